@@ -1,0 +1,107 @@
+#pragma once
+// One image object: a frame set of one scene with everything computed from it. Each object owns
+// its frames, its parameter table, its shifts, brightness settings and selection, so that making
+// another object current makes every window read that object's data.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/compute/pixel_parameters.h"
+#include "engine/frames/frame_store.h"
+
+namespace sv {
+
+constexpr int kMaxObjects = 10;
+
+// Selection kinds of the result map (values 1..4 double as the network's reference shapes).
+enum SelectionKind : int {
+    SelectionPoint = 0,
+    SelectionEllipse = 1,
+    SelectionRectangle = 2,
+    SelectionVerticalCylinder = 3,
+    SelectionHorizontalCylinder = 4,
+    SelectionWholeImage = 5,
+};
+
+// The value the polarizer angle holds while it has not been set.
+constexpr double kPolarizerAngleNotSet = 1001.0;
+
+struct ImageObject {
+    // Frames and geometry.
+    std::int32_t ObjectWidth = 0;
+    std::int32_t ObjectHeight = 0;
+    std::int16_t ObjectFrameCount = 0;       // 4 or 6 once computed, 0 before
+    std::int16_t ObjectBitsPerPixel = 0;     // 8, 24 or 16 (ST-6)
+    std::int16_t ObjectActiveFrame = 0;      // slot 1..6 the next frame load fills
+    std::int16_t ObjectSynthesizedFrame = 0; // slot 1..4 synthesised instead of loaded, 0 none
+    std::array<bool, 6> FrameLoaded{};       // slot s at index s-1
+    // Paths per slot (index s-1): [0] the frame file, [1] the frame subtracted from it.
+    std::array<std::array<std::string, 2>, 6> ObjectFramePaths{};
+    // Shift of each frame relative to the reference frame; empty counts as 0.
+    std::array<std::optional<int>, 6> FrameShiftX{};
+    std::array<std::optional<int>, 6> FrameShiftY{};
+    std::int32_t ObjectZoom = 0;
+
+    // Brightness.
+    std::int32_t ObjectMinBrightness = 65536;
+    std::int32_t ObjectMaxBrightness = -1;  // -1: no ST-6 data
+    std::int32_t ObjectBrightnessRange = 0;
+    float ObjectBrightnessGain = 0.0f;
+    float ObjectBrightnessOffset = 0.0f;
+    std::int16_t ObjectBrightnessRule = 0;  // 0: not chosen yet
+    float ObjectBrightnessAddition = 0.0f;
+    std::int32_t ObjectMaxDeficitX = 0;  // int positions: the old 16-bit fields overflowed
+    std::int32_t ObjectMaxDeficitY = 0;
+    std::int32_t ObjectDopAboveOneCount = 0;
+    bool ObjectOverexposureApproximated = false;
+    bool ObjectShiftChecked = false;
+    // Weights of the weighted-sum brightness rule (grey-rule dialog).
+    float BrightnessWeightRed = 0.0f;
+    float BrightnessWeightGreen = 0.0f;
+    float BrightnessWeightBlue = 0.0f;
+
+    // Polarizer and selection.
+    double ObjectPolarizerAngle = kPolarizerAngleNotSet;
+    std::int16_t ObjectSelectionKind = SelectionPoint;
+    std::int32_t ObjectPointX = 1;
+    std::int32_t ObjectPointY = 1;
+    std::int32_t ObjectCornerX = 0;
+    std::int32_t ObjectCornerY = 0;
+    float ObjectEllipseFocusX = 0.0f;
+    float ObjectEllipseFocusY = 0.0f;
+    float ObjectEllipseLowerFocusY = 0.0f;
+    float ObjectEllipseRightFocusX = 0.0f;
+    float ObjectEllipseRadius = 0.0f;
+    bool ObjectEllipseVertical = false;
+    std::int16_t ObjectMarkerShapeCount = 0;
+    bool ObjectAskShape = true;
+    bool ObjectSphereFitted = false;
+    std::int16_t ObjectAnalysisMode = 0;
+
+    // Shape of the object for the neural network.
+    float ObjectPlaneSlope = 0.0f;
+    float ObjectSlopeDirection = 0.0f;
+    double ObjectPlaneSlopeRadians = 0.0;
+    double ObjectSlopeDirectionRadians = 0.0;
+    std::int16_t ObjectRegionWidth = 0;
+    std::int16_t ObjectRegionHeight = 0;
+    float ObjectRegionLeft = 0.0f;
+    float ObjectRegionTop = 0.0f;
+    float ObjectRegionRight = 0.0f;
+    float ObjectRegionBottom = 0.0f;
+
+    // Data owned by the object.
+    FrameStore frames;
+    PixelParameters table;
+
+    int shiftX(int slot) const { return FrameShiftX[slot - 1].value_or(0); }
+    int shiftY(int slot) const { return FrameShiftY[slot - 1].value_or(0); }
+    bool framesOneToFourLoaded() const
+    {
+        return FrameLoaded[0] && FrameLoaded[1] && FrameLoaded[2] && FrameLoaded[3];
+    }
+    bool computed() const { return !table.empty(); }
+};
+
+}  // namespace sv

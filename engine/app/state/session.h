@@ -1,0 +1,69 @@
+#pragma once
+// What the program keeps for the whole run: the ten object slots, the current object, the
+// display mode and options, the settings values. One instance, owned by the main window and
+// handed by reference to the windows that need it.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/app/state/image_object.h"
+
+namespace sv {
+
+struct DisplayOptions {
+    float SaturationRange = 1.0f;             // degree of polarization shown at full saturation
+    bool ShowIntensityAsBrightness = false;   // composite maps take the intensity as brightness
+    bool ShowEllipticityAsBrightness = true;  // six-frame composite shows ellipticity as brightness
+    bool MarkOverRangePoints = false;         // colour points whose brightness may leave the range
+    int OverRangeMinFrames = 2;               // clipped frames that make a point out of range
+    bool GradientDirectionColouring = false;  // gradient maps coloured by direction
+    bool ComputeWithout90Frame = false;       // ellipsometric angles without the 90° frame
+};
+
+struct Session {
+    std::array<ImageObject, kMaxObjects> objectSlots{};
+    std::int16_t ObjectCount = 1;
+    std::int16_t CurrentObject = 1;
+    int DisplayMode = 0;  // DisplayModeCode of the map shown in the result windows
+    DisplayOptions options;
+
+    // Settings kept between runs.
+    std::string ImageFolder;
+    bool ShowTipsAtStartup = true;
+
+    // Frame loading state of the object being set up.
+    std::array<bool, 6> CurrentFrameLoaded{};
+    int FirstLoadedFrame = 0;
+    int MaxFrameCount = 0;
+    bool IsOpenCancelled = true;
+    bool IsAutoLoadAccepted = false;
+    int FilePatternIndex = 0;
+    std::string FirstFrameFolder;
+    std::string FirstFrameFileName;
+
+    // Main-window display state.
+    bool ShowEllipse = true;
+    int EllipseShapeCount = 1;
+    int BlinkColourPhase = 0;
+    bool EllipseFitRunning = false;
+
+    char DecimalSeparator = '.';
+    char OtherDecimalSeparator = ',';
+
+    // Object n (1..10).
+    ImageObject& object(int n) { return objectSlots[static_cast<std::size_t>(n - 1)]; }
+    const ImageObject& object(int n) const { return objectSlots[static_cast<std::size_t>(n - 1)]; }
+    ImageObject& current() { return object(CurrentObject); }
+    const ImageObject& current() const { return object(CurrentObject); }
+
+    // Brings every value to its start-up state (object 1 exists, zoom 2, active slot 1).
+    void resetToStartup();
+    void setDecimalSeparator(char sep);
+};
+
+// Object number read back from a window caption: the last character when it is a digit, or the
+// last two characters (after leading blanks are removed) when both are digits. Returns 0 when the
+// caption does not end in a digit (the current object then stays as it is).
+int objectNumberFromCaption(const std::string& caption);
+
+}  // namespace sv

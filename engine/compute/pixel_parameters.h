@@ -1,0 +1,69 @@
+#pragma once
+// The per-pixel parameter table of an image object: 21 single-precision planes, each W x H,
+// indexed 1-based (x from the left, y from the top, plane 1..21). Every map, readout, export and
+// pixel window reads it; the fill and refill re-create it with zeros and write every pixel.
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace sv {
+
+enum Plane : int {
+    PlaneMeanIntensity = 1,
+    PlaneEllipticity = 2,
+    PlaneEllipticityAngle = 3,
+    PlaneAzimuth = 4,
+    PlaneStatus = 5,
+    PlaneClipping = 6,
+    PlaneBrightnessDeficit = 7,
+    PlaneCompensatorTransmission = 8,
+    PlaneMeanDolpDifference = 9,
+    PlaneI0 = 10,
+    PlaneI45 = 11,
+    PlaneI90 = 12,
+    PlaneI135 = 13,
+    PlaneA2 = 14,
+    PlaneB2 = 15,
+    PlaneDop = 16,
+    PlaneDolp = 17,
+    PlaneCompensatorHalfDifference = 18,
+    PlaneDocp = 19,
+    PlaneIk45 = 20,
+    PlaneIk135 = 21,
+};
+constexpr int kPlaneCount = 21;
+
+// Outcome of a pixel's harmonic analysis (plane 5).
+enum PixelStatusCode : int {
+    StatusNormal = 0,
+    StatusHarmonicFault = 9,
+    StatusNoModulation = 10,
+    StatusDolpAboveOne = 11,
+};
+
+struct PixelParameters {
+    int width = 0;
+    int height = 0;
+    std::array<std::vector<float>, kPlaneCount> planes;  // planes[k-1][(y-1)*width + (x-1)]
+
+    bool empty() const { return width == 0 || height == 0; }
+    // Re-creates the table with the given size and every value 0.
+    void reset(int w, int h)
+    {
+        width = w;
+        height = h;
+        for (auto& p : planes) p.assign(static_cast<std::size_t>(w) * h, 0.0f);
+    }
+    void clear()
+    {
+        width = height = 0;
+        for (auto& p : planes) std::vector<float>().swap(p);
+    }
+    std::size_t index(int x, int y) const { return static_cast<std::size_t>(y - 1) * width + (x - 1); }
+    float at(int x, int y, int k) const { return planes[k - 1][index(x, y)]; }
+    float& at(int x, int y, int k) { return planes[k - 1][index(x, y)]; }
+    const float* plane(int k) const { return planes[k - 1].data(); }
+    float* plane(int k) { return planes[k - 1].data(); }
+};
+
+}  // namespace sv
