@@ -40,6 +40,11 @@ struct Session {
     int FilePatternIndex = 0;
     std::string FirstFrameFolder;
     std::string FirstFrameFileName;
+    // Resolution of the source frames, from the first frame of the object loaded last (exports).
+    std::int32_t SourceXPelsPerMeter = 0;
+    std::int32_t SourceYPelsPerMeter = 0;
+    float SourcePixelSizeX = 0.0f;  // millimetres (ST-6)
+    float SourcePixelSizeY = 0.0f;
 
     // Main-window display state.
     bool ShowEllipse = true;

@@ -1,0 +1,45 @@
+#pragma once
+// Finding the other frames of a polarization set beside the first one: files of the same size
+// whose names indicate an analyzer angle (45, 135, -45, 90°…) or a frame number (0..4).
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sv {
+
+constexpr int kSiblingMaxEntries = 715;  // file-list entries examined
+constexpr int kSiblingMaxTokens = 50;    // tokens kept per class and name
+
+// Angle classes 0°, 45°, 90°, 135° are indices 0..3 (frame slots 1..4).
+struct SiblingToken {
+    int position = 0;  // 1-based character position in the base name
+    int weight = 0;    // 3 strong, 2 normal, 1 weak
+};
+using SiblingTokens = std::array<std::vector<SiblingToken>, 4>;
+
+// Tokens of one base name (UTF-8; positions count characters, "°" is one character).
+SiblingTokens scanSiblingTokens(const std::string& baseName);
+
+struct SiblingEntry {
+    std::string fileName;
+    std::string baseName;
+};
+
+// Weakens repeated tokens and votes. `entries[0]` is the first frame; the result holds, per angle
+// class, the proposed file name (empty if none). The class of `firstLoadedSlot` is never proposed.
+std::array<std::string, 4> decideSiblings(const std::vector<SiblingEntry>& entries, int firstLoadedSlot);
+
+// Base name of a candidate: the name less ".bmp"/".tga", or less ".fN"/".fNN" for camera files.
+std::string siblingBaseName(const std::string& fileName);
+
+// Candidates among `listEntries` (names, at most 715 used) found in `folder`: bitmaps, then
+// Targa files, then camera files, of the given size, the first frame itself left out.
+std::vector<SiblingEntry> collectSiblingCandidates(const std::filesystem::path& folder,
+                                                   const std::vector<std::string>& listEntries,
+                                                   const std::string& firstFrameFileName, int width, int height);
+
+// The question for the active slot (1..4).
+std::string siblingQuestion(int slot, const std::string& fileName);
+
+}  // namespace sv
