@@ -157,6 +157,12 @@ Result<void> checkBmpReadable(const BmpHeader& h, const std::string& name)
                                "палитра не помещается между заголовком и данными изображения."));
     const long long need = h.rowLength() * h.height;
     const long long room = static_cast<long long>(h.fileLength) - h.dataOffset;
+    // A file shorter than its header states is cut unless its rows, aligned as usual, are all
+    // there: the padding estimate alone would take a cut file for one with narrower padding.
+    if (h.fileSizeField > h.fileLength &&
+        (h.rowBytes() + bmpAlignedPadding(h.width, h.bitsPerPixel)) * h.height > room)
+        return fail(frameFault(name, "файл обрезан: в заголовке указан размер " + std::to_string(h.fileSizeField) +
+                                          " байт, а в файле " + std::to_string(h.fileLength) + "."));
     if (h.rowPadding < 0 || need > room)
         return fail(frameFault(name, "файл обрезан: данные изображения занимают " + std::to_string(room) +
                                           " байт, а для " + std::to_string(h.width) + " x " + std::to_string(h.height) +
