@@ -1,0 +1,248 @@
+// The frame-load command without windows: slot bookkeeping, checks, subtraction, synthesis offer,
+// computation start and the next slot.
+#include <gtest/gtest.h>
+
+#include "engine/frames/frame_load.h"
+#include "frame_builders.h"
+
+using namespace sv;
+using namespace svtest;
+
+namespace {
+
+struct Loader {
+    Session s;
+    int starts = 0;
+    FrameLoadHooks hooks{[this](Session&) { ++starts; }};
+    bool compensator = false;
+
+    Loader() { s.resetToStartup(); }
+    FrameLoadOutcome load(const Bytes& b, const std::string& name)
+    {
+        return loadFrameIntoActiveSlot(s, b, std::filesystem::path("/data") / name, compensator, hooks);
+    }
+    ImageObject& o() { return s.current(); }
+};
+
+}  // namespace
+
+TEST(FrameLoad, FourFramesInOrderStartTheComputation)
+{
+    Loader l;
+    const char* captions[] = {"Загрузить изображение для 45°...", "Загрузить изображение для 90°...",
+                              "Загрузить изображение для 135°..."};
+    const int styles[] = {5, 3, 4};
+    for (int slot = 1; slot <= 3; ++slot) {
+        const auto out = l.load(makeBmp24(6, 4), "f" + std::to_string(slot) + ".bmp");
+        ASSERT_TRUE(out.loaded) << out.error;
+        EXPECT_EQ(out.slot, slot);
+        EXPECT_EQ(out.fileLabel, "f" + std::to_string(slot) + ".bmp");
+        EXPECT_EQ(out.next.slot, slot + 1);
+        EXPECT_EQ(out.next.caption, captions[slot - 1]);
+        EXPECT_EQ(out.next.fillStyle, styles[slot - 1]);
+        EXPECT_EQ(l.o().ObjectActiveFrame, slot + 1);
+        EXPECT_FALSE(out.computationStarted);
+    }
+    EXPECT_EQ(l.o().ObjectSynthesisButton, 4);  // offered for 135° after 0°, 45°, 90°
+    EXPECT_EQ(l.s.FirstLoadedFrame, 1);
+    EXPECT_EQ(l.s.FirstFrameFileName, "f1.bmp");
+    EXPECT_EQ(l.s.FirstFrameFolder, "/data");
+    EXPECT_EQ(l.s.SourceXPelsPerMeter, 2835);
+    EXPECT_EQ(l.o().ObjectFramePaths[1][0], "/data/f2.bmp");
+    const auto last = l.load(makeBmp24(6, 4), "f4.bmp");
+    ASSERT_TRUE(last.loaded);
+    EXPECT_EQ(last.hiddenSynthesisButton, 4);
+    EXPECT_TRUE(last.computationStarted);
+    EXPECT_EQ(l.starts, 1);
+    EXPECT_FALSE(last.next.changed);  // four-frame object, all loaded
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(l.o().FrameLoaded[k]);
+    EXPECT_EQ(l.o().frames.pixels8[3].size(), 6u * 4 * 3);
+}
+
+TEST(FrameLoad, SynthesisOfferForTheMissingSlot)
+{
+    for (bool targa : {false, true}) {
+        Loader l;
+        l.o().ObjectActiveFrame = 2;
+        auto file = [&] { return targa ? makeTga(TgaSpec{}) : makeBmp24(4, 3); };
+        const std::string ext = targa ? ".tga" : ".bmp";
+        ASSERT_TRUE(l.load(file(), "a45" + ext).loaded);
+        EXPECT_EQ(l.o().ObjectActiveFrame, 1);  // slot 1 is the first empty one
+        l.o().ObjectActiveFrame = 3;
+        ASSERT_TRUE(l.load(file(), "a90" + ext).loaded);
+        l.o().ObjectActiveFrame = 4;
+        const auto out = l.load(file(), "a135" + ext);
+        ASSERT_TRUE(out.loaded);
+        EXPECT_EQ(out.synthesisButton, 1);
+        EXPECT_EQ(out.synthesisEnabled, !targa);  // a Targa frame cannot be synthesised
+        EXPECT_EQ(l.o().ObjectSynthesisButton, 1);
+        EXPECT_EQ(out.next.slot, 1);
+        EXPECT_EQ(out.next.caption, "Загрузить изображение для 0°...");
+        EXPECT_EQ(out.next.fillStyle, 2);
+    }
+}
+
+TEST(FrameLoad, SecondLoadOfATwentyFourBitBitmapSubtracts)
+{
+    Loader l;
+    auto frame = [](std::uint8_t v) { return makeBmp24(3, 2, false, [v](int, int) { return Rgb{v, v, v}; }); };
+    ASSERT_TRUE(l.load(frame(200), "scene.bmp").loaded);
+    l.o().ObjectActiveFrame = 1;
+    EXPECT_TRUE(reloadSubtracts(l.o(), 1));
+    EXPECT_EQ(reloadWarningText(1),
+              "Внимание! Повторный вызов загрузки при 0° -\r\nэто загрузка кадра для вычитания из уже загруженного.\r\n"
+              "Используется для подавления фонового излучения, чтобы\r\nоставить только нужный тип освещения.");
+    const auto sub = l.load(frame(50), "dark.bmp");
+    ASSERT_TRUE(sub.loaded);
+    EXPECT_TRUE(sub.subtracted);
+    EXPECT_EQ(sub.backgroundLabel, "— dark.bmp");
+    EXPECT_TRUE(sub.fileLabel.empty());
+    EXPECT_EQ(l.o().ObjectFramePaths[0][0], "/data/scene.bmp");
+    EXPECT_EQ(l.o().ObjectFramePaths[0][1], "/data/dark.bmp");
+    EXPECT_EQ(l.o().frames.channel(1, 2, 2, 1), 150);
+    EXPECT_FALSE(l.o().FrameLoaded[0]);  // the next load replaces without a warning
+    EXPECT_FALSE(reloadSubtracts(l.o(), 1));
+    l.o().ObjectActiveFrame = 1;
+    const auto again = l.load(frame(30), "scene2.bmp");
+    EXPECT_FALSE(again.subtracted);
+    EXPECT_EQ(again.fileLabel, "scene2.bmp");
+    EXPECT_EQ(l.o().frames.channel(1, 1, 1, 0), 30);
+    EXPECT_TRUE(l.o().ObjectFramePaths[0][1].empty());
+}
+
+TEST(FrameLoad, ReloadOfOtherKindsReplacesAndIsRecordedAsTheFrame)
+{
+    Loader l;
+    ASSERT_TRUE(l.load(makeSt6(3, 2), "a.f1").loaded);
+    l.o().ObjectActiveFrame = 1;
+    EXPECT_FALSE(reloadSubtracts(l.o(), 1));
+    const auto out = l.load(makeSt6(3, 2, {}, [](int, int) { return std::uint16_t{7}; }), "b.f1");
+    ASSERT_TRUE(out.loaded);
+    EXPECT_FALSE(out.subtracted);
+    EXPECT_EQ(out.fileLabel, "b.f1");
+    EXPECT_EQ(l.o().ObjectFramePaths[0][0], "/data/b.f1");
+    EXPECT_TRUE(l.o().FrameLoaded[0]);
+    EXPECT_EQ(l.o().frames.value16(1, 3, 2), 7);
+    EXPECT_EQ(l.o().ObjectMinBrightness, 7);  // the range only widens
+}
+
+TEST(FrameLoad, MismatchedOrBrokenFilesLoadNothing)
+{
+    Loader l;
+    ASSERT_TRUE(l.load(makeBmp24(4, 3), "a.bmp").loaded);
+    const auto before = l.o().frames.pixels8;
+    const ImageObject snapshot = l.o();
+    const struct {
+        Bytes bytes;
+        const char* name;
+    } cases[] = {
+        {makeBmp24(5, 3), "wide.bmp"},
+        {makeBmp8(4, 3), "eight.bmp"},
+        {makeSt6(4, 3), "cam.f1"},
+        {Bytes{'B', 'M', 0, 0}, "cut.bmp"},
+        {makeBmp24(4, 3), "name.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto out = l.load(c.bytes, c.name);
+        EXPECT_FALSE(out.loaded);
+        EXPECT_NE(out.error.find(c.name), std::string::npos) << out.error;
+        EXPECT_EQ(l.o().ObjectActiveFrame, 2);
+        EXPECT_FALSE(l.o().FrameLoaded[1]);
+        EXPECT_FALSE(l.s.CurrentFrameLoaded[1]);
+        EXPECT_TRUE(l.o().ObjectFramePaths[1][0].empty());
+    }
+    EXPECT_EQ(l.o().frames.pixels8, before);
+    EXPECT_EQ(l.o().ObjectWidth, snapshot.ObjectWidth);
+}
+
+TEST(FrameLoad, FailedFirstFrameLeavesTheObjectUnset)
+{
+    Loader l;
+    const auto out = l.load(makeBmp24(4, 3, false, testColour), "x.png");
+    EXPECT_FALSE(out.loaded);
+    EXPECT_EQ(l.s.FirstLoadedFrame, 0);
+    EXPECT_EQ(l.o().ObjectWidth, 0);
+    EXPECT_TRUE(l.s.FirstFrameFileName.empty());
+}
+
+TEST(FrameLoad, SixFrameObjectWaitsForBothCompensatorFrames)
+{
+    Loader l;
+    l.compensator = true;
+    l.o().ObjectFrameCount = 6;
+    for (int k = 1; k <= 4; ++k) ASSERT_TRUE(l.load(makeBmp24(2, 2), "f.bmp").loaded);
+    EXPECT_EQ(l.starts, 0);
+    EXPECT_EQ(l.o().ObjectActiveFrame, 5);
+    const auto five = l.load(makeBmp24(2, 2), "c45.bmp");
+    EXPECT_FALSE(five.computationStarted);
+    EXPECT_EQ(five.next.slot, 6);
+    EXPECT_EQ(five.next.markerTopLabel, 3);
+    EXPECT_EQ(five.next.caption, "Загрузить для 135° со сдвигом на четверть волны...");
+    const auto six = l.load(makeBmp24(2, 2), "c135.bmp");
+    EXPECT_TRUE(six.computationStarted);
+    EXPECT_EQ(l.starts, 1);
+}
+
+TEST(FrameLoad, NextSlotTable)
+{
+    std::array<bool, 6> loaded{true, true, true, true, false, false};
+    EXPECT_FALSE(chooseNextSlot(loaded, false).changed);
+    const NextSlot five = chooseNextSlot(loaded, true);
+    EXPECT_EQ(five.slot, 5);
+    EXPECT_EQ(five.fillStyle, 7);
+    EXPECT_EQ(five.markerTopLabel, 1);
+    EXPECT_EQ(five.caption, "Загрузить для 45° со сдвигом на четверть волны...");
+    loaded = {true, false, true, false, false, false};
+    EXPECT_EQ(chooseNextSlot(loaded, true).slot, 2);
+    loaded.fill(true);
+    EXPECT_FALSE(chooseNextSlot(loaded, true).changed);
+}
+
+TEST(FrameLoad, ZoomListForTheFirstFrame)
+{
+    const ZoomList a = zoomListFor(2, 900, 600);
+    EXPECT_EQ(a.zoom, 2);
+    EXPECT_EQ(a.items, (std::vector<std::string>{"100%", "200%", "300%"}));
+    EXPECT_FALSE(a.gridEnabled);
+    const ZoomList b = zoomListFor(2, 500, 300);
+    EXPECT_EQ(b.items, (std::vector<std::string>{"100%", "200%", "300%", "400%", "500%", "600%"}));
+    const ZoomList c = zoomListFor(2, 2000, 100);
+    EXPECT_EQ(c.zoom, 1);
+    EXPECT_EQ(c.items.size(), 3u);
+    const ZoomList d = zoomListFor(2, 100, 150);
+    EXPECT_EQ(d.items.back(), "2200%");  // 22 × 150 = 3300 fits, 23 × 150 does not
+    EXPECT_TRUE(zoomListFor(3, 100, 100).gridEnabled);
+    EXPECT_EQ(zoomListFor(0, 10, 10).zoom, 1);
+    Loader l;
+    const auto out = l.load(makeBmp24(2000, 2), "wide.bmp");
+    ASSERT_TRUE(out.loaded);
+    EXPECT_EQ(out.zoomList.zoom, 1);
+    EXPECT_EQ(l.o().ObjectZoom, 1);
+}
+
+TEST(FrameLoad, AcceptedProposalIsUsedOnce)
+{
+    Loader l;
+    l.s.IsAutoLoadAccepted = true;
+    ASSERT_TRUE(l.load(makeBmp24(2, 2), "a.bmp").loaded);
+    EXPECT_FALSE(l.s.IsAutoLoadAccepted);
+}
+
+TEST(FrameLoad, EachObjectKeepsItsOwnFrames)
+{
+    Loader l;
+    ASSERT_TRUE(l.load(makeBmp24(3, 3), "one.bmp").loaded);
+    // A new object: its own slot, the session's first-frame state cleared.
+    l.s.ObjectCount = 2;
+    l.s.CurrentObject = 2;
+    l.o().ObjectActiveFrame = 1;
+    l.o().ObjectZoom = 2;
+    l.s.FirstLoadedFrame = 0;
+    l.s.CurrentFrameLoaded = {};
+    ASSERT_TRUE(l.load(makeSt6(5, 4), "two.f1").loaded);
+    EXPECT_EQ(l.s.object(1).ObjectWidth, 3);
+    EXPECT_EQ(l.s.object(1).frames.pixels8[0].size(), 27u);
+    EXPECT_EQ(l.s.object(2).ObjectBitsPerPixel, 16);
+    EXPECT_EQ(l.s.object(2).frames.pixels16[0].size(), 20u);
+}
