@@ -38,7 +38,7 @@ struct ImageObject {
     std::int16_t ObjectSynthesisButton = 0;  // slot 1..4 whose synthesis button the frame load offered, 0 none
     std::array<bool, 6> FrameLoaded{};       // slot s at index s-1
     // Paths per slot (index s-1): [0] the frame file, [1] the frame subtracted from it.
-    std::array<std::array<std::string, 2>, 6> ObjectFramePaths{};
+    std::array<std::array<std::string, 2>, 6> ObjectFramePaths;  // no "{}": clang 14 crashes on it
     // Shift of each frame relative to the reference frame; empty counts as 0.
     std::array<std::optional<int>, 6> FrameShiftX{};
     std::array<std::optional<int>, 6> FrameShiftY{};

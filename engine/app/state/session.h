@@ -21,7 +21,7 @@ struct DisplayOptions {
 };
 
 struct Session {
-    std::array<ImageObject, kMaxObjects> objectSlots{};
+    std::array<ImageObject, kMaxObjects> objectSlots;  // no "{}": clang 14 crashes on it
     std::int16_t ObjectCount = 1;
     std::int16_t CurrentObject = 1;
     int DisplayMode = 0;  // DisplayModeCode of the map shown in the result windows
