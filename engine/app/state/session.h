@@ -40,6 +40,10 @@ struct Session {
     int FilePatternIndex = 0;
     std::string FirstFrameFolder;
     std::string FirstFrameFileName;
+    // Folder and file of the open dialog's last Open, restored when it shows again for an object
+    // that already has a frame.
+    std::string LastOpenDirectory;
+    std::string LastOpenFileName;
     // Resolution of the source frames, from the first frame of the object loaded last (exports).
     std::int32_t SourceXPelsPerMeter = 0;
     std::int32_t SourceYPelsPerMeter = 0;

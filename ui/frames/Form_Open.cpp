@@ -1,0 +1,642 @@
+#include "ui/frames/Form_Open.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+#include <cmath>
+
+#include "engine/frames/frame_text.h"
+#include "engine/frames/sibling_search.h"
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+std::string ss(const QString& s) { return s.toStdString(); }
+
+QString joinLines(const std::vector<std::string>& lines)
+{
+    QStringList l;
+    for (const auto& s : lines) l << qs(s);
+    return l.join(QLatin1Char('\n'));
+}
+
+QString crlfToLf(const std::string& s) { return qs(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+QImage previewImage(const sv::PreviewImage& p)
+{
+    QImage img(p.width, p.height, QImage::Format_RGB32);
+    for (int y = 0; y < p.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < p.width; ++x) line[x] = 0xFF000000u | p.at(x, y);
+    }
+    return img;
+}
+
+QPixmap stripPixmap(const sv::PaletteStrip& s, QSize size)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::white);
+    QPainter g(&pm);
+    for (int i = 0; i < 256; ++i) {
+        const int row = i / 32, col = i % 32;
+        const QColor c = QColor::fromRgb(s.colour[i]);
+        const int x = 10 * col, y = 10 * row;
+        if (s.style[i] == sv::PaletteStrip::Filled) {
+            g.fillRect(x, y, 9, 9, c);
+        } else if (s.style[i] == sv::PaletteStrip::Outlined) {
+            g.setPen(c);
+            g.setBrush(Qt::NoBrush);
+            g.drawRect(x, y, 8, 8);
+            g.drawRect(x + 1, y + 1, 6, 6);
+        }
+    }
+    return pm;
+}
+
+constexpr int kDialogWidth = 698;   // 10465 twips
+constexpr int kDialogHeight = 424;  // 6360 twips
+
+}  // namespace
+
+AnalyzerDial::AnalyzerDial(QWidget* parent) : QWidget(parent) {}
+
+void AnalyzerDial::setAngle(double degrees, bool compensator)
+{
+    angle_ = degrees;
+    compensator_ = compensator;
+    update();
+}
+
+void AnalyzerDial::paintEvent(QPaintEvent*)
+{
+    QPainter g(this);
+    g.setRenderHint(QPainter::Antialiasing, true);
+    g.setPen(Qt::black);
+    g.setBrush(compensator_ ? QBrush(QColor(0xC0, 0xC0, 0xC0), Qt::DiagCrossPattern) : QBrush(QColor(0xE0, 0xE0, 0xE0)));
+    g.drawEllipse(rect().adjusted(0, 0, -1, -1));
+    const QPoint o = pos();
+    g.setPen(QPen(Qt::black, 1));
+    g.drawLine(line1_.translated(-o));
+    g.setPen(QPen(Qt::blue, 1));
+    g.drawLine(line2_.translated(-o));
+}
+
+Form_Open::Form_Open(sv::Session& session, QWidget* parent) : QDialog(parent), session_(session)
+{
+    setObjectName(QStringLiteral("Form_Open"));
+    setWindowTitle(QStringLiteral("Выбор изображения для загрузки"));
+    setModal(true);
+    resize(kDialogWidth, kDialogHeight);
+
+    auto make = [this](auto* w, const char* name) {
+        w->setObjectName(QLatin1String(name));
+        return w;
+    };
+    Text5 = make(new QLineEdit(QStringLiteral("Path"), this), "Text5");
+    Text5->setGeometry(32, 2, 521, 20);
+    Command4 = make(new QToolButton(this), "Command4");
+    Command4->setGeometry(3, 2, 25, 19);
+    Command4->setArrowType(Qt::LeftArrow);
+    Label3 = make(new QLabel(QStringLiteral("Имя файла:"), this), "Label3");
+    Label3->setGeometry(6, 26, 72, 18);
+    Text4 = make(new QLineEdit(this), "Text4");
+    Text4->setGeometry(80, 24, 475, 20);
+    File1 = make(new QListWidget(this), "File1");
+    File1->setGeometry(6, 48, 288, 227);
+    Dir1 = make(new QListWidget(this), "Dir1");
+    Dir1->setGeometry(296, 48, 193, 231);
+    Drive1 = make(new QComboBox(this), "Drive1");
+    Drive1->setGeometry(296, 280, 193, 22);
+    ComboPattern = make(new QComboBox(this), "ComboPattern");
+    ComboPattern->setGeometry(6, 280, 288, 22);
+    ComboPattern->addItems({QStringLiteral("*.BMP (изображение Bitmap)"), QStringLiteral("*.TGA (изображение TarGA)"),
+                            QStringLiteral("*.F* (изображение ST-6 Image)"), QStringLiteral("*.*")});
+    Command1 = make(new QPushButton(QStringLiteral("Предпросмотр"), this), "Command1");
+    Command1->setGeometry(560, 8, 126, 25);
+    Command1->setEnabled(false);
+    Command2 = make(new QPushButton(QStringLiteral("Открыть"), this), "Command2");
+    Command2->setGeometry(560, 40, 126, 25);
+    QFont bold = Command2->font();
+    bold.setBold(true);
+    Command2->setFont(bold);
+    Command2->setEnabled(false);
+    Command2->setAutoDefault(false);
+    Command3 = make(new QPushButton(QStringLiteral("Отмена"), this), "Command3");
+    Command3->setGeometry(560, 72, 126, 25);
+    Command3->setAutoDefault(false);
+    Command1->setAutoDefault(false);
+    Shape1 = make(new AnalyzerDial(this), "Shape1");
+    Shape1->setGeometry(492, 48, 48, 48);
+    Label5 = make(new QLabel(QStringLiteral("135°"), this), "Label5");
+    Label5->adjustSize();
+    Label5->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Image11 = make(new QLabel(this), "Image11");
+    Image11->setGeometry(496, 104, 193, 169);
+    Image11->hide();
+    Label2 = make(new QLabel(QStringLiteral("Изображение не отображается, но будет загружаться."), this), "Label2");
+    Label2->setGeometry(504, 160, 180, 48);
+    Label2->setWordWrap(true);
+    Picture2 = make(new QLabel(this), "Picture2");
+    Picture2->hide();
+    Label1 = make(new QLabel(QStringLiteral("Label1  XxY"), this), "Label1");
+    Label1->setGeometry(490, 274, 198, 14);
+    Check1 = make(new QCheckBox(QStringLiteral("Отобразить графический файл"), this), "Check1");
+    Check1->setGeometry(497, 288, 190, 16);
+    Check1->setChecked(true);
+    Text7 = make(new QPlainTextEdit(this), "Text7");
+    Text7->setGeometry(336, 304, 353, 83);
+    Text7->setPlainText(QStringLiteral("Описание файла\n"));
+    Text7->setToolTip(QStringLiteral("Данные файла"));
+    Text7->setReadOnly(true);
+    Text7->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Picture1 = make(new QLabel(this), "Picture1");
+    Picture1->setGeometry(6, 304, 322, 83);
+    Picture1->setToolTip(QStringLiteral("Палитра"));
+    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label4 = make(new QLabel(this), "Label4");
+    Label4->setGeometry(80, 312, 240, 70);
+    QFont b4 = Label4->font();
+    b4.setBold(true);
+    Label4->setFont(b4);
+    Label4->setWordWrap(true);
+    Label4->raise();
+
+    const QFileInfoList roots = QDir::drives();
+    for (const QFileInfo& r : roots) Drive1->addItem(QDir::toNativeSeparators(r.absoluteFilePath()));
+    Drive1->addItem(QDir::homePath());
+
+    askYesNo = [this](const QString& title, const QString& text) {
+        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    showMessage = [this](QMessageBox::Icon icon, const QString& title, const QString& text) {
+        QMessageBox box(icon, title.isEmpty() ? QApplication::applicationName() : title, text, QMessageBox::Ok, this);
+        box.exec();
+    };
+
+    connect(ComboPattern, &QComboBox::currentIndexChanged, this, [this](int) { ComboPattern_Click(); });
+    connect(Drive1, &QComboBox::activated, this, [this](int) { Drive1_Change(); });
+    connect(Dir1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        const QString target = item->data(Qt::UserRole).toString();
+        Dir1_Change(target);
+    });
+    connect(File1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* cur, QListWidgetItem*) {
+        if (cur) Command1_Click();
+    });
+    connect(File1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
+        if (Command2->isEnabled()) Command2_Click();
+    });
+    connect(Check1, &QCheckBox::clicked, this, [this](bool on) {
+        if (on) Command1_Click();
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QToolButton::clicked, this, [this] { Command4_Click(); });
+    connect(Text5, &QLineEdit::returnPressed, this, [this] { Text5_Enter(); });
+    File1->installEventFilter(this);
+    Dir1->installEventFilter(this);
+
+    Form_Load();
+}
+
+QString Form_Open::patternOf(int index) const
+{
+    switch (index) {
+    case 0: return QStringLiteral("*.bmp");
+    case 1: return QStringLiteral("*.tga");
+    case 2: return QStringLiteral("*.f*");
+    default: return QStringLiteral("*.*");
+    }
+}
+
+void Form_Open::Form_Load()
+{
+    Label1->clear();
+    goingBack_ = false;
+    opened_ = false;
+    const int pattern = std::clamp(session_.FilePatternIndex, 0, 3);
+    {
+        const QSignalBlocker block(ComboPattern);
+        ComboPattern->setCurrentIndex(pattern);
+    }
+    bool hasFrame = false;
+    for (bool b : session_.CurrentFrameLoaded) hasFrame |= b;
+    QString start;
+    if (hasFrame && QFileInfo(qs(session_.LastOpenDirectory)).isDir()) start = qs(session_.LastOpenDirectory);
+    else if (!session_.ImageFolder.empty() && QFileInfo(qs(session_.ImageFolder)).isDir()) start = qs(session_.ImageFolder);
+    else start = QDir::homePath();
+    setFolder(start, false);
+    if (hasFrame) {
+        const auto found = File1->findItems(qs(session_.LastOpenFileName), Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            const QSignalBlocker block(File1);
+            File1->setCurrentItem(found.front());
+            Text4->setText(found.front()->text());
+        }
+        Command2->setEnabled(true);
+    } else {
+        Command2->setEnabled(false);
+    }
+    session_.IsOpenCancelled = true;
+    Form_Resize();
+}
+
+void Form_Open::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!activated_) {
+        activated_ = true;
+        // After the window is up, so that a question appears over it; once per showing only
+        // (activation also returns whenever a message box closes).
+        QTimer::singleShot(0, this, [this] { Form_Activate(); });
+    }
+}
+
+void Form_Open::Form_Activate()
+{
+    File1->setFocus();
+    placeDial();
+    if (!siblingSearchDone_) {
+        siblingSearchDone_ = true;
+        runSiblingSearch();
+    }
+    if (isVisible() || result() == 0) {
+        const QSignalBlocker block(ComboPattern);
+        ComboPattern->setCurrentIndex(std::clamp(session_.FilePatternIndex, 0, 3));
+    }
+}
+
+void Form_Open::placeDial()
+{
+    const int slot = session_.current().ObjectActiveFrame;
+    static const int angles[] = {0, 45, 90, 135, 45, 135};
+    const double a = slot >= 1 && slot <= 6 ? angles[slot - 1] : 0.0;
+    const bool comp = slot == 5 || slot == 6;
+    Label5->setText(QString::number(static_cast<int>(sv::roundHalfEven(a))) + QStringLiteral("°"));
+    Label5->adjustSize();
+    const QRect c = Shape1->geometry();
+    const double r = c.width() / 2.0;
+    const double cs = std::cos(a * 3.14159265 / 180.0), sn = std::sin(a * 3.14159265 / 180.0);
+    const double x0 = c.left() + r, y0 = c.top() + c.height() / 2.0;
+    auto rnd = [](double v) { return static_cast<int>(sv::roundHalfEven(v)); };
+    Shape1->line1_ = QLine(rnd(x0 - r * cs), rnd(y0 + r * sn), rnd(x0 + r * cs), rnd(y0 - r * sn));
+    const double r2 = r - 2;
+    Shape1->line2_ = QLine(rnd(x0 - r2 * cs), rnd(y0 + r2 * sn), rnd(x0 + r2 * cs), rnd(y0 - r2 * sn));
+    Shape1->setAngle(a, comp);
+    const double q = c.height() / 4.0;
+    const double a90 = (a + 90.0) * 3.14159265 / 180.0;
+    Label5->move(rnd(x0 - Label5->width() / 2 - q * std::cos(a90)), rnd(y0 - Label5->height() / 2 + q * std::sin(a90)));
+    Label5->raise();
+}
+
+void Form_Open::runSiblingSearch()
+{
+    if (session_.FirstFrameFileName.empty() || session_.FirstLoadedFrame < 1) return;
+    const sv::ImageObject& o = session_.current();
+    const QString folder = qs(session_.FirstFrameFolder);
+    QDir dir(folder);
+    const QStringList entries =
+        dir.entryList({patternOf(ComboPattern->currentIndex())}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    std::vector<std::string> names;
+    for (const QString& e : entries) names.push_back(ss(e));
+    std::vector<sv::SiblingEntry> table;
+    table.push_back({session_.FirstFrameFileName, sv::siblingBaseName(session_.FirstFrameFileName)});
+    for (auto& c : sv::collectSiblingCandidates(std::filesystem::u8path(session_.FirstFrameFolder), names,
+                                                session_.FirstFrameFileName, o.ObjectWidth, o.ObjectHeight))
+        table.push_back(std::move(c));
+    const auto proposals = sv::decideSiblings(table, session_.FirstLoadedFrame);
+    const int slot = o.ObjectActiveFrame;
+    if (slot < 1 || slot > 4 || proposals[static_cast<std::size_t>(slot - 1)].empty()) return;
+    const std::string& name = proposals[static_cast<std::size_t>(slot - 1)];
+    if (!askYesNo(QStringLiteral("Загрузить файл?"), qs(sv::siblingQuestion(slot, name)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))))
+        return;
+    if (slot == session_.FirstLoadedFrame) return;
+    // The proposal is a file of the first frame's folder.
+    frameFileName_ = qs(name);
+    framePath_ = QDir(folder).filePath(frameFileName_);
+    session_.IsAutoLoadAccepted = true;
+    session_.IsOpenCancelled = framePath_.isEmpty();
+    opened_ = true;
+    accept();
+}
+
+void Form_Open::ComboPattern_Click()
+{
+    session_.FilePatternIndex = ComboPattern->currentIndex();
+    refreshFiles();
+}
+
+void Form_Open::Drive1_Change()
+{
+    const QString drive = Drive1->currentText();
+    if (!QFileInfo(drive).isDir()) {
+        showMessage(QMessageBox::NoIcon, QStringLiteral("Ошибка"),
+                    QStringLiteral("Ошибка 68 Устройство недоступно: ") + drive);
+        return;  // the lists stay where they are
+    }
+    Dir1_Change(drive);
+}
+
+void Form_Open::Dir1_Change(const QString& path)
+{
+    if (!QFileInfo(path).isDir() || !QDir(path).isReadable()) {
+        showMessage(QMessageBox::NoIcon, QStringLiteral("Ошибка"), QStringLiteral("Ошибка 76 Путь не найден: ") + path);
+        // Fall back once to the home folder; if that fails too, stay.
+        if (path != QDir::homePath() && QFileInfo(QDir::homePath()).isDir()) setFolder(QDir::homePath(), true);
+        return;
+    }
+    setFolder(path, true);
+}
+
+void Form_Open::setFolder(const QString& path, bool remember)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (remember && !goingBack_) previousFolder_ = Text5->text() == QStringLiteral("Path") ? folder_ : Text5->text();
+    folder_ = clean;
+    refreshDirs();
+    {
+        const QSignalBlocker block(ComboPattern);
+        ComboPattern->setCurrentIndex(std::clamp(session_.FilePatternIndex, 0, 3));
+    }
+    refreshFiles();
+    Text5->setText(QDir::toNativeSeparators(folder_));
+    // The drive list follows the folder: the home folder when inside it, else the root.
+    const QString home = QDir::homePath();
+    const int homeIndex = Drive1->findText(home);
+    if (homeIndex >= 0 && (folder_ == home || folder_.startsWith(home + QLatin1Char('/')))) Drive1->setCurrentIndex(homeIndex);
+    else if (Drive1->count() > 0 && homeIndex != 0) Drive1->setCurrentIndex(0);
+}
+
+void Form_Open::refreshDirs()
+{
+    Dir1->clear();
+    QDir dir(folder_);
+    if (!dir.isRoot()) {
+        auto* up = new QListWidgetItem(QStringLiteral(".."), Dir1);
+        up->setData(Qt::UserRole, QFileInfo(folder_).absolutePath());
+    }
+    for (const QString& d : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        auto* item = new QListWidgetItem(d, Dir1);
+        item->setData(Qt::UserRole, dir.filePath(d));
+    }
+}
+
+QStringList Form_Open::fileEntries() const
+{
+    return QDir(folder_).entryList({patternOf(ComboPattern->currentIndex())}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+void Form_Open::refreshFiles()
+{
+    const QString keep = selectedName();
+    const QSignalBlocker block(File1);
+    File1->clear();
+    File1->addItems(fileEntries());
+    if (!keep.isEmpty()) {
+        const auto found = File1->findItems(keep, Qt::MatchExactly);
+        if (!found.isEmpty()) File1->setCurrentItem(found.front());
+    }
+}
+
+QString Form_Open::selectedName() const
+{
+    const QListWidgetItem* item = File1->currentItem();
+    return item ? item->text() : QString();
+}
+
+void Form_Open::Command4_Click()
+{
+    if (previousFolder_.isEmpty()) return;
+    goingBack_ = true;
+    const QString target = QDir::fromNativeSeparators(previousFolder_);
+    if (QFileInfo(target).isDir()) setFolder(target, false);
+    goingBack_ = false;
+}
+
+void Form_Open::FolderUp()
+{
+    QDir dir(folder_);
+    if (dir.isRoot()) return;
+    setFolder(QFileInfo(folder_).absolutePath(), true);
+}
+
+void Form_Open::Text5_Enter()
+{
+    QString text = Text5->text();
+    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+    if (text.isEmpty() || QDir::cleanPath(QDir::fromNativeSeparators(text)) == folder_) return;
+    QString target = QDir::fromNativeSeparators(text);
+    if (target.startsWith(QLatin1String("~"))) target = QDir::homePath() + target.mid(1);
+    else if (!QDir::isAbsolutePath(target)) target = QDir(Drive1->currentText()).filePath(target);
+    if (!QFileInfo(target).isDir()) {
+        showMessage(QMessageBox::Warning, QStringLiteral("Невозможно открыть путь"),
+                    QStringLiteral("Файловый путь не доступен или не существует"));
+        return;
+    }
+    setFolder(target, true);
+}
+
+void Form_Open::clearPreview()
+{
+    Text7->clear();
+    Label1->clear();
+    Label4->clear();
+    Label4->hide();
+    Picture1->clear();
+    Picture1->hide();
+    Picture2->clear();
+    Picture2->hide();
+    Image11->hide();
+    Label2->setText(QStringLiteral("Изображение не отображается, но будет загружаться."));
+    Label2->show();
+}
+
+void Form_Open::placePreview(int w, int h, QWidget* box)
+{
+    const int top = Command3->geometry().bottom() + 1 + 7;
+    const int left = previewAreaLeft_ + (dialogWidthPixels_ - previewAreaLeft_ - 10 - w) / 2;
+    box->setGeometry(left, top + (169 - h) / 2, w, h);
+}
+
+void Form_Open::Command1_Click()
+{
+    framePath_.clear();
+    session_.ImageFolder.clear();
+    const QString name = selectedName();
+    if (name.isEmpty()) {
+        Command1->setEnabled(false);
+        return;
+    }
+    QString folder = folder_;
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    session_.ImageFolder = ss(folder);
+    framePath_ = folder + name;
+    Text4->setText(name);
+    clearPreview();
+    showExamination(name);
+    Command1->setEnabled(true);
+    if (!framePath_.isEmpty()) session_.IsOpenCancelled = false;
+}
+
+void Form_Open::showExamination(const QString& name)
+{
+    exam_ = sv::FrameExamination{};
+    auto bytes = sv::readFileBytes(std::filesystem::u8path(ss(framePath_)));
+    if (!bytes) {
+        Command2->setEnabled(false);
+        Text7->setPlainText(qs(bytes.error()));
+        showMessage(QMessageBox::Warning, QStringLiteral("Ошибка"), qs(bytes.error()));
+        return;
+    }
+    const bool hasFrame = session_.FirstLoadedFrame != 0;
+    exam_ = sv::examineFrame(sv::ByteReader(*bytes), ss(name), hasFrame ? &session_.current() : nullptr,
+                             Check1->isChecked(), session_.DecimalSeparator);
+    const sv::FrameExamination& e = exam_;
+    if (e.clearSilently) {
+        Text4->clear();
+        Command2->setEnabled(false);
+        return;
+    }
+    if (!e.messageBox.empty())
+        showMessage(e.messageBoxTitle == "Неизвестный формат файла" ? QMessageBox::Warning : QMessageBox::NoIcon,
+                    qs(e.messageBoxTitle), crlfToLf(e.messageBox));
+    Text7->setPlainText(e.readerRan ? joinLines(e.description) : crlfToLf(e.error));
+    Label1->setText(qs(e.sizeCaption + e.scaleText));
+    QPalette pal = Label1->palette();
+    pal.setColor(QPalette::WindowText, e.sizeMismatch ? QColor(255, 0, 0) : palette().color(QPalette::ButtonText));
+    Label1->setPalette(pal);
+    if (!e.note.empty()) {
+        Label4->setText(crlfToLf(e.note).trimmed());
+        Label4->show();
+        Label4->raise();
+    }
+    if (e.strip) {
+        Picture1->setPixmap(stripPixmap(*e.strip, QSize(320, 80)));
+        Picture1->show();
+    }
+    if (Check1->isChecked() && !e.preview.empty()) {
+        Picture2->setPixmap(QPixmap::fromImage(previewImage(e.preview)));
+        placePreview(e.preview.width, e.preview.height, Picture2);
+        Picture2->show();
+        Label2->hide();
+    } else if (Check1->isChecked() && !e.previewNote.empty()) {
+        Label2->setText(crlfToLf(e.previewNote));
+        Label2->show();
+    }
+    Command2->setEnabled(e.openAllowed());
+}
+
+void Form_Open::Command2_Click()
+{
+    if (!Command2->isEnabled()) return;
+    const QString name = selectedName();
+    if (name.isEmpty()) return;
+    refreshDirs();
+    refreshFiles();
+    if (File1->findItems(name, Qt::MatchExactly).isEmpty()) {
+        // The file vanished: stay open with the preview reset.
+        session_.IsOpenCancelled = true;
+        Command1->setEnabled(false);
+        Command2->setEnabled(false);
+        clearPreview();
+        return;
+    }
+    // Open always hands over the selected file; the load examines it again.
+    frameFileName_ = name;
+    framePath_ = QDir(folder_).filePath(name);
+    session_.LastOpenDirectory = ss(folder_);
+    session_.LastOpenFileName = ss(name);
+    session_.IsOpenCancelled = false;
+    opened_ = true;
+    accept();
+}
+
+void Form_Open::Command3_Click()
+{
+    session_.IsOpenCancelled = true;
+    const int slot = session_.current().ObjectActiveFrame;
+    if (slot >= 1 && slot <= 6 && session_.current().FrameLoaded[static_cast<std::size_t>(slot - 1)])
+        session_.IsAutoLoadAccepted = false;
+    opened_ = false;
+    QDialog::reject();
+}
+
+void Form_Open::reject()
+{
+    // Closing the window any other way hands over no file either.
+    if (!opened_) session_.IsOpenCancelled = true;
+    QDialog::reject();
+}
+
+void Form_Open::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Backspace) {
+        FolderUp();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool Form_Open::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Backspace && (watched == File1 || watched == Dir1)) {
+            FolderUp();
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && watched == File1) {
+            Command2_Click();
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && watched == Dir1 && Dir1->currentItem()) {
+            Dir1_Change(Dir1->currentItem()->data(Qt::UserRole).toString());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Form_Open::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    Form_Resize();
+}
+
+void Form_Open::Form_Resize()
+{
+    const int hExtra = std::max(0, height() - kDialogHeight);
+    Picture1->move(Picture1->x(), hExtra + 304);
+    Label4->move(Label4->x(), hExtra + 312);
+    Text7->move(Text7->x(), hExtra + 304);
+    Drive1->move(Drive1->x(), hExtra + 280);
+    ComboPattern->move(ComboPattern->x(), hExtra + 280);
+    File1->resize(File1->width(), hExtra + 227);
+    Dir1->resize(Dir1->width(), hExtra + 231);
+    dialogWidthPixels_ = width();
+    if (dialogWidthPixels_ > 705) {
+        const int w = dialogWidthPixels_ - 705;
+        const int W = dialogWidthPixels_;
+        Text5->resize(w + 521, Text5->height());
+        Text4->resize(w + 475, Text4->height());
+        for (QPushButton* b : {Command1, Command2, Command3}) b->move(w + 558, b->y());
+        Text7->resize(w + 353, Text7->height());
+        Shape1->move(w + 492, Shape1->y());
+        File1->resize(static_cast<int>(W * 0.409), File1->height());
+        ComboPattern->resize(static_cast<int>(W * 0.409), ComboPattern->height());
+        Dir1->setGeometry(File1->x() + File1->width() + 2, Dir1->y(), static_cast<int>(sv::roundHalfEven(W * 0.274)), Dir1->height());
+        Drive1->setGeometry(Dir1->x(), Drive1->y(), Dir1->width(), Drive1->height());
+        previewAreaLeft_ = Dir1->x() + Dir1->width();
+        Image11->move(previewAreaLeft_ + (W - previewAreaLeft_ - 10 - Image11->width()) / 2, Image11->y());
+        if (Picture2->isVisible()) Picture2->move(previewAreaLeft_ + (W - previewAreaLeft_ - 10 - Picture2->width()) / 2, Picture2->y());
+        Label2->move(previewAreaLeft_ + 15, Label2->y());
+        Label1->setGeometry(previewAreaLeft_ + 1, Label1->y(), W - previewAreaLeft_ - 12, Label1->height());
+        Check1->setGeometry(previewAreaLeft_ + 8, Check1->y(), W - previewAreaLeft_ - 20, Check1->height());
+    } else {
+        previewAreaLeft_ = Dir1->x() + Dir1->width();
+    }
+    placeDial();
+}
