@@ -7,6 +7,11 @@
 #include "engine/frames/frame_text.h"
 
 namespace sv {
+
+namespace {
+// Small frames are read on the calling thread; starting threads would cost more than the read.
+std::size_t readerChunks(std::size_t pixels) { return pixels >= (std::size_t{1} << 16) ? 0 : 1; }
+}  // namespace
 namespace {
 
 constexpr long long kMaxSide = 32768;
@@ -358,7 +363,7 @@ Result<void> readBmpPixels(const ByteReader& f, const BmpHeader& h, const std::s
                     }
             }
         }
-    });
+    }, readerChunks(static_cast<std::size_t>(W) * static_cast<std::size_t>(H)));
     store.bitsPerPixel = h.bitsPerPixel;
     store.format = h.format;
     store.tgaImageType = 0;

@@ -11,6 +11,11 @@
 #include "engine/frames/frame_text.h"
 
 namespace sv {
+
+namespace {
+// Small frames are read on the calling thread; starting threads would cost more than the read.
+std::size_t readerChunks(std::size_t pixels) { return pixels >= (std::size_t{1} << 16) ? 0 : 1; }
+}  // namespace
 namespace {
 
 // Header lines of the first 2048 bytes. Lines end in LF CR as the camera writes them; CR LF and
@@ -396,7 +401,7 @@ Result<void> readSt6Pixels(const ByteReader& f, const St6Header& h, const std::s
         std::lock_guard<std::mutex> g(merge);
         minBrightness = std::min(minBrightness, cl);
         maxBrightness = std::max(maxBrightness, ch);
-    });
+    }, readerChunks(static_cast<std::size_t>(W) * static_cast<std::size_t>(H)));
     store.bitsPerPixel = 16;
     store.format = FrameFormat::ST;
     store.tgaImageType = 0;

@@ -7,6 +7,11 @@
 
 namespace sv {
 
+namespace {
+// Small frames are read on the calling thread; starting threads would cost more than the read.
+std::size_t readerChunks(std::size_t pixels) { return pixels >= (std::size_t{1} << 16) ? 0 : 1; }
+}  // namespace
+
 int TgaHeader::paletteEntrySize() const
 {
     if (colorMapEntryBits == 0) return 3;
@@ -277,7 +282,7 @@ Result<void> readTgaPixels(const ByteReader& f, const TgaHeader& h, const std::s
                 for (int x = 0; x < W; ++x) out[3 * x] = row[x];
             }
         }
-    });
+    }, readerChunks(static_cast<std::size_t>(W) * static_cast<std::size_t>(H)));
     store.bitsPerPixel = h.objectBitsPerPixel();
     store.format = FrameFormat::TG;
     store.tgaImageType = h.imageType;
