@@ -20,7 +20,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "engine/app/zoom_list.h"
 #include "ui/analysis/FormAnaliz2.h"
+#include "ui/app/FormAbout.h"
+#include "ui/core/modal.h"
+#include "ui/network/FormNeuro.h"
+#include "ui/pixelinfo/FormPolarAngle.h"
+#include "ui/pixelinfo/FormPolarizInfo.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
 #include "ui/result/FormChildResult.h"
@@ -109,6 +115,18 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(200);
 
+    connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
+    connect(Picture12, &PictureBox::clicked, this, [this] { Picture12_Click(); });
+    connect(Picture13, &PictureBox::clicked, this, [this] { Picture13_Click(); });
+    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo1_Click(); });
+    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    connect(menuitem_redraw, &QAction::triggered, this, [this] { menuitem_redraw_Click(); });
+    connect(menuitem_redraw2, &QAction::triggered, this, [this] { menuitem_redraw2_Click(); });
+    connect(menuitem_Program, &QAction::triggered, this, [this] { menuitem_Program_Click(); });
+    connect(menuitem_polarizator, &QAction::triggered, this, [this] { menuitem_polarizator_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { onSubWindowActivated(w); });
     resize(kDesignWidth, kStartupHeight);
 }
@@ -117,6 +135,7 @@ MDIForm1::~MDIForm1()
 {
     // Floating windows that are not children of the MDI area.
     delete formAnaliz2_;
+    delete formPolarizInfo_;
 }
 
 void MDIForm1::buildPictures()
@@ -386,9 +405,7 @@ void MDIForm1::MDIForm_Load()
 
     setNewObjectEnabled(false);
     Command1->setIcon(QIcon(Image1[0]));
-    Combo1->blockSignals(true);
-    Combo1->setCurrentIndex(s.object(1).ObjectZoom - 1);
-    Combo1->blockSignals(false);
+    rebuildZoomList();
 
     ЗагрузкаНовыхФорм();
 
@@ -630,5 +647,124 @@ void MDIForm1::setCurrentObject(int n)
     if (n < 1 || n > sv::kMaxObjects || n == session_.CurrentObject) return;
     session_.CurrentObject = static_cast<std::int16_t>(n);
     updateOpenCommand();
+    rebuildZoomList();
     if (onCurrentObjectChanged) onCurrentObjectChanged();
+}
+
+void MDIForm1::rebuildZoomList()
+{
+    const sv::ImageObject& o = session_.current();
+    const auto zooms = sv::zoomListFor(o.ObjectWidth, o.ObjectHeight);
+    Combo1->blockSignals(true);
+    Combo1->clear();
+    for (int z : zooms) Combo1->addItem(QStringLiteral("%1%").arg(z * 100));
+    const int index = std::clamp(o.ObjectZoom, 1, static_cast<int>(zooms.size())) - 1;
+    Combo1->setCurrentIndex(index);
+    Combo1->blockSignals(false);
+}
+
+void MDIForm1::redrawIfComplete()
+{
+    if (!session_.current().framesOneToFourLoaded()) return;
+    ++redrawCount;
+    if (redrawMainMap) redrawMainMap();
+    if (FormChildResult* r = resultWindow(session_.CurrentObject, false)) r->update();
+    QApplication::restoreOverrideCursor();
+}
+
+void MDIForm1::Combo1_Click()
+{
+    sv::Session& s = session_;
+    if (s.SuppressZoomComboClick) return;
+    const int zoom = Combo1->currentIndex() + 1;
+    sv::ImageObject& o = s.current();
+    if (zoom == o.ObjectZoom) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    o.ObjectZoom = zoom;
+    for (int tile = 0; tile < 6; ++tile)
+        if (o.FrameLoaded[static_cast<std::size_t>(tile)] && drawFrameTile) drawFrameTile(tile);
+    if (o.framesOneToFourLoaded()) {
+        ++redrawCount;
+        if (redrawMainMap) redrawMainMap();
+    }
+    Check1->setEnabled(zoom >= 3);
+    QApplication::restoreOverrideCursor();
+}
+
+void MDIForm1::Check1_Click() { redrawIfComplete(); }
+void MDIForm1::menuitem_redraw_Click() { redrawIfComplete(); }
+void MDIForm1::menuitem_redraw2_Click() { redrawIfComplete(); }
+
+void MDIForm1::menuitem_Program_Click()
+{
+    FormAbout about(this);
+    modal::run(&about);
+    if (modal::nonBlocking()) about.close();
+}
+
+void MDIForm1::menuitem_polarizator_Click()
+{
+    FormPolarAngle dialog(nullptr);
+    modal::run(&dialog);
+    if (modal::nonBlocking()) dialog.close();
+    redrawIfComplete();
+}
+
+void MDIForm1::Command2_Click()
+{
+    FormNeuro dialog(this);
+    modal::run(&dialog);
+    if (modal::nonBlocking()) dialog.close();
+}
+
+FormPolarizInfo* MDIForm1::polarizInfoWindow()
+{
+    if (!formPolarizInfo_) formPolarizInfo_ = new FormPolarizInfo(nullptr);
+    return formPolarizInfo_;
+}
+
+FormAnaliz2* MDIForm1::analiz2Window()
+{
+    if (!formAnaliz2_) formAnaliz2_ = new FormAnaliz2(nullptr);
+    return formAnaliz2_;
+}
+
+void MDIForm1::Command3_Click()
+{
+    if (shrinkingSquare) shrinkingSquare();
+    FormPolarizInfo* w = polarizInfoWindow();
+    if (w->isVisible()) {
+        w->hide();
+        return;
+    }
+    modal::run(w);
+}
+
+void MDIForm1::Command5_Click() { analiz2Window()->show(); }
+
+void MDIForm1::Timer2_Timer()
+{
+    const sv::ImageObject& o = session_.current();
+    const sv::BlinkTick t = sv::blinkTick(blink_, o.ObjectSelectionKind == sv::SelectionEllipse, session_.EllipseFitRunning);
+    session_.BlinkColourPhase = blink_.colourPhase;
+    if (onBlink) onBlink(t);
+    if (formPolarizInfo_) formPolarizInfo_->setFrameColour(QColor::fromRgb(t.blinkColour));
+}
+
+void MDIForm1::Picture12_Click()
+{
+    if (std::abs(static_cast<float>(Picture12->x() - Picture13->x())) < 5.0f) {
+        Picture13->show();
+        Picture12->hide();
+        session_.ShowEllipse = false;
+    }
+}
+
+void MDIForm1::Picture13_Click()
+{
+    if (std::abs(static_cast<float>(Picture12->x() - Picture13->x())) < 5.0f) {
+        Picture12->show();
+        Picture13->hide();
+        session_.ShowEllipse = true;
+    }
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+#include "engine/app/blink.h"
 #include "engine/app/panel_layout.h"
 #include "engine/app/state/session.h"
 
@@ -22,6 +23,8 @@ class PictureBox;
 class FormChild;
 class FormChildResult;
 class FormAnaliz2;
+class FormPolarizInfo;
+class FormAbout;
 
 class MDIForm1 : public QMainWindow {
     Q_OBJECT
@@ -61,6 +64,27 @@ public:
     void Command4_Click();
     void ЗаписьОбщихНастроек();
     void MDIForm_Resize();
+    void Timer2_Timer();
+    void Picture12_Click();
+    void Picture13_Click();
+    void Combo1_Click();
+    void Check1_Click();
+    void menuitem_redraw_Click();
+    void menuitem_redraw2_Click();
+    void menuitem_Program_Click();
+    void menuitem_polarizator_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command5_Click();
+
+    // Rebuilds the zoom list for the current object and selects its zoom (the list's index keeps
+    // its meaning: item i is zoom i + 1).
+    void rebuildZoomList();
+    // Redraws the current map when frames 1 to 4 of the current object are loaded.
+    void redrawIfComplete();
+    FormPolarizInfo* polarizInfoWindow();
+    FormAnaliz2* analiz2Window();
+    sv::BlinkState blinkState() const { return blink_; }
 
     // Sets the enabled state and picture of the new-object button and menu item together.
     void setNewObjectEnabled(bool enabled);
@@ -71,6 +95,11 @@ public:
     std::function<void()> onCurrentObjectChanged;  // after the current object changed
     std::function<void()> frameLoadCommand;        // runs the frame-load command
     std::function<void()> exitHook;                // replaced by tests to observe Exit (default quits)
+    std::function<void()> redrawMainMap;           // draws the current map of the current object
+    std::function<void(int tile)> drawFrameTile;   // draws frame slot tile + 1 into its tile
+    std::function<void(const sv::BlinkTick&)> onBlink;  // recolours the result window's markers
+    std::function<void()> shrinkingSquare;         // starts the marker square around the chosen point
+    int redrawCount = 0;                           // maps drawn through the redraw commands
 
     // Controls, named as the user documentation names them.
     QMdiArea* mdiArea = nullptr;
@@ -164,6 +193,8 @@ private:
     std::array<QPointer<FormChild>, sv::kMaxObjects> sourceWindows_{};
     std::array<QPointer<FormChildResult>, sv::kMaxObjects> resultWindows_{};
     QPointer<FormAnaliz2> formAnaliz2_;
+    QPointer<FormPolarizInfo> formPolarizInfo_;
+    sv::BlinkState blink_;
     QList<QAction*> windowListActions_;
     sv::PanelState panel_;
     bool loaded_ = false;

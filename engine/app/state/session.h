@@ -46,6 +46,7 @@ struct Session {
     int EllipseShapeCount = 1;
     int BlinkColourPhase = 0;
     bool EllipseFitRunning = false;
+    bool SuppressZoomComboClick = false;  // the source window changes the zoom itself
 
     char DecimalSeparator = '.';
     char OtherDecimalSeparator = ',';
