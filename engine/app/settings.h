@@ -39,16 +39,17 @@ Result<void> writeSettings(const std::filesystem::path& path, const Settings& se
 
 struct LoadedSettings {
     Settings settings;
-    // A line with one of the numeric keys was met. The network window's defaults depend on it
-    // (it used to be loaded to read such a line).
+    // A line with one of the numeric keys was met (whether or not it held a number). Start-up
+    // gives the network's regularization type its second default (2) in that case.
     bool numericKeyMet = false;
 };
 
 // Reads the text of a settings file (UTF-8 or Windows-1251 bytes, any line ends) over `defaults`.
 // A line is recognised by how it begins (after leading blanks, letter case counts); the last
-// occurrence of a key wins. Numbers may use "," or "."; a numeric line without a number, a line
-// without "=" and any unrecognised line change nothing. SaturationRange is clamped to
-// kMinSaturationRange..kMaxSaturationRange.
+// occurrence of a key wins. The folder is the text after the first "=" (a folder may hold "="
+// itself), a number what follows the last one. Numbers may use "," or "."; a numeric line without
+// a number, a line without "=" and any unrecognised line change nothing. SaturationRange is
+// clamped to kMinSaturationRange..kMaxSaturationRange.
 LoadedSettings parseSettings(std::string_view fileBytes, const Settings& defaults, char decimalSeparator);
 
 // Reads the settings file at `path`. A file that does not exist gives `defaults`; one that exists
