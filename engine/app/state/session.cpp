@@ -23,6 +23,7 @@ void Session::resetToStartup()
     BlinkColourPhase = 0;
     EllipseFitRunning = false;
     SuppressZoomComboClick = false;
+    NetRegularizationType = 1;
     ImageObject& first = object(1);
     first.ObjectZoom = 2;
     first.ObjectActiveFrame = 1;

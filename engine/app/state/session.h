@@ -48,6 +48,8 @@ struct Session {
     bool EllipseFitRunning = false;
     bool SuppressZoomComboClick = false;  // the source window changes the zoom itself
 
+    int NetRegularizationType = 1;  // 2 once a settings file with a numeric key was read
+
     char DecimalSeparator = '.';
     char OtherDecimalSeparator = ',';
 
