@@ -44,7 +44,7 @@ int BmpHeader::paletteEntryCount() const
 long long bmpPaddingEstimate(long long dataLength, int width, int height, int bitsPerPixel)
 {
     const double pixels = static_cast<double>(width) * height * bitsPerPixel / 8.0;
-    return roundHalfEven((static_cast<double>(dataLength) - pixels) / height);
+    return roundNearestEven((static_cast<double>(dataLength) - pixels) / height);
 }
 
 long long bmpAlignedPadding(int width, int bitsPerPixel)
@@ -146,7 +146,7 @@ Result<BmpHeader> parseBmpHeader(const ByteReader& f, const std::string& name)
         if (h.rowPadding > 3) h.rowPadding = aligned;
     }
     if (B < 24)
-        h.paletteEntrySize = roundHalfEven(static_cast<double>(off - h.headerSize - 14) / static_cast<double>(paletteDivisor(h)));
+        h.paletteEntrySize = roundNearestEven(static_cast<double>(off - h.headerSize - 14) / static_cast<double>(paletteDivisor(h)));
     return h;
 }
 
@@ -302,7 +302,7 @@ PreviewImage previewBmp(const ByteReader& f, const BmpHeader& h)
     const long long L = h.rowLength();
     const Palette pal = h.bitsPerPixel == 8 ? readBmpPalette(f, h) : Palette{};
     for (int r = 1; r <= rows; ++r) {
-        const long long sr = std::clamp<long long>(roundHalfEven(r * scale), 1, H);
+        const long long sr = std::clamp<long long>(roundNearestEven(r * scale), 1, H);
         const std::size_t rowOff = h.dataOffset + static_cast<std::size_t>((sr - 1) * L);
         const int y = rows - r;  // the first file row is the bottom row
         for (int c = 1; c <= cols; ++c) {
@@ -310,7 +310,7 @@ PreviewImage previewBmp(const ByteReader& f, const BmpHeader& h)
             if (h.bitsPerPixel == 8 || scale >= 2.0)
                 sc = static_cast<long long>(std::floor(c * scale));
             else
-                sc = roundHalfEven(c * scale);
+                sc = roundNearestEven(c * scale);
             sc = std::clamp<long long>(sc, 1, W);
             std::uint32_t colour;
             if (h.bitsPerPixel == 8) {

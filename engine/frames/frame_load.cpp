@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/app/zoom_list.h"
+
 namespace sv {
 
 int slotAngle(int slot)
@@ -23,16 +25,11 @@ std::string reloadWarningText(int slot)
            "Используется для подавления фонового излучения, чтобы\r\nоставить только нужный тип освещения.";
 }
 
-ZoomList zoomListFor(int zoom, int width, int height)
+ZoomList firstFrameZoom(int zoom, int width, int height)
 {
     ZoomList z;
-    const long long d = height < width ? width : height;
-    z.zoom = zoom;
-    while (static_cast<long long>(z.zoom) * d > 3400) --z.zoom;
-    z.items = {"100%", "200%", "300%"};
-    for (int i = 3; i <= 22; ++i)
-        if (static_cast<long long>(i + 1) * d <= 3400) z.items.push_back(std::to_string((i + 1) * 100) + "%");
-    if (z.zoom < 1) z.zoom = 1;
+    z.zoom = clampZoomForSize(zoom, width, height);
+    z.zooms = zoomListFor(width, height);
     z.gridEnabled = z.zoom > 2;
     return z;
 }
@@ -127,7 +124,7 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std
         const auto u8 = folder.u8string();
         session.FirstFrameFolder = std::string(u8.begin(), u8.end());
         session.FirstFrameFileName = name;
-        out.zoomList = zoomListFor(o.ObjectZoom, frame.width, frame.height);
+        out.zoomList = firstFrameZoom(o.ObjectZoom, frame.width, frame.height);
         o.ObjectZoom = out.zoomList.zoom;
         if (frame.format == FrameFormat::BM || frame.format == FrameFormat::BA) {
             session.SourceXPelsPerMeter = frame.bmp->xPelsPerMeter;

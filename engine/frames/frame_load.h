@@ -21,15 +21,15 @@ int slotAngle(int slot);  // 0, 45, 90, 135, 45, 135 for slots 1..6
 bool reloadSubtracts(const ImageObject& object, int slot);
 std::string reloadWarningText(int slot);
 
-// Zoom list for an object's first frame of size width × height: the zoom lowered while
-// zoom × the larger side exceeds 3400 (at least 1), the items "100%".."2300%" that fit, and
-// whether the grid box is available (zoom above 2).
+// Zoom of an object after its first frame of size width × height: lowered while zoom × the
+// larger side exceeds 3400 (at least 1), the zooms the list offers for that size, and whether the
+// grid box is available (zoom above 2).
 struct ZoomList {
     int zoom = 1;
-    std::vector<std::string> items;
+    std::vector<int> zooms;
     bool gridEnabled = false;
 };
-ZoomList zoomListFor(int zoom, int width, int height);
+ZoomList firstFrameZoom(int zoom, int width, int height);
 
 // The slot the next load goes to and the marker and menu caption that show it.
 struct NextSlot {

@@ -26,7 +26,7 @@ const char* pickForm(long long n, const char* singular, const char* paucal, cons
     return plural;
 }
 
-long long roundHalfEven(double v)
+long long roundNearestEven(double v)
 {
     return static_cast<long long>(std::nearbyint(v));  // default rounding mode: to nearest, ties to even
 }

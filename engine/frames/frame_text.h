@@ -12,7 +12,7 @@ NumberForm russianNumberForm(long long n);
 const char* pickForm(long long n, const char* singular, const char* paucal, const char* plural);
 
 // Nearest integer, halves to the even neighbour.
-long long roundHalfEven(double v);
+long long roundNearestEven(double v);
 
 // Fixed decimals ("0.0", "0.000"), halves away from zero as the format patterns do, with the
 // given decimal separator.

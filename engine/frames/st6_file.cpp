@@ -87,7 +87,7 @@ bool parseInteger(const std::string& text, long long& out)
     std::replace(norm.begin(), norm.end(), ',', '.');
     const double v = std::strtod(norm.c_str(), nullptr);
     if (!(std::fabs(v) < 9e15)) return false;
-    out = roundHalfEven(v);
+    out = roundNearestEven(v);
     return true;
 }
 
@@ -185,7 +185,7 @@ Result<St6Header> parseSt6Header(const ByteReader& f, const std::string& name)
     bool haveWidth = false, haveHeight = false;
     std::string bad;
     auto int16 = [&](const std::string& key, const std::string& v, std::int16_t& out) {
-        const long long n = roundHalfEven(st6LeadingNumber(v));
+        const long long n = roundNearestEven(st6LeadingNumber(v));
         if (n < -32768 || n > 32767) bad = "значение " + key + " = " + v + " вне допустимого диапазона.";
         else out = static_cast<std::int16_t>(n);
     };
@@ -262,7 +262,7 @@ std::vector<std::string> describeSt6(const St6Header& h, char sep)
     std::vector<std::string> lines;
     auto num = [&](const std::string& v) { return formatSingle(static_cast<float>(st6LeadingNumber(v)), sep); };
     auto whole = [&](const std::string& v) {
-        return std::to_string(roundHalfEven(st6LeadingNumber(v)));
+        return std::to_string(roundNearestEven(st6LeadingNumber(v)));
     };
     for (const auto& [key, v] : h.entries) {
         if (key == "ST-6 Image") { lines.clear(); lines.push_back("Тип файла - ST-6 Image - формат ПЗС матрицы ST-6"); }
@@ -310,8 +310,8 @@ std::optional<std::pair<int, int>> st6SizeFromHeader(const ByteReader& f)
     for (const std::string& line : hl.lines) {
         if (line.rfind("End", 0) == 0) { end = true; break; }
         auto [key, v] = splitKey(line);
-        if (key == "Width") w = roundHalfEven(st6LeadingNumber(v));
-        else if (key == "Height") h = roundHalfEven(st6LeadingNumber(v));
+        if (key == "Width") w = roundNearestEven(st6LeadingNumber(v));
+        else if (key == "Height") h = roundNearestEven(st6LeadingNumber(v));
     }
     if (!end || w < 1 || h < 1 || w > 32768 || h > 32768) return std::nullopt;
     return std::make_pair(static_cast<int>(w), static_cast<int>(h));
@@ -326,12 +326,12 @@ PreviewImage previewSt6(const ByteReader& f, const St6Header& h)
     double scale = 1.0;
     if (W > kPreviewAreaWidth || H > kPreviewAreaHeight) {
         if (previewIsRelativelyWide(W, H)) {
-            const int boxH = static_cast<int>(roundHalfEven(static_cast<double>(H) * kPreviewAreaWidth / W));
+            const int boxH = static_cast<int>(roundNearestEven(static_cast<double>(H) * kPreviewAreaWidth / W));
             scale = static_cast<float>(static_cast<float>(W) / kPreviewAreaWidth);
             cols = kPreviewAreaWidth - 2;
             rows = boxH - 2;
         } else {
-            const int boxW = static_cast<int>(roundHalfEven(static_cast<double>(W) * kPreviewAreaHeight / H));
+            const int boxW = static_cast<int>(roundNearestEven(static_cast<double>(W) * kPreviewAreaHeight / H));
             scale = static_cast<float>(static_cast<float>(H) / kPreviewAreaHeight);
             rows = kPreviewAreaHeight - 2;
             cols = boxW - 2;
@@ -345,9 +345,9 @@ PreviewImage previewSt6(const ByteReader& f, const St6Header& h)
     std::vector<std::uint16_t> values(static_cast<std::size_t>(cols) * rows);
     int lo = f.wordAt(kSt6DataOffset), hi = lo;
     for (int r = 1; r <= rows; ++r) {
-        const long long sy = std::clamp<long long>(roundHalfEven(r * scale), 1, H);
+        const long long sy = std::clamp<long long>(roundNearestEven(r * scale), 1, H);
         for (int c = 1; c <= cols; ++c) {
-            const long long sx = std::clamp<long long>(roundHalfEven(c * scale), 1, W);
+            const long long sx = std::clamp<long long>(roundNearestEven(c * scale), 1, W);
             const std::uint16_t v = f.wordAt(kSt6DataOffset + 2 * static_cast<std::size_t>((sy - 1) * W + (sx - 1)));
             values[static_cast<std::size_t>(r - 1) * cols + (c - 1)] = v;
             lo = std::min<int>(lo, v);
@@ -365,7 +365,7 @@ PreviewImage previewSt6(const ByteReader& f, const St6Header& h)
     const float gain = (255.0f - floorLevel) / static_cast<float>(hi - lo);
     const float offset = gain * static_cast<float>(lo) - floorLevel;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const int g = static_cast<int>(roundHalfEven(static_cast<float>(values[i]) * gain - offset));
+        const int g = static_cast<int>(roundNearestEven(static_cast<float>(values[i]) * gain - offset));
         img.rgb[i] = packRgb(g, g, g);
     }
     return img;

@@ -15,7 +15,7 @@ std::size_t readerChunks(std::size_t pixels) { return pixels >= (std::size_t{1} 
 int TgaHeader::paletteEntrySize() const
 {
     if (colorMapEntryBits == 0) return 3;
-    return static_cast<int>(roundHalfEven(colorMapEntryBits / 8.0));
+    return static_cast<int>(roundNearestEven(colorMapEntryBits / 8.0));
 }
 
 int TgaHeader::objectBitsPerPixel() const
@@ -210,15 +210,15 @@ PreviewImage previewTga(const ByteReader& f, const TgaHeader& h)
     if (!(W <= kPreviewAreaWidth && H <= kPreviewAreaHeight)) {
         if (previewIsRelativelyWide(W, H)) {
             cols = kPreviewAreaWidth;
-            rows = static_cast<int>(roundHalfEven(static_cast<double>(H) * kPreviewAreaWidth / W));
+            rows = static_cast<int>(roundNearestEven(static_cast<double>(H) * kPreviewAreaWidth / W));
             scale = static_cast<float>(static_cast<float>(W) / cols);
         } else {
             rows = kPreviewAreaHeight;
-            cols = static_cast<int>(roundHalfEven(static_cast<double>(W) * kPreviewAreaHeight / H));
+            cols = static_cast<int>(roundNearestEven(static_cast<double>(W) * kPreviewAreaHeight / H));
             scale = static_cast<float>(static_cast<float>(H) / rows);
         }
         // No row before the pixel data is sampled.
-        if (rows > 1 && roundHalfEven(rows * scale) > H) --rows;
+        if (rows > 1 && roundNearestEven(rows * scale) > H) --rows;
     }
     cols = std::max(cols, 1);
     rows = std::max(rows, 1);
@@ -229,14 +229,14 @@ PreviewImage previewTga(const ByteReader& f, const TgaHeader& h)
     const Palette pal = readTgaPalette(f, h);
     const int bpp = h.bytesPerPixel();
     for (int r = 1; r <= rows; ++r) {
-        const long long y = std::clamp<long long>(scale == 1.0 ? r : roundHalfEven(r * scale), 1, H);
+        const long long y = std::clamp<long long>(scale == 1.0 ? r : roundNearestEven(r * scale), 1, H);
         const long long stored = h.topOrigin() ? y - 1 : H - y;
         const std::uint64_t rowOff = h.pixelOffset() + static_cast<std::uint64_t>(stored) * W * bpp;
         for (int c = 1; c <= cols; ++c) {
             long long x;
             if (scale == 1.0) x = c;
-            else if (h.imageType == 2) x = roundHalfEven(c * scale);
-            else x = roundHalfEven((c - 1) * scale) + 1;
+            else if (h.imageType == 2) x = roundNearestEven(c * scale);
+            else x = roundNearestEven((c - 1) * scale) + 1;
             x = std::clamp<long long>(x, 1, W);
             const std::size_t p = static_cast<std::size_t>(rowOff + static_cast<std::uint64_t>(x - 1) * bpp);
             std::uint32_t colour;

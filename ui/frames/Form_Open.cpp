@@ -275,13 +275,13 @@ void Form_Open::placeDial()
     static const int angles[] = {0, 45, 90, 135, 45, 135};
     const double a = slot >= 1 && slot <= 6 ? angles[slot - 1] : 0.0;
     const bool comp = slot == 5 || slot == 6;
-    Label5->setText(QString::number(static_cast<int>(sv::roundHalfEven(a))) + QStringLiteral("°"));
+    Label5->setText(QString::number(static_cast<int>(sv::roundNearestEven(a))) + QStringLiteral("°"));
     Label5->adjustSize();
     const QRect c = Shape1->geometry();
     const double r = c.width() / 2.0;
     const double cs = std::cos(a * 3.14159265 / 180.0), sn = std::sin(a * 3.14159265 / 180.0);
     const double x0 = c.left() + r, y0 = c.top() + c.height() / 2.0;
-    auto rnd = [](double v) { return static_cast<int>(sv::roundHalfEven(v)); };
+    auto rnd = [](double v) { return static_cast<int>(sv::roundNearestEven(v)); };
     Shape1->line1_ = QLine(rnd(x0 - r * cs), rnd(y0 + r * sn), rnd(x0 + r * cs), rnd(y0 - r * sn));
     const double r2 = r - 2;
     Shape1->line2_ = QLine(rnd(x0 - r2 * cs), rnd(y0 + r2 * sn), rnd(x0 + r2 * cs), rnd(y0 - r2 * sn));
@@ -627,7 +627,7 @@ void Form_Open::Form_Resize()
         Shape1->move(w + 492, Shape1->y());
         File1->resize(static_cast<int>(W * 0.409), File1->height());
         ComboPattern->resize(static_cast<int>(W * 0.409), ComboPattern->height());
-        Dir1->setGeometry(File1->x() + File1->width() + 2, Dir1->y(), static_cast<int>(sv::roundHalfEven(W * 0.274)), Dir1->height());
+        Dir1->setGeometry(File1->x() + File1->width() + 2, Dir1->y(), static_cast<int>(sv::roundNearestEven(W * 0.274)), Dir1->height());
         Drive1->setGeometry(Dir1->x(), Drive1->y(), Dir1->width(), Drive1->height());
         previewAreaLeft_ = Dir1->x() + Dir1->width();
         Image11->move(previewAreaLeft_ + (W - previewAreaLeft_ - 10 - Image11->width()) / 2, Image11->y());

@@ -35,8 +35,8 @@ TEST(FrameText, WordReadAndNumberAgreement)
     for (long long n : {1, 21, 101}) EXPECT_EQ(russianNumberForm(n), NumberForm::Singular) << n;
     for (long long n : {2, 24, 33}) EXPECT_EQ(russianNumberForm(n), NumberForm::Paucal) << n;
     for (long long n : {0, 5, 11, 12, 14, 16, 111, 256}) EXPECT_EQ(russianNumberForm(n), NumberForm::Plural) << n;
-    EXPECT_EQ(roundHalfEven(2.5), 2);
-    EXPECT_EQ(roundHalfEven(3.5), 4);
+    EXPECT_EQ(roundNearestEven(2.5), 2);
+    EXPECT_EQ(roundNearestEven(3.5), 4);
     EXPECT_EQ(formatFixed(3.316, 1, ','), "3,3");
     EXPECT_EQ(formatFixed(0.05, 1, '.'), "0.1");
     EXPECT_EQ(formatSingle(0.5f, ','), "0,5");
@@ -197,7 +197,7 @@ TEST(BitmapPreview, ScaleBoxesAndSampling)
     const FrameExamination eb = examine(big, "a.bmp");
     const double f = static_cast<float>(640.0f / 193.0f);
     const int r = 10, c = 7;
-    const int sx = static_cast<int>(c * f), sy = static_cast<int>(roundHalfEven(r * f));
+    const int sx = static_cast<int>(c * f), sy = static_cast<int>(roundNearestEven(r * f));
     const Rgb px = testColour(sx, 480 + 1 - sy);  // source rows count from the bottom
     EXPECT_EQ(eb.preview.at(c - 1, eb.preview.height - r), packRgb(px.r, px.g, px.b));
 }

@@ -199,21 +199,17 @@ TEST(FrameLoad, NextSlotTable)
     EXPECT_FALSE(chooseNextSlot(loaded, true).changed);
 }
 
-TEST(FrameLoad, ZoomListForTheFirstFrame)
+TEST(FrameLoad, ZoomForTheFirstFrame)
 {
-    const ZoomList a = zoomListFor(2, 900, 600);
+    const ZoomList a = firstFrameZoom(2, 900, 600);
     EXPECT_EQ(a.zoom, 2);
-    EXPECT_EQ(a.items, (std::vector<std::string>{"100%", "200%", "300%"}));
+    EXPECT_EQ(a.zooms, (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(a.gridEnabled);
-    const ZoomList b = zoomListFor(2, 500, 300);
-    EXPECT_EQ(b.items, (std::vector<std::string>{"100%", "200%", "300%", "400%", "500%", "600%"}));
-    const ZoomList c = zoomListFor(2, 2000, 100);
+    EXPECT_EQ(firstFrameZoom(2, 500, 300).zooms, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    const ZoomList c = firstFrameZoom(2, 2000, 100);
     EXPECT_EQ(c.zoom, 1);
-    EXPECT_EQ(c.items.size(), 3u);
-    const ZoomList d = zoomListFor(2, 100, 150);
-    EXPECT_EQ(d.items.back(), "2200%");  // 22 × 150 = 3300 fits, 23 × 150 does not
-    EXPECT_TRUE(zoomListFor(3, 100, 100).gridEnabled);
-    EXPECT_EQ(zoomListFor(0, 10, 10).zoom, 1);
+    EXPECT_EQ(c.zooms.size(), 3u);
+    EXPECT_TRUE(firstFrameZoom(3, 100, 100).gridEnabled);
     Loader l;
     const auto out = l.load(makeBmp24(2000, 2), "wide.bmp");
     ASSERT_TRUE(out.loaded);
