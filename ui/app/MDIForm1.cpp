@@ -32,6 +32,7 @@
 #include "ui/pixelinfo/FormPolarizInfo.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
+#include "ui/frames/FrameLoadCommand.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
@@ -605,6 +606,7 @@ void MDIForm1::menuitem_New_Click()
 void MDIForm1::menuitem_Open_Click()
 {
     if (frameLoadCommand) frameLoadCommand();
+    else FrameLoadCommand::of(*this).run();
 }
 
 void MDIForm1::Command1_Click() { menuitem_Open_Click(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/frames/frame_load.h"
+#include "engine/frames/frame_raster.h"
 #include "frame_builders.h"
 
 using namespace sv;
@@ -241,4 +242,36 @@ TEST(FrameLoad, EachObjectKeepsItsOwnFrames)
     EXPECT_EQ(l.s.object(1).frames.pixels8[0].size(), 27u);
     EXPECT_EQ(l.s.object(2).ObjectBitsPerPixel, 16);
     EXPECT_EQ(l.s.object(2).frames.pixels16[0].size(), 20u);
+}
+
+TEST(FrameRaster, EveryKindOfSlot)
+{
+    Loader l;
+    ASSERT_TRUE(l.load(makeBmp8(3, 2), "p.bmp").loaded);
+    PreviewImage r = frameSlotRaster(l.o(), 1);
+    ASSERT_EQ(r.width, 3);
+    const Rgb c = paletteColour(testIndex(2, 1));
+    EXPECT_EQ(r.at(1, 0), packRgb(c.r, c.g, c.b));
+    EXPECT_TRUE(frameSlotRaster(l.o(), 2).empty());
+
+    Loader g;
+    TgaSpec grey;
+    grey.type = 3;
+    ASSERT_TRUE(g.load(makeTga(grey), "g.tga").loaded);
+    const int level = testIndex(4, 3);
+    EXPECT_EQ(frameSlotRaster(g.o(), 1).at(3, 2), packRgb(level, level, level));
+
+    Loader t;
+    ASSERT_TRUE(t.load(makeBmp24(4, 3), "t.bmp").loaded);
+    const Rgb tc = testColour(4, 3);
+    EXPECT_EQ(frameSlotRaster(t.o(), 1).at(3, 2), packRgb(tc.r, tc.g, tc.b));
+
+    Loader s;
+    ASSERT_TRUE(s.load(makeSt6(2, 1, {}, [](int x, int) { return static_cast<std::uint16_t>(x == 1 ? 1000 : 3000); }), "s.f1").loaded);
+    PreviewImage st = frameSlotRaster(s.o(), 1);
+    EXPECT_EQ(st.at(0, 0), packRgb(0, 0, 0));  // stretched over the object's range
+    EXPECT_EQ(st.at(1, 0), packRgb(255, 255, 255));
+    s.o().ObjectBrightnessGain = 0.1f;
+    s.o().ObjectBrightnessOffset = 50.0f;
+    EXPECT_EQ(frameSlotRaster(s.o(), 1).at(0, 0), packRgb(50, 50, 50));  // 1000 × 0.1 − 50
 }
