@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace sv {
 
@@ -28,7 +29,12 @@ const char* pickForm(long long n, const char* singular, const char* paucal, cons
 
 long long roundNearestEven(double v)
 {
-    return static_cast<long long>(std::nearbyint(v));  // default rounding mode: to nearest, ties to even
+    // Default rounding mode: to nearest, ties to even. Values beyond the range (from numbers in
+    // a file header) saturate instead of overflowing.
+    if (std::isnan(v)) return 0;
+    if (v >= 9.2e18) return std::numeric_limits<long long>::max();
+    if (v <= -9.2e18) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(std::nearbyint(v));
 }
 
 std::string formatFixed(double v, int decimals, char separator)

@@ -2,6 +2,8 @@
 // preview, on the worked examples of the readers.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/frames/frame_file.h"
 #include "engine/frames/frame_text.h"
 #include "frame_builders.h"
@@ -392,4 +394,16 @@ TEST(FrameExamination, DispatchBySuffixAndSignature)
     EXPECT_EQ(guessFrameFormat("x.png", ByteReader(bmp)).format, FrameFormat::None);
     // An unrecognised file cannot be opened (it would fill the slot with nothing).
     EXPECT_FALSE(examine(bmp, "x.png").openAllowed());
+}
+
+TEST(St6Description, HugeNumbersAreRefusedNotOverflowed)
+{
+    EXPECT_EQ(roundNearestEven(6.7e46), std::numeric_limits<long long>::max());
+    EXPECT_EQ(roundNearestEven(-1e300), std::numeric_limits<long long>::min());
+    const Bytes b = makeSt6(2, 2, {"Number_exposures = 66666666666666666666666666666666666666666666666"});
+    auto p = parseFrame(ByteReader(b), "s.f1");
+    ASSERT_FALSE(p.ok());
+    EXPECT_NE(p.error().find("Number_exposures"), std::string::npos);
+    const Bytes w = makeSt6(2, 2, {"Temperature = 1e39"});
+    EXPECT_FALSE(parseFrame(ByteReader(w), "s.f1").ok());
 }
