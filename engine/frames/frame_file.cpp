@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <new>
 
 #include "engine/frames/frame_text.h"
 
@@ -24,7 +25,12 @@ Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& pat
     const std::streamoff len = in.tellg();
     if (len < 0) return fail("Файл " + name + " не может быть прочитан.");
     in.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(len));
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(len));
+    } catch (const std::bad_alloc&) {
+        return fail("Файл " + name + " не может быть прочитан: недостаточно памяти для " + std::to_string(len) + " байт.");
+    }
     if (len > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), len))
         return fail("Файл " + name + " не может быть прочитан.");
     return bytes;

@@ -1,10 +1,28 @@
 #include "engine/frames/frame_load.h"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/app/zoom_list.h"
 
 namespace sv {
+
+namespace {
+
+// The slot's memory is allocated on the first write: a frame too large for the machine is
+// refused instead of ending the program.
+Result<void> readPixelsGuarded(const ByteReader& file, const ParsedFrame& frame, const std::string& name,
+                               ImageObject& o, int slot, bool subtract)
+{
+    try {
+        return readFramePixels(file, frame, name, o, slot, subtract);
+    } catch (const std::bad_alloc&) {
+        return fail("Файл " + name + " не может быть загружен: недостаточно памяти для кадра " +
+                    std::to_string(frame.width) + " x " + std::to_string(frame.height) + ".");
+    }
+}
+
+}  // namespace
 
 int slotAngle(int slot)
 {
@@ -107,7 +125,7 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std
         trial.ObjectWidth = frame.width;
         trial.ObjectHeight = frame.height;
         trial.ObjectBitsPerPixel = static_cast<std::int16_t>(frame.objectBitsPerPixel);
-        auto read = readFramePixels(file, frame, name, trial, s, false);
+        auto read = readPixelsGuarded(file, frame, name, trial, s, false);
         if (!read) {
             out.error = read.error();
             return out;
@@ -138,7 +156,7 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std
                               (frame.format == FrameFormat::TG && frame.tgaImageType == 1);
         if (paletted) session.MaxFrameCount = std::max<int>(session.MaxFrameCount, o.ObjectFrameCount);
     } else {
-        auto read = readFramePixels(file, frame, name, o, s, subtract);
+        auto read = readPixelsGuarded(file, frame, name, o, s, subtract);
         if (!read) {
             out.error = read.error();
             return out;

@@ -137,6 +137,9 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
 
 MDIForm1::~MDIForm1()
 {
+    // The MDI area announces its last sub-window changes while the base class destroys it, when
+    // this object is no longer an MDIForm1.
+    disconnect(mdiArea, nullptr, this, nullptr);
     // Floating windows that are not children of the MDI area.
     delete formAnaliz2_;
     delete formPolarizInfo_;

@@ -189,7 +189,14 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent) : QDialog(parent), s
         if (Command2->isEnabled()) Command2_Click();
     });
     connect(Check1, &QCheckBox::clicked, this, [this](bool on) {
-        if (on) Command1_Click();
+        if (on) {
+            Command1_Click();
+        } else {
+            Image11->clear();
+            Picture2->hide();
+            Label2->setText(QStringLiteral("Изображение не отображается, но будет загружаться."));
+            Label2->show();
+        }
     });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -263,10 +270,8 @@ void Form_Open::Form_Activate()
         siblingSearchDone_ = true;
         runSiblingSearch();
     }
-    if (isVisible() || result() == 0) {
-        const QSignalBlocker block(ComboPattern);
-        ComboPattern->setCurrentIndex(std::clamp(session_.FilePatternIndex, 0, 3));
-    }
+    const QSignalBlocker block(ComboPattern);
+    ComboPattern->setCurrentIndex(std::clamp(session_.FilePatternIndex, 0, 3));
 }
 
 void Form_Open::placeDial()
