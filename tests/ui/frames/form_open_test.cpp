@@ -278,3 +278,42 @@ TEST_F(FormOpenTest, NoOfferForCompensatorSlotsOrBeforeTheFirstFrame)
     EXPECT_EQ(d->Label5->text(), QStringLiteral("135°"));
     EXPECT_TRUE(d->Shape1->compensator());
 }
+
+TEST_F(FormOpenTest, TargaAndCameraFilesAndSilentSuffixes)
+{
+    write("x.fit", makeSt6(6, 4));
+    auto d = dialog();
+    d->ComboPattern->setCurrentIndex(1);
+    select(*d, QStringLiteral("grey.tga"));
+    EXPECT_TRUE(d->Text7->toPlainText().contains(QStringLiteral("Изображение в градациях серого.")));
+    EXPECT_EQ(d->Label1->text(), QStringLiteral("6 x 4     Масштаб 1:1"));
+    EXPECT_FALSE(d->Picture1->isHidden());  // the grey ramp
+    EXPECT_TRUE(d->Command2->isEnabled());
+
+    d->ComboPattern->setCurrentIndex(2);
+    EXPECT_EQ(items(d->File1), (QStringList{"cam.f1", "x.fit"}));
+    select(*d, QStringLiteral("cam.f1"));
+    EXPECT_TRUE(d->Text7->toPlainText().startsWith(QStringLiteral("Тип файла - ST-6 Image - формат ПЗС матрицы ST-6")));
+    EXPECT_TRUE(d->Picture1->isHidden());
+    EXPECT_FALSE(d->Picture2->isHidden());
+    EXPECT_TRUE(d->Command2->isEnabled());
+    select(*d, QStringLiteral("x.fit"));  // not a camera suffix: cleared without a message
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(d->Text4->text().isEmpty());
+    EXPECT_TRUE(d->Text7->toPlainText().isEmpty());
+    EXPECT_FALSE(d->Command2->isEnabled());
+}
+
+TEST_F(FormOpenTest, PreviewOnlyWhenWanted)
+{
+    auto d = dialog();
+    d->Check1->click();  // untick
+    EXPECT_FALSE(d->Check1->isChecked());
+    select(*d, QStringLiteral("cube_45.bmp"));
+    EXPECT_TRUE(d->Picture2->isHidden());
+    EXPECT_FALSE(d->Label2->isHidden());
+    EXPECT_EQ(d->Label1->text(), QStringLiteral("6 x 4   16 млн.цветов"));  // no scale text
+    d->Check1->click();  // tick again: previewed at once
+    EXPECT_FALSE(d->Picture2->isHidden());
+    EXPECT_EQ(d->Label1->text(), QStringLiteral("6 x 4   16 млн.цветов. Масштаб 1:1"));
+}
