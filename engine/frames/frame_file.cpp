@@ -88,7 +88,29 @@ FrameFormatGuess guessFrameFormat(const std::string& fileName, const ByteReader&
     return g;
 }
 
+namespace {
+
+// Messages that the dialog shows in its own words do not name the file; the loader's do.
+Error namingTheFile(const std::string& message, const std::string& name)
+{
+    if (message.find(name) != std::string::npos) return fail(message);
+    return fail(frameFault(name, message));
+}
+
+Result<ParsedFrame> parseFrameImpl(const ByteReader& f, const std::string& name);
+
+}  // namespace
+
 Result<ParsedFrame> parseFrame(const ByteReader& f, const std::string& name)
+{
+    auto p = parseFrameImpl(f, name);
+    if (!p) return namingTheFile(p.error(), name);
+    return p;
+}
+
+namespace {
+
+Result<ParsedFrame> parseFrameImpl(const ByteReader& f, const std::string& name)
 {
     const FrameFormatGuess g = guessFrameFormat(name, f);
     if (!g.message.empty()) return fail(g.message);
@@ -109,7 +131,7 @@ Result<ParsedFrame> parseFrame(const ByteReader& f, const std::string& name)
     case FrameFormat::TG: {
         auto h = parseTgaHeader(f, name);
         if (!h) return fail(h.error());
-        if (auto ok = checkTgaReadable(*h, name); !ok) return fail(frameFault(name, ok.error() == "Изображение со сжатием не поддерживается" ? "изображение со сжатием не поддерживается." : ok.error()));
+        if (auto ok = checkTgaReadable(*h, name); !ok) return fail(ok.error());
         p.width = h->width;
         p.height = h->height;
         p.objectBitsPerPixel = h->objectBitsPerPixel();
@@ -131,6 +153,8 @@ Result<ParsedFrame> parseFrame(const ByteReader& f, const std::string& name)
     }
     return fail(frameFault(name, "формат файла не распознан (читаются файлы bmp, tga и ST-6)."));
 }
+
+}  // namespace
 
 bool frameFitsObject(const ParsedFrame& frame, const ImageObject& o)
 {

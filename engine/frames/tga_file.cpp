@@ -64,7 +64,7 @@ Result<TgaHeader> parseTgaHeader(const ByteReader& f, const std::string& name)
 Result<void> checkTgaReadable(const TgaHeader& h, const std::string& name)
 {
     if (h.imageType == 0) return fail(frameFault(name, "нет изображения."));
-    if (h.imageType > 3) return fail("Изображение со сжатием не поддерживается");
+    if (h.imageType > 3) return fail(frameFault(name, "изображение со сжатием не поддерживается."));
     if (h.originX != 0)
         return fail(frameFault(name, "начало изображения со столбца " + std::to_string(h.originX) +
                                           " от левого края не поддерживается."));
