@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 
+#include "engine/app/text_codec.h"
 #include "engine/core/parallel.h"
 #include "engine/frames/frame_text.h"
 
@@ -32,7 +33,8 @@ HeaderLines splitHeader(const ByteReader& f)
     std::string cur;
     auto flush = [&]() {
         if (cur.empty()) return false;
-        out.lines.push_back(cur);
+        // The camera software writes its text in the Windows code page; UTF-8 is kept as it is.
+        out.lines.push_back(looksLikeUtf8(cur) ? cur : cp1251ToUtf8(cur));
         const bool end = cur.rfind("End", 0) == 0;
         cur.clear();
         return end;

@@ -407,3 +407,10 @@ TEST(St6Description, HugeNumbersAreRefusedNotOverflowed)
     const Bytes w = makeSt6(2, 2, {"Temperature = 1e39"});
     EXPECT_FALSE(parseFrame(ByteReader(w), "s.f1").ok());
 }
+
+TEST(St6Description, WindowsCodePageText)
+{
+    const FrameExamination e = examine(makeSt6(2, 2, {"Note = \xE4\xEE\xEC", "Observer = \xC8\xE2\xE0\xED"}), "s.f1");
+    EXPECT_TRUE(hasLine(e, "Комментарий дом"));
+    EXPECT_TRUE(hasLine(e, "Наблюдатель = Иван"));
+}
