@@ -71,6 +71,10 @@ HarmonicResult Вычисление_a0_a2_b2_с_Компенсатором(const
 
 // The value stored in the ellipticity-angle plane: the angle rounded to single precision, except
 // that the single nearest π/4 (0.7853982) is stored as the next single below it, 0.7853981.
-float storedEllipticityAngle(double chi);
+inline float storedEllipticityAngle(double chi)
+{
+    const float v = static_cast<float>(chi);
+    return v == 0.7853982f ? 0.7853981f : v;
+}
 
 }  // namespace sv

@@ -1,9 +1,11 @@
 #include "engine/compute/parameter_fill.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
+#include "engine/compute/harmonic_analysis_detail.h"
 #include "engine/core/parallel.h"
 
 namespace sv {
@@ -33,12 +35,13 @@ void PlaneIntensitySource::row(int slot, int y, float* out) const
     }
 }
 
-void storePixel(PixelParameters& table, int x, int y, const HarmonicResult& r, const float* I,
-                int frameCount)
+namespace {
+
+// The planes of one pixel, written through any pointer-per-plane layout: the table itself or a
+// small tile buffer.
+inline void storeInto(float* const* planes, std::size_t i, const HarmonicResult& r, const float* I, bool six)
 {
-    const std::size_t i = table.index(x, y);
-    auto P = [&](int k) -> float& { return table.planes[k - 1][i]; };
-    const bool six = frameCount != 4;
+    auto P = [&](int k) -> float& { return planes[k - 1][i]; };
     P(PlaneDop) = six ? r.dop : 0.0f;
     P(PlaneDocp) = six ? r.docp : 0.0f;
     P(PlaneCompensatorTransmission) = six ? r.compensatorTransmission : 0.0f;
@@ -60,6 +63,16 @@ void storePixel(PixelParameters& table, int x, int y, const HarmonicResult& r, c
     P(PlaneA2) = r.a2;
     P(PlaneB2) = r.b2;
     P(PlaneDolp) = r.dolp;
+}
+
+}  // namespace
+
+void storePixel(PixelParameters& table, int x, int y, const HarmonicResult& r, const float* I,
+                int frameCount)
+{
+    float* planes[kPlaneCount];
+    for (int k = 0; k < kPlaneCount; ++k) planes[k] = table.planes[k].data();
+    storeInto(planes, table.index(x, y), r, I, frameCount != 4);
 }
 
 namespace {
@@ -85,35 +98,50 @@ void fillRows(const FillInput& in, PixelParameters& table, int yBegin, int yEnd,
             columns[static_cast<std::size_t>(k) * W + (x - 1)] = std::clamp(x + in.shiftX[k], 1, W) - 1;
 
     const bool unshifted = std::all_of(in.shiftX.begin(), in.shiftX.begin() + slots, [](int s) { return s == 0; });
+    // Results go first into a tile of 21 short plane rows that stays in the L1 cache, and from
+    // there to the table one plane at a time: writing 21 planes pixel by pixel would keep 21
+    // store streams open at once, more than the core's write-combining can follow.
+    constexpr int kTile = 256;
+    std::vector<float> tile(static_cast<std::size_t>(kTile) * kPlaneCount);
+    float* tilePlanes[kPlaneCount];
+    for (int k = 0; k < kPlaneCount; ++k) tilePlanes[k] = tile.data() + static_cast<std::size_t>(k) * kTile;
     std::array<float, N> I{};
     for (int y = yBegin; y <= yEnd; ++y) {
         for (int k = 0; k < slots; ++k) {
             const int sy = std::clamp(y + in.shiftY[k], 1, H);
             in.source->row(k + 1, sy, rows.data() + static_cast<std::size_t>(k) * W);
         }
-        for (int x = 1; x <= W; ++x) {
-            for (int k = 0; k < slots; ++k) {
-                const std::size_t col = unshifted ? static_cast<std::size_t>(x - 1)
-                                                  : static_cast<std::size_t>(columns[static_cast<std::size_t>(k) * W + (x - 1)]);
-                I[k] = rows[static_cast<std::size_t>(k) * W + col];
-            }
-            HarmonicResult r;
-            if constexpr (N == 4)
-                r = Вычисление_a0_a2_b2(I, in.addition, in.fullScale);
-            else
-                r = Вычисление_a0_a2_b2_с_Компенсатором(I, in.addition, in.fullScale);
-            storePixel(table, x, y, r, I.data(), N);
-            if (r.countedAboveOne) ++rec.count;
-            if (r.competesForMaxDeficit) {
-                const float d = static_cast<float>(r.deficit);
-                const std::int64_t order = static_cast<std::int64_t>(x - 1) * H + (y - 1);
-                if (rec.order < 0 || d > rec.maxDeficit || (d == rec.maxDeficit && order < rec.order)) {
-                    rec.maxDeficit = d;
-                    rec.order = order;
-                    rec.x = x;
-                    rec.y = y;
+        for (int x0 = 1; x0 <= W; x0 += kTile) {
+            const int n = std::min(kTile, W - x0 + 1);
+            for (int j = 0; j < n; ++j) {
+                const int x = x0 + j;
+                for (int k = 0; k < slots; ++k) {
+                    const std::size_t col = unshifted ? static_cast<std::size_t>(x - 1)
+                                                      : static_cast<std::size_t>(columns[static_cast<std::size_t>(k) * W + (x - 1)]);
+                    I[k] = rows[static_cast<std::size_t>(k) * W + col];
+                }
+                const HarmonicResult r = [&] {
+                    if constexpr (N == 4)
+                        return detail::analyseFour(I, in.addition, in.fullScale);
+                    else
+                        return detail::analyseSix(I, in.addition, in.fullScale);
+                }();
+                storeInto(tilePlanes, static_cast<std::size_t>(j), r, I.data(), N != 4);
+                if (r.countedAboveOne) ++rec.count;
+                if (r.competesForMaxDeficit) {
+                    const float d = static_cast<float>(r.deficit);
+                    const std::int64_t order = static_cast<std::int64_t>(x - 1) * H + (y - 1);
+                    if (rec.order < 0 || d > rec.maxDeficit || (d == rec.maxDeficit && order < rec.order)) {
+                        rec.maxDeficit = d;
+                        rec.order = order;
+                        rec.x = x;
+                        rec.y = y;
+                    }
                 }
             }
+            const std::size_t at = table.index(x0, y);
+            for (int k = 0; k < kPlaneCount; ++k)
+                std::memcpy(table.planes[k].data() + at, tilePlanes[k], static_cast<std::size_t>(n) * sizeof(float));
         }
     }
 }
@@ -122,14 +150,14 @@ void fillRows(const FillInput& in, PixelParameters& table, int yBegin, int yEnd,
 
 DeficitRecord fillParameterTable(const FillInput& in, PixelParameters& table, DeficitRecord start)
 {
-    if (table.width != in.width || table.height != in.height)
-        table.reset(in.width, in.height);
-    // Otherwise every plane of every pixel is overwritten below, zeros included, which spares the
-    // clearing pass over the whole table.
     if (in.width <= 0 || in.height <= 0 || !in.source) {
         table.reset(std::max(in.width, 0), std::max(in.height, 0));
         return start;
     }
+    // A table of the right size is not cleared again: every plane of every pixel is overwritten
+    // below, zeros included. (Clearing a new table on several threads was tried: the page faults
+    // then contend and it is several times slower than one thread.)
+    if (table.width != in.width || table.height != in.height) table.reset(in.width, in.height);
     std::vector<ChunkRecord> records(std::max(1u, threadCount()));
     const std::size_t chunks = parallelChunks(
         static_cast<std::size_t>(in.height),

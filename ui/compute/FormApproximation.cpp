@@ -131,7 +131,7 @@ FormApproximation::FormApproximation(QWidget* parent) : QDialog(parent)
                     {QStringLiteral("Внимание! Алгоритм перерабатывается.         Линейная аппроксимация степени линейной "),
                      QStringLiteral("поляризации и азимута в области превышения интенсивностью света максимума диапазона "),
                      QStringLiteral("яркости на изображениях.")});
-    Text1->setFixedHeight(Text1->fontMetrics().lineSpacing() * 3 + 16);
+    Text1->setFixedHeight(Text1->fontMetrics().lineSpacing() * 4 + 16);
 
     auto* p1 = new ApproximationSketch(ApproximationSketch::Kind::Intensity, this);
     auto* p3 = new ApproximationSketch(ApproximationSketch::Kind::Azimuth, this);
