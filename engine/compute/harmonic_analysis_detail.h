@@ -4,6 +4,7 @@
 #include "engine/compute/harmonic_analysis.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/compute/pixel_parameters.h"
 
@@ -81,47 +82,58 @@ inline std::int16_t clippingCode(const float* I, int n, float fullScale)
     return 9;
 }
 
+// The next level of a search. Levels are single precision advanced by repeated addition; far
+// from 0 (only reachable with absurd intensities) a step of 0.2 no longer changes the level, and
+// the searches stop there instead of looping for ever.
+inline float nextLevel(float L, float step) { return L + step; }
+
 // Four-frame deficit search: how much unpolarized light brings s1² + s2² down to 1.
 [[gnu::noinline]] inline void searchDeficit4(HarmonicResult& r, double estimate)
 {
-    const float first = estimate >= 4.0 ? static_cast<float>(std::floor(estimate) - 4.0) : 0.0f;
+    const double firstLevel = estimate >= 4.0 ? std::floor(estimate) - 4.0 : 0.0;
+    const float first = firstLevel > std::numeric_limits<float>::max() ? std::numeric_limits<float>::infinity()
+                                                                       : static_cast<float>(firstLevel);
     const float last = first + 7.0f;
     float bestSquare = 500.0f;
     float bestLevel = 0.0f;
     bool recorded = false;
     bool stopped = false;
     float L = first;
-    for (; L <= last; L += 0.2f) {
+    for (; L <= last; L = nextLevel(L, 0.2f)) {
         const float d1 = r.s0ForS1 + L;
         const float d2 = r.s0ForS2 + L;
-        if (d1 == 0.0f || d2 == 0.0f) continue;  // the level cancels a divisor: no value here
-        r.s1 = r.a2 / d1;
-        r.s2 = r.b2 / d2;
-        const float q = r.s1 * r.s1 + r.s2 * r.s2;
-        if (q >= 1.0f && q < bestSquare) {
-            bestSquare = q;
-            bestLevel = L;
-            recorded = true;
+        if (d1 != 0.0f && d2 != 0.0f) {  // a level that cancels a divisor gives no value
+            r.s1 = r.a2 / d1;
+            r.s2 = r.b2 / d2;
+            const float q = r.s1 * r.s1 + r.s2 * r.s2;
+            if (q >= 1.0f && q < bestSquare) {
+                bestSquare = q;
+                bestLevel = L;
+                recorded = true;
+            }
+            if (q <= 1.0f) {
+                stopped = true;
+                break;
+            }
         }
-        if (q <= 1.0f) {
-            stopped = true;
-            break;
-        }
+        if (nextLevel(L, 0.2f) == L) break;
     }
     if (stopped && !recorded) {
         // The estimate started above the crossing: walk down from there.
-        for (float L2 = L; L2 >= 0.0f; L2 -= 0.2f) {
+        for (float L2 = L; L2 >= 0.0f; L2 = nextLevel(L2, -0.2f)) {
             const float d1 = r.s0ForS1 + L2;
             const float d2 = r.s0ForS2 + L2;
-            if (d1 == 0.0f || d2 == 0.0f) continue;
-            const float s1 = r.a2 / d1;
-            const float s2 = r.b2 / d2;
-            r.s1 = s1;
-            r.s2 = s2;
-            if (s1 * s1 + s2 * s2 >= 1.0f) {
-                r.deficit = static_cast<double>(L2) + 0.1;
-                return;
+            if (d1 != 0.0f && d2 != 0.0f) {
+                const float s1 = r.a2 / d1;
+                const float s2 = r.b2 / d2;
+                r.s1 = s1;
+                r.s2 = s2;
+                if (s1 * s1 + s2 * s2 >= 1.0f) {
+                    r.deficit = static_cast<double>(L2) + 0.1;
+                    return;
+                }
             }
+            if (nextLevel(L2, -0.2f) == L2) break;
         }
         r.deficit = 0.0;  // no level down to 0 keeps the degree at 1 or above
         return;
@@ -149,28 +161,30 @@ inline std::int16_t clippingCode(const float* I, int n, float fullScale)
         q = r.s1 * r.s1 + r.s2 * r.s2 + r.s3 * r.s3;
         return true;
     };
-    for (float L = first; L <= last; L += 0.2f) {
+    for (float L = first; L <= last; L = nextLevel(L, 0.2f)) {
         float q;
-        if (!square(L, q)) continue;
-        if (q >= 1.0f && q < bestSquare) {
-            bestSquare = q;
-            bestLevel = L;
-            recorded = true;
-        }
-        if (q <= 1.0f) {
-            if (recorded) break;
-            bool found = false;
-            for (float L2 = L; L2 >= 0.0f; L2 -= 0.2f) {
-                float q2;
-                if (!square(L2, q2)) continue;
-                if (q2 > 1.0f) {
-                    bestLevel = static_cast<float>(static_cast<double>(L2) + 0.2);
-                    found = true;
-                    break;
-                }
+        if (square(L, q)) {
+            if (q >= 1.0f && q < bestSquare) {
+                bestSquare = q;
+                bestLevel = L;
+                recorded = true;
             }
-            if (found) break;
+            if (q <= 1.0f) {
+                if (recorded) break;
+                bool found = false;
+                for (float L2 = L; L2 >= 0.0f; L2 = nextLevel(L2, -0.2f)) {
+                    float q2;
+                    if (square(L2, q2) && q2 > 1.0f) {
+                        bestLevel = static_cast<float>(static_cast<double>(L2) + 0.2);
+                        found = true;
+                        break;
+                    }
+                    if (nextLevel(L2, -0.2f) == L2) break;
+                }
+                if (found) break;
+            }
         }
+        if (nextLevel(L, 0.2f) == L) break;
     }
     r.deficit = bestLevel;
 }

@@ -111,6 +111,24 @@ TEST(FourFrame, HalfSumFallbacks)
     EXPECT_TRUE(std::isfinite(z.azimuth));
 }
 
+TEST(Searches, TerminateOnAbsurdIntensities)
+{
+    // Levels far from 0 cannot be advanced by 0.2 in single precision; overflowing sums give
+    // infinities. Every search still ends, with finite or infinite values but no hang.
+    const std::array<float, 4> fours[] = {{3e38f, 3e38f, 0, 0}, {3e38f, -3e38f, 1, 1}, {1e9f, 1e9f, -1e9f + 1, 0},
+                                          {2e8f, 2e8f, 0, 0}};
+    for (const auto& I : fours) {
+        const auto r = Вычисление_a0_a2_b2(I, 0);
+        EXPECT_FALSE(std::isnan(r.deficit));
+    }
+    const std::array<float, 6> sixes[] = {{3e38f, 3e38f, 0, 0, 3e38f, 0}, {2e8f, 2e8f, 0, 0, 2e8f, 0},
+                                          {1e9f, 1e9f, -1e9f + 1, 0, 5, -5}};
+    for (const auto& I : sixes) Вычисление_a0_a2_b2_с_Компенсатором(I, 0);
+    // Four-frame objects with negative levels can have huge degrees and estimates.
+    const auto big = Вычисление_a0_a2_b2({100, 100, -99.5f, -99.5f}, 0);
+    EXPECT_GT(big.dolpDouble, 100);
+}
+
 struct Case6 {
     const char* name;
     std::array<float, 6> I;
