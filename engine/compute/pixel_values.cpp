@@ -11,8 +11,15 @@ namespace sv {
 
 namespace {
 
+bool inside(const PixelParameters& t, int x, int y)
+{
+    return x >= 1 && y >= 1 && x <= t.width && y <= t.height;
+}
+
 void fetchCommon(const PixelParameters& t, int x, int y, PixelValues& v)
 {
+    v.CurPixelX = x;
+    v.CurPixelY = y;
     v.CurMeanIntensity = t.at(x, y, PlaneMeanIntensity);
     v.CurEllipticity = t.at(x, y, PlaneEllipticity);
     v.CurEllipticityAngle = t.at(x, y, PlaneEllipticityAngle);
@@ -27,6 +34,7 @@ void fetchCommon(const PixelParameters& t, int x, int y, PixelValues& v)
 
 PixelValues ОпределениеИнтенсивностей(const PixelParameters& t, int x, int y, PixelValues v)
 {
+    if (!inside(t, x, y)) return v;
     fetchCommon(t, x, y, v);
     v.CurDop = t.at(x, y, PlaneDop);
     v.CurDolp = t.at(x, y, PlaneDolp);
@@ -36,6 +44,7 @@ PixelValues ОпределениеИнтенсивностей(const PixelParame
 
 PixelValues ОпределениеИнтенсивностей_a2_b2(const PixelParameters& t, int x, int y, PixelValues v)
 {
+    if (!inside(t, x, y)) return v;
     fetchCommon(t, x, y, v);
     v.CurA2 = t.at(x, y, PlaneA2);
     v.CurB2 = t.at(x, y, PlaneB2);
@@ -49,6 +58,7 @@ PixelValues ОпределениеИнтенсивностей_a2_b2(const Pixel
 PhaseDifference ВычислениеРазностиФаз(const PixelParameters& t, int x, int y, float addition)
 {
     PhaseDifference p;
+    if (!inside(t, x, y)) return p;
     p.CurI0 = t.at(x, y, PlaneI0) + addition;
     p.CurI45 = t.at(x, y, PlaneI45) + addition;
     p.CurI90 = t.at(x, y, PlaneI90) + addition;

@@ -26,11 +26,17 @@ struct PixelValues {
     float CurDop = 0;
     float CurDolp = 0;
     float CurDocp = 0;
-    // Intensities (filled by the phase difference, with the additive term).
-    float CurI0 = 0, CurI45 = 0, CurI90 = 0, CurI135 = 0;
+    // Intensities and Stokes parameters: the fetches do not fill them (the table's intensity
+    // planes are read where they are needed); windows that compute them afresh keep them here.
+    float CurI0 = 0, CurI45 = 0, CurI90 = 0, CurI135 = 0, CurIk45 = 0, CurIk135 = 0;
+    float CurS0 = 0, CurS1 = 0, CurS2 = 0;
+    // The pixel the values belong to (1-based); set by the fetches.
+    std::int32_t CurPixelX = 0;
+    std::int32_t CurPixelY = 0;
 };
 
-// The read-out fetch: planes 1-7, 9, 16, 17, 19 of pixel (x, y), 1-based.
+// The read-out fetch: planes 1-7, 9, 16, 17, 19 of pixel (x, y), 1-based. A position outside
+// the table (or an empty table, an object not computed yet) reads nothing and returns `into`.
 PixelValues ОпределениеИнтенсивностей(const PixelParameters& table, int x, int y,
                                       PixelValues into = {});
 // The fetch of the chosen-point indicators: planes 1-7, 9, 14, 15, 18, 17 (capped at 3), 19.
@@ -47,7 +53,8 @@ struct PhaseDifference {
     float PhaseSin = 0;
     float PhaseCos = 0;
 };
-// `addition` is the object's brightness addition, added to every intensity read.
+// `addition` is the object's brightness addition, added to every intensity read. Outside the
+// table the result is the unit vector (0, 0) with nothing else set.
 PhaseDifference ВычислениеРазностиФаз(const PixelParameters& table, int x, int y, float addition);
 
 // The S3 hemisphere indicator: a half disc of radius 44 whose column at x = 49 − r (r = 1..44)

@@ -42,6 +42,23 @@ TEST(PixelFetch, TheTwoFetchesDifferInDegreeCapAndPlanes)
     PixelValues prior;
     prior.CurA2 = 42.0f;
     EXPECT_EQ(ОпределениеИнтенсивностей(t, 2, 1, prior).CurA2, 42.0f);
+    EXPECT_EQ(a.CurPixelX, 2);
+    EXPECT_EQ(a.CurPixelY, 1);
+}
+
+TEST(PixelFetch, OutsideTheTableReadsNothing)
+{
+    // The table may belong to a smaller object than the position the caller holds.
+    PixelParameters t;
+    t.reset(3, 2);
+    PixelValues prior;
+    prior.CurDolp = 0.25f;
+    for (auto [x, y] : {std::pair{0, 1}, std::pair{4, 1}, std::pair{1, 3}, std::pair{1, 0}}) {
+        EXPECT_EQ(ОпределениеИнтенсивностей(t, x, y, prior).CurDolp, 0.25f);
+        EXPECT_EQ(ОпределениеИнтенсивностей_a2_b2(t, x, y, prior).CurDolp, 0.25f);
+        EXPECT_EQ(ВычислениеРазностиФаз(t, x, y, 0.0f).PhaseSin, 0.0f);
+    }
+    EXPECT_EQ(ОпределениеИнтенсивностей(PixelParameters{}, 1, 1, prior).CurDolp, 0.25f);
 }
 
 struct PhaseCase {
