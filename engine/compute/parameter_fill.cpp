@@ -90,14 +90,7 @@ void fillRows(const FillInput& in, PixelParameters& table, int yBegin, int yEnd,
     const int W = in.width, H = in.height;
     const int slots = N;
     std::vector<float> rows(static_cast<std::size_t>(W) * slots);
-    // Sampling columns per slot: each coordinate is clamped into the frame on its own, so a frame
-    // shifted beyond an edge repeats its edge column.
-    std::vector<int> columns(static_cast<std::size_t>(W) * slots);
-    for (int k = 0; k < slots; ++k)
-        for (int x = 1; x <= W; ++x)
-            columns[static_cast<std::size_t>(k) * W + (x - 1)] = std::clamp(x + in.shiftX[k], 1, W) - 1;
-
-    const bool unshifted = std::all_of(in.shiftX.begin(), in.shiftX.begin() + slots, [](int s) { return s == 0; });
+    std::vector<float> raw(static_cast<std::size_t>(W));
     // Results go first into a tile of 21 short plane rows that stays in the L1 cache, and from
     // there to the table one plane at a time: writing 21 planes pixel by pixel would keep 21
     // store streams open at once, more than the core's write-combining can follow.
@@ -107,19 +100,24 @@ void fillRows(const FillInput& in, PixelParameters& table, int yBegin, int yEnd,
     for (int k = 0; k < kPlaneCount; ++k) tilePlanes[k] = tile.data() + static_cast<std::size_t>(k) * kTile;
     std::array<float, N> I{};
     for (int y = yBegin; y <= yEnd; ++y) {
+        // The row of every frame as this image row sees it: each coordinate of a shifted frame is
+        // clamped into the frame on its own, so a frame shifted beyond an edge repeats its edge.
         for (int k = 0; k < slots; ++k) {
+            float* row = rows.data() + static_cast<std::size_t>(k) * W;
             const int sy = std::clamp(y + in.shiftY[k], 1, H);
-            in.source->row(k + 1, sy, rows.data() + static_cast<std::size_t>(k) * W);
+            const int sx = in.shiftX[k];
+            if (sx == 0) {
+                in.source->row(k + 1, sy, row);
+            } else {
+                in.source->row(k + 1, sy, raw.data());
+                for (int x = 1; x <= W; ++x) row[x - 1] = raw[static_cast<std::size_t>(std::clamp(x + sx, 1, W) - 1)];
+            }
         }
         for (int x0 = 1; x0 <= W; x0 += kTile) {
             const int n = std::min(kTile, W - x0 + 1);
             for (int j = 0; j < n; ++j) {
                 const int x = x0 + j;
-                for (int k = 0; k < slots; ++k) {
-                    const std::size_t col = unshifted ? static_cast<std::size_t>(x - 1)
-                                                      : static_cast<std::size_t>(columns[static_cast<std::size_t>(k) * W + (x - 1)]);
-                    I[k] = rows[static_cast<std::size_t>(k) * W + col];
-                }
+                for (int k = 0; k < slots; ++k) I[k] = rows[static_cast<std::size_t>(k) * W + (x - 1)];
                 const HarmonicResult r = [&] {
                     if constexpr (N == 4)
                         return detail::analyseFour(I, in.addition, in.fullScale);
