@@ -135,17 +135,17 @@ SampleScene makeSampleScene(const SampleOptions& o)
                 s.onObject[i] = 1;
                 double Rs, Rp;
                 fresnel(nm.z, o.refractiveIndex, Rs, Rp);
-                const double spec = o.specular * (Rs + Rp) / 2.0;
+                const double reflected = o.specular * (Rs + Rp) / 2.0;
                 const double lambert = std::max(0.0, nm.x * lx + nm.y * ly + nm.z * lz);
                 const double diff = o.diffuse * (0.25 + 0.75 * lambert);
-                S0 = 2.0 * (spec + diff);
+                S0 = 2.0 * (reflected + diff);
                 // The specular part is polarized perpendicular to the plane of incidence, which
                 // contains the line of sight and the normal: its trace in the image is the
                 // direction of (nx, ny).
-                const double p = spec > 0 ? (Rs - Rp) / (Rs + Rp) : 0.0;
+                const double p = reflected > 0 ? (Rs - Rp) / (Rs + Rp) : 0.0;
                 double phi = std::atan2(nm.y, nm.x) + 3.14159265358979323846 / 2.0;
                 const double twoPhi = 2.0 * phi;
-                const double polarized = 2.0 * spec * p;
+                const double polarized = 2.0 * reflected * p;
                 S1 = polarized * std::cos(twoPhi);
                 S2 = polarized * std::sin(twoPhi);
                 // Fold into (−π/2, π/2].
