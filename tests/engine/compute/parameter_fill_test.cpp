@@ -75,9 +75,11 @@ bool samePlanes(const PixelParameters& a, const PixelParameters& b)
     return true;
 }
 
-// The record a plain column-by-column scan produces, pixel by pixel.
-DeficitRecord serialScan(const Object& o, float addition, DeficitRecord rec = {})
+// The record a plain column-by-column scan produces, pixel by pixel; `table`, when given, gets
+// every pixel stored from the public per-pixel functions.
+DeficitRecord serialScan(const Object& o, float addition, DeficitRecord rec = {}, PixelParameters* table = nullptr)
 {
+    if (table) table->reset(o.w, o.h);
     for (int x = 1; x <= o.w; ++x)
         for (int y = 1; y <= o.h; ++y) {
             const std::size_t i = static_cast<std::size_t>(y - 1) * o.w + (x - 1);
@@ -88,6 +90,11 @@ DeficitRecord serialScan(const Object& o, float addition, DeficitRecord rec = {}
                 r = Вычисление_a0_a2_b2_с_Компенсатором({o.planes[0][i], o.planes[1][i], o.planes[2][i],
                                                           o.planes[3][i], o.planes[4][i], o.planes[5][i]},
                                                          addition);
+            if (table) {
+                const float I[6] = {o.planes[0][i], o.planes[1][i], o.planes[2][i],
+                                    o.planes[3][i], o.planes[4][i], o.planes[5][i]};
+                storePixel(*table, x, y, r, I, o.frames);
+            }
             if (r.countedAboveOne) ++rec.dopAboveOneCount;
             if (r.competesForMaxDeficit && static_cast<float>(r.deficit) > rec.maxDeficit) {
                 rec.maxDeficit = static_cast<float>(r.deficit);
@@ -110,7 +117,9 @@ TEST_P(ParallelFill, EqualsTheSerialScanBitForBit)
         setThreadCount(1);
         PixelParameters serial;
         const DeficitRecord rs = fillParameterTable(o.input(src, addition), serial);
-        const DeficitRecord expected = serialScan(o, addition);
+        PixelParameters reference;
+        const DeficitRecord expected = serialScan(o, addition, {}, &reference);
+        EXPECT_TRUE(samePlanes(serial, reference)) << "the pass differs from the per-pixel functions";
         EXPECT_EQ(rs.maxDeficit, expected.maxDeficit);
         EXPECT_EQ(rs.maxDeficitX, expected.maxDeficitX);
         EXPECT_EQ(rs.maxDeficitY, expected.maxDeficitY);
