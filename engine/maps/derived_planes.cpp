@@ -14,47 +14,46 @@ constexpr double kHalfTurn = 3.14159265;
 float signOf(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 
 template <typename F>
-std::vector<float> planeOf(const PixelParameters& table, F value)
+void planeOf(const PixelParameters& table, std::vector<float>& out, F value)
 {
     const std::size_t n = static_cast<std::size_t>(table.width) * table.height;
-    std::vector<float> out(n);
+    out.resize(n);
     parallelChunks(n, [&](std::size_t b, std::size_t e, std::size_t) {
         for (std::size_t i = b; i < e; ++i) out[i] = value(i);
     });
-    return out;
 }
 
 }  // namespace
 
-std::vector<float> normalisedS1Plane(const PixelParameters& t)
+void normalisedS1Plane(const PixelParameters& t, std::vector<float>& out)
 {
     const float* a2 = t.plane(PlaneA2);
     const float* i0 = t.plane(PlaneI0);
     const float* i90 = t.plane(PlaneI90);
-    return planeOf(t, [&](std::size_t i) {
+    planeOf(t, out, [&](std::size_t i) {
         const float sum = i90[i] + i0[i];
         if (sum == 0.0f) return 0.0f;
         return a2[i] / (sum / 2.0f);
     });
 }
 
-std::vector<float> normalisedS2Plane(const PixelParameters& t)
+void normalisedS2Plane(const PixelParameters& t, std::vector<float>& out)
 {
     const float* b2 = t.plane(PlaneB2);
     const float* i45 = t.plane(PlaneI45);
     const float* i135 = t.plane(PlaneI135);
-    return planeOf(t, [&](std::size_t i) {
+    planeOf(t, out, [&](std::size_t i) {
         const float sum = i135[i] + i45[i];
         if (sum == 0.0f) return 0.0f;
         return b2[i] / (sum / 2.0f);
     });
 }
 
-std::vector<float> normalisedS3Plane(const PixelParameters& t)
+void normalisedS3Plane(const PixelParameters& t, std::vector<float>& out)
 {
     const float* half = t.plane(PlaneCompensatorHalfDifference);
     const float* docp = t.plane(PlaneDocp);
-    return planeOf(t, [&](std::size_t i) { return signOf(half[i]) * docp[i]; });
+    planeOf(t, out, [&](std::size_t i) { return signOf(half[i]) * docp[i]; });
 }
 
 float amplitudeRatioAngle(float meanIntensity, float ellipticityAngle, float azimuth)
@@ -70,12 +69,12 @@ float amplitudeRatioAngle(float meanIntensity, float ellipticityAngle, float azi
     return static_cast<float>((kHalfTurn - a) / 2.0);
 }
 
-std::vector<float> amplitudeRatioAnglePlane(const PixelParameters& t)
+void amplitudeRatioAnglePlane(const PixelParameters& t, std::vector<float>& out)
 {
     const float* a0 = t.plane(PlaneMeanIntensity);
     const float* chi = t.plane(PlaneEllipticityAngle);
     const float* az = t.plane(PlaneAzimuth);
-    return planeOf(t, [&](std::size_t i) { return amplitudeRatioAngle(a0[i], chi[i], az[i]); });
+    planeOf(t, out, [&](std::size_t i) { return amplitudeRatioAngle(a0[i], chi[i], az[i]); });
 }
 
 PhaseVector mapsPhaseVector(float i0, float i45, float i90, float i135, float halfDifference,
@@ -109,12 +108,12 @@ PhaseVector mapsPhaseVector(float i0, float i45, float i90, float i135, float ha
     return out;
 }
 
-PhasePlanes phasePlanes(const PixelParameters& t, float addition)
+void phasePlanes(const PixelParameters& t, float addition, std::vector<float>& sine,
+                 std::vector<float>& cosine)
 {
     const std::size_t n = static_cast<std::size_t>(t.width) * t.height;
-    PhasePlanes p;
-    p.sine.resize(n);
-    p.cosine.resize(n);
+    sine.resize(n);
+    cosine.resize(n);
     const float* i0 = t.plane(PlaneI0);
     const float* i45 = t.plane(PlaneI45);
     const float* i90 = t.plane(PlaneI90);
@@ -125,11 +124,10 @@ PhasePlanes phasePlanes(const PixelParameters& t, float addition)
         for (std::size_t i = b; i < e; ++i) {
             const PhaseVector v =
                 mapsPhaseVector(i0[i], i45[i], i90[i], i135[i], half[i], docp[i], addition);
-            p.sine[i] = v.sine;
-            p.cosine[i] = v.cosine;
+            sine[i] = v.sine;
+            cosine[i] = v.cosine;
         }
     });
-    return p;
 }
 
 }  // namespace sv

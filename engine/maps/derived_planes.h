@@ -9,17 +9,19 @@
 
 namespace sv {
 
+// Each plane function writes `out`, resizing it to the table's size (a buffer of that size is
+// reused as it is).
 // s1 = a2 / ((I90 + I0) / 2), 0 where I0 + I90 is 0.
-std::vector<float> normalisedS1Plane(const PixelParameters& table);
+void normalisedS1Plane(const PixelParameters& table, std::vector<float>& out);
 // s2 = b2 / ((I135 + I45) / 2), 0 where I45 + I135 is 0.
-std::vector<float> normalisedS2Plane(const PixelParameters& table);
+void normalisedS2Plane(const PixelParameters& table, std::vector<float>& out);
 // s3 = sign(compensator half difference) * |degree of circular polarization|.
-std::vector<float> normalisedS3Plane(const PixelParameters& table);
+void normalisedS3Plane(const PixelParameters& table, std::vector<float>& out);
 
 // Amplitude-ratio angle gamma in [0, pi/2]: 0 for a pixel of zero mean intensity, else
 // pi/2 - arccos(cos 2chi * cos 2theta) / 2 in the form the maps have always computed it.
 float amplitudeRatioAngle(float meanIntensity, float ellipticityAngle, float azimuth);
-std::vector<float> amplitudeRatioAnglePlane(const PixelParameters& table);
+void amplitudeRatioAnglePlane(const PixelParameters& table, std::vector<float>& out);
 
 // Sine and cosine of the phase difference between Ey and Ex at one pixel, the brightness
 // addition added to each of the four intensities. (0, 0) for a dark pixel; (+-1, 0) or (0, 0) by
@@ -34,10 +36,7 @@ struct PhaseVector {
 PhaseVector mapsPhaseVector(float i0, float i45, float i90, float i135, float halfDifference,
                             float docp, float addition);
 
-struct PhasePlanes {
-    std::vector<float> sine;
-    std::vector<float> cosine;
-};
-PhasePlanes phasePlanes(const PixelParameters& table, float addition);
+void phasePlanes(const PixelParameters& table, float addition, std::vector<float>& sine,
+                 std::vector<float>& cosine);
 
 }  // namespace sv

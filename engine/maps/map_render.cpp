@@ -38,19 +38,55 @@ struct MapFrame {
 
 std::uint32_t grey(int g) { return rgb(g, g, g); }
 
+// Rows first..last in parallel chunks; each row writes only its own pixels, so the result equals
+// the serial scan.
+template <typename RowBody>
+void forRows(int first, int last, const RowBody& body)
+{
+    if (last < first) return;
+    const std::size_t n = static_cast<std::size_t>(last - first + 1);
+    parallelChunks(n, [&](std::size_t b, std::size_t e, std::size_t) {
+        for (std::size_t i = b; i < e; ++i) body(first + static_cast<int>(i));
+    });
+}
+
 // Starts a drawing: the raster at the object's size in the background colour, the 16-bit stretch.
 // Returns false (status NoTable) when the object has no parameter table of its own size.
 bool startMap(const ImageObject& object, int mode, const RenderSettings& settings, RenderResult& r)
 {
+    // A result handed back for reuse keeps its buffers (their pages are already mapped), and
+    // nothing else of the previous drawing.
+    std::vector<std::uint32_t> pixels = std::move(r.raster.pixels);
+    std::vector<GlyphKind> kinds = std::move(r.glyphKinds);
+    std::vector<std::uint32_t> glyphColours = std::move(r.glyphColours);
+    MapScratch scratch = std::move(r.scratch);
+    r = RenderResult{};
+    r.raster.pixels = std::move(pixels);
+    kinds.clear();  // only the composite map sets glyphs
+    glyphColours.clear();
+    r.glyphKinds = std::move(kinds);
+    r.glyphColours = std::move(glyphColours);
+    r.scratch = std::move(scratch);
     r.mode = mode;
     r.maxBrightnessDeficit = object.ObjectBrightnessAddition;
     r.zoom = object.ObjectZoom > 0 ? object.ObjectZoom : 1;
     const PixelParameters& t = object.table;
     if (t.empty() || t.width != object.ObjectWidth || t.height != object.ObjectHeight) {
         r.status = MapStatus::NoTable;
+        r.raster.pixels.clear();
+        r.glyphKinds.clear();
+        r.glyphColours.clear();
         return false;
     }
-    r.raster.reset(t.width, t.height, settings.background);
+    r.raster.width = t.width;
+    r.raster.height = t.height;
+    r.raster.pixels.resize(static_cast<std::size_t>(t.width) * t.height);
+    // Background first, in parallel rows: a large fresh buffer is paged in by the workers.
+    const std::uint32_t bg = settings.background;
+    forRows(1, t.height, [&](int y) {
+        std::uint32_t* row = r.raster.row(y);
+        std::fill(row, row + t.width, bg);
+    });
     if (object.ObjectMaxBrightness > -1) {
         r.stretch = computeBrightnessStretch(object.ObjectMinBrightness, object.ObjectMaxBrightness);
         r.intensityScale = {true, r.stretch->gain, r.stretch->offset};
@@ -84,18 +120,6 @@ void setPainted(RenderResult& r, int left, int top, int right, int bottom)
         r.paintedLeft = r.paintedTop = 1;
         r.paintedRight = r.paintedBottom = 0;
     }
-}
-
-// Rows first..last in parallel chunks; each row writes only its own pixels, so the result equals
-// the serial scan.
-template <typename RowBody>
-void forRows(int first, int last, const RowBody& body)
-{
-    if (last < first) return;
-    const std::size_t n = static_cast<std::size_t>(last - first + 1);
-    parallelChunks(n, [&](std::size_t b, std::size_t e, std::size_t) {
-        for (std::size_t i = b; i < e; ++i) body(first + static_cast<int>(i));
-    });
 }
 
 std::uint32_t markOverRange(const MapFrame& f, float plane6, std::uint32_t colour)
@@ -141,19 +165,22 @@ bool isOtherRendererMode(int m) { return m == 2 || m == 26 || m == 28 || (m >= 4
 // ---------------------------------------------------------------------------------------------
 // Composite map (mode 0).
 
-RenderResult renderCompositeMap(const ImageObject& object, const DisplayOptions& options,
+static void renderCompositeMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options,
                                 const RenderSettings& settings)
 {
-    RenderResult r;
-    if (!startMap(object, 0, settings, r)) return r;
+    if (!startMap(object, 0, settings, r)) return;
     r.scale = MapScale::AzimuthAndDolp;
     const MapFrame f = frameOf(object, options, r);
     const int zoom = r.zoom;
     r.gapX = r.gapY = (zoom > 2 && options.GridOnMaps) ? 2 : 1;
     r.glyphs = zoom > 4;
     if (r.glyphs) {
-        r.glyphKinds.assign(r.raster.pixels.size(), GlyphKind::None);
-        r.glyphColours.assign(r.raster.pixels.size(), 0);
+        // Every element is written by the loop below.
+        r.glyphKinds.resize(r.raster.pixels.size());
+        r.glyphColours.resize(r.raster.pixels.size());
+    } else {
+        r.glyphKinds.clear();
+        r.glyphColours.clear();
     }
     const float* a0p = f.plane(PlaneMeanIntensity);
     const float* ep = f.plane(PlaneEllipticity);
@@ -229,7 +256,7 @@ RenderResult renderCompositeMap(const ImageObject& object, const DisplayOptions&
         }
     });
     setPainted(r, 1, 1, f.width, f.height);
-    return r;
+    return;
 }
 
 std::vector<GlyphPoint> glyphOutline(GlyphKind kind, double azimuth, double ellipticity, int x,
@@ -286,11 +313,10 @@ CompositeGlyph compositeGlyph(const ImageObject& object, const RenderResult& map
 // ---------------------------------------------------------------------------------------------
 // Intensity map (mode 1).
 
-RenderResult renderIntensityMap(const ImageObject& object, const DisplayOptions& options,
+static void renderIntensityMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options,
                                 const RenderSettings& settings)
 {
-    RenderResult r;
-    if (!startMap(object, 1, settings, r)) return r;
+    if (!startMap(object, 1, settings, r)) return;
     r.scale = MapScale::Intensity;
     const MapFrame f = frameOf(object, options, r);
     const float* a0p = f.plane(PlaneMeanIntensity);
@@ -303,7 +329,7 @@ RenderResult renderIntensityMap(const ImageObject& object, const DisplayOptions&
         }
     });
     setPainted(r, 1, 1, f.width, f.height);
-    return r;
+    return;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -367,12 +393,11 @@ std::uint32_t brightnessDeficitColour(float deficit, float k)
     return grey(level);
 }
 
-RenderResult renderBrightnessChangeMap(const ImageObject& object, const DisplayOptions& options,
+static void renderBrightnessChangeMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options,
                                        int mode, const RenderSettings& settings)
 {
-    RenderResult r;
     if (mode != 3 && mode != 4 && mode != 5) mode = 3;
-    if (!startMap(object, mode, settings, r)) return r;
+    if (!startMap(object, mode, settings, r)) return;
     const MapFrame f = frameOf(object, options, r);
     const float* i0 = f.plane(PlaneI0);
     const float* i45 = f.plane(PlaneI45);
@@ -444,7 +469,7 @@ RenderResult renderBrightnessChangeMap(const ImageObject& object, const DisplayO
     } else {
         r.scale = MapScale::BrightnessDeficit;
     }
-    return r;
+    return;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -490,12 +515,11 @@ std::uint32_t degreeColour(int mode, float x)
     }
 }
 
-RenderResult renderDegreeMap(const ImageObject& object, const DisplayOptions& options, int mode,
+static void renderDegreeMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode,
                              const RenderSettings& settings)
 {
-    RenderResult r;
     if (mode < 11 || mode > 14) mode = 11;
-    if (!startMap(object, mode, settings, r)) return r;
+    if (!startMap(object, mode, settings, r)) return;
     const MapFrame f = frameOf(object, options, r);
     const int plane = mode == 11 ? PlaneDolp
                       : mode == 12 ? PlaneDop
@@ -522,7 +546,7 @@ RenderResult renderDegreeMap(const ImageObject& object, const DisplayOptions& op
         r.labelsBeforeScale = {caption(MapLabel::Label1, title)};
         r.scale = MapScale::DegreesOfPolarization;
     }
-    return r;
+    return;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -585,12 +609,11 @@ std::uint32_t amplitudeRatioColour(float a0, float ik45, float ik135, float e, f
     return grey(componentByte(alpha * 162.3380421392315));
 }
 
-RenderResult renderStokesMap(const ImageObject& object, const DisplayOptions& options, int mode,
+static void renderStokesMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode,
                              const RenderSettings& settings)
 {
-    RenderResult r;
     if (mode != 19 && mode != 20 && mode != 21 && mode != 22 && mode != 27) mode = 19;
-    if (!startMap(object, mode, settings, r)) return r;
+    if (!startMap(object, mode, settings, r)) return;
     const MapFrame f = frameOf(object, options, r);
     const float* a0 = f.plane(PlaneMeanIntensity);
     const float* ep = f.plane(PlaneEllipticity);
@@ -667,7 +690,7 @@ RenderResult renderStokesMap(const ImageObject& object, const DisplayOptions& op
                                caption(MapLabel::LabelMax, hi)};
         r.scale = MapScale::StokesParameters;
     }
-    return r;
+    return;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -769,14 +792,13 @@ const char* stokesNote(int index)
 // ---------------------------------------------------------------------------------------------
 // Sobel gradient maps.
 
-RenderResult renderSobelMap(const ImageObject& object, const DisplayOptions& options, int mode,
+static void renderSobelMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode,
                             const RenderSettings& settings)
 {
-    RenderResult r;
     const GradientMember* g = findMember(kSobel, std::size(kSobel), mode);
     if (!g) g = &kSobel[0];
     mode = g->mode;
-    if (!startMap(object, mode, settings, r)) return r;
+    if (!startMap(object, mode, settings, r)) return;
     const MapFrame f = frameOf(object, options, r);
     const int W = f.width;
     const int H = f.height;
@@ -797,22 +819,22 @@ RenderResult renderSobelMap(const ImageObject& object, const DisplayOptions& opt
     if (H < 3 || W < 3) {
         r.status = MapStatus::TooSmall;
         setPainted(r, 1, 1, 0, 0);
-        return r;
+        return;
     }
 
     // Quantities that are not planes of the table are computed once per pixel.
-    std::vector<float> derived;
-    PhasePlanes phase;
+    std::vector<float>& derived = r.scratch.first;
+    std::vector<float>& second = r.scratch.second;
     const float* q = nullptr;
     if (mode == 23)
-        derived = normalisedS1Plane(f.table);
+        normalisedS1Plane(f.table, derived);
     else if (mode == 24)
-        derived = normalisedS2Plane(f.table);
+        normalisedS2Plane(f.table, derived);
     else if (mode == 25)
-        derived = normalisedS3Plane(f.table);
+        normalisedS3Plane(f.table, derived);
     else if (mode == 29)
-        phase = phasePlanes(f.table, f.addition);
-    if (!derived.empty())
+        phasePlanes(f.table, f.addition, derived, second);
+    if (mode >= 23 && mode <= 25)
         q = derived.data();
     else if (g->plane)
         q = f.plane(g->plane);
@@ -830,8 +852,8 @@ RenderResult renderSobelMap(const ImageObject& object, const DisplayOptions& opt
             float m;
             double direction;
             if (mode == 29) {
-                const float* s = phase.sine.data();
-                const float* c = phase.cosine.data();
+                const float* s = derived.data();
+                const float* c = second.data();
                 float gxs = 2.0f * s[L], gys = 2.0f * s[T];
                 float gxc = 2.0f * c[L], gyc = 2.0f * c[T];
                 gxs += s[TL]; gys += s[TL]; gxc += c[TL]; gyc += c[TL];
@@ -883,20 +905,19 @@ RenderResult renderSobelMap(const ImageObject& object, const DisplayOptions& opt
         }
     });
     setPainted(r, 2, 2, W - 1, H - 1);
-    return r;
+    return;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Roberts gradient maps.
 
-RenderResult renderRobertsMap(const ImageObject& object, const DisplayOptions& options, int mode,
+static void renderRobertsMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode,
                               const RenderSettings& settings)
 {
-    RenderResult r;
     const GradientMember* g = findMember(kRoberts, std::size(kRoberts), mode);
     if (!g) g = &kRoberts[0];
     mode = g->mode;
-    if (!startMap(object, mode, settings, r)) return r;
+    if (!startMap(object, mode, settings, r)) return;
     const MapFrame f = frameOf(object, options, r);
     const int W = f.width;
     const int H = f.height;
@@ -919,29 +940,29 @@ RenderResult renderRobertsMap(const ImageObject& object, const DisplayOptions& o
     if (H < 2 || W < 2) {
         r.status = MapStatus::TooSmall;
         setPainted(r, 1, 1, 0, 0);
-        return r;
+        return;
     }
     if (g->sixFrames && f.frames != 6) {
         // A map of the compensator frames has nothing to show for a four-frame object.
         r.status = MapStatus::NeedsSixFrames;
         setPainted(r, 1, 1, 0, 0);
-        return r;
+        return;
     }
 
-    std::vector<float> derived;
-    PhasePlanes phase;
+    std::vector<float>& derived = r.scratch.first;
+    std::vector<float>& second = r.scratch.second;
     const float* v = nullptr;
     if (mode == 36)
-        derived = normalisedS1Plane(f.table);
+        normalisedS1Plane(f.table, derived);
     else if (mode == 37)
-        derived = normalisedS2Plane(f.table);
+        normalisedS2Plane(f.table, derived);
     else if (mode == 38)
-        derived = normalisedS3Plane(f.table);
+        normalisedS3Plane(f.table, derived);
     else if (mode == 41)
-        derived = amplitudeRatioAnglePlane(f.table);
+        amplitudeRatioAnglePlane(f.table, derived);
     else if (mode == 39)
-        phase = phasePlanes(f.table, f.addition);
-    if (!derived.empty())
+        phasePlanes(f.table, f.addition, derived, second);
+    if (mode == 36 || mode == 37 || mode == 38 || mode == 41)
         v = derived.data();
     else if (g->plane)
         v = f.plane(g->plane);
@@ -958,8 +979,8 @@ RenderResult renderRobertsMap(const ImageObject& object, const DisplayOptions& o
             float m;
             double direction;
             if (mode == 39) {
-                const float* s = phase.sine.data();
-                const float* c = phase.cosine.data();
+                const float* s = derived.data();
+                const float* c = second.data();
                 const float d1s = s[i] - s[diag], d1c = c[i] - c[diag];
                 const float d2s = s[right] - s[below], d2c = c[right] - c[below];
                 const double l1 = static_cast<double>(d1s) * d1s + static_cast<double>(d1c) * d1c;
@@ -987,17 +1008,16 @@ RenderResult renderRobertsMap(const ImageObject& object, const DisplayOptions& o
         }
     });
     setPainted(r, first, first, W - 1, H - 1);
-    return r;
+    return;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Brightness gradient by subtraction of defocus spots (mode 7).
 
-RenderResult renderDefocusMap(const ImageObject& object, const DisplayOptions& options,
+static void renderDefocusMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options,
                               const RenderSettings& settings)
 {
-    RenderResult r;
-    if (!startMap(object, 7, settings, r)) return r;
+    if (!startMap(object, 7, settings, r)) return;
     const MapFrame f = frameOf(object, options, r);
     const int W = f.width;
     const int H = f.height;
@@ -1011,7 +1031,7 @@ RenderResult renderDefocusMap(const ImageObject& object, const DisplayOptions& o
     if (H < 5 || W < 5) {
         r.status = MapStatus::TooSmall;
         setPainted(r, 1, 1, 0, 0);
-        return r;
+        return;
     }
     const float* a = f.plane(PlaneMeanIntensity);
     const std::size_t w = static_cast<std::size_t>(W);
@@ -1037,28 +1057,83 @@ RenderResult renderDefocusMap(const ImageObject& object, const DisplayOptions& o
         }
     });
     setPainted(r, 3, 3, W - 2, H - 2);
-    return r;
+    return;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Dispatch.
 
+void renderMainMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options,
+                       int mode, const RenderSettings& settings)
+{
+    if (mode == 0) return renderCompositeMapInto(r, object, options, settings);
+    if (mode == 1) return renderIntensityMapInto(r, object, options, settings);
+    if (mode >= 3 && mode <= 5) return renderBrightnessChangeMapInto(r, object, options, mode, settings);
+    if (mode == 7) return renderDefocusMapInto(r, object, options, settings);
+    if (isSobelMode(mode)) return renderSobelMapInto(r, object, options, mode, settings);
+    if (mode >= 11 && mode <= 14) return renderDegreeMapInto(r, object, options, mode, settings);
+    if ((mode >= 19 && mode <= 22) || mode == 27) return renderStokesMapInto(r, object, options, mode, settings);
+    if (isRobertsMode(mode)) return renderRobertsMapInto(r, object, options, mode, settings);
+
+    if (!startMap(object, mode, settings, r)) return;
+    r.status = isOtherRendererMode(mode) ? MapStatus::OtherRenderer : MapStatus::NothingDrawn;
+    setPainted(r, 1, 1, 0, 0);
+}
+
 RenderResult renderMainMap(const ImageObject& object, const DisplayOptions& options, int mode,
                            const RenderSettings& settings)
 {
-    if (mode == 0) return renderCompositeMap(object, options, settings);
-    if (mode == 1) return renderIntensityMap(object, options, settings);
-    if (mode >= 3 && mode <= 5) return renderBrightnessChangeMap(object, options, mode, settings);
-    if (mode == 7) return renderDefocusMap(object, options, settings);
-    if (isSobelMode(mode)) return renderSobelMap(object, options, mode, settings);
-    if (mode >= 11 && mode <= 14) return renderDegreeMap(object, options, mode, settings);
-    if ((mode >= 19 && mode <= 22) || mode == 27) return renderStokesMap(object, options, mode, settings);
-    if (isRobertsMode(mode)) return renderRobertsMap(object, options, mode, settings);
-
     RenderResult r;
-    if (!startMap(object, mode, settings, r)) return r;
-    r.status = isOtherRendererMode(mode) ? MapStatus::OtherRenderer : MapStatus::NothingDrawn;
-    setPainted(r, 1, 1, 0, 0);
+    renderMainMapInto(r, object, options, mode, settings);
+    return r;
+}
+
+RenderResult renderCompositeMap(const ImageObject& o, const DisplayOptions& opt, const RenderSettings& s)
+{
+    RenderResult r;
+    renderCompositeMapInto(r, o, opt, s);
+    return r;
+}
+RenderResult renderIntensityMap(const ImageObject& o, const DisplayOptions& opt, const RenderSettings& s)
+{
+    RenderResult r;
+    renderIntensityMapInto(r, o, opt, s);
+    return r;
+}
+RenderResult renderDefocusMap(const ImageObject& o, const DisplayOptions& opt, const RenderSettings& s)
+{
+    RenderResult r;
+    renderDefocusMapInto(r, o, opt, s);
+    return r;
+}
+RenderResult renderBrightnessChangeMap(const ImageObject& o, const DisplayOptions& opt, int mode, const RenderSettings& s)
+{
+    RenderResult r;
+    renderBrightnessChangeMapInto(r, o, opt, mode, s);
+    return r;
+}
+RenderResult renderDegreeMap(const ImageObject& o, const DisplayOptions& opt, int mode, const RenderSettings& s)
+{
+    RenderResult r;
+    renderDegreeMapInto(r, o, opt, mode, s);
+    return r;
+}
+RenderResult renderStokesMap(const ImageObject& o, const DisplayOptions& opt, int mode, const RenderSettings& s)
+{
+    RenderResult r;
+    renderStokesMapInto(r, o, opt, mode, s);
+    return r;
+}
+RenderResult renderSobelMap(const ImageObject& o, const DisplayOptions& opt, int mode, const RenderSettings& s)
+{
+    RenderResult r;
+    renderSobelMapInto(r, o, opt, mode, s);
+    return r;
+}
+RenderResult renderRobertsMap(const ImageObject& o, const DisplayOptions& opt, int mode, const RenderSettings& s)
+{
+    RenderResult r;
+    renderRobertsMapInto(r, o, opt, mode, s);
     return r;
 }
 

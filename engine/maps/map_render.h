@@ -54,6 +54,13 @@ struct RenderSettings {
     char decimalSeparator = ',';                // for the numbers written into the labels
 };
 
+// Working planes of the gradient maps, kept with a result so that a result handed back for the
+// next drawing reuses them.
+struct MapScratch {
+    std::vector<float> first;
+    std::vector<float> second;
+};
+
 struct RenderResult {
     int mode = 0;
     MapStatus status = MapStatus::NothingDrawn;
@@ -82,12 +89,19 @@ struct RenderResult {
     bool glyphs = false;
     std::vector<GlyphKind> glyphKinds;
     std::vector<std::uint32_t> glyphColours;
+
+    MapScratch scratch;
 };
 
 // Draws the map of `mode` for `object`. The zoom is the object's ObjectZoom (it only decides the
 // composite map's glyphs); the brightness addition is the object's own.
 RenderResult renderMainMap(const ImageObject& object, const DisplayOptions& options, int mode,
                            const RenderSettings& settings = {});
+
+// The same into an earlier result, whose buffers are reused: redrawing an object of the same size
+// allocates nothing. Everything else of the earlier result is replaced.
+void renderMainMapInto(RenderResult& result, const ImageObject& object, const DisplayOptions& options,
+                       int mode, const RenderSettings& settings = {});
 
 // The map families, each for its own modes (renderMainMap dispatches to them).
 RenderResult renderCompositeMap(const ImageObject&, const DisplayOptions&, const RenderSettings& = {});
