@@ -26,35 +26,38 @@ Hue hueOf(double direction)
     if (theta < 0) theta += kHalfTurn;
     Hue h;
     h.position = static_cast<float>(theta / kSector);
-    h.sector = std::floor(h.position);
+    // Int(): the largest whole number not above the position (positions stay far below 2^31).
+    if (h.position > -1.0e9f && h.position < 1.0e9f) {
+        const int n = static_cast<int>(h.position);
+        h.sector = static_cast<float>(n > h.position ? n - 1 : n);
+    } else {
+        h.sector = std::floor(h.position);
+    }
     h.fraction = h.position - h.sector;
     return h;
 }
 
 // The six-sector HSV conversion of the composite colours, in single precision as they always were.
+// Which of the four levels each component takes, by sector (sector 6 closes the wheel as 0).
+enum : unsigned char { kFull, kNone, kDown, kUp };
+constexpr unsigned char kSectorLevels[7][3] = {
+    {kFull, kUp, kNone}, {kDown, kFull, kNone}, {kNone, kFull, kUp}, {kNone, kDown, kFull},
+    {kUp, kNone, kFull}, {kFull, kNone, kDown}, {kFull, kUp, kNone},
+};
+
 std::uint32_t hsvColour(const Hue& hue, float s, float v)
 {
-    const float f = hue.fraction;
-    const float full = v;
-    const float none = (1.0f - s) * v;
-    const float down = (1.0f - f * s) * v;          // falling towards the next sector
-    const float up = (1.0f - (1.0f - f) * s) * v;   // rising from the previous sector
-    float r, g, b;
-    switch (static_cast<int>(hue.sector)) {
-    case 0:
-    case 6: r = full; g = up; b = none; break;
-    case 1: r = down; g = full; b = none; break;
-    case 2: r = none; g = full; b = up; break;
-    case 3: r = none; g = down; b = full; break;
-    case 4: r = up; g = none; b = full; break;
-    case 5: r = full; g = none; b = down; break;
-    default:
-        // Only an azimuth that is not a number lands here; such a pixel is black rather than
-        // taking the colour of whatever was computed before.
-        return rgb(0, 0, 0);
-    }
+    // Only an azimuth that is not a number falls outside the sectors; such a pixel is black
+    // rather than taking the colour of whatever was computed before.
     if (!(hue.sector >= 0.0f && hue.sector <= 6.0f)) return rgb(0, 0, 0);
-    return rgb(componentByte(r), componentByte(g), componentByte(b));
+    const float f = hue.fraction;
+    float level[4];
+    level[kFull] = v;
+    level[kNone] = (1.0f - s) * v;
+    level[kDown] = (1.0f - f * s) * v;          // falling towards the next sector
+    level[kUp] = (1.0f - (1.0f - f) * s) * v;   // rising from the previous sector
+    const unsigned char* sel = kSectorLevels[static_cast<int>(hue.sector)];
+    return rgb(componentByte(level[sel[0]]), componentByte(level[sel[1]]), componentByte(level[sel[2]]));
 }
 
 // Saturation = degree / range, capped at 1. A range of 0 (or less) saturates every polarized
@@ -75,15 +78,6 @@ float stretchedIntensity(float a0, const IntensityScale& scale)
 
 }  // namespace
 
-double roundHalfEven(double v) { return std::nearbyint(v); }
-
-int componentByte(double v)
-{
-    if (!(v == v)) return 0;
-    if (v <= 0.0) return 0;
-    if (v >= 255.0) return 255;
-    return static_cast<int>(std::nearbyint(v));
-}
 
 BrightnessStretch computeBrightnessStretch(std::int32_t minBrightness, std::int32_t maxBrightness)
 {
@@ -103,7 +97,7 @@ int intensityGrey(float v, const IntensityScale& scale)
     if (!(v >= 0.0f)) v = 0.0f;
     if (!scale.sixteenBit) {
         if (v >= 254.5f) return 255;
-        return static_cast<int>(std::floor(static_cast<double>(v) + 0.5));
+        return static_cast<int>(static_cast<double>(v) + 0.5);  // v + 0.5 > 0: truncation is Int
     }
     return componentByte(stretchedIntensity(v, scale));
 }
@@ -111,7 +105,7 @@ int intensityGrey(float v, const IntensityScale& scale)
 int clippingCodeOf(float plane6)
 {
     if (!(plane6 == plane6)) return 0;
-    const double c = std::nearbyint(static_cast<double>(plane6));
+    const double c = roundHalfEven(static_cast<double>(plane6));
     return static_cast<int>(std::clamp(c, -32768.0, 32767.0));
 }
 

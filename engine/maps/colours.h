@@ -9,11 +9,23 @@
 
 namespace sv {
 
-// Rounds to the nearest whole number, halves to the even neighbour.
-double roundHalfEven(double v);
+// Rounds to the nearest whole number, halves to the even neighbour (|v| below 2^51; the sum with
+// 1.5 * 2^52 drops the fraction in the processor's default round-to-nearest-even mode).
+inline double roundHalfEven(double v)
+{
+    constexpr double kShift = 6755399441055744.0;
+    if (!(v < 2251799813685248.0 && v > -2251799813685248.0)) return v;
+    return (v + kShift) - kShift;
+}
 // A colour component from a fractional value: rounded half to even and clamped to 0..255
 // (a value that is not a number gives 0).
-int componentByte(double v);
+inline int componentByte(double v)
+{
+    v = v > 0.0 ? v : 0.0;  // also a value that is not a number
+    v = v < 255.0 ? v : 255.0;
+    constexpr double kShift = 6755399441055744.0;
+    return static_cast<int>((v + kShift) - kShift);
+}
 
 // How intensities of an object become brightness: 8-bit objects use the value itself, objects
 // with 16-bit frames the linear stretch v * gain - offset that the map drawing computes.

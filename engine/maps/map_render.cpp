@@ -140,7 +140,7 @@ std::uint32_t gradientGrey(float m, bool sixteenBitBranch, const IntensityScale&
     if (sixteenBitBranch && scale.sixteenBit) return grey(componentByte(m * scale.gain));
     if (!(m == m) || m < 0.0f) return grey(0);
     if (m >= 254.5f) return grey(255);
-    return grey(static_cast<int>(std::floor(static_cast<double>(m) + 0.5)));
+    return grey(static_cast<int>(static_cast<double>(m) + 0.5));  // m >= 0: truncation is Int
 }
 
 }  // namespace
@@ -389,7 +389,7 @@ std::uint32_t brightnessDeficitColour(float deficit, float k)
     else if (!(g >= 0.5f))
         level = 0;
     else
-        level = static_cast<int>(std::floor(static_cast<double>(g) + 0.5));
+        level = static_cast<int>(static_cast<double>(g) + 0.5);  // g >= 0.5: truncation is Int
     return grey(level);
 }
 
