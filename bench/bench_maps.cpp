@@ -37,6 +37,7 @@ void renderMode(benchmark::State& state, int mode, int frames)
     sv::DisplayOptions opt;
     // The window redraws into its previous result, so the buffers are reused as they are here.
     sv::RenderResult r;
+    sv::renderMainMapInto(r, o, opt, mode);  // pages the buffers in once, as the first drawing does
     for (auto _ : state) {
         sv::renderMainMapInto(r, o, opt, mode);
         benchmark::DoNotOptimize(r.raster.pixels.data());

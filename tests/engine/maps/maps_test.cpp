@@ -136,6 +136,30 @@ TEST(CompositeMap, SixFrameCases)
     EXPECT_EQ(r.glyphKinds[3], GlyphKind::None);
 }
 
+TEST(CompositeMap, SixteenBitIntensityAsBrightnessAndGrid)
+{
+    ImageObject o = makeObject(3, 1, 4);
+    makeSixteenBit(o, 0, 510);  // gain 0.5, no offset
+    fillPlane(o, PlaneMeanIntensity, {300, 600, 20});
+    fillPlane(o, PlaneDolp, {0.5f, 0.5f, 0.5f});
+    DisplayOptions opt;
+    opt.ShowIntensityAsBrightness = true;
+    RenderResult r = renderMainMap(o, opt, 0);
+    expectRow(r, 1, {rgb(150, 75, 75), rgb(255, 128, 128), rgb(10, 5, 5)});
+    // Frames of one brightness: gain 0, the brightness is the floor (0 here): black, no crash.
+    makeSixteenBit(o, 1000, 1000);
+    r = renderMainMap(o, opt, 0);
+    expectRow(r, 1, {rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0)});
+    // The grid narrows the glyphs only above zoom 2.
+    opt.GridOnMaps = true;
+    o.ObjectZoom = 2;
+    EXPECT_EQ(renderMainMap(o, opt, 0).gapX, 1);
+    o.ObjectZoom = 5;
+    r = renderMainMap(o, opt, 0);
+    EXPECT_EQ(r.gapX, 2);
+    EXPECT_EQ(r.gapY, 2);
+}
+
 TEST(CompositeMap, GlyphGeometry)
 {
     // Zoom 5 without the grid: a = 2; a circle of radius a around the pixel's box.
