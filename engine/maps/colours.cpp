@@ -8,7 +8,7 @@ namespace sv {
 
 namespace {
 
-// The decimals the colour rules have always used for half a turn and for a 30° sector.
+// The decimals the colour rules use for half a turn and for a 30° sector (not full-precision pi).
 constexpr double kHalfTurn = 3.14159265;
 constexpr double kSector = 0.523598775;
 
@@ -37,7 +37,8 @@ Hue hueOf(double direction)
     return h;
 }
 
-// The six-sector HSV conversion of the composite colours, in single precision as they always were.
+// The six-sector HSV conversion of the composite colours, in single precision: the rounding of
+// the components depends on it.
 // Which of the four levels each component takes, by sector (sector 6 closes the wheel as 0).
 enum : unsigned char { kFull, kNone, kDown, kUp };
 constexpr unsigned char kSectorLevels[7][3] = {

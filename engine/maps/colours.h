@@ -1,8 +1,8 @@
 #pragma once
 // Per-pixel colour rules of the result maps: the composite-map colours, the gradient-direction
 // colour, the preview wheel, the intensity grey rule and the over-range colour. Every function is
-// pure; the constants and the single-precision steps are those the maps have always used, so the
-// colours match pixel for pixel. Every component is clamped to 0..255.
+// pure; the decimal constants and the single-precision steps are part of the rules (the rounding
+// of a component depends on them). Every component is clamped to 0..255.
 #include <cstdint>
 
 #include "engine/maps/raster.h"

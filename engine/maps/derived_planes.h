@@ -19,7 +19,7 @@ void normalisedS2Plane(const PixelParameters& table, std::vector<float>& out);
 void normalisedS3Plane(const PixelParameters& table, std::vector<float>& out);
 
 // Amplitude-ratio angle gamma in [0, pi/2]: 0 for a pixel of zero mean intensity, else
-// pi/2 - arccos(cos 2chi * cos 2theta) / 2 in the form the maps have always computed it.
+// pi/2 - arccos(cos 2chi * cos 2theta) / 2, computed through the arctangent.
 float amplitudeRatioAngle(float meanIntensity, float ellipticityAngle, float azimuth);
 void amplitudeRatioAnglePlane(const PixelParameters& table, std::vector<float>& out);
 

@@ -267,7 +267,7 @@ std::vector<GlyphPoint> glyphOutline(GlyphKind kind, double azimuth, double elli
     const float a = static_cast<float>(zoom - gapX) / 2.0f;
     const float cosA = static_cast<float>(std::cos(azimuth));
     const float sinA = static_cast<float>(std::sin(azimuth));
-    // Two centres, as the glyphs have always been drawn: the start point and the segment use
+    // Two centres that can differ by a pixel: the start point and the segment use
     // the rounded one, the traced outline the truncated one.
     const double cxr = static_cast<double>(x) * zoom - std::nearbyint(static_cast<double>(a) + gapX);
     const double cyr = std::nearbyint(static_cast<double>(y) * zoom - gapY - a);
@@ -694,7 +694,7 @@ static void renderStokesMapInto(RenderResult& r, const ImageObject& object, cons
 }
 
 // ---------------------------------------------------------------------------------------------
-// Gradient maps: shared pieces.
+// Gradient maps: what the Sobel and Roberts families share.
 
 namespace {
 
