@@ -155,6 +155,13 @@ std::string formatFixed(double value, int decimals, char separator)
     return s;
 }
 
+void storeBrightnessStretch(ImageObject& object, const RenderResult& map)
+{
+    if (!map.stretch) return;
+    object.ObjectBrightnessGain = map.stretch->gain;
+    object.ObjectBrightnessOffset = map.stretch->offset;
+}
+
 bool isSobelMode(int m)
 {
     return m == 6 || m == 8 || m == 10 || (m >= 15 && m <= 18) || (m >= 23 && m <= 25) || m == 29;

@@ -98,6 +98,11 @@ struct RenderResult {
 RenderResult renderMainMap(const ImageObject& object, const DisplayOptions& options, int mode,
                            const RenderSettings& settings = {});
 
+// Stores the 16-bit stretch a drawing computed in the object (ObjectBrightnessGain and
+// ObjectBrightnessOffset), as the readouts and exports read it from there. Objects without
+// 16-bit frames keep their values.
+void storeBrightnessStretch(ImageObject& object, const RenderResult& map);
+
 // The same into an earlier result, whose buffers are reused: redrawing an object of the same size
 // allocates nothing. Everything else of the earlier result is replaced.
 void renderMainMapInto(RenderResult& result, const ImageObject& object, const DisplayOptions& options,

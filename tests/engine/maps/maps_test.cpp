@@ -55,6 +55,9 @@ TEST(IntensityMap, SixteenBitStretch)
     ASSERT_TRUE(r.stretch.has_value());
     EXPECT_FLOAT_EQ(r.stretch->gain, 0.85f);
     expectRow(r, 1, {rgb(0, 0, 0), rgb(255, 255, 255), rgb(255, 255, 255), rgb(0, 0, 0)});
+    storeBrightnessStretch(o, r);
+    EXPECT_FLOAT_EQ(o.ObjectBrightnessGain, 0.85f);
+    EXPECT_FLOAT_EQ(o.ObjectBrightnessOffset, 85.0f);
 
     // Frames of one brightness: the stretch has no range; the map is the floor grey, not a crash.
     ImageObject flat = makeObject(2, 1, 4);
