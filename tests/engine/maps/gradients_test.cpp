@@ -26,8 +26,9 @@ void expectBorderUnpainted(const RenderResult& m, int l, int t, int r, int b)
 {
     for (int y = 1; y <= m.raster.height; ++y)
         for (int x = 1; x <= m.raster.width; ++x)
-            if (x < l || x > r || y < t || y > b)
+            if (x < l || x > r || y < t || y > b) {
                 EXPECT_EQ(m.raster.at(x, y), kBg) << "mode " << m.mode << " pixel " << x << "," << y;
+            }
 }
 
 // A 3 x 3 object whose left column holds `left` and the rest `rest` in plane k.
@@ -345,10 +346,11 @@ TEST(DefocusMap, SpotAndBorders)
     for (int dy = -2; dy <= 2; ++dy)
         for (int dx = -2; dx <= 2; ++dx) {
             const int d = std::abs(dx) + std::abs(dy);
-            if (d >= 1 && d <= 2)
+            if (d >= 1 && d <= 2) {
                 EXPECT_EQ(rgbText(r.raster.at(6 + dx, 6 + dy)), rgbText(grey(33))) << dx << "," << dy;
-            else if (d > 2)
+            } else if (d > 2) {
                 EXPECT_EQ(rgbText(r.raster.at(6 + dx, 6 + dy)), rgbText(grey(0))) << dx << "," << dy;
+            }
         }
     expectBorderUnpainted(r, 3, 3, 9, 9);
     EXPECT_TRUE(r.defocusPictogram);
