@@ -112,6 +112,8 @@ int clippingCodeOf(float plane6)
 
 OverRange overRangeColour(int c, int m, int frameCount, std::uint32_t colour)
 {
+    // The least count is 1..9; a count of 0 would mark every unclipped pixel.
+    m = std::clamp(m, 1, 9);
     if (m <= c && c < 10) {
         int base = 0;
         if (frameCount == 4)

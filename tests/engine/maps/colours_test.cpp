@@ -93,6 +93,7 @@ TEST(MapColours, OverRangeColours)
         EXPECT_EQ(o.marked, c.marked) << c.code << " m=" << c.minFrames;
         EXPECT_EQ(rgbText(o.colour), rgbText(c.colour)) << c.code << " m=" << c.minFrames;
     }
+    EXPECT_FALSE(overRangeColour(0, 0, 4, own).marked);  // a count of 0 is taken as 1
     EXPECT_EQ(clippingCodeOf(2.5f), 2);
     EXPECT_EQ(clippingCodeOf(3.5f), 4);
 }
