@@ -1,6 +1,7 @@
 #include "engine/maps/map_render.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,13 +41,17 @@ std::uint32_t grey(int g) { return rgb(g, g, g); }
 
 // Rows first..last in parallel chunks; each row writes only its own pixels, so the result equals
 // the serial scan.
+// Each finished row is counted in `rowsDone` when one is given (the window's busy cursor).
 template <typename RowBody>
-void forRows(int first, int last, const RowBody& body)
+void forRows(int first, int last, const RowBody& body, std::atomic<int>* rowsDone = nullptr)
 {
     if (last < first) return;
     const std::size_t n = static_cast<std::size_t>(last - first + 1);
     parallelChunks(n, [&](std::size_t b, std::size_t e, std::size_t) {
-        for (std::size_t i = b; i < e; ++i) body(first + static_cast<int>(i));
+        for (std::size_t i = b; i < e; ++i) {
+            body(first + static_cast<int>(i));
+            if (rowsDone) rowsDone->fetch_add(1, std::memory_order_relaxed);
+        }
     });
 }
 
@@ -261,7 +266,7 @@ static void renderCompositeMapInto(RenderResult& r, const ImageObject& object, c
                 r.glyphColours[i] = kind == GlyphKind::None ? 0 : glyphColour;
             }
         }
-    });
+    }, settings.rowsDone);
     setPainted(r, 1, 1, f.width, f.height);
     return;
 }
@@ -334,7 +339,7 @@ static void renderIntensityMapInto(RenderResult& r, const ImageObject& object, c
             const std::size_t i = f.index(x, y);
             out[x - 1] = markOverRange(f, clp[i], grey(intensityGrey(a0p[i], f.scale)));
         }
-    });
+    }, settings.rowsDone);
     setPainted(r, 1, 1, f.width, f.height);
     return;
 }
@@ -428,7 +433,7 @@ static void renderBrightnessChangeMapInto(RenderResult& r, const ImageObject& ob
                                               : relativeBrightnessChangeColour(relativeBrightnessChange(a, b));
             out[x - 1] = markOverRange(f, clp[i], c);
         }
-    });
+    }, settings.rowsDone);
     setPainted(r, 1, 1, f.width, f.height);
 
     const std::string sq = "\"";
@@ -542,7 +547,7 @@ static void renderDegreeMapInto(RenderResult& r, const ImageObject& object, cons
             const std::uint32_t c = degreeColour(mode, xp[i]);
             out[x - 1] = overRange ? markOverRange(f, clp[i], c) : c;
         }
-    });
+    }, settings.rowsDone);
     setPainted(r, 1, 1, f.width, f.height);
     if (mode == 14) {
         r.scale = MapScale::CompensatorTransmission;
@@ -664,7 +669,7 @@ static void renderStokesMapInto(RenderResult& r, const ImageObject& object, cons
             }
             out[x - 1] = c;
         }
-    });
+    }, settings.rowsDone);
     setPainted(r, 1, 1, f.width, f.height);
     if (mode == 19) {
         r.scale = MapScale::ColourStokesParameters;
@@ -910,7 +915,7 @@ static void renderSobelMapInto(RenderResult& r, const ImageObject& object, const
             }
             out[x - 1] = gradientColour(options, scale, m, direction, g->gainBranch);
         }
-    });
+    }, settings.rowsDone);
     setPainted(r, 2, 2, W - 1, H - 1);
     return;
 }
@@ -1013,7 +1018,7 @@ static void renderRobertsMapInto(RenderResult& r, const ImageObject& object, con
             }
             out[x - 1] = gradientColour(options, scale, m, direction, g->gainBranch);
         }
-    });
+    }, settings.rowsDone);
     setPainted(r, first, first, W - 1, H - 1);
     return;
 }
@@ -1062,7 +1067,7 @@ static void renderDefocusMapInto(RenderResult& r, const ImageObject& object, con
             if (v > 255.0f) v = 255.0f;
             out[x - 1] = grey(componentByte(v));
         }
-    });
+    }, settings.rowsDone);
     setPainted(r, 3, 3, W - 2, H - 2);
     return;
 }

@@ -2,6 +2,7 @@
 // The main map drawing: the map of an object in a display mode, rendered at one image pixel per
 // raster pixel, plus what the drawing hands to the window for its labels and scale. The window
 // applies the zoom (and the grid lines) when it paints, and writes the labels in the order given.
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ enum class GlyphKind : std::uint8_t { None = 0, Segment = 1, Ellipse = 2 };
 struct RenderSettings {
     std::uint32_t background = kMapBackground;  // colour of pixels the map leaves unpainted
     char decimalSeparator = ',';                // for the numbers written into the labels
+    // When given, every finished map row adds 1 (from the worker threads), so that the window can
+    // step its busy cursor while the drawing runs off the UI thread.
+    std::atomic<int>* rowsDone = nullptr;
 };
 
 // Working planes of the gradient maps, kept with a result so that a result handed back for the

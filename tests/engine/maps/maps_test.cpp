@@ -407,6 +407,21 @@ TEST(StokesMaps, AmplitudeRatioAngle)
     EXPECT_EQ(r.scale, MapScale::AmplitudeRatio);
 }
 
+TEST(MainMapDispatch, CountsFinishedRows)
+{
+    ImageObject o = makeObject(4, 6, 4);
+    struct Case {
+        int mode, rows;
+    };
+    for (const Case c : {Case{1, 6}, Case{0, 6}, Case{6, 4}, Case{30, 5}, Case{7, 2}, Case{2, 0}}) {
+        std::atomic<int> rows{0};
+        RenderSettings settings;
+        settings.rowsDone = &rows;
+        renderMainMap(o, DisplayOptions{}, c.mode, settings);
+        EXPECT_EQ(rows.load(), c.rows) << c.mode;
+    }
+}
+
 TEST(MainMapDispatch, StatusesAndStandIns)
 {
     ImageObject o = makeObject(3, 2, 4);
