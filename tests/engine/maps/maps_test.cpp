@@ -409,7 +409,7 @@ TEST(StokesMaps, AmplitudeRatioAngle)
 
 TEST(MainMapDispatch, CountsFinishedRows)
 {
-    ImageObject o = makeObject(4, 6, 4);
+    ImageObject o = makeObject(5, 6, 4);
     struct Case {
         int mode, rows;
     };
