@@ -57,7 +57,9 @@ void forRows(int first, int last, const RowBody& body, std::atomic<int>* rowsDon
 
 // Starts a drawing: the raster at the object's size in the background colour, the 16-bit stretch.
 // Returns false (status NoTable) when the object has no parameter table of its own size.
-bool startMap(const ImageObject& object, int mode, const RenderSettings& settings, RenderResult& r)
+// `paintsEverything`: the map writes every pixel, so the background need not be laid first.
+bool startMap(const ImageObject& object, int mode, const RenderSettings& settings, RenderResult& r,
+              bool paintsEverything = false)
 {
     // A result handed back for reuse keeps its buffers (their pages are already mapped), and
     // nothing else of the previous drawing.
@@ -86,12 +88,13 @@ bool startMap(const ImageObject& object, int mode, const RenderSettings& setting
     r.raster.width = t.width;
     r.raster.height = t.height;
     r.raster.pixels.resize(static_cast<std::size_t>(t.width) * t.height);
-    // Background first, in parallel rows: a large fresh buffer is paged in by the workers.
-    const std::uint32_t bg = settings.background;
-    forRows(1, t.height, [&](int y) {
-        std::uint32_t* row = r.raster.row(y);
-        std::fill(row, row + t.width, bg);
-    });
+    if (!paintsEverything) {
+        const std::uint32_t bg = settings.background;
+        forRows(1, t.height, [&](int y) {
+            std::uint32_t* row = r.raster.row(y);
+            std::fill(row, row + t.width, bg);
+        });
+    }
     if (object.ObjectMaxBrightness > -1) {
         r.stretch = computeBrightnessStretch(object.ObjectMinBrightness, object.ObjectMaxBrightness);
         r.intensityScale = {true, r.stretch->gain, r.stretch->offset};
@@ -180,7 +183,7 @@ bool isOtherRendererMode(int m) { return m == 2 || m == 26 || m == 28 || (m >= 4
 static void renderCompositeMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options,
                                 const RenderSettings& settings)
 {
-    if (!startMap(object, 0, settings, r)) return;
+    if (!startMap(object, 0, settings, r, true)) return;
     r.scale = MapScale::AzimuthAndDolp;
     const MapFrame f = frameOf(object, options, r);
     const int zoom = r.zoom;
@@ -328,7 +331,7 @@ CompositeGlyph compositeGlyph(const ImageObject& object, const RenderResult& map
 static void renderIntensityMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options,
                                 const RenderSettings& settings)
 {
-    if (!startMap(object, 1, settings, r)) return;
+    if (!startMap(object, 1, settings, r, true)) return;
     r.scale = MapScale::Intensity;
     const MapFrame f = frameOf(object, options, r);
     const float* a0p = f.plane(PlaneMeanIntensity);
@@ -409,7 +412,7 @@ static void renderBrightnessChangeMapInto(RenderResult& r, const ImageObject& ob
                                        int mode, const RenderSettings& settings)
 {
     if (mode != 3 && mode != 4 && mode != 5) mode = 3;
-    if (!startMap(object, mode, settings, r)) return;
+    if (!startMap(object, mode, settings, r, true)) return;
     const MapFrame f = frameOf(object, options, r);
     const float* i0 = f.plane(PlaneI0);
     const float* i45 = f.plane(PlaneI45);
@@ -531,7 +534,7 @@ static void renderDegreeMapInto(RenderResult& r, const ImageObject& object, cons
                              const RenderSettings& settings)
 {
     if (mode < 11 || mode > 14) mode = 11;
-    if (!startMap(object, mode, settings, r)) return;
+    if (!startMap(object, mode, settings, r, true)) return;
     const MapFrame f = frameOf(object, options, r);
     const int plane = mode == 11 ? PlaneDolp
                       : mode == 12 ? PlaneDop
@@ -625,7 +628,7 @@ static void renderStokesMapInto(RenderResult& r, const ImageObject& object, cons
                              const RenderSettings& settings)
 {
     if (mode != 19 && mode != 20 && mode != 21 && mode != 22 && mode != 27) mode = 19;
-    if (!startMap(object, mode, settings, r)) return;
+    if (!startMap(object, mode, settings, r, true)) return;
     const MapFrame f = frameOf(object, options, r);
     const float* a0 = f.plane(PlaneMeanIntensity);
     const float* ep = f.plane(PlaneEllipticity);
