@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "engine/core/parallel.h"
 #include "engine/maps/map_render.h"
 
 namespace {
@@ -46,6 +47,13 @@ void renderMode(benchmark::State& state, int mode, int frames)
 }
 
 void BM_CompositeMap4Frames(benchmark::State& s) { renderMode(s, 0, 4); }
+// The same on one thread, for the scaling.
+void BM_CompositeMap4FramesOneThread(benchmark::State& s)
+{
+    sv::setThreadCount(1);
+    renderMode(s, 0, 4);
+    sv::setThreadCount(0);
+}
 void BM_CompositeMap6Frames(benchmark::State& s) { renderMode(s, 0, 6); }
 void BM_IntensityMap(benchmark::State& s) { renderMode(s, 1, 4); }
 void BM_BrightnessChangeMap(benchmark::State& s) { renderMode(s, 4, 4); }
@@ -66,6 +74,7 @@ void BM_DefocusSpotMap(benchmark::State& s) { renderMode(s, 7, 4); }
 }  // namespace
 
 BENCHMARK(BM_CompositeMap4Frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompositeMap4FramesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CompositeMap6Frames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IntensityMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BrightnessChangeMap)->Unit(benchmark::kMillisecond)->UseRealTime();
