@@ -317,3 +317,21 @@ TEST_F(FormOpenTest, PreviewOnlyWhenWanted)
     EXPECT_FALSE(d->Picture2->isHidden());
     EXPECT_EQ(d->Label1->text(), QStringLiteral("6 x 4   16 млн.цветов. Масштаб 1:1"));
 }
+
+TEST_F(FormOpenTest, LayoutFollowsTheWindowSize)
+{
+    auto d = dialog();
+    d->show();
+    d->resize(700, 424);
+    EXPECT_EQ(d->Text7->y(), 304);
+    EXPECT_EQ(d->ComboPattern->y(), 280);
+    EXPECT_EQ(d->File1->height(), 227);
+    EXPECT_EQ(d->Command2->x(), 560);  // 705 pixels or less: nothing moves sideways
+    d->resize(905, 524);
+    EXPECT_EQ(d->Text7->y(), 404);
+    EXPECT_EQ(d->Drive1->y(), 380);
+    EXPECT_EQ(d->File1->height(), 327);
+    EXPECT_EQ(d->Command2->x(), 200 + 558);
+    EXPECT_EQ(d->Text5->width(), 200 + 521);
+    EXPECT_EQ(d->Dir1->x(), d->File1->x() + d->File1->width() + 2);
+}
