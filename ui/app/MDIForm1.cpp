@@ -23,6 +23,7 @@
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
+#include "ui/maps/DisplayModeMenus.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
@@ -110,6 +111,7 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
     Timer2->setInterval(200);
 
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { onSubWindowActivated(w); });
+    displayModeMenus_ = new DisplayModeMenus(*this);
     resize(kDesignWidth, kStartupHeight);
 }
 
@@ -630,5 +632,11 @@ void MDIForm1::setCurrentObject(int n)
     if (n < 1 || n > sv::kMaxObjects || n == session_.CurrentObject) return;
     session_.CurrentObject = static_cast<std::int16_t>(n);
     updateOpenCommand();
+    updateDisplayModeMenus();
     if (onCurrentObjectChanged) onCurrentObjectChanged();
+}
+
+void MDIForm1::updateDisplayModeMenus()
+{
+    if (displayModeMenus_) displayModeMenus_->adaptToCurrentObject();
 }

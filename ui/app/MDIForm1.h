@@ -22,6 +22,7 @@ class PictureBox;
 class FormChild;
 class FormChildResult;
 class FormAnaliz2;
+class DisplayModeMenus;
 
 class MDIForm1 : public QMainWindow {
     Q_OBJECT
@@ -168,4 +169,18 @@ private:
     sv::PanelState panel_;
     bool loaded_ = false;
     bool exiting_ = false;
+
+public:
+    // Display-mode menus, the redraw entry points and the display-parameters dialog (ui/maps).
+    DisplayModeMenus* displayModeMenus() const { return displayModeMenus_; }
+    // Adapts the display-mode menus to the current object's frame count; called whenever the
+    // current object or its frame count changes.
+    void updateDisplayModeMenus();
+    std::function<void()> drawMainMap;           // draws DisplayMode of the current object into its result window and lays it out
+    std::function<void()> refillTable;           // recomputes the current object's parameter table from its frames
+    std::function<void()> showPolarAngleDialog;  // the polarizer-angle window, modal
+    int mainMapRedrawCount = 0;                  // maps drawn through the redraw entry point
+
+private:
+    DisplayModeMenus* displayModeMenus_ = nullptr;
 };
