@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 
@@ -43,7 +44,11 @@ protected:
 void wrapCaption(QAbstractButton* b, const QString& caption)
 {
     const QFontMetrics fm(b->font());
-    const int room = b->width() - 22;  // the indicator and its gap
+    const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
+    const QStyle* st = b->style();
+    const int room = b->width() - 2 -
+                     st->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth) -
+                     st->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing);
     QStringList lines;
     QString line;
     for (const QString& word : caption.split(QLatin1Char(' '))) {
@@ -58,6 +63,8 @@ void wrapCaption(QAbstractButton* b, const QString& caption)
     if (!line.isEmpty()) lines << line;
     b->setText(lines.join(QLatin1Char('\n')));
     b->setAccessibleName(caption);
+    // A font wider than the design's may need a little more height than the design gives.
+    b->resize(b->width(), std::max(b->height(), b->sizeHint().height()));
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& r)
@@ -127,6 +134,10 @@ Form1Options::Form1Options(MDIForm1& main) : QDialog(&main), main_(main)
     setModal(true);
     setFixedSize(px(6105), px(4815));
     writeSettings = [this] { main_.ЗаписьОбщихНастроек(); };
+    // A small dialog font, as the design's: the captions are broken into lines for that size.
+    QFont f = font();
+    f.setPointSizeF(7.5);
+    setFont(f);
 
     Frame1 = new QGroupBox(QStringLiteral("Отображение цветов поляризационной картины"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
