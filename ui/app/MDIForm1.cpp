@@ -20,10 +20,20 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "engine/app/number_parsers.h"
+#include "engine/app/settings.h"
+#include "engine/app/zoom_list.h"
+#include "ui/app/frmTip.h"
 #include "ui/analysis/FormAnaliz2.h"
+#include "ui/app/FormAbout.h"
+#include "ui/core/modal.h"
+#include "ui/network/FormNeuro.h"
+#include "ui/pixelinfo/FormPolarAngle.h"
+#include "ui/pixelinfo/FormPolarizInfo.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
 #include "ui/maps/DisplayModeMenus.h"
+#include "ui/maps/redraw.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
@@ -33,7 +43,6 @@ constexpr int kIndicatorPanelHeight = 96;
 constexpr int kStartupHeight = 700;  // 10500 twips at 15 twips per pixel
 constexpr int kDesignWidth = 900;
 
-const char* const kSettingsFileName = "stokesview.cfg";
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
                   const QColor& colour = QColor(0, 0, 0))
@@ -110,6 +119,19 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(200);
 
+    connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
+    connect(Picture12, &PictureBox::clicked, this, [this] { Picture12_Click(); });
+    connect(Picture13, &PictureBox::clicked, this, [this] { Picture13_Click(); });
+    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo1_Click(); });
+    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    connect(menuitem_redraw, &QAction::triggered, this, [this] { menuitem_redraw_Click(); });
+    connect(menuitem_redraw2, &QAction::triggered, this, [this] { menuitem_redraw2_Click(); });
+    connect(menuitem_Program, &QAction::triggered, this, [this] { menuitem_Program_Click(); });
+    connect(menuitem_Tipofday, &QAction::triggered, this, [this] { menuitem_Tipofday_Click(); });
+    connect(menuitem_polarizator, &QAction::triggered, this, [this] { menuitem_polarizator_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { onSubWindowActivated(w); });
     displayModeMenus_ = new DisplayModeMenus(*this);
     resize(kDesignWidth, kStartupHeight);
@@ -119,6 +141,8 @@ MDIForm1::~MDIForm1()
 {
     // Floating windows that are not children of the MDI area.
     delete formAnaliz2_;
+    delete formPolarizInfo_;
+    delete tipWindow_;
 }
 
 void MDIForm1::buildPictures()
@@ -372,8 +396,8 @@ void MDIForm1::MDIForm_Load()
     s.resetToStartup();
 
     // The system's decimal separator, from how it formats 0.1.
-    const QString tenth = QLocale::system().toString(0.1, 'f', 1);
-    s.setDecimalSeparator(tenth.size() >= 2 && tenth.at(1).toLatin1() ? tenth.at(1).toLatin1() : '.');
+    const auto seps = sv::decimalSeparatorsFromFormatted(QLocale::system().toString(0.1, 'f', 1).toStdString());
+    s.setDecimalSeparator(seps.DecimalSeparator);
 
     Picture12->setToolTip(QStringLiteral(
         "Отображает эллипс поляризации, который описывает напряжённость электрического поля E для случая полной "
@@ -388,9 +412,7 @@ void MDIForm1::MDIForm_Load()
 
     setNewObjectEnabled(false);
     Command1->setIcon(QIcon(Image1[0]));
-    Combo1->blockSignals(true);
-    Combo1->setCurrentIndex(s.object(1).ObjectZoom - 1);
-    Combo1->blockSignals(false);
+    rebuildZoomList();
 
     ЗагрузкаНовыхФорм();
 
@@ -404,8 +426,29 @@ void MDIForm1::MDIForm_Load()
         formAnaliz2_->hide();
     }
 
+    // Saved settings over the start values.
     s.ImageFolder = QDir::toNativeSeparators(programFolder_).toStdString();
-    // Settings are read by the settings reader once it is wired.
+    sv::Settings defaults;
+    defaults.ImageFolder = s.ImageFolder;
+    defaults.SaturationRange = s.options.SaturationRange;
+    defaults.ShowIntensityAsBrightness = s.options.ShowIntensityAsBrightness;
+    defaults.MarkOverRangePoints = s.options.MarkOverRangePoints;
+    defaults.ShowTipsAtStartup = s.ShowTipsAtStartup;
+    const auto loaded = sv::readSettings(settingsPath().toStdString(), defaults, s.DecimalSeparator);
+    if (loaded.ok()) {
+        const sv::Settings& st = loaded->settings;
+        s.ImageFolder = st.ImageFolder;
+        s.options.SaturationRange = st.SaturationRange;
+        s.options.ShowIntensityAsBrightness = st.ShowIntensityAsBrightness;
+        s.options.MarkOverRangePoints = st.MarkOverRangePoints;
+        s.ShowTipsAtStartup = st.ShowTipsAtStartup;
+        s.NetRegularizationType = loaded->numericKeyMet ? 2 : 1;
+    }
+    menuitem_view_overintens->setChecked(s.options.MarkOverRangePoints);
+    if (onStartupFolder) onStartupFolder();
+    if (s.ShowTipsAtStartup && showTipsAtStartupEnabled) menuitem_Tipofday_Click();
+    // The localization file is read and has no effect.
+    sv::readLocalizationFile(QDir(programFolder_).filePath(QString::fromLatin1(sv::kLocalizationFileName.data())).toStdString());
 
     resize(width(), kStartupHeight);
     // Width fit: widen the window to show as many indicator pictures as the screen allows.
@@ -421,14 +464,32 @@ void MDIForm1::MDIForm_Load()
 
 QString MDIForm1::settingsPath() const
 {
-    const QFileInfo dir(programFolder_);
-    if (dir.isDir() && dir.isWritable()) return QDir(programFolder_).filePath(QLatin1String(kSettingsFileName));
-    return QDir(configFolder_).filePath(QLatin1String(kSettingsFileName));
+    const std::filesystem::path folder =
+        sv::settingsFolder(programFolder_.toStdString(), configFolder_.toStdString(), sv::isFolderWritable);
+    return QString::fromStdString((folder / std::string(sv::kSettingsFileName)).string());
 }
 
-void MDIForm1::ЗаписьОбщихНастроек()
+sv::Result<void> MDIForm1::ЗаписьОбщихНастроек()
 {
-    // Written by the settings writer once it is wired.
+    const sv::Session& s = session_;
+    sv::Settings st;
+    st.ImageFolder = s.ImageFolder;
+    st.SaturationRange = s.options.SaturationRange;
+    st.ShowIntensityAsBrightness = s.options.ShowIntensityAsBrightness;
+    st.MarkOverRangePoints = s.options.MarkOverRangePoints;
+    st.ShowTipsAtStartup = s.ShowTipsAtStartup;
+    // A failed write keeps the old file; the callers go on, as the settings are not essential.
+    return sv::writeSettings(settingsPath().toStdString(), st, s.DecimalSeparator);
+}
+
+void MDIForm1::menuitem_Tipofday_Click()
+{
+    if (!tipWindow_) {
+        tipWindow_ = new frmTip(*this, nullptr);
+        tipWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    tipWindow_->show();
+    tipWindow_->raise();
 }
 
 FormChild* MDIForm1::sourceWindow(int n, bool create)
@@ -578,6 +639,7 @@ void MDIForm1::closeEvent(QCloseEvent* e)
 {
     // Closing the main window other than through Exit writes nothing.
     if (formAnaliz2_) formAnaliz2_->close();
+    if (tipWindow_) tipWindow_->close();
     e->accept();
 }
 
@@ -632,6 +694,7 @@ void MDIForm1::setCurrentObject(int n)
     if (n < 1 || n > sv::kMaxObjects || n == session_.CurrentObject) return;
     session_.CurrentObject = static_cast<std::int16_t>(n);
     updateOpenCommand();
+    rebuildZoomList();
     updateDisplayModeMenus();
     if (onCurrentObjectChanged) onCurrentObjectChanged();
 }
@@ -639,4 +702,118 @@ void MDIForm1::setCurrentObject(int n)
 void MDIForm1::updateDisplayModeMenus()
 {
     if (displayModeMenus_) displayModeMenus_->adaptToCurrentObject();
+}
+
+void MDIForm1::rebuildZoomList()
+{
+    const sv::ImageObject& o = session_.current();
+    const auto zooms = sv::zoomListFor(o.ObjectWidth, o.ObjectHeight);
+    Combo1->blockSignals(true);
+    Combo1->clear();
+    for (int z : zooms) Combo1->addItem(QStringLiteral("%1%").arg(z * 100));
+    const int index = std::clamp(o.ObjectZoom, 1, static_cast<int>(zooms.size())) - 1;
+    Combo1->setCurrentIndex(index);
+    Combo1->blockSignals(false);
+}
+
+void MDIForm1::redrawIfComplete()
+{
+    if (!session_.current().framesOneToFourLoaded()) return;
+    ПерерисовкаГлавногоИзображения(*this);
+    if (FormChildResult* r = resultWindow(session_.CurrentObject, false)) r->update();
+    QApplication::restoreOverrideCursor();
+}
+
+void MDIForm1::Combo1_Click()
+{
+    sv::Session& s = session_;
+    if (s.SuppressZoomComboClick) return;
+    const int zoom = Combo1->currentIndex() + 1;
+    sv::ImageObject& o = s.current();
+    if (zoom == o.ObjectZoom) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    o.ObjectZoom = zoom;
+    for (int tile = 0; tile < 6; ++tile)
+        if (o.FrameLoaded[static_cast<std::size_t>(tile)] && drawFrameTile) drawFrameTile(tile);
+    if (o.framesOneToFourLoaded()) ПерерисовкаГлавногоИзображения(*this);
+    Check1->setEnabled(zoom >= 3);
+    QApplication::restoreOverrideCursor();
+}
+
+void MDIForm1::Check1_Click() { redrawIfComplete(); }
+void MDIForm1::menuitem_redraw_Click() { redrawIfComplete(); }
+void MDIForm1::menuitem_redraw2_Click() { redrawIfComplete(); }
+
+void MDIForm1::menuitem_Program_Click()
+{
+    FormAbout about(this);
+    modal::run(&about);
+    if (modal::nonBlocking()) about.close();
+}
+
+void MDIForm1::menuitem_polarizator_Click()
+{
+    FormPolarAngle dialog(nullptr);
+    modal::run(&dialog);
+    if (modal::nonBlocking()) dialog.close();
+    redrawIfComplete();
+}
+
+void MDIForm1::Command2_Click()
+{
+    FormNeuro dialog(this);
+    modal::run(&dialog);
+    if (modal::nonBlocking()) dialog.close();
+}
+
+FormPolarizInfo* MDIForm1::polarizInfoWindow()
+{
+    if (!formPolarizInfo_) formPolarizInfo_ = new FormPolarizInfo(nullptr);
+    return formPolarizInfo_;
+}
+
+FormAnaliz2* MDIForm1::analiz2Window()
+{
+    if (!formAnaliz2_) formAnaliz2_ = new FormAnaliz2(nullptr);
+    return formAnaliz2_;
+}
+
+void MDIForm1::Command3_Click()
+{
+    if (shrinkingSquare) shrinkingSquare();
+    FormPolarizInfo* w = polarizInfoWindow();
+    if (w->isVisible()) {
+        w->hide();
+        return;
+    }
+    modal::run(w);
+}
+
+void MDIForm1::Command5_Click() { analiz2Window()->show(); }
+
+void MDIForm1::Timer2_Timer()
+{
+    const sv::ImageObject& o = session_.current();
+    const sv::BlinkTick t = sv::blinkTick(blink_, o.ObjectSelectionKind == sv::SelectionEllipse, session_.EllipseFitRunning);
+    session_.BlinkColourPhase = blink_.colourPhase;
+    if (onBlink) onBlink(t);
+    if (formPolarizInfo_) formPolarizInfo_->setFrameColour(QColor::fromRgb(t.blinkColour));
+}
+
+void MDIForm1::Picture12_Click()
+{
+    if (std::abs(static_cast<float>(Picture12->x() - Picture13->x())) < 5.0f) {
+        Picture13->show();
+        Picture12->hide();
+        session_.ShowEllipse = false;
+    }
+}
+
+void MDIForm1::Picture13_Click()
+{
+    if (std::abs(static_cast<float>(Picture12->x() - Picture13->x())) < 5.0f) {
+        Picture12->show();
+        Picture13->hide();
+        session_.ShowEllipse = true;
+    }
 }

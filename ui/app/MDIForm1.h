@@ -6,8 +6,10 @@
 #include <array>
 #include <functional>
 
+#include "engine/app/blink.h"
 #include "engine/app/panel_layout.h"
 #include "engine/app/state/session.h"
+#include "engine/core/result.h"
 
 class QAction;
 class QCheckBox;
@@ -22,6 +24,9 @@ class PictureBox;
 class FormChild;
 class FormChildResult;
 class FormAnaliz2;
+class FormPolarizInfo;
+class FormAbout;
+class frmTip;
 class DisplayModeMenus;
 
 class MDIForm1 : public QMainWindow {
@@ -60,8 +65,30 @@ public:
     void menuitem_Tile_Click();
     void Command1_Click();
     void Command4_Click();
-    void ЗаписьОбщихНастроек();
+    sv::Result<void> ЗаписьОбщихНастроек();
+    void menuitem_Tipofday_Click();
     void MDIForm_Resize();
+    void Timer2_Timer();
+    void Picture12_Click();
+    void Picture13_Click();
+    void Combo1_Click();
+    void Check1_Click();
+    void menuitem_redraw_Click();
+    void menuitem_redraw2_Click();
+    void menuitem_Program_Click();
+    void menuitem_polarizator_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command5_Click();
+
+    // Rebuilds the zoom list for the current object and selects its zoom (the list's index keeps
+    // its meaning: item i is zoom i + 1).
+    void rebuildZoomList();
+    // Redraws the current map when frames 1 to 4 of the current object are loaded.
+    void redrawIfComplete();
+    FormPolarizInfo* polarizInfoWindow();
+    FormAnaliz2* analiz2Window();
+    sv::BlinkState blinkState() const { return blink_; }
 
     // Sets the enabled state and picture of the new-object button and menu item together.
     void setNewObjectEnabled(bool enabled);
@@ -72,6 +99,13 @@ public:
     std::function<void()> onCurrentObjectChanged;  // after the current object changed
     std::function<void()> frameLoadCommand;        // runs the frame-load command
     std::function<void()> exitHook;                // replaced by tests to observe Exit (default quits)
+    std::function<void()> redrawMainMap;           // draws the current map of the current object
+    std::function<void(int tile)> drawFrameTile;   // draws frame slot tile + 1 into its tile
+    std::function<void(const sv::BlinkTick&)> onBlink;  // recolours the result window's markers
+    std::function<void()> shrinkingSquare;         // starts the marker square around the chosen point
+    std::function<void()> onStartupFolder;         // points the open dialog at the saved folder
+    bool showTipsAtStartupEnabled = true;          // tests switch the start-up tip window off
+    int redrawCount = 0;                           // maps drawn through the redraw commands
 
     // Controls, named as the user documentation names them.
     QMdiArea* mdiArea = nullptr;
@@ -165,6 +199,9 @@ private:
     std::array<QPointer<FormChild>, sv::kMaxObjects> sourceWindows_{};
     std::array<QPointer<FormChildResult>, sv::kMaxObjects> resultWindows_{};
     QPointer<FormAnaliz2> formAnaliz2_;
+    QPointer<FormPolarizInfo> formPolarizInfo_;
+    QPointer<frmTip> tipWindow_;
+    sv::BlinkState blink_;
     QList<QAction*> windowListActions_;
     sv::PanelState panel_;
     bool loaded_ = false;
@@ -176,10 +213,8 @@ public:
     // Adapts the display-mode menus to the current object's frame count; called whenever the
     // current object or its frame count changes.
     void updateDisplayModeMenus();
-    std::function<void()> drawMainMap;           // draws DisplayMode of the current object into its result window and lays it out
     std::function<void()> refillTable;           // recomputes the current object's parameter table from its frames
-    std::function<void()> showPolarAngleDialog;  // the polarizer-angle window, modal
-    int mainMapRedrawCount = 0;                  // maps drawn through the redraw entry point
+    std::function<void()> showPolarAngleDialog;  // replaces the polarizer-angle window of the ellipsometric maps
 
 private:
     DisplayModeMenus* displayModeMenus_ = nullptr;

@@ -5,8 +5,10 @@
 
 #include "engine/maps/display_modes.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/core/modal.h"
 #include "ui/maps/Form1Options.h"
 #include "ui/maps/redraw.h"
+#include "ui/pixelinfo/FormPolarAngle.h"
 
 namespace {
 
@@ -169,8 +171,6 @@ DisplayModeMenus::DisplayModeMenus(MDIForm1& main) : QObject(&main), main_(main)
         main_.menuitem_view_overintens->setChecked(!checked);
         menuitem_view_overintens_Click();
     });
-    connect(main_.menuitem_redraw, &QAction::triggered, this, [this] { menuitem_redraw_Click(); });
-    connect(main_.menuitem_redraw2, &QAction::triggered, this, [this] { menuitem_redraw2_Click(); });
     connect(main_.menuitem_options, &QAction::triggered, this, [this] { menuitem_options_Click(); });
 }
 
@@ -219,12 +219,23 @@ void DisplayModeMenus::runDisplayModeCommand(QAction* own)
         s.DisplayMode = e->code;
         own->setChecked(true);
         // The angle is asked for while the item checked before still carries its mark.
-        if (plan.askPolarizerAngle && main_.showPolarAngleDialog) main_.showPolarAngleDialog();
+        if (plan.askPolarizerAngle) askPolarizerAngle();
         for (const sv::DisplayModeEntry& other : sv::displayModeEntries())
             if (other.code != e->code) item(other.code)->setChecked(false);
     }
     if (plan.redraw && guardedRedraw(e->frames) && plan.saveEnabled)
         main_.menuitem_SaveAs->setEnabled(*plan.saveEnabled);
+}
+
+void DisplayModeMenus::askPolarizerAngle()
+{
+    if (main_.showPolarAngleDialog) {
+        main_.showPolarAngleDialog();
+        return;
+    }
+    FormPolarAngle dialog(nullptr);
+    modal::run(&dialog);
+    if (modal::nonBlocking()) dialog.close();
 }
 
 bool DisplayModeMenus::guardedRedraw(int frames)
@@ -253,8 +264,6 @@ void DisplayModeMenus::menuitem_view_overintens_Click()
     guardedRedraw(4);
 }
 
-void DisplayModeMenus::menuitem_redraw_Click() { guardedRedraw(4); }
-void DisplayModeMenus::menuitem_redraw2_Click() { guardedRedraw(4); }
 
 void DisplayModeMenus::menuitem_options_Click()
 {
@@ -262,7 +271,13 @@ void DisplayModeMenus::menuitem_options_Click()
     auto* dialog = new Form1Options(main_);
     options_ = dialog;
     dialog->Form_Load();
-    dialog->exec();
+    if (modal::nonBlocking()) {
+        // Left open for a test to drive; it goes when it closes.
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        modal::run(dialog);
+        return;
+    }
+    modal::run(dialog);
     delete dialog;
 }
 

@@ -171,12 +171,11 @@ public:
     // Switches and commands.
     void menu_grad_colorization_Click();
     void menuitem_view_overintens_Click();
-    void menuitem_redraw_Click();
-    void menuitem_redraw2_Click();
     void menuitem_options_Click();
 
 private:
     void runDisplayModeCommand(QAction* own);
+    void askPolarizerAngle();
     // Redraws when the frame condition (4 or 6) holds; returns whether it drew.
     bool guardedRedraw(int frames);
 

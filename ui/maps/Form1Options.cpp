@@ -133,7 +133,7 @@ Form1Options::Form1Options(MDIForm1& main) : QDialog(&main), main_(main)
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
     setFixedSize(px(6105), px(4815));
-    writeSettings = [this] { main_.ЗаписьОбщихНастроек(); };
+    writeSettings = [this] { (void)main_.ЗаписьОбщихНастроек(); };
     // A small dialog font, as the design's: the captions are broken into lines for that size.
     QFont f = font();
     f.setPointSizeF(7.5);

@@ -8,8 +8,8 @@
 
 void ПерерисовкаГлавногоИзображения(MDIForm1& main)
 {
-    if (main.drawMainMap) main.drawMainMap();
-    ++main.mainMapRedrawCount;
+    ++main.redrawCount;
+    if (main.redrawMainMap) main.redrawMainMap();
     setDefaultPointer();
 }
 
@@ -23,7 +23,7 @@ void ОбновлениеЯркости(MDIForm1& main)
 
 void refreshCurrentResultWindow(MDIForm1& main)
 {
-    if (FormChildResult* w = main.resultWindow(main.session().CurrentObject)) w->repaint();
+    if (FormChildResult* w = main.resultWindow(main.session().CurrentObject, false)) w->repaint();
 }
 
 void setBusyPointer() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }

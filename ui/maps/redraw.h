@@ -11,7 +11,7 @@ void ПерерисовкаГлавногоИзображения(MDIForm1& main
 // its result window; for callers that have changed the brightness of the frames.
 void ОбновлениеЯркости(MDIForm1& main);
 
-// Repaints the current object's result window at once (the window is created when missing).
+// Repaints the current object's result window at once.
 void refreshCurrentResultWindow(MDIForm1& main);
 
 // The busy pointer of a drawing or of a dialog gives way to the default pointer.

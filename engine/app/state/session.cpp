@@ -22,6 +22,8 @@ void Session::resetToStartup()
     EllipseShapeCount = 1;
     BlinkColourPhase = 0;
     EllipseFitRunning = false;
+    SuppressZoomComboClick = false;
+    NetRegularizationType = 1;
     ImageObject& first = object(1);
     first.ObjectZoom = 2;
     first.ObjectActiveFrame = 1;

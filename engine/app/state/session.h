@@ -46,6 +46,9 @@ struct Session {
     int EllipseShapeCount = 1;
     int BlinkColourPhase = 0;
     bool EllipseFitRunning = false;
+    bool SuppressZoomComboClick = false;  // the source window changes the zoom itself
+
+    int NetRegularizationType = 1;  // 2 once a settings file with a numeric key was read
 
     char DecimalSeparator = '.';
     char OtherDecimalSeparator = ',';

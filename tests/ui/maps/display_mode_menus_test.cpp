@@ -26,10 +26,11 @@ struct MenusFixture : ::testing::Test {
     {
         w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
         w->exitHook = [] {};
+        w->showTipsAtStartupEnabled = false;
         w->MDIForm_Load();
         m = w->displayModeMenus();
         ASSERT_NE(m, nullptr);
-        w->drawMainMap = [this] { drawn.push_back(w->session().DisplayMode); };
+        w->redrawMainMap = [this] { drawn.push_back(w->session().DisplayMode); };
         w->showPolarAngleDialog = [this] {
             ++angleQuestions;
             checkedAtQuestion = checkedItems();
@@ -148,7 +149,7 @@ void walkEveryItem(MenusFixture& f, int loadedSlots)
         EXPECT_EQ(f.checkedItems(), QStringList{qs(e.item)});
         EXPECT_EQ(f.drawn.size(), before + (drawsNow ? 1 : 0) + (draws && e.redrawOnRepeat ? 1 : 0));
     }
-    EXPECT_EQ(f.w->mainMapRedrawCount, static_cast<int>(f.drawn.size()));
+    EXPECT_EQ(f.w->redrawCount, static_cast<int>(f.drawn.size()));
 }
 
 TEST_F(MenusFixture, EveryItemWithAFourFrameObject)
@@ -321,19 +322,19 @@ TEST_F(MenusFixture, RedrawEntryPoints)
 {
     std::vector<std::string> calls;
     w->refillTable = [&] { calls.push_back("refill"); };
-    w->drawMainMap = [&] { calls.push_back("draw"); };
+    w->redrawMainMap = [&] { calls.push_back("draw"); };
     // Neither tests the frames.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ПерерисовкаГлавногоИзображения(*w);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ОбновлениеЯркости(*w);
     EXPECT_EQ(calls, (std::vector<std::string>{"draw", "refill", "draw"}));
-    EXPECT_EQ(w->mainMapRedrawCount, 2);
+    EXPECT_EQ(w->redrawCount, 2);
     // Without a drawing connected the entry points still count and return.
-    w->drawMainMap = nullptr;
+    w->redrawMainMap = nullptr;
     w->refillTable = nullptr;
     ОбновлениеЯркости(*w);
-    EXPECT_EQ(w->mainMapRedrawCount, 3);
+    EXPECT_EQ(w->redrawCount, 3);
 }
 
 }  // namespace

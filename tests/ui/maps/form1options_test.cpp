@@ -29,8 +29,9 @@ struct OptionsFixture : ::testing::Test {
     {
         w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
         w->exitHook = [] {};
+        w->showTipsAtStartupEnabled = false;
         w->MDIForm_Load();
-        w->drawMainMap = [this] { ++draws; };
+        w->redrawMainMap = [this] { ++draws; };
     }
 
     sv::DisplayOptions& options() { return w->session().options; }
