@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,6 +164,24 @@ TEST_F(OptionsFixture, OkAppliesTheChoicesDrawsAndWrites)
     d2->Command1->click();
     EXPECT_EQ(draws, 2);
     EXPECT_EQ(writes, 2);
+}
+
+TEST_F(OptionsFixture, OkWritesTheSettingsFile)
+{
+    setObject(4, 4);
+    Form1Options d(*w);  // with the main window's own writer
+    d.Form_Load();
+    d.Slider1->setValue(50);
+    d.Command3->click();
+    d.Check2->setChecked(true);
+    d.Command1->click();
+    QFile f(w->settingsPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    const QString range = QStringLiteral("Степень передачи насыщенностью эллиптичности = 0") +
+                          QChar::fromLatin1(w->session().DecimalSeparator) + QStringLiteral("50\r\n");
+    EXPECT_TRUE(text.contains(range)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Закраска точек с предельными значениями = 1\r\n")));
 }
 
 TEST_F(OptionsFixture, OkWithoutFramesWritesButDrawsNothing)
