@@ -174,6 +174,18 @@ int displayModeForObject(int mode, int objectFrameCount)
     return e && e->sixFrameOnly ? 0 : mode;
 }
 
+std::string_view compositeCaptionForComputedObject(int objectFrameCount, bool intensityAsBrightness,
+                                                   bool ellipticityAsBrightness)
+{
+    if (objectFrameCount == 4)
+        return intensityAsBrightness ? "&Азимут, Степень линейной поляризации и Интенсивность"
+                                     : "&Азимут и Степень линейной поляризации";
+    if (objectFrameCount != 6) return {};
+    if (ellipticityAsBrightness) return "&Азимут, Степень поляризации и Эллиптичность";
+    if (intensityAsBrightness) return "&Азимут, Степень поляризации и Интенсивность";
+    return {};
+}
+
 DisplayModePlan planDisplayModeCommand(const DisplayModeEntry& entry, int currentMode,
                                        const std::array<bool, 6>& loaded, bool polarizerAngleNotSet)
 {

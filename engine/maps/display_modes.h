@@ -51,6 +51,11 @@ bool frameConditionHolds(const std::array<bool, 6>& loaded, int frames);
 // (an object not computed yet) keep the mode.
 int displayModeForObject(int mode, int objectFrameCount);
 
+// The caption the composite item takes when an object's computation starts; empty when the
+// caption stays as it is (a six-frame object with neither brightness option, other counts).
+std::string_view compositeCaptionForComputedObject(int objectFrameCount, bool intensityAsBrightness,
+                                                   bool ellipticityAsBrightness);
+
 // What one display-mode command does, worked out from the present state.
 struct DisplayModePlan {
     bool setMode = false;           // store the code and move the check mark to the item

@@ -207,6 +207,14 @@ void DisplayModeMenus::adaptToCurrentObject()
     }
 }
 
+void DisplayModeMenus::captionCompositeItemForComputedObject()
+{
+    const sv::Session& s = main_.session();
+    const std::string_view caption = sv::compositeCaptionForComputedObject(
+        s.current().ObjectFrameCount, s.options.ShowIntensityAsBrightness, s.options.ShowEllipticityAsBrightness);
+    if (!caption.empty()) menuitem_view_polarization->setText(text(caption));
+}
+
 void DisplayModeMenus::runDisplayModeCommand(QAction* own)
 {
     const sv::DisplayModeEntry* e = sv::displayModeEntryByItem(own->objectName().toStdString());

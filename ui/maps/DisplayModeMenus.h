@@ -24,6 +24,8 @@ public:
     // Adapts the menus to the current object's frame count (items hidden or shown, captions), and
     // leaves a map the object cannot show for the composite map.
     void adaptToCurrentObject();
+    // Captions the composite item for the current object once its computation has started.
+    void captionCompositeItemForComputedObject();
     // The display-parameters dialog while it is open, else nullptr.
     Form1Options* optionsDialog() const;
 

@@ -122,6 +122,27 @@ TEST(DisplayModeFallback, SixFrameMapsFallBackToCompositeOnFourFrameObjects)
     }
 }
 
+TEST(CompositeCaption, AfterTheComputationOfAnObject)
+{
+    struct Case {
+        int frames;
+        bool intensity, ellipticity;
+        std::string_view caption;
+    } cases[] = {
+        {4, false, false, "&Азимут и Степень линейной поляризации"},
+        {4, false, true, "&Азимут и Степень линейной поляризации"},
+        {4, true, true, "&Азимут, Степень линейной поляризации и Интенсивность"},
+        {6, true, false, "&Азимут, Степень поляризации и Интенсивность"},
+        {6, true, true, "&Азимут, Степень поляризации и Эллиптичность"},
+        {6, false, true, "&Азимут, Степень поляризации и Эллиптичность"},
+        {6, false, false, ""},
+        {0, true, true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sv::compositeCaptionForComputedObject(c.frames, c.intensity, c.ellipticity), c.caption)
+            << c.frames << c.intensity << c.ellipticity;
+}
+
 struct PlanCase {
     int code;
     int currentMode;
