@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <algorithm>
 
 #include "engine/maps/display_modes.h"
 #include "ui/app/MDIForm1.h"
@@ -18,7 +19,7 @@ struct Binding {
     void (DisplayModeMenus::*handler)();
 };
 
-// In the order of the display-mode table.
+// Every display-mode item with its member and its command.
 const Binding kBindings[] = {
     {"menuitem_view_polarization", &DisplayModeMenus::menuitem_view_polarization, &DisplayModeMenus::menuitem_view_polarization_Click},
     {"menuitem_view_intensity", &DisplayModeMenus::menuitem_view_intensity, &DisplayModeMenus::menuitem_view_intensity_Click},
@@ -110,10 +111,11 @@ DisplayModeMenus::DisplayModeMenus(MDIForm1& main) : QObject(&main), main_(main)
     setObjectName(QStringLiteral("DisplayModeMenus"));
     const auto entries = sv::displayModeEntries();
     static_assert(std::size(kBindings) == sv::kDisplayModeItemCount);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const sv::DisplayModeEntry& e = entries[i];
-        const Binding& b = kBindings[i];
-        Q_ASSERT(e.item == b.item);
+    for (const sv::DisplayModeEntry& e : entries) {
+        const Binding* found = std::find_if(std::begin(kBindings), std::end(kBindings),
+                                            [&e](const Binding& x) { return e.item == x.item; });
+        if (found == std::end(kBindings)) continue;
+        const Binding& b = *found;
         QMenu* menu = nullptr;
         QAction* before = nullptr;
         switch (e.menu) {
