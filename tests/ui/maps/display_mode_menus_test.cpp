@@ -117,6 +117,31 @@ TEST_F(MenusFixture, StartState)
     EXPECT_FALSE(w->session().options.GradientDirectionColouring);
 }
 
+TEST_F(MenusFixture, HandlersAndMembersCarryTheirItemsNames)
+{
+    struct Case {
+        void (DisplayModeMenus::*handler)();
+        QAction* DisplayModeMenus::*member;
+        const char* name;
+        int code;
+    } cases[] = {
+        {&DisplayModeMenus::menuitem_view_DOLP_Click, &DisplayModeMenus::menuitem_view_DOLP, "menuitem_view_DOLP", 11},
+        {&DisplayModeMenus::menu_grad_S1_Sobel_Click, &DisplayModeMenus::menu_grad_S1_Sobel, "menu_grad_S1_Sobel", 23},
+        {&DisplayModeMenus::menu_grad_uglaotnosh_Roberts_Click, &DisplayModeMenus::menu_grad_uglaotnosh_Roberts,
+         "menu_grad_uglaotnosh_Roberts", 41},
+        {&DisplayModeMenus::menuitem_view_intensity2_45_135_Click, &DisplayModeMenus::menuitem_view_intensity2_45_135,
+         "menuitem_view_intensity2_45_135", 51},
+        {&DisplayModeMenus::menuitem_view_polarization_Click, &DisplayModeMenus::menuitem_view_polarization,
+         "menuitem_view_polarization", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ((m->*c.member)->objectName(), c.name);
+        (m->*c.handler)();
+        EXPECT_EQ(w->session().DisplayMode, c.code) << c.name;
+        EXPECT_EQ(checkedItems(), QStringList{c.name});
+    }
+}
+
 // Chooses every item of the three menus twice, in menu order, and checks the rule each time.
 void walkEveryItem(MenusFixture& f, int loadedSlots)
 {
