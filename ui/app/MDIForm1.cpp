@@ -139,6 +139,8 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
 
 MDIForm1::~MDIForm1()
 {
+    // The MDI area reports activations while its windows go with it; this window is gone by then.
+    disconnect(mdiArea, nullptr, this, nullptr);
     // Floating windows that are not children of the MDI area.
     delete formAnaliz2_;
     delete formPolarizInfo_;

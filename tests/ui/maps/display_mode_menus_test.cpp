@@ -134,9 +134,10 @@ TEST_F(MenusFixture, HandlersAndMembersCarryTheirItemsNames)
         {&DisplayModeMenus::menuitem_view_polarization_Click, &DisplayModeMenus::menuitem_view_polarization,
          "menuitem_view_polarization", 0},
     };
+    DisplayModeMenus* menus = m;
     for (const Case& c : cases) {
-        EXPECT_EQ((m->*c.member)->objectName(), c.name);
-        (m->*c.handler)();
+        EXPECT_EQ((menus->*c.member)->objectName(), c.name);
+        (menus->*c.handler)();
         EXPECT_EQ(w->session().DisplayMode, c.code) << c.name;
         EXPECT_EQ(checkedItems(), QStringList{c.name});
     }
