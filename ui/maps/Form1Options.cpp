@@ -11,11 +11,13 @@
 #include <QSlider>
 #include <QStyle>
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/maps/DisplayModeMenus.h"
+#include "ui/maps/preview_wheel.h"
 #include "ui/maps/redraw.h"
 
 namespace {
@@ -102,7 +104,7 @@ QPixmap arrow(bool up)
 void paintWheel(PictureBox* box, int size, float range, bool intensity)
 {
     box->clear();
-    const QImage wheel = previewWheelImage(size, range, intensity);
+    const QImage wheel = previewWheelImage(size, range, intensity, box->backColor());
     if (wheel.isNull()) return;
     QPainter p(&box->surface());
     p.drawImage(0, 0, wheel);
@@ -115,15 +117,6 @@ const char* const kLabel1SixFrames = "Падение насыщенности в
 
 }  // namespace
 
-QImage previewWheelImage(int size, float saturationRange, bool intensityAsBrightness)
-{
-    // The wheel's colours come from the map colour rules of the engine; until they are there the
-    // wheel stays blank.
-    (void)size;
-    (void)saturationRange;
-    (void)intensityAsBrightness;
-    return {};
-}
 
 Form1Options::Form1Options(MDIForm1& main) : QDialog(&main), main_(main)
 {

@@ -3,7 +3,6 @@
 // turns degree of polarization, intensity and ellipticity into colour, and which points whose
 // source frames may be clipped are coloured; a colour wheel shows the saturation range at once.
 #include <QDialog>
-#include <QImage>
 #include <QPixmap>
 #include <functional>
 
@@ -84,7 +83,3 @@ private:
     sv::DisplayOptions saved_;  // the options as the dialog found them
     bool previewed_ = false;    // the map shows options that "Отмена" takes back
 };
-
-// The preview colour wheel of the display options, `size` × `size` pixels; points outside the
-// disc are transparent. A null image while the wheel's colours are not available.
-QImage previewWheelImage(int size, float saturationRange, bool intensityAsBrightness);

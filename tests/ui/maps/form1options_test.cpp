@@ -351,6 +351,38 @@ TEST_F(OptionsFixture, SettingsCommandShowsTheDialogModalWithCurrentOptions)
     EXPECT_EQ(w->findChildren<Form1Options*>().size(), 0);
 }
 
+TEST_F(OptionsFixture, PreviewWheelFollowsTheSliderRelease)
+{
+    auto d = open();
+    const QImage& wheel = d->Picture3->surface();
+    ASSERT_EQ(wheel.size(), QSize(81, 81));
+    const QColor ground = d->Picture3->backColor();
+    EXPECT_EQ(wheel.pixelColor(40, 40), QColor(0, 224, 224));    // centre: full saturation, cyan
+    EXPECT_EQ(wheel.pixelColor(80, 40), QColor(224, 224, 224));  // rim: degree 0
+    EXPECT_EQ(wheel.pixelColor(60, 40), QColor(224, 112, 112));  // degree 0.5 at range 1
+    EXPECT_EQ(wheel.pixelColor(0, 0), ground);
+    EXPECT_EQ(wheel.pixelColor(2, 2), ground);  // outside the disc
+
+    d->Slider1->setValue(50);
+    EXPECT_EQ(wheel.pixelColor(60, 40), QColor(224, 112, 112));  // not before the release
+    QTest::mouseRelease(d->Slider1, Qt::LeftButton);
+    EXPECT_EQ(wheel.pixelColor(60, 40), QColor(224, 0, 0));
+
+    // The end pictures show a pale and a strongly coloured wheel.
+    const QImage& pale = d->Picture1->surface();
+    const QImage& strong = d->Picture2->surface();
+    EXPECT_EQ(pale.pixelColor(28, 28), strong.pixelColor(28, 28));
+    EXPECT_GT(strong.pixelColor(42, 28).hsvSaturation(), pale.pixelColor(42, 28).hsvSaturation());
+}
+
+TEST_F(OptionsFixture, PreviewWheelWithIntensityAsBrightness)
+{
+    options().ShowIntensityAsBrightness = true;
+    auto d = open();
+    EXPECT_EQ(d->Picture3->surface().pixelColor(40, 40), QColor(0, 235, 235));
+    EXPECT_EQ(d->Picture3->surface().pixelColor(80, 40), QColor(235, 235, 235));
+}
+
 TEST_F(OptionsFixture, ArrowPictures)
 {
     const QImage up = Form1Options::upArrowPicture().toImage();
