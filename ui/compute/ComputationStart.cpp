@@ -55,7 +55,10 @@ ComputationStart::ComputationStart(MDIForm1& window) : QObject(&window), w_(wind
 
 ComputationStart::~ComputationStart()
 {
-    if (worker_) worker_->wait();
+    if (worker_) {
+        worker_->wait();
+        delete worker_;
+    }
     if (inputBlocker_) qApp->removeEventFilter(inputBlocker_);
     if (busy_) QApplication::restoreOverrideCursor();
     delete dialog_;

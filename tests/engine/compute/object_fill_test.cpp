@@ -549,11 +549,14 @@ TEST(FillRun, AsksOnceBeforeThePassAndChecksOnlyTheFirstTime)
     int mx = 0, my = 0;
     std::int64_t count = 0;
     EXPECT_TRUE(samePlanes(o.table, referenceTable(o, m, mx, my, count)));
-    // A second fill (the brightness offer accepted): no question, no tool, the shifts kept.
+    // A second fill (the brightness offer accepted): no question, no tool, the shifts and the
+    // reference frame they were set against kept.
     o.ObjectBrightnessAddition = 2.0f;
+    o.ReferenceFrame = 3;
     ЗаполнениеМассива(o, d, hooks);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(shown, 1);
+    EXPECT_EQ(o.ReferenceFrame, 3);
     EXPECT_EQ(o.shiftX(2), -2);
     EXPECT_EQ(o.shiftY(4), 1);
     m = 0;
