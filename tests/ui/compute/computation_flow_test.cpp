@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -201,6 +202,7 @@ struct FlowFixture : ::testing::Test {
         for (QWidget* t : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(t)) d->close();
         w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // 24-bit frames: colour or grey; the pixel (5, 3) has a degree above 1.
     sv::ImageObject& load(int frames, bool colour, bool overOne = true)
@@ -358,6 +360,36 @@ TEST_F(FlowFixture, BrightnessUpdateRefillsWithTheCorrectionAndTheShifts)
     waitForEnd();
     EXPECT_EQ(redraws, before + 1);
     EXPECT_EQ(o.table.at(4, 4, sv::PlaneI45), o.frames.channel(2, 4, 3, 0) + 2.0f);
+}
+
+TEST_F(FlowFixture, InputWaitsWhileAPassRunsAndTheWindowCanGoMeanwhile)
+{
+    sv::ImageObject& o = load(4, false);
+    // A larger object, so that the pass is still running when the window goes.
+    o.ObjectWidth = o.ObjectHeight = 600;
+    o.frames.reset(600, 600, sv::FrameFormat::BM);
+    o.frames.bitsPerPixel = 24;
+    for (int k = 1; k <= 4; ++k) o.frames.slot8(k).assign(600u * 600u * 3u, static_cast<std::uint8_t>(40 * k));
+    QPushButton other(QStringLiteral("x"));
+    int clicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++clicks; });
+    other.show();
+    w->computationStart();
+    ASSERT_TRUE(cs().running());
+    // A pass over the frames has started and no event has been processed since: a click is held back.
+    const QPointF at(other.rect().center());
+    QMouseEvent press(QEvent::MouseButtonPress, at, other.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, other.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&other, &press);
+    QCoreApplication::sendEvent(&other, &release);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    // Closing the program while the pass runs waits for it and leaves nothing behind.
+    w.reset();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QCoreApplication::sendEvent(&other, &press);
+    QCoreApplication::sendEvent(&other, &release);
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
