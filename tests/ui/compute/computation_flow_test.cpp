@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -313,7 +314,12 @@ TEST_F(FlowFixture, FirstComputationAsksTheRuleShowsTheToolAndOffersTheOffset)
 TEST_F(FlowFixture, RefusedOfferFillsOnceAndKeepsNoAddition)
 {
     sv::ImageObject& o = load(6, false);
+    auto* composite = w->menu_represent1->addAction(QStringLiteral("composite"));
+    composite->setObjectName(QStringLiteral("menuitem_view_polarization"));
+    w->session().options.ShowIntensityAsBrightness = true;
+    w->session().options.ShowEllipticityAsBrightness = true;
     w->computationStart();
+    EXPECT_EQ(composite->text(), QStringLiteral("&Азимут, Степень поляризации и Эллиптичность"));
     auto* tool = qobject_cast<FormDisplShift*>(waitFor("FormDisplShift"));
     ASSERT_NE(tool, nullptr) << "grey frames ask no rule";
     tool->close();
@@ -330,7 +336,10 @@ TEST_F(FlowFixture, RefusedOfferFillsOnceAndKeepsNoAddition)
 TEST_F(FlowFixture, NoDeficitNoDialogAfterTheToolAndTheWholeImageSelected)
 {
     sv::ImageObject& o = load(4, false, false);
+    auto* composite = w->menu_represent1->addAction(QStringLiteral("composite"));
+    composite->setObjectName(QStringLiteral("menuitem_view_polarization"));
     w->computationStart();
+    EXPECT_EQ(composite->text(), QStringLiteral("&Азимут и Степень линейной поляризации"));
     auto* tool = qobject_cast<FormDisplShift*>(waitFor("FormDisplShift"));
     ASSERT_NE(tool, nullptr);
     QTest::mouseClick(tool->Command6, Qt::LeftButton);
