@@ -26,6 +26,7 @@
 #include "ui/app/frmTip.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/FormAbout.h"
+#include "ui/compute/ComputationStart.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
@@ -134,11 +135,14 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { onSubWindowActivated(w); });
     displayModeMenus_ = new DisplayModeMenus(*this);
+    computationStart = [this] { НачальныйРасчётПоляризацииИОформление(*this); };
     resize(kDesignWidth, kStartupHeight);
 }
 
 MDIForm1::~MDIForm1()
 {
+    // A computation still running reads the session: it ends before the session goes.
+    delete findChild<ComputationStart*>(QStringLiteral("ComputationStart"), Qt::FindDirectChildrenOnly);
     // The MDI area reports activations while its windows go with it; this window is gone by then.
     disconnect(mdiArea, nullptr, this, nullptr);
     // Floating windows that are not children of the MDI area.

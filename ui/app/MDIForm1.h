@@ -104,6 +104,8 @@ public:
     std::function<void(const sv::BlinkTick&)> onBlink;  // recolours the result window's markers
     std::function<void()> shrinkingSquare;         // starts the marker square around the chosen point
     std::function<void()> onStartupFolder;         // points the open dialog at the saved folder
+    // Computes the current object once its last frame is loaded (fill, offer, result window).
+    std::function<void()> computationStart;
     bool showTipsAtStartupEnabled = true;          // tests switch the start-up tip window off
     int redrawCount = 0;                           // maps drawn through the redraw commands
 
