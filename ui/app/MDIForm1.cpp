@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -23,6 +24,9 @@
 #include "engine/app/number_parsers.h"
 #include "engine/app/settings.h"
 #include "engine/app/zoom_list.h"
+#include "engine/compute/grey_conversion.h"
+#include "engine/compute/object_fill.h"
+#include "engine/compute/selection_dolp_scan.h"
 #include "ui/app/frmTip.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/FormAbout.h"
@@ -133,6 +137,7 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { onSubWindowActivated(w); });
     displayModeMenus_ = new DisplayModeMenus(*this);
     computationStart = [this] { НачальныйРасчётПоляризацииИОформление(*this); };
@@ -822,4 +827,20 @@ void MDIForm1::Picture13_Click()
         Picture13->hide();
         session_.ShowEllipse = true;
     }
+}
+
+void MDIForm1::Command6_Click()
+{
+    const sv::ImageObject& o = session_.current();
+    if (!o.computed() || o.frames.width != o.ObjectWidth || o.frames.height != o.ObjectHeight) return;
+    const sv::FrameGreySource grey(o.frames, o.ObjectFrameCount >= 4 ? o.ObjectFrameCount : 4, sv::greyRuleOf(o));
+    const auto means = sv::selectionDolpScan(grey, {o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY},
+                                             o.ReferenceFrame);
+    lastDolpScanReport = QString::fromStdString(sv::dolpScanReport(means, session_.DecimalSeparator));
+    QString shown = lastDolpScanReport;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), shown.trimmed(), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("DolpScanReport"));
+    modal::run(&box);
+    if (modal::nonBlocking()) box.close();
 }

@@ -80,6 +80,8 @@ public:
     void Command2_Click();
     void Command3_Click();
     void Command5_Click();
+    void Command6_Click();
+    QString lastDolpScanReport;  // the text of the last selection scan
 
     // Rebuilds the zoom list for the current object and selects its zoom (the list's index keeps
     // its meaning: item i is zoom i + 1).
