@@ -1,5 +1,7 @@
 #include "engine/frames/frame_text.h"
 
+#include "engine/core/rounding.h"
+
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +36,7 @@ long long roundNearestEven(double v)
     if (std::isnan(v)) return 0;
     if (v >= 9.2e18) return std::numeric_limits<long long>::max();
     if (v <= -9.2e18) return std::numeric_limits<long long>::min();
-    return static_cast<long long>(std::nearbyint(v));
+    return static_cast<long long>(roundHalfEven(v));
 }
 
 std::string formatFixed(double v, int decimals, char separator)

@@ -11,7 +11,8 @@ enum class NumberForm { Singular, Paucal, Plural };
 NumberForm russianNumberForm(long long n);
 const char* pickForm(long long n, const char* singular, const char* paucal, const char* plural);
 
-// Nearest integer, halves to the even neighbour.
+// Nearest integer, halves to the even neighbour, as a whole number; values beyond the range
+// saturate (header numbers can be anything).
 long long roundNearestEven(double v);
 
 // Fixed decimals ("0.0", "0.000"), halves away from zero as the format patterns do, with the

@@ -12,6 +12,7 @@
 
 #include "engine/frames/frame_raster.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/compute/ComputationStart.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
@@ -72,6 +73,7 @@ FrameLoadCommand::FrameLoadCommand(MDIForm1& window) : QObject(&window), window_
         box.exec();
     };
     chooseFile = [this] { return showOpenDialog(); };
+    startComputation = [this](sv::Session&) { НачальныйРасчётПоляризацииИОформление(window_); };
     if (!window_.drawFrameTile) window_.drawFrameTile = [this](int tile) { ПрорисовкаЗагруженногоКадра(window_, tile); };
 }
 

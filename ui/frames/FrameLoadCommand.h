@@ -23,9 +23,8 @@ public:
     // load did (also used by tests).
     sv::FrameLoadOutcome loadChosenFile(const QString& path);
 
-    // The computation start that runs when an object's frames are complete
-    // (`НачальныйРасчётПоляризацииИОформление`). It is built elsewhere; until it is set, a
-    // complete object starts nothing.
+    // The computation start that runs when an object's frames are complete: the main window's
+    // `НачальныйРасчётПоляризацииИОформление`; tests replace it.
     std::function<void(sv::Session&)> startComputation;
 
     // Message boxes go through this, so that tests can see them.

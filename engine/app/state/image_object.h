@@ -35,7 +35,6 @@ struct ImageObject {
     std::int16_t ObjectBitsPerPixel = 0;     // 8, 24 or 16 (ST-6)
     std::int16_t ObjectActiveFrame = 0;      // slot 1..6 the next frame load fills
     std::int16_t ObjectSynthesizedFrame = 0; // slot 1..4 synthesised instead of loaded, 0 none
-    std::int16_t ObjectSynthesisButton = 0;  // slot 1..4 whose synthesis button the frame load offered, 0 none
     std::array<bool, 6> FrameLoaded{};       // slot s at index s-1
     // Paths per slot (index s-1): [0] the frame file, [1] the frame subtracted from it.
     std::array<std::array<std::string, 2>, 6> ObjectFramePaths;  // no "{}": clang 14 crashes on it
@@ -57,6 +56,10 @@ struct ImageObject {
     std::int32_t ObjectDopAboveOneCount = 0;
     bool ObjectOverexposureApproximated = false;
     bool ObjectShiftChecked = false;
+    // Frame slot held fixed while the others are shifted; chosen by the alignment check.
+    std::int16_t ReferenceFrame = 1;
+    // Synthesis button (1..4) of the source window used for this object, 0 none.
+    std::int16_t ObjectSynthesisButton = 0;
     // Weights of the weighted-sum brightness rule (grey-rule dialog).
     float BrightnessWeightRed = 0.0f;
     float BrightnessWeightGreen = 0.0f;

@@ -24,6 +24,8 @@ void Session::resetToStartup()
     EllipseFitRunning = false;
     SuppressZoomComboClick = false;
     NetRegularizationType = 1;
+    MaxBrightnessDeficit = 0.0f;
+    GradationCorrection = {};
     ImageObject& first = object(1);
     first.ObjectZoom = 2;
     first.ObjectActiveFrame = 1;

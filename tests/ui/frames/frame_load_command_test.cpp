@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 
 #include "tests/engine/frames/frame_builders.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/compute/ComputationStart.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
@@ -135,4 +137,17 @@ TEST_F(FrameLoadCommandTest, DialogIsShownWhenNoFileIsPreset)
     EXPECT_TRUE(w->session().IsOpenCancelled);
     EXPECT_TRUE(warnings.isEmpty());
     EXPECT_FALSE(w->session().current().FrameLoaded[0]);
+}
+
+TEST_F(FrameLoadCommandTest, CompleteObjectStartsTheMainWindowsComputation)
+{
+    FrameLoadCommand& c = FrameLoadCommand::of(*w);
+    FrameLoadCommand fresh(*w);  // the defaults, not the fixture's counter
+    c.startComputation = fresh.startComputation;
+    const auto folder = QString::fromUtf8(STOKESVIEW_SOURCE_DIR) + QStringLiteral("/samples/cylinder-bmp24/");
+    if (!QFileInfo::exists(folder)) GTEST_SKIP() << "no sample frames";
+    for (const char* angle : {"0", "45", "90", "135"}) open(folder + QStringLiteral("vcylinder_%1_pol.bmp").arg(QLatin1String(angle)));
+    ASSERT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    ComputationStart& start = ComputationStart::of(*w);
+    EXPECT_TRUE(start.running() || start.passCount > 0 || start.waitingDialog());
 }
