@@ -22,6 +22,9 @@ void Session::resetToStartup()
     EllipseShapeCount = 1;
     BlinkColourPhase = 0;
     EllipseFitRunning = false;
+    EllipseBlinkPhase = 0;
+    SelectionExists = false;
+    ScaleRatioXY = 1.0f;
     ImageObject& first = object(1);
     first.ObjectZoom = 2;
     first.ObjectActiveFrame = 1;
