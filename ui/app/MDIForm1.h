@@ -1,15 +1,202 @@
 #pragma once
+// The main window: a multiple-document window with the command bar along the top, the indicator
+// panel along the bottom and the two windows of every image object between them.
 #include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
 
+#include "engine/app/blink.h"
+#include "engine/app/panel_layout.h"
 #include "engine/app/state/session.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPushButton;
+class QTimer;
+class PictureBox;
+class FormChild;
+class FormChildResult;
+class FormAnaliz2;
+class FormPolarizInfo;
+class FormAbout;
 
 class MDIForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MDIForm1(QWidget* parent = nullptr);
-    void startUp();
+    // `programFolder` is where the settings and read-only data live (the executable's folder by
+    // default); `configFolder` is used for the settings when the program's folder is not writable.
+    explicit MDIForm1(QWidget* parent = nullptr, QString programFolder = {}, QString configFolder = {});
+    ~MDIForm1() override;
+
+    // Start-up: every shared value to its start value, object 1 with its windows, the settings.
+    void MDIForm_Load();
+    void startUp() { MDIForm_Load(); }
+
     sv::Session& session() { return session_; }
+    const sv::Session& session() const { return session_; }
+    QString programFolder() const { return programFolder_; }
+    QString settingsPath() const;
+
+    // The windows of object n (1..10); created on first use.
+    FormChild* sourceWindow(int n, bool create = true);
+    FormChildResult* resultWindow(int n, bool create = true);
+    QMdiSubWindow* subWindowFor(QWidget* w) const;
+    QMdiArea* mdi() const { return mdiArea; }
+
+    // Makes object n current (activation of one of its windows).
+    void setCurrentObject(int n);
+
+    // Handlers.
+    void ЗагрузкаНовыхФорм();
+    void menuitem_New_Click();
+    void menuitem_Open_Click();
+    void menuitem_Close_Click();
+    void menuitem_Exit_Click();
+    void menuitem_Cascade_Click();
+    void menuitem_Tile_Click();
+    void Command1_Click();
+    void Command4_Click();
+    void ЗаписьОбщихНастроек();
+    void MDIForm_Resize();
+    void Timer2_Timer();
+    void Picture12_Click();
+    void Picture13_Click();
+    void Combo1_Click();
+    void Check1_Click();
+    void menuitem_redraw_Click();
+    void menuitem_redraw2_Click();
+    void menuitem_Program_Click();
+    void menuitem_polarizator_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command5_Click();
+
+    // Rebuilds the zoom list for the current object and selects its zoom (the list's index keeps
+    // its meaning: item i is zoom i + 1).
+    void rebuildZoomList();
+    // Redraws the current map when frames 1 to 4 of the current object are loaded.
+    void redrawIfComplete();
+    FormPolarizInfo* polarizInfoWindow();
+    FormAnaliz2* analiz2Window();
+    sv::BlinkState blinkState() const { return blink_; }
+
+    // Sets the enabled state and picture of the new-object button and menu item together.
+    void setNewObjectEnabled(bool enabled);
+    // Picture and caption of the open button and menu item for the active slot of the object.
+    void updateOpenCommand();
+
+    // Hooks later parts of the program connect to.
+    std::function<void()> onCurrentObjectChanged;  // after the current object changed
+    std::function<void()> frameLoadCommand;        // runs the frame-load command
+    std::function<void()> exitHook;                // replaced by tests to observe Exit (default quits)
+    std::function<void()> redrawMainMap;           // draws the current map of the current object
+    std::function<void(int tile)> drawFrameTile;   // draws frame slot tile + 1 into its tile
+    std::function<void(const sv::BlinkTick&)> onBlink;  // recolours the result window's markers
+    std::function<void()> shrinkingSquare;         // starts the marker square around the chosen point
+    int redrawCount = 0;                           // maps drawn through the redraw commands
+
+    // Controls, named as the user documentation names them.
+    QMdiArea* mdiArea = nullptr;
+    QWidget* PictureFon1 = nullptr;  // command bar
+    QWidget* PictureFon2 = nullptr;  // indicator panel
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command6 = nullptr;
+    QLabel* Label9 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label16 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    PictureBox* Picture3 = nullptr;
+    PictureBox* Picture1 = nullptr;
+    PictureBox* Picture2 = nullptr;
+    PictureBox* Picture12 = nullptr;
+    PictureBox* Picture13 = nullptr;
+    PictureBox* Picture14 = nullptr;
+    PictureBox* Picture4 = nullptr;
+    PictureBox* Picture5 = nullptr;
+    PictureBox* Picture6 = nullptr;
+    QTimer* Timer2 = nullptr;
+
+    QMenu* menu_file = nullptr;
+    QMenu* menu_represent1 = nullptr;
+    QMenu* menu_represent2 = nullptr;
+    QMenu* menu_gradient = nullptr;
+    QMenu* menu_edit = nullptr;
+    QMenu* menu_Analiz0 = nullptr;
+    QMenu* menu_settings = nullptr;
+    QMenu* menu_window = nullptr;
+    QMenu* menu_help = nullptr;
+
+    QAction* menuitem_New = nullptr;
+    QAction* menuitem_Open = nullptr;
+    QAction* menuitem_SaveAs = nullptr;
+    QAction* menuitem_SaveAsPPMI = nullptr;
+    QAction* menuitem_SaveTablesAs = nullptr;
+    QAction* menuitem_Close = nullptr;
+    QAction* menuitem_file_line = nullptr;
+    QAction* menuitem_OpenProj = nullptr;
+    QAction* menuitem_SaveProj = nullptr;
+    QAction* menuitem_Exit = nullptr;
+    QAction* menuitem_view_line = nullptr;  // display-mode items go before this line
+    QAction* menuitem_view_overintens = nullptr;
+    QAction* menuitem_redraw2 = nullptr;
+    QAction* menuitem_view2_line = nullptr;  // second-view items go before this line
+    QAction* menuitem_redraw = nullptr;
+    QAction* menuitem_approximation = nullptr;
+    QAction* menuitem_options = nullptr;
+    QAction* menuitem_polarizator = nullptr;
+    QAction* menuitem_Tile = nullptr;
+    QAction* menuitem_Cascade = nullptr;
+    QAction* menuitem_Program = nullptr;
+    QAction* menuitem_Tipofday = nullptr;
+
+    // Pictures held by the main window: slot pictures of the open button, new-object button.
+    std::array<QPixmap, 7> Image1;
+    QPixmap Image2;  // new-object button, available
+    QPixmap Image3;  // new-object button, unavailable
+
+    sv::PanelState panelState() const { return panel_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
+    void buildMenus();
+    void buildCommandBar();
+    void buildIndicatorPanel();
+    void buildPictures();
+    void applyPanelState();
+    void readPanelState();
+    void rebuildWindowList();
+    void onSubWindowActivated(QMdiSubWindow* w);
+    int outerWidthPx() const;
+
     sv::Session session_;
+    QString programFolder_;
+    QString configFolder_;
+    std::array<QPointer<FormChild>, sv::kMaxObjects> sourceWindows_{};
+    std::array<QPointer<FormChildResult>, sv::kMaxObjects> resultWindows_{};
+    QPointer<FormAnaliz2> formAnaliz2_;
+    QPointer<FormPolarizInfo> formPolarizInfo_;
+    sv::BlinkState blink_;
+    QList<QAction*> windowListActions_;
+    sv::PanelState panel_;
+    bool loaded_ = false;
+    bool exiting_ = false;
 };

@@ -25,6 +25,7 @@ void Session::resetToStartup()
     EllipseBlinkPhase = 0;
     SelectionExists = false;
     ScaleRatioXY = 1.0f;
+    SuppressZoomComboClick = false;
     ImageObject& first = object(1);
     first.ObjectZoom = 2;
     first.ObjectActiveFrame = 1;

@@ -49,6 +49,7 @@ struct Session {
     int EllipseBlinkPhase = 0;
     bool SelectionExists = false;  // a rectangle, whole image or fitted ellipse was selected
     float ScaleRatioXY = 1.0f;     // x scale over y scale implied by the latest fitted ellipse
+    bool SuppressZoomComboClick = false;  // the source window changes the zoom itself
 
     char DecimalSeparator = '.';
     char OtherDecimalSeparator = ',';

@@ -1,0 +1,56 @@
+#pragma once
+// Numbers typed by the user or stored in the program's text files may use "," or "." as the
+// decimal separator whatever the system's setting. These parsers bring such text to the system's
+// notation and convert it. Texts are UTF-8.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sv {
+
+// The system's decimal separator and the other one the parsers also accept.
+struct DecimalSeparators {
+    char DecimalSeparator = '.';
+    char OtherDecimalSeparator = ',';
+};
+
+// "." is the other separator when the system's is ",", otherwise ",".
+DecimalSeparators separatorsFor(char decimalSeparator);
+
+// The separators from the text the system formats 0.1 to with the pattern "0.#" (for example
+// QLocale's "0,1"): its second character. A missing, non-ASCII or digit character there gives
+// ".", since the files and parsers work with one ASCII separator.
+DecimalSeparators decimalSeparatorsFromFormatted(std::string_view formattedTenth);
+
+// Collects the number at the start of the value part of a "key = value" line, in the system's
+// notation: digits and minus signs, at most one decimal separator (either one is accepted and
+// written as `decimalSeparator`), a blank in place of every refused separator. The first other
+// character ends the number. A leading "=" and the blanks after it are skipped. A separator is
+// kept only between two digits, except that a leading one followed by a digit (".5", "-.5") is
+// read as "0,5" / "-0,5" rather than dropped, which would make it 5.
+std::string ЗагрузкаЧислаПослеРавно(std::string_view linePart, char decimalSeparator);
+
+// The system's conversion of a number text: blanks around it, an optional leading "-", digits with
+// at most one `decimalSeparator` (either side of it may be empty, but not both). Anything else,
+// including a value out of range, is no number.
+std::optional<double> systemTextToDouble(std::string_view text, char decimalSeparator);
+std::optional<float> systemTextToFloat(std::string_view text, char decimalSeparator);
+
+// The number after the equals sign as a value: the collection above, then the conversion.
+std::optional<double> numberAfterEquals(std::string_view linePart, char decimalSeparator);
+std::optional<float> floatAfterEquals(std::string_view linePart, char decimalSeparator);
+
+// An angle written with degree, minute and second signs, such as 12°30'15", also a plain number.
+struct ParsedAngle {
+    float ParsedDegrees = 0.0f;
+    std::string DegreesText;  // digits and the system's separator collected for each part
+    std::string MinutesText;
+    std::string SecondsText;
+    bool converted = true;  // false when a part did not convert (ParsedDegrees is then 0)
+};
+
+// Signs accepted: degree "°"; minute "'" or "’"; second the double quote or "”". A byte that is
+// not UTF-8 counts as its Windows-1251 character (0xB0 °, 0x92 ’, 0x94 ”).
+ParsedAngle ПреобразованиеСимволовСГрадусамиВЧисло(std::string_view text, char decimalSeparator);
+
+}  // namespace sv

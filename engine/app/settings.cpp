@@ -1,0 +1,164 @@
+#include "engine/app/settings.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "engine/app/number_parsers.h"
+#include "engine/app/text_codec.h"
+
+namespace sv {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uintmax_t kMaxSettingsFileBytes = 1 << 20;
+constexpr std::uintmax_t kMaxLocalizationFileBytes = 16 << 20;
+
+constexpr std::string_view kFolderKey = "Путь";
+constexpr std::string_view kSaturationKey = "Степень передачи насыщенностью эллиптичности";
+constexpr std::string_view kIntensityKey = "Отрисовка интенсивности";
+constexpr std::string_view kOverRangeKey = "Закраска точек с предельными значениями";
+constexpr std::string_view kTipKey = "Совет дня";
+
+enum class Key { Tip, Saturation, Intensity, Folder, OverRange };
+
+// Beginnings the reader recognises, in the order they are tried.
+constexpr std::array<std::pair<std::string_view, Key>, 6> kRecognised = {{
+    {"Совет дня", Key::Tip},
+    {"Tip of day", Key::Tip},
+    {"Степень переда", Key::Saturation},
+    {"Отрисовка инте", Key::Intensity},
+    {"Путь", Key::Folder},
+    {"Закраска точек", Key::OverRange},
+}};
+
+std::string_view trimLeadingBlanks(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    return s;
+}
+
+// The number with two decimals, as the pattern "0.00" gives it: the float's shortest decimal form
+// (the number the user typed) rounded half away from zero.
+std::string formatTwoDecimals(float value, char decimalSeparator)
+{
+    if (std::isnan(value)) value = 1.0f;
+    if (std::isinf(value)) value = std::clamp(value, kMinSaturationRange, kMaxSaturationRange);
+    const bool negative = std::signbit(value);
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    std::string shortest = ec == std::errc() ? std::string(buffer, end) : std::string("0");
+
+    const std::size_t point = shortest.find('.');
+    std::string digits = shortest.substr(0, point);  // integer digits, then two decimals
+    std::string fraction = point == std::string::npos ? std::string() : shortest.substr(point + 1);
+    fraction.resize(std::max<std::size_t>(fraction.size(), 3), '0');
+    digits += fraction.substr(0, 2);
+    if (fraction[2] >= '5') {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[i - 1];
+    }
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    std::string out = (negative && !zero) ? "-" : "";
+    out += digits.substr(0, digits.size() - 2);
+    out += decimalSeparator;
+    out += digits.substr(digits.size() - 2);
+    return out;
+}
+
+}  // namespace
+
+std::string formatSettings(const Settings& s, char decimalSeparator)
+{
+    const auto flag = [](bool on) { return on ? "1" : "0"; };
+    std::string text;
+    const auto line = [&](std::string_view key, std::string_view value) {
+        text += key;
+        text += " = ";
+        text += value;
+        text += "\r\n";
+    };
+    line(kFolderKey, s.ImageFolder);
+    line(kSaturationKey, formatTwoDecimals(s.SaturationRange, decimalSeparator));
+    line(kIntensityKey, flag(s.ShowIntensityAsBrightness));
+    line(kOverRangeKey, flag(s.MarkOverRangePoints));
+    line(kTipKey, flag(s.ShowTipsAtStartup));
+    return text;
+}
+
+Result<void> writeSettings(const fs::path& path, const Settings& settings, char decimalSeparator)
+{
+    return writeFileAtomically(path, formatSettings(settings, decimalSeparator));
+}
+
+LoadedSettings parseSettings(std::string_view fileBytes, const Settings& defaults, char decimalSeparator)
+{
+    LoadedSettings loaded{defaults, false};
+    Settings& s = loaded.settings;
+    const std::string text = decodeTextFile(fileBytes);
+    for (const std::string& rawLine : splitLines(text)) {
+        const std::string_view line = trimLeadingBlanks(rawLine);
+        const auto match = std::find_if(kRecognised.begin(), kRecognised.end(),
+                                        [&](const auto& k) { return line.starts_with(k.first); });
+        if (match == kRecognised.end()) continue;
+        const Key key = match->second;
+        if (key != Key::Folder) loaded.numericKeyMet = true;
+
+        // A folder may itself hold "=": its value starts after the first one, which ends the key.
+        // Numbers take what follows the last one.
+        const std::size_t equals = key == Key::Folder ? line.find('=') : line.rfind('=');
+        if (equals == std::string_view::npos) continue;
+        const std::string_view value = trimLeadingBlanks(line.substr(equals + 1));
+
+        if (key == Key::Folder) {
+            if (!value.empty()) s.ImageFolder = std::string(value);
+            continue;
+        }
+        if (key == Key::Saturation) {
+            if (const std::optional<float> v = floatAfterEquals(value, decimalSeparator))
+                s.SaturationRange = std::clamp(*v, kMinSaturationRange, kMaxSaturationRange);
+            continue;
+        }
+        const std::optional<double> v = numberAfterEquals(value, decimalSeparator);
+        if (!v) continue;
+        switch (key) {
+        case Key::Tip: s.ShowTipsAtStartup = *v >= 1.0; break;
+        case Key::Intensity: s.ShowIntensityAsBrightness = *v >= 0.9; break;
+        case Key::OverRange: s.MarkOverRangePoints = *v >= 0.9; break;
+        default: break;
+        }
+    }
+    return loaded;
+}
+
+Result<LoadedSettings> readSettings(const fs::path& path, const Settings& defaults, char decimalSeparator)
+{
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return LoadedSettings{defaults, false};
+    Result<std::string> bytes = readFileBytes(path, kMaxSettingsFileBytes);
+    if (!bytes) return fail(bytes.error());
+    return parseSettings(*bytes, defaults, decimalSeparator);
+}
+
+fs::path settingsFolder(const fs::path& programFolder, const fs::path& configFolder,
+                        const std::function<bool(const fs::path&)>& isWritable)
+{
+    return isWritable && isWritable(programFolder) ? programFolder : configFolder;
+}
+
+bool readLocalizationFile(const fs::path& path)
+{
+    const Result<std::string> bytes = readFileBytes(path, kMaxLocalizationFileBytes);
+    if (!bytes) return false;
+    (void)splitLines(decodeTextFile(*bytes));
+    return true;
+}
+
+}  // namespace sv

@@ -1,0 +1,71 @@
+#pragma once
+// The settings kept between runs in the small text file tavrix-c.cfg: five "key = value" lines,
+// UTF-8 with CR LF line ends. All other configuration lives only in memory.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/app/text_file.h"  // isFolderWritable, the usual probe for settingsFolder
+#include "engine/core/result.h"
+
+namespace sv {
+
+inline constexpr std::string_view kSettingsFileName = "tavrix-c.cfg";
+inline constexpr std::string_view kLocalizationFileName = "language.txt";
+
+// Limits of SaturationRange as the reader accepts it; a value outside is brought to the nearer one.
+inline constexpr float kMinSaturationRange = 0.01f;
+inline constexpr float kMaxSaturationRange = 1.0f;
+
+struct Settings {
+    std::string ImageFolder;                 // folder of the open dialog (start-up: the program's folder)
+    float SaturationRange = 1.0f;            // degree of polarization shown at full saturation
+    bool ShowIntensityAsBrightness = false;  // composite maps take the intensity as brightness
+    bool MarkOverRangePoints = false;        // colour the points whose brightness may leave the range
+    bool ShowTipsAtStartup = true;           // open the tip of the day at start-up
+
+    bool operator==(const Settings&) const = default;
+};
+
+// The whole file, lines in their fixed order, each ended by CR LF. SaturationRange is written with
+// two decimals and `decimalSeparator`.
+std::string formatSettings(const Settings& settings, char decimalSeparator);
+
+// Replaces the file at `path` with formatSettings(...). The text goes to a temporary file in the
+// same folder first, which is then renamed over the old one: a failed write leaves the old file as
+// it was and returns a message saying what failed. A missing folder is created.
+Result<void> writeSettings(const std::filesystem::path& path, const Settings& settings, char decimalSeparator);
+
+struct LoadedSettings {
+    Settings settings;
+    // A line with one of the numeric keys was met (whether or not it held a number). Start-up
+    // gives the network's regularization type its second default (2) in that case.
+    bool numericKeyMet = false;
+};
+
+// Reads the text of a settings file (UTF-8 or Windows-1251 bytes, any line ends) over `defaults`.
+// A line is recognised by how it begins (after leading blanks, letter case counts); the last
+// occurrence of a key wins. The folder is the text after the first "=" (a folder may hold "="
+// itself), a number what follows the last one. Numbers may use "," or "."; a numeric line without
+// a number, a line without "=" and any unrecognised line change nothing. SaturationRange is
+// clamped to kMinSaturationRange..kMaxSaturationRange.
+LoadedSettings parseSettings(std::string_view fileBytes, const Settings& defaults, char decimalSeparator);
+
+// Reads the settings file at `path`. A file that does not exist gives `defaults`; one that exists
+// but cannot be read (or is unreasonably large for a settings file) gives an error.
+Result<LoadedSettings> readSettings(const std::filesystem::path& path, const Settings& defaults,
+                                    char decimalSeparator);
+
+// The folder of the settings file: the program's folder when it is writable, otherwise the user's
+// configuration folder (the UI passes its standard location). Both reading and writing use it.
+std::filesystem::path settingsFolder(const std::filesystem::path& programFolder,
+                                     const std::filesystem::path& configFolder,
+                                     const std::function<bool(const std::filesystem::path&)>& isWritable);
+
+// Reads language.txt line by line. The program defines no content for it and nothing read from it
+// is applied: the call changes no setting and no text. Returns false when the file cannot be
+// read.
+bool readLocalizationFile(const std::filesystem::path& path);
+
+}  // namespace sv

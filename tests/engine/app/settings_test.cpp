@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/app/settings.h"
+
+namespace sv {
+
+void PrintTo(const Settings& s, std::ostream* os)
+{
+    *os << "{\"" << s.ImageFolder << "\", " << s.SaturationRange << ", " << s.ShowIntensityAsBrightness << ", "
+        << s.MarkOverRangePoints << ", " << s.ShowTipsAtStartup << "}";
+}
+
+namespace {
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::random_device rd;
+        path_ = fs::temp_directory_path() / ("sv-settings-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(path_);
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string fileText(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void putFile(const fs::path& p, const std::string& bytes)
+{
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What start-up has before the file is read.
+Settings startupDefaults()
+{
+    Settings s;
+    s.ImageFolder = "/opt/stokesview";
+    return s;
+}
+
+TEST(SettingsFile, WritesFiveLinesInOrderWithCrLf)
+{
+    const Settings s{"/home/u/кадры 1", 0.5f, true, false, true};
+    EXPECT_EQ(formatSettings(s, ','),
+              "Путь = /home/u/кадры 1\r\n"
+              "Степень передачи насыщенностью эллиптичности = 0,50\r\n"
+              "Отрисовка интенсивности = 1\r\n"
+              "Закраска точек с предельными значениями = 0\r\n"
+              "Совет дня = 1\r\n");
+    const Settings t{"", 1.0f, false, true, false};
+    EXPECT_EQ(formatSettings(t, '.'),
+              "Путь = \r\n"
+              "Степень передачи насыщенностью эллиптичности = 1.00\r\n"
+              "Отрисовка интенсивности = 0\r\n"
+              "Закраска точек с предельными значениями = 1\r\n"
+              "Совет дня = 0\r\n");
+}
+
+TEST(SettingsFile, WritesSaturationRangeWithTwoDecimals)
+{
+    // The number as typed (the float's shortest decimal form), rounded half away from zero.
+    const std::pair<float, const char*> cases[] = {
+        {0.5f, "0,50"},  {0.01f, "0,01"},  {0.3f, "0,30"},   {0.125f, "0,13"}, {0.145f, "0,15"},
+        {0.994f, "0,99"}, {0.995f, "1,00"}, {0.004f, "0,00"}, {2.5f, "2,50"},   {9.999f, "10,00"},
+        {-0.25f, "-0,25"}, {-0.001f, "0,00"},
+    };
+    for (const auto& [value, text] : cases) {
+        Settings s;
+        s.SaturationRange = value;
+        const std::string file = formatSettings(s, ',');
+        const std::string key = "эллиптичности = ";
+        const std::size_t from = file.find(key) + key.size();
+        EXPECT_EQ(file.substr(from, file.find('\r', from) - from), text) << value;
+    }
+}
+
+struct ReadCase {
+    const char* name;
+    std::string bytes;
+    char separator;
+    Settings expected;
+};
+
+TEST(SettingsFile, ReaderTable)
+{
+    const Settings d = startupDefaults();
+    const auto with = [&](auto change) {
+        Settings s = d;
+        change(s);
+        return s;
+    };
+    const ReadCase cases[] = {
+        {"empty file", "", ',', d},
+        {"written on a comma system, read on a point one",
+         "Путь = /data\r\nСтепень передачи насыщенностью эллиптичности = 0,50\r\nОтрисовка интенсивности = 1\r\n"
+         "Закраска точек с предельными значениями = 1\r\nСовет дня = 0\r\n",
+         '.', Settings{"/data", 0.5f, true, true, false}},
+        {"point file on a comma system", "Степень передачи насыщенностью эллиптичности = 0.37", ',',
+         with([](Settings& s) { s.SaturationRange = 0.37f; })},
+        {"English tip key", "Tip of day = 0", ',', with([](Settings& s) { s.ShowTipsAtStartup = false; })},
+        {"intensity 0.9 is on", "Отрисовка интенсивности = 0.9", '.',
+         with([](Settings& s) { s.ShowIntensityAsBrightness = true; })},
+        {"intensity 0.89 is off", "Отрисовка интенсивности = 0.89", '.', d},
+        {"over-range 0,9 is on", "Закраска точек = 0,9", '.', with([](Settings& s) { s.MarkOverRangePoints = true; })},
+        {"tip 0.95 is off", "Совет дня = 0.95", '.', with([](Settings& s) { s.ShowTipsAtStartup = false; })},
+        {"tip 2 is on", "Совет дня = 0\r\nСовет дня = 2", '.', d},
+        {"last occurrence wins", "Совет дня = 1\r\nСовет дня = 0", '.',
+         with([](Settings& s) { s.ShowTipsAtStartup = false; })},
+        {"empty folder keeps the start-up one", "Путь = ", '.', d},
+        {"folder blanks only", "Путь =    ", '.', d},
+        {"folder holding \"=\" is kept whole", "Путь = /data/a=b/c", '.',
+         with([](Settings& s) { s.ImageFolder = "/data/a=b/c"; })},
+        {"folder keeps trailing blanks", "Путь =   /data/x  \r\n", '.',
+         with([](Settings& s) { s.ImageFolder = "/data/x  "; })},
+        {"blanks before a key", "   \tСовет дня = 0", '.', with([](Settings& s) { s.ShowTipsAtStartup = false; })},
+        {"other letter case is not a key", "совет дня = 0\r\nПУТЬ = /x\r\nTIP OF DAY = 0", '.', d},
+        {"only the beginning is compared", "Совет дняшний = 0", '.',
+         with([](Settings& s) { s.ShowTipsAtStartup = false; })},
+        {"numbers after the last \"=\"", "Отрисовка интенсивности = 0 = 1", '.',
+         with([](Settings& s) { s.ShowIntensityAsBrightness = true; })},
+        {"text after the number", "Закраска точек = 1 (да)", '.', with([](Settings& s) { s.MarkOverRangePoints = true; })},
+        {"numeric key without a number", "Совет дня = 0\r\nСовет дня = нет\r\nСтепень передачи = 1.5.6", '.',
+         with([](Settings& s) { s.ShowTipsAtStartup = false; })},
+        {"key without \"=\" after a line with one", "Путь = /data\r\nСовет дня 0\r\nПуть /other", '.',
+         with([](Settings& s) { s.ImageFolder = "/data"; })},
+        {"garbage", std::string("\x00\xFF\xFE garbage\r\n=== = =\r\n\x01\x02", 24), '.', d},
+        {"LF line ends", "Совет дня = 0\nОтрисовка интенсивности = 1\n", '.',
+         with([](Settings& s) { s.ShowTipsAtStartup = false; s.ShowIntensityAsBrightness = true; })},
+        {"CR line ends", "Совет дня = 0\rОтрисовка интенсивности = 1", '.',
+         with([](Settings& s) { s.ShowTipsAtStartup = false; s.ShowIntensityAsBrightness = true; })},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBFПуть = /x", '.', with([](Settings& s) { s.ImageFolder = "/x"; })},
+        {"Windows-1251 file",
+         "\xCF\xF3\xF2\xFC = C:\\\xCA\xE0\xE4\xF0\xFB\r\n"                                // Путь = C:\Кадры
+         "\xD1\xEE\xE2\xE5\xF2 \xE4\xED\xFF = 0\r\n"                                      // Совет дня = 0
+         "\xD1\xF2\xE5\xEF\xE5\xED\xFC \xEF\xE5\xF0\xE5\xE4\xE0\xF7\xE8 = 0,25\r\n",     // Степень передачи = 0,25
+         '.', Settings{"C:\\Кадры", 0.25f, false, false, false}},
+        {"saturation 0 clamps to 0.01", "Степень передачи = 0", '.',
+         with([](Settings& s) { s.SaturationRange = 0.01f; })},
+        {"saturation 0,005 clamps to 0.01", "Степень передачи = 0,005", '.',
+         with([](Settings& s) { s.SaturationRange = 0.01f; })},
+        {"negative saturation clamps to 0.01", "Степень передачи = -0.5", '.',
+         with([](Settings& s) { s.SaturationRange = 0.01f; })},
+        {"saturation 5 clamps to 1", "Степень передачи = 0.5\r\nСтепень передачи = 5", '.', d},
+        {"saturation 0.01 stays", "Степень передачи = 0.01", ',', with([](Settings& s) { s.SaturationRange = 0.01f; })},
+    };
+    for (const ReadCase& c : cases) {
+        EXPECT_EQ(parseSettings(c.bytes, d, c.separator).settings, c.expected) << c.name;
+    }
+}
+
+TEST(SettingsFile, ReportsWhetherANumericKeyWasMet)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},
+        {"Путь = /data\r\nпрочее = 1", false},
+        {"Совет дня = нет", true},
+        {"Tip of day", true},
+        {"Степень передачи = 0.5", true},
+    };
+    for (const auto& [text, met] : cases)
+        EXPECT_EQ(parseSettings(text, startupDefaults(), '.').numericKeyMet, met) << text;
+}
+
+TEST(SettingsFile, RoundTripThroughTheFile)
+{
+    TempFolder folder;
+    const fs::path file = folder.path() / std::string(kSettingsFileName);
+    const Settings cases[] = {
+        {"/home/user/Кадры съёмки/2026 = итог", 0.5f, true, false, true},
+        {"C:\\Data\\", 0.01f, false, true, false},
+        {"/tmp", 1.0f, true, true, true},
+        {"/tmp", 0.37f, false, false, false},
+    };
+    const std::pair<char, char> separators[] = {{',', ','}, {'.', '.'}, {',', '.'}, {'.', ','}};
+    for (const Settings& s : cases) {
+        for (const auto& [written, read] : separators) {
+            ASSERT_TRUE(writeSettings(file, s, written).ok());
+            const Result<LoadedSettings> back = readSettings(file, startupDefaults(), read);
+            ASSERT_TRUE(back.ok()) << back.error();
+            EXPECT_EQ(back->settings, s) << "written with '" << written << "', read with '" << read << "'";
+        }
+    }
+    // Two decimals are kept.
+    Settings fine;
+    fine.SaturationRange = 0.123f;
+    ASSERT_TRUE(writeSettings(file, fine, '.').ok());
+    EXPECT_EQ(readSettings(file, startupDefaults(), '.')->settings.SaturationRange, 0.12f);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{std::string(kSettingsFileName)});
+}
+
+TEST(SettingsFile, ReadingAMissingFileGivesTheDefaults)
+{
+    TempFolder folder;
+    const Result<LoadedSettings> r = readSettings(folder.path() / "none.cfg", startupDefaults(), '.');
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r->settings, startupDefaults());
+    EXPECT_FALSE(r->numericKeyMet);
+}
+
+TEST(SettingsFile, UnreadableFileIsAnError)
+{
+    TempFolder folder;
+    EXPECT_FALSE(readSettings(folder.path(), startupDefaults(), '.').ok());  // a folder, not a file
+    const fs::path huge = folder.path() / "huge.cfg";
+    putFile(huge, std::string(2 << 20, ' '));
+    const Result<LoadedSettings> r = readSettings(huge, startupDefaults(), '.');
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("huge.cfg"), std::string::npos) << r.error();
+}
+
+TEST(SettingsFile, WriteReplacesTheOldFileAndKeepsItsPermissions)
+{
+    TempFolder folder;
+    const fs::path file = folder.path() / "sub" / "dir" / std::string(kSettingsFileName);
+    ASSERT_TRUE(writeSettings(file, startupDefaults(), '.').ok());  // the missing folders are made
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    Settings changed = startupDefaults();
+    changed.ShowTipsAtStartup = false;
+    ASSERT_TRUE(writeSettings(file, changed, '.').ok());
+    EXPECT_EQ(fileText(file), formatSettings(changed, '.'));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{std::string(kSettingsFileName)});
+}
+
+TEST(SettingsFile, FailedWriteKeepsTheOldFileAndSaysSo)
+{
+    TempFolder folder;
+    const std::string oldText = "Совет дня = 0\r\n";
+
+    // The target's name is taken by a folder.
+    const fs::path asFolder = folder.path() / "a" / std::string(kSettingsFileName);
+    fs::create_directories(asFolder / "inside");
+    // The folder of the target is a file.
+    const fs::path underFile = folder.path() / "b" / std::string(kSettingsFileName);
+    fs::create_directories(underFile.parent_path().parent_path());
+    putFile(underFile.parent_path(), oldText);
+    // The folder cannot be written into (not testable when running with full rights).
+    const fs::path readOnly = folder.path() / "c" / std::string(kSettingsFileName);
+    fs::create_directories(readOnly.parent_path());
+    putFile(readOnly, oldText);
+    fs::permissions(readOnly.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const bool readOnlyHolds = !isFolderWritable(readOnly.parent_path());
+
+    for (const fs::path& target : {asFolder, underFile, readOnly}) {
+        if (target == readOnly && !readOnlyHolds) continue;
+        const fs::path parent = fs::is_directory(target.parent_path()) ? target.parent_path() : fs::path();
+        const std::vector<std::string> before = parent.empty() ? std::vector<std::string>{} : namesIn(parent);
+        const Result<void> r = writeSettings(target, startupDefaults(), '.');
+        ASSERT_FALSE(r.ok()) << target;
+        EXPECT_NE(r.error().find(std::string(kSettingsFileName)), std::string::npos) << r.error();
+        if (!parent.empty()) {
+            EXPECT_EQ(namesIn(parent), before) << target;  // no temporary left
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(asFolder / "inside"));
+    EXPECT_EQ(fileText(underFile.parent_path()), oldText);
+    EXPECT_EQ(fileText(readOnly), oldText);
+    if (!readOnlyHolds) GTEST_LOG_(INFO) << "folder permissions do not apply to this user; that case was skipped";
+}
+
+TEST(SettingsLocation, ProgramFolderWhenWritableElseConfigFolder)
+{
+    const fs::path program = "/opt/stokesview";
+    const fs::path config = "/home/u/.config/stokesview";
+    std::vector<fs::path> probed;
+    const auto probe = [&](bool answer) {
+        return [&probed, answer](const fs::path& p) {
+            probed.push_back(p);
+            return answer;
+        };
+    };
+    EXPECT_EQ(settingsFolder(program, config, probe(true)), program);
+    EXPECT_EQ(settingsFolder(program, config, probe(false)), config);
+    EXPECT_EQ(probed, (std::vector<fs::path>{program, program}));
+
+    TempFolder folder;
+    EXPECT_EQ(settingsFolder(folder.path(), config, isFolderWritable), folder.path());
+    EXPECT_EQ(settingsFolder(folder.path() / "missing", config, isFolderWritable), config);
+    putFile(folder.path() / "file", "x");
+    EXPECT_EQ(settingsFolder(folder.path() / "file", config, isFolderWritable), config);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"file"});  // the probe leaves nothing
+}
+
+TEST(LocalizationFile, AnyContentIsReadAndChangesNothing)
+{
+    TempFolder folder;
+    const fs::path file = folder.path() / std::string(kLocalizationFileName);
+    const std::string contents[] = {
+        "", "Совет дня = 0\r\nПуть = /elsewhere\r\n", std::string(1000, '<') + "\n",
+        std::string("\x00\xFF\r\r\n\xCF\xF3", 7),
+    };
+    for (const std::string& c : contents) {
+        putFile(file, c);
+        EXPECT_TRUE(readLocalizationFile(file));
+        EXPECT_EQ(fileText(file), c);
+    }
+    EXPECT_FALSE(readLocalizationFile(folder.path() / "missing.txt"));
+}
+
+}  // namespace
+}  // namespace sv

@@ -1,0 +1,35 @@
+#pragma once
+// A widget with a retained drawing surface: what is drawn into it stays until it is cleared or
+// the widget is resized. Maps, tiles and indicators draw into the surface with QPainter or by
+// pixels; the widget paints the surface.
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr, const QColor& back = QColor(255, 255, 255));
+
+    QImage& surface() { return surface_; }
+    const QImage& surface() const { return surface_; }
+    QColor backColor() const { return back_; }
+    void setBackColor(const QColor& c);
+    void clear();  // fills the surface with the back colour
+    void pset(int x, int y, const QColor& c);
+    void line(int x1, int y1, int x2, int y2, const QColor& c);  // both end points drawn
+
+signals:
+    void clicked();
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+
+private:
+    QImage surface_;
+    QColor back_;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// Showing a modal dialog. Window tests switch to non-blocking mode: the dialog is opened
+// window-modal and the call returns at once with `QDialog::Rejected`, so that a test can drive
+// the dialog or check that it appeared.
+#include <QDialog>
+
+namespace modal {
+
+void setNonBlocking(bool on);
+bool nonBlocking();
+// exec() normally; open() and Rejected in non-blocking mode.
+int run(QDialog* dialog);
+
+}  // namespace modal
