@@ -214,12 +214,12 @@ Result<EllipseFit> fitSphereBoundary(const RimPoints& points, int W, int H)
     const double f2x = fit.vertical ? fit.focusX : fit.rightFocusX;
     const double f2y = fit.vertical ? fit.lowerFocusY : fit.focusY;
     const float twoR = 2.0f * R;
-    const int x0 = std::max(1, roundHalfEven(fit.boxLeft - 1.0f));
-    const int x1 = std::min(W, roundHalfEven(fit.boxWidth + fit.boxLeft + 1.0f));
-    const int y0 = std::max(1, roundHalfEven(fit.boxTop - 1.0f));
-    const int lastRow = roundHalfEven(fit.boxHeight + fit.boxTop + 1.0f);
+    const int x0 = std::max(1, roundToEvenInt(fit.boxLeft - 1.0f));
+    const int x1 = std::min(W, roundToEvenInt(fit.boxWidth + fit.boxLeft + 1.0f));
+    const int y0 = std::max(1, roundToEvenInt(fit.boxTop - 1.0f));
+    const int lastRow = roundToEvenInt(fit.boxHeight + fit.boxTop + 1.0f);
     const int y1 = std::min(H, lastRow);
-    fit.slots = 2 * lastRow;
+    fit.slotCount = 2 * lastRow;
 
     // 1-based piece arrays; index 0 unused. Kept at least slots + 1 long so that the final touch
     // reads zeros, as the fixed-size arrays did, where pieces are missing.
@@ -233,7 +233,7 @@ Result<EllipseFit> fitSphereBoundary(const RimPoints& points, int W, int H)
             vis.resize(n + 1, 0);
         }
     };
-    ensure(static_cast<std::size_t>(std::max(fit.slots, 3)));
+    ensure(static_cast<std::size_t>(std::max(fit.slotCount, 3)));
     int n = 0;
     bool outside = true, noRunYet = true, firstOpen = false;
     int firstStart = 0;

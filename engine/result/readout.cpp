@@ -156,7 +156,7 @@ Rgb rgbClamped(double r, double g, double b)
     auto c = [](double v) {
         if (!(v > 0.0)) return 0;
         if (v >= 255.0) return 255;
-        return std::clamp(roundHalfEven(v), 0, 255);
+        return std::clamp(roundToEvenInt(v), 0, 255);
     };
     return {c(r), c(g), c(b)};
 }
@@ -186,7 +186,7 @@ std::optional<ReadoutPixel> readoutPixelAt(const PixelParameters& t, int x, int 
     p.chi = t.at(x, y, PlaneEllipticityAngle);
     p.azimuth = t.at(x, y, PlaneAzimuth);
     p.status = t.at(x, y, PlaneStatus);
-    p.clipping = roundHalfEven(t.at(x, y, PlaneClipping));
+    p.clipping = roundToEvenInt(t.at(x, y, PlaneClipping));
     p.deficit = t.at(x, y, PlaneBrightnessDeficit);
     p.dolp = std::min(t.at(x, y, PlaneDolp), 3.0f);
     p.dop = t.at(x, y, PlaneDop);
@@ -260,7 +260,7 @@ PanelReadout panelReadout(const ReadoutPixel& p, const ReadoutObject& o, int x, 
         zeroGlyph(r.picture1.ops);
     } else {
         r.picture1.ops.push_back(filled(0, 84, 12, 0, barColour));
-        const int ex = roundHalfEven((static_cast<double>(D) - 1.0) * 84.0);
+        const int ex = roundToEvenInt((static_cast<double>(D) - 1.0) * 84.0);
         r.picture1.ops.push_back(box(0, 0, 12, static_cast<float>(ex), excessColour));
         if (live) r.label1 = degreeWords + formatFixed(D, 3, sep);
         r.label3 = azimuthText(p.azimuth, sep);
@@ -294,7 +294,7 @@ PanelReadout panelReadout(const ReadoutPixel& p, const ReadoutObject& o, int x, 
         r.label2 = "Угол эллип-ти ±i·" + formatFixed(chiDeg, 1, sep) + "°";
         const Rgb c = rgbClamped(-216.0 * e, -90.0 * e, -255.0 * e);
         r.label2Colour = Rgb{106, 0, 255};
-        const int L = roundHalfEven(-84.0 * e);
+        const int L = roundToEvenInt(-84.0 * e);
         r.picture2.ops.push_back(box(0, 0, 12, static_cast<float>(L), c));
         if (L > 12) {
             const float l = static_cast<float>(L);

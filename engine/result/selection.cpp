@@ -7,7 +7,7 @@
 
 namespace sv {
 
-int roundHalfEven(double v)
+int roundToEvenInt(double v)
 {
     const double r = std::nearbyint(v);  // default rounding mode: to nearest, ties to even
     if (!(r > -2147483648.0)) return std::numeric_limits<int>::min();
@@ -26,7 +26,7 @@ PointerPixel pixelUnderPointer(double x, double y, int zoom, int width, int heig
     auto clampTo = [](double v, long long hi) {
         if (!(v >= 0.0)) return 0LL;  // negative or not a number
         if (v > static_cast<double>(hi)) return hi;
-        return std::min(static_cast<long long>(roundHalfEven(v)), hi);
+        return std::min(static_cast<long long>(roundToEvenInt(v)), hi);
     };
     p.mouseX = static_cast<int>(clampTo(std::nearbyint(x), maxX));
     p.mouseY = static_cast<int>(clampTo(std::nearbyint(y), maxY));
@@ -135,12 +135,12 @@ MarkerSquare startMarkerSquare(int pointX, int pointY, int zoom, int width, int 
     }
     const float s = static_cast<float>(std::max(sX, sY));
     m.sideX = m.sideY = s;
-    const int rs = roundHalfEven(s);
+    const int rs = roundToEvenInt(s);
     m.top = static_cast<float>(cy - rs / 2);
     m.left = static_cast<float>(cx - rs / 2);
     m.visible = true;
     m.tick = 0;
-    m.shape = {roundHalfEven(m.left), roundHalfEven(m.top), rs, rs};
+    m.shape = {roundToEvenInt(m.left), roundToEvenInt(m.top), rs, rs};
     m.step = s / 12.0f;
     return m;
 }
@@ -159,8 +159,8 @@ bool tickMarkerSquare(MarkerSquare& m, int pointX, int pointY, int zoom)
     m.left = m.left + m.step;
     m.sideX = m.sideX - 2.0f * m.step;
     m.top = m.top + m.step;
-    const int side = roundHalfEven(m.sideX);
-    m.shape = {roundHalfEven(m.left), roundHalfEven(m.top), side, side};
+    const int side = roundToEvenInt(m.sideX);
+    m.shape = {roundToEvenInt(m.left), roundToEvenInt(m.top), side, side};
     return true;
 }
 

@@ -11,7 +11,7 @@ namespace sv {
 struct ImageObject;
 
 // Nearest integer, halves to even (the rounding of every position and size here).
-int roundHalfEven(double v);
+int roundToEvenInt(double v);
 
 struct PointerPixel {
     int mouseX = 0;  // pointer in map-picture pixels, rounded and clamped

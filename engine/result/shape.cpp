@@ -123,8 +123,8 @@ float foldDirection(double v)
 PictogramLine directionRadius(float d)
 {
     const double a = d * kPi / 180.0;
-    return {32.0f, 32.0f, static_cast<float>(32 + roundHalfEven(std::cos(a) * 32.0)),
-            static_cast<float>(32 - roundHalfEven(std::sin(a) * 32.0))};
+    return {32.0f, 32.0f, static_cast<float>(32 + roundToEvenInt(std::cos(a) * 32.0)),
+            static_cast<float>(32 - roundToEvenInt(std::sin(a) * 32.0))};
 }
 
 PictogramLine slopeProfile(float s, float d)

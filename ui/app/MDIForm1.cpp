@@ -468,7 +468,7 @@ FormChildResult* MDIForm1::resultWindow(int n, bool create)
     if (n < 1 || n > sv::kMaxObjects) return nullptr;
     auto& ref = resultWindows_[static_cast<std::size_t>(n - 1)];
     if (!ref && create) {
-        auto* w = new FormChildResult(n);
+        auto* w = new FormChildResult(n, this);
         w->setAttribute(Qt::WA_DeleteOnClose);
         QMdiSubWindow* sub = mdiArea->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
