@@ -24,6 +24,7 @@
 #include "engine/result/activation.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/modal.h"
 #include "ui/pixelinfo/FormPolarizInfo.h"
 #include "ui/result/FormSelection.h"
 
@@ -280,7 +281,13 @@ void FormChildResult::refreshMap()
             shape_[static_cast<std::size_t>(i)].visible = kind == sv::SelectionEllipse && i < o->ObjectMarkerShapeCount;
         }
     }
+    // Lay the viewport out afresh for the new map size: it starts as large as the map, and the
+    // bars appear again only where the map does not fit.
+    Picture10->setGeometry(1, 1, Picture11->width(), Picture11->height());
+    HScroll5->hide();
+    VScroll5->hide();
     Form_Resize();
+    Picture11->move(HScroll5->isHidden() ? 0 : -HScroll5->value(), VScroll5->isHidden() ? 0 : -VScroll5->value());
     Picture11->update();
 }
 
@@ -700,8 +707,11 @@ void FormChildResult::Picture11_MouseDown(Qt::MouseButtons buttons, double x, do
         if (m->Command3) m->Command3->show();
         const sv::PointerPixel px = sv::pixelUnderPointer(x, y, z, o->ObjectWidth, o->ObjectHeight);
         if (px.mapX < 1 || px.mapX > o->ObjectWidth || px.mapY < 1 || px.mapY > o->ObjectHeight) {
-            QMessageBox::information(this, QString(),
-                                     QString::fromStdString(sv::outOfRangeMessage(px.mapX, px.mapY, o->ObjectWidth, o->ObjectHeight)));
+            auto* box = new QMessageBox(QMessageBox::NoIcon, QString(),
+                                        QString::fromStdString(sv::outOfRangeMessage(px.mapX, px.mapY, o->ObjectWidth, o->ObjectHeight)),
+                                        QMessageBox::Ok, this);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            modal::run(box);
             return;
         }
         if (kind == sv::SelectionEllipse && fitRunning_) return;  // one fit at a time
@@ -1014,7 +1024,13 @@ void FormChildResult::finishEllipseFit(const sv::Result<sv::EllipseFit>& fit)
     setMenuCaption("menu_Analiz_Koeff_Propuskaniya", QStringLiteral("Средний коэффициент пропускания компенсатора на выделении"));
     if (!o || !fit.ok()) {
         Picture11->update();
-        if (!fit.error().empty()) QMessageBox::warning(this, QString(), QString::fromStdString(fit.error()));
+        if (!fit.error().empty()) {
+            // The previous selection stays; the clicks can be placed again.
+            auto* box = new QMessageBox(QMessageBox::Warning, QString(), QString::fromStdString(fit.error()), QMessageBox::Ok, this);
+            box->setObjectName(QStringLiteral("EllipseFitMessage"));
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            modal::run(box);
+        }
         emit ellipseFitFinished(false);
         return;
     }
