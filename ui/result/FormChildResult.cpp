@@ -201,6 +201,26 @@ void FormChildResult::build()
 void FormChildResult::attach(MDIForm1* main)
 {
     main_ = main;
+    if (main) {
+        // The main window's blink and its "show the chosen point" command reach the current
+        // object's result window, unless something else has taken these hooks already.
+        if (!main->onBlink) {
+            QPointer<MDIForm1> m(main);
+            main->onBlink = [m](const sv::BlinkTick& t) {
+                if (!m) return;
+                if (FormChildResult* r = m->resultWindow(m->session().CurrentObject, false))
+                    r->setMarkerColours(QColor::fromRgb(t.blinkColour), QColor::fromRgb(t.lineColour),
+                                        QColor::fromRgb(t.ellipseColour), t.borderStyle);
+            };
+        }
+        if (!main->shrinkingSquare) {
+            QPointer<MDIForm1> m(main);
+            main->shrinkingSquare = [m] {
+                if (!m) return;
+                if (FormChildResult* r = m->resultWindow(m->session().CurrentObject, false)) r->КоординатыУменьшающегосяКвадрата();
+            };
+        }
+    }
     if (activationConnection_) disconnect(activationConnection_);
     if (!main || !main->mdi()) return;
     activationConnection_ = connect(main->mdi(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
@@ -251,6 +271,11 @@ void FormChildResult::setMapImage(const QImage& image)
 {
     mapImage_ = image;
     centreMarkVisible_ = false;  // the centre mark lives in the drawn map until it is redrawn
+    // A drawn map shows the selection frame; the first drawing loads the frame's marker.
+    if (sv::ImageObject* o = object(); o && !image.isNull()) {
+        if (o->ObjectSelectionKind != sv::SelectionEllipse && o->ObjectMarkerShapeCount == 0) o->ObjectMarkerShapeCount = 1;
+        shape_[0].visible = true;
+    }
     refreshMap();
 }
 
@@ -540,6 +565,26 @@ void FormChildResult::Form_Resize()
     scale(Label2, Picture2);
     scale(Label3, Picture3);
     Line2->setGeometry(0, Option4->y() + Option4->height() + 2, std::max(384, width()), 1);
+
+    // Height fit: a window taller than its content shrinks to it. The new size is applied after
+    // this layout has finished; the resize then lays the window out once more.
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || sub->isMaximized() || h <= 20) return;
+    int target = 0;
+    if (hVisible) {
+        if (Hf > t + h + 90 + 38 && vVisible) target = t + h + 90 + 38;
+    } else if (Hf > t + p11h + 90 + 25) {
+        target = t + h + 90 + 25;
+    }
+    if (target > 0 && target != Hf) {
+        QPointer<QMdiSubWindow> guard(sub);
+        QPointer<FormChildResult> self(this);
+        QTimer::singleShot(0, sub, [guard, self, target] {
+            if (!guard || !self || guard->isMaximized()) return;
+            const int delta = target - self->height();
+            if (delta < 0) guard->resize(guard->width(), guard->height() + delta);
+        });
+    }
 }
 
 void FormChildResult::HScroll5_Change()

@@ -1,6 +1,9 @@
 #include "ui/result/FormChildResult.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -280,6 +283,60 @@ TEST_F(ResultWindows, FourRimClicksFitTheSphereBoundaryOffTheWindowThread)
     EXPECT_TRUE(o.ObjectSphereFitted);
     EXPECT_FLOAT_EQ(o.ObjectEllipseRadius, 10.0f);
     EXPECT_NE(r2->findChild<QWidget*>(QStringLiteral("EllipseFitMessage")), nullptr);
+}
+
+TEST_F(ResultWindows, MapIsZoomedAtPaintTimeWithTheGridAboveZoomTwo)
+{
+    QImage map(2, 2, QImage::Format_RGB32);
+    map.setPixel(0, 0, qRgb(255, 0, 0));
+    map.setPixel(1, 0, qRgb(0, 255, 0));
+    map.setPixel(0, 1, qRgb(0, 0, 255));
+    map.setPixel(1, 1, qRgb(255, 255, 0));
+    sv::ImageObject& o = w->session().object(1);
+    o.ObjectZoom = 3;
+    o.ObjectPointX = o.ObjectPointY = 2;  // the selection frame away from the pixels looked at
+    r1->setMapImage(map);
+    EXPECT_EQ(r1->Picture11->size(), QSize(6, 6));
+    w->Check1->setChecked(false);
+    QImage shot = r1->Picture11->grab().toImage();
+    EXPECT_EQ(shot.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(2, 2), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(3, 1), qRgb(0, 255, 0));
+    EXPECT_EQ(shot.pixel(4, 4), qRgb(255, 255, 0));
+    w->Check1->setChecked(true);
+    shot = r1->Picture11->grab().toImage();
+    EXPECT_EQ(shot.pixel(1, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(2, 1), qRgb(192, 192, 192));  // the grid line between the boxes
+    EXPECT_EQ(shot.pixel(3, 1), qRgb(0, 255, 0));
+    // A window much taller than its map shrinks to it: 1 + map height + 115 (a map of at most
+    // 20 pixels leaves the window as it is).
+    QApplication::processEvents();
+    EXPECT_EQ(r1->height(), 161);
+    o.ObjectZoom = 12;
+    r1->refreshMap();
+    QApplication::processEvents();
+    EXPECT_EQ(r1->height(), 1 + 24 + 115);
+}
+
+TEST_F(ResultWindows, MarkerSquareShrinksForSixTicksAndStops)
+{
+    sv::ImageObject& o = w->session().object(1);
+    o.ObjectPointX = 10;
+    o.ObjectPointY = 8;
+    r1->КоординатыУменьшающегосяКвадрата();
+    EXPECT_TRUE(r1->Shape1().visible);
+    EXPECT_TRUE(r1->Timer1->isActive());
+    EXPECT_EQ(r1->Timer1->interval(), 40);
+    for (int i = 0; i < 6; ++i) r1->Timer1_Timer();
+    EXPECT_EQ(r1->Shape1().shape, (sv::MapRect{27, 21, 3, 3}));
+    r1->Timer1_Timer();
+    EXPECT_FALSE(r1->Shape1().visible);
+    EXPECT_FALSE(r1->Timer1->isActive());
+    // The main window's command reaches the current object's window.
+    activate(r1);
+    ASSERT_TRUE(static_cast<bool>(w->shrinkingSquare));
+    w->shrinkingSquare();
+    EXPECT_TRUE(r1->Shape1().visible);
 }
 
 }  // namespace
