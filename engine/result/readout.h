@@ -106,6 +106,6 @@ FigureReadout figureReadout(const ReadoutPixel& p, const ReadoutObject& o, const
                             float infoEllipticity2);
 
 // Number text with a fixed number of decimals and the given separator.
-std::string formatFixed(double v, int decimals, char separator);
+std::string readoutNumber(double v, int decimals, char separator);
 
 }  // namespace sv

@@ -5,28 +5,20 @@
 
 namespace sv {
 
-// An angle typed with optional degree, minute and second signs (12°30'15"), or a plain decimal
-// number with "." or ",". `found` is false when the text holds no number part at all.
-struct ParsedAngle {
-    float degrees = 0.0f;
-    bool found = false;
-};
-ParsedAngle parseAngleText(const std::string& utf8Text);
-
 // Slope folded into -180..180 by steps of 180 (a remainder, not a loop, so any typed number
 // ends), then exactly 90 and -90 moved to 89.99 and -89.99.
 float foldSlope(double degrees);
 // Direction folded into [0, 360).
 float foldDirection(double degrees);
 
-struct PictogramLine {
+struct ShapeLine {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
 // The top view's radius from the centre (32, 32) towards the direction (y upward on screen).
-PictogramLine directionRadius(float direction);
+ShapeLine directionRadius(float direction);
 // The side view's profile of the plane: 48 long, centred on (32, 24), tilted by the slope, with
 // the tilt mirrored for directions between 90 and 270 degrees (the plane falls away).
-PictogramLine slopeProfile(float slope, float direction);
+ShapeLine slopeProfile(float slope, float direction);
 
 }  // namespace sv

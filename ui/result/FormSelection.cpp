@@ -1,5 +1,7 @@
 #include "ui/result/FormSelection.h"
 
+#include "engine/app/number_parsers.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -161,24 +163,24 @@ void FormSelection::Option2_Click()
 
 void FormSelection::Text1_Change()
 {
-    const sv::ParsedAngle a = sv::parseAngleText(Text1->text().toStdString());
-    if (!a.found) {
+    const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Text1->text().toStdString(), session_.DecimalSeparator);
+    if (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty()) {
         setTextColour(Text1, QColor(100, 0, 0));
         return;
     }
-    object().ObjectPlaneSlope = sv::foldSlope(a.degrees);
+    object().ObjectPlaneSlope = sv::foldSlope(a.ParsedDegrees);
     ОтрисовкаНаклона();
     setTextColour(Text1, palette().color(QPalette::Active, QPalette::Text));
 }
 
 void FormSelection::Text2_Change()
 {
-    const sv::ParsedAngle a = sv::parseAngleText(Text2->text().toStdString());
-    if (!a.found) {
+    const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Text2->text().toStdString(), session_.DecimalSeparator);
+    if (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty()) {
         setTextColour(Text2, QColor(100, 0, 0));
         return;
     }
-    object().ObjectSlopeDirection = sv::foldDirection(a.degrees);
+    object().ObjectSlopeDirection = sv::foldDirection(a.ParsedDegrees);
     line5_ = sv::directionRadius(object().ObjectSlopeDirection);
     ОтрисовкаНаклона();
     setTextColour(Text2, palette().color(QPalette::Active, QPalette::Text));

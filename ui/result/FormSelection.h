@@ -19,7 +19,7 @@ class PictogramBox : public QWidget {
 public:
     PictogramBox(int w, int h, QWidget* parent);
     struct Item {
-        sv::PictogramLine line;
+        sv::ShapeLine line;
         QColor colour;
         bool circle = false;  // the line then holds the circle's bounding box (left, top, width, height)
     };
@@ -45,8 +45,8 @@ public:
     void Command1_Click();
 
     // Geometry of the pictograms as they are drawn now.
-    sv::PictogramLine line1() const { return line1_; }
-    sv::PictogramLine line5() const { return line5_; }
+    sv::ShapeLine line1() const { return line1_; }
+    sv::ShapeLine line5() const { return line5_; }
 
     QGroupBox* Frame1;
     QRadioButton* Option1;
@@ -71,8 +71,8 @@ private:
     void updatePictures();
 
     sv::Session& session_;
-    sv::PictogramLine line1_{8, 24, 56, 24};
-    sv::PictogramLine line5_{32, 32, 64, 32};
+    sv::ShapeLine line1_{8, 24, 56, 24};
+    sv::ShapeLine line5_{32, 32, 64, 32};
     QColor drawColour_ = Qt::black;
 
 public:

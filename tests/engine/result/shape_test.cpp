@@ -5,24 +5,6 @@
 namespace sv {
 namespace {
 
-TEST(AngleText, DegreesMinutesSecondsAndPlainNumbers)
-{
-    struct Case {
-        const char* text;
-        bool found;
-        float value;
-    } cases[] = {
-        {"12°30'15\"", true, 12.504167f}, {"45", true, 45.0f},  {"-90", true, -90.0f}, {"2,5", true, 2.5f},
-        {"30'", true, 0.5f},             {"", false, 0.0f},     {"abc", false, 0.0f},  {"1.2.3", true, 0.0f},
-        {"5.", true, 5.0f},               {"-10°30'", true, -10.5f},
-    };
-    for (const auto& c : cases) {
-        const auto r = parseAngleText(c.text);
-        EXPECT_EQ(r.found, c.found) << c.text;
-        EXPECT_NEAR(r.degrees, c.value, 1e-4) << c.text;
-    }
-}
-
 TEST(SlopeAndDirection, FoldedByRemainder)
 {
     struct Case {

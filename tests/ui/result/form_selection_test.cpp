@@ -55,6 +55,11 @@ TEST_F(ShapeDialog, TypedSlopeAndDirectionAreStoredInTheCurrentObject)
     text1->setText("-200");
     EXPECT_FLOAT_EQ(session.current().ObjectPlaneSlope, -20.0f);
     EXPECT_NE(text1->palette().color(QPalette::Text), QColor(100, 0, 0));
+    // Degrees and minutes, and the other decimal separator.
+    text1->setText("12°30'");
+    EXPECT_FLOAT_EQ(session.current().ObjectPlaneSlope, 12.5f);
+    text1->setText("2,5");
+    EXPECT_FLOAT_EQ(session.current().ObjectPlaneSlope, 2.5f);
     // Ten typed digits end at once.
     text1->setText("4300000045");
     EXPECT_LE(session.current().ObjectPlaneSlope, 180.0f);
