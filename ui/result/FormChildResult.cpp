@@ -196,6 +196,7 @@ void FormChildResult::build()
     connect(VScroll5, &QScrollBar::sliderMoved, this, [this] { VScroll5_Scroll(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     resize(5685 / 15, 330);
+    setCursorPicture(0, sv::ReadoutPixel{});  // the map's ordinary cursor
 }
 
 void FormChildResult::attach(MDIForm1* main)
@@ -281,6 +282,10 @@ void FormChildResult::setMapImage(const QImage& image)
 
 void FormChildResult::refreshMap()
 {
+    if (mapImage_.isNull() && requestMap) {
+        requestMap(*this);  // the renderer answers with setMapImage, which refreshes again
+        if (!mapImage_.isNull()) return;
+    }
     const sv::ImageObject* o = object();
     const int z = zoom();
     int w = mapImage_.isNull() ? (o ? o->ObjectWidth : 0) : mapImage_.width();
@@ -995,7 +1000,7 @@ void FormChildResult::ОтрисовкаИндикаторов()
 
 void FormChildResult::setCursorPicture(int index, const sv::ReadoutPixel& px)
 {
-    if (index == shownCursorIndex_ && cursors_.contains(index)) return;
+    if (index == shownCursorIndex_ && cursors_.contains(index) && Picture11->testAttribute(Qt::WA_SetCursor)) return;
     if (!cursors_.contains(index)) {
         // A dashed cross through the hot spot and a small figure of the state in the corner.
         QPixmap pm(32, 32);

@@ -108,6 +108,14 @@ TEST_F(ResultWindows, MovingOverTheMapReadsOutThePixelUnderTheCursor)
     EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  1"));
     EXPECT_EQ(w->Label16->text(), QStringLiteral("Интенсивность = 1010.10"));
     EXPECT_TRUE(r1->Shape1().visible);  // the marker square runs
+    // Moving on over another control redraws nothing more until the map has been entered again.
+    w->Label10->setText(QStringLiteral("marker"));
+    QTest::mouseMove(r1->Label2, QPoint(5, 5));
+    EXPECT_EQ(w->Label10->text(), QStringLiteral("marker"));
+    QTest::mouseMove(r1->Picture11, pixel(r1, 3, 3));
+    EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  3"));
+    QTest::mouseMove(r1->Option1, QPoint(5, 5));
+    EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  1"));
 }
 
 TEST_F(ResultWindows, PressDragAndReleaseDrawARectangle)
