@@ -133,6 +133,9 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
 
 MDIForm1::~MDIForm1()
 {
+    // The area announces activations while its windows close; nothing may react to them once
+    // this window is going away.
+    if (mdiArea) mdiArea->disconnect();
     // Floating windows that are not children of the MDI area.
     delete formAnaliz2_;
     delete formPolarizInfo_;
