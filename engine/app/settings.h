@@ -1,5 +1,5 @@
 #pragma once
-// The settings kept between runs in the small text file tavrix-c.cfg: five "key = value" lines,
+// The settings kept between runs in the small text file stokesview.cfg: five "key = value" lines,
 // UTF-8 with CR LF line ends. All other configuration lives only in memory.
 #include <filesystem>
 #include <functional>
@@ -11,7 +11,7 @@
 
 namespace sv {
 
-inline constexpr std::string_view kSettingsFileName = "tavrix-c.cfg";
+inline constexpr std::string_view kSettingsFileName = "stokesview.cfg";
 inline constexpr std::string_view kLocalizationFileName = "language.txt";
 
 // Limits of SaturationRange as the reader accepts it; a value outside is brought to the nearer one.

@@ -126,6 +126,12 @@ FormAbout::FormAbout(QWidget* parent) : QDialog(parent)
     for (QWidget* w : std::initializer_list<QWidget*>{Text3, Image1, Label1, Label3, lblDescription, Text1,
                                                       Text1->viewport()})
         w->installEventFilter(this);
+    // Moving over the other controls leaves the link's colour as it is.
+    for (QWidget* w : std::initializer_list<QWidget*>{lblVersion, Label5, Label6, Text4, Text5, Text2,
+                                                      Text2->viewport(), picIcon, cmdOK}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
     setFixedSize(616, 454);
     Form_Load();
 }
@@ -156,10 +162,12 @@ bool FormAbout::eventFilter(QObject* watched, QEvent* event)
         if (watched == Text3) Text3_DblClick();
         if (watched == Image1) Image1_DblClick();
     } else if (event->type() == QEvent::MouseMove) {
-        if (watched == Text3)
-            setLinkHighlighted(true);
-        else  // the logo, the date, the makers, the author and the description restore the link colour
-            setLinkHighlighted(false);
+        // The link lights up under the pointer; the logo, the date, the makers, the author and the
+        // description restore its colour. The move is not passed on to the window's background.
+        if (watched == Text3 || watched == Image1 || watched == Label1 || watched == Label3 ||
+            watched == lblDescription || watched == Text1 || watched == Text1->viewport())
+            setLinkHighlighted(watched == Text3);
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -20,7 +20,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "engine/app/number_parsers.h"
+#include "engine/app/settings.h"
 #include "engine/app/zoom_list.h"
+#include "ui/app/frmTip.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/FormAbout.h"
 #include "ui/core/modal.h"
@@ -38,7 +41,6 @@ constexpr int kIndicatorPanelHeight = 96;
 constexpr int kStartupHeight = 700;  // 10500 twips at 15 twips per pixel
 constexpr int kDesignWidth = 900;
 
-const char* const kSettingsFileName = "stokesview.cfg";
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
                   const QColor& colour = QColor(0, 0, 0))
@@ -123,6 +125,7 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
     connect(menuitem_redraw, &QAction::triggered, this, [this] { menuitem_redraw_Click(); });
     connect(menuitem_redraw2, &QAction::triggered, this, [this] { menuitem_redraw2_Click(); });
     connect(menuitem_Program, &QAction::triggered, this, [this] { menuitem_Program_Click(); });
+    connect(menuitem_Tipofday, &QAction::triggered, this, [this] { menuitem_Tipofday_Click(); });
     connect(menuitem_polarizator, &QAction::triggered, this, [this] { menuitem_polarizator_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -139,6 +142,7 @@ MDIForm1::~MDIForm1()
     // Floating windows that are not children of the MDI area.
     delete formAnaliz2_;
     delete formPolarizInfo_;
+    delete tipWindow_;
 }
 
 void MDIForm1::buildPictures()
@@ -392,8 +396,8 @@ void MDIForm1::MDIForm_Load()
     s.resetToStartup();
 
     // The system's decimal separator, from how it formats 0.1.
-    const QString tenth = QLocale::system().toString(0.1, 'f', 1);
-    s.setDecimalSeparator(tenth.size() >= 2 && tenth.at(1).toLatin1() ? tenth.at(1).toLatin1() : '.');
+    const auto seps = sv::decimalSeparatorsFromFormatted(QLocale::system().toString(0.1, 'f', 1).toStdString());
+    s.setDecimalSeparator(seps.DecimalSeparator);
 
     Picture12->setToolTip(QStringLiteral(
         "Отображает эллипс поляризации, который описывает напряжённость электрического поля E для случая полной "
@@ -422,8 +426,29 @@ void MDIForm1::MDIForm_Load()
         formAnaliz2_->hide();
     }
 
+    // Saved settings over the start values.
     s.ImageFolder = QDir::toNativeSeparators(programFolder_).toStdString();
-    // Settings are read by the settings reader once it is wired.
+    sv::Settings defaults;
+    defaults.ImageFolder = s.ImageFolder;
+    defaults.SaturationRange = s.options.SaturationRange;
+    defaults.ShowIntensityAsBrightness = s.options.ShowIntensityAsBrightness;
+    defaults.MarkOverRangePoints = s.options.MarkOverRangePoints;
+    defaults.ShowTipsAtStartup = s.ShowTipsAtStartup;
+    const auto loaded = sv::readSettings(settingsPath().toStdString(), defaults, s.DecimalSeparator);
+    if (loaded.ok()) {
+        const sv::Settings& st = loaded->settings;
+        s.ImageFolder = st.ImageFolder;
+        s.options.SaturationRange = st.SaturationRange;
+        s.options.ShowIntensityAsBrightness = st.ShowIntensityAsBrightness;
+        s.options.MarkOverRangePoints = st.MarkOverRangePoints;
+        s.ShowTipsAtStartup = st.ShowTipsAtStartup;
+        s.NetRegularizationType = loaded->numericKeyMet ? 2 : 1;
+    }
+    menuitem_view_overintens->setChecked(s.options.MarkOverRangePoints);
+    if (onStartupFolder) onStartupFolder();
+    if (s.ShowTipsAtStartup && showTipsAtStartupEnabled) menuitem_Tipofday_Click();
+    // The localization file is read and has no effect.
+    sv::readLocalizationFile(QDir(programFolder_).filePath(QString::fromLatin1(sv::kLocalizationFileName.data())).toStdString());
 
     resize(width(), kStartupHeight);
     // Width fit: widen the window to show as many indicator pictures as the screen allows.
@@ -439,14 +464,32 @@ void MDIForm1::MDIForm_Load()
 
 QString MDIForm1::settingsPath() const
 {
-    const QFileInfo dir(programFolder_);
-    if (dir.isDir() && dir.isWritable()) return QDir(programFolder_).filePath(QLatin1String(kSettingsFileName));
-    return QDir(configFolder_).filePath(QLatin1String(kSettingsFileName));
+    const std::filesystem::path folder =
+        sv::settingsFolder(programFolder_.toStdString(), configFolder_.toStdString(), sv::isFolderWritable);
+    return QString::fromStdString((folder / std::string(sv::kSettingsFileName)).string());
 }
 
-void MDIForm1::ЗаписьОбщихНастроек()
+sv::Result<void> MDIForm1::ЗаписьОбщихНастроек()
 {
-    // Written by the settings writer once it is wired.
+    const sv::Session& s = session_;
+    sv::Settings st;
+    st.ImageFolder = s.ImageFolder;
+    st.SaturationRange = s.options.SaturationRange;
+    st.ShowIntensityAsBrightness = s.options.ShowIntensityAsBrightness;
+    st.MarkOverRangePoints = s.options.MarkOverRangePoints;
+    st.ShowTipsAtStartup = s.ShowTipsAtStartup;
+    // A failed write keeps the old file; the callers go on, as the settings are not essential.
+    return sv::writeSettings(settingsPath().toStdString(), st, s.DecimalSeparator);
+}
+
+void MDIForm1::menuitem_Tipofday_Click()
+{
+    if (!tipWindow_) {
+        tipWindow_ = new frmTip(*this, nullptr);
+        tipWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    tipWindow_->show();
+    tipWindow_->raise();
 }
 
 FormChild* MDIForm1::sourceWindow(int n, bool create)
@@ -596,6 +639,7 @@ void MDIForm1::closeEvent(QCloseEvent* e)
 {
     // Closing the main window other than through Exit writes nothing.
     if (formAnaliz2_) formAnaliz2_->close();
+    if (tipWindow_) tipWindow_->close();
     e->accept();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/app/blink.h"
 #include "engine/app/panel_layout.h"
 #include "engine/app/state/session.h"
+#include "engine/core/result.h"
 
 class QAction;
 class QCheckBox;
@@ -25,6 +26,7 @@ class FormChildResult;
 class FormAnaliz2;
 class FormPolarizInfo;
 class FormAbout;
+class frmTip;
 
 class MDIForm1 : public QMainWindow {
     Q_OBJECT
@@ -62,7 +64,8 @@ public:
     void menuitem_Tile_Click();
     void Command1_Click();
     void Command4_Click();
-    void ЗаписьОбщихНастроек();
+    sv::Result<void> ЗаписьОбщихНастроек();
+    void menuitem_Tipofday_Click();
     void MDIForm_Resize();
     void Timer2_Timer();
     void Picture12_Click();
@@ -99,6 +102,8 @@ public:
     std::function<void(int tile)> drawFrameTile;   // draws frame slot tile + 1 into its tile
     std::function<void(const sv::BlinkTick&)> onBlink;  // recolours the result window's markers
     std::function<void()> shrinkingSquare;         // starts the marker square around the chosen point
+    std::function<void()> onStartupFolder;         // points the open dialog at the saved folder
+    bool showTipsAtStartupEnabled = true;          // tests switch the start-up tip window off
     int redrawCount = 0;                           // maps drawn through the redraw commands
 
     // Controls, named as the user documentation names them.
@@ -194,6 +199,7 @@ private:
     std::array<QPointer<FormChildResult>, sv::kMaxObjects> resultWindows_{};
     QPointer<FormAnaliz2> formAnaliz2_;
     QPointer<FormPolarizInfo> formPolarizInfo_;
+    QPointer<frmTip> tipWindow_;
     sv::BlinkState blink_;
     QList<QAction*> windowListActions_;
     sv::PanelState panel_;

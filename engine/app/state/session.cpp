@@ -26,6 +26,7 @@ void Session::resetToStartup()
     SelectionExists = false;
     ScaleRatioXY = 1.0f;
     SuppressZoomComboClick = false;
+    NetRegularizationType = 1;
     ImageObject& first = object(1);
     first.ObjectZoom = 2;
     first.ObjectActiveFrame = 1;

@@ -51,6 +51,8 @@ struct Session {
     float ScaleRatioXY = 1.0f;     // x scale over y scale implied by the latest fitted ellipse
     bool SuppressZoomComboClick = false;  // the source window changes the zoom itself
 
+    int NetRegularizationType = 1;  // 2 once a settings file with a numeric key was read
+
     char DecimalSeparator = '.';
     char OtherDecimalSeparator = ',';
 

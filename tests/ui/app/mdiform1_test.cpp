@@ -25,6 +25,7 @@ struct MainWindowFixture : ::testing::Test {
     void SetUp() override
     {
         w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
+        w->showTipsAtStartupEnabled = false;
         w->exitHook = [] {};
         w->MDIForm_Load();
         w->show();

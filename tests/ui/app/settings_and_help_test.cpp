@@ -1,0 +1,154 @@
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "ui/app/FormAbout.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/frmTip.h"
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(MainWindowSettings, ExitWritesTheFiveLinesAndStartUpReadsThem)
+{
+    QTemporaryDir dir;
+    {
+        MDIForm1 w(nullptr, dir.path(), dir.path() + "/config");
+        w.showTipsAtStartupEnabled = false;
+        w.exitHook = [] {};
+        w.MDIForm_Load();
+        w.session().options.SaturationRange = 0.5f;
+        w.session().options.ShowIntensityAsBrightness = true;
+        w.session().ShowTipsAtStartup = false;
+        w.session().ImageFolder = "/data/frames";
+        w.menuitem_Exit_Click();
+    }
+    const QString path = QDir(dir.path()).filePath("stokesview.cfg");
+    const QByteArray text = readAll(path);
+    EXPECT_EQ(text.count("\r\n"), 5);
+    EXPECT_TRUE(text.startsWith("Путь = /data/frames\r\n"));
+    EXPECT_TRUE(text.contains("Отрисовка интенсивности = 1\r\n"));
+    EXPECT_TRUE(text.contains("Совет дня = 0\r\n"));
+
+    MDIForm1 again(nullptr, dir.path(), dir.path() + "/config");
+    again.MDIForm_Load();
+    EXPECT_FLOAT_EQ(again.session().options.SaturationRange, 0.5f);
+    EXPECT_TRUE(again.session().options.ShowIntensityAsBrightness);
+    EXPECT_FALSE(again.session().ShowTipsAtStartup);
+    EXPECT_EQ(again.session().ImageFolder, "/data/frames");
+    EXPECT_EQ(again.session().NetRegularizationType, 2);  // a numeric key was read
+}
+
+TEST(MainWindowSettings, GarbageLinesAreIgnoredAndTheRangeClamped)
+{
+    QTemporaryDir dir;
+    writeFile(QDir(dir.path()).filePath("stokesview.cfg"),
+              "\x01\x02 garbage\r\nСтепень передачи насыщенностью эллиптичности = 7,5\r\nПУТЬ = /nowhere\r\n"
+              "Совет дня = 0\r\nno equals sign here\r\n");
+    MDIForm1 w(nullptr, dir.path(), dir.path() + "/config");
+    w.MDIForm_Load();
+    EXPECT_FLOAT_EQ(w.session().options.SaturationRange, 1.0f);
+    EXPECT_FALSE(w.session().ShowTipsAtStartup);
+    EXPECT_EQ(QString::fromStdString(w.session().ImageFolder), QDir::toNativeSeparators(dir.path()));
+}
+
+TEST(MainWindowSettings, ClosingTheWindowOtherwiseWritesNothing)
+{
+    QTemporaryDir dir;
+    {
+        MDIForm1 w(nullptr, dir.path(), dir.path() + "/config");
+        w.showTipsAtStartupEnabled = false;
+        w.MDIForm_Load();
+        w.show();
+        w.close();
+    }
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("stokesview.cfg")));
+}
+
+TEST(TipOfTheDay, OpensAtStartUpWithATipAndWritesTheSettings)
+{
+    QTemporaryDir dir;
+    writeFile(QDir(dir.path()).filePath("TIPOFDAY.TXT"), "<№1>Первый совет<br>вторая строка\r\n");
+    MDIForm1 w(nullptr, dir.path(), dir.path() + "/config");
+    w.MDIForm_Load();
+    auto* tip = w.findChild<frmTip*>();
+    if (!tip) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<frmTip*>(top)) tip = t;
+    }
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_TRUE(tip->chkLoadTipsAtStartup->isChecked());
+    EXPECT_EQ(tip->Text1->toPlainText(), "Первый совет\nвторая строка");
+    // Ticking the box at load wrote the settings file.
+    EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("stokesview.cfg")));
+    tip->chkLoadTipsAtStartup->click();
+    EXPECT_FALSE(w.session().ShowTipsAtStartup);
+    EXPECT_TRUE(readAll(QDir(dir.path()).filePath("stokesview.cfg")).contains("Совет дня = 0"));
+    tip->cmdNextTip->click();
+    EXPECT_EQ(tip->currentTipIndex(), 1u);
+    tip->close();
+}
+
+TEST(TipOfTheDay, MissingFileShowsTheMessage)
+{
+    QTemporaryDir dir;
+    MDIForm1 w(nullptr, dir.path(), dir.path() + "/config");
+    w.showTipsAtStartupEnabled = false;
+    w.MDIForm_Load();
+    frmTip tip(w);
+    EXPECT_TRUE(tip.Text1->toPlainText().startsWith("Файл TIPOFDAY.TXT не был найден."));
+    tip.cmdNextTip->click();  // nothing to choose from: no crash, text kept
+    EXPECT_TRUE(tip.Text1->toPlainText().startsWith("Файл TIPOFDAY.TXT"));
+}
+
+TEST(AboutBox, LinksOpenOnlyOnDoubleClick)
+{
+    FormAbout about;
+    QStringList opened;
+    about.openUrl = [&](const QString& url) { opened << url; };
+    about.show();
+    EXPECT_TRUE(about.windowTitle().startsWith("О программе "));
+    EXPECT_TRUE(about.lblVersion->text().startsWith("Версия "));
+    QTest::mouseClick(about.Text3, Qt::LeftButton);
+    EXPECT_TRUE(opened.isEmpty());
+    QTest::mouseDClick(about.Text3, Qt::LeftButton);
+    QTest::mouseDClick(about.Image1, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], QString::fromLatin1(FormAbout::programPageUrl()));
+    EXPECT_EQ(opened[1], QString::fromLatin1(FormAbout::makerPageUrl()));
+    EXPECT_EQ(FormAbout::releaseDateText(3, 9, 2026), "от 3.IX.2026 г.");
+    auto hover = [](QWidget* w) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    };
+    hover(about.Text3);
+    EXPECT_EQ(about.Text3->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    hover(about.Text5);  // other controls leave the colour as it is
+    EXPECT_EQ(about.Text3->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    hover(about.Label1);
+    EXPECT_EQ(about.Text3->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+}
+
+}  // namespace
