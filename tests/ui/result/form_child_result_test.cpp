@@ -55,6 +55,7 @@ struct ResultWindows : ::testing::Test {
         modal::setNonBlocking(true);
         w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
         w->exitHook = [] {};
+        w->showTipsAtStartupEnabled = false;  // no tip window over the maps
         w->MDIForm_Load();
         w->resize(1200, 900);
         w->show();
