@@ -30,7 +30,9 @@
 
 namespace {
 
-const QColor kMapBackground(192, 192, 192);
+// The map picture's background, the same as the renderer's: what the grid lines and a missing
+// map show.
+const QColor kMapBackground(240, 240, 240);
 
 template <typename T>
 T* named(T* w, const QString& name)
@@ -368,6 +370,15 @@ void FormChildResult::paintMap(QPainter& p, const QRect& exposed)
         }
     }
     p.setBrush(Qt::NoBrush);
+    // The profile figures of the analyses: the line through the cursor and the circle.
+    if (Line1.visible) {
+        p.setPen(lineColour_);
+        p.drawLine(Line1.line);
+    }
+    if (Ellips2.visible) {
+        p.setPen(ellipseColour_);
+        p.drawEllipse(Ellips2.rect);
+    }
     p.setPen(markerColour_);
     for (const Marker& m : shape_)
         if (m.visible) p.drawRect(m.rect.left, m.rect.top, std::max(0, m.rect.width - 1), std::max(0, m.rect.height - 1));
@@ -377,9 +388,10 @@ void FormChildResult::paintMap(QPainter& p, const QRect& exposed)
     }
 }
 
-void FormChildResult::setMarkerColours(const QColor& markers, const QColor&, const QColor& ellipse, int borderStyle)
+void FormChildResult::setMarkerColours(const QColor& markers, const QColor& line, const QColor& ellipse, int borderStyle)
 {
     markerColour_ = markers;
+    lineColour_ = line;
     ellipseColour_ = ellipse;
     if (borderStyle > 0 && !fitRunning_) outlineStyle_ = borderStyle;
     Picture11->update();

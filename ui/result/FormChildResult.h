@@ -4,6 +4,8 @@
 // its own object's data; activating it makes its object current.
 #include <QHash>
 #include <QImage>
+#include <QLineF>
+#include <QRectF>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -110,6 +112,19 @@ public:
     int cursorPictureIndex() const { return shownCursorIndex_; }
     int zoom() const;
 
+    // The figures of the profile analyses on the map, in map-picture pixels: the line through the
+    // cursor and the circle concentric with the fitted boundary. The analyses place and show them.
+    struct LineFigure {
+        QLineF line;
+        bool visible = false;
+    };
+    struct EllipseFigure {
+        QRectF rect;
+        bool visible = false;
+    };
+    LineFigure Line1;
+    EllipseFigure Ellips2;
+
     // Controls.
     QWidget* Picture10 = nullptr;  // the viewport
     MapPicture* Picture11 = nullptr;
@@ -181,6 +196,7 @@ private:
     bool centreMarkVisible_ = false;
     QColor markerColour_{255, 255, 255};
     QColor ellipseColour_{255, 255, 255};
+    QColor lineColour_{255, 255, 255};
     int outlineStyle_ = 1;
     bool dragging_ = false;
     int dragStartX_ = 0, dragStartY_ = 0;

@@ -315,7 +315,7 @@ TEST_F(ResultWindows, MapIsZoomedAtPaintTimeWithTheGridAboveZoomTwo)
     w->Check1->setChecked(true);
     shot = r1->Picture11->grab().toImage();
     EXPECT_EQ(shot.pixel(1, 1), qRgb(255, 0, 0));
-    EXPECT_EQ(shot.pixel(2, 1), qRgb(192, 192, 192));  // the grid line between the boxes
+    EXPECT_EQ(shot.pixel(2, 1), qRgb(240, 240, 240));  // the grid line between the boxes
     EXPECT_EQ(shot.pixel(3, 1), qRgb(0, 255, 0));
     // A window much taller than its map shrinks to it: 1 + map height + 115 (a map of at most
     // 20 pixels leaves the window as it is).
@@ -346,6 +346,15 @@ TEST_F(ResultWindows, MarkerSquareShrinksForSixTicksAndStops)
     ASSERT_TRUE(static_cast<bool>(w->shrinkingSquare));
     w->shrinkingSquare();
     EXPECT_TRUE(r1->Shape1().visible);
+    // The main window's blink recolours the current window's markers.
+    QImage map(20, 15, QImage::Format_RGB32);
+    map.fill(qRgb(0, 0, 0));
+    r1->setMapImage(map);
+    r1->Timer1->stop();
+    for (int i = 0; i < 7; ++i) r1->Timer1_Timer();
+    r1->setMarkerColours(QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255), 1);
+    const QImage shot = r1->Picture11->grab().toImage();
+    EXPECT_EQ(shot.pixel(r1->Shape()[0].rect.left, r1->Shape()[0].rect.top), qRgb(255, 0, 0));
 }
 
 }  // namespace
