@@ -221,8 +221,8 @@ Result<EllipseFit> fitSphereBoundary(const RimPoints& points, int W, int H)
     const int y1 = std::min(H, lastRow);
     fit.slotCount = 2 * lastRow;
 
-    // 1-based piece arrays; index 0 unused. Kept at least slots + 1 long so that the final touch
-    // reads zeros, as the fixed-size arrays did, where pieces are missing.
+    // 1-based piece arrays; index 0 unused. At least 2 * last row + 1 long, so that the final touch
+    // reads zeros where pieces are missing.
     std::vector<float> L(1), T(1), Wd(1);
     std::vector<char> vis(1);
     auto ensure = [&](std::size_t n) {

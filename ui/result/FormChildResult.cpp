@@ -319,6 +319,9 @@ void FormChildResult::refreshMap()
     HScroll5->hide();
     VScroll5->hide();
     Form_Resize();
+    // The horizontal step leaves room for the vertical bar only when the bar is already shown:
+    // once more, now that the bars are known.
+    Form_Resize();
     Picture11->move(HScroll5->isHidden() ? 0 : -HScroll5->value(), VScroll5->isHidden() ? 0 : -VScroll5->value());
     Picture11->update();
 }

@@ -239,6 +239,11 @@ TEST_F(ResultWindows, ScrolledMapReadsThePixelUnderThePointer)
     activate(r1);
     ASSERT_FALSE(r1->HScroll5->isHidden());
     ASSERT_FALSE(r1->VScroll5->isHidden());
+    // A map wider than the window: the viewport from the left edge, room for the vertical bar.
+    EXPECT_EQ(r1->Picture10->x(), 1);
+    EXPECT_EQ(r1->Picture10->width(), r1->width() - 34);
+    EXPECT_EQ(r1->HScroll5->maximum(), 800 - r1->Picture10->width());
+    EXPECT_EQ(r1->Option1->y(), r1->HScroll5->y() + 20);
     r1->HScroll5->setValue(100);
     r1->VScroll5->setValue(40);
     EXPECT_EQ(r1->Picture11->x(), -100);
@@ -253,6 +258,9 @@ TEST_F(ResultWindows, ScrolledMapReadsThePixelUnderThePointer)
     r1->refreshMap();
     EXPECT_TRUE(r1->HScroll5->isHidden());
     EXPECT_EQ(r1->Picture11->x(), 0);
+    // ... and is centred in a window wide enough for it.
+    EXPECT_EQ(r1->Picture10->width(), 40);
+    EXPECT_EQ(r1->Picture10->x(), (r1->width() - 34 - 40) / 2);
 }
 
 TEST_F(ResultWindows, FourRimClicksFitTheSphereBoundaryOffTheWindowThread)
