@@ -17,6 +17,7 @@ struct DisplayOptions {
     bool MarkOverRangePoints = false;         // colour points whose brightness may leave the range
     int OverRangeMinFrames = 2;               // clipped frames that make a point out of range
     bool GradientDirectionColouring = false;  // gradient maps coloured by direction
+    bool GridOnMaps = false;                  // "Сетка на изображениях": grid lines above zoom 2
     bool ComputeWithout90Frame = false;       // ellipsometric angles without the 90° frame
 };
 

@@ -1,0 +1,93 @@
+// Rendering the main map families for a 2048 x 2048 object.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "engine/core/parallel.h"
+#include "engine/maps/map_render.h"
+
+namespace {
+
+const sv::ImageObject& bigObject(int frames)
+{
+    static sv::ImageObject objects[2];
+    sv::ImageObject& o = objects[frames == 6 ? 1 : 0];
+    if (o.table.empty()) {
+        const int n = 2048;
+        o.ObjectWidth = n;
+        o.ObjectHeight = n;
+        o.ObjectFrameCount = static_cast<std::int16_t>(frames);
+        o.ObjectZoom = 2;
+        o.table.reset(n, n);
+        std::mt19937 gen(5);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (auto& plane : o.table.planes)
+            for (float& v : plane) v = unit(gen);
+        for (int k : {sv::PlaneMeanIntensity, sv::PlaneI0, sv::PlaneI45, sv::PlaneI90, sv::PlaneI135,
+                      sv::PlaneIk45, sv::PlaneIk135})
+            for (float& v : o.table.planes[k - 1]) v *= 255.0f;
+        for (float& v : o.table.planes[sv::PlaneAzimuth - 1]) v = v * 3.14159f - 1.5707f;
+        for (float& v : o.table.planes[sv::PlaneClipping - 1]) v = v < 0.9f ? 0.0f : 1.0f;
+    }
+    return o;
+}
+
+void renderMode(benchmark::State& state, int mode, int frames)
+{
+    const sv::ImageObject& o = bigObject(frames);
+    sv::DisplayOptions opt;
+    // The window redraws into its previous result, so the buffers are reused as they are here.
+    sv::RenderResult r;
+    sv::renderMainMapInto(r, o, opt, mode);  // pages the buffers in once, as the first drawing does
+    for (auto _ : state) {
+        sv::renderMainMapInto(r, o, opt, mode);
+        benchmark::DoNotOptimize(r.raster.pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 2048LL * 2048LL);
+}
+
+void BM_CompositeMap4Frames(benchmark::State& s) { renderMode(s, 0, 4); }
+// The same on one thread, for the scaling.
+void BM_CompositeMap4FramesOneThread(benchmark::State& s)
+{
+    sv::setThreadCount(1);
+    renderMode(s, 0, 4);
+    sv::setThreadCount(0);
+}
+void BM_CompositeMap6Frames(benchmark::State& s) { renderMode(s, 0, 6); }
+void BM_IntensityMap(benchmark::State& s) { renderMode(s, 1, 4); }
+void BM_BrightnessChangeMap(benchmark::State& s) { renderMode(s, 4, 4); }
+void BM_BrightnessDeficitMap(benchmark::State& s) { renderMode(s, 5, 4); }
+void BM_DegreeMap(benchmark::State& s) { renderMode(s, 12, 6); }
+void BM_StokesColourMap(benchmark::State& s) { renderMode(s, 19, 6); }
+void BM_StokesMap(benchmark::State& s) { renderMode(s, 21, 6); }
+void BM_AmplitudeRatioMap(benchmark::State& s) { renderMode(s, 27, 6); }
+void BM_SobelBrightnessMap(benchmark::State& s) { renderMode(s, 6, 4); }
+void BM_SobelAzimuthMap(benchmark::State& s) { renderMode(s, 10, 4); }
+void BM_SobelStokesMap(benchmark::State& s) { renderMode(s, 23, 4); }
+void BM_SobelPhaseMap(benchmark::State& s) { renderMode(s, 29, 6); }
+void BM_RobertsBrightnessMap(benchmark::State& s) { renderMode(s, 30, 4); }
+void BM_RobertsPhaseMap(benchmark::State& s) { renderMode(s, 39, 6); }
+void BM_RobertsAmplitudeRatioMap(benchmark::State& s) { renderMode(s, 41, 6); }
+void BM_DefocusSpotMap(benchmark::State& s) { renderMode(s, 7, 4); }
+
+}  // namespace
+
+BENCHMARK(BM_CompositeMap4Frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompositeMap4FramesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompositeMap6Frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IntensityMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BrightnessChangeMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BrightnessDeficitMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DegreeMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StokesColourMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StokesMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AmplitudeRatioMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SobelBrightnessMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SobelAzimuthMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SobelStokesMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SobelPhaseMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RobertsBrightnessMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RobertsPhaseMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RobertsAmplitudeRatioMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DefocusSpotMap)->Unit(benchmark::kMillisecond)->UseRealTime();

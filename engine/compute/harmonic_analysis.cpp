@@ -1,0 +1,18 @@
+#include "engine/compute/harmonic_analysis.h"
+
+#include "engine/compute/harmonic_analysis_detail.h"
+
+namespace sv {
+
+HarmonicResult Вычисление_a0_a2_b2(const std::array<float, 4>& I, float addition, float fullScale)
+{
+    return detail::analyseFour(I, addition, fullScale);
+}
+
+HarmonicResult Вычисление_a0_a2_b2_с_Компенсатором(const std::array<float, 6>& I, float addition,
+                                                     float fullScale)
+{
+    return detail::analyseSix(I, addition, fullScale);
+}
+
+}  // namespace sv

@@ -1,0 +1,189 @@
+#include "engine/compute/parameter_fill.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cstdint>
+#include <vector>
+
+#include "engine/compute/harmonic_analysis_detail.h"
+#include "engine/core/parallel.h"
+
+namespace sv {
+
+void PlaneIntensitySource::row(int slot, int y, float* out) const
+{
+    const Plane& p = planes_[slot - 1];
+    const std::size_t rowStride = p.rowStride ? p.rowStride : static_cast<std::size_t>(width_) * p.pixelStride;
+    const std::size_t base = static_cast<std::size_t>(y - 1) * rowStride;
+    const std::size_t step = p.pixelStride;
+    switch (p.type) {
+    case Type::U8: {
+        const auto* d = static_cast<const std::uint8_t*>(p.data) + base;
+        for (int x = 0; x < width_; ++x) out[x] = d[x * step];
+        break;
+    }
+    case Type::U16: {
+        const auto* d = static_cast<const std::uint16_t*>(p.data) + base;
+        for (int x = 0; x < width_; ++x) out[x] = d[x * step];
+        break;
+    }
+    case Type::F32: {
+        const auto* d = static_cast<const float*>(p.data) + base;
+        for (int x = 0; x < width_; ++x) out[x] = d[x * step];
+        break;
+    }
+    }
+}
+
+namespace {
+
+// The planes of one pixel, written through any pointer-per-plane layout: the table itself or a
+// small tile buffer.
+inline void storeInto(float* const* planes, std::size_t i, const HarmonicResult& r, const float* I, bool six)
+{
+    auto P = [&](int k) -> float& { return planes[k - 1][i]; };
+    P(PlaneDop) = six ? r.dop : 0.0f;
+    P(PlaneDocp) = six ? r.docp : 0.0f;
+    P(PlaneCompensatorTransmission) = six ? r.compensatorTransmission : 0.0f;
+    P(PlaneIk45) = six ? I[4] : 0.0f;
+    P(PlaneIk135) = six ? I[5] : 0.0f;
+    P(PlaneCompensatorHalfDifference) = six ? r.compensatorHalfDifference : 0.0f;
+    P(PlaneMeanIntensity) = r.a0;
+    P(PlaneEllipticity) = static_cast<float>(r.ellipticity);
+    P(PlaneEllipticityAngle) = storedEllipticityAngle(r.ellipticityAngle);
+    P(PlaneAzimuth) = static_cast<float>(r.azimuth);
+    P(PlaneStatus) = r.status;
+    P(PlaneClipping) = static_cast<float>(r.clippingCode);
+    P(PlaneBrightnessDeficit) = static_cast<float>(r.deficit);
+    P(PlaneMeanDolpDifference) = static_cast<float>(2.0 * (static_cast<double>(r.a0) - r.dolpDouble));
+    P(PlaneI0) = I[0];
+    P(PlaneI45) = I[1];
+    P(PlaneI90) = I[2];
+    P(PlaneI135) = I[3];
+    P(PlaneA2) = r.a2;
+    P(PlaneB2) = r.b2;
+    P(PlaneDolp) = r.dolp;
+}
+
+}  // namespace
+
+void storePixel(PixelParameters& table, int x, int y, const HarmonicResult& r, const float* I,
+                int frameCount)
+{
+    float* planes[kPlaneCount];
+    for (int k = 0; k < kPlaneCount; ++k) planes[k] = table.planes[k].data();
+    storeInto(planes, table.index(x, y), r, I, frameCount != 4);
+}
+
+namespace {
+
+struct ChunkRecord {
+    float maxDeficit = 0.0f;
+    std::int64_t order = -1;  // position of that pixel in the column-by-column scan, -1 none
+    int x = 0, y = 0;
+    std::int64_t count = 0;
+};
+
+template <int N>
+void fillRows(const FillInput& in, PixelParameters& table, int yBegin, int yEnd, ChunkRecord& rec)
+{
+    const int W = in.width, H = in.height;
+    const int slots = N;
+    std::vector<float> rows(static_cast<std::size_t>(W) * slots);
+    std::vector<float> raw(static_cast<std::size_t>(W));
+    // Results go first into a tile of 21 short plane rows that stays in the L1 cache, and from
+    // there to the table one plane at a time: writing 21 planes pixel by pixel would keep 21
+    // store streams open at once, more than the core's write-combining can follow.
+    constexpr int kTile = 256;
+    std::vector<float> tile(static_cast<std::size_t>(kTile) * kPlaneCount);
+    float* tilePlanes[kPlaneCount];
+    for (int k = 0; k < kPlaneCount; ++k) tilePlanes[k] = tile.data() + static_cast<std::size_t>(k) * kTile;
+    std::array<float, N> I{};
+    for (int y = yBegin; y <= yEnd; ++y) {
+        // The row of every frame as this image row sees it: each coordinate of a shifted frame is
+        // clamped into the frame on its own, so a frame shifted beyond an edge repeats its edge.
+        for (int k = 0; k < slots; ++k) {
+            float* row = rows.data() + static_cast<std::size_t>(k) * W;
+            const int sy = std::clamp(y + in.shiftY[k], 1, H);
+            const int sx = in.shiftX[k];
+            if (sx == 0) {
+                in.source->row(k + 1, sy, row);
+            } else {
+                in.source->row(k + 1, sy, raw.data());
+                for (int x = 1; x <= W; ++x) row[x - 1] = raw[static_cast<std::size_t>(std::clamp(x + sx, 1, W) - 1)];
+            }
+        }
+        for (int x0 = 1; x0 <= W; x0 += kTile) {
+            const int n = std::min(kTile, W - x0 + 1);
+            for (int j = 0; j < n; ++j) {
+                const int x = x0 + j;
+                for (int k = 0; k < slots; ++k) I[k] = rows[static_cast<std::size_t>(k) * W + (x - 1)];
+                const HarmonicResult r = [&] {
+                    if constexpr (N == 4)
+                        return detail::analyseFour(I, in.addition, in.fullScale);
+                    else
+                        return detail::analyseSix(I, in.addition, in.fullScale);
+                }();
+                storeInto(tilePlanes, static_cast<std::size_t>(j), r, I.data(), N != 4);
+                if (r.countedAboveOne) ++rec.count;
+                if (r.competesForMaxDeficit) {
+                    const float d = static_cast<float>(r.deficit);
+                    const std::int64_t order = static_cast<std::int64_t>(x - 1) * H + (y - 1);
+                    if (rec.order < 0 || d > rec.maxDeficit || (d == rec.maxDeficit && order < rec.order)) {
+                        rec.maxDeficit = d;
+                        rec.order = order;
+                        rec.x = x;
+                        rec.y = y;
+                    }
+                }
+            }
+            const std::size_t at = table.index(x0, y);
+            for (int k = 0; k < kPlaneCount; ++k)
+                std::memcpy(table.planes[k].data() + at, tilePlanes[k], static_cast<std::size_t>(n) * sizeof(float));
+        }
+    }
+}
+
+}  // namespace
+
+DeficitRecord fillParameterTable(const FillInput& in, PixelParameters& table, DeficitRecord start)
+{
+    if (in.width <= 0 || in.height <= 0 || !in.source) {
+        table.reset(std::max(in.width, 0), std::max(in.height, 0));
+        return start;
+    }
+    // A table of the right size is not cleared again: every plane of every pixel is overwritten
+    // below, zeros included. (Clearing a new table on several threads was tried: the page faults
+    // then contend and it is several times slower than one thread.)
+    if (table.width != in.width || table.height != in.height) table.reset(in.width, in.height);
+    std::vector<ChunkRecord> records(std::max(1u, threadCount()));
+    const std::size_t chunks = parallelChunks(
+        static_cast<std::size_t>(in.height),
+        [&](std::size_t b, std::size_t e, std::size_t c) {
+            ChunkRecord& rec = records[c];
+            if (in.frameCount == 4)
+                fillRows<4>(in, table, static_cast<int>(b) + 1, static_cast<int>(e), rec);
+            else
+                fillRows<6>(in, table, static_cast<int>(b) + 1, static_cast<int>(e), rec);
+        },
+        records.size());
+    // Chunks are bands of rows, while the scan that decides ties runs column by column: the
+    // pixel kept is the one with the largest deficit and, among equals, the earliest in that scan.
+    ChunkRecord best;
+    for (std::size_t c = 0; c < chunks; ++c) {
+        const ChunkRecord& r = records[c];
+        start.dopAboveOneCount += r.count;
+        if (r.order < 0) continue;
+        if (best.order < 0 || r.maxDeficit > best.maxDeficit ||
+            (r.maxDeficit == best.maxDeficit && r.order < best.order))
+            best = r;
+    }
+    if (best.order >= 0 && best.maxDeficit > start.maxDeficit) {
+        start.maxDeficit = best.maxDeficit;
+        start.maxDeficitX = best.x;
+        start.maxDeficitY = best.y;
+    }
+    return start;
+}
+
+}  // namespace sv

@@ -1,0 +1,85 @@
+#pragma once
+// The whole-object pass: every pixel's intensities, sampled in each frame at the pixel displaced
+// by that frame's shift, go through the harmonic analysis and into the 21 planes of the table.
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "engine/compute/harmonic_analysis.h"
+#include "engine/compute/pixel_parameters.h"
+
+namespace sv {
+
+// Where the grey intensities of an object's frames come from. The pass asks for one frame row at
+// a time, so a source can convert on the fly from the frame store without keeping a copy.
+class IntensitySource {
+public:
+    virtual ~IntensitySource() = default;
+    // Writes the grey intensities of row y (1-based) of frame slot `slot` (1-based) into
+    // out[0 .. width-1]. Called concurrently from several threads for different rows.
+    virtual void row(int slot, int y, float* out) const = 0;
+};
+
+// A view onto per-slot planes that already hold one value per pixel (grey levels, raw 16-bit
+// counts, or one channel of an interleaved frame): value(x, y) = data[(y-1)*rowStride + (x-1)*pixelStride].
+class PlaneIntensitySource final : public IntensitySource {
+public:
+    enum class Type : std::uint8_t { U8, U16, F32 };
+    struct Plane {
+        const void* data = nullptr;
+        Type type = Type::U8;
+        std::size_t pixelStride = 1;  // in elements
+        std::size_t rowStride = 0;    // in elements; 0 means width * pixelStride
+    };
+    PlaneIntensitySource(int width, int height) : width_(width), height_(height) {}
+    void setPlane(int slot, Plane p) { planes_[slot - 1] = p; }
+    void row(int slot, int y, float* out) const override;
+
+private:
+    int width_, height_;
+    std::array<Plane, 6> planes_{};
+};
+
+// A source from a callable: f(slot, y, out) fills out[0 .. width-1].
+class FunctionIntensitySource final : public IntensitySource {
+public:
+    using Function = std::function<void(int slot, int y, float* out)>;
+    explicit FunctionIntensitySource(Function f) : f_(std::move(f)) {}
+    void row(int slot, int y, float* out) const override { f_(slot, y, out); }
+
+private:
+    Function f_;
+};
+
+struct FillInput {
+    int width = 0;
+    int height = 0;
+    int frameCount = 4;  // 4 selects the four-frame analysis, anything else the compensator one
+    const IntensitySource* source = nullptr;
+    std::array<int, 6> shiftX{};  // per slot (index slot-1)
+    std::array<int, 6> shiftY{};
+    float addition = 0.0f;            // the object's brightness addition
+    float fullScale = kFullScale8;    // 255 for 8-bit frames, 65535 for 16-bit values
+};
+
+// The running values of a pass: the largest deficit with the first pixel (columns outer, rows
+// inner) that reached it, and the number of pixels whose degree exceeded 1.
+struct DeficitRecord {
+    float maxDeficit = 0.0f;
+    std::int32_t maxDeficitX = 0;  // 1-based; 0 while no pixel raised the maximum
+    std::int32_t maxDeficitY = 0;
+    std::int64_t dopAboveOneCount = 0;
+};
+
+// Re-creates `table` with the input's size and zeros, writes every pixel, and returns `start`
+// advanced over the whole image exactly as a serial column-by-column scan would advance it (a
+// deficit must be strictly greater than the running maximum to replace it). Runs in parallel.
+DeficitRecord fillParameterTable(const FillInput& in, PixelParameters& table,
+                                 DeficitRecord start = {});
+
+// Stores one analysed pixel into the table at (x, y), as the fill does. `I` holds the
+// intensities that entered the analysis (4 or 6 of them, by `frameCount`).
+void storePixel(PixelParameters& table, int x, int y, const HarmonicResult& r, const float* I,
+                int frameCount);
+
+}  // namespace sv

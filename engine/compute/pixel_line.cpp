@@ -1,0 +1,73 @@
+#include "engine/compute/pixel_line.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace sv {
+
+Result<PixelLine> parsePixelLine(std::string_view line)
+{
+    std::vector<float> values;
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (i < n) {
+        while (i < n && blank(line[i])) ++i;
+        if (i >= n) break;
+        std::size_t j = i;
+        while (j < n && !blank(line[j])) ++j;
+        const std::string token(line.substr(i, j - i));
+        char* end = nullptr;
+        errno = 0;
+        const float v = std::strtof(token.c_str(), &end);
+        if (end == token.c_str() || *end != '\0' || !std::isfinite(v) || errno == ERANGE)
+            return fail("not a number: \"" + token + "\"");
+        values.push_back(v);
+        i = j;
+    }
+    if (values.size() != 5 && values.size() != 7)
+        return fail("expected the addition and 4 or 6 intensities, got " + std::to_string(values.size()) +
+                    " numbers");
+    PixelLine p;
+    p.addition = values[0];
+    p.intensities.assign(values.begin() + 1, values.end());
+    return p;
+}
+
+HarmonicResult analysePixelLine(const PixelLine& p, float fullScale)
+{
+    if (p.intensities.size() == 4) {
+        const std::array<float, 4> I{p.intensities[0], p.intensities[1], p.intensities[2], p.intensities[3]};
+        return Вычисление_a0_a2_b2(I, p.addition, fullScale);
+    }
+    const std::array<float, 6> I{p.intensities[0], p.intensities[1], p.intensities[2],
+                                 p.intensities[3], p.intensities[4], p.intensities[5]};
+    return Вычисление_a0_a2_b2_с_Компенсатором(I, p.addition, fullScale);
+}
+
+std::string formatPixelLine(const HarmonicResult& r, int frameCount)
+{
+    const bool six = frameCount != 4;
+    char buf[1024];
+    std::snprintf(buf, sizeof buf,
+                  "a0=%.9g a2=%.9g b2=%.9g clip=%d s1=%.9g s2=%.9g dolp=%.17g dop=%.9g docp=%.9g "
+                  "k=%.9g e=%.17g chi=%.17g azimuth=%.17g status=%.9g deficit=%.17g",
+                  static_cast<double>(r.a0), static_cast<double>(r.a2), static_cast<double>(r.b2),
+                  static_cast<int>(r.clippingCode), static_cast<double>(r.s1), static_cast<double>(r.s2),
+                  r.dolpDouble, six ? static_cast<double>(r.dop) : 0.0, six ? static_cast<double>(r.docp) : 0.0,
+                  six ? static_cast<double>(r.compensatorTransmission) : 0.0, r.ellipticity,
+                  r.ellipticityAngle, r.azimuth, static_cast<double>(r.status), r.deficit);
+    return buf;
+}
+
+std::string processPixelLine(std::string_view line, float fullScale)
+{
+    auto parsed = parsePixelLine(line);
+    if (!parsed) return "error: " + parsed.error();
+    return formatPixelLine(analysePixelLine(*parsed, fullScale), static_cast<int>(parsed->intensities.size()));
+}
+
+}  // namespace sv

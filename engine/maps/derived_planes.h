@@ -1,0 +1,42 @@
+#pragma once
+// Per-pixel quantities that the gradient maps difference but the parameter table does not hold:
+// the normalised Stokes parameters, the unit vector of the phase difference and the
+// amplitude-ratio angle. Each is computed once per pixel into a plane (x fastest, 0-based index
+// (y-1)*width + (x-1)) instead of once per neighbour, with the same single-precision steps.
+#include <vector>
+
+#include "engine/compute/pixel_parameters.h"
+
+namespace sv {
+
+// Each plane function writes `out`, resizing it to the table's size (a buffer of that size is
+// reused as it is).
+// s1 = a2 / ((I90 + I0) / 2), 0 where I0 + I90 is 0.
+void normalisedS1Plane(const PixelParameters& table, std::vector<float>& out);
+// s2 = b2 / ((I135 + I45) / 2), 0 where I45 + I135 is 0.
+void normalisedS2Plane(const PixelParameters& table, std::vector<float>& out);
+// s3 = sign(compensator half difference) * |degree of circular polarization|.
+void normalisedS3Plane(const PixelParameters& table, std::vector<float>& out);
+
+// Amplitude-ratio angle gamma in [0, pi/2]: 0 for a pixel of zero mean intensity, else
+// pi/2 - arccos(cos 2chi * cos 2theta) / 2, computed through the arctangent.
+float amplitudeRatioAngle(float meanIntensity, float ellipticityAngle, float azimuth);
+void amplitudeRatioAnglePlane(const PixelParameters& table, std::vector<float>& out);
+
+// Sine and cosine of the phase difference between Ey and Ex at one pixel, the brightness
+// addition added to each of the four intensities. (0, 0) for a dark pixel; (+-1, 0) or (0, 0) by
+// the sign of s3 where s2 is 0 or undefined.
+//
+// This is the maps' own copy of the phase-difference computation of the per-pixel analysis; it
+// should be replaced by that one once both live in the engine.
+struct PhaseVector {
+    float sine = 0.0f;
+    float cosine = 0.0f;
+};
+PhaseVector mapsPhaseVector(float i0, float i45, float i90, float i135, float halfDifference,
+                            float docp, float addition);
+
+void phasePlanes(const PixelParameters& table, float addition, std::vector<float>& sine,
+                 std::vector<float>& cosine);
+
+}  // namespace sv

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/compute/pixel_line.h"
+
+namespace sv {
+namespace {
+
+TEST(PixelLine, ParsesFourAndSixFramesWithBlanks)
+{
+    auto p = parsePixelLine("  41.5\t200 200 0 0 ");
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p->addition, 41.5f);
+    EXPECT_EQ(p->intensities.size(), 4u);
+    auto q = parsePixelLine("0 1 2 3 4 5 6\r");
+    ASSERT_TRUE(q.ok());
+    EXPECT_EQ(q->intensities.size(), 6u);
+}
+
+TEST(PixelLine, RejectsWhatItCannotRead)
+{
+    for (const char* bad : {"", "0 1 2 3", "0 1 2 3 4 5", "0 1 2 3 4 x", "0 1,5 2 3 4", "0 1 2 3 4 5 6 7",
+                            "nan 1 2 3 4", "0 1e40 1 1 1"}) {
+        EXPECT_FALSE(parsePixelLine(bad).ok()) << bad;
+        EXPECT_EQ(processPixelLine(bad, kFullScale8).rfind("error:", 0), 0u) << bad;
+    }
+}
+
+TEST(PixelLine, FormatsEveryValueInOrderAtFullPrecision)
+{
+    EXPECT_EQ(processPixelLine("0 100 100 100 100", kFullScale8),
+              "a0=100 a2=0 b2=0 clip=0 s1=0 s2=0 dolp=0 dop=0 docp=0 k=0 e=1 chi=0.78539816339744828 "
+              "azimuth=0 status=10 deficit=0");
+    EXPECT_EQ(processPixelLine("0 150 100 50 100 120 80", kFullScale8),
+              "a0=100 a2=50 b2=0 clip=0 s1=0.5 s2=0 dolp=0.5 dop=0.538516462 docp=0.200000003 k=1 "
+              "e=0.19258240623170292 chi=0.19025319112534816 azimuth=0 status=0 deficit=0");
+    // Four frames: dop, docp and k are what the table stores for them.
+    const std::string four = processPixelLine("0 200 200 0 0", kFullScale8);
+    EXPECT_NE(four.find(" dop=0 docp=0 k=0 "), std::string::npos) << four;
+    EXPECT_NE(four.find(" status=11 "), std::string::npos) << four;
+}
+
+TEST(PixelLine, DepthSetsTheFullScale)
+{
+    EXPECT_NE(processPixelLine("0 300 300 300 300", kFullScale8).find("clip=40 "), std::string::npos);
+    EXPECT_NE(processPixelLine("0 300 300 300 300", kFullScale16).find("clip=0 "), std::string::npos);
+    EXPECT_NE(processPixelLine("0 65535 1000 0 1000", kFullScale16).find("clip=11 "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sv

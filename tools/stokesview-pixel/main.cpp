@@ -1,0 +1,39 @@
+// Computes the harmonic analysis of pixels given on standard input, one per line:
+//   addition I0 I45 I90 I135 [Ik45 Ik135]
+// and writes one line of name=value pairs per input line. Each pixel is computed on its own.
+// Options: --depth 8 (default; full scale 255) or --depth 16 (full scale 65535).
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "engine/compute/pixel_line.h"
+
+int main(int argc, char** argv)
+{
+    float fullScale = sv::kFullScale8;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--depth" && i + 1 < argc) {
+            const std::string d = argv[++i];
+            if (d == "8")
+                fullScale = sv::kFullScale8;
+            else if (d == "16")
+                fullScale = sv::kFullScale16;
+            else {
+                std::cerr << "stokesview-pixel: --depth takes 8 or 16\n";
+                return 2;
+            }
+        } else if (a == "--help" || a == "-h") {
+            std::cout << "usage: stokesview-pixel [--depth 8|16] < pixels\n"
+                         "each input line: addition I0 I45 I90 I135 [Ik45 Ik135]\n";
+            return 0;
+        } else {
+            std::cerr << "stokesview-pixel: unknown option " << a << "\n";
+            return 2;
+        }
+    }
+    std::ios::sync_with_stdio(false);
+    std::string line;
+    while (std::getline(std::cin, line)) std::cout << sv::processPixelLine(line, fullScale) << '\n';
+    return 0;
+}
