@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "engine/compute/pixel_parameters.h"
+#include "engine/compute/pixel_values.h"
 #include "engine/result/selection.h"
 
 namespace sv {
@@ -180,20 +181,22 @@ std::string readoutNumber(double v, int decimals, char separator)
 std::optional<ReadoutPixel> readoutPixelAt(const PixelParameters& t, int x, int y)
 {
     if (t.empty() || x < 1 || y < 1 || x > t.width || y > t.height) return std::nullopt;
+    const PixelValues v = ОпределениеИнтенсивностей_a2_b2(t, x, y);
     ReadoutPixel p;
-    p.a0 = t.at(x, y, PlaneMeanIntensity);
-    p.e = t.at(x, y, PlaneEllipticity);
-    p.chi = t.at(x, y, PlaneEllipticityAngle);
-    p.azimuth = t.at(x, y, PlaneAzimuth);
-    p.status = t.at(x, y, PlaneStatus);
-    p.clipping = roundToEvenInt(t.at(x, y, PlaneClipping));
-    p.deficit = t.at(x, y, PlaneBrightnessDeficit);
-    p.dolp = std::min(t.at(x, y, PlaneDolp), 3.0f);
+    p.a0 = v.CurMeanIntensity;
+    p.e = v.CurEllipticity;
+    p.chi = v.CurEllipticityAngle;
+    p.azimuth = v.CurAzimuth;
+    p.status = v.CurStatus;
+    p.clipping = v.CurClippingCode;
+    p.deficit = v.CurBrightnessDeficit;
+    p.dolp = v.CurDolp;
+    p.docp = v.CurDocp;
+    p.a2 = v.CurA2;
+    p.b2 = v.CurB2;
+    p.s3 = v.CurS3;
+    // The degree of polarization and the analyser intensities are read where the readouts use them.
     p.dop = t.at(x, y, PlaneDop);
-    p.docp = t.at(x, y, PlaneDocp);
-    p.a2 = t.at(x, y, PlaneA2);
-    p.b2 = t.at(x, y, PlaneB2);
-    p.s3 = t.at(x, y, PlaneCompensatorHalfDifference);
     p.i0 = t.at(x, y, PlaneI0);
     p.i45 = t.at(x, y, PlaneI45);
     p.i90 = t.at(x, y, PlaneI90);

@@ -23,6 +23,7 @@
 #include "engine/app/state/session.h"
 #include "engine/result/activation.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/compute/S3Indicator.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
 #include "ui/pixelinfo/FormPolarizInfo.h"
@@ -911,16 +912,8 @@ void FormChildResult::applyDrawing(PictureBox* box, const sv::Drawing& d)
     QPainter p(&box->surface());
     p.setRenderHint(QPainter::Antialiasing, false);
     if (d.hemisphereAzimuth) {
-        // The hemisphere of the S3 range in the hue of the azimuth, paling towards its rim.
-        double az = *d.hemisphereAzimuth;
-        if (az < 0) az += 3.14159265;
-        const int hue = static_cast<int>(std::floor(az / 0.523598775)) % 6 * 60;
-        for (int r = 44; r >= 1; --r) {
-            QColor c = QColor::fromHsv(hue, static_cast<int>(255.0 * (1.0 - r / 44.0)), 255);
-            p.setPen(Qt::NoPen);
-            p.setBrush(c);
-            p.drawPie(QRectF(4 - r, 49 - r, 2 * r, 2 * r), -90 * 16, 180 * 16);
-        }
+        const sv::Session* s = session();
+        sv::ui::paintS3Indicator(p, *d.hemisphereAzimuth, s ? s->options.SaturationRange : 1.0f);
         p.setBrush(Qt::NoBrush);
     }
     for (const sv::DrawOp& op : d.ops) {
