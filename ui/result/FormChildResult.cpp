@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "engine/app/state/session.h"
+#include "engine/maps/raster.h"
 #include "engine/result/activation.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/compute/S3Indicator.h"
@@ -281,6 +282,17 @@ void FormChildResult::setMapImage(const QImage& image)
         shape_[0].visible = true;
     }
     refreshMap();
+}
+
+void FormChildResult::setMapRaster(const sv::Raster& raster)
+{
+    if (raster.empty()) {
+        setMapImage(QImage());
+        return;
+    }
+    const QImage view(reinterpret_cast<const uchar*>(raster.pixels.data()), raster.width, raster.height,
+                      static_cast<qsizetype>(raster.width) * 4, QImage::Format_RGB32);
+    setMapImage(view.copy());
 }
 
 void FormChildResult::refreshMap()

@@ -29,6 +29,7 @@ class FormChildResult;
 class FormSelection;
 namespace sv {
 struct ImageObject;
+struct Raster;
 struct Session;
 }  // namespace sv
 
@@ -66,6 +67,8 @@ public:
     // The map raster of the current display mode at 1:1 (one image pixel per map pixel). A null
     // image shows the neutral background.
     void setMapImage(const QImage& image);
+    // The same from the renderer's raster (copied, so the raster may go).
+    void setMapRaster(const sv::Raster& raster);
     const QImage& mapImage() const { return mapImage_; }
     // Called when a map is wanted for this object (the renderer's hook).
     std::function<void(FormChildResult&)> requestMap;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/compute/pixel_parameters.h"
+#include "engine/maps/raster.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
@@ -325,6 +326,14 @@ TEST_F(ResultWindows, MapIsZoomedAtPaintTimeWithTheGridAboveZoomTwo)
     EXPECT_EQ(shot.pixel(1, 1), qRgb(255, 0, 0));
     EXPECT_EQ(shot.pixel(2, 1), qRgb(240, 240, 240));  // the grid line between the boxes
     EXPECT_EQ(shot.pixel(3, 1), qRgb(0, 255, 0));
+    // The renderer's raster shows the same way.
+    sv::Raster raster(2, 2, sv::rgb(0, 0, 255));
+    raster.at(2, 1) = sv::rgb(0, 255, 0);
+    w->Check1->setChecked(false);
+    r1->setMapRaster(raster);
+    shot = r1->Picture11->grab().toImage();
+    EXPECT_EQ(shot.pixel(1, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(shot.pixel(4, 1), qRgb(0, 255, 0));
     // A window much taller than its map shrinks to it: 1 + map height + 115 (a map of at most
     // 20 pixels leaves the window as it is).
     QApplication::processEvents();
