@@ -5,18 +5,12 @@
 
 namespace sv {
 
-long roundHalfEven(double v)
-{
-    const double r = std::nearbyint(v);  // default rounding mode is to nearest, ties to even
-    return static_cast<long>(r);
-}
-
 void layoutIndicatorPanel(PanelState& s, double W, int checkRight)
 {
     const auto& P = s.widths;
     double r = W - P[Ind12] - 222 - checkRight;
-    s.room[0] = static_cast<int>(roundHalfEven(r));
-    for (int k = 1; k < 6; ++k) s.room[k] = static_cast<int>(roundHalfEven(s.room[k - 1] - P[k] - 1.0));
+    s.room[0] = static_cast<int>(roundHalfEvenToLong(r));
+    for (int k = 1; k < 6; ++k) s.room[k] = static_cast<int>(roundHalfEvenToLong(s.room[k - 1] - P[k] - 1.0));
 
     int failing = 6;
     for (int k = 0; k < 6; ++k)
@@ -24,7 +18,7 @@ void layoutIndicatorPanel(PanelState& s, double W, int checkRight)
             failing = k;
             break;
         }
-    const int Wi = static_cast<int>(roundHalfEven(W));
+    const int Wi = static_cast<int>(roundHalfEvenToLong(W));
     auto& pic = s.pictures;
     auto placeLeftPair = [&] {  // Picture13, Picture12 as in case D and beyond
         pic[Ind13].left = pic[Ind14].left - P[Ind13] - 2;
@@ -105,7 +99,7 @@ int startupWidening(const PanelState& s, double W, int checkRight, double screen
     for (int k = 6; k >= 3; --k) {
         double sum = 0;
         for (int i = 0; i < k; ++i) sum += s.widths[i];
-        const long R = roundHalfEven(W - sum - (k - 1) - 223 - checkRight);
+        const long R = roundHalfEvenToLong(W - sum - (k - 1) - 223 - checkRight);
         if (R < 0 && W - R < screenWidth) return static_cast<int>(-R);
     }
     return 0;

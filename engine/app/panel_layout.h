@@ -4,6 +4,8 @@
 // hidden, and the readout labels and level bars line up to the left of the leftmost picture.
 #include <array>
 
+#include "engine/core/rounding.h"
+
 namespace sv {
 
 // Indicator pictures in chain order: Picture12, Picture13, Picture14, Picture4, Picture5, Picture6.
@@ -35,8 +37,5 @@ void layoutIndicatorPanel(PanelState& s, double W, int checkRight);
 // Start-up width fit: the widening (pixels, >= 0) that lets k = 6, 5, 4 or 3 pictures show on a
 // screen of the given width; 0 when the window already has room or no k fits.
 int startupWidening(const PanelState& s, double W, int checkRight, double screenWidth);
-
-// Rounding to the nearest whole number, halves to the even neighbour.
-long roundHalfEven(double v);
 
 }  // namespace sv

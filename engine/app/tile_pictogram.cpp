@@ -17,7 +17,7 @@ std::vector<PictogramLine> tilePlaceholder(int tile, int w, int h)
         constexpr std::uint32_t disc = (144u << 16) | (152u << 8) | 255u;
         const int R = w / 3;
         for (int k = -R; k <= R; k += 5) {
-            const int m = static_cast<int>(roundHalfEven(std::sqrt(static_cast<double>(R) * R - static_cast<double>(k) * k)));
+            const int m = static_cast<int>(roundHalfEvenToLong(std::sqrt(static_cast<double>(R) * R - static_cast<double>(k) * k)));
             // From the point (cx+m, cy-k): down the right side, across, and up the left side.
             out.push_back({cx + m, cy - k, cx + m, cy + k, disc});
             out.push_back({cx + m, cy + k, cx - m, cy + k, disc});
@@ -27,7 +27,7 @@ std::vector<PictogramLine> tilePlaceholder(int tile, int w, int h)
     constexpr std::uint32_t grid = (255u << 16) | (251u << 8) | 134u;
     const double ds[] = {0.0, 0.523598775, -0.523598775, 1.04719755, -1.04719755};
     for (double d : ds) {
-        auto third = [w](double v) { return static_cast<int>(roundHalfEven(w * v)) / 3; };
+        auto third = [w](double v) { return static_cast<int>(roundHalfEvenToLong(w * v)) / 3; };
         const int x1 = cx + third(std::cos(t + d));
         const int y1 = cy - third(std::sin(t + d));
         const int x2 = cx - third(std::cos(t - d));

@@ -5,18 +5,11 @@
 // of a component depends on them). Every component is clamped to 0..255.
 #include <cstdint>
 
+#include "engine/core/rounding.h"
 #include "engine/maps/raster.h"
 
 namespace sv {
 
-// Rounds to the nearest whole number, halves to the even neighbour (|v| below 2^51; the sum with
-// 1.5 * 2^52 drops the fraction in the processor's default round-to-nearest-even mode).
-inline double roundHalfEven(double v)
-{
-    constexpr double kShift = 6755399441055744.0;
-    if (!(v < 2251799813685248.0 && v > -2251799813685248.0)) return v;
-    return (v + kShift) - kShift;
-}
 // A colour component from a fractional value: rounded half to even and clamped to 0..255
 // (a value that is not a number gives 0).
 inline int componentByte(double v)

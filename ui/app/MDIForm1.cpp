@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -23,15 +24,21 @@
 #include "engine/app/number_parsers.h"
 #include "engine/app/settings.h"
 #include "engine/app/zoom_list.h"
+#include "engine/compute/grey_conversion.h"
+#include "engine/compute/object_fill.h"
+#include "engine/compute/selection_dolp_scan.h"
 #include "ui/app/frmTip.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/FormAbout.h"
+#include "ui/compute/ComputationStart.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
 #include "ui/pixelinfo/FormPolarizInfo.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
+#include "ui/maps/DisplayModeMenus.h"
+#include "ui/maps/redraw.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
@@ -130,14 +137,19 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { onSubWindowActivated(w); });
+    displayModeMenus_ = new DisplayModeMenus(*this);
+    computationStart = [this] { НачальныйРасчётПоляризацииИОформление(*this); };
     resize(kDesignWidth, kStartupHeight);
 }
 
 MDIForm1::~MDIForm1()
 {
-    // The area announces activations while its windows close; nothing may react to them once
-    // this window is going away.
+    // A computation still running reads the session: it ends before the session goes.
+    delete findChild<ComputationStart*>(QStringLiteral("ComputationStart"), Qt::FindDirectChildrenOnly);
+    // The MDI area reports activations while its windows go with it; nothing may react to them
+    // once this window is going away (the result windows listen to the area too).
     if (mdiArea) mdiArea->disconnect();
     // Floating windows that are not children of the MDI area.
     delete formAnaliz2_;
@@ -695,7 +707,13 @@ void MDIForm1::setCurrentObject(int n)
     session_.CurrentObject = static_cast<std::int16_t>(n);
     updateOpenCommand();
     rebuildZoomList();
+    updateDisplayModeMenus();
     if (onCurrentObjectChanged) onCurrentObjectChanged();
+}
+
+void MDIForm1::updateDisplayModeMenus()
+{
+    if (displayModeMenus_) displayModeMenus_->adaptToCurrentObject();
 }
 
 void MDIForm1::rebuildZoomList()
@@ -713,8 +731,7 @@ void MDIForm1::rebuildZoomList()
 void MDIForm1::redrawIfComplete()
 {
     if (!session_.current().framesOneToFourLoaded()) return;
-    ++redrawCount;
-    if (redrawMainMap) redrawMainMap();
+    ПерерисовкаГлавногоИзображения(*this);
     if (FormChildResult* r = resultWindow(session_.CurrentObject, false)) r->update();
     QApplication::restoreOverrideCursor();
 }
@@ -730,10 +747,7 @@ void MDIForm1::Combo1_Click()
     o.ObjectZoom = zoom;
     for (int tile = 0; tile < 6; ++tile)
         if (o.FrameLoaded[static_cast<std::size_t>(tile)] && drawFrameTile) drawFrameTile(tile);
-    if (o.framesOneToFourLoaded()) {
-        ++redrawCount;
-        if (redrawMainMap) redrawMainMap();
-    }
+    if (o.framesOneToFourLoaded()) ПерерисовкаГлавногоИзображения(*this);
     Check1->setEnabled(zoom >= 3);
     QApplication::restoreOverrideCursor();
 }
@@ -814,4 +828,20 @@ void MDIForm1::Picture13_Click()
         Picture13->hide();
         session_.ShowEllipse = true;
     }
+}
+
+void MDIForm1::Command6_Click()
+{
+    const sv::ImageObject& o = session_.current();
+    if (!o.computed() || o.frames.width != o.ObjectWidth || o.frames.height != o.ObjectHeight) return;
+    const sv::FrameGreySource grey(o.frames, o.ObjectFrameCount >= 4 ? o.ObjectFrameCount : 4, sv::greyRuleOf(o));
+    const auto means = sv::selectionDolpScan(grey, {o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY},
+                                             o.ReferenceFrame);
+    lastDolpScanReport = QString::fromStdString(sv::dolpScanReport(means, session_.DecimalSeparator));
+    QString shown = lastDolpScanReport;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), shown.trimmed(), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("DolpScanReport"));
+    modal::run(&box);
+    if (modal::nonBlocking()) box.close();
 }

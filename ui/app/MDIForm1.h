@@ -27,6 +27,7 @@ class FormAnaliz2;
 class FormPolarizInfo;
 class FormAbout;
 class frmTip;
+class DisplayModeMenus;
 
 class MDIForm1 : public QMainWindow {
     Q_OBJECT
@@ -79,6 +80,8 @@ public:
     void Command2_Click();
     void Command3_Click();
     void Command5_Click();
+    void Command6_Click();
+    QString lastDolpScanReport;  // the text of the last selection scan
 
     // Rebuilds the zoom list for the current object and selects its zoom (the list's index keeps
     // its meaning: item i is zoom i + 1).
@@ -103,6 +106,8 @@ public:
     std::function<void(const sv::BlinkTick&)> onBlink;  // recolours the result window's markers
     std::function<void()> shrinkingSquare;         // starts the marker square around the chosen point
     std::function<void()> onStartupFolder;         // points the open dialog at the saved folder
+    // Computes the current object once its last frame is loaded (fill, offer, result window).
+    std::function<void()> computationStart;
     bool showTipsAtStartupEnabled = true;          // tests switch the start-up tip window off
     int redrawCount = 0;                           // maps drawn through the redraw commands
 
@@ -205,4 +210,16 @@ private:
     sv::PanelState panel_;
     bool loaded_ = false;
     bool exiting_ = false;
+
+public:
+    // Display-mode menus, the redraw entry points and the display-parameters dialog (ui/maps).
+    DisplayModeMenus* displayModeMenus() const { return displayModeMenus_; }
+    // Adapts the display-mode menus to the current object's frame count; called whenever the
+    // current object or its frame count changes.
+    void updateDisplayModeMenus();
+    std::function<void()> refillTable;           // recomputes the current object's parameter table from its frames
+    std::function<void()> showPolarAngleDialog;  // replaces the polarizer-angle window of the ellipsometric maps
+
+private:
+    DisplayModeMenus* displayModeMenus_ = nullptr;
 };

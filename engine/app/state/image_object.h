@@ -57,6 +57,10 @@ struct ImageObject {
     std::int32_t ObjectDopAboveOneCount = 0;
     bool ObjectOverexposureApproximated = false;
     bool ObjectShiftChecked = false;
+    // Frame slot held fixed while the others are shifted; chosen by the alignment check.
+    std::int16_t ReferenceFrame = 1;
+    // Synthesis button (1..4) of the source window used for this object, 0 none.
+    std::int16_t ObjectSynthesisButton = 0;
     // Weights of the weighted-sum brightness rule (grey-rule dialog).
     float BrightnessWeightRed = 0.0f;
     float BrightnessWeightGreen = 0.0f;

@@ -27,6 +27,8 @@ void Session::resetToStartup()
     ScaleRatioXY = 1.0f;
     SuppressZoomComboClick = false;
     NetRegularizationType = 1;
+    MaxBrightnessDeficit = 0.0f;
+    GradationCorrection = {};
     ImageObject& first = object(1);
     first.ObjectZoom = 2;
     first.ObjectActiveFrame = 1;

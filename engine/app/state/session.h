@@ -52,6 +52,13 @@ struct Session {
     float ScaleRatioXY = 1.0f;     // x scale over y scale implied by the latest fitted ellipse
     bool SuppressZoomComboClick = false;  // the source window changes the zoom itself
 
+    // The largest brightness deficit of the last fill (its pixel is the object's
+    // ObjectMaxDeficitX/Y); it places the chosen point and decides the brightness-offset offer.
+    float MaxBrightnessDeficit = 0.0f;
+    // Intensity units added to a grey intensity of each brightness level 0..255 by the refill;
+    // built by the brightness-gradation window, all zeros until then.
+    std::array<float, 256> GradationCorrection{};
+
     int NetRegularizationType = 1;  // 2 once a settings file with a numeric key was read
 
     char DecimalSeparator = '.';

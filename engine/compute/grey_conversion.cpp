@@ -1,0 +1,171 @@
+#include "engine/compute/grey_conversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/core/parallel.h"
+
+namespace sv {
+
+FrameReading frameReading(const FrameStore& s)
+{
+    switch (s.format) {
+    case FrameFormat::BM:
+    case FrameFormat::BA:
+        if (s.bitsPerPixel == 8) return FrameReading::Palette;
+        if (s.bitsPerPixel == 24) return FrameReading::TrueColour;
+        return FrameReading::None;
+    case FrameFormat::TG:
+        switch (s.tgaImageType) {
+        case 1:
+        case 9: return FrameReading::Palette;
+        case 2:
+        case 10: return FrameReading::TrueColour;
+        case 3:
+        case 11: return FrameReading::Grey8;
+        default: return FrameReading::None;
+        }
+    case FrameFormat::ST: return FrameReading::Value16;
+    case FrameFormat::None: break;
+    }
+    return FrameReading::None;
+}
+
+float correctedGrey(float v, const std::array<float, 256>& correction)
+{
+    if (!std::isfinite(v)) return v;
+    const float whole = std::floor(v);
+    const float fraction = v - whole;
+    double level = (fraction < 0.5f || v >= 255.0f) ? whole : whole + 1.0f;
+    level = std::clamp(level, 0.0, 255.0);
+    return correction[static_cast<std::size_t>(level)] + v;
+}
+
+namespace {
+
+// Frames of the store that actually hold data, among slots 1..frameCount.
+bool slotReadable(const FrameStore& s, FrameReading r, int slot)
+{
+    const std::size_t n = static_cast<std::size_t>(s.width) * s.height;
+    if (r == FrameReading::Value16) return s.pixels16[slot - 1].size() >= n;
+    return s.pixels8[slot - 1].size() >= n * 3;
+}
+
+}  // namespace
+
+std::optional<ColourPixel> firstColourPixel(const FrameStore& s, int frameCount)
+{
+    const FrameReading reading = frameReading(s);
+    if (!readingUsesRule(reading) || s.width <= 0 || s.height <= 0) return std::nullopt;
+    const int W = s.width, H = s.height;
+    const int N = std::clamp(frameCount, 0, kFrameSlots);
+    std::array<bool, kFrameSlots> readable{};
+    std::array<std::array<bool, 256>, kFrameSlots> colourIndex{};
+    for (int k = 1; k <= N; ++k) {
+        readable[k - 1] = slotReadable(s, reading, k);
+        const Palette& p = s.palettes[k - 1];
+        for (int i = 0; i < 256; ++i) colourIndex[k - 1][i] = p.red[i] != p.green[i] || p.red[i] != p.blue[i];
+    }
+    auto isColour = [&](int k, const std::uint8_t* px) {
+        if (reading == FrameReading::Palette) return colourIndex[k - 1][px[0]];
+        return px[0] != px[1] || px[0] != px[2];
+    };
+    struct Hit {
+        int x = std::numeric_limits<int>::max(), y = 0, slot = 0;
+    };
+    std::vector<Hit> hits(std::max(1u, threadCount()));
+    const std::size_t chunks = parallelChunks(
+        static_cast<std::size_t>(H),
+        [&](std::size_t b, std::size_t e, std::size_t c) {
+            Hit best;
+            // Rows of the chunk from the top: a hit in a lower row wins only in an earlier column.
+            for (int y = static_cast<int>(b) + 1; y <= static_cast<int>(e); ++y) {
+                const std::size_t rowBase = static_cast<std::size_t>(y - 1) * W;
+                for (int x = 1; x < best.x && x <= W; ++x) {
+                    bool found = false;
+                    for (int k = 1; k <= N && !found; ++k) {
+                        if (!readable[k - 1]) continue;
+                        if (isColour(k, s.pixels8[k - 1].data() + (rowBase + (x - 1)) * 3)) {
+                            best = {x, y, k};
+                            found = true;
+                        }
+                    }
+                    if (found) break;
+                }
+            }
+            hits[c] = best;
+        },
+        hits.size());
+    Hit best;
+    for (std::size_t c = 0; c < chunks; ++c)
+        if (hits[c].x < best.x) best = hits[c];  // chunks in row order: ties keep the upper row
+    if (best.slot == 0) return std::nullopt;
+    return ColourPixel{best.x, best.y, best.slot};
+}
+
+FrameGreySource::FrameGreySource(const FrameStore& store, int frameCount, const GreyRule& rule,
+                                 const std::array<float, 256>* correction)
+    : store_(store), frameCount_(std::clamp(frameCount, 0, kFrameSlots)), reading_(frameReading(store)),
+      rule_(rule), correction_(correction)
+{
+    for (int k = 1; k <= frameCount_; ++k)
+        if (!slotReadable(store_, reading_, k)) reading_ = FrameReading::None;
+    for (int v = 0; v < 256; ++v) levelGrey_[v] = finish(static_cast<float>(v));
+    for (int sum = 0; sum < 766; ++sum) meanGrey_[sum] = finish(static_cast<float>(sum / 3.0));
+    if (reading_ == FrameReading::Palette)
+        for (int k = 0; k < frameCount_; ++k) {
+            const Palette& p = store_.palettes[k];
+            for (int i = 0; i < 256; ++i)
+                paletteGrey_[k][i] = finish(greyOfColour(p.red[i], p.green[i], p.blue[i], rule_));
+        }
+}
+
+void FrameGreySource::range(int slot, int y, int x0, int n, float* out) const
+{
+    const std::size_t first = static_cast<std::size_t>(y - 1) * store_.width + (x0 - 1);
+    switch (reading_) {
+    case FrameReading::None: std::fill(out, out + n, 0.0f); return;
+    case FrameReading::Value16: {
+        const std::uint16_t* d = store_.pixels16[slot - 1].data() + first;
+        if (correction_)
+            for (int i = 0; i < n; ++i) out[i] = finish(static_cast<float>(d[i]));
+        else
+            for (int i = 0; i < n; ++i) out[i] = static_cast<float>(d[i]);
+        return;
+    }
+    case FrameReading::Grey8: {
+        const std::uint8_t* d = store_.pixels8[slot - 1].data() + first * 3;
+        for (int i = 0; i < n; ++i) out[i] = levelGrey_[d[i * 3]];
+        return;
+    }
+    case FrameReading::Palette: {
+        const std::uint8_t* d = store_.pixels8[slot - 1].data() + first * 3;
+        const auto& lut = paletteGrey_[slot - 1];
+        for (int i = 0; i < n; ++i) out[i] = lut[d[i * 3]];
+        return;
+    }
+    case FrameReading::TrueColour: {
+        const std::uint8_t* d = store_.pixels8[slot - 1].data() + first * 3;
+        switch (rule_.rule) {
+        case 0:
+        case 7:
+            for (int i = 0; i < n; ++i) out[i] = levelGrey_[d[i * 3]];
+            return;
+        case 5:
+            for (int i = 0; i < n; ++i)
+                out[i] = levelGrey_[std::max({d[i * 3], d[i * 3 + 1], d[i * 3 + 2]})];
+            return;
+        case 6:
+            for (int i = 0; i < n; ++i) out[i] = finish(greyOfColour(d[i * 3], d[i * 3 + 1], d[i * 3 + 2], rule_));
+            return;
+        default:
+            for (int i = 0; i < n; ++i) out[i] = meanGrey_[d[i * 3] + d[i * 3 + 1] + d[i * 3 + 2]];
+            return;
+        }
+    }
+    }
+}
+
+}  // namespace sv

@@ -1,0 +1,96 @@
+#pragma once
+// Turning the pixels of an object's frames into grey intensities: by the frame format, through
+// each frame's own palette, and for colour pixels by the object's brightness rule. Conversion
+// happens on the fly, row by row, so that no grey copy of the frames is kept beside them.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "engine/compute/parameter_fill.h"
+#include "engine/frames/frame_store.h"
+
+namespace sv {
+
+// How the frames of a store are read.
+enum class FrameReading : std::uint8_t {
+    None,        // a format or depth the computation does not read: every grey level stays 0
+    Palette,     // 8-bit bitmap, colour-mapped Targa: index in channel 0, colour from the palette
+    TrueColour,  // 24-bit bitmap, true-colour Targa: channels R, G, B
+    Grey8,       // grey Targa: the level in channel 0, no rule
+    Value16,     // ST-6: the raw 16-bit value, no rule
+};
+
+FrameReading frameReading(const FrameStore& store);
+inline bool readingUsesRule(FrameReading r) { return r == FrameReading::Palette || r == FrameReading::TrueColour; }
+
+// The object's brightness rule with the weights of the weighted sum.
+struct GreyRule {
+    std::int16_t rule = 0;  // 0 none chosen (red), 4 mean, 5 maximum, 6 weighted sum, 7 red, other mean
+    float kR = 0.0f, kG = 0.0f, kB = 0.0f;
+};
+
+// Grey level of a colour pixel (components 0..255) under a rule. The mean and the weighted sum
+// are taken in double precision and stored as single.
+inline float greyOfColour(int R, int G, int B, const GreyRule& r)
+{
+    switch (r.rule) {
+    case 0:
+    case 7: return static_cast<float>(R);
+    case 5: return static_cast<float>(R > G ? (R > B ? R : B) : (G > B ? G : B));
+    case 6:
+        return static_cast<float>(static_cast<double>(G) * r.kG + static_cast<double>(R) * r.kR +
+                                  static_cast<double>(B) * r.kB);
+    default: return static_cast<float>((R + G + B) / 3.0);
+    }
+}
+
+// Gradation correction of a grey value: the table's entry for the value's nearest level (halves
+// round up) is added. Levels outside 0..255 (16-bit values, weights adding up to more than 1,
+// negative weights) take the nearest end entry; a value that is not finite stays uncorrected.
+float correctedGrey(float v, const std::array<float, 256>& correction);
+
+// A pixel of the frames, 1-based, with the slot in which it was met.
+struct ColourPixel {
+    int x = 0, y = 0, slot = 0;
+    friend bool operator==(const ColourPixel&, const ColourPixel&) = default;
+};
+
+// The first pixel whose colour is not grey (red differs from green or from blue) in the order in
+// which the computation walks the frames: columns from the left, each column from the top, the
+// frames of one pixel in slot order. None for frames read without a rule. Runs in parallel.
+std::optional<ColourPixel> firstColourPixel(const FrameStore& store, int frameCount);
+
+// The grey intensities of frame slots 1..frameCount of a store, converted as they are asked for.
+// With a correction table, every value is corrected by its level.
+class FrameGreySource final : public IntensitySource {
+public:
+    FrameGreySource(const FrameStore& store, int frameCount, const GreyRule& rule,
+                    const std::array<float, 256>* correction = nullptr);
+    void row(int slot, int y, float* out) const override { range(slot, y, 1, store_.width, out); }
+    // n values of row y of a slot from column x0 on.
+    void range(int slot, int y, int x0, int n, float* out) const;
+    float at(int slot, int x, int y) const
+    {
+        float v;
+        range(slot, y, x, 1, &v);
+        return v;
+    }
+    FrameReading reading() const { return reading_; }
+    int width() const { return store_.width; }
+    int height() const { return store_.height; }
+    int frameCount() const { return frameCount_; }
+
+private:
+    float finish(float v) const { return correction_ ? correctedGrey(v, *correction_) : v; }
+
+    const FrameStore& store_;
+    int frameCount_;
+    FrameReading reading_;
+    GreyRule rule_;
+    const std::array<float, 256>* correction_;
+    std::array<std::array<float, 256>, kFrameSlots> paletteGrey_{};  // per slot, by index
+    std::array<float, 256> levelGrey_{};                             // a level 0..255 as it is, corrected
+    std::array<float, 766> meanGrey_{};                              // by R + G + B under the mean rule
+};
+
+}  // namespace sv

@@ -1,0 +1,112 @@
+#include "engine/compute/object_fill.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/compute/harmonic_analysis.h"
+
+namespace sv {
+
+GreyRule greyRuleOf(const ImageObject& o)
+{
+    return GreyRule{o.ObjectBrightnessRule, o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue};
+}
+
+namespace {
+
+int frameCountOf(const ImageObject& o) { return o.ObjectFrameCount == 4 ? 4 : 6; }
+
+// The frames describe the object only when they have its size.
+bool framesMatch(const ImageObject& o)
+{
+    return o.frames.width == o.ObjectWidth && o.frames.height == o.ObjectHeight && o.ObjectWidth > 0 &&
+           o.ObjectHeight > 0;
+}
+
+DeficitRecord runPass(ImageObject& o, const std::array<float, 256>* correction, DeficitRecord start)
+{
+    const int N = frameCountOf(o);
+    const FrameGreySource grey(o.frames, N, greyRuleOf(o), correction);
+    if (!framesMatch(o) || grey.reading() == FrameReading::None) {
+        o.table.reset(std::max(o.ObjectWidth, 0), std::max(o.ObjectHeight, 0));
+        start.dopAboveOneCount = 0;
+        return start;
+    }
+    FillInput in;
+    in.width = o.ObjectWidth;
+    in.height = o.ObjectHeight;
+    in.frameCount = N;
+    in.source = &grey;
+    for (int k = 1; k <= 6; ++k) {
+        in.shiftX[k - 1] = o.shiftX(k);
+        in.shiftY[k - 1] = o.shiftY(k);
+    }
+    in.addition = o.ObjectBrightnessAddition;
+    in.fullScale = grey.reading() == FrameReading::Value16 ? kFullScale16 : kFullScale8;
+    start.dopAboveOneCount = 0;
+    return fillParameterTable(in, o.table, start);
+}
+
+std::int32_t clampedCount(std::int64_t n)
+{
+    return static_cast<std::int32_t>(std::min<std::int64_t>(n, std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+std::optional<ColourPixel> greyRulePromptPixel(const ImageObject& o)
+{
+    if (o.ObjectBrightnessRule != 0 || !framesMatch(o)) return std::nullopt;
+    return firstColourPixel(o.frames, frameCountOf(o));
+}
+
+AlignmentCheck checkAlignment(ImageObject& o)
+{
+    AlignmentCheck c;
+    o.ObjectShiftChecked = true;
+    for (int k = 0; k < 6; ++k) {
+        o.FrameShiftX[k] = 0;
+        o.FrameShiftY[k] = 0;
+    }
+    const int N = frameCountOf(o);
+    if (framesMatch(o)) {
+        const FrameGreySource grey(o.frames, N, greyRuleOf(o));
+        c.textures = measureTextures(grey, N);
+    }
+    c.choice = chooseReferenceFrame(c.textures, o.ObjectSynthesizedFrame);
+    o.ReferenceFrame = static_cast<std::int16_t>(c.choice.referenceFrame);
+    return c;
+}
+
+DeficitRecord fillObjectTable(ImageObject& o, float& maxDeficit)
+{
+    DeficitRecord start;
+    start.maxDeficit = maxDeficit;
+    start.maxDeficitX = o.ObjectMaxDeficitX;
+    start.maxDeficitY = o.ObjectMaxDeficitY;
+    const DeficitRecord r = runPass(o, nullptr, start);
+    maxDeficit = r.maxDeficit;
+    o.ObjectMaxDeficitX = r.maxDeficitX;
+    o.ObjectMaxDeficitY = r.maxDeficitY;
+    o.ObjectDopAboveOneCount = clampedCount(r.dopAboveOneCount);
+    return r;
+}
+
+DeficitRecord refillObjectTable(ImageObject& o, const std::array<float, 256>& correction)
+{
+    const DeficitRecord r = runPass(o, &correction, {});
+    o.ObjectDopAboveOneCount = clampedCount(r.dopAboveOneCount);
+    return r;
+}
+
+DeficitRecord ЗаполнениеМассива(ImageObject& o, float& maxBrightnessDeficit, const FillHooks& hooks)
+{
+    if (const auto pixel = greyRulePromptPixel(o); pixel && hooks.askGreyRule) hooks.askGreyRule(*pixel);
+    if (!o.ObjectShiftChecked) {
+        const AlignmentCheck check = checkAlignment(o);
+        if (hooks.showShiftTool) hooks.showShiftTool(check);
+    }
+    return fillObjectTable(o, maxBrightnessDeficit);
+}
+
+}  // namespace sv

@@ -1,0 +1,54 @@
+#pragma once
+// The fill of an object's parameter table from its frames, in the steps the program shows:
+// the question for a grey rule (asked before the pass, at the first colour pixel the pass would
+// meet), the alignment check on the object's first computation, the per-pixel pass with the
+// object's frame shifts, and the refill after a gradation correction. The windows between the
+// steps belong to the caller; `ЗаполнениеМассива` runs them all through callbacks.
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "engine/app/state/image_object.h"
+#include "engine/compute/frame_alignment.h"
+#include "engine/compute/grey_conversion.h"
+#include "engine/compute/parameter_fill.h"
+
+namespace sv {
+
+GreyRule greyRuleOf(const ImageObject& o);
+
+// The pixel at which a computation of the object has to ask for a grey rule: the first colour
+// pixel of its frames while the object has no rule. None when no question is needed.
+std::optional<ColourPixel> greyRulePromptPixel(const ImageObject& o);
+
+struct AlignmentCheck {
+    std::array<FrameTexture, 6> textures{};
+    ReferenceChoice choice;
+};
+
+// The check of the object's first computation: marks the object checked, sets all six frame
+// shifts to 0, measures the frames' texture and stores the chosen reference frame.
+AlignmentCheck checkAlignment(ImageObject& o);
+
+// The per-pixel pass of the fill: re-creates the table and computes every pixel from the frames,
+// each frame sampled at the pixel displaced by its shift. The largest deficit and its pixel are
+// raised from `maxDeficit` and the object's ObjectMaxDeficitX/Y (never lowered); the count of
+// pixels above a degree of 1 is set to this pass's count.
+DeficitRecord fillObjectTable(ImageObject& o, float& maxDeficit);
+
+// The refill after a gradation correction: the same pass with the object's shifts, every grey
+// intensity corrected by its level. It replaces the count of pixels above a degree of 1 and
+// leaves the largest deficit of the fill as it is.
+DeficitRecord refillObjectTable(ImageObject& o, const std::array<float, 256>& correction);
+
+struct FillHooks {
+    // Shows the grey-rule dialog; it may set the object's rule and weights.
+    std::function<void(const ColourPixel&)> askGreyRule;
+    // Shows the frame-shift tool after the check; it may set the object's shifts.
+    std::function<void(const AlignmentCheck&)> showShiftTool;
+};
+
+// The whole fill on one thread: question, check (first computation only), pass.
+DeficitRecord ЗаполнениеМассива(ImageObject& o, float& maxBrightnessDeficit, const FillHooks& hooks = {});
+
+}  // namespace sv

@@ -1,0 +1,16 @@
+#pragma once
+// Numbers written for the user as the program's number patterns write them: "0.00" (fixed
+// decimals) and "0.#" (at most that many decimals), with the system's decimal separator.
+// Halves are rounded away from zero on the exact value of the number.
+#include <string>
+
+namespace sv {
+
+// Pattern "0.000…" with `decimals` decimals: formatFixedPattern(0.12345, 4, ',') == "0,1235".
+std::string formatFixedPattern(double value, int decimals, char separator);
+
+// Pattern "0.#…": at most `decimals` decimals, trailing zeros dropped, no separator when nothing
+// is left after it: formatOptionalDecimals(0.30000001, 1, '.') == "0.3", (2.0, 1) == "2".
+std::string formatOptionalDecimals(double value, int decimals, char separator);
+
+}  // namespace sv

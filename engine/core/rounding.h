@@ -1,0 +1,19 @@
+#pragma once
+// Rounding of a real number to a whole number as the program does it everywhere: to the nearest
+// one, halves to the even neighbour.
+
+namespace sv {
+
+// |v| below 2^51 is rounded by adding and removing 1.5 * 2^52, which drops the fraction in the
+// processor's default round-to-nearest-even mode; larger values (and NaN) come back unchanged.
+inline double roundHalfEven(double v)
+{
+    constexpr double kShift = 6755399441055744.0;
+    if (!(v < 2251799813685248.0 && v > -2251799813685248.0)) return v;
+    return (v + kShift) - kShift;
+}
+
+// The same as a whole number, for geometry (values well within the range of long).
+inline long roundHalfEvenToLong(double v) { return static_cast<long>(roundHalfEven(v)); }
+
+}  // namespace sv

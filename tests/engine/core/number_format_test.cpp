@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/number_format.h"
+
+namespace sv {
+namespace {
+
+TEST(NumberFormat, FixedPattern)
+{
+    struct Case {
+        double v;
+        int decimals;
+        char sep;
+        const char* expected;
+    } cases[] = {
+        {0.12345, 4, ',', "0,1235"}, {0.5, 2, '.', "0.50"},    {2.5, 0, '.', "3"},      {-2.5, 0, '.', "-3"},
+        {0.125, 2, '.', "0.13"},     {9.9996, 3, '.', "10.000"}, {-0.00001, 2, '.', "0.00"}, {1234.5, 1, ',', "1234,5"},
+        {0.0, 4, '.', "0.0000"},     {0.3f, 4, '.', "0.3000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatFixedPattern(c.v, c.decimals, c.sep), c.expected) << c.v;
+}
+
+TEST(NumberFormat, OptionalDecimals)
+{
+    struct Case {
+        double v;
+        int decimals;
+        const char* expected;
+    } cases[] = {
+        {0.30000001, 1, "0,3"}, {2.0, 1, "2"}, {0.96, 1, "1"}, {0.25, 1, "0,3"}, {-0.04, 1, "0"}, {3.14159, 3, "3,142"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatOptionalDecimals(c.v, c.decimals, ','), c.expected) << c.v;
+}
+
+}  // namespace
+}  // namespace sv

@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <memory>
+
+#include "engine/compute/object_fill.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/compute/ComputationStart.h"
+#include "ui/compute/FormCorrection.h"
+#include "ui/compute/FormIntensity.h"
+#include "ui/result/FormChildResult.h"
+#include "ui/shift/FormDisplShift.h"
+
+namespace {
+
+TEST(FormIntensity, FirstCallShowsTheLocaleWeightsAndTheMean)
+{
+    for (char sep : {',', '.'}) {
+        sv::ImageObject o;
+        FormIntensity f(o, sep);
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Преобразование изображения в градации серого"));
+        const QString s(QLatin1Char{sep});
+        EXPECT_EQ(f.Text1->text(), QStringLiteral("0") + s + QStringLiteral("299"));
+        EXPECT_EQ(f.Text2->text(), QStringLiteral("0") + s + QStringLiteral("587"));
+        EXPECT_EQ(f.Text3->text(), QStringLiteral("0") + s + QStringLiteral("114"));
+        EXPECT_EQ(o.BrightnessWeightRed, 0.299f);
+        EXPECT_EQ(o.BrightnessWeightBlue, 0.114f);
+        EXPECT_TRUE(f.Option1->isChecked());
+        EXPECT_EQ(f.Option1->text(), QStringLiteral("Среднее арифметическое: Яркость = (К + З + С)/3"));
+        EXPECT_EQ(f.findChild<QPushButton*>(QStringLiteral("Command1"))->text(), QStringLiteral("Далее"));
+        f.show();
+        QTest::mouseClick(f.Command1, Qt::LeftButton);
+        EXPECT_EQ(o.ObjectBrightnessRule, 4);
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+    }
+}
+
+TEST(FormIntensity, ChoicesStoreTheRuleAtOnceAndOnAccept)
+{
+    struct Case {
+        const char* option;
+        std::int16_t onClick, onAccept;
+        float r, g, b;
+    } cases[] = {
+        {"Option2", 5, 5, 0.299f, 0.587f, 0.114f}, {"Option4", 7, 6, 1, 0, 0},
+        {"Option5", 6, 6, 0, 1, 0},                {"Option6", 6, 6, 0, 0, 1},
+        {"Option3", 6, 6, 0.299f, 0.587f, 0.114f},
+    };
+    for (const Case& c : cases) {
+        sv::ImageObject o;
+        FormIntensity f(o, ',');
+        f.show();
+        auto* option = f.findChild<QRadioButton*>(QLatin1String(c.option));
+        option->click();
+        EXPECT_EQ(o.ObjectBrightnessRule, c.onClick) << c.option;
+        QTest::mouseClick(f.Command1, Qt::LeftButton);
+        EXPECT_EQ(o.ObjectBrightnessRule, c.onAccept) << c.option;
+        EXPECT_EQ(o.BrightnessWeightRed, c.r) << c.option;
+        EXPECT_EQ(o.BrightnessWeightGreen, c.g) << c.option;
+        EXPECT_EQ(o.BrightnessWeightBlue, c.b) << c.option;
+    }
+}
+
+TEST(FormIntensity, WeightBoxesWithoutDigitsRefuseAndTheLastBoxDecides)
+{
+    sv::ImageObject o;
+    FormIntensity f(o, ',');
+    f.show();
+    f.Option3->click();
+    f.Text1->clear();
+    EXPECT_FALSE(f.Command1->isEnabled());
+    EXPECT_EQ(f.Text1->palette().color(QPalette::Text), QColor(100, 80, 0));
+    EXPECT_EQ(o.BrightnessWeightRed, 0.299f) << "the weight keeps its value";
+    QTest::mouseClick(f.Command1, Qt::LeftButton);
+    EXPECT_TRUE(f.isVisible());
+    f.Text3->setText(QStringLiteral("0.2"));
+    EXPECT_TRUE(f.Command1->isEnabled());
+    EXPECT_EQ(o.BrightnessWeightBlue, 0.2f);
+    // Typing changes a weight even under another option.
+    f.Option2->click();
+    f.Text2->setText(QStringLiteral("0,5"));
+    EXPECT_EQ(o.BrightnessWeightGreen, 0.5f);
+    // The accept reads every box again in order; the last one decides, so the empty first box
+    // no longer holds the window and its weight stays as it was.
+    f.Option3->click();
+    QTest::mouseClick(f.Command1, Qt::LeftButton);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(o.ObjectBrightnessRule, 6);
+    EXPECT_EQ(o.BrightnessWeightRed, 0.299f);
+    EXPECT_EQ(o.BrightnessWeightBlue, 0.2f);
+}
+
+TEST(FormIntensity, AnInvalidLastBoxHoldsTheWindow)
+{
+    sv::ImageObject o;
+    FormIntensity f(o, '.');
+    f.show();
+    f.Option3->click();
+    f.Text3->setText(QStringLiteral("abc"));
+    QTest::mouseClick(f.Command1, Qt::LeftButton);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f.Command1->isEnabled());
+    EXPECT_EQ(o.BrightnessWeightBlue, 0.114f);
+}
+
+TEST(FormIntensity, WeightsAlreadySetKeepTheDesignTexts)
+{
+    sv::ImageObject o;
+    o.BrightnessWeightRed = 1;
+    FormIntensity f(o, '.');
+    EXPECT_EQ(f.Text1->text(), QStringLiteral("0,299"));
+    EXPECT_EQ(o.BrightnessWeightRed, 1.0f);
+    f.show();
+    f.Option3->click();
+    EXPECT_EQ(o.BrightnessWeightRed, 0.299f);
+    EXPECT_EQ(o.BrightnessWeightGreen, 0.587f);
+}
+
+TEST(FormCorrection, TextsByFrameCountAndAnswers)
+{
+    {
+        FormCorrection f(150, 100, 100, 3.27f, 4, ',');
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Коррекция кривой воспроизведения"));
+        EXPECT_TRUE(f.Text1->toPlainText().contains(QStringLiteral("мнимыми результатами, что составляет 1,5%")));
+        EXPECT_EQ(f.Label4->text(), QStringLiteral("Добавить к исходной яркости 3,3 единиц?"));
+        f.show();
+        const QString t = f.Text1->toPlainText();
+        EXPECT_TRUE(t.startsWith(QStringLiteral("      На изображении насчитывается 150 точек с ошибочной степенью "
+                                                "линейной поляризации — свыше 1, что составляет 1,5% от общего числа точек.\n")))
+            << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("можно добавить ко всем исходным значениям интенсивности 3,3 единиц интенсивности. "
+                                              "Эта добавка корректна, если")));
+        EXPECT_TRUE(t.endsWith(QStringLiteral("но не затронет азимут.")));
+        for (const char* name : {"Picture1", "Picture2", "Command1", "Command2"})
+            EXPECT_NE(f.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+        QTest::mouseClick(f.Command2, Qt::LeftButton);
+        EXPECT_EQ(f.DialogAnswer(), 6);
+    }
+    {
+        FormCorrection f(7, 10, 10, 1.0f, 6, '.');
+        f.show();
+        EXPECT_TRUE(f.Text1->toPlainText().contains(QStringLiteral("7 точек с ошибочной степенью поляризации — свыше 1, что составляет 7.0%")));
+        EXPECT_TRUE(f.Text1->toPlainText().contains(QStringLiteral("значения степени поляризации не превышающие 1")));
+        QTest::mouseClick(f.Command1, Qt::LeftButton);
+        EXPECT_EQ(f.DialogAnswer(), 0);
+        EXPECT_FALSE(f.isVisible());
+    }
+    {
+        FormCorrection f(1, 3, 3, 2.0f, 5, '.');
+        f.show();
+        EXPECT_TRUE(f.Text1->toPlainText().contains(QStringLiteral("мнимыми результатами")));
+        f.close();
+        EXPECT_EQ(f.DialogAnswer(), 0);
+    }
+    EXPECT_EQ(FormCorrection::oneDecimal(0.15, ','), QStringLiteral("0,2"));
+    EXPECT_EQ(FormCorrection::oneDecimal(0.049, '.'), QStringLiteral("0.0"));
+}
+
+TEST(FormDisplShift, ConfirmLeavesTheShiftsItWasGiven)
+{
+    sv::ImageObject o;
+    o.FrameShiftX[1] = 2;
+    sv::AlignmentCheck check;
+    FormDisplShift f(o, check);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Сравнение и коррекция смещений кадров на целое число пикселей"));
+    f.show();
+    auto* b = f.findChild<QPushButton*>(QStringLiteral("Command6"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), QStringLiteral("Подтвердить смещение и продолжить"));
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(o.shiftX(2), 2);
+}
+
+// The main window with object 1 loaded from four (or six) generated frames.
+struct FlowFixture : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<MDIForm1> w;
+    int redraws = 0;
+    void SetUp() override
+    {
+        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
+        w->showTipsAtStartupEnabled = false;
+        w->exitHook = [] {};
+        w->MDIForm_Load();
+        w->redrawMainMap = [this] { ++redraws; };
+        w->show();
+    }
+    void TearDown() override
+    {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(t)) d->close();
+        w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // 24-bit frames: colour or grey; the pixel (5, 3) has a degree above 1.
+    sv::ImageObject& load(int frames, bool colour, bool overOne = true)
+    {
+        sv::Session& s = w->session();
+        sv::ImageObject& o = s.current();
+        const int W = 12, H = 9;
+        o.ObjectWidth = W;
+        o.ObjectHeight = H;
+        o.frames.reset(W, H, sv::FrameFormat::BM);
+        o.frames.bitsPerPixel = 24;
+        for (int k = 1; k <= frames; ++k) {
+            auto& p = o.frames.slot8(k);
+            for (int y = 1; y <= H; ++y)
+                for (int x = 1; x <= W; ++x) {
+                    const std::size_t i = static_cast<std::size_t>((y - 1) * W + (x - 1)) * 3;
+                    std::uint8_t v = static_cast<std::uint8_t>(60 + 10 * k + 3 * x + 5 * y);
+                    if (overOne && x == 5 && y == 3) v = (k == 1 || k == 2 || k == 5) ? 200 : 0;
+                    p[i] = v;
+                    p[i + 1] = colour ? static_cast<std::uint8_t>(v / 2) : v;
+                    p[i + 2] = v;
+                }
+            o.FrameLoaded[static_cast<std::size_t>(k - 1)] = true;
+            s.CurrentFrameLoaded[static_cast<std::size_t>(k - 1)] = true;
+        }
+        return o;
+    }
+    ComputationStart& cs() { return ComputationStart::of(*w); }
+    // Waits until the computation shows a dialog of the given name or ends.
+    QDialog* waitFor(const char* name)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cs().waitingDialog() || !cs().running(); }, 20000));
+        QDialog* d = cs().waitingDialog();
+        if (!d || d->objectName() != QLatin1String(name)) return nullptr;
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(d->isModal());
+        return d;
+    }
+    void waitForEnd() { EXPECT_TRUE(QTest::qWaitFor([&] { return !cs().running(); }, 20000)); }
+};
+
+TEST_F(FlowFixture, FirstComputationAsksTheRuleShowsTheToolAndOffersTheOffset)
+{
+    sv::ImageObject& o = load(4, true);
+    o.ObjectMaxDeficitX = 2;  // left from an earlier computation
+    w->computationStart();
+    EXPECT_TRUE(cs().running());
+    auto* rule = qobject_cast<FormIntensity*>(waitFor("FormIntensity"));
+    ASSERT_NE(rule, nullptr);
+    EXPECT_TRUE(o.table.empty()) << "the question comes before the pass";
+    rule->Option2->click();
+    QTest::mouseClick(rule->Command1, Qt::LeftButton);
+
+    auto* tool = qobject_cast<FormDisplShift*>(waitFor("FormDisplShift"));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->parentWidget(), w.get());
+    EXPECT_TRUE(o.ObjectShiftChecked);
+    o.FrameShiftX[2] = 1;  // the user's alignment
+    QTest::mouseClick(tool->Command6, Qt::LeftButton);
+
+    auto* offer = qobject_cast<FormCorrection*>(waitFor("FormCorrection"));
+    ASSERT_NE(offer, nullptr);
+    const float deficit = w->session().MaxBrightnessDeficit;
+    EXPECT_GE(deficit, 1.0f);
+    EXPECT_EQ(cs().passCount, 1);
+    QTest::mouseClick(offer->Command2, Qt::LeftButton);
+    waitForEnd();
+    EXPECT_EQ(cs().passCount, 2);
+    EXPECT_EQ(o.ObjectBrightnessAddition, deficit);
+    EXPECT_EQ(o.ObjectFrameCount, 4);
+
+    // The table is the engine's fill with the rule, the shifts and the addition.
+    sv::ImageObject copy = o;
+    float d = deficit;
+    sv::fillObjectTable(copy, d);
+    for (int k = 0; k < sv::kPlaneCount; ++k)
+        EXPECT_EQ(std::memcmp(copy.table.planes[k].data(), o.table.planes[k].data(), o.table.planes[k].size() * 4), 0) << k;
+    EXPECT_EQ(o.shiftX(3), 1);
+
+    // The main window after the computation.
+    EXPECT_EQ(o.ObjectPointX, 5);
+    EXPECT_EQ(o.ObjectPointY, 3);
+    EXPECT_EQ(o.ObjectCornerX, 5);
+    EXPECT_FALSE(w->Command3->isHidden());
+    EXPECT_TRUE(w->menuitem_SaveAs->isEnabled());
+    EXPECT_TRUE(w->menuitem_New->isEnabled());
+    EXPECT_TRUE(w->Command4->isEnabled());
+    EXPECT_FALSE(w->menuitem_Open->isEnabled());
+    EXPECT_FALSE(w->menuitem_SaveAsPPMI->isEnabled());
+    EXPECT_GE(redraws, 1);
+    QMdiSubWindow* sub = w->subWindowFor(w->resultWindow(1, false));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(w->settingsPath()));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A second computation of the object: no question, no tool, the user's shifts kept.
+    w->computationStart();
+    auto* again = qobject_cast<FormCorrection*>(waitFor("FormCorrection"));
+    ASSERT_NE(again, nullptr) << "only the offer is shown again";
+    EXPECT_EQ(o.ObjectBrightnessAddition, 0.0f);
+    again->close();
+    waitForEnd();
+    EXPECT_EQ(o.ObjectBrightnessAddition, 0.0f);
+    EXPECT_EQ(o.shiftX(3), 1);
+}
+
+TEST_F(FlowFixture, RefusedOfferFillsOnceAndKeepsNoAddition)
+{
+    sv::ImageObject& o = load(6, false);
+    auto* composite = w->findChild<QAction*>(QStringLiteral("menuitem_view_polarization"));
+    ASSERT_NE(composite, nullptr);
+    w->session().options.ShowIntensityAsBrightness = true;
+    w->session().options.ShowEllipticityAsBrightness = true;
+    w->computationStart();
+    EXPECT_EQ(composite->text(), QStringLiteral("&Азимут, Степень поляризации и Эллиптичность"));
+    auto* tool = qobject_cast<FormDisplShift*>(waitFor("FormDisplShift"));
+    ASSERT_NE(tool, nullptr) << "grey frames ask no rule";
+    tool->close();
+    auto* offer = qobject_cast<FormCorrection*>(waitFor("FormCorrection"));
+    ASSERT_NE(offer, nullptr);
+    QTest::mouseClick(offer->Command1, Qt::LeftButton);
+    waitForEnd();
+    EXPECT_EQ(cs().passCount, 1);
+    EXPECT_EQ(o.ObjectFrameCount, 6);
+    EXPECT_EQ(o.ObjectBrightnessAddition, 0.0f);
+    EXPECT_EQ(o.ObjectPointX, 5) << "the point is placed at the largest deficit all the same";
+}
+
+TEST_F(FlowFixture, NoDeficitNoDialogAfterTheToolAndTheWholeImageSelected)
+{
+    sv::ImageObject& o = load(4, false, false);
+    auto* composite = w->findChild<QAction*>(QStringLiteral("menuitem_view_polarization"));
+    ASSERT_NE(composite, nullptr);
+    w->computationStart();
+    EXPECT_EQ(composite->text(), QStringLiteral("&Азимут и Степень линейной поляризации"));
+    auto* tool = qobject_cast<FormDisplShift*>(waitFor("FormDisplShift"));
+    ASSERT_NE(tool, nullptr);
+    QTest::mouseClick(tool->Command6, Qt::LeftButton);
+    EXPECT_EQ(waitFor("FormCorrection"), nullptr);
+    waitForEnd();
+    EXPECT_EQ(cs().passCount, 1);
+    EXPECT_EQ(o.ObjectPointX, 1);
+    EXPECT_EQ(o.ObjectPointY, 1);
+    EXPECT_EQ(o.ObjectCornerX, 12);
+    EXPECT_EQ(o.ObjectCornerY, 9);
+    EXPECT_EQ(o.ObjectBrightnessRange, 1);
+    EXPECT_FALSE(o.table.empty());
+}
+
+TEST_F(FlowFixture, BrightnessUpdateRefillsWithTheCorrectionAndTheShifts)
+{
+    sv::ImageObject& o = load(4, false, false);
+    w->computationStart();
+    auto* tool = qobject_cast<FormDisplShift*>(waitFor("FormDisplShift"));
+    ASSERT_NE(tool, nullptr);
+    o.FrameShiftY[1] = -1;
+    tool->close();
+    waitForEnd();
+    w->session().GradationCorrection.fill(2.0f);
+    const int before = redraws;
+    cs().ОбновлениеЯркости();
+    waitForEnd();
+    EXPECT_EQ(redraws, before + 1);
+    EXPECT_EQ(o.table.at(4, 4, sv::PlaneI45), o.frames.channel(2, 4, 3, 0) + 2.0f);
+}
+
+TEST_F(FlowFixture, InputWaitsWhileAPassRunsAndTheWindowCanGoMeanwhile)
+{
+    sv::ImageObject& o = load(4, false);
+    // A larger object, so that the pass is still running when the window goes.
+    o.ObjectWidth = o.ObjectHeight = 600;
+    o.frames.reset(600, 600, sv::FrameFormat::BM);
+    o.frames.bitsPerPixel = 24;
+    for (int k = 1; k <= 4; ++k) o.frames.slot8(k).assign(600u * 600u * 3u, static_cast<std::uint8_t>(40 * k));
+    QPushButton other(QStringLiteral("x"));
+    int clicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++clicks; });
+    other.show();
+    w->computationStart();
+    ASSERT_TRUE(cs().running());
+    // A pass over the frames has started and no event has been processed since: a click is held back.
+    const QPointF at(other.rect().center());
+    QMouseEvent press(QEvent::MouseButtonPress, at, other.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, other.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&other, &press);
+    QCoreApplication::sendEvent(&other, &release);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    // Closing the program while the pass runs waits for it and leaves nothing behind.
+    w.reset();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QCoreApplication::sendEvent(&other, &press);
+    QCoreApplication::sendEvent(&other, &release);
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

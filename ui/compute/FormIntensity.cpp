@@ -1,0 +1,209 @@
+#include "ui/compute/FormIntensity.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "engine/app/number_parsers.h"
+
+namespace {
+
+QLabel* formulaLabel(QWidget* parent, const char* name, const QString& text, const QColor& colour = Qt::black)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    return l;
+}
+
+// A weight as the program writes it: up to three decimals, no trailing zeros.
+QString weightText(float v, char separator)
+{
+    QString s = QString::number(static_cast<double>(v), 'f', 3);
+    while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.')))) {
+        const bool dot = s.endsWith(QLatin1Char('.'));
+        s.chop(1);
+        if (dot) break;
+    }
+    s.replace(QLatin1Char('.'), QLatin1Char(separator));
+    return s;
+}
+
+}  // namespace
+
+FormIntensity::FormIntensity(sv::ImageObject& object, char decimalSeparator, QWidget* parent)
+    : QDialog(parent), o_(object), separator_(decimalSeparator)
+{
+    setObjectName(QStringLiteral("FormIntensity"));
+    setWindowTitle(QStringLiteral("Преобразование изображения в градации серого"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    auto* layout = new QVBoxLayout(this);
+    Text4 = new QPlainTextEdit(this);
+    Text4->setObjectName(QStringLiteral("Text4"));
+    Text4->setReadOnly(true);
+    Text4->setPlainText(QStringLiteral("Изображение со значениями интенсивности содержит цветные точки. \n"
+                                       "Выберите вариант преобразования в градации серого:"));
+    Text4->setFixedHeight(52);
+    layout->addWidget(Text4);
+
+    auto option = [this, layout](const char* name, const QString& text) {
+        auto* b = new QRadioButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        layout->addWidget(b);
+        return b;
+    };
+    Option1 = option("Option1", QStringLiteral("Среднее арифметическое: Яркость = (К + З + С)/3"));
+    Option2 = option("Option2", QStringLiteral("Максимальное значение: Яркость = max(К, З, С)"));
+    Option3 = option("Option3", QStringLiteral("Функция:"));
+    auto* formula = new QHBoxLayout;
+    formula->setContentsMargins(24, 0, 0, 0);
+    auto box = [this](const char* name, const QString& text) {
+        auto* e = new QLineEdit(text, this);
+        e->setObjectName(QLatin1String(name));
+        e->setFixedWidth(52);
+        return e;
+    };
+    Label5 = formulaLabel(this, "Label5", QStringLiteral("Яркость ="));
+    Text1 = box("Text1", QStringLiteral("0,299"));
+    Label1 = formulaLabel(this, "Label1", QStringLiteral("·К"), QColor(128, 0, 0));
+    Label2_0 = formulaLabel(this, "Label2_0", QStringLiteral("+"));
+    Text2 = box("Text2", QStringLiteral("0,587"));
+    Label3 = formulaLabel(this, "Label3", QStringLiteral("·З"), QColor(0, 128, 0));
+    Label2_1 = formulaLabel(this, "Label2_1", QStringLiteral("+"));
+    Text3 = box("Text3", QStringLiteral("0,114"));
+    Label4 = formulaLabel(this, "Label4", QStringLiteral("·С"), QColor(0, 0, 128));
+    for (QWidget* w : std::initializer_list<QWidget*>{Label5, Text1, Label1, Label2_0, Text2, Label3, Label2_1, Text3, Label4})
+        formula->addWidget(w);
+    formula->addStretch(1);
+    layout->addLayout(formula);
+    Option4 = option("Option4", QStringLiteral("Красная составляющая"));
+    Option5 = option("Option5", QStringLiteral("Зелёная составляющая"));
+    Option6 = option("Option6", QStringLiteral("Синяя составляющая"));
+    Command1 = new QPushButton(QStringLiteral("Далее"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Command1);
+    layout->addLayout(buttons);
+    Option1->setChecked(true);
+
+    connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
+    connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
+    connect(Option3, &QRadioButton::clicked, this, [this] { Option3_Click(); });
+    connect(Option4, &QRadioButton::clicked, this, [this] { Option4_Click(); });
+    connect(Option5, &QRadioButton::clicked, this, [this] { Option5_Click(); });
+    connect(Option6, &QRadioButton::clicked, this, [this] { Option6_Click(); });
+    connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
+    connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    Form_Load();
+}
+
+void FormIntensity::Form_Load()
+{
+    switch (o_.ObjectBrightnessRule) {
+    case 4: Option1->setChecked(true); break;
+    case 5: Option2->setChecked(true); break;
+    case 6: Option3->setChecked(true); break;
+    case 7: Option4->setChecked(true); break;
+    default: break;
+    }
+    if (o_.BrightnessWeightRed == 0.0f && o_.BrightnessWeightGreen == 0.0f && o_.BrightnessWeightBlue == 0.0f) {
+        setWeights(0.299f, 0.587f, 0.114f);
+        Text1->setText(weightText(o_.BrightnessWeightRed, separator_));
+        Text2->setText(weightText(o_.BrightnessWeightGreen, separator_));
+        Text3->setText(weightText(o_.BrightnessWeightBlue, separator_));
+    }
+}
+
+void FormIntensity::setRule(std::int16_t rule) { o_.ObjectBrightnessRule = rule; }
+
+void FormIntensity::setWeights(float r, float g, float b)
+{
+    o_.BrightnessWeightRed = r;
+    o_.BrightnessWeightGreen = g;
+    o_.BrightnessWeightBlue = b;
+}
+
+void FormIntensity::Option1_Click() { setRule(4); }
+void FormIntensity::Option2_Click() { setRule(5); }
+
+void FormIntensity::Option3_Click()
+{
+    setRule(6);
+    Text1_Change();
+    Text2_Change();
+    Text3_Change();
+}
+
+void FormIntensity::Option4_Click()
+{
+    setRule(7);
+    setWeights(1, 0, 0);
+}
+
+void FormIntensity::Option5_Click()
+{
+    setRule(6);
+    setWeights(0, 1, 0);
+}
+
+void FormIntensity::Option6_Click()
+{
+    setRule(6);
+    setWeights(0, 0, 1);
+}
+
+void FormIntensity::weightChanged(QLineEdit* box, float& weight)
+{
+    const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(box->text().toStdString(), separator_);
+    QPalette p = box->palette();
+    if (!a.DegreesText.empty() || !a.MinutesText.empty() || !a.SecondsText.empty()) {
+        weight = a.ParsedDegrees;
+        p.setColor(QPalette::Text, palette().color(QPalette::Text));
+        Command1->setEnabled(true);
+    } else {
+        p.setColor(QPalette::Text, QColor(100, 80, 0));
+        Command1->setEnabled(false);
+    }
+    box->setPalette(p);
+}
+
+void FormIntensity::Text1_Change() { weightChanged(Text1, o_.BrightnessWeightRed); }
+void FormIntensity::Text2_Change() { weightChanged(Text2, o_.BrightnessWeightGreen); }
+void FormIntensity::Text3_Change() { weightChanged(Text3, o_.BrightnessWeightBlue); }
+
+void FormIntensity::Command1_Click()
+{
+    if (Option1->isChecked()) setRule(4);
+    if (Option2->isChecked()) setRule(5);
+    if (Option3->isChecked()) {
+        setRule(6);
+        Text1_Change();
+        Text2_Change();
+        Text3_Change();
+        if (!Command1->isEnabled()) return;
+    }
+    if (Option4->isChecked()) {
+        setRule(6);
+        setWeights(1, 0, 0);
+    }
+    if (Option5->isChecked()) {
+        setRule(6);
+        setWeights(0, 1, 0);
+    }
+    if (Option6->isChecked()) {
+        setRule(6);
+        setWeights(0, 0, 1);
+    }
+    accept();
+}

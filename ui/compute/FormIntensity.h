@@ -1,0 +1,56 @@
+#pragma once
+// The choice of how coloured frames become grey intensities: the mean, the maximum, a weighted
+// sum or one colour component. Every choice is stored for the object at once.
+#include <QDialog>
+
+#include "engine/app/state/image_object.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+class FormIntensity : public QDialog {
+    Q_OBJECT
+public:
+    FormIntensity(sv::ImageObject& object, char decimalSeparator, QWidget* parent = nullptr);
+
+    QPlainTextEdit* Text4 = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QRadioButton* Option3 = nullptr;
+    QRadioButton* Option4 = nullptr;
+    QRadioButton* Option5 = nullptr;
+    QRadioButton* Option6 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2_0 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label2_1 = nullptr;
+    QLabel* Label4 = nullptr;
+    QPushButton* Command1 = nullptr;
+
+    void Form_Load();
+    void Option1_Click();
+    void Option2_Click();
+    void Option3_Click();
+    void Option4_Click();
+    void Option5_Click();
+    void Option6_Click();
+    void Text1_Change();
+    void Text2_Change();
+    void Text3_Change();
+    void Command1_Click();
+
+private:
+    void setRule(std::int16_t rule);
+    void setWeights(float r, float g, float b);
+    void weightChanged(QLineEdit* box, float& weight);
+
+    sv::ImageObject& o_;
+    char separator_;
+};

@@ -1,0 +1,370 @@
+#include "ui/maps/Form1Options.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStyle>
+#include <algorithm>
+#include <cstdint>
+#include <cmath>
+
+#include "ui/app/MDIForm1.h"
+#include "ui/core/PictureBox.h"
+#include "ui/maps/DisplayModeMenus.h"
+#include "ui/maps/preview_wheel.h"
+#include "ui/maps/redraw.h"
+
+namespace {
+
+// The dialog's design is laid out in twips, 15 to a pixel.
+int px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+QRect tw(int left, int top, int width, int height) { return {px(left), px(top), px(width), px(height)}; }
+
+// A slider that reports the release of a mouse button after the slider has handled it, so the
+// value read then is the one the press or drag left.
+class ReleaseSlider : public QSlider {
+public:
+    using QSlider::QSlider;
+    std::function<void()> onMouseUp;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        QSlider::mouseReleaseEvent(e);
+        if (onMouseUp) onMouseUp();
+    }
+};
+
+// Check boxes and option buttons do not wrap their captions: break the caption into lines that
+// fit the control's width. The caption itself stays the accessible name.
+void wrapCaption(QAbstractButton* b, const QString& caption)
+{
+    const QFontMetrics fm(b->font());
+    const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
+    const QStyle* st = b->style();
+    const int room = b->width() - 2 -
+                     st->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth) -
+                     st->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing);
+    QStringList lines;
+    QString line;
+    for (const QString& word : caption.split(QLatin1Char(' '))) {
+        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && fm.horizontalAdvance(candidate) > room) {
+            lines << line;
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.isEmpty()) lines << line;
+    b->setText(lines.join(QLatin1Char('\n')));
+    b->setAccessibleName(caption);
+    // A font wider than the design's may need a little more height than the design gives.
+    b->resize(b->width(), std::max(b->height(), b->sizeHint().height()));
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& r)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(r);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, const QRect& r)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(r);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPixmap arrow(bool up)
+{
+    QPixmap pm(5, 3);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    for (int row = 0; row < 3; ++row) {
+        const int half = up ? row : 2 - row;
+        p.drawLine(2 - half, row, 2 + half, row);
+    }
+    return pm;
+}
+
+void paintWheel(PictureBox* box, int size, float range, bool intensity)
+{
+    box->clear();
+    const QImage wheel = previewWheelImage(size, range, intensity, box->backColor());
+    if (wheel.isNull()) return;
+    QPainter p(&box->surface());
+    p.drawImage(0, 0, wheel);
+    p.end();
+    box->update();
+}
+
+const char* const kLabel1FourFrames = "Падение насыщенности в зависимости от уменьшения степени линейной поляризации";
+const char* const kLabel1SixFrames = "Падение насыщенности в зависимости от уменьшения степени поляризации";
+
+}  // namespace
+
+
+Form1Options::Form1Options(MDIForm1& main) : QDialog(&main), main_(main)
+{
+    setObjectName(QStringLiteral("Form1Options"));
+    setWindowTitle(QStringLiteral("Параметры отображения"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    setFixedSize(px(6105), px(4815));
+    writeSettings = [this] { (void)main_.ЗаписьОбщихНастроек(); };
+    // A small dialog font, as the design's: the captions are broken into lines for that size.
+    QFont f = font();
+    f.setPointSizeF(7.5);
+    setFont(f);
+
+    Frame1 = new QGroupBox(QStringLiteral("Отображение цветов поляризационной картины"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(tw(15, 0, 6000, 3435));
+
+    Check1 = new QCheckBox(Frame1);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setGeometry(tw(120, 240, 3135, 615));
+    wrapCaption(Check1, QStringLiteral("Отображать интенсивность на изображении азимута и степени линейной поляризации"));
+    Label4 = makeLabel(Frame1, "Label4", QStringLiteral("(снижается восприятие изменений степени линейной поляризации)"),
+                       tw(120, 720, 3035, 495));
+    Option1 = new QRadioButton(Frame1);
+    Option1->setObjectName(QStringLiteral("Option1"));
+    Option1->setGeometry(tw(120, 1080, 2415, 615));
+    Option2 = new QRadioButton(Frame1);
+    Option2->setObjectName(QStringLiteral("Option2"));
+    Option2->setGeometry(tw(1200, 480, 1935, 495));
+    Check2 = new QCheckBox(Frame1);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    Check2->setGeometry(tw(3368, 240, 2550, 975));
+    wrapCaption(Check2, QStringLiteral("Окрасить точки, в которых возможен выход интенсивности за пределы яркостного "
+                                       "диапазона не меньше, чем"));
+    Label5 = makeLabel(Frame1, "Label5", QStringLiteral("на"), tw(3640, 1310, 375, 255));
+    Text1 = new QLineEdit(QStringLiteral("2"), Frame1);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(tw(3930, 1275, 495, 285));
+    Label6 = makeLabel(Frame1, "Label6", QStringLiteral("исходных кадрах."), tw(4725, 1305, 1190, 495));
+    Label1 = makeLabel(Frame1, "Label1", QString(), tw(1080, 1740, 3735, 615));
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label3 = makeLabel(Frame1, "Label3", QStringLiteral("Расширить диапазон"), tw(120, 1795, 1095, 495));
+    Label2 = makeLabel(Frame1, "Label2", QStringLiteral("Сузить диапазон"), tw(4800, 1795, 1095, 495));
+    const QColor ground = palette().color(QPalette::Window);
+    Picture1 = new PictureBox(Frame1, ground);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(tw(240, 2280, 855, 855));
+    Picture2 = new PictureBox(Frame1, ground);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setGeometry(tw(4920, 2280, 855, 855));
+    auto* slider = new ReleaseSlider(Qt::Horizontal, Frame1);
+    Slider1 = slider;
+    Slider1->setObjectName(QStringLiteral("Slider1"));
+    Slider1->setGeometry(tw(1080, 2520, 3855, 615));
+    Slider1->setRange(0, 99);
+    Slider1->setSingleStep(5);
+    Slider1->setPageStep(5);
+    Slider1->setTickInterval(5);
+    Slider1->setTickPosition(QSlider::TicksBelow);
+    slider->onMouseUp = [this] { Slider1_MouseUp(); };
+
+    Command5 = makeButton(this, "Command5", QString(), tw(4440, 1230, 255, 195));
+    Command5->setIcon(QIcon(upArrowPicture()));
+    Command5->setIconSize(QSize(5, 3));
+    Command6 = makeButton(this, "Command6", QString(), tw(4440, 1455, 255, 195));
+    Command6->setIcon(QIcon(downArrowPicture()));
+    Command6->setIconSize(QSize(5, 3));
+    Command1 = makeButton(this, "Command1", QStringLiteral("&OK"), tw(3960, 3480, 1335, 375));
+    Command1->setDefault(true);
+    Command2 = makeButton(this, "Command2", QStringLiteral("Отмена"), tw(3960, 3900, 1335, 375));
+    Command3 = makeButton(this, "Command3", QStringLiteral("&Предпросмотр"), tw(120, 4350, 1335, 375));
+    Command4 = makeButton(this, "Command4", QStringLiteral("&Справка"), tw(3960, 4350, 1335, 375));
+    Command4->setEnabled(false);
+    Picture3 = new PictureBox(this, ground);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    Picture3->setGeometry(tw(2040, 3510, 1215, 1215));
+
+    // The two end pictures of the slider: a wide and a narrow saturation range.
+    paintWheel(Picture1, Picture1->width(), 1.0f, false);
+    paintWheel(Picture2, Picture2->width(), 0.25f, false);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+}
+
+QPixmap Form1Options::upArrowPicture() { return arrow(true); }
+QPixmap Form1Options::downArrowPicture() { return arrow(false); }
+
+float Form1Options::saturationRangeForSlider(int position) { return static_cast<float>(1.0 - position / 100.0); }
+
+int Form1Options::sliderForSaturationRange(float range)
+{
+    // Rounded: the position that gave a range comes back as the same position at the next load.
+    const double position = (1.0 - static_cast<double>(range)) * 100.0;
+    if (!std::isfinite(position)) return 0;
+    return static_cast<int>(std::clamp<long>(std::lround(position), 0, 99));
+}
+
+sv::DisplayOptions& Form1Options::options() { return main_.session().options; }
+
+int Form1Options::objectFrameCount() const { return main_.session().current().ObjectFrameCount; }
+
+bool Form1Options::framesOneToFourLoaded() const { return main_.session().current().framesOneToFourLoaded(); }
+
+void Form1Options::redrawMap()
+{
+    setBusyPointer();
+    ПерерисовкаГлавногоИзображения(main_);
+    setDefaultPointer();
+}
+
+void Form1Options::Form_Load()
+{
+    const sv::DisplayOptions& o = options();
+    saved_ = o;
+    previewed_ = false;
+    Slider1->setValue(sliderForSaturationRange(o.SaturationRange));
+    Check1->setChecked(o.ShowIntensityAsBrightness);
+    Check2->setChecked(o.MarkOverRangePoints);
+    Text1->setText(QString::number(o.OverRangeMinFrames));
+    Frame1->move(3, Frame1->y());
+
+    const bool four = objectFrameCount() == 4;
+    Label4->setVisible(four);
+    Check1->setVisible(four);
+    Option1->setVisible(!four);
+    Option2->setVisible(!four);
+    if (!four) {
+        // Neither, either or (ellipticity winning) one of the two may be selected.
+        Option1->setAutoExclusive(false);
+        Option2->setAutoExclusive(false);
+        Option1->setChecked(o.ShowIntensityAsBrightness && !o.ShowEllipticityAsBrightness);
+        Option2->setChecked(o.ShowEllipticityAsBrightness);
+        Option1->setAutoExclusive(true);
+        Option2->setAutoExclusive(true);
+    }
+    Label1->setText(QString::fromUtf8(four ? kLabel1FourFrames : kLabel1SixFrames));
+
+    Check1->setGeometry(tw(120, 240, 3135, 743));
+    Label4->setGeometry(px(120), Check1->y() + Check1->height() + 1, px(3135), px(495));
+    Option1->setGeometry(tw(120, 240, 3100, 585));
+    Option2->setGeometry(tw(120, 870, 3100, 595));
+    wrapCaption(Option1, QStringLiteral("Отображать интенсивность яркостью на поляризационной картине "
+                                        "(Азимут-Степ.поляр.-Элл-ть)"));
+    wrapCaption(Option2, QStringLiteral("Отображать эллиптичность яркостью на поляризационной картине "
+                                        "(Азимут-Степ.поляр.-Инт-ть)"));
+    DrawPreviewWheel();
+}
+
+void Form1Options::Slider1_MouseUp()
+{
+    options().SaturationRange = saturationRangeForSlider(Slider1->value());
+    DrawPreviewWheel();
+}
+
+void Form1Options::DrawPreviewWheel()
+{
+    const sv::DisplayOptions& o = options();
+    paintWheel(Picture3, Picture3->width(), o.SaturationRange, o.ShowIntensityAsBrightness);
+}
+
+void Form1Options::Command3_Click()
+{
+    if (!framesOneToFourLoaded()) return;
+    sv::DisplayOptions& o = options();
+    o.SaturationRange = saturationRangeForSlider(Slider1->value());
+    // Check1 also holds the loaded choice for six-frame objects, where it is hidden.
+    o.ShowIntensityAsBrightness = Check1->isChecked();
+    redrawMap();
+    previewed_ = true;
+}
+
+void Form1Options::Command4_Click() {}
+
+void Form1Options::Command5_Click()
+{
+    sv::DisplayOptions& o = options();
+    if (o.OverRangeMinFrames >= objectFrameCount()) return;
+    ++o.OverRangeMinFrames;
+    Text1->setText(QString::number(o.OverRangeMinFrames));
+}
+
+void Form1Options::Command6_Click()
+{
+    sv::DisplayOptions& o = options();
+    if (o.OverRangeMinFrames < 2) return;
+    --o.OverRangeMinFrames;
+    Text1->setText(QString::number(o.OverRangeMinFrames));
+}
+
+void Form1Options::Text1_Change()
+{
+    const QString t = Text1->text();
+    if (t.size() == 1 && t[0] >= QLatin1Char('1') && t[0] <= QLatin1Char('9'))
+        options().OverRangeMinFrames = t[0].unicode() - '0';
+}
+
+void Form1Options::Command1_Click()
+{
+    sv::DisplayOptions& o = options();
+    QAction* composite = main_.displayModeMenus() ? main_.displayModeMenus()->menuitem_view_polarization : nullptr;
+    auto setCaption = [composite](const QString& c) {
+        if (composite) composite->setText(c);
+    };
+    if (objectFrameCount() == 4) {
+        o.ShowIntensityAsBrightness = Check1->isChecked();
+        setCaption(o.ShowIntensityAsBrightness ? QStringLiteral("&Азимут, степень линейной поляризации и интенсивность")
+                                               : QStringLiteral("&Азимут и степень линейной поляризации"));
+    } else {
+        o.ShowIntensityAsBrightness = Option1->isChecked();
+        if (o.ShowIntensityAsBrightness) setCaption(QStringLiteral("&Азимут, степень поляризации и интенсивность"));
+        o.ShowEllipticityAsBrightness = Option2->isChecked();
+        if (o.ShowEllipticityAsBrightness) setCaption(QStringLiteral("&Азимут, степень поляризации и эллиптичность"));
+    }
+    o.MarkOverRangePoints = Check2->isChecked();
+    main_.menuitem_view_overintens->setChecked(o.MarkOverRangePoints);
+
+    const bool changed = o.ShowIntensityAsBrightness != saved_.ShowIntensityAsBrightness ||
+                         o.MarkOverRangePoints != saved_.MarkOverRangePoints ||
+                         o.OverRangeMinFrames != saved_.OverRangeMinFrames ||
+                         o.SaturationRange != saved_.SaturationRange ||
+                         o.ShowEllipticityAsBrightness != saved_.ShowEllipticityAsBrightness;
+    if (changed) {
+        // An object whose frames are not all there has no map to draw yet.
+        if (framesOneToFourLoaded()) redrawMap();
+        if (writeSettings) writeSettings();
+    }
+    accept();
+}
+
+void Form1Options::Command2_Click()
+{
+    sv::DisplayOptions& o = options();
+    o.ShowIntensityAsBrightness = saved_.ShowIntensityAsBrightness;
+    o.SaturationRange = saved_.SaturationRange;
+    o.MarkOverRangePoints = saved_.MarkOverRangePoints;
+    o.OverRangeMinFrames = saved_.OverRangeMinFrames;
+    // A preview has drawn the map with options that are now taken back: draw it as it was.
+    if (previewed_ && framesOneToFourLoaded()) redrawMap();
+    previewed_ = false;
+    QDialog::reject();
+}
+
+void Form1Options::reject() { Command2_Click(); }
