@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/app/state/image_object.h"
+#include "engine/core/rounding.h"
 #include "engine/result/selection.h"
 
 namespace sv {
@@ -113,7 +114,7 @@ Result<EllipseFit> fitSphereBoundary(const RimPoints& points, int W, int H)
             while (gy <= H) {
                 focalSums(rim, fx, fy, fx, static_cast<double>(gy), s);
                 const float spread = spreadOf(s);
-                const long long step = static_cast<long long>(std::nearbyint(static_cast<double>(spread))) / 17;
+                const long long step = static_cast<long long>(roundHalfEven(static_cast<double>(spread))) / 17;
                 if (spread < columnBest) {
                     columnBest = spread;
                     if (spread < bestV) {

@@ -7,6 +7,8 @@
 
 #include "engine/compute/pixel_parameters.h"
 #include "engine/compute/pixel_values.h"
+#include "engine/core/number_format.h"
+#include "engine/core/rounding.h"
 #include "engine/result/selection.h"
 
 namespace sv {
@@ -45,10 +47,10 @@ DrawOp bar(double y, Rgb c) { return filled(0, 84, 12, static_cast<float>(y), c)
 
 std::string azimuthText(double az, char sep)
 {
-    return "Азимут = " + readoutNumber(az, 3, sep) + " рад.(" + readoutNumber(degrees(az), 2, sep) + "°)";
+    return "Азимут = " + formatFixedPattern(az, 3, sep) + " рад.(" + formatFixedPattern(degrees(az), 2, sep) + "°)";
 }
 
-long long roundLong(double v) { return static_cast<long long>(std::nearbyint(v)); }
+long long roundLong(double v) { return static_cast<long long>(roundHalfEven(v)); }
 
 // ---- Cursor pictures -------------------------------------------------------------------------
 
@@ -162,22 +164,6 @@ Rgb rgbClamped(double r, double g, double b)
     return {c(r), c(g), c(b)};
 }
 
-std::string readoutNumber(double v, int decimals, char separator)
-{
-    if (!std::isfinite(v)) v = 0.0;
-    // Halves go away from zero, as number patterns round.
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = v * scale;
-    if (std::fabs(scaled) < 1e15) v = std::round(scaled) / scale;
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string s = buf;
-    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);  // no "-0.000"
-    for (char& ch : s)
-        if (ch == '.') ch = separator;
-    return s;
-}
-
 std::optional<ReadoutPixel> readoutPixelAt(const PixelParameters& t, int x, int y)
 {
     if (t.empty() || x < 1 || y < 1 || x > t.width || y > t.height) return std::nullopt;
@@ -240,7 +226,7 @@ PanelReadout panelReadout(const ReadoutPixel& p, const ReadoutObject& o, int x, 
     const Rgb barColour = four ? Rgb{0, 0, 128} : Rgb{0, 48, 128};
     const Rgb excessColour = four ? Rgb{0, 32, 255} : Rgb{0, 80, 255};
     if (four) {
-        r.label2 = e != 0.0 ? "Угол эллип-ти -" + readoutNumber(chiDeg, 1, sep) + "° — " + readoutNumber(chiDeg, 1, sep) + "°"
+        r.label2 = e != 0.0 ? "Угол эллип-ти -" + formatFixedPattern(chiDeg, 1, sep) + "° — " + formatFixedPattern(chiDeg, 1, sep) + "°"
                             : "Угол эллип-ти 0° - линейная поляризация";
     } else {
         if (e == 1.0)
@@ -248,14 +234,14 @@ PanelReadout panelReadout(const ReadoutPixel& p, const ReadoutObject& o, int x, 
         else if (e == -1.0)
             r.label2 = "Угол эллип-ти -45° - круговая поляризация";
         else if (e != 0.0)
-            r.label2 = "Угол эллип-ти = " + readoutNumber(chiDeg, 2, sep) + "°";
+            r.label2 = "Угол эллип-ти = " + formatFixedPattern(chiDeg, 2, sep) + "°";
         else
             r.label2 = p.dop != 0.0f ? "Угол эллип-ти 0° - линейная поляризация" : "Угол эллип-ти произв-ый";
     }
-    if (!live) r.label1 = degreeWords + readoutNumber(D, 3, sep);
+    if (!live) r.label1 = degreeWords + formatFixedPattern(D, 3, sep);
     if (D > 0.0f && D <= 1.0f) {
         r.picture1.ops.push_back(bar(84.0 - 84.0 * D, barColour));
-        if (live) r.label1 = degreeWords + readoutNumber(D, 3, sep);
+        if (live) r.label1 = degreeWords + formatFixedPattern(D, 3, sep);
         r.label3 = azimuthText(p.azimuth, sep);
     } else if (D == 0.0f) {
         if (live) r.label1 = degreeWords + "0";
@@ -265,7 +251,7 @@ PanelReadout panelReadout(const ReadoutPixel& p, const ReadoutObject& o, int x, 
         r.picture1.ops.push_back(filled(0, 84, 12, 0, barColour));
         const int ex = roundToEvenInt((static_cast<double>(D) - 1.0) * 84.0);
         r.picture1.ops.push_back(box(0, 0, 12, static_cast<float>(ex), excessColour));
-        if (live) r.label1 = degreeWords + readoutNumber(D, 3, sep);
+        if (live) r.label1 = degreeWords + formatFixedPattern(D, 3, sep);
         r.label3 = azimuthText(p.azimuth, sep);
     }
     if (live) r.cursorIndex = cursorPictureIndex(p, o.frameCount, o.add);
@@ -294,7 +280,7 @@ PanelReadout panelReadout(const ReadoutPixel& p, const ReadoutObject& o, int x, 
                        std::to_string(static_cast<long long>(std::floor(p.deficit))) + " ед. интенсивности";
         else
             r.label5 = "Сбой гарм. анализа";
-        r.label2 = "Угол эллип-ти ±i·" + readoutNumber(chiDeg, 1, sep) + "°";
+        r.label2 = "Угол эллип-ти ±i·" + formatFixedPattern(chiDeg, 1, sep) + "°";
         const Rgb c = rgbClamped(-216.0 * e, -90.0 * e, -255.0 * e);
         r.label2Colour = Rgb{106, 0, 255};
         const int L = roundToEvenInt(-84.0 * e);
@@ -347,9 +333,9 @@ PanelReadout panelReadout(const ReadoutPixel& p, const ReadoutObject& o, int x, 
         const float v = 2.0f * (a0 + add);
         const float v10 = 10.0f * v;
         const int decimals = v == std::floor(v) ? 0 : (v10 == std::floor(v10) ? 1 : 2);
-        r.label16 = "Интенсивность = " + readoutNumber(v, decimals, sep);
+        r.label16 = "Интенсивность = " + formatFixedPattern(v, decimals, sep);
     } else {
-        r.label16 = "Интенсивность = " + readoutNumber(a0 + add, 2, sep);
+        r.label16 = "Интенсивность = " + formatFixedPattern(a0 + add, 2, sep);
     }
     return r;
 }

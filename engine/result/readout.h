@@ -105,7 +105,4 @@ struct FigureReadout {
 FigureReadout figureReadout(const ReadoutPixel& p, const ReadoutObject& o, const FigureVisibility& v,
                             float infoEllipticity2);
 
-// Number text with a fixed number of decimals and the given separator.
-std::string readoutNumber(double v, int decimals, char separator);
-
 }  // namespace sv

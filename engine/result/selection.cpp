@@ -1,5 +1,7 @@
 #include "engine/result/selection.h"
 
+#include "engine/core/rounding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +11,7 @@ namespace sv {
 
 int roundToEvenInt(double v)
 {
-    const double r = std::nearbyint(v);  // default rounding mode: to nearest, ties to even
+    const double r = roundHalfEven(v);
     if (!(r > -2147483648.0)) return std::numeric_limits<int>::min();
     if (!(r < 2147483647.0)) return std::numeric_limits<int>::max();
     return static_cast<int>(r);
@@ -28,8 +30,8 @@ PointerPixel pixelUnderPointer(double x, double y, int zoom, int width, int heig
         if (v > static_cast<double>(hi)) return hi;
         return std::min(static_cast<long long>(roundToEvenInt(v)), hi);
     };
-    p.mouseX = static_cast<int>(clampTo(std::nearbyint(x), maxX));
-    p.mouseY = static_cast<int>(clampTo(std::nearbyint(y), maxY));
+    p.mouseX = static_cast<int>(clampTo(roundHalfEven(x), maxX));
+    p.mouseY = static_cast<int>(clampTo(roundHalfEven(y), maxY));
     p.mapX = p.mouseX / zoom + 1;
     p.mapY = p.mouseY / zoom + 1;
     return p;
