@@ -22,7 +22,6 @@
 
 #include "engine/app/state/session.h"
 #include "engine/maps/raster.h"
-#include "engine/result/activation.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/compute/S3Indicator.h"
 #include "ui/core/PictureBox.h"
@@ -442,8 +441,12 @@ void FormChildResult::Form_Activate()
 {
     MDIForm1* m = mainWindow();
     if (!m) return;
-    m->setCurrentObject(objectIndex_);
     sv::Session& s = m->session();
+    const int modeBefore = s.DisplayMode;
+    m->setCurrentObject(objectIndex_);
+    // The display-mode menus follow the object's frame count; a mode the object cannot show
+    // falls back to the composite map.
+    m->updateDisplayModeMenus();
     const sv::ImageObject& o = s.object(objectIndex_);
     setMenuEnabled("menu_Analiz_radius", o.ObjectSphereFitted);
     setMenuEnabled("menu_Analiz_orkuzhn", o.ObjectSphereFitted);
@@ -452,41 +455,14 @@ void FormChildResult::Form_Activate()
     const int frames = o.ObjectFrameCount;
     if (frames == 4 || frames == 6) {
         const bool six = frames == 6;
-        setMenuCaption("menuitem_view_ellipticity", six ? QStringLiteral("&Эллиптичность эллипса")
-                                                        : QStringLiteral("±&Эллиптичность, если Степень поляризации = 1"));
-        setMenuCaption("menuitem_view_deltafaz",
-                       six ? QStringLiteral("&Разность фаз между Ey и Ex в цветовом тоне; Полярный угол на плоскости S2-0-S3")
-                           : QStringLiteral("±&Разность фаз между Ey и Ex в цветовом тоне; Полярный угол на плоскости S2-0-S3"));
-        setMenuCaption("menuitem_view_deltafaz_bw",
-                       six ? QStringLiteral("Разность фаз между Ey и Ex в диапазоне [0°;360°) Ч/Б; Полярный угол на S2-0-S3")
-                           : QStringLiteral("±Разность фаз между Ey и Ex в диапазоне (-180°;180°] Ч/Б; Полярный угол на S2-0-S3"));
-        setMenuCaption("menu_grad_e_Roberts", six ? QStringLiteral("&Эллиптичности по методу Робертса")
-                                                  : QStringLiteral("Модуля &Эллиптичности по методу Робертса, если Степень поляризации = 1"));
-        setMenuCaption("menu_grad_e_Sobel", six ? QStringLiteral("Эллиптичности по методу Собела")
-                                                : QStringLiteral("Модуля Эллиптичности по методу Собела, если Степень поляризации = 1"));
         if (m->Picture1)
             m->Picture1->setToolTip(six ? QStringLiteral("Степень поляризации") : QStringLiteral("Степень линейной поляризации"));
         if (m->Picture2)
             m->Picture2->setToolTip(six ? QStringLiteral("Эллиптичность усреднённого эллипса поляризации")
                                         : QStringLiteral("Эллиптичность эллипса поляризации для полностью поляризованного излучения"));
-        static const char* const kSixFrameItems[] = {
-            "menuitem_view_DOP", "menuitem_view_DOCP", "menuitem_view_propuskkomp", "menu_grad_propuskanie_Roberts",
-            "menu_grad_propuskanie_Sobel", "menu_grad_DOP_Roberts", "menu_grad_DOP_Sobel", "menu_grad_DOCP_Roberts",
-            "menu_grad_DOCP_Sobel", "menuitem_view_S3", "menuitem_view_plotnost_potoka", "menuitem_view_stepen_elliptichn",
-            "menuitem_view_intensity_polar", "menuitem_view_intensity_nonpolarized", "menuitem_view_intensity_circ_polar",
-            "menuitem_view_intensity_noncirc_polar", "menuitem_view_delta_intensity_polarized_nonpolarized",
-            "menuitem_view_delta_intensity_cir_noncir_polarized", "menu_grad_plotnost_Roberts", "menu_grad_S3_Roberts",
-            "menu_grad_S3_Sobel", "menu_grad_raznfaz_Roberts", "menu_grad_raznfaz_Sobel", "menu_grad_uglaotnosh_Roberts",
-            "menu_Analiz_Koeff_Propuskaniya"};
-        for (const char* name : kSixFrameItems) setMenuVisible(name, six);
-        // A mode the object cannot show falls back to the composite map.
-        const int mode = sv::displayModeForObject(s.DisplayMode, frames);
-        if (mode != s.DisplayMode) {
-            s.DisplayMode = mode;
-            if (auto* a = m->findChild<QAction*>(QStringLiteral("menuitem_view_polarization"))) a->setChecked(true);
-            if (m->redrawMainMap) m->redrawMainMap();
-        }
+        setMenuVisible("menu_Analiz_Koeff_Propuskaniya", six);
     }
+    if (s.DisplayMode != modeBefore && m->redrawMainMap) m->redrawMainMap();
 }
 
 void FormChildResult::Form_LostFocus()

@@ -119,20 +119,3 @@ TEST(MarkerSquare, EdgeRulesWithAndWithoutTheFiveStepTest)
 }  // namespace
 }  // namespace sv
 
-#include "engine/result/activation.h"
-
-namespace sv {
-namespace {
-
-TEST(Activation, SixFrameModesFallBackToTheCompositeMap)
-{
-    EXPECT_EQ(displayModeForObject(12, 4), 0);   // degree of polarization
-    EXPECT_EQ(displayModeForObject(64, 4), 0);
-    EXPECT_EQ(displayModeForObject(12, 6), 12);
-    EXPECT_EQ(displayModeForObject(11, 4), 11);  // degree of linear polarization: any object
-    EXPECT_EQ(displayModeForObject(1, 4), 1);
-    EXPECT_EQ(displayModeForObject(22, 0), 22);  // not computed yet: nothing changes
-}
-
-}  // namespace
-}  // namespace sv

@@ -21,6 +21,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
+#include "ui/maps/DisplayModeMenus.h"
 #include "ui/result/FormSelection.h"
 
 namespace {
@@ -229,6 +230,8 @@ TEST_F(ResultWindows, ActivationAdaptsToTheFrameCount)
     EXPECT_EQ(w->Picture1->toolTip(), QStringLiteral("Степень поляризации"));
     activate(r1);
     EXPECT_EQ(w->session().DisplayMode, 0);
+    EXPECT_TRUE(w->displayModeMenus()->menuitem_view_polarization->isChecked());
+    EXPECT_FALSE(w->displayModeMenus()->menuitem_view_DOP->isVisible());
     EXPECT_EQ(w->Picture1->toolTip(), QStringLiteral("Степень линейной поляризации"));
 }
 
