@@ -149,8 +149,9 @@ MDIForm1::~MDIForm1()
 {
     // A computation still running reads the session: it ends before the session goes.
     delete findChild<ComputationStart*>(QStringLiteral("ComputationStart"), Qt::FindDirectChildrenOnly);
-    // The MDI area reports activations while its windows go with it; this window is gone by then.
-    disconnect(mdiArea, nullptr, this, nullptr);
+    // The MDI area reports activations while its windows go with it; nothing may react to them
+    // once this window is going away (the result windows listen to the area too).
+    if (mdiArea) mdiArea->disconnect();
     // Floating windows that are not children of the MDI area.
     delete formAnaliz2_;
     delete formPolarizInfo_;
@@ -526,7 +527,7 @@ FormChildResult* MDIForm1::resultWindow(int n, bool create)
     if (n < 1 || n > sv::kMaxObjects) return nullptr;
     auto& ref = resultWindows_[static_cast<std::size_t>(n - 1)];
     if (!ref && create) {
-        auto* w = new FormChildResult(n);
+        auto* w = new FormChildResult(n, this);
         w->setAttribute(Qt::WA_DeleteOnClose);
         QMdiSubWindow* sub = mdiArea->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);

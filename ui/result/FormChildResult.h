@@ -1,22 +1,213 @@
 #pragma once
-// The result-map window of one image object: the map with its scroll bars and scales.
+// The result-map window of one image object: the map in a scrollable viewport, the selection
+// tools, the selection's coordinates and the three colour-scale strips. It reads and writes only
+// its own object's data; activating it makes its object current.
+#include <QHash>
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
+#include <QPointer>
 #include <QWidget>
+#include <array>
+#include <functional>
 
+#include "engine/result/ellipse_fit.h"
+#include "engine/result/readout.h"
+#include "engine/result/selection.h"
+
+class QButtonGroup;
+class QFrame;
 class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
 class QScrollBar;
+class QTimer;
+class QToolButton;
 class PictureBox;
+class MDIForm1;
+class FormChildResult;
+class FormSelection;
+namespace sv {
+struct ImageObject;
+struct Raster;
+struct Session;
+}  // namespace sv
+
+// The map picture: the object's map raster, rendered at 1:1 and scaled by the zoom with nearest
+// neighbours when painted, the grid above zoom 2, and the selection markers over it.
+class MapPicture : public QWidget {
+    Q_OBJECT
+public:
+    MapPicture(FormChildResult* owner, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    FormChildResult* owner_;
+};
 
 class FormChildResult : public QWidget {
     Q_OBJECT
 public:
     explicit FormChildResult(int objectIndex, QWidget* parent = nullptr);
-    int objectIndex() const { return objectIndex_; }
+    FormChildResult(int objectIndex, MDIForm1* main, QWidget* parent = nullptr);
+    ~FormChildResult() override;
 
-    PictureBox* Picture11 = nullptr;  // the map
+    int objectIndex() const { return objectIndex_; }
+    // The main window whose session and indicator panel this window uses (found through the
+    // parents when not given).
+    void attach(MDIForm1* main);
+    MDIForm1* mainWindow() const;
+
+    // The map raster of the current display mode at 1:1 (one image pixel per map pixel). A null
+    // image shows the neutral background.
+    void setMapImage(const QImage& image);
+    // The same from the renderer's raster (copied, so the raster may go).
+    void setMapRaster(const sv::Raster& raster);
+    const QImage& mapImage() const { return mapImage_; }
+    // Called when a map is wanted for this object (the renderer's hook).
+    std::function<void(FormChildResult&)> requestMap;
+    // Re-reads the object's size and zoom, sizes the map and places the markers from the
+    // object's selection.
+    void refreshMap();
+
+    // Public operations.
+    void КоординатыУменьшающегосяКвадрата();
+    void Form_Activate();
+    void Form_GotFocus();
+    void Form_LostFocus();
+    void Form_Resize();
+    void HScroll5_Change();
+    void HScroll5_Scroll();
+    void VScroll5_Change();
+    void VScroll5_Scroll();
+    void Option1_Click();
+    void Option2_Click();
+    void Option3_Click();
+    void Option4_Click();
+    void ОтрисовкаИндикаторов();
+    void Timer1_Timer();
+
+    // Map mouse handlers; positions are in map-picture pixels.
+    void Picture11_MouseDown(Qt::MouseButtons buttons, double x, double y);
+    void Picture11_MouseMove(Qt::MouseButtons buttons, double x, double y);
+    void Picture11_MouseUp(Qt::MouseButton button, double x, double y);
+    void Picture11_Leave();
+
+    // Recolours the markers at a blink of the main window's timer.
+    void setMarkerColours(const QColor& markers, const QColor& line, const QColor& ellipse, int borderStyle);
+
+    // State of the window (for the main drawing, the blink and tests).
+    struct Marker {
+        sv::MapRect rect;
+        bool visible = false;
+    };
+    const std::array<Marker, 4>& Shape() const { return shape_; }
+    const sv::MarkerSquare& Shape1() const { return marker_; }
+    bool selectionDragging() const { return dragging_; }
+    bool chosenPointShown() const { return chosenPointShown_; }
+    bool ellipseFitRunning() const { return fitRunning_; }
+    int cursorPictureIndex() const { return shownCursorIndex_; }
+    int zoom() const;
+
+    // The figures of the profile analyses on the map, in map-picture pixels: the line through the
+    // cursor and the circle concentric with the fitted boundary. The analyses place and show them.
+    struct LineFigure {
+        QLineF line;
+        bool visible = false;
+    };
+    struct EllipseFigure {
+        QRectF rect;
+        bool visible = false;
+    };
+    LineFigure Line1;
+    EllipseFigure Ellips2;
+
+    // Controls.
+    QWidget* Picture10 = nullptr;  // the viewport
+    MapPicture* Picture11 = nullptr;
     QScrollBar* HScroll5 = nullptr;
     QScrollBar* VScroll5 = nullptr;
+    QToolButton* Option1 = nullptr;
+    QToolButton* Option2 = nullptr;
+    QToolButton* Option3 = nullptr;
+    QToolButton* Option4 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLabel* Label8 = nullptr;
+    PictureBox* Picture1 = nullptr;
+    PictureBox* Picture2 = nullptr;
+    PictureBox* Picture3 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* LabelMin = nullptr;
+    QLabel* LabelMed = nullptr;
+    QLabel* LabelMax = nullptr;
+    std::array<QLabel*, 6> LabelM1{};
+    std::array<QLabel*, 6> LabelM2{};
+    QFrame* Line2 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+signals:
+    void ellipseFitFinished(bool ok);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    friend class MapPicture;
+    void build();
+    sv::Session* session() const;
+    sv::ImageObject* object() const;
+    void paintMap(QPainter& p, const QRect& exposed);
+    void rearmChosenPoint();
+    void showPanel(const sv::ReadoutPixel& px, int x, int y, sv::ReadoutKind kind);
+    void applyDrawing(PictureBox* box, const sv::Drawing& d);
+    void setCursorPicture(int index, const sv::ReadoutPixel& px);
+    void ellipseClick(int mapX, int mapY);
+    void finishEllipseFit(const sv::Result<sv::EllipseFit>& fit);
+    void setMenuCaption(const char* name, const QString& text);
+    void setMenuEnabled(const char* name, bool enabled);
+    void setMenuVisible(const char* name, bool visible);
+    void showMainButtons(bool command5, bool command6);
+    void startMainBlink();
+
     int objectIndex_;
+    mutable QPointer<MDIForm1> main_;
+    QImage mapImage_;
+    QButtonGroup* tools_ = nullptr;
+    QMetaObject::Connection activationConnection_;
+    bool active_ = false;
+
+    // Window state.
+    std::array<Marker, 4> shape_{};
+    sv::MarkerSquare marker_;
+    bool ellipseShapeVisible_ = false;  // the fitted ellipse drawn as a shape at zoom 1
+    bool centreMarkVisible_ = false;
+    QColor markerColour_{255, 255, 255};
+    QColor ellipseColour_{255, 255, 255};
+    QColor lineColour_{255, 255, 255};
+    int outlineStyle_ = 1;
+    bool dragging_ = false;
+    int dragStartX_ = 0, dragStartY_ = 0;
+    int lastMapX_ = -1, lastMapY_ = -1;  // the pixel read out last on this map
+    bool chosenPointShown_ = false;
+    int viewportRoom_ = 0;
+    int shownCursorIndex_ = 0;
+    QHash<int, QCursor> cursors_;
+    bool fitRunning_ = false;
+    QPointer<FormSelection> shapeDialog_;
 };

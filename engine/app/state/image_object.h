@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/compute/pixel_parameters.h"
 #include "engine/frames/frame_store.h"
@@ -82,6 +83,20 @@ struct ImageObject {
     bool ObjectAskShape = true;
     bool ObjectSphereFitted = false;
     std::int16_t ObjectAnalysisMode = 0;
+    float ObjectEllipseAxisRatio = 0.0f;  // semi-major over semi-minor axis of the fitted ellipse
+    // The rim points clicked for the sphere boundary, (column, row); (0, 0) is an empty slot.
+    // They belong to the object, so clicks on another object's map never mix into this fit.
+    std::array<std::array<std::int32_t, 2>, 4> EllipseClickPoints{};
+    // Bounding box of the fitted ellipse (map pixels, half-pixel adjusted) and its outline: one
+    // horizontal bar per piece, 0-based column and row of its first pixel and its length.
+    float EllipseBoxLeft = 0.0f;
+    float EllipseBoxTop = 0.0f;
+    float EllipseBoxWidth = 0.0f;
+    float EllipseBoxHeight = 0.0f;
+    std::vector<float> EllipseShapeLeft;
+    std::vector<float> EllipseShapeTop;
+    std::vector<float> EllipseShapeWidth;
+    std::vector<std::uint8_t> EllipseShapeVisible;  // 1 when the piece is drawn
 
     // Shape of the object for the neural network.
     float ObjectPlaneSlope = 0.0f;

@@ -22,6 +22,9 @@ void Session::resetToStartup()
     EllipseShapeCount = 1;
     BlinkColourPhase = 0;
     EllipseFitRunning = false;
+    EllipseBlinkPhase = 0;
+    SelectionExists = false;
+    ScaleRatioXY = 1.0f;
     SuppressZoomComboClick = false;
     NetRegularizationType = 1;
     MaxBrightnessDeficit = 0.0f;

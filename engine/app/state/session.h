@@ -56,6 +56,9 @@ struct Session {
     int EllipseShapeCount = 1;
     int BlinkColourPhase = 0;
     bool EllipseFitRunning = false;
+    int EllipseBlinkPhase = 0;
+    bool SelectionExists = false;  // a rectangle, whole image or fitted ellipse was selected
+    float ScaleRatioXY = 1.0f;     // x scale over y scale implied by the latest fitted ellipse
     bool SuppressZoomComboClick = false;  // the source window changes the zoom itself
 
     // The largest brightness deficit of the last fill (its pixel is the object's

@@ -1,0 +1,172 @@
+#include "engine/result/ellipse_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/app/state/image_object.h"
+
+namespace sv {
+namespace {
+
+TEST(RimPoints, ShiftInUntilFourThenReplaceNearest)
+{
+    RimPoints p{};
+    EXPECT_EQ(storeRimPoint(p, 10, 10), 0);
+    storeRimPoint(p, 20, 20);
+    storeRimPoint(p, 30, 30);
+    EXPECT_EQ(p[0], (std::array<int, 2>{30, 30}));
+    EXPECT_EQ(p[1], (std::array<int, 2>{20, 20}));
+    EXPECT_EQ(p[2], (std::array<int, 2>{10, 10}));
+    EXPECT_EQ(p[3], (std::array<int, 2>{0, 0}));
+    storeRimPoint(p, 40, 40);
+    EXPECT_EQ(p[3], (std::array<int, 2>{10, 10}));
+    // Fifth click near (20, 20) (slot 2) replaces it.
+    EXPECT_EQ(storeRimPoint(p, 21, 19), 2);
+    EXPECT_EQ(p[2], (std::array<int, 2>{21, 19}));
+    // Equal distance to (30,30) (slot 1) and (40,40) (slot 0): the lower number wins.
+    EXPECT_EQ(storeRimPoint(p, 35, 35), 0);
+}
+
+TEST(EllipseFit, CircleTieTakesSideBySideFoci)
+{
+    const RimPoints p{{{50, 30}, {70, 50}, {50, 70}, {30, 50}}};
+    auto r = fitSphereBoundary(p, 100, 100);
+    ASSERT_TRUE(r.ok()) << r.error();
+    const EllipseFit& f = *r;
+    EXPECT_FALSE(f.vertical);
+    EXPECT_EQ(f.verticalSpread, 0.0f);
+    EXPECT_EQ(f.horizontalSpread, 0.0f);
+    EXPECT_EQ(f.focusX, 50.0f);
+    EXPECT_EQ(f.rightFocusX, 50.0f);
+    EXPECT_EQ(f.focusY, 50.0f);
+    EXPECT_FLOAT_EQ(f.radius, 20.0f);
+    EXPECT_FLOAT_EQ(f.minorAxis, 20.0f);
+    EXPECT_FLOAT_EQ(f.axisRatio, 1.0f);
+    EXPECT_FLOAT_EQ(f.boxLeft, 29.5f);
+    EXPECT_FLOAT_EQ(f.boxTop, 29.5f);
+    EXPECT_FLOAT_EQ(f.boxWidth, 40.5f);
+    EXPECT_FLOAT_EQ(f.boxHeight, 40.5f);
+    EXPECT_EQ(ellipseBoxText(f), "29 ; 29  —  70 ; 70");
+
+    ASSERT_EQ(f.pieces.size(), 81u);
+    int visible = 0;
+    for (const auto& pc : f.pieces) visible += pc.visible ? 1 : 0;
+    EXPECT_EQ(visible, 80);
+    // Top row: the single pixel (50, 30) -> 0-based column 49, row 29.
+    EXPECT_EQ(f.pieces[0].left, 49.0f);
+    EXPECT_EQ(f.pieces[0].top, 29.0f);
+    EXPECT_EQ(f.pieces[0].width, 1.0f);
+    // Next row: six pixels either side of column 50.
+    EXPECT_EQ(f.pieces[1].top, 30.0f);
+    EXPECT_EQ(f.pieces[1].left, 43.0f);
+    EXPECT_EQ(f.pieces[1].width, 6.0f);
+    EXPECT_EQ(f.pieces[2].left, 50.0f);
+    EXPECT_EQ(f.pieces[2].width, 6.0f);
+    // Bottom row (row 70) is one bar; its second piece is hidden.
+    EXPECT_EQ(f.pieces[79].top, 69.0f);
+    EXPECT_EQ(f.pieces[79].left, 49.0f);
+    EXPECT_EQ(f.pieces[79].width, 1.0f);
+    EXPECT_FALSE(f.pieces[80].visible);
+    // Every row from 31 to 69 has one left and one right bar, which cover the rim pixels.
+    for (std::size_t i = 1; i + 1 < 80; i += 2) {
+        EXPECT_EQ(f.pieces[i].top, f.pieces[i + 1].top);
+        EXPECT_LT(f.pieces[i].left, 50.0f);
+        EXPECT_GE(f.pieces[i + 1].left + f.pieces[i + 1].width - 1.0f, 49.0f);
+        EXPECT_GE(f.pieces[i].width, 1.0f);
+        EXPECT_GE(f.pieces[i + 1].width, 1.0f);
+    }
+}
+
+TEST(EllipseFit, WideAndUprightEllipses)
+{
+    {
+        const RimPoints p{{{50, 30}, {80, 50}, {50, 70}, {20, 50}}};
+        auto r = fitSphereBoundary(p, 100, 100);
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_FALSE(r->vertical);
+        EXPECT_EQ(r->focusX, 28.0f);
+        EXPECT_EQ(r->rightFocusX, 72.0f);
+        EXPECT_EQ(r->focusY, 50.0f);
+        EXPECT_NEAR(r->radius, 29.87, 0.01);
+        EXPECT_NEAR(r->minorAxis, 20.20, 0.01);
+        EXPECT_NEAR(r->scaleRatioXY, 29.87 / 20.20, 0.01);
+    }
+    {
+        const RimPoints p{{{50, 20}, {70, 50}, {50, 80}, {30, 50}}};
+        auto r = fitSphereBoundary(p, 100, 100);
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_TRUE(r->vertical);
+        EXPECT_EQ(r->focusX, 50.0f);
+        EXPECT_EQ(r->focusY, 28.0f);
+        EXPECT_EQ(r->lowerFocusY, 72.0f);
+        EXPECT_NEAR(r->scaleRatioXY, 20.20 / 29.87, 0.01);
+        EXPECT_GT(r->axisRatio, 1.4f);
+    }
+}
+
+TEST(EllipseFit, SameClicksGiveTheSameEllipseEveryTime)
+{
+    const RimPoints a{{{52, 31}, {77, 49}, {51, 68}, {24, 52}}};
+    const RimPoints other{{{50, 20}, {70, 50}, {50, 80}, {30, 50}}};
+    auto first = fitSphereBoundary(a, 100, 100);
+    ASSERT_TRUE(fitSphereBoundary(other, 100, 100).ok());
+    auto second = fitSphereBoundary(a, 100, 100);
+    ASSERT_TRUE(first.ok() && second.ok());
+    EXPECT_EQ(first->focusX, second->focusX);
+    EXPECT_EQ(first->focusY, second->focusY);
+    EXPECT_EQ(first->lowerFocusY, second->lowerFocusY);
+    EXPECT_EQ(first->radius, second->radius);
+    EXPECT_EQ(first->pieces.size(), second->pieces.size());
+}
+
+TEST(EllipseFit, DegenerateClicksAreRefusedWithAMessage)
+{
+    const RimPoints cases[] = {
+        {{{10, 10}, {10, 10}, {10, 10}, {10, 10}}},  // one pixel four times
+        {{{10, 10}, {20, 20}, {10, 10}, {40, 40}}},  // a repeated point
+        {{{10, 10}, {20, 20}, {30, 30}, {40, 40}}},  // one diagonal line
+        {{{10, 5}, {10, 20}, {10, 30}, {10, 40}}},   // one column
+        {{{0, 0}, {20, 20}, {30, 10}, {40, 40}}},    // an empty slot
+        {{{10, 10}, {20, 20}, {30, 10}, {140, 40}}}, // a point outside the map
+    };
+    for (const auto& c : cases) {
+        auto r = fitSphereBoundary(c, 100, 100);
+        EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(r.error().empty());
+    }
+}
+
+TEST(EllipseFit, TinyAndEdgeCutEllipsesStayInsideTheMap)
+{
+    // Four neighbouring pixels: a fit either succeeds with pieces inside the map or is refused.
+    const RimPoints tiny{{{5, 4}, {6, 5}, {5, 6}, {4, 5}}};
+    auto r = fitSphereBoundary(tiny, 10, 10);
+    if (r.ok()) {
+        EXPECT_GE(r->pieces.size(), 2u);
+    }
+    // A circle cut by the right edge of a 60-column map.
+    const RimPoints cut{{{50, 30}, {60, 50}, {50, 70}, {30, 50}}};
+    auto c = fitSphereBoundary(cut, 60, 100);
+    ASSERT_TRUE(c.ok()) << c.error();
+    for (const auto& pc : c->pieces) {
+        EXPECT_GE(pc.left, 0.0f);
+        EXPECT_LE(pc.left + pc.width, 60.0f);
+    }
+}
+
+TEST(EllipseFit, ApplyWritesTheObjectsSelection)
+{
+    const RimPoints p{{{50, 30}, {70, 50}, {50, 70}, {30, 50}}};
+    auto r = fitSphereBoundary(p, 100, 100);
+    ASSERT_TRUE(r.ok());
+    ImageObject o;
+    applyEllipseFit(o, *r);
+    EXPECT_TRUE(o.ObjectSphereFitted);
+    EXPECT_FLOAT_EQ(o.ObjectEllipseRadius, 20.0f);
+    EXPECT_EQ(o.EllipseShapeLeft.size(), 81u);
+    EXPECT_EQ(o.EllipseShapeVisible.back(), 0);
+}
+
+}  // namespace
+}  // namespace sv

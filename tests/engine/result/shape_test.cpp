@@ -1,0 +1,58 @@
+#include "engine/result/shape.h"
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+TEST(SlopeAndDirection, FoldedByRemainder)
+{
+    struct Case {
+        double in;
+        float out;
+    } slopes[] = {{45, 45}, {90, 89.99f}, {-90, -89.99f}, {270, 89.99f}, {200, 20}, {-200, -20},
+                  {360, 180}, {-360, -180}, {180, 180}, {9e12, 180}, {9e12 + 30, 30}};
+    for (const auto& c : slopes) EXPECT_NEAR(foldSlope(c.in), c.out, 1e-3) << c.in;
+    // Values far beyond the float step still end (the typed text can hold any number of digits).
+    const float big = foldSlope(4.3e9 + 45.0);
+    EXPECT_GT(big, -180.0f);
+    EXPECT_LE(big, 180.0f);
+    struct Dir {
+        double in;
+        float out;
+    } dirs[] = {{450, 90}, {-90, 270}, {360, 0}, {0, 0}, {-720, 0}, {8.6e9 + 10, 330}};
+    for (const auto& c : dirs) EXPECT_NEAR(foldDirection(c.in), c.out, 1e-3) << c.in;
+}
+
+TEST(Pictograms, RadiusAndProfile)
+{
+    auto r = directionRadius(90.0f);
+    EXPECT_EQ(r.x2, 32.0f);
+    EXPECT_EQ(r.y2, 0.0f);
+    r = directionRadius(270.0f);
+    EXPECT_EQ(r.x2, 32.0f);
+    EXPECT_EQ(r.y2, 64.0f);
+    r = directionRadius(0.0f);
+    EXPECT_EQ(r.x2, 64.0f);
+    EXPECT_EQ(r.y2, 32.0f);
+
+    auto l = slopeProfile(45.0f, 0.0f);
+    EXPECT_NEAR(l.x1, 15.0, 0.1);
+    EXPECT_NEAR(l.y1, 7.0, 0.1);
+    EXPECT_NEAR(l.x2, 49.0, 0.1);
+    EXPECT_NEAR(l.y2, 41.0, 0.1);
+    l = slopeProfile(0.0f, 0.0f);
+    EXPECT_EQ(l.x1, 8.0f);
+    EXPECT_EQ(l.x2, 56.0f);
+    EXPECT_EQ(l.y1, 24.0f);
+    // Direction 180 negates the tilt: the right end is the upper one.
+    l = slopeProfile(30.0f, 180.0f);
+    EXPECT_LT(l.x2, l.x1);
+    EXPECT_GT(l.y2, l.y1);
+    l = slopeProfile(90.0f, 0.0f);
+    EXPECT_EQ(l.x1, 32.0f);
+    EXPECT_EQ(l.y2, 48.0f);
+}
+
+}  // namespace
+}  // namespace sv

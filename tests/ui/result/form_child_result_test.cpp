@@ -1,0 +1,380 @@
+#include "ui/result/FormChildResult.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "engine/compute/pixel_parameters.h"
+#include "engine/maps/raster.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/core/PictureBox.h"
+#include "ui/core/modal.h"
+#include "ui/maps/DisplayModeMenus.h"
+#include "ui/result/FormSelection.h"
+
+namespace {
+
+// Object n gets a computed table whose mean intensity tells the object and the pixel apart:
+// a0 = 1000 * n + 10 * x + y / 10.
+void fillObject(sv::ImageObject& o, int n, int w, int h, int frames, int zoom)
+{
+    o.ObjectWidth = w;
+    o.ObjectHeight = h;
+    o.ObjectFrameCount = static_cast<std::int16_t>(frames);
+    o.ObjectZoom = zoom;
+    o.table.reset(w, h);
+    for (int y = 1; y <= h; ++y)
+        for (int x = 1; x <= w; ++x) {
+            o.table.at(x, y, sv::PlaneMeanIntensity) = static_cast<float>(1000 * n + 10 * x) + static_cast<float>(y) / 10.0f;
+            o.table.at(x, y, sv::PlaneDolp) = 0.5f;
+            o.table.at(x, y, sv::PlaneDop) = frames == 6 ? 0.25f : 0.0f;
+            o.table.at(x, y, sv::PlaneAzimuth) = 0.3f;
+            o.table.at(x, y, sv::PlaneA2) = 5.0f;
+            for (int k = sv::PlaneI0; k <= sv::PlaneI135; ++k) o.table.at(x, y, k) = 100.0f;
+        }
+}
+
+struct ResultWindows : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<MDIForm1> w;
+    FormChildResult* r1 = nullptr;
+    FormChildResult* r2 = nullptr;
+
+    void SetUp() override
+    {
+        modal::setNonBlocking(true);
+        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
+        w->exitHook = [] {};
+        w->showTipsAtStartupEnabled = false;  // no tip window over the maps
+        w->MDIForm_Load();
+        w->resize(1200, 900);
+        w->show();
+        sv::Session& s = w->session();
+        s.setDecimalSeparator('.');
+        fillObject(s.object(1), 1, 20, 15, 4, 3);
+        fillObject(s.object(2), 2, 30, 25, 6, 2);
+        s.ObjectCount = 2;
+        r1 = open(1);
+        r2 = open(2);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+    void TearDown() override { modal::setNonBlocking(false); }
+
+    FormChildResult* open(int n)
+    {
+        FormChildResult* r = w->resultWindow(n);
+        QMdiSubWindow* sub = w->subWindowFor(r);
+        sub->setWindowTitle(QStringLiteral("Объект № %1").arg(n));
+        sub->resize(700, 500);
+        sub->show();
+        r->refreshMap();
+        return r;
+    }
+    void activate(FormChildResult* r) { w->mdi()->setActiveSubWindow(w->subWindowFor(r)); }
+    // Centre of map pixel (x, y) in the map picture.
+    static QPoint pixel(const FormChildResult* r, int x, int y)
+    {
+        const int z = r->zoom();
+        return QPoint((x - 1) * z + z / 2, (y - 1) * z + z / 2);
+    }
+};
+
+TEST_F(ResultWindows, MovingOverTheMapReadsOutThePixelUnderTheCursor)
+{
+    activate(r1);
+    QTest::mouseMove(r1->Picture11, pixel(r1, 7, 4));
+    EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  7"));
+    EXPECT_EQ(w->Label11->text(), QStringLiteral("Y:  4"));
+    // 2 * (1000 + 70 + 0.4) = 2140.8
+    EXPECT_EQ(w->Label16->text(), QStringLiteral("Интенсивность = 2140.8"));
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("Степень линейной поляризации 0.500"));
+    EXPECT_FALSE(r1->chosenPointShown());
+    // Beyond the map: the last pixel of the object's own size.
+    QTest::mouseMove(r1->Picture11, QPoint(r1->Picture11->width() - 1, r1->Picture11->height() - 1));
+    EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  20"));
+    EXPECT_EQ(w->Label11->text(), QStringLiteral("Y:  15"));
+    // Leaving the map over a scale strip brings the chosen point (1, 1) back once.
+    QTest::mouseMove(r1->Picture1, QPoint(5, 5));
+    EXPECT_TRUE(r1->chosenPointShown());
+    EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  1"));
+    EXPECT_EQ(w->Label16->text(), QStringLiteral("Интенсивность = 1010.10"));
+    EXPECT_TRUE(r1->Shape1().visible);  // the marker square runs
+    // Moving on over another control redraws nothing more until the map has been entered again.
+    w->Label10->setText(QStringLiteral("marker"));
+    QTest::mouseMove(r1->Label2, QPoint(5, 5));
+    EXPECT_EQ(w->Label10->text(), QStringLiteral("marker"));
+    QTest::mouseMove(r1->Picture11, pixel(r1, 3, 3));
+    EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  3"));
+    QTest::mouseMove(r1->Option1, QPoint(5, 5));
+    EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  1"));
+}
+
+TEST_F(ResultWindows, PressDragAndReleaseDrawARectangle)
+{
+    activate(r1);
+    QTest::mouseClick(r1->Option3, Qt::LeftButton);
+    sv::ImageObject& o = w->session().object(1);
+    EXPECT_EQ(o.ObjectSelectionKind, sv::SelectionRectangle);
+    QTest::mousePress(r1->Picture11, Qt::LeftButton, {}, pixel(r1, 10, 10));
+    EXPECT_TRUE(r1->selectionDragging());
+    EXPECT_EQ(r1->Text1->text(), QStringLiteral("10 ; 10"));
+    EXPECT_FALSE(w->Command5->isHidden());
+    QTest::mouseMove(r1->Picture11, pixel(r1, 4, 7));
+    EXPECT_EQ(o.ObjectPointX, 4);
+    EXPECT_EQ(o.ObjectPointY, 7);
+    EXPECT_EQ(o.ObjectCornerX, 10);
+    EXPECT_EQ(o.ObjectCornerY, 10);
+    EXPECT_EQ(r1->Text1->text(), QStringLiteral("4 ; 7  —  10 ; 10"));
+    EXPECT_EQ(r1->Shape()[0].rect, (sv::MapRect{9, 18, 21, 12}));
+    QTest::mouseMove(r1->Picture11, pixel(r1, 12, 9));
+    EXPECT_EQ(r1->Text1->text(), QStringLiteral("10 ; 9  —  12 ; 10"));
+    QTest::mouseRelease(r1->Picture11, Qt::LeftButton, {}, pixel(r1, 12, 9));
+    EXPECT_FALSE(r1->selectionDragging());
+    // The first plane rectangle larger than one pixel asks for the object's shape.
+    EXPECT_FALSE(o.ObjectAskShape);
+    EXPECT_NE(w->findChild<FormSelection*>(), nullptr);
+    EXPECT_TRUE(w->session().SelectionExists);
+
+    // Moving afterwards, with no button held, leaves the rectangle alone.
+    QTest::mouseMove(r1->Picture11, pixel(r1, 2, 2));
+    EXPECT_EQ(o.ObjectPointX, 10);
+    EXPECT_EQ(o.ObjectCornerX, 12);
+    // A release with no press on this map changes nothing either.
+    r1->Picture11_MouseUp(Qt::LeftButton, 0, 0);
+    r1->Picture11_MouseMove(Qt::LeftButton, 3, 3);
+    EXPECT_EQ(o.ObjectPointX, 10);
+    EXPECT_FALSE(r1->selectionDragging());
+}
+
+TEST_F(ResultWindows, ToolsPointWholeImageAndRightPress)
+{
+    activate(r1);
+    sv::ImageObject& o = w->session().object(1);
+    QTest::mouseClick(r1->Option4, Qt::LeftButton);
+    EXPECT_EQ(o.ObjectSelectionKind, sv::SelectionWholeImage);
+    EXPECT_EQ(r1->Text1->text(), QStringLiteral("1 ; 1  —  20 ; 15"));
+    EXPECT_EQ(r1->Shape()[0].rect, (sv::MapRect{0, 0, 60, 45}));
+    EXPECT_EQ(o.ObjectCornerX, 20);
+    // A press with the whole-image tool switches to the rectangle and starts a drag.
+    QTest::mousePress(r1->Picture11, Qt::LeftButton, {}, pixel(r1, 5, 5));
+    EXPECT_EQ(o.ObjectSelectionKind, sv::SelectionRectangle);
+    EXPECT_TRUE(r1->Option3->isChecked());
+    QTest::mouseRelease(r1->Picture11, Qt::LeftButton, {}, pixel(r1, 5, 5));
+    // The point tool narrows the frame to one zoom step.
+    QTest::mouseClick(r1->Option1, Qt::LeftButton);
+    EXPECT_EQ(o.ObjectSelectionKind, sv::SelectionPoint);
+    EXPECT_EQ(r1->Shape()[0].rect.width, 3);
+    EXPECT_TRUE(w->Command5->isHidden());
+    QTest::mousePress(r1->Picture11, Qt::LeftButton, {}, pixel(r1, 6, 8));
+    QTest::mouseRelease(r1->Picture11, Qt::LeftButton, {}, pixel(r1, 6, 8));
+    EXPECT_EQ(r1->Text1->text(), QStringLiteral("6 ; 8"));
+    EXPECT_EQ(o.ObjectPointX, 6);
+    EXPECT_FALSE(w->Command3->isHidden());
+    // A right press starts the marker square around the chosen point, not the pointer.
+    QTest::mousePress(r1->Picture11, Qt::RightButton, {}, pixel(r1, 2, 2));
+    EXPECT_TRUE(r1->Shape1().visible);
+    EXPECT_EQ(r1->Shape1().centreX, 6 * 3 - 2);
+    EXPECT_EQ(o.ObjectPointX, 6);
+    QTest::mouseRelease(r1->Picture11, Qt::RightButton, {}, pixel(r1, 2, 2));
+}
+
+TEST_F(ResultWindows, TwoObjectsCurrentInTurnShowOnlyTheirOwnData)
+{
+    activate(r2);
+    EXPECT_EQ(w->session().CurrentObject, 2);
+    QTest::mouseMove(r2->Picture11, pixel(r2, 29, 24));  // beyond object 1's size
+    EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  29"));
+    EXPECT_EQ(w->Label16->text(), QStringLiteral("Интенсивность = 4584.8"));  // 2 * (2000 + 290 + 2.4)
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("Степень поляризации 0.250"));
+    activate(r1);
+    EXPECT_EQ(w->session().CurrentObject, 1);
+    r1->Picture11_MouseMove({}, pixel(r2, 29, 24).x(), pixel(r2, 29, 24).y());
+    EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  20"));  // clamped to object 1
+    EXPECT_EQ(w->Label11->text(), QStringLiteral("Y:  15"));
+    EXPECT_EQ(w->Label16->text(), QStringLiteral("Интенсивность = 2403"));
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("Степень линейной поляризации 0.500"));
+    // Same pixel on the other map is read out again: each map remembers its own last pixel.
+    activate(r2);
+    QTest::mouseMove(r2->Picture11, pixel(r2, 20, 15));
+    EXPECT_EQ(w->Label16->text(), QStringLiteral("Интенсивность = 4403"));
+    // Selections stay per object.
+    QTest::mousePress(r2->Picture11, Qt::LeftButton, {}, pixel(r2, 25, 20));
+    QTest::mouseRelease(r2->Picture11, Qt::LeftButton, {}, pixel(r2, 25, 20));
+    EXPECT_EQ(w->session().object(2).ObjectPointX, 25);
+    EXPECT_EQ(w->session().object(1).ObjectPointX, 1);
+    r1->ОтрисовкаИндикаторов();
+    EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  1"));
+    EXPECT_EQ(w->Label16->text(), QStringLiteral("Интенсивность = 1010.10"));
+    r2->ОтрисовкаИндикаторов();
+    EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  25"));
+    EXPECT_EQ(w->Label16->text(), QStringLiteral("Интенсивность = 2252.00"));
+}
+
+TEST_F(ResultWindows, ActivationAdaptsToTheFrameCount)
+{
+    w->session().DisplayMode = 12;  // degree of polarization: six frames only
+    activate(r2);
+    EXPECT_EQ(w->session().DisplayMode, 12);
+    EXPECT_EQ(w->Picture1->toolTip(), QStringLiteral("Степень поляризации"));
+    activate(r1);
+    EXPECT_EQ(w->session().DisplayMode, 0);
+    EXPECT_TRUE(w->displayModeMenus()->menuitem_view_polarization->isChecked());
+    EXPECT_FALSE(w->displayModeMenus()->menuitem_view_DOP->isVisible());
+    EXPECT_EQ(w->Picture1->toolTip(), QStringLiteral("Степень линейной поляризации"));
+}
+
+TEST_F(ResultWindows, ScrolledMapReadsThePixelUnderThePointer)
+{
+    sv::ImageObject& o = w->session().object(1);
+    o.ObjectZoom = 40;  // 800 x 600 in a 700 x 500 window
+    r1->refreshMap();
+    activate(r1);
+    ASSERT_FALSE(r1->HScroll5->isHidden());
+    ASSERT_FALSE(r1->VScroll5->isHidden());
+    // A map wider than the window: the viewport from the left edge, room for the vertical bar.
+    EXPECT_EQ(r1->Picture10->x(), 1);
+    EXPECT_EQ(r1->Picture10->width(), r1->width() - 34);
+    EXPECT_EQ(r1->HScroll5->maximum(), 800 - r1->Picture10->width());
+    EXPECT_EQ(r1->Option1->y(), r1->HScroll5->y() + 20);
+    r1->HScroll5->setValue(100);
+    r1->VScroll5->setValue(40);
+    EXPECT_EQ(r1->Picture11->x(), -100);
+    EXPECT_EQ(r1->Picture11->y(), -40);
+    // Viewport point (150, 10) is map point (250, 50): pixel (7, 2).
+    QTest::mouseMove(r1->Picture10, QPoint(150, 10));
+    QTest::mouseMove(r1->Picture11, r1->Picture11->mapFrom(r1->Picture10, QPoint(150, 10)));
+    EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  7"));
+    EXPECT_EQ(w->Label11->text(), QStringLiteral("Y:  2"));
+    // A map that fits again hides the bars and puts the map back.
+    o.ObjectZoom = 2;
+    r1->refreshMap();
+    EXPECT_TRUE(r1->HScroll5->isHidden());
+    EXPECT_EQ(r1->Picture11->x(), 0);
+    // ... and is centred in a window wide enough for it.
+    EXPECT_EQ(r1->Picture10->width(), 40);
+    EXPECT_EQ(r1->Picture10->x(), (r1->width() - 34 - 40) / 2);
+}
+
+TEST_F(ResultWindows, FourRimClicksFitTheSphereBoundaryOffTheWindowThread)
+{
+    sv::ImageObject& o = w->session().object(2);
+    activate(r2);
+    QTest::mouseClick(r2->Option2, Qt::LeftButton);
+    EXPECT_EQ(o.ObjectSelectionKind, sv::SelectionEllipse);
+    QSignalSpy spy(r2, &FormChildResult::ellipseFitFinished);
+    for (auto [x, y] : {std::pair{15, 5}, {25, 13}, {15, 21}, {5, 13}}) {
+        QTest::mousePress(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x, y));
+        QTest::mouseRelease(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x, y));
+    }
+    EXPECT_EQ(o.ObjectMarkerShapeCount, 4);
+    ASSERT_TRUE(spy.count() > 0 || spy.wait(20000));
+    EXPECT_TRUE(spy.at(0).at(0).toBool());
+    EXPECT_TRUE(o.ObjectSphereFitted);
+    // Semi-axes 10 and 8: foci (9, 13) and (21, 13).
+    EXPECT_FLOAT_EQ(o.ObjectEllipseRadius, 10.0f);
+    EXPECT_FALSE(o.ObjectEllipseVertical);
+    EXPECT_EQ(o.ObjectEllipseFocusX, 9.0f);
+    EXPECT_EQ(o.ObjectEllipseRightFocusX, 21.0f);
+    EXPECT_EQ(r2->Text1->text(), QStringLiteral("4 ; 4  —  25 ; 21"));
+    EXPECT_FALSE(o.EllipseShapeLeft.empty());
+    EXPECT_FALSE(w->session().object(1).ObjectSphereFitted);
+    EXPECT_TRUE(w->session().SelectionExists);
+
+    // Clicks on one pixel after choosing the tool again: refused, the previous ellipse stays.
+    QTest::mouseClick(r2->Option2, Qt::LeftButton);
+    QSignalSpy spy2(r2, &FormChildResult::ellipseFitFinished);
+    for (int i = 0; i < 4; ++i) {
+        QTest::mousePress(r2->Picture11, Qt::LeftButton, {}, pixel(r2, 10, 10));
+        QTest::mouseRelease(r2->Picture11, Qt::LeftButton, {}, pixel(r2, 10, 10));
+    }
+    ASSERT_TRUE(spy2.count() > 0 || spy2.wait(20000));
+    EXPECT_FALSE(spy2.at(0).at(0).toBool());
+    EXPECT_TRUE(o.ObjectSphereFitted);
+    EXPECT_FLOAT_EQ(o.ObjectEllipseRadius, 10.0f);
+    EXPECT_NE(r2->findChild<QWidget*>(QStringLiteral("EllipseFitMessage")), nullptr);
+}
+
+TEST_F(ResultWindows, MapIsZoomedAtPaintTimeWithTheGridAboveZoomTwo)
+{
+    QImage map(2, 2, QImage::Format_RGB32);
+    map.setPixel(0, 0, qRgb(255, 0, 0));
+    map.setPixel(1, 0, qRgb(0, 255, 0));
+    map.setPixel(0, 1, qRgb(0, 0, 255));
+    map.setPixel(1, 1, qRgb(255, 255, 0));
+    sv::ImageObject& o = w->session().object(1);
+    o.ObjectZoom = 3;
+    o.ObjectPointX = o.ObjectPointY = 2;  // the selection frame away from the pixels looked at
+    r1->setMapImage(map);
+    EXPECT_EQ(r1->Picture11->size(), QSize(6, 6));
+    w->Check1->setChecked(false);
+    QImage shot = r1->Picture11->grab().toImage();
+    EXPECT_EQ(shot.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(2, 2), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(3, 1), qRgb(0, 255, 0));
+    EXPECT_EQ(shot.pixel(4, 4), qRgb(255, 255, 0));
+    w->Check1->setChecked(true);
+    shot = r1->Picture11->grab().toImage();
+    EXPECT_EQ(shot.pixel(1, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(2, 1), qRgb(240, 240, 240));  // the grid line between the boxes
+    EXPECT_EQ(shot.pixel(3, 1), qRgb(0, 255, 0));
+    // The renderer's raster shows the same way.
+    sv::Raster raster(2, 2, sv::rgb(0, 0, 255));
+    raster.at(2, 1) = sv::rgb(0, 255, 0);
+    w->Check1->setChecked(false);
+    r1->setMapRaster(raster);
+    shot = r1->Picture11->grab().toImage();
+    EXPECT_EQ(shot.pixel(1, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(shot.pixel(4, 1), qRgb(0, 255, 0));
+    // A window much taller than its map shrinks to it: 1 + map height + 115 (a map of at most
+    // 20 pixels leaves the window as it is).
+    QApplication::processEvents();
+    EXPECT_EQ(r1->height(), 161);
+    o.ObjectZoom = 12;
+    r1->refreshMap();
+    QApplication::processEvents();
+    EXPECT_EQ(r1->height(), 1 + 24 + 115);
+}
+
+TEST_F(ResultWindows, MarkerSquareShrinksForSixTicksAndStops)
+{
+    sv::ImageObject& o = w->session().object(1);
+    o.ObjectPointX = 10;
+    o.ObjectPointY = 8;
+    r1->КоординатыУменьшающегосяКвадрата();
+    EXPECT_TRUE(r1->Shape1().visible);
+    EXPECT_TRUE(r1->Timer1->isActive());
+    EXPECT_EQ(r1->Timer1->interval(), 40);
+    for (int i = 0; i < 6; ++i) r1->Timer1_Timer();
+    EXPECT_EQ(r1->Shape1().shape, (sv::MapRect{27, 21, 3, 3}));
+    r1->Timer1_Timer();
+    EXPECT_FALSE(r1->Shape1().visible);
+    EXPECT_FALSE(r1->Timer1->isActive());
+    // The main window's command reaches the current object's window.
+    activate(r1);
+    ASSERT_TRUE(static_cast<bool>(w->shrinkingSquare));
+    w->shrinkingSquare();
+    EXPECT_TRUE(r1->Shape1().visible);
+    // The main window's blink recolours the current window's markers.
+    QImage map(20, 15, QImage::Format_RGB32);
+    map.fill(qRgb(0, 0, 0));
+    r1->setMapImage(map);
+    r1->Timer1->stop();
+    for (int i = 0; i < 7; ++i) r1->Timer1_Timer();
+    r1->setMarkerColours(QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255), 1);
+    const QImage shot = r1->Picture11->grab().toImage();
+    EXPECT_EQ(shot.pixel(r1->Shape()[0].rect.left, r1->Shape()[0].rect.top), qRgb(255, 0, 0));
+}
+
+}  // namespace

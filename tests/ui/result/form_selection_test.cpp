@@ -1,0 +1,96 @@
+#include "ui/result/FormSelection.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ShapeDialog : ::testing::Test {
+    sv::Session session;
+    void SetUp() override
+    {
+        session.resetToStartup();
+        session.CurrentObject = 3;
+        auto& o = session.current();
+        o.ObjectPointX = 10;
+        o.ObjectPointY = 20;
+        o.ObjectCornerX = 49;
+        o.ObjectCornerY = 59;
+        o.ObjectSelectionKind = sv::SelectionRectangle;
+    }
+};
+
+TEST_F(ShapeDialog, OpensWithThePlaneAndTheSelectionSize)
+{
+    FormSelection f(session);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Уточнение формы объекта"));
+    auto* label7 = f.findChild<QLabel*>("Label7");
+    ASSERT_NE(label7, nullptr);
+    EXPECT_EQ(label7->text(), QStringLiteral("Размеры выделения 40x40"));
+    EXPECT_TRUE(f.findChild<QRadioButton*>("Option3")->isChecked());
+    EXPECT_EQ(f.findChild<QLineEdit*>("Text1")->text(), QStringLiteral("0"));
+    EXPECT_EQ(f.findChild<QRadioButton*>("Option1")->text(), QStringLiteral("вертикально расположенного цилиндра"));
+    EXPECT_EQ(f.line5().x2, 64.0f);
+}
+
+TEST_F(ShapeDialog, TypedSlopeAndDirectionAreStoredInTheCurrentObject)
+{
+    FormSelection f(session);
+    auto* text1 = f.findChild<QLineEdit*>("Text1");
+    auto* text2 = f.findChild<QLineEdit*>("Text2");
+    text1->clear();
+    QTest::keyClicks(text1, "45");
+    EXPECT_FLOAT_EQ(session.current().ObjectPlaneSlope, 45.0f);
+    EXPECT_NEAR(f.line1().x1, 15.0, 0.1);
+    EXPECT_NEAR(f.line1().y2, 41.0, 0.1);
+    text1->setText("270");
+    EXPECT_FLOAT_EQ(session.current().ObjectPlaneSlope, 89.99f);
+    // A text without digits turns dark red and keeps the value.
+    text1->setText("");
+    EXPECT_EQ(text1->palette().color(QPalette::Text), QColor(100, 0, 0));
+    EXPECT_FLOAT_EQ(session.current().ObjectPlaneSlope, 89.99f);
+    text1->setText("-200");
+    EXPECT_FLOAT_EQ(session.current().ObjectPlaneSlope, -20.0f);
+    EXPECT_NE(text1->palette().color(QPalette::Text), QColor(100, 0, 0));
+    // Degrees and minutes, and the other decimal separator.
+    text1->setText("12°30'");
+    EXPECT_FLOAT_EQ(session.current().ObjectPlaneSlope, 12.5f);
+    text1->setText("2,5");
+    EXPECT_FLOAT_EQ(session.current().ObjectPlaneSlope, 2.5f);
+    // Ten typed digits end at once.
+    text1->setText("4300000045");
+    EXPECT_LE(session.current().ObjectPlaneSlope, 180.0f);
+
+    text2->setText("450");
+    EXPECT_FLOAT_EQ(session.current().ObjectSlopeDirection, 90.0f);
+    EXPECT_EQ(f.line5().x2, 32.0f);
+    EXPECT_EQ(f.line5().y2, 0.0f);
+    text2->setText("-90");
+    EXPECT_FLOAT_EQ(session.current().ObjectSlopeDirection, 270.0f);
+    EXPECT_EQ(f.line5().y2, 64.0f);
+    // Other objects keep their values.
+    EXPECT_FLOAT_EQ(session.object(1).ObjectPlaneSlope, 0.0f);
+}
+
+TEST_F(ShapeDialog, CylindersGreyThePictogramsAndSetTheKind)
+{
+    FormSelection f(session);
+    auto* option1 = f.findChild<QRadioButton*>("Option1");
+    auto* option2 = f.findChild<QRadioButton*>("Option2");
+    auto* option3 = f.findChild<QRadioButton*>("Option3");
+    QTest::mouseClick(option1, Qt::LeftButton);
+    EXPECT_EQ(session.current().ObjectSelectionKind, sv::SelectionVerticalCylinder);
+    EXPECT_FALSE(f.findChild<QLineEdit*>("Text1")->isEnabled());
+    EXPECT_NE(f.pictogramColour(), QColor(Qt::black));
+    QTest::mouseClick(option2, Qt::LeftButton);
+    EXPECT_EQ(session.current().ObjectSelectionKind, sv::SelectionHorizontalCylinder);
+    QTest::mouseClick(option3, Qt::LeftButton);
+    EXPECT_EQ(session.current().ObjectSelectionKind, sv::SelectionRectangle);
+    EXPECT_TRUE(f.findChild<QLineEdit*>("Text2")->isEnabled());
+    EXPECT_EQ(f.pictogramColour(), QColor(Qt::black));
+}
+
+}  // namespace

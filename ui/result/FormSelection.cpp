@@ -1,0 +1,196 @@
+#include "ui/result/FormSelection.h"
+
+#include "engine/app/number_parsers.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+PictogramBox::PictogramBox(int w, int h, QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(w, h);
+    setAutoFillBackground(true);
+}
+
+void PictogramBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    for (const auto& it : items) {
+        p.setPen(QPen(it.colour, 1));
+        if (it.circle)
+            p.drawEllipse(QRectF(it.line.x1, it.line.y1, it.line.x2, it.line.y2));
+        else
+            p.drawLine(QPointF(it.line.x1, it.line.y1), QPointF(it.line.x2, it.line.y2));
+    }
+}
+
+namespace {
+template <typename T>
+T* named(T* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+}  // namespace
+
+FormSelection::FormSelection(sv::Session& session, QWidget* parent) : QDialog(parent), session_(session)
+{
+    setObjectName(QStringLiteral("FormSelection"));
+    setWindowTitle(QStringLiteral("Уточнение формы объекта"));
+    setModal(false);
+
+    Frame1 = named(new QGroupBox(QStringLiteral("Какой объект выбран на изображении (или участок объекта)?"), this), "Frame1");
+    Option3 = named(new QRadioButton(QStringLiteral("плоскости"), Frame1), "Option3");
+    Option1 = named(new QRadioButton(QStringLiteral("вертикально расположенного цилиндра"), Frame1), "Option1");
+    Option2 = named(new QRadioButton(QStringLiteral("горизонтально расположенного цилиндра"), Frame1), "Option2");
+    Label1 = named(new QLabel(QStringLiteral("Наклон плоскости от -180° до 180°"), Frame1), "Label1");
+    Text1 = named(new QLineEdit(QStringLiteral("0"), Frame1), "Text1");
+    Label3 = named(new QLabel(QStringLiteral("°"), Frame1), "Label3");
+    Label2 = named(new QLabel(QStringLiteral("Направление наклона (против часовой) от 0° до 360°"), Frame1), "Label2");
+    Text2 = named(new QLineEdit(QStringLiteral("0"), Frame1), "Text2");
+    Label4 = named(new QLabel(QStringLiteral("°"), Frame1), "Label4");
+    Picture2 = named(new PictogramBox(65, 65, Frame1), "Picture2");
+    Picture1 = named(new PictogramBox(65, 49, Frame1), "Picture1");
+    Label6 = named(new QLabel(QStringLiteral("Наблюдатель"), Frame1), "Label6");
+    Label7 = named(new QLabel(this), "Label7");
+    Command1 = named(new QPushButton(QStringLiteral("ОК"), this), "Command1");
+    Option3->setChecked(true);
+    Text1->setMaximumWidth(80);
+    Text2->setMaximumWidth(80);
+
+    auto* grid = new QGridLayout(Frame1);
+    grid->addWidget(Option3, 0, 0, 1, 3);
+    grid->addWidget(Option1, 1, 0, 1, 3);
+    grid->addWidget(Option2, 2, 0, 1, 3);
+    grid->addWidget(Label1, 3, 0);
+    grid->addWidget(Text1, 3, 1);
+    grid->addWidget(Label3, 3, 2);
+    grid->addWidget(Label2, 4, 0);
+    grid->addWidget(Text2, 4, 1);
+    grid->addWidget(Label4, 4, 2);
+    auto* pics = new QHBoxLayout;
+    pics->addWidget(Picture2);
+    pics->addWidget(Picture1);
+    pics->addWidget(Label6);
+    pics->addStretch();
+    grid->addLayout(pics, 0, 3, 5, 1);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(Frame1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(Label7);
+    bottom->addStretch();
+    bottom->addWidget(Command1);
+    top->addLayout(bottom);
+
+    connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
+    connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
+    connect(Option3, &QRadioButton::clicked, this, [this] { Option3_Click(); });
+    connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+    connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    Form_Load();
+}
+
+void FormSelection::Form_Load()
+{
+    line5_ = {32, 32, 64, 32};
+    const sv::ImageObject& o = session_.current();
+    Label7->setText(QStringLiteral("Размеры выделения %1x%2")
+                        .arg(o.ObjectCornerX - o.ObjectPointX + 1)
+                        .arg(o.ObjectCornerY - o.ObjectPointY + 1));
+    updatePictures();
+}
+
+void FormSelection::setTextColour(QLineEdit* edit, const QColor& c)
+{
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::Text, c);
+    edit->setPalette(pal);
+}
+
+void FormSelection::setPictogramColour(const QColor& label, const QColor& drawing)
+{
+    drawColour_ = drawing;
+    QPalette pal = Label6->palette();
+    pal.setColor(QPalette::WindowText, label);
+    Label6->setPalette(pal);
+    updatePictures();
+}
+
+void FormSelection::updatePictures()
+{
+    Picture2->items = {{{0, 0, 63, 63}, drawColour_, true}, {line5_, drawColour_, false}};
+    const QColor arrow(64, 64, 64);
+    Picture1->items = {{line1_, drawColour_, false},
+                       {{32, 48, 32, 0}, arrow, false},
+                       {{36, 8, 32, 0}, arrow, false},
+                       {{28, 8, 32, 0}, arrow, false}};
+    Picture1->update();
+    Picture2->update();
+}
+
+void FormSelection::Option3_Click()
+{
+    object().ObjectSelectionKind = sv::SelectionRectangle;
+    Text1->setEnabled(true);
+    Text2->setEnabled(true);
+    setPictogramColour(palette().color(QPalette::Active, QPalette::ButtonText), Qt::black);
+}
+
+void FormSelection::Option1_Click()
+{
+    object().ObjectSelectionKind = sv::SelectionVerticalCylinder;
+    Text1->setEnabled(false);
+    Text2->setEnabled(false);
+    const QColor grey = palette().color(QPalette::Disabled, QPalette::WindowText);
+    setPictogramColour(grey, grey);
+}
+
+void FormSelection::Option2_Click()
+{
+    object().ObjectSelectionKind = sv::SelectionHorizontalCylinder;
+    Text1->setEnabled(false);
+    Text2->setEnabled(false);
+    const QColor grey = palette().color(QPalette::Disabled, QPalette::WindowText);
+    setPictogramColour(grey, grey);
+}
+
+void FormSelection::Text1_Change()
+{
+    const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Text1->text().toStdString(), session_.DecimalSeparator);
+    if (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty()) {
+        setTextColour(Text1, QColor(100, 0, 0));
+        return;
+    }
+    object().ObjectPlaneSlope = sv::foldSlope(a.ParsedDegrees);
+    ОтрисовкаНаклона();
+    setTextColour(Text1, palette().color(QPalette::Active, QPalette::Text));
+}
+
+void FormSelection::Text2_Change()
+{
+    const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Text2->text().toStdString(), session_.DecimalSeparator);
+    if (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty()) {
+        setTextColour(Text2, QColor(100, 0, 0));
+        return;
+    }
+    object().ObjectSlopeDirection = sv::foldDirection(a.ParsedDegrees);
+    line5_ = sv::directionRadius(object().ObjectSlopeDirection);
+    ОтрисовкаНаклона();
+    setTextColour(Text2, palette().color(QPalette::Active, QPalette::Text));
+}
+
+void FormSelection::ОтрисовкаНаклона()
+{
+    const sv::ImageObject& o = session_.current();
+    line1_ = sv::slopeProfile(o.ObjectPlaneSlope, o.ObjectSlopeDirection);
+    updatePictures();
+}
+
+void FormSelection::Command1_Click() { close(); }

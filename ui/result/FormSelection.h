@@ -1,0 +1,80 @@
+#pragma once
+// "Уточнение формы объекта": what a rectangle selected on a result map shows (a part of a plane
+// with its slope and slope direction, or a vertical or horizontal cylinder). Every value is stored
+// into the current object as it is typed or chosen.
+#include <QColor>
+#include <QDialog>
+
+#include "engine/app/state/session.h"
+#include "engine/result/shape.h"
+
+class QGroupBox;
+class QRadioButton;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// A small picture of lines and a circle, drawn in its own pixel coordinates.
+class PictogramBox : public QWidget {
+public:
+    PictogramBox(int w, int h, QWidget* parent);
+    struct Item {
+        sv::ShapeLine line;
+        QColor colour;
+        bool circle = false;  // the line then holds the circle's bounding box (left, top, width, height)
+    };
+    std::vector<Item> items;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+class FormSelection : public QDialog {
+    Q_OBJECT
+public:
+    FormSelection(sv::Session& session, QWidget* parent = nullptr);
+
+    // Handlers.
+    void Form_Load();
+    void Option1_Click();
+    void Option2_Click();
+    void Option3_Click();
+    void Text1_Change();
+    void Text2_Change();
+    void ОтрисовкаНаклона();
+    void Command1_Click();
+
+    // Geometry of the pictograms as they are drawn now.
+    sv::ShapeLine line1() const { return line1_; }
+    sv::ShapeLine line5() const { return line5_; }
+
+    QGroupBox* Frame1;
+    QRadioButton* Option1;
+    QRadioButton* Option2;
+    QRadioButton* Option3;
+    QLabel* Label1;
+    QLineEdit* Text1;
+    QLabel* Label3;
+    QLabel* Label2;
+    QLineEdit* Text2;
+    QLabel* Label4;
+    PictogramBox* Picture1;
+    PictogramBox* Picture2;
+    QLabel* Label6;
+    QLabel* Label7;
+    QPushButton* Command1;
+
+private:
+    sv::ImageObject& object() { return session_.current(); }
+    void setTextColour(QLineEdit* edit, const QColor& c);
+    void setPictogramColour(const QColor& label, const QColor& drawing);
+    void updatePictures();
+
+    sv::Session& session_;
+    sv::ShapeLine line1_{8, 24, 56, 24};
+    sv::ShapeLine line5_{32, 32, 64, 32};
+    QColor drawColour_ = Qt::black;
+
+public:
+    QColor pictogramColour() const { return drawColour_; }
+};
