@@ -2,24 +2,36 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace sv {
 
 namespace {
 
 // Digits of |value| rounded half away from zero to `decimals` decimals, without a separator,
-// and the number of integer digits.
+// and the number of integer digits. The number is first taken to 15 significant digits, as the
+// program's number patterns always did, so 0.15 (stored just below) still rounds to 0.2.
 std::string roundedDigits(double value, int decimals, std::size_t& integerDigits)
 {
-    char buf[400];
-    // 60 decimals are exact for every double that matters here: the value's binary expansion is
-    // written out in full before we round it ourselves.
-    std::snprintf(buf, sizeof buf, "%.60f", std::fabs(value));
-    std::string s(buf);
-    const std::size_t point = s.find('.');
-    std::string digits = s.substr(0, point) + s.substr(point + 1);
-    integerDigits = point;
-    const std::size_t keep = point + static_cast<std::size_t>(decimals);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    // buf: d.ddddddddddddddde[+-]xx
+    std::string mantissa;
+    for (const char* c = buf; *c && *c != 'e'; ++c)
+        if (*c != '.') mantissa += *c;
+    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    std::string digits;
+    if (exponent >= 0) {
+        digits = mantissa;
+        if (static_cast<int>(digits.size()) < exponent + 1) digits.append(static_cast<std::size_t>(exponent + 1) - digits.size(), '0');
+        integerDigits = static_cast<std::size_t>(exponent) + 1;
+    } else {
+        digits = std::string(static_cast<std::size_t>(-exponent), '0') + mantissa;  // leading "0" then zeros
+        integerDigits = 1;
+    }
+    const std::size_t keep = integerDigits + static_cast<std::size_t>(decimals);
+    if (digits.size() < keep) digits.append(keep - digits.size(), '0');
     const bool up = keep < digits.size() && digits[keep] >= '5';
     digits.resize(keep);
     if (up) {
@@ -28,15 +40,20 @@ std::string roundedDigits(double value, int decimals, std::size_t& integerDigits
             --i;
             if (digits[i] == '9') {
                 digits[i] = '0';
+                if (i == 0) {
+                    digits.insert(digits.begin(), '1');
+                    ++integerDigits;
+                }
             } else {
                 ++digits[i];
                 break;
             }
-            if (i == 0) {
-                digits.insert(digits.begin(), '1');
-                ++integerDigits;
-            }
         }
+    }
+    // No leading zeros beyond the units digit.
+    while (integerDigits > 1 && digits.front() == '0') {
+        digits.erase(digits.begin());
+        --integerDigits;
     }
     return digits;
 }

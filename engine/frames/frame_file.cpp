@@ -187,7 +187,7 @@ namespace {
 std::string reductionText(double f, char sep, const char* lead, const char* oneToOne)
 {
     if (f == 1.0) return oneToOne;
-    return std::string(lead) + formatFixed(f, 1, sep) + " раза";
+    return std::string(lead) + formatFixedPattern(f, 1, sep) + " раза";
 }
 
 }  // namespace

@@ -39,22 +39,6 @@ long long roundNearestEven(double v)
     return static_cast<long long>(roundHalfEven(v));
 }
 
-std::string formatFixed(double v, int decimals, char separator)
-{
-    double scale = std::pow(10.0, decimals);
-    // Halves away from zero; a tiny nudge keeps 0.05-like values that are stored just below the
-    // half from rounding down.
-    double scaled = std::fabs(v) * scale;
-    double r = std::floor(scaled + 0.5 + 1e-9 * std::max(1.0, scaled));
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, r / scale);
-    std::string s = buf;
-    if (v < 0 && r != 0) s.insert(s.begin(), '-');
-    for (char& c : s)
-        if (c == '.') c = separator;
-    return s;
-}
-
 std::string formatSingle(float v, char separator)
 {
     char buf[64];

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/number_format.h"
+
 namespace sv {
 
 // Russian number agreement: 1, 21, 101 take the singular; 2..4, 22..24 the paucal; the rest
@@ -14,10 +16,6 @@ const char* pickForm(long long n, const char* singular, const char* paucal, cons
 // Nearest integer, halves to the even neighbour, as a whole number; values beyond the range
 // saturate (header numbers can be anything).
 long long roundNearestEven(double v);
-
-// Fixed decimals ("0.0", "0.000"), halves away from zero as the format patterns do, with the
-// given decimal separator.
-std::string formatFixed(double v, int decimals, char separator);
 
 // A single-precision value in the default number-to-text form: up to 7 significant digits,
 // no trailing zeros, "0" before a leading separator.

@@ -271,9 +271,9 @@ std::vector<std::string> describeSt6(const St6Header& h, char sep)
         else if (key == "File_version") lines.push_back("Версия файла " + std::to_string(h.fileVersion));
         else if (key == "Data_version") lines.push_back("Версия данных " + std::to_string(h.dataVersion));
         else if (key == "Exposure") lines.push_back("Выдержка " + num(v));
-        else if (key == "Focal_length") lines.push_back("Фокусное расстояние " + formatFixed(static_cast<float>(st6LeadingNumber(v)), 3, sep));
-        else if (key == "Aperture") lines.push_back("Апертура " + formatFixed(static_cast<float>(st6LeadingNumber(v)), 4, sep));
-        else if (key == "Response_factor") lines.push_back("Коэффициент отклика " + formatFixed(static_cast<float>(st6LeadingNumber(v)), 3, sep));
+        else if (key == "Focal_length") lines.push_back("Фокусное расстояние " + formatFixedPattern(static_cast<float>(st6LeadingNumber(v)), 3, sep));
+        else if (key == "Aperture") lines.push_back("Апертура " + formatFixedPattern(static_cast<float>(st6LeadingNumber(v)), 4, sep));
+        else if (key == "Response_factor") lines.push_back("Коэффициент отклика " + formatFixedPattern(static_cast<float>(st6LeadingNumber(v)), 3, sep));
         else if (key == "Note") lines.push_back("Комментарий " + v);
         else if (key == "Background") lines.push_back("Уровень фоновой яркости " + whole(v));
         else if (key == "Range") lines.push_back("Диапазон значений яркости " + num(v));

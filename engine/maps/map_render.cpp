@@ -153,16 +153,6 @@ std::uint32_t gradientGrey(float m, bool sixteenBitBranch, const IntensityScale&
 
 }  // namespace
 
-std::string formatFixed(double value, int decimals, char separator)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    std::string s(buf);
-    for (char& c : s)
-        if (c == '.') c = separator;
-    return s;
-}
-
 void storeBrightnessStretch(ImageObject& object, const RenderResult& map)
 {
     if (!map.stretch) return;
@@ -680,11 +670,11 @@ static void renderStokesMapInto(RenderResult& r, const ImageObject& object, cons
         r.scale = MapScale::AmplitudeRatio;
     } else {
         const char sep = settings.decimalSeparator;
-        std::string lo = formatFixed(-255, 1, sep), hi = formatFixed(255, 1, sep);
+        std::string lo = formatFixedPattern(-255, 1, sep), hi = formatFixedPattern(255, 1, sep);
         if (object.ObjectMaxBrightness != -1) {
             const double span = static_cast<double>(object.ObjectMaxBrightness) - object.ObjectMinBrightness;
-            lo = formatFixed(-span, 1, sep);
-            hi = formatFixed(span, 1, sep);
+            lo = formatFixedPattern(-span, 1, sep);
+            hi = formatFixedPattern(span, 1, sep);
         }
         const char* index = mode == 20 ? "2" : mode == 21 ? "1" : "3";
         const char* line2 =
@@ -785,8 +775,8 @@ std::uint32_t gradientColour(const DisplayOptions& options, const IntensityScale
 
 std::vector<LabelWrite> gradientTitleLabels(const GradientMember& g, char sep)
 {
-    return {caption(MapLabel::Label1, g.title), caption(MapLabel::LabelMed, formatFixed(g.med.value, g.med.decimals, sep)),
-            caption(MapLabel::LabelMax, formatFixed(g.max.value, g.max.decimals, sep))};
+    return {caption(MapLabel::Label1, g.title), caption(MapLabel::LabelMed, formatFixedPattern(g.med.value, g.med.decimals, sep)),
+            caption(MapLabel::LabelMax, formatFixedPattern(g.max.value, g.max.decimals, sep))};
 }
 
 const char* kEllipticityModulus =
@@ -939,7 +929,7 @@ static void renderRobertsMapInto(RenderResult& r, const ImageObject& object, con
     const char sep = settings.decimalSeparator;
 
     r.labelsBeforeScale = gradientTitleLabels(*g, sep);
-    if (mode == 32 && f.frames != 4) r.labelsBeforeScale[2].caption = formatFixed(2.82, 2, sep);
+    if (mode == 32 && f.frames != 4) r.labelsBeforeScale[2].caption = formatFixedPattern(2.82, 2, sep);
     r.scale = MapScale::Gradients;
     if (mode == 32) {
         r.labelsAfterScale = {captionShown(MapLabel::Label2, f.frames == 4 ? kEllipticityModulus : kEllipticityRange),

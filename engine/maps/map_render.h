@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/state/image_object.h"
+#include "engine/core/number_format.h"
 #include "engine/app/state/session.h"
 #include "engine/maps/colours.h"
 #include "engine/maps/raster.h"
@@ -168,7 +169,5 @@ int stokesComponent(float value, const IntensityScale& scale);
 // Map 27: the amplitude-ratio angle in grey, dark red for a completely dark pixel.
 std::uint32_t amplitudeRatioColour(float a0, float ik45, float ik135, float e, float theta);
 
-// Number text with the given decimals and separator, as the labels show it ("0.00" pattern).
-std::string formatFixed(double value, int decimals, char separator);
 
 }  // namespace sv

@@ -38,6 +38,7 @@
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
 #include "ui/frames/FrameLoadCommand.h"
+#include "ui/maps/MainMapDrawing.h"
 #include "ui/maps/DisplayModeMenus.h"
 #include "ui/maps/redraw.h"
 #include "ui/result/FormChildResult.h"
@@ -141,6 +142,7 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { onSubWindowActivated(w); });
     displayModeMenus_ = new DisplayModeMenus(*this);
+    MainMapDrawing::of(*this);
     computationStart = [this] { НачальныйРасчётПоляризацииИОформление(*this); };
     resize(kDesignWidth, kStartupHeight);
 }
@@ -528,6 +530,7 @@ FormChildResult* MDIForm1::resultWindow(int n, bool create)
     auto& ref = resultWindows_[static_cast<std::size_t>(n - 1)];
     if (!ref && create) {
         auto* w = new FormChildResult(n, this);
+        w->requestMap = [this](FormChildResult& r) { MainMapDrawing::of(*this).drawObject(r.objectIndex()); };
         w->setAttribute(Qt::WA_DeleteOnClose);
         QMdiSubWindow* sub = mdiArea->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);

@@ -39,8 +39,8 @@ TEST(FrameText, WordReadAndNumberAgreement)
     for (long long n : {0, 5, 11, 12, 14, 16, 111, 256}) EXPECT_EQ(russianNumberForm(n), NumberForm::Plural) << n;
     EXPECT_EQ(roundNearestEven(2.5), 2);
     EXPECT_EQ(roundNearestEven(3.5), 4);
-    EXPECT_EQ(formatFixed(3.316, 1, ','), "3,3");
-    EXPECT_EQ(formatFixed(0.05, 1, '.'), "0.1");
+    EXPECT_EQ(formatFixedPattern(3.316, 1, ','), "3,3");
+    EXPECT_EQ(formatFixedPattern(0.05, 1, '.'), "0.1");
     EXPECT_EQ(formatSingle(0.5f, ','), "0,5");
     EXPECT_EQ(formatSingle(-12.25f, '.'), "-12.25");
     EXPECT_EQ(formatSingle(3.0f, ','), "3");

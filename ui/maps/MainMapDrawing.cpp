@@ -1,0 +1,79 @@
+#include "ui/maps/MainMapDrawing.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTimer>
+
+#include "ui/app/MDIForm1.h"
+#include "ui/result/FormChildResult.h"
+
+MainMapDrawing& MainMapDrawing::of(MDIForm1& main)
+{
+    if (auto* d = main.findChild<MainMapDrawing*>(QStringLiteral("MainMapDrawing"), Qt::FindDirectChildrenOnly))
+        return *d;
+    return *new MainMapDrawing(main);
+}
+
+MainMapDrawing::MainMapDrawing(MDIForm1& main) : QObject(&main), main_(main)
+{
+    setObjectName(QStringLiteral("MainMapDrawing"));
+    main_.redrawMainMap = [this] { ПрорисовкаОсновногоИзображения(); };
+}
+
+void MainMapDrawing::ПрорисовкаОсновногоИзображения() { drawObject(main_.session().CurrentObject); }
+
+void MainMapDrawing::drawObject(int n)
+{
+    if (n < 1 || n > sv::kMaxObjects) return;
+    sv::Session& s = main_.session();
+    sv::ImageObject& o = s.object(n);
+    FormChildResult* w = main_.resultWindow(n, false);
+    if (!w || !o.computed() || drawing_) return;
+    drawing_ = true;
+
+    // The blink timer stays still while a map is drawn.
+    const bool blinking = main_.Timer2 && main_.Timer2->isActive();
+    if (blinking) main_.Timer2->stop();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    s.options.GridOnMaps = main_.Check1 && main_.Check1->isChecked();
+    sv::RenderSettings settings;
+    settings.decimalSeparator = s.DecimalSeparator;
+    sv::RenderResult& result = cache_[static_cast<std::size_t>(n - 1)];
+    sv::renderMainMapInto(result, o, s.options, s.DisplayMode, settings);
+    sv::storeBrightnessStretch(o, result);
+
+    if (result.status != sv::MapStatus::NoTable) {
+        applyLabels(*w, result.labelsBeforeScale);
+        applyLabels(*w, result.labelsAfterScale);
+    }
+    // An empty raster (no table of the object's size) leaves the window's neutral background.
+    if (!result.raster.empty()) w->setMapRaster(result.raster);
+
+    QApplication::restoreOverrideCursor();
+    if (main_.Timer2) main_.Timer2->start(200);
+    drawing_ = false;
+}
+
+void MainMapDrawing::applyLabels(FormChildResult& w, const std::vector<sv::LabelWrite>& writes)
+{
+    for (const sv::LabelWrite& write : writes) {
+        QLabel* label = nullptr;
+        switch (write.label) {
+        case sv::MapLabel::Label1: label = w.Label1; break;
+        case sv::MapLabel::Label2: label = w.Label2; break;
+        case sv::MapLabel::Label3: label = w.Label3; break;
+        case sv::MapLabel::Label4: label = w.Label4; break;
+        case sv::MapLabel::Label5: label = w.Label5; break;
+        case sv::MapLabel::Label6: label = w.Label6; break;
+        case sv::MapLabel::Label7: label = w.Label7; break;
+        case sv::MapLabel::LabelMin: label = w.LabelMin; break;
+        case sv::MapLabel::LabelMed: label = w.LabelMed; break;
+        case sv::MapLabel::LabelMax: label = w.LabelMax; break;
+        }
+        if (!label) continue;
+        if (write.caption) label->setText(QString::fromStdString(*write.caption));
+        if (write.visible) label->setVisible(*write.visible);
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The main map drawing of the main window: renders the current display mode of an object with
+// the engine's renderers, hands the raster to the object's result window and writes the labels
+// the drawing gives. One instance per main window; it keeps each object's last drawing so that a
+// redraw reuses its buffers.
+#include <QObject>
+#include <array>
+
+#include "engine/app/state/image_object.h"
+#include "engine/maps/map_render.h"
+
+class MDIForm1;
+class FormChildResult;
+
+class MainMapDrawing : public QObject {
+    Q_OBJECT
+public:
+    // The drawing of a main window, created on first use; it installs itself as the window's
+    // redraw hook.
+    static MainMapDrawing& of(MDIForm1& main);
+
+    // Draws the current display mode of the current object into its result window.
+    void ПрорисовкаОсновногоИзображения();
+    // Draws object n (1..10) in the current display mode.
+    void drawObject(int n);
+    const sv::RenderResult& lastDrawing(int n) const { return cache_[static_cast<std::size_t>(n - 1)]; }
+
+private:
+    explicit MainMapDrawing(MDIForm1& main);
+    void applyLabels(FormChildResult& w, const std::vector<sv::LabelWrite>& writes);
+
+    MDIForm1& main_;
+    std::array<sv::RenderResult, sv::kMaxObjects> cache_{};
+    bool drawing_ = false;  // the result window asks for a map while it takes one
+};
