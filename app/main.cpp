@@ -1,12 +1,30 @@
 // stokesview: a viewer and analyser of polarization images.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "ui/app/MDIForm1.h"
+#include "ui/app/program_icon.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("stokesview"));
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                            .arg(STOKESVIEW_VERSION_MAJOR)
+                                            .arg(STOKESVIEW_VERSION_MINOR)
+                                            .arg(STOKESVIEW_VERSION_PATCH));
+    QApplication::setWindowIcon(QIcon(programIcon(48)));
+    // The windows are laid out in pixels for a small dialog font.
+    QFont font = QApplication::font();
+    font.setPointSizeF(8);
+    QApplication::setFont(font);
+    // Standard buttons and dialogs speak Russian like the rest of the program.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
     MDIForm1 w;
     w.startUp();
     w.show();
