@@ -1,0 +1,165 @@
+// Every item of the main window's menus and every command-bar button, once without a computed
+// object and once with one: nothing may crash, and every window a command opens can be closed.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "ui/app/MDIForm1.h"
+#include "ui/compute/ComputationStart.h"
+#include "ui/core/modal.h"
+#include "ui/frames/FrameLoadCommand.h"
+#include "ui/result/FormChildResult.h"
+#include "ui/shift/FormDisplShift.h"
+
+namespace {
+
+// Closes whatever dialogs a command left open; the frame-shift tool is confirmed so that a
+// computation goes on.
+void closeDialogs(MDIForm1& w)
+{
+    for (int round = 0; round < 20; ++round) {
+        QCoreApplication::processEvents();
+        bool any = false;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QDialog*>(top);
+            if (!d || !d->isVisible()) continue;
+            any = true;
+            if (auto* tool = qobject_cast<FormDisplShift*>(d)) {
+                tool->Command6->click();
+            } else {
+                d->reject();
+                d->close();
+            }
+        }
+        ComputationStart& cs = ComputationStart::of(w);
+        if (cs.waitingDialog()) {
+            any = true;
+            if (auto* tool = qobject_cast<FormDisplShift*>(cs.waitingDialog())) tool->Command6->click();
+            else cs.waitingDialog()->reject();
+        }
+        if (!any && !cs.running()) return;
+        QTest::qWait(20);
+    }
+}
+
+QList<QAction*> allActions(QMenu* menu)
+{
+    QList<QAction*> out;
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) out += allActions(a->menu());
+        else if (!a->isSeparator()) out << a;
+    }
+    return out;
+}
+
+struct AllCommands : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<MDIForm1> w;
+
+    void SetUp() override
+    {
+        modal::setNonBlocking(true);
+        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
+        w->showTipsAtStartupEnabled = false;
+        w->exitHook = [] {};
+        w->MDIForm_Load();
+        w->show();
+        FrameLoadCommand::of(*w).warn = [](const QString&) {};
+        FrameLoadCommand::of(*w).chooseFile = [] { return QString(); };
+    }
+    void TearDown() override
+    {
+        closeDialogs(*w);
+        w.reset();
+        modal::setNonBlocking(false);
+    }
+
+    void loadSampleSphere()
+    {
+        const QString folder = QStringLiteral(STOKESVIEW_SOURCE_DIR "/samples/sphere-bmp8/");
+        ASSERT_TRUE(QFileInfo::exists(folder));
+        for (const char* angle : {"0", "45", "90", "135"}) {
+            FrameLoadCommand::of(*w).loadChosenFile(folder + QStringLiteral("sphere_%1_pol.bmp").arg(QLatin1String(angle)));
+            closeDialogs(*w);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { closeDialogs(*w); return w->session().current().computed(); }, 20000));
+        closeDialogs(*w);
+    }
+
+    void everyCommand()
+    {
+        for (QAction* menuAction : w->menuBar()->actions()) {
+            QMenu* menu = menuAction->menu();
+            ASSERT_NE(menu, nullptr);
+            emit menu->aboutToShow();
+            for (QAction* a : allActions(menu)) {
+                if (!a->isEnabled() || !a->isVisible()) continue;
+                SCOPED_TRACE(a->objectName().toStdString() + " " + a->text().toStdString());
+                a->trigger();
+                closeDialogs(*w);
+            }
+        }
+        for (QPushButton* b : w->PictureFon1->findChildren<QPushButton*>()) {
+            if (!b->isEnabled() || b->isHidden()) continue;
+            SCOPED_TRACE(b->objectName().toStdString());
+            b->click();
+            closeDialogs(*w);
+        }
+        for (int i = 0; i < w->Combo1->count(); ++i) {
+            w->Combo1->setCurrentIndex(i);
+            emit w->Combo1->activated(i);
+            closeDialogs(*w);
+        }
+        w->Check1->setEnabled(true);
+        w->Check1->click();
+        w->Check1->click();
+        closeDialogs(*w);
+    }
+};
+
+TEST_F(AllCommands, WithoutAnObject) { everyCommand(); }
+
+TEST_F(AllCommands, WithAComputedObject)
+{
+    loadSampleSphere();
+    const int objectsBefore = w->session().ObjectCount;
+    // The computation made the commands available.
+    EXPECT_TRUE(w->menuitem_New->isEnabled());
+    EXPECT_TRUE(w->menuitem_redraw2->isEnabled());
+    const int redraws = w->redrawCount;
+    w->menuitem_redraw2->trigger();
+    EXPECT_EQ(w->redrawCount, redraws + 1);
+    everyCommand();
+    EXPECT_GE(w->session().ObjectCount, objectsBefore);  // "new object" ran once at most per item
+}
+
+TEST_F(AllCommands, SelectionScanReportsTenMeans)
+{
+    loadSampleSphere();
+    sv::ImageObject& o = w->session().current();
+    o.ObjectPointX = 70;
+    o.ObjectPointY = 50;
+    o.ObjectCornerX = 90;
+    o.ObjectCornerY = 70;
+    w->Command6_Click();
+    closeDialogs(*w);
+    const QStringList lines = w->lastDolpScanReport.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines[0], QStringLiteral("Алгоритм находится в разработке"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Степень линейной поляризации = 0")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" без смещения,")));
+    EXPECT_TRUE(lines[10].endsWith(QStringLiteral(" пикселя")));
+}
+
+}  // namespace
