@@ -81,7 +81,7 @@ FormAbout::FormAbout(QWidget* parent) : QDialog(parent)
     Label3 = label(this, "Label3", QStringLiteral("Разработчики программы stokesview"), QRect(300, 16, 300, 18));
     lblDescription = label(this, "lblDescription", QStringLiteral("Автор: коллектив разработчиков stokesview"),
                            QRect(300, 36, 300, 18));
-    Label5 = label(this, "Label5", QStringLiteral("Научный руководитель: научный консультант проекта"),
+    Label5 = label(this, "Label5", QStringLiteral("Научный руководитель: консультант проекта"),
                    QRect(300, 56, 300, 18));
     Text1 = textBox(this, "Text1",
         QStringLiteral("Программа просмотра поляризационных изображений, полученных фотометрическим методом. "

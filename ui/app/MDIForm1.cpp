@@ -500,7 +500,7 @@ sv::Result<void> MDIForm1::ЗаписьОбщихНастроек()
 void MDIForm1::menuitem_Tipofday_Click()
 {
     if (!tipWindow_) {
-        tipWindow_ = new frmTip(*this, nullptr);
+        tipWindow_ = new frmTip(*this, this);  // owned: stays above the main window
         tipWindow_->setAttribute(Qt::WA_DeleteOnClose);
     }
     tipWindow_->show();
