@@ -77,9 +77,9 @@ TEST(BrokenBitmap, EveryBadFieldIsRefused)
 
 TEST(BrokenTarga, EveryBadFieldIsRefused)
 {
-    const std::function<Bytes()> rgb = [] { return makeTga(TgaSpec{}); };
+    const std::function<Bytes()> rgb = [] { return makeTga(TgaLayout{}); };
     const std::function<Bytes()> mapped = [] {
-        TgaSpec s;
+        TgaLayout s;
         s.type = 1;
         s.mapLength = 16;
         return makeTga(s);
@@ -140,18 +140,18 @@ TEST(BrokenSt6, EveryBadHeaderIsRefused)
 
 TEST(BrokenFiles, EveryTruncationOfAValidFileIsRefused)
 {
-    TgaSpec mapped;
+    TgaLayout mapped;
     mapped.type = 1;
     mapped.mapLength = 16;
     mapped.idLength = 3;
-    TgaSpec top;
+    TgaLayout top;
     top.top = true;
     const struct {
         const char* name;
         Bytes bytes;
     } files[] = {
         {"a.bmp", makeBmp24(5, 3)},    {"b.bmp", makeBmp24(3, 2, true)}, {"c.bmp", makeBmp8(5, 3)},
-        {"d.bmp", makeBmp8(3, 2, true)}, {"e.bmp", makeBmp8(6, 3, false, 16)}, {"t.tga", makeTga(TgaSpec{})},
+        {"d.bmp", makeBmp8(3, 2, true)}, {"e.bmp", makeBmp8(6, 3, false, 16)}, {"t.tga", makeTga(TgaLayout{})},
         {"m.tga", makeTga(mapped)},    {"u.tga", makeTga(top)},          {"s.f1", makeSt6(3, 2)},
     };
     for (const auto& file : files) {

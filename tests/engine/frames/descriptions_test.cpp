@@ -1,5 +1,5 @@
 // What the open dialog shows for a file: description lines, size line, notes, palette strip and
-// preview, on the worked examples of the readers.
+// preview, for small example files of every kind.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -206,7 +206,7 @@ TEST(BitmapPreview, ScaleBoxesAndSampling)
 
 TEST(TargaDescription, TrueColourFile)
 {
-    TgaSpec s;
+    TgaLayout s;
     s.width = 100;
     s.height = 80;
     const FrameExamination e = examine(makeTga(s), "t.tga");
@@ -236,7 +236,7 @@ TEST(TargaDescription, TrueColourFile)
 
 TEST(TargaDescription, ColourMappedFile)
 {
-    TgaSpec s;
+    TgaLayout s;
     s.type = 1;
     s.width = 256;
     s.height = 256;
@@ -264,7 +264,7 @@ TEST(TargaDescription, ColourMappedFile)
 TEST(TargaDescription, FieldLines)
 {
     auto first = [](int id) {
-        TgaSpec s;
+        TgaLayout s;
         s.idLength = id;
         return examine(makeTga(s), "t.tga").description.front();
     };
@@ -274,7 +274,7 @@ TEST(TargaDescription, FieldLines)
     EXPECT_EQ(first(3), "3 байта содержатся в поле Идентификатора.");
     EXPECT_EQ(first(11), "11 байт содержатся в поле Идентификатора.");
 
-    TgaSpec m;
+    TgaLayout m;
     m.type = 1;
     m.mapLength = 4;
     m.mapStart = 3;
@@ -283,7 +283,7 @@ TEST(TargaDescription, FieldLines)
     EXPECT_EQ(e.description[2], "и начинается по адресу 3 байта.");
     EXPECT_EQ(e.description[3], "На каждый цвет палитры отведено по 32 бита. В палитре каждый индекс цвета занимает 4 байта.");
 
-    TgaSpec c;
+    TgaLayout c;
     Bytes b = makeTga(c);
     b[2] = 10;
     const FrameExamination rle = examine(b, "r.tga");
@@ -291,7 +291,7 @@ TEST(TargaDescription, FieldLines)
     EXPECT_EQ(rle.previewNote, "Изображение со сжатием не поддерживается");
     EXPECT_FALSE(rle.openAllowed());
 
-    TgaSpec top;
+    TgaLayout top;
     top.top = true;
     Bytes tb = makeTga(top);
     put16(tb, 10, 0);
@@ -368,11 +368,11 @@ TEST(FrameExamination, FitAgainstTheObject)
     EXPECT_TRUE(examine(makeBmp24(4, 4), "a.bmp", &bmpObject).sizeMismatch);
     EXPECT_TRUE(examine(makeBmp8(4, 3), "p.bmp", &bmpObject).sizeMismatch);
     EXPECT_TRUE(examine(makeSt6(4, 3), "s.f1", &bmpObject).sizeMismatch);
-    TgaSpec grey;
+    TgaLayout grey;
     grey.type = 3;
     EXPECT_TRUE(examine(makeTga(grey), "g.tga", &bmpObject).sizeMismatch);
-    EXPECT_FALSE(examine(makeTga(TgaSpec{}), "t.tga", &bmpObject).sizeMismatch);
-    EXPECT_FALSE(examine(makeTga(TgaSpec{}), "t.tga", &bmpObject).openAllowed() == false);
+    EXPECT_FALSE(examine(makeTga(TgaLayout{}), "t.tga", &bmpObject).sizeMismatch);
+    EXPECT_FALSE(examine(makeTga(TgaLayout{}), "t.tga", &bmpObject).openAllowed() == false);
     // Examining changes no object.
     EXPECT_EQ(bmpObject.ObjectWidth, 4);
     EXPECT_FALSE(bmpObject.frames.hasSlot(1));

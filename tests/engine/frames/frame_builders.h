@@ -108,7 +108,7 @@ inline Bytes makeBmp8(int w, int h, bool os2 = false, int colours = 0)
     return b;
 }
 
-struct TgaSpec {
+struct TgaLayout {
     int type = 2;
     int width = 4;
     int height = 3;
@@ -120,7 +120,7 @@ struct TgaSpec {
     int depth = 0;       // 0: 24 for type 2, 8 otherwise
 };
 
-inline Bytes makeTga(const TgaSpec& s)
+inline Bytes makeTga(const TgaLayout& s)
 {
     Bytes b(18, 0);
     const bool mapped = s.type == 1;

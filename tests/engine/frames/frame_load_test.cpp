@@ -65,7 +65,7 @@ TEST(FrameLoad, SynthesisOfferForTheMissingSlot)
     for (bool targa : {false, true}) {
         Loader l;
         l.o().ObjectActiveFrame = 2;
-        auto file = [&] { return targa ? makeTga(TgaSpec{}) : makeBmp24(4, 3); };
+        auto file = [&] { return targa ? makeTga(TgaLayout{}) : makeBmp24(4, 3); };
         const std::string ext = targa ? ".tga" : ".bmp";
         ASSERT_TRUE(l.load(file(), "a45" + ext).loaded);
         EXPECT_EQ(l.o().ObjectActiveFrame, 1);  // slot 1 is the first empty one
@@ -255,7 +255,7 @@ TEST(FrameRaster, EveryKindOfSlot)
     EXPECT_TRUE(frameSlotRaster(l.o(), 2).empty());
 
     Loader g;
-    TgaSpec grey;
+    TgaLayout grey;
     grey.type = 3;
     ASSERT_TRUE(g.load(makeTga(grey), "g.tga").loaded);
     const int level = testIndex(4, 3);

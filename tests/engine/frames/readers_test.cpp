@@ -150,7 +150,7 @@ TEST(TargaReader, AllKindsAndRowOrdersReadExactly)
         for (int w : {1, 3, 6}) {
             SCOPED_TRACE(testing::Message() << "type " << c.type << " top " << c.top << " id " << c.id << " map "
                                             << c.mapStart << "+" << c.mapLength << " w " << w);
-            TgaSpec s;
+            TgaLayout s;
             s.type = c.type;
             s.top = c.top;
             s.idLength = c.id;
@@ -186,7 +186,7 @@ TEST(TargaReader, AllKindsAndRowOrdersReadExactly)
 
 TEST(TargaReader, BottomUpAndTopDownGiveTheSameStore)
 {
-    TgaSpec s;
+    TgaLayout s;
     s.width = 5;
     s.height = 3;
     const ImageObject a = readFresh(makeTga(s), "a.tga");
@@ -198,7 +198,7 @@ TEST(TargaReader, BottomUpAndTopDownGiveTheSameStore)
 TEST(TargaReader, GreyRowsFromTheBottomStartAfterTheHeader)
 {
     // A 3 × 2 grey file: the bottom row is the bytes at 19..21 (1-based), the top row at 22..24.
-    TgaSpec s;
+    TgaLayout s;
     s.type = 3;
     s.width = 3;
     s.height = 2;
@@ -213,7 +213,7 @@ TEST(TargaReader, GreyRowsFromTheBottomStartAfterTheHeader)
 
 TEST(TargaReader, SixteenBitColourMapEntriesAreUnpacked)
 {
-    TgaSpec s;
+    TgaLayout s;
     s.type = 1;
     s.width = 2;
     s.height = 1;

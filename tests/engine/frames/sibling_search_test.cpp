@@ -80,7 +80,7 @@ TEST(SiblingTokens, AtMostFiftyPerClass)
     EXPECT_EQ(scanSiblingTokens(many)[0].size(), 50u);
 }
 
-TEST(SiblingDecision, WorkedExamples)
+TEST(SiblingDecision, TypicalSets)
 {
     auto cube = decideSiblings(table({"cube_0.bmp", "cube_45.bmp", "cube_90.bmp", "cube_135.bmp"}), 1);
     EXPECT_EQ(cube[0], "");
@@ -138,7 +138,7 @@ TEST(SiblingCandidates, SameSizeRecognisedFilesOnly)
     write("cube_90.bmp", makeBmp24(7, 4));   // another size
     write("fake_135.bmp", Bytes(40, 'x'));   // not a bitmap
     write("os2_90.bmp", makeBmp24(6, 4, true));
-    TgaSpec s;
+    TgaLayout s;
     s.width = 6;
     s.height = 4;
     write("t_135.tga", makeTga(s));

@@ -32,7 +32,7 @@ protected:
         write("other_size_45.bmp", makeBmp24(7, 4));
         write("fake.bmp", Bytes(60, 'x'));
         write("pal.bmp", makeBmp8(5, 3));
-        write("grey.tga", makeTga(TgaSpec{3, 6, 4}));
+        write("grey.tga", makeTga(TgaLayout{3, 6, 4}));
         write("cam.f1", makeSt6(6, 4));
         session.resetToStartup();
         session.ImageFolder = root.toStdString();
