@@ -52,23 +52,32 @@ ZoomList firstFrameZoom(int zoom, int width, int height)
     return z;
 }
 
+const char* loadMenuCaption(int slot)
+{
+    static const char* const captions[6] = {
+        "Загрузить изображение для 0°...",  "Загрузить изображение для 45°...",
+        "Загрузить изображение для 90°...", "Загрузить изображение для 135°...",
+        "Загрузить для 45° со сдвигом на четверть волны...", "Загрузить для 135° со сдвигом на четверть волны...",
+    };
+    return slot >= 1 && slot <= 6 ? captions[slot - 1] : "";
+}
+
 NextSlot chooseNextSlot(const std::array<bool, 6>& loaded, bool compensatorTilesShown)
 {
     NextSlot n;
-    auto set = [&](int slot, int style, int topLabel, const char* caption) {
+    auto set = [&](int slot, int style, int topLabel) {
         n.changed = true;
         n.slot = slot;
         n.fillStyle = style;
         n.markerTopLabel = topLabel;
-        n.caption = caption;
+        n.caption = loadMenuCaption(slot);
     };
-    if (!loaded[0]) set(1, 2, -1, "Загрузить изображение для 0°...");
-    else if (!loaded[1]) set(2, 5, -1, "Загрузить изображение для 45°...");
-    else if (!loaded[2]) set(3, 3, -1, "Загрузить изображение для 90°...");
-    else if (!loaded[3]) set(4, 4, -1, "Загрузить изображение для 135°...");
-    else if (!loaded[4] && compensatorTilesShown) set(5, 7, 1, "Загрузить для 45° со сдвигом на четверть волны...");
-    else if (loaded[4] && !loaded[5] && compensatorTilesShown)
-        set(6, 7, 3, "Загрузить для 135° со сдвигом на четверть волны...");
+    if (!loaded[0]) set(1, 2, -1);
+    else if (!loaded[1]) set(2, 5, -1);
+    else if (!loaded[2]) set(3, 3, -1);
+    else if (!loaded[3]) set(4, 4, -1);
+    else if (!loaded[4] && compensatorTilesShown) set(5, 7, 1);
+    else if (loaded[4] && !loaded[5] && compensatorTilesShown) set(6, 7, 3);
     return n;
 }
 

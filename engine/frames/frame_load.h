@@ -40,6 +40,8 @@ struct NextSlot {
     std::string caption;     // caption of the load menu item
 };
 NextSlot chooseNextSlot(const std::array<bool, 6>& currentFrameLoaded, bool compensatorTilesShown);
+// Caption of the load menu item while slot 1..6 is the one the next load fills ("" otherwise).
+const char* loadMenuCaption(int slot);
 
 // What a load did, for the windows to show.
 struct FrameLoadOutcome {

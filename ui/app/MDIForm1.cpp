@@ -24,6 +24,7 @@
 #include "engine/app/number_parsers.h"
 #include "engine/app/settings.h"
 #include "engine/app/zoom_list.h"
+#include "engine/frames/frame_load.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/compute/object_fill.h"
 #include "engine/compute/selection_dolp_scan.h"
@@ -578,11 +579,10 @@ void MDIForm1::setNewObjectEnabled(bool enabled)
 
 void MDIForm1::updateOpenCommand()
 {
-    static const char* const angles[6] = {"0°", "45°", "90°", "135°", "45° с компенсатором", "135° с компенсатором"};
     const int slot = session_.current().ObjectActiveFrame;
     if (slot < 1 || slot > 6) return;
     if (Command1->isEnabled()) Command1->setIcon(QIcon(Image1[static_cast<std::size_t>(slot - 1)]));
-    menuitem_Open->setText(QStringLiteral("Загрузить изображение для %1...").arg(QString::fromUtf8(angles[slot - 1])));
+    menuitem_Open->setText(QString::fromUtf8(sv::loadMenuCaption(slot)));
 }
 
 void MDIForm1::menuitem_New_Click()
@@ -616,7 +616,7 @@ void MDIForm1::menuitem_New_Click()
     s.FirstFrameFileName.clear();
     if (Command1->isEnabled()) {
         Command1->setIcon(QIcon(Image1[0]));
-        menuitem_Open->setText(QStringLiteral("Загрузить изображение для 0°..."));
+        menuitem_Open->setText(QString::fromUtf8(sv::loadMenuCaption(1)));
     }
     if (onCurrentObjectChanged) onCurrentObjectChanged();
 }
