@@ -57,18 +57,23 @@ PixelValues ОпределениеИнтенсивностей_a2_b2(const Pixel
 
 PhaseDifference ВычислениеРазностиФаз(const PixelParameters& t, int x, int y, float addition)
 {
+    if (!inside(t, x, y)) return {};
+    return phaseDifferenceOf(t.at(x, y, PlaneI0), t.at(x, y, PlaneI45), t.at(x, y, PlaneI90), t.at(x, y, PlaneI135),
+                             t.at(x, y, PlaneCompensatorHalfDifference), t.at(x, y, PlaneDocp), addition);
+}
+
+PhaseDifference phaseDifferenceOf(float i0, float i45, float i90, float i135, float h, float docp, float addition)
+{
     PhaseDifference p;
-    if (!inside(t, x, y)) return p;
-    p.CurI0 = t.at(x, y, PlaneI0) + addition;
-    p.CurI45 = t.at(x, y, PlaneI45) + addition;
-    p.CurI90 = t.at(x, y, PlaneI90) + addition;
-    p.CurI135 = t.at(x, y, PlaneI135) + addition;
+    p.CurI0 = i0 + addition;
+    p.CurI45 = i45 + addition;
+    p.CurI90 = i90 + addition;
+    p.CurI135 = i135 + addition;
     const float S = p.CurI45 + p.CurI135;
     p.CurMean45And135 = S;
     if (S + p.CurI0 + p.CurI90 == 0.0f) return p;  // no light: no phase
 
-    const float h = t.at(x, y, PlaneCompensatorHalfDifference);
-    const float s3 = static_cast<float>((h > 0.0f) - (h < 0.0f)) * t.at(x, y, PlaneDocp);
+    const float s3 = static_cast<float>((h > 0.0f) - (h < 0.0f)) * docp;
     p.CurNormS3 = s3;
     float s2 = 0.0f;
     if (S != 0.0f) {

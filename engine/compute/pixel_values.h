@@ -56,6 +56,10 @@ struct PhaseDifference {
 // `addition` is the object's brightness addition, added to every intensity read. Outside the
 // table the result is the unit vector (0, 0) with nothing else set.
 PhaseDifference ВычислениеРазностиФаз(const PixelParameters& table, int x, int y, float addition);
+// The same from a pixel's plane values (I0, I45, I90, I135, the compensator half difference and
+// the degree of circular polarization), for passes that run over whole planes.
+PhaseDifference phaseDifferenceOf(float i0, float i45, float i90, float i135, float halfDifference, float docp,
+                                  float addition);
 
 // The S3 hemisphere indicator: a half disc of radius 44 whose column at x = 49 − r (r = 1..44)
 // spans rows 49 − w to 49 + w in the colour of the pixel's azimuth hue, saturation and value

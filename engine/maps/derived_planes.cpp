@@ -1,5 +1,7 @@
 #include "engine/maps/derived_planes.h"
 
+#include "engine/compute/pixel_values.h"
+
 #include <cmath>
 #include <cstddef>
 
@@ -77,37 +79,6 @@ void amplitudeRatioAnglePlane(const PixelParameters& t, std::vector<float>& out)
     planeOf(t, out, [&](std::size_t i) { return amplitudeRatioAngle(a0[i], chi[i], az[i]); });
 }
 
-PhaseVector mapsPhaseVector(float i0, float i45, float i90, float i135, float halfDifference,
-                            float docp, float addition)
-{
-    const float c0 = i0 + addition;
-    const float c45 = i45 + addition;
-    const float c90 = i90 + addition;
-    const float c135 = i135 + addition;
-    const float s0 = c45 + c135;
-    PhaseVector out;
-    if (s0 + c0 + c90 == 0.0f) return out;
-    const float s3 = signOf(halfDifference) * docp;
-    float s2 = 0.0f;
-    if (s0 != 0.0f) s2 = (c45 - c135) / s0;
-    if (s0 == 0.0f || s2 == 0.0f) {
-        out.sine = signOf(s3);
-        out.cosine = 0.0f;
-        return out;
-    }
-    const double base = std::atan(static_cast<double>(s3 / s2));
-    float delta;
-    if (s2 > 0.0f)
-        delta = static_cast<float>(base);
-    else if (s3 >= 0.0f)
-        delta = static_cast<float>(base + kHalfTurn);
-    else
-        delta = static_cast<float>(base - kHalfTurn);
-    out.sine = static_cast<float>(std::sin(static_cast<double>(delta)));
-    out.cosine = static_cast<float>(std::cos(static_cast<double>(delta)));
-    return out;
-}
-
 void phasePlanes(const PixelParameters& t, float addition, std::vector<float>& sine,
                  std::vector<float>& cosine)
 {
@@ -122,10 +93,9 @@ void phasePlanes(const PixelParameters& t, float addition, std::vector<float>& s
     const float* docp = t.plane(PlaneDocp);
     parallelChunks(n, [&](std::size_t b, std::size_t e, std::size_t) {
         for (std::size_t i = b; i < e; ++i) {
-            const PhaseVector v =
-                mapsPhaseVector(i0[i], i45[i], i90[i], i135[i], half[i], docp[i], addition);
-            sine[i] = v.sine;
-            cosine[i] = v.cosine;
+            const PhaseDifference v = phaseDifferenceOf(i0[i], i45[i], i90[i], i135[i], half[i], docp[i], addition);
+            sine[i] = v.PhaseSin;
+            cosine[i] = v.PhaseCos;
         }
     });
 }

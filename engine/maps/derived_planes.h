@@ -23,19 +23,8 @@ void normalisedS3Plane(const PixelParameters& table, std::vector<float>& out);
 float amplitudeRatioAngle(float meanIntensity, float ellipticityAngle, float azimuth);
 void amplitudeRatioAnglePlane(const PixelParameters& table, std::vector<float>& out);
 
-// Sine and cosine of the phase difference between Ey and Ex at one pixel, the brightness
-// addition added to each of the four intensities. (0, 0) for a dark pixel; (+-1, 0) or (0, 0) by
-// the sign of s3 where s2 is 0 or undefined.
-//
-// This is the maps' own copy of the phase-difference computation of the per-pixel analysis; it
-// should be replaced by that one once both live in the engine.
-struct PhaseVector {
-    float sine = 0.0f;
-    float cosine = 0.0f;
-};
-PhaseVector mapsPhaseVector(float i0, float i45, float i90, float i135, float halfDifference,
-                            float docp, float addition);
-
+// Unit vector of the phase difference between Ey and Ex of every pixel, as sine and cosine
+// planes, with the brightness addition added to every intensity.
 void phasePlanes(const PixelParameters& table, float addition, std::vector<float>& sine,
                  std::vector<float>& cosine);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/compute/pixel_values.h"
+
 #include <cmath>
 
 #include "engine/maps/derived_planes.h"
@@ -325,16 +327,16 @@ TEST(DerivedPlanes, PhaseVector)
         {0, 0, 4, 0.3f, 0, 0},  // all four intensities 0
     };
     for (const Case& c : cases) {
-        const PhaseVector v = mapsPhaseVector(0, c.i45, 0, c.i135, c.half, c.docp, 0.0f);
-        EXPECT_NEAR(v.sine, c.sine, 1e-6) << c.i45 << " " << c.half;
-        EXPECT_NEAR(v.cosine, c.cosine, 1e-6) << c.i45 << " " << c.half;
+        const PhaseDifference v = phaseDifferenceOf(0, c.i45, 0, c.i135, c.half, c.docp, 0.0f);
+        EXPECT_NEAR(v.PhaseSin, c.sine, 1e-6) << c.i45 << " " << c.half;
+        EXPECT_NEAR(v.PhaseCos, c.cosine, 1e-6) << c.i45 << " " << c.half;
     }
     // The addition enters every intensity: s2 = 100 / 400, delta = atan(0.5 / 0.25).
-    const PhaseVector a = mapsPhaseVector(0, 150, 0, 50, 10, 0.5f, 100.0f);
-    EXPECT_NEAR(a.sine, std::sin(std::atan(2.0)), 1e-6);
+    const PhaseDifference a = phaseDifferenceOf(0, 150, 0, 50, 10, 0.5f, 100.0f);
+    EXPECT_NEAR(a.PhaseSin, std::sin(std::atan(2.0)), 1e-6);
     // A dark pixel lifted by the addition is no longer dark: s2 = 0, sign of s3 decides.
-    const PhaseVector lifted = mapsPhaseVector(0, 0, 0, 0, 3, 0.2f, 5.0f);
-    EXPECT_EQ(lifted.sine, 1.0f);
+    const PhaseDifference lifted = phaseDifferenceOf(0, 0, 0, 0, 3, 0.2f, 5.0f);
+    EXPECT_EQ(lifted.PhaseSin, 1.0f);
 }
 
 TEST(DefocusMap, SpotAndBorders)
