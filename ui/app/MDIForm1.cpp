@@ -33,6 +33,7 @@
 #include "ui/app/FormAbout.h"
 #include "ui/compute/ComputationStart.h"
 #include "ui/core/modal.h"
+#include "ui/core/text_wrap.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
 #include "ui/pixelinfo/FormPolarizInfo.h"
@@ -280,29 +281,14 @@ void MDIForm1::buildCommandBar()
                                         "отражательной способности и параметрам поляризации"));
     Command5 = makeButton(PictureFon1, "Command5", QStringLiteral("Анализ градаций яркости в выделении с лин. поляризацией"), QRect(336, 2, 193, 33));
     Command6 = makeButton(PictureFon1, "Command6", QStringLiteral("Коррекция смещ. кадров на выделении с лин. поляр-ей"), QRect(536, 2, 153, 33));
-    // Long captions wrap inside their buttons as they did on the original command bar.
+    // Long captions wrap inside their buttons, in a slightly smaller font.
     for (QPushButton* b : {Command3, Command2, Command5, Command6}) {
         QFont f = b->font();
-        f.setPointSizeF(std::max(6.0, f.pointSizeF() - 2));
+        f.setPointSizeF(std::max(7.0, f.pointSizeF() - 1));
         b->setFont(f);
         b->setStyleSheet(QStringLiteral("QPushButton { text-align: center; }"));
-        const QString text = b->text();
-        // QPushButton does not wrap by itself: break the caption into lines that fit.
-        const QFontMetrics fm(f);
-        QStringList lines;
-        QString line;
-        for (const QString& word : text.split(QLatin1Char(' '))) {
-            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (!line.isEmpty() && fm.horizontalAdvance(candidate) > b->width() - 8) {
-                lines << line;
-                line = word;
-            } else {
-                line = candidate;
-            }
-        }
-        if (!line.isEmpty()) lines << line;
-        b->setText(lines.join(QLatin1Char('\n')));
-        b->setAccessibleName(text);
+        // QPushButton does not wrap by itself.
+        setWrappedCaption(b, b->text(), b->width() - 8);
     }
     Command3->hide();
     Command5->hide();

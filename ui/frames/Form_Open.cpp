@@ -10,6 +10,7 @@
 
 #include "engine/frames/frame_text.h"
 #include "engine/frames/sibling_search.h"
+#include "ui/core/images.h"
 
 namespace {
 
@@ -24,16 +25,6 @@ QString joinLines(const std::vector<std::string>& lines)
 }
 
 QString crlfToLf(const std::string& s) { return qs(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
-
-QImage previewImage(const sv::PreviewImage& p)
-{
-    QImage img(p.width, p.height, QImage::Format_RGB32);
-    for (int y = 0; y < p.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < p.width; ++x) line[x] = 0xFF000000u | p.at(x, y);
-    }
-    return img;
-}
 
 QPixmap stripPixmap(const sv::PaletteStrip& s, QSize size)
 {
@@ -523,7 +514,7 @@ void Form_Open::showExamination(const QString& name)
         Picture1->show();
     }
     if (Check1->isChecked() && !e.preview.empty()) {
-        Picture2->setPixmap(QPixmap::fromImage(previewImage(e.preview)));
+        Picture2->setPixmap(QPixmap::fromImage(toQImage(e.preview)));
         placePreview(e.preview.width, e.preview.height, Picture2);
         Picture2->show();
         Label2->hide();

@@ -14,6 +14,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/compute/ComputationStart.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/images.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
 #include "ui/frames/Form_Open.h"
@@ -21,16 +22,6 @@
 namespace {
 
 const char* const kFrameImage = "svFrameImage";  // the slot's raster at 1:1, kept on its picture
-
-QImage toImage(const sv::PreviewImage& r)
-{
-    QImage img(r.width, r.height, QImage::Format_RGB32);
-    for (int y = 0; y < r.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < r.width; ++x) line[x] = 0xFF000000u | r.at(x, y);
-    }
-    return img;
-}
 
 // Paints the visible part of the zoomed frame into the tile's picture (nearest neighbour).
 void paintTile(PictureBox* picture, QScrollBar* h, QScrollBar* v, int zoom)
@@ -164,7 +155,7 @@ void ПрорисовкаЗагруженногоКадра(MDIForm1& window, in
     QScrollBar* h = src->HScroll1[static_cast<std::size_t>(tile)];
     QScrollBar* v = src->VScroll1[static_cast<std::size_t>(tile)];
     const sv::PreviewImage raster = sv::frameSlotRaster(o, tile + 1);
-    picture->setProperty(kFrameImage, raster.empty() ? QImage() : toImage(raster));
+    picture->setProperty(kFrameImage, raster.empty() ? QImage() : toQImage(raster));
     const int zoom = std::max(o.ObjectZoom, 1);
     const int w = raster.width * zoom, hgt = raster.height * zoom;
     const int viewW = tileBox->width(), viewH = tileBox->height();

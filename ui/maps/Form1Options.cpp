@@ -1,5 +1,7 @@
 #include "ui/maps/Form1Options.h"
 
+#include "ui/core/text_wrap.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -45,26 +47,12 @@ protected:
 // fit the control's width. The caption itself stays the accessible name.
 void wrapCaption(QAbstractButton* b, const QString& caption)
 {
-    const QFontMetrics fm(b->font());
     const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
     const QStyle* st = b->style();
     const int room = b->width() - 2 -
                      st->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth) -
                      st->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing);
-    QStringList lines;
-    QString line;
-    for (const QString& word : caption.split(QLatin1Char(' '))) {
-        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (!line.isEmpty() && fm.horizontalAdvance(candidate) > room) {
-            lines << line;
-            line = word;
-        } else {
-            line = candidate;
-        }
-    }
-    if (!line.isEmpty()) lines << line;
-    b->setText(lines.join(QLatin1Char('\n')));
-    b->setAccessibleName(caption);
+    setWrappedCaption(b, caption, room);
     // A font wider than the design's may need a little more height than the design gives.
     b->resize(b->width(), std::max(b->height(), b->sizeHint().height()));
 }

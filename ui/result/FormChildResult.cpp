@@ -1,5 +1,7 @@
 #include "ui/result/FormChildResult.h"
 
+#include "ui/core/images.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -285,13 +287,7 @@ void FormChildResult::setMapImage(const QImage& image)
 
 void FormChildResult::setMapRaster(const sv::Raster& raster)
 {
-    if (raster.empty()) {
-        setMapImage(QImage());
-        return;
-    }
-    const QImage view(reinterpret_cast<const uchar*>(raster.pixels.data()), raster.width, raster.height,
-                      static_cast<qsizetype>(raster.width) * 4, QImage::Format_RGB32);
-    setMapImage(view.copy());
+    setMapImage(toQImage(raster));
 }
 
 void FormChildResult::refreshMap()
