@@ -518,6 +518,9 @@ FormChildResult* MDIForm1::resultWindow(int n, bool create)
     if (!ref && create) {
         auto* w = new FormChildResult(n, this);
         w->requestMap = [this](FormChildResult& r) { MainMapDrawing::of(*this).drawObject(r.objectIndex()); };
+        w->paintMapOverlay = [this, n](QPainter& p, const QRect& pixels, int zoom) {
+            MainMapDrawing::of(*this).paintGlyphs(n, p, pixels, zoom);
+        };
         w->setAttribute(Qt::WA_DeleteOnClose);
         QMdiSubWindow* sub = mdiArea->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);

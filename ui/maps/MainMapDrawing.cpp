@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 
 #include "ui/app/MDIForm1.h"
@@ -75,5 +76,31 @@ void MainMapDrawing::applyLabels(FormChildResult& w, const std::vector<sv::Label
         if (!label) continue;
         if (write.caption) label->setText(QString::fromStdString(*write.caption));
         if (write.visible) label->setVisible(*write.visible);
+    }
+}
+
+void MainMapDrawing::paintGlyphs(int n, QPainter& p, const QRect& pixels, int zoom) const
+{
+    if (n < 1 || n > sv::kMaxObjects) return;
+    const sv::RenderResult& r = cache_[static_cast<std::size_t>(n - 1)];
+    // Glyphs belong to the zoom they were computed for; after a zoom change the next drawing
+    // brings them.
+    if (!r.glyphs || r.zoom != zoom || r.mode != main_.session().DisplayMode) return;
+    const sv::ImageObject& o = main_.session().object(n);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int y = pixels.top() + 1; y <= pixels.bottom() + 1; ++y) {
+        for (int x = pixels.left() + 1; x <= pixels.right() + 1; ++x) {
+            const sv::CompositeGlyph g = sv::compositeGlyph(o, r, x, y);
+            if (g.kind == sv::GlyphKind::None || g.points.empty()) continue;
+            p.setPen(QColor::fromRgb(g.colour & 0xFFFFFFu));
+            if (g.kind == sv::GlyphKind::Segment && g.points.size() >= 2) {
+                p.drawPoint(QPointF(g.points[0].x, g.points[0].y));
+                p.drawPoint(QPointF(g.points[1].x, g.points[1].y));
+                p.drawLine(QPointF(g.points[0].x, g.points[0].y), QPointF(g.points[1].x, g.points[1].y));
+            } else {
+                for (std::size_t i = 1; i < g.points.size(); ++i)
+                    p.drawLine(QPointF(g.points[i - 1].x, g.points[i - 1].y), QPointF(g.points[i].x, g.points[i].y));
+            }
+        }
     }
 }

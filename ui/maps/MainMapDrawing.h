@@ -11,6 +11,8 @@
 
 class MDIForm1;
 class FormChildResult;
+class QPainter;
+class QRect;
 
 class MainMapDrawing : public QObject {
     Q_OBJECT
@@ -24,6 +26,8 @@ public:
     // Draws object n (1..10) in the current display mode.
     void drawObject(int n);
     const sv::RenderResult& lastDrawing(int n) const { return cache_[static_cast<std::size_t>(n - 1)]; }
+    // Draws the composite map's polarization-ellipse glyphs of object n over the visible pixels.
+    void paintGlyphs(int n, QPainter& p, const QRect& pixels, int zoom) const;
 
 private:
     explicit MainMapDrawing(MDIForm1& main);

@@ -357,6 +357,11 @@ void FormChildResult::paintMap(QPainter& p, const QRect& exposed)
             for (int x = x0; x <= x1; ++x) p.drawLine((x + 1) * z - 1, y0 * z, (x + 1) * z - 1, (y1 + 1) * z - 1);
             for (int y = y0; y <= y1; ++y) p.drawLine(x0 * z, (y + 1) * z - 1, (x1 + 1) * z - 1, (y + 1) * z - 1);
         }
+        if (paintMapOverlay && x1 >= x0 && y1 >= y0) {
+            p.save();
+            paintMapOverlay(p, QRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1), z);
+            p.restore();
+        }
     }
     p.setRenderHint(QPainter::Antialiasing, false);
     // The outline of a fitted sphere boundary, one bar per piece.

@@ -18,6 +18,7 @@
 class QButtonGroup;
 class QFrame;
 class QLabel;
+class QPainter;
 class QLineEdit;
 class QMdiSubWindow;
 class QScrollBar;
@@ -72,6 +73,9 @@ public:
     const QImage& mapImage() const { return mapImage_; }
     // Called when a map is wanted for this object (the renderer's hook).
     std::function<void(FormChildResult&)> requestMap;
+    // Drawn over the zoomed map at paint time (the composite map's ellipse glyphs); `pixels` is
+    // the exposed part of the map in image pixels, 0-based.
+    std::function<void(QPainter& p, const QRect& pixels, int zoom)> paintMapOverlay;
     // Re-reads the object's size and zoom, sizes the map and places the markers from the
     // object's selection.
     void refreshMap();
