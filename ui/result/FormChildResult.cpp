@@ -1,6 +1,7 @@
 #include "ui/result/FormChildResult.h"
 
 #include "ui/core/images.h"
+#include "ui/core/text_wrap.h"
 
 #include <QAction>
 #include <QApplication>
@@ -119,10 +120,11 @@ void FormChildResult::build()
     tools_->setExclusive(true);
     auto tool = [this](const char* name, const QString& caption, const QString& tip, int x, int y, int w, int h) {
         auto* b = named(new QToolButton(this), QString::fromLatin1(name));
-        b->setText(caption);
         b->setToolTip(tip);
         b->setCheckable(true);
         b->setGeometry(x, y, w, h);
+        // Tool buttons do not wrap: a long caption is broken into lines that fit the button.
+        setWrappedCaption(b, caption, w - 6);
         tools_->addButton(b);
         return b;
     };
