@@ -46,15 +46,15 @@ void renderMode(benchmark::State& state, int mode, int frames)
     state.SetItemsProcessed(state.iterations() * 2048LL * 2048LL);
 }
 
-void BM_CompositeMap4Frames(benchmark::State& s) { renderMode(s, 0, 4); }
+void BM_composite_map_4_frames(benchmark::State& s) { renderMode(s, 0, 4); }
 // The same on one thread, for the scaling.
-void BM_CompositeMap4FramesOneThread(benchmark::State& s)
+void BM_composite_map_4_frames_one_thread(benchmark::State& s)
 {
     sv::setThreadCount(1);
     renderMode(s, 0, 4);
     sv::setThreadCount(0);
 }
-void BM_CompositeMap6Frames(benchmark::State& s) { renderMode(s, 0, 6); }
+void BM_composite_map_6_frames(benchmark::State& s) { renderMode(s, 0, 6); }
 void BM_IntensityMap(benchmark::State& s) { renderMode(s, 1, 4); }
 void BM_BrightnessChangeMap(benchmark::State& s) { renderMode(s, 4, 4); }
 void BM_BrightnessDeficitMap(benchmark::State& s) { renderMode(s, 5, 4); }
@@ -73,9 +73,9 @@ void BM_DefocusSpotMap(benchmark::State& s) { renderMode(s, 7, 4); }
 
 }  // namespace
 
-BENCHMARK(BM_CompositeMap4Frames)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CompositeMap4FramesOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CompositeMap6Frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_composite_map_4_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_composite_map_4_frames_one_thread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_composite_map_6_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IntensityMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BrightnessChangeMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BrightnessDeficitMap)->Unit(benchmark::kMillisecond)->UseRealTime();
