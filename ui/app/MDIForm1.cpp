@@ -447,7 +447,6 @@ void MDIForm1::MDIForm_Load()
         s.NetRegularizationType = loaded->numericKeyMet ? 2 : 1;
     }
     menuitem_view_overintens->setChecked(s.options.MarkOverRangePoints);
-    if (onStartupFolder) onStartupFolder();
     if (s.ShowTipsAtStartup && showTipsAtStartupEnabled) menuitem_Tipofday_Click();
     // The localization file is read and has no effect.
     sv::readLocalizationFile(QDir(programFolder_).filePath(QString::fromLatin1(sv::kLocalizationFileName.data())).toStdString());
@@ -607,13 +606,11 @@ void MDIForm1::menuitem_New_Click()
         Command1->setIcon(QIcon(Image1[0]));
         menuitem_Open->setText(QString::fromUtf8(sv::loadMenuCaption(1)));
     }
-    if (onCurrentObjectChanged) onCurrentObjectChanged();
 }
 
 void MDIForm1::menuitem_Open_Click()
 {
-    if (frameLoadCommand) frameLoadCommand();
-    else FrameLoadCommand::of(*this).run();
+    FrameLoadCommand::of(*this).run();
 }
 
 void MDIForm1::Command1_Click() { menuitem_Open_Click(); }
@@ -702,7 +699,6 @@ void MDIForm1::setCurrentObject(int n)
     updateOpenCommand();
     rebuildZoomList();
     updateDisplayModeMenus();
-    if (onCurrentObjectChanged) onCurrentObjectChanged();
 }
 
 void MDIForm1::updateDisplayModeMenus()

@@ -98,14 +98,11 @@ public:
     void updateOpenCommand();
 
     // Hooks later parts of the program connect to.
-    std::function<void()> onCurrentObjectChanged;  // after the current object changed
-    std::function<void()> frameLoadCommand;        // runs the frame-load command
     std::function<void()> exitHook;                // replaced by tests to observe Exit (default quits)
     std::function<void()> redrawMainMap;           // draws the current map of the current object
     std::function<void(int tile)> drawFrameTile;   // draws frame slot tile + 1 into its tile
     std::function<void(const sv::BlinkTick&)> onBlink;  // recolours the result window's markers
     std::function<void()> shrinkingSquare;         // starts the marker square around the chosen point
-    std::function<void()> onStartupFolder;         // points the open dialog at the saved folder
     // Computes the current object once its last frame is loaded (fill, offer, result window).
     std::function<void()> computationStart;
     bool showTipsAtStartupEnabled = true;          // tests switch the start-up tip window off
@@ -217,7 +214,6 @@ public:
     // Adapts the display-mode menus to the current object's frame count; called whenever the
     // current object or its frame count changes.
     void updateDisplayModeMenus();
-    std::function<void()> refillTable;           // recomputes the current object's parameter table from its frames
     std::function<void()> showPolarAngleDialog;  // replaces the polarizer-angle window of the ellipsometric maps
 
 private:

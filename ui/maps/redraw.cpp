@@ -1,9 +1,11 @@
 #include "ui/maps/redraw.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QCursor>
 
 #include "ui/app/MDIForm1.h"
+#include "ui/compute/ComputationStart.h"
 #include "ui/result/FormChildResult.h"
 
 void ПерерисовкаГлавногоИзображения(MDIForm1& main)
@@ -15,10 +17,9 @@ void ПерерисовкаГлавногоИзображения(MDIForm1& main
 
 void ОбновлениеЯркости(MDIForm1& main)
 {
-    if (main.refillTable) main.refillTable();
-    ПерерисовкаГлавногоИзображения(main);
-    refreshCurrentResultWindow(main);
-    setDefaultPointer();
+    // The refill runs off the UI thread under the busy cursor; the map is redrawn and the result
+    // window refreshed when it is done.
+    ComputationStart::of(main).ОбновлениеЯркости();
 }
 
 void refreshCurrentResultWindow(MDIForm1& main)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "engine/maps/display_modes.h"
@@ -347,20 +348,20 @@ TEST_F(MenusFixture, RedrawItemsDrawOnlyWithFramesOneToFour)
 TEST_F(MenusFixture, RedrawEntryPoints)
 {
     std::vector<std::string> calls;
-    w->refillTable = [&] { calls.push_back("refill"); };
     w->redrawMainMap = [&] { calls.push_back("draw"); };
     // Neither tests the frames.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ПерерисовкаГлавногоИзображения(*w);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The brightness update refills the table off the UI thread, then draws the map once.
     ОбновлениеЯркости(*w);
-    EXPECT_EQ(calls, (std::vector<std::string>{"draw", "refill", "draw"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() == 2; }, 20000));
+    EXPECT_EQ(calls, (std::vector<std::string>{"draw", "draw"}));
     EXPECT_EQ(w->redrawCount, 2);
     // Without a drawing connected the entry points still count and return.
     w->redrawMainMap = nullptr;
-    w->refillTable = nullptr;
     ОбновлениеЯркости(*w);
-    EXPECT_EQ(w->redrawCount, 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->redrawCount == 3; }, 20000));
 }
 
 }  // namespace
