@@ -1,5 +1,7 @@
 #include "ui/compute/FormApproximation.h"
 
+#include "ui/core/SketchWidget.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,17 +18,10 @@ namespace {
 // The three sketches: an intensity curve running over the brightness range, the azimuth it
 // distorts with its straight-line approximation, and the degree of linear polarization with the
 // rough straight line and the true fall towards 0.
-class ApproximationSketch : public QWidget {
+class ApproximationSketch : public SketchWidget {
 public:
     enum class Kind { Intensity, Azimuth, Degree };
-    ApproximationSketch(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind)
-    {
-        setMinimumSize(190, 110);
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        setPalette(pal);
-    }
+    ApproximationSketch(Kind kind, QWidget* parent) : SketchWidget(QSize(190, 110), parent), kind_(kind) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -35,9 +30,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const double w = width(), h = height();
         const double left = 12, right = w - 8, top = 10, bottom = h - 12;
-        p.setPen(QPen(Qt::black, 1));
-        p.drawLine(QPointF(left, bottom), QPointF(right, bottom));  // coordinate axis
-        p.drawLine(QPointF(left, bottom), QPointF(left, top));      // value axis
+        drawAxes(p, left, bottom, right, top);
         const double x0 = left + (right - left) * 0.38, x1 = left + (right - left) * 0.62;  // over-range region
         auto X = [&](double t) { return left + t * (right - left); };
         auto Y = [&](double v) { return bottom - v * (bottom - top); };  // v in 0..1

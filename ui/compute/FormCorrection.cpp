@@ -8,21 +8,16 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "ui/core/SketchWidget.h"
+
 namespace {
 
 // A playback curve: brightness of the image against intensity of the radiation. The first
 // sketch shows the curve that starts above zero intensity (the deficit), the second the same
 // curve moved by the offset so that it starts at the origin.
-class PlaybackSketch : public QWidget {
+class PlaybackSketch : public SketchWidget {
 public:
-    PlaybackSketch(bool corrected, QWidget* parent) : QWidget(parent), corrected_(corrected)
-    {
-        setMinimumSize(170, 130);
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        setPalette(pal);
-    }
+    PlaybackSketch(bool corrected, QWidget* parent) : SketchWidget(QSize(170, 130), parent), corrected_(corrected) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -33,9 +28,7 @@ protected:
         f.setPointSizeF(7);
         p.setFont(f);
         const double left = 18, bottom = height() - 16, right = width() - 6, top = 6;
-        p.setPen(Qt::black);
-        p.drawLine(QPointF(left, bottom), QPointF(right, bottom));
-        p.drawLine(QPointF(left, bottom), QPointF(left, top));
+        drawAxes(p, left, bottom, right, top);
         p.drawText(QRectF(left, bottom + 1, right - left, 14), Qt::AlignCenter, QStringLiteral("Интенсивность излучения"));
         p.save();
         p.translate(12, (top + bottom) / 2);
