@@ -27,11 +27,13 @@
 #include "engine/frames/frame_load.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/compute/object_fill.h"
+#include "engine/compute/pixel_values.h"
 #include "engine/compute/selection_dolp_scan.h"
 #include "ui/app/frmTip.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/FormAbout.h"
 #include "ui/compute/ComputationStart.h"
+#include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
 #include "ui/core/text_wrap.h"
 #include "ui/network/FormNeuro.h"
@@ -142,6 +144,7 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(menuitem_approximation, &QAction::triggered, this, [this] { menuitem_approximation_Click(); });
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { onSubWindowActivated(w); });
     displayModeMenus_ = new DisplayModeMenus(*this);
     MainMapDrawing::of(*this);
@@ -834,4 +837,19 @@ void MDIForm1::Command6_Click()
     box.setObjectName(QStringLiteral("DolpScanReport"));
     modal::run(&box);
     if (modal::nonBlocking()) box.close();
+}
+
+void MDIForm1::menuitem_approximation_Click()
+{
+    sv::ImageObject& o = session_.current();
+    if (!o.computed()) return;  // the runs are found in the object's parameter table
+    FormApproximation dialog(nullptr);
+    modal::run(&dialog);
+    if (modal::nonBlocking()) dialog.close();
+    if (dialog.DialogAnswer() != FormApproximation::kAccept) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sv::approximateSaturatedRuns(o.table);
+    QApplication::restoreOverrideCursor();
+    menuitem_redraw_Click();
+    o.ObjectOverexposureApproximated = true;
 }

@@ -81,6 +81,7 @@ public:
     void Command3_Click();
     void Command5_Click();
     void Command6_Click();
+    void menuitem_approximation_Click();
     QString lastDolpScanReport;  // the text of the last selection scan
 
     // Rebuilds the zoom list for the current object and selects its zoom (the list's index keeps

@@ -13,10 +13,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "ui/app/MDIForm1.h"
 #include "ui/compute/ComputationStart.h"
+#include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FrameLoadCommand.h"
 #include "ui/result/FormChildResult.h"
@@ -160,6 +162,37 @@ TEST_F(AllCommands, SelectionScanReportsTenMeans)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Степень линейной поляризации = 0")));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" без смещения,")));
     EXPECT_TRUE(lines[10].endsWith(QStringLiteral(" пикселя")));
+}
+
+TEST_F(AllCommands, ApproximationReplacesASaturatedRunByAStraightLine)
+{
+    loadSampleSphere();
+    sv::ImageObject& o = w->session().current();
+    sv::PixelParameters& t = o.table;
+    // Row 60: pixels 51..53 saturated between good pixels 50 and 54.
+    for (int x = 50; x <= 54; ++x) {
+        t.at(x, 60, sv::PlaneClipping) = (x >= 51 && x <= 53) ? 10.0f : 0.0f;
+        t.at(x, 60, sv::PlaneAzimuth) = x == 50 ? 0.2f : x == 54 ? 0.6f : -1.0f;
+        t.at(x, 60, sv::PlaneEllipticity) = x == 50 ? 0.1f : x == 54 ? 0.5f : 0.9f;
+    }
+    const int redraws = w->redrawCount;
+    // Refused: nothing changes.
+    w->menuitem_approximation->trigger();
+    closeDialogs(*w);
+    EXPECT_EQ(t.at(52, 60, sv::PlaneAzimuth), -1.0f);
+    EXPECT_FALSE(o.ObjectOverexposureApproximated);
+    // Accepted in the real modal dialog.
+    modal::setNonBlocking(false);
+    QTimer::singleShot(0, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<FormApproximation*>(top)) d->Command2->click();
+    });
+    w->menuitem_approximation->trigger();
+    modal::setNonBlocking(true);
+    EXPECT_NEAR(t.at(52, 60, sv::PlaneAzimuth), 0.4f, 1e-6f);
+    EXPECT_NEAR(t.at(51, 60, sv::PlaneEllipticity), 0.2f, 1e-6f);
+    EXPECT_TRUE(o.ObjectOverexposureApproximated);
+    EXPECT_EQ(w->redrawCount, redraws + 1);
 }
 
 }  // namespace
