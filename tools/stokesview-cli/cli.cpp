@@ -1,0 +1,202 @@
+#include "tools/stokesview-cli/cli.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+
+#include "engine/app/text_file.h"
+#include "engine/compute/object_fill.h"
+#include "engine/core/parallel.h"
+#include "engine/frames/frame_load.h"
+#include "engine/frames/sibling_search.h"
+
+namespace sv::cli {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::pair<const char*, CommandFn>>& registry()
+{
+    static std::map<std::string, std::pair<const char*, CommandFn>> commands;
+    return commands;
+}
+
+CliCommand::CliCommand(const char* name, const char* summary, CommandFn run) { registry()[name] = {summary, run}; }
+
+int error(const std::string& message)
+{
+    std::cerr << "error: " << message << '\n';
+    return 1;
+}
+
+std::optional<std::string> takeOption(Args& args, const std::string& name)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == name && i + 1 < args.size()) {
+            std::string v = args[i + 1];
+            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+            return v;
+        }
+        if (args[i].rfind(name + "=", 0) == 0) {
+            std::string v = args[i].substr(name.size() + 1);
+            args.erase(args.begin() + static_cast<long>(i));
+            return v;
+        }
+    }
+    return std::nullopt;
+}
+
+bool takeFlag(Args& args, const std::string& name)
+{
+    const auto it = std::find(args.begin(), args.end(), name);
+    if (it == args.end()) return false;
+    args.erase(it);
+    return true;
+}
+
+std::vector<std::string> takeRepeated(Args& args, const std::string& name)
+{
+    std::vector<std::string> values;
+    while (auto v = takeOption(args, name)) values.push_back(*v);
+    return values;
+}
+
+Result<std::optional<long>> takeInt(Args& args, const std::string& name)
+{
+    const auto v = takeOption(args, name);
+    if (!v) return std::optional<long>{};
+    long n = 0;
+    const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+    if (ec != std::errc{} || end != v->data() + v->size()) return fail(name + " takes a whole number, not \"" + *v + "\"");
+    return std::optional<long>{n};
+}
+
+Result<std::optional<double>> takeDouble(Args& args, const std::string& name)
+{
+    const auto v = takeOption(args, name);
+    if (!v) return std::optional<double>{};
+    char* end = nullptr;
+    const double d = std::strtod(v->c_str(), &end);
+    if (v->empty() || end != v->c_str() + v->size()) return fail(name + " takes a number, not \"" + *v + "\"");
+    return std::optional<double>{d};
+}
+
+std::string leftover(const Args& args, std::size_t positionalAllowed)
+{
+    std::size_t positional = 0;
+    for (const auto& a : args) {
+        if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9')) return "unknown option " + a;
+        if (++positional > positionalAllowed) return "unexpected argument " + a;
+    }
+    return {};
+}
+
+Result<CommonOptions> takeCommon(Args& args)
+{
+    CommonOptions o;
+    const auto threads = takeInt(args, "--threads");
+    if (!threads) return fail(threads.error());
+    if (*threads) {
+        if (**threads < 0 || **threads > 1024) return fail("--threads takes 0..1024");
+        o.threads = static_cast<unsigned>(**threads);
+    }
+    setThreadCount(o.threads);
+    if (const auto d = takeOption(args, "--decimal")) {
+        if (d->size() != 1) return fail("--decimal takes one character");
+        o.decimal = (*d)[0];
+    }
+    if (const auto out = takeOption(args, "--out")) o.out = *out;
+    return o;
+}
+
+Result<FrameSetOptions> takeFrameSet(Args& args)
+{
+    FrameSetOptions o;
+    if (const auto v = takeOption(args, "--k45")) o.k45 = fs::path(*v);
+    if (const auto v = takeOption(args, "--k135")) o.k135 = fs::path(*v);
+    if (o.k45.has_value() != o.k135.has_value()) return fail("--k45 and --k135 go together");
+    const auto rule = takeInt(args, "--rule");
+    if (!rule) return fail(rule.error());
+    if (*rule) o.greyRule = static_cast<int>(**rule);
+    const auto addition = takeDouble(args, "--addition");
+    if (!addition) return fail(addition.error());
+    if (*addition) o.addition = static_cast<float>(**addition);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i].empty() || args[i][0] != '-') {
+            o.frame0 = args[i];
+            args.erase(args.begin() + static_cast<long>(i));
+            return o;
+        }
+    }
+    return fail("no 0° frame given");
+}
+
+namespace {
+
+Result<void> loadOne(Session& s, const fs::path& path)
+{
+    const auto out = loadFrameIntoActiveSlot(s, path, false, {});
+    if (!out.loaded) return fail(path.string() + ": " + out.error);
+    return {};
+}
+
+}  // namespace
+
+Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
+{
+    if (!fs::exists(options.frame0)) return fail(options.frame0.string() + ": no such file");
+    if (auto r = loadOne(s, options.frame0); !r) return r;
+    ImageObject& o = s.current();
+
+    // The siblings the program would propose, accepted in turn.
+    const fs::path folder = options.frame0.has_parent_path() ? options.frame0.parent_path() : fs::path(".");
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.is_regular_file()) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const std::string first = options.frame0.filename().string();
+    std::vector<SiblingEntry> table{{first, siblingBaseName(first)}};
+    for (auto& c : collectSiblingCandidates(folder, names, first, o.ObjectWidth, o.ObjectHeight)) table.push_back(c);
+    const auto proposals = decideSiblings(table, 1);
+    for (int k = 1; k <= 3; ++k) {
+        const std::string& name = proposals[static_cast<std::size_t>(k)];
+        if (name.empty()) return fail("no frame for " + std::to_string(slotAngle(k + 1)) + "° found beside " + first);
+        o.ObjectActiveFrame = static_cast<std::int16_t>(k + 1);
+        if (auto r = loadOne(s, folder / name); !r) return r;
+    }
+    if (options.k45) {
+        o.ObjectActiveFrame = 5;
+        if (auto r = loadOne(s, *options.k45); !r) return r;
+        o.ObjectActiveFrame = 6;
+        if (auto r = loadOne(s, *options.k135); !r) return r;
+    }
+    if (!options.compute) return {};
+
+    // The computation start without its windows: no deficit offer, no frame shifts.
+    s.MaxBrightnessDeficit = 0.0f;
+    o.ObjectMaxDeficitX = 0;
+    o.ObjectMaxDeficitY = 0;
+    const std::int32_t range = o.ObjectMaxBrightness - o.ObjectMinBrightness;
+    o.ObjectBrightnessRange = range > 0 ? range : 1;
+    o.ObjectFrameCount = o.FrameLoaded[4] && o.FrameLoaded[5] ? 6 : 4;
+    if (greyRulePromptPixel(o)) o.ObjectBrightnessRule = static_cast<std::int16_t>(options.greyRule);
+    checkAlignment(o);
+    o.ObjectBrightnessAddition = options.addition;
+    fillObjectTable(o, s.MaxBrightnessDeficit);
+    return {};
+}
+
+Result<void> writeOutput(const fs::path& path, const std::string& bytes)
+{
+    if (path.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(path.parent_path(), ec);
+    }
+    auto r = writeFileAtomically(path, bytes);
+    if (!r) return fail(path.string() + ": " + r.error());
+    return {};
+}
+
+}  // namespace sv::cli

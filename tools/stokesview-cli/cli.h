@@ -1,0 +1,69 @@
+#pragma once
+// The command-line companion of the program: one executable whose subcommands are thin layers
+// over the engine functions the windows call. Each subcommand lives in a file of its own and
+// registers itself with a `CliCommand` object at namespace scope:
+//
+//   static const sv::cli::CliCommand kMap{"map", "renders a map of a frame set", runMap};
+//
+// Conventions shared by every subcommand: a frame set is named by its 0° frame (the others are
+// found beside it as the program proposes them), `--threads N`, `--decimal C`, `--out DIR`;
+// errors are printed as "error: …" and end with a non-zero exit.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/state/session.h"
+#include "engine/core/result.h"
+
+namespace sv::cli {
+
+using Args = std::vector<std::string>;
+using CommandFn = int (*)(Args& args);
+
+struct CliCommand {
+    CliCommand(const char* name, const char* summary, CommandFn run);
+};
+
+// Prints "error: <message>" to standard error and returns the exit code 1.
+int error(const std::string& message);
+
+// Option parsing over the words after the subcommand. Each call removes what it took, so that a
+// subcommand can refuse whatever is left (`rejectUnknown`).
+std::optional<std::string> takeOption(Args& args, const std::string& name);       // --name VALUE
+bool takeFlag(Args& args, const std::string& name);                               // --name
+std::vector<std::string> takeRepeated(Args& args, const std::string& name);       // --name V, repeatable
+// Reads an integer or number option; a malformed value is an error.
+Result<std::optional<long>> takeInt(Args& args, const std::string& name);
+Result<std::optional<double>> takeDouble(Args& args, const std::string& name);
+// An option or positional word left over, as an error message; empty when none.
+std::string leftover(const Args& args, std::size_t positionalAllowed);
+
+// The options every subcommand accepts: --threads N, --decimal C, --out DIR. Applies the thread
+// count at once; the decimal separator goes into `session`.
+struct CommonOptions {
+    unsigned threads = 0;  // 0: all cores
+    char decimal = '.';
+    std::filesystem::path out = ".";
+};
+Result<CommonOptions> takeCommon(Args& args);
+
+// Loads a frame set into the current object of `session` as the frame-load command does: the 0°
+// frame, then the 45°, 90° and 135° frames proposed beside it, then the compensator frames when
+// given. Colour frames are read under `greyRule` (4 mean by default). When `compute` is set, the
+// table is filled without frame shifts (the alignment check still chooses the reference frame).
+struct FrameSetOptions {
+    std::filesystem::path frame0;
+    std::optional<std::filesystem::path> k45, k135;  // compensator frames (slots 5, 6)
+    int greyRule = 4;
+    float addition = 0.0f;
+    bool compute = true;
+};
+Result<void> loadFrameSet(Session& session, const FrameSetOptions& options);
+// Takes --k45, --k135, --rule and --addition and the first positional word as the 0° frame.
+Result<FrameSetOptions> takeFrameSet(Args& args);
+
+// Writes bytes to a file through the engine's atomic writer; the message names the file.
+Result<void> writeOutput(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace sv::cli

@@ -1,0 +1,44 @@
+// stokesview-cli SUBCOMMAND [options]: the program's computations from the command line.
+#include <iostream>
+#include <map>
+
+#include "tools/stokesview-cli/cli.h"
+
+namespace sv::cli {
+std::map<std::string, std::pair<const char*, CommandFn>>& registry();
+}
+
+namespace {
+
+int usage(std::ostream& out)
+{
+    out << "usage: stokesview-cli SUBCOMMAND [options]\n"
+           "common options: --threads N, --decimal C, --out DIR; a frame set is given by its 0° frame\n"
+           "subcommands:\n";
+    for (const auto& [name, entry] : sv::cli::registry()) out << "  " << name << "  " << entry.first << '\n';
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) return usage(std::cerr);
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        usage(std::cout);
+        return 0;
+    }
+    const auto& commands = sv::cli::registry();
+    const auto it = commands.find(name);
+    if (it == commands.end()) {
+        sv::cli::error("unknown subcommand " + name);
+        return usage(std::cerr);
+    }
+    sv::cli::Args args(argv + 2, argv + argc);
+    try {
+        return it->second.second(args);
+    } catch (const std::exception& e) {
+        return sv::cli::error(e.what());
+    }
+}
