@@ -55,4 +55,15 @@ Nudge nudgeOf(int button)
     }
 }
 
+bool nudgeRecomputesStatistics(int button, int chosenFrame, const int* shiftX, const int* shiftY, int frameCount,
+                               int range)
+{
+    auto within = [range](int v) { return v >= -range && v <= range; };
+    const int f = chosenFrame - 1;
+    bool ok = within(shiftX[f]) && within(shiftY[f]);
+    if (button == 1)
+        for (int g = 0; g < frameCount; ++g) ok = ok && within(shiftX[g]) && within(shiftY[g]);
+    return ok;
+}
+
 }  // namespace sv

@@ -42,4 +42,9 @@ struct Nudge {
 };
 Nudge nudgeOf(int button);
 
+// Whether a nudge by `button` recomputes the statistics: every shift of the object (frames 1..n,
+// index slot - 1) within ±range for the up button, the chosen frame's two shifts for the others.
+bool nudgeRecomputesStatistics(int button, int chosenFrame, const int* shiftX, const int* shiftY, int frameCount,
+                               int range);
+
 }  // namespace sv

@@ -139,5 +139,29 @@ TEST(ShiftToolGeometry, NudgesAndCaptions)
     EXPECT_EQ(shiftCaption(0, 3), "Сдвиг кадра на (0; 3)");
 }
 
+TEST(ShiftToolGeometry, NudgeStatisticsOnlyWithinTheRange)
+{
+    struct Case {
+        const char* name;
+        int button, chosen;
+        int xs[6], ys[6];
+        int frames;
+        bool recompute;
+    };
+    const Case cases[] = {
+        {"chosen y 5 after up", 1, 2, {0}, {0, 5, 0, 0}, 4, false},
+        {"back to 4 after down", 2, 2, {0}, {0, 4, 0, 0}, 4, true},
+        {"another frame out of range stops up", 1, 3, {0}, {0, 5, 0, 0}, 4, false},
+        {"but not down", 2, 3, {0}, {0, 5, 0, 0}, 4, true},
+        {"nor right", 3, 3, {0}, {0, 5, 0, 0}, 4, true},
+        {"nor left", 4, 3, {0}, {0, 5, 0, 0}, 4, true},
+        {"x of the chosen frame counts", 4, 3, {0, 0, -5, 0}, {0}, 4, false},
+        {"six frames: up checks frame 6", 1, 2, {0, 0, 0, 0, 0, 5}, {0}, 6, false},
+        {"four frames: frame 6 is not the object's", 1, 2, {0, 0, 0, 0, 0, 5}, {0}, 4, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nudgeRecomputesStatistics(c.button, c.chosen, c.xs, c.ys, c.frames, 4), c.recompute) << c.name;
+}
+
 }  // namespace
 }  // namespace sv
