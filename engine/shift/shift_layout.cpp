@@ -135,7 +135,7 @@ ShiftLayout computeShiftLayout(const ShiftLayoutInput& in)
     L.Label4 = {L.Picture6.left + mapW + 3, L.Picture6.top, 217, 27};
     L.Shape1 = {L.Label4.left - 1, L.Label4.bottom() + 1, 17, 17};
     L.Shape4 = {L.Shape1.left, L.Shape1.bottom() + 3, 17, 17};
-    L.Label5 = {L.Shape1.right() + 2, L.Shape1.top, 0, 45};
+    L.Label5 = {L.Shape1.right() + 2, L.Shape1.top, 0, L.Picture4.top - L.Shape1.top - 2};
     L.Label5.width = 217 - (L.Label5.left - L.Label4.left);
     L.Label6 = {L.Label4.left, L.Picture4.top, 217, 45};
     L.Label7 = {L.Label4.left, L.Picture5.top, 217, 19};
@@ -144,7 +144,7 @@ ShiftLayout computeShiftLayout(const ShiftLayoutInput& in)
     L.Picture8 = {L.Label9.left + 19, L.Label9.bottom(), 81, 22};
 
     // 14-15. Azimuth legend and the difference scale.
-    L.Label8 = {L.Label4.left, L.Picture7.top, 217, 45};
+    L.Label8 = {L.Label4.left, L.Picture7.top, 217, 66};
     L.Picture10.left = L.Label8.right() - L.Picture10.width + 1;
     L.Picture9 = {L.Picture8.left, L.Label6.bottom(), L.Picture8.width, L.Picture8.height};
 

@@ -28,6 +28,7 @@
 #include "engine/shift/shift_layout.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/images.h"
+#include "ui/core/text_wrap.h"
 #include "ui/maps/Form1Options.h"
 #include "ui/shift/StripBox.h"
 
@@ -193,18 +194,6 @@ void FormDisplShift::build()
     Command6 = button("Command6", QStringLiteral("Подтвердить смещение и продолжить"));
     Command7 = button("Command7", QStringLiteral("Перебор всех смещений"));
     Command8 = button("Command8", QStringLiteral("Перебор смещений всех кадров в выделении"));
-    for (QPushButton* b : {Command5, Command6, Command8}) {
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: center; padding: 2px; }"));
-    }
-    // Long captions wrap inside their buttons.
-    for (QPushButton* b : {Command5, Command8}) {
-        auto* l = new QLabel(b->text(), b);
-        l->setObjectName(b->objectName() + QStringLiteral("_caption"));
-        l->setWordWrap(true);
-        l->setAlignment(Qt::AlignCenter);
-        l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        b->setProperty("wrapped", true);
-    }
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -261,6 +250,11 @@ void FormDisplShift::build()
                                              : (n >= 21 && n <= 24 ? static_cast<QWidget*>(Picture10) : this));
         Label[n] = newLabel(parent, QStringLiteral("Label%1").arg(n), QString::fromUtf8(kScaleTexts[n]));
         Label[n]->setWordWrap(false);
+        if (n <= 17) {  // the scale numbers share 81 pixels
+            QFont small = Label[n]->font();
+            small.setPointSizeF(6.0);
+            Label[n]->setFont(small);
+        }
     }
     for (int n = 9; n <= 16; ++n) {
         PictureBox* map = StatisticsMap[11 + (n - 9) / 2];
@@ -296,7 +290,6 @@ void FormDisplShift::Form_Load()
     Command7->setText(QStringLiteral("Перебор смещений всех кадров от -%1 до %2").arg(N).arg(N));
     const QString c8 = QStringLiteral("Перебор смещений всех кадров в выделении от -%1 до %2").arg(3).arg(3);
     Command8->setText(c8);
-    if (auto* l = Command8->findChild<QLabel*>()) l->setText(c8);
     const bool six = frameCount() == 6;
     Label[25]->setVisible(six);
     StatisticsMap[14]->setVisible(six);
@@ -417,12 +410,20 @@ void FormDisplShift::AfterDraw()
     Command3->setGeometry(rectOf(L.Command3));
     Command4->setGeometry(rectOf(L.Command4));
     Label1->setGeometry(rectOf(L.Label1));
-    Label2->setGeometry(rectOf(L.Label2));
+    // The caption keeps its right edge beside the "+1" button and grows to the left for the
+    // widest text it can show.
+    {
+        QRect r = rectOf(L.Label2);
+        const int wide = std::max(r.width(), Label2->fontMetrics().horizontalAdvance(QStringLiteral("Сдвиг кадра на (-88; -88)")) + 4);
+        r.setLeft(r.right() + 1 - wide);
+        Label2->setGeometry(r);
+        Label2->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    }
     Command5->setGeometry(rectOf(L.Command5));
     Command6->setGeometry(rectOf(L.Command6));
     Command8->setGeometry(rectOf(L.Command8));
-    for (QPushButton* b : {Command5, Command8})
-        if (auto* l = b->findChild<QLabel*>()) l->setGeometry(b->rect().adjusted(3, 3, -3, -3));
+    // Long captions wrap inside their buttons.
+    for (QPushButton* b : {Command5, Command6, Command8}) setWrappedCaption(b, b->accessibleName().isEmpty() ? b->text() : b->accessibleName(), b->width() - 8);
     for (int k = 2; k <= 6; ++k) {
         Picture2[k]->setGeometry(rectOf(L.Picture2[k]));
         Picture2[k]->hide();
@@ -776,8 +777,7 @@ void FormDisplShift::Command5_Click()
                                                            static_cast<float>(check_.choice.meanBrightness[i]));
     s_.FrameContrastMode[static_cast<std::size_t>(k - 1)] = static_cast<std::uint8_t>(st.modeAfter);
     const QString caption = QString::fromStdString(st.caption);
-    Command5->setText(caption);
-    if (auto* l = Command5->findChild<QLabel*>()) l->setText(caption);
+    setWrappedCaption(Command5, caption, Command5->width() - 8);
     if (o_.frames.format == sv::FrameFormat::ST) {
         applyDisplayStretch();
         Picture3[k]->update();

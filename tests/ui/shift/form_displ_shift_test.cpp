@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/compute/sample_model.h"
+#include "engine/shift/strip_pixels.h"
 #include "engine/shift/shift_state.h"
 #include "ui/core/PictureBox.h"
 #include "ui/shift/FormDisplShift.h"
@@ -74,6 +75,9 @@ TEST(FormDisplShift, OptionsNudgesStripClickAndConfirm)
     check.choice.referenceFrame = 2;
     check.choice.lowContrast[2] = true;  // frame 3
     check.choice.meanBrightness[2] = 120;
+    check.choice.lowContrast[3] = true;  // frame 4, drawn last, of another range
+    check.choice.meanBrightness[3] = 125;
+    for (std::size_t i = 0; i < 80 * 60; ++i) o.frames.pixels8[3][3 * i] = static_cast<std::uint8_t>(124 + i % 3);
     sv::ShiftToolState state;
     FormDisplShift f(o, check, state);
     f.prepare();
@@ -151,8 +155,13 @@ TEST(FormDisplShift, OptionsNudgesStripClickAndConfirm)
     const auto before = o.frames.pixels8[2];
     QTest::mouseClick(stretch, Qt::LeftButton);
     EXPECT_EQ(state.FrameContrastMode[2], 1);
-    EXPECT_EQ(stretch->text(), QStringLiteral("Квадратично усилить контраст (временно для сравнения смещений)"));
+    EXPECT_EQ(stretch->accessibleName(), QStringLiteral("Квадратично усилить контраст (временно для сравнения смещений)"));
     EXPECT_TRUE(strip3->look().stretched);
+    // Frame 3 stretches by its own range, not by the one of frame 4 drawn after it.
+    const sv::BrightnessRange own = sv::scanBrightnessRange(o, 3, 120);
+    EXPECT_EQ(state.StretchLow, 124);
+    EXPECT_EQ(state.StretchHigh, 126);
+    EXPECT_FLOAT_EQ(strip3->look().stretch.b, 254.0f / static_cast<float>(own.high - own.low));
     EXPECT_EQ(o.frames.pixels8[2], before);
 
     // Back to the reference option: nudges and the contrast button go, the chosen frame stays.
@@ -226,6 +235,28 @@ TEST(FormDisplShift, NudgesAreUnboundedAndClearTheSums)
     EXPECT_EQ(state.SumA, 0) << "every nudge clears the statistics sums";
     EXPECT_EQ(o.shiftX(2), -1);
     EXPECT_EQ(child<QLineEdit>(f, "Text1")->text(), QStringLiteral("1"));
+}
+
+TEST(FormDisplShift, SixteenBitFramesOfOneBrightnessShowWithoutAGain)
+{
+    sv::ImageObject o;
+    o.ObjectWidth = o.ObjectHeight = 40;
+    o.ObjectFrameCount = 4;
+    o.ObjectMinBrightness = o.ObjectMaxBrightness = 1000;
+    o.frames.reset(40, 40, sv::FrameFormat::ST);
+    o.frames.bitsPerPixel = 16;
+    for (int k = 1; k <= 4; ++k) o.frames.slot16(k).assign(1600, 1000);
+    sv::AlignmentCheck check;
+    check.choice.lowContrast[1] = true;
+    sv::ShiftToolState state;
+    auto window = opened(o, check, state);
+    EXPECT_EQ(o.ObjectBrightnessGain, 0.0f);
+    EXPECT_EQ(state.StretchLow, 1000);
+    EXPECT_EQ(state.StretchHigh, 1000);
+    EXPECT_EQ(child<QLabel>(*window, "Label16")->text(), QStringLiteral("0"));
+    // The weak frame is not offered a stretch of an empty range.
+    child<QRadioButton>(*window, "Option1_2")->click();
+    EXPECT_FALSE(child<QPushButton>(*window, "Command5")->isVisible());
 }
 
 }  // namespace
