@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/shift/contrast_stretch.h"
@@ -65,6 +66,18 @@ TEST(ShiftColours, DegreeBandsAndTheSixFrameThreshold)
     const FragmentColours big = fragmentColours({-900, 4000, 5000, -70, 0, 0}, false);
     for (std::uint32_t c : {big.difference, big.degree, big.intensity, big.azimuth}) EXPECT_EQ(c >> 24, 0xffu);
     EXPECT_EQ(fragmentColours({100, 0, -80, 0, 0, 0}, false).degree, rgb(0, 0, 0)) << "degree above 3 clamps to black";
+}
+
+TEST(ShiftColours, AzimuthOfAPixelWithoutIntensityUsesItsOwnStokesValues)
+{
+    // S0 = 0 here (possible with the 16-bit mapping): S1 = 10 and S2 = -6 still come from this
+    // pixel, never from the one drawn before it.
+    const FragmentIntensities p{5, -3, -5, 3, 0, 0};
+    double az = 0;
+    ASSERT_TRUE(fragmentAzimuth(p, az));
+    EXPECT_DOUBLE_EQ(az, std::atan(-0.6) / 2);
+    fragmentColours({200, 0, 0, 0, 0, 0}, false);  // a pixel drawn before
+    EXPECT_EQ(fragmentColours(p, false).azimuth, azimuthColour(std::atan(-0.6) / 2));
 }
 
 TEST(ShiftColours, AzimuthWheel)

@@ -26,7 +26,10 @@ TEST(ShiftToolLoad, TablesStartAsNotComputedAndKeptValuesStay)
     s.StatisticsFrame = 3;
     s.BestA = 17;
     s.ChosenStrip = 4;
+    s.LastMouseX = 50;  // a click of the previous opening
+    s.LastMouseY = 40;
     loadShiftTool(s, objectOf(64, 33, 4, 1));
+    EXPECT_NE(s.LastMouseX, 50) << "the same point clicked again in a new opening picks its fragment";
 
     EXPECT_EQ(s.ShiftSearchRange, 4);
     EXPECT_EQ(s.CacheA.size(), 531441u);
