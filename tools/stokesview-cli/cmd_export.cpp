@@ -37,6 +37,7 @@ int runExport(Args& args)
     if (const std::string rest = leftover(args, 0); !rest.empty()) return error(rest);
 
     Session session;
+    session.resetToStartup();
     session.setDecimalSeparator(common->decimal);
     session.options.MarkOverRangePoints = mark;
     if (auto r = loadFrameSet(session, *frames); !r) return error(r.error());
