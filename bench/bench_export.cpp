@@ -45,6 +45,18 @@ void mapToFile(benchmark::State& state, int mode, bool mark)
 }
 
 void BM_bmp_intensity_to_file(benchmark::State& s) { mapToFile(s, 1, true); }
+
+// The bitmap of the intensity map built in memory only: what the file write adds is the rest.
+void BM_bmp_intensity_in_memory(benchmark::State& state)
+{
+    const sv::ImageObject& o = bigObject(4);
+    sv::DisplayOptions options;
+    options.MarkOverRangePoints = true;
+    for (auto _ : state) {
+        const std::optional<std::string> file = sv::mapImageFile(o, options, 1, {});
+        benchmark::DoNotOptimize(file->data());
+    }
+}
 void BM_bmp_composite_to_file(benchmark::State& s) { mapToFile(s, 0, true); }
 
 // The reference: the same number of bytes written once with fwrite, flushed and synced as the
@@ -94,6 +106,7 @@ void BM_ppmi_six_frames(benchmark::State& state)
 }
 
 BENCHMARK(BM_bmp_intensity_to_file)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_bmp_intensity_in_memory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_bmp_composite_to_file)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_fwrite_same_bytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_csv_degree_of_linear_polarization)->Unit(benchmark::kMillisecond)->UseRealTime();

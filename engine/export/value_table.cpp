@@ -319,7 +319,7 @@ Cell cellOf(const Pixel& px, int mode, float A, int frames, const ValueTableOpti
 void appendCell(std::string& out, const Cell& c, char sep)
 {
     if (c.kind == Cell::Number)
-        out += formatFixedPattern(c.value, c.decimals, sep);
+        appendFixedPattern(out, c.value, c.decimals, sep);
     else if (c.kind == Cell::Text)
         out += c.text;
 }
