@@ -76,6 +76,16 @@ void BM_fwrite_same_bytes(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
+// The atomic write alone (new file, flush, rename over the old one), for the share of the save.
+void BM_atomic_write_same_bytes(benchmark::State& state)
+{
+    const std::string bytes = *sv::mapImageFile(bigObject(4), {}, 1, {});
+    const fs::path path = benchFolder() / "atomic.bmp";
+    for (auto _ : state)
+        if (!sv::writeFileAtomically(path, bytes).ok()) state.SkipWithError("write failed");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
 void tableText(benchmark::State& state, int mode, int frames)
 {
     const sv::ImageObject& o = bigObject(frames);
@@ -109,6 +119,7 @@ BENCHMARK(BM_bmp_intensity_to_file)->Unit(benchmark::kMillisecond)->UseRealTime(
 BENCHMARK(BM_bmp_intensity_in_memory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_bmp_composite_to_file)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_fwrite_same_bytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_atomic_write_same_bytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_csv_degree_of_linear_polarization)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_csv_phase_difference_four_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_csv_phase_difference_six_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
