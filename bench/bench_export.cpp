@@ -37,8 +37,8 @@ void mapToFile(benchmark::State& state, int mode, bool mark)
     const fs::path path = benchFolder() / "map.bmp";
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::optional<std::string> file = sv::mapImageFile(o, options, mode, {});
-        if (!sv::writeFileAtomically(path, *file).ok()) state.SkipWithError("write failed");
+        const std::optional<sv::FileBytes> file = sv::mapImageFile(o, options, mode, {});
+        if (!sv::writeFileAtomically(path, sv::bytesOf(*file)).ok()) state.SkipWithError("write failed");
         bytes = file->size();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
@@ -53,7 +53,7 @@ void BM_bmp_intensity_in_memory(benchmark::State& state)
     sv::DisplayOptions options;
     options.MarkOverRangePoints = true;
     for (auto _ : state) {
-        const std::optional<std::string> file = sv::mapImageFile(o, options, 1, {});
+        const std::optional<sv::FileBytes> file = sv::mapImageFile(o, options, 1, {});
         benchmark::DoNotOptimize(file->data());
     }
 }
@@ -64,7 +64,7 @@ void BM_bmp_composite_to_file(benchmark::State& s) { mapToFile(s, 0, true); }
 void BM_fwrite_same_bytes(benchmark::State& state)
 {
     const sv::ImageObject& o = bigObject(4);
-    const std::string bytes = *sv::mapImageFile(o, {}, 1, {});
+    const std::string bytes(sv::bytesOf(*sv::mapImageFile(o, {}, 1, {})));
     const fs::path path = benchFolder() / "plain.bmp";
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -79,7 +79,7 @@ void BM_fwrite_same_bytes(benchmark::State& state)
 // The atomic write alone (new file, flush, rename over the old one), for the share of the save.
 void BM_atomic_write_same_bytes(benchmark::State& state)
 {
-    const std::string bytes = *sv::mapImageFile(bigObject(4), {}, 1, {});
+    const std::string bytes(sv::bytesOf(*sv::mapImageFile(bigObject(4), {}, 1, {})));
     const fs::path path = benchFolder() / "atomic.bmp";
     for (auto _ : state)
         if (!sv::writeFileAtomically(path, bytes).ok()) state.SkipWithError("write failed");

@@ -23,9 +23,10 @@ void put32(std::string& s, std::size_t at, std::uint32_t v)
 
 std::size_t rowBytes(int width) { return 3 * static_cast<std::size_t>(width) + width % 4; }
 
-// Fills the pixel rows of `file` (header already in place) from colour(index), rows in parallel.
+// Fills the pixel rows of `file` (header already in place) from colour(index), rows in parallel,
+// each with its padding.
 template <typename Colour>
-void fillRows(std::string& file, int width, int height, const Colour& colour)
+void fillRows(FileBytes& file, int width, int height, const Colour& colour)
 {
     const std::size_t stride = rowBytes(width);
     char* data = file.data() + 54;
@@ -40,14 +41,17 @@ void fillRows(std::string& file, int width, int height, const Colour& colour)
                 out[3 * x + 1] = static_cast<char>(greenOf(c));
                 out[3 * x + 2] = static_cast<char>(redOf(c));
             }
+            std::memset(out + 3 * static_cast<std::size_t>(width), 0, stride - 3 * static_cast<std::size_t>(width));
         }
     });
 }
 
-std::string emptyFile(int width, int height, const BmpResolution& resolution)
+// The header and room for the rows, which fillRows writes.
+FileBytes emptyFile(int width, int height, const BmpResolution& resolution)
 {
-    std::string file = bmpHeader(width, height, resolution);
-    file.resize(54 + rowBytes(width) * static_cast<std::size_t>(height), '\0');
+    const std::string header = bmpHeader(width, height, resolution);
+    FileBytes file(54 + rowBytes(width) * static_cast<std::size_t>(height));
+    std::memcpy(file.data(), header.data(), header.size());
     return file;
 }
 
@@ -90,9 +94,9 @@ std::string bmpHeader(int width, int height, const BmpResolution& res)
     return h;
 }
 
-std::string bmpFromRaster(const Raster& raster, const BmpResolution& res)
+FileBytes bmpFromRaster(const Raster& raster, const BmpResolution& res)
 {
-    std::string file = emptyFile(raster.width, raster.height, res);
+    FileBytes file = emptyFile(raster.width, raster.height, res);
     const std::uint32_t* px = raster.pixels.data();
     fillRows(file, raster.width, raster.height, [px](std::size_t i) { return px[i]; });
     return file;
@@ -104,7 +108,7 @@ bool hasMapWriter(int m)
            m == 27;
 }
 
-std::optional<std::string> mapImageFile(const ImageObject& object, const DisplayOptions& options,
+std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOptions& options,
                                         int mode, const BmpResolution& res)
 {
     const PixelParameters& t = object.table;
@@ -112,7 +116,7 @@ std::optional<std::string> mapImageFile(const ImageObject& object, const Display
         t.height != object.ObjectHeight)
         return std::nullopt;
     const MapPixelInputs in = mapPixelInputs(object, options, objectIntensityScale(object));
-    std::string file = emptyFile(t.width, t.height, res);
+    FileBytes file = emptyFile(t.width, t.height, res);
     const int w = t.width, h = t.height;
     switch (mode) {
     case 0: {

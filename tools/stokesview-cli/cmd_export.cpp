@@ -57,15 +57,15 @@ int runExport(Args& args)
     }
 
     const auto out = [&](const char* name) { return common->out / name; };
-    if (const std::optional<std::string> bmp = mapImageFile(object, session.options, m, res)) {
-        if (auto r = writeOutput(out("map.bmp"), *bmp); !r) return error(r.error());
+    if (const std::optional<FileBytes> bmp = mapImageFile(object, session.options, m, res)) {
+        if (auto r = writeOutput(out("map.bmp"), std::string(bytesOf(*bmp))); !r) return error(r.error());
     } else {
         std::cerr << "mode " << m << " has no map image writer: map.bmp not written\n";
     }
     if (render) {
         const RenderResult map = renderMainMap(object, session.options, m);
         if (map.raster.empty()) return error("mode " + std::to_string(m) + " draws no raster");
-        if (auto r = writeOutput(out("render.bmp"), bmpFromRaster(map.raster, res)); !r) return error(r.error());
+        if (auto r = writeOutput(out("render.bmp"), std::string(bytesOf(bmpFromRaster(map.raster, res)))); !r) return error(r.error());
     }
     ValueTableOptions options;
     options.separator = session.DecimalSeparator;

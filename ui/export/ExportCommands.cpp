@@ -18,6 +18,8 @@
 
 namespace {
 
+const char* const kNoTable = "у объекта нет рассчитанных параметров.";
+
 std::filesystem::path toPath(const QString& s)
 {
 #ifdef _WIN32
@@ -72,21 +74,15 @@ QString ExportCommands::initialFolder()
     return SavePath;
 }
 
-bool ExportCommands::buildAndWrite(const QString& path, std::function<sv::Result<std::string>()> build)
+bool ExportCommands::buildAndWrite(const QString& path,
+                                   std::function<sv::Result<void>(const std::filesystem::path&)> work)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     sv::Result<void> outcome;
     const std::filesystem::path target = toPath(path);
     // The file is built and written off the UI thread; the window keeps painting meanwhile.
     QEventLoop loop;
-    QThread* worker = QThread::create([&] {
-        sv::Result<std::string> bytes = build();
-        if (!bytes.ok()) {
-            outcome = sv::fail(bytes.error());
-            return;
-        }
-        outcome = sv::writeFileAtomically(target, *bytes);
-    });
+    QThread* worker = QThread::create([&] { outcome = work(target); });
     connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -124,10 +120,10 @@ void ExportCommands::menuitem_SaveAs_Click()
                       .arg(QDir::toNativeSeparators(path)));
         return;
     }
-    const bool written = buildAndWrite(path, [&]() -> sv::Result<std::string> {
-        std::optional<std::string> file = sv::mapImageFile(object, options, mode, res);
-        if (!file) return sv::fail("у объекта нет рассчитанных параметров");
-        return std::move(*file);
+    const bool written = buildAndWrite(path, [&](const std::filesystem::path& target) -> sv::Result<void> {
+        const std::optional<sv::FileBytes> file = sv::mapImageFile(object, options, mode, res);
+        if (!file) return sv::fail(kNoTable);
+        return sv::writeFileAtomically(target, sv::bytesOf(*file));
     });
     if (written) finishSave(path);
 }
@@ -158,10 +154,10 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
                                      QStringLiteral("Файл таблицы (*.csv)"));
     if (path.isEmpty()) return;
     SavePath = path;
-    const bool written = buildAndWrite(path, [&]() -> sv::Result<std::string> {
-        std::optional<std::string> table = sv::valueTable(object, mode, rect, options);
-        if (!table) return sv::fail("у объекта нет рассчитанных параметров");
-        return std::move(*table);
+    const bool written = buildAndWrite(path, [&](const std::filesystem::path& target) -> sv::Result<void> {
+        const std::optional<std::string> table = sv::valueTable(object, mode, rect, options);
+        if (!table) return sv::fail(kNoTable);
+        return sv::writeFileAtomically(target, *table);
     });
     if (written) finishSave(path);
 }
@@ -176,10 +172,10 @@ void ExportCommands::menuitem_SaveAsPPMI_Click()
     SavePath = path;
     const sv::ImageObject& object = s.current();
     const sv::BmpResolution res = sv::bmpResolution(s);
-    const bool written = buildAndWrite(path, [&]() -> sv::Result<std::string> {
-        std::string file = sv::ppmiFile(object, res);
-        if (file.empty()) return sv::fail("у объекта нет рассчитанных параметров");
-        return file;
+    const bool written = buildAndWrite(path, [&](const std::filesystem::path& target) -> sv::Result<void> {
+        const std::string file = sv::ppmiFile(object, res);
+        if (file.empty()) return sv::fail(kNoTable);
+        return sv::writeFileAtomically(target, file);
     });
     if (written) finishSave(path);
 }

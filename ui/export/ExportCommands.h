@@ -4,6 +4,7 @@
 // builds the file off the UI thread, writes it atomically and says so when the write fails.
 #include <QObject>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -34,8 +35,8 @@ private:
     explicit ExportCommands(MDIForm1& main);
     // The folder the first save dialog opens in.
     QString initialFolder();
-    // Builds the bytes on a worker thread and writes them; false after a reported failure.
-    bool buildAndWrite(const QString& path, std::function<sv::Result<std::string>()> build);
+    // Builds the file and writes it to `path` on a worker thread; false after a reported failure.
+    bool buildAndWrite(const QString& path, std::function<sv::Result<void>(const std::filesystem::path&)> work);
     void finishSave(const QString& path);
 
     MDIForm1& main_;

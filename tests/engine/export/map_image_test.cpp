@@ -15,6 +15,8 @@ using sv::test::le32;
 using sv::test::objectOf;
 using sv::test::randomObject;
 
+std::string text(const std::optional<FileBytes>& f) { return f ? std::string(bytesOf(*f)) : std::string(); }
+
 std::uint32_t bmpPixel(const std::string& f, int w, int h, int x, int y)
 {
     const std::size_t at = 54 + static_cast<std::size_t>(h - y) * (3 * w + w % 4) + 3 * (x - 1);
@@ -31,7 +33,7 @@ TEST(MapImage, HeaderAndRowLayoutFollowTheWidth)
     for (const Case c : {Case{2, 2, 70, 16}, Case{4, 3, 90, 36}, Case{3, 1, 66, 12}, Case{5, 2, 86, 32}}) {
         ImageObject o = objectOf(c.w, c.h, 4);
         for (float& v : o.table.planes[PlaneMeanIntensity - 1]) v = 200.0f;
-        const std::string f = *mapImageFile(o, {}, 1, {});
+        const std::string f = text(mapImageFile(o, {}, 1, {}));
         SCOPED_TRACE(c.w);
         ASSERT_EQ(f.size(), c.size);
         EXPECT_EQ(f.substr(0, 2), "BM");
@@ -61,7 +63,7 @@ TEST(MapImage, TopImageRowIsTheLastFileRow)
     o.table.at(1, 1, PlaneMeanIntensity) = 10.0f;
     o.table.at(2, 1, PlaneMeanIntensity) = 20.0f;
     o.table.at(1, 2, PlaneMeanIntensity) = 30.0f;
-    const std::string f = *mapImageFile(o, {}, 1, {});
+    const std::string f = text(mapImageFile(o, {}, 1, {}));
     EXPECT_EQ(static_cast<unsigned char>(f[62]), 10);  // top row at offsets 62..69
     EXPECT_EQ(static_cast<unsigned char>(f[65]), 20);
     EXPECT_EQ(static_cast<unsigned char>(f[54]), 30);
@@ -142,9 +144,9 @@ TEST(MapImage, PixelColoursOfTheWriters)
         opt.MarkOverRangePoints = c.mark;
         opt.ShowIntensityAsBrightness = false;
         opt.ShowEllipticityAsBrightness = false;
-        const std::optional<std::string> f = mapImageFile(o, opt, c.mode, {});
+        const std::optional<FileBytes> f = mapImageFile(o, opt, c.mode, {});
         ASSERT_TRUE(f);
-        EXPECT_EQ(bmpPixel(*f, 1, 1, 1, 1), c.colour);
+        EXPECT_EQ(bmpPixel(text(f), 1, 1, 1, 1), c.colour);
     }
 }
 
@@ -170,8 +172,8 @@ TEST(MapImage, EqualsTheRasterOfEveryMode)
                                                     << sixteen << " mark " << mark);
                     const RenderResult r = renderMainMap(o, opt, mode);
                     ASSERT_EQ(r.status, MapStatus::Drawn);
-                    const std::string f = *mapImageFile(o, opt, mode, {});
-                    EXPECT_EQ(f, bmpFromRaster(r.raster, {}));
+                    const std::string f = text(mapImageFile(o, opt, mode, {}));
+                    EXPECT_EQ(f, bytesOf(bmpFromRaster(r.raster, {})));
                 }
             }
 }

@@ -72,7 +72,7 @@ TEST_F(ExportFixture, MapIsSavedInItsOwnColoursAndTheFolderIsKept)
     ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("Сохранить изображение")});
     const sv::Session& s = w->session();
-    EXPECT_EQ(readAll(answer), bytes(*sv::mapImageFile(s.current(), s.options, 1, sv::bmpResolution(s))));
+    EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 1, sv::bmpResolution(s))))));
     EXPECT_EQ(c->SavePath, dir.path() + QLatin1Char('/'));
     // The next dialog opens in that folder.
     answer.clear();
