@@ -83,7 +83,10 @@ PixelChain::Step defaultNext(PixelChain::Step s)
 
 void makeDragHandle(QWidget* handle, QWidget* window)
 {
-    auto* filter = window->findChild<DragFilter*>(QString(), Qt::FindDirectChildrenOnly);
+    // One filter per window, found among its children (the class has no meta-object of its own).
+    DragFilter* filter = nullptr;
+    for (QObject* c : window->children())
+        if ((filter = dynamic_cast<DragFilter*>(c))) break;
     if (!filter) filter = new DragFilter(window);
     handle->installEventFilter(filter);
 }
