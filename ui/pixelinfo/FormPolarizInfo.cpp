@@ -79,9 +79,9 @@ const LabelSpec kLabels[] = {
     {"Label84", "Y", 158, 408, 8, 12},
     {"Label31", "и E", 166, 403, 20, 15},
     {"Label30", "X", 186, 408, 8, 12},
-    {"Label79", "=", 196, 403, 245, 15},
-    {"Label80", "Угол отнош-я амплитуд Ey и Ex =", 8, 420, 433, 15},
-    {"Label81", "Угол отнош-я амплитуд Ey и Ex =", 8, 437, 433, 15},
+    {"Label79", "=", 196, 403, 245, 28},
+    {"Label80", "Угол отнош-я амплитуд Ey и Ex =", 8, 433, 433, 15},
+    {"Label81", "Угол отнош-я амплитуд Ey и Ex =", 8, 450, 433, 15},
 };
 
 // The 3 × 3 swatches of the pixel and its neighbours, by row and column.
@@ -103,15 +103,12 @@ FormPolarizInfo::FormPolarizInfo(QWidget* parent)
     : PixelWindow(QStringLiteral("FormPolarizInfo"), QStringLiteral("Ко 2 окну параметров"), 137, 105,
                   QStringLiteral("Picture3"), parent)
 {
-    QFont f = font();
-    f.setPointSizeF(8);
-    setFont(f);
     addLabel("Label1", QStringLiteral("Параметры в выбранном пикселе"), 72, 5, 313, 20, Qt::AlignHCenter, Large);
     for (const LabelSpec& s : kLabels) addLabel(s.name, QString::fromUtf8(s.caption), s.x, s.y, s.w, s.h);
     for (const char* sub : {"Label59", "Label64", "Label74", "Label36", "Label97", "Label99", "Label84", "Label30"})
         findChild<QLabel*>(QString::fromLatin1(sub))->setFont([&] {
             QFont s = font();
-            s.setPointSizeF(6.75);
+            s.setPixelSize(9);
             return s;
         }());
     for (QLabel* l : findChildren<QLabel*>()) {
@@ -146,13 +143,19 @@ FormPolarizInfo::FormPolarizInfo(QWidget* parent)
 void FormPolarizInfo::render(const sv::PixelReport& report)
 {
     applyReport(report);
-    // The circular-degree formula follows its value text edge to edge.
-    QLabel* previous = findChild<QLabel*>(QStringLiteral("Label29"));
-    previous->adjustSize();
-    for (const char* n : {"Label36", "Label87", "Label96", "Label97", "Label98", "Label99", "Label100"}) {
-        QLabel* l = findChild<QLabel*>(QString::fromLatin1(n));
-        l->adjustSize();
-        l->move(rightOf(previous), l->y());
-        previous = l;
-    }
+    // Formula pieces follow the text before them edge to edge: the circular degree's formula
+    // after its value, the phase difference's value after its caption.
+    auto chain = [this](const char* first, std::initializer_list<const char*> rest) {
+        QLabel* previous = findChild<QLabel*>(QString::fromLatin1(first));
+        previous->adjustSize();
+        for (const char* n : rest) {
+            QLabel* l = findChild<QLabel*>(QString::fromLatin1(n));
+            if (l->wordWrap()) l->setFixedWidth(kWidth - 6 - rightOf(previous));
+            else l->adjustSize();
+            l->move(rightOf(previous), l->y());
+            previous = l;
+        }
+    };
+    chain("Label29", {"Label36", "Label87", "Label96", "Label97", "Label98", "Label99", "Label100"});
+    chain("Label85", {"Label84", "Label31", "Label30", "Label79"});
 }

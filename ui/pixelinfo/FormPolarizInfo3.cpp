@@ -95,9 +95,6 @@ FormPolarizInfo3::FormPolarizInfo3(QWidget* parent)
     : PixelWindow(QStringLiteral("FormPolarizInfo3"), QStringLiteral("К 4 окну параметров"), 145, 113,
                   QStringLiteral("Picture3"), parent)
 {
-    QFont f = font();
-    f.setPointSizeF(8);
-    setFont(f);
     const QColor brown(128, 64, 0), green(72, 136, 0);
     for (const LabelSpec& s : kLabels) {
         const Font font = s.look == Big ? Large : s.look == BigUnderlined ? LargeUnderlined : s.look == Sub ? Small : Default;

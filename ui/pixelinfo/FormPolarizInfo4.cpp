@@ -26,7 +26,7 @@ void planeLabels(QWidget* plane, const char* im, QPoint imAt, const char* re, QP
         l->setObjectName(QString::fromLatin1(name));
         if (unit) {
             QFont f = l->font();
-            f.setPointSizeF(9.75);
+            f.setPixelSize(13);
             l->setFont(f);
             QPalette pal = l->palette();
             pal.setColor(QPalette::WindowText, kUnitBlue);
@@ -58,9 +58,6 @@ FormPolarizInfo4::FormPolarizInfo4(QWidget* parent)
     : PixelWindow(QStringLiteral("FormPolarizInfo4"), QStringLiteral("К 6 окну параметров"), 137, 105,
                   QStringLiteral("Picture5"), parent)
 {
-    QFont f = font();
-    f.setPointSizeF(8);
-    setFont(f);
     setFrameColour(QColor(0, 0, 192));
     addLabel("Label1", QStringLiteral("Комплексные переменные пикселя X ; Y"), 16, 5, 337, 17, Qt::AlignRight, Large);
     addLabel("Label3", QStringLiteral("S"), 13, 24, 9, 16, Qt::AlignLeft, Large, QColor(), true);

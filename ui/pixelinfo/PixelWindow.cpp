@@ -61,6 +61,12 @@ PixelWindow::PixelWindow(const QString& formName, const QString& nextCaption, in
 {
     setObjectName(formName);
     setFixedSize(kWidth, kHeight);
+    // The layout is measured in pixels for a narrow sans-serif face of 8 points at 96 dpi.
+    QFont base = font();
+    base.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
+    base.setPixelSize(11);
+    setFont(base);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto* box = new HideBox(this);
@@ -104,10 +110,10 @@ QLabel* PixelWindow::addLabel(const char* name, const QString& caption, int x, i
     l->setAlignment(align | Qt::AlignTop);
     QFont f = this->font();
     if (font == Large || font == LargeUnderlined) {
-        f.setPointSizeF(9.75);
+        f.setPixelSize(13);
         f.setUnderline(font == LargeUnderlined);
     } else if (font == Small) {
-        f.setPointSizeF(6.75);
+        f.setPixelSize(9);
     }
     l->setFont(f);
     if (colour.isValid()) {
