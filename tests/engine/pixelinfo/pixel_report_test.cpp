@@ -8,6 +8,7 @@
 
 #include "engine/app/state/image_object.h"
 #include "engine/pixelinfo/one_pixel.h"
+#include "engine/result/readout.h"
 
 namespace sv {
 namespace {
@@ -222,8 +223,16 @@ TEST(PixelReport, SwatchesOfTheNeighbourhoodAndHighDepthGreys)
     EXPECT_FALSE(pixelReport(ImageObject{}, {}));
 }
 
-// The first estimate agrees with the table's own planes of the same pixel, where both are made
-// the same way (no addition: window 1 adds the addition to a0 once more in its ellipticity).
+std::string after(const std::string& s, const std::string& mark)
+{
+    const auto at = s.find(mark);
+    return at == std::string::npos ? std::string() : s.substr(at + mark.size());
+}
+
+// The first estimate agrees with the table's own planes of the same pixel and with the indicator
+// panel's texts, where both are made the same way. Intended differences: without an addition
+// only (window 1 adds the addition to a0 once more in its ellipticity), and window 1 names the
+// exact directions in words where the panel writes numbers.
 TEST(PixelReport, FirstEstimateAgreesWithTheTable)
 {
     const std::vector<std::vector<float>> pixels = {
@@ -240,6 +249,13 @@ TEST(PixelReport, FirstEstimateAgreesWithTheTable)
         EXPECT_NEAR(r->CurMeanIntensity, o.table.at(1, 1, PlaneMeanIntensity), 1e-4) << I[0];
         if (o.table.at(1, 1, PlaneStatus) != StatusNoModulation)
             EXPECT_NEAR(r->CurAzimuth, o.table.at(1, 1, PlaneAzimuth), 1e-5) << I[0];
+        const ReadoutObject ro{static_cast<int>(I.size()), 0.0f, -1, 65536, 1, 255.0f, '.'};
+        const PanelReadout panel = panelReadout(*readoutPixelAt(o.table, 1, 1), ro, 1, 1, ReadoutKind::ChosenPoint);
+        if (I.size() == 4)
+            EXPECT_EQ(after(panel.label1, "поляризации "), after(r->text(kWindow1, "Label19"), "поляризации = ")) << I[0];
+        const std::string azimuth = r->text(kWindow1, "Label21");
+        if (azimuth.find(" рад. = ") != std::string::npos && azimuth.find("п/") == std::string::npos)
+            EXPECT_EQ(after(panel.label3, "Азимут = ").substr(0, 5), after(azimuth, "Азимут = ").substr(0, 5)) << I[0];
         if (I.size() == 6) {
             EXPECT_NEAR(r->CurDop, o.table.at(1, 1, PlaneDop), 1e-5) << I[0];
             EXPECT_NEAR(r->CurEllipticity, o.table.at(1, 1, PlaneEllipticity), 1e-5) << I[0];
