@@ -18,12 +18,14 @@ public:
     explicit DragFilter(QWidget* window) : QObject(window), window_(window) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* target, QEvent* e) override
     {
         switch (e->type()) {
         case QEvent::MouseButtonPress: {
             auto* m = static_cast<QMouseEvent*>(e);
             if (m->button() != Qt::LeftButton) return false;
+            // A press that a picture or button passed up to the window is not one on the background.
+            if (target == window_ && window_->childAt(m->position().toPoint())) return false;
             QWindow* handle = window_->windowHandle();
             if (handle && handle->startSystemMove()) return true;
             manual_ = true;

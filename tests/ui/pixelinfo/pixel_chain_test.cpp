@@ -13,6 +13,7 @@
 
 #include "engine/compute/pixel_parameters.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
 #include "ui/pixelinfo/FormPolarizInfo.h"
 #include "ui/pixelinfo/PixelWindow.h"
@@ -136,6 +137,17 @@ TEST_F(PixelChainWindows, ButtonOpensWindowOneForTheChosenPointAndTheChainGoesRo
         EXPECT_EQ(QThread::currentThread()->loopLevel(), depth);
     }
     EXPECT_EQ(label(PixelChain::Window1, "Label1"), QStringLiteral("Параметры в выбранном пикселе (4 ; 2)"));
+    // Either ellipse picture leads on to window 2 as the button does, and does not drag.
+    auto* first = static_cast<FormPolarizInfo*>(one);
+    QTest::mouseClick(first->Picture2, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(chain().visibleStep(), PixelChain::Window2);
+    EXPECT_EQ(one->pos(), place);
+    next(PixelChain::Window2);
+    next(PixelChain::Window3);
+    next(PixelChain::Window4);
+    next(PixelChain::Window5);
+    next(PixelChain::Window6);
+    ASSERT_EQ(chain().visibleStep(), PixelChain::Window1);
     // Hiding the shown window ends the chain; the button then opens it again.
     next(PixelChain::Window1);
     next(PixelChain::Window2);
