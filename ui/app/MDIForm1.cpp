@@ -38,7 +38,8 @@
 #include "ui/core/text_wrap.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
-#include "ui/pixelinfo/FormPolarizInfo.h"
+#include "ui/pixelinfo/PixelChain.h"
+#include "ui/pixelinfo/pixel_windows.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
 #include "ui/frames/FrameLoadCommand.h"
@@ -163,7 +164,7 @@ MDIForm1::~MDIForm1()
     if (mdiArea) mdiArea->disconnect();
     // Floating windows that are not children of the MDI area.
     delete formAnaliz2_;
-    delete formPolarizInfo_;
+    delete pixelChain_;
     delete tipWindow_;
 }
 
@@ -773,10 +774,21 @@ void MDIForm1::Command2_Click()
     if (modal::nonBlocking()) dialog.close();
 }
 
-FormPolarizInfo* MDIForm1::polarizInfoWindow()
+PixelChain& MDIForm1::pixelChain()
 {
-    if (!formPolarizInfo_) formPolarizInfo_ = new FormPolarizInfo(nullptr);
-    return formPolarizInfo_;
+    if (!pixelChain_) {
+        pixelChain_ = new PixelChain(this);
+        registerPixelWindows(*pixelChain_);
+    }
+    return *pixelChain_;
+}
+
+bool MDIForm1::openPixelWindows(const sv::ImageObject& o, std::optional<QPoint> at, bool modal)
+{
+    PixelChain& chain = pixelChain();
+    if (!chain.setPixel(o, pixelReportOptions(session_))) return false;
+    chain.open(at, modal);
+    return true;
 }
 
 FormAnaliz2* MDIForm1::analiz2Window()
@@ -788,12 +800,13 @@ FormAnaliz2* MDIForm1::analiz2Window()
 void MDIForm1::Command3_Click()
 {
     if (shrinkingSquare) shrinkingSquare();
-    FormPolarizInfo* w = polarizInfoWindow();
-    if (w->isVisible()) {
-        w->hide();
+    // The button toggles the chain: it hides whichever window is up, else opens window 1.
+    PixelChain& chain = pixelChain();
+    if (chain.anyVisible()) {
+        chain.hideAll();
         return;
     }
-    modal::run(w);
+    openPixelWindows(session_.current(), std::nullopt, true);
 }
 
 void MDIForm1::Command5_Click() { analiz2Window()->show(); }
@@ -804,7 +817,7 @@ void MDIForm1::Timer2_Timer()
     const sv::BlinkTick t = sv::blinkTick(blink_, o.ObjectSelectionKind == sv::SelectionEllipse, session_.EllipseFitRunning);
     session_.BlinkColourPhase = blink_.colourPhase;
     if (onBlink) onBlink(t);
-    if (formPolarizInfo_) formPolarizInfo_->setFrameColour(QColor::fromRgb(t.blinkColour));
+    pixelChain().setBlinkColour(QColor::fromRgb(t.blinkColour));
 }
 
 void MDIForm1::Picture12_Click()

@@ -29,7 +29,9 @@
 #include "ui/compute/S3Indicator.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
-#include "ui/pixelinfo/FormPolarizInfo.h"
+#include "ui/core/draw_ops.h"
+#include "ui/pixelinfo/PixelChain.h"
+#include "ui/pixelinfo/pixel_windows.h"
 #include "ui/result/FormSelection.h"
 
 namespace {
@@ -46,8 +48,6 @@ T* named(T* w, const QString& name)
 }
 
 QColor toQColor(const sv::Rgb& c) { return QColor(c.r, c.g, c.b); }
-
-QPointF pt(float x, float y) { return QPointF(x, y); }
 
 }  // namespace
 
@@ -735,9 +735,8 @@ void FormChildResult::mousePressEvent(QMouseEvent* e)
     MDIForm1* m = mainWindow();
     if (!o || !m || o->ObjectSelectionKind != sv::SelectionPoint) return;
     if (e->button() != Qt::RightButton && e->button() != Qt::MiddleButton) return;
-    FormPolarizInfo* w = m->polarizInfoWindow();
-    w->move(mapToGlobal(e->position().toPoint()) + QPoint(290 / 15, 1850 / 15));
-    w->show();
+    // Window 1 beside the pointer while the button is held; the release hides it.
+    m->openPixelWindows(*o, mapToGlobal(e->position().toPoint()) + QPoint(290 / 15, 1850 / 15), false);
 }
 
 void FormChildResult::mouseReleaseEvent(QMouseEvent* e)
@@ -746,7 +745,7 @@ void FormChildResult::mouseReleaseEvent(QMouseEvent* e)
     MDIForm1* m = mainWindow();
     if (!o || !m || o->ObjectSelectionKind != sv::SelectionPoint) return;
     if (e->button() != Qt::RightButton && e->button() != Qt::MiddleButton) return;
-    m->polarizInfoWindow()->hide();
+    m->pixelChain().hideAll();
 }
 
 // ---- The map's mouse ---------------------------------------------------------------------------
@@ -818,13 +817,12 @@ void FormChildResult::Picture11_MouseDown(Qt::MouseButtons buttons, double x, do
         Timer1->start(40);
         Picture11->update();
         // The pixel window of the chosen point beside the pointer; a second press hides it.
-        FormPolarizInfo* w = m->polarizInfoWindow();
-        if (w->isVisible()) {
-            w->hide();
-        } else {
-            w->move(Picture11->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y))) + QPoint(210 / 15, 1770 / 15));
-            w->show();
-        }
+        PixelChain& chain = m->pixelChain();
+        if (chain.anyVisible())
+            chain.hideAll();
+        else
+            m->openPixelWindows(*o, Picture11->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y))) +
+                                        QPoint(210 / 15, 1770 / 15), true);
     }
 }
 
@@ -907,29 +905,7 @@ void FormChildResult::applyDrawing(PictureBox* box, const sv::Drawing& d)
         sv::ui::paintS3Indicator(p, *d.hemisphereAzimuth, s ? s->options.SaturationRange : 1.0f);
         p.setBrush(Qt::NoBrush);
     }
-    for (const sv::DrawOp& op : d.ops) {
-        QPen pen(toQColor(op.colour));
-        pen.setWidth(op.width);
-        pen.setStyle(op.dotted ? Qt::DotLine : Qt::SolidLine);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        switch (op.kind) {
-        case sv::DrawOp::Point:
-            if (op.width > 1)
-                p.fillRect(QRectF(op.x1 - op.width / 2, op.y1 - op.width / 2, op.width, op.width), toQColor(op.colour));
-            else
-                p.drawPoint(pt(op.x1, op.y1));
-            break;
-        case sv::DrawOp::Line: p.drawLine(pt(op.x1, op.y1), pt(op.x2, op.y2)); break;
-        case sv::DrawOp::Box: p.drawRect(QRectF(pt(op.x1, op.y1), pt(op.x2, op.y2)).normalized()); break;
-        case sv::DrawOp::FilledBox: {
-            const QRectF r = QRectF(pt(op.x1, op.y1), pt(op.x2, op.y2)).normalized();
-            p.fillRect(r.adjusted(0, 0, 1, 1), toQColor(op.colour));
-            break;
-        }
-        case sv::DrawOp::Circle: p.drawEllipse(pt(op.x1, op.y1), op.x2, op.x2); break;
-        }
-    }
+    sv::ui::paintDrawOps(p, d.ops);
     p.end();
     box->update();
 }
@@ -977,8 +953,10 @@ void FormChildResult::showPanel(const sv::ReadoutPixel& px, int x, int y, sv::Re
     v.picture4 = shown(m->Picture4);
     v.picture5 = shown(m->Picture5);
     v.picture6 = shown(m->Picture6);
-    // The pixel windows' second ellipticity estimate is the pixel's own ellipticity here.
-    const sv::FigureReadout f = sv::figureReadout(px, ro, v, static_cast<float>(px.e));
+    // The handedness arrow follows the pixel windows' second estimate of this pixel.
+    const auto report = sv::pixelReportAt(*o, x, y, pixelReportOptions(s));
+    const float ellipticity2 = report ? report->InfoEllipticity2 : static_cast<float>(px.e);
+    const sv::FigureReadout f = sv::figureReadout(px, ro, v, ellipticity2);
     applyDrawing(m->Picture12, f.picture12);
     applyDrawing(m->Picture13, f.picture13);
     applyDrawing(m->Picture6, f.picture6);
