@@ -185,13 +185,13 @@ void ОтрисовкаЛегендыПредельныхЗначений(ScaleP
     show(panel, {MapLabel::Label2, MapLabel::Label3}, true);
 }
 
-// ---- Intensity scale -----------------------------------------------------------------------------
-
-void ОтрисовкаШкалДляИнтенсивности(ScalePanel& p, const ScaleInputs& in)
+namespace {
+// The grey wedge of the intensity scales with its white box, ticks and the values of S0 (0, 255
+// and 510 for 8-bit objects, else the raw range); returns the wedge length.
+double intensityWedge(ScalePanel& p, const ScaleInputs& in)
 {
-    PanelStrip& s = startScale(p, kLightGrey);
+    PanelStrip& s = p.picture(1);
     const int w = s.width, h = s.height;
-    p.labels[0].caption = "Интенсивность в единицах градаций яркости";
     tick(s, 4, 14, 12);
     const double length = w - 10;
     const long n = greyWedge(s, length, h - 2);
@@ -207,6 +207,17 @@ void ОтрисовкаШкалДляИнтенсивности(ScalePanel& p, c
     p.labelMin.caption = eightBit ? "0" : whole(in.minBrightness);
     p.labelMed.caption = eightBit ? "255" : whole((static_cast<long long>(in.minBrightness) + in.maxBrightness) / 2);
     p.labelMax.caption = eightBit ? "510" : whole(in.maxBrightness);
+    return length;
+}
+}  // namespace
+
+// ---- Intensity scale -----------------------------------------------------------------------------
+
+void ОтрисовкаШкалДляИнтенсивности(ScalePanel& p, const ScaleInputs& in)
+{
+    const int w = startScale(p, kLightGrey).width;
+    p.labels[0].caption = "Интенсивность в единицах градаций яркости";
+    const double length = intensityWedge(p, in);
     const OverRangeLegend legend = intensityOverRangeLegend(in, length);
     p.labels[1].caption = legend.blackCaption;
     p.labels[2].caption = legend.saturatedCaption;
@@ -699,23 +710,8 @@ void ОтрисовкаШкалДляВозможногоНедостаткаЯ�
 
 void ОтрисовкаШкалДляЧастиИнтенсивности(ScalePanel& p, const ScaleInputs& in)
 {
-    PanelStrip& s = startScale(p, kLightGrey);
-    const int w = s.width, h = s.height;
-    tick(s, 4, 14, 12);
-    const double l = w - 10;
-    const long n = greyWedge(s, l, h - 2);
-    s.filledBox(n + 4, 15, w - 1, h - 2, kWhite);
-    tick(s, std::floor(l / 2) + 3, 14, 11);
-    tick(s, n + 4, 14, 11);
-    show(p, {MapLabel::LabelMin, MapLabel::LabelMax, MapLabel::LabelMed}, true);
-    p.labelMin.width = 44;
-    p.labelMed.width = 44;
-    p.labelMed.left = static_cast<int>(nearest(w - 44) / 2 - 2);
-    p.labelMax.width = 44;
-    const bool eightBit = in.maxBrightness == -1;
-    p.labelMin.caption = eightBit ? "0" : whole(in.minBrightness);
-    p.labelMed.caption = eightBit ? "255" : whole((static_cast<long long>(in.minBrightness) + in.maxBrightness) / 2);
-    p.labelMax.caption = eightBit ? "510" : whole(in.maxBrightness);
+    const int w = startScale(p, kLightGrey).width;
+    const double l = intensityWedge(p, in);
     placeMax(p, w);
     show(p, {MapLabel::Label2, MapLabel::Label3}, true);
     if (in.markOverRange) {

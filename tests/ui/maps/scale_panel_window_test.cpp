@@ -12,6 +12,7 @@
 
 #include "engine/maps/map_render.h"
 #include "tests/engine/maps/map_fixture.h"
+#include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/compute/ComputationStart.h"
 #include "ui/core/PictureBox.h"
@@ -23,28 +24,7 @@
 
 namespace {
 
-void closeDialogs(MDIForm1& w)
-{
-    for (int round = 0; round < 20; ++round) {
-        QCoreApplication::processEvents();
-        bool any = false;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* d = qobject_cast<QDialog*>(top);
-            if (!d || !d->isVisible()) continue;
-            any = true;
-            if (auto* tool = qobject_cast<FormDisplShift*>(d)) tool->Command6->click();
-            else d->reject();
-        }
-        ComputationStart& cs = ComputationStart::of(w);
-        if (cs.waitingDialog()) {
-            any = true;
-            if (auto* tool = qobject_cast<FormDisplShift*>(cs.waitingDialog())) tool->Command6->click();
-            else cs.waitingDialog()->reject();
-        }
-        if (!any && !cs.running()) return;
-        QTest::qWait(20);
-    }
-}
+using sv::testing::closeDialogs;
 
 // The modes the main drawing itself draws (the others belong to renderers of their own).
 std::vector<int> mainDrawingModes()
@@ -125,14 +105,8 @@ struct ScalePanelWindow : ::testing::Test {
 
 TEST_F(ScalePanelWindow, SampleSphereInEveryModeMarkingOffAndOn)
 {
-    const QString folder = QStringLiteral(STOKESVIEW_SOURCE_DIR "/samples/sphere-bmp8/");
-    ASSERT_TRUE(QFileInfo::exists(folder));
-    for (const char* angle : {"0", "45", "90", "135"}) {
-        FrameLoadCommand::of(*w).loadChosenFile(folder + QStringLiteral("sphere_%1_pol.bmp").arg(QLatin1String(angle)));
-        closeDialogs(*w);
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { closeDialogs(*w); return w->session().current().computed(); }, 20000));
-    closeDialogs(*w);
+    sv::testing::loadSampleSphere(*w);
+    if (HasFatalFailure()) return;
     FormChildResult* r = w->resultWindow(w->session().CurrentObject, false);
     ASSERT_NE(r, nullptr);
     walkModes(*r);
