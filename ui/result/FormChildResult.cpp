@@ -181,6 +181,12 @@ void FormChildResult::build()
     Label6->setGeometry(472, 247, 9, 16);
     Label7 = named(new QLabel(QStringLiteral("2"), this), QStringLiteral("Label7"));
     Label7->setGeometry(480, 254, 5, 11);
+    // The value and count labels are part of their strip's picture: the mouse meets the strip.
+    for (QLabel* l : {LabelMin, LabelMed, LabelMax}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (std::size_t k = 0; k < 6; ++k) {
+        LabelM1[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        LabelM2[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     // The symbol in a sans face, its subscript smaller in a serif one.
     QFont symbol(QStringLiteral("Sans Serif"));
     symbol.setStyleHint(QFont::SansSerif);
@@ -585,6 +591,8 @@ void FormChildResult::Form_Resize()
     Text1->move(Text1->x(), Label8->y());
     scale(Label2, Picture2);
     scale(Label3, Picture3);
+    // A strip that changed its size lost its picture: the panel's drawing is laid again.
+    paintPanelStrips();
     Line2->setGeometry(0, Option4->y() + Option4->height() + 2, std::max(384, width()), 1);
 
     // Height fit: a window taller than its content shrinks to it. The new size is applied after
@@ -1121,6 +1129,23 @@ void FormChildResult::syncPanelSizes()
 
 void FormChildResult::clearFormulaLayer() { update(); }
 
+void FormChildResult::paintPanelStrips()
+{
+    const std::array<PictureBox*, 3> strips{Picture1, Picture2, Picture3};
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+        PictureBox* box = strips[i];
+        if (!box) continue;
+        const sv::PanelStrip& s = panel_.strips[i];
+        box->setBackColor(QColor((s.back >> 16) & 0xff, (s.back >> 8) & 0xff, s.back & 0xff));
+        box->clear();
+        {
+            QPainter p(&box->surface());
+            p.drawImage(0, 0, toQImage(sv::rasterizeStrip(s)));
+        }
+        box->update();
+    }
+}
+
 namespace {
 
 QColor panelTextColour(std::uint32_t c, const QPalette& pal)
@@ -1158,21 +1183,10 @@ void applyInnerLabel(QLabel* l, const sv::PanelLabel& p)
 void FormChildResult::applyScalePanel()
 {
     if (panel_.formulaLayerCleared) clearFormulaLayer();
+    paintPanelStrips();
     const std::array<PictureBox*, 3> strips{Picture1, Picture2, Picture3};
-    for (std::size_t i = 0; i < strips.size(); ++i) {
-        PictureBox* box = strips[i];
-        if (!box) continue;
-        const sv::PanelStrip& s = panel_.strips[i];
-        box->setBackColor(QColor((s.back >> 16) & 0xff, (s.back >> 8) & 0xff, s.back & 0xff));
-        const QImage img = toQImage(sv::rasterizeStrip(s));
-        box->clear();
-        {
-            QPainter p(&box->surface());
-            p.drawImage(0, 0, img);
-        }
-        box->setVisible(s.visible);
-        box->update();
-    }
+    for (std::size_t i = 0; i < strips.size(); ++i)
+        if (strips[i]) strips[i]->setVisible(panel_.strips[i].visible);
     const std::array<QLabel*, 7> titles{Label1, Label2, Label3, Label4, Label5, Label6, Label7};
     for (std::size_t i = 0; i < titles.size(); ++i) {
         QLabel* l = titles[i];

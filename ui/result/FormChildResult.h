@@ -86,6 +86,8 @@ public:
     // The formulas drawn on the window's own surface (drawn by the formula drawer); every scale
     // drawer wipes them.
     void clearFormulaLayer();
+    // Lays the panel's drawing into the three strips again (after a layout changed their size).
+    void paintPanelStrips();
     // Re-reads the object's size and zoom, sizes the map and places the markers from the
     // object's selection.
     void refreshMap();
