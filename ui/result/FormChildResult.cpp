@@ -162,16 +162,16 @@ void FormChildResult::build()
     LabelMin = named(new QLabel(QStringLiteral("0"), Picture1), QStringLiteral("LabelMin"));
     LabelMed = named(new QLabel(QStringLiteral("128"), Picture1), QStringLiteral("LabelMed"));
     LabelMax = named(new QLabel(QStringLiteral("255"), Picture1), QStringLiteral("LabelMax"));
-    LabelMin->move(0, 15);
-    LabelMed->move(38, 15);
-    LabelMax->move(70, 15);
+    LabelMin->move(0, 0);
+    LabelMed->move(38, 0);
+    LabelMax->move(70, 0);
     for (int k = 0; k < 6; ++k) {
         LabelM1[static_cast<std::size_t>(k)] =
             named(new QLabel(QString::number(k + 1), Picture2), QStringLiteral("LabelM1_%1").arg(k + 1));
         LabelM2[static_cast<std::size_t>(k)] =
             named(new QLabel(QString::number(k + 1), Picture3), QStringLiteral("LabelM2_%1").arg(k + 1));
-        LabelM1[static_cast<std::size_t>(k)]->move(k * 15, 15);
-        LabelM2[static_cast<std::size_t>(k)]->move(k * 15, 15);
+        LabelM1[static_cast<std::size_t>(k)]->move(k * 15, 0);
+        LabelM2[static_cast<std::size_t>(k)]->move(k * 15, 0);
     }
     Label4 = named(new QLabel(QStringLiteral("S"), this), QStringLiteral("Label4"));
     Label4->setGeometry(360, 247, 9, 16);
@@ -181,6 +181,21 @@ void FormChildResult::build()
     Label6->setGeometry(472, 247, 9, 16);
     Label7 = named(new QLabel(QStringLiteral("2"), this), QStringLiteral("Label7"));
     Label7->setGeometry(480, 254, 5, 11);
+    // The value and count labels are part of their strip's picture: the mouse meets the strip.
+    for (QLabel* l : {LabelMin, LabelMed, LabelMax}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (std::size_t k = 0; k < 6; ++k) {
+        LabelM1[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        LabelM2[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    // The symbol in a sans face, its subscript smaller in a serif one.
+    QFont symbol(QStringLiteral("Sans Serif"));
+    symbol.setStyleHint(QFont::SansSerif);
+    symbol.setPointSizeF(9.75);
+    QFont subscript(QStringLiteral("Serif"));
+    subscript.setStyleHint(QFont::Serif);
+    subscript.setPointSizeF(6.75);
+    for (QLabel* l : {Label4, Label6}) l->setFont(symbol);
+    for (QLabel* l : {Label5, Label7}) l->setFont(subscript);
     for (QLabel* l : {Label4, Label5, Label6, Label7}) l->hide();
     Line2 = named(new QFrame(this), QStringLiteral("Line2"));
     Line2->setFrameShape(QFrame::HLine);
@@ -576,6 +591,8 @@ void FormChildResult::Form_Resize()
     Text1->move(Text1->x(), Label8->y());
     scale(Label2, Picture2);
     scale(Label3, Picture3);
+    // A strip that changed its size lost its picture: the panel's drawing is laid again.
+    paintPanelStrips();
     Line2->setGeometry(0, Option4->y() + Option4->height() + 2, std::max(384, width()), 1);
 
     // Height fit: a window taller than its content shrinks to it. The new size is applied after
@@ -1074,4 +1091,96 @@ void FormChildResult::finishEllipseFit(const sv::Result<sv::EllipseFit>& fit)
     setMenuEnabled("menu_Analiz_select", true);
     Picture11->update();
     emit ellipseFitFinished(true);
+}
+
+// ---- Scale panel -------------------------------------------------------------------------------
+
+void FormChildResult::syncPanelSizes()
+{
+    const std::array<PictureBox*, 3> strips{Picture1, Picture2, Picture3};
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+        if (!strips[i]) continue;
+        panel_.strips[i].width = strips[i]->width();
+        panel_.strips[i].height = strips[i]->height();
+    }
+}
+
+void FormChildResult::clearFormulaLayer() { update(); }
+
+void FormChildResult::paintPanelStrips()
+{
+    const std::array<PictureBox*, 3> strips{Picture1, Picture2, Picture3};
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+        PictureBox* box = strips[i];
+        if (!box) continue;
+        const sv::PanelStrip& s = panel_.strips[i];
+        box->setBackColor(QColor((s.back >> 16) & 0xff, (s.back >> 8) & 0xff, s.back & 0xff));
+        box->clear();
+        {
+            QPainter p(&box->surface());
+            p.drawImage(0, 0, toQImage(sv::rasterizeStrip(s)));
+        }
+        box->update();
+    }
+}
+
+namespace {
+
+QColor panelTextColour(std::uint32_t c, const QPalette& pal)
+{
+    if (c == sv::kButtonTextColour) return pal.color(QPalette::Active, QPalette::ButtonText);
+    if (c == sv::kGrayTextColour) return pal.color(QPalette::Disabled, QPalette::WindowText);
+    return QColor((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff);
+}
+
+Qt::Alignment panelAlignment(sv::LabelAlignment a)
+{
+    switch (a) {
+    case sv::LabelAlignment::Left: return Qt::AlignLeft | Qt::AlignTop;
+    case sv::LabelAlignment::Centre: return Qt::AlignHCenter | Qt::AlignTop;
+    case sv::LabelAlignment::Right: return Qt::AlignRight | Qt::AlignTop;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+// A value or count label inside its strip: top 0, the panel's left, width, alignment and colour.
+void applyInnerLabel(QLabel* l, const sv::PanelLabel& p)
+{
+    if (!l) return;
+    l->setText(QString::fromStdString(p.caption));
+    l->setAlignment(panelAlignment(p.alignment));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, panelTextColour(p.colour, QApplication::palette()));
+    l->setPalette(pal);
+    l->setGeometry(p.left, 0, std::max(1, p.width), std::max(13, l->sizeHint().height()));
+    l->setVisible(p.visible);
+}
+
+}  // namespace
+
+void FormChildResult::applyScalePanel()
+{
+    if (panel_.formulaLayerCleared) clearFormulaLayer();
+    paintPanelStrips();
+    const std::array<PictureBox*, 3> strips{Picture1, Picture2, Picture3};
+    for (std::size_t i = 0; i < strips.size(); ++i)
+        if (strips[i]) strips[i]->setVisible(panel_.strips[i].visible);
+    const std::array<QLabel*, 7> titles{Label1, Label2, Label3, Label4, Label5, Label6, Label7};
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        QLabel* l = titles[i];
+        if (!l) continue;
+        const sv::PanelLabel& p = panel_.labels[i];
+        // Captions carry Windows line breaks.
+        l->setText(QString::fromStdString(p.caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        l->setVisible(p.visible);
+    }
+    applyInnerLabel(LabelMin, panel_.labelMin);
+    applyInnerLabel(LabelMed, panel_.labelMed);
+    applyInnerLabel(LabelMax, panel_.labelMax);
+    for (std::size_t k = 0; k < 6; ++k) {
+        applyInnerLabel(LabelM1[k], panel_.labelM1[k]);
+        applyInnerLabel(LabelM2[k], panel_.labelM2[k]);
+    }
+    for (QLabel* l : {Label4, Label5, Label6, Label7})
+        if (l && l->isVisible()) l->raise();
 }
