@@ -690,7 +690,12 @@ void MDIForm1::onSubWindowActivated(QMdiSubWindow* sub)
 {
     if (!sub) return;
     int n = 0;
-    if (auto* src = qobject_cast<FormChild*>(sub->widget())) n = src->objectIndex();
+    for (FormChild* w : sourceWindows_)
+        if (w && w != sub->widget()) w->Form_Deactivate();
+    if (auto* src = qobject_cast<FormChild*>(sub->widget())) {
+        n = src->objectIndex();
+        src->Form_Activate();
+    }
     if (auto* res = qobject_cast<FormChildResult*>(sub->widget())) n = res->objectIndex();
     if (n >= 1) setCurrentObject(n);
 }
