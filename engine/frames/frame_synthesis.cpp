@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <map>
@@ -32,12 +33,12 @@ Sources sourcesOf(int target)
     }
 }
 
-void put16(std::string& b, std::size_t at, std::uint32_t v)
+void put16(char* b, std::size_t at, std::uint32_t v)
 {
     b[at] = static_cast<char>(v & 0xFF);
     b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
 }
-void put32(std::string& b, std::size_t at, std::uint32_t v)
+void put32(char* b, std::size_t at, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
@@ -74,13 +75,20 @@ public:
             for (int i = 0; i < 256; ++i) lut_[i] = greyOfColour(p.red[i], p.green[i], p.blue[i], rule_);
         }
     }
-    float at(std::size_t pixel) const
+    // n grey values from pixel `first` on (row-major index).
+    void row(std::size_t first, std::size_t n, float* out) const
     {
-        const std::uint8_t* d = s_.pixels8[static_cast<std::size_t>(slot_ - 1)].data() + pixel * 3;
+        const std::uint8_t* d = s_.pixels8[static_cast<std::size_t>(slot_ - 1)].data() + first * 3;
         switch (reading_) {
-        case FrameReading::Palette: return lut_[d[0]];
-        case FrameReading::TrueColour: return greyOfColour(d[0], d[1], d[2], rule_);
-        default: return static_cast<float>(d[0]);
+        case FrameReading::Palette:
+            for (std::size_t i = 0; i < n; ++i) out[i] = lut_[d[3 * i]];
+            return;
+        case FrameReading::TrueColour:
+            for (std::size_t i = 0; i < n; ++i) out[i] = greyOfColour(d[3 * i], d[3 * i + 1], d[3 * i + 2], rule_);
+            return;
+        default:
+            for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>(d[3 * i]);
+            return;
         }
     }
 
@@ -121,25 +129,37 @@ SynthesizedFrame synthesizeSt6(const ImageObject& o, int slot, const SynthesisHe
     f.slot = slot;
     f.format = FrameFormat::ST;
     f.bitsPerPixel = 16;
-    f.fileBytes = st6SynthesisHeader(header.st6, W, H, now);
-    f.fileBytes.resize(kSt6DataOffset + 2 * n, '\0');
-    f.pixels16.resize(n);
+    f.width = W;
+    f.height = H;
+    const std::string head = st6SynthesisHeader(header.st6, W, H, now);
+    f.size = kSt6DataOffset + 2 * n;
+    f.data.reset(new char[f.size]);
+    std::copy(head.begin(), head.end(), f.data.get());
+    std::fill(f.data.get() + head.size(), f.data.get() + kSt6DataOffset, '\0');
     const std::uint16_t* a = s.pixels16[static_cast<std::size_t>(src.a - 1)].data();
     const std::uint16_t* b = s.pixels16[static_cast<std::size_t>(src.b - 1)].data();
     const std::uint16_t* c = s.pixels16[static_cast<std::size_t>(src.c - 1)].data();
-    char* out = f.fileBytes.data() + kSt6DataOffset;
+    char* out = f.data.get() + kSt6DataOffset;
     std::vector<std::pair<std::int32_t, std::int32_t>> ranges(std::max(1u, threadCount()), {65535, 0});
     const std::size_t chunks = parallelChunks(
         static_cast<std::size_t>(H),
-        [&](std::size_t y0, std::size_t y1, std::size_t chunk) {
+        [&ranges, a, b, c, out, W](std::size_t y0, std::size_t y1, std::size_t chunk) {
+            const std::size_t w = static_cast<std::size_t>(W);
+            std::vector<std::uint8_t> row(2 * w);
             std::int32_t lo = 65535, hi = 0;
-            for (std::size_t i = y0 * W; i < y1 * W; ++i) {
-                const std::int32_t v = std::clamp<std::int32_t>(std::int32_t{a[i]} + b[i] - c[i], 0, 65535);
-                f.pixels16[i] = static_cast<std::uint16_t>(v);
-                out[2 * i] = static_cast<char>(v & 0xFF);
-                out[2 * i + 1] = static_cast<char>(v >> 8);
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
+            for (std::size_t y = y0; y < y1; ++y) {
+                const std::uint16_t* pa = a + y * w;
+                const std::uint16_t* pb = b + y * w;
+                const std::uint16_t* pc = c + y * w;
+                std::uint8_t* r = row.data();
+                for (std::size_t x = 0; x < w; ++x) {
+                    const std::int32_t v = std::clamp<std::int32_t>(std::int32_t{pa[x]} + pb[x] - pc[x], 0, 65535);
+                    r[2 * x] = static_cast<std::uint8_t>(v & 0xFF);
+                    r[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                }
+                std::memcpy(out + 2 * y * w, r, 2 * w);
             }
             ranges[chunk] = {lo, hi};
         },
@@ -167,8 +187,12 @@ SynthesizedFrame synthesizeBitmap(const ImageObject& o, int slot, const Synthesi
     f.slot = slot;
     f.format = s.format;
     f.bitsPerPixel = s.bitsPerPixel;
-    std::string& b = f.fileBytes;
-    b.assign(dataOffset + static_cast<std::size_t>(imageSize), '\0');
+    f.width = W;
+    f.height = H;
+    f.size = dataOffset + static_cast<std::size_t>(imageSize);
+    f.data.reset(new char[f.size]);
+    char* b = f.data.get();
+    std::fill(b, b + dataOffset, '\0');
     b[0] = 'B';
     b[1] = 'M';
     put32(b, 2, dataOffset + imageSize);
@@ -188,23 +212,25 @@ SynthesizedFrame synthesizeBitmap(const ImageObject& o, int slot, const Synthesi
 
     const GreyRule rule = greyRuleOf(o);
     const SlotGrey ga(s, src.a, rule), gb(s, src.b, rule), gc(s, src.c, rule);
-    f.pixels8.assign(static_cast<std::size_t>(W) * H * 3, 0);
-    parallelChunks(static_cast<std::size_t>(H), [&](std::size_t y0, std::size_t y1, std::size_t) {
+    parallelChunks(static_cast<std::size_t>(H), [&ga, &gb, &gc, b, dataOffset, rowLength, eight, W, H](std::size_t y0, std::size_t y1, std::size_t) {
+        const std::size_t w = static_cast<std::size_t>(W);
+        std::vector<char> line(rowLength, '\0');
+        std::vector<float> va(w), vb(w), vc(w);
         for (std::size_t y = y0; y < y1; ++y) {
-            char* row = b.data() + dataOffset + (static_cast<std::size_t>(H) - 1 - y) * rowLength;
-            for (std::size_t x = 0; x < static_cast<std::size_t>(W); ++x) {
-                const std::size_t i = y * W + x;
-                const float v = static_cast<float>((static_cast<double>(ga.at(i)) + gb.at(i)) - gc.at(i));
-                const std::uint8_t byte = synthesizedByte(v);
-                std::uint8_t* px = f.pixels8.data() + i * 3;
+            ga.row(y * w, w, va.data());
+            gb.row(y * w, w, vb.data());
+            gc.row(y * w, w, vc.data());
+            for (std::size_t x = 0; x < w; ++x) {
+                const float v = static_cast<float>((static_cast<double>(va[x]) + vb[x]) - vc[x]);
+                const char byte = static_cast<char>(synthesizedByte(v));
                 if (eight) {
-                    row[x] = static_cast<char>(byte);
-                    px[0] = byte;
+                    line[x] = byte;
                 } else {
-                    row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = static_cast<char>(byte);
-                    px[0] = px[1] = px[2] = byte;
+                    line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = byte;
                 }
             }
+            // The padding after the pixels stays zero in the row buffer.
+            std::memcpy(b + dataOffset + (static_cast<std::size_t>(H) - 1 - y) * rowLength, line.data(), rowLength);
         }
     });
     return f;
@@ -354,9 +380,9 @@ std::string st6SynthesisHeader(const St6Header& source, int width, int height, c
 
 std::uint8_t synthesizedByte(float v)
 {
-    if (!(v >= 0.0f)) return 0;
-    if (v > 255.0f) return 255;
-    return static_cast<std::uint8_t>(std::floor(static_cast<double>(v) + 0.5));
+    // Branch-free, so that the row loops vectorise: NaN and negatives fail the first test.
+    const float t = v >= 0.0f ? (v > 255.0f ? 255.0f : v) : 0.0f;
+    return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(t) + 0.5));  // positive: truncation is Int
 }
 
 Result<SynthesizedFrame> synthesizeFrame(const ImageObject& o, int slot, const SynthesisHeaderSource& header,
@@ -373,20 +399,32 @@ Result<SynthesizedFrame> synthesizeFrame(const ImageObject& o, int slot, const S
 void storeSynthesizedFrame(ImageObject& o, const SynthesizedFrame& f)
 {
     FrameStore& s = o.frames;
+    if (f.width != s.width || f.height != s.height || !f.data) return;
+    const std::size_t W = static_cast<std::size_t>(f.width), H = static_cast<std::size_t>(f.height);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(f.data.get());
     if (f.format == FrameFormat::ST) {
-        s.slot16(f.slot) = f.pixels16;
+        std::vector<std::uint16_t>& px = s.slot16(f.slot);
+        const std::uint8_t* in = bytes + kSt6DataOffset;
+        for (std::size_t i = 0; i < W * H; ++i) px[i] = static_cast<std::uint16_t>(in[2 * i] | (in[2 * i + 1] << 8));
         o.ObjectMinBrightness = std::min(o.ObjectMinBrightness, f.minValue);
         o.ObjectMaxBrightness = std::max(o.ObjectMaxBrightness, f.maxValue);
         return;
     }
+    const bool eight = f.bitsPerPixel == 8;
+    const std::size_t dataOffset = eight ? 1078 : 54;
+    const std::size_t rowLength = eight ? W + (4 - W % 4) % 4 : 3 * W + W % 4;
     std::vector<std::uint8_t>& px = s.slot8(f.slot);
-    if (f.bitsPerPixel == 8) {
-        px.resize(f.pixels8.size());
-        for (std::size_t i = 0; i < f.pixels8.size(); i += 3) px[i] = f.pixels8[i];
+    for (std::size_t y = 0; y < H; ++y) {
+        const std::uint8_t* row = bytes + dataOffset + (H - 1 - y) * rowLength;
+        std::uint8_t* out = px.data() + y * W * 3;
+        for (std::size_t x = 0; x < W; ++x) {
+            if (eight) out[3 * x] = row[x];
+            else out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = row[3 * x];
+        }
+    }
+    if (eight) {
         Palette& p = s.palettes[static_cast<std::size_t>(f.slot - 1)];
         for (int i = 0; i < 256; ++i) p.red[i] = p.green[i] = p.blue[i] = static_cast<std::uint8_t>(i);
-    } else {
-        px = f.pixels8;
     }
 }
 

@@ -6,8 +6,10 @@
 // callers run after the file was written.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/app/state/image_object.h"
@@ -55,9 +57,12 @@ struct SynthesizedFrame {
     int slot = 0;
     FrameFormat format = FrameFormat::None;
     int bitsPerPixel = 0;
-    std::string fileBytes;
-    std::vector<std::uint8_t> pixels8;    // bitmaps: width*height*3, as the store keeps them
-    std::vector<std::uint16_t> pixels16;  // ST-6
+    int width = 0, height = 0;
+    // The file's bytes. Every byte is written by the synthesis, so the buffer is not cleared
+    // first: a 2048 × 2048 frame costs one pass over its memory, not two.
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view bytes() const { return {data.get(), size}; }
     std::int32_t minValue = 0, maxValue = 0;  // ST-6: range of the frame
 };
 
@@ -67,8 +72,8 @@ struct SynthesizedFrame {
 Result<SynthesizedFrame> synthesizeFrame(const ImageObject& o, int slot, const SynthesisHeaderSource& header,
                                          const LocalDateTime& now);
 
-// Puts the frame into its slot: pixels, a grey palette for 8-bit frames, and for ST-6 frames the
-// object's brightness range widened over it.
+// Puts the frame into its slot (the pixels as its file holds them), a grey palette for 8-bit
+// frames, and for ST-6 frames the object's brightness range widened over it.
 void storeSynthesizedFrame(ImageObject& o, const SynthesizedFrame& f);
 
 }  // namespace sv

@@ -48,7 +48,7 @@ int runSynth(cli::Args& args)
     if (!frame) return cli::error(frame.error());
     fs::path outPath = fs::u8path(args[4]);
     if (frame->format == FrameFormat::ST) outPath = fs::u8path(st6SynthesisPath(args[4]));
-    if (auto w = cli::writeOutput(outPath, frame->fileBytes); !w) return cli::error(w.error());
+    if (auto w = cli::writeOutput(outPath, std::string(frame->bytes())); !w) return cli::error(w.error());
 
     // The file as the program reads it.
     auto bytes = readFileBytes(outPath);

@@ -124,7 +124,7 @@ void FormChild::Command3_Click(int index)
     // The frames are only read while the worker runs; the window's input goes on.
     synthesisThread_ = QThread::create([job, object] {
         job->frame = sv::synthesizeFrame(*object, job->index + 1, job->header, job->now);
-        if (job->frame) job->written = sv::writeFileAtomically(std::filesystem::u8path(job->path.toStdString()), job->frame->fileBytes);
+        if (job->frame) job->written = sv::writeFileAtomically(std::filesystem::u8path(job->path.toStdString()), job->frame->bytes());
     });
     connect(synthesisThread_, &QThread::finished, this, [this, job] {
         synthesisThread_->deleteLater();

@@ -14,7 +14,7 @@ namespace {
 
 const LocalDateTime kChristmas{2026, 12, 25, 7, 5, 9};
 
-std::uint32_t le32(const std::string& b, std::size_t at)
+std::uint32_t le32(std::string_view b, std::size_t at)
 {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(b[at + i]);
@@ -64,7 +64,7 @@ ImageObject bitmapObject(int w, int h, int bits, int missing, F rgb)
 }
 
 // Reads the file's bytes back through the readers into a fresh object's slot.
-ImageObject readBack(const std::string& bytes, const std::string& name, int slot)
+ImageObject readBack(std::string_view bytes, const std::string& name, int slot)
 {
     std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
     const ByteReader file(data);
@@ -146,9 +146,8 @@ TEST(Synthesis, St6ValuesClampInStoreAndFileAndReadBack)
     auto f = synthesizeFrame(o, 4, src, kChristmas);
     ASSERT_TRUE(f) << f.error();
     const std::vector<std::uint16_t> expect = {65535, 32768, 65279, 0, 20, 30};
-    EXPECT_EQ(f->pixels16, expect);
-    ASSERT_EQ(f->fileBytes.size(), 2048u + 2 * 6);
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(f->fileBytes[2048 + i]); };
+    ASSERT_EQ(f->size, 2048u + 2 * 6);
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(f->bytes()[2048 + i]); };
     EXPECT_EQ(byte(0), 255);  // 70000 is kept at full scale
     EXPECT_EQ(byte(1), 255);
     EXPECT_EQ(byte(2), 0);
@@ -157,9 +156,10 @@ TEST(Synthesis, St6ValuesClampInStoreAndFileAndReadBack)
     EXPECT_EQ(byte(5), 254);
 
     storeSynthesizedFrame(o, *f);
+    EXPECT_EQ(o.frames.pixels16[3], expect);
     EXPECT_EQ(o.ObjectMinBrightness, 0);
     EXPECT_EQ(o.ObjectMaxBrightness, 65535);
-    const ImageObject back = readBack(f->fileBytes, "synth.f0", 4);
+    const ImageObject back = readBack(f->bytes(), "synth.f0", 4);
     EXPECT_EQ(back.frames.pixels16[3], o.frames.pixels16[3]);
 }
 
@@ -172,7 +172,7 @@ TEST(Synthesis, St6FileReadsBackOnAnyDayWithItsHeader)
     for (const LocalDateTime& when : {kChristmas, LocalDateTime{2029, 1, 31, 23, 59, 59}}) {
         auto f = synthesizeFrame(o, 1, src, when);
         ASSERT_TRUE(f) << f.error();
-        std::vector<std::uint8_t> data(f->fileBytes.begin(), f->fileBytes.end());
+        std::vector<std::uint8_t> data(f->bytes().begin(), f->bytes().end());
         auto h = parseSt6Header(ByteReader(data), "a.f0");
         ASSERT_TRUE(h) << h.error();
         char date[16];
@@ -181,9 +181,11 @@ TEST(Synthesis, St6FileReadsBackOnAnyDayWithItsHeader)
         EXPECT_FLOAT_EQ(h->xPixelSize, 0.023f);
         EXPECT_EQ(h->width, 4);
         // 0° = 45° + 135° − 90°: 2000 + 4000 − 3000 + x·10 + y
-        EXPECT_EQ(f->pixels16[0], 3000 + 11);
-        const ImageObject back = readBack(f->fileBytes, "a.f0", 1);
-        EXPECT_EQ(back.frames.pixels16[0], f->pixels16);
+        ImageObject stored = o;
+        storeSynthesizedFrame(stored, *f);
+        EXPECT_EQ(stored.frames.pixels16[0][0], 3000 + 11);
+        const ImageObject back = readBack(f->bytes(), "a.f0", 1);
+        EXPECT_EQ(back.frames.pixels16[0], stored.frames.pixels16[0]);
     }
 }
 
@@ -194,7 +196,7 @@ TEST(Synthesis, Bitmap8LayoutOfTheWorkedExample)
     src.xPelsPerMeter = 2835;
     auto f = synthesizeFrame(o, 2, src, kChristmas);
     ASSERT_TRUE(f) << f.error();
-    const std::string& b = f->fileBytes;
+    const std::string_view b = f->bytes();
     ASSERT_EQ(b.size(), 1106u);
     EXPECT_EQ(le32(b, 2), 1106u);
     EXPECT_EQ(le32(b, 10), 1078u);
@@ -227,18 +229,19 @@ TEST(Synthesis, Bitmap24GreyValuesPaddingAndReadBack)
     ImageObject o = bitmapObject(5, 2, 24, 1, grey);
     auto f = synthesizeFrame(o, 1, {}, kChristmas);
     ASSERT_TRUE(f) << f.error();
-    const std::string& b = f->fileBytes;
+    const std::string_view b = f->bytes();
     ASSERT_EQ(b.size(), 54u + 16 * 2);
     EXPECT_EQ(le32(b, 2), 86u);
     EXPECT_EQ(le32(b, 34), 32u);
     EXPECT_EQ(le32(b, 46), 0u);
     EXPECT_EQ(b.back(), 0);
     const std::uint8_t expect[] = {100, 0, 255, 127, 1};
+    storeSynthesizedFrame(o, *f);
     for (int x = 1; x <= 5; ++x) {
         for (int c = 0; c < 3; ++c) EXPECT_EQ(static_cast<std::uint8_t>(b[54 + 3 * (x - 1) + c]), expect[x - 1]) << x;
-        EXPECT_EQ(f->pixels8[(x - 1) * 3 + 2], expect[x - 1]);
+        EXPECT_EQ(o.frames.channel(1, x, 2, 2), expect[x - 1]);
     }
-    storeSynthesizedFrame(o, *f);
+    EXPECT_EQ(b[54 + 15], 0);  // padding of the bottom row
     const ImageObject back = readBack(b, "s.bmp", 1);
     EXPECT_EQ(back.frames.pixels8[0], o.frames.pixels8[0]);
 }
@@ -261,7 +264,7 @@ TEST(Synthesis, ColourSourcesFollowTheObjectsRule)
         o.BrightnessWeightBlue = 0.125f;  // 15 + 22.5 + 7.5
         auto f = synthesizeFrame(o, 4, {}, kChristmas);
         ASSERT_TRUE(f);
-        EXPECT_EQ(f->pixels8[0], c.expect) << "rule " << c.rule;
+        EXPECT_EQ(static_cast<std::uint8_t>(f->bytes()[54]), c.expect) << "rule " << c.rule;
     }
     // An 8-bit frame goes through its own palette.
     ImageObject p = bitmapObject(1, 1, 8, 4, [](int, int, int) { return std::array<std::uint8_t, 3>{9, 0, 0}; });
@@ -270,7 +273,7 @@ TEST(Synthesis, ColourSourcesFollowTheObjectsRule)
     p.ObjectBrightnessRule = 5;
     auto f = synthesizeFrame(p, 4, {}, kChristmas);
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->pixels8[0], 100 + 9 - 9);
+    EXPECT_EQ(static_cast<std::uint8_t>(f->bytes()[1078]), 100 + 9 - 9);
 }
 
 TEST(Synthesis, RefusesWhatItCannotMake)

@@ -334,8 +334,11 @@ TEST_F(SourceFramesTest, FailedWriteKeepsTheOldFileAndTheSlot)
     EXPECT_FALSE(o().frames.hasSlot(4));
     EXPECT_FALSE(w->session().CurrentFrameLoaded[3]);
     EXPECT_EQ(starts, 0);
+}
 
-    // A read-only folder keeps the old file whole.
+TEST_F(SourceFramesTest, ReadOnlyFolderKeepsTheOldFile)
+{
+    loadThree("sph", ".bmp", bmp8Frame);
     const QString folder = QDir(dir.path()).filePath(QStringLiteral("ro"));
     QDir().mkpath(folder);
     saveAs = folder + QStringLiteral("/old.bmp");
