@@ -156,6 +156,9 @@ MDIForm1::~MDIForm1()
 {
     // A computation still running reads the session: it ends before the session goes.
     delete findChild<ComputationStart*>(QStringLiteral("ComputationStart"), Qt::FindDirectChildrenOnly);
+    // So does a frame synthesis still writing its file.
+    for (FormChild* w : sourceWindows_)
+        if (w) w->waitForSynthesis();
     // The MDI area reports activations while its windows go with it; nothing may react to them
     // once this window is going away (the result windows listen to the area too).
     if (mdiArea) mdiArea->disconnect();

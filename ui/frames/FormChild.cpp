@@ -82,9 +82,10 @@ FormChild::FormChild(int objectIndex, QWidget* parent) : QWidget(parent), object
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
-FormChild::~FormChild()
+FormChild::~FormChild() { waitForSynthesis(); }
+
+void FormChild::waitForSynthesis()
 {
-    // A synthesis still writing its file reads this window's object: it ends first.
     if (synthesisThread_) synthesisThread_->wait();
 }
 

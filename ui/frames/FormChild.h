@@ -93,6 +93,8 @@ public:
     // Called on the UI thread when a synthesis has ended (written or failed).
     std::function<void()> synthesisFinished;
     bool synthesisRunning() const { return synthesisThread_ != nullptr; }
+    // Waits for a synthesis that is still computing or writing (its worker reads the session).
+    void waitForSynthesis();
 
     std::array<PictureBox*, 6> Picture4{};  // tile viewports
     std::array<PictureBox*, 6> Picture5{};  // frame pictures inside the tiles
