@@ -18,6 +18,7 @@
 #include "engine/frames/frame_raster.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/images.h"
+#include "ui/core/text_wrap.h"
 
 namespace {
 QString indexed(const char* name, int i) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i); }
@@ -141,6 +142,7 @@ void FormChild::Form_Load()
             Picture4[i]);
         Command3[i]->setObjectName(indexed("Command3", i));
         Command3[i]->setGeometry(8, 96, 153, 65);
+        setWrappedCaption(Command3[i], Command3[i]->text(), Command3[i]->width() - 8);
         Command3[i]->hide();
     }
 
