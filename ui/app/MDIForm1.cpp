@@ -159,6 +159,9 @@ MDIForm1::~MDIForm1()
 {
     // A computation still running reads the session: it ends before the session goes.
     delete findChild<ComputationStart*>(QStringLiteral("ComputationStart"), Qt::FindDirectChildrenOnly);
+    // So does a frame synthesis still writing its file.
+    for (FormChild* w : sourceWindows_)
+        if (w) w->waitForSynthesis();
     // The MDI area reports activations while its windows go with it; nothing may react to them
     // once this window is going away (the result windows listen to the area too).
     if (mdiArea) mdiArea->disconnect();
@@ -693,7 +696,12 @@ void MDIForm1::onSubWindowActivated(QMdiSubWindow* sub)
 {
     if (!sub) return;
     int n = 0;
-    if (auto* src = qobject_cast<FormChild*>(sub->widget())) n = src->objectIndex();
+    for (FormChild* w : sourceWindows_)
+        if (w && w != sub->widget()) w->Form_Deactivate();
+    if (auto* src = qobject_cast<FormChild*>(sub->widget())) {
+        n = src->objectIndex();
+        src->Form_Activate();
+    }
     if (auto* res = qobject_cast<FormChildResult*>(sub->widget())) n = res->objectIndex();
     if (n >= 1) setCurrentObject(n);
 }
