@@ -48,9 +48,8 @@ struct Chunk {
     std::vector<std::int32_t> chart;
     std::array<std::int32_t, kPairCells> seen{};
     std::array<std::int32_t, 301> azimuth{};
-    std::vector<std::array<float, 6>> samples;
-    std::vector<std::int16_t> sampleBins;  // −1000: not counted
-    std::int64_t sampleCount = 0;
+    std::size_t begin = 0, end = 0;  // columns of the chunk
+    std::int64_t sampleCount = 0;    // unclipped pixels of an uncorrected run
 };
 
 }  // namespace
@@ -191,6 +190,7 @@ GradationAnalysis analyseGradations(Session& session, const GradationRunOptions&
         std::vector<Chunk> chunks(std::max<std::size_t>(1, std::min<std::size_t>(columns, threadCount())));
         parallelChunks(columns, [&](std::size_t begin, std::size_t end, std::size_t ci) {
             Chunk& ch = chunks[ci];
+            ch.begin = begin, ch.end = end;
             ch.chart.assign(a.chartHits.size(), 0);
             auto bump = [&](int u, int v, int k) {
                 if (!inPairRange(u, v)) return;
@@ -209,12 +209,7 @@ GradationAnalysis analyseGradations(Session& session, const GradationRunOptions&
                         bump(u, v, 1);
                         countChart(ch.chart, p);
                         category(x, y) = GradationUnclipped;
-                        if (++ch.sampleCount <= static_cast<std::int64_t>(1000000)) {
-                            auto s = sampleOf(x, y, p);
-                            s[5] = 0.0f;
-                            ch.samples.push_back(s);
-                            ch.sampleBins.push_back(statusBin(x, y));
-                        }
+                        ++ch.sampleCount;
                     } else if (cat == GradationUnclipped) {
                         const int k = category(x, y);
                         if (k < 1 || k > 4) continue;  // not categorised by the last uncorrected run
@@ -232,16 +227,43 @@ GradationAnalysis analyseGradations(Session& session, const GradationRunOptions&
                 }
             }
         }, chunks.size());
-        for (const Chunk& ch : chunks) {
+        std::int64_t firstRow = 0;
+        std::vector<std::int64_t> chunkFirst(chunks.size(), 0);
+        for (std::size_t ci = 0; ci < chunks.size(); ++ci) {
+            const Chunk& ch = chunks[ci];
             for (std::size_t i = 0; i < ch.chart.size(); ++i) a.chartHits[i] += ch.chart[i];
             for (std::size_t i = 0; i < ch.seen.size(); ++i) a.levelSeen[i] |= ch.seen[i];
             for (std::size_t i = 0; i < ch.azimuth.size(); ++i) a.azimuthHits[i] += ch.azimuth[i];
-            for (std::size_t i = 0; i < ch.samples.size(); ++i) {
-                if (session.GradationSampleCount + static_cast<std::int64_t>(i) + 1 > 1000000) break;
-                session.GradationSamples.push_back(ch.samples[i]);
-                if (ch.sampleBins[i] != -1000) ++a.azimuthHits[static_cast<std::size_t>(ch.sampleBins[i] + 150)];
-            }
-            session.GradationSampleCount += ch.sampleCount;
+            chunkFirst[ci] = firstRow;
+            firstRow += ch.sampleCount;
+        }
+        if (!corrected) {
+            // The samples go to their rows in walk order; only the first 10⁶ are kept, and only
+            // those are counted in the azimuth histogram.
+            session.GradationSampleCount = firstRow;
+            const std::int64_t rows = std::min<std::int64_t>(firstRow, 1000000);
+            session.GradationSamples.resize(static_cast<std::size_t>(rows));
+            std::vector<std::array<std::int32_t, 301>> bins(chunks.size());
+            parallelChunks(chunks.size(), [&](std::size_t c0, std::size_t c1, std::size_t) {
+                for (std::size_t ci = c0; ci < c1; ++ci) {
+                    std::int64_t row = chunkFirst[ci];
+                    bins[ci].fill(0);
+                    for (std::size_t xi = chunks[ci].begin; xi < chunks[ci].end && row < rows; ++xi) {
+                        const int x = b.x0 + static_cast<int>(xi);
+                        for (int y = b.y0; y <= b.y1 && row < rows; ++y) {
+                            if (gradationCategory(static_cast<int>(roundHalfEven(t.at(x, y, PlaneClipping)))) != GradationUnclipped)
+                                continue;
+                            auto sample = sampleOf(x, y, viewOf(t, x, y, add));
+                            sample[5] = 0.0f;
+                            session.GradationSamples[static_cast<std::size_t>(row++)] = sample;
+                            const int bin = statusBin(x, y);
+                            if (bin != -1000) ++bins[ci][static_cast<std::size_t>(bin + 150)];
+                        }
+                    }
+                }
+            }, chunks.size());
+            for (const auto& bc : bins)
+                for (std::size_t i = 0; i < bc.size(); ++i) a.azimuthHits[i] += bc[i];
         }
     }
 

@@ -40,7 +40,8 @@ inline float ratio(const std::array<float, 256>& level, int a, int b)
 inline double sampleError(double s1, double s2)
 {
     const double u = 1.0 - std::sqrt(s1 * s1 + s2 * s2);
-    return u < 0.0 ? -u : 0.9 * u;
+    // −u when u < 0, else 0.9·u; written as a maximum so that no branch depends on the data.
+    return std::max(-u, 0.9 * u);
 }
 
 // Few samples: straight from the corrected levels, cheaper than filling the 256² table.
@@ -58,17 +59,20 @@ double sumErrorDirect(const std::array<float, 256>& c, const PackedSamples& samp
     return total;
 }
 
-double sumError(const std::vector<float>& table, const PackedSamples& samples)
+// Adds the errors of samples [begin, end) to `total`, in sample order.
+double sumErrorRange(const std::vector<float>& table, const PackedSamples& samples, std::size_t begin, std::size_t end,
+                     double total)
 {
-    double total = 0.0;
-    const std::size_t n = samples.size();
     const std::uint16_t* p1 = samples.pair0_90.data();
     const std::uint16_t* p2 = samples.pair45_135.data();
     const float* t = table.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        total += sampleError(t[p1[i]], t[p2[i]]);
-    }
+    for (std::size_t i = begin; i < end; ++i) total += sampleError(t[p1[i]], t[p2[i]]);
     return total;
+}
+
+double sumError(const std::vector<float>& table, const PackedSamples& samples)
+{
+    return sumErrorRange(table, samples, 0, samples.size(), 0.0);
 }
 
 std::vector<int> chainOf(const GradationCorrectionState& s)
@@ -127,16 +131,28 @@ std::vector<Trial> evaluateFamily(const GradationCorrectionState& s, const std::
     const bool wide = samples.size() * chain.size() >= 2000000;
     const std::size_t chunks = wide ? std::min<std::size_t>(chain.size(), threadCount()) : 1;
     parallelChunks(chain.size(), [&](std::size_t begin, std::size_t end, std::size_t) {
-        std::vector<float> table;
-        for (std::size_t i = begin; i < end; ++i) {
-            std::array<float, 256> c = s.correction;
-            trials[i].negative = shiftChain(c, s, chain, up, chain[i], 2, false);
-            if (samples.size() < kDirectLimit) {
-                trials[i].total = sumErrorDirect(c, samples);
-            } else {
-                buildRatioTable(c, table);
-                trials[i].total = sumError(table, samples);
+        // Trials go in groups that walk the samples block by block, so that a block read from
+        // memory serves every trial of the group; each total still runs in sample order.
+        constexpr std::size_t kGroup = 4, kBlock = 8192;
+        std::array<std::vector<float>, kGroup> tables;
+        for (std::size_t g0 = begin; g0 < end; g0 += kGroup) {
+            const std::size_t g1 = std::min(end, g0 + kGroup);
+            std::array<std::array<float, 256>, kGroup> c{};
+            for (std::size_t i = g0; i < g1; ++i) {
+                c[i - g0] = s.correction;
+                trials[i].negative = shiftChain(c[i - g0], s, chain, up, chain[i], 2, false);
             }
+            if (samples.size() < kDirectLimit) {
+                for (std::size_t i = g0; i < g1; ++i) trials[i].total = sumErrorDirect(c[i - g0], samples);
+                continue;
+            }
+            for (std::size_t i = g0; i < g1; ++i) buildRatioTable(c[i - g0], tables[i - g0]);
+            std::array<double, kGroup> totals{};
+            for (std::size_t b0 = 0; b0 < samples.size(); b0 += kBlock) {
+                const std::size_t b1 = std::min(samples.size(), b0 + kBlock);
+                for (std::size_t i = g0; i < g1; ++i) totals[i - g0] = sumErrorRange(tables[i - g0], samples, b0, b1, totals[i - g0]);
+            }
+            for (std::size_t i = g0; i < g1; ++i) trials[i].total = totals[i - g0];
         }
     }, std::max<std::size_t>(chunks, 1));
     return trials;

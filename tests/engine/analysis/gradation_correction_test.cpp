@@ -112,14 +112,14 @@ TEST(GradationCorrection, ReducesTheErrorOfANonLinearCamera)
 
 TEST(GradationCorrection, OneThreadAndAllThreadsWriteTheSameFile)
 {
-    // Enough samples for the trials to spread over the threads; three iterations suffice to
+    // Enough samples for the grouped table passes on all threads; two iterations suffice to
     // compare the replayed sweeps.
-    const auto packed = packGradationSamples(gammaSamples(1.3, 12000));
+    const auto packed = packGradationSamples(gammaSamples(1.3, 40000));
     auto run = [&](unsigned threads) {
         setThreadCount(threads);
         GradationCorrectionState s;
         EXPECT_TRUE(prepareGradationCorrection(s, packed));
-        runGradationSearch(s, packed, false, {}, 3);
+        runGradationSearch(s, packed, false, {}, 2);
         completeGradationCorrection(s);
         setThreadCount(0);
         return s;
@@ -128,7 +128,7 @@ TEST(GradationCorrection, OneThreadAndAllThreadsWriteTheSameFile)
     EXPECT_EQ(gradationFileText(serial.correction, ','), gradationFileText(parallel.correction, ','));
     EXPECT_EQ(serial.trialError, parallel.trialError);
     EXPECT_EQ(serial.bestError, parallel.bestError);
-    EXPECT_EQ(serial.iteration, 4);
+    EXPECT_EQ(serial.iteration, 3);
 }
 
 TEST(GradationError, TableAndDirectSumsAgree)
