@@ -80,7 +80,7 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
     }
     Segment line1, line21, line19, line20;  // Line1(0), Line21, Line19, Line20
-    bool firstShown() const { return owner_->Picture1->isVisible() || !owner_->Picture3->isVisible(); }
+    bool firstShown() const { return !owner_->Picture3->isVisible(); }  // the second chart lies on top
 
 protected:
     void paintEvent(QPaintEvent*) override

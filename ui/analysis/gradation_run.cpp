@@ -61,9 +61,14 @@ FormAnaliz2* gradationWindow(MDIForm1& main)
         }
         auto previous = cs.finished;
         cs.finished = [&main, &cs, previous, then] {
-            cs.finished = previous;
-            if (previous) previous();
-            analyse(main, then);
+            // Copies first: restoring the hook destroys this closure.
+            MDIForm1* window = &main;
+            ComputationStart* start = &cs;
+            const auto before = previous;
+            const auto next = then;
+            start->finished = before;
+            if (before) before();
+            analyse(*window, next);
         };
         cs.ОбновлениеЯркости();
     };

@@ -2,6 +2,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -170,6 +173,26 @@ TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
     EXPECT_EQ(f->Label21->text(), QStringLiteral("30,0°"));
     f->chartMove(true, 1.5, 100);
     EXPECT_EQ(f->Label21->text(), QStringLiteral("30,0°"));
+
+    // The correction: the file in the settings folder, the corrected set on view afterwards.
+    f->Command1_Click();
+    for (int i = 0; i < 500 && f->correctionRunning(); ++i) QTest::qWait(10);
+    waitIdle();
+    EXPECT_TRUE(w->session().GradationCorrected);
+    EXPECT_FALSE(f->Command1->isEnabled());
+    EXPECT_TRUE(f->Picture3->isVisible());
+    QFile file(QFileInfo(w->settingsPath()).absolutePath() + QStringLiteral("/градации.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count('\n'), 256);
+    // An offset: the addition grows and the corrected run follows.
+    f->Combo1->setEditText(QStringLiteral("-3"));
+    f->Command2_Click();
+    waitIdle();
+    for (int i = 0; i < 100 && QApplication::overrideCursor(); ++i) QTest::qWait(10);
+    EXPECT_FLOAT_EQ(w->session().object(1).ObjectBrightnessAddition, -3.0f);
+    f->Combo1->setEditText(QStringLiteral("0"));
+    f->Command2_Click();
+    EXPECT_FLOAT_EQ(w->session().object(1).ObjectBrightnessAddition, -3.0f);
 }
 
 TEST_F(AnalysisWindows, GradationWithoutATableSaysSo)
