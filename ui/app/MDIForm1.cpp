@@ -31,6 +31,8 @@
 #include "engine/compute/selection_dolp_scan.h"
 #include "ui/app/frmTip.h"
 #include "ui/analysis/FormAnaliz2.h"
+#include "ui/analysis/analysis_menu.h"
+#include "ui/analysis/gradation_run.h"
 #include "ui/app/FormAbout.h"
 #include "ui/compute/ComputationStart.h"
 #include "ui/compute/FormApproximation.h"
@@ -250,6 +252,7 @@ void MDIForm1::buildMenus()
 
     menu_Analiz0 = bar->addMenu(QStringLiteral("&Анализ"));
     menu_Analiz0->setObjectName(QStringLiteral("menu_Analiz0"));
+    buildAnalysisMenu(*this, menu_Analiz0);
 
     menu_settings = bar->addMenu(QStringLiteral("&Настройки"));
     menu_settings->setObjectName(QStringLiteral("menu_settings"));
@@ -817,7 +820,7 @@ void MDIForm1::Command3_Click()
     openPixelWindows(session_.current(), std::nullopt, true);
 }
 
-void MDIForm1::Command5_Click() { analiz2Window()->show(); }
+void MDIForm1::Command5_Click() { gradationCommand5(*this); }
 
 void MDIForm1::Timer2_Timer()
 {

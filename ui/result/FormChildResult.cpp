@@ -28,6 +28,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/compute/S3Indicator.h"
 #include "ui/core/PictureBox.h"
+#include "ui/analysis/analysis_menu.h"
 #include "ui/core/modal.h"
 #include "ui/core/draw_ops.h"
 #include "ui/pixelinfo/PixelChain.h"
@@ -879,6 +880,7 @@ void FormChildResult::Picture11_MouseMove(Qt::MouseButtons buttons, double x, do
         Picture11->update();
     }
     chosenPointShown_ = false;
+    analysisMouseMove(*m, *this, px.mapX, px.mapY);
 }
 
 void FormChildResult::Picture11_MouseUp(Qt::MouseButton button, double, double)
@@ -900,6 +902,8 @@ void FormChildResult::Picture11_MouseUp(Qt::MouseButton button, double, double)
         }
         setMenuEnabled("menu_Analiz_select", true);
     }
+    if (o->ObjectSelectionKind >= sv::SelectionRectangle && o->ObjectSelectionKind <= sv::SelectionHorizontalCylinder)
+        analysisRectangleReleased(*m);
 }
 
 void FormChildResult::Picture11_Leave()
@@ -1090,6 +1094,7 @@ void FormChildResult::finishEllipseFit(const sv::Result<sv::EllipseFit>& fit)
     setMenuEnabled("menu_Analiz_orkuzhn", true);
     setMenuEnabled("menu_Analiz_select", true);
     Picture11->update();
+    if (MDIForm1* m = mainWindow()) analysisEllipseCompleted(*m);
     emit ellipseFitFinished(true);
 }
 
