@@ -57,6 +57,20 @@ void forRows(int first, int last, const RowBody& body, std::atomic<int>* rowsDon
     });
 }
 
+// Paints every pixel of the raster with colour(i), i the table index of the pixel.
+template <typename Colour>
+void paintEveryPixel(RenderResult& r, const MapFrame& f, const RenderSettings& settings, const Colour& colour)
+{
+    forRows(1, f.height, [&](int y) {
+        std::uint32_t* out = r.raster.row(y);
+        const std::size_t first = f.index(1, y);
+        for (int x = 0; x < f.width; ++x) out[x] = colour(first + static_cast<std::size_t>(x));
+    }, settings.rowsDone);
+    r.paintedLeft = r.paintedTop = 1;
+    r.paintedRight = f.width;
+    r.paintedBottom = f.height;
+}
+
 // Starts a drawing: the raster at the object's size in the background colour, the 16-bit stretch.
 // Returns false (status NoTable) when the object has no parameter table of its own size.
 // `paintsEverything`: the map writes every pixel, so the background need not be laid first.
@@ -158,6 +172,12 @@ void renderDegreeMapInto(RenderResult& r, const ImageObject& object, const Displ
 void renderStokesMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode, const RenderSettings& settings);
 void renderSobelMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode, const RenderSettings& settings);
 void renderRobertsMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode, const RenderSettings& settings);
+void renderEllipticityMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, const RenderSettings& settings);
+void renderPairMeanMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode, const RenderSettings& settings);
+void renderHarmonicMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode, const RenderSettings& settings);
+void renderPhaseMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode, const RenderSettings& settings);
+void renderGreyAzimuthMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode, const RenderSettings& settings);
+void renderSpinFluxMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode, const RenderSettings& settings);
 void renderDefocusMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, const RenderSettings& settings);
 
 }  // namespace sv

@@ -27,7 +27,7 @@ bool isSobelMode(int m)
     return m == 6 || m == 8 || m == 10 || (m >= 15 && m <= 18) || (m >= 23 && m <= 25) || m == 29;
 }
 bool isRobertsMode(int m) { return m >= 30 && m <= 41; }
-bool isOtherRendererMode(int m) { return m == 2 || m == 26 || m == 28 || (m >= 42 && m <= 64); }
+bool isOtherRendererMode(int m) { return m >= 52 && m <= 64; }
 
 // ---------------------------------------------------------------------------------------------
 // Dispatch.
@@ -43,6 +43,12 @@ void renderMainMapInto(RenderResult& r, const ImageObject& object, const Display
     if (mode >= 11 && mode <= 14) return renderDegreeMapInto(r, object, options, mode, settings);
     if ((mode >= 19 && mode <= 22) || mode == 27) return renderStokesMapInto(r, object, options, mode, settings);
     if (isRobertsMode(mode)) return renderRobertsMapInto(r, object, options, mode, settings);
+    if (mode == 2) return renderEllipticityMapInto(r, object, options, settings);
+    if (mode == 42 || mode == 43) return renderHarmonicMapInto(r, object, options, mode, settings);
+    if (mode == 50 || mode == 51) return renderPairMeanMapInto(r, object, options, mode, settings);
+    if (mode == 26 || mode == 28 || mode == 48) return renderPhaseMapInto(r, object, options, mode, settings);
+    if (mode == 46 || mode == 47) return renderGreyAzimuthMapInto(r, object, options, mode, settings);
+    if (mode == 44 || mode == 45 || mode == 49) return renderSpinFluxMapInto(r, object, options, mode, settings);
 
     if (!startMap(object, mode, settings, r)) return;
     r.status = isOtherRendererMode(mode) ? MapStatus::OtherRenderer : MapStatus::NothingDrawn;
