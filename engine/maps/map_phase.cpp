@@ -107,8 +107,8 @@ Phase sixFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a)
     return {Phase::NoLight};
 }
 
-// Hue-wheel colour of brightness v at saturation 0.9 (the amplitude-ratio map): nullopt-like
-// sector outside 0..6 is reported as `ok = false`.
+// Hue-wheel colour of brightness v at saturation 0.9 (the amplitude-ratio map); a sector outside
+// 0..6 gets the map's undefined colour.
 std::uint32_t wheel(float h, float value, std::uint32_t undefined)
 {
     const double n = std::floor(h);
@@ -128,18 +128,21 @@ std::uint32_t wheel(float h, float value, std::uint32_t undefined)
     }
 }
 
+// The brightness of the amplitude-ratio angle below the vertical threshold, from tan θ and e².
+float amplitudeValueOf(double tn, float e2)
+{
+    const double x = (tn * tn + e2) / (tn * tn * e2 + 1);
+    return static_cast<float>(std::atan(std::sqrt(x)) * kValuePerRadian);
+}
+
 float amplitudeValue(double theta, double e, bool six)
 {
     const float e2 = static_cast<float>(e * e);
-    double x;
     if (six ? theta >= 1.5707963705062866 : !(theta < kQuarter)) {
         if (e2 == 0.0f) return 255.0f;
-        x = 1.0 / e2;
-    } else {
-        const double tn = static_cast<float>(std::tan(theta));
-        x = (tn * tn + e2) / (tn * tn * e2 + 1);
+        return static_cast<float>(std::atan(std::sqrt(1.0 / e2)) * kValuePerRadian);
     }
-    return static_cast<float>(std::atan(std::sqrt(x)) * kValuePerRadian);
+    return amplitudeValueOf(static_cast<float>(std::tan(theta)), e2);
 }
 
 std::uint32_t at90(float v) { return rgb(componentByte(0.55 * v), componentByte(v), componentByte(0.1 * v)); }
@@ -329,10 +332,10 @@ std::uint32_t amplitudePhasePixel(const MapPixelInputs& in, std::size_t i)
     const float e2 = static_cast<float>(e * e);
     if (!(theta < kQuarter)) {
         if (e2 == 0.0f) return rgb(255, 255, 255);
-        return at90(static_cast<float>(std::atan(std::sqrt(1.0 / e2)) * kValuePerRadian));
+        return at90(amplitudeValue(theta, e, false));
     }
-    const float value = amplitudeValue(theta, e, false);
     const float tn = static_cast<float>(std::tan(theta));
+    const float value = amplitudeValueOf(tn, e2);
     float h;
     if (e2 == 1.0f) {
         h = 1.5f;

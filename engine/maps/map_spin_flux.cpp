@@ -121,12 +121,6 @@ double spinFlux(const PixelParameters& t, std::size_t i)
     return std::sin(2 * chi) * t.plane(PlaneA2)[i] - t.plane(PlaneCompensatorHalfDifference)[i] * std::cos(2 * chi);
 }
 
-float spinFluxHalfRange(const ImageObject& object)
-{
-    if (object.ObjectMaxBrightness == -1) return 127.5f;
-    return static_cast<float>((static_cast<double>(object.ObjectMaxBrightness) - object.ObjectMinBrightness) / 2.0);
-}
-
 std::uint32_t spinFluxPixel(const MapPixelInputs& in, std::size_t i)
 {
     // A flat 16-bit object has no range to measure against: its map shows 0.

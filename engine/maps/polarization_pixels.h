@@ -38,12 +38,11 @@ std::uint32_t phaseDifferencePixel(int mode, const MapPixelInputs& in, std::size
 // Modes 46 ((-90°; 90°]) and 47 ([0°; 180°)): the azimuth in grey.
 std::uint32_t greyAzimuthPixel(int mode, const MapPixelInputs& in, std::size_t i);
 
-// Mode 44: the spin flux density v = M / half range in -1..1 (0 for a zero half range).
+// Mode 44: the spin flux density v = M / half range (MapPixelInputs::halfRange) in -1..1, 0 for a
+// zero half range.
 std::uint32_t twoSidedColour(double v);
 double spinFlux(const PixelParameters& t, std::size_t i);  // M = a2 sin 2χ - h cos 2χ
 std::uint32_t spinFluxPixel(const MapPixelInputs& in, std::size_t i);
-// Half the object's raw brightness range (127.5 for 8-bit objects).
-float spinFluxHalfRange(const ImageObject& object);
 
 // Mode 45: the Roberts cross of M at a pixel from its two diagonal differences.
 std::uint32_t spinFluxGradientColour(double d1, double d2, bool directionColouring,
