@@ -469,7 +469,9 @@ TEST(HarmonicLegends, FaultPictogramsAndFrameCountLabels)
         EXPECT_EQ(colourAt(l.panel, 1, 174, 30), "(235,125,59)");
         EXPECT_EQ(l.panel.labelM1[0].caption, frames == 4 ? "окрашены" : "Ст.пол.");
         EXPECT_EQ(l.panel.labelM1[5].visible, frames == 6);
-        if (frames == 6) EXPECT_EQ(l.panel.labelM1[5].caption, "Ст.лин.п.");
+        if (frames == 6) {
+            EXPECT_EQ(l.panel.labelM1[5].caption, "Ст.лин.п.");
+        }
         EXPECT_EQ(l.panel.labelM2[5].caption, "255");
         EXPECT_EQ(l.panel.labels[0].caption, "Гребенчатый сбой гармонического анализа 2 типов:");
     }
