@@ -451,3 +451,28 @@ TEST(SphereTwoCircles, MarkerSitsAtTwiceTheAzimuthAndTheDegreeTimesTheRadius)
 
 }  // namespace
 }  // namespace sv::sphere
+
+namespace sv::sphere {
+namespace {
+
+TEST(SphereMarkerCentres, StartViewAndFromAbove)
+{
+    PixelLine line;
+    line.intensities = {120, 100, 60, 80, 110, 70};
+    const auto report = pixelReport(onePixelObject(line, kFullScale8), PixelReportOptions{});
+    ASSERT_TRUE(report);
+    SphereWindow w;
+    w.activate(spherePixel(*report));
+    const ScreenPoint start = w.scene().markerAvg;
+    const std::string text = markerCentres(*report);
+    // s1 = 30/90, s2 = 10/90: from above 26.3 pixels right and 8.8 up.
+    EXPECT_NE(text.find("FormPolarizInfo5.Shape2 (S1-0-S2)=130 ; 83\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("FormPolarizInfo5.Shape3 (S1-0-S2)=130 ; 83\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("FormPolarizInfo5.Shape2=" + std::to_string(int(start.x)) + " ; " +
+                        std::to_string(int(start.y)) + "\n"),
+              std::string::npos)
+        << text;
+}
+
+}  // namespace
+}  // namespace sv::sphere
