@@ -27,6 +27,16 @@ struct LineDesign {
     LineStyle style;
     bool visible;
 };
+LineRole roleOf(int number)
+{
+    if (number == 12 || number == 13 || number == 14) return LineRole::Axis;
+    if (number <= 20) return LineRole::ArrowWing;
+    if (number == 21) return LineRole::Segment;
+    if (number <= 24) return LineRole::Distance;
+    if (number <= 27) return LineRole::PlaneProjection;
+    if (number <= 30) return LineRole::AxisProjection;
+    return LineRole::ClampMark;  // 53
+}
 constexpr LineDesign kDesign[] = {
     {12, 0x004000, LineStyle::Solid, true},  {13, 0x000000, LineStyle::Solid, true},
     {14, 0x400000, LineStyle::Solid, true},  {15, 0x400000, LineStyle::Solid, true},
@@ -353,6 +363,7 @@ SphereScene initialScene(const SphereModel& m)
             l.rgb = d.rgb;
             l.style = d.style;
             l.visible = d.visible;
+            l.role = roleOf(d.number);
             l.picture = n == d.number ? 0 : 1;
         }
     }
@@ -360,6 +371,7 @@ SphereScene initialScene(const SphereModel& m)
     for (int a = 0; a < ChordArrayCount; ++a)
         for (SceneLine& l : s.chords[a]) {
             l.rgb = chordColour[a];
+            l.role = LineRole::CircleChord;
             l.picture = a >= Chords31 ? 1 : 0;
             l.order = kChordNumbers[a] * 10;
         }

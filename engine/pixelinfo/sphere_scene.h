@@ -41,11 +41,23 @@ struct ViewTrig {
 ScreenPoint project(const SphereModel& m, const ViewTrig& v, float x, float y, float z);
 
 enum class LineStyle : std::uint8_t { Solid, Dotted };
+enum class LineRole : std::uint8_t {
+    None,             // a number without a line of its own
+    CircleChord,      // the equator and the two vertical great circles
+    Axis,
+    ArrowWing,
+    Segment,          // from the centre to the state point (or to the surface)
+    ClampMark,        // the part of the segment outside the ball
+    Distance,         // to a coordinate plane; for four frames also the range of states
+    PlaneProjection,  // dotted
+    AxisProjection,
+};
 
 struct SceneLine {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::uint32_t rgb = 0;  // 0xRRGGBB
     LineStyle style = LineStyle::Solid;
+    LineRole role = LineRole::None;
     bool visible = true;
     std::int8_t picture = 0;  // 0: Picture1, 1: Picture2
     int order = 0;            // drawing order within the picture, lowest first

@@ -48,8 +48,10 @@ SpherePixel spherePixel(const PixelReport& r)
     p.x = r.x;
     p.y = r.y;
     p.frameCount = r.frameCount;
-    p.avg = {r.SphereAvgS1, r.SphereAvgS2, r.SphereAvgS3};
-    p.sep = {r.SphereSepS1, r.SphereSepS2, r.SphereSepS3};
+    // A value window 1 could not compute counts as 0, as its caption says.
+    auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    p.avg = {finite(r.SphereAvgS1), finite(r.SphereAvgS2), finite(r.SphereAvgS3)};
+    p.sep = {finite(r.SphereSepS1), finite(r.SphereSepS2), finite(r.SphereSepS3)};
     p.curDolp = r.CurDolp;
     p.curDop = r.CurDop;
     p.infoDolp2 = r.InfoDolp2;

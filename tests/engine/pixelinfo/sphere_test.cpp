@@ -91,6 +91,44 @@ TEST(SphereModel, EquatorIsPlacedOnceAtTheStartView)
     EXPECT_EQ((ScreenPoint{last.x2, last.y2}), project(m, start, c.end.x, c.end.y, c.end.z));
 }
 
+TEST(SphereModel, LinesStartInTheirDesignedRoleColourStyleAndVisibility)
+{
+    struct Case {
+        int number;
+        LineRole role;
+        std::uint32_t rgb;
+        LineStyle style;
+        bool visible;
+        int picture;
+    };
+    const Case cases[] = {
+        {12, LineRole::Axis, 0x004000, LineStyle::Solid, true, 0},
+        {36, LineRole::Axis, 0x400000, LineStyle::Solid, true, 1},
+        {39, LineRole::ArrowWing, 0x000000, LineStyle::Solid, true, 1},
+        {21, LineRole::Segment, 0x000000, LineStyle::Solid, true, 0},
+        {44, LineRole::Distance, kDarkBlue, LineStyle::Solid, false, 1},
+        {46, LineRole::Distance, 0x800000, LineStyle::Solid, false, 1},
+        {26, LineRole::PlaneProjection, 0x000000, LineStyle::Dotted, true, 0},
+        {50, LineRole::AxisProjection, 0x2020FF, LineStyle::Solid, true, 1},
+        {29, LineRole::AxisProjection, 0xE00000, LineStyle::Solid, true, 0},
+        {54, LineRole::ClampMark, kViolet, LineStyle::Solid, false, 1},
+        {31, LineRole::None, 0, LineStyle::Solid, false, 0},
+    };
+    const SphereScene s = initialScene(sphereModel());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const SceneLine& l = s.line(c.number);
+        EXPECT_EQ(l.role, c.role);
+        EXPECT_EQ(l.rgb, c.rgb);
+        EXPECT_EQ(l.style, c.style);
+        EXPECT_EQ(l.visible, c.visible);
+        EXPECT_EQ(l.picture, c.picture);
+    }
+    EXPECT_EQ(s.chords[Chords33][5].rgb, 0x400000u);
+    EXPECT_EQ(s.chords[Chords33][5].picture, 1);
+    EXPECT_EQ(s.chords[Chords4][5].role, LineRole::CircleChord);
+}
+
 TEST(SphereAxes, TurnZeroPointsTheS1WingsDownAndClipsTipsAtTheSideEdges)
 {
     const SphereModel base = sphereModel();
