@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/app/MDIForm1.h"
+#include "ui/app/ProjectCommands.h"
 #include "ui/compute/ComputationStart.h"
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
@@ -79,6 +80,8 @@ struct AllCommands : ::testing::Test {
         w->show();
         FrameLoadCommand::of(*w).warn = [](const QString&) {};
         FrameLoadCommand::of(*w).chooseFile = [] { return QString(); };
+        ProjectCommands::of(*w).chooseOpenFile = [] { return QString(); };
+        ProjectCommands::of(*w).chooseSaveFile = [] { return QString(); };
     }
     void TearDown() override
     {
