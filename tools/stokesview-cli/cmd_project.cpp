@@ -4,7 +4,9 @@
 // written to DIR as ";" tables.
 #include <iostream>
 
+#include "engine/core/number_format.h"
 #include "engine/network/project_reader.h"
+#include "engine/network/training_set.h"
 #include "tools/stokesview-cli/cli.h"
 
 namespace {
@@ -43,6 +45,37 @@ void printValues(const sv::NetworkSettings& v)
     }
 }
 
+// Each object's planes as a ";" table: a header line, then one line per pixel of its working
+// rectangle with its image column and row and the 38 planes.
+int writePlanes(const sv::NetworkSettings& values, const std::filesystem::path& projectFile, const std::string& dir,
+                char decimal)
+{
+    for (const auto& [n, k] : sv::missingFramePaths(values))
+        std::cout << "message.warning=У объекта № " << n << " для кадра № " << k
+                  << " не найден путь к файлу изображения: кадр читается как 0.\n";
+    const auto set = sv::buildTrainingSet(values, projectFile.parent_path(), sv::GreyRule{});
+    if (!set) return sv::cli::error(set.error());
+    for (std::size_t n = 0; n < set->objects.size(); ++n) {
+        const sv::TrainingObject& o = set->objects[n];
+        std::string text = "x;y";
+        for (int p = 1; p <= sv::kNeuroPlanes; ++p) text += ";" + std::to_string(p);
+        text += "\r\n";
+        const int left = static_cast<int>(o.region.FragmentLeft), top = static_cast<int>(o.region.FragmentTop);
+        for (int j = 1; j <= o.planes.height; ++j) {
+            for (int i = 1; i <= o.planes.width; ++i) {
+                text += std::to_string(left + i - 1) + ";" + std::to_string(top + j - 1);
+                for (int p = 1; p <= sv::kNeuroPlanes; ++p)
+                    text += ";" + sv::formatGeneral(o.planes.at(i, j, p), 7, decimal);
+                text += "\r\n";
+            }
+        }
+        const std::filesystem::path out = std::filesystem::path(dir) / ("object" + std::to_string(n + 1) + "_planes.txt");
+        if (auto w = sv::cli::writeOutput(out, text); !w) return sv::cli::error(w.error());
+        std::cout << "planes" << n + 1 << '=' << out.string() << " (" << o.planes.width << " x " << o.planes.height << ")\n";
+    }
+    return 0;
+}
+
 int runProject(sv::cli::Args& args)
 {
     auto common = sv::cli::takeCommon(args);
@@ -61,7 +94,7 @@ int runProject(sv::cli::Args& args)
         std::cout << "message." << kinds[m.kind] << '=' << (m.title.empty() ? "" : m.title + ": ") << m.text << '\n';
     }
     if (!read.ok) return sv::cli::error("the project " + file.string() + " was refused");
-    if (planes) return sv::cli::error("--planes: the training set builder is not available");
+    if (planes) return writePlanes(read.values, file, *planes, common->decimal);
     return 0;
 }
 

@@ -212,6 +212,9 @@ TEST(ProjectReader, ResolvesWindowsPathsInTheProjectFolder)
     EXPECT_EQ(resolveProjectFramePath("C:\\img\\a.bmp", dir), dir / "a.bmp");
     EXPECT_EQ(resolveProjectFramePath((dir / "a.bmp").string(), "/nowhere"), dir / "a.bmp");
     EXPECT_EQ(resolveProjectFramePath("C:\\img\\b.bmp", dir), std::filesystem::path("C:/img/b.bmp"));
+    std::filesystem::create_directories(dir / "sub");
+    std::ofstream(dir / "sub" / "c.bmp") << "x";
+    EXPECT_EQ(resolveProjectFramePath("D:\\work\\sub\\c.bmp", dir), dir / "sub" / "c.bmp");
     std::filesystem::remove_all(dir);
 }
 
