@@ -8,6 +8,7 @@
 
 #include "engine/app/state/image_object.h"
 #include "engine/network/network_settings.h"
+#include "engine/shift/shift_state.h"
 
 namespace sv {
 
@@ -29,6 +30,8 @@ struct Session : NetworkSettings {
     std::int16_t CurrentObject = 1;
     int DisplayMode = 0;  // DisplayModeCode of the map shown in the result windows
     DisplayOptions options;
+    // The frame-shift tool's state, kept from one opening of its window to the next.
+    ShiftToolState shiftTool;
 
     // Settings kept between runs.
     std::string ImageFolder;
