@@ -225,12 +225,12 @@ private:
     {
         const std::size_t len = line_.size();
         for (std::size_t p = 0; p + 1 < len; ++p) {
-            window_ = line_.substr(p, 14);
+            window_ = std::u32string_view(line_).substr(p, 14);
             testKeys(p);
         }
     }
 
-    bool starts(const char32_t* key) const { return std::u32string_view(window_).starts_with(key); }
+    bool starts(const char32_t* key) const { return window_.starts_with(key); }
 
     void testKeys(std::size_t p)
     {
@@ -348,7 +348,10 @@ private:
     std::optional<std::string> take(std::size_t p, const char* key, std::size_t count = 0)
     {
         auto t = valueText(p, key, count);
-        if (t) window_ = decodeUtf8Lenient(*t);
+        if (t) {
+            windowStore_ = decodeUtf8Lenient(*t);
+            window_ = windowStore_;
+        }
         return t;
     }
 
@@ -411,7 +414,8 @@ private:
     const ProjectReporter& report_;
     ProjectReadOutcome out_;
     std::u32string line_;
-    std::u32string window_;
+    std::u32string_view window_;  // into line_, or into windowStore_ once a key took its value
+    std::u32string windowStore_;
     int coordinateKind_ = 0;
     int frameCount_ = 0;
     std::array<bool, 7> backgroundSet_{};
@@ -424,15 +428,17 @@ void Reader::geometryKeys(std::size_t p)
 {
     ReferenceObject& o = obj();
     const std::string N = ns();
-    const std::string lineIs = br() + kLineIs + br() + lineText();
+    // Only a message needs the line as text; building it for every window would cost the square
+    // of the line's length.
+    const auto lineIs = [this] { return br() + kLineIs + br() + lineText(); };
     if (starts(U"X координата ф")) {
         if (auto t = take(p, "X координата ф")) {
             const float x = single(*t);
             o.ObjectEllipseFocusX = x;
-            if (x < 1) warn("В выделении объекта № " + N + " X координата фокуса эллиптического выделения меньше 1." + lineIs);
+            if (x < 1) warn("В выделении объекта № " + N + " X координата фокуса эллиптического выделения меньше 1." + lineIs());
             if (o.ObjectWidth > 0 && x > o.ObjectWidth)
                 warn("В выделении объекта № " + N + "  X координата фокуса эллиптического выделения" + br() +
-                     "за правым краем изображения. X=" + num(x) + lineIs);
+                     "за правым краем изображения. X=" + num(x) + lineIs());
             coordinateKind_ = 1;
             echo("X координата фокуса(" + N + ") = " + num(x) + br());
         }
@@ -441,10 +447,10 @@ void Reader::geometryKeys(std::size_t p)
         if (auto t = take(p, "X координата п")) {
             const float x = single(*t);
             o.ObjectEllipseRightFocusX = x;
-            if (x < 1) warn("В выделении объекта № " + N + " X координата правого фокуса эллиптического выделения меньше 1." + lineIs);
+            if (x < 1) warn("В выделении объекта № " + N + " X координата правого фокуса эллиптического выделения меньше 1." + lineIs());
             if (o.ObjectWidth > 0 && x > o.ObjectWidth)
                 warn("В выделении объекта № " + N + "  X координата правого фокуса эллиптического выделения" + br() +
-                     "за правым краем изображения. X=" + num(x) + lineIs);
+                     "за правым краем изображения. X=" + num(x) + lineIs());
             o.ObjectEllipseVertical = false;
             coordinateKind_ = 1;
             echo("X координата правого фокуса(" + N + ") = " + num(x) + br());
@@ -454,10 +460,10 @@ void Reader::geometryKeys(std::size_t p)
         if (auto t = take(p, "Y координата ф")) {
             const float y = single(*t);
             o.ObjectEllipseFocusY = y;
-            if (y < 1) warn("В выделении объекта № " + N + " Y координата фокуса эллиптического выделения меньше 1." + lineIs);
+            if (y < 1) warn("В выделении объекта № " + N + " Y координата фокуса эллиптического выделения меньше 1." + lineIs());
             if (o.ObjectHeight > 0 && y > o.ObjectHeight)
                 warn("В выделении объекта № " + N + "  Y координата фокуса эллиптического выделения" + br() +
-                     "за нижним краем изображения. Y=" + num(y) + lineIs);
+                     "за нижним краем изображения. Y=" + num(y) + lineIs());
             coordinateKind_ = 1;
             echo("Y координата фокуса(" + N + ") = " + num(y) + br());
         }
@@ -466,10 +472,10 @@ void Reader::geometryKeys(std::size_t p)
         if (auto t = take(p, "Y координата н")) {
             const float y = single(*t);
             o.ObjectEllipseLowerFocusY = y;
-            if (y < 1) warn("В выделении объекта № " + N + " Y координата фокуса эллиптического выделения меньше 1." + lineIs);
+            if (y < 1) warn("В выделении объекта № " + N + " Y координата фокуса эллиптического выделения меньше 1." + lineIs());
             if (o.ObjectHeight > 0 && y > o.ObjectHeight)
                 warn("В выделении объекта № " + N + "  Y координата нижнего фокуса эллиптического выделения" + br() +
-                     "за нижним краем изображения. Y=" + num(y) + lineIs);
+                     "за нижним краем изображения. Y=" + num(y) + lineIs());
             o.ObjectEllipseVertical = true;
             coordinateKind_ = 1;
             echo("Y координата нижнего фокуса по Y(" + N + ") = " + num(y) + br());
@@ -487,7 +493,7 @@ void Reader::geometryKeys(std::size_t p)
             if (A * A - c * c < 0.0)
                 fatal("Ошибка значения радиуса эллипса",
                       "В эллиптическом выделении объекта № " + N +
-                          " радиус меньше половины расстояния между фокусами." + lineIs);
+                          " радиус меньше половины расстояния между фокусами." + lineIs());
             const double b = std::sqrt(A * A - c * c);
             const auto edgeWarn = [&](const char* edge) {
                 warn("В выделении объекта № " + N + " радиус выходит за " + edge + " край изображения.");
@@ -523,11 +529,11 @@ void Reader::geometryKeys(std::size_t p)
             o.ObjectPointX = v;
             if (v < 1)
                 coordError(v, " - неположительное значение координаты левого края выделения объекта № " + N + "в файле проекта.",
-                           br() + "Ошибка координат типа 1" + lineIs);
+                           br() + "Ошибка координат типа 1" + lineIs());
             if (o.ObjectWidth != 0 && v > o.ObjectWidth)
                 coordError(v, " - за пределами изображения (>" + std::to_string(o.ObjectWidth) +
                                   ") значение координаты левого края выделения объекта № " + N,
-                           br() + "в файле проекта." + br() + "Ошибка координат типа 1б" + lineIs);
+                           br() + "в файле проекта." + br() + "Ошибка координат типа 1б" + lineIs());
             if (o.ObjectCornerX != 0 && o.ObjectCornerX < v) {
                 swapWarn("горизонтали", v, o.ObjectCornerX);
                 o.ObjectPointX = o.ObjectCornerX;
