@@ -18,22 +18,37 @@
 
 namespace sv::detail {
 
+// The ellipse of a four-frame pixel whose degree D is at most 1 and no addition is in force:
+// e = √((1 − D)/(1 + D)), χ = atan e.
+struct Ellipse {
+    double e;
+    double chi;
+};
+inline Ellipse ellipseOfDegree(double D)
+{
+    const double e = std::sqrt((1.0 - D) / (1.0 + D));
+    return {e, std::atan(e)};
+}
+inline double libraryAtan(double x) { return std::atan(x); }
+inline double libraryTan(double x) { return std::tan(x); }
+
 // The library functions the analyses call, as they are. The analyses take them as a parameter so
 // that the whole-object pass can put a memory in front of them.
 struct LibraryFunctions {
     double azimuthAtan(double x) { return std::atan(x); }
     double ellipticityAtan(double x) { return std::atan(x); }
     double tan(double x) { return std::tan(x); }
+    Ellipse ellipse(double D) { return ellipseOfDegree(D); }
 };
 
 // A function with a small memory of the arguments it was last asked for. In a smooth image
 // neighbouring pixels often ask for exactly the same argument; an entry holds that argument's
-// bits and the library's own value for it, so a remembered value is the one the call returns.
-template <double (*F)(double), int Bits = 12>
+// bits and the function's own value for it, so a remembered value is the one the call returns.
+template <class Value, Value (*F)(double), int Bits = 12>
 class RememberedFunction {
 public:
     RememberedFunction() { entries_.fill({0, F(0.0)}); }
-    double operator()(double x)
+    Value operator()(double x)
     {
         std::uint64_t key;
         std::memcpy(&key, &x, sizeof key);
@@ -45,21 +60,20 @@ public:
 private:
     struct Entry {
         std::uint64_t key;
-        double value;
+        Value value;
     };
     std::array<Entry, std::size_t{1} << Bits> entries_;
 };
 
-inline double libraryAtan(double x) { return std::atan(x); }
-inline double libraryTan(double x) { return std::tan(x); }
-
 // The functions of the analyses with a memory each; one per thread of a pass.
 struct RememberedFunctions {
-    RememberedFunction<libraryAtan> azimuth, ellipticity;
-    RememberedFunction<libraryTan> tangent;
+    RememberedFunction<double, libraryAtan> azimuth, ellipticity;
+    RememberedFunction<double, libraryTan> tangent;
+    RememberedFunction<Ellipse, ellipseOfDegree> ellipseByDegree;
     double azimuthAtan(double x) { return azimuth(x); }
     double ellipticityAtan(double x) { return ellipticity(x); }
     double tan(double x) { return tangent(x); }
+    Ellipse ellipse(double D) { return ellipseByDegree(D); }
 };
 
 inline int signOf(float v) { return (v > 0.0f) - (v < 0.0f); }
@@ -270,8 +284,9 @@ template <class Functions>
         r.ellipticity = 1.0;
         r.ellipticityAngle = kQuarterPi;
     } else if (D <= 1.0) {
-        r.ellipticity = std::sqrt((1.0 - D) / (1.0 + D));
-        r.ellipticityAngle = f.ellipticityAtan(r.ellipticity);
+        const Ellipse el = f.ellipse(D);
+        r.ellipticity = el.e;
+        r.ellipticityAngle = el.chi;
     } else if (A == 0.0f) {
         // The ellipse is imaginary; keep the hyperbolic angle as a measure of the excess.
         double e = std::sqrt(std::fabs((D - 1.0) / (D + 1.0)));
