@@ -188,3 +188,24 @@ std::array<std::vector<std::uint16_t>, 6> quantiseSampleScene(const SampleScene&
 }
 
 }  // namespace sv
+
+namespace sv {
+
+std::array<std::vector<std::uint16_t>, 6> cutShiftedFrames(const std::array<std::vector<std::uint16_t>, 6>& big,
+                                                           int bigWidth, int width, int height, int margin,
+                                                           const std::array<int, 6>& dx, const std::array<int, 6>& dy)
+{
+    std::array<std::vector<std::uint16_t>, 6> out;
+    for (std::size_t k = 0; k < 6; ++k) {
+        if (big[k].empty()) continue;
+        out[k].resize(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int bx = x + margin - dx[k], by = y + margin - dy[k];
+                out[k][static_cast<std::size_t>(y) * width + x] = big[k][static_cast<std::size_t>(by) * bigWidth + bx];
+            }
+    }
+    return out;
+}
+
+}  // namespace sv

@@ -50,3 +50,14 @@ std::array<std::vector<std::uint16_t>, 6> quantiseSampleScene(const SampleScene&
                                                               int fullScale);
 
 }  // namespace sv
+
+namespace sv {
+
+// A frame set with misaligned frames, cut from frames rendered `margin` pixels larger on every
+// side (bigWidth wide): frame slot k (index k - 1) is displaced by (dx[k-1], dy[k-1]), so that it
+// shows at (x + dx, y + dy) what an unshifted frame shows at (x, y). Every |d| is at most margin.
+std::array<std::vector<std::uint16_t>, 6> cutShiftedFrames(const std::array<std::vector<std::uint16_t>, 6>& big,
+                                                           int bigWidth, int width, int height, int margin,
+                                                           const std::array<int, 6>& dx, const std::array<int, 6>& dy);
+
+}  // namespace sv

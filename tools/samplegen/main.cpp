@@ -6,6 +6,9 @@
 // (<shape>_0_pol, <shape>_45_pol, <shape>_90_pol, <shape>_135_pol). The compensator frames go
 // into the sub-folder "compensator" (<shape>_45_qwp, <shape>_135_qwp): beside the others their
 // angles would be taken for the linear frames' ones.
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -28,7 +31,10 @@ void usage()
                  "  --index N                                  refractive index (default 1.5)\n"
                  "  --noise S                                  noise sigma in grey levels (default 0.5)\n"
                  "  --seed N                                   noise seed (default 1)\n"
-                 "  --out DIR                                  output folder (default .)\n";
+                 "  --out DIR                                  output folder (default .)\n"
+                 "  --shift K=DX,DY                            displace frame K (1..6) so that it shows at\n"
+                 "                                             (x+DX, y+DY) what the others show at (x, y);\n"
+                 "                                             repeatable\n";
 }
 
 bool number(const char* s, double& out)
@@ -46,6 +52,7 @@ int main(int argc, char** argv)
     std::string format = "bmp8";
     int frames = 4;
     fs::path out = ".";
+    std::array<int, 6> dx{}, dy{};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -71,6 +78,16 @@ int main(int argc, char** argv)
             }
         } else if (a == "--out") {
             out = v;
+        } else if (a == "--shift") {
+            int k = 0, sx = 0, sy = 0;
+            char tail = 0;
+            if (std::sscanf(v, "%d=%d,%d%c", &k, &sx, &sy, &tail) != 3 || k < 1 || k > 6 || std::abs(sx) > 1000 ||
+                std::abs(sy) > 1000) {
+                std::cerr << "samplegen: --shift takes K=DX,DY with K 1..6, not " << v << "\n";
+                return 2;
+            }
+            dx[static_cast<std::size_t>(k - 1)] = sx;
+            dy[static_cast<std::size_t>(k - 1)] = sy;
         } else if (!number(v, d)) {
             std::cerr << "samplegen: " << a << " needs a number, not " << v << "\n";
             return 2;
@@ -107,8 +124,15 @@ int main(int argc, char** argv)
     const int fullScale = st6 ? 65535 : 255;
     if (st6) o.scale = 200.0;
 
-    const sv::SampleScene scene = sv::makeSampleScene(o);
-    const auto values = sv::quantiseSampleScene(scene, o, fullScale);
+    // Shifted frames are cut from a rendering that is larger by the largest shift on every side.
+    int margin = 0;
+    for (std::size_t k = 0; k < 6; ++k) margin = std::max({margin, std::abs(dx[k]), std::abs(dy[k])});
+    sv::SampleOptions big = o;
+    big.width = o.width + 2 * margin;
+    big.height = o.height + 2 * margin;
+    const sv::SampleScene scene = sv::makeSampleScene(big);
+    auto values = sv::quantiseSampleScene(scene, big, fullScale);
+    if (margin > 0) values = sv::cutShiftedFrames(values, big.width, o.width, o.height, margin, dx, dy);
 
     std::error_code ec;
     fs::create_directories(out, ec);

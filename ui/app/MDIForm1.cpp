@@ -43,6 +43,7 @@
 #include "ui/frames/FormChild.h"
 #include "ui/frames/FrameLoadCommand.h"
 #include "ui/maps/MainMapDrawing.h"
+#include "ui/export/ExportCommands.h"
 #include "ui/maps/DisplayModeMenus.h"
 #include "ui/maps/redraw.h"
 #include "ui/result/FormChildResult.h"
@@ -148,6 +149,7 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { onSubWindowActivated(w); });
     displayModeMenus_ = new DisplayModeMenus(*this);
     MainMapDrawing::of(*this);
+    ExportCommands::of(*this);
     computationStart = [this] { НачальныйРасчётПоляризацииИОформление(*this); };
     resize(kDesignWidth, kStartupHeight);
 }

@@ -177,8 +177,9 @@ void ComputationStart::alignmentCheck()
     inBackground([&o, check] { *check = sv::checkAlignment(o); },
                  [this, check] {
                      setBusy(false);
-                     auto* d = new FormDisplShift(w_.session().object(object_), *check, &w_);
+                     auto* d = new FormDisplShift(w_.session().object(object_), *check, w_.session().shiftTool, &w_);
                      d->setWindowFlag(Qt::Dialog);
+                     d->prepare();
                      showDialog(d, [this](QDialog*) { firstPass(); });
                  });
 }

@@ -1,30 +1,134 @@
 #pragma once
-// The frame-shift tool: the user compares the object's frames with the reference frame and sets
-// each frame's shift in whole pixels. This window holds the shifts it is given until the user
-// confirms them.
+// The frame-shift tool: the user compares the object's frames with the reference frame, blinks
+// the chosen frame against it, moves it by whole pixels, stretches a weak frame's contrast and
+// picks the working fragment whose four maps follow every change. The shifts are written into
+// the object as the user makes them, so every way of closing the window keeps them.
+#include <array>
+#include <memory>
+
+#include <QCursor>
 #include <QDialog>
 
 #include "engine/app/state/image_object.h"
 #include "engine/compute/object_fill.h"
+#include "engine/shift/shift_state.h"
+#include "engine/shift/strip_pixels.h"
 
+class PictureBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTimer;
+class StripBox;
 
 class FormDisplShift : public QDialog {
     Q_OBJECT
 public:
+    // The window works on `state`, which outlives it (the session's tool state).
+    FormDisplShift(sv::ImageObject& object, const sv::AlignmentCheck& check, sv::ShiftToolState& state,
+                   QWidget* parent = nullptr);
+    // A window with a tool state of its own.
     FormDisplShift(sv::ImageObject& object, const sv::AlignmentCheck& check, QWidget* parent = nullptr);
+    ~FormDisplShift() override;
 
     sv::ImageObject& object() { return o_; }
     const sv::AlignmentCheck& check() const { return check_; }
-    int ShiftSearchRange = 4;
+    sv::ShiftToolState& state() { return s_; }
+    bool loaded() const { return loaded_; }  // false when the tables did not fit in memory
 
-    QLabel* Label1 = nullptr;
-    QPushButton* Command6 = nullptr;
+    // Preparation by the computation: every frame's strip, then the layout.
+    void DrawShift(int shiftFrameIndex);
+    void AfterDraw();
+    // Draws every strip and lays the window out.
+    void prepare();
 
+    // Handlers.
+    void Option1_Click(int index);
+    void TimerDShift_Timer();
+    void TimerCursor_Timer();
+    void TimerSquare_Timer();
+    void Command1_Click() { nudge(1); }
+    void Command2_Click() { nudge(2); }
+    void Command3_Click() { nudge(3); }
+    void Command4_Click() { nudge(4); }
+    void Command5_Click();
     void Command6_Click();
+    void HScroll1_Change();
+    void VScroll1_Change();
+    void Picture3_MouseDown(int index, Qt::MouseButton button, double x, double y);
+    void ОтрисовкаФрагментовИзображения();
+    void ЦветоваяШкалаВКруге();
+    void ВычислениеСтатистики();
+
+    // Controls (objectName as the member; arrays as Option1_2, Picture3_5, Text40_3).
+    QGroupBox* Frame1 = nullptr;
+    std::array<QRadioButton*, 7> Option1{};  // 1..6
+    QLabel* Label37 = nullptr;               // over option 1
+    std::array<QLineEdit*, 7> Text40{};      // 2..6
+    std::array<QLineEdit*, 7> Text41{};
+    QWidget* Picture1 = nullptr;
+    std::array<QWidget*, 7> Picture2{};      // 2..6
+    std::array<StripBox*, 7> Picture3{};     // 1..6
+    QScrollBar* HScroll1 = nullptr;
+    QScrollBar* VScroll1 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command6 = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    std::array<QLabel*, 26> Label{};  // Label10..Label25 by number (scales, wheel, statistics rows)
+    PictureBox* Picture4 = nullptr;  // difference
+    PictureBox* Picture5 = nullptr;  // degree
+    PictureBox* Picture6 = nullptr;  // mean intensity
+    PictureBox* Picture7 = nullptr;  // azimuth
+    PictureBox* Picture8 = nullptr;  // degree scale
+    PictureBox* Picture9 = nullptr;  // difference scale
+    PictureBox* Picture10 = nullptr; // azimuth wheel
+    std::array<PictureBox*, 15> StatisticsMap{};  // Picture11..Picture14 by number
+    std::array<QWidget*, 17> CrossLine{};          // Line9..Line16 by number
+    PictureBox* Shape1 = nullptr;  // comb pictograms
+    PictureBox* Shape4 = nullptr;
+    QTimer* TimerSquare = nullptr;
+    QTimer* TimerCursor = nullptr;
+    QTimer* TimerDShift = nullptr;
 
 private:
+    void build();
+    void Form_Load();
+    void nudge(int button);
+    void showChosenStrip(int index);
+    void showShiftOf(int frame);
+    void placeSquares();
+    void setStripCursor(int picture);
+    void drawScales();
+    void applyDisplayStretch();
+    int frameCount() const;
+
     sv::ImageObject& o_;
     sv::AlignmentCheck check_;
+    std::unique_ptr<sv::ShiftToolState> ownState_;
+    sv::ShiftToolState& s_;
+    bool loaded_ = false;
+    // Each weak frame's own brightness range, scanned when its strip is drawn (index slot - 1).
+    std::array<sv::BrightnessRange, 6> frameRange_{};
+    std::array<bool, 6> rangeScanned_{};
+    std::array<QCursor, 6> cursors_{};  // Image1(1..4) at [1..4], Image2 at [5]
 };

@@ -9,6 +9,7 @@ void Session::resetToStartup()
     CurrentObject = 1;
     DisplayMode = 0;
     options = DisplayOptions{};
+    shiftTool.FrameContrastMode = {};
     ShowTipsAtStartup = true;
     CurrentFrameLoaded = {};
     FirstLoadedFrame = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/app/state/image_object.h"
+#include "engine/shift/shift_state.h"
 
 namespace sv {
 
@@ -27,6 +28,8 @@ struct Session {
     std::int16_t CurrentObject = 1;
     int DisplayMode = 0;  // DisplayModeCode of the map shown in the result windows
     DisplayOptions options;
+    // The frame-shift tool's state, kept from one opening of its window to the next.
+    ShiftToolState shiftTool;
 
     // Settings kept between runs.
     std::string ImageFolder;

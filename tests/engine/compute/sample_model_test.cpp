@@ -95,3 +95,38 @@ TEST(SampleModel, ShapesAndNames)
 
 }  // namespace
 }  // namespace sv
+
+namespace sv {
+namespace {
+
+TEST(SampleShift, ShiftedFrameShowsTheSceneAtItsDisplacedPixel)
+{
+    SampleOptions o;
+    o.width = 30;
+    o.height = 20;
+    o.noise = 0;
+    const int margin = 3;
+    SampleOptions big = o;
+    big.width += 2 * margin;
+    big.height += 2 * margin;
+    // A ramp that differs at every pixel, the same in all four frames.
+    std::array<std::vector<std::uint16_t>, 6> frames;
+    for (int k = 0; k < 4; ++k) {
+        frames[static_cast<std::size_t>(k)].resize(static_cast<std::size_t>(big.width) * big.height);
+        for (int i = 0; i < big.width * big.height; ++i) frames[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
+    }
+    const std::array<int, 6> dx{0, 2, -3, 0, 0, 0}, dy{0, -1, 3, 0, 0, 0};
+    const auto cut = cutShiftedFrames(frames, big.width, o.width, o.height, margin, dx, dy);
+    ASSERT_EQ(cut[1].size(), 600u);
+    EXPECT_TRUE(cut[4].empty());
+    auto at = [&](int k, int x, int y) { return cut[static_cast<std::size_t>(k)][static_cast<std::size_t>(y) * o.width + x]; };
+    for (int k : {1, 2})
+        for (int y = 3; y < 17; ++y)
+            for (int x = 3; x < 27; ++x)
+                ASSERT_EQ(at(k, x + dx[static_cast<std::size_t>(k)], y + dy[static_cast<std::size_t>(k)]), at(0, x, y))
+                    << k << " at " << x << "," << y;
+    EXPECT_EQ(cut[0], cut[3]) << "unshifted frames stay alike";
+}
+
+}  // namespace
+}  // namespace sv
