@@ -183,7 +183,9 @@ DeficitRecord fillParameterTable(const FillInput& in, PixelParameters& table, De
     // Every plane of every pixel is written below, zeros included, so the table is not cleared:
     // new storage is first touched by the threads of the pass, each in its own band of rows.
     table.resizeForOverwrite(in.width, in.height);
-    std::vector<ChunkRecord> records(std::max(1u, threadCount()));
+    // Several bands of rows per thread: a thread that the system holds back leaves its later bands
+    // to the others.
+    std::vector<ChunkRecord> records(threadCount() == 1 ? 1 : std::size_t{4} * threadCount());
     const std::size_t chunks = parallelChunks(
         static_cast<std::size_t>(in.height),
         [&](std::size_t b, std::size_t e, std::size_t c) {
