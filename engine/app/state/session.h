@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/app/state/image_object.h"
 #include "engine/shift/shift_state.h"
@@ -70,6 +71,16 @@ struct Session {
     // Intensity units added to a grey intensity of each brightness level 0..255 by the refill;
     // built by the brightness-gradation window, all zeros until then.
     std::array<float, 256> GradationCorrection{};
+    // Graph kind of the analyses' graph window (0 ellipticity, 1 intensity, 2 azimuth, 3 Poincaré
+    // section, 4 frame intensities, 5 their differences).
+    int AnalysisGraphKind = 0;
+    // Set once the gradation correction has completed; later analyses reuse the categories.
+    bool GradationCorrected = false;
+    // Samples of the last uncorrected gradation analysis (levels at 0°, 45°, 90°, 135°, the
+    // polarized intensity, the azimuth), at most 10⁶ rows, and the count of category-1 pixels,
+    // which may be larger.
+    std::vector<std::array<float, 6>> GradationSamples;
+    std::int64_t GradationSampleCount = 0;
 
     int NetRegularizationType = 1;  // 2 once a settings file with a numeric key was read
 
