@@ -122,7 +122,8 @@ Raster rasterizeStrip(const PanelStrip& strip)
                 set(x2, y, c);
             }
             break;
-        case DrawOp::Circle: break;  // not used on the panel
+        case DrawOp::Circle:
+        case DrawOp::Arc: break;  // not used on the panel
         }
     }
     return r;

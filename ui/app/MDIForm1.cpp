@@ -772,7 +772,7 @@ void MDIForm1::menuitem_Program_Click()
 
 void MDIForm1::menuitem_polarizator_Click()
 {
-    FormPolarAngle dialog(nullptr);
+    FormPolarAngle dialog(session_, nullptr);
     modal::run(&dialog);
     if (modal::nonBlocking()) dialog.close();
     redrawIfComplete();
@@ -789,7 +789,7 @@ PixelChain& MDIForm1::pixelChain()
 {
     if (!pixelChain_) {
         pixelChain_ = new PixelChain(this);
-        registerPixelWindows(*pixelChain_);
+        registerPixelWindows(*pixelChain_, &session_);
     }
     return *pixelChain_;
 }
