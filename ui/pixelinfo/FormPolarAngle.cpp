@@ -63,8 +63,8 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, QWidget* parent) : QDialog(
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(369, 522);
     QFont base = font();
-    base.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
+    base.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
     base.setPixelSize(11);
     setFont(base);
     showWarning = [this](const QString& text) {
@@ -76,7 +76,7 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, QWidget* parent) : QDialog(
                        "отношения коэффициентов отражения и сдвига фаз"),
         this);
     heading->setObjectName(QStringLiteral("Label1"));
-    heading->setFont(sized(base, 13));
+    heading->setFont(sized(base, 12));
     heading->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     heading->setWordWrap(true);
     heading->setGeometry(8, 4, 353, 49);

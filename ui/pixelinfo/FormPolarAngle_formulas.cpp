@@ -76,7 +76,7 @@ void FormPolarAngle::buildFormulaPanel()
         if (p.look == Slash) f.setPixelSize(13);
         if (p.look == Under) f.setUnderline(true);
         if (p.look == Navy) {
-            f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
+            f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Nimbus Roman"),
                            QStringLiteral("DejaVu Serif")});
             QPalette pal = l->palette();
             pal.setColor(QPalette::WindowText, QColor(0, 0, 128));

@@ -149,6 +149,17 @@ TEST(EllipseWindows, AngleTextsAndLimitEllipse)
     EXPECT_EQ(out.text(kWindow2B, "Label1"), "Эллипс поляризации пикселя (3 ; 7)");
     EXPECT_TRUE(starts(out.text(kWindow2B, "Label18"), "В результате гармонического анализа рассчитан мнимый эллипс"));
     EXPECT_EQ(*out.find(kWindow2B, "Picture4")->visible, true);
+    // Window 2B's own case-12 row: the imaginary ellipse in pale violet, the sentence running on
+    // into the right column beside the diagram, and window 3's M of the restored values.
+    EXPECT_EQ(out.EllipseColour, (Rgb{174, 174, 255}));
+    EXPECT_TRUE(starts(out.text(kWindow2B, "Label19"), "удобно расчитывать эллиптичность e как мнимую"));
+    EXPECT_EQ(*out.find(kWindow2B, "Label18")->height, 52);
+    EXPECT_EQ(out.text(kWindow3, "Label21"), "M — неизвестна");
+    const Drawing& diagram = out.drawings.at(std::string(kWindow2B) + ".Picture4");
+    for (const DrawOp& op : diagram.ops) {
+        EXPECT_TRUE(std::isfinite(op.x1) && std::isfinite(op.y1) && std::isfinite(op.x2) && std::isfinite(op.y2));
+        EXPECT_LT(std::max(op.x1, op.x2), 447.0f);
+    }
 
     // A circular second estimate: the azimuth is arbitrary.
     PixelReport c = base(4, 0);
@@ -202,6 +213,41 @@ TEST(EllipseWindows, AgreeWithWindowOneForGeneratedPixels)
         EXPECT_EQ(r->text(kWindow2, "Label41"), "= " + f.f(r->CurAzimuth * 180 / 3.14159265, 2) + "°");
         EXPECT_EQ(r->text(kWindow2, "Label35"), "= " + f.f(r->InfoAzimuth2, 3) + " р.");
         EXPECT_EQ(r->text(kWindow2, "Label1"), "Эллипс поляризации пикселя (1 ; 1)");
+    }
+}
+
+}  // namespace
+}  // namespace sv
+
+namespace sv {
+namespace {
+
+// The out-of-ball diagrams stay finite and inside the window whatever the degree: no intensity,
+// a degree below 1 with the status of one above it, and a very large degree.
+TEST(EllipseWindows, DiagramsOfDegeneratePixels)
+{
+    struct Row { float a0, a2, b2; } rows[] = {{0, 10, 0}, {100, 50, 0}, {1, 1000, 1000}};
+    for (const Row& row : rows) {
+        PixelReport r = base(4, 11);
+        r.CurDolp = 1.3f;
+        r.InfoDolp2 = 1.3f;
+        r.CurMeanIntensity = row.a0;
+        r.CurI0 = r.CurI45 = r.CurI90 = r.CurI135 = row.a0;
+        r.CurA2 = row.a2, r.CurB2 = row.b2;
+        const PixelReport out = run(r);
+        for (const char* form : {kWindow2, kWindow2B}) {
+            SCOPED_TRACE(form);
+            const auto it = out.drawings.find(std::string(form) + ".Picture4");
+            ASSERT_NE(it, out.drawings.end());
+            for (const DrawOp& op : it->second.ops) {
+                EXPECT_TRUE(std::isfinite(op.x1) && std::isfinite(op.y1) && std::isfinite(op.x2) &&
+                            std::isfinite(op.y2) && std::isfinite(op.end));
+                EXPECT_LT(std::max(op.x1, op.x2), 447.0f);
+            }
+            const ControlState* p4 = out.find(form, "Picture4");
+            ASSERT_TRUE(p4 && p4->width);
+            EXPECT_LT(5 + *p4->width, 447);
+        }
     }
 }
 
