@@ -10,6 +10,7 @@
 #include "engine/pixelinfo/ellipsometry.h"
 #include "engine/pixelinfo/one_pixel.h"
 #include "engine/pixelinfo/pixel_report.h"
+#include "engine/pixelinfo/sphere_window.h"
 #include "tools/stokesview-cli/cli.h"
 
 namespace {
@@ -49,7 +50,7 @@ int runPixelInfo(sv::cli::Args& args)
         const sv::ImageObject o = sv::onePixelObject(*parsed, fullScale);
         if (auto report = sv::pixelReport(o, options)) {
             sv::fillEllipsometryWindow(*report, angle, options.decimalSeparator);
-            std::cout << sv::formatPixelReport(*report);
+            std::cout << sv::formatPixelReport(*report) << sv::sphere::markerCentres(*report);
         }
         std::cout << '\n';
     }

@@ -5,6 +5,7 @@
 #include "ui/pixelinfo/FormPolarizInfo2.h"
 #include "ui/pixelinfo/FormPolarizInfo3.h"
 #include "ui/pixelinfo/FormPolarizInfo4.h"
+#include "ui/pixelinfo/FormPolarizInfo5.h"
 #include "ui/pixelinfo/FormPolarizInfo6.h"
 #include "ui/pixelinfo/PixelChain.h"
 
@@ -30,6 +31,7 @@ void registerPixelWindows(PixelChain& chain, sv::Session* session)
     add<FormPolarizInfo2b>(chain, PixelChain::Window2B);
     add<FormPolarizInfo3>(chain, PixelChain::Window3);
     add<FormPolarizInfo4>(chain, PixelChain::Window5);
+    add<FormPolarizInfo5>(chain, PixelChain::Window4);
     auto* w6 = new FormPolarizInfo6(session);
     chain.registerWindow(PixelChain::Window6, w6, [w6](const sv::PixelReport& r) { w6->render(r); }, {});
 }
