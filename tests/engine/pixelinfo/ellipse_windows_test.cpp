@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/app/state/image_object.h"
+#include "engine/compute/pixel_parameters.h"
 #include "engine/pixelinfo/one_pixel.h"
 #include "engine/pixelinfo/pixel_report.h"
 #include "engine/pixelinfo/report_parts.h"
@@ -206,9 +207,12 @@ TEST(EllipseWindows, AgreeWithWindowOneForGeneratedPixels)
     for (const auto& I : pixels) {
         PixelLine line;
         line.intensities = I;
-        const auto r = pixelReport(onePixelObject(line, kFullScale8), PixelReportOptions{});
+        const ImageObject o = onePixelObject(line, kFullScale8);
+        const auto r = pixelReport(o, PixelReportOptions{});
         ASSERT_TRUE(r.has_value());
         const Fmt f{'.'};
+        // The map's own azimuth of the pixel reads the same.
+        EXPECT_EQ(r->text(kWindow2, "Label40"), "= " + f.f(o.table.at(1, 1, PlaneAzimuth), 3) + " р.");
         EXPECT_EQ(r->text(kWindow2, "Label40"), "= " + f.f(r->CurAzimuth, 3) + " р.");
         EXPECT_EQ(r->text(kWindow2, "Label41"), "= " + f.f(r->CurAzimuth * 180 / 3.14159265, 2) + "°");
         EXPECT_EQ(r->text(kWindow2, "Label35"), "= " + f.f(r->InfoAzimuth2, 3) + " р.");
