@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/parallel.h"
+#include "engine/maps/intensity_parts.h"
 #include "engine/maps/map_pixels.h"
 #include "engine/maps/map_render.h"
 
@@ -105,7 +106,7 @@ FileBytes bmpFromRaster(const Raster& raster, const BmpResolution& res)
 bool hasMapWriter(int m)
 {
     return m == 0 || m == 1 || (m >= 3 && m <= 5) || (m >= 11 && m <= 14) || (m >= 19 && m <= 22) ||
-           m == 27;
+           m == 27 || (m >= 52 && m <= 55) || m == 58 || (m >= 61 && m <= 64);
 }
 
 std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOptions& options,
@@ -169,6 +170,17 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
     case 13:
     case 14:
         fillRows(file, w, h, [&](std::size_t i) { return degreePixel(mode, in, i); });
+        break;
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+    case 58:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+        fillRows(file, w, h, [&](std::size_t i) { return intensityPartFilePixel(mode, in, i); });
         break;
     default:
         fillRows(file, w, h, [&](std::size_t i) { return stokesPixel(mode, in, i); });

@@ -8,6 +8,8 @@
 
 #include "engine/core/parallel.h"
 #include "engine/maps/derived_planes.h"
+#include "engine/maps/ellipsometry.h"
+#include "engine/maps/family_render.h"
 #include "engine/maps/map_pixels.h"
 
 namespace sv {
@@ -1003,6 +1005,8 @@ void renderMainMapInto(RenderResult& r, const ImageObject& object, const Display
     if (mode >= 11 && mode <= 14) return renderDegreeMapInto(r, object, options, mode, settings);
     if ((mode >= 19 && mode <= 22) || mode == 27) return renderStokesMapInto(r, object, options, mode, settings);
     if (isRobertsMode(mode)) return renderRobertsMapInto(r, object, options, mode, settings);
+    if (isEllipsometryMode(mode)) return renderEllipsometryInto(r, object, options, mode, settings);
+    if (mode >= 52 && mode <= 64) return renderIntensityPartsInto(r, object, options, mode, settings);
 
     if (!startMap(object, mode, settings, r)) return;
     r.status = isOtherRendererMode(mode) ? MapStatus::OtherRenderer : MapStatus::NothingDrawn;

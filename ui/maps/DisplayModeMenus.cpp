@@ -237,16 +237,7 @@ void DisplayModeMenus::runDisplayModeCommand(QAction* own)
         main_.menuitem_SaveAs->setEnabled(*plan.saveEnabled);
 }
 
-void DisplayModeMenus::askPolarizerAngle()
-{
-    if (main_.showPolarAngleDialog) {
-        main_.showPolarAngleDialog();
-        return;
-    }
-    FormPolarAngle dialog(nullptr);
-    modal::run(&dialog);
-    if (modal::nonBlocking()) dialog.close();
-}
+void DisplayModeMenus::askPolarizerAngle() { FormPolarAngle::askFor(main_); }
 
 bool DisplayModeMenus::guardedRedraw(int frames)
 {

@@ -4,8 +4,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FormPolarAngle::FormPolarAngle(QWidget* parent) : QDialog(parent)
+#include "engine/app/state/image_object.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/core/modal.h"
+
+FormPolarAngle::FormPolarAngle(QWidget* parent, sv::ImageObject* object) : QDialog(parent)
 {
+    if (object && object->ObjectPolarizerAngle == sv::kPolarizerAngleNotSet) object->ObjectPolarizerAngle = 0.7853981625;
     setObjectName(QStringLiteral("FormPolarAngle"));
     setWindowTitle(QStringLiteral("Угол поляризатора"));
     setModal(true);
@@ -17,4 +22,15 @@ FormPolarAngle::FormPolarAngle(QWidget* parent) : QDialog(parent)
     ok->setObjectName(QStringLiteral("cmdOK"));
     layout->addWidget(ok);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void FormPolarAngle::askFor(MDIForm1& main)
+{
+    if (main.showPolarAngleDialog) {
+        main.showPolarAngleDialog();
+        return;
+    }
+    FormPolarAngle dialog(nullptr, &main.session().current());
+    modal::run(&dialog);
+    if (modal::nonBlocking()) dialog.close();
 }

@@ -426,7 +426,7 @@ TEST(MainMapDispatch, StatusesAndStandIns)
 {
     ImageObject o = makeObject(3, 2, 4);
     const RenderSettings settings{rgb(9, 9, 9), ','};
-    for (int mode : {2, 26, 28, 42, 50, 64}) {
+    for (int mode : {2, 26, 28, 42, 47, 50}) {
         const RenderResult r = renderMainMap(o, DisplayOptions{}, mode, settings);
         EXPECT_EQ(r.status, MapStatus::OtherRenderer) << mode;
         EXPECT_EQ(r.raster.width, 3);
