@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/parallel.h"
 #include "engine/maps/map_render.h"
 
 namespace sv {
@@ -16,8 +17,18 @@ bool startFamilyMap(RenderResult& r, const ImageObject& object, int mode);
 
 // Paints every pixel by `colourOf(index)` in parallel rows (each row writes only its own pixels,
 // so the result equals the serial scan), counting finished rows in `rowsDone`.
-void paintAllPixels(RenderResult& r, const std::function<std::uint32_t(std::size_t)>& colourOf,
-                    std::atomic<int>* rowsDone);
+template <typename ColourOf>
+void paintAllPixels(RenderResult& r, const ColourOf& colourOf, std::atomic<int>* rowsDone)
+{
+    const std::size_t w = static_cast<std::size_t>(r.raster.width);
+    std::uint32_t* out = r.raster.pixels.data();
+    parallelChunks(static_cast<std::size_t>(r.raster.height), [&](std::size_t b, std::size_t e, std::size_t) {
+        for (std::size_t y = b; y < e; ++y) {
+            for (std::size_t i = y * w; i < (y + 1) * w; ++i) out[i] = colourOf(i);
+            if (rowsDone) rowsDone->fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+}
 
 // Label writes.
 LabelWrite labelCaption(MapLabel l, std::string text);

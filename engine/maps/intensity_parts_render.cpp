@@ -42,21 +42,6 @@ bool startFamilyMap(RenderResult& r, const ImageObject& object, int mode)
     return true;
 }
 
-void paintAllPixels(RenderResult& r, const std::function<std::uint32_t(std::size_t)>& colourOf,
-                    std::atomic<int>* rowsDone)
-{
-    const int w = r.raster.width;
-    const std::size_t rows = static_cast<std::size_t>(r.raster.height);
-    std::uint32_t* out = r.raster.pixels.data();
-    parallelChunks(rows, [&](std::size_t b, std::size_t e, std::size_t) {
-        for (std::size_t y = b; y < e; ++y) {
-            const std::size_t first = y * static_cast<std::size_t>(w);
-            for (std::size_t i = first; i < first + static_cast<std::size_t>(w); ++i) out[i] = colourOf(i);
-            if (rowsDone) rowsDone->fetch_add(1, std::memory_order_relaxed);
-        }
-    });
-}
-
 LabelWrite labelCaption(MapLabel l, std::string text) { return {l, std::move(text), std::nullopt}; }
 LabelWrite labelShown(MapLabel l, bool visible) { return {l, std::nullopt, visible}; }
 

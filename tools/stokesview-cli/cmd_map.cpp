@@ -134,7 +134,7 @@ int runMap(Args& args)
         if (auto r = write("picture" + std::to_string(i) + ".ppm", ppm(sv::rasterizeStrip(panel.picture(i)))); !r)
             return sv::cli::error(r.error());
     if (auto r = write("panel.txt", panelText(panel)); !r) return sv::cli::error(r.error());
-    std::cout << "mode " << m << ": " << map.raster.width << " x " << map.raster.height << " written to "
+    std::cout << (renderer ? *renderer : "mode " + std::to_string(m)) << ": " << map.raster.width << " x " << map.raster.height << " written to "
               << common->out.string() << "\n";
     return 0;
 }
