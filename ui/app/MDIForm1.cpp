@@ -38,6 +38,7 @@
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
 #include "ui/core/text_wrap.h"
+#include "ui/app/ProjectCommands.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
 #include "ui/pixelinfo/PixelChain.h"
@@ -225,7 +226,6 @@ void MDIForm1::buildMenus()
     menuitem_SaveAs->setEnabled(false);
     menuitem_SaveAsPPMI->setEnabled(false);
     menuitem_SaveTablesAs->setEnabled(false);
-    menuitem_OpenProj->setEnabled(false);
 
     menu_represent1 = bar->addMenu(QStringLiteral("О&тображать"));
     menu_represent1->setObjectName(QStringLiteral("menu_represent1"));
@@ -274,6 +274,8 @@ void MDIForm1::buildMenus()
     connect(menuitem_New, &QAction::triggered, this, [this] { menuitem_New_Click(); });
     connect(menuitem_Open, &QAction::triggered, this, [this] { menuitem_Open_Click(); });
     connect(menuitem_Close, &QAction::triggered, this, [this] { menuitem_Close_Click(); });
+    connect(menuitem_OpenProj, &QAction::triggered, this, [this] { ProjectCommands::of(*this).menuitem_OpenProj_Click(); });
+    connect(menuitem_SaveProj, &QAction::triggered, this, [this] { ProjectCommands::of(*this).menuitem_SaveProj_Click(); });
     connect(menuitem_Exit, &QAction::triggered, this, [this] { menuitem_Exit_Click(); });
     connect(menuitem_Cascade, &QAction::triggered, this, [this] { menuitem_Cascade_Click(); });
     connect(menuitem_Tile, &QAction::triggered, this, [this] { menuitem_Tile_Click(); });
@@ -780,7 +782,7 @@ void MDIForm1::menuitem_polarizator_Click()
 
 void MDIForm1::Command2_Click()
 {
-    FormNeuro dialog(this);
+    FormNeuro dialog(session_, this);
     modal::run(&dialog);
     if (modal::nonBlocking()) dialog.close();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/state/image_object.h"
+#include "engine/network/network_settings.h"
 #include "engine/shift/shift_state.h"
 
 namespace sv {
@@ -23,7 +24,8 @@ struct DisplayOptions {
     bool ComputeWithout90Frame = false;       // ellipsometric angles without the 90° frame
 };
 
-struct Session {
+// The network settings are a base so that they read as session values (session.NetResultType).
+struct Session : NetworkSettings {
     std::array<ImageObject, kMaxObjects> objectSlots;  // no "{}": clang 14 crashes on it
     std::int16_t ObjectCount = 1;
     std::int16_t CurrentObject = 1;
@@ -62,7 +64,6 @@ struct Session {
     bool EllipseFitRunning = false;
     int EllipseBlinkPhase = 0;
     bool SelectionExists = false;  // a rectangle, whole image or fitted ellipse was selected
-    float ScaleRatioXY = 1.0f;     // x scale over y scale implied by the latest fitted ellipse
     bool SuppressZoomComboClick = false;  // the source window changes the zoom itself
 
     // The largest brightness deficit of the last fill (its pixel is the object's
@@ -81,8 +82,6 @@ struct Session {
     // which may be larger.
     std::vector<std::array<float, 6>> GradationSamples;
     std::int64_t GradationSampleCount = 0;
-
-    int NetRegularizationType = 1;  // 2 once a settings file with a numeric key was read
 
     char DecimalSeparator = '.';
     char OtherDecimalSeparator = ',';

@@ -18,6 +18,7 @@
 
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/ProjectCommands.h"
 #include "ui/compute/ComputationStart.h"
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
@@ -53,6 +54,8 @@ struct AllCommands : ::testing::Test {
         w->show();
         FrameLoadCommand::of(*w).warn = [](const QString&) {};
         FrameLoadCommand::of(*w).chooseFile = [] { return QString(); };
+        ProjectCommands::of(*w).chooseOpenFile = [] { return QString(); };
+        ProjectCommands::of(*w).chooseSaveFile = [] { return QString(); };
     }
     void TearDown() override
     {
