@@ -19,7 +19,8 @@ constexpr double kEighthTurn = 0.7853981625;
 constexpr std::uint32_t kDarkRed = rgb(128, 0, 0);
 constexpr std::uint32_t kDarkCyan = rgb(0, 192, 192);
 
-EllipsometricAngle value(double r) { return {AngleCase::Value, r}; }
+EllipsometricAngle value(double r) { return {AngleCase::Value, r, false}; }
+EllipsometricAngle fixedValue(double r) { return {AngleCase::Value, r, true}; }
 EllipsometricAngle undefined() { return {AngleCase::Undefined, 0.0}; }
 
 std::uint32_t grey(int g) { return rgb(g, g, g); }
@@ -36,8 +37,8 @@ bool psiOfQuotient(float tanAbs, double q, double& psi)
 EllipsometricAngle psiOfRatio(float r)
 {
     if (r > 1.0f) return undefined();
-    if (r == 1.0f) return value(0.0);
-    if (r <= -1.0f) return value(kQuarterTurn);
+    if (r == 1.0f) return fixedValue(0.0);
+    if (r <= -1.0f) return fixedValue(kQuarterTurn);
     const double q = (1.0 - static_cast<double>(r)) / (1.0 + static_cast<double>(r));
     return value(std::atan(std::sqrt(q)));
 }
@@ -46,8 +47,8 @@ EllipsometricAngle psiOfRatio(float r)
 EllipsometricAngle deltaOfCosine(float c, double chi)
 {
     if (c == 0.0f) {
-        if (chi > 0) return value(kQuarterTurn);
-        if (chi < 0) return value(kThreeQuarterTurn);
+        if (chi > 0) return fixedValue(kQuarterTurn);
+        if (chi < 0) return fixedValue(kThreeQuarterTurn);
         return undefined();
     }
     const double cd = c;
@@ -142,14 +143,14 @@ EllipsometricAngle psiAngle(const EllipsometrySetup& s, const EllipsometryPixel&
         if (p.i0 == 0.0f && p.i45 == 0.0f && p.i135 == 0.0f) return {AngleCase::NoLight, 0.0};
         const float t = static_cast<float>(static_cast<double>(p.i135) + p.i45 - p.i0);
         if (t > 0.0f) return psiOfQuotient(s.tanAbs, static_cast<double>(p.i0) / t, psi) ? value(psi) : undefined();
-        return t == 0.0f ? value(kQuarterTurn) : undefined();
+        return t == 0.0f ? fixedValue(kQuarterTurn) : undefined();
     }
     if (p.i0 == 0.0f && p.i45 == 0.0f && p.i90 == 0.0f && p.i135 == 0.0f) return {AngleCase::NoLight, 0.0};
-    if (s.atPlusHalfPi) return value(kQuarterTurn);
+    if (s.atPlusHalfPi) return fixedValue(kQuarterTurn);
     if (p.i90 != 0.0f)
         return psiOfQuotient(s.tanAbs, static_cast<double>(p.i0) / p.i90, psi) ? value(psi) : undefined();
-    if (s.angle == 0.0f) return value(0.0);
-    if (!s.at45) return value(kQuarterTurn);
+    if (s.angle == 0.0f) return fixedValue(0.0);
+    if (!s.at45) return fixedValue(kQuarterTurn);
     // The 90° intensity derived from the other frames, through the normalised ratio.
     double den;
     if (static_cast<float>(static_cast<double>(p.i45) + p.i135) != 0.0f)
@@ -157,7 +158,7 @@ EllipsometricAngle psiAngle(const EllipsometrySetup& s, const EllipsometryPixel&
     else if (s.frames != 6)
         den = static_cast<double>(p.i90) + p.i0;
     else {
-        if (p.ik45 == 0.0f && p.ik135 == 0.0f) return value(kQuarterTurn);
+        if (p.ik45 == 0.0f && p.ik135 == 0.0f) return fixedValue(kQuarterTurn);
         den = static_cast<double>(p.ik135) + p.ik45;
     }
     if (den == 0.0) return undefined();
@@ -185,8 +186,8 @@ EllipsometricAngle deltaAngle(const EllipsometrySetup& s, const EllipsometryPixe
         if (!ok && s.frames == 6)
             ok = cosineOf(diff, static_cast<float>((static_cast<double>(p.ik135) + p.ik45 - i0) * i0), s.sign, c);
         if (!ok) return undefined();
-        if (c > 1.0f) return value(0.0);
-        if (c < -1.0f) return value(kPi);
+        if (c > 1.0f) return fixedValue(0.0);
+        if (c < -1.0f) return fixedValue(kPi);
         return deltaOfCosine(c, p.chi);
     }
     if (static_cast<float>(i0 + i45 + i90 + i135) == 0.0f) return noLight(s, p);
@@ -205,9 +206,55 @@ EllipsometricAngle deltaAngle(const EllipsometrySetup& s, const EllipsometryPixe
         bool fixed = false;
         double fixedDelta = 0.0;
         if (!applyCorrection(p, s.sign, c, fixed, fixedDelta)) return undefined();
-        if (fixed) return value(fixedDelta);
+        if (fixed) return fixedValue(fixedDelta);
     }
     return deltaOfCosine(c, p.chi);
+}
+
+EllipsometricAngle deltaTableAngle(const EllipsometrySetup& s, const EllipsometryPixel& p)
+{
+    const double i0 = p.i0, i45 = p.i45, i90 = p.i90, i135 = p.i135;
+    const double ik = static_cast<double>(p.ik135) + p.ik45;
+    const bool six = s.frames == 6;
+    if (s.without90) {
+        if (static_cast<float>(i0 + i45 + i135) == 0.0f) return undefined();
+    } else if (static_cast<float>(i0 + i45 + i90 + i135) == 0.0f) {
+        const EllipsometricAngle n = noLight(s, p);
+        if (n.kind == AngleCase::CompensatorPlus) return fixedValue(static_cast<float>(kQuarterTurn));
+        if (n.kind == AngleCase::CompensatorMinus) return fixedValue(static_cast<float>(kThreeQuarterTurn));
+        return undefined();
+    }
+    // The first root argument above 0, each tested as a Single.
+    const auto positive = [](double g) { return static_cast<float>(g) > 0.0f; };
+    double g = 0.0;
+    bool regular = false;
+    if (!s.without90 && positive(i90 * i0)) {
+        g = i90 * i0;
+        regular = true;
+    } else if (positive((i135 + i45 - i0) * i0)) {
+        g = (i135 + i45 - i0) * i0;
+    } else if (!s.without90 && i90 > 0 && i135 + i45 - i90 > 0 && positive((i135 + i45 - i90) * i90)) {
+        g = (i135 + i45 - i90) * i90;
+    } else if (six && !s.without90 && positive((ik - i90) * i90)) {
+        g = (ik - i90) * i90;
+    } else if (six && positive((ik - i0) * i0)) {
+        g = (ik - i0) * i0;
+    } else {
+        return undefined();
+    }
+    float c = 0.0f;
+    cosineOf(i45 - i135, static_cast<float>(g), s.sign, c);
+    if (c > 1.0f || c < -1.0f) {
+        if (s.without90) return fixedValue(c > 1.0f ? 0.0 : kPi);
+        if (!regular) return undefined();
+        bool fixed = false;
+        double fixedDelta = 0.0;
+        if (!applyCorrection(p, s.sign, c, fixed, fixedDelta)) return undefined();
+        if (fixed) return fixedValue(fixedDelta);
+    }
+    EllipsometricAngle d = deltaOfCosine(c, p.chi);
+    if (d.kind == AngleCase::Value && !d.fixed) d.radians = static_cast<float>(d.radians);
+    return d;
 }
 
 std::uint32_t deltaColour(const EllipsometricAngle& d)

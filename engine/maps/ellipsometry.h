@@ -53,6 +53,7 @@ enum class AngleCase : std::uint8_t {
 struct EllipsometricAngle {
     AngleCase kind = AngleCase::Undefined;
     double radians = 0.0;
+    bool fixed = false;  // a fixed answer of a special case, not a computed value
 };
 
 // Psi of map 56 (the fixed answers black and white are the values 0 and 1.570796325).
@@ -65,6 +66,11 @@ std::uint32_t deltaColour(const EllipsometricAngle& delta);
 // Delta of the grey map 60 (six frames: 0 to 2π; four frames: 0 to π, chi not used) and its grey.
 EllipsometricAngle deltaGreyAngle(const EllipsometrySetup& s, const EllipsometryPixel& p);
 std::uint32_t deltaGreyColour(const EllipsometrySetup& s, const EllipsometricAngle& delta);
+
+// Delta as the value table gives it (0 to 2π): the colour map's rule with the table's own order of
+// root arguments, the correction only for the regular product, and no compensator colours
+// without the 90° frame.
+EllipsometricAngle deltaTableAngle(const EllipsometrySetup& s, const EllipsometryPixel& p);
 
 // Map 59: brightness from Psi, hue from Delta; grey at the Psi brightness where Delta is undefined.
 struct PsiDelta {
