@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/parallel.h"
+#include "engine/maps/ellipsometry.h"
 #include "engine/maps/intensity_parts.h"
 #include "engine/maps/map_pixels.h"
 #include "engine/maps/map_render.h"
@@ -106,7 +107,7 @@ FileBytes bmpFromRaster(const Raster& raster, const BmpResolution& res)
 bool hasMapWriter(int m)
 {
     return m == 0 || m == 1 || (m >= 3 && m <= 5) || (m >= 11 && m <= 14) || (m >= 19 && m <= 22) ||
-           m == 27 || (m >= 52 && m <= 55) || m == 58 || (m >= 61 && m <= 64);
+           m == 27 || (m >= 52 && m <= 64);
 }
 
 std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOptions& options,
@@ -182,6 +183,15 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
     case 64:
         fillRows(file, w, h, [&](std::size_t i) { return intensityPartFilePixel(mode, in, i); });
         break;
+    case 56:
+    case 57:
+    case 59:
+    case 60: {
+        const EllipsometrySetup setup = ellipsometrySetup(object, options);
+        const float add = object.ObjectBrightnessAddition;
+        fillRows(file, w, h, [&](std::size_t i) { return ellipsometryFilePixel(mode, setup, t, i, add); });
+        break;
+    }
     default:
         fillRows(file, w, h, [&](std::size_t i) { return stokesPixel(mode, in, i); });
         break;

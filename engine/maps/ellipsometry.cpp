@@ -165,6 +165,22 @@ EllipsometricAngle psiAngle(const EllipsometrySetup& s, const EllipsometryPixel&
     return psiOfRatio(static_cast<float>(1.0 - 2.0 * p.i0 / den));
 }
 
+EllipsometricAngle psiFileAngle(const EllipsometrySetup& s, const EllipsometryPixel& p)
+{
+    if (!s.without90) return psiAngle(s, p);
+    if (p.i0 == 0.0f && p.i45 == 0.0f && p.i135 == 0.0f) return {AngleCase::NoLight, 0.0};
+    double sum = static_cast<double>(p.i45) + p.i135;
+    if (static_cast<float>(sum) == 0.0f) {
+        if (s.frames != 6 || (p.ik45 == 0.0f && p.ik135 == 0.0f)) return undefined();
+        sum = static_cast<double>(p.ik45) + p.ik135;
+        if (sum == 0.0) return undefined();
+    }
+    const float r = static_cast<float>(1.0 - 2.0 * p.i0 / sum);
+    if (r == -1.0f) return fixedValue(kQuarterTurn);
+    if (r < -1.0f) return undefined();
+    return psiOfRatio(r);
+}
+
 std::uint32_t psiColour(const EllipsometricAngle& psi)
 {
     if (psi.kind == AngleCase::NoLight) return kDarkRed;
@@ -498,6 +514,13 @@ std::uint32_t hueWheel(float h, double s, double v)
 }
 
 bool isEllipsometryMode(int m) { return m == 56 || m == 57 || m == 59 || m == 60; }
+
+std::uint32_t ellipsometryFilePixel(int mode, const EllipsometrySetup& s, const PixelParameters& t, std::size_t i,
+                                    float addition)
+{
+    if (mode == 56) return psiColour(psiFileAngle(s, ellipsometryPixel(t, i, addition)));
+    return ellipsometryPixelColour(mode, s, t, i, addition);
+}
 
 std::uint32_t ellipsometryPixelColour(int mode, const EllipsometrySetup& s, const PixelParameters& t,
                                       std::size_t i, float addition)

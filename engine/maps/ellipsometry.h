@@ -59,6 +59,10 @@ struct EllipsometricAngle {
 // Psi of map 56 (the fixed answers black and white are the values 0 and 1.570796325).
 EllipsometricAngle psiAngle(const EllipsometrySetup& s, const EllipsometryPixel& p);
 std::uint32_t psiColour(const EllipsometricAngle& psi);
+// Psi as a saved map writes it: without the 90° frame the polarizer angle plays no part, and the
+// derived 90° intensity comes from the normalised ratio of I(45°) + I(135°) (or of the
+// compensator pair where that sum is 0).
+EllipsometricAngle psiFileAngle(const EllipsometrySetup& s, const EllipsometryPixel& p);
 
 // Delta of the colour map 57 (0 to 2π).
 EllipsometricAngle deltaAngle(const EllipsometrySetup& s, const EllipsometryPixel& p);
@@ -85,6 +89,9 @@ std::uint32_t psiDeltaColour(const PsiDelta& pd);
 // value v, each component rounded half to even.
 std::uint32_t hueWheel(float h, double s, double v);
 
+// Pixel i of maps 56, 57, 59, 60 as a saved map writes it.
+std::uint32_t ellipsometryFilePixel(int mode, const EllipsometrySetup& s, const PixelParameters& table,
+                                    std::size_t i, float addition);
 // Pixel i of maps 56, 57, 59, 60.
 std::uint32_t ellipsometryPixelColour(int mode, const EllipsometrySetup& s, const PixelParameters& table,
                                       std::size_t i, float addition);

@@ -183,7 +183,7 @@ TEST(MapImage, EqualsTheRasterOfEveryMode)
 TEST(MapImage, ModesWithoutWriterAndObjectsWithoutTableGiveNoFile)
 {
     ImageObject o = randomObject(3, 3, 6, 3);
-    for (int mode : {2, 6, 9, 26, 28, 42, 45, 50, 56, 57, 65})
+    for (int mode : {2, 6, 9, 26, 28, 42, 45, 50, -1, 65})
         EXPECT_FALSE(mapImageFile(o, {}, mode, {})) << mode;
     ImageObject none;
     EXPECT_FALSE(mapImageFile(none, {}, 1, {}));

@@ -80,6 +80,27 @@ TEST(Ellipsometry, PsiGreyAndItsSpecialCases)
     EXPECT_EQ(psiOf(kAt45, px(10, 0, 0, 0, 1, 0, 0), false, 6), white);
 }
 
+TEST(Ellipsometry, SavedPsiWithoutThe90FrameIgnoresTheAngle)
+{
+    const EllipsometrySetup s = ellipsometrySetup(0.3, true, 6);
+    const EllipsometryPixel p = px(50, 50, 0, 50);
+    EXPECT_EQ(rgbText(psiColour(psiAngle(s, p))), rgbText(rgb(49, 49, 49)));
+    EXPECT_EQ(rgbText(psiColour(psiFileAngle(s, p))), rgbText(rgb(128, 128, 128)));
+    struct Case {
+        EllipsometryPixel p;
+        std::uint32_t colour;
+    };
+    const Case cases[] = {
+        {px(100, 50, 0, 50), rgb(255, 255, 255)},     // ratio -1
+        {px(120, 50, 0, 50), rgb(0, 192, 192)},       // below -1
+        {px(0, 50, 0, 50), rgb(0, 0, 0)},             // ratio 1
+        {px(0, 0, 0, 0), rgb(128, 0, 0)},             // no light
+        {px(10, 0, 0, 0), rgb(0, 192, 192)},          // no 45°/135° light, none behind the compensator
+        {px(10, 0, 0, 0, 1, 10, 10), rgb(128, 128, 128)},  // the compensator pair stands in
+    };
+    for (const Case& c : cases) EXPECT_EQ(rgbText(psiColour(psiFileAngle(s, c.p))), rgbText(c.colour));
+}
+
 TEST(Ellipsometry, DeltaInColourAndGrey)
 {
     struct Case {
