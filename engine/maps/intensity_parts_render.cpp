@@ -6,39 +6,15 @@
 #include "engine/core/rounding.h"
 #include "engine/maps/family_render.h"
 #include "engine/maps/intensity_parts.h"
+#include "engine/maps/map_frame.h"
 #include "engine/maps/map_pixels.h"
 
 namespace sv {
 
 bool startFamilyMap(RenderResult& r, const ImageObject& object, int mode)
 {
-    // A result handed back for reuse keeps its pixel buffer, and nothing else of the drawing.
-    std::vector<std::uint32_t> pixels = std::move(r.raster.pixels);
-    MapScratch scratch = std::move(r.scratch);
-    r = RenderResult{};
-    r.scratch = std::move(scratch);
-    r.mode = mode;
-    r.maxBrightnessDeficit = object.ObjectBrightnessAddition;
-    r.zoom = object.ObjectZoom > 0 ? object.ObjectZoom : 1;
-    const PixelParameters& t = object.table;
-    if (t.empty() || t.width != object.ObjectWidth || t.height != object.ObjectHeight) {
-        r.status = MapStatus::NoTable;
-        return false;
-    }
-    r.raster.pixels = std::move(pixels);
-    r.raster.width = t.width;
-    r.raster.height = t.height;
-    r.raster.pixels.resize(static_cast<std::size_t>(t.width) * t.height);
-    if (object.ObjectMaxBrightness > -1) {
-        r.stretch = computeBrightnessStretch(object.ObjectMinBrightness, object.ObjectMaxBrightness);
-        r.intensityScale = {true, r.stretch->gain, r.stretch->offset};
-    } else {
-        r.intensityScale = {false, object.ObjectBrightnessGain, object.ObjectBrightnessOffset};
-    }
-    r.status = MapStatus::Drawn;
-    r.paintedLeft = r.paintedTop = 1;
-    r.paintedRight = t.width;
-    r.paintedBottom = t.height;
+    if (!mapdraw::startMap(object, mode, RenderSettings{}, r, true)) return false;
+    mapdraw::setPainted(r, 1, 1, r.raster.width, r.raster.height);
     return true;
 }
 
