@@ -14,7 +14,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::optional<double> leadingNumber(std::string_view text)
+std::optional<double> numberAtStart(std::string_view text)
 {
     // The number's characters with the blanks left out.
     std::string number;
@@ -64,9 +64,9 @@ void ПреобразоватьВЧисло(std::string_view text, double& angle
             std::string joined(text.substr(0, pos));
             joined.push_back('.');
             joined.append(text.substr(pos + 1));
-            v = leadingNumber(joined);
+            v = numberAtStart(joined);
         } else if (text[pos] == '.') {
-            v = leadingNumber(text);
+            v = numberAtStart(text);
         } else {
             continue;
         }

@@ -10,7 +10,7 @@ namespace sv {
 // as the only decimal point and an optional exponent (E or D); reading stops at the first
 // character that cannot continue the number. A text that starts with no number gives 0; a number
 // beyond double precision gives none.
-std::optional<double> leadingNumber(std::string_view text);
+std::optional<double> numberAtStart(std::string_view text);
 
 // Stores the number of `scratchText` into `angle` at every separator it holds: at a comma the
 // number read from the text before it joined by "." to the text after it, at a point the number

@@ -237,7 +237,16 @@ void DisplayModeMenus::runDisplayModeCommand(QAction* own)
         main_.menuitem_SaveAs->setEnabled(*plan.saveEnabled);
 }
 
-void DisplayModeMenus::askPolarizerAngle() { FormPolarAngle::askFor(main_); }
+void DisplayModeMenus::askPolarizerAngle()
+{
+    if (main_.showPolarAngleDialog) {
+        main_.showPolarAngleDialog();
+        return;
+    }
+    FormPolarAngle dialog(main_.session(), nullptr);
+    modal::run(&dialog);
+    if (modal::nonBlocking()) dialog.close();
+}
 
 bool DisplayModeMenus::guardedRedraw(int frames)
 {

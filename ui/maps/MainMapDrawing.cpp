@@ -7,7 +7,7 @@
 
 #include "engine/maps/ellipsometry.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/pixelinfo/FormPolarAngle.h"
+#include "ui/maps/DisplayModeMenus.h"
 #include "ui/result/FormChildResult.h"
 
 MainMapDrawing& MainMapDrawing::of(MDIForm1& main)
@@ -38,7 +38,7 @@ void MainMapDrawing::drawObject(int n)
     // thread, before the drawing starts.
     if (sv::isEllipsometryMode(s.DisplayMode) && o.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet &&
         n == s.CurrentObject)
-        FormPolarAngle::askFor(main_);
+        if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->askPolarizerAngle();
 
     // The blink timer stays still while a map is drawn.
     const bool blinking = main_.Timer2 && main_.Timer2->isActive();

@@ -27,7 +27,7 @@ TEST(PolarizerAngleText, UnreadableNumberKeepsTheLastStore)
     double angle = 1001;
     ПреобразоватьВЧисло("1e999,5", angle);
     EXPECT_EQ(angle, 1001);
-    EXPECT_EQ(leadingNumber(" - 1 2 . 5 x"), -12.5);
+    EXPECT_EQ(numberAtStart(" - 1 2 . 5 x"), -12.5);
 }
 
 }  // namespace

@@ -70,14 +70,12 @@ TEST_F(EllipsometryWindow, UnsetAngleIsAskedOnceBeforeTheDrawing)
 
 TEST_F(EllipsometryWindow, PolarAngleWindowStoresAQuarterTurnForAnUnsetAngle)
 {
-    sv::ImageObject& o = w->session().current();
-    {
-        FormPolarAngle dialog(nullptr, &o);
-        EXPECT_EQ(o.ObjectPolarizerAngle, 0.7853981625);
-    }
-    o.ObjectPolarizerAngle = -0.3;
-    FormPolarAngle again(nullptr, &o);
-    EXPECT_EQ(o.ObjectPolarizerAngle, -0.3);
+    // Without the test hook the real window opens, and stores the preset for the unset angle.
+    sv::Session& s = w->session();
+    s.DisplayMode = 59;
+    MainMapDrawing::of(*w).drawObject(s.CurrentObject);
+    EXPECT_EQ(s.current().ObjectPolarizerAngle, 0.7853981625);
+    EXPECT_EQ(label1(), QStringLiteral("Угол отношения коэффициентов отражения |Rp/Rs|"));
 }
 
 TEST_F(EllipsometryWindow, EachRedrawShowsTheCurrentModesFigure)
