@@ -1,36 +1,13 @@
 // Rendering the main map families for a 2048 x 2048 object.
 #include <benchmark/benchmark.h>
 
-#include <random>
-
+#include "bench/big_object.h"
 #include "engine/core/parallel.h"
 #include "engine/maps/map_render.h"
 
 namespace {
 
-const sv::ImageObject& bigObject(int frames)
-{
-    static sv::ImageObject objects[2];
-    sv::ImageObject& o = objects[frames == 6 ? 1 : 0];
-    if (o.table.empty()) {
-        const int n = 2048;
-        o.ObjectWidth = n;
-        o.ObjectHeight = n;
-        o.ObjectFrameCount = static_cast<std::int16_t>(frames);
-        o.ObjectZoom = 2;
-        o.table.reset(n, n);
-        std::mt19937 gen(5);
-        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-        for (auto& plane : o.table.planes)
-            for (float& v : plane) v = unit(gen);
-        for (int k : {sv::PlaneMeanIntensity, sv::PlaneI0, sv::PlaneI45, sv::PlaneI90, sv::PlaneI135,
-                      sv::PlaneIk45, sv::PlaneIk135})
-            for (float& v : o.table.planes[k - 1]) v *= 255.0f;
-        for (float& v : o.table.planes[sv::PlaneAzimuth - 1]) v = v * 3.14159f - 1.5707f;
-        for (float& v : o.table.planes[sv::PlaneClipping - 1]) v = v < 0.9f ? 0.0f : 1.0f;
-    }
-    return o;
-}
+using sv::bench::bigObject;
 
 void renderMode(benchmark::State& state, int mode, int frames)
 {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 namespace sv {
@@ -82,6 +83,38 @@ std::string formatFixedPattern(double value, int decimals, char separator)
     return assemble(value, digits, integerDigits, separator);
 }
 
+void appendFixedPattern(std::string& out, double value, int decimals, char separator)
+{
+    static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0, 1000000.0};
+    const double magnitude = std::fabs(value);
+    if (decimals >= 0 && decimals <= 6 && magnitude < 1e12) {
+        const double s = magnitude * kScale[decimals];
+        const double whole = std::floor(s);
+        const double fraction = s - whole;
+        // Rounding the number to 15 significant digits first moves s by far less than this margin,
+        // so outside it the half-away-from-zero rounding of s itself gives the same digits.
+        const double margin = 1e-12 * (s > 1.0 ? s : 1.0);
+        if (std::fabs(fraction - 0.5) > margin) {
+            std::uint64_t n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+            char digits[32];
+            int count = 0;
+            do {
+                digits[count++] = static_cast<char>('0' + n % 10);
+                n /= 10;
+            } while (n > 0 || count <= decimals);
+            bool nonZero = false;
+            for (int i = 0; i < count; ++i) nonZero = nonZero || digits[i] != '0';
+            if (std::signbit(value) && nonZero) out += '-';
+            for (int i = count - 1; i >= 0; --i) {
+                out += digits[i];
+                if (i == decimals && decimals > 0) out += separator;
+            }
+            return;
+        }
+    }
+    out += formatFixedPattern(value, decimals, separator);
+}
+
 std::string formatOptionalDecimals(double value, int decimals, char separator)
 {
     if (!std::isfinite(value)) return formatFixedPattern(value, 0, separator);
@@ -89,6 +122,23 @@ std::string formatOptionalDecimals(double value, int decimals, char separator)
     std::string digits = roundedDigits(value, decimals < 0 ? 0 : decimals, integerDigits);
     while (digits.size() > integerDigits && digits.back() == '0') digits.pop_back();
     return assemble(value, digits, integerDigits, separator);
+}
+
+}  // namespace sv
+
+namespace sv {
+
+std::string formatGeneral(double value, int significant, char separator)
+{
+    if (!std::isfinite(value)) return "0";
+    if (value == 0.0) return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", significant - 1, value);
+    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    int decimals = significant - 1 - exponent;
+    if (decimals < 0) decimals = 0;
+    if (decimals > 60) decimals = 60;
+    return formatOptionalDecimals(value, decimals, separator);
 }
 
 }  // namespace sv

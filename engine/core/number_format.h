@@ -9,8 +9,19 @@ namespace sv {
 // Pattern "0.000…" with `decimals` decimals: formatFixedPattern(0.12345, 4, ',') == "0,1235".
 std::string formatFixedPattern(double value, int decimals, char separator);
 
+// The same text appended to `out`, without the intermediate strings for the ordinary numbers
+// (tables of millions of cells); numbers near a rounding half take the exact path above.
+void appendFixedPattern(std::string& out, double value, int decimals, char separator);
+
 // Pattern "0.#…": at most `decimals` decimals, trailing zeros dropped, no separator when nothing
 // is left after it: formatOptionalDecimals(0.30000001, 1, '.') == "0.3", (2.0, 1) == "2".
 std::string formatOptionalDecimals(double value, int decimals, char separator);
 
+}  // namespace sv
+
+namespace sv {
+// The general number-to-text form: `significant` significant digits (7 for single, 15 for double
+// precision), trailing zeros dropped, never an exponent: formatGeneral(0.00001, 7, '.') ==
+// "0.00001", formatGeneral(0.52359879, 7, ',') == "0,5235988".
+std::string formatGeneral(double value, int significant, char separator);
 }  // namespace sv

@@ -8,6 +8,7 @@
 
 #include "engine/core/parallel.h"
 #include "engine/maps/derived_planes.h"
+#include "engine/maps/map_pixels.h"
 
 namespace sv {
 
@@ -128,13 +129,6 @@ void setPainted(RenderResult& r, int left, int top, int right, int bottom)
         r.paintedLeft = r.paintedTop = 1;
         r.paintedRight = r.paintedBottom = 0;
     }
-}
-
-std::uint32_t markOverRange(const MapFrame& f, float plane6, std::uint32_t colour)
-{
-    if (!f.options.MarkOverRangePoints) return colour;
-    return overRangeColour(clippingCodeOf(plane6), f.options.OverRangeMinFrames, f.frames, colour)
-        .colour;
 }
 
 LabelWrite caption(MapLabel l, std::string text) { return {l, std::move(text), std::nullopt}; }
@@ -324,14 +318,10 @@ static void renderIntensityMapInto(RenderResult& r, const ImageObject& object, c
     if (!startMap(object, 1, settings, r, true)) return;
     r.scale = MapScale::Intensity;
     const MapFrame f = frameOf(object, options, r);
-    const float* a0p = f.plane(PlaneMeanIntensity);
-    const float* clp = f.plane(PlaneClipping);
+    const MapPixelInputs in = mapPixelInputs(object, options, f.scale);
     forRows(1, f.height, [&](int y) {
         std::uint32_t* out = r.raster.row(y);
-        for (int x = 1; x <= f.width; ++x) {
-            const std::size_t i = f.index(x, y);
-            out[x - 1] = markOverRange(f, clp[i], grey(intensityGrey(a0p[i], f.scale)));
-        }
+        for (int x = 1; x <= f.width; ++x) out[x - 1] = intensityPixel(in, f.index(x, y));
     }, settings.rowsDone);
     setPainted(r, 1, 1, f.width, f.height);
     return;
@@ -404,28 +394,10 @@ static void renderBrightnessChangeMapInto(RenderResult& r, const ImageObject& ob
     if (mode != 3 && mode != 4 && mode != 5) mode = 3;
     if (!startMap(object, mode, settings, r, true)) return;
     const MapFrame f = frameOf(object, options, r);
-    const float* i0 = f.plane(PlaneI0);
-    const float* i45 = f.plane(PlaneI45);
-    const float* i90 = f.plane(PlaneI90);
-    const float* i135 = f.plane(PlaneI135);
-    const float* clp = f.plane(PlaneClipping);
-    const float* dp = f.plane(PlaneBrightnessDeficit);
-    // The deficit map shows the object's own brightness addition as white.
-    const float k = f.addition != 0.0f ? 255.0f / f.addition : 1.0f;
+    const MapPixelInputs in = mapPixelInputs(object, options, f.scale);
     forRows(1, f.height, [&](int y) {
         std::uint32_t* out = r.raster.row(y);
-        for (int x = 1; x <= f.width; ++x) {
-            const std::size_t i = f.index(x, y);
-            if (mode == 5) {
-                out[x - 1] = brightnessDeficitColour(dp[i], k);
-                continue;
-            }
-            const float a = i0[i] + i90[i];
-            const float b = i45[i] + i135[i];
-            const std::uint32_t c = mode == 3 ? brightnessChangeColour(a, b)
-                                              : relativeBrightnessChangeColour(relativeBrightnessChange(a, b));
-            out[x - 1] = markOverRange(f, clp[i], c);
-        }
+        for (int x = 1; x <= f.width; ++x) out[x - 1] = brightnessChangePixel(mode, in, f.index(x, y));
     }, settings.rowsDone);
     setPainted(r, 1, 1, f.width, f.height);
 
@@ -526,20 +498,10 @@ static void renderDegreeMapInto(RenderResult& r, const ImageObject& object, cons
     if (mode < 11 || mode > 14) mode = 11;
     if (!startMap(object, mode, settings, r, true)) return;
     const MapFrame f = frameOf(object, options, r);
-    const int plane = mode == 11 ? PlaneDolp
-                      : mode == 12 ? PlaneDop
-                      : mode == 13 ? PlaneDocp
-                                   : PlaneCompensatorTransmission;
-    const float* xp = f.plane(plane);
-    const float* clp = f.plane(PlaneClipping);
-    const bool overRange = mode != 14;
+    const MapPixelInputs in = mapPixelInputs(object, options, f.scale);
     forRows(1, f.height, [&](int y) {
         std::uint32_t* out = r.raster.row(y);
-        for (int x = 1; x <= f.width; ++x) {
-            const std::size_t i = f.index(x, y);
-            const std::uint32_t c = degreeColour(mode, xp[i]);
-            out[x - 1] = overRange ? markOverRange(f, clp[i], c) : c;
-        }
+        for (int x = 1; x <= f.width; ++x) out[x - 1] = degreePixel(mode, in, f.index(x, y));
     }, settings.rowsDone);
     setPainted(r, 1, 1, f.width, f.height);
     if (mode == 14) {
@@ -620,48 +582,10 @@ static void renderStokesMapInto(RenderResult& r, const ImageObject& object, cons
     if (mode != 19 && mode != 20 && mode != 21 && mode != 22 && mode != 27) mode = 19;
     if (!startMap(object, mode, settings, r, true)) return;
     const MapFrame f = frameOf(object, options, r);
-    const float* a0 = f.plane(PlaneMeanIntensity);
-    const float* ep = f.plane(PlaneEllipticity);
-    const float* az = f.plane(PlaneAzimuth);
-    const float* clp = f.plane(PlaneClipping);
-    const float* i0 = f.plane(PlaneI0);
-    const float* i45 = f.plane(PlaneI45);
-    const float* i90 = f.plane(PlaneI90);
-    const float* i135 = f.plane(PlaneI135);
-    const float* a2 = f.plane(PlaneA2);
-    const float* b2 = f.plane(PlaneB2);
-    const float* half = f.plane(PlaneCompensatorHalfDifference);
-    const float* docp = f.plane(PlaneDocp);
-    const float* ik45 = f.plane(PlaneIk45);
-    const float* ik135 = f.plane(PlaneIk135);
-    const bool sixFrames = f.frames == 6;
+    const MapPixelInputs in = mapPixelInputs(object, options, f.scale);
     forRows(1, f.height, [&](int y) {
         std::uint32_t* out = r.raster.row(y);
-        for (int x = 1; x <= f.width; ++x) {
-            const std::size_t i = f.index(x, y);
-            std::uint32_t c;
-            if (mode == 19) {
-                const int blue = sixFrames ? stokesComponent(half[i], f.scale) : 128;
-                c = rgb(stokesComponent(a2[i], f.scale), stokesComponent(b2[i], f.scale), blue);
-            } else if (mode == 27) {
-                c = amplitudeRatioColour(a0[i], ik45[i], ik135[i], ep[i], az[i]);
-            } else {
-                float u, s;
-                if (mode == 20) {
-                    u = b2[i];
-                    s = (i45[i] + i135[i]) / 2.0f + f.addition;
-                } else if (mode == 21) {
-                    u = a2[i];
-                    s = (i0[i] + i90[i]) / 2.0f + f.addition;
-                } else {
-                    u = half[i];
-                    s = (ik45[i] + ik135[i]) / 2.0f + f.addition;
-                }
-                const std::optional<float> n = stokesFraction(mode, u, s, half[i], docp[i]);
-                c = markOverRange(f, clp[i], n ? stokesColour(*n) : rgb(0, 0, 0));
-            }
-            out[x - 1] = c;
-        }
+        for (int x = 1; x <= f.width; ++x) out[x - 1] = stokesPixel(mode, in, f.index(x, y));
     }, settings.rowsDone);
     setPainted(r, 1, 1, f.width, f.height);
     if (mode == 19) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "engine/core/number_format.h"
 
 namespace sv {
@@ -35,3 +38,21 @@ TEST(NumberFormat, OptionalDecimals)
 
 }  // namespace
 }  // namespace sv
+
+// The appending form writes exactly what the pattern writes, near-halves and signs included.
+TEST(NumberFormat, AppendedFixedPatternEqualsThePattern)
+{
+    std::vector<double> values = {0.0, -0.0, 0.15, -0.15, 0.0005, 0.0015f, 2.675, 1.5708, -1.00049999, 0.99995,
+                                   9.9995, 127.5, -127.45, 1e11 + 0.5, 123456789.125, 1e13, -2.5e-7, 0.45};
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<double> unit(-1000.0, 1000.0);
+    for (int i = 0; i < 20000; ++i) values.push_back(unit(gen));
+    for (int i = 0; i < 2000; ++i) values.push_back(static_cast<float>(unit(gen)));  // single-precision cells
+    for (int i = -2000; i <= 2000; ++i) values.push_back(i / 2000.0 + 0.00005);  // halves of 4 decimals
+    for (double v : values)
+        for (int d = 0; d <= 4; ++d) {
+            std::string s = "x";
+            sv::appendFixedPattern(s, v, d, ',');
+            ASSERT_EQ(s, "x" + sv::formatFixedPattern(v, d, ',')) << v << " " << d;
+        }
+}

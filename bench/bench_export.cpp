@@ -1,0 +1,128 @@
+// Saving maps, tables and polarimetric files of a 2048 x 2048 object, each from a fresh call that
+// builds the file in memory and (for the bitmaps) writes it atomically, against one plain write
+// of the same bytes with the same flush in the same folder.
+#include <benchmark/benchmark.h>
+
+#include "bench/big_object.h"
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/app/text_file.h"
+#include "engine/export/map_image.h"
+#include "engine/export/ppmi_file.h"
+#include "engine/export/value_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using sv::bench::bigObject;
+
+fs::path benchFolder()
+{
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("stokesview-bench-export-" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+void mapToFile(benchmark::State& state, int mode, bool mark)
+{
+    const sv::ImageObject& o = bigObject(4);
+    sv::DisplayOptions options;
+    options.MarkOverRangePoints = mark;
+    const fs::path path = benchFolder() / "map.bmp";
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::optional<sv::FileBytes> file = sv::mapImageFile(o, options, mode, {});
+        if (!sv::writeFileAtomically(path, sv::bytesOf(*file)).ok()) state.SkipWithError("write failed");
+        bytes = file->size();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void BM_bmp_intensity_to_file(benchmark::State& s) { mapToFile(s, 1, true); }
+
+// The bitmap of the intensity map built in memory only: what the file write adds is the rest.
+void BM_bmp_intensity_in_memory(benchmark::State& state)
+{
+    const sv::ImageObject& o = bigObject(4);
+    sv::DisplayOptions options;
+    options.MarkOverRangePoints = true;
+    for (auto _ : state) {
+        const std::optional<sv::FileBytes> file = sv::mapImageFile(o, options, 1, {});
+        benchmark::DoNotOptimize(file->data());
+    }
+}
+void BM_bmp_composite_to_file(benchmark::State& s) { mapToFile(s, 0, true); }
+
+// The reference: the same number of bytes written once with fwrite, flushed and synced as the
+// atomic writer does.
+void BM_fwrite_same_bytes(benchmark::State& state)
+{
+    const sv::ImageObject& o = bigObject(4);
+    const std::string bytes(sv::bytesOf(*sv::mapImageFile(o, {}, 1, {})));
+    const fs::path path = benchFolder() / "plain.bmp";
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fflush(f);
+        ::fsync(fileno(f));
+        std::fclose(f);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+// The atomic write alone (new file, flush, rename over the old one), for the share of the save.
+void BM_atomic_write_same_bytes(benchmark::State& state)
+{
+    const std::string bytes(sv::bytesOf(*sv::mapImageFile(bigObject(4), {}, 1, {})));
+    const fs::path path = benchFolder() / "atomic.bmp";
+    for (auto _ : state)
+        if (!sv::writeFileAtomically(path, bytes).ok()) state.SkipWithError("write failed");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void tableText(benchmark::State& state, int mode, int frames)
+{
+    const sv::ImageObject& o = bigObject(frames);
+    const sv::TableRect rect{1, 1, o.ObjectWidth, o.ObjectHeight};
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::optional<std::string> table = sv::valueTable(o, mode, rect, {});
+        bytes = table->size();
+        benchmark::DoNotOptimize(table->data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void BM_csv_degree_of_linear_polarization(benchmark::State& s) { tableText(s, 11, 4); }
+void BM_csv_phase_difference_four_frames(benchmark::State& s) { tableText(s, 26, 4); }
+void BM_csv_phase_difference_six_frames(benchmark::State& s) { tableText(s, 26, 6); }
+
+void BM_ppmi_six_frames(benchmark::State& state)
+{
+    const sv::ImageObject& o = bigObject(6);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string file = sv::ppmiFile(o, {});
+        bytes = file.size();
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+BENCHMARK(BM_bmp_intensity_to_file)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_bmp_intensity_in_memory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_bmp_composite_to_file)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_fwrite_same_bytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_atomic_write_same_bytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_csv_degree_of_linear_polarization)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_csv_phase_difference_four_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_csv_phase_difference_six_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ppmi_six_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "engine/app/text_file.h"
+#include "engine/export/map_image.h"
+#include "engine/export/ppmi_file.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/export/ExportCommands.h"
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+
+struct ExportFixture : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<MDIForm1> w;
+    ExportCommands* c = nullptr;
+    QStringList dialogs;       // title of every save dialog shown
+    QStringList initialPaths;  // its initial folder or file
+    QString answer;            // the file the dialog returns ("" = cancel)
+    QStringList questions;
+    bool yes = true;
+    QStringList errors;
+
+    void SetUp() override
+    {
+        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
+        w->exitHook = [] {};
+        w->showTipsAtStartupEnabled = false;
+        w->MDIForm_Load();
+        c = w->findChild<ExportCommands*>(QStringLiteral("ExportCommands"));
+        ASSERT_NE(c, nullptr);
+        c->askFileName = [this](const QString& title, const QString& initial, const QString&) {
+            dialogs << title;
+            initialPaths << initial;
+            return answer;
+        };
+        c->askYesNo = [this](const QString& text, const QString&) {
+            questions << text;
+            return yes;
+        };
+        c->showError = [this](const QString& text) { errors << text; };
+        sv::ImageObject& o = w->session().current();
+        o.ObjectWidth = 5;
+        o.ObjectHeight = 3;
+        o.ObjectFrameCount = 4;
+        o.table.reset(5, 3);
+        for (int y = 1; y <= 3; ++y)
+            for (int x = 1; x <= 5; ++x) {
+                o.table.at(x, y, sv::PlaneMeanIntensity) = 40.0f * x + y;
+                o.table.at(x, y, sv::PlaneI0) = 10.0f * x;
+                o.table.at(x, y, sv::PlaneDolp) = 0.1f * x;
+            }
+        w->session().DisplayMode = 1;
+    }
+    QString path(const char* name) const { return QDir(dir.path()).filePath(QString::fromUtf8(name)); }
+};
+
+TEST_F(ExportFixture, MapIsSavedInItsOwnColoursAndTheFolderIsKept)
+{
+    answer = path("map.bmp");
+    c->menuitem_SaveAs_Click();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("Сохранить изображение")});
+    const sv::Session& s = w->session();
+    EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 1, sv::bmpResolution(s))))));
+    EXPECT_EQ(c->SavePath, dir.path() + QLatin1Char('/'));
+    // The next dialog opens in that folder.
+    answer.clear();
+    c->menuitem_SaveAsPPMI_Click();
+    EXPECT_EQ(initialPaths.last(), dir.path() + QLatin1Char('/'));
+}
+
+TEST_F(ExportFixture, CancelWritesNothing)
+{
+    answer.clear();
+    c->menuitem_SaveAs_Click();
+    c->menuitem_SaveTablesAs_Click();
+    c->menuitem_SaveAsPPMI_Click();
+    EXPECT_EQ(dialogs.size(), 3);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.bmp", "*.csv", "*.ppmi"}, QDir::Files).isEmpty());
+}
+
+TEST_F(ExportFixture, MapWithoutWriterWritesNoFileAndSaysSo)
+{
+    w->session().DisplayMode = 26;
+    answer = path("phase.bmp");
+    c->menuitem_SaveAs_Click();
+    EXPECT_FALSE(QFile::exists(answer));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("phase.bmp")));
+}
+
+TEST_F(ExportFixture, TableOfThePointOrOfTheSelection)
+{
+    sv::ImageObject& o = w->session().current();
+    o.ObjectSelectionKind = sv::SelectionPoint;
+    o.ObjectPointX = 2;
+    o.ObjectPointY = 3;
+    o.ObjectCornerX = 2;
+    o.ObjectCornerY = 3;
+    w->session().setDecimalSeparator(',');
+    answer = path("t.csv");
+    yes = false;
+    c->menuitem_SaveTablesAs_Click();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_TRUE(dialogs.isEmpty());  // No ends the command
+    yes = true;
+    c->menuitem_SaveTablesAs_Click();
+    EXPECT_EQ(readAll(answer), QByteArray("166,00\r\n"));  // 2 x (83 + 0)
+    EXPECT_EQ(dialogs.last(), QStringLiteral("Сохранить таблицу значений интенсивности"));
+    // A rectangle dragged from lower right to upper left.
+    o.ObjectSelectionKind = sv::SelectionRectangle;
+    o.ObjectPointX = 5;
+    o.ObjectPointY = 2;
+    o.ObjectCornerX = 4;
+    o.ObjectCornerY = 1;
+    w->session().DisplayMode = 11;
+    answer = path("dolp.csv");
+    c->menuitem_SaveTablesAs_Click();
+    EXPECT_EQ(readAll(answer), QByteArray("0,400;0,500\r\n0,400;0,500\r\n"));
+    EXPECT_EQ(dialogs.last(), QStringLiteral("Сохранить таблицу значений степени линейной поляризации из выделения"));
+    EXPECT_TRUE(initialPaths.last().endsWith(QStringLiteral("Степени линейной поляризации")));
+    EXPECT_EQ(o.ObjectPointX, 4);
+    EXPECT_EQ(o.ObjectCornerX, 5);
+}
+
+TEST_F(ExportFixture, PolarimetricFileIsSaved)
+{
+    answer = path("o.ppmi");
+    c->menuitem_SaveAsPPMI_Click();
+    EXPECT_EQ(readAll(answer), bytes(sv::ppmiFile(w->session().current(), sv::bmpResolution(w->session()))));
+}
+
+// A folder nobody may write to, the owner included; false when the system does not allow it.
+bool lockFolder(const QString& folder, bool lock)
+{
+    const std::string p = folder.toStdString();
+    if (!lock) {
+        [[maybe_unused]] const int r = std::system(("chattr -i '" + p + "' 2>/dev/null").c_str());
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return true;
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    if (!sv::isFolderWritable(p)) return true;
+    // The superuser writes through permissions; the immutable flag stops it too.
+    [[maybe_unused]] const int r = std::system(("chattr +i '" + p + "' 2>/dev/null").c_str());
+    return !sv::isFolderWritable(p);
+}
+
+TEST_F(ExportFixture, ReadOnlyFolderKeepsTheOldFileAndSaysSo)
+{
+    const QString folder = path("locked");
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(QStringLiteral("map.bmp"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old contents");
+    }
+    if (!lockFolder(folder, true)) {
+        lockFolder(folder, false);
+        GTEST_SKIP() << "cannot make a folder read-only here";
+    }
+    answer = target;
+    c->menuitem_SaveAs_Click();
+    lockFolder(folder, false);
+    EXPECT_EQ(readAll(target), QByteArray("old contents"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("map.bmp")));
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Не удалось сохранить файл")));
+    EXPECT_EQ(c->SavePath, target);  // the folder is not taken over after a failure
+}
+
+}  // namespace

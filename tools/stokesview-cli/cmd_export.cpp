@@ -1,0 +1,85 @@
+// stokesview-cli export: the map of a mode as a bitmap, its values over a rectangle as a table and
+// the object as a polarimetric image file, through the functions the File menu uses.
+#include <cstdio>
+#include <iostream>
+
+#include "engine/export/map_image.h"
+#include "engine/export/ppmi_file.h"
+#include "engine/export/value_table.h"
+#include "engine/maps/map_render.h"
+#include "tools/stokesview-cli/cli.h"
+
+namespace {
+
+using namespace sv;
+using namespace sv::cli;
+
+int runExport(Args& args)
+{
+    if (args.empty() || args[0] == "--help") {
+        std::cout << "usage: stokesview-cli export FRAME0 --mode N [--rect X1,Y1,X2,Y2] [--render]\n"
+                     "       [--raw-stokes] [--mark] [--k45 F --k135 F] [--rule R] [--addition A]\n"
+                     "       [--out DIR] [--threads N] [--decimal C]\n"
+                     "Writes DIR/map.bmp, DIR/table.csv (when the mode has a table) and DIR/object.ppmi.\n"
+                     "--render writes the screen's raster as DIR/render.bmp as well.\n";
+        return args.empty() ? 1 : 0;
+    }
+    auto common = takeCommon(args);
+    if (!common) return error(common.error());
+    auto frames = takeFrameSet(args);
+    if (!frames) return error(frames.error());
+    auto mode = takeInt(args, "--mode");
+    if (!mode) return error(mode.error());
+    const std::optional<std::string> rectText = takeOption(args, "--rect");
+    const bool render = takeFlag(args, "--render");
+    const bool raw = takeFlag(args, "--raw-stokes");
+    const bool mark = takeFlag(args, "--mark");
+    if (const std::string rest = leftover(args, 0); !rest.empty()) return error(rest);
+
+    Session session;
+    session.resetToStartup();
+    session.setDecimalSeparator(common->decimal);
+    session.options.MarkOverRangePoints = mark;
+    if (auto r = loadFrameSet(session, *frames); !r) return error(r.error());
+    ImageObject& object = session.current();
+    const int m = mode->value_or(0);
+    const BmpResolution res = bmpResolution(session);
+
+    TableRect rect{1, 1, object.ObjectWidth, object.ObjectHeight};
+    if (rectText) {
+        if (std::sscanf(rectText->c_str(), "%d,%d,%d,%d", &rect.x1, &rect.y1, &rect.x2, &rect.y2) != 4)
+            return error("--rect expects X1,Y1,X2,Y2");
+        object.ObjectPointX = rect.x1;
+        object.ObjectPointY = rect.y1;
+        object.ObjectCornerX = rect.x2;
+        object.ObjectCornerY = rect.y2;
+        rect = clampSelection(object);
+    }
+
+    const auto out = [&](const char* name) { return common->out / name; };
+    if (const std::optional<FileBytes> bmp = mapImageFile(object, session.options, m, res)) {
+        if (auto r = writeOutput(out("map.bmp"), std::string(bytesOf(*bmp))); !r) return error(r.error());
+    } else {
+        std::cerr << "mode " << m << " has no map image writer: map.bmp not written\n";
+    }
+    if (render) {
+        const RenderResult map = renderMainMap(object, session.options, m);
+        if (map.raster.empty()) return error("mode " + std::to_string(m) + " draws no raster");
+        if (auto r = writeOutput(out("render.bmp"), std::string(bytesOf(bmpFromRaster(map.raster, res)))); !r) return error(r.error());
+    }
+    ValueTableOptions options;
+    options.separator = session.DecimalSeparator;
+    options.normalise = !raw;
+    if (const std::optional<std::string> table = valueTable(object, m, rect, options)) {
+        if (auto r = writeOutput(out("table.csv"), *table); !r) return error(r.error());
+    } else {
+        std::cerr << "mode " << m << " has no value table: table.csv not written\n";
+    }
+    if (auto r = writeOutput(out("object.ppmi"), ppmiFile(object, res)); !r) return error(r.error());
+    return 0;
+}
+
+const CliCommand kExport{"export", "saves the map as a bitmap, its values as a table and the object as .ppmi",
+                         runExport};
+
+}  // namespace
