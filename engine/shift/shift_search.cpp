@@ -71,6 +71,9 @@ FourFrameMeasures TrialMeasurer::four(const std::array<int, 6>& dx, const std::a
     if (f_.empty()) return m;
     const int rows = f_.bottom - f_.top + 1;
     std::array<const float*, 4> col{};
+    // Measure A is carried as a whole number in a double: the running total is rounded after
+    // every pixel, and keeping it out of the integer unit shortens that per-pixel chain.
+    double sumA = 0.0;
     for (int x = f_.left; x <= f_.right; ++x) {
         for (std::size_t k = 0; k < 4; ++k) {
             const Window& w = w_[k];
@@ -80,28 +83,32 @@ FourFrameMeasures TrialMeasurer::four(const std::array<int, 6>& dx, const std::a
         for (int j = 0; j < rows; ++j) {
             const float I0 = col[0][j], I45 = col[1][j], I90 = col[2][j], I135 = col[3][j];
             const double term = std::fabs(static_cast<double>(I90) + I0 - I45 - I135);
-            m.sumA = static_cast<std::int32_t>(roundHalfEven(term + m.sumA));
+            sumA = roundHalfEven(term + sumA);
             const float S0 = static_cast<float>((static_cast<double>(I90) + I0 + I45 + I135) / 2.0);
             if (S0 > 0.0f) {
                 const float S1 = static_cast<float>(static_cast<double>(I0) - I90);
                 const float S2 = static_cast<float>(static_cast<double>(I45) - I135);
-                const float dolp = static_cast<float>(
-                    std::sqrt(static_cast<double>(S2) * S2 + static_cast<double>(S1) * S1) / S0);
-                if (dolp > 1.0f) m.excess = static_cast<float>(static_cast<double>(dolp) + m.excess - 1.0);
-            } else if (combsOnlyWhereLit) {
-                continue;
+                const double q = static_cast<double>(S2) * S2 + static_cast<double>(S1) * S1;
+                // A degree well below 1 needs no root: most pixels of a real fragment.
+                if (q > 0.99 * static_cast<double>(S0) * S0) {
+                    const float dolp = static_cast<float>(std::sqrt(q) / S0);
+                    if (dolp > 1.0f) m.excess = static_cast<float>(static_cast<double>(dolp) + m.excess - 1.0);
+                }
             }
-            if (I0 > I45 && I90 > I45 && I90 > I135 && I0 > I135) {
-                const bool dark = I45 <= 0.0f && I135 <= 0.0f &&
-                                  static_cast<float>(static_cast<double>(I90) + I0) <= 5.0f;
-                if (!dark) ++m.comb1;
-            } else if (I0 < I45 && I0 < I135 && I90 < I45 && I90 < I135) {
-                const bool dark = I0 <= 0.0f && I90 <= 0.0f &&
-                                  static_cast<float>(static_cast<double>(I135) + I45) <= 5.0f;
-                if (!dark) ++m.comb2;
-            }
+            // Comb pixels, counted without branches: on a textured fragment the tests fall either
+            // way at random.
+            const bool first = (I0 > I45) & (I90 > I45) & (I90 > I135) & (I0 > I135);
+            const bool dark1 = (I45 <= 0.0f) & (I135 <= 0.0f) &
+                               (static_cast<float>(static_cast<double>(I90) + I0) <= 5.0f);
+            const bool second = !first & (I0 < I45) & (I0 < I135) & (I90 < I45) & (I90 < I135);
+            const bool dark2 = (I0 <= 0.0f) & (I90 <= 0.0f) &
+                               (static_cast<float>(static_cast<double>(I135) + I45) <= 5.0f);
+            const bool counted = !combsOnlyWhereLit | (S0 > 0.0f);
+            m.comb1 += static_cast<int>(first & !dark1 & counted);
+            m.comb2 += static_cast<int>(second & !dark2 & counted);
         }
     }
+    m.sumA = static_cast<std::int32_t>(sumA);
     return m;
 }
 
