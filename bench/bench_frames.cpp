@@ -1,5 +1,6 @@
 // Reading 2048 × 2048 source frames: a 24-bit bitmap and an ST-6 frame, from memory and from a
-// temporary file.
+// temporary file. Synthesising a 2048 × 2048 frame into a file in each format, beside one fwrite
+// of the same number of bytes with the same flush to the disk; the tile raster of an ST-6 frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "engine/app/text_file.h"
 #include "engine/frames/frame_file.h"
+#include "engine/frames/frame_raster.h"
+#include "engine/frames/frame_synthesis.h"
 
 namespace {
 
@@ -108,8 +114,91 @@ void BM_Bitmap24_2048_Preview(benchmark::State& state)
     }
 }
 
+// An object with the 0°, 45° and 90° frames of the given kind.
+sv::ImageObject threeFrames(sv::FrameFormat format, int bits)
+{
+    sv::ImageObject o;
+    o.frames.reset(kSide, kSide, format);
+    o.frames.bitsPerPixel = bits;
+    for (int k = 1; k <= 3; ++k) {
+        if (format == sv::FrameFormat::ST) {
+            auto& v = o.frames.slot16(k);
+            for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<std::uint16_t>(i * (7 + k) + 1000 * k);
+        } else {
+            auto& v = o.frames.slot8(k);
+            for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<std::uint8_t>(i * (3 + k));
+            for (int j = 0; j < 256; ++j)
+                o.frames.palettes[k - 1].red[j] = o.frames.palettes[k - 1].green[j] = o.frames.palettes[k - 1].blue[j] = static_cast<std::uint8_t>(j);
+        }
+    }
+    o.ObjectMinBrightness = 1000;
+    o.ObjectMaxBrightness = 60000;
+    o.ObjectBrightnessRule = 4;
+    return o;
+}
+
+void synthesiseToFile(benchmark::State& state, sv::FrameFormat format, int bits, const char* name)
+{
+    const sv::ImageObject o = threeFrames(format, bits);
+    const auto path = std::filesystem::temp_directory_path() / name;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto f = sv::synthesizeFrame(o, 4, {}, sv::localNow());
+        if (!f) state.SkipWithError(f.error().c_str());
+        auto w = sv::writeFileAtomically(path, f->bytes());
+        if (!w) state.SkipWithError(w.error().c_str());
+        bytes = f->size;
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    std::filesystem::remove(path);
+}
+
+// The floor: the same number of bytes written by one fwrite, flushed to the disk the same way.
+void fwriteToFile(benchmark::State& state, std::size_t size, const char* name)
+{
+    const auto path = std::filesystem::temp_directory_path() / name;
+    const std::string bytes(size, '\x5A');
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fflush(f);
+        ::fsync(fileno(f));
+        std::fclose(f);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    std::filesystem::remove(path);
+}
+
+constexpr std::size_t kPixels = static_cast<std::size_t>(kSide) * kSide;
+
+void BM_Synth_St6_2048_File(benchmark::State& s) { synthesiseToFile(s, sv::FrameFormat::ST, 16, "stokesview_synth.f0"); }
+void BM_Synth_Bmp8_2048_File(benchmark::State& s) { synthesiseToFile(s, sv::FrameFormat::BM, 8, "stokesview_synth8.bmp"); }
+void BM_Synth_Bmp24_2048_File(benchmark::State& s) { synthesiseToFile(s, sv::FrameFormat::BM, 24, "stokesview_synth24.bmp"); }
+void BM_Fwrite_St6_2048_File(benchmark::State& s) { fwriteToFile(s, 2048 + 2 * kPixels, "stokesview_fw.f0"); }
+void BM_Fwrite_Bmp8_2048_File(benchmark::State& s) { fwriteToFile(s, 1078 + kPixels, "stokesview_fw8.bmp"); }
+void BM_Fwrite_Bmp24_2048_File(benchmark::State& s) { fwriteToFile(s, 54 + 3 * kPixels, "stokesview_fw24.bmp"); }
+
+void BM_TileRaster_St6_2048(benchmark::State& state)
+{
+    const sv::ImageObject prepared = threeFrames(sv::FrameFormat::ST, 16);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sv::ImageObject o = prepared;  // a fresh object, as a newly loaded frame meets it
+        state.ResumeTiming();
+        auto r = sv::frameTileRaster(o, 1);
+        benchmark::DoNotOptimize(r.rgb.data());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_Synth_St6_2048_File)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Fwrite_St6_2048_File)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Synth_Bmp8_2048_File)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Fwrite_Bmp8_2048_File)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Synth_Bmp24_2048_File)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Fwrite_Bmp24_2048_File)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TileRaster_St6_2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Bitmap24_2048_Memory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_St6_2048_Memory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bitmap24_2048_File)->Unit(benchmark::kMillisecond);

@@ -85,6 +85,8 @@ DeficitRecord fillObjectTable(ImageObject& o, float& maxDeficit)
     start.maxDeficitX = o.ObjectMaxDeficitX;
     start.maxDeficitY = o.ObjectMaxDeficitY;
     const DeficitRecord r = runPass(o, nullptr, start);
+    // A fresh table: categories of an earlier gradation analysis no longer apply.
+    o.GradationPixelCategory.assign(static_cast<std::size_t>(o.table.width) * o.table.height, 0);
     maxDeficit = r.maxDeficit;
     o.ObjectMaxDeficitX = r.maxDeficitX;
     o.ObjectMaxDeficitY = r.maxDeficitY;

@@ -125,3 +125,20 @@ std::string formatOptionalDecimals(double value, int decimals, char separator)
 }
 
 }  // namespace sv
+
+namespace sv {
+
+std::string formatGeneral(double value, int significant, char separator)
+{
+    if (!std::isfinite(value)) return "0";
+    if (value == 0.0) return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", significant - 1, value);
+    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    int decimals = significant - 1 - exponent;
+    if (decimals < 0) decimals = 0;
+    if (decimals > 60) decimals = 60;
+    return formatOptionalDecimals(value, decimals, separator);
+}
+
+}  // namespace sv

@@ -18,3 +18,10 @@ void appendFixedPattern(std::string& out, double value, int decimals, char separ
 std::string formatOptionalDecimals(double value, int decimals, char separator);
 
 }  // namespace sv
+
+namespace sv {
+// The general number-to-text form: `significant` significant digits (7 for single, 15 for double
+// precision), trailing zeros dropped, never an exponent: formatGeneral(0.00001, 7, '.') ==
+// "0.00001", formatGeneral(0.52359879, 7, ',') == "0,5235988".
+std::string formatGeneral(double value, int significant, char separator);
+}  // namespace sv

@@ -13,6 +13,7 @@
 #include "engine/app/state/session.h"
 #include "engine/maps/colours.h"
 #include "engine/maps/raster.h"
+#include "engine/maps/scale_panel.h"
 
 namespace sv {
 
@@ -23,29 +24,6 @@ enum class MapStatus {
     TooSmall,        // the image is too small for the map's neighbourhood: background, texts set
     NeedsSixFrames,  // a map of the compensator frames on a four-frame object: background, texts set
     NoTable,         // the object has no parameter table of its size: empty raster, no texts
-};
-
-// The scale procedure the window runs after the map (between the two groups of label writes).
-enum class MapScale {
-    None,
-    AzimuthAndDolp,           // ОтрисовкаШкалДляАзимутаИСтепениЛП
-    Intensity,                // ОтрисовкаШкалДляИнтенсивности
-    StokesParameters,         // ОтрисовкаШкалДляПараметровСтокса
-    BrightnessDeficit,        // ОтрисовкаШкалДляВозможногоНедостаткаЯркости
-    Gradients,                // ОтрисовкаШкалДляПерепадов
-    DegreesOfPolarization,    // ОтрисовкаШкалДляСтепенейПоляризации
-    CompensatorTransmission,  // ОтрисовкаШкалДляКоэффПропусканияКомпенс
-    ColourStokesParameters,   // ОтрисовкаШкалДляЦветныхПараметровСтокса
-    AmplitudeRatio,           // ОтрисовкаШкалДляОтношенияАмплитуд
-};
-
-enum class MapLabel { Label1, Label2, Label3, Label4, Label5, Label6, Label7, LabelMin, LabelMed, LabelMax };
-
-// One write to a label of the result window: a caption, a visibility, or both.
-struct LabelWrite {
-    MapLabel label;
-    std::optional<std::string> caption;
-    std::optional<bool> visible;
 };
 
 // Kind of the polarization-ellipse glyph a composite-map pixel carries above zoom 4.
@@ -79,6 +57,9 @@ struct RenderResult {
     MapScale scale = MapScale::None;
     std::vector<LabelWrite> labelsAfterScale;
     bool defocusPictogram = false;  // the defocus-spot pictogram is drawn after the labels
+    // A map family that paints the panel itself does it here (after `scale`, before
+    // `labelsAfterScale`); see scale_panel.h.
+    PanelSteps panelSteps;
 
     // Values the scale procedures read.
     float maxBrightnessDeficit = 0.0f;  // the object's brightness addition (deficit map scale)

@@ -146,6 +146,8 @@ Result<void> loadOne(Session& s, const fs::path& path)
 Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
 {
     if (!fs::exists(options.frame0)) return fail(options.frame0.string() + ": no such file");
+    // The 0° frame goes to slot 1 whatever the session's load state was left at.
+    s.current().ObjectActiveFrame = 1;
     if (auto r = loadOne(s, options.frame0); !r) return r;
     ImageObject& o = s.current();
 

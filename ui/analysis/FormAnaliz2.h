@@ -1,12 +1,85 @@
 #pragma once
-// The brightness-gradation window: its chart and correction commands.
+// The brightness-gradation window: the two-dimensional chart of a selection's pixels (brightness
+// against polarized intensity) before and after the gradation correction, the azimuth dials,
+// the gradation strips, and the two commands that correct the gradations or add to the
+// brightness of every level.
 #include <QWidget>
+#include <functional>
+
+#include "engine/analysis/gradation_analysis.h"
+#include "engine/analysis/gradation_correction.h"
 
 class PictureBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class ChartOverlay;
 
 class FormAnaliz2 : public QWidget {
     Q_OBJECT
 public:
     explicit FormAnaliz2(QWidget* parent = nullptr);
-    PictureBox* Picture4 = nullptr;  // the gradation chart
+    ~FormAnaliz2() override;
+
+    PictureBox* Picture1 = nullptr;  // two-dimensional chart, uncorrected runs
+    PictureBox* Picture3 = nullptr;  // its twin, corrected runs
+    PictureBox* Picture5 = nullptr;  // azimuth dial, uncorrected
+    PictureBox* Picture8 = nullptr;  // azimuth dial, corrected
+    PictureBox* Picture2 = nullptr;  // gradation strip, uncorrected
+    PictureBox* Picture4 = nullptr;  // gradation strip, corrected
+    PictureBox* Picture6 = nullptr;  // correction chart
+    PictureBox* Picture7 = nullptr;  // second correction chart
+    QLabel* Label13 = nullptr;
+    QLabel* Label23 = nullptr;
+    QLabel* Label14 = nullptr;
+    QLabel* Label24 = nullptr;
+    QLabel* Label17 = nullptr;
+    QLabel* Label21 = nullptr;  // pointer readout
+    QLabel* Label32 = nullptr;
+    QLabel* Label37 = nullptr;
+    QLabel* Label38 = nullptr;
+    QLabel* Image4 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPlainTextEdit* Text1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    ChartOverlay* overlay = nullptr;  // receives the chart's mouse, draws its lines
+
+    int IsFirstGradationLayout = -1;
+
+    // Draws the results of one analysis run (uncorrected runs also show the window).
+    void drawRun(const sv::GradationAnalysis& a, float addition);
+
+    // The window-thread side of the commands; the main window supplies the refill and rerun.
+    // `refillAndAnalyse` refills the current object's table and runs the analysis again, then
+    // calls its argument.
+    std::function<void(std::function<void()>)> refillAndAnalyse;
+    std::function<sv::Session&()> session;
+    std::function<void(float)> addToBrightness;  // adds to the current object's addition
+    std::function<std::string()> gradationFolder;  // folder of the gradation file
+
+    void Command1_Click();
+    void Command2_Click();
+    void Combo1_Change();
+    void Timer1_Timer();
+    void chartPress(bool onFirst);
+    void chartMove(bool onFirst, double x, double y);
+    void Form_MouseMove();
+
+    // The correction's own state, kept between runs.
+    sv::GradationCorrectionState correction;
+    bool correctionRunning() const { return running_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    void finishCorrection(bool prepared);
+    void drawCorrectionCharts();
+    QImage surface_;  // drawings on the window itself
+    bool running_ = false;
 };

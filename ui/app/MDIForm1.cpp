@@ -31,14 +31,18 @@
 #include "engine/compute/selection_dolp_scan.h"
 #include "ui/app/frmTip.h"
 #include "ui/analysis/FormAnaliz2.h"
+#include "ui/analysis/analysis_menu.h"
+#include "ui/analysis/gradation_run.h"
 #include "ui/app/FormAbout.h"
 #include "ui/compute/ComputationStart.h"
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
 #include "ui/core/text_wrap.h"
+#include "ui/app/ProjectCommands.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
-#include "ui/pixelinfo/FormPolarizInfo.h"
+#include "ui/pixelinfo/PixelChain.h"
+#include "ui/pixelinfo/pixel_windows.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
 #include "ui/frames/FrameLoadCommand.h"
@@ -158,12 +162,15 @@ MDIForm1::~MDIForm1()
 {
     // A computation still running reads the session: it ends before the session goes.
     delete findChild<ComputationStart*>(QStringLiteral("ComputationStart"), Qt::FindDirectChildrenOnly);
+    // So does a frame synthesis still writing its file.
+    for (FormChild* w : sourceWindows_)
+        if (w) w->waitForSynthesis();
     // The MDI area reports activations while its windows go with it; nothing may react to them
     // once this window is going away (the result windows listen to the area too).
     if (mdiArea) mdiArea->disconnect();
     // Floating windows that are not children of the MDI area.
     delete formAnaliz2_;
-    delete formPolarizInfo_;
+    delete pixelChain_;
     delete tipWindow_;
 }
 
@@ -219,7 +226,6 @@ void MDIForm1::buildMenus()
     menuitem_SaveAs->setEnabled(false);
     menuitem_SaveAsPPMI->setEnabled(false);
     menuitem_SaveTablesAs->setEnabled(false);
-    menuitem_OpenProj->setEnabled(false);
 
     menu_represent1 = bar->addMenu(QStringLiteral("О&тображать"));
     menu_represent1->setObjectName(QStringLiteral("menu_represent1"));
@@ -246,6 +252,7 @@ void MDIForm1::buildMenus()
 
     menu_Analiz0 = bar->addMenu(QStringLiteral("&Анализ"));
     menu_Analiz0->setObjectName(QStringLiteral("menu_Analiz0"));
+    buildAnalysisMenu(*this, menu_Analiz0);
 
     menu_settings = bar->addMenu(QStringLiteral("&Настройки"));
     menu_settings->setObjectName(QStringLiteral("menu_settings"));
@@ -267,6 +274,8 @@ void MDIForm1::buildMenus()
     connect(menuitem_New, &QAction::triggered, this, [this] { menuitem_New_Click(); });
     connect(menuitem_Open, &QAction::triggered, this, [this] { menuitem_Open_Click(); });
     connect(menuitem_Close, &QAction::triggered, this, [this] { menuitem_Close_Click(); });
+    connect(menuitem_OpenProj, &QAction::triggered, this, [this] { ProjectCommands::of(*this).menuitem_OpenProj_Click(); });
+    connect(menuitem_SaveProj, &QAction::triggered, this, [this] { ProjectCommands::of(*this).menuitem_SaveProj_Click(); });
     connect(menuitem_Exit, &QAction::triggered, this, [this] { menuitem_Exit_Click(); });
     connect(menuitem_Cascade, &QAction::triggered, this, [this] { menuitem_Cascade_Click(); });
     connect(menuitem_Tile, &QAction::triggered, this, [this] { menuitem_Tile_Click(); });
@@ -692,7 +701,12 @@ void MDIForm1::onSubWindowActivated(QMdiSubWindow* sub)
 {
     if (!sub) return;
     int n = 0;
-    if (auto* src = qobject_cast<FormChild*>(sub->widget())) n = src->objectIndex();
+    for (FormChild* w : sourceWindows_)
+        if (w && w != sub->widget()) w->Form_Deactivate();
+    if (auto* src = qobject_cast<FormChild*>(sub->widget())) {
+        n = src->objectIndex();
+        src->Form_Activate();
+    }
     if (auto* res = qobject_cast<FormChildResult*>(sub->widget())) n = res->objectIndex();
     if (n >= 1) setCurrentObject(n);
 }
@@ -768,15 +782,26 @@ void MDIForm1::menuitem_polarizator_Click()
 
 void MDIForm1::Command2_Click()
 {
-    FormNeuro dialog(this);
+    FormNeuro dialog(session_, this);
     modal::run(&dialog);
     if (modal::nonBlocking()) dialog.close();
 }
 
-FormPolarizInfo* MDIForm1::polarizInfoWindow()
+PixelChain& MDIForm1::pixelChain()
 {
-    if (!formPolarizInfo_) formPolarizInfo_ = new FormPolarizInfo(nullptr);
-    return formPolarizInfo_;
+    if (!pixelChain_) {
+        pixelChain_ = new PixelChain(this);
+        registerPixelWindows(*pixelChain_);
+    }
+    return *pixelChain_;
+}
+
+bool MDIForm1::openPixelWindows(const sv::ImageObject& o, std::optional<QPoint> at, bool modal)
+{
+    PixelChain& chain = pixelChain();
+    if (!chain.setPixel(o, pixelReportOptions(session_))) return false;
+    chain.open(at, modal);
+    return true;
 }
 
 FormAnaliz2* MDIForm1::analiz2Window()
@@ -788,15 +813,16 @@ FormAnaliz2* MDIForm1::analiz2Window()
 void MDIForm1::Command3_Click()
 {
     if (shrinkingSquare) shrinkingSquare();
-    FormPolarizInfo* w = polarizInfoWindow();
-    if (w->isVisible()) {
-        w->hide();
+    // The button toggles the chain: it hides whichever window is up, else opens window 1.
+    PixelChain& chain = pixelChain();
+    if (chain.anyVisible()) {
+        chain.hideAll();
         return;
     }
-    modal::run(w);
+    openPixelWindows(session_.current(), std::nullopt, true);
 }
 
-void MDIForm1::Command5_Click() { analiz2Window()->show(); }
+void MDIForm1::Command5_Click() { gradationCommand5(*this); }
 
 void MDIForm1::Timer2_Timer()
 {
@@ -804,7 +830,7 @@ void MDIForm1::Timer2_Timer()
     const sv::BlinkTick t = sv::blinkTick(blink_, o.ObjectSelectionKind == sv::SelectionEllipse, session_.EllipseFitRunning);
     session_.BlinkColourPhase = blink_.colourPhase;
     if (onBlink) onBlink(t);
-    if (formPolarizInfo_) formPolarizInfo_->setFrameColour(QColor::fromRgb(t.blinkColour));
+    pixelChain().setBlinkColour(QColor::fromRgb(t.blinkColour));
 }
 
 void MDIForm1::Picture12_Click()

@@ -3,6 +3,7 @@
 // panel along the bottom and the two windows of every image object between them.
 #include <QMainWindow>
 #include <QPointer>
+#include <optional>
 #include <array>
 #include <functional>
 
@@ -24,7 +25,7 @@ class PictureBox;
 class FormChild;
 class FormChildResult;
 class FormAnaliz2;
-class FormPolarizInfo;
+class PixelChain;
 class FormAbout;
 class frmTip;
 class DisplayModeMenus;
@@ -89,7 +90,11 @@ public:
     void rebuildZoomList();
     // Redraws the current map when frames 1 to 4 of the current object are loaded.
     void redrawIfComplete();
-    FormPolarizInfo* polarizInfoWindow();
+    // The chain of pixel windows (created with its windows on first use).
+    PixelChain& pixelChain();
+    // Opens window 1 for the chosen point of `o` at `at`; false, and nothing opened, when the
+    // object has no parameter table holding that point.
+    bool openPixelWindows(const sv::ImageObject& o, std::optional<QPoint> at, bool modal);
     FormAnaliz2* analiz2Window();
     sv::BlinkState blinkState() const { return blink_; }
 
@@ -201,7 +206,7 @@ private:
     std::array<QPointer<FormChild>, sv::kMaxObjects> sourceWindows_{};
     std::array<QPointer<FormChildResult>, sv::kMaxObjects> resultWindows_{};
     QPointer<FormAnaliz2> formAnaliz2_;
-    QPointer<FormPolarizInfo> formPolarizInfo_;
+    QPointer<PixelChain> pixelChain_;
     QPointer<frmTip> tipWindow_;
     sv::BlinkState blink_;
     QList<QAction*> windowListActions_;

@@ -1,32 +1,106 @@
 #include "ui/frames/FormChild.h"
 
+#include <QCheckBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QThread>
 
 #include "engine/app/tile_pictogram.h"
+#include "ui/app/MDIForm1.h"
+#include "engine/frames/frame_raster.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/images.h"
+#include "ui/core/text_wrap.h"
 
 namespace {
 QString indexed(const char* name, int i) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i); }
 }  // namespace
 
+HighlightShape::HighlightShape(QWidget* parent) : QFrame(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+void HighlightShape::setFillStyle(int style)
+{
+    fillStyle_ = style;
+    update();
+}
+
+void HighlightShape::setActive(bool on)
+{
+    active_ = on;
+    update();
+}
+
+void HighlightShape::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QColor border = palette().color(active_ ? QPalette::Highlight : QPalette::Mid);
+    Qt::BrushStyle hatch = Qt::HorPattern;
+    switch (fillStyle_) {
+    case 3: hatch = Qt::VerPattern; break;
+    case 4: hatch = Qt::BDiagPattern; break;
+    case 5: hatch = Qt::FDiagPattern; break;
+    case 7: hatch = Qt::DiagCrossPattern; break;
+    default: break;
+    }
+    p.fillRect(rect(), QBrush(border, hatch));
+    p.setPen(QPen(border, 2));
+    p.drawRect(rect().adjusted(1, 1, -1, -1));
+}
+
 FormChild::FormChild(int objectIndex, QWidget* parent) : QWidget(parent), objectIndex_(objectIndex)
 {
     setObjectName(QStringLiteral("FormChild"));
     setWindowTitle(QStringLiteral("Дочерняя форма"));
+    tileCursors_.fill(TileCursor::ZoomIn);
+    gridColours_.fill(qRgb(192, 192, 192));
     Form_Load();
+    for (int i = 0; i < 6; ++i) {
+        Picture5[i]->installEventFilter(this);
+        Picture5[i]->setMouseTracking(true);
+        Picture5[i]->setFocusPolicy(Qt::ClickFocus);
+        Picture4[i]->installEventFilter(this);
+        Picture4[i]->setFocusPolicy(Qt::StrongFocus);
+        HScroll1[i]->installEventFilter(this);
+        VScroll1[i]->installEventFilter(this);
+        Label1[i]->installEventFilter(this);
+        Label14[i]->installEventFilter(this);
+        Label2[i]->installEventFilter(this);
+        HScroll1[i]->setPageStep(169);
+        VScroll1[i]->setPageStep(169);
+        connect(HScroll1[i], &QScrollBar::valueChanged, this, [this, i](int) { HScroll1_Change(i); });
+        connect(VScroll1[i], &QScrollBar::valueChanged, this, [this, i](int) { VScroll1_Change(i); });
+        setTileCursor(i, TileCursor::ZoomIn);
+    }
+    for (int i = 0; i < 4; ++i) connect(Command3[i], &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+}
+
+FormChild::~FormChild() { waitForSynthesis(); }
+
+void FormChild::waitForSynthesis()
+{
+    if (synthesisThread_) synthesisThread_->wait();
+}
+
+MDIForm1* FormChild::mainWindow() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* m = qobject_cast<MDIForm1*>(w)) return m;
+    return nullptr;
 }
 
 void FormChild::Form_Load()
 {
-    Shape3 = new QFrame(this);
+    Shape3 = new HighlightShape(this);
     Shape3->setObjectName(QStringLiteral("Shape3"));
-    Shape3->setFrameShape(QFrame::Box);
-    Shape3->setLineWidth(2);
-    Shape3->setStyleSheet(QStringLiteral("QFrame#Shape3 { border: 2px solid palette(mid); }"));
 
     for (int i = 0; i < 6; ++i) {
         const QColor back = i < 4 ? QColor(144, 144, 255) : QColor(112, 128, 255);
@@ -68,6 +142,7 @@ void FormChild::Form_Load()
             Picture4[i]);
         Command3[i]->setObjectName(indexed("Command3", i));
         Command3[i]->setGeometry(8, 96, 153, 65);
+        setWrappedCaption(Command3[i], Command3[i]->text(), Command3[i]->width() - 8);
         Command3[i]->hide();
     }
 
@@ -131,8 +206,7 @@ int FormChild::designHeight() const { return Command1->geometry().top() + Comman
 void FormChild::highlightTile(int tile)
 {
     if (tile < 0 || tile > 5) return;
-    const QRect r = Picture4[tile]->geometry();
-    Shape3->setGeometry(r.left() - 1, r.top() - 1, 188, 188);
+    markTile(tile, true);
 }
 
 void FormChild::drawPlaceholders()
@@ -145,4 +219,136 @@ void FormChild::drawPlaceholders()
         Label14[i]->clear();
         Label2[i]->clear();
     }
+}
+
+void FormChild::markTile(int t, bool withTop)
+{
+    static const int lefts[6] = {7, 199, 391, 583, 199, 583};
+    static const int fills[6] = {2, 5, 3, 4, 7, 7};
+    const int top = withTop ? (t < 4 ? 1 : Label2[1]->y() + Label2[1]->height()) : Shape3->y();
+    Shape3->setGeometry(lefts[t], top, 188, 188);
+    Shape3->setFillStyle(fills[t]);
+}
+
+void FormChild::Command1_Click()
+{
+    Command1->hide();
+    const int t4 = Label2[1]->y() + Label2[1]->height() + 1;
+    for (int i = 4; i < 6; ++i) {
+        Picture4[i]->move(i == 4 ? 200 : 584, t4);
+        Picture4[i]->show();
+        HScroll1[i]->move(Picture4[i == 4 ? 1 : 3]->x(), t4 + Picture4[i]->height() + 1);
+        VScroll1[i]->move(VScroll1[i == 4 ? 1 : 3]->x(), t4);
+    }
+    Label3->move(Label3->x(), t4);
+    Label3->show();
+    Label1[4]->move(Label1[4]->x(), t4 + Shape3->height() + 2);
+    Label14[4]->setGeometry(Label14[4]->x(), Label14[1]->y() + (Label1[4]->y() - Label1[1]->y()), Label14[4]->width(), Label14[1]->height());
+    Label1[5]->move(Label1[5]->x(), Label1[4]->y());
+    Label14[5]->setGeometry(Label14[5]->x(), Label14[4]->y(), Label14[5]->width(), Label14[3]->height());
+    Label2[4]->move(Label2[4]->x(), Label14[4]->y() + Label14[4]->height() + 1);
+    Label2[5]->move(Label2[5]->x(), Label14[5]->y() + Label14[5]->height() + 1);
+    for (int i = 4; i < 6; ++i) {
+        Label1[i]->show();
+        Label14[i]->show();
+        Label2[i]->show();
+    }
+    const int height = Label2[5]->y() + Label2[5]->height() + 30;
+    const int grow = height - this->height();
+    resize(width(), height);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->resize(sub->width(), sub->height() + grow);
+    Command2->setGeometry(400, 288, 169, 65);
+    if (MDIForm1* m = mainWindow()) {
+        m->session().object(objectIndex_).ObjectFrameCount = 6;
+        setWindowIcon(m->windowIcon());
+    }
+    // The store keeps a palette for every one of the six slots: there is nothing to grow.
+}
+
+void FormChild::setTileCursor(int tile, TileCursor c)
+{
+    tileCursors_[static_cast<std::size_t>(tile)] = c;
+    static const auto make = [](TileCursor kind) {
+        QPixmap pm(32, 32);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::black, 2));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(9, 9), 7.5, 7.5);
+        p.drawLine(QPointF(15, 15), QPointF(26, 26));
+        if (kind == TileCursor::Busy) {
+            p.setPen(QPen(Qt::black, 1));
+            p.drawLine(6, 5, 12, 5);
+            p.drawLine(6, 13, 12, 13);
+            p.drawLine(6, 5, 12, 13);
+            p.drawLine(12, 5, 6, 13);
+        } else {
+            p.drawLine(5, 9, 13, 9);
+            if (kind == TileCursor::ZoomIn) p.drawLine(9, 5, 9, 13);
+        }
+        return QCursor(pm, 9, 9);
+    };
+    static const QCursor cursors[3] = {make(TileCursor::ZoomIn), make(TileCursor::ZoomOut), make(TileCursor::Busy)};
+    Picture5[tile]->setCursor(cursors[static_cast<int>(c)]);
+}
+
+void FormChild::setTileImage(int tile, const QImage& image, QRgb gridColour)
+{
+    tileImages_[static_cast<std::size_t>(tile)] = image;
+    gridColours_[static_cast<std::size_t>(tile)] = gridColour;
+}
+
+void FormChild::paintTile(int tile)
+{
+    PictureBox* picture = Picture5[tile];
+    picture->clear();
+    const QImage& frame = tileImages_[static_cast<std::size_t>(tile)];
+    if (frame.isNull()) {
+        picture->update();
+        return;
+    }
+    MDIForm1* m = mainWindow();
+    const int z = m ? std::max(m->session().object(objectIndex_).ObjectZoom, 1) : 1;
+    const bool grid = z > 2 && m && m->Check1->isChecked();
+    const QRgb gridColour = gridColours_[static_cast<std::size_t>(tile)];
+    const int x0 = HScroll1[tile]->isHidden() ? 0 : HScroll1[tile]->value();
+    const int y0 = VScroll1[tile]->isHidden() ? 0 : VScroll1[tile]->value();
+    QImage& surface = picture->surface();
+    const QImage src = frame.format() == QImage::Format_RGB32 ? frame : frame.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < surface.height(); ++y) {
+        const int iy = y + y0;
+        const int sy = iy / z;
+        if (sy >= src.height()) break;
+        const bool gridRow = grid && iy % z == z - 1;
+        const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+        auto* out = reinterpret_cast<QRgb*>(surface.scanLine(y));
+        for (int x = 0; x < surface.width(); ++x) {
+            const int ix = x + x0;
+            const int sx = ix / z;
+            if (sx >= src.width()) break;
+            out[x] = gridRow || (grid && ix % z == z - 1) ? gridColour : in[sx];
+        }
+    }
+    picture->update();
+}
+
+void FormChild::Draw1(int index)
+{
+    if (index < 0 || index > 5) return;
+    MDIForm1* m = mainWindow();
+    if (!m) return;
+    sv::ImageObject& o = m->session().object(objectIndex_);
+    const sv::FrameStore& s = o.frames;
+    const bool bitmap = s.format == sv::FrameFormat::BM || s.format == sv::FrameFormat::BA;
+    if (bitmap && (s.bitsPerPixel == 8 || s.bitsPerPixel == 24)) {
+        // Slot 1 through its own palette, whatever tile it goes to.
+        const sv::PreviewImage r = sv::frameTileRaster(o, 1);
+        if (!r.empty()) {
+            setTileImage(index, toQImage(r), sv::frameTileGridColour(s));
+            paintTile(index);
+        }
+    }
+    Picture5[index]->show();
+    Picture4[index]->show();
 }

@@ -1,19 +1,45 @@
 #pragma once
 // The source-frame window of one image object: a tile per frame slot with the analyzer angle and
-// the file name under it. Frames are drawn into the tiles by the frame drawer.
+// the file name under it. Frames are drawn into the tiles by the frame drawer; the window chooses
+// the slot the next load fills, zooms and pans its tiles together, shows the pixel under the
+// mouse and synthesises a missing plain frame.
+#include <QFrame>
+#include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QLabel;
 class QPushButton;
 class QScrollBar;
-class QFrame;
+
+class QThread;
 class PictureBox;
+class MDIForm1;
+
+// The highlight of the active slot: a border with a hatch that marks the slot.
+class HighlightShape : public QFrame {
+public:
+    explicit HighlightShape(QWidget* parent);
+    int fillStyle() const { return fillStyle_; }  // 2 horizontal, 3 vertical, 4 rising, 5 falling, 7 cross
+    void setFillStyle(int style);
+    bool active() const { return active_; }
+    void setActive(bool on);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    int fillStyle_ = 2;
+    bool active_ = false;
+};
 
 class FormChild : public QWidget {
     Q_OBJECT
 public:
     explicit FormChild(int objectIndex, QWidget* parent = nullptr);
+    ~FormChild() override;
 
     int objectIndex() const { return objectIndex_; }
 
@@ -21,8 +47,54 @@ public:
     void drawPlaceholders();
     // Height that ends 30 px below the compensator button.
     int designHeight() const;
-    // Moves the highlight to tile 0..5.
+    // Moves the highlight to tile 0..5 with the tile's hatch.
     void highlightTile(int tile);
+
+    // The frame of a tile at 1:1 and the repaint of its visible part at the object's zoom.
+    void setTileImage(int tile, const QImage& image, QRgb gridColour);
+    const QImage& tileImage(int tile) const { return tileImages_[static_cast<std::size_t>(tile)]; }
+    void paintTile(int tile);
+
+    // Handlers.
+    void Command1_Click();
+    void Command3_Click(int index);
+    void Draw1(int index);
+    void HScroll1_Change(int index);
+    void VScroll1_Change(int index);
+    void Picture5_MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModifiers shift);
+    void Picture5_MouseMove(int index, QPoint position);
+    void Picture5_KeyDown(int index, int key, Qt::KeyboardModifiers shift);
+    void Picture4_KeyDown(int index, int key, Qt::KeyboardModifiers shift);
+    void Form_KeyDown(int key, Qt::KeyboardModifiers shift);
+    void Label1_Click(int index);
+    void Label14_Click(int index);
+    void Label2_Click(int index);
+    void Picture4_Click(int index);
+    void HScroll1_GotFocus(int index);
+    void VScroll1_GotFocus(int index);
+    void Picture5_GotFocus(int index);
+    void Form_MouseDown(QPoint position);
+    void ИзменениеПоложенияРамки();
+    void Form_Activate();
+    void Form_Deactivate();
+    void Form_GotFocus();
+
+    int HighlightedTile = 0;
+
+    // The cursors of the image boxes.
+    enum class TileCursor { ZoomIn, ZoomOut, Busy };
+    TileCursor tileCursor(int tile) const { return tileCursors_[static_cast<std::size_t>(tile)]; }
+
+    // Dialogs of the synthesis, replaceable by tests: the Yes/No question, the save dialog
+    // (returns the chosen path or an empty text), the overwrite question, messages.
+    std::function<bool(const QString& title, const QString& text)> askYesNo;
+    std::function<QString(const QString& title, const QString& folder, const QString& filter)> chooseSaveFile;
+    std::function<void(const QString& text, bool critical)> message;
+    // Called on the UI thread when a synthesis has ended (written or failed).
+    std::function<void()> synthesisFinished;
+    bool synthesisRunning() const { return synthesisThread_ != nullptr; }
+    // Waits for a synthesis that is still computing or writing (its worker reads the session).
+    void waitForSynthesis();
 
     std::array<PictureBox*, 6> Picture4{};  // tile viewports
     std::array<PictureBox*, 6> Picture5{};  // frame pictures inside the tiles
@@ -35,9 +107,28 @@ public:
     QLabel* Label3 = nullptr;
     QPushButton* Command1 = nullptr;  // switch to six frames
     QPushButton* Command2 = nullptr;
-    QFrame* Shape3 = nullptr;  // highlight of the active slot
+    HighlightShape* Shape3 = nullptr;  // highlight of the active slot
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
 
 private:
     void Form_Load();
+    MDIForm1* mainWindow() const;
+    void setTileCursor(int tile, TileCursor c);
+    // Selection of tile t: A (mark), B (store), C (prompt) as the member asks.
+    enum class Mark { None, LeftAndFill, LeftFillAndTop };
+    void selectTile(int t, Mark mark, bool gateHolds, bool focusPrompts, bool promptStep);
+    void markTile(int t, bool withTop);
+    void finishSynthesis(int index);
+
     int objectIndex_;
+    std::array<QImage, 6> tileImages_{};
+    std::array<QRgb, 6> gridColours_{};
+    std::array<TileCursor, 6> tileCursors_{};
+    int lastMouseX_ = -1, lastMouseY_ = -1;
+    QThread* synthesisThread_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -19,34 +20,6 @@
 #include "ui/frames/FormChild.h"
 #include "ui/frames/Form_Open.h"
 
-namespace {
-
-const char* const kFrameImage = "svFrameImage";  // the slot's raster at 1:1, kept on its picture
-
-// Paints the visible part of the zoomed frame into the tile's picture (nearest neighbour).
-void paintTile(PictureBox* picture, QScrollBar* h, QScrollBar* v, int zoom)
-{
-    const QImage frame = picture->property(kFrameImage).value<QImage>();
-    picture->clear();
-    if (frame.isNull()) return;
-    QImage& surface = picture->surface();
-    const int z = std::max(zoom, 1);
-    const int x0 = h->value(), y0 = v->value();
-    for (int y = 0; y < surface.height(); ++y) {
-        const int sy = (y + y0) / z;
-        if (sy >= frame.height()) break;
-        const auto* src = reinterpret_cast<const QRgb*>(frame.constScanLine(sy));
-        auto* dst = reinterpret_cast<QRgb*>(surface.scanLine(y));
-        for (int x = 0; x < surface.width(); ++x) {
-            const int sx = (x + x0) / z;
-            if (sx >= frame.width()) break;
-            dst[x] = src[sx];
-        }
-    }
-    picture->update();
-}
-
-}  // namespace
 
 FrameLoadCommand& FrameLoadCommand::of(MDIForm1& window)
 {
@@ -149,36 +122,60 @@ void ПрорисовкаЗагруженногоКадра(MDIForm1& window, in
     if (!src) return;
     const bool blinking = window.Timer2->isActive();
     window.Timer2->stop();
-    const sv::ImageObject& o = s.current();
-    PictureBox* tileBox = src->Picture4[static_cast<std::size_t>(tile)];
-    PictureBox* picture = src->Picture5[static_cast<std::size_t>(tile)];
-    QScrollBar* h = src->HScroll1[static_cast<std::size_t>(tile)];
-    QScrollBar* v = src->VScroll1[static_cast<std::size_t>(tile)];
-    const sv::PreviewImage raster = sv::frameSlotRaster(o, tile + 1);
-    picture->setProperty(kFrameImage, raster.empty() ? QImage() : toQImage(raster));
-    const int zoom = std::max(o.ObjectZoom, 1);
-    const int w = raster.width * zoom, hgt = raster.height * zoom;
-    const int viewW = tileBox->width(), viewH = tileBox->height();
-    const bool needH = w > viewW, needV = hgt > viewH;
-    picture->setGeometry(0, 0, std::min(w, viewW - (needV ? v->width() : 0)), std::min(hgt, viewH - (needH ? h->height() : 0)));
-    h->setRange(0, std::max(0, w - picture->width()));
-    v->setRange(0, std::max(0, hgt - picture->height()));
-    h->setPageStep(picture->width());
-    v->setPageStep(picture->height());
-    h->setVisible(needH);
-    v->setVisible(needV);
-    if (needH) h->raise();
-    if (needV) v->raise();
-    if (!picture->property("svScrollConnected").toBool()) {
-        picture->setProperty("svScrollConnected", true);
-        const int objectIndex = src->objectIndex();
-        auto repaint = [&window, picture, h, v, objectIndex](int) {
-            paintTile(picture, h, v, std::max(window.session().object(objectIndex).ObjectZoom, 1));
-        };
-        QObject::connect(h, &QScrollBar::valueChanged, picture, repaint);
-        QObject::connect(v, &QScrollBar::valueChanged, picture, repaint);
+    sv::ImageObject& o = s.current();
+    const std::size_t t = static_cast<std::size_t>(tile);
+    const int z = std::max(o.ObjectZoom, 1);
+    window.Combo1->setCurrentIndex(z - 1);
+    window.Label9->show();
+    PictureBox* viewport = src->Picture4[t];
+    QScrollBar* h = src->HScroll1[t];
+    QScrollBar* v = src->VScroll1[t];
+    viewport->hide();
+    const bool grid = z > 2 && window.Check1->isChecked();
+    const int W = o.ObjectWidth, H = o.ObjectHeight;
+    const int w = grid ? z * W - 1 : z * W, hgt = grid ? z * H - 1 : z * H;
+    constexpr int kBand = 169;
+    const int rowTop = tile < 4 ? 2 : src->Label2[1]->y() + src->Label2[1]->height() + 1;
+    const int columnLeft = tile < 4 ? 192 * tile + 8 : (tile == 4 ? 200 : 584);
+    // Each new tile takes the scroll position of the tile before it when that one holds a frame,
+    // and the change handlers spread it to all six.
+    const bool followPrevious = tile > 0 && s.CurrentFrameLoaded[t - 1];
+    int top, height;
+    if (hgt < kBand) {
+        top = rowTop + (kBand - hgt) / 2;
+        height = hgt;
+        v->hide();
+    } else {
+        top = rowTop;
+        height = kBand;
+        v->setRange(0, hgt - kBand);
+        if (followPrevious) v->setValue(src->VScroll1[t - 1]->value());
+        v->show();
     }
-    picture->show();
-    paintTile(picture, h, v, zoom);
+    int left, width;
+    if (w < kBand) {
+        left = columnLeft + (kBand - w) / 2;
+        width = w;
+        h->hide();
+    } else {
+        left = columnLeft;
+        width = kBand;
+        h->setRange(0, w - kBand);
+        if (followPrevious) h->setValue(src->HScroll1[t - 1]->value());
+        h->show();
+    }
+    viewport->setGeometry(left, top, width, height);
+    h->setGeometry(left, top + height, kBand, h->height());
+    v->setGeometry(left + width, top, v->width(), kBand);
+    h->raise();
+    v->raise();
+    src->Picture5[t]->setGeometry(0, 0, width, height);
+    const sv::PreviewImage raster = sv::frameTileRaster(o, tile + 1);
+    src->setTileImage(tile, raster.empty() ? QImage() : toQImage(raster), sv::frameTileGridColour(o.frames));
+    if (!v->isHidden()) src->VScroll1_Change(tile);
+    if (!h->isHidden()) src->HScroll1_Change(tile);
+    src->paintTile(tile);
+    viewport->show();
+    src->Picture5[t]->show();
     if (blinking) window.Timer2->start(200);
 }

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 
@@ -46,8 +45,9 @@ void MainMapDrawing::drawObject(int n)
     sv::storeBrightnessStretch(o, result);
 
     if (result.status != sv::MapStatus::NoTable) {
-        applyLabels(*w, result.labelsBeforeScale);
-        applyLabels(*w, result.labelsAfterScale);
+        w->syncPanelSizes();
+        sv::applyMapPanel(result, w->scalePanel(), sv::scaleInputsOf(o, s.options, s.DisplayMode, s.DecimalSeparator));
+        w->applyScalePanel();
     }
     // An empty raster (no table of the object's size) leaves the window's neutral background.
     if (!result.raster.empty()) w->setMapRaster(result.raster);
@@ -55,28 +55,6 @@ void MainMapDrawing::drawObject(int n)
     QApplication::restoreOverrideCursor();
     if (main_.Timer2) main_.Timer2->start(200);
     drawing_ = false;
-}
-
-void MainMapDrawing::applyLabels(FormChildResult& w, const std::vector<sv::LabelWrite>& writes)
-{
-    for (const sv::LabelWrite& write : writes) {
-        QLabel* label = nullptr;
-        switch (write.label) {
-        case sv::MapLabel::Label1: label = w.Label1; break;
-        case sv::MapLabel::Label2: label = w.Label2; break;
-        case sv::MapLabel::Label3: label = w.Label3; break;
-        case sv::MapLabel::Label4: label = w.Label4; break;
-        case sv::MapLabel::Label5: label = w.Label5; break;
-        case sv::MapLabel::Label6: label = w.Label6; break;
-        case sv::MapLabel::Label7: label = w.Label7; break;
-        case sv::MapLabel::LabelMin: label = w.LabelMin; break;
-        case sv::MapLabel::LabelMed: label = w.LabelMed; break;
-        case sv::MapLabel::LabelMax: label = w.LabelMax; break;
-        }
-        if (!label) continue;
-        if (write.caption) label->setText(QString::fromStdString(*write.caption));
-        if (write.visible) label->setVisible(*write.visible);
-    }
 }
 
 void MainMapDrawing::paintGlyphs(int n, QPainter& p, const QRect& pixels, int zoom) const

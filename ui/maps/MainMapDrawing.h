@@ -31,7 +31,6 @@ public:
 
 private:
     explicit MainMapDrawing(MDIForm1& main);
-    void applyLabels(FormChildResult& w, const std::vector<sv::LabelWrite>& writes);
 
     MDIForm1& main_;
     std::array<sv::RenderResult, sv::kMaxObjects> cache_{};

@@ -1,13 +1,18 @@
 #pragma once
-// Window 1 of the chain of pixel windows: every parameter of the chosen pixel.
-#include <QDialog>
+// Window 1 of the chain of pixel windows: every parameter of the chosen pixel, recomputed from
+// its intensities in two estimates (normalised by S0, and by the sum of each pair of frames).
+#include "ui/pixelinfo/PixelWindow.h"
 
-class QFrame;
+class PictureBox;
 
-class FormPolarizInfo : public QDialog {
+class FormPolarizInfo : public PixelWindow {
     Q_OBJECT
 public:
     explicit FormPolarizInfo(QWidget* parent = nullptr);
-    QFrame* Shape1 = nullptr;  // the blinking frame
-    void setFrameColour(const QColor& c);
+    PictureBox* Picture1 = nullptr;  // first estimate's ellipse
+    PictureBox* Picture2 = nullptr;  // second estimate's ellipse
+    QFrame* Line14 = nullptr;        // marks S'''0 differing from S''0
+    QFrame* Line15 = nullptr;        // marks S'0 differing from S''0
+
+    void render(const sv::PixelReport& report);
 };

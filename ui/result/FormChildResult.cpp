@@ -28,8 +28,11 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/compute/S3Indicator.h"
 #include "ui/core/PictureBox.h"
+#include "ui/analysis/analysis_menu.h"
 #include "ui/core/modal.h"
-#include "ui/pixelinfo/FormPolarizInfo.h"
+#include "ui/core/draw_ops.h"
+#include "ui/pixelinfo/PixelChain.h"
+#include "ui/pixelinfo/pixel_windows.h"
 #include "ui/result/FormSelection.h"
 
 namespace {
@@ -46,8 +49,6 @@ T* named(T* w, const QString& name)
 }
 
 QColor toQColor(const sv::Rgb& c) { return QColor(c.r, c.g, c.b); }
-
-QPointF pt(float x, float y) { return QPointF(x, y); }
 
 }  // namespace
 
@@ -162,16 +163,16 @@ void FormChildResult::build()
     LabelMin = named(new QLabel(QStringLiteral("0"), Picture1), QStringLiteral("LabelMin"));
     LabelMed = named(new QLabel(QStringLiteral("128"), Picture1), QStringLiteral("LabelMed"));
     LabelMax = named(new QLabel(QStringLiteral("255"), Picture1), QStringLiteral("LabelMax"));
-    LabelMin->move(0, 15);
-    LabelMed->move(38, 15);
-    LabelMax->move(70, 15);
+    LabelMin->move(0, 0);
+    LabelMed->move(38, 0);
+    LabelMax->move(70, 0);
     for (int k = 0; k < 6; ++k) {
         LabelM1[static_cast<std::size_t>(k)] =
             named(new QLabel(QString::number(k + 1), Picture2), QStringLiteral("LabelM1_%1").arg(k + 1));
         LabelM2[static_cast<std::size_t>(k)] =
             named(new QLabel(QString::number(k + 1), Picture3), QStringLiteral("LabelM2_%1").arg(k + 1));
-        LabelM1[static_cast<std::size_t>(k)]->move(k * 15, 15);
-        LabelM2[static_cast<std::size_t>(k)]->move(k * 15, 15);
+        LabelM1[static_cast<std::size_t>(k)]->move(k * 15, 0);
+        LabelM2[static_cast<std::size_t>(k)]->move(k * 15, 0);
     }
     Label4 = named(new QLabel(QStringLiteral("S"), this), QStringLiteral("Label4"));
     Label4->setGeometry(360, 247, 9, 16);
@@ -181,6 +182,21 @@ void FormChildResult::build()
     Label6->setGeometry(472, 247, 9, 16);
     Label7 = named(new QLabel(QStringLiteral("2"), this), QStringLiteral("Label7"));
     Label7->setGeometry(480, 254, 5, 11);
+    // The value and count labels are part of their strip's picture: the mouse meets the strip.
+    for (QLabel* l : {LabelMin, LabelMed, LabelMax}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (std::size_t k = 0; k < 6; ++k) {
+        LabelM1[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        LabelM2[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    // The symbol in a sans face, its subscript smaller in a serif one.
+    QFont symbol(QStringLiteral("Sans Serif"));
+    symbol.setStyleHint(QFont::SansSerif);
+    symbol.setPointSizeF(9.75);
+    QFont subscript(QStringLiteral("Serif"));
+    subscript.setStyleHint(QFont::Serif);
+    subscript.setPointSizeF(6.75);
+    for (QLabel* l : {Label4, Label6}) l->setFont(symbol);
+    for (QLabel* l : {Label5, Label7}) l->setFont(subscript);
     for (QLabel* l : {Label4, Label5, Label6, Label7}) l->hide();
     Line2 = named(new QFrame(this), QStringLiteral("Line2"));
     Line2->setFrameShape(QFrame::HLine);
@@ -576,6 +592,8 @@ void FormChildResult::Form_Resize()
     Text1->move(Text1->x(), Label8->y());
     scale(Label2, Picture2);
     scale(Label3, Picture3);
+    // A strip that changed its size lost its picture: the panel's drawing is laid again.
+    paintPanelStrips();
     Line2->setGeometry(0, Option4->y() + Option4->height() + 2, std::max(384, width()), 1);
 
     // Height fit: a window taller than its content shrinks to it. The new size is applied after
@@ -735,9 +753,8 @@ void FormChildResult::mousePressEvent(QMouseEvent* e)
     MDIForm1* m = mainWindow();
     if (!o || !m || o->ObjectSelectionKind != sv::SelectionPoint) return;
     if (e->button() != Qt::RightButton && e->button() != Qt::MiddleButton) return;
-    FormPolarizInfo* w = m->polarizInfoWindow();
-    w->move(mapToGlobal(e->position().toPoint()) + QPoint(290 / 15, 1850 / 15));
-    w->show();
+    // Window 1 beside the pointer while the button is held; the release hides it.
+    m->openPixelWindows(*o, mapToGlobal(e->position().toPoint()) + QPoint(290 / 15, 1850 / 15), false);
 }
 
 void FormChildResult::mouseReleaseEvent(QMouseEvent* e)
@@ -746,7 +763,7 @@ void FormChildResult::mouseReleaseEvent(QMouseEvent* e)
     MDIForm1* m = mainWindow();
     if (!o || !m || o->ObjectSelectionKind != sv::SelectionPoint) return;
     if (e->button() != Qt::RightButton && e->button() != Qt::MiddleButton) return;
-    m->polarizInfoWindow()->hide();
+    m->pixelChain().hideAll();
 }
 
 // ---- The map's mouse ---------------------------------------------------------------------------
@@ -818,13 +835,12 @@ void FormChildResult::Picture11_MouseDown(Qt::MouseButtons buttons, double x, do
         Timer1->start(40);
         Picture11->update();
         // The pixel window of the chosen point beside the pointer; a second press hides it.
-        FormPolarizInfo* w = m->polarizInfoWindow();
-        if (w->isVisible()) {
-            w->hide();
-        } else {
-            w->move(Picture11->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y))) + QPoint(210 / 15, 1770 / 15));
-            w->show();
-        }
+        PixelChain& chain = m->pixelChain();
+        if (chain.anyVisible())
+            chain.hideAll();
+        else
+            m->openPixelWindows(*o, Picture11->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y))) +
+                                        QPoint(210 / 15, 1770 / 15), true);
     }
 }
 
@@ -864,6 +880,7 @@ void FormChildResult::Picture11_MouseMove(Qt::MouseButtons buttons, double x, do
         Picture11->update();
     }
     chosenPointShown_ = false;
+    analysisMouseMove(*m, *this, px.mapX, px.mapY);
 }
 
 void FormChildResult::Picture11_MouseUp(Qt::MouseButton button, double, double)
@@ -885,6 +902,8 @@ void FormChildResult::Picture11_MouseUp(Qt::MouseButton button, double, double)
         }
         setMenuEnabled("menu_Analiz_select", true);
     }
+    if (o->ObjectSelectionKind >= sv::SelectionRectangle && o->ObjectSelectionKind <= sv::SelectionHorizontalCylinder)
+        analysisRectangleReleased(*m);
 }
 
 void FormChildResult::Picture11_Leave()
@@ -907,29 +926,7 @@ void FormChildResult::applyDrawing(PictureBox* box, const sv::Drawing& d)
         sv::ui::paintS3Indicator(p, *d.hemisphereAzimuth, s ? s->options.SaturationRange : 1.0f);
         p.setBrush(Qt::NoBrush);
     }
-    for (const sv::DrawOp& op : d.ops) {
-        QPen pen(toQColor(op.colour));
-        pen.setWidth(op.width);
-        pen.setStyle(op.dotted ? Qt::DotLine : Qt::SolidLine);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        switch (op.kind) {
-        case sv::DrawOp::Point:
-            if (op.width > 1)
-                p.fillRect(QRectF(op.x1 - op.width / 2, op.y1 - op.width / 2, op.width, op.width), toQColor(op.colour));
-            else
-                p.drawPoint(pt(op.x1, op.y1));
-            break;
-        case sv::DrawOp::Line: p.drawLine(pt(op.x1, op.y1), pt(op.x2, op.y2)); break;
-        case sv::DrawOp::Box: p.drawRect(QRectF(pt(op.x1, op.y1), pt(op.x2, op.y2)).normalized()); break;
-        case sv::DrawOp::FilledBox: {
-            const QRectF r = QRectF(pt(op.x1, op.y1), pt(op.x2, op.y2)).normalized();
-            p.fillRect(r.adjusted(0, 0, 1, 1), toQColor(op.colour));
-            break;
-        }
-        case sv::DrawOp::Circle: p.drawEllipse(pt(op.x1, op.y1), op.x2, op.x2); break;
-        }
-    }
+    sv::ui::paintDrawOps(p, d.ops);
     p.end();
     box->update();
 }
@@ -977,8 +974,10 @@ void FormChildResult::showPanel(const sv::ReadoutPixel& px, int x, int y, sv::Re
     v.picture4 = shown(m->Picture4);
     v.picture5 = shown(m->Picture5);
     v.picture6 = shown(m->Picture6);
-    // The pixel windows' second ellipticity estimate is the pixel's own ellipticity here.
-    const sv::FigureReadout f = sv::figureReadout(px, ro, v, static_cast<float>(px.e));
+    // The handedness arrow follows the pixel windows' second estimate of this pixel.
+    const auto report = sv::pixelReportAt(*o, x, y, pixelReportOptions(s));
+    const float ellipticity2 = report ? report->InfoEllipticity2 : static_cast<float>(px.e);
+    const sv::FigureReadout f = sv::figureReadout(px, ro, v, ellipticity2);
     applyDrawing(m->Picture12, f.picture12);
     applyDrawing(m->Picture13, f.picture13);
     applyDrawing(m->Picture6, f.picture6);
@@ -1095,5 +1094,98 @@ void FormChildResult::finishEllipseFit(const sv::Result<sv::EllipseFit>& fit)
     setMenuEnabled("menu_Analiz_orkuzhn", true);
     setMenuEnabled("menu_Analiz_select", true);
     Picture11->update();
+    if (MDIForm1* m = mainWindow()) analysisEllipseCompleted(*m);
     emit ellipseFitFinished(true);
+}
+
+// ---- Scale panel -------------------------------------------------------------------------------
+
+void FormChildResult::syncPanelSizes()
+{
+    const std::array<PictureBox*, 3> strips{Picture1, Picture2, Picture3};
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+        if (!strips[i]) continue;
+        panel_.strips[i].width = strips[i]->width();
+        panel_.strips[i].height = strips[i]->height();
+    }
+}
+
+void FormChildResult::clearFormulaLayer() { update(); }
+
+void FormChildResult::paintPanelStrips()
+{
+    const std::array<PictureBox*, 3> strips{Picture1, Picture2, Picture3};
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+        PictureBox* box = strips[i];
+        if (!box) continue;
+        const sv::PanelStrip& s = panel_.strips[i];
+        box->setBackColor(QColor((s.back >> 16) & 0xff, (s.back >> 8) & 0xff, s.back & 0xff));
+        box->clear();
+        {
+            QPainter p(&box->surface());
+            p.drawImage(0, 0, toQImage(sv::rasterizeStrip(s)));
+        }
+        box->update();
+    }
+}
+
+namespace {
+
+QColor panelTextColour(std::uint32_t c, const QPalette& pal)
+{
+    if (c == sv::kButtonTextColour) return pal.color(QPalette::Active, QPalette::ButtonText);
+    if (c == sv::kGrayTextColour) return pal.color(QPalette::Disabled, QPalette::WindowText);
+    return QColor((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff);
+}
+
+Qt::Alignment panelAlignment(sv::LabelAlignment a)
+{
+    switch (a) {
+    case sv::LabelAlignment::Left: return Qt::AlignLeft | Qt::AlignTop;
+    case sv::LabelAlignment::Centre: return Qt::AlignHCenter | Qt::AlignTop;
+    case sv::LabelAlignment::Right: return Qt::AlignRight | Qt::AlignTop;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+// A value or count label inside its strip: top 0, the panel's left, width, alignment and colour.
+void applyInnerLabel(QLabel* l, const sv::PanelLabel& p)
+{
+    if (!l) return;
+    l->setText(QString::fromStdString(p.caption));
+    l->setAlignment(panelAlignment(p.alignment));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, panelTextColour(p.colour, QApplication::palette()));
+    l->setPalette(pal);
+    l->setGeometry(p.left, 0, std::max(1, p.width), std::max(13, l->sizeHint().height()));
+    l->setVisible(p.visible);
+}
+
+}  // namespace
+
+void FormChildResult::applyScalePanel()
+{
+    if (panel_.formulaLayerCleared) clearFormulaLayer();
+    paintPanelStrips();
+    const std::array<PictureBox*, 3> strips{Picture1, Picture2, Picture3};
+    for (std::size_t i = 0; i < strips.size(); ++i)
+        if (strips[i]) strips[i]->setVisible(panel_.strips[i].visible);
+    const std::array<QLabel*, 7> titles{Label1, Label2, Label3, Label4, Label5, Label6, Label7};
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        QLabel* l = titles[i];
+        if (!l) continue;
+        const sv::PanelLabel& p = panel_.labels[i];
+        // Captions carry Windows line breaks.
+        l->setText(QString::fromStdString(p.caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        l->setVisible(p.visible);
+    }
+    applyInnerLabel(LabelMin, panel_.labelMin);
+    applyInnerLabel(LabelMed, panel_.labelMed);
+    applyInnerLabel(LabelMax, panel_.labelMax);
+    for (std::size_t k = 0; k < 6; ++k) {
+        applyInnerLabel(LabelM1[k], panel_.labelM1[k]);
+        applyInnerLabel(LabelM2[k], panel_.labelM2[k]);
+    }
+    for (QLabel* l : {Label4, Label5, Label6, Label7})
+        if (l && l->isVisible()) l->raise();
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 
+#include "engine/maps/scale_panel.h"
 #include "engine/result/ellipse_fit.h"
 #include "engine/result/readout.h"
 #include "engine/result/selection.h"
@@ -76,6 +77,17 @@ public:
     // Drawn over the zoomed map at paint time (the composite map's ellipse glyphs); `pixels` is
     // the exposed part of the map in image pixels, 0-based.
     std::function<void(QPainter& p, const QRect& pixels, int zoom)> paintMapOverlay;
+    // The scale panel beside the map as the last drawing left it. A redraw sets the strips' sizes
+    // into it (`syncPanelSizes`), changes it, and shows it (`applyScalePanel`).
+    sv::ScalePanel& scalePanel() { return panel_; }
+    const sv::ScalePanel& scalePanel() const { return panel_; }
+    void syncPanelSizes();
+    void applyScalePanel();
+    // The formulas drawn on the window's own surface (drawn by the formula drawer); every scale
+    // drawer wipes them.
+    void clearFormulaLayer();
+    // Lays the panel's drawing into the three strips again (after a layout changed their size).
+    void paintPanelStrips();
     // Re-reads the object's size and zoom, sizes the map and places the markers from the
     // object's selection.
     void refreshMap();
@@ -190,6 +202,7 @@ private:
     void startMainBlink();
 
     int objectIndex_;
+    sv::ScalePanel panel_ = sv::designPanel();
     mutable QPointer<MDIForm1> main_;
     QImage mapImage_;
     QButtonGroup* tools_ = nullptr;

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QThread>
 #include <QTimer>
 
 #include "engine/core/rounding.h"
@@ -102,7 +103,12 @@ FormDisplShift::FormDisplShift(sv::ImageObject& object, const sv::AlignmentCheck
     Form_Load();
 }
 
-FormDisplShift::~FormDisplShift() = default;
+FormDisplShift::~FormDisplShift()
+{
+    cancel_ = true;
+    waitForSearch();
+    delete worker_;
+}
 
 int FormDisplShift::frameCount() const { return o_.ObjectFrameCount == 6 ? 6 : 4; }
 
@@ -277,6 +283,9 @@ void FormDisplShift::build()
     connect(TimerSquare, &QTimer::timeout, this, [this] { TimerSquare_Timer(); });
     connect(TimerCursor, &QTimer::timeout, this, [this] { TimerCursor_Timer(); });
     connect(TimerDShift, &QTimer::timeout, this, [this] { TimerDShift_Timer(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    buildGrid();
 }
 
 void FormDisplShift::Form_Load()
@@ -489,6 +498,7 @@ void FormDisplShift::AfterDraw()
         Text41[k]->setText(number(o_.shiftY(f)));
     }
     resize(static_cast<int>(std::lround(L.outerWidth)) - 8, static_cast<int>(std::lround(L.outerHeight)) - 31);
+    placeGrid(static_cast<int>(std::lround(L.outerHeight)) - 31);
     Option1[1]->setChecked(true);
     Option1_Click(1);
 }

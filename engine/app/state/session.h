@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/app/state/image_object.h"
+#include "engine/network/network_settings.h"
 #include "engine/shift/shift_state.h"
 
 namespace sv {
@@ -22,7 +24,8 @@ struct DisplayOptions {
     bool ComputeWithout90Frame = false;       // ellipsometric angles without the 90° frame
 };
 
-struct Session {
+// The network settings are a base so that they read as session values (session.NetResultType).
+struct Session : NetworkSettings {
     std::array<ImageObject, kMaxObjects> objectSlots;  // no "{}": clang 14 crashes on it
     std::int16_t ObjectCount = 1;
     std::int16_t CurrentObject = 1;
@@ -61,7 +64,6 @@ struct Session {
     bool EllipseFitRunning = false;
     int EllipseBlinkPhase = 0;
     bool SelectionExists = false;  // a rectangle, whole image or fitted ellipse was selected
-    float ScaleRatioXY = 1.0f;     // x scale over y scale implied by the latest fitted ellipse
     bool SuppressZoomComboClick = false;  // the source window changes the zoom itself
 
     // The largest brightness deficit of the last fill (its pixel is the object's
@@ -70,8 +72,16 @@ struct Session {
     // Intensity units added to a grey intensity of each brightness level 0..255 by the refill;
     // built by the brightness-gradation window, all zeros until then.
     std::array<float, 256> GradationCorrection{};
-
-    int NetRegularizationType = 1;  // 2 once a settings file with a numeric key was read
+    // Graph kind of the analyses' graph window (0 ellipticity, 1 intensity, 2 azimuth, 3 Poincaré
+    // section, 4 frame intensities, 5 their differences).
+    int AnalysisGraphKind = 0;
+    // Set once the gradation correction has completed; later analyses reuse the categories.
+    bool GradationCorrected = false;
+    // Samples of the last uncorrected gradation analysis (levels at 0°, 45°, 90°, 135°, the
+    // polarized intensity, the azimuth), at most 10⁶ rows, and the count of category-1 pixels,
+    // which may be larger.
+    std::vector<std::array<float, 6>> GradationSamples;
+    std::int64_t GradationSampleCount = 0;
 
     char DecimalSeparator = '.';
     char OtherDecimalSeparator = ',';

@@ -248,30 +248,49 @@ TEST(FrameRaster, EveryKindOfSlot)
 {
     Loader l;
     ASSERT_TRUE(l.load(makeBmp8(3, 2), "p.bmp").loaded);
-    PreviewImage r = frameSlotRaster(l.o(), 1);
+    PreviewImage r = frameTileRaster(l.o(), 1);
     ASSERT_EQ(r.width, 3);
     const Rgb c = paletteColour(testIndex(2, 1));
     EXPECT_EQ(r.at(1, 0), packRgb(c.r, c.g, c.b));
-    EXPECT_TRUE(frameSlotRaster(l.o(), 2).empty());
+    EXPECT_TRUE(frameTileRaster(l.o(), 2).empty());
 
     Loader g;
     TgaLayout grey;
     grey.type = 3;
     ASSERT_TRUE(g.load(makeTga(grey), "g.tga").loaded);
     const int level = testIndex(4, 3);
-    EXPECT_EQ(frameSlotRaster(g.o(), 1).at(3, 2), packRgb(level, level, level));
+    EXPECT_EQ(frameTileRaster(g.o(), 1).at(3, 2), packRgb(level, level, level));
 
     Loader t;
     ASSERT_TRUE(t.load(makeBmp24(4, 3), "t.bmp").loaded);
     const Rgb tc = testColour(4, 3);
-    EXPECT_EQ(frameSlotRaster(t.o(), 1).at(3, 2), packRgb(tc.r, tc.g, tc.b));
+    EXPECT_EQ(frameTileRaster(t.o(), 1).at(3, 2), packRgb(tc.r, tc.g, tc.b));
 
     Loader s;
     ASSERT_TRUE(s.load(makeSt6(2, 1, {}, [](int x, int) { return static_cast<std::uint16_t>(x == 1 ? 1000 : 3000); }), "s.f1").loaded);
-    PreviewImage st = frameSlotRaster(s.o(), 1);
+    PreviewImage st = frameTileRaster(s.o(), 1);
     EXPECT_EQ(st.at(0, 0), packRgb(0, 0, 0));  // stretched over the object's range
     EXPECT_EQ(st.at(1, 0), packRgb(255, 255, 255));
-    s.o().ObjectBrightnessGain = 0.1f;
-    s.o().ObjectBrightnessOffset = 50.0f;
-    EXPECT_EQ(frameSlotRaster(s.o(), 1).at(0, 0), packRgb(50, 50, 50));  // 1000 × 0.1 − 50
+    EXPECT_FLOAT_EQ(s.o().ObjectBrightnessGain, 255.0f / 2000.0f);  // the stretch stays with the object
+}
+
+TEST(FrameRaster, St6StretchCases)
+{
+    // (min, max, value) → grey: a dark minimum is taken as 0, a bright one starts at grey 50,
+    // values outside the range are clamped and a flat frame shows the floor.
+    const struct {
+        std::int32_t lo, hi;
+        std::uint16_t v;
+        int grey;
+    } cases[] = {{30, 40000, 0, 0},       {30, 40000, 40000, 255}, {33000, 40000, 33000, 50},
+                 {33000, 40000, 100, 0},  {1000, 2000, 3000, 255}, {500, 500, 500, 0},
+                 {40000, 40000, 40000, 50}, {0, 65535, 32768, 128}};
+    for (const auto& c : cases) {
+        ImageObject o;
+        o.frames.reset(1, 1, FrameFormat::ST);
+        o.frames.slot16(1)[0] = c.v;
+        o.ObjectMinBrightness = c.lo;
+        o.ObjectMaxBrightness = c.hi;
+        EXPECT_EQ(frameTileRaster(o, 1).at(0, 0), packRgb(c.grey, c.grey, c.grey)) << c.lo << " " << c.hi << " " << c.v;
+    }
 }

@@ -16,7 +16,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/ProjectCommands.h"
 #include "ui/compute/ComputationStart.h"
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
@@ -26,34 +28,7 @@
 
 namespace {
 
-// Closes whatever dialogs a command left open; the frame-shift tool is confirmed so that a
-// computation goes on.
-void closeDialogs(MDIForm1& w)
-{
-    for (int round = 0; round < 20; ++round) {
-        QCoreApplication::processEvents();
-        bool any = false;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* d = qobject_cast<QDialog*>(top);
-            if (!d || !d->isVisible()) continue;
-            any = true;
-            if (auto* tool = qobject_cast<FormDisplShift*>(d)) {
-                tool->Command6->click();
-            } else {
-                d->reject();
-                d->close();
-            }
-        }
-        ComputationStart& cs = ComputationStart::of(w);
-        if (cs.waitingDialog()) {
-            any = true;
-            if (auto* tool = qobject_cast<FormDisplShift*>(cs.waitingDialog())) tool->Command6->click();
-            else cs.waitingDialog()->reject();
-        }
-        if (!any && !cs.running()) return;
-        QTest::qWait(20);
-    }
-}
+using sv::testing::closeDialogs;
 
 QList<QAction*> allActions(QMenu* menu)
 {
@@ -79,6 +54,8 @@ struct AllCommands : ::testing::Test {
         w->show();
         FrameLoadCommand::of(*w).warn = [](const QString&) {};
         FrameLoadCommand::of(*w).chooseFile = [] { return QString(); };
+        ProjectCommands::of(*w).chooseOpenFile = [] { return QString(); };
+        ProjectCommands::of(*w).chooseSaveFile = [] { return QString(); };
     }
     void TearDown() override
     {
@@ -87,17 +64,7 @@ struct AllCommands : ::testing::Test {
         modal::setNonBlocking(false);
     }
 
-    void loadSampleSphere()
-    {
-        const QString folder = QStringLiteral(STOKESVIEW_SOURCE_DIR "/samples/sphere-bmp8/");
-        ASSERT_TRUE(QFileInfo::exists(folder));
-        for (const char* angle : {"0", "45", "90", "135"}) {
-            FrameLoadCommand::of(*w).loadChosenFile(folder + QStringLiteral("sphere_%1_pol.bmp").arg(QLatin1String(angle)));
-            closeDialogs(*w);
-        }
-        ASSERT_TRUE(QTest::qWaitFor([&] { closeDialogs(*w); return w->session().current().computed(); }, 20000));
-        closeDialogs(*w);
-    }
+    void loadSampleSphere() { sv::testing::loadSampleSphere(*w); }
 
     void everyCommand()
     {

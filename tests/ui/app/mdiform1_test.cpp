@@ -48,7 +48,7 @@ TEST_F(MainWindowFixture, MenusInOrderWithTheirItems)
     EXPECT_FALSE(w->menuitem_New->isEnabled());
     EXPECT_TRUE(w->menuitem_Open->isEnabled());
     EXPECT_FALSE(w->menuitem_SaveAs->isEnabled());
-    EXPECT_FALSE(w->menuitem_OpenProj->isEnabled());
+    EXPECT_TRUE(w->menuitem_OpenProj->isEnabled());  // a project can be opened from the start
     EXPECT_EQ(w->menuitem_New->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     EXPECT_EQ(w->menuitem_Close->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
     EXPECT_FALSE(w->menuitem_redraw2->isEnabled());

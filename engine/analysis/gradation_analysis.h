@@ -1,0 +1,96 @@
+#pragma once
+// Analysis of the brightness gradations of a selection lit by linearly polarized light: each pixel
+// is sorted by the clipping of its frames and placed at (u, v), u = 2·a0·D its polarized intensity
+// and v = 2·(a0 + addition) its total brightness, so that u > v is a degree of polarization above
+// 1 — a point no linear camera could give. The tables feed the charts of the gradation window and
+// the samples of its correction.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/analysis/poincare_section.h"
+#include "engine/app/state/session.h"
+
+namespace sv {
+
+constexpr int kPairCells = 516;  // u and v from −1 to 514
+
+enum GradationCategoryCode : int {
+    GradationUnclipped = 1,
+    GradationBothClipped = 2,
+    GradationSaturated = 3,
+    GradationBlack = 4,
+};
+
+// Category of a clipping code c = 10·saturated + black.
+int gradationCategory(int clippingCode);
+
+// Column of the gradation chart for xg; −1 when outside 0..2·mid. Halves go to the even column.
+int gradationChartColumn(float xg, int mid);
+
+// Bin of an azimuth (radians) in the histogram of −150..150.
+int azimuthBin(float azimuth);
+
+// A point drawn directly on the two-dimensional chart by the elliptic walk.
+struct GradationPoint {
+    int x = 0, y = 0;
+    Rgb colour;
+    bool onPicture1 = false;  // the uncorrected chart
+    bool onPicture3 = false;  // the corrected chart
+};
+
+struct GradationAnalysis {
+    bool corrected = false;
+    int mid = 44;
+    int chartColumns = 90;  // columns 0..chartColumns−1 of the gradation chart
+    // Counts per category 1..4 over (u, v): index ((k−1)·516 + u+1)·516 + v+1.
+    std::vector<std::int32_t> pairHits = std::vector<std::int32_t>(4u * kPairCells * kPairCells, 0);
+    std::array<std::int32_t, kPairCells> levelSeen{};
+    std::vector<std::int32_t> chartHits;  // column·256 + row, 32-bit
+    std::array<std::int32_t, 301> azimuthHits{};  // bin + 150
+    std::vector<GradationPoint> directPoints;    // in drawing order
+    double pairMaximum = 0.0;
+    std::int64_t total = 0;
+    std::int32_t imaginary = 0;
+    std::string label13;
+    std::string label32;
+    // Largest-deficit marker.
+    bool markerShown = false;
+    int markerX = 0, markerY1 = 0, markerY2 = 0;
+    std::string comboItem;
+
+    std::int32_t pair(int u, int v, int k) const
+    {
+        return pairHits[(static_cast<std::size_t>(k - 1) * kPairCells + (u + 1)) * kPairCells + (v + 1)];
+    }
+    std::int32_t chart(int column, int row) const { return chartHits[static_cast<std::size_t>(column) * 256 + row]; }
+    std::int32_t azimuth(int bin) const { return azimuthHits[static_cast<std::size_t>(bin + 150)]; }
+};
+
+struct GradationRunOptions {
+    int mid = 44;            // half the chart's width
+    int chartWidth = 89;     // Int(width) of the gradation chart: columns 0..chartWidth
+    char decimalSeparator = '.';
+};
+
+// One run over the current object's selection. An uncorrected run (session.GradationCorrected
+// False) stores the categories and replaces the samples; a corrected run reads the categories.
+GradationAnalysis analyseGradations(Session& session, const GradationRunOptions& options);
+
+// The texts of the imaginary share (label on the chart, short label under it).
+void gradationShareTexts(std::int32_t imaginary, std::int64_t total, char sep, std::string& label13,
+                         std::string& label32);
+
+// The pointer readout of the two-dimensional chart at (X, Y) in chart pixels: the ellipticity angle
+// a state of mean intensity 512 − Y and amplitude X − 2 would have. `second` selects the wording
+// of the corrected chart. Nothing where there is no reading: left of the origin, or where the
+// mean plus the amplitude is not above 0 (the origin, and below it during a hold).
+struct ChartReadout {
+    std::string text;
+    bool imaginary = false;
+};
+std::optional<ChartReadout> chartReadout(double X, double Y, bool second, char separator);
+
+}  // namespace sv

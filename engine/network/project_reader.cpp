@@ -1,0 +1,696 @@
+#include "engine/network/project_reader.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "engine/app/number_parsers.h"
+#include "engine/app/text_codec.h"
+#include "engine/app/text_file.h"
+#include "engine/core/number_format.h"
+#include "engine/core/rounding.h"
+
+namespace sv {
+
+namespace {
+
+constexpr std::uintmax_t kMaxProjectBytes = 16u * 1024u * 1024u;
+constexpr const char* kLineIs = "Cтрока в файле имеет вид:";  // first letter Latin, as the program always wrote it
+
+// A run-time fault of the reading: its number and description, reported once and ending it.
+struct ReadFault {
+    int number;
+    std::string description;
+};
+// A fatal project error whose message was already reported.
+struct FatalStop {};
+
+bool isBlank(char32_t c) { return c == U' ' || c == U'\t'; }
+
+std::u32string trimLeft(std::u32string_view s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && isBlank(s[i])) ++i;
+    return std::u32string(s.substr(i));
+}
+
+std::u32string trimRight(std::u32string_view s)
+{
+    std::size_t n = s.size();
+    while (n > 0 && isBlank(s[n - 1])) --n;
+    return std::u32string(s.substr(0, n));
+}
+
+class Reader {
+public:
+    Reader(const std::string& fileName, const NetworkSettings& start, int index, char sep, const ProjectReporter& report)
+        : fileName_(fileName), sep_(sep), report_(report)
+    {
+        out_.values = start;
+        out_.NetObjectIndex = index;
+    }
+
+    ProjectReadOutcome run(std::string_view bytes)
+    {
+        NetworkSettings& v = out_.values;
+        v.ReferenceObjectCount = 0;
+        coordinateKind_ = obj().ObjectSelectionKind;
+        try {
+            for (const std::string& raw : splitLines(decodeTextFile(bytes))) readLine(decodeUtf8Lenient(raw));
+            for (int n = 1; n <= v.ReferenceObjectCount; ++n) {
+                if (!named_[static_cast<std::size_t>(n)]) {
+                    fatal("Ошибка: пропущен номер объекта",
+                          "В файле проекта нет объекта № " + std::to_string(n) + ", а объекты с большими номерами есть.");
+                }
+            }
+            out_.ok = true;
+        } catch (const FatalStop&) {
+            out_.ok = false;
+        } catch (const ReadFault& f) {
+            report_({ProjectMessage::Fatal, "",
+                     "При загрузке файла " + fileName_ + " выявилась ошибка №" + std::to_string(f.number) + "\r\n" +
+                         f.description});
+            out_.ok = false;
+        }
+        return std::move(out_);
+    }
+
+private:
+    int n() const { return out_.NetObjectIndex; }
+    ReferenceObject& obj() { return out_.values.reference(out_.NetObjectIndex); }
+    std::string ns() const { return std::to_string(n()); }
+    std::string lineText() const { return toUtf8(line_); }
+    std::string num(double v) const { return formatGeneral(v, 7, sep_); }
+    void echo(const std::string& s) { out_.echo += s; }
+    static std::string br() { return "\r\n"; }
+
+    [[noreturn]] void fatal(const std::string& title, const std::string& text)
+    {
+        report_({ProjectMessage::Fatal, title, text});
+        throw FatalStop{};
+    }
+    void warn(const std::string& text) { report_({ProjectMessage::Warning, "Предупреждение", text}); }
+    void notice(const std::string& title, const std::string& text) { report_({ProjectMessage::Notice, title, text}); }
+
+    [[noreturn]] void fault(int number, const std::string& what)
+    {
+        throw ReadFault{number, what + br() + kLineIs + br() + lineText()};
+    }
+
+    // ---- values -------------------------------------------------------------------------------
+
+    // The value text of a key at window position p: from the last "=" of this line on, shifted
+    // by the window position as the keys have always been read; `count` characters only when > 0.
+    // Empty optional when the line has no "=" (the key is then skipped with a warning).
+    std::optional<std::string> valueText(std::size_t p, const char* key, std::size_t count = 0)
+    {
+        const std::size_t e = line_.rfind(U'=');
+        if (e == std::u32string::npos) {
+            warn(std::string("В строке файла проекта нет знака \"=\", значение ключа \"") + key +
+                 "\" не прочитано." + br() + kLineIs + br() + lineText());
+            return std::nullopt;
+        }
+        const std::size_t from = e + p + 1;
+        std::u32string part = from < line_.size() ? line_.substr(from) : std::u32string();
+        if (count > 0 && part.size() > count) part.resize(count);
+        return toUtf8(trimLeft(part));
+    }
+
+    // The number at the start of a value text. Digits, "-", "." and "," as always; an exponent
+    // written after them (1E-05) is honoured rather than cutting the number at the letter.
+    double number(const std::string& text)
+    {
+        const std::string collected = ЗагрузкаЧислаПослеРавно(text, sep_);
+        const std::optional<double> base = systemTextToDouble(collected, sep_);
+        if (!base) fault(13, "Несоответствие типа: значение \"" + text + "\" не является числом.");
+        double value = *base;
+        std::size_t i = 0;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '-' || text[i] == '.' || text[i] == ','))
+            ++i;
+        if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+            std::size_t j = i + 1;
+            int sign = 1;
+            if (j < text.size() && (text[j] == '-' || text[j] == '+')) sign = text[j++] == '-' ? -1 : 1;
+            int exponent = 0;
+            bool digits = false;
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+                digits = true;
+                if (exponent < 1000) exponent = exponent * 10 + (text[j] - '0');
+                ++j;
+            }
+            if (digits) value *= std::pow(10.0, sign * exponent);
+        }
+        if (!std::isfinite(value)) fault(6, "Переполнение: значение \"" + text + "\" слишком велико.");
+        return value;
+    }
+
+    float single(const std::string& text)
+    {
+        const double v = number(text);
+        if (std::fabs(v) > FLT_MAX) fault(6, "Переполнение: значение \"" + text + "\" слишком велико.");
+        return static_cast<float>(v);
+    }
+
+    std::int16_t rounded16(const std::string& text)
+    {
+        const double r = roundHalfEven(static_cast<double>(single(text)));
+        if (r < -32768.0 || r > 32767.0) fault(6, "Переполнение: значение \"" + text + "\" не умещается в поле.");
+        return static_cast<std::int16_t>(r);
+    }
+
+    double floorSingle(const std::string& text) { return std::floor(static_cast<double>(single(text))); }
+
+    std::int16_t floor16(const std::string& text)
+    {
+        const double f = floorSingle(text);
+        if (f < -32768.0 || f > 32767.0) fault(6, "Переполнение: значение \"" + text + "\" не умещается в поле.");
+        return static_cast<std::int16_t>(f);
+    }
+
+    std::int32_t floor32(const std::string& text)
+    {
+        const double f = floorSingle(text);
+        if (f < -2147483648.0 || f > 2147483647.0) fault(6, "Переполнение: значение \"" + text + "\" не умещается в поле.");
+        return static_cast<std::int32_t>(f);
+    }
+
+    // ---- lines --------------------------------------------------------------------------------
+
+    void readLine(const std::u32string& raw)
+    {
+        line_ = trimLeft(raw);
+        if (line_.empty()) {
+            ++pendingEmpty_;
+            return;
+        }
+        if (isProjectPathLine(line_)) {
+            pathLine();
+            return;
+        }
+        pendingEmpty_ = 0;
+        scanKeys();
+    }
+
+    void pathLine()
+    {
+        ReferenceObject& o = obj();
+        if (line_[0] == U'-') {
+            const int slot = frameCount_ > 0 ? frameCount_ : 1;
+            if (backgroundSet_[static_cast<std::size_t>(slot)])
+                fault(9, "Индекс вне диапазона: у кадра № " + std::to_string(slot) + " объекта № " + ns() +
+                             " второй путь к файлу фона.");
+            backgroundSet_[static_cast<std::size_t>(slot)] = true;
+            const std::string path = toUtf8(trimLeft(trimRight(std::u32string_view(line_).substr(1))));
+            o.ObjectFramePaths[static_cast<std::size_t>(slot + 5)] = path;
+            echo("ПутьКГрафФайлам(" + std::to_string(slot) + ", 2, " + ns() + ") = " + path + br());
+            return;
+        }
+        // Empty lines right before a frame line, once the block's frame lines have begun (they
+        // follow its brightness lines), are slots without a file: the next frame keeps its angle.
+        const int skipped = framesStarted_ ? pendingEmpty_ : 0;
+        const int slot = frameCount_ + skipped + 1;
+        pendingEmpty_ = 0;
+        if (slot > 6)
+            fault(9, "Индекс вне диапазона: у объекта № " + ns() + " больше шести путей к файлам кадров.");
+        frameCount_ = slot;
+        framesStarted_ = true;
+        const std::string path = toUtf8(trimRight(line_));
+        o.ObjectFramePaths[static_cast<std::size_t>(slot - 1)] = path;
+        echo("ПутьКГрафФайлам(" + std::to_string(slot) + ", 1, " + ns() + ") = " + path + br());
+    }
+
+    void scanKeys()
+    {
+        const std::size_t len = line_.size();
+        for (std::size_t p = 0; p + 1 < len; ++p) {
+            window_ = std::u32string_view(line_).substr(p, 14);
+            testKeys(p);
+        }
+    }
+
+    bool starts(const char32_t* key) const { return window_.starts_with(key); }
+
+    void testKeys(std::size_t p)
+    {
+        NetworkSettings& v = out_.values;
+        if (starts(U"Объект №")) objectLine(p);
+        if (starts(U"Диапазон углов")) {
+            if (auto t = take(p, "Диапазон углов")) {
+                const std::int16_t r = rounded16(*t);
+                v.NetDirectionRange = r;
+                if (r < 0 || r > 2) {
+                    warn("Указан неизвестный тип диапазона углов направления = " + std::to_string(r) + br() +
+                         "Он будет изменён на диапазон от 0 включительно до 2п, не включая 2п.");
+                    v.NetDirectionRange = 0;
+                }
+                echo("Диапазон углов направления = " + std::to_string(v.NetDirectionRange) + br());
+            }
+        }
+        if (starts(U"Тип входящих д")) {
+            if (auto t = take(p, "Тип входящих д")) {
+                const std::int16_t r = rounded16(*t);
+                v.NetInputType = r;
+                if (r < 0 || r > 1) {
+                    warn("Указан неизвестный тип входящих данных = " + std::to_string(r) + br() +
+                         "Он будет изменён на 0, т. е. на интенсивность, эллиптичность и азимут.");
+                    v.NetInputType = 0;
+                }
+                echo("Тип входящих данных = " + std::to_string(v.NetInputType) + br());
+            }
+        }
+        if (starts(U"Функция актива")) {
+            if (auto t = take(p, "Функция актива")) {
+                const std::int16_t r = rounded16(*t);
+                v.NetActivationKind = r;
+                if (r < 0 || r > 9) {
+                    warn("Указан неизвестный тип функции активации для нейросети = " + std::to_string(r) + br() +
+                         "Он будет изменён на (sin(x)+x):п.");
+                    switch (v.NetResultType) {
+                    case 1: case 2: case 4: case 5: v.NetActivationKind = 2; break;
+                    case 3: v.NetActivationKind = 3; break;
+                    case 6: case 9: case 10: case 11: v.NetActivationKind = 8; break;
+                    default: break;
+                    }
+                }
+                echo("Функция активации нейронов = " + std::to_string(v.NetActivationKind) + br());
+            }
+        }
+        if (starts(U"Отношение масш")) {
+            if (auto t = take(p, "Отношение масш")) {
+                float r = single(*t);
+                if (!(r > 0.0f)) r = 1.0f;
+                v.ScaleRatioXY = r;
+                echo("Отношение масштаба X к Y = " + num(r) + br());
+            }
+        }
+        geometryKeys(p);
+        if (starts(U"Обработка неч")) {
+            if (auto t = take(p, "Обработка неч")) {
+                const std::int16_t r = floor16(*t);
+                if (r > 32763) fault(6, "Переполнение: значение \"" + *t + "\" не умещается в поле.");
+                obj().ObjectBrightnessRule = static_cast<std::int16_t>(r + 4);
+                echo("РежимУдаленияЦветности(" + ns() + ") = " + std::to_string(obj().ObjectBrightnessRule) + br());
+            }
+        }
+        if (starts(U"Тип объекта")) {
+            if (auto t = take(p, "Тип объекта", 2)) {
+                obj().ObjectSelectionKind = floor16(*t);
+                echo("ВидВыделения(" + ns() + ") = " + std::to_string(obj().ObjectSelectionKind) + br());
+            }
+        }
+        if (starts(U"Добавка к ярк")) {
+            if (auto t = take(p, "Добавка к ярк")) {
+                obj().ObjectBrightnessAddition = single(*t);
+                echo("Добавка к яркости(" + ns() + ") = " + num(obj().ObjectBrightnessAddition) + br());
+            }
+            // The block's frame lines follow its brightness lines.
+            framesStarted_ = true;
+            pendingEmpty_ = 0;
+        }
+        if (starts(U"Аппроксимация")) {
+            if (auto t = take(p, "Аппроксимация")) {
+                if (std::string_view(*t).starts_with("вкл")) obj().ObjectOverexposureApproximated = true;
+                echo("Аппроксимация на бликах(" + ns() + ") включена" + br());
+            }
+            framesStarted_ = true;
+            pendingEmpty_ = 0;
+        }
+        if (starts(U"Тип результата")) {
+            if (auto t = take(p, "Тип результата", 3)) {
+                v.NetResultType = rounded16(*t);
+                echo("Тип результата = " + std::to_string(v.NetResultType) + br());
+            }
+        }
+        if (starts(U"Температура")) {
+            if (auto t = take(p, "Температура")) {
+                v.NetTemperature = single(*t);
+                out_.temperatureRead = true;
+                echo(br() + "Температура = " + num(v.NetTemperature) + br());
+            }
+        }
+        if (starts(U"Тип Регуляр")) {
+            if (auto t = take(p, "Тип Регуляр")) {
+                v.NetRegularizationType = rounded16(*t);
+                out_.regularizationRead = v.NetRegularizationType;
+                echo(br() + "Тип Регуляризации = " + std::to_string(v.NetRegularizationType) + br());
+            }
+        }
+        if (std::u32string_view(line_).substr(p).starts_with(U"Регуляризация восьм")) {
+            v.NetEightConnected = true;
+            out_.eightConnectedRead = true;
+            echo(br() + "Используется регуляризация восьмисвязного cоседства" + br());
+        }
+    }
+
+    // A valued key: its value text, which also becomes the window the later keys are tested on.
+    std::optional<std::string> take(std::size_t p, const char* key, std::size_t count = 0)
+    {
+        auto t = valueText(p, key, count);
+        if (t) {
+            windowStore_ = decodeUtf8Lenient(*t);
+            window_ = windowStore_;
+        }
+        return t;
+    }
+
+    void objectLine(std::size_t p)
+    {
+        NetworkSettings& v = out_.values;
+        const ReferenceObject& prev = obj();
+        if (coordinateKind_ != prev.ObjectSelectionKind) {
+            static const char* const shapes[] = {"", " - шар,", " - плоскость,", " - вертикальный цилиндр,"};
+            if (coordinateKind_ >= 1 && coordinateKind_ <= 3) {
+                notice("Предупреждение: не сходятся тип задания координат и тип выделения",
+                       "По описанным в файле проекта координатам для объекта № " + ns() +
+                           " предполагается, что он имеет тип выделения " + std::to_string(coordinateKind_) +
+                           shapes[coordinateKind_] + br() + "а сам тип выделения задан как " +
+                           std::to_string(prev.ObjectSelectionKind));
+            } else if (coordinateKind_ == -1) {
+                notice("Предупреждение: не обнаружены координаты выделения",
+                       "В файле проекта для " + ns() + "-го объекта координаты не найдены.");
+            }
+        }
+        const std::size_t from = p + 9;
+        const std::string text = toUtf8(trimLeft(from < line_.size() ? std::u32string_view(line_).substr(from) : U""));
+        const double number = floorSingle(text);
+        if (number > kMaxReferenceObjects) {
+            fatal("Ошибка: слишком большой номер объекта",
+                  "В файле проекта номер эталонного объекта обучения превысил максимально поддерживаемое число "
+                  "объектов для обучения," + br() + "заданное в константе МаксЧислоОбъектовОбучения = " +
+                      std::to_string(kMaxReferenceObjects) + "," + br() + "А сама строка в файле имеет вид:" + br() +
+                      lineText());
+        }
+        if (number < 1) {
+            fatal("Ошибка: неположительное значение номера объекта",
+                  "В файле проекта номер эталонного объекта обучения меньше 1." + br() + kLineIs + br() + lineText());
+        }
+        out_.NetObjectIndex = static_cast<int>(number);
+        named_[static_cast<std::size_t>(out_.NetObjectIndex)] = true;
+        if (out_.NetObjectIndex > v.ReferenceObjectCount) v.ReferenceObjectCount = static_cast<std::int16_t>(out_.NetObjectIndex);
+        coordinateKind_ = -1;
+        ReferenceObject& o = obj();
+        for (int i : {0, 1, 2, 3, 6, 7, 8, 9}) o.ObjectFramePaths[static_cast<std::size_t>(i)].clear();
+        o.ObjectEllipseFocusX = o.ObjectEllipseFocusY = o.ObjectEllipseLowerFocusY = o.ObjectEllipseRightFocusX = 0.0f;
+        o.ObjectEllipseRadius = 0.0f;
+        o.ObjectPointX = o.ObjectPointY = o.ObjectCornerX = o.ObjectCornerY = 0;
+        o.ObjectPlaneSlopeRadians = o.ObjectSlopeDirectionRadians = 0.0;
+        o.ObjectWidth = o.ObjectHeight = 0;
+        o.ObjectBrightnessRule = 4;
+        o.ObjectSelectionKind = 0;
+        o.ObjectOverexposureApproximated = false;
+        frameCount_ = 0;
+        backgroundSet_ = {};
+        framesStarted_ = false;
+        pendingEmpty_ = 0;
+        echo(br() + "№ Объекта = " + ns() + br());
+    }
+
+    void geometryKeys(std::size_t p);
+
+    std::string fileName_;
+    char sep_;
+    const ProjectReporter& report_;
+    ProjectReadOutcome out_;
+    std::u32string line_;
+    std::u32string_view window_;  // into line_, or into windowStore_ once a key took its value
+    std::u32string windowStore_;
+    int coordinateKind_ = 0;
+    int frameCount_ = 0;
+    std::array<bool, 7> backgroundSet_{};
+    std::array<bool, kMaxReferenceObjects + 1> named_{};
+    bool framesStarted_ = false;
+    int pendingEmpty_ = 0;
+};
+
+void Reader::geometryKeys(std::size_t p)
+{
+    ReferenceObject& o = obj();
+    const std::string N = ns();
+    // Only a message needs the line as text; building it for every window would cost the square
+    // of the line's length.
+    const auto lineIs = [this] { return br() + kLineIs + br() + lineText(); };
+    if (starts(U"X координата ф")) {
+        if (auto t = take(p, "X координата ф")) {
+            const float x = single(*t);
+            o.ObjectEllipseFocusX = x;
+            if (x < 1) warn("В выделении объекта № " + N + " X координата фокуса эллиптического выделения меньше 1." + lineIs());
+            if (o.ObjectWidth > 0 && x > o.ObjectWidth)
+                warn("В выделении объекта № " + N + "  X координата фокуса эллиптического выделения" + br() +
+                     "за правым краем изображения. X=" + num(x) + lineIs());
+            coordinateKind_ = 1;
+            echo("X координата фокуса(" + N + ") = " + num(x) + br());
+        }
+    }
+    if (starts(U"X координата п")) {
+        if (auto t = take(p, "X координата п")) {
+            const float x = single(*t);
+            o.ObjectEllipseRightFocusX = x;
+            if (x < 1) warn("В выделении объекта № " + N + " X координата правого фокуса эллиптического выделения меньше 1." + lineIs());
+            if (o.ObjectWidth > 0 && x > o.ObjectWidth)
+                warn("В выделении объекта № " + N + "  X координата правого фокуса эллиптического выделения" + br() +
+                     "за правым краем изображения. X=" + num(x) + lineIs());
+            o.ObjectEllipseVertical = false;
+            coordinateKind_ = 1;
+            echo("X координата правого фокуса(" + N + ") = " + num(x) + br());
+        }
+    }
+    if (starts(U"Y координата ф")) {
+        if (auto t = take(p, "Y координата ф")) {
+            const float y = single(*t);
+            o.ObjectEllipseFocusY = y;
+            if (y < 1) warn("В выделении объекта № " + N + " Y координата фокуса эллиптического выделения меньше 1." + lineIs());
+            if (o.ObjectHeight > 0 && y > o.ObjectHeight)
+                warn("В выделении объекта № " + N + "  Y координата фокуса эллиптического выделения" + br() +
+                     "за нижним краем изображения. Y=" + num(y) + lineIs());
+            coordinateKind_ = 1;
+            echo("Y координата фокуса(" + N + ") = " + num(y) + br());
+        }
+    }
+    if (starts(U"Y координата н")) {
+        if (auto t = take(p, "Y координата н")) {
+            const float y = single(*t);
+            o.ObjectEllipseLowerFocusY = y;
+            if (y < 1) warn("В выделении объекта № " + N + " Y координата фокуса эллиптического выделения меньше 1." + lineIs());
+            if (o.ObjectHeight > 0 && y > o.ObjectHeight)
+                warn("В выделении объекта № " + N + "  Y координата нижнего фокуса эллиптического выделения" + br() +
+                     "за нижним краем изображения. Y=" + num(y) + lineIs());
+            o.ObjectEllipseVertical = true;
+            coordinateKind_ = 1;
+            echo("Y координата нижнего фокуса по Y(" + N + ") = " + num(y) + br());
+        }
+    }
+    if (starts(U"Радиус эллипса")) {
+        if (auto t = take(p, "Радиус эллипса")) {
+            const float a = single(*t);
+            o.ObjectEllipseRadius = a;
+            const double A = a;
+            const double c = o.ObjectEllipseVertical ? (double(o.ObjectEllipseLowerFocusY) - o.ObjectEllipseFocusY) / 2.0
+                                                     : (double(o.ObjectEllipseRightFocusX) - o.ObjectEllipseFocusX) / 2.0;
+            // A radius shorter than half the focal distance has no minor axis: refuse the block
+            // rather than read the file again and meet the same line.
+            if (A * A - c * c < 0.0)
+                fatal("Ошибка значения радиуса эллипса",
+                      "В эллиптическом выделении объекта № " + N +
+                          " радиус меньше половины расстояния между фокусами." + lineIs());
+            const double b = std::sqrt(A * A - c * c);
+            const auto edgeWarn = [&](const char* edge) {
+                warn("В выделении объекта № " + N + " радиус выходит за " + edge + " край изображения.");
+            };
+            if (o.ObjectEllipseVertical) {
+                const double yc = (double(o.ObjectEllipseLowerFocusY) + o.ObjectEllipseFocusY) / 2.0;
+                if (yc - A < 0) edgeWarn("верхний");
+                if (yc + A > o.ObjectHeight) edgeWarn("нижний");
+                if (o.ObjectEllipseFocusX - b < 0) edgeWarn("левый");
+                if (o.ObjectEllipseFocusX + b > o.ObjectWidth) edgeWarn("правый");
+            } else {
+                const double xc = (double(o.ObjectEllipseRightFocusX) + o.ObjectEllipseFocusX) / 2.0;
+                if (o.ObjectEllipseFocusY - b < 0) edgeWarn("верхний");
+                if (o.ObjectEllipseFocusY + b > o.ObjectHeight) edgeWarn("нижний");
+                if (xc - A < 0) edgeWarn("левый");
+                if (xc + A > o.ObjectWidth) edgeWarn("правый");
+            }
+            if (!(a > 0.0f))
+                fatal("Ошибка значения радиуса эллипса", "В эллиптическом выделении объекта № " + N + " радиус не положительный.");
+            echo("Половина большой оси(" + N + ") = " + num(a) + br());
+        }
+    }
+    const auto swapWarn = [&](const char* axis, std::int32_t start, std::int32_t end) {
+        warn(std::string("Внимание! Габариты выделения по ") + axis + " объекта № " + N + " не ограничивают диапазон:" +
+             br() + "от " + std::to_string(start) + " до " + std::to_string(end) + "Сейчас они обменяются значениями.");
+    };
+    const auto coordError = [&](std::int32_t v, const std::string& what, const std::string& tail) {
+        fatal("Ошибка координат", "Внимание!" + std::to_string(v) + what + tail);
+    };
+    if (starts(U"Начало по X")) {
+        if (auto t = take(p, "Начало по X")) {
+            const std::int32_t v = floor32(*t);
+            o.ObjectPointX = v;
+            if (v < 1)
+                coordError(v, " - неположительное значение координаты левого края выделения объекта № " + N + "в файле проекта.",
+                           br() + "Ошибка координат типа 1" + lineIs());
+            if (o.ObjectWidth != 0 && v > o.ObjectWidth)
+                coordError(v, " - за пределами изображения (>" + std::to_string(o.ObjectWidth) +
+                                  ") значение координаты левого края выделения объекта № " + N,
+                           br() + "в файле проекта." + br() + "Ошибка координат типа 1б" + lineIs());
+            if (o.ObjectCornerX != 0 && o.ObjectCornerX < v) {
+                swapWarn("горизонтали", v, o.ObjectCornerX);
+                o.ObjectPointX = o.ObjectCornerX;
+                o.ObjectCornerX = v;
+            }
+            coordinateKind_ = 3;
+            echo("Начало по X(" + N + ") = " + std::to_string(o.ObjectPointX) + br());
+        }
+    }
+    if (starts(U"Начало по Y")) {
+        if (auto t = take(p, "Начало по Y")) {
+            const std::int32_t v = floor32(*t);
+            o.ObjectPointY = v;
+            if (v < 1)
+                coordError(v, " - неположительное значение координаты верхнего края выделения объекта № " + N + "в файле проекта.",
+                           br() + "Ошибка координат типа 1");
+            if (o.ObjectHeight != 0 && v > o.ObjectHeight)
+                coordError(v, " - за пределами изображения (>" + std::to_string(o.ObjectHeight) +
+                                  ") значение координаты верхнего края выделения объекта № " + N,
+                           br() + "в файле проекта." + br() + "Ошибка координат типа 1б");
+            if (o.ObjectCornerY != 0 && o.ObjectCornerY < v) {
+                swapWarn("вертикали", v, o.ObjectCornerY);
+                o.ObjectPointY = o.ObjectCornerY;
+                o.ObjectCornerY = v;
+            }
+            echo("Начало по Y(" + N + ") = " + std::to_string(o.ObjectPointY) + br());
+        }
+    }
+    if (starts(U"Конец по X")) {
+        if (auto t = take(p, "Конец по X")) {
+            const std::int32_t v = floor32(*t);
+            o.ObjectCornerX = v;
+            if (v < 1)
+                coordError(v, " - неположительное значение координаты левого края выделения объекта № " + N + "в файле проекта.",
+                           br() + "Ошибка координат типа 1");
+            if (o.ObjectWidth != 0 && v > o.ObjectWidth)
+                coordError(v, " - за пределами изображения (>" + std::to_string(o.ObjectWidth) +
+                                  ") значение координаты левого края выделения объекта № " + N,
+                           br() + "в файле проекта." + br() + "Ошибка координат типа 1б");
+            if (o.ObjectPointX != 0 && v < o.ObjectPointX) {
+                swapWarn("горизонтали", o.ObjectPointX, v);
+                o.ObjectCornerX = o.ObjectPointX;
+                o.ObjectPointX = v;
+            }
+            echo("Конец по X(" + N + ") = " + std::to_string(o.ObjectCornerX) + br());
+        }
+    }
+    if (starts(U"Конец по Y")) {
+        if (auto t = take(p, "Конец по Y")) {
+            const std::int32_t v = floor32(*t);
+            o.ObjectCornerY = v;
+            if (o.ObjectPointY != 0 && v < o.ObjectPointY) {
+                swapWarn("вертикали", o.ObjectPointY, v);
+                o.ObjectCornerY = o.ObjectPointY;
+                o.ObjectPointY = v;
+            }
+            echo("Конец по Y(" + N + ") = " + std::to_string(o.ObjectCornerY) + br());
+        }
+    }
+    if (starts(U"НаклонПлоск") || starts(U"Наклон плос")) {
+        if (auto t = take(p, "Наклон плоскости")) {
+            o.ObjectPlaneSlopeRadians = static_cast<double>(single(*t));
+            coordinateKind_ = 2;
+            echo("НаклонПлоскостиВРад(" + N + ") = " + num(o.ObjectPlaneSlopeRadians) + br());
+        }
+    }
+    if (starts(U"УголНаправ") || starts(U"Угол направл") || starts(U"Азимут накл")) {
+        if (auto t = take(p, "Угол направления наклона")) {
+            o.ObjectSlopeDirectionRadians = static_cast<double>(single(*t));
+            coordinateKind_ = 2;
+            echo("УголНаправленияНаклонаВРад(" + N + ") = " + num(o.ObjectSlopeDirectionRadians) + br());
+        }
+    }
+    if (starts(U"Ширина")) {
+        if (auto t = take(p, "Ширина")) {
+            const double v = floorSingle(*t);
+            if (v < 1)
+                fatal("Ошибка значения ширины изображения", "Внимание! Ширина = " + num(v) + " меньше 1 у объекта № " + N +
+                                                                " в файле проекта." + br() + "Ошибка координат типа 2");
+            if (v > 65536)
+                fatal("Ошибка значения ширины изображения", "Внимание! Ширина = " + num(v) + " слишком велика у объекта № " +
+                                                                N + " в файле проекта." + br() + "Ошибка координат типа 2б");
+            o.ObjectWidth = static_cast<std::int32_t>(v);
+            echo("Ширина(" + N + ") = " + std::to_string(o.ObjectWidth) + br());
+        }
+    }
+    if (starts(U"Высота")) {
+        if (auto t = take(p, "Высота")) {
+            const double v = floorSingle(*t);
+            if (v < 1)
+                fatal("Ошибка значения высоты изображения", "Внимание! Высота = " + num(v) + " меньше 1 у объекта № " + N +
+                                                                " в файле проекта." + br() + "Ошибка координат типа 3");
+            if (v > 65536)
+                fatal("Ошибка значения высоты изображения", "Внимание! Высота = " + num(v) + " слишком велика у объекта № " +
+                                                                N + " в файле проекта." + br() + "Ошибка координат типа 3б");
+            o.ObjectHeight = static_cast<std::int32_t>(v);
+            echo("Высота(" + N + ") = " + std::to_string(o.ObjectHeight) + br());
+        }
+    }
+}
+
+}  // namespace
+
+bool isProjectPathLine(std::u32string_view line)
+{
+    if (line.find(U":\\") != std::u32string_view::npos) return true;
+    if (!line.empty() && line[0] == U'-') line.remove_prefix(1);
+    while (!line.empty() && isBlank(line[0])) line.remove_prefix(1);
+    return !line.empty() && line[0] == U'/';
+}
+
+ProjectReadOutcome readProjectText(std::string_view bytes, const std::string& fileName, const NetworkSettings& start,
+                                   int netObjectIndex, char decimalSeparator, const ProjectReporter& report)
+{
+    if (netObjectIndex < 1 || netObjectIndex > kMaxReferenceObjects) netObjectIndex = 1;
+    Reader reader(fileName, start, netObjectIndex, decimalSeparator, report);
+    return reader.run(bytes);
+}
+
+ProjectReadOutcome readProjectFile(const std::filesystem::path& path, const NetworkSettings& start, int netObjectIndex,
+                                   char decimalSeparator, const ProjectReporter& report)
+{
+    auto bytes = readFileBytes(path, kMaxProjectBytes);
+    if (!bytes) {
+        report({ProjectMessage::Fatal, "Ошибка чтения файла проекта", bytes.error()});
+        ProjectReadOutcome out;
+        out.values = start;
+        return out;
+    }
+    std::string name = path.filename().u8string().empty() ? pathText(path) : pathText(path.filename());
+    return readProjectText(*bytes, name, start, netObjectIndex, decimalSeparator, report);
+}
+
+std::filesystem::path resolveProjectFramePath(const std::string& written, const std::filesystem::path& projectFolder)
+{
+    namespace fs = std::filesystem;
+    std::string native = written;
+    std::error_code ec;
+    if (fs::is_regular_file(fs::u8path(native), ec)) return fs::u8path(native);
+    for (char& c : native)
+        if (c == '\\') c = '/';
+    if (fs::is_regular_file(fs::u8path(native), ec)) return fs::u8path(native);
+    // By its name in the project's folder, then by its last folders and name below it, so that
+    // a project moved together with its frame folders still finds them.
+    if (!projectFolder.empty()) {
+        std::size_t cut = native.size();
+        for (int depth = 0; depth < 4; ++depth) {
+            const std::size_t slash = cut == 0 ? std::string::npos : native.find_last_of('/', cut - 1);
+            const std::string tail = slash == std::string::npos ? native : native.substr(slash + 1);
+            if (tail.empty() || tail.find(':') != std::string::npos) break;
+            const fs::path beside = projectFolder / fs::u8path(tail);
+            if (fs::is_regular_file(beside, ec)) return beside;
+            if (slash == std::string::npos || slash == 0) break;
+            cut = slash;
+        }
+    }
+    return fs::u8path(native);
+}
+
+}  // namespace sv

@@ -1,0 +1,52 @@
+#pragma once
+// Reader of recognition projects (*.txp): the network settings and the reference objects of known
+// shape. Keys are found wherever they stand in a line (a 14-character window slides along it), so
+// hand-edited files with explanations around the values still read. Every recognised value is
+// echoed for the network window; problems are reported through a callback as they are met.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/network/network_settings.h"
+
+namespace sv {
+
+struct ProjectMessage {
+    enum Kind { Notice, Warning, Fatal };
+    Kind kind = Notice;
+    std::string title;  // empty for the run-time fault report
+    std::string text;
+};
+using ProjectReporter = std::function<void(const ProjectMessage&)>;
+
+struct ProjectReadOutcome {
+    bool ok = false;          // read to its end without a fatal error
+    NetworkSettings values;   // the settings and reference objects as read (only valid when ok)
+    int NetObjectIndex = 1;   // object of the last block
+    std::string echo;         // what the network window's text box shows, lines ended by "\r\n"
+    bool temperatureRead = false;
+    bool eightConnectedRead = false;
+    int regularizationRead = 0;  // the last regularization type read, 0 none
+};
+
+// Reads the project text `bytes` (UTF-8 or Windows-1251, any line ends). `start` is what the
+// settings hold now; slots that no object line names keep it. `netObjectIndex` receives object
+// lines met before the first object line. `fileName` names the file in the fault report.
+ProjectReadOutcome readProjectText(std::string_view bytes, const std::string& fileName, const NetworkSettings& start,
+                                   int netObjectIndex, char decimalSeparator, const ProjectReporter& report);
+
+// The same for a file; a file that cannot be read is reported as a fatal message.
+ProjectReadOutcome readProjectFile(const std::filesystem::path& path, const NetworkSettings& start,
+                                   int netObjectIndex, char decimalSeparator, const ProjectReporter& report);
+
+// True when a project line names a frame file: it holds ":\" (a drive path) or, after an optional
+// "-", is an absolute path of this system.
+bool isProjectPathLine(std::u32string_view lineWithoutLeadingBlanks);
+
+// A frame path of a project as a path of this system: the file itself when it exists, else a
+// file of the same name in the project's folder (or below it, under the path's last folders),
+// else the path as written (either separator).
+std::filesystem::path resolveProjectFramePath(const std::string& written, const std::filesystem::path& projectFolder);
+
+}  // namespace sv

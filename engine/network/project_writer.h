@@ -1,0 +1,28 @@
+#pragma once
+// Writer of recognition projects (*.txp): settings, one block per reference object, the prose
+// that explains the steps and the steps block. UTF-8 with CRLF line ends, numbers with the
+// system's decimal separator and never with an exponent.
+#include <filesystem>
+#include <string>
+
+#include "engine/core/result.h"
+#include "engine/network/network_settings.h"
+
+namespace sv {
+
+struct Session;
+
+// The text of the project. `polarizerAngle` is the current object's angle in radians; the value
+// that means "not set" (1001) writes no angle line.
+std::string writeProjectText(const NetworkSettings& project, double polarizerAngle, char decimalSeparator);
+
+// The project written atomically to `path`; a failure keeps the old file and says why.
+Result<void> saveProject(const std::filesystem::path& path, const NetworkSettings& project, double polarizerAngle,
+                         char decimalSeparator);
+
+// The reference objects the open image objects describe: size, selection, brightness settings and
+// frame paths of objects 1..ObjectCount, with the plane's slope and its direction taken from the
+// shape dialog's degrees.
+void referenceObjectsFromImageObjects(const Session& session, NetworkSettings& into);
+
+}  // namespace sv

@@ -1,0 +1,79 @@
+#pragma once
+// The training set's geometry and ideal outputs: the working rectangle of a reference object
+// (its shape's box widened by 4 pixels and clamped to the image) and, per pixel, the targets of
+// its known shape (sphere, plane, vertical or horizontal cylinder) in the planes of the set.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/network/network_settings.h"
+
+namespace sv {
+
+constexpr int kNeuroPlanes = 38;
+
+// Plane numbers of a training pixel (1-based, as the network's code refers to them).
+enum NeuroPlane : int {
+    NeuroPlaneIntensity = 1,
+    NeuroPlaneEllipticity = 2,
+    NeuroPlaneAzimuth = 3,
+    NeuroPlaneStatus = 4,
+    NeuroPlaneClipping = 5,
+    NeuroPlaneDeficit = 6,
+    NeuroPlaneI0 = 7,
+    NeuroPlaneSlope = 11,
+    NeuroPlaneDirection = 12,
+    NeuroPlaneWeight = 13,
+    NeuroPlaneDepth = 14,
+    NeuroPlaneAzimuthSin = 16,
+    NeuroPlaneAzimuthCos = 17,
+    NeuroPlaneSlopeScaled = 18,
+    NeuroPlaneDirectionScaled = 19,
+    NeuroPlanePseudoDepthX = 26,
+    NeuroPlanePseudoDepthY = 27,
+    NeuroPlaneSlopeSignX = 29,
+    NeuroPlaneSlopeSignY = 30,
+    NeuroPlaneNeighbourWeight = 31,  // 31..38, one per neighbour direction
+};
+
+// The region of one reference object and the constants of its shape.
+struct TrainingRegion {
+    float FragmentLeft = 0, FragmentTop = 0, FragmentRight = 0, FragmentBottom = 0;  // working rectangle
+    float ObjectRegionLeft = 0, ObjectRegionTop = 0, ObjectRegionRight = 0, ObjectRegionBottom = 0;
+    std::int32_t ObjectRegionWidth = 0;   // of the working rectangle; 32-bit, large frames fit
+    std::int32_t ObjectRegionHeight = 0;
+    float CylinderHalfWidth = 0;
+    float HalfPixelRatio = 0;
+    float HalfPixelSlope = 0;
+    float EllipseAxisRatio = 1;  // R / b of a sphere
+};
+
+// The region of a reference object of kind 1..4; none for other kinds and for an ellipse whose
+// radius is shorter than half its focal distance (it has no minor axis).
+std::optional<TrainingRegion> trainingRegion(const ReferenceObject& o);
+
+// The planes of one object's working rectangle: (i, j) = (x − left + 1, y − top + 1).
+struct ObjectPlanes {
+    int width = 0, height = 0;
+    std::vector<float> values;  // kNeuroPlanes values per pixel, row-major
+    float& at(int i, int j, int plane)
+    {
+        return values[((static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(width) + static_cast<std::size_t>(i - 1)) *
+                       kNeuroPlanes) + static_cast<std::size_t>(plane - 1)];
+    }
+    float at(int i, int j, int plane) const { return const_cast<ObjectPlanes*>(this)->at(i, j, plane); }
+};
+
+// The targets of pixel (x, y) (planes 11..14, 18, 19, 26, 27, 29, 30 and the common planes 16,
+// 17); `azimuth` is the pixel's measured azimuth. `radiusCounts` counts a sphere's mask pixels by
+// whole radius for the direction results. Returns an error text for a plane direction outside
+// the range its result type can fold.
+std::string writePixelTargets(const ReferenceObject& o, const TrainingRegion& r, const NetworkSettings& net, int objectNumber,
+                              int x, int y, double azimuth, float* pixel, std::vector<std::int32_t>& radiusCounts);
+
+// The second pass of a sphere under a direction result: ring weights and neighbour weights.
+void sphereNeighbourWeights(const ReferenceObject& o, const TrainingRegion& r, const NetworkSettings& net,
+                            const std::vector<std::int32_t>& radiusCounts, ObjectPlanes& planes);
+
+}  // namespace sv

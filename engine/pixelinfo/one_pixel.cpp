@@ -1,0 +1,20 @@
+#include "engine/pixelinfo/one_pixel.h"
+
+#include "engine/compute/parameter_fill.h"
+
+namespace sv {
+
+ImageObject onePixelObject(const PixelLine& p, float fullScale)
+{
+    ImageObject o;
+    const int frames = static_cast<int>(p.intensities.size());
+    o.ObjectWidth = o.ObjectHeight = 1;
+    o.ObjectFrameCount = static_cast<std::int16_t>(frames);
+    o.ObjectBrightnessAddition = p.addition;
+    o.ObjectPointX = o.ObjectPointY = 1;
+    o.table.reset(1, 1);
+    storePixel(o.table, 1, 1, analysePixelLine(p, fullScale), p.intensities.data(), frames);
+    return o;
+}
+
+}  // namespace sv

@@ -1,0 +1,136 @@
+#include "engine/analysis/poincare_section.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace sv {
+namespace {
+
+TEST(SectionCell, SelectionPixelsFallIntoTheirCells)
+{
+    struct Case {
+        float a0, i0, i45, i90, i135, a2, b2;
+        std::optional<Cell> cell;
+    } cases[] = {
+        {100, 100, 100, 100, 100, 0, 0, Cell{66, 72}},       // unpolarized
+        {0, 200, 100, 0, 100, 100, 0, Cell{66, 72}},         // no mean intensity: centre, whatever else
+        {-1, 10, 0, 0, 0, 5, 0, Cell{66, 72}},
+        {100, 200, 100, 0, 100, 100, 0, Cell{130, 72}},      // s1 = 1
+        {100, 100, 200, 100, 0, 0, 100, Cell{66, 8}},        // s2 = 1, upward
+        {50, 0, 150, 0, 50, 0, 50, Cell{66, 40}},            // no s1 sum: K stays 66
+        {64, 64, 0, 64, 0, 0.5f, 0, Cell{67, 72}},           // X = 66.5 rounds up
+        {64, 64, 0, 64, 0, 0.49f, 0, Cell{66, 72}},          // X = 66.49
+        {100, 100, 0, 28, 0, 97, 0, std::nullopt},           // s1 beyond the grid
+    };
+    for (const auto& c : cases) EXPECT_EQ(selectionSectionCell(c.a0, c.i0, c.i45, c.i90, c.i135, c.a2, c.b2), c.cell) << c.a0 << " " << c.a2;
+}
+
+TEST(SectionCell, ProfileSamplesFollowEllipticityAndAzimuth)
+{
+    const double q = 3.14159265 / 4.0;
+    struct Case {
+        double chi, psi;
+        Cell cell;
+    } cases[] = {
+        {q, 0.3, {66, 72}}, {-q, -1.0, {66, 72}},  // circular: centre
+        {0, 0, {130, 72}},  {0, q, {66, 8}},  {0, -q, {66, 136}}, {0, 2 * q, {2, 72}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(profileSectionCell(c.chi, c.psi), c.cell) << c.chi << " " << c.psi;
+}
+
+TEST(SectionChart, ColoursAndWords)
+{
+    struct Colour {
+        double n, m;
+        Rgb rgb;
+    } colours[] = {
+        {1, 10, {126, 212, 126}}, {5, 10, {70, 118, 70}}, {10, 10, {0, 0, 0}},
+        {1, 4, {105, 177, 105}},  {4, 4, {0, 0, 0}},      {1, 1, {0, 0, 0}},
+    };
+    for (const auto& c : colours) EXPECT_EQ(densityColour(c.n, c.m), c.rgb) << c.n << "/" << c.m;
+    struct Word {
+        double n;
+        const char* word;
+    } words[] = {
+        {0, "точек"},   {1, "точка"},   {2, "точки"},   {4, "точки"},   {5, "точек"},   {11, "точек"},
+        {12, "точек"},  {13, "точек"},  {14, "точек"},  {20, "точек"},  {21, "точка"},  {22, "точки"},
+        {101, "точка"}, {111, "точек"}, {114, "точек"}, {121, "точка"}, {1004, "точки"},
+    };
+    for (const auto& w : words) EXPECT_EQ(pointsWord(w.n), w.word) << w.n;
+}
+
+// A 6 × 4 object whose pixels carry a2, b2 and the transmission K given per column.
+ImageObject transmissionObject(const float* a2, const float* b2, const float* k)
+{
+    ImageObject o;
+    o.ObjectWidth = 6;
+    o.ObjectHeight = 4;
+    o.table.reset(6, 4);
+    for (int x = 1; x <= 6; ++x)
+        for (int y = 1; y <= 4; ++y) {
+            o.table.at(x, y, PlaneA2) = a2[x - 1];
+            o.table.at(x, y, PlaneB2) = b2[x - 1];
+            o.table.at(x, y, PlaneCompensatorTransmission) = k[x - 1];
+        }
+    return o;
+}
+
+TEST(Transmission, MeansOverModulatedPixels)
+{
+    const float one[6] = {1, 1, 1, 1, 1, 1}, zero[6] = {}, half[6] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    const float mixedA[6] = {0, 0, 0, 2, 2, 2}, mixedK[6] = {0, 0, 0, 0.8f, 0.8f, 0.8f};
+    const float ramp[6] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+
+    ImageObject o = transmissionObject(one, zero, half);
+    EXPECT_EQ(compensatorTransmission(o, ',').text, "Средний коэффициент пропускания 0,5000");  // point: whole image
+
+    o = transmissionObject(mixedA, zero, mixedK);
+    o.ObjectSelectionKind = SelectionRectangle;
+    o.ObjectPointX = 1, o.ObjectCornerX = 6, o.ObjectPointY = 2, o.ObjectCornerY = 3;
+    EXPECT_EQ(compensatorTransmission(o, '.').text, "Средний коэффициент пропускания 0.8000");
+
+    o = transmissionObject(zero, zero, ramp);  // nothing modulated: the plain mean
+    o.ObjectSelectionKind = SelectionWholeImage;
+    o.ObjectPointX = 1, o.ObjectCornerX = 4, o.ObjectPointY = 1, o.ObjectCornerY = 4;
+    EXPECT_EQ(compensatorTransmission(o, '.').text, "Средний коэффициент пропускания 0.2500");
+
+    // An ellipse uses pixels with either harmonic; with none it says so.
+    auto ellipse = [](ImageObject obj) {
+        obj.ObjectSelectionKind = SelectionEllipse;
+        obj.ObjectEllipseFocusX = obj.ObjectEllipseRightFocusX = 3.5f;
+        obj.ObjectEllipseFocusY = 2.5f;
+        obj.ObjectEllipseRadius = 10.0f;
+        obj.EllipseBoxLeft = 0.0f, obj.EllipseBoxTop = 0.0f, obj.EllipseBoxWidth = 8.0f, obj.EllipseBoxHeight = 6.0f;
+        return obj;
+    };
+    EXPECT_EQ(compensatorTransmission(ellipse(transmissionObject(zero, one, ramp)), '.').text,
+              "Средний коэффициент пропускания 0.3500");
+    EXPECT_EQ(compensatorTransmission(ellipse(transmissionObject(zero, zero, ramp)), '.').text,
+              "Не найдены точки с ненулевой яркостью без компенсатора.");
+
+    o.ObjectSelectionKind = SelectionVerticalCylinder;
+    EXPECT_FALSE(compensatorTransmission(o, '.').shown);
+}
+
+TEST(SectionChart, CountsOnlyTheEllipseInsideTheImage)
+{
+    const float one[6] = {1, 1, 1, 1, 1, 1}, zero[6] = {};
+    ImageObject o = transmissionObject(one, zero, one);
+    for (int x = 1; x <= 6; ++x)
+        for (int y = 1; y <= 4; ++y) o.table.at(x, y, PlaneMeanIntensity) = 10.0f;
+    o.ObjectSelectionKind = SelectionEllipse;
+    o.ObjectEllipseFocusX = o.ObjectEllipseRightFocusX = 1.0f;  // a circle of radius 1.5 around (1, 1)
+    o.ObjectEllipseFocusY = 1.0f;
+    o.ObjectEllipseRadius = 1.5f;
+    o.EllipseBoxLeft = -1.0f, o.EllipseBoxTop = -1.0f, o.EllipseBoxWidth = 4.0f, o.EllipseBoxHeight = 4.0f;
+    // Inside the image and the circle: (1,1), (1,2), (2,1), (2,2).
+    const SectionGrid g = selectionSectionChart(o);
+    EXPECT_EQ(g.at(66, 72), 4);
+    EXPECT_EQ(g.maximum(), 4.0);
+    o.ObjectSelectionKind = SelectionHorizontalCylinder;
+    EXPECT_EQ(selectionSectionChart(o).maximum(), 0.0);
+}
+
+}  // namespace
+}  // namespace sv

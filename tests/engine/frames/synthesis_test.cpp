@@ -1,0 +1,296 @@
+// The synthesis of a missing plain frame: values, file layouts, and files that read back into the
+// same values through the frame readers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/frames/frame_file.h"
+#include "engine/frames/frame_synthesis.h"
+
+using namespace sv;
+
+namespace {
+
+const LocalDateTime kChristmas{2026, 12, 25, 7, 5, 9};
+
+std::uint32_t le32(std::string_view b, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(b[at + i]);
+    return v;
+}
+
+// An object whose plain slots other than `missing` hold the frames given by `value(slot, x, y)`.
+ImageObject st6Object(int w, int h, int missing, std::uint16_t (*value)(int, int, int))
+{
+    ImageObject o;
+    o.frames.reset(w, h, FrameFormat::ST);
+    o.frames.bitsPerPixel = 16;
+    for (int k = 1; k <= 4; ++k) {
+        if (k == missing) continue;
+        auto& px = o.frames.slot16(k);
+        for (int y = 1; y <= h; ++y)
+            for (int x = 1; x <= w; ++x) px[(y - 1) * w + (x - 1)] = value(k, x, y);
+    }
+    o.ObjectMinBrightness = 1000;
+    o.ObjectMaxBrightness = 2000;
+    return o;
+}
+
+// Bitmap object; `rgb(slot, x, y)` gives channels R, G, B (8-bit frames: index in R).
+template <typename F>
+ImageObject bitmapObject(int w, int h, int bits, int missing, F rgb)
+{
+    ImageObject o;
+    o.frames.reset(w, h, FrameFormat::BM);
+    o.frames.bitsPerPixel = bits;
+    for (int k = 1; k <= 4; ++k) {
+        if (k == missing) continue;
+        auto& px = o.frames.slot8(k);
+        for (int y = 1; y <= h; ++y)
+            for (int x = 1; x <= w; ++x) {
+                const auto c = rgb(k, x, y);
+                std::uint8_t* p = px.data() + ((y - 1) * w + (x - 1)) * 3;
+                p[0] = c[0];
+                if (bits == 24) {
+                    p[1] = c[1];
+                    p[2] = c[2];
+                }
+            }
+        for (int i = 0; i < 256; ++i) o.frames.palettes[k - 1].red[i] = o.frames.palettes[k - 1].green[i] = o.frames.palettes[k - 1].blue[i] = static_cast<std::uint8_t>(i);
+    }
+    return o;
+}
+
+// Reads the file's bytes back through the readers into a fresh object's slot.
+ImageObject readBack(std::string_view bytes, const std::string& name, int slot)
+{
+    std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+    const ByteReader file(data);
+    auto parsed = parseFrame(file, name);
+    EXPECT_TRUE(parsed) << parsed.error();
+    ImageObject o;
+    if (!parsed) return o;
+    o.frames.reset(parsed->width, parsed->height, parsed->format);
+    o.frames.bitsPerPixel = parsed->objectBitsPerPixel;
+    auto ok = readFramePixels(file, *parsed, name, o, slot, false);
+    EXPECT_TRUE(ok) << ok.error();
+    return o;
+}
+
+}  // namespace
+
+TEST(Synthesis, BitmapBytesClampAndRoundHalvesUp)
+{
+    const struct {
+        float v;
+        int byte;
+    } cases[] = {{-3.2f, 0}, {255.0f, 255}, {255.01f, 255}, {127.5f, 128}, {127.49f, 127}, {254.5f, 255},
+                 {0.49f, 0}, {0.5f, 1}, {2.5f, 3}, {std::numeric_limits<float>::quiet_NaN(), 0}, {1e30f, 255}};
+    for (const auto& c : cases) EXPECT_EQ(synthesizedByte(c.v), c.byte) << c.v;
+}
+
+TEST(Synthesis, St6NamesAndFixedTexts)
+{
+    const std::pair<const char*, const char*> names[] = {{"a.f0", "a.f0"}, {"a.F12", "a.F12"}, {"a.fx", "a.fx"},
+                                                         {"a", "a.f0"},    {"a.f", "a.f.f0"},  {"a.fits", "a.fits.f0"},
+                                                         {"a.txt", "a.txt.f0"}};
+    for (const auto& [in, out] : names) EXPECT_EQ(st6SynthesisPath(in), out) << in;
+    EXPECT_EQ(st6FixedText(1.5f, 3), "1.500");
+    EXPECT_EQ(st6FixedText(-20.25f, 2), "-20.25");
+    EXPECT_EQ(st6FixedText(0.023f, 4), "0.0230");
+    EXPECT_EQ(st6FixedText(0.0f, 2), "0.00");
+    EXPECT_EQ(st6FixedText(2.999f, 2), "2.99");  // truncated, never rounded
+    EXPECT_EQ(st6NumberText(0.5f), "0.5");
+    EXPECT_EQ(st6NumberText(12.0f), "12");
+    EXPECT_EQ(st6NumberText(1e-6f), "0.000001");
+    EXPECT_EQ(st6NumberText(3e9f), "3000000000");
+}
+
+TEST(Synthesis, St6HeaderLinesDateAndLength)
+{
+    St6Header h;
+    h.focalLength = 1.5f;
+    h.temperature = -20.25f;
+    h.note = "старый";
+    const std::string t = st6SynthesisHeader(h, 7, 3, kChristmas);
+    EXPECT_EQ(t.rfind("ST-6 Image\n\rFile_version = 0\n\r", 0), 0u);
+    EXPECT_NE(t.find("Focal_length = 1.500\n\r"), std::string::npos);
+    EXPECT_NE(t.find("Temperature = -20.25\n\r"), std::string::npos);
+    EXPECT_NE(t.find("Width = 7\n\rHeight = 3\n\rDate = 12/25/26\n\rTime = 07:05:09\n\r"), std::string::npos);
+    EXPECT_NE(t.find("Note = Synthesized for polarimetric images with note: \xF1\xF2\xE0\xF0\xFB\xE9\n\r"), std::string::npos);
+    EXPECT_NE(t.find("User_1 = \n\r"), std::string::npos);
+    EXPECT_EQ(t.substr(t.size() - 8), std::string("End\n\r\x1A\r\n"));
+
+    h.note = std::string(1500, 'n');
+    h.history = std::string(1200, 'h');
+    const std::string longer = st6SynthesisHeader(h, 7, 3, kChristmas);
+    EXPECT_EQ(longer.size(), kSt6DataOffset);
+    EXPECT_NE(longer.find("History = hhh"), std::string::npos);
+}
+
+TEST(Synthesis, St6ValuesClampInStoreAndFileAndReadBack)
+{
+    // Target 135° = 0° + 90° − 45°, on a 3 × 2 frame with the edge cases in the first row.
+    auto value = [](int slot, int x, int y) -> std::uint16_t {
+        static const int zero[] = {0, 40000, 32768, 65279, 10, 20, 30};
+        static const int ninety[] = {0, 40000, 0, 0, 0, 0, 0};
+        static const int f45[] = {0, 10000, 0, 0, 100, 0, 0};
+        const int i = (y - 1) * 3 + x;
+        return static_cast<std::uint16_t>(slot == 1 ? zero[i] : slot == 3 ? ninety[i] : f45[i]);
+    };
+    ImageObject o = st6Object(3, 2, 4, value);
+    SynthesisHeaderSource src;
+    src.st6.note = "n";
+    auto f = synthesizeFrame(o, 4, src, kChristmas);
+    ASSERT_TRUE(f) << f.error();
+    const std::vector<std::uint16_t> expect = {65535, 32768, 65279, 0, 20, 30};
+    ASSERT_EQ(f->size, 2048u + 2 * 6);
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(f->bytes()[2048 + i]); };
+    EXPECT_EQ(byte(0), 255);  // 70000 is kept at full scale
+    EXPECT_EQ(byte(1), 255);
+    EXPECT_EQ(byte(2), 0);
+    EXPECT_EQ(byte(3), 128);
+    EXPECT_EQ(byte(4), 255);
+    EXPECT_EQ(byte(5), 254);
+
+    storeSynthesizedFrame(o, *f);
+    EXPECT_EQ(o.frames.pixels16[3], expect);
+    EXPECT_EQ(o.ObjectMinBrightness, 0);
+    EXPECT_EQ(o.ObjectMaxBrightness, 65535);
+    const ImageObject back = readBack(f->bytes(), "synth.f0", 4);
+    EXPECT_EQ(back.frames.pixels16[3], o.frames.pixels16[3]);
+}
+
+TEST(Synthesis, St6FileReadsBackOnAnyDayWithItsHeader)
+{
+    ImageObject o = st6Object(4, 3, 1, [](int s, int x, int y) { return static_cast<std::uint16_t>(s * 1000 + x * 10 + y); });
+    SynthesisHeaderSource src;
+    src.st6.xPixelSize = 0.023f;
+    src.st6.note = std::string(3000, 'x');
+    for (const LocalDateTime& when : {kChristmas, LocalDateTime{2029, 1, 31, 23, 59, 59}}) {
+        auto f = synthesizeFrame(o, 1, src, when);
+        ASSERT_TRUE(f) << f.error();
+        std::vector<std::uint8_t> data(f->bytes().begin(), f->bytes().end());
+        auto h = parseSt6Header(ByteReader(data), "a.f0");
+        ASSERT_TRUE(h) << h.error();
+        char date[16];
+        std::snprintf(date, sizeof date, "%02d.%02d.%04d", when.day, when.month, when.year);
+        EXPECT_EQ(h->date, date);
+        EXPECT_FLOAT_EQ(h->xPixelSize, 0.023f);
+        EXPECT_EQ(h->width, 4);
+        // 0° = 45° + 135° − 90°: 2000 + 4000 − 3000 + x·10 + y
+        ImageObject stored = o;
+        storeSynthesizedFrame(stored, *f);
+        EXPECT_EQ(stored.frames.pixels16[0][0], 3000 + 11);
+        const ImageObject back = readBack(f->bytes(), "a.f0", 1);
+        EXPECT_EQ(back.frames.pixels16[0], stored.frames.pixels16[0]);
+    }
+}
+
+TEST(Synthesis, Bitmap8LayoutOfTheWorkedExample)
+{
+    ImageObject o = bitmapObject(3, 7, 8, 2, [](int s, int x, int y) { return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(s * 20 + x + y), 0, 0}; });
+    SynthesisHeaderSource src;
+    src.xPelsPerMeter = 2835;
+    auto f = synthesizeFrame(o, 2, src, kChristmas);
+    ASSERT_TRUE(f) << f.error();
+    const std::string_view b = f->bytes();
+    ASSERT_EQ(b.size(), 1106u);
+    EXPECT_EQ(le32(b, 2), 1106u);
+    EXPECT_EQ(le32(b, 10), 1078u);
+    EXPECT_EQ(le32(b, 34), 28u);
+    EXPECT_EQ(le32(b, 46), 256u);
+    EXPECT_EQ(le32(b, 50), 256u);
+    EXPECT_EQ(le32(b, 38), 2835u);
+    EXPECT_EQ(static_cast<std::uint8_t>(b[54 + 4 * 200]), 200);
+    EXPECT_EQ(b[54 + 4 * 200 + 3], 0);
+    // 45° = 0° + 90° − 135° = 20 + 60 − 80 + (x + y); the top row is the file's last row.
+    EXPECT_EQ(static_cast<std::uint8_t>(b[1078 + 6 * 4 + 0]), 2);
+    EXPECT_EQ(b[1078 + 6 * 4 + 3], 0);  // padding
+    storeSynthesizedFrame(o, *f);
+    EXPECT_EQ(o.frames.palettes[1].green[77], 77);
+    const ImageObject back = readBack(b, "s.bmp", 2);
+    for (int y = 1; y <= 7; ++y)
+        for (int x = 1; x <= 3; ++x) EXPECT_EQ(back.frames.channel(2, x, y, 0), o.frames.channel(2, x, y, 0));
+}
+
+TEST(Synthesis, Bitmap24GreyValuesPaddingAndReadBack)
+{
+    // Target 0° = 45° + 135° − 90°; columns give 200+0−100, 10+10−200, 200+200−0, and halves.
+    auto grey = [](int s, int x, int) {
+        static const int f45[] = {0, 200, 10, 200, 100, 1};
+        static const int f90[] = {0, 100, 200, 0, 0, 0};
+        static const int f135[] = {0, 0, 10, 200, 27, 0};
+        const int v = s == 2 ? f45[x] : s == 3 ? f90[x] : f135[x];
+        return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v)};
+    };
+    ImageObject o = bitmapObject(5, 2, 24, 1, grey);
+    auto f = synthesizeFrame(o, 1, {}, kChristmas);
+    ASSERT_TRUE(f) << f.error();
+    const std::string_view b = f->bytes();
+    ASSERT_EQ(b.size(), 54u + 16 * 2);
+    EXPECT_EQ(le32(b, 2), 86u);
+    EXPECT_EQ(le32(b, 34), 32u);
+    EXPECT_EQ(le32(b, 46), 0u);
+    EXPECT_EQ(b.back(), 0);
+    const std::uint8_t expect[] = {100, 0, 255, 127, 1};
+    storeSynthesizedFrame(o, *f);
+    for (int x = 1; x <= 5; ++x) {
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(static_cast<std::uint8_t>(b[54 + 3 * (x - 1) + c]), expect[x - 1]) << x;
+        EXPECT_EQ(o.frames.channel(1, x, 2, 2), expect[x - 1]);
+    }
+    EXPECT_EQ(b[54 + 15], 0);  // padding of the bottom row
+    const ImageObject back = readBack(b, "s.bmp", 1);
+    EXPECT_EQ(back.frames.pixels8[0], o.frames.pixels8[0]);
+}
+
+TEST(Synthesis, ColourSourcesFollowTheObjectsRule)
+{
+    // One pixel, target 135° = 0° + 90° − 45°, with 45° black: the result is grey(0°) + grey(90°).
+    auto colour = [](int s, int, int) {
+        return s == 2 ? std::array<std::uint8_t, 3>{0, 0, 0} : std::array<std::uint8_t, 3>{30, 90, 60};
+    };
+    const struct {
+        std::int16_t rule;
+        int expect;
+    } cases[] = {{0, 60}, {7, 60}, {5, 180}, {4, 120}, {6, 2 * 45}};
+    for (const auto& c : cases) {
+        ImageObject o = bitmapObject(1, 1, 24, 4, colour);
+        o.ObjectBrightnessRule = c.rule;
+        o.BrightnessWeightRed = 0.5f;
+        o.BrightnessWeightGreen = 0.25f;
+        o.BrightnessWeightBlue = 0.125f;  // 15 + 22.5 + 7.5
+        auto f = synthesizeFrame(o, 4, {}, kChristmas);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(static_cast<std::uint8_t>(f->bytes()[54]), c.expect) << "rule " << c.rule;
+    }
+    // An 8-bit frame goes through its own palette.
+    ImageObject p = bitmapObject(1, 1, 8, 4, [](int, int, int) { return std::array<std::uint8_t, 3>{9, 0, 0}; });
+    p.frames.palettes[0].red[9] = 100;
+    p.frames.palettes[0].green[9] = 10;
+    p.ObjectBrightnessRule = 5;
+    auto f = synthesizeFrame(p, 4, {}, kChristmas);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(static_cast<std::uint8_t>(f->bytes()[1078]), 100 + 9 - 9);
+}
+
+TEST(Synthesis, RefusesWhatItCannotMake)
+{
+    ImageObject tga = bitmapObject(2, 2, 24, 4, [](int, int, int) { return std::array<std::uint8_t, 3>{1, 1, 1}; });
+    tga.frames.format = FrameFormat::TG;
+    EXPECT_FALSE(synthesizeFrame(tga, 4, {}, kChristmas));
+    ImageObject two = bitmapObject(2, 2, 24, 4, [](int, int, int) { return std::array<std::uint8_t, 3>{1, 1, 1}; });
+    two.frames.pixels8[2].clear();
+    EXPECT_FALSE(synthesizeFrame(two, 4, {}, kChristmas));
+    EXPECT_FALSE(synthesizeFrame(two, 5, {}, kChristmas));
+    EXPECT_FALSE(synthesizeFrame(ImageObject{}, 1, {}, kChristmas));
+}
+
+TEST(Synthesis, MissingPlainSlot)
+{
+    EXPECT_EQ(missingPlainSlot({true, true, false, true, false, false}), 3);
+    EXPECT_EQ(missingPlainSlot({true, true, true, true, false, false}), 0);
+    EXPECT_EQ(missingPlainSlot({false, true, false, true, true, true}), 0);
+}

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/app/state/session.h"
+#include "engine/network/project_reader.h"
+#include "engine/network/project_writer.h"
+
+namespace sv {
+namespace {
+
+struct Read {
+    ProjectReadOutcome out;
+    std::vector<ProjectMessage> messages;
+    bool has(const std::string& piece) const
+    {
+        for (const auto& m : messages)
+            if (m.title.find(piece) != std::string::npos || m.text.find(piece) != std::string::npos) return true;
+        return false;
+    }
+};
+
+Read readText(const std::string& text, const NetworkSettings& start = {}, int index = 1)
+{
+    Read r;
+    r.out = readProjectText(text, "p.txp", start, index, '.', [&](const ProjectMessage& m) { r.messages.push_back(m); });
+    return r;
+}
+
+const std::string kSphereBlock =
+    "Объект № 1\r\nШирина изображения = 640\r\nВысота изображения = 480\r\nТип объекта = 1 - шар\r\n"
+    "X координата фокуса = 100\r\nY координата фокуса = 100\r\nY координата нижнего фокуса = 200\r\n";
+
+TEST(ProjectReader, KeysAtTheirSlicesAndWindows)
+{
+    const Read r = readText(
+        "Тип результата = 10 (угол направления наклона без знака)\r\n"
+        "Диапазон углов направления = 1 , т. е. (-п/2; п/2]\r\n"
+        "Отношение масштаба X к Y = 0\r\n"
+        "Температура = 1E-05\r\n"
+        "Тип Регуляризации = 1 'было = 2\r\n"
+        "Объект № 1\r\n"
+        "Объект №12\r\n"
+        "Тип объекта = 4 - горизонтальный цилиндр\r\n"
+        "Обработка нечёрно-белых = 1 (максимальные значения)\r\n"
+        "Добавка к яркости = 2,5\r\n"
+        "Аппроксимация на бликах = выкл.\r\n"
+        "Регуляризация восьмисвязного cоседства\r\n"
+        "x\r\n");
+    ASSERT_TRUE(r.out.ok);
+    const NetworkSettings& v = r.out.values;
+    EXPECT_EQ(v.NetResultType, 10);
+    EXPECT_EQ(v.NetDirectionRange, 1);
+    EXPECT_FLOAT_EQ(v.ScaleRatioXY, 1.0f);  // not above 0
+    EXPECT_FLOAT_EQ(v.NetTemperature, 0.00001f);
+    EXPECT_EQ(v.NetRegularizationType, 2);  // the value follows the last "=" of the line
+    EXPECT_EQ(r.out.NetObjectIndex, 2);      // "№12" reads from the tenth character on
+    EXPECT_EQ(v.ReferenceObjectCount, 2);
+    const ReferenceObject& o = v.reference(2);
+    EXPECT_EQ(o.ObjectSelectionKind, 4);
+    EXPECT_EQ(o.ObjectBrightnessRule, 5);
+    EXPECT_FLOAT_EQ(o.ObjectBrightnessAddition, 2.5f);
+    EXPECT_FALSE(o.ObjectOverexposureApproximated);
+    EXPECT_NE(r.out.echo.find("Аппроксимация на бликах(2) включена"), std::string::npos);
+    EXPECT_TRUE(v.NetEightConnected);
+    EXPECT_NE(r.out.echo.find("Используется регуляризация восьмисвязного cоседства"), std::string::npos);
+}
+
+TEST(ProjectReader, WarningsReplaceValues)
+{
+    struct Case {
+        std::string text;
+        int range, activation;
+        std::string message;
+    } cases[] = {
+        {"Диапазон углов направления = 5\r\n", 0, 0, "неизвестный тип диапазона углов направления = 5"},
+        {"Тип результата = 6\r\nФункция активации нейронов = 12\r\n", 2, 8, "функции активации для нейросети = 12"},
+        {"Тип результата = 7\r\nФункция активации нейронов = 12\r\n", 2, 12, "функции активации для нейросети = 12"},
+    };
+    for (const Case& c : cases) {
+        const Read r = readText(c.text);
+        ASSERT_TRUE(r.out.ok) << c.text;
+        EXPECT_EQ(r.out.values.NetDirectionRange, c.range) << c.text;
+        EXPECT_EQ(r.out.values.NetActivationKind, c.activation) << c.text;
+        EXPECT_TRUE(r.has(c.message)) << c.text;
+    }
+}
+
+TEST(ProjectReader, SphereRadiusChecks)
+{
+    struct Case {
+        const char* radius;
+        bool ok;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"60", true, {}},
+        {"160", true, {"за верхний край", "за левый край"}},
+        {"40", false, {"меньше половины расстояния между фокусами"}},
+        {"0", false, {"меньше половины расстояния между фокусами"}},
+    };
+    for (const Case& c : cases) {
+        const Read r = readText(kSphereBlock + "Радиус эллипса = " + c.radius + "\r\n");
+        EXPECT_EQ(r.out.ok, c.ok) << c.radius;
+        EXPECT_EQ(r.messages.size(), c.warnings.size()) << c.radius;
+        for (const auto& w : c.warnings) EXPECT_TRUE(r.has(w)) << c.radius << " " << w;
+        if (c.ok) {
+            EXPECT_TRUE(r.out.values.reference(1).ObjectEllipseVertical);
+            EXPECT_FLOAT_EQ(r.out.values.reference(1).ObjectEllipseRadius, std::stof(c.radius));
+        }
+    }
+}
+
+TEST(ProjectReader, RectangleCornersSwapAndLimits)
+{
+    const std::string head = "Объект № 1\r\nШирина = 640\r\nВысота = 480\r\n";
+    Read r = readText(head + "Начало по X = 50\r\nКонец по X = 10\r\n");
+    ASSERT_TRUE(r.out.ok);
+    EXPECT_EQ(r.out.values.reference(1).ObjectPointX, 10);
+    EXPECT_EQ(r.out.values.reference(1).ObjectCornerX, 50);
+    EXPECT_TRUE(r.has("от 50 до 10Сейчас они обменяются значениями."));
+    EXPECT_NE(r.out.echo.find("Конец по X(1) = 50"), std::string::npos);
+
+    struct Case {
+        std::string lines;
+        bool ok;
+        std::string message;
+    } cases[] = {
+        {"Начало по X = 640\r\n", true, ""},
+        {"Начало по X = 641\r\n", false, "Ошибка координат типа 1б"},
+        {"Начало по Y = 0\r\n", false, "Ошибка координат типа 1"},
+        {"Ширина = 65536\r\n", true, ""},
+        {"Ширина = 65537\r\n", false, "Ошибка координат типа 2б"},
+        {"Высота = 0\r\n", false, "Ошибка координат типа 3"},
+        {"Начало по X = 99999999999\r\n", false, "ошибка №6"},
+        {"Начало по X = abc\r\n", false, "ошибка №13"},
+        {"Тип Регуляризации = 99999\r\n", false, "ошибка №6"},
+    };
+    for (const Case& c : cases) {
+        r = readText(head + c.lines);
+        EXPECT_EQ(r.out.ok, c.ok) << c.lines;
+        if (!c.message.empty()) EXPECT_TRUE(r.has(c.message)) << c.lines;
+    }
+}
+
+TEST(ProjectReader, ObjectLinesAndBlocks)
+{
+    struct Case {
+        std::string text;
+        bool ok;
+        int count;
+        std::string message;
+    } cases[] = {
+        {"Объект № 11\r\n", false, 0, "слишком большой номер объекта"},
+        {"Объект № 0\r\n", false, 0, "неположительное значение номера объекта"},
+        {"Объект № 2.7\r\nОбъект № 1\r\n", true, 2, ""},
+        {"Объект № 1\r\nОбъект № 3\r\n", false, 0, "нет объекта № 2"},
+        {"Тип объекта = 2\r\n", true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const Read r = readText(c.text);
+        EXPECT_EQ(r.out.ok, c.ok) << c.text;
+        if (c.ok) EXPECT_EQ(r.out.values.ReferenceObjectCount, c.count) << c.text;
+        if (!c.message.empty()) EXPECT_TRUE(r.has(c.message)) << c.text;
+    }
+    // Lines before the first object line act on the caller's slot, without a reset.
+    const Read before = readText("Тип объекта = 2\r\n", {}, 3);
+    EXPECT_EQ(before.out.values.reference(3).ObjectSelectionKind, 2);
+    // The consistency of a block is checked at the next object line, never for the last block.
+    const Read cyl = readText("Объект № 1\r\nТип объекта = 4\r\nНачало по X = 1\r\nОбъект № 2\r\nТип объекта = 4\r\n"
+                              "Начало по X = 1\r\n");
+    ASSERT_EQ(cyl.messages.size(), 1u);
+    EXPECT_NE(cyl.messages[0].text.find("3 - вертикальный цилиндр,"), std::string::npos);
+    EXPECT_NE(cyl.messages[0].text.find("задан как 4"), std::string::npos);
+}
+
+TEST(ProjectReader, ValuedKeyWithoutEqualsIsSkipped)
+{
+    const Read r = readText("Температура = 3\r\nТемпература 9\r\n");
+    ASSERT_TRUE(r.out.ok);
+    EXPECT_FLOAT_EQ(r.out.values.NetTemperature, 3.0f);
+    EXPECT_TRUE(r.has("нет знака \"=\""));
+}
+
+TEST(ProjectReader, FramePaths)
+{
+    const Read r = readText(
+        "Объект № 1\r\nДобавка к яркости = 0\r\n"
+        "C:\\Ширина\\a.bmp\r\n-C:\\bg\\a0.bmp\r\n\r\n/data/c.bmp\r\nD:\\d.bmp\r\n-  /data/bg-d.bmp  \r\n\r\n\r\n");
+    ASSERT_TRUE(r.out.ok);
+    const ReferenceObject& o = r.out.values.reference(1);
+    EXPECT_EQ(o.ObjectFramePaths[0], "C:\\Ширина\\a.bmp");
+    EXPECT_EQ(o.ObjectFramePaths[6], "C:\\bg\\a0.bmp");
+    EXPECT_EQ(o.ObjectFramePaths[1], "");  // the empty slot keeps its place
+    EXPECT_EQ(o.ObjectFramePaths[2], "/data/c.bmp");
+    EXPECT_EQ(o.ObjectFramePaths[3], "D:\\d.bmp");
+    EXPECT_EQ(o.ObjectFramePaths[9], "/data/bg-d.bmp");  // the background of the frame before it
+    EXPECT_EQ(o.ObjectWidth, 0);                          // a path line is never scanned for keys
+
+    std::string seven = "Объект № 1\r\n";
+    for (int i = 0; i < 7; ++i) seven += "C:\\f" + std::to_string(i) + ".bmp\r\n";
+    const Read bad = readText(seven);
+    EXPECT_FALSE(bad.out.ok);
+    EXPECT_TRUE(bad.has("ошибка №9"));
+}
+
+TEST(ProjectReader, ResolvesWindowsPathsInTheProjectFolder)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "sv_project_paths";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "a.bmp") << "x";
+    EXPECT_EQ(resolveProjectFramePath("C:\\img\\a.bmp", dir), dir / "a.bmp");
+    EXPECT_EQ(resolveProjectFramePath((dir / "a.bmp").string(), "/nowhere"), dir / "a.bmp");
+    EXPECT_EQ(resolveProjectFramePath("C:\\img\\b.bmp", dir), std::filesystem::path("C:/img/b.bmp"));
+    std::filesystem::create_directories(dir / "sub");
+    std::ofstream(dir / "sub" / "c.bmp") << "x";
+    EXPECT_EQ(resolveProjectFramePath("D:\\work\\sub\\c.bmp", dir), dir / "sub" / "c.bmp");
+    std::filesystem::remove_all(dir);
+}
+
+NetworkSettings sampleProject()
+{
+    NetworkSettings p;
+    p.NetResultType = 3;
+    p.NetInputType = 1;
+    p.NetActivationKind = 4;
+    p.NetDirectionRange = 1;
+    p.ScaleRatioXY = 1.25f;
+    p.NetRegularizationType = 2;
+    p.NetEightConnected = true;
+    p.NetTemperature = 6.0f;
+    p.ReferenceObjectCount = 3;
+    ReferenceObject& s = p.reference(1);
+    s.ObjectWidth = 640, s.ObjectHeight = 480, s.ObjectSelectionKind = 1;
+    s.ObjectEllipseFocusX = 100.5f, s.ObjectEllipseFocusY = 100, s.ObjectEllipseRightFocusX = 120, s.ObjectEllipseRadius = 60;
+    s.ObjectBrightnessRule = 7, s.ObjectBrightnessAddition = 12.5f, s.ObjectOverexposureApproximated = true;
+    s.ObjectFramePaths = {"C:\\s\\a1.bmp", "", "/s/a3.bmp", "/s/a4.bmp", "", "", "", "", "", "/s/b4.bmp", "", ""};
+    ReferenceObject& pl = p.reference(2);
+    pl.ObjectWidth = 100, pl.ObjectHeight = 80, pl.ObjectSelectionKind = 2;
+    pl.ObjectPointX = 10, pl.ObjectPointY = 11, pl.ObjectCornerX = 50, pl.ObjectCornerY = 60;
+    pl.ObjectPlaneSlopeRadians = 0.523598775598299, pl.ObjectSlopeDirectionRadians = 4.71239475;
+    pl.ObjectBrightnessRule = 6;
+    ReferenceObject& c = p.reference(3);
+    c.ObjectWidth = 100, c.ObjectHeight = 80, c.ObjectSelectionKind = 5;
+    return p;
+}
+
+TEST(ProjectWriter, ExactLines)
+{
+    NetworkSettings p = sampleProject();
+    p.NetStepSteepness = 0.00025;
+    p.NetStepBias = 0.002;
+    const std::string text = writeProjectText(p, 1001.0, '.');
+    for (const char* line : {"Тип результата = 3 (угол направления наклона)\r\n",
+                             "Функция активации нейронов = 4 , т. е. кусочносинусоидная:  sin(s)  от —п/2 до п/2\r\n",
+                             "Отношение масштаба X к Y = 1.25000\r\n", "Температура = 6.0\r\n",
+                             "ШагПоказателяКрутизны = 0.0003\r\n", "ШагСм = 0.002 'шаг",
+                             "Обработка нечёрно-белых = 3 (красная составляющая)\r\n", "Добавка к яркости = 12.500\r\n",
+                             "X координата правого фокуса = 120.000\r\n",
+                             "Наклон плоскости = 0.523598775598299 радиан\r\n",
+                             "Коэфa = 1.0 'ka", "Коэфc = 1.0", "КоэфИнерцииАзимПоY = 0.0",
+                             "\r\nC:\\s\\a1.bmp\r\n\r\n/s/a3.bmp\r\n/s/a4.bmp\r\n-/s/b4.bmp\r\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(text.find("Угол линейного поляризатора"), std::string::npos);
+    EXPECT_EQ(text.find("Тип объекта = 5"), std::string::npos);
+    EXPECT_EQ(text.find('e'), std::string::npos);  // no exponent anywhere (and no Latin e in the texts)
+    EXPECT_NE(writeProjectText(p, 0.5, ',').find("Угол линейного поляризатора = 0,500000\r\n\r\n"), std::string::npos);
+    NetworkSettings none;
+    none.ReferenceObjectCount = 0;
+    EXPECT_EQ(writeProjectText(none, 1001.0, '.').find("Объект №"), std::string::npos);
+}
+
+TEST(ProjectWriter, RoundTrip)
+{
+    const NetworkSettings p = sampleProject();
+    const auto path = std::filesystem::temp_directory_path() / "sv_round_trip.txp";
+    ASSERT_TRUE(saveProject(path, p, 1001.0, ','));
+    std::vector<ProjectMessage> messages;
+    NetworkSettings start;
+    start.NetEightConnected = false;
+    const ProjectReadOutcome r = readProjectFile(path, start, 1, ',', [&](const ProjectMessage& m) { messages.push_back(m); });
+    std::filesystem::remove(path);
+    ASSERT_TRUE(r.ok);
+    const NetworkSettings& v = r.values;
+    EXPECT_EQ(v.NetResultType, 3);
+    EXPECT_EQ(v.NetInputType, 1);
+    EXPECT_EQ(v.NetActivationKind, 4);
+    EXPECT_EQ(v.NetDirectionRange, 1);
+    EXPECT_FLOAT_EQ(v.ScaleRatioXY, 1.25f);
+    EXPECT_EQ(v.NetRegularizationType, 2);
+    EXPECT_TRUE(v.NetEightConnected);
+    EXPECT_FLOAT_EQ(v.NetTemperature, 6.0f);
+    ASSERT_EQ(v.ReferenceObjectCount, 3);
+    for (int n = 1; n <= 3; ++n) {
+        const ReferenceObject& a = p.reference(n);
+        const ReferenceObject& b = v.reference(n);
+        EXPECT_EQ(b.ObjectWidth, a.ObjectWidth) << n;
+        EXPECT_EQ(b.ObjectHeight, a.ObjectHeight) << n;
+        EXPECT_EQ(b.ObjectSelectionKind, a.ObjectSelectionKind == 5 ? 0 : a.ObjectSelectionKind) << n;
+        EXPECT_EQ(b.ObjectBrightnessRule, a.ObjectBrightnessRule) << n;
+        EXPECT_FLOAT_EQ(b.ObjectBrightnessAddition, a.ObjectBrightnessAddition) << n;
+        EXPECT_EQ(b.ObjectOverexposureApproximated, a.ObjectOverexposureApproximated) << n;
+        for (std::size_t s = 0; s < 4; ++s) {
+            EXPECT_EQ(b.ObjectFramePaths[s], a.ObjectFramePaths[s]) << n << " " << s;
+            EXPECT_EQ(b.ObjectFramePaths[s + 6], a.ObjectFramePaths[s + 6]) << n << " " << s;
+        }
+    }
+    EXPECT_FLOAT_EQ(v.reference(1).ObjectEllipseFocusX, 100.5f);
+    EXPECT_FALSE(v.reference(1).ObjectEllipseVertical);
+    EXPECT_FLOAT_EQ(v.reference(1).ObjectEllipseRadius, 60.0f);
+    EXPECT_EQ(v.reference(2).ObjectCornerY, 60);
+    EXPECT_DOUBLE_EQ(v.reference(2).ObjectPlaneSlopeRadians, static_cast<double>(0.5235988f));
+    EXPECT_DOUBLE_EQ(v.reference(2).ObjectSlopeDirectionRadians, static_cast<double>(4.71239475f));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST(ProjectWriter, SlopeFromTheShapeDialogsDegrees)
+{
+    Session s;
+    s.ObjectCount = 1;
+    s.object(1).ObjectSelectionKind = 2;
+    s.object(1).ObjectPlaneSlope = 30.0f;
+    s.object(1).ObjectSlopeDirection = 270.0f;
+    s.object(1).ObjectPlaneSlopeRadians = 9.0;  // stale
+    s.object(1).ObjectFramePaths[0][0] = "/f/a.bmp";
+    s.object(1).ObjectFramePaths[0][1] = "/f/bg.bmp";
+    NetworkSettings p;
+    referenceObjectsFromImageObjects(s, p);
+    EXPECT_EQ(p.ReferenceObjectCount, 1);
+    EXPECT_DOUBLE_EQ(p.reference(1).ObjectPlaneSlopeRadians, 30.0 * 3.14159265 / 180.0);
+    EXPECT_DOUBLE_EQ(p.reference(1).ObjectSlopeDirectionRadians, 270.0 * 3.14159265 / 180.0);
+    EXPECT_EQ(p.reference(1).ObjectFramePaths[6], "/f/bg.bmp");
+}
+
+}  // namespace
+}  // namespace sv

@@ -1,0 +1,363 @@
+// The source-frame window in the main window: tile placement, linked panning, zoom by click,
+// readout, the active slot, the six-frame switch and the synthesis of a missing frame.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "engine/app/text_file.h"
+#include "engine/frames/frame_load.h"
+#include "tests/engine/frames/frame_builders.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/core/PictureBox.h"
+#include "ui/core/modal.h"
+#include "ui/frames/FormChild.h"
+#include "ui/frames/FrameLoadCommand.h"
+
+using namespace svtest;
+
+namespace {
+
+struct SourceFramesTest : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<MDIForm1> w;
+    QStringList warnings, messages;
+    QString chosen, saveAs;
+    bool answer = true;
+    int starts = 0;
+    bool finished = false;
+
+    void SetUp() override
+    {
+        modal::setNonBlocking(true);
+        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
+        w->showTipsAtStartupEnabled = false;
+        w->exitHook = [] {};
+        w->MDIForm_Load();
+        w->show();
+        FrameLoadCommand& c = FrameLoadCommand::of(*w);
+        c.warn = [this](const QString& t) { warnings << t; };
+        c.chooseFile = [this] { return chosen; };
+        c.startComputation = [this](sv::Session&) { ++starts; };
+        FormChild* f = src();
+        f->askYesNo = [this](const QString&, const QString&) { return answer; };
+        f->chooseSaveFile = [this](const QString&, const QString&, const QString&) { return saveAs; };
+        f->message = [this](const QString& t, bool) { messages << t; };
+        f->synthesisFinished = [this] { finished = true; };
+    }
+    void TearDown() override { modal::setNonBlocking(false); }
+
+    QString file(const std::string& name, const Bytes& b)
+    {
+        const QString p = QDir(dir.path()).filePath(QString::fromStdString(name));
+        std::ofstream(p.toStdString(), std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        return p;
+    }
+    void open(const QString& path)
+    {
+        chosen = path;
+        w->menuitem_Open_Click();
+        ASSERT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    }
+    // Loads the frames of slots 1..3 (the 135° frame left out) from one builder.
+    void loadThree(const std::string& stem, const std::string& ext, const std::function<Bytes(int)>& frame)
+    {
+        const char* angles[3] = {"0", "45", "90"};
+        for (int k = 0; k < 3; ++k) open(file(stem + "_" + angles[k] + ext, frame(k)));
+    }
+    FormChild* src() { return w->sourceWindow(w->session().CurrentObject); }
+    sv::ImageObject& o() { return w->session().current(); }
+    void synthesise(int index)
+    {
+        finished = false;
+        src()->Command3_Click(index);
+        if (!src()->synthesisRunning() && !finished) return;
+        QElapsedTimer t;
+        t.start();
+        while (!finished && t.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(finished);
+    }
+};
+
+Bytes bmp8Frame(int k)
+{
+    Bytes b = makeBmp8(40, 30);
+    // Grey palette so that the synthesis needs no rule; frames differ by slot.
+    for (int i = 0; i < 256; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 1078; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(40 + 20 * k + i % 7);
+    return b;
+}
+
+}  // namespace
+
+TEST_F(SourceFramesTest, SmallTilesAreCentred)
+{
+    open(file("s_0.bmp", makeBmp24(40, 30)));
+    const int z = o().ObjectZoom;
+    ASSERT_GE(z, 1);
+    const QRect r = src()->Picture4[0]->geometry();
+    EXPECT_EQ(r.width(), 40 * z);
+    EXPECT_EQ(r.left(), 8 + (169 - 40 * z) / 2);
+    EXPECT_EQ(r.top(), 2 + (169 - 30 * z) / 2);
+    EXPECT_TRUE(src()->HScroll1[0]->isHidden());
+    EXPECT_TRUE(src()->VScroll1[0]->isHidden());
+}
+
+TEST_F(SourceFramesTest, LargeTilesPanTogetherFromAnyBar)
+{
+    for (int k = 0; k < 2; ++k) open(file("big_" + std::to_string(45 * k) + ".f1", makeSt6(400, 300)));
+    FormChild* f = src();
+    ASSERT_FALSE(f->HScroll1[0]->isHidden());
+    ASSERT_FALSE(f->HScroll1[1]->isHidden());
+    EXPECT_EQ(f->Picture4[1]->geometry(), QRect(200, 2, 169, 169));
+    const QImage before = f->Picture5[0]->surface().copy();
+    f->HScroll1[1]->setValue(60);
+    f->VScroll1[0]->setValue(33);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(f->HScroll1[i]->value(), 60) << i;
+        EXPECT_EQ(f->VScroll1[i]->value(), 33) << i;
+    }
+    EXPECT_NE(f->Picture5[0]->surface(), before);
+    // Tile 1 shows the same frame region as tile 0 (both frames are the same file contents).
+    EXPECT_EQ(f->Picture5[0]->surface(), f->Picture5[1]->surface());
+}
+
+TEST_F(SourceFramesTest, ZoomByClick)
+{
+    const struct {
+        int w, h, zoom;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers mods;
+        int expectZoom;
+        FormChild::TileCursor cursor;
+    } cases[] = {
+        {100, 60, 2, Qt::LeftButton, Qt::NoModifier, 3, FormChild::TileCursor::ZoomIn},
+        {100, 60, 2, Qt::LeftButton, Qt::AltModifier, 3, FormChild::TileCursor::ZoomIn},
+        {100, 60, 2, Qt::LeftButton, Qt::ControlModifier, 1, FormChild::TileCursor::ZoomIn},
+        {100, 60, 2, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, 1, FormChild::TileCursor::ZoomIn},
+        {100, 60, 2, Qt::RightButton, Qt::NoModifier, 1, FormChild::TileCursor::ZoomIn},
+        {100, 60, 1, Qt::RightButton, Qt::NoModifier, 1, FormChild::TileCursor::ZoomIn},
+        {100, 60, 1, Qt::LeftButton, Qt::ControlModifier, 1, FormChild::TileCursor::ZoomIn},
+        {1000, 600, 1, Qt::LeftButton, Qt::NoModifier, 1, FormChild::TileCursor::ZoomOut},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SetUp();
+        open(file("z" + std::to_string(n++) + "_0.f1", makeSt6(c.w, c.h)));
+        o().ObjectZoom = c.zoom;
+        src()->Picture5_MouseDown(0, c.button, c.mods);
+        EXPECT_EQ(o().ObjectZoom, c.expectZoom) << n;
+        EXPECT_EQ(src()->tileCursor(0), c.cursor) << n;
+        EXPECT_EQ(w->Check1->isEnabled(), c.expectZoom >= 3) << n;
+    }
+}
+
+TEST_F(SourceFramesTest, ZoomKeepsTheImagePointAtTheTopLeft)
+{
+    open(file("p_0.f1", makeSt6(300, 200)));
+    open(file("p_45.f1", makeSt6(300, 200)));
+    o().ObjectZoom = 2;
+    ПрорисовкаЗагруженногоКадра(*w, 0);
+    ПрорисовкаЗагруженногоКадра(*w, 1);
+    src()->HScroll1[0]->setValue(101);
+    src()->Picture5_MouseDown(0, Qt::LeftButton, Qt::NoModifier);
+    ASSERT_EQ(o().ObjectZoom, 3);
+    EXPECT_EQ(src()->HScroll1[0]->value(), 152);  // 151.5 to even
+    EXPECT_EQ(src()->HScroll1[1]->value(), 152);
+    EXPECT_EQ(src()->HScroll1[0]->singleStep(), 3);
+    EXPECT_EQ(w->Combo1->currentIndex(), 2);
+}
+
+TEST_F(SourceFramesTest, ReadoutShowsTheImagePixelClamped)
+{
+    open(file("r_0.f1", makeSt6(50, 40)));
+    const int z = o().ObjectZoom;
+    const struct {
+        QPoint at;
+        QString x, y;
+    } cases[] = {{{0, 0}, "Х:  1", "Y:  1"},
+                 {{3 * z + z - 1, z}, "Х:  4", "Y:  2"},
+                 {{10000, 10000}, "Х:  50", "Y:  40"},
+                 {{-5, -5}, "Х:  1", "Y:  1"}};
+    for (const auto& c : cases) {
+        src()->Picture5_MouseMove(0, c.at);
+        EXPECT_EQ(w->Label10->text(), c.x);
+        EXPECT_EQ(w->Label11->text(), c.y);
+    }
+}
+
+TEST_F(SourceFramesTest, ActiveSlotHandlers)
+{
+    FormChild* f = src();
+    auto& active = o().ObjectActiveFrame;
+    const QString prompt = w->menuitem_Open->text();
+    // The angle label of tile 4 in a four-frame object: second row, cross hatch, slot 5, the
+    // prompt stays.
+    f->Label1_Click(4);
+    EXPECT_EQ(active, 5);
+    EXPECT_EQ(f->Shape3->fillStyle(), 7);
+    EXPECT_EQ(f->Shape3->geometry().topLeft(), QPoint(199, f->Label2[1]->y() + f->Label2[1]->height()));
+    EXPECT_EQ(w->menuitem_Open->text(), prompt);
+
+    const struct {
+        QPoint at;
+        int slot;  // 0: unchanged
+    } clicks[] = {{{195, 10}, 0}, {{200, 300}, 2}, {{400, 10}, 3}, {{700, 300}, 4}, {{800, 10}, 0}};
+    for (const auto& c : clicks) {
+        active = 1;
+        f->Form_MouseDown(c.at);
+        EXPECT_EQ(active, c.slot ? c.slot : 1) << c.at.x();
+    }
+    f->Picture4_Click(2);
+    EXPECT_EQ(active, 3);
+    EXPECT_EQ(f->Shape3->fillStyle(), 3);
+    EXPECT_EQ(w->menuitem_Open->text(), QStringLiteral("Загрузить изображение для 90°..."));
+
+    const struct {
+        bool six;
+        int from, key, to;
+    } keys[] = {{false, 4, Qt::Key_Right, 4}, {false, 1, Qt::Key_Down, 1}, {false, 3, Qt::Key_Left, 2},
+                {false, 1, Qt::Key_Left, 1},  {true, 1, Qt::Key_Down, 5},   {true, 6, Qt::Key_Up, 4},
+                {true, 5, Qt::Key_Right, 6},  {true, 6, Qt::Key_Right, 6},  {true, 4, Qt::Key_Down, 6}};
+    for (const auto& k : keys) {
+        o().ObjectFrameCount = k.six ? 6 : 4;
+        active = static_cast<std::int16_t>(k.from);
+        f->Picture4_KeyDown(0, k.key, Qt::NoModifier);
+        EXPECT_EQ(active, k.to) << k.from << " key " << k.key;
+    }
+    o().ObjectFrameCount = 6;
+    f->VScroll1_GotFocus(5);
+    EXPECT_EQ(active, 6);
+    EXPECT_EQ(w->menuitem_Open->text(), QStringLiteral("Загрузить изображение для 135° с компенсатором..."));
+}
+
+TEST_F(SourceFramesTest, SixFrameSwitch)
+{
+    FormChild* f = src();
+    const int h = f->height();
+    f->Command1_Click();
+    EXPECT_TRUE(f->Command1->isHidden());
+    EXPECT_FALSE(f->Picture4[4]->isHidden());
+    EXPECT_FALSE(f->Label3->isHidden());
+    EXPECT_EQ(o().ObjectFrameCount, 6);
+    EXPECT_EQ(f->Picture4[5]->x(), 584);
+    EXPECT_EQ(f->Command2->geometry(), QRect(400, 288, 169, 65));
+    EXPECT_EQ(f->Label14[4]->y() - f->Label1[4]->y(), f->Label14[1]->y() - f->Label1[1]->y());
+    EXPECT_EQ(f->height(), f->Label2[5]->y() + f->Label2[5]->height() + 30);
+    EXPECT_GT(f->height(), h);
+}
+
+TEST_F(SourceFramesTest, SynthesisedBitmapFillsTheSlotAndLoadsAgain)
+{
+    loadThree("sph", ".bmp", bmp8Frame);
+    FormChild* f = src();
+    ASSERT_FALSE(f->Command3[3]->isHidden());
+    saveAs = QDir(dir.path()).filePath(QStringLiteral("sph_135.bmp"));
+    synthesise(3);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(f->Command3[3]->isHidden());
+    EXPECT_FALSE(f->tileImage(3).isNull());
+    EXPECT_EQ(f->Label14[3]->text(), QStringLiteral("sph_135.bmp"));
+    EXPECT_TRUE(w->session().CurrentFrameLoaded[3]);
+    EXPECT_EQ(o().ObjectSynthesizedFrame, 4);
+    EXPECT_EQ(starts, 1);
+    // 135° = 0° + 90° − 45°: 40 + 80 − 60 = 60 more than the pattern.
+    EXPECT_EQ(o().frames.channel(4, 1, 30, 0), 60 + 1078 % 7);
+
+    // The saved file loads into another object as a frame of its own.
+    sv::Session s2;
+    s2.resetToStartup();
+    s2.current().ObjectActiveFrame = 4;
+    const auto out = sv::loadFrameIntoActiveSlot(s2, std::filesystem::u8path(saveAs.toStdString()), false, {});
+    ASSERT_TRUE(out.loaded) << out.error;
+    EXPECT_EQ(s2.current().frames.pixels8[3][0], o().frames.pixels8[3][0]);
+}
+
+TEST_F(SourceFramesTest, SynthesisedSt6GetsItsSuffixAndWidensTheRange)
+{
+    loadThree("pl", ".f1", [](int k) { return makeSt6(20, 10, {}, [k](int x, int y) { return static_cast<std::uint16_t>(1000 * (k + 1) + x + y); }); });
+    saveAs = QDir(dir.path()).filePath(QStringLiteral("pl_135"));
+    synthesise(3);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(saveAs + QStringLiteral(".f0")));
+    EXPECT_EQ(src()->Label14[3]->text(), QStringLiteral("pl_135.f0"));
+    EXPECT_EQ(o().frames.value16(4, 1, 1), 1000 + 3000 - 2000 + 2);
+}
+
+TEST_F(SourceFramesTest, NoCancelAndTargaChangeNothingVisible)
+{
+    loadThree("sph", ".bmp", bmp8Frame);
+    FormChild* f = src();
+    answer = false;
+    synthesise(3);
+    EXPECT_FALSE(f->Command3[3]->isHidden());
+    answer = true;
+    saveAs.clear();  // cancel
+    synthesise(3);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(f->Command3[3]->isHidden());
+    EXPECT_EQ(o().ObjectActiveFrame, 4);
+    EXPECT_FALSE(o().frames.hasSlot(4));
+    o().frames.format = sv::FrameFormat::TG;
+    saveAs = QDir(dir.path()).filePath(QStringLiteral("t.tga"));
+    synthesise(3);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("TGA")));
+    EXPECT_FALSE(QFileInfo::exists(saveAs));
+}
+
+TEST_F(SourceFramesTest, FailedWriteKeepsTheOldFileAndTheSlot)
+{
+    loadThree("sph", ".bmp", bmp8Frame);
+    FormChild* f = src();
+    // A folder that is a file cannot take the frame.
+    const QString notAFolder = file("plain.txt", {'x'});
+    saveAs = notAFolder + QStringLiteral("/sph_135.bmp");
+    synthesise(3);
+    ASSERT_EQ(messages.size(), 1);
+    const QStringList lines = messages[0].split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("При записи файла ") + saveAs);
+    EXPECT_EQ(lines[1], QStringLiteral("выявилась ошибка № 75"));
+    EXPECT_FALSE(f->Command3[3]->isHidden());
+    EXPECT_FALSE(o().frames.hasSlot(4));
+    EXPECT_FALSE(w->session().CurrentFrameLoaded[3]);
+    EXPECT_EQ(starts, 0);
+}
+
+TEST_F(SourceFramesTest, ReadOnlyFolderKeepsTheOldFile)
+{
+    loadThree("sph", ".bmp", bmp8Frame);
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("ro"));
+    QDir().mkpath(folder);
+    saveAs = folder + QStringLiteral("/old.bmp");
+    {
+        QFile old(saveAs);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    if (sv::isFolderWritable(std::filesystem::u8path(folder.toStdString()))) {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "this user writes into read-only folders";
+    }
+    messages.clear();
+    synthesise(3);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(messages.size(), 1);
+    QFile old(saveAs);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+    EXPECT_FALSE(o().frames.hasSlot(4));
+}

@@ -1,0 +1,154 @@
+// Recognition projects from the File menu and from the network window: opening the sample
+// project, saving the open objects, loading for training, and broken projects refused.
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "engine/network/project_reader.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/ProjectCommands.h"
+#include "ui/core/modal.h"
+#include "ui/network/FormNeuro.h"
+#include "ui/result/FormChildResult.h"
+
+namespace {
+
+const QString kProject = QStringLiteral(STOKESVIEW_SOURCE_DIR "/samples/recognition.txp");
+
+struct ProjectCommandsTest : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<MDIForm1> w;
+    std::vector<sv::ProjectMessage> messages;
+
+    void SetUp() override
+    {
+        modal::setNonBlocking(true);
+        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
+        w->showTipsAtStartupEnabled = false;
+        w->exitHook = [] {};
+        w->MDIForm_Load();
+        w->show();
+        ProjectCommands::of(*w).report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
+    }
+    void TearDown() override
+    {
+        w.reset();
+        modal::setNonBlocking(false);
+    }
+    QString write(const QString& name, const QByteArray& text)
+    {
+        const QString path = QDir(dir.path()).filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return path;
+    }
+};
+
+TEST_F(ProjectCommandsTest, OpeningTheSampleProjectMakesThreeComputedObjects)
+{
+    ASSERT_TRUE(w->menuitem_OpenProj->isEnabled());
+    ProjectCommands::of(*w).chooseOpenFile = [] { return kProject; };
+    w->menuitem_OpenProj->trigger();
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0].text);
+    const sv::Session& s = w->session();
+    ASSERT_EQ(s.ObjectCount, 3);
+    EXPECT_EQ(s.CurrentObject, 1);
+    const int widths[] = {160, 120, 64};
+    const int kinds[] = {1, 3, 2};
+    for (int n = 1; n <= 3; ++n) {
+        const sv::ImageObject& o = s.object(n);
+        EXPECT_EQ(o.ObjectWidth, widths[n - 1]) << n;
+        EXPECT_TRUE(o.computed()) << n;
+        EXPECT_EQ(o.ObjectFrameCount, 4) << n;
+        EXPECT_EQ(o.ObjectSelectionKind, kinds[n - 1]) << n;
+        EXPECT_TRUE(w->resultWindow(n, false) && w->resultWindow(n, false)->isVisible()) << n;
+    }
+    EXPECT_NEAR(s.object(3).ObjectPlaneSlope, 55.0, 1e-4);  // degrees for the shape dialog
+    EXPECT_EQ(s.ReferenceObjectCount, 3);
+
+    // Saving writes the open objects back: read again, they give the same objects and frames.
+    const QString saved = QDir(dir.path()).filePath(QStringLiteral("again.txp"));
+    ProjectCommands::of(*w).chooseSaveFile = [&] { return saved; };
+    w->menuitem_SaveProj->trigger();
+    const sv::ProjectReadOutcome back =
+        sv::readProjectFile(saved.toStdString(), sv::NetworkSettings{}, 1, '.', [](const sv::ProjectMessage&) {});
+    ASSERT_TRUE(back.ok);
+    ASSERT_EQ(back.values.ReferenceObjectCount, 3);
+    EXPECT_NEAR(back.values.reference(3).ObjectPlaneSlopeRadians, 0.959931, 1e-5);
+    EXPECT_NE(back.values.reference(1).ObjectFramePaths[0].find("sphere_0_pol.bmp"), std::string::npos);
+    EXPECT_EQ(w->session().ProjectPath, saved.toStdString());
+}
+
+TEST_F(ProjectCommandsTest, BrokenProjectsChangeNothing)
+{
+    const QByteArray cases[] = {
+        "Тип результата = 9\r\nОбъект № 11\r\n",
+        "Объект № 1\r\nШирина = 0\r\n",
+        "Объект № 1\r\nX координата фокуса = 100\r\nX координата правого фокуса = 200\r\nРадиус эллипса = 40\r\n",
+        "Объект № 1\r\nОбъект № 3\r\n",
+        "Объект № 1\r\nТип Регуляризации = 70000\r\n",
+    };
+    for (const QByteArray& text : cases) {
+        messages.clear();
+        const QString path = write(QStringLiteral("bad.txp"), text);
+        const sv::Session before = w->session();
+        EXPECT_FALSE(ProjectCommands::of(*w).openProject(path)) << text.constData();
+        const sv::Session& s = w->session();
+        EXPECT_TRUE(s.ProjectLoadFailed);
+        EXPECT_EQ(s.ObjectCount, before.ObjectCount);
+        EXPECT_EQ(s.NetResultType, before.NetResultType);
+        EXPECT_EQ(s.ReferenceObjectCount, before.ReferenceObjectCount);
+        EXPECT_EQ(s.ProjectPath, before.ProjectPath);
+        ASSERT_FALSE(messages.empty()) << text.constData();
+        EXPECT_EQ(messages.back().kind, sv::ProjectMessage::Fatal);
+    }
+}
+
+TEST_F(ProjectCommandsTest, NetworkWindowLoadsForTrainingWithoutTouchingTheImageObjects)
+{
+    FormNeuro neuro(w->session(), w.get());
+    neuro.report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
+    neuro.chooseProjectFile = [] { return QString(); };
+    neuro.Command3_Click();  // cancelled
+    EXPECT_TRUE(w->session().ProjectLoadFailed);
+    EXPECT_FALSE(neuro.Text4->isVisibleTo(&neuro));
+
+    neuro.chooseProjectFile = [] { return kProject; };
+    neuro.Command3_Click();
+    const sv::Session& s = w->session();
+    EXPECT_FALSE(s.ProjectLoadFailed);
+    EXPECT_EQ(s.ReferenceObjectCount, 3);
+    EXPECT_EQ(s.ObjectCount, 1);  // the open image objects stay as they were
+    EXPECT_EQ(s.object(1).ObjectWidth, 0);
+    EXPECT_TRUE(neuro.Text4->isVisibleTo(&neuro));
+    EXPECT_TRUE(neuro.Text4->toPlainText().contains(QStringLiteral("№ Объекта = 3")));
+    EXPECT_TRUE(neuro.windowTitle().endsWith(QStringLiteral("Проект: recognition.txp")));
+    EXPECT_EQ(neuro.Command3->text(), QStringLiteral("Загрузить другой проект для обучения"));
+    EXPECT_EQ(neuro.Text6->text(), QStringLiteral("6"));
+    EXPECT_TRUE(neuro.Option[5]->isChecked());   // result type 2
+    EXPECT_TRUE(neuro.Option[9]->isChecked());   // direction range 1
+    EXPECT_TRUE(neuro.Option[20]->isChecked());  // regularization by slope
+    EXPECT_TRUE(neuro.Option[1]->isChecked());   // object 1 is a sphere
+    EXPECT_TRUE(neuro.Option[14]->isChecked());  // the sigmoid
+    EXPECT_EQ(neuro.Text1[0]->text(), QStringLiteral("0.002"));
+    EXPECT_TRUE(neuro.Command2->isEnabled());
+    EXPECT_TRUE(messages.empty());
+
+    // A broken project afterwards keeps what was loaded.
+    const QString bad = write(QStringLiteral("bad.txp"), "Тип результата = 9\r\nОбъект № 0\r\n");
+    neuro.chooseProjectFile = [&] { return bad; };
+    neuro.Command3_Click();
+    EXPECT_TRUE(w->session().ProjectLoadFailed);
+    EXPECT_EQ(w->session().NetResultType, 2);
+    EXPECT_EQ(w->session().ReferenceObjectCount, 3);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// `map`: renders one display mode of a frame set as the main drawing does, with its scale panel.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "engine/maps/map_render.h"
+#include "engine/maps/scale_panel.h"
+#include "tools/stokesview-cli/cli.h"
+
+namespace {
+
+using sv::cli::Args;
+
+std::string ppm(const sv::Raster& r)
+{
+    std::string out = "P6\n" + std::to_string(r.width) + " " + std::to_string(r.height) + "\n255\n";
+    out.reserve(out.size() + r.pixels.size() * 3);
+    for (std::uint32_t c : r.pixels) {
+        out.push_back(static_cast<char>(sv::redOf(c)));
+        out.push_back(static_cast<char>(sv::greenOf(c)));
+        out.push_back(static_cast<char>(sv::blueOf(c)));
+    }
+    return out;
+}
+
+const char* alignmentName(sv::LabelAlignment a)
+{
+    switch (a) {
+    case sv::LabelAlignment::Left: return "left";
+    case sv::LabelAlignment::Centre: return "centre";
+    case sv::LabelAlignment::Right: return "right";
+    }
+    return "left";
+}
+
+std::string panelText(const sv::ScalePanel& p)
+{
+    std::string out;
+    const auto line = [&](const std::string& name, const sv::PanelLabel& l) {
+        std::string caption;
+        for (char c : l.caption) {
+            if (c == '\r') continue;
+            if (c == '\n') caption += "\\n";
+            else caption.push_back(c);
+        }
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "%08X", static_cast<unsigned>(l.colour));
+        out += name + "\t" + (l.visible ? "1" : "0") + "\t" + std::to_string(l.left) + "\t" +
+               std::to_string(l.width) + "\t" + alignmentName(l.alignment) + "\t" + colour + "\t" + caption + "\n";
+    };
+    for (int i = 0; i < 7; ++i) line("Label" + std::to_string(i + 1), p.labels[static_cast<std::size_t>(i)]);
+    line("LabelMin", p.labelMin);
+    line("LabelMed", p.labelMed);
+    line("LabelMax", p.labelMax);
+    for (int k = 0; k < 6; ++k) line("LabelM1(" + std::to_string(k + 1) + ")", p.labelM1[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 6; ++k) line("LabelM2(" + std::to_string(k + 1) + ")", p.labelM2[static_cast<std::size_t>(k)]);
+    for (int i = 0; i < 3; ++i) {
+        const sv::PanelStrip& s = p.strips[static_cast<std::size_t>(i)];
+        char back[16];
+        std::snprintf(back, sizeof back, "%06X", static_cast<unsigned>(s.back & 0xFFFFFFu));
+        out += "Picture" + std::to_string(i + 1) + "\t" + (s.visible ? "1" : "0") + "\t" + std::to_string(s.width) +
+               "\t" + std::to_string(s.height) + "\t" + back + "\n";
+    }
+    return out;
+}
+
+int runMap(Args& args)
+{
+    auto common = sv::cli::takeCommon(args);
+    if (!common) return sv::cli::error(common.error());
+    const auto mode = sv::cli::takeInt(args, "--mode");
+    if (!mode) return sv::cli::error(mode.error());
+    const auto marking = sv::cli::takeInt(args, "--marking");
+    if (!marking) return sv::cli::error(marking.error());
+    const auto stripWidth = sv::cli::takeInt(args, "--strip-width");
+    if (!stripWidth) return sv::cli::error(stripWidth.error());
+    auto frames = sv::cli::takeFrameSet(args);
+    if (!frames) return sv::cli::error(frames.error());
+    if (const std::string rest = sv::cli::leftover(args, 0); !rest.empty()) return sv::cli::error(rest);
+    if (!*mode) return sv::cli::error("--mode N is required");
+    const long m = **mode;
+    if (m < 0 || m > 64) return sv::cli::error("--mode must lie within 0..64");
+    const long width = stripWidth->value_or(93);
+    if (width < 11 || width > 2000) return sv::cli::error("--strip-width must lie within 11..2000");
+    if (*marking && (**marking < 1 || **marking > 9)) return sv::cli::error("--marking must lie within 1..9");
+
+    sv::Session session;
+    session.setDecimalSeparator(common->decimal);
+    session.ObjectCount = 1;
+    session.current().ObjectActiveFrame = 1;  // the 0° frame goes first
+    if (auto r = sv::cli::loadFrameSet(session, *frames); !r) return sv::cli::error(r.error());
+    session.DisplayMode = static_cast<int>(m);
+    session.options.MarkOverRangePoints = marking->has_value();
+    if (*marking) session.options.OverRangeMinFrames = static_cast<int>(**marking);
+    sv::ImageObject& o = session.current();
+
+    sv::RenderSettings settings;
+    settings.decimalSeparator = common->decimal;
+    const sv::RenderResult map = sv::renderMainMap(o, session.options, static_cast<int>(m), settings);
+    if (map.status == sv::MapStatus::NoTable) return sv::cli::error("the frame set gave no parameter table");
+    sv::storeBrightnessStretch(o, map);
+    sv::ScalePanel panel = sv::designPanel(static_cast<int>(width), 29);
+    sv::applyMapPanel(map, panel, sv::scaleInputsOf(o, session.options, static_cast<int>(m), common->decimal));
+
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        return sv::cli::writeOutput(common->out / name, bytes);
+    };
+    if (auto r = write("map.ppm", ppm(map.raster)); !r) return sv::cli::error(r.error());
+    for (int i = 1; i <= 3; ++i)
+        if (auto r = write("picture" + std::to_string(i) + ".ppm", ppm(sv::rasterizeStrip(panel.picture(i)))); !r)
+            return sv::cli::error(r.error());
+    if (auto r = write("panel.txt", panelText(panel)); !r) return sv::cli::error(r.error());
+    std::cout << "mode " << m << ": " << map.raster.width << " x " << map.raster.height << " written to "
+              << common->out.string() << "\n";
+    return 0;
+}
+
+const sv::cli::CliCommand kMap{"map", "renders a display mode of a frame set with its scale panel", runMap};
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Prints what the pixel windows show for pixels given on standard input, one per line:
+//   addition I0 I45 I90 I135 [Ik45 Ik135]
+// each as `Form.Control=text` lines of its report, followed by an empty line.
+#include <iostream>
+#include <string>
+
+#include "engine/pixelinfo/one_pixel.h"
+#include "engine/pixelinfo/pixel_report.h"
+#include "tools/stokesview-cli/cli.h"
+
+namespace {
+
+int runPixelInfo(sv::cli::Args& args)
+{
+    float fullScale = sv::kFullScale8;
+    if (auto depth = sv::cli::takeOption(args, "--depth")) {
+        if (*depth == "16")
+            fullScale = sv::kFullScale16;
+        else if (*depth != "8")
+            return sv::cli::error("--depth takes 8 or 16");
+    }
+    sv::PixelReportOptions options;
+    if (auto sep = sv::cli::takeOption(args, "--separator")) {
+        if (sep->size() != 1) return sv::cli::error("--separator takes one character");
+        options.decimalSeparator = (*sep)[0];
+    }
+    if (const std::string rest = sv::cli::leftover(args, 0); !rest.empty()) return sv::cli::error(rest);
+    std::string line;
+    int status = 0;
+    while (std::getline(std::cin, line)) {
+        auto parsed = sv::parsePixelLine(line);
+        if (!parsed) {
+            std::cout << "error: " << parsed.error() << "\n\n";
+            status = 1;
+            continue;
+        }
+        const sv::ImageObject o = sv::onePixelObject(*parsed, fullScale);
+        if (auto report = sv::pixelReport(o, options)) std::cout << sv::formatPixelReport(*report);
+        std::cout << '\n';
+    }
+    return status;
+}
+
+const sv::cli::CliCommand kPixelInfo{"pixelinfo",
+                                     "what the pixel windows show for pixels read from standard input "
+                                     "(addition I0 I45 I90 I135 [Ik45 Ik135]); --depth 8|16, --separator C",
+                                     runPixelInfo};
+
+}  // namespace

@@ -1,0 +1,104 @@
+// stokesview-cli project FILE.txp [--planes DIR]: reads a recognition project as the network
+// window does and prints what it read as name=value lines, then the messages; exit 1 when the
+// project is refused. With --planes the training set is built and each object's planes are
+// written to DIR as ";" tables.
+#include <iostream>
+
+#include "engine/core/number_format.h"
+#include "engine/network/project_reader.h"
+#include "engine/network/training_set.h"
+#include "tools/stokesview-cli/cli.h"
+
+namespace {
+
+void printValues(const sv::NetworkSettings& v)
+{
+    std::cout << "NetResultType=" << v.NetResultType << "\nNetInputType=" << v.NetInputType
+              << "\nNetActivationKind=" << v.NetActivationKind << "\nNetDirectionRange=" << v.NetDirectionRange
+              << "\nScaleRatioXY=" << v.ScaleRatioXY << "\nNetTemperature=" << v.NetTemperature
+              << "\nNetRegularizationType=" << v.NetRegularizationType
+              << "\nNetEightConnected=" << (v.NetEightConnected ? 1 : 0) << "\nObjectCount=" << v.ReferenceObjectCount << '\n';
+    for (int n = 1; n <= v.ReferenceObjectCount; ++n) {
+        const sv::ReferenceObject& o = v.reference(n);
+        const std::string p = "object" + std::to_string(n) + ".";
+        std::cout << p << "ObjectWidth=" << o.ObjectWidth << '\n' << p << "ObjectHeight=" << o.ObjectHeight << '\n'
+                  << p << "ObjectSelectionKind=" << o.ObjectSelectionKind << '\n';
+        if (o.ObjectSelectionKind == 1) {
+            std::cout << p << "ObjectEllipseFocusX=" << o.ObjectEllipseFocusX << '\n'
+                      << p << "ObjectEllipseFocusY=" << o.ObjectEllipseFocusY << '\n'
+                      << p << (o.ObjectEllipseVertical ? "ObjectEllipseLowerFocusY=" : "ObjectEllipseRightFocusX=")
+                      << (o.ObjectEllipseVertical ? o.ObjectEllipseLowerFocusY : o.ObjectEllipseRightFocusX) << '\n'
+                      << p << "ObjectEllipseRadius=" << o.ObjectEllipseRadius << '\n';
+        } else if (o.ObjectSelectionKind >= 2 && o.ObjectSelectionKind <= 4) {
+            std::cout << p << "ObjectPointX=" << o.ObjectPointX << '\n' << p << "ObjectPointY=" << o.ObjectPointY << '\n'
+                      << p << "ObjectCornerX=" << o.ObjectCornerX << '\n' << p << "ObjectCornerY=" << o.ObjectCornerY << '\n';
+            if (o.ObjectSelectionKind == 2)
+                std::cout << p << "ObjectPlaneSlopeRadians=" << o.ObjectPlaneSlopeRadians << '\n'
+                          << p << "ObjectSlopeDirectionRadians=" << o.ObjectSlopeDirectionRadians << '\n';
+        }
+        std::cout << p << "ObjectBrightnessRule=" << o.ObjectBrightnessRule << '\n'
+                  << p << "ObjectBrightnessAddition=" << o.ObjectBrightnessAddition << '\n'
+                  << p << "ObjectOverexposureApproximated=" << (o.ObjectOverexposureApproximated ? 1 : 0) << '\n';
+        for (int s = 1; s <= 12; ++s)
+            if (!o.ObjectFramePaths[static_cast<std::size_t>(s - 1)].empty())
+                std::cout << p << "ObjectFramePaths(" << s << ")=" << o.ObjectFramePaths[static_cast<std::size_t>(s - 1)] << '\n';
+    }
+}
+
+// Each object's planes as a ";" table: a header line, then one line per pixel of its working
+// rectangle with its image column and row and the 38 planes.
+int writePlanes(const sv::NetworkSettings& values, const std::filesystem::path& projectFile, const std::string& dir,
+                char decimal)
+{
+    for (const auto& [n, k] : sv::missingFramePaths(values))
+        std::cout << "message.warning=У объекта № " << n << " для кадра № " << k
+                  << " не найден путь к файлу изображения: кадр читается как 0.\n";
+    const auto set = sv::buildTrainingSet(values, projectFile.parent_path(), sv::GreyRule{});
+    if (!set) return sv::cli::error(set.error());
+    for (std::size_t n = 0; n < set->objects.size(); ++n) {
+        const sv::TrainingObject& o = set->objects[n];
+        std::string text = "x;y";
+        for (int p = 1; p <= sv::kNeuroPlanes; ++p) text += ";" + std::to_string(p);
+        text += "\r\n";
+        const int left = static_cast<int>(o.region.FragmentLeft), top = static_cast<int>(o.region.FragmentTop);
+        for (int j = 1; j <= o.planes.height; ++j) {
+            for (int i = 1; i <= o.planes.width; ++i) {
+                text += std::to_string(left + i - 1) + ";" + std::to_string(top + j - 1);
+                for (int p = 1; p <= sv::kNeuroPlanes; ++p)
+                    text += ";" + sv::formatGeneral(o.planes.at(i, j, p), 7, decimal);
+                text += "\r\n";
+            }
+        }
+        const std::filesystem::path out = std::filesystem::path(dir) / ("object" + std::to_string(n + 1) + "_planes.txt");
+        if (auto w = sv::cli::writeOutput(out, text); !w) return sv::cli::error(w.error());
+        std::cout << "planes" << n + 1 << '=' << out.string() << " (" << o.planes.width << " x " << o.planes.height << ")\n";
+    }
+    return 0;
+}
+
+int runProject(sv::cli::Args& args)
+{
+    auto common = sv::cli::takeCommon(args);
+    if (!common) return sv::cli::error(common.error());
+    const auto planes = sv::cli::takeOption(args, "--planes");
+    if (const std::string rest = sv::cli::leftover(args, 1); !rest.empty()) return sv::cli::error(rest);
+    if (args.empty()) return sv::cli::error("project: a project file is needed");
+    const std::filesystem::path file = args.front();
+    std::vector<sv::ProjectMessage> messages;
+    const sv::NetworkSettings start;
+    const sv::ProjectReadOutcome read = sv::readProjectFile(
+        file, start, 1, common->decimal, [&](const sv::ProjectMessage& m) { messages.push_back(m); });
+    if (read.ok) printValues(read.values);
+    for (const auto& m : messages) {
+        static const char* const kinds[] = {"notice", "warning", "fatal"};
+        std::cout << "message." << kinds[m.kind] << '=' << (m.title.empty() ? "" : m.title + ": ") << m.text << '\n';
+    }
+    if (!read.ok) return sv::cli::error("the project " + file.string() + " was refused");
+    if (planes) return writePlanes(read.values, file, *planes, common->decimal);
+    return 0;
+}
+
+const sv::cli::CliCommand kProject{"project", "reads a recognition project (--planes DIR builds its training set)",
+                                   runProject};
+
+}  // namespace

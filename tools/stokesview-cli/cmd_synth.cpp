@@ -1,0 +1,84 @@
+// synth: computes a missing plain frame from the other three, writes it in their format and
+// checks that the written file reads back into the same values.
+//
+//   stokesview-cli synth SLOT FRAME FRAME FRAME OUT [--rule N]
+//
+// SLOT is the frame to make (1 = 0°, 2 = 45°, 3 = 90°, 4 = 135°); the three frames are the other
+// plain slots in ascending order. Colour frames need --rule (4 mean, 5 maximum, 7 red).
+#include <iostream>
+
+#include "engine/frames/frame_file.h"
+#include "engine/frames/frame_load.h"
+#include "engine/frames/frame_synthesis.h"
+#include "engine/compute/grey_conversion.h"
+#include "tools/stokesview-cli/cli.h"
+
+namespace {
+
+using namespace sv;
+namespace fs = std::filesystem;
+
+int runSynth(cli::Args& args)
+{
+    auto common = cli::takeCommon(args);
+    if (!common) return cli::error(common.error());
+    const auto rule = cli::takeInt(args, "--rule");
+    if (!rule) return cli::error(rule.error());
+    if (std::string extra = cli::leftover(args, 5); !extra.empty()) return cli::error(extra);
+    if (args.size() != 5) return cli::error("usage: synth SLOT FRAME FRAME FRAME OUT [--rule N]");
+    const int slot = std::atoi(args[0].c_str());
+    if (slot < 1 || slot > 4 || args[0].size() != 1) return cli::error("SLOT is 1..4");
+
+    Session s;
+    s.resetToStartup();
+    ImageObject& o = s.current();
+    int next = 1;
+    for (int i = 1; i <= 3; ++i) {
+        if (next == slot) ++next;
+        o.ObjectActiveFrame = static_cast<std::int16_t>(next);
+        const auto out = loadFrameIntoActiveSlot(s, fs::u8path(args[static_cast<std::size_t>(i)]), false, {});
+        if (!out.loaded) return cli::error(args[static_cast<std::size_t>(i)] + ": " + out.error);
+        ++next;
+    }
+    if (*rule) o.ObjectBrightnessRule = static_cast<std::int16_t>(**rule);
+    else if (readingUsesRule(frameReading(o.frames)) && firstColourPixel(o.frames, 4))
+        return cli::error("the frames have colour pixels: choose a grey rule with --rule");
+
+    auto frame = synthesizeFrame(o, slot, synthesisHeaderOf(o), localNow());
+    if (!frame) return cli::error(frame.error());
+    fs::path outPath = fs::u8path(args[4]);
+    if (frame->format == FrameFormat::ST) outPath = fs::u8path(st6SynthesisPath(args[4]));
+    if (auto w = cli::writeOutput(outPath, std::string(frame->bytes())); !w) return cli::error(w.error());
+
+    // The file as the program reads it.
+    auto bytes = readFileBytes(outPath);
+    if (!bytes) return cli::error(bytes.error());
+    const ByteReader file(*bytes);
+    const std::string name = fileNameOf(outPath);
+    auto parsed = parseFrame(file, name);
+    if (!parsed) return cli::error(parsed.error());
+    ImageObject back;
+    back.frames.reset(parsed->width, parsed->height, parsed->format);
+    back.frames.bitsPerPixel = parsed->objectBitsPerPixel;
+    if (auto r = readFramePixels(file, *parsed, name, back, slot, false); !r) return cli::error(r.error());
+    storeSynthesizedFrame(o, *frame);
+    const std::size_t i0 = static_cast<std::size_t>(slot - 1);
+    bool same = back.frames.width == o.frames.width && back.frames.height == o.frames.height;
+    if (same && frame->format == FrameFormat::ST) same = back.frames.pixels16[i0] == o.frames.pixels16[i0];
+    else if (same) {
+        const auto& a = back.frames.pixels8[i0];
+        const auto& b = o.frames.pixels8[i0];
+        const std::size_t step = frame->bitsPerPixel == 8 ? 3 : 1;
+        same = a.size() == b.size();
+        for (std::size_t k = 0; same && k < a.size(); k += step) same = a[k] == b[k];
+    }
+    if (!same) return cli::error(outPath.string() + ": the file does not read back into the synthesised values");
+    std::cout << outPath.string() << ": " << o.frames.width << " x " << o.frames.height << ", slot " << slot
+              << ", read back unchanged\n";
+    return 0;
+}
+
+const cli::CliCommand kSynth{"synth", "synthesises a missing plain frame from the other three and checks it reads back",
+                             runSynth};
+
+}  // namespace

@@ -1,0 +1,11 @@
+#pragma once
+// The main window's brightness-gradation analysis of the current selection and the hand-offs of
+// the gradation window's commands (refill, then the analysis again).
+class FormAnaliz2;
+class MDIForm1;
+
+// `Command5`: the analysis of the current object's selection into the gradation window.
+void gradationCommand5(MDIForm1& main);
+
+// The gradation window with its commands connected to `main`.
+FormAnaliz2* gradationWindow(MDIForm1& main);

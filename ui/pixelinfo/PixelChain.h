@@ -1,0 +1,71 @@
+#pragma once
+// The chain of pixel windows: 1 → 2 → (2B when the ellipse is imaginary) → 3 → 4 → 5 → 6 → 1.
+// One window of the chain is visible at a time; a step hides the current window and shows the
+// next one application-modal at window 1's place, without nesting event loops, so hiding any
+// window simply ends the chain and going round adds no depth.
+//
+// Windows register themselves with a function that renders the current report into them and a
+// function that names the next step (window 2 branches). The report is computed once when
+// window 1 is opened for a pixel, never when a window merely gets the focus back.
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "engine/pixelinfo/pixel_report.h"
+
+namespace sv { struct ImageObject; }
+class PixelWindow;
+
+class PixelChain : public QObject {
+    Q_OBJECT
+public:
+    enum Step { Window1, Window2, Window2B, Window3, Window4, Window5, Window6, StepCount };
+
+    struct Entry {
+        QPointer<QWidget> window;
+        std::function<void(const sv::PixelReport&)> render;  // fills the window from the report
+        std::function<Step(const sv::PixelReport&)> next;    // the step its "next" control leads to
+    };
+
+    explicit PixelChain(QObject* parent = nullptr);
+    ~PixelChain() override;
+
+    // The registered window of a step. Unregistered steps show a stand-in page.
+    void registerWindow(Step step, QWidget* window, std::function<void(const sv::PixelReport&)> render,
+                        std::function<Step(const sv::PixelReport&)> next);
+    QWidget* window(Step step);
+
+    // Recomputes the report for the object's chosen point; false (and nothing opened) when the
+    // object has no table or the point lies outside it.
+    bool setPixel(const sv::ImageObject& object, const sv::PixelReportOptions& options);
+    const std::optional<sv::PixelReport>& report() const { return report_; }
+
+    // Shows window 1 for the current report, at `topLeft` when given: application-modal from the
+    // main window's button and the map, modeless while a button is held on the result window.
+    void open(std::optional<QPoint> topLeft = std::nullopt, bool modal = true);
+    // Hides whichever window of the chain is shown.
+    void hideAll();
+    bool anyVisible() const;
+    Step visibleStep() const;  // StepCount when none is shown
+    // The main window's blink colour on the marker of windows 1 to 6.
+    void setBlinkColour(const QColor& c);
+    // The step of a window: hides it and shows the next one at window 1's place.
+    void stepFrom(Step step);
+
+private:
+    void show(Step step);
+    QWidget* standIn(Step step);
+    void connectWindow(Step step, PixelWindow* w);
+
+    std::array<Entry, StepCount> entries_;
+    std::optional<sv::PixelReport> report_;
+    bool modal_ = true;
+};
+
+// Lets a frameless window be dragged by a left press on `w` (its background or a label):
+// the window system's move where it has one, a manual move where it refuses.
+void makeDragHandle(QWidget* handle, QWidget* window);

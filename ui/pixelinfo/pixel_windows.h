@@ -1,0 +1,12 @@
+#pragma once
+// The windows of the pixel chain: each built window registers itself here; a step without a
+// window of its own shows the chain's stand-in page.
+#include "engine/pixelinfo/pixel_report.h"
+
+class PixelChain;
+namespace sv { struct Session; }
+
+void registerPixelWindows(PixelChain& chain);
+
+// The report settings of the windows as laid out, with the session's decimal separator.
+sv::PixelReportOptions pixelReportOptions(const sv::Session& session);
