@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include <QApplication>
@@ -738,7 +740,38 @@ void FormDisplShift::nudge(int button)
     if (sv::nudgeRecomputesStatistics(button, f, xs, ys, frameCount(), s_.ShiftSearchRange)) ВычислениеСтатистики();
 }
 
-void FormDisplShift::ВычислениеСтатистики() { sv::ВычислениеСтатистики(s_, o_); }
+void FormDisplShift::ВычислениеСтатистики()
+{
+    const QChar point = QLocale().decimalPoint().at(0);
+    const char sep = point.unicode() < 128 ? static_cast<char>(point.unicode()) : ',';
+    showStatistics(sv::ВычислениеСтатистики(s_, o_, sep));
+}
+
+void FormDisplShift::showStatistics(const sv::StatisticsView& view)
+{
+    for (int n = 11; n <= 14; ++n) {
+        const sv::StatisticsMapView& m = view.maps[static_cast<std::size_t>(n - 11)];
+        PictureBox* map = StatisticsMap[n];
+        if (m.cleared) map->clear();
+        if (m.visible) map->setVisible(*m.visible);
+        for (const sv::StatisticsCell& c : m.cells) {
+            const sv::MapPoint p = sv::statisticsCellPoint(map->width(), map->height(), c.a, c.b);
+            map->pset(p.x, p.y, QColor::fromRgb(static_cast<QRgb>(c.rgb)));
+        }
+    }
+    const std::pair<int, const std::optional<std::string>*> rows[] = {
+        {18, &view.Label18}, {19, &view.Label19}, {20, &view.Label20}, {25, &view.Label25}};
+    for (const auto& [num, text] : rows) {
+        if (!*text) continue;
+        QLabel* l = Label[static_cast<std::size_t>(num)];
+        l->setText(QString::fromStdString(**text));
+        l->resize(l->sizeHint().width(), l->height());
+    }
+    // The window widens to its widest caption and never narrows here.
+    QLabel* widest = Label[25]->width() > Label[18]->width() ? Label[25] : Label[18];
+    const int needed = widest->x() + widest->width() + 20;
+    if (needed > width()) resize(needed, height());
+}
 
 void FormDisplShift::Picture3_MouseDown(int index, Qt::MouseButton, double x, double y)
 {

@@ -77,6 +77,8 @@ public:
     void ОтрисовкаФрагментовИзображения();
     void ЦветоваяШкалаВКруге();
     void ВычислениеСтатистики();
+    // Puts what the statistics produced into the maps and caption rows.
+    void showStatistics(const sv::StatisticsView& view);
 
     // Controls (objectName as the member; arrays as Option1_2, Picture3_5, Text40_3).
     QGroupBox* Frame1 = nullptr;
