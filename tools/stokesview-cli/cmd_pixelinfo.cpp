@@ -6,6 +6,7 @@
 
 #include "engine/pixelinfo/one_pixel.h"
 #include "engine/pixelinfo/pixel_report.h"
+#include "engine/pixelinfo/sphere_window.h"
 #include "tools/stokesview-cli/cli.h"
 
 namespace {
@@ -35,7 +36,9 @@ int runPixelInfo(sv::cli::Args& args)
             continue;
         }
         const sv::ImageObject o = sv::onePixelObject(*parsed, fullScale);
-        if (auto report = sv::pixelReport(o, options)) std::cout << sv::formatPixelReport(*report);
+        if (auto report = sv::pixelReport(o, options)) {
+            std::cout << sv::formatPixelReport(*report) << sv::sphere::markerCentres(*report);
+        }
         std::cout << '\n';
     }
     return status;

@@ -4,6 +4,7 @@
 #include "ui/pixelinfo/FormPolarizInfo.h"
 #include "ui/pixelinfo/FormPolarizInfo3.h"
 #include "ui/pixelinfo/FormPolarizInfo4.h"
+#include "ui/pixelinfo/FormPolarizInfo5.h"
 #include "ui/pixelinfo/PixelChain.h"
 
 namespace {
@@ -22,6 +23,7 @@ void registerPixelWindows(PixelChain& chain)
     add<FormPolarizInfo>(chain, PixelChain::Window1);
     add<FormPolarizInfo3>(chain, PixelChain::Window3);
     add<FormPolarizInfo4>(chain, PixelChain::Window5);
+    add<FormPolarizInfo5>(chain, PixelChain::Window4);
 }
 
 sv::PixelReportOptions pixelReportOptions(const sv::Session& session)
