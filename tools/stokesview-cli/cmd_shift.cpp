@@ -9,6 +9,7 @@
 #include "engine/maps/colours.h"
 #include "engine/shift/shift_geometry.h"
 #include "engine/shift/shift_search.h"
+#include "engine/shift/statistics_display.h"
 #include "tools/stokesview-cli/cli.h"
 
 namespace sv::cli {
@@ -19,6 +20,8 @@ struct ShiftOptions {
     std::optional<int> reference;
     std::optional<std::pair<int, int>> at;
     char measure = 'A';
+    // --applied k=dx,dy: instead of the search, the whole-image measures of these shifts.
+    std::vector<std::array<int, 3>> applied;
 };
 
 Result<ShiftOptions> takeShiftOptions(Args& args)
@@ -46,7 +49,52 @@ Result<ShiftOptions> takeShiftOptions(Args& args)
             return fail("--measure takes A, B, C or D, not " + *m);
         o.measure = (*m)[0];
     }
+    for (const std::string& a : takeRepeated(args, "--applied")) {
+        int k = 0, dx = 0, dy = 0;
+        char eq = 0, comma = 0, extra = 0;
+        std::istringstream in(a);
+        if (!(in >> k >> eq >> dx >> comma >> dy) || eq != '=' || comma != ',' || (in >> extra) || k < 1 || k > 6)
+            return fail("--applied takes k=dx,dy with a frame k of 1..6, not " + a);
+        o.applied.push_back({k, dx, dy});
+    }
     return o;
+}
+
+// The stored whole-image measures of the applied shifts, as the window files them after a nudge.
+int printApplied(std::ostream& out, ShiftToolState& s, ImageObject& o, const std::vector<std::array<int, 3>>& applied)
+{
+    const int N = s.ShiftSearchRange;
+    for (const auto& [k, dx, dy] : applied) {
+        if (k > o.ObjectFrameCount) return error("--applied " + std::to_string(k) + ": the set has " +
+                                                 std::to_string(o.ObjectFrameCount) + " frames");
+        if (k == o.ReferenceFrame && (dx != 0 || dy != 0))
+            return error("--applied " + std::to_string(k) + ": the reference frame keeps its place");
+        if (dx < -N || dx > N || dy < -N || dy > N)
+            return error("--applied " + std::to_string(k) + ": shifts lie within -" + std::to_string(N) + ".." +
+                         std::to_string(N));
+        o.FrameShiftX[static_cast<std::size_t>(k - 1)] = dx;
+        o.FrameShiftY[static_cast<std::size_t>(k - 1)] = dy;
+    }
+    s.ChosenFrame = static_cast<std::int16_t>(o.ReferenceFrame == 1 ? 2 : 1);
+    ВычислениеСтатистики(s, o, '.');
+    const AppliedShifts sh = appliedShiftsOf(o);
+    const auto x = [&](int f) { return sh.x[static_cast<std::size_t>(f)]; };
+    const auto y = [&](int f) { return sh.y[static_cast<std::size_t>(f)]; };
+    std::vector<int> plain, compensator;
+    for (int f = 1; f <= 4; ++f)
+        if (f != o.ReferenceFrame) plain.insert(plain.end(), {x(f), y(f)});
+    for (int f : {2, 4, 5, 6})
+        if (f != o.ReferenceFrame) compensator.insert(compensator.end(), {x(f), y(f)});
+    char buf[64];
+    out << "A=" << s.CacheA(plain[0], plain[1], plain[2], plain[3], plain[4], plain[5]) << '\n';
+    out << "B=" << s.CacheB(plain[0], plain[1], plain[2], plain[3], plain[4], plain[5]) << '\n';
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(s.MapC(x(s.ChosenFrame), y(s.ChosenFrame))));
+    out << "C=" << buf << '\n';
+    if (o.ObjectFrameCount == 6 && s.CacheD.exists()) {
+        std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(s.CacheD.get(compensator.data())));
+        out << "D=" << buf << '\n';
+    }
+    return 0;
 }
 
 // The frames that have boxes in a measure's row of the result grid.
@@ -125,6 +173,8 @@ int runShift(Args& args)
         s.FragmentBottom = static_cast<float>(rows.last);
     }
 
+    if (!opt.applied.empty()) return printApplied(std::cout, s, o, opt.applied);
+
     const ShiftSearchOutcome r = runShiftSearch(s, o);
     if (!r.ran) return error("no search: the reference frame must be 1..4 and the set of 4 or 6 frames");
     if (r.six && r.passing == 0 && opt.measure != 'A')
@@ -137,7 +187,8 @@ int runShift(Args& args)
 
 static const CliCommand kShift{"shift",
                                "searches the frame shifts over a fragment: shift <0° frame> [--reference k] "
-                               "[--at x,y] [--rule N] [--measure A|B|C|D] [--k45 F --k135 F]",
+                               "[--at x,y] [--rule N] [--measure A|B|C|D] [--k45 F --k135 F]; with --applied k=dx,dy "
+                               "(repeatable) the whole-image measures A, B, C (and D) of those shifts instead",
                                runShift};
 
 }  // namespace sv::cli
