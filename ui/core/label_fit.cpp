@@ -62,7 +62,7 @@ QSize textSize(const QString& text, const QFont& font, bool wrap, int width)
 {
     const QFontMetrics fm(font);
     if (wrap) {
-        const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, width), INT_MAX / 4), Qt::TextWordWrap, text);
+        const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, text);
         return r.size();
     }
     int w = 0;
@@ -85,7 +85,12 @@ struct Room {
     int left = 0, right = 0, bottom = 0;  // the furthest a box may reach (right and bottom exclusive)
 };
 
-bool overlapsRows(const QRect& a, int top, int bottom) { return a.top() < bottom && a.bottom() + 1 > top; }
+// Boxes set a few pixels into each other's rows by design do not meet in their texts.
+constexpr int kRowSlack = 3;
+bool overlapsRows(const QRect& a, int top, int bottom)
+{
+    return a.top() < bottom - kRowSlack && a.bottom() + 1 > top + kRowSlack;
+}
 bool overlapsColumns(const QRect& a, int left, int right) { return a.left() < right && a.right() + 1 > left; }
 
 // The free room around `base` among the label's visible siblings and inside its parent.
@@ -107,10 +112,39 @@ Room roomAround(const QLabel* l, const QRect& base, int width, int height)
             overlapsRows(g, base.top(), bottom + 1))
             r.bottom = std::min(r.bottom, g.top() - kGap);
     }
-    r.right = std::max(r.right, base.right() + 1);
     r.left = std::min(r.left, base.left());
     r.bottom = std::max(r.bottom, base.bottom() + 1);
     return r;
+}
+
+// Where the first control other than a label lies over the box's middle row, right of its start.
+int coveredFrom(const QLabel* l, const QRect& box)
+{
+    int right = INT_MAX;
+    const int middle = box.center().y();
+    for (const QObject* o : l->parentWidget()->children()) {
+        const auto* s = qobject_cast<const QWidget*>(o);
+        if (!s || s == l || s->isWindow() || s->isHidden() || qobject_cast<const QLabel*>(s)) continue;
+        const QRect g = s->geometry();
+        if (g.left() > box.left() && g.left() <= box.right() && g.top() <= middle && g.bottom() >= middle)
+            right = std::min(right, g.left() - kGap);
+    }
+    return right;
+}
+
+// Where the first control other than a label lies over the box's middle column, below its top.
+int coveredBelow(const QLabel* l, const QRect& box)
+{
+    int bottom = INT_MAX;
+    const int middle = box.center().x();
+    for (const QObject* o : l->parentWidget()->children()) {
+        const auto* s = qobject_cast<const QWidget*>(o);
+        if (!s || s == l || s->isWindow() || s->isHidden() || qobject_cast<const QLabel*>(s)) continue;
+        const QRect g = s->geometry();
+        if (g.top() > box.top() && g.top() <= box.bottom() && g.left() <= middle && g.right() >= middle)
+            bottom = std::min(bottom, g.top() - kGap);
+    }
+    return bottom;
 }
 
 // `base` widened to `width` the way its alignment reads, within the room; empty where it has no room.
@@ -148,13 +182,29 @@ struct Choice {
     bool wrap = false;
 };
 
-Choice choose(const QLabel* l, const QRect& base, const QFont& baseFont, bool baseWrap)
+Choice choose(const QLabel* l, const QRect& design, const QFont& baseFont, bool baseWrap)
 {
     const QString text = l->text();
     const QSize ch = chrome(l);
-    if (fits(text, baseFont, baseWrap, base.size(), ch)) return {base, baseFont, baseWrap};
     const Qt::Alignment align = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
-    const Room wide = roomAround(l, base, base.width(), base.height());
+    Room wide = roomAround(l, design, design.width(), design.height());
+    // A control set over the right part of a left-aligned box hides the text there: the box ends before it.
+    QRect base = design;
+    if (!(align & (Qt::AlignRight | Qt::AlignHCenter)) && wide.right <= design.right() &&
+        wide.right - design.left() >= design.width() / 2 && coveredFrom(l, design) == wide.right)
+        base.setRight(wide.right - 1);
+    wide.right = std::max(wide.right, base.right() + 1);
+    // A caption set above a picture inside its own box keeps its text above the picture.
+    int hidden = 0;
+    if (align & Qt::AlignTop) {
+        const int below = coveredBelow(l, base);
+        if (below != INT_MAX && below - base.top() >= QFontMetrics(baseFont).height())
+            hidden = base.bottom() + 1 - below;
+    }
+    const auto shows = [&](const QFont& f, bool wrap, const QRect& r) {
+        return fits(text, f, wrap, QSize(r.width(), r.height() - hidden), ch);
+    };
+    if (shows(baseFont, baseWrap, base)) return {base, baseFont, baseWrap};
     const int maxWidth = wide.right - wide.left;
     const QList<QFont> fonts = fontSteps(baseFont);
     for (const QFont& f : fonts) {
@@ -162,12 +212,12 @@ Choice choose(const QLabel* l, const QRect& base, const QFont& baseFont, bool ba
         if (!baseWrap) {
             const int need = textSize(text, f, false, 0).width() + ch.width();
             const QRect r = widened(base, need, align, wide);
-            if (!r.isNull() && fits(text, f, false, r.size(), ch)) return {r, f, false};
+            if (!r.isNull() && shows(f, false, r)) return {r, f, false};
         } else {
             for (int w = base.width(); w <= maxWidth; w += 4) {
                 const QRect r = widened(base, w, align, wide);
                 if (r.isNull()) break;
-                if (fits(text, f, true, r.size(), ch)) return {r, f, true};
+                if (shows(f, true, r)) return {r, f, true};
             }
         }
         // Onto more lines, where nothing lies below.
@@ -175,7 +225,8 @@ Choice choose(const QLabel* l, const QRect& base, const QFont& baseFont, bool ba
             const int width = std::max(base.width(), std::min(maxWidth, wide.right - base.left()));
             for (int w : {base.width(), width}) {
                 const QSize need = textSize(text, f, true, w - ch.width());
-                const QRect r(base.left(), base.top(), w, std::max(base.height(), need.height() + ch.height()));
+                const QRect r(base.left(), base.top(), w,
+                              std::max(base.height(), need.height() + ch.height() + hidden));
                 const Room below = roomAround(l, base, w, r.height());
                 if (r.right() < below.right && r.bottom() < below.bottom && need.width() <= w - ch.width())
                     return {r, f, true};
@@ -276,7 +327,7 @@ protected:
             break;
         case QEvent::LayoutRequest:
             // A label's new text asks its parent for a new layout.
-            if (!w->layout()) fitChildren(w, false);
+            fitChildren(w, false);
             break;
         case QEvent::Move:
         case QEvent::Resize:

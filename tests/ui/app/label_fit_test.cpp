@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +53,22 @@ QStringList faults(const QWidget* root)
                        .arg(l->font().pointSizeF())
                        .arg(QFontMetrics(l->font()).horizontalAdvance(l->text()))
                        .arg(l->width());
+        // A control set over the text hides it as surely as a box too narrow.
+        const QRect text = labelTextRect(l);
+        for (const QObject* o : l->parentWidget()->children()) {
+            const auto* s = qobject_cast<const QWidget*>(o);
+            if (s && !qobject_cast<const QLabel*>(s) && s->isVisible() && s->geometry().intersects(text))
+                out << QStringLiteral("covered: %1 (%2 pt, text %3,%4 %5x%6) by %7 at %8,%9")
+                           .arg(where(l))
+                           .arg(l->font().pointSizeF())
+                           .arg(text.x())
+                           .arg(text.y())
+                           .arg(text.width())
+                           .arg(text.height())
+                           .arg(s->objectName())
+                           .arg(s->x())
+                           .arg(s->y());
+        }
         for (const QLabel* m : labels) {
             if (m <= l || m->parentWidget() != l->parentWidget() || !m->isVisible()) continue;
             // Formulas set subscripts into their symbols by design: only a fitted box must keep clear.
@@ -250,10 +267,19 @@ TEST_F(MainWindowTexts, EveryWindowShowsItsTextsWhole)
 {
     ASSERT_NO_FATAL_FAILURE(sv::testing::loadSampleSphere(*w));
     QStringList found;
+    QStringList windows;
     auto look = [&](const QString& after) {
         QCoreApplication::processEvents();
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible()) continue;
+            QList<QWidget*> forms = top->findChildren<QWidget*>();
+            forms << top;
+            for (const QWidget* form : forms) {
+                const QString name = QString::fromLatin1(form->metaObject()->className());
+                const bool window = form->isWindow() || qobject_cast<const QMdiSubWindow*>(form->parentWidget());
+                if (form->isVisible() && window && !windows.contains(name))
+                    windows << name;
+            }
             for (const QString& f : faults(top)) {
                 const QString line = after + QStringLiteral(": ") + f;
                 if (!found.contains(line)) found << line;
@@ -271,6 +297,8 @@ TEST_F(MainWindowTexts, EveryWindowShowsItsTextsWhole)
             sv::testing::closeDialogs(*w);
         }
     }
+    RecordProperty("windows", windows.join(' ').toStdString());
+    EXPECT_TRUE(windows.contains(QStringLiteral("FormChildResult")));
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 
