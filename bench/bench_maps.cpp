@@ -47,6 +47,20 @@ void BM_RobertsBrightnessMap(benchmark::State& s) { renderMode(s, 30, 4); }
 void BM_RobertsPhaseMap(benchmark::State& s) { renderMode(s, 39, 6); }
 void BM_RobertsAmplitudeRatioMap(benchmark::State& s) { renderMode(s, 41, 6); }
 void BM_DefocusSpotMap(benchmark::State& s) { renderMode(s, 7, 4); }
+void BM_EllipticityMap_4_frames(benchmark::State& s) { renderMode(s, 2, 4); }
+void BM_EllipticityMap_6_frames(benchmark::State& s) { renderMode(s, 2, 6); }
+void BM_PhaseDifferenceColourMap_4_frames(benchmark::State& s) { renderMode(s, 26, 4); }
+void BM_PhaseDifferenceColourMap_6_frames(benchmark::State& s) { renderMode(s, 26, 6); }
+void BM_AmplitudePhaseMap_4_frames(benchmark::State& s) { renderMode(s, 28, 4); }
+void BM_AmplitudePhaseMap_6_frames(benchmark::State& s) { renderMode(s, 28, 6); }
+void BM_FitDifferenceMap(benchmark::State& s) { renderMode(s, 42, 4); }
+void BM_HarmonicFaultsMap(benchmark::State& s) { renderMode(s, 43, 4); }
+void BM_SpinFluxMap(benchmark::State& s) { renderMode(s, 44, 6); }
+void BM_SpinFluxGradientMap(benchmark::State& s) { renderMode(s, 45, 6); }
+void BM_GreyAzimuthMap(benchmark::State& s) { renderMode(s, 46, 4); }
+void BM_PhaseDifferenceGreyMap_6_frames(benchmark::State& s) { renderMode(s, 48, 6); }
+void BM_EllipticityDegreeMap(benchmark::State& s) { renderMode(s, 49, 6); }
+void BM_PairMeanMap(benchmark::State& s) { renderMode(s, 50, 4); }
 
 }  // namespace
 
@@ -68,3 +82,17 @@ BENCHMARK(BM_RobertsBrightnessMap)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_RobertsPhaseMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RobertsAmplitudeRatioMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DefocusSpotMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EllipticityMap_4_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EllipticityMap_6_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PhaseDifferenceColourMap_4_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PhaseDifferenceColourMap_6_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AmplitudePhaseMap_4_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AmplitudePhaseMap_6_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FitDifferenceMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HarmonicFaultsMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpinFluxMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpinFluxGradientMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GreyAzimuthMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PhaseDifferenceGreyMap_6_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EllipticityDegreeMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PairMeanMap)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -413,7 +413,7 @@ TEST(MainMapDispatch, CountsFinishedRows)
     struct Case {
         int mode, rows;
     };
-    for (const Case c : {Case{1, 6}, Case{0, 6}, Case{6, 4}, Case{30, 5}, Case{7, 2}, Case{2, 0}}) {
+    for (const Case c : {Case{1, 6}, Case{0, 6}, Case{6, 4}, Case{30, 5}, Case{7, 2}, Case{2, 6}, Case{45, 5}, Case{52, 0}}) {
         std::atomic<int> rows{0};
         RenderSettings settings;
         settings.rowsDone = &rows;
@@ -426,7 +426,7 @@ TEST(MainMapDispatch, StatusesAndStandIns)
 {
     ImageObject o = makeObject(3, 2, 4);
     const RenderSettings settings{rgb(9, 9, 9), ','};
-    for (int mode : {2, 26, 28, 42, 50, 64}) {
+    for (int mode : {52, 58, 64}) {
         const RenderResult r = renderMainMap(o, DisplayOptions{}, mode, settings);
         EXPECT_EQ(r.status, MapStatus::OtherRenderer) << mode;
         EXPECT_EQ(r.raster.width, 3);
