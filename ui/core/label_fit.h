@@ -3,7 +3,9 @@
 // label's text can come out wider than its box and lose its end. Label fitting keeps every label's
 // position and, where its text does not fit, lets the box grow into free room: to the right (to the left
 // for right-aligned text), or onto a second line where nothing lies below; where neither room suffices,
-// the text drops to the smaller dialog font. A box never grows over a sibling control.
+// the text drops to the smaller dialog font. A box never grows over a sibling control, and a text whose
+// box a control covers in part (a picture over a caption's lower half, a picture over a box's right end)
+// is fitted into the part that shows. Symbols and subscripts of one or two characters are left as set.
 //
 // Installed once for the application, it follows every label in every window without their code taking
 // part: a label is fitted when it is shown, when its font changes and when its text changes (a changed
