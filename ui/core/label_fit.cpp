@@ -19,6 +19,7 @@ namespace {
 constexpr int kGap = 1;
 // The smallest font the pixel layouts use for captions that would not fit otherwise.
 constexpr double kSmallestPoints = 6.5;
+constexpr int kSmallestPixels = 9;
 
 bool inLayout(const QLayout* layout, const QWidget* w)
 {
@@ -167,7 +168,16 @@ QList<QFont> fontSteps(const QFont& base)
 {
     QList<QFont> fonts{base};
     const double pt = base.pointSizeF();
-    if (pt <= 0) return fonts;
+    if (pt <= 0) {
+        // A font sized in pixels steps down a pixel at a time to the same smallest size.
+        const int px = base.pixelSize();
+        for (int s = px - 1; s >= std::min(px, kSmallestPixels); --s) {
+            QFont f = base;
+            f.setPixelSize(s);
+            fonts << f;
+        }
+        return fonts;
+    }
     for (double s = pt - 0.5; s >= std::min(pt, kSmallestPoints) - 1e-9; s -= 0.5) {
         QFont f = base;
         f.setPointSizeF(s);

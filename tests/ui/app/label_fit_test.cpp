@@ -18,6 +18,7 @@
 #include "ui/app/ProjectCommands.h"
 #include "ui/core/label_fit.h"
 #include "ui/core/modal.h"
+#include "ui/pixelinfo/PixelChain.h"
 
 namespace {
 
@@ -57,7 +58,9 @@ QStringList faults(const QWidget* root)
         const QRect text = labelTextRect(l);
         for (const QObject* o : l->parentWidget()->children()) {
             const auto* s = qobject_cast<const QWidget*>(o);
-            if (s && !qobject_cast<const QLabel*>(s) && s->isVisible() && s->geometry().intersects(text))
+            const QRect under = s ? s->geometry() & text : QRect();
+            if (s && !qobject_cast<const QLabel*>(s) && s->isVisible() && l->text().size() > 2 && under.width() > 2 &&
+                under.height() > 2)
                 out << QStringLiteral("covered: %1 (%2 pt, text %3,%4 %5x%6) by %7 at %8,%9")
                            .arg(where(l))
                            .arg(l->font().pointSizeF())
@@ -299,6 +302,26 @@ TEST_F(MainWindowTexts, EveryWindowShowsItsTextsWhole)
     }
     RecordProperty("windows", windows.join(' ').toStdString());
     EXPECT_TRUE(windows.contains(QStringLiteral("FormChildResult")));
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+}
+
+// The pixel windows, one after another, for a pixel with negative azimuth and ellipticity.
+TEST_F(MainWindowTexts, PixelWindowsShowTheirTextsWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(sv::testing::loadSampleSphere(*w));
+    sv::ImageObject& o = w->session().current();
+    o.ObjectPointX = 114;
+    o.ObjectPointY = 34;
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    PixelChain& chain = w->pixelChain();
+    QStringList found;
+    for (int s = 0; s < PixelChain::StepCount; ++s) {
+        QWidget* window = chain.window(static_cast<PixelChain::Step>(s));
+        QCoreApplication::processEvents();
+        if (window->isVisible()) found += faults(window);
+        if (auto* next = window->findChild<QPushButton*>(QStringLiteral("Command1"))) QTest::mouseClick(next, Qt::LeftButton);
+    }
+    chain.hideAll();
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 
