@@ -140,7 +140,8 @@ Result<void> TrainingRun::prepare(bool loadedWeights)
     progressLines_ = 0;
     counters_ = PassCounters{};
     startSeconds_ = env_.clock.monotonicSeconds();
-    if (env_.writers.saveObjectImages) env_.writers.saveObjectImages();
+    if (env_.writers.saveObjectImages)
+        if (Result<void> r = env_.writers.saveObjectImages(); !r) return r;
     if (env_.caption) env_.caption("Начало обучения нейросети");
     started_ = true;
     return {};
@@ -181,6 +182,7 @@ Result<void> TrainingRun::iterate()
     if (stopWord_) return {};
     advanceCycle();
     perturb();
+    pendingKind_ = (group_ + 1) / 2;
     return {};
 }
 
@@ -240,6 +242,7 @@ Result<void> TrainingRun::accept(const Energy& T, int settledAt)
     const bool worseAllowed = imp > -3.0 && monotonicMinutes() - mem_.NetProgressBatchMinute > 8.0 &&
                               static_cast<float>(acceptProbability_) > r;
     const int kind = (group_ + 1) / 2;
+    pendingKind_ = 0;  // this trial is now evaluated
     if (!good && !worseAllowed) {
         restoreKind(kind);
         return {};
@@ -373,8 +376,10 @@ Result<void> TrainingRun::periodicSave()
                std::to_string(counters_.steepnessReductions) + "\r\n";
     if (Result<void> r = writeFileAtomically(env_.folder / std::filesystem::u8path("Временное изменение2.txt"), log); !r)
         return r;
-    if (env_.writers.saveErrorAndResultMaps) env_.writers.saveErrorAndResultMaps();
-    if (env_.writers.saveSections && net_.NetResultType != 7 && net_.NetResultType != 8) env_.writers.saveSections();
+    if (env_.writers.saveErrorAndResultMaps)
+        if (Result<void> r = env_.writers.saveErrorAndResultMaps(saveNumber_); !r) return r;
+    if (env_.writers.saveSections && net_.NetResultType != 7 && net_.NetResultType != 8)
+        if (Result<void> r = env_.writers.saveSections(saveNumber_); !r) return r;
     ++saveNumber_;
     periodicSaveDone_ = true;
     if (env_.projectPath.empty()) return {};
@@ -568,7 +573,8 @@ Result<void> TrainingRun::finish()
     Result<void> outcome;
     if (started_) {
         // The last perturbation was never evaluated: the weights kept are those of the last accepted state.
-        if (!stopWord_ || net_.NetIteration > 1) restoreKind((group_ + 1) / 2);
+        if (pendingKind_ != 0) restoreKind(pendingKind_);
+        pendingKind_ = 0;
         if (progressLines_ > 0) {
             outcome = appendFile("Временное изменение.csv", progressBuffer_);
             progressBuffer_.clear();

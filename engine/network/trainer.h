@@ -54,9 +54,9 @@ struct TrainingMemory {
 // Writers of result pictures and tables that the run calls at its save points (left empty, the
 // run writes none).
 struct TrainingResultWriters {
-    std::function<void()> saveObjectImages;        // once before the loop
-    std::function<void()> saveErrorAndResultMaps;  // at every periodic save
-    std::function<void()> saveSections;            // at every periodic save, result types other than 7, 8
+    std::function<Result<void>()> saveObjectImages;                      // once before the loop
+    std::function<Result<void>(int saveNumber)> saveErrorAndResultMaps;  // at every periodic save
+    std::function<Result<void>(int saveNumber)> saveSections;  // at every periodic save, result types other than 7, 8
 };
 
 struct TrainingEnvironment {
@@ -142,6 +142,7 @@ private:
     bool lowerRelaxation_ = false, inertiaSuspended_ = false, periodicSaveDone_ = false;
     double energyChange1000_ = 0.011, previousEnergyChange1000_ = 0.0;
     int saveNumber_ = 1;
+    int pendingKind_ = 0;  // the kind the last perturbation changed, 0 when none is pending
     std::array<std::array<long, 3>, 9> successCount_{};
     std::array<std::array<std::array<long, 2>, 3>, 9> changeCounts_{};
     std::array<double, 9> kindEnergyGain_{};

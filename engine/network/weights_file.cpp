@@ -280,9 +280,14 @@ Result<WeightSet> readWeightsText(std::string_view bytes, const WeightSet& start
 
 WeightsLoad loadWeightsFile(const std::filesystem::path& folder, const WeightSet& start)
 {
+    return loadWeightsFrom(folder / std::filesystem::u8path(kWeightsFileName), start);
+}
+
+WeightsLoad loadWeightsFrom(const std::filesystem::path& path, const WeightSet& start)
+{
     WeightsLoad out;
     out.weights = start;
-    const std::filesystem::path path = folder / std::filesystem::u8path(kWeightsFileName);
+    const std::filesystem::path folder = path.parent_path();
     std::string folderText = pathText(folder);
     if (!folderText.empty() && folderText.back() != '/' && folderText.back() != '\\') folderText += '/';
     std::error_code ec;

@@ -55,5 +55,7 @@ struct WeightsLoad {
     std::string message;
 };
 WeightsLoad loadWeightsFile(const std::filesystem::path& folder, const WeightSet& start);
+// The same for a weights file chosen by the user.
+WeightsLoad loadWeightsFrom(const std::filesystem::path& path, const WeightSet& start);
 
 }  // namespace sv
