@@ -66,14 +66,16 @@ void BM_FillSixFrames(benchmark::State& s) { fill(s, 6); }
 BENCHMARK(BM_FillFourFrames)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillSixFrames)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The fresh-table case: the first fill of an object also allocates and clears the 21 planes.
-void BM_FillFourFramesFreshTable(benchmark::State& state)
+// The fresh-table case, the one a user meets: the first fill of an object also creates the 21
+// planes. On all cores, and on one thread for comparison.
+void freshFill(benchmark::State& state, int frames, unsigned threads)
 {
     const BenchObject& o = object();
-    sv::setThreadCount(0);
+    sv::setThreadCount(threads);
     sv::FillInput in;
     in.width = o.w;
     in.height = o.h;
+    in.frameCount = frames;
     in.source = o.source.get();
     for (auto _ : state) {
         sv::PixelParameters table;
@@ -81,8 +83,18 @@ void BM_FillFourFramesFreshTable(benchmark::State& state)
     }
     const double pixels = static_cast<double>(o.w) * o.h;
     state.counters["MPix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["threads"] = sv::threadCount();
+    sv::setThreadCount(0);
 }
+
+void BM_FillFourFramesFreshTable(benchmark::State& s) { freshFill(s, 4, 0); }
+void BM_FillSixFramesFreshTable(benchmark::State& s) { freshFill(s, 6, 0); }
+void BM_FillFourFramesFreshTableSerial(benchmark::State& s) { freshFill(s, 4, 1); }
+void BM_FillSixFramesFreshTableSerial(benchmark::State& s) { freshFill(s, 6, 1); }
 BENCHMARK(BM_FillFourFramesFreshTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillSixFramesFreshTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillFourFramesFreshTableSerial)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillSixFramesFreshTableSerial)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -6,13 +6,15 @@ namespace sv {
 
 HarmonicResult Вычисление_a0_a2_b2(const std::array<float, 4>& I, float addition, float fullScale)
 {
-    return detail::analyseFour(I, addition, fullScale);
+    detail::LibraryFunctions f;
+    return detail::analyseFour(I, addition, fullScale, f);
 }
 
 HarmonicResult Вычисление_a0_a2_b2_с_Компенсатором(const std::array<float, 6>& I, float addition,
                                                      float fullScale)
 {
-    return detail::analyseSix(I, addition, fullScale);
+    detail::LibraryFunctions f;
+    return detail::analyseSix(I, addition, fullScale, f);
 }
 
 }  // namespace sv

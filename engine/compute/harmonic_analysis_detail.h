@@ -3,7 +3,10 @@
 // its loop. Everything else calls the functions declared in harmonic_analysis.h.
 #include "engine/compute/harmonic_analysis.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/compute/pixel_parameters.h"
@@ -14,6 +17,64 @@
 // constants) in double. Nothing here may be contracted into fused multiply-adds.
 
 namespace sv::detail {
+
+// The ellipse of a four-frame pixel whose degree D is at most 1 and no addition is in force:
+// e = √((1 − D)/(1 + D)), χ = atan e.
+struct Ellipse {
+    double e;
+    double chi;
+};
+inline Ellipse ellipseOfDegree(double D)
+{
+    const double e = std::sqrt((1.0 - D) / (1.0 + D));
+    return {e, std::atan(e)};
+}
+inline double libraryAtan(double x) { return std::atan(x); }
+inline double libraryTan(double x) { return std::tan(x); }
+
+// The library functions the analyses call, as they are. The analyses take them as a parameter so
+// that the whole-object pass can put a memory in front of them.
+struct LibraryFunctions {
+    double azimuthAtan(double x) { return std::atan(x); }
+    double ellipticityAtan(double x) { return std::atan(x); }
+    double tan(double x) { return std::tan(x); }
+    Ellipse ellipse(double D) { return ellipseOfDegree(D); }
+};
+
+// A function with a small memory of the arguments it was last asked for. In a smooth image
+// neighbouring pixels often ask for exactly the same argument; an entry holds that argument's
+// bits and the function's own value for it, so a remembered value is the one the call returns.
+template <class Value, Value (*F)(double), int Bits = 12>
+class RememberedFunction {
+public:
+    RememberedFunction() { entries_.fill({0, F(0.0)}); }
+    Value operator()(double x)
+    {
+        std::uint64_t key;
+        std::memcpy(&key, &x, sizeof key);
+        Entry& e = entries_[(key * 0x9E3779B97F4A7C15ull) >> (64 - Bits)];
+        if (e.key != key) e = {key, F(x)};
+        return e.value;
+    }
+
+private:
+    struct Entry {
+        std::uint64_t key;
+        Value value;
+    };
+    std::array<Entry, std::size_t{1} << Bits> entries_;
+};
+
+// The functions of the analyses with a memory each; one per thread of a pass.
+struct RememberedFunctions {
+    RememberedFunction<double, libraryAtan> azimuth, ellipticity;
+    RememberedFunction<double, libraryTan> tangent;
+    RememberedFunction<Ellipse, ellipseOfDegree> ellipseByDegree;
+    double azimuthAtan(double x) { return azimuth(x); }
+    double ellipticityAtan(double x) { return ellipticity(x); }
+    double tan(double x) { return tangent(x); }
+    Ellipse ellipse(double D) { return ellipseByDegree(D); }
+};
 
 inline int signOf(float v) { return (v > 0.0f) - (v < 0.0f); }
 
@@ -30,9 +91,11 @@ inline std::int16_t clippingCode(const float* I, int n, float fullScale)
 }
 
 // Azimuth rows shared by both analyses. Returns the row that decided (1..9) and sets θ.
-[[gnu::always_inline]] inline int azimuthRow(float I0, float I45, float I90, float I135, float a2, float b2, double& theta)
+template <class Functions>
+[[gnu::always_inline]] inline int azimuthRow(float I0, float I45, float I90, float I135, float a2, float b2, double& theta,
+                                             Functions& f)
 {
-    auto ratio = [&] { return std::atan(static_cast<double>(b2 / a2)); };
+    auto ratio = [&] { return f.azimuthAtan(static_cast<double>(b2 / a2)); };
     if ((I0 > I90 && I0 >= I135 && I45 > I135 && I45 >= I90) ||
         (I0 > I90 && I0 >= I45 && I135 > I45 && I135 >= I90)) {
         theta = 0.5 * ratio();
@@ -189,7 +252,9 @@ inline float nextLevel(float L, float step) { return L + step; }
     r.deficit = bestLevel;
 }
 
-[[gnu::always_inline]] inline HarmonicResult analyseFour(const std::array<float, 4>& I, float addition, float fullScale)
+template <class Functions>
+[[gnu::always_inline]] inline HarmonicResult analyseFour(const std::array<float, 4>& I, float addition, float fullScale,
+                                                         Functions& f)
 {
     HarmonicResult r;
     const float I0 = I[0], I45 = I[1], I90 = I[2], I135 = I[3];
@@ -219,8 +284,9 @@ inline float nextLevel(float L, float step) { return L + step; }
         r.ellipticity = 1.0;
         r.ellipticityAngle = kQuarterPi;
     } else if (D <= 1.0) {
-        r.ellipticity = std::sqrt((1.0 - D) / (1.0 + D));
-        r.ellipticityAngle = std::atan(r.ellipticity);
+        const Ellipse el = f.ellipse(D);
+        r.ellipticity = el.e;
+        r.ellipticityAngle = el.chi;
     } else if (A == 0.0f) {
         // The ellipse is imaginary; keep the hyperbolic angle as a measure of the excess.
         double e = std::sqrt(std::fabs((D - 1.0) / (D + 1.0)));
@@ -255,11 +321,11 @@ inline float nextLevel(float L, float step) { return L + step; }
             r.status = StatusDolpAboveOne;
         } else {
             r.ellipticity = std::sqrt((k - D) / (k + D));
-            r.ellipticityAngle = std::atan(r.ellipticity);
+            r.ellipticityAngle = f.ellipticityAtan(r.ellipticity);
         }
     }
 
-    const int row = azimuthRow(I0, I45, I90, I135, r.a2, r.b2, r.azimuth);
+    const int row = azimuthRow(I0, I45, I90, I135, r.a2, r.b2, r.azimuth, f);
     if (row == 8) {
         r.status = StatusNoModulation;
         r.ellipticity = 1.0;
@@ -269,7 +335,9 @@ inline float nextLevel(float L, float step) { return L + step; }
     return r;
 }
 
-[[gnu::always_inline]] inline HarmonicResult analyseSix(const std::array<float, 6>& I, float addition, float fullScale)
+template <class Functions>
+[[gnu::always_inline]] inline HarmonicResult analyseSix(const std::array<float, 6>& I, float addition, float fullScale,
+                                                        Functions& f)
 {
     HarmonicResult r;
     const float I0 = I[0], I45 = I[1], I90 = I[2], I135 = I[3], Ik45 = I[4], Ik135 = I[5];
@@ -326,7 +394,7 @@ inline float nextLevel(float L, float step) { return L + step; }
 
     const int sV = signOf(V);
     if (harmonicSquare > 0.0f && r.dolp != 0.0f)
-        r.ellipticityAngle = 0.5 * std::atan(static_cast<double>(static_cast<float>(sV) * r.docp / r.dolp));
+        r.ellipticityAngle = 0.5 * f.ellipticityAtan(static_cast<double>(static_cast<float>(sV) * r.docp / r.dolp));
     else
         r.ellipticityAngle = sV * kQuarterPi;
 
@@ -351,14 +419,14 @@ inline float nextLevel(float L, float step) { return L + step; }
         }
     }
 
-    const int row = azimuthRow(I0, I45, I90, I135, r.a2, r.b2, r.azimuth);
+    const int row = azimuthRow(I0, I45, I90, I135, r.a2, r.b2, r.azimuth, f);
     if (row == 8) {
         r.status = StatusNoModulation;
         r.ellipticityAngle = sV * kQuarterPi;
     } else if (row == 9) {
         r.status = StatusHarmonicFault;
     }
-    r.ellipticity = std::tan(r.ellipticityAngle);
+    r.ellipticity = f.tan(r.ellipticityAngle);
     return r;
 }
 

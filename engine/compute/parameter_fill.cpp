@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/compute/harmonic_analysis_detail.h"
 #include "engine/core/parallel.h"
@@ -77,6 +82,28 @@ void storePixel(PixelParameters& table, int x, int y, const HarmonicResult& r, c
 
 namespace {
 
+// Copies n values into the table with streaming stores where the processor has them: the table is
+// far larger than any cache, and a plain store would first read every line it writes.
+inline void streamOut(float* dst, const float* src, int n)
+{
+#if defined(__SSE2__)
+    int i = 0;
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(dst + i) & 15) != 0; ++i) dst[i] = src[i];
+    for (; i + 4 <= n; i += 4) _mm_stream_ps(dst + i, _mm_loadu_ps(src + i));
+    for (; i < n; ++i) dst[i] = src[i];
+#else
+    std::memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(float));
+#endif
+}
+
+// Makes the streaming stores of this thread visible before it reports its chunk done.
+inline void finishStreaming()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
 struct ChunkRecord {
     float maxDeficit = 0.0f;
     std::int64_t order = -1;  // position of that pixel in the column-by-column scan, -1 none
@@ -99,6 +126,7 @@ void fillRows(const FillInput& in, PixelParameters& table, int yBegin, int yEnd,
     float* tilePlanes[kPlaneCount];
     for (int k = 0; k < kPlaneCount; ++k) tilePlanes[k] = tile.data() + static_cast<std::size_t>(k) * kTile;
     std::array<float, N> I{};
+    const auto functions = std::make_unique<detail::RememberedFunctions>();
     for (int y = yBegin; y <= yEnd; ++y) {
         // The row of every frame as this image row sees it: each coordinate of a shifted frame is
         // clamped into the frame on its own, so a frame shifted beyond an edge repeats its edge.
@@ -120,9 +148,9 @@ void fillRows(const FillInput& in, PixelParameters& table, int yBegin, int yEnd,
                 for (int k = 0; k < slots; ++k) I[k] = rows[static_cast<std::size_t>(k) * W + (x - 1)];
                 const HarmonicResult r = [&] {
                     if constexpr (N == 4)
-                        return detail::analyseFour(I, in.addition, in.fullScale);
+                        return detail::analyseFour(I, in.addition, in.fullScale, *functions);
                     else
-                        return detail::analyseSix(I, in.addition, in.fullScale);
+                        return detail::analyseSix(I, in.addition, in.fullScale, *functions);
                 }();
                 storeInto(tilePlanes, static_cast<std::size_t>(j), r, I.data(), N != 4);
                 if (r.countedAboveOne) ++rec.count;
@@ -138,10 +166,10 @@ void fillRows(const FillInput& in, PixelParameters& table, int yBegin, int yEnd,
                 }
             }
             const std::size_t at = table.index(x0, y);
-            for (int k = 0; k < kPlaneCount; ++k)
-                std::memcpy(table.planes[k].data() + at, tilePlanes[k], static_cast<std::size_t>(n) * sizeof(float));
+            for (int k = 0; k < kPlaneCount; ++k) streamOut(table.planes[k].data() + at, tilePlanes[k], n);
         }
     }
+    finishStreaming();
 }
 
 }  // namespace
@@ -152,11 +180,12 @@ DeficitRecord fillParameterTable(const FillInput& in, PixelParameters& table, De
         table.reset(std::max(in.width, 0), std::max(in.height, 0));
         return start;
     }
-    // A table of the right size is not cleared again: every plane of every pixel is overwritten
-    // below, zeros included. (Clearing a new table on several threads was tried: the page faults
-    // then contend and it is several times slower than one thread.)
-    if (table.width != in.width || table.height != in.height) table.reset(in.width, in.height);
-    std::vector<ChunkRecord> records(std::max(1u, threadCount()));
+    // Every plane of every pixel is written below, zeros included, so the table is not cleared:
+    // new storage is first touched by the threads of the pass, each in its own band of rows.
+    table.resizeForOverwrite(in.width, in.height);
+    // Several bands of rows per thread: a thread that the system holds back leaves its later bands
+    // to the others.
+    std::vector<ChunkRecord> records(threadCount() == 1 ? 1 : std::size_t{4} * threadCount());
     const std::size_t chunks = parallelChunks(
         static_cast<std::size_t>(in.height),
         [&](std::size_t b, std::size_t e, std::size_t c) {

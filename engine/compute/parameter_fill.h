@@ -71,7 +71,7 @@ struct DeficitRecord {
     std::int64_t dopAboveOneCount = 0;
 };
 
-// Re-creates `table` with the input's size and zeros, writes every pixel, and returns `start`
+// Sizes `table` to the input (keeping storage of the right size), writes every pixel, and returns `start`
 // advanced over the whole image exactly as a serial column-by-column scan would advance it (a
 // deficit must be strictly greater than the running maximum to replace it). Runs in parallel.
 DeficitRecord fillParameterTable(const FillInput& in, PixelParameters& table,

@@ -1,10 +1,12 @@
 #pragma once
 // The per-pixel parameter table of an image object: 21 single-precision planes, each W x H,
 // indexed 1-based (x from the left, y from the top, plane 1..21). Every map, readout, export and
-// pixel window reads it; the fill and refill re-create it with zeros and write every pixel.
+// pixel window reads it; the fill and refill write every value of every plane.
 #include <array>
 #include <cstddef>
 #include <vector>
+
+#include "engine/core/large_buffer.h"
 
 namespace sv {
 
@@ -41,10 +43,13 @@ enum PixelStatusCode : int {
     StatusDolpAboveOne = 11,
 };
 
+// One plane of the table. Its storage is not cleared by resize(n): see OverwriteAllocator.
+using PlaneVector = std::vector<float, OverwriteAllocator<float>>;
+
 struct PixelParameters {
     int width = 0;
     int height = 0;
-    std::array<std::vector<float>, kPlaneCount> planes;  // planes[k-1][(y-1)*width + (x-1)]
+    std::array<PlaneVector, kPlaneCount> planes;  // planes[k-1][(y-1)*width + (x-1)]
 
     bool empty() const { return width == 0 || height == 0; }
     // Re-creates the table with the given size and every value 0.
@@ -54,10 +59,24 @@ struct PixelParameters {
         height = h;
         for (auto& p : planes) p.assign(static_cast<std::size_t>(w) * h, 0.0f);
     }
+    // Sizes the table for a pass that writes every value of every plane: planes of the right
+    // size keep their storage as it is, new ones are left uninitialised (and untouched, so that
+    // the threads of the pass fault their pages in).
+    void resizeForOverwrite(int w, int h)
+    {
+        width = w;
+        height = h;
+        const std::size_t n = static_cast<std::size_t>(w) * h;
+        for (auto& p : planes)
+            if (p.size() != n) {
+                PlaneVector().swap(p);  // no copy of the old values into the new storage
+                p.resize(n);
+            }
+    }
     void clear()
     {
         width = height = 0;
-        for (auto& p : planes) std::vector<float>().swap(p);
+        for (auto& p : planes) PlaneVector().swap(p);
     }
     std::size_t index(int x, int y) const { return static_cast<std::size_t>(y - 1) * width + (x - 1); }
     float at(int x, int y, int k) const { return planes[k - 1][index(x, y)]; }

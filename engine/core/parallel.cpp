@@ -37,23 +37,24 @@ std::size_t parallelChunks(std::size_t n,
         for (std::size_t c = 0; c < chunks; ++c) body(n * c / chunks, n * (c + 1) / chunks, c);
         return chunks;
     }
-    std::vector<std::thread> workers;
+    // At most one worker per thread; each takes the next chunk not yet taken, so that a thread
+    // the system holds back leaves its share to the others.
     std::vector<std::exception_ptr> errors(chunks);
-    workers.reserve(chunks - 1);
-    for (std::size_t c = 1; c < chunks; ++c) {
-        workers.emplace_back([&, c] {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t c = next.fetch_add(1); c < chunks; c = next.fetch_add(1)) {
             try {
                 body(n * c / chunks, n * (c + 1) / chunks, c);
             } catch (...) {
                 errors[c] = std::current_exception();
             }
-        });
-    }
-    try {
-        body(0, n / chunks, 0);
-    } catch (...) {
-        errors[0] = std::current_exception();
-    }
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(chunks, threadCount());
+    std::vector<std::thread> workers;
+    workers.reserve(threads - 1);
+    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+    work();
     for (auto& t : workers) t.join();
     for (auto& e : errors)
         if (e) std::rethrow_exception(e);

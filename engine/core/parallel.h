@@ -14,7 +14,8 @@ void setThreadCount(unsigned n);
 
 // Calls body(begin, end, chunkIndex) for contiguous chunks covering [0, n). Chunks are numbered
 // in index order; at most `maxChunks` chunks are used (0 = one per thread). Returns the number of
-// chunks used. Runs serially when n is small or one thread is configured.
+// chunks used. Runs serially when n is small or one thread is configured. More chunks than
+// threads are shared out among the threads as they become free.
 std::size_t parallelChunks(std::size_t n,
                            const std::function<void(std::size_t, std::size_t, std::size_t)>& body,
                            std::size_t maxChunks = 0);

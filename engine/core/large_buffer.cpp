@@ -1,0 +1,59 @@
+#include "engine/core/large_buffer.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace sv {
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t roundUp(std::size_t v, std::size_t to) { return (v + to - 1) / to * to; }
+}  // namespace
+
+#if defined(__linux__)
+
+void* allocateLargeBlock(std::size_t bytes)
+{
+    const std::size_t size = roundUp(bytes, kHugePage);
+    // Map one huge page more than needed and trim both ends to a 2 MB boundary, so that every
+    // huge page of the block can be backed by one.
+    const std::size_t span = size + kHugePage;
+    void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto begin = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = roundUp(begin, kHugePage);
+    if (aligned > begin) ::munmap(raw, aligned - begin);
+    const std::uintptr_t tail = aligned + size;
+    if (begin + span > tail) ::munmap(reinterpret_cast<void*>(tail), begin + span - tail);
+    auto* p = reinterpret_cast<void*>(aligned);
+#if defined(MADV_HUGEPAGE)
+    ::madvise(p, size, MADV_HUGEPAGE);  // a hint: without huge pages the block still works
+#endif
+    return p;
+}
+
+void freeLargeBlock(void* p, std::size_t bytes) noexcept
+{
+    if (p) ::munmap(p, roundUp(bytes, kHugePage));
+}
+
+#else
+
+void* allocateLargeBlock(std::size_t bytes)
+{
+    const std::size_t size = roundUp(bytes, kHugePage);
+    void* p = std::aligned_alloc(kHugePage, size);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void freeLargeBlock(void* p, std::size_t) noexcept { std::free(p); }
+
+#endif
+
+}  // namespace sv
