@@ -30,7 +30,8 @@ const Fixture& samples()
         x.net = read.values;
         x.net.NetResultType = 4;
         x.net.NetActivationKind = 0;
-        x.set = std::move(*sv::buildTrainingSet(x.net, kSamples / "sphere-bmp8", sv::GreyRule{}));
+        sv::Result<sv::TrainingSet> built = sv::buildTrainingSet(x.net, kSamples, sv::GreyRule{});
+        if (built) x.set = std::move(*built);
         return x;
     }();
     return f;

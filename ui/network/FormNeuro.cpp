@@ -130,7 +130,7 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent) : QDialog(parent), s
     };
     chooseWeightsFile = [this](const QString& folder) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Весовые коэффициенты"), folder,
-                                            QStringLiteral("Файл весовых коэффициентов (Весовые коэффициенты.txt)"));
+                                            QStringLiteral("Файл весовых коэффициентов (*.txt)"));
     };
     askYesNo = [this](const QString& q) {
         return QMessageBox::question(this, QStringLiteral("Обучение нейросети"), q, QMessageBox::Yes | QMessageBox::No,
