@@ -38,104 +38,16 @@ double stepUp(double r, double below, double period, bool inclusive)
     return r;
 }
 
-// Workers kept for the passes: a training iteration runs a hundred short passes, and starting
-// threads for each would cost more than the pass itself.
-class PassWorkers {
-public:
-    static PassWorkers& instance()
-    {
-        static PassWorkers w;
-        return w;
-    }
-    // body(begin, end, chunk) over `chunks` contiguous chunks of [0, n); returns the chunk count.
-    std::size_t run(std::size_t n, std::size_t chunks, const std::function<void(std::size_t, std::size_t, std::size_t)>& body)
-    {
-        chunks = std::max<std::size_t>(1, std::min(chunks, n));
-        if (chunks == 1 || workers_.empty()) {
-            for (std::size_t c = 0; c < chunks; ++c) body(n * c / chunks, n * (c + 1) / chunks, c);
-            return chunks;
-        }
-        std::unique_lock<std::mutex> callLock(callMutex_);
-        {
-            std::lock_guard<std::mutex> l(m_);
-            job_ = [&](std::size_t c) { body(n * c / chunks, n * (c + 1) / chunks, c); };
-            chunks_ = chunks;
-            next_.store(0);
-            done_ = 0;
-            ++generation_;
-        }
-        wake_.notify_all();
-        work();
-        std::unique_lock<std::mutex> l(m_);
-        finished_.wait(l, [&] { return done_ == chunks_ && active_ == 0; });
-        job_ = nullptr;
-        return chunks;
-    }
-
-private:
-    PassWorkers()
-    {
-        const unsigned n = std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned i = 1; i < n; ++i) workers_.emplace_back([this] { loop(); });
-    }
-    ~PassWorkers()
-    {
-        {
-            std::lock_guard<std::mutex> l(m_);
-            quit_ = true;
-            ++generation_;
-        }
-        wake_.notify_all();
-        for (std::thread& t : workers_) t.join();
-    }
-    void work()
-    {
-        for (;;) {
-            const std::size_t c = next_.fetch_add(1);
-            if (c >= chunks_) return;
-            job_(c);
-            std::lock_guard<std::mutex> l(m_);
-            if (++done_ == chunks_) finished_.notify_all();
-        }
-    }
-    void loop()
-    {
-        std::uint64_t seen = 0;
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> l(m_);
-                wake_.wait(l, [&] { return generation_ != seen; });
-                seen = generation_;
-                if (quit_) return;
-                ++active_;
-            }
-            work();
-            {
-                std::lock_guard<std::mutex> l(m_);
-                --active_;
-            }
-            finished_.notify_all();
-        }
-    }
-    std::vector<std::thread> workers_;
-    std::mutex callMutex_, m_;
-    std::condition_variable wake_, finished_;
-    std::function<void(std::size_t)> job_;
-    std::size_t chunks_ = 0, done_ = 0, active_ = 0;
-    std::atomic<std::size_t> next_{0};
-    std::uint64_t generation_ = 0;
-    bool quit_ = false;
-};
-
-// Small sets are cheaper on the calling thread.
+// A training iteration runs a hundred short passes: sets of a few ten thousand pixels are cheaper
+// on the calling thread than with workers started for each pass.
 std::size_t chunksFor(std::size_t n, std::size_t perThread = 1)
 {
-    return n < 2048 ? 1 : threadCount() * perThread;
+    return n < 65536 ? 1 : threadCount() * perThread;
 }
 
 std::size_t passChunks(std::size_t n, const std::function<void(std::size_t, std::size_t, std::size_t)>& body, std::size_t chunks)
 {
-    return PassWorkers::instance().run(n, chunks, body);
+    return parallelChunks(n, body, chunks);
 }
 
 bool isDirectionType(int t) { return t == 3 || t == 6 || t == 9 || t == 10 || t == 11; }
