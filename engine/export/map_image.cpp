@@ -4,8 +4,11 @@
 #include <cstring>
 
 #include "engine/core/parallel.h"
+#include "engine/maps/ellipsometry.h"
+#include "engine/maps/intensity_parts.h"
 #include "engine/maps/map_pixels.h"
 #include "engine/maps/map_render.h"
+#include "engine/maps/polarization_pixels.h"
 
 namespace sv {
 
@@ -104,8 +107,8 @@ FileBytes bmpFromRaster(const Raster& raster, const BmpResolution& res)
 
 bool hasMapWriter(int m)
 {
-    return m == 0 || m == 1 || (m >= 3 && m <= 5) || (m >= 11 && m <= 14) || (m >= 19 && m <= 22) ||
-           m == 27;
+    return m == 0 || m == 1 || m == 2 || (m >= 3 && m <= 5) || (m >= 11 && m <= 14) || (m >= 19 && m <= 22) ||
+           (m >= 26 && m <= 28) || (m >= 42 && m <= 64);
 }
 
 std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOptions& options,
@@ -170,6 +173,55 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
     case 14:
         fillRows(file, w, h, [&](std::size_t i) { return degreePixel(mode, in, i); });
         break;
+    case 2: fillRows(file, w, h, [&](std::size_t i) { return ellipticityPixel(in, i); }); break;
+    case 26:
+    case 48: fillRows(file, w, h, [&](std::size_t i) { return phaseDifferencePixel(mode, in, i); }); break;
+    case 28: fillRows(file, w, h, [&](std::size_t i) { return amplitudePhasePixel(in, i); }); break;
+    case 42: fillRows(file, w, h, [&](std::size_t i) { return fitDifferencePixel(in, i); }); break;
+    case 43: fillRows(file, w, h, [&](std::size_t i) { return harmonicFaultsPixel(in, i); }); break;
+    case 44: fillRows(file, w, h, [&](std::size_t i) { return spinFluxPixel(in, i); }); break;
+    case 45: {
+        // The gradient needs its neighbours: the map is drawn and its raster written, with the
+        // last row and column in the map's background as on the screen.
+        const RenderResult map = renderMainMap(object, options, 45);
+        const std::uint32_t* px = map.raster.pixels.data();
+        fillRows(file, w, h, [px](std::size_t i) { return px[i]; });
+        break;
+    }
+    case 46:
+    case 47: fillRows(file, w, h, [&](std::size_t i) { return greyAzimuthPixel(mode, in, i); }); break;
+    case 49: fillRows(file, w, h, [&](std::size_t i) { return ellipticityDegreePixel(in, i); }); break;
+    case 50:
+    case 51: {
+        // The saved pair means round half to even, as the saved intensity map does.
+        const float* a = t.plane(mode == 50 ? PlaneI0 : PlaneI45);
+        const float* b = t.plane(mode == 50 ? PlaneI90 : PlaneI135);
+        fillRows(file, w, h, [&](std::size_t i) {
+            const int g = meansGrey((a[i] + b[i]) / 2.0f, in.scale);
+            return markOverRange(in, i, rgb(g, g, g));
+        });
+        break;
+    }
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+    case 58:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+        fillRows(file, w, h, [&](std::size_t i) { return intensityPartFilePixel(mode, in, i); });
+        break;
+    case 56:
+    case 57:
+    case 59:
+    case 60: {
+        const EllipsometrySetup setup = ellipsometrySetup(object, options);
+        const float add = object.ObjectBrightnessAddition;
+        fillRows(file, w, h, [&](std::size_t i) { return ellipsometryFilePixel(mode, setup, t, i, add); });
+        break;
+    }
     default:
         fillRows(file, w, h, [&](std::size_t i) { return stokesPixel(mode, in, i); });
         break;

@@ -40,6 +40,10 @@ MapPixelInputs mapPixelInputs(const ImageObject& object, const DisplayOptions& o
     in.addition = object.ObjectBrightnessAddition;
     in.mark = options.MarkOverRangePoints;
     in.minFrames = options.OverRangeMinFrames;
+    in.halfRange = object.ObjectMaxBrightness == -1
+                       ? 127.5f
+                       : static_cast<float>(
+                             (static_cast<double>(object.ObjectMaxBrightness) - object.ObjectMinBrightness) / 2.0);
     return in;
 }
 

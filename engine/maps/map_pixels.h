@@ -19,6 +19,7 @@ struct MapPixelInputs {
     float addition = 0.0f;   // the object's brightness addition
     bool mark = false;       // MarkOverRangePoints
     int minFrames = 2;       // OverRangeMinFrames
+    float halfRange = 127.5f;  // half the raw brightness range (spin flux maps)
 };
 
 // The inputs of `object` under `options` with the given intensity scale.

@@ -42,6 +42,7 @@ struct RenderSettings {
 struct MapScratch {
     std::vector<float> first;
     std::vector<float> second;
+    std::vector<double> wide;
 };
 
 struct RenderResult {
@@ -112,7 +113,7 @@ RenderResult renderDefocusMap(const ImageObject&, const DisplayOptions&,
 
 bool isSobelMode(int mode);
 bool isRobertsMode(int mode);
-// Modes drawn by a renderer of their own (2, 26, 28, 42 to 64).
+// Modes drawn by a renderer of their own (52 to 64).
 bool isOtherRendererMode(int mode);
 
 // The glyph of composite-map pixel (x, y) in map-picture pixels at the result's zoom: for an

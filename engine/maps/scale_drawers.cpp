@@ -7,35 +7,26 @@
 
 #include "engine/core/number_format.h"
 #include "engine/core/rounding.h"
+#include "engine/maps/scale_drawing.h"
 #include "engine/maps/scale_panel.h"
 
 namespace sv {
 
-namespace {
-
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kWhite{255, 255, 255};
-constexpr std::uint32_t kLightGrey = 0xE0E0E0u;
-constexpr std::uint32_t kWhiteBack = 0xFFFFFFu;
-const std::string kCrLf = "\r\n";
+namespace scaledraw {
 
 long nearest(double v) { return roundHalfEvenToLong(v); }
 int byteOf(double v) { return static_cast<int>(std::clamp<double>(roundHalfEven(v), 0.0, 255.0)); }
 Rgb scaled(int r, int g, int b, double v) { return {byteOf(r * v), byteOf(g * v), byteOf(b * v)}; }
-// The level of wedge column i: the step is held in single precision and multiplied in double,
-// so the last column of some widths is 254.
 int floorLevel(long i, float step)
 {
     return static_cast<int>(std::clamp<double>(std::floor(static_cast<double>(i) * step), 0.0, 255.0));
 }
 
-// Shows or hides several labels at once.
 void show(ScalePanel& p, std::initializer_list<MapLabel> labels, bool visible)
 {
     for (MapLabel l : labels) p.label(l).visible = visible;
 }
 
-// Starts a drawer: the window's formulas go, Picture1 gets its back colour and is cleared.
 PanelStrip& startScale(ScalePanel& p, std::uint32_t back)
 {
     p.formulaLayerCleared = true;
@@ -45,7 +36,6 @@ PanelStrip& startScale(ScalePanel& p, std::uint32_t back)
     return s;
 }
 
-// The one-sided grey wedge at x = 4 .. n + 3 for a length L; returns n (the rounded length).
 long greyWedge(PanelStrip& s, double length, int bottom)
 {
     const float step = static_cast<float>(255.0 / length);
@@ -63,7 +53,6 @@ std::string whole(long long v) { return std::to_string(v); }
 
 void placeMax(ScalePanel& p, int width) { p.labelMax.left = width - p.labelMax.width - 3; }
 
-// The hue-saturation-value rule of the composite map at the value v.
 Rgb hsv(double h, double s, double v)
 {
     const int i = static_cast<int>(std::floor(h));
@@ -81,6 +70,104 @@ Rgb hsv(double h, double s, double v)
     default: return {V, V, V};
     }
 }
+
+// The two swatches of a map's special colours in Picture3: dark red under "Тёмный" (no light)
+// and turquoise under "Не опред." (undefined).
+void darkAndUndefinedLegend(ScalePanel& p)
+{
+    PanelStrip& s3 = p.picture(3);
+    s3.clear();
+    PanelLabel& dark = p.labelM2[0];
+    dark.caption = "Тёмный";
+    dark.width = 45;
+    dark.left = 1;
+    dark.alignment = LabelAlignment::Left;
+    PanelLabel& undefined = p.labelM2[5];
+    undefined.colour = kButtonTextColour;
+    undefined.caption = "Не опред.";
+    undefined.width = 50;
+    undefined.alignment = LabelAlignment::Left;
+    undefined.left = p.picture(2).width - 48;
+    const int w3 = s3.width, h3 = s3.height;
+    const long m = nearest(w3) / 2;
+    s3.filledBox(4, 15, m - 4, h3 - 5, Rgb{128, 0, 0});
+    s3.filledBox(m + 4, 15, w3 - 7, h3 - 5, Rgb{0, 192, 192});
+    show(p, {MapLabel::LabelM2_6}, true);
+    show(p, {MapLabel::LabelM2_2, MapLabel::LabelM2_3, MapLabel::LabelM2_4, MapLabel::LabelM2_5}, false);
+}
+
+void middleAndQuarterTicks(PanelStrip& s, double length)
+{
+    tick(s, length / 2 + 3, 14, 11);
+    tick(s, length * 0.25 + 3, 14, 10);
+    tick(s, length * 0.75 + 3, 14, 10);
+}
+
+void degreeScaleLabels(ScalePanel& p, double length, int medShift, const std::string& min, const std::string& med,
+                       const std::string& max)
+{
+    p.labelMin.left = 1;
+    p.labelMin.alignment = LabelAlignment::Left;
+    p.labelMin.colour = kButtonTextColour;
+    p.labelMin.width = 21;
+    p.labelMin.caption = min;
+    p.labelMed.width = 27;
+    p.labelMed.left = static_cast<int>(std::floor(length / 2)) - medShift;
+    p.labelMed.colour = kButtonTextColour;
+    p.labelMed.caption = med;
+    p.labelMed.alignment = LabelAlignment::Centre;
+    p.labelMax.left = static_cast<int>(length - 20);
+    p.labelMax.alignment = LabelAlignment::Right;
+    p.labelMax.colour = kButtonTextColour;
+    p.labelMax.width = 27;
+    p.labelMax.caption = max;
+}
+
+long hueWedge(PanelStrip& s, double length, double span, int k, int bottom)
+{
+    const float step = static_cast<float>(span / length);
+    const long n = nearest(length);
+    long i = 1;
+    for (; i <= n; ++i) {
+        const float h = static_cast<float>(i * step);
+        s.line(i + 3, 15, i + 3, bottom, hsv(h, 1.0, 224.0));
+        const float hk = h * static_cast<float>(k);
+        const float d = std::fabs(hk - static_cast<float>(std::floor(hk)));
+        if (d < 0.22f && i < length && i > 1) s.line(i + 3, 14, i + 3, 12, Rgb{128, 128, 128});
+    }
+    return i;
+}
+
+void twoSidedWedge(PanelStrip& s, double length, int firstTickTop)
+{
+    const int h = s.height;
+    const float step = static_cast<float>(2.0 / length);
+    const long half = nearest(length) / 2;
+    for (long i = 1; i <= half; ++i) {
+        const double v = 1 - i * static_cast<double>(step);
+        s.line(i + 3, 15, i + 3, h - 2, scaled(135, 190, 255, v));
+    }
+    for (long i = 1; i <= half; ++i) {
+        const double v = i * static_cast<double>(step);
+        s.line(half + i + 3, 15, half + i + 3, h - 2, scaled(255, 190, 135, v));
+    }
+    twoSidedTicks(s, length, firstTickTop);
+}
+
+void twoSidedTicks(PanelStrip& s, double length, int firstTickTop)
+{
+    tick(s, 4, firstTickTop, 15);
+    tick(s, length * 0.25 + 4, 14, 11);
+    tick(s, nearest(length) / 2 + 4, 14, 11);
+    tick(s, length * 0.75 + 3, 14, 11);
+    tick(s, length + 2, 14, 11);
+}
+
+}  // namespace scaledraw
+
+using namespace scaledraw;
+
+namespace {
 
 const std::string kBrightnessBelow = "На скольких кадрах яркость может быть меньше ";
 const std::string kBrightnessAbove = "На скольких кадрах яркость может превышать ";
@@ -532,25 +619,11 @@ void placeEnds(ScalePanel& p, int w)
 void ОтрисовкаШкалДляПараметровСтокса(ScalePanel& p, const ScaleInputs& in)
 {
     PanelStrip& s = startScale(p, kWhiteBack);
-    const int w = s.width, h = s.height;
+    const int w = s.width;
     p.labelMed.caption = "0";
     placeEnds(p, w);
-    const double l = w - 8;
-    const float step = static_cast<float>(2.0 / l);
-    const long half = static_cast<long>(l) / 2;
-    for (long i = 1; i <= half; ++i) {
-        const double v = 1 - i * static_cast<double>(step);
-        s.line(i + 3, 15, i + 3, h - 2, scaled(135, 190, 255, v));
-    }
-    for (long i = 1; i <= half; ++i) {
-        const double v = i * static_cast<double>(step);
-        s.line(half + i + 3, 15, half + i + 3, h - 2, scaled(255, 190, 135, v));
-    }
-    tick(s, 4, 11, 15);
-    tick(s, l * 0.25 + 4, 14, 11);
-    tick(s, half + 4, 14, 11);
-    tick(s, l * 0.75 + 3, 14, 11);
-    tick(s, l + 2, 14, 11);
+    const double l = w - 8;  // a whole number: its half rounds like the other signed wedges
+    twoSidedWedge(s, l, 11);
     s.visible = true;
     show(p, {MapLabel::LabelMin, MapLabel::LabelMax, MapLabel::LabelMed, MapLabel::Label2, MapLabel::Label3}, true);
     if (in.markOverRange) {
@@ -569,30 +642,25 @@ void ОтрисовкаШкалДляЭллиптичности(ScalePanel& p, c
     p.labels[0].caption = "Эллиптичность эллипса поляризации";
     placeEnds(p, w);
     const double l = w - 8;
-    const float step = static_cast<float>(2.0 / l);
-    const long half = nearest(l) / 2;
     const bool signedWedge = in.frameCount == 6;
-    for (long i = 1; i <= half; ++i) {
-        if (signedWedge) {
-            const double v = 1 - i * static_cast<double>(step);
-            s.line(i + 3, 15, i + 3, h - 2, scaled(135, 190, 255, v));
-        } else {
+    if (signedWedge) {
+        twoSidedWedge(s, l, 12);
+    } else {
+        const float step = static_cast<float>(2.0 / l);
+        const long half = nearest(l) / 2;
+        for (long i = 1; i <= half; ++i) {
             const double v = 2 - (i + l / 2 - 1) * static_cast<double>(step);
             s.line(half + 4 - i, 15, half + 4 - i, h - 2, scaled(216, 118, 255, v));
         }
-    }
-    for (long i = 1; i <= half; ++i) {
-        const double v = i * static_cast<double>(step);
-        s.line(half + i + 3, 15, half + i + 3, h - 2, signedWedge ? scaled(255, 190, 135, v) : scaled(255, 255, 255, v));
+        for (long i = 1; i <= half; ++i) {
+            const double v = i * static_cast<double>(step);
+            s.line(half + i + 3, 15, half + i + 3, h - 2, scaled(255, 255, 255, v));
+        }
+        twoSidedTicks(s, l, 12);
     }
     p.labelMin.caption = signedWedge ? "-1" : "±i";
     p.labelMed.caption = "0";
     p.labelMax.caption = signedWedge ? "1" : "±1";
-    tick(s, 4, 12, 15);
-    tick(s, l * 0.25 + 4, 14, 11);
-    tick(s, half + 4, 14, 11);
-    tick(s, l * 0.75 + 3, 14, 11);
-    tick(s, l + 2, 14, 11);
     show(p, {MapLabel::Label4, MapLabel::Label5, MapLabel::Label6, MapLabel::Label7}, false);
     s.visible = true;
     show(p, {MapLabel::LabelMin, MapLabel::LabelMax, MapLabel::LabelMed}, true);
@@ -753,26 +821,9 @@ void ОтрисовкаШкалДляОтношенияАмплитуд(ScalePan
     p.labelMed.caption = "45°";
     p.labelMax.caption = "90°";
     p.picture(2).visible = false;
-    PanelStrip& s3 = p.picture(3);
-    s3.clear();
-    PanelLabel& dark = p.labelM2[0];
-    dark.caption = "Тёмный";
-    dark.width = 45;
-    dark.left = 1;
-    dark.alignment = LabelAlignment::Left;
-    PanelLabel& undefined = p.labelM2[5];
-    undefined.colour = kButtonTextColour;
-    undefined.caption = "Не опред.";
-    undefined.width = 50;
-    undefined.alignment = LabelAlignment::Left;
-    undefined.left = p.picture(2).width - 48;
-    const int w3 = s3.width, h3 = s3.height;
-    const long m = nearest(w3) / 2;
-    s3.filledBox(4, 15, m - 4, h3 - 5, Rgb{128, 0, 0});
-    s3.filledBox(m + 4, 15, w3 - 7, h3 - 5, Rgb{0, 192, 192});
-    show(p, {MapLabel::LabelM2_1, MapLabel::LabelM2_6}, true);
-    show(p, {MapLabel::LabelM2_2, MapLabel::LabelM2_3, MapLabel::LabelM2_4, MapLabel::LabelM2_5}, false);
-    s3.visible = true;
+    darkAndUndefinedLegend(p);
+    show(p, {MapLabel::LabelM2_1}, true);
+    p.picture(3).visible = true;
     show(p, {MapLabel::Label4, MapLabel::Label5, MapLabel::Label6, MapLabel::Label7}, false);
 }
 

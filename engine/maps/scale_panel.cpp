@@ -102,9 +102,12 @@ Raster rasterizeStrip(const PanelStrip& strip)
         case DrawOp::Point: set(x1, y1, c); break;
         case DrawOp::Line: {
             const long n = std::max(std::labs(x2 - x1), std::labs(y2 - y1));
+            const long lo = -(o.width - 1) / 2, hi = o.width / 2;  // a wider pen covers a square
             for (long i = 0; i <= n; ++i) {
                 const double t = n == 0 ? 0.0 : static_cast<double>(i) / static_cast<double>(n);
-                set(roundHalfEvenToLong(x1 + (x2 - x1) * t), roundHalfEvenToLong(y1 + (y2 - y1) * t), c);
+                const long px = roundHalfEvenToLong(x1 + (x2 - x1) * t), py = roundHalfEvenToLong(y1 + (y2 - y1) * t);
+                for (long dy = lo; dy <= hi; ++dy)
+                    for (long dx = lo; dx <= hi; ++dx) set(px + dx, py + dy, c);
             }
             break;
         }
@@ -122,7 +125,18 @@ Raster rasterizeStrip(const PanelStrip& strip)
                 set(x2, y, c);
             }
             break;
-        case DrawOp::Circle: break;  // not used on the panel
+        case DrawOp::Circle: {
+            // Traced by angle; a dotted circle keeps every other pixel of its outline.
+            const double radius = o.x2;
+            const long n = std::max(8L, static_cast<long>(std::ceil(2.0 * 3.14159265 * radius)));
+            for (long i = 0; i < n; ++i) {
+                if (o.dotted && (i / 2) % 2 == 1) continue;
+                const double a = 2.0 * 3.14159265 * static_cast<double>(i) / static_cast<double>(n);
+                set(roundHalfEvenToLong(o.x1 + radius * std::cos(a)), roundHalfEvenToLong(o.y1 + radius * std::sin(a)), c);
+            }
+            break;
+        }
+        case DrawOp::Arc: break;  // not used on the panel
         }
     }
     return r;

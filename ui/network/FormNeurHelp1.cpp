@@ -43,6 +43,10 @@ FormNeurHelp1::FormNeurHelp1(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Справка о работе модуля распознавания"));
     setFixedSize(7470 / 15, 5775 / 15);
     setModal(true);
+    QFont small = font();
+    small.setPixelSize(11);
+    small.setStretch(QFont::Condensed);
+    setFont(small);
     Label1 = new QLabel(QStringLiteral("Распознавание формы объектов и обучение нейросети на изображениях эталонных объектов"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twips(120, 0, 7215, 735));

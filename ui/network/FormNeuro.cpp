@@ -92,6 +92,7 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent) : QDialog(parent), s
     setFixedSize(11460 / 15, 10320 / 15);
     QFont small = font();
     small.setPixelSize(11);
+    small.setStretch(QFont::Condensed);  // the long captions fit their rectangles
     setFont(small);
 
     const auto button = [&](QPushButton*& b, const char* name, const char* caption, QRect r) {
@@ -214,7 +215,9 @@ void FormNeuro::buildOthers()
     QGroupBox* f7 = frame(7, "Регуляризация", twips(6840, 9120, 4575, 1095));
     radio(20, f7, "По наклону", twips(120, 240, 1335, 255))->setChecked(true);
     radio(19, f7, "По глубине", twips(120, 600, 1455, 255));
-    label(26, f7, "По направлению наклона", twips(120, 240, 1335, 375))->hide();
+    QLabel* byDirection = label(26, f7, "По направлению наклона", twips(120, 240, 1335, 375));
+    byDirection->setWordWrap(true);
+    byDirection->hide();
     Check1 = place(new QCheckBox(QStringLiteral("Восьмисвязное соседство вместо четырёхсвязного"), f7), "Check1",
                    twips(1560, 120, 2535, 495));
     label(27, f7, "Включение результат улучшает слабо, а расчёт замедляется.", twips(1680, 588, 2415, 397))->setWordWrap(true);

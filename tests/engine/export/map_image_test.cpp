@@ -168,6 +168,8 @@ TEST(MapImage, EqualsTheRasterOfEveryMode)
                 for (int mode = 0; mode <= 64; ++mode) {
                     if (!hasMapWriter(mode)) continue;
                     if (mode == 0 && mark && frames == 6) continue;  // grey outside the markers
+                    // A saved overlay bounds its parts to 0..255 before the 16-bit stretch.
+                    if (mode >= 62 && sixteen) continue;
                     SCOPED_TRACE(::testing::Message() << "mode " << mode << " frames " << frames << " 16-bit "
                                                     << sixteen << " mark " << mark);
                     const RenderResult r = renderMainMap(o, opt, mode);
@@ -178,10 +180,25 @@ TEST(MapImage, EqualsTheRasterOfEveryMode)
             }
 }
 
+// The saved pair means round half to even where the screen rounds halves up.
+TEST(MapImage, PairMeansRoundHalfToEven)
+{
+    ImageObject o = randomObject(2, 1, 4, 5u, false);
+    o.table.planes[PlaneI0 - 1] = {74.0f, 75.0f};
+    o.table.planes[PlaneI90 - 1] = {75.0f, 76.0f};
+    const RenderResult r = renderMainMap(o, {}, 50);
+    EXPECT_EQ(r.raster.at(1, 1), rgb(75, 75, 75));
+    EXPECT_EQ(r.raster.at(2, 1), rgb(76, 76, 76));
+    const std::string f = text(mapImageFile(o, {}, 50, {}));
+    ASSERT_EQ(f.size(), 54u + 8u);
+    EXPECT_EQ(static_cast<unsigned char>(f[54]), 74);  // 74.5: to even
+    EXPECT_EQ(static_cast<unsigned char>(f[57]), 76);  // 75.5: to even
+}
+
 TEST(MapImage, ModesWithoutWriterAndObjectsWithoutTableGiveNoFile)
 {
     ImageObject o = randomObject(3, 3, 6, 3);
-    for (int mode : {2, 6, 9, 26, 28, 42, 45, 50, 56, 64, 65})
+    for (int mode : {6, 9, -1, 65})
         EXPECT_FALSE(mapImageFile(o, {}, mode, {})) << mode;
     ImageObject none;
     EXPECT_FALSE(mapImageFile(none, {}, 1, {}));

@@ -61,7 +61,7 @@ TEST(MapParallel, EveryModeEqualsTheSerialScan)
                 opt.ShowIntensityAsBrightness = colour;
                 opt.ShowEllipticityAsBrightness = !colour;
                 RenderResult reused;
-                for (int mode = 0; mode <= 41; ++mode) {
+                for (int mode = 0; mode <= 51; ++mode) {
                     setThreadCount(1);
                     const RenderResult serial = renderMainMap(o, opt, mode);
                     setThreadCount(8);

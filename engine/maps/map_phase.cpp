@@ -1,0 +1,371 @@
+// The phase difference of Ey and Ex in colour (mode 26) and in grey (mode 48), and the amplitude-
+// ratio angle with the phase difference (mode 28), with their legends.
+#include <cmath>
+
+#include "engine/maps/map_frame.h"
+#include "engine/maps/polarization_pixels.h"
+#include "engine/maps/scale_drawing.h"
+
+namespace sv {
+
+using namespace mapdraw;
+using namespace scaledraw;
+
+namespace {
+
+constexpr double kQuarter = 1.570796325;
+constexpr double kHalf = 3.14159265;
+constexpr double kFull = 6.2831853;
+constexpr double kSixth = 1.04719755;                 // 60° of phase
+constexpr double kGreyPerHalfTurn = 81.16902106961575;  // 255 / 3.14159265
+constexpr double kGreyPerTurn = 40.584510534807876;     // 255 / 6.2831853
+constexpr double kValuePerRadian = 162.3380421392315;   // 255 / 1.570796325
+constexpr float kPiSingle = 3.1415927f;
+constexpr float kHalfPiSingle = 1.5707964f;
+
+float sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+
+// What a phase-difference pixel shows before it is painted.
+struct Phase {
+    enum Kind { NoLight, Undefined, At90, At270, Hue, Level } kind = Undefined;
+    float hue = 0.0f;  // Hue: position in units of 60°
+    int level = 0;     // Level: the grey of mode 48
+};
+
+Phase hueOf(double delta) { return {Phase::Hue, static_cast<float>(static_cast<float>(delta) / kSixth), 0}; }
+Phase level(int g) { return {Phase::Level, 0.0f, g}; }
+
+struct Intensities {
+    float i0, i45, i90, i135;
+};
+Intensities withAddition(const PixelParameters& t, std::size_t i, float a)
+{
+    return {t.plane(PlaneI0)[i] + a, t.plane(PlaneI45)[i] + a, t.plane(PlaneI90)[i] + a, t.plane(PlaneI135)[i] + a};
+}
+
+Phase fourFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a)
+{
+    const Intensities v = withAddition(t, i, a);
+    if (static_cast<float>(v.i45 + v.i0 + v.i90 + v.i135) == 0.0f) return {Phase::NoLight};
+    const double theta = t.plane(PlaneAzimuth)[i];
+    const double e = t.plane(PlaneEllipticity)[i];
+    if (!(theta < kQuarter)) {
+        if (e > 0) return grey ? level(128) : Phase{Phase::At90};
+        if (e < 0) return grey ? level(128) : Phase{Phase::Undefined};
+        return {Phase::Undefined};
+    }
+    const float tn = static_cast<float>(std::tan(theta));
+    if (e < 0) {
+        if (tn > 0) return grey ? level(0) : hueOf(0.0);
+        if (tn < 0) return grey ? level(255) : hueOf(kPiSingle);
+        return grey ? level(128) : hueOf(kHalfPiSingle);
+    }
+    const float s = static_cast<float>((1 - e * e) * tn);
+    if (s == 0.0f) {
+        if (e == 0) return {Phase::Undefined};
+        return grey ? level(128) : hueOf(kHalfPiSingle);
+    }
+    const double q = (static_cast<double>(tn) * tn + 1) * e / s;
+    const double d = std::atan(q);
+    if (s > 0) return grey ? level(componentByte(d * kGreyPerHalfTurn)) : hueOf(d);
+    return grey ? level(componentByte((d / kHalf + 1) * 255)) : hueOf(d + kHalf);
+}
+
+Phase sixFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a)
+{
+    const Intensities v = withAddition(t, i, a);
+    const float s45 = v.i135 + v.i45;
+    const auto byCompensator = [&](bool noLightWhenEqualZero) -> Phase {
+        const float k45 = t.plane(PlaneIk45)[i] + a, k135 = t.plane(PlaneIk135)[i] + a;
+        if (noLightWhenEqualZero && k45 == 0.0f && k135 == 0.0f) return {Phase::NoLight};
+        if (k45 > k135) return grey ? level(64) : Phase{Phase::At90};
+        if (k45 < k135) return grey ? level(192) : Phase{Phase::At270};
+        return {Phase::Undefined};
+    };
+    if (static_cast<float>(s45 + v.i0 + v.i90) == 0.0f) return byCompensator(true);
+    if (s45 == 0.0f) {
+        const Phase p = byCompensator(false);
+        if (!grey && p.kind == Phase::At90) return {Phase::Hue, 1.5f, 0};
+        if (!grey && p.kind == Phase::At270) return {Phase::Hue, 4.5f, 0};
+        return p;
+    }
+    const float s2 = (v.i45 - v.i135) / s45;
+    const float s3 = sign(t.plane(PlaneCompensatorHalfDifference)[i]) * t.plane(PlaneDocp)[i];
+    if (s2 != 0.0f) {
+        const double d = std::atan(static_cast<double>(s3 / s2));
+        if (grey) {
+            const float delta = static_cast<float>(s2 > 0 ? (s3 < 0 ? d + kFull : d) : d + kHalf);
+            return level(componentByte(std::floor(static_cast<float>(delta * kGreyPerTurn) + 0.5)));
+        }
+        const double h = d / kSixth;
+        return {Phase::Hue, static_cast<float>(s2 > 0 ? (s3 < 0 ? h + 6.0 : h) : h + 3.0), 0};
+    }
+    if (s3 > 0) return grey ? level(64) : Phase{Phase::Hue, 1.5f, 0};
+    if (s3 < 0) return grey ? level(192) : Phase{Phase::Hue, 4.5f, 0};
+    const float k45 = t.plane(PlaneIk45)[i] + a, k135 = t.plane(PlaneIk135)[i] + a;
+    if (v.i0 != 0.0f || v.i90 != 0.0f || k45 != 0.0f || k135 != 0.0f) return {Phase::Undefined};
+    return {Phase::NoLight};
+}
+
+// Hue-wheel colour of brightness v at saturation 0.9 (the amplitude-ratio map); a sector outside
+// 0..6 gets the map's undefined colour.
+std::uint32_t wheel(float h, float value, std::uint32_t undefined)
+{
+    const double n = std::floor(h);
+    const float f = h - static_cast<float>(n);
+    const double v = value;
+    const int V = componentByte(v), low = componentByte(0.1 * v);
+    const int fall = componentByte((1 - 0.9 * f) * v), rise = componentByte((1 - 0.9 * (1 - f)) * v);
+    switch (static_cast<int>(n)) {
+    case 0:
+    case 6: return rgb(V, rise, low);
+    case 1: return rgb(fall, V, low);
+    case 2: return rgb(low, V, rise);
+    case 3: return rgb(low, fall, V);
+    case 4: return rgb(rise, low, V);
+    case 5: return rgb(V, low, fall);
+    default: return undefined;
+    }
+}
+
+// The brightness of the amplitude-ratio angle below the vertical threshold, from tan θ and e².
+float amplitudeValueOf(double tn, float e2)
+{
+    const double x = (tn * tn + e2) / (tn * tn * e2 + 1);
+    return static_cast<float>(std::atan(std::sqrt(x)) * kValuePerRadian);
+}
+
+float amplitudeValue(double theta, double e, bool six)
+{
+    const float e2 = static_cast<float>(e * e);
+    if (six ? theta >= 1.5707963705062866 : !(theta < kQuarter)) {
+        if (e2 == 0.0f) return 255.0f;
+        return static_cast<float>(std::atan(std::sqrt(1.0 / e2)) * kValuePerRadian);
+    }
+    return amplitudeValueOf(static_cast<float>(std::tan(theta)), e2);
+}
+
+std::uint32_t at90(float v) { return rgb(componentByte(0.55 * v), componentByte(v), componentByte(0.1 * v)); }
+std::uint32_t at270(float v) { return rgb(componentByte(0.55 * v), componentByte(0.1 * v), componentByte(v)); }
+constexpr std::uint32_t kLightGreyPixel = rgb(224, 224, 224);
+
+// ---- Legends ----------------------------------------------------------------------------------
+
+const std::string kPhaseLine2 =
+    "                \r\nмежду колебаниями электрического вектора Ey по направлению оси Y и Ex по оси X.";
+
+void phaseScaleLabels(ScalePanel& p, double l, bool four)
+{
+    degreeScaleLabels(p, l, 9, "0°", four ? "±90°" : "180°", four ? "±180°" : "360°");
+}
+
+void phaseColourLegend(ScalePanel& p, const ScaleInputs& in)
+{
+    const bool four = in.frameCount == 4;
+    p.formulaLayerCleared = true;
+    p.labels[0].caption = "Разность фаз между Ey и Ex";
+    p.labels[1].caption = "Сдвиг фаз" + kPhaseLine2;
+    show(p, {MapLabel::Label2, MapLabel::Label3}, true);
+    PanelStrip& s = p.picture(1);
+    s.clear();
+    tick(s, 4, 14, 11);
+    const double l = s.width - 10;
+    const long i = hueWedge(s, l, four ? 3.0 : 6.0, four ? 6 : 3, s.height - 1);
+    s.line(i + 3, 15, i + 3, s.height - 2, four ? Rgb{0, 255, 255} : Rgb{224, 0, 0});
+    p.labels[2].caption = four ? "Показаны значения разности фаз для случаев полностью поляризованного излучения."
+                               : "Вычисленные усреднённые значения справедливы и при частичной поляризации.";
+    middleAndQuarterTicks(s, l);
+    tick(s, i + 3, 14, 11);
+    phaseScaleLabels(p, l, four);
+    p.picture(2).visible = false;
+    p.picture(3).visible = false;
+    show(p, {MapLabel::Label4, MapLabel::Label5, MapLabel::Label6, MapLabel::Label7}, false);
+}
+
+void phaseGreyLegend(ScalePanel& p, const ScaleInputs& in)
+{
+    const bool four = in.frameCount == 4;
+    PanelStrip& s = startScale(p, kLightGrey);
+    p.labels[0].caption = "Разность фаз между Ey и Ex в пикселе";
+    p.labels[1].caption = "Разность фаз" + kPhaseLine2;
+    p.labels[2].caption = "Если не определена — бирюзовым, нет излучения — бордовым.";
+    show(p, {MapLabel::Label2, MapLabel::Label3}, true);
+    tick(s, 4, 14, 11);
+    const double l = s.width - 10;
+    cyclicGreyWedge(s, l, 3, l - 3);
+    middleAndQuarterTicks(s, l);
+    phaseScaleLabels(p, l, four);
+    darkAndUndefinedLegend(p);
+    p.picture(2).visible = false;
+    p.picture(3).visible = true;
+    show(p, {MapLabel::Label4, MapLabel::Label5, MapLabel::Label6, MapLabel::Label7}, false);
+}
+
+void amplitudePhaseLegend(ScalePanel& p, const ScaleInputs& in)
+{
+    const bool six = in.frameCount == 6;
+    PanelStrip& s = startScale(p, kLightGrey);
+    p.labels[0].caption = "Угол отношения амплитуд Ay к Ax" + kCrLf + "tg(R) = Ay/Ax";
+    tick(s, 4, 14, 11);
+    const double l = s.width - 10;
+    const long n = greyWedge(s, l, s.height - 2);
+    s.line(n + 4, 15, n + 4, s.height - 2, kWhite);
+    tick(s, std::floor(l / 2) + 3, 14, 11);
+    tick(s, n + 4, 14, 11);
+    show(p, {MapLabel::LabelMin, MapLabel::LabelMax, MapLabel::LabelMed}, true);
+    p.labelMin.caption = "0°";
+    p.labelMed.caption = "45°";
+    p.labelMax.caption = "90°";
+
+    PanelStrip& s2 = p.picture(2);
+    s2.clear();
+    tick(s2, 4, 14, 11);
+    const double l2 = s2.width - 10;
+    p.labels[1].caption = six ? "Разность фаз между колебаниями Ey и Ex" : "±Разность фаз между колебаниями Ey и Ex";
+    const long i = hueWedge(s2, l2, six ? 6.0 : 3.0, six ? 3 : 6, s2.height - 1);
+    s2.line(i + 3, 15, i + 3, s2.height - 2, six ? Rgb{224, 0, 0} : Rgb{0, 224, 224});
+    p.labelM1[2].caption = six ? "180°" : "±90°";
+    p.labelM1[5].caption = six ? "360°" : "±180°";
+    p.labels[2].caption = six ? "Вычисленные значения справедливы и при частичной поляризации."
+                              : "Они вычислены для полностью поляриз-го излучения.";
+    middleAndQuarterTicks(s2, l2);
+    tick(s2, i + 3, 14, 11);
+    const auto place = [&](int index, int left, int width, LabelAlignment a, const char* caption) {
+        PanelLabel& x = p.labelM1[static_cast<std::size_t>(index - 1)];
+        x.left = left;
+        x.width = width;
+        x.alignment = a;
+        if (caption) x.caption = caption;
+        x.colour = kButtonTextColour;
+        x.visible = true;
+    };
+    place(1, 1, 21, LabelAlignment::Left, "0°");
+    place(3, static_cast<int>(std::floor(l2 / 2)) - 9, 27, LabelAlignment::Centre, nullptr);
+    place(6, static_cast<int>(l2 - 20), 27, LabelAlignment::Right, nullptr);
+    show(p, {MapLabel::LabelM1_2, MapLabel::LabelM1_4, MapLabel::LabelM1_5}, false);
+
+    PanelStrip& s3 = p.picture(3);
+    s3.clear();
+    const long w3 = nearest(s3.width);
+    s3.filledBox(w3 / 6 + 4, 15, (5 * w3) / 6 - 7, s3.height - 5, Rgb{224, 224, 224});
+    PanelLabel& u = p.labelM2[0];
+    u.caption = "Сдвиг фаз не опр.";
+    u.width = s3.width + 4;
+    u.left = 1;
+    u.alignment = LabelAlignment::Left;
+    u.visible = true;
+    show(p, {MapLabel::LabelM2_2, MapLabel::LabelM2_3, MapLabel::LabelM2_4, MapLabel::LabelM2_5, MapLabel::LabelM2_6},
+         false);
+    s.visible = s2.visible = s3.visible = true;
+    show(p, {MapLabel::Label1, MapLabel::Label2, MapLabel::Label3}, true);
+    show(p, {MapLabel::Label4, MapLabel::Label5, MapLabel::Label6, MapLabel::Label7}, false);
+}
+
+}  // namespace
+
+std::uint32_t phaseHueColour(float hue, std::uint32_t undefined)
+{
+    const double n = std::floor(hue);
+    const float f = hue - static_cast<float>(n);
+    const int rise = componentByte(22.4 + 201.6 * f), fall = componentByte(224 - 201.6 * f);
+    switch (static_cast<int>(n)) {
+    case 0:
+    case 6: return rgb(224, rise, 22);
+    case 1: return rgb(fall, 224, 22);
+    case 2: return rgb(22, 224, rise);
+    case 3: return rgb(22, fall, 224);
+    case 4: return rgb(rise, 22, 224);
+    case 5: return rgb(224, 22, fall);
+    default: return undefined;
+    }
+}
+
+std::uint32_t phaseDifferencePixel(int mode, const MapPixelInputs& in, std::size_t i)
+{
+    const bool grey = mode == 48;
+    const bool six = grey ? in.frames == 6 : in.frames != 4;
+    const Phase p = six ? sixFramePhase(grey, *in.table, i, in.addition) : fourFramePhase(grey, *in.table, i, in.addition);
+    const std::uint32_t undefined = grey ? rgb(0, 192, 192) : (six ? rgb(242, 242, 242) : rgb(224, 224, 224));
+    switch (p.kind) {
+    case Phase::NoLight: return grey ? rgb(128, 0, 0) : rgb(0, 0, 0);
+    case Phase::Undefined: return undefined;
+    case Phase::At90: return rgb(123, 224, 22);
+    case Phase::At270: return rgb(123, 22, 224);
+    case Phase::Hue: return phaseHueColour(p.hue, undefined);
+    case Phase::Level: return mapdraw::grey(p.level);
+    }
+    return undefined;
+}
+
+std::uint32_t amplitudePhaseWheel(float hue, float value) { return wheel(hue, value, kLightGreyPixel); }
+
+std::uint32_t amplitudePhasePixel(const MapPixelInputs& in, std::size_t i)
+{
+    const PixelParameters& t = *in.table;
+    const float a = in.addition;
+    const double e = t.plane(PlaneEllipticity)[i];
+    const double theta = t.plane(PlaneAzimuth)[i];
+    if (in.frames == 6) {
+        const Intensities v = withAddition(t, i, a);
+        const float s45 = v.i45 + v.i135;
+        const float k45 = t.plane(PlaneIk45)[i], k135 = t.plane(PlaneIk135)[i];
+        if (static_cast<float>(s45 + v.i0 + v.i90 + k45 + k135 + 2 * a) == 0.0f) return rgb(0, 0, 0);
+        const float value = amplitudeValue(theta, e, true);
+        const float h = t.plane(PlaneCompensatorHalfDifference)[i];
+        if (s45 == 0.0f) return h > 0 ? at90(value) : (h < 0 ? at270(value) : grey(componentByte(value)));
+        const float s2 = (v.i45 - v.i135) / s45;
+        const float s3 = sign(h) * t.plane(PlaneDocp)[i];
+        float delta;
+        if (s2 > 0) {
+            delta = static_cast<float>(std::atan(static_cast<double>(s3 / s2)));
+            if (s3 < 0) delta = static_cast<float>(delta + kFull);
+        } else if (s2 < 0) {
+            delta = static_cast<float>(std::atan(static_cast<double>(s3 / s2)) + kHalf);
+        } else {
+            if (s3 > 0) return at90(value);
+            if (s3 < 0) return at270(value);
+            return static_cast<float>(v.i0 + v.i90) == 0.0f ? kLightGreyPixel : grey(componentByte(value));
+        }
+        return amplitudePhaseWheel(static_cast<float>(delta / kSixth), value);
+    }
+    if (static_cast<float>(t.plane(PlaneMeanIntensity)[i] + 2 * a) == 0.0f) return rgb(0, 0, 0);
+    const float e2 = static_cast<float>(e * e);
+    if (!(theta < kQuarter)) {
+        if (e2 == 0.0f) return rgb(255, 255, 255);
+        return at90(amplitudeValue(theta, e, false));
+    }
+    const float tn = static_cast<float>(std::tan(theta));
+    const float value = amplitudeValueOf(tn, e2);
+    float h;
+    if (e2 == 1.0f) {
+        h = 1.5f;
+    } else if (tn == 0.0f) {
+        if (e == 0) return grey(componentByte(value));
+        h = 1.5f;
+    } else if (e <= 0) {
+        h = tn > 0 ? 0.0f : 3.0f;
+    } else {
+        double d = std::atan(e * (static_cast<double>(tn) * tn + 1) / ((1 - e2) * static_cast<double>(tn)));
+        if (d < 0) d += kHalf;
+        h = static_cast<float>(static_cast<float>(d) / kSixth);
+    }
+    return amplitudePhaseWheel(h, value);
+}
+
+void renderPhaseMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode,
+                        const RenderSettings& settings)
+{
+    if (mode != 26 && mode != 28 && mode != 48) mode = 26;
+    if (!startMap(object, mode, settings, r, true)) return;
+    const MapFrame f = frameOf(object, options, r);
+    const MapPixelInputs in = mapPixelInputs(object, options, f.scale);
+    if (mode == 28) {
+        paintEveryPixel(r, f, settings, [&](std::size_t i) { return amplitudePhasePixel(in, i); });
+        r.panelSteps = amplitudePhaseLegend;
+    } else {
+        paintEveryPixel(r, f, settings, [&](std::size_t i) { return phaseDifferencePixel(mode, in, i); });
+        r.panelSteps = mode == 26 ? phaseColourLegend : phaseGreyLegend;
+    }
+}
+
+}  // namespace sv
