@@ -470,7 +470,8 @@ void FormNeuro::Command1_Click()
 {
     if (s_.NetTrainingRunning) {
         // The worker reads the temperature: the run lowers it to 0.05 at its next loop test.
-        if (training_ && training_->run) training_->run->requestStop();
+        if (training_ && training_->thread && training_->run) training_->run->requestStop();
+        else s_.NetTemperature = 0.05f;  // no worker reads it: a run left the flag set
         return;
     }
     s_.NetFieldsUnfilled = true;
