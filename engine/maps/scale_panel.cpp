@@ -136,6 +136,7 @@ Raster rasterizeStrip(const PanelStrip& strip)
             }
             break;
         }
+        case DrawOp::Arc: break;  // not used on the panel
         }
     }
     return r;

@@ -67,6 +67,9 @@ struct NetworkSettings {
 
     // Training run state.
     std::int32_t NetIteration = 1;  // iteration counter of the training run
+    bool NetTrainingRunning = false;  // true while a run's annealing loop is going on
+    bool AzimuthWeightSwitch = true;  // which azimuth weight matrix a run uses
+    bool NetFieldsUnfilled = true;    // the window's step fields not yet filled from the settings
     bool NetCoolingStarted = false;
     bool NetSettingsChanged = false;
 

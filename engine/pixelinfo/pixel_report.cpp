@@ -63,6 +63,7 @@ void intensitiesAndSums(Builder& b)
     r.status = b.plane(x, y, PlaneStatus);
     r.compensatorHalfDifference = b.plane(x, y, PlaneCompensatorHalfDifference);
     r.docpPlane = b.plane(x, y, PlaneDocp);
+    r.ellipticityAnglePlane = b.plane(x, y, PlaneEllipticityAngle);
     const float a0 = (r.CurI0 + r.CurI45 + r.CurI90 + r.CurI135) / 4.0f;
     r.CurMeanIntensity = a0;
     r.control(kWindow1, "Shape1").fill = chosenSwatch(o, a0);
@@ -398,6 +399,7 @@ std::optional<PixelReport> pixelReportAt(const ImageObject& o, int x, int y, con
     r.x = x;
     r.y = y;
     r.frameCount = o.ObjectFrameCount;
+    r.maxBrightness = o.ObjectMaxBrightness;
     Builder b{r, Fmt{opt.decimalSeparator}, o};
     intensitiesAndSums(b);
     dolpAndAzimuth(b, opt);
@@ -410,6 +412,7 @@ std::optional<PixelReport> pixelReportAt(const ImageObject& o, int x, int y, con
     secondEstimate(r, b.fmt, opt);
     fillIntensitiesWindow(r, o, opt.decimalSeparator);
     fillCircularPlanes(r, b.fmt, opt);
+    fillEllipseWindows(r, b.fmt, opt);
     return r;
 }
 

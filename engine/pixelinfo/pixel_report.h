@@ -23,6 +23,7 @@ struct ControlState {
     std::optional<Rgb> foreground;       // text colour; kSystemButtonText for the system's
     std::optional<bool> visible;
     std::optional<int> left, top;        // moved control (pixels in its parent)
+    std::optional<int> width, height;    // resized control
 };
 
 // The system's button-text colour as a foreground.
@@ -48,6 +49,8 @@ struct PixelReportOptions {
     // Size of window 5's unit labels "i" and "1", for their placement.
     int unitLabelIWidth = 3, unitLabelIHeight = 16;
     int unitLabelOneWidth = 6, unitLabelOneHeight = 13;
+    // Size of the ellipse panels of windows 2 and 2B.
+    int ellipsePanelWidth = 209, ellipsePanelHeight = 225;
     // Size of window 1's ellipse pictures.
     int ellipseWidth = 47, ellipseHeight = 47;
 };
@@ -73,6 +76,11 @@ struct PixelReport {
     bool ShowEllipse = true;
     // The pixel's own table values that the windows test.
     float compensatorTransmission = 0, status = 0, compensatorHalfDifference = 0, docpPlane = 0;
+    float ellipticityAnglePlane = 0;
+    int maxBrightness = -1;           // the object's highest raw value, −1 for 8-bit frames
+    // Windows 2 and 2B: the kind of state found (1 to 12; 0 when no case applies) and its colour.
+    int EllipseCase = 0;
+    Rgb EllipseColour{0, 0, 0};  // the table's signed ellipticity angle (ellipsometric window)
 
     // Values window 4 (the sphere) reads: normalised by a0, and by the pair sums.
     float SphereAvgS1 = 0, SphereAvgS2 = 0, SphereAvgS3 = 0;

@@ -90,5 +90,8 @@ void paintRange(PixelReport& r, int painter, const PixelReportOptions& opt);
 void fillIntensitiesWindow(PixelReport& r, const ImageObject& o, char separator);
 // Window 5's circular planes, from both estimates.
 void fillCircularPlanes(PixelReport& r, const Fmt& fmt, const PixelReportOptions& opt);
+// Windows 2 and 2B (the latter for a state outside the Poincaré ball) and the texts they give
+// window 3.
+void fillEllipseWindows(PixelReport& r, const Fmt& fmt, const PixelReportOptions& opt);
 
 }  // namespace sv

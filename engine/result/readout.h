@@ -20,12 +20,15 @@ Rgb rgbClamped(double r, double g, double b);
 
 // One drawing step in a small picture, in its pixel coordinates (y downward).
 struct DrawOp {
-    enum Kind { Point, Line, Box, FilledBox, Circle };
+    enum Kind { Point, Line, Box, FilledBox, Circle, Arc };
     Kind kind = Point;
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // circle: centre (x1, y1), radius x2
+    // circle: centre (x1, y1), radius x2; arc: the same, from angle y2 to `end` (radians,
+    // counter-clockwise as seen on the screen, 0 pointing right)
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     Rgb colour;
     int width = 1;
     bool dotted = false;
+    float end = 0;  // an arc's end angle
     bool operator==(const DrawOp&) const = default;
 };
 

@@ -1,9 +1,13 @@
 // Prints what the pixel windows show for pixels given on standard input, one per line:
 //   addition I0 I45 I90 I135 [Ik45 Ik135]
 // each as `Form.Control=text` lines of its report, followed by an empty line.
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "engine/app/state/image_object.h"
+#include "engine/pixelinfo/ellipsometry.h"
 #include "engine/pixelinfo/one_pixel.h"
 #include "engine/pixelinfo/pixel_report.h"
 #include "engine/pixelinfo/sphere_window.h"
@@ -25,6 +29,14 @@ int runPixelInfo(sv::cli::Args& args)
         if (sep->size() != 1) return sv::cli::error("--separator takes one character");
         options.decimalSeparator = (*sep)[0];
     }
+    // Window 6 is shown for this polarizer angle (radians); without it, as for an angle not set.
+    double angle = sv::kPolarizerAngleNotSet;
+    if (auto a = sv::cli::takeOption(args, "--polarizer-angle")) {
+        char* end = nullptr;
+        angle = std::strtod(a->c_str(), &end);
+        if (a->empty() || *end != '\0' || !std::isfinite(angle))
+            return sv::cli::error("--polarizer-angle takes an angle in radians");
+    }
     if (const std::string rest = sv::cli::leftover(args, 0); !rest.empty()) return sv::cli::error(rest);
     std::string line;
     int status = 0;
@@ -37,6 +49,7 @@ int runPixelInfo(sv::cli::Args& args)
         }
         const sv::ImageObject o = sv::onePixelObject(*parsed, fullScale);
         if (auto report = sv::pixelReport(o, options)) {
+            sv::fillEllipsometryWindow(*report, angle, options.decimalSeparator);
             std::cout << sv::formatPixelReport(*report) << sv::sphere::markerCentres(*report);
         }
         std::cout << '\n';
@@ -46,7 +59,8 @@ int runPixelInfo(sv::cli::Args& args)
 
 const sv::cli::CliCommand kPixelInfo{"pixelinfo",
                                      "what the pixel windows show for pixels read from standard input "
-                                     "(addition I0 I45 I90 I135 [Ik45 Ik135]); --depth 8|16, --separator C",
+                                     "(addition I0 I45 I90 I135 [Ik45 Ik135]); --depth 8|16, --separator C, "
+                                     "--polarizer-angle RADIANS (window 6)",
                                      runPixelInfo};
 
 }  // namespace

@@ -774,7 +774,7 @@ void MDIForm1::menuitem_Program_Click()
 
 void MDIForm1::menuitem_polarizator_Click()
 {
-    FormPolarAngle dialog(nullptr);
+    FormPolarAngle dialog(session_, nullptr);
     modal::run(&dialog);
     if (modal::nonBlocking()) dialog.close();
     redrawIfComplete();
@@ -791,7 +791,7 @@ PixelChain& MDIForm1::pixelChain()
 {
     if (!pixelChain_) {
         pixelChain_ = new PixelChain(this);
-        registerPixelWindows(*pixelChain_);
+        registerPixelWindows(*pixelChain_, &session_);
     }
     return *pixelChain_;
 }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <cmath>
 
 namespace sv::ui {
 
@@ -28,6 +29,15 @@ void paintDrawOps(QPainter& p, const std::vector<sv::DrawOp>& ops)
             break;
         }
         case sv::DrawOp::Circle: p.drawEllipse(QPointF(op.x1, op.y1), op.x2, op.x2); break;
+        case sv::DrawOp::Arc: {
+            // Counter-clockwise from the start to the end angle; an end below the start wraps.
+            constexpr double kDeg = 180.0 / 3.14159265358979;
+            double span = double(op.end) - op.y2;
+            if (span < 0) span += 2 * 3.14159265358979;
+            const QRectF box(op.x1 - op.x2, op.y1 - op.x2, 2 * op.x2, 2 * op.x2);
+            p.drawArc(box, int(std::lround(op.y2 * kDeg * 16)), int(std::lround(span * kDeg * 16)));
+            break;
+        }
         }
     }
 }

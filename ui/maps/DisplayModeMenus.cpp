@@ -243,7 +243,7 @@ void DisplayModeMenus::askPolarizerAngle()
         main_.showPolarAngleDialog();
         return;
     }
-    FormPolarAngle dialog(nullptr);
+    FormPolarAngle dialog(main_.session(), nullptr);
     modal::run(&dialog);
     if (modal::nonBlocking()) dialog.close();
 }

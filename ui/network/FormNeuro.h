@@ -1,18 +1,21 @@
 #pragma once
-// The neural-network window: training on reference objects and recognition.
+// The neural-network window: the network's settings (output quantity, direction range, activation
+// function with its plot, regularization, steps and start temperature), the output colour legend,
+// the help, and the commands to load a project, train and recognise.
 #include <QDialog>
 #include <array>
 #include <functional>
 
 #include "engine/network/project_reader.h"
 
-class QButtonGroup;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class FormNeurHelp1;
 
 namespace sv {
 struct Session;
@@ -22,20 +25,47 @@ class FormNeuro : public QDialog {
     Q_OBJECT
 public:
     explicit FormNeuro(sv::Session& session, QWidget* parent = nullptr);
+    ~FormNeuro() override;
+
+    // The window's first arrangement and each return to it.
+    void Form_Load();
+    void Form_Activate();
 
     // "Загрузить проект для обучения": reads a project into the network's settings and reference
     // objects (the open image objects stay as they are) and shows what it read.
     void Command3_Click();
     // Reads the project at `path` as the button does after its dialog; false when refused.
     bool loadProjectForTraining(const QString& path);
+    // "Отмена": during a run it lowers the temperature to the stop value; otherwise it closes.
+    void Command1_Click();
+    // "Справка".
+    void Command5_Click();
+
+    // Switch handlers by switch number; selecting a switch from code runs its handler (`select`).
+    void optionClick(int n);
+    void select(int n);
+    void Option4_Click() { optionClick(4); }
+    void Option14_Click() { optionClick(14); }
+    void Check1_Click();
+    void Check2_Click();
+    // Field handlers: read the field and store its setting; a text that does not read turns red.
+    void Text1_Change(int index);  // 1..12
+    void Text2_Change();
+    void Text3_Change();
+    void Text5_Change();
+    void Text6_Change();
+    // The output colour legend.
+    void ОтрисовкаШкалы();
 
     // The open dialog and the messages; tests replace them. An empty path is a cancel.
     std::function<QString()> chooseProjectFile;
     std::function<void(const sv::ProjectMessage&)> report;
 
+    QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
     QPushButton* Command4 = nullptr;
+    QPushButton* Command5 = nullptr;
     QPlainTextEdit* Text4 = nullptr;
     std::array<QLineEdit*, 12> Text1{};  // Text1(1..12) at index 0..11
     QLineEdit* Text2 = nullptr;
@@ -43,13 +73,46 @@ public:
     QLineEdit* Text5 = nullptr;
     QLineEdit* Text6 = nullptr;
     QCheckBox* Check1 = nullptr;
+    QCheckBox* Check2 = nullptr;
+    std::array<QGroupBox*, 8> Frame{};  // Frame1..7 at their numbers
+    QLabel* Picture1 = nullptr;  // activation plot, 425 × 96
+    QLabel* Picture2 = nullptr;  // output colour legend, 15 × 33
+    // Labels by number (index = the number; unused numbers stay null).
+    std::array<QLabel*, 29> Label{};
     QLabel* Label1 = nullptr;
+    // Pictures Image1..Image22 (index = the number).
+    std::array<QLabel*, 23> Image{};
     // Option buttons by number (index = the number; unused numbers stay null).
     std::array<QRadioButton*, 27> Option{};
+    FormNeurHelp1* help() const { return help_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
 
 private:
     QRadioButton* option(int n) const { return Option[static_cast<std::size_t>(n)]; }
-    void select(int n);
+    void buildFrame2();
+    void buildFrame5();
+    void buildFrame6();
+    void buildOthers();
+    void resultTypeClick(int code);
+    void rangeClick(int code);
+    void activationClick(int n);
+    void runSelectedActivation();
+    void setImage12(int n);
+    void drawPlot(int n);
     void showLoadedSettings();
+    // Selects the switches of the settings in force; `regionFromProject` also the region switch
+    // of the first reference object's shape.
+    void showSettingsInForce(bool regionFromProject);
+    void setFieldText(QLineEdit* e, const QString& text);
+    void markField(QLineEdit* e, bool ok);
+    void degreeField(QLineEdit* e, const std::function<void(float)>& store);
+    void ownScanField(QLineEdit* e, double& setting);
     sv::Session& s_;
+    FormNeurHelp1* help_ = nullptr;
+    bool filling_ = false;  // the program writes a field: its handler does not read it back
+    bool closingByFrame_ = false;
 };

@@ -161,6 +161,7 @@ void PixelWindow::applyReport(const sv::PixelReport& report)
             w->setPalette(pal);
         }
         if (c.left || c.top) w->move(c.left.value_or(w->x()), c.top.value_or(w->y()));
+        if (c.width || c.height) w->resize(c.width.value_or(w->width()), c.height.value_or(w->height()));
         if (c.fill || c.border) {
             auto* f = qobject_cast<QFrame*>(w);
             if (f && f->objectName().startsWith(QStringLiteral("Shape"))) {

@@ -6,7 +6,8 @@
 class PixelChain;
 namespace sv { struct Session; }
 
-void registerPixelWindows(PixelChain& chain);
+// `session` gives the windows that need it the current object's settings (window 6's angle).
+void registerPixelWindows(PixelChain& chain, sv::Session* session = nullptr);
 
 // The report settings of the windows as laid out, with the session's decimal separator.
 sv::PixelReportOptions pixelReportOptions(const sv::Session& session);

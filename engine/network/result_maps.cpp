@@ -1,0 +1,106 @@
+#include "engine/network/result_maps.h"
+
+#include "engine/core/rounding.h"
+#include "engine/network/network_colours.h"
+#include "engine/network/network_image.h"
+
+namespace sv {
+
+namespace {
+
+int targetPlane(int type)
+{
+    switch (type) {
+    case 1: return 14;
+    case 2: return 18;
+    case 4: return 26;
+    case 5: return 27;
+    case 7: return 29;  // the ideal sign along x
+    case 8: return 30;  // along y
+    default: return 19;
+    }
+}
+
+std::uint32_t errorColourAt(const ObjectPlanes& p, int x, int y, int type)
+{
+    if (!(p.at(x, y, 13) > 0.0f)) return rgb(100, 100, 100);
+    const float v = p.at(x, y, 20);
+    const float t = p.at(x, y, targetPlane(type));
+    if (type == 7 || type == 8)  // signs: right or wrong, no relative error
+        return static_cast<float>(roundHalfEven(v)) == t ? rgb(0, 0, 0) : rgb(255, 100, 0);
+    const bool direction = type == 3 || type == 6 || type >= 9;
+    if ((direction ? p.at(x, y, 12) : t) == 0.0f) return rgb(192, 0, 192);
+    if (t == 0.0f) return rgb(192, 0, 192);  // a direction whose scaled target is 0: undefined too
+    const float e = (v - t) / t;
+    return networkErrorColour(e);
+}
+
+}  // namespace
+
+Raster errorMap(const ObjectPlanes& p, int type)
+{
+    Raster r(p.width, p.height, rgb(0, 0, 0));
+    for (int y = 1; y <= p.height; ++y)
+        for (int x = 1; x <= p.width; ++x) r.at(x, y) = errorColourAt(p, x, y, type);
+    return r;
+}
+
+Raster resultMap(const ObjectPlanes& p, int type)
+{
+    Raster r(p.width, p.height, rgb(0, 0, 0));
+    for (int y = 1; y <= p.height; ++y)
+        for (int x = 1; x <= p.width; ++x)
+            if (p.at(x, y, 13) > 0.0f) r.at(x, y) = resultScaleColour(type, p.at(x, y, 20));
+    return r;
+}
+
+std::string errorMapName(int save, int kind, int n)
+{
+    const char* words = kind == 1 ? " погрешность сферического объекта №"
+                        : kind == 2 ? " погрешность на плоскости объекта №"
+                        : kind == 3 || kind == 4 ? " погрешность на цилиндре объекта №"
+                                                 : " погрешность объекта №";  // no reference shape
+    return saveNumberText(save) + words + std::to_string(n) + ".bmp";
+}
+
+std::string resultMapName(int save, int type, int n)
+{
+    struct Words {
+        const char* prefix;
+        const char* suffix;
+    };
+    static const Words kWords[] = {
+        {" карта объекта №", ".bmp"},
+        {" глубина для объекта №", ".bmp"},
+        {" карта углов наклона объекта №", ".bmp"},
+        {" карта направлений наклона объекта №", ".bmp"},
+        {" карта углов наклона по x объекта №", ".bmp"},
+        {" карта углов наклона по y объекта №", ".bmp"},
+        {" карта направлений наклона объекта №", " без знака по горизонтали.bmp"},
+        {" карта знака угла наклона по горизонтали объекта №", ".bmp"},
+        {" карта знака угла наклона по вертикали объекта №", ".bmp"},
+        {" карта направлений наклона объекта №", " без знака по вертикали.bmp"},
+        {" карта направлений наклона объекта №", " повёрнута на 60°.bmp"},
+        {" карта направлений наклона объекта №", " повёрнута на 120°.bmp"},
+    };
+    const Words& w = kWords[type >= 1 && type <= 11 ? type : 0];
+    return saveNumberText(save) + w.prefix + std::to_string(n) + w.suffix;
+}
+
+Result<void> saveErrorAndResultMaps(const TrainingSet& set, const NetworkSettings& net,
+                                    const std::filesystem::path& folder, int save)
+{
+    const int type = net.NetResultType;
+    for (std::size_t k = 0; k < set.objects.size(); ++k) {
+        const int n = static_cast<int>(k) + 1;
+        const ObjectPlanes& p = set.objects[k].planes;
+        const int kind = n <= kMaxReferenceObjects ? net.reference(n).ObjectSelectionKind : 0;
+        if (Result<void> w = writeNetworkImage(folder / std::filesystem::u8path(errorMapName(save, kind, n)), errorMap(p, type)); !w)
+            return w;
+        if (Result<void> w = writeNetworkImage(folder / std::filesystem::u8path(resultMapName(save, type, n)), resultMap(p, type)); !w)
+            return w;
+    }
+    return {};
+}
+
+}  // namespace sv

@@ -1,0 +1,232 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "engine/app/state/session.h"
+#include "engine/compute/pixel_parameters.h"
+#include "engine/pixelinfo/one_pixel.h"
+#include "engine/pixelinfo/pixel_report.h"
+#include "ui/pixelinfo/FormPolarAngle.h"
+#include "ui/pixelinfo/FormPolarizInfo2.h"
+#include "ui/pixelinfo/FormPolarizInfo6.h"
+#include "ui/pixelinfo/PixelChain.h"
+#include "ui/pixelinfo/pixel_windows.h"
+
+namespace {
+
+struct Dialog : ::testing::Test {
+    sv::Session session;
+    int warnings = 0;
+
+    void SetUp() override { session.setDecimalSeparator('.'); }
+    std::unique_ptr<FormPolarAngle> open()
+    {
+        auto d = std::make_unique<FormPolarAngle>(session);
+        d->showWarning = [this](const QString&) { ++warnings; };
+        d->show();
+        return d;
+    }
+    static void type(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+    static QStringList boxes(FormPolarAngle& d)
+    {
+        return {d.Text1->text(), d.Text2->text(), d.Text3->text(), d.Text4->text(), d.Text5->text()};
+    }
+};
+
+TEST_F(Dialog, UnsetAngleIsStoredAtOnceAndTheCloseBoxKeepsIt)
+{
+    auto d = open();
+    EXPECT_EQ(session.current().ObjectPolarizerAngle, 0.7853981625);
+    EXPECT_TRUE(d->Option1->isChecked());
+    EXPECT_FALSE(d->Text1->isEnabled());
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Задание угла поляризатора"));
+    // A variant button takes effect at once; closing keeps it.
+    d->Option4->click();
+    EXPECT_TRUE(session.options.ComputeWithout90Frame);
+    d->close();
+    EXPECT_EQ(session.current().ObjectPolarizerAngle, 0.7853981625);
+    EXPECT_TRUE(session.options.ComputeWithout90Frame);
+}
+
+// Typing into each box rewrites the others from the folded angle; OK stores it.
+TEST_F(Dialog, TypedAnglesUpdateEveryBox)
+{
+    struct Case {
+        const char* box;
+        const char* typed;
+        QStringList shown;  // Text1 … Text5 afterwards
+        double stored;
+        int warnings;
+    } cases[] = {
+        {"Text1", "2", {"2", "-65.408", "-65", "24", "30"}, 2 - 3.14159265, 0},
+        {"Text2", "100", {"-1.3963", "100", "-80", "0", "0"}, 100.0 / 180 * 3.14159265 - 3.14159265, 0},
+        {"Text2", "45.5", {"0.7941", "45.5", "45", "30", "0"}, 45.5 / 180 * 3.14159265, 0},
+        {"Text2", "180", {"0.0000", "180", "0", "0", "0"}, 0, 0},
+        {"Text2", "45°30'", {"0.7941", "45°30'", "45", "30", "0"}, 45.5 / 180 * 3.14159265, 0},
+        {"Text1", "0", {"0", "0", "0", "0", "0"}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        warnings = 0;
+        session.current().ObjectPolarizerAngle = 0.3;  // opens on the typed-angle button
+        auto d = open();
+        ASSERT_TRUE(d->Option2->isChecked());
+        type(d->findChild<QLineEdit*>(QString::fromLatin1(c.box)), QString::fromUtf8(c.typed));
+        EXPECT_EQ(boxes(*d), c.shown);
+        EXPECT_EQ(warnings, c.warnings);
+        QTest::mouseClick(d->Command1, Qt::LeftButton);
+        EXPECT_NEAR(session.current().ObjectPolarizerAngle, c.stored, 1e-9);
+    }
+}
+
+TEST_F(Dialog, DegreeMinuteSecondBoxesAndTheDial)
+{
+    session.current().ObjectPolarizerAngle = 0.3;
+    auto d = open();
+    type(d->Text3, "30");
+    type(d->Text4, "15");
+    type(d->Text5, "0");
+    EXPECT_EQ(d->Text2->text(), QStringLiteral("30.25"));
+    EXPECT_EQ(d->Text1->text(), QStringLiteral("0.5280"));
+    // The dial rises to the right for a positive angle.
+    EXPECT_LT(d->dial.white[0], d->dial.white[2]);
+    EXPECT_GT(d->dial.white[1], d->dial.white[3]);
+    // Minutes above 60 carry into the degrees, so the boxes show the stored angle.
+    type(d->Text3, "45");
+    type(d->Text4, "90");
+    EXPECT_EQ(d->Text2->text(), QStringLiteral("46.5"));
+    EXPECT_EQ(d->Text3->text(), QStringLiteral("46"));
+    EXPECT_EQ(d->Text4->text(), QStringLiteral("30"));
+    // Nothing recognised: the box turns pink and the angle stays.
+    type(d->Text3, "x");
+    type(d->Text4, "y");
+    const double before = d->EditedAngle;
+    type(d->Text5, "z");
+    EXPECT_EQ(d->Text5->palette().color(QPalette::Base), QColor(255, 192, 192));
+    EXPECT_EQ(d->EditedAngle, before);
+    type(d->Text5, "5");
+    EXPECT_NE(d->Text5->palette().color(QPalette::Base), QColor(255, 192, 192));
+    // An emptied radian box changes nothing.
+    const double kept = d->EditedAngle;
+    type(d->Text1, "");
+    EXPECT_EQ(d->EditedAngle, kept);
+}
+
+TEST_F(Dialog, PresetsReopenOnTheirButtons)
+{
+    session.current().ObjectPolarizerAngle = 0.3;
+    {
+        auto d = open();
+        type(d->Text2, "45");
+        QTest::mouseClick(d->Command1, Qt::LeftButton);
+    }
+    EXPECT_EQ(session.current().ObjectPolarizerAngle, 0.7853981625);
+    {
+        auto d = open();
+        EXPECT_TRUE(d->Option1->isChecked());
+        EXPECT_FALSE(d->Text2->isEnabled());
+        EXPECT_EQ(boxes(*d), (QStringList{"0.7854", "45", "45", "0", "0"}));
+        d->Option3->click();
+        d->Option5->click();
+        QTest::mouseClick(d->Command1, Qt::LeftButton);
+    }
+    EXPECT_EQ(session.current().ObjectPolarizerAngle, -0.7853981625);
+    EXPECT_FALSE(session.options.ComputeWithout90Frame);
+    auto d = open();
+    EXPECT_TRUE(d->Option3->isChecked());
+    EXPECT_TRUE(d->Option5->isChecked());
+    // A stored 0.7854 is not the preset: it opens on the typed-angle button.
+    session.current().ObjectPolarizerAngle = 0.7854;
+    auto e = open();
+    EXPECT_TRUE(e->Option2->isChecked());
+}
+
+sv::PixelReport reportOf(std::vector<float> I)
+{
+    sv::PixelLine line;
+    line.intensities = std::move(I);
+    return *sv::pixelReport(sv::onePixelObject(line, sv::kFullScale8), sv::PixelReportOptions{});
+}
+
+TEST(EllipsometricWindow, NotSetThenSetThroughItsButton)
+{
+    sv::Session session;
+    session.setDecimalSeparator('.');
+    FormPolarizInfo6 w(&session);
+    const auto text = [&](const char* n) { return w.findChild<QLabel*>(QString::fromLatin1(n))->text(); };
+    w.render(reportOf({100, 150, 100, 50}));
+    w.show();
+    EXPECT_EQ(text("Label1"), QStringLiteral("Эллипсометрические параметры пикселя (1 ; 1)"));
+    EXPECT_EQ(text("Label16"), QStringLiteral("Угол поляризатора не задан"));
+    EXPECT_EQ(text("Label21"), QStringLiteral("= ?"));
+    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("Label39"))->isVisible());
+    EXPECT_EQ(w.Command3->text(), QStringLiteral("Задать угол поляризатора"));
+
+    // The dialog stores the preset on opening; OK keeps it, and both columns are worked out.
+    w.runAngleDialog = [](FormPolarAngle& d) { QTest::mouseClick(d.Command1, Qt::LeftButton); };
+    QTest::mouseClick(w.Command3, Qt::LeftButton);
+    EXPECT_EQ(text("Label16"), QStringLiteral("Угол поляризатора = 0.785рад. = 45.000°"));
+    EXPECT_EQ(text("Label21"), QStringLiteral("= 0.785 рад. = 45.000°"));
+    EXPECT_EQ(text("Label22"), QStringLiteral("= 0.785 рад. = 45.000°"));
+    EXPECT_EQ(text("Label91"), QStringLiteral("= ±1.047 рад. = ±60.000°"));
+    EXPECT_EQ(text("Label4"), QStringLiteral("= 0.500"));
+    EXPECT_FALSE(w.findChild<QLabel*>(QStringLiteral("Label39"))->isVisible());
+    EXPECT_EQ(w.Command3->text(), QStringLiteral("Изменить угол поляризатора"));
+}
+
+// Window 2 leads to 2B for a state outside the Poincaré ball and to window 3 otherwise.
+TEST(EllipseWindowChain, NextStepFollowsTheCase)
+{
+    PixelChain chain;
+    registerPixelWindows(chain);
+    sv::ImageObject o;
+    o.ObjectWidth = 2;
+    o.ObjectHeight = 1;
+    o.ObjectFrameCount = 4;
+    o.table.reset(2, 1);
+    const float I[2][4] = {{120, 106, 92, 100}, {200, 200, 0, 0}};
+    for (int x = 1; x <= 2; ++x) {
+        o.table.at(x, 1, sv::PlaneI0) = I[x - 1][0];
+        o.table.at(x, 1, sv::PlaneI45) = I[x - 1][1];
+        o.table.at(x, 1, sv::PlaneI90) = I[x - 1][2];
+        o.table.at(x, 1, sv::PlaneI135) = I[x - 1][3];
+    }
+    o.table.at(2, 1, sv::PlaneStatus) = 11;
+    for (int x = 1; x <= 2; ++x) {
+        o.ObjectPointX = x;
+        o.ObjectPointY = 1;
+        ASSERT_TRUE(chain.setPixel(o, sv::PixelReportOptions{}));
+        chain.open(std::nullopt, false);
+        chain.stepFrom(PixelChain::Window1);
+        ASSERT_EQ(chain.visibleStep(), PixelChain::Window2);
+        QWidget* two = chain.window(PixelChain::Window2);
+        EXPECT_EQ(two->findChild<QPushButton*>(QStringLiteral("Command1"))->text(),
+                  x == 2 ? QStringLiteral("К окну параметров 2Б") : QStringLiteral("К 3 окну параметров"));
+        // A left press on the background drags; it never hides the window.
+        QTest::mouseClick(two, Qt::LeftButton, {}, QPoint(300, 30));
+        EXPECT_TRUE(two->isVisible());
+        QTest::mouseClick(two->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        EXPECT_EQ(chain.visibleStep(), x == 2 ? PixelChain::Window2B : PixelChain::Window3);
+        if (x == 2) {
+            QWidget* twoB = chain.window(PixelChain::Window2B);
+            EXPECT_TRUE(twoB->findChild<QWidget*>(QStringLiteral("Picture4"))->isVisible());
+            EXPECT_EQ(chain.window(PixelChain::Window3)->findChild<QLabel*>(QStringLiteral("Label22"))->text(),
+                      QStringLiteral("M — неизвестна"));
+            QTest::mouseClick(twoB->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+            EXPECT_EQ(chain.visibleStep(), PixelChain::Window3);
+        }
+        chain.hideAll();
+    }
+}
+
+}  // namespace
