@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/app/state/image_object.h"
 #include "engine/core/rounding.h"
@@ -171,19 +172,22 @@ Result<EllipseFit> fitSphereBoundary(const RimPoints& points, int W, int H)
     fit.focusY = static_cast<float>(hFy);
     fit.lowerFocusY = static_cast<float>(vGy);
     fit.radius = horizontalSum / 8.0f;
-    float c;
     if (bestV < bestH) {
         fit.vertical = true;
         fit.radius = verticalSum / 8.0f;
         fit.focusX = static_cast<float>(vFx);
         fit.focusY = static_cast<float>(vFy);
-        c = (fit.focusY - fit.lowerFocusY) / 2.0f;
     } else {
         fit.vertical = false;
-        c = (fit.focusX - fit.rightFocusX) / 2.0f;
     }
     const float chosenSpread = fit.vertical ? bestV : bestH;
     if (!(chosenSpread < 10000.0f)) return fail(kNoEllipse);
+    return ellipseOutline(std::move(fit), W, H);
+}
+
+Result<EllipseFit> ellipseOutline(EllipseFit fit, int W, int H)
+{
+    const float c = fit.vertical ? (fit.focusY - fit.lowerFocusY) / 2.0f : (fit.focusX - fit.rightFocusX) / 2.0f;
     const float R = fit.radius;
     if (!(R > std::fabs(c))) return fail(kNoEllipse);
     const float b = std::sqrt(R * R - c * c);

@@ -51,6 +51,11 @@ struct EllipseFit {
 // of fewer than two pieces.
 Result<EllipseFit> fitSphereBoundary(const RimPoints& points, int width, int height);
 
+// Completes a fit whose foci, radius and orientation are set: its axes, bounding box and outline
+// on a width x height map. Refuses an ellipse whose focal distance is not below its major axis and
+// an outline of fewer than two pieces. Redraws a boundary stored without its clicks.
+Result<EllipseFit> ellipseOutline(EllipseFit fit, int width, int height);
+
 // The coordinates text of a fitted ellipse: its bounding box rounded down, "l ; t  —  r ; b".
 std::string ellipseBoxText(const EllipseFit& fit);
 

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 #include "engine/compute/object_fill.h"
 #include "engine/frames/frame_load.h"
 #include "engine/network/project_writer.h"
+#include "engine/result/ellipse_fit.h"
+#include "engine/result/selection.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/frames/FormChild.h"
 #include "ui/frames/FrameLoadCommand.h"
@@ -27,6 +30,38 @@ QString projectFolderOf(const sv::Session& s)
     if (!s.ProjectPath.empty()) return QFileInfo(QString::fromStdString(s.ProjectPath)).absolutePath();
     if (!s.ImageFolder.empty()) return QString::fromStdString(s.ImageFolder);
     return QDir::currentPath();
+}
+
+// The stored boundary of a sphere keeps its foci and radius, not the clicks: its outline is drawn
+// again from them. A boundary that allows no ellipse stays without outline.
+void restoreSphereOutline(sv::ImageObject& o)
+{
+    sv::EllipseFit fit;
+    fit.focusX = o.ObjectEllipseFocusX;
+    fit.focusY = o.ObjectEllipseFocusY;
+    fit.lowerFocusY = o.ObjectEllipseLowerFocusY;
+    fit.rightFocusX = o.ObjectEllipseRightFocusX;
+    fit.radius = o.ObjectEllipseRadius;
+    fit.vertical = o.ObjectEllipseVertical;
+    const sv::Result<sv::EllipseFit> outline = sv::ellipseOutline(fit, o.ObjectWidth, o.ObjectHeight);
+    if (outline) sv::applyEllipseFit(o, *outline);
+}
+
+// What the result window's selection readout shows for the object's selection after it is opened.
+QString selectionExtentText(const sv::ImageObject& o)
+{
+    const int kind = o.ObjectSelectionKind;
+    if (kind == sv::SelectionEllipse && o.ObjectSphereFitted) {
+        sv::EllipseFit box;
+        box.boxLeft = o.EllipseBoxLeft;
+        box.boxTop = o.EllipseBoxTop;
+        box.boxWidth = o.EllipseBoxWidth;
+        box.boxHeight = o.EllipseBoxHeight;
+        return QString::fromStdString(sv::ellipseBoxText(box));
+    }
+    if (kind >= sv::SelectionRectangle && kind <= sv::SelectionHorizontalCylinder)
+        return QString::fromStdString(sv::rectangleText(o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY));
+    return {};
 }
 
 }  // namespace
@@ -165,6 +200,7 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
         o.ObjectCornerX = ref.ObjectCornerX;
         o.ObjectCornerY = ref.ObjectCornerY;
     }
+    if (ref.ObjectSelectionKind == sv::SelectionEllipse) restoreSphereOutline(o);
     constexpr double kToDegrees = 180.0 / 3.14159265;
     o.ObjectPlaneSlopeRadians = ref.ObjectPlaneSlopeRadians;
     o.ObjectSlopeDirectionRadians = ref.ObjectSlopeDirectionRadians;
@@ -195,6 +231,8 @@ void ProjectCommands::computeObject(int n)
     res->show();
     res->HScroll5->setMinimum(0);
     res->VScroll5->setMinimum(0);
+    const QString extent = selectionExtentText(o);
+    if (!extent.isEmpty()) res->Text1->setText(extent);
     ++w_.redrawCount;
     if (w_.redrawMainMap) w_.redrawMainMap();
     for (QAction* a : {w_.menuitem_SaveAs, w_.menuitem_SaveTablesAs, w_.menuitem_view_overintens, w_.menuitem_redraw,

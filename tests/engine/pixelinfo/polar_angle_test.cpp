@@ -101,10 +101,10 @@ TEST(PolarAngle, PresetTestToleranceAndDial)
 
 TEST(PolarAngle, LeadingNumber)
 {
-    EXPECT_EQ(leadingNumber(" 90"), 90);
-    EXPECT_EQ(leadingNumber("30.5x"), 30.5);
-    EXPECT_EQ(leadingNumber("x"), 0);
-    EXPECT_TRUE(std::isinf(leadingNumber(std::string(400, '9'))));
+    EXPECT_EQ(leadingTypedNumber(" 90"), 90);
+    EXPECT_EQ(leadingTypedNumber("30.5x"), 30.5);
+    EXPECT_EQ(leadingTypedNumber("x"), 0);
+    EXPECT_TRUE(std::isinf(leadingTypedNumber(std::string(400, '9'))));
 }
 
 }  // namespace

@@ -105,6 +105,43 @@ TEST(EllipseFit, WideAndUprightEllipses)
     }
 }
 
+TEST(EllipseFit, OutlineFromStoredFociEqualsTheFittedOne)
+{
+    // A boundary kept as foci, radius and orientation only (as a project stores it) redraws the
+    // outline the fit drew, both orientations; an impossible one is refused.
+    const RimPoints cases[] = {{{{50, 30}, {80, 50}, {50, 70}, {20, 50}}}, {{{50, 20}, {70, 50}, {50, 80}, {30, 50}}}};
+    for (const RimPoints& p : cases) {
+        auto fitted = fitSphereBoundary(p, 100, 100);
+        ASSERT_TRUE(fitted.ok()) << fitted.error();
+        EllipseFit stored;
+        stored.focusX = fitted->focusX;
+        stored.focusY = fitted->focusY;
+        stored.lowerFocusY = fitted->lowerFocusY;
+        stored.rightFocusX = fitted->rightFocusX;
+        stored.radius = fitted->radius;
+        stored.vertical = fitted->vertical;
+        auto again = ellipseOutline(stored, 100, 100);
+        ASSERT_TRUE(again.ok()) << again.error();
+        EXPECT_EQ(again->boxLeft, fitted->boxLeft);
+        EXPECT_EQ(again->boxHeight, fitted->boxHeight);
+        ASSERT_EQ(again->pieces.size(), fitted->pieces.size());
+        for (std::size_t i = 0; i < again->pieces.size(); ++i) {
+            EXPECT_EQ(again->pieces[i].left, fitted->pieces[i].left) << i;
+            EXPECT_EQ(again->pieces[i].top, fitted->pieces[i].top) << i;
+            EXPECT_EQ(again->pieces[i].width, fitted->pieces[i].width) << i;
+            EXPECT_EQ(again->pieces[i].visible, fitted->pieces[i].visible) << i;
+        }
+    }
+    EllipseFit impossible;
+    impossible.focusX = 10.0f;
+    impossible.rightFocusX = 90.0f;
+    impossible.focusY = 50.0f;
+    impossible.radius = 30.0f;  // below half the focal distance
+    EXPECT_FALSE(ellipseOutline(impossible, 100, 100).ok());
+    EllipseFit noMap = *fitSphereBoundary(cases[0], 100, 100);
+    EXPECT_FALSE(ellipseOutline(noMap, 0, 0).ok());
+}
+
 TEST(EllipseFit, SameClicksGiveTheSameEllipseEveryTime)
 {
     const RimPoints a{{{52, 31}, {77, 49}, {51, 68}, {24, 52}}};

@@ -72,6 +72,20 @@ TEST_F(ProjectCommandsTest, OpeningTheSampleProjectMakesThreeComputedObjects)
         EXPECT_TRUE(w->resultWindow(n, false) && w->resultWindow(n, false)->isVisible()) << n;
     }
     EXPECT_NEAR(s.object(3).ObjectPlaneSlope, 55.0, 1e-4);  // degrees for the shape dialog
+
+    // The sphere's boundary is drawn again from its stored foci and radius, and every result
+    // window's readout names the selection it opened with.
+    const sv::ImageObject& sphere = s.object(1);
+    EXPECT_TRUE(sphere.ObjectSphereFitted);
+    EXPECT_GE(sphere.EllipseShapeLeft.size(), 2u);
+    EXPECT_NEAR(sphere.EllipseBoxLeft + sphere.EllipseBoxWidth / 2, 80.5, 0.5);
+    EXPECT_NEAR(sphere.EllipseBoxWidth, 2 * 50.4 + 0.5, 1e-3);
+    const QString extents[] = {QStringLiteral("29;9"), QStringLiteral("23;5"), QStringLiteral("4;3")};
+    for (int n = 1; n <= 3; ++n) {
+        const QString text = w->resultWindow(n, false)->Text1->text().remove(QLatin1Char(' '));
+        EXPECT_TRUE(text.startsWith(extents[n - 1])) << n << " " << text.toStdString();
+    }
+    EXPECT_TRUE(w->resultWindow(3, false)->Text1->text().remove(QLatin1Char(' ')).endsWith(QStringLiteral("61;46")));
     EXPECT_EQ(s.ReferenceObjectCount, 3);
 
     // Saving writes the open objects back: read again, they give the same objects and frames.
