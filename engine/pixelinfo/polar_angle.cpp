@@ -49,7 +49,7 @@ std::string whole(double v)
 
 }  // namespace
 
-double leadingNumber(std::string_view text)
+double leadingAngleNumber(std::string_view text)
 {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;

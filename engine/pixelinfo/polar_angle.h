@@ -20,7 +20,7 @@ std::optional<double> radianBoxValue(std::string_view text);
 
 // The leading decimal number of a text ("." as the point, blanks skipped first), 0 when there is
 // none; infinite when it is too large.
-double leadingNumber(std::string_view text);
+double leadingAngleNumber(std::string_view text);
 
 // Folds into [−1.570796325, 1.570796325] by whole multiples of 3.14159265; both ends stay.
 // Any size of angle returns at once; a value that is not finite folds to 0.

@@ -374,7 +374,7 @@ void FormPolarAngle::Text345_Change(QLineEdit* own)
     if (own != Text3) {
         // Minutes or seconds of 60 and more carry into the boxes above them, so that the three
         // boxes show the angle that was stored.
-        const double v = sv::leadingNumber(own->text().toStdString());
+        const double v = sv::leadingAngleNumber(own->text().toStdString());
         if (std::isinf(v))
             error = true;
         else if (v > 60)

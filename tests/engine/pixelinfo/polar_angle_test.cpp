@@ -101,10 +101,10 @@ TEST(PolarAngle, PresetTestToleranceAndDial)
 
 TEST(PolarAngle, LeadingNumber)
 {
-    EXPECT_EQ(leadingNumber(" 90"), 90);
-    EXPECT_EQ(leadingNumber("30.5x"), 30.5);
-    EXPECT_EQ(leadingNumber("x"), 0);
-    EXPECT_TRUE(std::isinf(leadingNumber(std::string(400, '9'))));
+    EXPECT_EQ(leadingAngleNumber(" 90"), 90);
+    EXPECT_EQ(leadingAngleNumber("30.5x"), 30.5);
+    EXPECT_EQ(leadingAngleNumber("x"), 0);
+    EXPECT_TRUE(std::isinf(leadingAngleNumber(std::string(400, '9'))));
 }
 
 }  // namespace
