@@ -5,6 +5,7 @@
 
 #include "ui/app/MDIForm1.h"
 #include "ui/app/program_icon.h"
+#include "ui/core/label_fit.h"
 
 int main(int argc, char** argv)
 {
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     QFont font = QApplication::font();
     font.setPointSizeF(8);
     QApplication::setFont(font);
+    // Where a text in the fonts this system has is wider than its pixel box, the box makes room for it.
+    installLabelFitting();
     // Standard buttons and dialogs speak Russian like the rest of the program.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),

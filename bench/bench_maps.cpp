@@ -4,6 +4,7 @@
 #include "bench/big_object.h"
 #include "engine/core/parallel.h"
 #include "engine/maps/map_render.h"
+#include "engine/maps/polar_angle_maps.h"
 
 namespace {
 
@@ -24,6 +25,55 @@ void renderMode(benchmark::State& state, int mode, int frames)
 }
 
 void BM_composite_map_4_frames(benchmark::State& s) { renderMode(s, 0, 4); }
+
+// The intensity-part, overlay and ellipsometry maps of a six-frame object, polarizer at 45°, each
+// checked once against a one-thread drawing.
+void renderPolarizedMode(benchmark::State& state, int mode, bool without90)
+{
+    auto& o = const_cast<sv::ImageObject&>(bigObject(6));
+    const double angle = o.ObjectPolarizerAngle;
+    o.ObjectPolarizerAngle = 0.7853981625;
+    sv::DisplayOptions opt;
+    opt.ComputeWithout90Frame = without90;
+    sv::setThreadCount(1);
+    const sv::RenderResult serial = sv::renderMainMap(o, opt, mode);
+    sv::setThreadCount(0);
+    sv::RenderResult r;
+    sv::renderMainMapInto(r, o, opt, mode);  // the first drawing; the window redraws into it
+    for (auto _ : state) {
+        sv::renderMainMapInto(r, o, opt, mode);
+        benchmark::DoNotOptimize(r.raster.pixels.data());
+    }
+    if (r.raster.pixels != serial.raster.pixels) state.SkipWithError("differs from the one-thread drawing");
+    o.ObjectPolarizerAngle = angle;
+    state.SetItemsProcessed(state.iterations() * 2048LL * 2048LL);
+}
+void BM_IntensityPolarizedMap(benchmark::State& s) { renderPolarizedMode(s, 52, false); }
+void BM_IntensityLinearPolarizedMap(benchmark::State& s) { renderPolarizedMode(s, 54, false); }
+void BM_IntensityOverlayLinearMap(benchmark::State& s) { renderPolarizedMode(s, 62, false); }
+void BM_IntensityOverlayMap(benchmark::State& s) { renderPolarizedMode(s, 63, false); }
+void BM_PsiMap(benchmark::State& s) { renderPolarizedMode(s, 56, false); }
+void BM_PsiMap_without_90(benchmark::State& s) { renderPolarizedMode(s, 56, true); }
+void BM_DeltaMap(benchmark::State& s) { renderPolarizedMode(s, 57, false); }
+void BM_DeltaMap_without_90(benchmark::State& s) { renderPolarizedMode(s, 57, true); }
+void BM_PsiDeltaMap(benchmark::State& s) { renderPolarizedMode(s, 59, false); }
+void BM_PsiDeltaMap_without_90(benchmark::State& s) { renderPolarizedMode(s, 59, true); }
+void BM_DeltaGreyMap(benchmark::State& s) { renderPolarizedMode(s, 60, false); }
+void BM_DeltaGreyMap_without_90(benchmark::State& s) { renderPolarizedMode(s, 60, true); }
+void BM_S2S3Map(benchmark::State& state)
+{
+    const sv::ImageObject& o = bigObject(6);
+    sv::setThreadCount(1);
+    const sv::RenderResult serial = sv::ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3(o);
+    sv::setThreadCount(0);
+    sv::RenderResult r;
+    for (auto _ : state) {
+        r = sv::ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3(o);
+        benchmark::DoNotOptimize(r.raster.pixels.data());
+    }
+    if (r.raster.pixels != serial.raster.pixels) state.SkipWithError("differs from the one-thread drawing");
+    state.SetItemsProcessed(state.iterations() * 2048LL * 2048LL);
+}
 // The same on one thread, for the scaling.
 void BM_composite_map_4_frames_one_thread(benchmark::State& s)
 {
@@ -96,3 +146,16 @@ BENCHMARK(BM_GreyAzimuthMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PhaseDifferenceGreyMap_6_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EllipticityDegreeMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PairMeanMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IntensityPolarizedMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IntensityLinearPolarizedMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IntensityOverlayLinearMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IntensityOverlayMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PsiMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PsiMap_without_90)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeltaMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeltaMap_without_90)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PsiDeltaMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PsiDeltaMap_without_90)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeltaGreyMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeltaGreyMap_without_90)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_S2S3Map)->Unit(benchmark::kMillisecond)->UseRealTime();

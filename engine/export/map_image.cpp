@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "engine/core/parallel.h"
+#include "engine/maps/ellipsometry.h"
+#include "engine/maps/intensity_parts.h"
 #include "engine/maps/map_pixels.h"
 #include "engine/maps/map_render.h"
 #include "engine/maps/polarization_pixels.h"
@@ -106,7 +108,7 @@ FileBytes bmpFromRaster(const Raster& raster, const BmpResolution& res)
 bool hasMapWriter(int m)
 {
     return m == 0 || m == 1 || m == 2 || (m >= 3 && m <= 5) || (m >= 11 && m <= 14) || (m >= 19 && m <= 22) ||
-           (m >= 26 && m <= 28) || (m >= 42 && m <= 51);
+           (m >= 26 && m <= 28) || (m >= 42 && m <= 64);
 }
 
 std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOptions& options,
@@ -198,6 +200,26 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
             const int g = meansGrey((a[i] + b[i]) / 2.0f, in.scale);
             return markOverRange(in, i, rgb(g, g, g));
         });
+        break;
+    }
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+    case 58:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+        fillRows(file, w, h, [&](std::size_t i) { return intensityPartFilePixel(mode, in, i); });
+        break;
+    case 56:
+    case 57:
+    case 59:
+    case 60: {
+        const EllipsometrySetup setup = ellipsometrySetup(object, options);
+        const float add = object.ObjectBrightnessAddition;
+        fillRows(file, w, h, [&](std::size_t i) { return ellipsometryFilePixel(mode, setup, t, i, add); });
         break;
     }
     default:

@@ -6,6 +6,7 @@
 
 #include "engine/core/number_format.h"
 #include "engine/core/parallel.h"
+#include "engine/maps/ellipsometry.h"
 
 namespace sv {
 
@@ -83,6 +84,10 @@ const TableRow kRows[] = {
     {{55, 64}, "Сохранить таблицу интенсивностей излуч-я, полностью поляризованного по кругу",
      "Сохранить таблицу интенс-ей излуч-я, полностью поляриз-го по кругу из выделения",
      "Интенсивности излучения, полностью поляризованного по кругу"},
+    {{56, 59}, "Сохранить таблицу эллипсометрических углов пси",
+     "Сохранить таблицу эллипсометрических углов пси из выделения", "Эллипсометрические углы пси"},
+    {{57, 60}, "Сохранить таблицу эллипсометрической разности фаз",
+     "Сохранить таблицу эллипсометрической разности фаз из выделения", "Эллипсометрические разности фаз"},
     {{58, -1}, "Сохранить таблицу интенсивностей излучения, неполяризованного линейно",
      "Сохранить таблицу интенс-ей излучения, неполяризованного линейно, из выделения",
      "Интенсивности излучения, неполяризованного линейно"},
@@ -209,7 +214,15 @@ float normalisedStokes(float u, float own, float other)
     return 0.0f;
 }
 
-Cell cellOf(const Pixel& px, int mode, float A, int frames, const ValueTableOptions& o)
+// Psi or Delta in radians: nothing where the map shows a special colour, "0" for the fixed answer 0.
+Cell ellipsometricCell(const EllipsometricAngle& a)
+{
+    if (a.kind != AngleCase::Value) return empty();
+    if (a.fixed && a.radians == 0.0) return text("0");
+    return number(a.radians, 4);
+}
+
+Cell cellOf(const Pixel& px, int mode, float A, int frames, const ValueTableOptions& o, const EllipsometrySetup& es)
 {
     const float a0A = px.p(PlaneMeanIntensity) + 2.0f * A;
     switch (mode) {
@@ -311,6 +324,12 @@ Cell cellOf(const Pixel& px, int mode, float A, int frames, const ValueTableOpti
     }
     case 61:
         return number(a0A * (1.0f - px.p(PlaneDocp)), 2);
+    case 56:
+    case 59:
+        return ellipsometricCell(psiAngle(es, ellipsometryPixel(px.t, px.i, A)));
+    case 57:
+    case 60:
+        return ellipsometricCell(deltaTableAngle(es, ellipsometryPixel(px.t, px.i, A)));
     default:
         return empty();
     }
@@ -393,12 +412,22 @@ Question normalisationQuestion(int mode, const ImageObject& object, char sep)
     return q;
 }
 
+namespace {
+
+// The ellipsometric tables take the object's own polarizer angle.
+EllipsometrySetup tableSetup(const ImageObject& object, const ValueTableOptions& o)
+{
+    return ellipsometrySetup(object.ObjectPolarizerAngle, o.without90, object.ObjectFrameCount);
+}
+
+}  // namespace
+
 std::string valueTableCell(const ImageObject& object, int mode, int x, int y, const ValueTableOptions& o)
 {
     if (!tableFits(object) || x < 1 || y < 1 || x > object.ObjectWidth || y > object.ObjectHeight) return {};
     std::string s;
     appendCell(s, cellOf(Pixel{object.table, object.table.index(x, y)}, mode, object.ObjectBrightnessAddition,
-                         object.ObjectFrameCount, o),
+                         object.ObjectFrameCount, o, tableSetup(object, o)),
                o.separator);
     return s;
 }
@@ -412,6 +441,7 @@ std::optional<std::string> valueTable(const ImageObject& object, int mode, const
         return std::nullopt;
     const float A = object.ObjectBrightnessAddition;
     const int frames = object.ObjectFrameCount;
+    const EllipsometrySetup es = tableSetup(object, o);
     const std::size_t rows = static_cast<std::size_t>(r.y2 - r.y1 + 1);
     // Rows are formatted in parallel chunks and joined in order.
     std::vector<std::string> chunks(std::max<std::size_t>(1, threadCount() * 4));
@@ -420,7 +450,7 @@ std::optional<std::string> valueTable(const ImageObject& object, int mode, const
         for (std::size_t row = b; row < e; ++row) {
             const int y = r.y1 + static_cast<int>(row);
             for (int x = r.x1; x <= r.x2; ++x) {
-                appendCell(out, cellOf(Pixel{object.table, object.table.index(x, y)}, mode, A, frames, o),
+                appendCell(out, cellOf(Pixel{object.table, object.table.index(x, y)}, mode, A, frames, o, es),
                            o.separator);
                 if (x < r.x2) out.push_back(';');
             }

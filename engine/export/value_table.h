@@ -37,6 +37,7 @@ Question normalisationQuestion(int mode, const ImageObject& object, char separat
 struct ValueTableOptions {
     char separator = ',';    // the system's decimal separator
     bool normalise = true;   // the answer to the normalisation question (Stokes tables)
+    bool without90 = false;  // ComputeWithout90Frame (the ellipsometric tables)
 };
 
 // The table of `mode` over `rect` (inside the object), nullopt for a mode without a table or an

@@ -8,6 +8,8 @@
 
 #include "engine/core/parallel.h"
 #include "engine/maps/derived_planes.h"
+#include "engine/maps/ellipsometry.h"
+#include "engine/maps/family_render.h"
 #include "engine/maps/map_frame.h"
 #include "engine/maps/map_pixels.h"
 
@@ -43,6 +45,8 @@ void renderMainMapInto(RenderResult& r, const ImageObject& object, const Display
     if (mode >= 11 && mode <= 14) return renderDegreeMapInto(r, object, options, mode, settings);
     if ((mode >= 19 && mode <= 22) || mode == 27) return renderStokesMapInto(r, object, options, mode, settings);
     if (isRobertsMode(mode)) return renderRobertsMapInto(r, object, options, mode, settings);
+    if (isEllipsometryMode(mode)) return renderEllipsometryInto(r, object, options, mode, settings);
+    if (mode >= 52 && mode <= 64) return renderIntensityPartsInto(r, object, options, mode, settings);
     if (mode == 2) return renderEllipticityMapInto(r, object, options, settings);
     if (mode == 42 || mode == 43) return renderHarmonicMapInto(r, object, options, mode, settings);
     if (mode == 50 || mode == 51) return renderPairMeanMapInto(r, object, options, mode, settings);

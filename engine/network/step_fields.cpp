@@ -47,7 +47,7 @@ void storeDegreeValue(double& setting, float value)
     if (static_cast<float>(setting) != value) setting = static_cast<double>(value);
 }
 
-std::optional<double> leadingNumber(std::string_view text)
+std::optional<double> fieldLeadingNumber(std::string_view text)
 {
     std::string t;
     for (char c : text)
@@ -85,18 +85,18 @@ OwnScanResult readOwnScanField(std::string_view text, double current)
         if (text[p] == ',') {
             std::string t(text);
             t[p] = '.';
-            const auto v = leadingNumber(t);
+            const auto v = fieldLeadingNumber(t);
             if (!v) return {false, r.changed, r.value};
             r.value = *v, r.changed = true, found = true;
         }
         if (text[p] == '.') {
-            const auto v = leadingNumber(text);
+            const auto v = fieldLeadingNumber(text);
             if (!v) return {false, r.changed, r.value};
             r.value = *v, r.changed = true, found = true;
         }
     }
     if (!found) {
-        const auto v = leadingNumber(text);
+        const auto v = fieldLeadingNumber(text);
         if (!v) return {false, false, current};
         r.value = *v, r.changed = true;
     }

@@ -27,6 +27,6 @@ OwnScanResult readOwnScanField(std::string_view text, double current);
 
 // The locale-independent leading number of a text: blanks skipped, sign, digits, ".", exponent E or
 // D; 0 when the text does not begin with a number; none beyond double range.
-std::optional<double> leadingNumber(std::string_view text);
+std::optional<double> fieldLeadingNumber(std::string_view text);
 
 }  // namespace sv

@@ -18,10 +18,10 @@ void loadShiftTool(ShiftToolState& s, const ImageObject& o)
         s.MinB[k].create(N, 2147483647);
         s.MaxB[k].create(N, 0);
     }
-    s.ArgMinAX.create(N, 0);
-    s.ArgMinAY.create(N, 0);
-    s.ArgMinBX.create(N, 0);
-    s.ArgMinBY.create(N, 0);
+    for (auto* t : {&s.ArgMinAX, &s.ArgMinAY, &s.ArgMinBX, &s.ArgMinBY})
+        for (auto& k : *t) k.create(N, 0);
+    s.CacheC.clear();
+    s.Planes.reset();
     // Every cell starts as "not yet computed", so a statistics display never takes a zero that
     // nothing computed for a measured value.
     s.MapC.create(N, -1.0f);
@@ -38,10 +38,13 @@ void loadShiftTool(ShiftToolState& s, const ImageObject& o)
         const bool eight = o.ReferenceFrame == 1 || o.ReferenceFrame == 3;
         const int dims = eight ? 8 : 6;
         s.CacheD.create(N, dims, -1.0f);
-        s.MinD.create(N, dims - 2, 1e7f);
-        s.MaxD.create(N, dims - 2, -1.0f);
-        s.ArgMinDX.create(N, dims - 2, 0.0f);
-        s.ArgMinDY.create(N, dims - 2, 0.0f);
+        for (int k : {2, 4, 5, 6}) {
+            const auto i = static_cast<std::size_t>(k - 1);
+            s.MinD[i].create(N, dims - 2, 1e7f);
+            s.MaxD[i].create(N, dims - 2, -1.0f);
+            s.ArgMinDX[i].create(N, dims - 2, 0.0f);
+            s.ArgMinDY[i].create(N, dims - 2, 0.0f);
+        }
     }
 
     s.BestA = 2147483647;
@@ -60,7 +63,5 @@ void loadShiftTool(ShiftToolState& s, const ImageObject& o)
     s.LastMouseX = INT32_MIN;
     s.LastMouseY = INT32_MIN;
 }
-
-void ВычислениеСтатистики(ShiftToolState&, const ImageObject&) {}
 
 }  // namespace sv

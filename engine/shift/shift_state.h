@@ -6,9 +6,13 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/shift/shift_tables.h"
+#include "engine/shift/statistics_view.h"
+#include "engine/shift/statistics_walk.h"
 
 namespace sv {
 
@@ -54,7 +58,7 @@ struct ShiftToolState {
     float StretchFloor = 0.0f;
 
     // Measure accumulators, set to 0 before each computation of the measures.
-    std::int32_t SumA = 0;        // measure A, rounded half to even after each pixel
+    std::int64_t SumA = 0;        // measure A, rounded half to even after each pixel
     std::int32_t CombCount1 = 0;  // comb pixels, first kind
     std::int32_t CombCount2 = 0;  // comb pixels, second kind
     float ExcessSum = 0.0f;       // measure C with the degree of linear polarization
@@ -97,15 +101,25 @@ struct ShiftToolState {
     ShiftTable<std::int32_t, 6> CacheA;  // measure A / 2 (rounded down); -2147483646 not yet computed
     ShiftTable<std::int32_t, 6> CacheB;  // measure B; -1 not yet computed
     std::array<ShiftTable<std::int32_t, 4>, 4> MinA, MaxA, MinB, MaxB;  // [k-1] is MinA<k> ...
-    ShiftTable<std::int16_t, 4> ArgMinAX, ArgMinAY, ArgMinBX, ArgMinBY;
+    // Where each minimum was met, per chosen frame k ([k-1]) like the minima themselves, so that a
+    // caption names the green cell of its own map.
+    std::array<ShiftTable<std::int16_t, 4>, 4> ArgMinAX, ArgMinAY, ArgMinBX, ArgMinBY;
     ShiftTable<float, 2> MapC;  // measure C per shift of the chosen frame; -1 not yet computed
+    // Measure C of every measured combination of all frames' shifts, so that a combination found
+    // in the caches shows its own C again after MapC was emptied by a change of frame.
+    std::unordered_map<std::uint64_t, float> CacheC;
     // Six-frame objects: eight indices for reference frame 1 or 3, six for 2 or 4; the Min/Max/
-    // ArgMin tables two fewer. Only the cells a search writes take memory.
-    SparseShiftTable<float> CacheD, MinD, MaxD, ArgMinDX, ArgMinDY;
+    // ArgMin tables two fewer, one set per chosen frame k ([k-1], k = 2, 4, 5, 6). Only the cells
+    // a search writes take memory.
+    SparseShiftTable<float> CacheD;
+    std::array<SparseShiftTable<float>, 6> MinD, MaxD, ArgMinDX, ArgMinDY;
     // Preliminary six-frame search (created by it, bounds -3..3).
     ShiftTable<std::int32_t, 6> PreSumA;
     std::array<ShiftTable<std::int32_t, 6>, 2> PreComb;  // [0] first kind, [1] second kind
     ShiftTable<float, 6> PreExcess;
+
+    // The frames' brightness planes of the last measured object, built at its first measurement.
+    std::shared_ptr<const StatisticsPlanes> Planes;
 };
 
 // What a new opening of the window sets: N = 4, every table of the opening afresh with its
@@ -114,8 +128,10 @@ struct ShiftToolState {
 // Throws std::bad_alloc when the tables do not fit in memory.
 void loadShiftTool(ShiftToolState& s, const ImageObject& o);
 
-// The statistics of the present shifts over the whole image, drawn into the window's
-// statistics maps. Stand-in until the statistics are built: it computes nothing.
-void ВычислениеСтатистики(ShiftToolState& s, const ImageObject& o);
+// The statistics of the present shifts over the whole image: measures the combination unless the
+// caches hold it, files it, writes the degree-excess caption and brings the statistics maps up to
+// date (shift_statistics.cpp). The callers set the six accumulators to 0 first. Captions write
+// reals with `decimalSeparator`.
+StatisticsView ВычислениеСтатистики(ShiftToolState& s, const ImageObject& o, char decimalSeparator = ',');
 
 }  // namespace sv

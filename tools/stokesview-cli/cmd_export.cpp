@@ -69,6 +69,7 @@ int runExport(Args& args)
     }
     ValueTableOptions options;
     options.separator = session.DecimalSeparator;
+    options.without90 = session.options.ComputeWithout90Frame;
     options.normalise = !raw;
     if (const std::optional<std::string> table = valueTable(object, m, rect, options)) {
         if (auto r = writeOutput(out("table.csv"), *table); !r) return error(r.error());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/maps/map_render.h"
+#include "engine/maps/polar_angle_maps.h"
 #include "engine/maps/scale_panel.h"
 #include "tools/stokesview-cli/cli.h"
 
@@ -74,11 +75,25 @@ int runMap(Args& args)
     if (!marking) return sv::cli::error(marking.error());
     const auto stripWidth = sv::cli::takeInt(args, "--strip-width");
     if (!stripWidth) return sv::cli::error(stripWidth.error());
+    const std::optional<std::string> renderer = sv::cli::takeOption(args, "--renderer");
+    const auto angle = sv::cli::takeDouble(args, "--angle");
+    if (!angle) return sv::cli::error(angle.error());
+    const bool without90 = sv::cli::takeFlag(args, "--without-90");
     auto frames = sv::cli::takeFrameSet(args);
     if (!frames) return sv::cli::error(frames.error());
     if (const std::string rest = sv::cli::leftover(args, 0); !rest.empty()) return sv::cli::error(rest);
-    if (!*mode) return sv::cli::error("--mode N is required");
-    const long m = **mode;
+    // The renderers no command of the program reaches, by name.
+    int rendererKind = 0;
+    if (renderer) {
+        if (*renderer == "ПодпрогрОтрисовкиУглаПоляризатора") rendererKind = 1;
+        else if (*renderer == "ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3") rendererKind = 2;
+        else if (*renderer == "ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3ЧБ") rendererKind = 3;
+        else
+            return sv::cli::error("--renderer must be ПодпрогрОтрисовкиУглаПоляризатора, "
+                                  "ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3 or ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3ЧБ");
+    }
+    if (!*mode && !rendererKind) return sv::cli::error("--mode N or --renderer NAME is required");
+    const long m = rendererKind == 1 ? 2 : (*mode ? **mode : 0);
     if (m < 0 || m > 64) return sv::cli::error("--mode must lie within 0..64");
     const long width = stripWidth->value_or(93);
     if (width < 11 || width > 2000) return sv::cli::error("--strip-width must lie within 11..2000");
@@ -93,10 +108,19 @@ int runMap(Args& args)
     session.options.MarkOverRangePoints = marking->has_value();
     if (*marking) session.options.OverRangeMinFrames = static_cast<int>(**marking);
     sv::ImageObject& o = session.current();
+    session.options.ComputeWithout90Frame = without90;
+    // An unset angle is taken as the polarizer-angle window stores it when it opens: π/4.
+    o.ObjectPolarizerAngle = *angle ? **angle : 0.7853981625;
 
     sv::RenderSettings settings;
     settings.decimalSeparator = common->decimal;
-    const sv::RenderResult map = sv::renderMainMap(o, session.options, static_cast<int>(m), settings);
+    sv::RenderResult map;
+    switch (rendererKind) {
+    case 1: map = sv::ПодпрогрОтрисовкиУглаПоляризатора(o, session.options, settings); break;
+    case 2: map = sv::ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3(o, settings); break;
+    case 3: map = sv::ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3ЧБ(o, settings); break;
+    default: map = sv::renderMainMap(o, session.options, static_cast<int>(m), settings); break;
+    }
     if (map.status == sv::MapStatus::NoTable) return sv::cli::error("the frame set gave no parameter table");
     sv::storeBrightnessStretch(o, map);
     sv::ScalePanel panel = sv::designPanel(static_cast<int>(width), 29);
@@ -110,7 +134,7 @@ int runMap(Args& args)
         if (auto r = write("picture" + std::to_string(i) + ".ppm", ppm(sv::rasterizeStrip(panel.picture(i)))); !r)
             return sv::cli::error(r.error());
     if (auto r = write("panel.txt", panelText(panel)); !r) return sv::cli::error(r.error());
-    std::cout << "mode " << m << ": " << map.raster.width << " x " << map.raster.height << " written to "
+    std::cout << (renderer ? *renderer : "mode " + std::to_string(m)) << ": " << map.raster.width << " x " << map.raster.height << " written to "
               << common->out.string() << "\n";
     return 0;
 }

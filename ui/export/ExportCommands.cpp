@@ -144,6 +144,7 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
     if (!texts) return;
     sv::ValueTableOptions options;
     options.separator = s.DecimalSeparator;
+    options.without90 = s.options.ComputeWithout90Frame;
     if (sv::asksNormalisation(mode)) {
         const sv::Question q = sv::normalisationQuestion(mode, object, s.DecimalSeparator);
         options.normalise = askYesNo(QString::fromStdString(q.text), QString::fromStdString(q.title));

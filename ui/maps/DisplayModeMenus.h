@@ -175,9 +175,11 @@ public:
     void menuitem_view_overintens_Click();
     void menuitem_options_Click();
 
+    // Shows the polarizer-angle window for the current object (or the replacement hook).
+    void askPolarizerAngle();
+
 private:
     void runDisplayModeCommand(QAction* own);
-    void askPolarizerAngle();
     // Redraws when the frame condition (4 or 6) holds; returns whether it drew.
     bool guardedRedraw(int frames);
 

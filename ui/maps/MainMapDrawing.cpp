@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "engine/maps/ellipsometry.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/maps/DisplayModeMenus.h"
 #include "ui/result/FormChildResult.h"
 
 MainMapDrawing& MainMapDrawing::of(MDIForm1& main)
@@ -31,6 +33,12 @@ void MainMapDrawing::drawObject(int n)
     FormChildResult* w = main_.resultWindow(n, false);
     if (!w || !o.computed() || drawing_) return;
     drawing_ = true;
+
+    // The ellipsometric maps need the polarizer angle: an unset one is asked for here, on the UI
+    // thread, before the drawing starts.
+    if (sv::isEllipsometryMode(s.DisplayMode) && o.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet &&
+        n == s.CurrentObject)
+        if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->askPolarizerAngle();
 
     // The blink timer stays still while a map is drawn.
     const bool blinking = main_.Timer2 && main_.Timer2->isActive();

@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "engine/app/state/session.h"
+#include "engine/maps/formula_figures.h"
 #include "engine/maps/raster.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/compute/S3Indicator.h"
@@ -591,6 +592,8 @@ void FormChildResult::Form_Resize()
     Label8->move(Label8->x(), Option2->y() + Option2->height() + 2);
     Text1->move(Text1->x(), Label8->y());
     scale(Label2, Picture2);
+    // The figure follows Label2 as just placed, and Label3 as it stood before this pass.
+    ОтрисовкаФормул();
     scale(Label3, Picture3);
     // A strip that changed its size lost its picture: the panel's drawing is laid again.
     paintPanelStrips();
@@ -1110,7 +1113,58 @@ void FormChildResult::syncPanelSizes()
     }
 }
 
-void FormChildResult::clearFormulaLayer() { update(); }
+namespace {
+
+// A transparent sheet over the whole window that paints the formula figure's pixels in black,
+// above the labels' coloured backgrounds.
+class FormulaLayer : public QWidget {
+public:
+    explicit FormulaLayer(FormChildResult* owner) : QWidget(owner), owner_(owner)
+    {
+        setObjectName(QStringLiteral("FormulaLayer"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (owner_->formulaPixels().empty()) return;
+        QPainter p(this);
+        p.setPen(Qt::black);
+        for (const QPoint& q : owner_->formulaPixels()) p.drawPoint(q);
+    }
+
+private:
+    FormChildResult* owner_;
+};
+
+}  // namespace
+
+void FormChildResult::clearFormulaLayer()
+{
+    formulaPixels_.clear();
+    if (formulaLayer_) formulaLayer_->update();
+    update();
+}
+
+void FormChildResult::ОтрисовкаФормул()
+{
+    formulaPixels_.clear();
+    const sv::Session* s = session();
+    const std::optional<sv::FormulaFigure> f = s ? sv::formulaFigure(s->DisplayMode) : std::nullopt;
+    QLabel* anchor = f ? (f->anchor == sv::FigureAnchor::Label2 ? Label2 : Label3) : nullptr;
+    if (f && anchor) {
+        const sv::FigurePixel o = sv::figureOrigin(*f, static_cast<float>(anchor->x()), static_cast<float>(anchor->y()));
+        formulaPixels_.reserve(f->pixels.size());
+        for (const sv::FigurePixel& q : f->pixels) formulaPixels_.emplace_back(o.x + q.x, o.y + q.y);
+    }
+    if (!formulaLayer_) formulaLayer_ = new FormulaLayer(this);
+    formulaLayer_->setGeometry(rect());
+    formulaLayer_->raise();
+    formulaLayer_->show();
+    formulaLayer_->update();
+}
 
 void FormChildResult::paintPanelStrips()
 {
@@ -1188,4 +1242,6 @@ void FormChildResult::applyScalePanel()
     }
     for (QLabel* l : {Label4, Label5, Label6, Label7})
         if (l && l->isVisible()) l->raise();
+    // Every redraw shows the current mode's figure, or none.
+    ОтрисовкаФормул();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+#include <QPoint>
 // The result-map window of one image object: the map in a scrollable viewport, the selection
 // tools, the selection's coordinates and the three colour-scale strips. It reads and writes only
 // its own object's data; activating it makes its object current.
@@ -86,6 +88,11 @@ public:
     // The formulas drawn on the window's own surface (drawn by the formula drawer); every scale
     // drawer wipes them.
     void clearFormulaLayer();
+    // Draws the current display mode's formula figure (or none) at its anchor label's position;
+    // the figure stands above the labels, in the blank their captions leave.
+    void ОтрисовкаФормул();
+    // The figure's pixels in window coordinates (empty when the mode has none).
+    const std::vector<QPoint>& formulaPixels() const { return formulaPixels_; }
     // Lays the panel's drawing into the three strips again (after a layout changed their size).
     void paintPanelStrips();
     // Re-reads the object's size and zoom, sizes the map and places the markers from the
@@ -185,6 +192,8 @@ protected:
 
 private:
     friend class MapPicture;
+    QWidget* formulaLayer_ = nullptr;
+    std::vector<QPoint> formulaPixels_;
     void build();
     sv::Session* session() const;
     sv::ImageObject* object() const;

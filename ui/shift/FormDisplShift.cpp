@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QThread>
 #include <QTimer>
 
 #include "engine/core/rounding.h"
@@ -100,7 +103,12 @@ FormDisplShift::FormDisplShift(sv::ImageObject& object, const sv::AlignmentCheck
     Form_Load();
 }
 
-FormDisplShift::~FormDisplShift() = default;
+FormDisplShift::~FormDisplShift()
+{
+    cancel_ = true;
+    waitForSearch();
+    delete worker_;
+}
 
 int FormDisplShift::frameCount() const { return o_.ObjectFrameCount == 6 ? 6 : 4; }
 
@@ -275,6 +283,9 @@ void FormDisplShift::build()
     connect(TimerSquare, &QTimer::timeout, this, [this] { TimerSquare_Timer(); });
     connect(TimerCursor, &QTimer::timeout, this, [this] { TimerCursor_Timer(); });
     connect(TimerDShift, &QTimer::timeout, this, [this] { TimerDShift_Timer(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+    buildGrid();
 }
 
 void FormDisplShift::Form_Load()
@@ -487,6 +498,7 @@ void FormDisplShift::AfterDraw()
         Text41[k]->setText(number(o_.shiftY(f)));
     }
     resize(static_cast<int>(std::lround(L.outerWidth)) - 8, static_cast<int>(std::lround(L.outerHeight)) - 31);
+    placeGrid(static_cast<int>(std::lround(L.outerHeight)) - 31);
     Option1[1]->setChecked(true);
     Option1_Click(1);
 }
@@ -728,7 +740,38 @@ void FormDisplShift::nudge(int button)
     if (sv::nudgeRecomputesStatistics(button, f, xs, ys, frameCount(), s_.ShiftSearchRange)) ВычислениеСтатистики();
 }
 
-void FormDisplShift::ВычислениеСтатистики() { sv::ВычислениеСтатистики(s_, o_); }
+void FormDisplShift::ВычислениеСтатистики()
+{
+    const QChar point = QLocale().decimalPoint().at(0);
+    const char sep = point.unicode() < 128 ? static_cast<char>(point.unicode()) : ',';
+    showStatistics(sv::ВычислениеСтатистики(s_, o_, sep));
+}
+
+void FormDisplShift::showStatistics(const sv::StatisticsView& view)
+{
+    for (int n = 11; n <= 14; ++n) {
+        const sv::StatisticsMapView& m = view.maps[static_cast<std::size_t>(n - 11)];
+        PictureBox* map = StatisticsMap[n];
+        if (m.cleared) map->clear();
+        if (m.visible) map->setVisible(*m.visible);
+        for (const sv::StatisticsCell& c : m.cells) {
+            const sv::MapPoint p = sv::statisticsCellPoint(map->width(), map->height(), c.a, c.b);
+            map->pset(p.x, p.y, QColor::fromRgb(static_cast<QRgb>(c.rgb)));
+        }
+    }
+    const std::pair<int, const std::optional<std::string>*> rows[] = {
+        {18, &view.Label18}, {19, &view.Label19}, {20, &view.Label20}, {25, &view.Label25}};
+    for (const auto& [num, text] : rows) {
+        if (!*text) continue;
+        QLabel* l = Label[static_cast<std::size_t>(num)];
+        l->setText(QString::fromStdString(**text));
+        l->resize(l->sizeHint().width(), l->height());
+    }
+    // The window widens to its widest caption and never narrows here.
+    QLabel* widest = Label[25]->width() > Label[18]->width() ? Label[25] : Label[18];
+    const int needed = widest->x() + widest->width() + 20;
+    if (needed > width()) resize(needed, height());
+}
 
 void FormDisplShift::Picture3_MouseDown(int index, Qt::MouseButton, double x, double y)
 {

@@ -4,13 +4,18 @@
 // picks the working fragment whose four maps follow every change. The shifts are written into
 // the object as the user makes them, so every way of closing the window keeps them.
 #include <array>
+#include <atomic>
 #include <memory>
 
 #include <QCursor>
 #include <QDialog>
+#include <QPointer>
+#include <vector>
+#include <functional>
 
 #include "engine/app/state/image_object.h"
 #include "engine/compute/object_fill.h"
+#include "engine/shift/shift_search.h"
 #include "engine/shift/shift_state.h"
 #include "engine/shift/strip_pixels.h"
 
@@ -21,6 +26,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QThread;
 class QTimer;
 class StripBox;
 
@@ -56,12 +62,23 @@ public:
     void Command4_Click() { nudge(4); }
     void Command5_Click();
     void Command6_Click();
+    // The search over the fragment: off the user-interface thread with the busy pointer; the
+    // grid is filled and the time reported when it ends.
+    void Command8_Click();
+    // The search over the applied shifts (the button stays hidden); cancelled by Esc or closing.
+    void Command7_Click();
+    bool searching() const { return worker_ != nullptr; }
+    void cancelSearch() { cancel_ = true; }
+    // Closing the window during a search stops it first.
+    void reject() override;
     void HScroll1_Change();
     void VScroll1_Change();
     void Picture3_MouseDown(int index, Qt::MouseButton button, double x, double y);
     void ОтрисовкаФрагментовИзображения();
     void ЦветоваяШкалаВКруге();
     void ВычислениеСтатистики();
+    // Puts what the statistics produced into the maps and caption rows.
+    void showStatistics(const sv::StatisticsView& view);
 
     // Controls (objectName as the member; arrays as Option1_2, Picture3_5, Text40_3).
     QGroupBox* Frame1 = nullptr;
@@ -109,8 +126,22 @@ public:
     QTimer* TimerSquare = nullptr;
     QTimer* TimerCursor = nullptr;
     QTimer* TimerDShift = nullptr;
+    // The result grid below the layout: Text4..Text39, captions Label26..Label36, lines
+    // Line17..Line25 (index = number).
+    std::array<QLineEdit*, 40> Text{};
+    std::array<QLabel*, 37> GridLabel{};
+    std::array<QWidget*, 26> GridLine{};
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void buildGrid();
+    void placeGrid(int top);
+    void showGrid(bool six);
+    void fillGrid(const sv::ShiftGridTexts& texts);
+    void runInBackground(std::function<void()> work, std::function<void()> then);
+    void waitForSearch();
     void build();
     void Form_Load();
     void nudge(int button);
@@ -131,4 +162,8 @@ private:
     std::array<sv::BrightnessRange, 6> frameRange_{};
     std::array<bool, 6> rangeScanned_{};
     std::array<QCursor, 6> cursors_{};  // Image1(1..4) at [1..4], Image2 at [5]
+    QThread* worker_ = nullptr;
+    std::vector<QPointer<QWidget>> disabled_;  // controls the running search disabled
+    std::atomic<bool> cancel_{false};
+    int gridTop_ = 0;
 };

@@ -168,6 +168,8 @@ TEST(MapImage, EqualsTheRasterOfEveryMode)
                 for (int mode = 0; mode <= 64; ++mode) {
                     if (!hasMapWriter(mode)) continue;
                     if (mode == 0 && mark && frames == 6) continue;  // grey outside the markers
+                    // A saved overlay bounds its parts to 0..255 before the 16-bit stretch.
+                    if (mode >= 62 && sixteen) continue;
                     SCOPED_TRACE(::testing::Message() << "mode " << mode << " frames " << frames << " 16-bit "
                                                     << sixteen << " mark " << mark);
                     const RenderResult r = renderMainMap(o, opt, mode);
@@ -196,7 +198,7 @@ TEST(MapImage, PairMeansRoundHalfToEven)
 TEST(MapImage, ModesWithoutWriterAndObjectsWithoutTableGiveNoFile)
 {
     ImageObject o = randomObject(3, 3, 6, 3);
-    for (int mode : {6, 9, 56, 64, 65})
+    for (int mode : {6, 9, -1, 65})
         EXPECT_FALSE(mapImageFile(o, {}, mode, {})) << mode;
     ImageObject none;
     EXPECT_FALSE(mapImageFile(none, {}, 1, {}));

@@ -81,6 +81,50 @@ TEST(ValueTable, CellsOfTheModes)
     }
 }
 
+TEST(ValueTable, EllipsometricAnglesAndTheirFixedTexts)
+{
+    struct Case {
+        const char* what;
+        int mode;
+        int frames;
+        double angle;
+        bool without90;
+        std::vector<std::pair<int, float>> planes;
+        std::string cell;
+    };
+    const double at45 = 0.7853981625;
+    const std::vector<Case> cases = {
+        {"psi 45°", 56, 4, at45, false, {{PlaneI0, 100}, {PlaneI90, 100}}, "0,7854"},
+        {"psi, I90 = 0 at angle 0", 59, 4, 0.0, false, {{PlaneI0, 50}, {PlaneI45, 50}}, "0"},
+        {"psi computed as 0", 56, 4, at45, false, {{PlaneI90, 50}}, "0,0000"},
+        {"psi, no light", 56, 4, at45, false, {}, ""},
+        {"psi, I90 = 0 off 45°", 56, 4, 0.3, false, {{PlaneI0, 50}, {PlaneI45, 50}}, "1,5708"},
+        {"psi undefined", 56, 4, at45, true, {{PlaneI0, 150}, {PlaneI45, 50}, {PlaneI135, 50}}, ""},
+        {"delta 60°", 57, 4, at45, false,
+         {{PlaneI0, 100}, {PlaneI90, 100}, {PlaneI45, 150}, {PlaneI135, 50}, {PlaneEllipticityAngle, 1}}, "1,0472"},
+        {"delta c = 0, chi > 0", 60, 4, at45, false,
+         {{PlaneI0, 100}, {PlaneI90, 100}, {PlaneI45, 80}, {PlaneI135, 80}, {PlaneEllipticityAngle, 1}}, "1,5708"},
+        {"delta c = 0, chi = 0", 60, 4, at45, false,
+         {{PlaneI0, 100}, {PlaneI90, 100}, {PlaneI45, 80}, {PlaneI135, 80}}, ""},
+        {"delta corrected to 1", 57, 4, at45, false, {{PlaneI0, 1}, {PlaneI90, 1}, {PlaneI45, 10}}, "0,0000"},
+        {"delta beyond the correction", 57, 4, at45, false, {{PlaneI0, 4}, {PlaneI90, 1}, {PlaneI45, 10}}, "0"},
+        {"delta, compensator light", 57, 6, at45, false, {{PlaneIk45, 10}, {PlaneIk135, 5}}, "1,5708"},
+        {"delta, compensator light without 90°", 57, 6, at45, true, {{PlaneIk45, 10}, {PlaneIk135, 5}}, ""},
+        {"delta out of range without 90°", 60, 4, at45, true,
+         {{PlaneI0, 1}, {PlaneI45, 100}, {PlaneI135, 0}}, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageObject o = objectOf(1, 1, c.frames);
+        o.ObjectPolarizerAngle = c.angle;
+        for (const auto& [k, v] : c.planes) o.table.at(1, 1, k) = v;
+        ValueTableOptions opt;
+        opt.separator = ',';
+        opt.without90 = c.without90;
+        EXPECT_EQ(valueTableCell(o, c.mode, 1, 1, opt), c.cell);
+    }
+}
+
 TEST(ValueTable, LayoutSeparatorsAndLineEnds)
 {
     ImageObject o = objectOf(3, 2, 6);

@@ -413,7 +413,7 @@ TEST(MainMapDispatch, CountsFinishedRows)
     struct Case {
         int mode, rows;
     };
-    for (const Case c : {Case{1, 6}, Case{0, 6}, Case{6, 4}, Case{30, 5}, Case{7, 2}, Case{2, 6}, Case{45, 5}, Case{52, 0}}) {
+    for (const Case c : {Case{1, 6}, Case{0, 6}, Case{6, 4}, Case{30, 5}, Case{7, 2}, Case{2, 6}, Case{45, 5}, Case{52, 6}}) {
         std::atomic<int> rows{0};
         RenderSettings settings;
         settings.rowsDone = &rows;
@@ -426,12 +426,9 @@ TEST(MainMapDispatch, StatusesAndStandIns)
 {
     ImageObject o = makeObject(3, 2, 4);
     const RenderSettings settings{rgb(9, 9, 9), ','};
-    for (int mode : {52, 58, 64}) {
-        const RenderResult r = renderMainMap(o, DisplayOptions{}, mode, settings);
-        EXPECT_EQ(r.status, MapStatus::OtherRenderer) << mode;
-        EXPECT_EQ(r.raster.width, 3);
-        for (std::uint32_t p : r.raster.pixels) EXPECT_EQ(p, rgb(9, 9, 9));
-    }
+    // Every mode now has its own renderer: none falls to the background-only stand-in.
+    for (int mode = 0; mode <= 64; ++mode)
+        EXPECT_NE(renderMainMap(o, DisplayOptions{}, mode, settings).status, MapStatus::OtherRenderer) << mode;
     for (int mode : {9, 65, -1}) EXPECT_EQ(renderMainMap(o, DisplayOptions{}, mode).status, MapStatus::NothingDrawn);
     // An object without its table draws nothing.
     ImageObject empty;

@@ -70,12 +70,12 @@ TEST(ShiftToolLoad, CompensatorTablesByReferenceFrameAndOnlyWrittenCellsTakeMemo
         s.BestD = 3.0f;
         loadShiftTool(s, objectOf(40, 40, 6, c.reference));
         EXPECT_EQ(s.CacheD.dims(), c.dims) << c.reference;
-        EXPECT_EQ(s.MinD.dims(), c.dims - 2);
+        for (int k : {2, 4, 5, 6}) EXPECT_EQ(s.MinD[static_cast<std::size_t>(k - 1)].dims(), c.dims - 2) << k;
         EXPECT_EQ(s.BestD, 1e7f);
         const int idx[8] = {-4, 4, 0, 1, 2, 3, -1, -2};
         EXPECT_EQ(s.CacheD.get(idx), -1.0f);
-        EXPECT_EQ(s.MinD.get(idx), 1e7f);
-        EXPECT_EQ(s.MaxD.get(idx), -1.0f);
+        EXPECT_EQ(s.MinD[4].get(idx), 1e7f);
+        EXPECT_EQ(s.MaxD[4].get(idx), -1.0f);
         s.CacheD.set(idx, 0.5f);
         EXPECT_EQ(s.CacheD.get(idx), 0.5f);
         EXPECT_EQ(s.CacheD.written(), 1u);

@@ -93,7 +93,7 @@ TEST_F(ExportFixture, CancelWritesNothing)
 
 TEST_F(ExportFixture, MapWithoutWriterWritesNoFileAndSaysSo)
 {
-    w->session().DisplayMode = 56;
+    w->session().DisplayMode = 6;
     answer = path("phase.bmp");
     c->menuitem_SaveAs_Click();
     EXPECT_FALSE(QFile::exists(answer));

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <set>
 
 #include "engine/compute/sample_model.h"
 #include "engine/shift/strip_pixels.h"
@@ -257,6 +258,58 @@ TEST(FormDisplShift, SixteenBitFramesOfOneBrightnessShowWithoutAGain)
     // The weak frame is not offered a stretch of an empty range.
     child<QRadioButton>(*window, "Option1_2")->click();
     EXPECT_FALSE(child<QPushButton>(*window, "Command5")->isVisible());
+}
+
+TEST(FormDisplShift, NudgesFillTheStatisticsMapsAndCaptions)
+{
+    // Frame 3 is displaced by (2, -1): the user chooses it and nudges it there.
+    sv::ImageObject o = texturedObject(80, 60, 4);
+    sv::AlignmentCheck check;
+    sv::ShiftToolState state;
+    auto window = opened(o, check, state);
+    FormDisplShift& f = *window;
+    child<QRadioButton>(f, "Option1_3")->click();
+    f.TimerDShift->stop();
+    ASSERT_EQ(state.ChosenFrame, 3);
+    f.Command4_Click();  // (1, 0)
+    f.Command4_Click();  // (2, 0)
+    f.Command2_Click();  // (2, -1)
+    auto* A = child<PictureBox>(f, "Picture11");
+    auto* B = child<PictureBox>(f, "Picture12");
+    auto* C = child<PictureBox>(f, "Picture13");
+    const QColor green(0, 240, 0), white(255, 255, 255);
+    const sv::MapPoint at = sv::statisticsCellPoint(19, 19, 2, -1);
+    for (PictureBox* map : {A, B, C}) {
+        EXPECT_TRUE(map->isVisible());
+        EXPECT_EQ(map->surface().pixelColor(at.x, at.y), green) << map->objectName().toStdString();
+    }
+    // The other visited shifts are grey up to white at the highest value; the map's extremes differ.
+    std::set<int> levels;
+    for (auto [a, b] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{2, -1}}) {
+        const sv::MapPoint p = sv::statisticsCellPoint(19, 19, a, b);
+        const QColor c = A->surface().pixelColor(p.x, p.y);
+        if (c != green) EXPECT_TRUE(c.red() == c.green() && c.green() == c.blue()) << a << "," << b;
+        levels.insert(c.red());
+    }
+    EXPECT_EQ(levels.count(255), 1u) << "the highest visited value is white";
+    EXPECT_EQ(levels.size(), 3u);
+    const QString label18 = child<QLabel>(f, "Label18")->text();
+    EXPECT_TRUE(label18.startsWith(QStringLiteral("Сумма разностей интенсивностей "))) << label18.toStdString();
+    EXPECT_TRUE(label18.endsWith(QStringLiteral(",   а минимум в просмотренном при (-2; -1)"))) << label18.toStdString();
+    EXPECT_TRUE(child<QLabel>(f, "Label20")->text().endsWith(QStringLiteral("при (-2; -1)")));
+    // The clamped border rows leave a small degree excess at the true shift.
+    const QString label19 = child<QLabel>(f, "Label19")->text();
+    EXPECT_TRUE(label19.startsWith(QStringLiteral("Ошибка: сумма превышений 1-цы степенью линейной поляризации ")));
+    EXPECT_GE(f.width(), child<QLabel>(f, "Label18")->geometry().right() + 20) << "the window widens to its captions";
+    // Away and back: the combination comes from the caches, with its own degree excess.
+    f.Command1_Click();
+    f.Command2_Click();
+    EXPECT_EQ(state.StatisticsCached, -1);
+    EXPECT_EQ(child<QLabel>(f, "Label19")->text(), label19);
+    EXPECT_EQ(A->surface().pixelColor(at.x, at.y), green);
+    // Another frame empties the degree-excess map, whose cells come back as they are visited.
+    child<QRadioButton>(f, "Option1_2")->click();
+    EXPECT_EQ(C->surface().pixelColor(at.x, at.y), white);
 }
 
 }  // namespace

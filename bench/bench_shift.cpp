@@ -1,0 +1,181 @@
+// The frame-shift tool on 2048 x 2048 frames: the whole-image walk that every nudge to a new shift
+// combination runs, for a freshly opened window (brightness planes built first) and for the nudges
+// after it, four and six frames.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "engine/app/state/image_object.h"
+#include "engine/compute/sample_model.h"
+#include "engine/core/parallel.h"
+#include "engine/shift/shift_search.h"
+#include "engine/shift/shift_state.h"
+#include "engine/shift/statistics_walk.h"
+
+namespace {
+
+constexpr int kSize = 2048;
+
+// Grey Targa frames of the sample scene, frames 2..6 displaced by a few pixels.
+const sv::ImageObject& shiftedObject(int frames)
+{
+    static sv::ImageObject objects[2];
+    sv::ImageObject& o = objects[frames == 6 ? 1 : 0];
+    if (o.ObjectWidth == 0) {
+        const int margin = 4;
+        sv::SampleOptions opt;
+        opt.width = kSize + 2 * margin;
+        opt.height = kSize + 2 * margin;
+        const auto big = sv::quantiseSampleScene(sv::makeSampleScene(opt), opt, 255);
+        const std::array<int, 6> dx{0, 1, -2, 3, 0, 2}, dy{0, -1, 2, 0, 1, -3};
+        const auto cut = sv::cutShiftedFrames(big, opt.width, kSize, kSize, margin, dx, dy);
+        o.ObjectWidth = o.ObjectHeight = kSize;
+        o.ObjectFrameCount = static_cast<std::int16_t>(frames);
+        o.ReferenceFrame = 1;
+        o.frames.reset(kSize, kSize, sv::FrameFormat::TG);
+        o.frames.bitsPerPixel = 8;
+        o.frames.tgaImageType = 3;
+        for (int k = 1; k <= frames; ++k) {
+            auto& px = o.frames.slot8(k);
+            px.assign(static_cast<std::size_t>(kSize) * kSize * 3, 0);
+            for (std::size_t i = 0; i < static_cast<std::size_t>(kSize) * kSize; ++i)
+                px[3 * i] = static_cast<std::uint8_t>(cut[static_cast<std::size_t>(k - 1)][i]);
+        }
+    }
+    return o;
+}
+
+// Candidate shifts of frame 2 as the user nudges it around its true place.
+std::array<int, 6> shiftOf(std::int64_t i) { return {0, static_cast<int>(i % 9) - 4, 0, 0, 0, 0}; }
+
+void walk(benchmark::State& state, int frames, bool fresh)
+{
+    const sv::ImageObject& o = shiftedObject(frames);
+    auto planes = sv::buildStatisticsPlanes(o);
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        if (fresh) planes = sv::buildStatisticsPlanes(o);
+        const sv::WholeImageMeasures m = sv::measureWholeImage(*planes, shiftOf(i++), {});
+        benchmark::DoNotOptimize(m);
+    }
+    state.SetItemsProcessed(state.iterations() * kSize * kSize);
+}
+
+void BM_ShiftWalk_4_frames(benchmark::State& s) { walk(s, 4, false); }
+void BM_ShiftWalk_6_frames(benchmark::State& s) { walk(s, 6, false); }
+// The first nudge after the window opens: the frames' brightness planes are built first.
+void BM_ShiftWalk_4_frames_fresh(benchmark::State& s) { walk(s, 4, true); }
+void BM_ShiftWalk_6_frames_fresh(benchmark::State& s) { walk(s, 6, true); }
+// The same on one thread, for the scaling.
+void BM_ShiftWalk_4_frames_one_thread(benchmark::State& s)
+{
+    sv::setThreadCount(1);
+    walk(s, 4, false);
+    sv::setThreadCount(0);
+}
+void BM_ShiftWalk_6_frames_one_thread(benchmark::State& s)
+{
+    sv::setThreadCount(1);
+    walk(s, 6, false);
+    sv::setThreadCount(0);
+}
+
+// A whole nudge to a combination not measured before: the walk, the filing and the four maps.
+void nudge(benchmark::State& state, int frames)
+{
+    sv::ImageObject o = shiftedObject(frames);
+    sv::ShiftToolState s;
+    sv::loadShiftTool(s, o);
+    s.ChosenFrame = 2;
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        o.FrameShiftX[1] = static_cast<int>(i % 9) - 4;
+        o.FrameShiftY[1] = static_cast<int>((i / 9) % 9) - 4;
+        o.FrameShiftX[2] = static_cast<int>((i / 81) % 9) - 4;
+        ++i;
+        s.SumA = s.CombCount1 = s.CombCount2 = 0;
+        s.ExcessSum = s.ExcessFullSum = s.SumD = 0.0f;
+        benchmark::DoNotOptimize(sv::ВычислениеСтатистики(s, o, ','));
+    }
+}
+void BM_ShiftNudge_4_frames(benchmark::State& s) { nudge(s, 4); }
+void BM_ShiftNudge_6_frames(benchmark::State& s) { nudge(s, 6); }
+
+}  // namespace
+
+BENCHMARK(BM_ShiftWalk_4_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShiftWalk_6_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShiftWalk_4_frames_fresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShiftWalk_6_frames_fresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShiftWalk_4_frames_one_thread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShiftWalk_6_frames_one_thread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShiftNudge_4_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShiftNudge_6_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame-shift tool's exhaustive search over the default 32 x 32 fragment, as the search
+// button meets it (a fresh tool state and fresh intensity planes every time): four frames
+// (117,649 trials) on all cores and on one, and a generated six-frame set whose second pass
+// measures the compensator frames for every combination that passes (counter "passing").
+namespace {
+
+// A smooth polarized scene of 8-bit colour frames cut with known displacements.
+sv::ImageObject scene(int frames, const std::array<int, 6>& dx, const std::array<int, 6>& dy)
+{
+    const int w = 96, h = 80, margin = 4, bw = w + 2 * margin, bh = h + 2 * margin;
+    std::array<std::vector<std::uint16_t>, 6> big;
+    for (int k = 0; k < frames; ++k) big[static_cast<std::size_t>(k)].resize(static_cast<std::size_t>(bw) * bh);
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x) {
+            const double a = 110 + 35 * std::sin(0.55 * x + 0.3 * y) + 25 * std::cos(0.42 * y - 0.2 * x);
+            const double b = 0.2 * a * (1 + 0.5 * std::sin(0.37 * x + 0.61 * y));
+            const double phi = 0.8 * std::sin(0.23 * x) + 0.5 * std::cos(0.31 * y);
+            const double c = std::cos(2 * phi), s = std::sin(2 * phi);
+            const double v[6] = {a + b * c, a + b * s, a - b * c, a - b * s, a + 0.5 * b * s, a - 0.5 * b * s};
+            for (int k = 0; k < frames; ++k)
+                big[static_cast<std::size_t>(k)][static_cast<std::size_t>(y) * bw + x] =
+                    static_cast<std::uint16_t>(std::lround(v[k]));
+        }
+    const auto cut = sv::cutShiftedFrames(big, bw, w, h, margin, dx, dy);
+    sv::ImageObject o;
+    o.ObjectWidth = w;
+    o.ObjectHeight = h;
+    o.ObjectFrameCount = static_cast<std::int16_t>(frames);
+    o.ObjectBrightnessRule = 4;
+    o.frames.reset(w, h, sv::FrameFormat::BM);
+    o.frames.bitsPerPixel = 24;
+    for (int k = 1; k <= frames; ++k) {
+        auto& px = o.frames.slot8(k);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i)
+            px[3 * i] = px[3 * i + 1] = px[3 * i + 2] = static_cast<std::uint8_t>(cut[static_cast<std::size_t>(k - 1)][i]);
+    }
+    return o;
+}
+
+void search(benchmark::State& state, int frames, unsigned threads)
+{
+    sv::setThreadCount(threads);
+    const sv::ImageObject o = frames == 4 ? scene(4, {0, 2, -1, 1, 0, 0}, {0, -1, 2, 1, 0, 0})
+                                          : scene(6, {0, 1, 0, -1, 1, 0}, {0, 0, 1, 0, -1, 1});
+    long passing = 0;
+    for (auto _ : state) {
+        sv::ShiftToolState s;
+        sv::loadShiftTool(s, o);  // the 32 x 32 fragment at the centre
+        const sv::ShiftSearchOutcome r = sv::runShiftSearch(s, o);
+        passing = r.passing;
+        benchmark::DoNotOptimize(s.BestA);
+    }
+    state.counters["passing"] = static_cast<double>(passing);
+    sv::setThreadCount(0);
+}
+
+void BM_shift_search_four_frames(benchmark::State& s) { search(s, 4, 0); }
+void BM_shift_search_four_frames_one_thread(benchmark::State& s) { search(s, 4, 1); }
+void BM_shift_search_six_frames(benchmark::State& s) { search(s, 6, 0); }
+void BM_shift_search_six_frames_one_thread(benchmark::State& s) { search(s, 6, 1); }
+
+}  // namespace
+
+BENCHMARK(BM_shift_search_four_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_shift_search_four_frames_one_thread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_shift_search_six_frames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_shift_search_six_frames_one_thread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

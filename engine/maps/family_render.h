@@ -1,0 +1,50 @@
+#pragma once
+// What the map families of the intensity parts, the ellipsometric angles and the polar-angle maps
+// share: starting a drawing into a result (its buffers reused) and the parallel row loop.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/parallel.h"
+#include "engine/maps/map_render.h"
+
+namespace sv {
+
+// Starts a drawing of `mode`: every pixel will be painted, so no background is laid. Returns
+// false (status NoTable) when the object has no parameter table of its own size.
+bool startFamilyMap(RenderResult& r, const ImageObject& object, int mode);
+
+// Paints every pixel by `colourOf(index)` in parallel rows (each row writes only its own pixels,
+// so the result equals the serial scan), counting finished rows in `rowsDone`.
+template <typename ColourOf>
+void paintAllPixels(RenderResult& r, const ColourOf& colourOf, std::atomic<int>* rowsDone)
+{
+    const std::size_t w = static_cast<std::size_t>(r.raster.width);
+    std::uint32_t* out = r.raster.pixels.data();
+    parallelChunks(static_cast<std::size_t>(r.raster.height), [&](std::size_t b, std::size_t e, std::size_t) {
+        for (std::size_t y = b; y < e; ++y) {
+            for (std::size_t i = y * w; i < (y + 1) * w; ++i) out[i] = colourOf(i);
+            if (rowsDone) rowsDone->fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+}
+
+// Label writes.
+LabelWrite labelCaption(MapLabel l, std::string text);
+LabelWrite labelShown(MapLabel l, bool visible);
+
+// The legend of a map's two special colours in Picture3, under "Тёмный" and "Не опред.";
+// Picture3 is shown and Picture2 hidden.
+void specialLegend(ScalePanel& p, Rgb dark, Rgb undefined, int darkLabelWidth);
+// A hue wedge at value 224 over Picture-strip `s`: 0..180° (four frames) or 0..360° (six), grey
+// ticks every 10° or 20°, and its end line; returns the column counter after the wedge.
+long hueWedge(PanelStrip& s, int frames, double saturation);
+
+// The families (dispatched from the main map drawing).
+void renderIntensityPartsInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode,
+                              const RenderSettings& settings);  // 52-55, 58, 61-64
+void renderEllipsometryInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode,
+                            const RenderSettings& settings);  // 56, 57, 59, 60
+
+}  // namespace sv

@@ -1,0 +1,634 @@
+#include "engine/shift/shift_search.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "engine/app/state/image_object.h"
+#include "engine/core/parallel.h"
+#include "engine/core/rounding.h"
+
+namespace sv {
+
+int BusyCursorSteps::advance(int v, int n)
+{
+    const float position = static_cast<float>(static_cast<double>(static_cast<float>(v + n)) * step_ + 1.6);
+    if (static_cast<float>(position - shown_) > 1.0f) {
+        shown_ = position;
+        return static_cast<int>(std::floor(position));
+    }
+    return 0;
+}
+
+FragmentBounds roundedFragment(const ShiftToolState& s)
+{
+    FragmentBounds f;
+    f.left = static_cast<int>(roundHalfEven(s.FragmentLeft));
+    f.right = static_cast<int>(roundHalfEven(s.FragmentRight));
+    f.top = static_cast<int>(roundHalfEven(s.FragmentTop));
+    f.bottom = static_cast<int>(roundHalfEven(s.FragmentBottom));
+    return f;
+}
+
+bool fragmentAtEdge(const ShiftToolState& s, const ImageObject& o)
+{
+    const bool left = s.FragmentLeft - 3.0f < 1.0f;
+    const bool right = s.FragmentRight + 3.0f > static_cast<float>(o.ObjectWidth);
+    const bool top = s.FragmentTop - 3.0f < 1.0f;
+    const bool bottom = s.FragmentBottom + 3.0f > static_cast<float>(o.ObjectHeight);
+    return left || right || top || bottom;
+}
+
+TrialMeasurer::TrialMeasurer(const FrameIntensityPlanes& planes, FragmentBounds fragment, int frameCount,
+                             const std::array<Range, 6>& rangeX, const std::array<Range, 6>& rangeY)
+    : f_(fragment), frames_(std::clamp(frameCount, 0, 6))
+{
+    if (f_.empty()) return;
+    const int W = planes.width, H = planes.height;
+    for (int k = 1; k <= frames_; ++k) {
+        Window& w = w_[static_cast<std::size_t>(k - 1)];
+        const Range rx = rangeX[static_cast<std::size_t>(k - 1)], ry = rangeY[static_cast<std::size_t>(k - 1)];
+        w.x0 = f_.left + rx.lo;
+        w.y0 = f_.top + ry.lo;
+        const int cols = (f_.right - f_.left + 1) + (rx.hi - rx.lo);
+        w.rows = (f_.bottom - f_.top + 1) + (ry.hi - ry.lo);
+        w.v.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(w.rows), 0.0f);
+        const bool readable = planes.hasReading && W > 0 && H > 0 && !planes.planes[k - 1].empty();
+        if (!readable) continue;
+        for (int c = 0; c < cols; ++c) {
+            const int X = std::clamp(w.x0 + c, 1, W);
+            float* column = w.v.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(w.rows);
+            for (int r = 0; r < w.rows; ++r) column[r] = planes.at(k, X, std::clamp(w.y0 + r, 1, H));
+        }
+    }
+}
+
+FourFrameMeasures TrialMeasurer::four(const std::array<int, 6>& dx, const std::array<int, 6>& dy,
+                                      bool combsOnlyWhereLit) const
+{
+    FourFrameMeasures m;
+    if (f_.empty()) return m;
+    const int rows = f_.bottom - f_.top + 1;
+    std::array<const float*, 4> col{};
+    // Measure A is carried as a whole number in a double: the running total is rounded after
+    // every pixel, and keeping it out of the integer unit shortens that per-pixel chain.
+    double sumA = 0.0;
+    for (int x = f_.left; x <= f_.right; ++x) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            const Window& w = w_[k];
+            col[k] = w.v.data() + static_cast<std::size_t>(x + dx[k] - w.x0) * static_cast<std::size_t>(w.rows) +
+                     static_cast<std::size_t>(f_.top + dy[k] - w.y0);
+        }
+        for (int j = 0; j < rows; ++j) {
+            const float I0 = col[0][j], I45 = col[1][j], I90 = col[2][j], I135 = col[3][j];
+            const double term = std::fabs(static_cast<double>(I90) + I0 - I45 - I135);
+            sumA = roundHalfEven(term + sumA);
+            const float S0 = static_cast<float>((static_cast<double>(I90) + I0 + I45 + I135) / 2.0);
+            if (S0 > 0.0f) {
+                const float S1 = static_cast<float>(static_cast<double>(I0) - I90);
+                const float S2 = static_cast<float>(static_cast<double>(I45) - I135);
+                const double q = static_cast<double>(S2) * S2 + static_cast<double>(S1) * S1;
+                // A degree well below 1 needs no root: most pixels of a real fragment.
+                if (q > 0.99 * static_cast<double>(S0) * S0) {
+                    const float dolp = static_cast<float>(std::sqrt(q) / S0);
+                    if (dolp > 1.0f) m.excess = static_cast<float>(static_cast<double>(dolp) + m.excess - 1.0);
+                }
+            }
+            // Comb pixels, counted without branches: on a textured fragment the tests fall either
+            // way at random.
+            const bool first = (I0 > I45) & (I90 > I45) & (I90 > I135) & (I0 > I135);
+            const bool dark1 = (I45 <= 0.0f) & (I135 <= 0.0f) &
+                               (static_cast<float>(static_cast<double>(I90) + I0) <= 5.0f);
+            const bool second = !first & (I0 < I45) & (I0 < I135) & (I90 < I45) & (I90 < I135);
+            const bool dark2 = (I0 <= 0.0f) & (I90 <= 0.0f) &
+                               (static_cast<float>(static_cast<double>(I135) + I45) <= 5.0f);
+            const bool counted = !combsOnlyWhereLit | (S0 > 0.0f);
+            m.comb1 += static_cast<int>(first & !dark1 & counted);
+            m.comb2 += static_cast<int>(second & !dark2 & counted);
+        }
+    }
+    m.sumA = static_cast<std::int32_t>(sumA);
+    return m;
+}
+
+SixFrameMeasures TrialMeasurer::six(const std::array<int, 6>& dx, const std::array<int, 6>& dy) const
+{
+    SixFrameMeasures m;
+    if (f_.empty() || frames_ < 6) return m;
+    const int rows = f_.bottom - f_.top + 1;
+    std::array<const float*, 6> col{};
+    for (int x = f_.left; x <= f_.right; ++x) {
+        for (std::size_t k = 0; k < 6; ++k) {
+            const Window& w = w_[k];
+            col[k] = w.v.data() + static_cast<std::size_t>(x + dx[k] - w.x0) * static_cast<std::size_t>(w.rows) +
+                     static_cast<std::size_t>(f_.top + dy[k] - w.y0);
+        }
+        for (int j = 0; j < rows; ++j) {
+            const float I0 = col[0][j], I45 = col[1][j], I90 = col[2][j], I135 = col[3][j];
+            const float K45 = col[4][j], K135 = col[5][j];
+            const float S0 = static_cast<float>((static_cast<double>(I0) + I45 + I90 + I135) / 2.0);
+            const float pair = static_cast<float>(static_cast<double>(K45) + K135);
+            if (pair != 0.0f) {
+                const float S3 = static_cast<float>((static_cast<double>(K45) - K135) / pair);
+                const float plain = static_cast<float>(static_cast<double>(I45) + I135);
+                if (plain < pair && I45 != -I135)
+                    m.anomaly = static_cast<float>(static_cast<double>(m.anomaly) +
+                                                   static_cast<double>(pair) / (static_cast<double>(I45) + I135) - 1.0);
+                if (S0 > 0.0f) {
+                    const float S1 = static_cast<float>(static_cast<double>(I0) - I90);
+                    const float S2 = static_cast<float>(static_cast<double>(I45) - I135);
+                    const float dop = static_cast<float>(std::sqrt(
+                        (static_cast<double>(S1) * S1 + static_cast<double>(S2) * S2) / S0 / S0 + static_cast<double>(S3) * S3));
+                    if (dop > 1.0f) m.excess = static_cast<float>(static_cast<double>(m.excess) + dop - 1.0);
+                }
+            } else if (S0 > 0.0f) {
+                const float S1 = static_cast<float>(static_cast<double>(I0) - I90);
+                const float S2 = static_cast<float>(static_cast<double>(I45) - I135);
+                const float dop =
+                    static_cast<float>(std::sqrt(static_cast<double>(S1) * S1 + static_cast<double>(S2) * S2) / S0);
+                if (dop > 1.0f) m.excess = static_cast<float>(static_cast<double>(m.excess) + dop - 1.0);
+            }
+        }
+    }
+    return m;
+}
+
+namespace {
+
+constexpr int kTrials = 117649;  // 7^6
+constexpr int kBlock = 16807;    // trials per value of the outermost loop
+constexpr int kZeroTrial = 3 * (16807 + 2401 + 343 + 49 + 7 + 1);
+constexpr int kCompensatorTrials = 2401;
+
+// The three plain frames other than the reference frame, ascending.
+std::array<int, 3> otherFrames(int r)
+{
+    std::array<int, 3> o{};
+    int n = 0;
+    for (int k = 1; k <= 4; ++k)
+        if (k != r) o[static_cast<std::size_t>(n++)] = k;
+    return o;
+}
+
+// The six loop values -3..3 of trial t, outermost first.
+std::array<int, 6> loopValues(int t)
+{
+    std::array<int, 6> v{};
+    for (int i = 5; i >= 0; --i) {
+        v[static_cast<std::size_t>(i)] = t % 7 - 3;
+        t /= 7;
+    }
+    return v;
+}
+
+struct TrialShifts {
+    std::array<int, 6> dx{}, dy{};
+};
+
+TrialShifts shiftsOf(const std::array<int, 6>& v, const std::array<int, 3>& others, int r, int refX, int refY)
+{
+    TrialShifts t;
+    t.dx[static_cast<std::size_t>(r - 1)] = refX;
+    t.dy[static_cast<std::size_t>(r - 1)] = refY;
+    for (std::size_t i = 0; i < 3; ++i) {
+        t.dx[static_cast<std::size_t>(others[i] - 1)] = v[2 * i];
+        t.dy[static_cast<std::size_t>(others[i] - 1)] = v[2 * i + 1];
+    }
+    return t;
+}
+
+template <class S>
+auto recordsA(S& s)
+{
+    return std::array{std::pair{&s.BestAX1, &s.BestAY1}, std::pair{&s.BestAX2, &s.BestAY2},
+                      std::pair{&s.BestAX3, &s.BestAY3}, std::pair{&s.BestAX4, &s.BestAY4}};
+}
+template <class S>
+auto recordsB(S& s)
+{
+    return std::array{std::pair{&s.BestBX1, &s.BestBY1}, std::pair{&s.BestBX2, &s.BestBY2},
+                      std::pair{&s.BestBX3, &s.BestBY3}, std::pair{&s.BestBX4, &s.BestBY4}};
+}
+template <class S>
+auto recordsC(S& s)
+{
+    return std::array{std::pair{&s.BestCX1, &s.BestCY1}, std::pair{&s.BestCX2, &s.BestCY2},
+                      std::pair{&s.BestCX3, &s.BestCY3}, std::pair{&s.BestCX4, &s.BestCY4},
+                      std::pair{&s.BestCX5, &s.BestCY5}, std::pair{&s.BestCX6, &s.BestCY6}};
+}
+
+template <class Records>
+void record(Records recs, const std::array<int, 3>& others, const TrialShifts& t)
+{
+    for (int k : others) {
+        auto [x, y] = recs[static_cast<std::size_t>(k - 1)];
+        *x = static_cast<std::remove_reference_t<decltype(*x)>>(t.dx[static_cast<std::size_t>(k - 1)]);
+        *y = static_cast<std::remove_reference_t<decltype(*y)>>(t.dy[static_cast<std::size_t>(k - 1)]);
+    }
+}
+
+template <class Records>
+void recordZero(Records recs, const std::array<int, 3>& others)
+{
+    for (int k : others) {
+        auto [x, y] = recs[static_cast<std::size_t>(k - 1)];
+        *x = 0;
+        *y = 0;
+    }
+}
+
+bool cancelled(const SearchProgress& p) { return p.cancel && p.cancel->load(std::memory_order_relaxed); }
+
+void show(const SearchProgress& p, int picture)
+{
+    if (picture > 0 && p.picture) p.picture(picture);
+}
+
+ShiftSearchOutcome fourFrameSearch(ShiftToolState& s, const ImageObject& o, const SearchProgress& p, bool edge)
+{
+    ShiftSearchOutcome out;
+    out.edge = edge;
+    const int r = o.ReferenceFrame;
+    if (r < 1 || r > 4) return out;
+    out.ran = true;
+    const auto others = otherFrames(r);
+
+    const FrameIntensityPlanes planes = frameIntensityPlanes(o, intensityRuleOf(o.ObjectBrightnessRule), 4);
+    std::array<TrialMeasurer::Range, 6> rx{}, ry{};
+    for (int k : others) rx[static_cast<std::size_t>(k - 1)] = ry[static_cast<std::size_t>(k - 1)] = {-3, 3};
+    const TrialMeasurer measurer(planes, roundedFragment(s), 4, rx, ry);
+
+    std::vector<FourFrameMeasures> results(kTrials);
+    BusyCursorSteps cursor(1.0f);
+    for (int b = 0; b < 7; ++b) {
+        parallelChunks(kBlock, [&](std::size_t i0, std::size_t i1, std::size_t) {
+            for (std::size_t i = i0; i < i1; ++i) {
+                const int t = b * kBlock + static_cast<int>(i);
+                const TrialShifts sh = shiftsOf(loopValues(t), others, r, 0, 0);
+                results[static_cast<std::size_t>(t)] = measurer.four(sh.dx, sh.dy, false);
+            }
+        });
+        show(p, cursor.advance(b - 3, 3));
+    }
+
+    // The records, taken in loop order.
+    for (int t = 0; t < kTrials; ++t) {
+        const FourFrameMeasures& m = results[static_cast<std::size_t>(t)];
+        const TrialShifts sh = shiftsOf(loopValues(t), others, r, 0, 0);
+        const std::int32_t c = m.comb1 + m.comb2;
+        if (m.sumA < s.BestA) {
+            s.BestA = m.sumA;
+            record(recordsA(s), others, sh);
+        }
+        if (c < s.BestB) {
+            s.BestB = c;
+            record(recordsB(s), others, sh);
+        }
+        if (m.excess < s.BestC) {
+            s.BestC = m.excess;
+            record(recordsC(s), others, sh);
+        }
+        if (t == kZeroTrial) {
+            if (c == s.BestB) recordZero(recordsB(s), others);
+            if (m.excess == s.BestC) recordZero(recordsC(s), others);
+            if (m.sumA == s.BestA) recordZero(recordsA(s), others);
+        }
+    }
+    const FourFrameMeasures& last = results.back();
+    s.SumA = last.sumA;
+    s.CombCount1 = last.comb1;
+    s.CombCount2 = last.comb2;
+    s.ExcessSum = last.excess;
+    return out;
+}
+
+ShiftSearchOutcome sixFrameSearch(ShiftToolState& s, const ImageObject& o, const SearchProgress& p, bool edge)
+{
+    ShiftSearchOutcome out;
+    out.edge = edge;
+    out.six = true;
+    const int r = o.ReferenceFrame;
+    if (r < 1 || r > 4) return out;
+    out.ran = true;
+    const auto others = otherFrames(r);
+    const int refX = static_cast<std::int16_t>(o.shiftX(r));
+    const int refY = static_cast<std::int16_t>(o.shiftY(r));
+
+    const FrameIntensityPlanes planes = frameIntensityPlanes(o, intensityRuleOf(o.ObjectBrightnessRule), 6);
+    std::array<TrialMeasurer::Range, 6> rx{}, ry{};
+    for (int k : {others[0], others[1], others[2], 5, 6})
+        rx[static_cast<std::size_t>(k - 1)] = ry[static_cast<std::size_t>(k - 1)] = {-3, 3};
+    rx[static_cast<std::size_t>(r - 1)] = {refX, refX};
+    ry[static_cast<std::size_t>(r - 1)] = {refY, refY};
+    const TrialMeasurer measurer(planes, roundedFragment(s), 6, rx, ry);
+
+    // Preliminary pass over the three other plain frames.
+    std::vector<FourFrameMeasures> pre(kTrials);
+    BusyCursorSteps cursor(1.0f);
+    for (int b = 0; b < 7; ++b) {
+        parallelChunks(kBlock, [&](std::size_t i0, std::size_t i1, std::size_t) {
+            for (std::size_t i = i0; i < i1; ++i) {
+                const int t = b * kBlock + static_cast<int>(i);
+                const TrialShifts sh = shiftsOf(loopValues(t), others, r, refX, refY);
+                pre[static_cast<std::size_t>(t)] = measurer.four(sh.dx, sh.dy, true);
+            }
+        });
+        show(p, cursor.advance(b - 3, 3));
+    }
+    for (int t = 0; t < kTrials; ++t) {
+        const FourFrameMeasures& m = pre[static_cast<std::size_t>(t)];
+        const auto v = loopValues(t);
+        s.PreSumA(v[0], v[1], v[2], v[3], v[4], v[5]) = m.sumA;
+        if (m.sumA < s.BestA) {
+            s.BestA = m.sumA;
+            record(recordsA(s), others, shiftsOf(v, others, r, refX, refY));
+        }
+        s.PreExcess(v[0], v[1], v[2], v[3], v[4], v[5]) = m.excess;
+        s.PreComb[0](v[0], v[1], v[2], v[3], v[4], v[5]) = m.comb1;
+        s.PreComb[1](v[0], v[1], v[2], v[3], v[4], v[5]) = m.comb2;
+        if (m.comb1 > s.MaxComb1) s.MaxComb1 = m.comb1;
+        if (m.comb2 > s.MaxComb2) s.MaxComb2 = m.comb2;
+    }
+    cursor.restart();
+
+    // Thresholds: each half truncated on its own.
+    s.ZeroSumA = s.PreSumA(0, 0, 0, 0, 0, 0);
+    s.ZeroExcess = s.PreExcess(0, 0, 0, 0, 0, 0);
+    s.CombThreshold1 = s.PreComb[0](0, 0, 0, 0, 0, 0) / 2 + s.MaxComb1 / 2;
+    s.CombThreshold2 = s.PreComb[1](0, 0, 0, 0, 0, 0) / 2 + s.MaxComb2 / 2;
+
+    // Second pass: the compensator frames for every combination that passes.
+    auto passes = [&s](const std::array<int, 6>& v) {
+        return s.PreExcess(v[0], v[1], v[2], v[3], v[4], v[5]) <= s.ZeroExcess &&
+               s.PreSumA(v[0], v[1], v[2], v[3], v[4], v[5]) <= s.ZeroSumA &&
+               s.PreComb[0](v[0], v[1], v[2], v[3], v[4], v[5]) < s.CombThreshold1 &&
+               s.PreComb[1](v[0], v[1], v[2], v[3], v[4], v[5]) < s.CombThreshold2;
+    };
+    for (int t = 0; t < kTrials; ++t)
+        if (passes(loopValues(t))) ++out.passing;
+    // Passing combinations are measured in batches, all their compensator trials in parallel,
+    // and their records are then taken in loop order.
+    constexpr std::size_t kBatch = 32;
+    std::vector<SixFrameMeasures> comp(kBatch * kCompensatorTrials);
+    auto compensated = [](TrialShifts sh, int q) {
+        sh.dx[4] = q / 343 - 3;
+        sh.dy[4] = q / 49 % 7 - 3;
+        sh.dx[5] = q / 7 % 7 - 3;
+        sh.dy[5] = q % 7 - 3;
+        return sh;
+    };
+    for (int b = 0; b < 7 && !out.cancelled; ++b) {
+        std::vector<int> block;
+        for (int t = b * kBlock; t < (b + 1) * kBlock; ++t)
+            if (passes(loopValues(t))) block.push_back(t);
+        for (std::size_t first = 0; first < block.size(); first += kBatch) {
+            if (cancelled(p)) {
+                out.cancelled = true;
+                break;
+            }
+            const std::size_t count = std::min(kBatch, block.size() - first);
+            parallelChunks(count * kCompensatorTrials, [&](std::size_t i0, std::size_t i1, std::size_t) {
+                for (std::size_t i = i0; i < i1; ++i) {
+                    const int t = block[first + i / kCompensatorTrials];
+                    const TrialShifts sh = compensated(shiftsOf(loopValues(t), others, r, refX, refY),
+                                                       static_cast<int>(i % kCompensatorTrials));
+                    comp[i] = measurer.six(sh.dx, sh.dy);
+                }
+            });
+            for (std::size_t c = 0; c < count; ++c) {
+                const auto v = loopValues(block[first + c]);
+                const TrialShifts base = shiftsOf(v, others, r, refX, refY);
+                for (int q = 0; q < kCompensatorTrials; ++q) {
+                    const SixFrameMeasures& m = comp[c * kCompensatorTrials + static_cast<std::size_t>(q)];
+                    const TrialShifts sh = compensated(base, q);
+                    if (m.excess < s.BestC) {
+                        s.BestC = m.excess;
+                        const auto recs = recordsC(s);
+                        for (int k = 1; k <= 6; ++k) {
+                            if (k == r) continue;
+                            *recs[static_cast<std::size_t>(k - 1)].first = sh.dx[static_cast<std::size_t>(k - 1)];
+                            *recs[static_cast<std::size_t>(k - 1)].second = sh.dy[static_cast<std::size_t>(k - 1)];
+                        }
+                    }
+                    if (m.anomaly < s.BestD) {
+                        s.BestD = m.anomaly;
+                        for (int k : {2, 4, 5, 6}) {
+                            if (k == r) continue;
+                            s.BestDX[static_cast<std::size_t>(k)] = sh.dx[static_cast<std::size_t>(k - 1)];
+                            s.BestDY[static_cast<std::size_t>(k)] = sh.dy[static_cast<std::size_t>(k - 1)];
+                        }
+                    }
+                }
+                const SixFrameMeasures& last = comp[c * kCompensatorTrials + kCompensatorTrials - 1];
+                s.ExcessFullSum = last.excess;
+                s.SumD = last.anomaly;
+                const std::int32_t combs = s.PreComb[0](v[0], v[1], v[2], v[3], v[4], v[5]) +
+                                           s.PreComb[1](v[0], v[1], v[2], v[3], v[4], v[5]);
+                if (combs < s.BestB) {
+                    s.BestB = combs;
+                    record(recordsB(s), others, base);
+                }
+            }
+        }
+        show(p, cursor.advance(b - 3, 3));
+    }
+    return out;
+}
+
+}  // namespace
+
+ShiftSearchOutcome ПереборДля4Кадров(ShiftToolState& s, const ImageObject& o, const SearchProgress& p)
+{
+    return fourFrameSearch(s, o, p, false);
+}
+ShiftSearchOutcome ПереборДля4КадровУКрая(ShiftToolState& s, const ImageObject& o, const SearchProgress& p)
+{
+    return fourFrameSearch(s, o, p, true);
+}
+ShiftSearchOutcome ПереборДля6Кадров(ShiftToolState& s, const ImageObject& o, const SearchProgress& p)
+{
+    return sixFrameSearch(s, o, p, false);
+}
+ShiftSearchOutcome ПереборДля6КадровУКрая(ShiftToolState& s, const ImageObject& o, const SearchProgress& p)
+{
+    return sixFrameSearch(s, o, p, true);
+}
+
+ShiftSearchOutcome runShiftSearch(ShiftToolState& s, const ImageObject& o, const SearchProgress& p)
+{
+    s.PreSumA.create(3, 0);
+    s.PreExcess.create(3, 0.0f);
+    s.PreComb[0].create(3, 0);
+    s.PreComb[1].create(3, 0);
+    s.BestC = 1e7f;
+    s.BestA = 2147483647;
+    s.BestB = 2147483647;
+    s.MaxComb1 = 0;
+    s.MaxComb2 = 0;
+    const bool edge = fragmentAtEdge(s, o);
+    if (o.ObjectFrameCount == 6) {
+        s.BestD = 1e7f;
+        return edge ? ПереборДля6КадровУКрая(s, o, p) : ПереборДля6Кадров(s, o, p);
+    }
+    if (o.ObjectFrameCount == 4) return edge ? ПереборДля4КадровУКрая(s, o, p) : ПереборДля4Кадров(s, o, p);
+    ShiftSearchOutcome none;
+    none.edge = edge;
+    return none;
+}
+
+std::array<int, 2> recordedShift(const ShiftToolState& s, char measure, int k)
+{
+    const auto i = static_cast<std::size_t>(k - 1);
+    switch (measure) {
+    case 'A':
+        if (k >= 1 && k <= 4) return {*recordsA(s)[i].first, *recordsA(s)[i].second};
+        break;
+    case 'B':
+        if (k >= 1 && k <= 4) return {*recordsB(s)[i].first, *recordsB(s)[i].second};
+        break;
+    case 'C':
+        if (k >= 1 && k <= 6) return {*recordsC(s)[i].first, *recordsC(s)[i].second};
+        break;
+    case 'D':
+        if (k == 2 || k == 4 || k == 5 || k == 6)
+            return {s.BestDX[static_cast<std::size_t>(k)], s.BestDY[static_cast<std::size_t>(k)]};
+        break;
+    default: break;
+    }
+    return {0, 0};
+}
+
+namespace {
+
+// First box of each frame's pair in a row (0: the row has no box for the frame).
+constexpr int kRowA[7] = {0, 4, 6, 8, 10, 0, 0};
+constexpr int kRowC[7] = {0, 12, 14, 16, 18, 20, 22};
+constexpr int kRowB[7] = {0, 24, 26, 28, 30, 0, 0};
+constexpr int kRowD[7] = {0, 0, 32, 0, 34, 36, 38};
+
+void writeRow(ShiftGridTexts& g, const ShiftToolState& s, const int (&boxes)[7], char measure, int reference,
+              int lastFrame, bool negateX, bool blank)
+{
+    for (int k = 1; k <= lastFrame; ++k) {
+        const int box = boxes[k];
+        if (box == 0) continue;
+        if (k == reference || blank) {
+            g[static_cast<std::size_t>(box)] = std::string();
+            g[static_cast<std::size_t>(box + 1)] = std::string();
+            continue;
+        }
+        const auto sh = recordedShift(s, measure, k);
+        g[static_cast<std::size_t>(box)] = std::to_string(negateX ? -sh[0] : sh[0]);
+        g[static_cast<std::size_t>(box + 1)] = std::to_string(sh[1]);
+    }
+}
+
+}  // namespace
+
+ShiftGridTexts fragmentSearchGrid(const ShiftToolState& s, int reference, const ShiftSearchOutcome& r)
+{
+    ShiftGridTexts g;
+    if (!r.ran) return g;
+    const bool nothingPassed = r.six && r.passing == 0 && !r.cancelled;
+    writeRow(g, s, kRowA, 'A', reference, 4, true, false);
+    writeRow(g, s, kRowC, 'C', reference, r.six ? 6 : 4, true, nothingPassed);
+    writeRow(g, s, kRowB, 'B', reference, 4, true, nothingPassed);
+    if (r.six) writeRow(g, s, kRowD, 'D', reference, 6, true, nothingPassed);
+    return g;
+}
+
+ShiftGridTexts appliedSearchGrid(const ShiftToolState& s, int reference, int frameCount)
+{
+    ShiftGridTexts g;
+    if (reference < 1 || reference > 4 || (frameCount != 4 && frameCount != 6)) return g;
+    const bool six = frameCount == 6;
+    writeRow(g, s, kRowA, 'A', reference, 4, false, false);
+    writeRow(g, s, kRowC, 'C', reference, six ? 6 : 4, false, false);
+    writeRow(g, s, kRowB, 'B', reference, 4, false, false);
+    if (six) writeRow(g, s, kRowD, 'D', reference, 6, false, false);
+    return g;
+}
+
+AppliedSearchOutcome fullShiftSearch(ShiftToolState& s, ImageObject& o, const SearchProgress& p)
+{
+    AppliedSearchOutcome out;
+    std::array<std::int16_t*, 12> saved{&s.SavedX1, &s.SavedY1, &s.SavedX2, &s.SavedY2, &s.SavedX3, &s.SavedY3,
+                                        &s.SavedX4, &s.SavedY4, &s.SavedX5, &s.SavedY5, &s.SavedX6, &s.SavedY6};
+    for (int f = 1; f <= 6; ++f) {
+        *saved[static_cast<std::size_t>(2 * f - 2)] = static_cast<std::int16_t>(o.shiftX(f));
+        *saved[static_cast<std::size_t>(2 * f - 1)] = static_cast<std::int16_t>(o.shiftY(f));
+    }
+    // The applied shifts go back however the search ends.
+    struct Restore {
+        ShiftToolState& s;
+        ImageObject& o;
+        const std::array<std::int16_t*, 12>& saved;
+        ~Restore()
+        {
+            for (std::size_t f = 0; f < 6; ++f) {
+                o.FrameShiftX[f] = *saved[2 * f];
+                o.FrameShiftY[f] = *saved[2 * f + 1];
+            }
+            s.FullSearchRunning = 0;
+        }
+    } restore{s, o, saved};
+
+    const int n = o.ObjectFrameCount;
+    const int r = o.ReferenceFrame;
+    if ((n != 4 && n != 6) || r < 1 || r > 4) return out;
+    out.ran = true;
+    s.FullSearchRunning = -1;
+    const int N = s.ShiftSearchRange;
+    BusyCursorSteps cursor(static_cast<float>(7.0 / (2 * N + 1)));
+
+    std::vector<int> varied;
+    for (int k = 1; k <= n; ++k)
+        if (k != r) varied.push_back(k);
+    const std::size_t dims = 2 * varied.size();
+    std::vector<int> v(dims, -N);
+    auto apply = [&](std::size_t d) {
+        const auto f = static_cast<std::size_t>(varied[d / 2] - 1);
+        if (d % 2 == 0)
+            o.FrameShiftX[f] = static_cast<std::int16_t>(v[d]);
+        else
+            o.FrameShiftY[f] = static_cast<std::int16_t>(v[d]);
+    };
+    for (std::size_t d = 0; d < dims; ++d) apply(d);
+    for (;;) {
+        if (cancelled(p)) {
+            out.cancelled = true;
+            return out;
+        }
+        s.SumA = 0;
+        s.CombCount1 = 0;
+        s.CombCount2 = 0;
+        if (n == 6) {
+            s.ExcessFullSum = 0.0f;
+            s.SumD = 0.0f;
+        } else {
+            s.ExcessSum = 0.0f;
+        }
+        ВычислениеСтатистики(s, o);
+        ++out.trials;
+        // Odometer: the innermost coordinate moves fastest.
+        std::size_t d = dims;
+        while (d > 0) {
+            --d;
+            if (v[d] < N) {
+                ++v[d];
+                apply(d);
+                break;
+            }
+            if (d == 0) {
+                show(p, cursor.advance(v[0], N));
+                return out;
+            }
+            v[d] = -N;
+            apply(d);
+        }
+        if (d == 0) show(p, cursor.advance(v[0] - 1, N));
+    }
+}
+
+}  // namespace sv

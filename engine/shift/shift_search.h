@@ -1,0 +1,140 @@
+#pragma once
+// The exhaustive search for whole-pixel frame shifts over the working fragment: every shift
+// -3..3 in x and y of the frames other than the reference frame is tried, and the trial with the
+// smallest value of each error measure is recorded in the tool state with its shifts.
+//
+// Measures of one trial, summed over the fragment (columns outer, rows inner):
+//   A  |I90 + I0 - I45 - I135|, the running total rounded half to even after every pixel;
+//   B  comb pixels: both intensities of one orthogonal pair strictly above both of the other;
+//   C  the degree of polarization's excess over 1 (single precision);
+//   D  six frames: the compensator pair's excess over the plain 45° and 135° pair.
+// Trials are measured in parallel; their minima are then taken in the loop order, so that ties
+// go to the same trial as in a serial scan. Every read is clamped to the frame, so a trial at the
+// image's edge repeats the frame's border, and inside the image clamping changes nothing.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/shift/frame_intensity.h"
+#include "engine/shift/shift_state.h"
+
+namespace sv {
+
+struct ImageObject;
+
+// Progress as the busy cursor shows it, and a request to stop (looked at between trials).
+struct SearchProgress {
+    std::function<void(int picture)> picture;  // the progress picture 1..7 to show
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// The busy-cursor advance of the long loops: after the outermost loop's value v (from -n to n),
+// position = (v + n) x step + 1.6, shown when it passes the shown position by more than 1.
+class BusyCursorSteps {
+public:
+    explicit BusyCursorSteps(float step) : step_(step) {}
+    void restart() { shown_ = 0.0f; }
+    // The picture to show after value v, or 0 when the cursor stays.
+    int advance(int v, int n);
+
+private:
+    float step_;
+    float shown_ = 0.0f;
+};
+
+// The fragment's bounds rounded as the loops use them.
+struct FragmentBounds {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool empty() const { return left > right || top > bottom; }
+};
+FragmentBounds roundedFragment(const ShiftToolState& s);
+
+// True when the fragment widened by the search range 3 leaves the image: the edge variant.
+bool fragmentAtEdge(const ShiftToolState& s, const ImageObject& o);
+
+// Measures of one trial of the four plain frames.
+struct FourFrameMeasures {
+    std::int32_t sumA = 0;
+    std::int32_t comb1 = 0, comb2 = 0;
+    float excess = 0.0f;
+};
+// Measures of one trial of all six frames.
+struct SixFrameMeasures {
+    float excess = 0.0f;   // with the full degree of polarization
+    float anomaly = 0.0f;  // measure D
+};
+
+// Measures trials over one fragment of one object's intensity planes. Each frame k may be shifted
+// within [lo, hi] in x and y; reads outside the frame take the nearest border pixel.
+class TrialMeasurer {
+public:
+    struct Range {
+        int lo = 0, hi = 0;
+    };
+    TrialMeasurer(const FrameIntensityPlanes& planes, FragmentBounds fragment, int frameCount,
+                  const std::array<Range, 6>& rangeX, const std::array<Range, 6>& rangeY);
+
+    // dx, dy: the trial shift of slots 1..6 at index slot - 1. With `combsOnlyWhereLit` a pixel
+    // whose half sum is not positive is no comb pixel (the six-frame preliminary pass).
+    FourFrameMeasures four(const std::array<int, 6>& dx, const std::array<int, 6>& dy, bool combsOnlyWhereLit) const;
+    SixFrameMeasures six(const std::array<int, 6>& dx, const std::array<int, 6>& dy) const;
+
+private:
+    struct Window {
+        std::vector<float> v;  // column-major
+        int x0 = 0, y0 = 0, rows = 0;
+    };
+    FragmentBounds f_;
+    int frames_;
+    std::array<Window, 6> w_;
+};
+
+// What the search found, besides the records in the tool state.
+struct ShiftSearchOutcome {
+    bool ran = false;          // false for a reference frame outside 1..4 or another frame count
+    bool six = false;
+    bool edge = false;
+    long passing = 0;          // six frames: combinations that go on to the compensator frames
+    bool cancelled = false;
+};
+
+// Four frames: every trial of the three other frames, the reference frame held at 0. Records
+// BestA/BestB/BestC with their shifts (18.104's rule: the zero-shift trial takes a record on
+// equality). The two procedures differ only in the variant the border test chose.
+ShiftSearchOutcome ПереборДля4Кадров(ShiftToolState& s, const ImageObject& o, const SearchProgress& p = {});
+ShiftSearchOutcome ПереборДля4КадровУКрая(ShiftToolState& s, const ImageObject& o, const SearchProgress& p = {});
+// Six frames: the preliminary pass over the three other plain frames into the tables, the
+// thresholds, then the compensator frames for each combination that passes. The reference frame
+// is held at its applied shift.
+ShiftSearchOutcome ПереборДля6Кадров(ShiftToolState& s, const ImageObject& o, const SearchProgress& p = {});
+ShiftSearchOutcome ПереборДля6КадровУКрая(ShiftToolState& s, const ImageObject& o, const SearchProgress& p = {});
+
+// The search command's work without its window: the tables afresh, the minima reset, the border
+// test and the search for the object's frame count.
+ShiftSearchOutcome runShiftSearch(ShiftToolState& s, const ImageObject& o, const SearchProgress& p = {});
+
+// Texts of the result boxes Text4..Text39 (index = box number); no value leaves a box as it is.
+using ShiftGridTexts = std::array<std::optional<std::string>, 40>;
+// After the search of the fragment: x negated, the reference frame's boxes empty. Rows 2 to 4 of
+// a six-frame search in which no combination passed are emptied.
+ShiftGridTexts fragmentSearchGrid(const ShiftToolState& s, int reference, const ShiftSearchOutcome& r);
+// After the search over the applied shifts: x and y as recorded.
+ShiftGridTexts appliedSearchGrid(const ShiftToolState& s, int reference, int frameCount);
+
+// The recorded shift of frame k (1..6) under a measure 'A', 'B', 'C' or 'D', as stored.
+std::array<int, 2> recordedShift(const ShiftToolState& s, char measure, int k);
+
+// The search over the shifts applied to the whole frames: every combination -N..N of the frames
+// other than the reference frame is written into the object and measured by the statistics of
+// the present shifts; the applied shifts are put back on every exit, cancelled or not.
+struct AppliedSearchOutcome {
+    bool ran = false;
+    bool cancelled = false;
+    long trials = 0;
+};
+AppliedSearchOutcome fullShiftSearch(ShiftToolState& s, ImageObject& o, const SearchProgress& p = {});
+
+}  // namespace sv

@@ -1,0 +1,328 @@
+// Labels keep their pixel positions but never lose the end of their text: a box grows into free room, wraps
+// where there is room below, or takes the smaller dialog font, and never covers a neighbour's text.
+#include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "engine/result/readout.h"
+#include "tests/ui/sample_sphere.h"
+#include "ui/frames/FrameLoadCommand.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/ProjectCommands.h"
+#include "ui/core/label_fit.h"
+#include "ui/core/modal.h"
+#include "ui/pixelinfo/PixelChain.h"
+
+namespace {
+
+// The program's own font setup: the pixel layouts' dialog font, with fitting installed.
+struct ProgramFont {
+    QFont before = QApplication::font();
+    ProgramFont()
+    {
+        QFont f = before;
+        f.setPointSizeF(8);
+        QApplication::setFont(f);
+        installLabelFitting();
+    }
+    ~ProgramFont() { QApplication::setFont(before); }
+};
+
+QString where(const QLabel* l)
+{
+    return l->window()->metaObject()->className() + QStringLiteral("/") + l->objectName() + QStringLiteral(" «") +
+           l->text() + QStringLiteral("»");
+}
+
+// Every shown label under `root` whose text is cut, and every two sibling labels whose texts overlap.
+QStringList faults(const QWidget* root)
+{
+    QStringList out;
+    const auto labels = root->findChildren<QLabel*>();
+    for (const QLabel* l : labels) {
+        if (!l->isVisible() || l->text().isEmpty()) continue;
+        if (labelCutsText(l))
+            out << QStringLiteral("cut: %1 (%2 pt, text %3 px, box %4 px)")
+                       .arg(where(l))
+                       .arg(l->font().pointSizeF())
+                       .arg(QFontMetrics(l->font()).horizontalAdvance(l->text()))
+                       .arg(l->width());
+        // A control set over the text hides it as surely as a box too narrow.
+        const QRect text = labelTextRect(l);
+        for (const QObject* o : l->parentWidget()->children()) {
+            const auto* s = qobject_cast<const QWidget*>(o);
+            const QRect under = s ? s->geometry() & text : QRect();
+            if (s && !qobject_cast<const QLabel*>(s) && s->isVisible() && l->text().size() > 2 && under.width() > 2 &&
+                under.height() > 2)
+                out << QStringLiteral("covered: %1 (%2 pt, text %3,%4 %5x%6) by %7 at %8,%9")
+                           .arg(where(l))
+                           .arg(l->font().pointSizeF())
+                           .arg(text.x())
+                           .arg(text.y())
+                           .arg(text.width())
+                           .arg(text.height())
+                           .arg(s->objectName())
+                           .arg(s->x())
+                           .arg(s->y());
+        }
+        for (const QLabel* m : labels) {
+            if (m <= l || m->parentWidget() != l->parentWidget() || !m->isVisible()) continue;
+            // Formulas set subscripts into their symbols by design: only a fitted box must keep clear.
+            if (!labelFitted(l) && !labelFitted(m)) continue;
+            // Line boxes may touch by a pixel or two of leading without the glyphs meeting.
+            const QRect both = labelTextRect(l) & labelTextRect(m);
+            if (both.width() > 0 && both.height() > 2)
+                out << QStringLiteral("overlap: ") + where(l) + QStringLiteral(" / ") + where(m);
+        }
+    }
+    return out;
+}
+
+struct Case {
+    const char* name;
+    QRect box;
+    Qt::Alignment align;
+    QList<QRect> neighbours;
+    bool grows, wraps, smaller;
+};
+
+TEST(LabelFit, GrowsWrapsOrShrinksWithinTheFreeRoom)
+{
+    ProgramFont font;
+    const QString text = QStringLiteral("Азимут = -1.229 рад.(-70.43°)");
+    const int need = QFontMetrics(QApplication::font()).horizontalAdvance(text);
+    const int w = need / 2;  // the text needs two boxes' worth
+    const Case cases[] = {
+        {"free room to the right", QRect(10, 10, w, 17), Qt::AlignLeft, {}, true, false, false},
+        {"neighbour right, free below", QRect(10, 10, w + 20, 17), Qt::AlignLeft, {QRect(10 + w + 24, 0, 30, 80)},
+         false, true, false},
+        {"boxed in: a smaller font", QRect(10, 10, need - 6, 17), Qt::AlignLeft,
+         {QRect(10 + need - 2, 0, 30, 80), QRect(0, 28, 400, 20)}, false, false, true},
+        {"right-aligned grows left", QRect(300, 10, w, 17), Qt::AlignRight, {QRect(300 + w + 4, 0, 30, 80)}, true,
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget form;
+        form.resize(640, 200);
+        auto* l = new QLabel(text, &form);
+        l->setObjectName(QStringLiteral("Label1"));
+        l->setGeometry(c.box);
+        l->setAlignment(c.align | Qt::AlignVCenter);
+        for (const QRect& r : c.neighbours) (new QWidget(&form))->setGeometry(r);
+        form.show();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(labelCutsText(l));
+        EXPECT_EQ(l->y(), c.box.y());
+        if (c.align & Qt::AlignRight) {
+            EXPECT_EQ(l->geometry().right(), c.box.right());
+        } else {
+            EXPECT_EQ(l->x(), c.box.x());
+        }
+        EXPECT_EQ(l->width() > c.box.width(), c.grows);
+        EXPECT_EQ(l->wordWrap(), c.wraps);
+        EXPECT_EQ(l->font().pointSizeF() < 8, c.smaller) << l->font().pointSizeF();
+        EXPECT_TRUE(faults(&form).isEmpty()) << faults(&form).join('\n').toStdString();
+        for (QWidget* n : form.findChildren<QWidget*>()) {
+            if (n != l) EXPECT_FALSE(l->geometry().intersects(n->geometry()));
+        }
+    }
+}
+
+TEST(LabelFit, FollowsTextAndGeometryTheWindowSets)
+{
+    ProgramFont font;
+    QWidget form;
+    form.resize(640, 200);
+    auto* l = new QLabel(QStringLiteral("X:"), &form);
+    l->setGeometry(20, 10, 60, 17);
+    auto* right = new QLabel(QStringLiteral("Y:"), &form);
+    right->setGeometry(300, 10, 60, 17);
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(l->geometry(), QRect(20, 10, 60, 17));
+
+    // A longer text grows the box up to the neighbour; a short one gives the room back.
+    l->setText(QStringLiteral("Интенсивность = 131070.98"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(labelCutsText(l));
+    EXPECT_GT(l->width(), 60);
+    EXPECT_LT(l->geometry().right(), right->x());
+    l->setText(QStringLiteral("X: 1"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(l->geometry(), QRect(20, 10, 60, 17));
+
+    // The window moves the label: the new place is the design, the text still fits.
+    l->setText(QStringLiteral("Интенсивность = 131070.98"));
+    l->move(40, 30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(l->pos(), QPoint(40, 30));
+    EXPECT_FALSE(labelCutsText(l));
+    l->setText(QStringLiteral("X: 1"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(l->geometry(), QRect(40, 30, 60, 17));
+
+    // The neighbour moves closer: the grown box makes way.
+    l->setText(QStringLiteral("Интенсивность = 131070.98"));
+    l->move(20, 10);
+    QCoreApplication::processEvents();
+    right->move(l->geometry().right() - 10, 10);
+    QCoreApplication::processEvents();
+    EXPECT_LT(l->geometry().right(), right->x());
+    EXPECT_TRUE(faults(&form).isEmpty()) << faults(&form).join('\n').toStdString();
+}
+
+struct MainWindowTexts : ::testing::Test {
+    ProgramFont font;
+    QTemporaryDir dir;
+    std::unique_ptr<MDIForm1> w;
+    void SetUp() override
+    {
+        modal::setNonBlocking(true);
+        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
+        w->showTipsAtStartupEnabled = false;
+        w->exitHook = [] {};
+        w->MDIForm_Load();
+        w->show();
+        FrameLoadCommand::of(*w).warn = [](const QString&) {};
+        FrameLoadCommand::of(*w).chooseFile = [] { return QString(); };
+        ProjectCommands::of(*w).chooseOpenFile = [] { return QString(); };
+        ProjectCommands::of(*w).chooseSaveFile = [] { return QString(); };
+    }
+    void TearDown() override
+    {
+        sv::testing::closeDialogs(*w);
+        w.reset();
+        modal::setNonBlocking(false);
+    }
+};
+
+TEST_F(MainWindowTexts, WidestReadoutShowsWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(sv::testing::loadSampleSphere(*w));
+    QCoreApplication::processEvents();
+    const QPoint label2 = w->Label2->pos(), label3 = w->Label3->pos();
+    sv::ReadoutPixel p;
+    p.a0 = 65535.49f;
+    p.e = -0.999;
+    p.chi = -0.7849;
+    p.azimuth = -1.5707;
+    p.dolp = 2.999f;
+    p.dop = 0.999f;
+    p.i0 = p.i45 = p.i90 = p.i135 = 65535;
+    sv::ReadoutPixel failed = p;
+    failed.status = 11;
+    failed.deficit = 65535;
+    failed.clipping = 10;
+    sv::ReadoutPixel harmonics = p;
+    harmonics.status = 9;
+    harmonics.azimuth = -1.229;
+    harmonics.chi = -0.6614;
+    for (int frames : {4, 6})
+        for (const sv::ReadoutPixel& px : {p, failed, harmonics})
+            for (auto kind : {sv::ReadoutKind::Live, sv::ReadoutKind::ChosenPoint}) {
+                sv::ReadoutObject o;
+                o.frameCount = frames;
+                o.maxBrightness = 65535;
+                o.minBrightness = 0;
+                o.brightnessRange = 65535;
+                o.decimalSeparator = ',';
+                const sv::PanelReadout r = sv::panelReadout(px, o, 1024, 1024, kind);
+                auto set = [](QLabel* l, const std::string& t) { l->setText(QString::fromStdString(t)); };
+                set(w->Label10, r.label10);
+                set(w->Label11, r.label11);
+                set(w->Label16, r.label16);
+                set(w->Label1, r.label1);
+                set(w->Label2, r.label2);
+                set(w->Label3, r.label3);
+                if (r.label5) set(w->Label5, *r.label5);
+                QCoreApplication::processEvents();
+                SCOPED_TRACE(r.label2 + " | " + r.label3);
+                const QStringList found = faults(w->PictureFon2);
+                EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+                for (QLabel* l : {w->Label1, w->Label2, w->Label3, w->Label10, w->Label11, w->Label16})
+                    EXPECT_FALSE(labelCutsText(l)) << where(l).toStdString();
+            }
+    // The two readout lines a user reads most stay at their places.
+    EXPECT_EQ(w->Label2->pos(), label2);
+    EXPECT_EQ(w->Label3->pos(), label3);
+}
+
+QList<QAction*> allActions(QMenu* menu)
+{
+    QList<QAction*> out;
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) out += allActions(a->menu());
+        else if (!a->isSeparator()) out << a;
+    }
+    return out;
+}
+
+// Every window a menu item opens, with a computed object, shows its texts whole.
+TEST_F(MainWindowTexts, EveryWindowShowsItsTextsWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(sv::testing::loadSampleSphere(*w));
+    QStringList found;
+    QStringList windows;
+    auto look = [&](const QString& after) {
+        QCoreApplication::processEvents();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible()) continue;
+            QList<QWidget*> forms = top->findChildren<QWidget*>();
+            forms << top;
+            for (const QWidget* form : forms) {
+                const QString name = QString::fromLatin1(form->metaObject()->className());
+                const bool window = form->isWindow() || qobject_cast<const QMdiSubWindow*>(form->parentWidget());
+                if (form->isVisible() && window && !windows.contains(name))
+                    windows << name;
+            }
+            for (const QString& f : faults(top)) {
+                const QString line = after + QStringLiteral(": ") + f;
+                if (!found.contains(line)) found << line;
+            }
+        }
+    };
+    look(QStringLiteral("start"));
+    for (QAction* menuAction : w->menuBar()->actions()) {
+        QMenu* menu = menuAction->menu();
+        emit menu->aboutToShow();
+        for (QAction* a : allActions(menu)) {
+            if (!a->isEnabled() || !a->isVisible() || a == w->menuitem_Close) continue;
+            a->trigger();
+            look(a->text());
+            sv::testing::closeDialogs(*w);
+        }
+    }
+    RecordProperty("windows", windows.join(' ').toStdString());
+    EXPECT_TRUE(windows.contains(QStringLiteral("FormChildResult")));
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+}
+
+// The pixel windows, one after another, for a pixel with negative azimuth and ellipticity.
+TEST_F(MainWindowTexts, PixelWindowsShowTheirTextsWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(sv::testing::loadSampleSphere(*w));
+    sv::ImageObject& o = w->session().current();
+    o.ObjectPointX = 114;
+    o.ObjectPointY = 34;
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    PixelChain& chain = w->pixelChain();
+    QStringList found;
+    for (int s = 0; s < PixelChain::StepCount; ++s) {
+        QWidget* window = chain.window(static_cast<PixelChain::Step>(s));
+        QCoreApplication::processEvents();
+        if (window->isVisible()) found += faults(window);
+        if (auto* next = window->findChild<QPushButton*>(QStringLiteral("Command1"))) QTest::mouseClick(next, Qt::LeftButton);
+    }
+    chain.hideAll();
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+}
+
+}  // namespace

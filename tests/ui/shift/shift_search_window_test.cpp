@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+
+#include "engine/compute/sample_model.h"
+#include "engine/shift/shift_state.h"
+#include "ui/core/modal.h"
+#include "ui/shift/FormDisplShift.h"
+
+namespace {
+
+// Grey Targa frames of a smooth polarized scene, frame 3 displaced by (2, -1) and frame 4 by
+// (-1, 1).
+sv::ImageObject displacedObject(int w, int h)
+{
+    const int margin = 4, bw = w + 2 * margin, bh = h + 2 * margin;
+    std::array<std::vector<std::uint16_t>, 6> big;
+    for (int k = 0; k < 4; ++k) big[static_cast<std::size_t>(k)].resize(static_cast<std::size_t>(bw) * bh);
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x) {
+            const double a = 110 + 35 * std::sin(0.55 * x + 0.3 * y) + 25 * std::cos(0.42 * y - 0.2 * x);
+            const double b = 0.2 * a, phi = 0.8 * std::sin(0.23 * x) + 0.5 * std::cos(0.31 * y);
+            const double v[4] = {a + b * std::cos(2 * phi), a + b * std::sin(2 * phi), a - b * std::cos(2 * phi),
+                                 a - b * std::sin(2 * phi)};
+            for (int k = 0; k < 4; ++k)
+                big[static_cast<std::size_t>(k)][static_cast<std::size_t>(y) * bw + x] = static_cast<std::uint16_t>(std::lround(v[k]));
+        }
+    const auto cut = sv::cutShiftedFrames(big, bw, w, h, margin, {0, 0, 2, -1, 0, 0}, {0, 0, -1, 1, 0, 0});
+    sv::ImageObject o;
+    o.ObjectWidth = w;
+    o.ObjectHeight = h;
+    o.ObjectFrameCount = 4;
+    o.ObjectBrightnessRule = 4;
+    o.frames.reset(w, h, sv::FrameFormat::TG);
+    o.frames.tgaImageType = 3;
+    o.frames.bitsPerPixel = 8;
+    for (int k = 1; k <= 4; ++k) {
+        auto& px = o.frames.slot8(k);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) px[3 * i] = static_cast<std::uint8_t>(cut[static_cast<std::size_t>(k - 1)][i]);
+        o.FrameLoaded[static_cast<std::size_t>(k - 1)] = true;
+    }
+    return o;
+}
+
+QString text(FormDisplShift& f, int n)
+{
+    auto* t = f.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(n));
+    return t ? t->text() : QStringLiteral("<none>");
+}
+
+TEST(FormDisplShiftSearch, Command8FindsTheDisplacementsAndReportsTheTime)
+{
+    modal::setNonBlocking(true);
+    sv::ImageObject o = displacedObject(48, 40);
+    o.ReferenceFrame = 1;
+    sv::AlignmentCheck check;
+    sv::ShiftToolState state;
+    FormDisplShift f(o, check, state);
+    f.prepare();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_FALSE(f.findChild<QLabel*>(QStringLiteral("Label36"))->isVisible()) << "no heading before a search";
+    state.FragmentLeft = 18;
+    state.FragmentRight = 31;
+    state.FragmentTop = 14;
+    state.FragmentBottom = 27;
+
+    const int before = f.height();
+    QTest::mouseClick(f.Command8, Qt::LeftButton);
+    EXPECT_TRUE(f.searching());
+    EXPECT_FALSE(f.Command8->isEnabled()) << "no second click while the search runs";
+    QTRY_VERIFY_WITH_TIMEOUT(!f.searching(), 300000);
+    EXPECT_TRUE(f.Command8->isEnabled());
+    EXPECT_GT(f.height(), before) << "the window grows to show the grid";
+
+    // Row A (x negated, the reference frame's boxes empty), and rows C and B written too.
+    EXPECT_EQ(text(f, 4), "");
+    EXPECT_EQ(text(f, 5), "");
+    EXPECT_EQ(text(f, 6), "0");
+    EXPECT_EQ(text(f, 7), "0");
+    EXPECT_EQ(text(f, 8), "-2");
+    EXPECT_EQ(text(f, 9), "-1");
+    EXPECT_EQ(text(f, 10), "1");
+    EXPECT_EQ(text(f, 11), "1");
+    EXPECT_EQ(text(f, 12), "");
+    EXPECT_EQ(text(f, 24), "");
+    EXPECT_EQ(text(f, 20), "0") << "compensator boxes untouched for four frames";
+    EXPECT_FALSE(f.findChild<QLineEdit*>(QStringLiteral("Text32"))->isVisible());
+    EXPECT_TRUE(f.findChild<QLabel*>(QStringLiteral("Label36"))->isVisible());
+    EXPECT_TRUE(f.findChild<QLabel*>(QStringLiteral("Label30"))->isVisible());
+    EXPECT_FALSE(f.findChild<QLabel*>(QStringLiteral("Label35"))->isVisible());
+    EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("Label33"))->text(),
+              QStringLiteral("Мин. суммы превышений 1 степенью лин-й поляризации при"));
+    EXPECT_EQ(state.BestAX3, 2);
+
+    QMessageBox* box = nullptr;
+    for (QMessageBox* m : f.findChildren<QMessageBox*>())
+        if (m->windowTitle() == QStringLiteral("Время на вычисления")) box = m;
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("Поиск минимумов перебором занял ")));
+    EXPECT_TRUE(box->text().endsWith(QStringLiteral(" секунд.")));
+    box->close();
+    modal::setNonBlocking(false);
+}
+
+TEST(FormDisplShiftSearch, ClosingDuringTheAppliedSearchPutsTheShiftsBack)
+{
+    modal::setNonBlocking(true);
+    sv::ImageObject o = displacedObject(24, 20);
+    o.ReferenceFrame = 2;
+    o.FrameShiftX[2] = 3;
+    sv::AlignmentCheck check;
+    sv::ShiftToolState state;
+    {
+        FormDisplShift f(o, check, state);
+        f.prepare();
+        f.Command7_Click();
+        f.reject();  // stops the search and waits for it
+        EXPECT_EQ(o.FrameShiftX[2], 3);
+        EXPECT_EQ(o.FrameShiftX[0], 0);
+        EXPECT_EQ(o.FrameShiftY[3], 0);
+    }
+    modal::setNonBlocking(false);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// stokesview-cli shift <0° frame>: the frame-shift tool's exhaustive search over the fragment.
+// Prints the smallest value of the chosen measure and, per frame of its row, the shift to store
+// (frame k shows the reference frame's pixel (x, y) at (x + dx, y + dy)).
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "engine/app/state/image_object.h"
+#include "engine/maps/colours.h"
+#include "engine/shift/shift_geometry.h"
+#include "engine/shift/shift_search.h"
+#include "engine/shift/statistics_display.h"
+#include "tools/stokesview-cli/cli.h"
+
+namespace sv::cli {
+namespace {
+
+struct ShiftOptions {
+    int rule = 0;
+    std::optional<int> reference;
+    std::optional<std::pair<int, int>> at;
+    char measure = 'A';
+    // --applied k=dx,dy: instead of the search, the whole-image measures of these shifts.
+    std::vector<std::array<int, 3>> applied;
+};
+
+Result<ShiftOptions> takeShiftOptions(Args& args)
+{
+    ShiftOptions o;
+    auto rule = takeInt(args, "--rule");
+    if (!rule) return fail(rule.error());
+    if (*rule) o.rule = static_cast<int>(**rule);
+    auto ref = takeInt(args, "--reference");
+    if (!ref) return fail(ref.error());
+    if (*ref) {
+        if (**ref < 1 || **ref > 4) return fail("--reference takes a frame 1..4");
+        o.reference = static_cast<int>(**ref);
+    }
+    if (auto at = takeOption(args, "--at")) {
+        int x = 0, y = 0;
+        char comma = 0, extra = 0;
+        std::istringstream in(*at);
+        if (!(in >> x >> comma >> y) || comma != ',' || (in >> extra))
+            return fail("--at takes x,y (image pixel), not " + *at);
+        o.at = std::pair{x, y};
+    }
+    if (auto m = takeOption(args, "--measure")) {
+        if (m->size() != 1 || std::string("ABCD").find((*m)[0]) == std::string::npos)
+            return fail("--measure takes A, B, C or D, not " + *m);
+        o.measure = (*m)[0];
+    }
+    for (const std::string& a : takeRepeated(args, "--applied")) {
+        int k = 0, dx = 0, dy = 0;
+        char eq = 0, comma = 0, extra = 0;
+        std::istringstream in(a);
+        if (!(in >> k >> eq >> dx >> comma >> dy) || eq != '=' || comma != ',' || (in >> extra) || k < 1 || k > 6)
+            return fail("--applied takes k=dx,dy with a frame k of 1..6, not " + a);
+        o.applied.push_back({k, dx, dy});
+    }
+    return o;
+}
+
+// The stored whole-image measures of the applied shifts, as the window files them after a nudge.
+int printApplied(std::ostream& out, ShiftToolState& s, ImageObject& o, const std::vector<std::array<int, 3>>& applied)
+{
+    const int N = s.ShiftSearchRange;
+    for (const auto& [k, dx, dy] : applied) {
+        if (k > o.ObjectFrameCount) return error("--applied " + std::to_string(k) + ": the set has " +
+                                                 std::to_string(o.ObjectFrameCount) + " frames");
+        if (k == o.ReferenceFrame && (dx != 0 || dy != 0))
+            return error("--applied " + std::to_string(k) + ": the reference frame keeps its place");
+        if (dx < -N || dx > N || dy < -N || dy > N)
+            return error("--applied " + std::to_string(k) + ": shifts lie within -" + std::to_string(N) + ".." +
+                         std::to_string(N));
+        o.FrameShiftX[static_cast<std::size_t>(k - 1)] = dx;
+        o.FrameShiftY[static_cast<std::size_t>(k - 1)] = dy;
+    }
+    s.ChosenFrame = static_cast<std::int16_t>(o.ReferenceFrame == 1 ? 2 : 1);
+    ВычислениеСтатистики(s, o, '.');
+    const AppliedShifts sh = appliedShiftsOf(o);
+    const auto x = [&](int f) { return sh.x[static_cast<std::size_t>(f)]; };
+    const auto y = [&](int f) { return sh.y[static_cast<std::size_t>(f)]; };
+    std::vector<int> plain, compensator;
+    for (int f = 1; f <= 4; ++f)
+        if (f != o.ReferenceFrame) plain.insert(plain.end(), {x(f), y(f)});
+    for (int f : {2, 4, 5, 6})
+        if (f != o.ReferenceFrame) compensator.insert(compensator.end(), {x(f), y(f)});
+    char buf[64];
+    out << "A=" << s.CacheA(plain[0], plain[1], plain[2], plain[3], plain[4], plain[5]) << '\n';
+    out << "B=" << s.CacheB(plain[0], plain[1], plain[2], plain[3], plain[4], plain[5]) << '\n';
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(s.MapC(x(s.ChosenFrame), y(s.ChosenFrame))));
+    out << "C=" << buf << '\n';
+    if (o.ObjectFrameCount == 6 && s.CacheD.exists()) {
+        std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(s.CacheD.get(compensator.data())));
+        out << "D=" << buf << '\n';
+    }
+    return 0;
+}
+
+// The frames that have boxes in a measure's row of the result grid.
+std::vector<int> rowFrames(char measure, int frameCount)
+{
+    switch (measure) {
+    case 'C': return frameCount == 6 ? std::vector<int>{1, 2, 3, 4, 5, 6} : std::vector<int>{1, 2, 3, 4};
+    case 'D': return {2, 4, 5, 6};
+    default: return {1, 2, 3, 4};
+    }
+}
+
+std::string valueOf(const ShiftToolState& s, char measure)
+{
+    char buf[64];
+    switch (measure) {
+    case 'A': return std::to_string(s.BestA);
+    case 'B': return std::to_string(s.BestB);
+    case 'C': std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(s.BestC)); return buf;
+    default: std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(s.BestD)); return buf;
+    }
+}
+
+void printRow(std::ostream& out, const ShiftToolState& s, char measure, int reference, int frameCount)
+{
+    out << "measure=" << measure << " value=" << valueOf(s, measure) << '\n';
+    for (int k : rowFrames(measure, frameCount)) {
+        const auto sh = k == reference ? std::array<int, 2>{0, 0} : recordedShift(s, measure, k);
+        out << k << '=' << sh[0] << ',' << sh[1] << '\n';
+    }
+}
+
+int runShift(Args& args)
+{
+    auto common = takeCommon(args);
+    if (!common) return error(common.error());
+    auto shiftOptions = takeShiftOptions(args);
+    if (!shiftOptions) return error(shiftOptions.error());
+    const ShiftOptions opt = *shiftOptions;
+    auto set = takeFrameSet(args);
+    if (!set) return error(set.error());
+    if (const std::string rest = leftover(args, 0); !rest.empty()) return error(rest);
+
+    set->greyRule = opt.rule;
+    auto session = std::make_unique<Session>();
+    if (auto r = loadFrameSet(*session, *set); !r) return error(r.error());
+    ImageObject& o = session->current();
+    if (opt.measure == 'D' && o.ObjectFrameCount != 6) return error("measure D needs the compensator frames (--k45, --k135)");
+    o.ObjectBrightnessRule = static_cast<std::int16_t>(opt.rule);
+    if (o.BrightnessWeightRed == 0.0f && o.BrightnessWeightGreen == 0.0f && o.BrightnessWeightBlue == 0.0f) {
+        o.BrightnessWeightRed = 0.299f;
+        o.BrightnessWeightGreen = 0.587f;
+        o.BrightnessWeightBlue = 0.114f;
+    }
+    if (opt.reference) o.ReferenceFrame = static_cast<std::int16_t>(*opt.reference);
+
+    // The tool as its window opens it: 16-bit frames on the display scale, the fragment at the
+    // centre or where a click on the reference strip puts it.
+    ShiftToolState& s = session->shiftTool;
+    loadShiftTool(s, o);
+    if (o.frames.format == FrameFormat::ST) {
+        const BrightnessStretch st = computeBrightnessStretch(o.ObjectMinBrightness, o.ObjectMaxBrightness);
+        o.ObjectBrightnessGain = st.gain;
+        o.ObjectBrightnessOffset = st.offset;
+    }
+    if (opt.at) {
+        const auto [x, y] = *opt.at;
+        if (x < 1 || y < 1 || x > o.ObjectWidth || y > o.ObjectHeight)
+            return error("--at " + std::to_string(x) + "," + std::to_string(y) + " lies outside the image of " +
+                         std::to_string(o.ObjectWidth) + " x " + std::to_string(o.ObjectHeight));
+        const FragmentSpan cols = clickedFragment(x, o.ObjectWidth);
+        const FragmentSpan rows = clickedFragment(y, o.ObjectHeight);
+        s.FragmentLeft = static_cast<float>(cols.first);
+        s.FragmentRight = static_cast<float>(cols.last);
+        s.FragmentTop = static_cast<float>(rows.first);
+        s.FragmentBottom = static_cast<float>(rows.last);
+    }
+
+    if (!opt.applied.empty()) return printApplied(std::cout, s, o, opt.applied);
+
+    const ShiftSearchOutcome r = runShiftSearch(s, o);
+    if (!r.ran) return error("no search: the reference frame must be 1..4 and the set of 4 or 6 frames");
+    if (r.six && r.passing == 0 && opt.measure != 'A')
+        return error("no combination of the plain frames passed on to the compensator frames");
+    printRow(std::cout, s, opt.measure, o.ReferenceFrame, o.ObjectFrameCount);
+    return 0;
+}
+
+}  // namespace
+
+static const CliCommand kShift{"shift",
+                               "searches the frame shifts over a fragment: shift <0° frame> [--reference k] "
+                               "[--at x,y] [--rule N] [--measure A|B|C|D] [--k45 F --k135 F]; with --applied k=dx,dy "
+                               "(repeatable) the whole-image measures A, B, C (and D) of those shifts instead",
+                               runShift};
+
+}  // namespace sv::cli

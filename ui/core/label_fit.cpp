@@ -1,0 +1,419 @@
+#include "ui/core/label_fit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHash>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QStyle>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Space kept free between a grown box and the control next to it.
+constexpr int kGap = 1;
+// The smallest font the pixel layouts use for captions that would not fit otherwise.
+constexpr double kSmallestPoints = 6.5;
+constexpr int kSmallestPixels = 9;
+
+bool inLayout(const QLayout* layout, const QWidget* w)
+{
+    if (!layout) return false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w) return true;
+        if (inLayout(item->layout(), w)) return true;
+    }
+    return false;
+}
+
+// Labels whose text the fitter can measure and may move: plain text in a box placed by hand.
+bool fittable(const QLabel* l)
+{
+    const QWidget* p = l->parentWidget();
+    // A symbol or a subscript (one or two characters) is a piece of a formula set by its pixels.
+    if (!p || l->isWindow() || l->text().size() <= 2) return false;
+    if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+        return false;
+    return !inLayout(p->layout(), l);
+}
+
+// What the label's frame and margins take from its box.
+QSize chrome(const QLabel* l)
+{
+    const QRect c = l->contentsRect();
+    const int m = 2 * l->margin() + std::max(0, l->indent());
+    return {l->width() - c.width() + m, l->height() - c.height() + 2 * l->margin()};
+}
+
+// A line's advance less the blank its last glyph leaves on its right: what must show of it.
+int inkWidth(const QFontMetrics& fm, const QString& line)
+{
+    const int advance = fm.horizontalAdvance(line);
+    return line.isEmpty() ? advance : advance - std::max(0, fm.rightBearing(line.back()));
+}
+
+// The size the text needs in `font` when `width` pixels are available to it.
+QSize textSize(const QString& text, const QFont& font, bool wrap, int width)
+{
+    const QFontMetrics fm(font);
+    if (wrap) {
+        const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, text);
+        return r.size();
+    }
+    int w = 0;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& line : lines) w = std::max(w, inkWidth(fm, line));
+    return {w, static_cast<int>(lines.size()) * fm.height()};
+}
+
+// Whether the text shows whole in a box of `box` (frame and margins `ch`): single lines only need the width.
+bool fits(const QString& text, const QFont& font, bool wrap, QSize box, QSize ch)
+{
+    const int w = box.width() - ch.width();
+    const QSize need = textSize(text, font, wrap, w);
+    if (need.width() > w) return false;
+    const bool manyLines = wrap || text.contains(QLatin1Char('\n'));
+    return !manyLines || need.height() <= box.height() - ch.height();
+}
+
+struct Room {
+    int left = 0, right = 0, bottom = 0;  // the furthest a box may reach (right and bottom exclusive)
+};
+
+// Boxes set a few pixels into each other's rows by design do not meet in their texts.
+constexpr int kRowSlack = 3;
+bool overlapsRows(const QRect& a, int top, int bottom)
+{
+    return a.top() < bottom - kRowSlack && a.bottom() + 1 > top + kRowSlack;
+}
+bool overlapsColumns(const QRect& a, int left, int right) { return a.left() < right && a.right() + 1 > left; }
+
+// The free room around `base` among the label's visible siblings and inside its parent.
+Room roomAround(const QLabel* l, const QRect& base, int width, int height)
+{
+    const QWidget* p = l->parentWidget();
+    Room r{0, std::max(p->width(), base.right() + 1), std::max(p->height(), base.bottom() + 1)};
+    const int bottom = base.top() + std::max(base.height(), height);
+    for (const QObject* o : p->children()) {
+        if (!o->isWidgetType() || o == l) continue;
+        const auto* s = static_cast<const QWidget*>(o);
+        if (s->isWindow() || s->isHidden()) continue;
+        const QRect g = s->geometry();
+        if (overlapsRows(g, base.top(), base.bottom() + 1)) {
+            if (g.left() > base.left()) r.right = std::min(r.right, g.left() - kGap);
+            if (g.right() < base.right()) r.left = std::max(r.left, g.right() + 1 + kGap);
+        }
+        if (g.top() > base.top() && overlapsColumns(g, base.left(), base.left() + width) &&
+            overlapsRows(g, base.top(), bottom + 1))
+            r.bottom = std::min(r.bottom, g.top() - kGap);
+    }
+    r.left = std::min(r.left, base.left());
+    r.bottom = std::max(r.bottom, base.bottom() + 1);
+    return r;
+}
+
+// Where the first control other than a label lies over the box's middle row, right of its start.
+int coveredFrom(const QLabel* l, const QRect& box)
+{
+    int right = INT_MAX;
+    const int middle = box.center().y();
+    for (const QObject* o : l->parentWidget()->children()) {
+        const auto* s = qobject_cast<const QWidget*>(o);
+        if (!s || s == l || s->isWindow() || s->isHidden() || qobject_cast<const QLabel*>(s)) continue;
+        const QRect g = s->geometry();
+        if (g.left() > box.left() && g.left() <= box.right() && g.top() <= middle && g.bottom() >= middle)
+            right = std::min(right, g.left() - kGap);
+    }
+    return right;
+}
+
+// Where the first control other than a label lies over the box's middle column, below its top.
+int coveredBelow(const QLabel* l, const QRect& box)
+{
+    int bottom = INT_MAX;
+    const int middle = box.center().x();
+    for (const QObject* o : l->parentWidget()->children()) {
+        const auto* s = qobject_cast<const QWidget*>(o);
+        if (!s || s == l || s->isWindow() || s->isHidden() || qobject_cast<const QLabel*>(s)) continue;
+        const QRect g = s->geometry();
+        if (g.top() > box.top() && g.top() <= box.bottom() && g.left() <= middle && g.right() >= middle)
+            bottom = std::min(bottom, g.top() - kGap);
+    }
+    return bottom;
+}
+
+// `base` widened to `width` the way its alignment reads, within the room; empty where it has no room.
+QRect widened(const QRect& base, int width, Qt::Alignment align, const Room& room)
+{
+    const int extra = width - base.width();
+    if (extra <= 0) return base;
+    const int leftFree = base.left() - room.left, rightFree = room.right - (base.right() + 1);
+    if (leftFree + rightFree < extra) return {};
+    int toLeft = 0;
+    if (align & Qt::AlignRight) toLeft = extra;
+    else if (align & Qt::AlignHCenter) toLeft = extra / 2;
+    toLeft = std::clamp(toLeft, extra - rightFree, leftFree);
+    if (!(align & (Qt::AlignRight | Qt::AlignHCenter)) && toLeft > 0) return {};  // left text stays put
+    return {base.left() - toLeft, base.top(), width, base.height()};
+}
+
+// Smaller versions of the font, down to the smallest the dialogs use.
+QList<QFont> fontSteps(const QFont& base)
+{
+    QList<QFont> fonts{base};
+    const double pt = base.pointSizeF();
+    if (pt <= 0) {
+        // A font sized in pixels steps down a pixel at a time to the same smallest size.
+        const int px = base.pixelSize();
+        for (int s = px - 1; s >= std::min(px, kSmallestPixels); --s) {
+            QFont f = base;
+            f.setPixelSize(s);
+            fonts << f;
+        }
+        return fonts;
+    }
+    for (double s = pt - 0.5; s >= std::min(pt, kSmallestPoints) - 1e-9; s -= 0.5) {
+        QFont f = base;
+        f.setPointSizeF(s);
+        fonts << f;
+    }
+    return fonts;
+}
+
+struct Choice {
+    QRect rect;
+    QFont font;
+    bool wrap = false;
+};
+
+Choice choose(const QLabel* l, const QRect& design, const QFont& baseFont, bool baseWrap)
+{
+    const QString text = l->text();
+    const QSize ch = chrome(l);
+    const Qt::Alignment align = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+    Room wide = roomAround(l, design, design.width(), design.height());
+    // A control set over the right part of a left-aligned box hides the text there: the box ends before it.
+    QRect base = design;
+    if (!(align & (Qt::AlignRight | Qt::AlignHCenter)) && wide.right <= design.right() &&
+        wide.right - design.left() >= design.width() / 2 && coveredFrom(l, design) == wide.right)
+        base.setRight(wide.right - 1);
+    wide.right = std::max(wide.right, base.right() + 1);
+    // A caption set above a picture inside its own box keeps its text above the picture.
+    int hidden = 0;
+    if (align & Qt::AlignTop) {
+        const int below = coveredBelow(l, base);
+        if (below != INT_MAX && below - base.top() >= QFontMetrics(baseFont).height())
+            hidden = base.bottom() + 1 - below;
+    }
+    const auto shows = [&](const QFont& f, bool wrap, const QRect& r) {
+        return fits(text, f, wrap, QSize(r.width(), r.height() - hidden), ch);
+    };
+    if (shows(baseFont, baseWrap, base)) return {base, baseFont, baseWrap};
+    const int maxWidth = wide.right - wide.left;
+    const QList<QFont> fonts = fontSteps(baseFont);
+    for (const QFont& f : fonts) {
+        // Wider, on the lines the box has.
+        if (!baseWrap) {
+            const int need = textSize(text, f, false, 0).width() + ch.width();
+            const QRect r = widened(base, need, align, wide);
+            if (!r.isNull() && shows(f, false, r)) return {r, f, false};
+        } else {
+            for (int w = base.width(); w <= maxWidth; w += 4) {
+                const QRect r = widened(base, w, align, wide);
+                if (r.isNull()) break;
+                if (shows(f, true, r)) return {r, f, true};
+            }
+        }
+        // Onto more lines, where nothing lies below.
+        if (text.contains(QLatin1Char(' '))) {
+            const int width = std::max(base.width(), std::min(maxWidth, wide.right - base.left()));
+            for (int w : {base.width(), width}) {
+                const QSize need = textSize(text, f, true, w - ch.width());
+                const QRect r(base.left(), base.top(), w,
+                              std::max(base.height(), need.height() + ch.height() + hidden));
+                const Room below = roomAround(l, base, w, r.height());
+                if (r.right() < below.right && r.bottom() < below.bottom && need.width() <= w - ch.width())
+                    return {r, f, true};
+            }
+        }
+    }
+    // No room anywhere: the smallest font in the widest box the neighbours allow.
+    const QFont& smallest = fonts.back();
+    const int need = textSize(text, smallest, false, 0).width() + ch.width();
+    QRect r = widened(base, std::min(need, wide.right - base.left()), align, wide);
+    return {r.isNull() ? base : r, smallest, baseWrap};
+}
+
+struct State {
+    QRect base, applied;
+    QFont baseFont, appliedFont;
+    bool baseWrap = false, appliedWrap = false;
+    QString text;
+};
+
+class LabelFitter : public QObject {
+public:
+    static LabelFitter& instance()
+    {
+        static auto* f = new LabelFitter(qApp);
+        return *f;
+    }
+
+    bool changed(const QLabel* l) const
+    {
+        const auto it = states_.find(l);
+        return it != states_.end() &&
+               (it->applied != it->base || it->appliedFont != it->baseFont || it->appliedWrap != it->baseWrap);
+    }
+
+    bool fit(QLabel* l, bool force)
+    {
+        auto it = states_.find(l);
+        const bool known = it != states_.end();
+        // The readouts change their texts on every mouse move: an unchanged label costs a lookup.
+        if (known && !force && l->geometry() == it->applied && l->font() == it->appliedFont &&
+            l->wordWrap() == it->appliedWrap && l->text() == it->text)
+            return true;
+        if (!fittable(l)) return !labelCutsText(l);
+        if (!known) {
+            it = states_.insert(l, State{});
+            connect(l, &QObject::destroyed, this, [this, l] { states_.remove(l); });
+        }
+        State& s = *it;
+        const bool moved = !known || l->geometry() != s.applied;
+        const bool refonted = !known || l->font() != s.appliedFont;
+        const bool rewrapped = !known || l->wordWrap() != s.appliedWrap;
+        // Whatever the window's own code set since the last fit is the design to fit from.
+        if (moved) {
+            if (known && l->size() == s.applied.size())
+                s.base.moveTopLeft(l->pos() + (s.base.topLeft() - s.applied.topLeft()));
+            else
+                s.base = l->geometry();
+        }
+        if (refonted) s.baseFont = l->font();
+        if (rewrapped) s.baseWrap = l->wordWrap();
+        s.text = l->text();
+        const Choice c = choose(l, s.base, s.baseFont, s.baseWrap);
+        busy_ = true;
+        if (l->font() != c.font) l->setFont(c.font);
+        if (l->wordWrap() != c.wrap) l->setWordWrap(c.wrap);
+        if (l->geometry() != c.rect) l->setGeometry(c.rect);
+        busy_ = false;
+        s.applied = l->geometry();
+        s.appliedFont = l->font();
+        s.appliedWrap = l->wordWrap();
+        return !labelCutsText(l);
+    }
+
+    void fitChildren(QWidget* parent, bool force)
+    {
+        for (QObject* o : parent->children())
+            if (auto* l = qobject_cast<QLabel*>(o); l && !l->isHidden()) fit(l, force);
+    }
+
+    void install()
+    {
+        if (installed_) return;
+        installed_ = true;
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (busy_ || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::FontChange:
+            if (auto* l = qobject_cast<QLabel*>(w)) fit(l, false);
+            if (e->type() == QEvent::Show) siblingsChanged(w);
+            break;
+        case QEvent::LayoutRequest:
+            // A label's new text asks its parent for a new layout.
+            fitChildren(w, false);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::HideToParent:
+            siblingsChanged(w);
+            if (e->type() == QEvent::Resize) schedule(w);  // its labels have more or less room
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    explicit LabelFitter(QObject* parent) : QObject(parent) {}
+
+    void siblingsChanged(QWidget* w)
+    {
+        if (!w->isWindow() && w->parentWidget()) schedule(w->parentWidget());
+    }
+
+    // Fits a parent's labels once the events of the moment are through, however many siblings moved.
+    void schedule(QWidget* parent)
+    {
+        if (!parent->isVisible()) return;
+        bool hasLabel = false;
+        for (QObject* c : parent->children()) hasLabel = hasLabel || qobject_cast<QLabel*>(c);
+        if (!hasLabel) return;
+        dirty_.append(parent);
+        if (pending_) return;
+        pending_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            pending_ = false;
+            const auto parents = std::move(dirty_);
+            dirty_.clear();
+            QList<QWidget*> done;
+            for (const QPointer<QWidget>& p : parents) {
+                if (!p || done.contains(p.data())) continue;
+                done << p.data();
+                fitChildren(p, true);
+            }
+        }, Qt::QueuedConnection);
+    }
+
+    QHash<const QLabel*, State> states_;
+    QList<QPointer<QWidget>> dirty_;
+    bool pending_ = false;
+    bool busy_ = false;
+    bool installed_ = false;
+};
+
+}  // namespace
+
+void installLabelFitting() { LabelFitter::instance().install(); }
+
+bool labelFitted(const QLabel* label) { return LabelFitter::instance().changed(label); }
+
+bool fitLabel(QLabel* label) { return LabelFitter::instance().fit(label, true); }
+
+void fitLabelsIn(QWidget* root)
+{
+    for (QLabel* l : root->findChildren<QLabel*>()) LabelFitter::instance().fit(l, true);
+}
+
+bool labelCutsText(const QLabel* l)
+{
+    if (!fittable(l)) return false;
+    return !fits(l->text(), l->font(), l->wordWrap(), l->size(), chrome(l));
+}
+
+QRect labelTextRect(const QLabel* l)
+{
+    if (l->text().isEmpty()) return {};
+    const QRect c = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    const int flags = static_cast<int>(QStyle::visualAlignment(l->layoutDirection(), l->alignment())) |
+                      (l->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect r = QFontMetrics(l->font()).boundingRect(c, flags, l->text()) & l->rect();
+    return r.translated(l->pos());
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The windows are laid out in pixels for a narrow dialog font; with the fonts a system actually has, a
+// label's text can come out wider than its box and lose its end. Label fitting keeps every label's
+// position and, where its text does not fit, lets the box grow into free room: to the right (to the left
+// for right-aligned text), or onto a second line where nothing lies below; where neither room suffices,
+// the text drops to the smaller dialog font. A box never grows over a sibling control, and a text whose
+// box a control covers in part (a picture over a caption's lower half, a picture over a box's right end)
+// is fitted into the part that shows. Symbols and subscripts of one or two characters are left as set.
+//
+// Installed once for the application, it follows every label in every window without their code taking
+// part: a label is fitted when it is shown, when its font changes and when its text changes (a changed
+// text asks its parent for a new layout, which the fitter watches), and its neighbours are fitted again
+// when a sibling control moves, resizes, shows or hides. Labels managed by a layout are left alone.
+#include <QRect>
+
+class QApplication;
+class QLabel;
+class QWidget;
+
+// Installs label fitting for the whole application (once; further calls do nothing).
+void installLabelFitting();
+// Fits one label now; returns whether its whole text shows afterwards.
+bool fitLabel(QLabel* label);
+// Fits every label under `root` now.
+void fitLabelsIn(QWidget* root);
+// Whether the fitter changed the label's box, font or wrapping from what its window set.
+bool labelFitted(const QLabel* label);
+// Whether the label's text, in its font, is wider (or, when it wraps, taller) than its box.
+bool labelCutsText(const QLabel* label);
+// The rectangle, in the label's parent, that its text occupies as drawn.
+QRect labelTextRect(const QLabel* label);
