@@ -103,7 +103,7 @@ Room roomAround(const QLabel* l, const QRect& base, int width, int height)
     for (const QObject* o : p->children()) {
         if (!o->isWidgetType() || o == l) continue;
         const auto* s = static_cast<const QWidget*>(o);
-        if (s->isWindow() || s->isHidden()) continue;
+        if (s->isWindow() || s->isHidden() || isOverlaySheet(s)) continue;
         const QRect g = s->geometry();
         if (overlapsRows(g, base.top(), base.bottom() + 1)) {
             if (g.left() > base.left()) r.right = std::min(r.right, g.left() - kGap);
@@ -125,7 +125,8 @@ int coveredFrom(const QLabel* l, const QRect& box)
     const int middle = box.center().y();
     for (const QObject* o : l->parentWidget()->children()) {
         const auto* s = qobject_cast<const QWidget*>(o);
-        if (!s || s == l || s->isWindow() || s->isHidden() || qobject_cast<const QLabel*>(s)) continue;
+        if (!s || s == l || s->isWindow() || s->isHidden() || qobject_cast<const QLabel*>(s) || isOverlaySheet(s))
+            continue;
         const QRect g = s->geometry();
         if (g.left() > box.left() && g.left() <= box.right() && g.top() <= middle && g.bottom() >= middle)
             right = std::min(right, g.left() - kGap);
@@ -140,7 +141,8 @@ int coveredBelow(const QLabel* l, const QRect& box)
     const int middle = box.center().x();
     for (const QObject* o : l->parentWidget()->children()) {
         const auto* s = qobject_cast<const QWidget*>(o);
-        if (!s || s == l || s->isWindow() || s->isHidden() || qobject_cast<const QLabel*>(s)) continue;
+        if (!s || s == l || s->isWindow() || s->isHidden() || qobject_cast<const QLabel*>(s) || isOverlaySheet(s))
+            continue;
         const QRect g = s->geometry();
         if (g.top() > box.top() && g.top() <= box.bottom() && g.left() <= middle && g.right() >= middle)
             bottom = std::min(bottom, g.top() - kGap);
@@ -417,3 +419,7 @@ QRect labelTextRect(const QLabel* l)
     const QRect r = QFontMetrics(l->font()).boundingRect(c, flags, l->text()) & l->rect();
     return r.translated(l->pos());
 }
+
+void markAsOverlaySheet(QWidget* sheet) { sheet->setProperty("overlaySheet", true); }
+
+bool isOverlaySheet(const QWidget* widget) { return widget->property("overlaySheet").toBool(); }

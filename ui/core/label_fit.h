@@ -29,3 +29,7 @@ bool labelFitted(const QLabel* label);
 bool labelCutsText(const QLabel* label);
 // The rectangle, in the label's parent, that its text occupies as drawn.
 QRect labelTextRect(const QLabel* label);
+// A transparent sheet laid over a whole window (figures painted above the labels) hides no text and
+// takes no room: marked so, the fitter looks through it.
+void markAsOverlaySheet(QWidget* sheet);
+bool isOverlaySheet(const QWidget* widget);

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "ui/app/ProjectCommands.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeurHelp1.h"
+#include "ui/network/FormSaveLoadCoordin.h"
 #include "ui/network/neuro_pictures.h"
 
 namespace {
@@ -110,6 +112,9 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent) : QDialog(parent), s
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    training_ = std::make_unique<NetworkTraining>();
 
     buildOthers();
     buildFrame6();
@@ -117,10 +122,33 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent) : QDialog(parent), s
     buildFrame5();
 
     report = [this](const sv::ProjectMessage& m) { showProjectMessage(this, m); };
+    askLoadWeights = [this](const QString& folder, const QString& project) {
+        FormSaveLoadCoordin prompt(folder, project, this);
+        prompt.answer = lastLoadWeightsAnswer_;
+        prompt.exec();
+        lastLoadWeightsAnswer_ = prompt.answer;
+        return prompt.answer;
+    };
+    chooseWeightsFile = [this](const QString& folder) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Весовые коэффициенты"), folder,
+                                            QStringLiteral("Файл весовых коэффициентов (*.txt)"));
+    };
+    askYesNo = [this](const QString& q) {
+        return QMessageBox::question(this, QStringLiteral("Обучение нейросети"), q, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    };
+    showMessage = [this](const QString& title, const QString& text, bool error) {
+        QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
+        box.exec();
+    };
     Form_Load();
 }
 
-FormNeuro::~FormNeuro() { delete help_; }
+FormNeuro::~FormNeuro()
+{
+    waitForTraining();
+    delete help_;
+}
 
 void FormNeuro::buildOthers()
 {
@@ -441,7 +469,9 @@ void FormNeuro::showEvent(QShowEvent* e)
 void FormNeuro::Command1_Click()
 {
     if (s_.NetTrainingRunning) {
-        s_.NetTemperature = 0.05f;
+        // The worker reads the temperature: the run lowers it to 0.05 at its next loop test.
+        if (training_ && training_->thread && training_->run) training_->run->requestStop();
+        else s_.NetTemperature = 0.05f;  // no worker reads it: a run left the flag set
         return;
     }
     s_.NetFieldsUnfilled = true;
@@ -459,6 +489,10 @@ void FormNeuro::reject()
 
 void FormNeuro::closeEvent(QCloseEvent* e)
 {
+    if (s_.NetTrainingRunning) {  // a run ends by "Отмена", not by closing its window
+        e->ignore();
+        return;
+    }
     // The frame's close box closes without the reset that "Отмена" makes.
     closingByFrame_ = true;
     QDialog::closeEvent(e);

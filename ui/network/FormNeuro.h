@@ -17,6 +17,10 @@ class QPushButton;
 class QRadioButton;
 class FormNeurHelp1;
 
+#include <memory>
+
+#include "ui/network/network_training.h"
+
 namespace sv {
 struct Session;
 }
@@ -40,11 +44,30 @@ public:
     void Command1_Click();
     // "Справка".
     void Command5_Click();
+    // "НАЧАТЬ ОБУЧЕНИЕ …": prepares a run on the UI thread (project, training set, weights
+    // question), then anneals on a worker thread; "Отмена" ends it by its own test.
+    void Command2_Click();
+    // "Распознавание …": applies a chosen weights file to the training set and writes the results.
+    void Command4_Click();
+    // True while a training run's worker is going.
+    bool trainingRunning() const;
+    // Waits for a running training to end (tests, closing the window).
+    void waitForTraining();
+
+    // Dialogs of the training and recognition; tests replace them. An empty path is a cancel.
+    std::function<bool(const QString& folder, const QString& projectFileName)> askLoadWeights;
+    std::function<QString(const QString& folder)> chooseWeightsFile;
+    std::function<bool(const QString& question)> askYesNo;
+    std::function<void(const QString& title, const QString& text, bool error)> showMessage;
+    // The training's clock and seed (tests and the command line make a run repeatable).
+    std::function<sv::TrainingClock()> trainingClock;
+    std::uint32_t trainingSeed = sv::NetworkRandom::kDefaultSeed;
 
     // Switch handlers by switch number; selecting a switch from code runs its handler (`select`).
     void optionClick(int n);
     void select(int n);
     void Option4_Click() { optionClick(4); }
+    NetworkTraining& training() { return *training_; }
     void Option14_Click() { optionClick(14); }
     void Check1_Click();
     void Check2_Click();
@@ -115,4 +138,9 @@ private:
     FormNeurHelp1* help_ = nullptr;
     bool filling_ = false;  // the program writes a field: its handler does not read it back
     bool closingByFrame_ = false;
+    std::unique_ptr<NetworkTraining> training_;
+    bool lastLoadWeightsAnswer_ = false;
+    void endTraining();
+    bool buildSetForProject();
+    void setTrainingControls(bool enabled);
 };

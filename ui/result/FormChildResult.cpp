@@ -1,5 +1,7 @@
 #include "ui/result/FormChildResult.h"
 
+#include "ui/core/label_fit.h"
+
 #include "ui/core/images.h"
 #include "ui/core/text_wrap.h"
 
@@ -1122,6 +1124,7 @@ public:
     explicit FormulaLayer(FormChildResult* owner) : QWidget(owner), owner_(owner)
     {
         setObjectName(QStringLiteral("FormulaLayer"));
+        markAsOverlaySheet(this);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
     }

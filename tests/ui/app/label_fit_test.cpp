@@ -59,7 +59,7 @@ QStringList faults(const QWidget* root)
         for (const QObject* o : l->parentWidget()->children()) {
             const auto* s = qobject_cast<const QWidget*>(o);
             const QRect under = s ? s->geometry() & text : QRect();
-            if (s && !qobject_cast<const QLabel*>(s) && s->isVisible() && l->text().size() > 2 && under.width() > 2 &&
+            if (s && !qobject_cast<const QLabel*>(s) && !isOverlaySheet(s) && s->isVisible() && l->text().size() > 2 && under.width() > 2 &&
                 under.height() > 2)
                 out << QStringLiteral("covered: %1 (%2 pt, text %3,%4 %5x%6) by %7 at %8,%9")
                            .arg(where(l))

@@ -1,0 +1,120 @@
+#pragma once
+// The recognition network: one neuron whose weights every pixel of the reference objects shares.
+// It weighs a 7 × 7 neighbourhood of four input planes, then relaxes the outputs through the
+// neighbours' feedback until they settle. The passes here are the building blocks of a training
+// iteration and of recognition with stored weights; the trainer strings them together.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/network/training_set.h"
+
+namespace sv {
+
+// A 7 × 7 field; element (i; j), i along x and j along y, both 1..7, (4; 4) the centre.
+struct Field7 {
+    std::array<float, 49> v{};
+    float& operator()(int i, int j) { return v[static_cast<std::size_t>((i - 1) * 7 + (j - 1))]; }
+    float operator()(int i, int j) const { return v[static_cast<std::size_t>((i - 1) * 7 + (j - 1))]; }
+    bool operator==(const Field7&) const = default;
+};
+
+// The inertia memory of one weight matrix: planes 1 and 2 add up accepted changes, plane 3 holds
+// their completed sums.
+struct Inertia7 {
+    std::array<double, 49 * 3> v{};
+    double& operator()(int i, int j, int k) { return v[static_cast<std::size_t>(((i - 1) * 7 + (j - 1)) * 3 + (k - 1))]; }
+    double operator()(int i, int j, int k) const
+    {
+        return v[static_cast<std::size_t>(((i - 1) * 7 + (j - 1)) * 3 + (k - 1))];
+    }
+    bool operator==(const Inertia7&) const = default;
+};
+
+// Weight kinds 1..5 are the matrices, in this order.
+enum WeightKind : int { KindIntensity = 1, KindEllipticity, KindAzimuth, KindFeedback, KindAzimuthY };
+
+struct WeightSet {
+    Field7 ВесИнтен, ВесЭллип, ВесАзим, ВесАзимПоY, ВесОС;
+    double Смещение = 0.0;
+    double НачальнаяСуммаСинапсов = 0.0;
+    double Крутизна = 0.13;
+    double ВесАзимутаОбщий = 0.0;
+    Inertia7 ИнерИн, ИнерЭл, ИнерАз, ИнерАY, ИнерОС;
+
+    Field7& matrix(int kind);
+    const Field7& matrix(int kind) const;
+    Inertia7& inertia(int kind);
+    const Inertia7& inertia(int kind) const;
+    bool operator==(const WeightSet&) const = default;
+};
+
+// The fixed aperture that multiplies every input term.
+Field7 ЗаданиеПередаточнойФункции();
+
+// The settings the passes read and the counters they keep.
+struct NeuronSettings {
+    int resultType = 4;
+    int activationKind = 0;
+    int directionRange = 2;
+    int regularizationType = 1;
+    bool eightConnected = false;
+    int relaxationLimit = 40;
+};
+
+// The training pixels of all objects in scan order (object, then x outer, y inner).
+struct MaskedPixel {
+    std::int32_t object;  // 1-based
+    std::int32_t x, y;    // 1-based region coordinates
+};
+using MaskedPixels = std::vector<MaskedPixel>;
+MaskedPixels maskedPixels(const TrainingSet& set);
+
+struct PassCounters {
+    long steepnessReductions = 0;  // extra lowerings of Крутизна over the run
+    float smallestSum = 0.0f;      // last underflow of this iteration, 0 when none
+    std::vector<int> underflowObjects;  // objects after which the smallest sum was below −152
+};
+
+// Forward pass: the pixel's own sum (plane 21) and the feedback-free output (plane 20) of every
+// training pixel.
+void forwardPass(TrainingSet& set, const MaskedPixels& masked, WeightSet& w, const Field7& aperture,
+                 const NeuronSettings& s, PassCounters& c);
+
+// The activation of the forward pass (also used by tests): the new output from S, or no value when
+// the combination leaves the output unchanged.
+struct Activation {
+    bool written = false;
+    float value = 0.0f;
+};
+Activation forwardActivation(double S, double& Крутизна, const NeuronSettings& s, PassCounters& c);
+// The activation of the relaxation from s = plane 22 (`recognition` keeps z in double precision and
+// takes recognition's table).
+Activation relaxationActivation(double s, double& Крутизна, const NeuronSettings& st, PassCounters* c, bool recognition);
+
+struct RelaxationOutcome {
+    int iterations = 0;  // the last relaxation iteration number
+    int settledAt = 0;   // NetRelaxationSettledAt
+};
+// One feedback step and one activation step over every training pixel; returns the change sum.
+double relaxationSweep(TrainingSet& set, const MaskedPixels& masked, WeightSet& w, const NeuronSettings& s,
+                       PassCounters* c, bool recognition);
+// The relaxation of a training iteration, stopped by the settled runs that the last mean relative
+// error requires.
+RelaxationOutcome relax(TrainingSet& set, const MaskedPixels& masked, WeightSet& w, const NeuronSettings& s,
+                        float meanRelativeError, int settledAtBefore, PassCounters& c);
+
+// Output errors against the targets (planes 23, 24 and the slope plane 28).
+void evaluateOutputs(TrainingSet& set, const MaskedPixels& masked, const NeuronSettings& s);
+float slopeAngle(float g);
+
+struct Energy {
+    double smoothness = 0.0, relativeError = 0.0, absoluteError = 0.0;
+};
+Energy energy(const TrainingSet& set, const MaskedPixels& masked, const NeuronSettings& s);
+
+// Recognition with stored weights: the first pass over every region pixel with the common azimuth
+// weight, then the relaxation with recognition's stop rule.
+RelaxationOutcome recognise(TrainingSet& set, WeightSet& w, const Field7& aperture, const NeuronSettings& s);
+
+}  // namespace sv

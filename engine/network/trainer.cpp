@@ -1,0 +1,720 @@
+#include "engine/network/trainer.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "engine/app/number_parsers.h"
+#include "engine/app/text_codec.h"
+#include "engine/app/text_file.h"
+#include "engine/core/number_format.h"
+#include "engine/core/rounding.h"
+#include "engine/network/project_reader.h"
+
+namespace sv {
+
+namespace {
+
+int sgn(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+int ringOf(int i, int j)
+{
+    const int d = std::max(std::abs(i - 4), std::abs(j - 4));
+    return d <= 1 ? 1 : d;
+}
+
+std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+}  // namespace
+
+float lowerTemperature(double T) { return static_cast<float>(T / (T * std::log(1.16) / 3 / 1.4 + 1)); }
+
+TrainingClock TrainingClock::system()
+{
+    TrainingClock c;
+    c.local = [] {
+        const std::time_t t = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        return CalendarTime{tm.tm_sec, tm.tm_min, tm.tm_hour, tm.tm_mday, tm.tm_mon + 1};
+    };
+    c.monotonicSeconds = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    return c;
+}
+
+TrainingClock TrainingClock::fake(double step)
+{
+    auto seconds = std::make_shared<double>(0.0);
+    TrainingClock c;
+    c.monotonicSeconds = [seconds, step] { return *seconds += step; };
+    c.local = [seconds] {
+        const long s = static_cast<long>(*seconds);
+        return CalendarTime{static_cast<int>(s % 60), static_cast<int>(s / 60 % 60), static_cast<int>(s / 3600 % 24),
+                            static_cast<int>(1 + s / 86400 % 28), 1};
+    };
+    return c;
+}
+
+TrainingRun::TrainingRun(TrainingSet& set, WeightSet& weights, NetworkSettings& net, TrainingMemory& memory,
+                         TrainingEnvironment env)
+    : set_(set), w_(weights), net_(net), mem_(memory), env_(std::move(env)), random_(env_.seed)
+{
+}
+
+double TrainingRun::weightedEnergy(const Energy& e) const
+{
+    return net_.NetRelativeErrorFactor * e.relativeError + net_.NetSmoothnessFactor * e.smoothness +
+           net_.NetAbsoluteErrorFactor * e.absoluteError;
+}
+
+Result<void> TrainingRun::prepare(bool loadedWeights)
+{
+    aperture_ = ЗаданиеПередаточнойФункции();
+    const int t = net_.NetResultType;
+    if (!mem_.NetContinueTraining) {
+        net_.МетодИзмененияВесов = {1, 1, 1, 1};
+        net_.NetSmoothnessFactor = 1.0f;
+        net_.NetRelativeErrorFactor = 0.0f;
+        net_.NetAbsoluteErrorFactor = 1.0f;
+        mem_.NetStartTemperature = net_.NetTemperature;
+        net_.NetCoolingStarted = false;
+        mem_.NetRelaxationLimit = (t == 3 || t == 6 || t == 9 || t == 10 || t == 11) ? 7 : 40;
+    }
+    neuron_ = NeuronSettings{t, net_.NetActivationKind, net_.NetDirectionRange, net_.NetRegularizationType,
+                             net_.NetEightConnected, mem_.NetRelaxationLimit};
+    net_.NetIteration = 1;
+    if (!loadedWeights) {
+        const double keepCommon = w_.ВесАзимутаОбщий;
+        w_ = WeightSet{};
+        w_.ВесАзимутаОбщий = keepCommon;
+        if (t == 1 || t == 2) {
+            w_.ВесИнтен(4, 4) = 0.1f;
+            net_.NetRelativeErrorFactor = 1.0f;
+        } else if (t == 4 || t == 5) {
+            w_.ВесИнтен(4, 4) = 0.1f;
+            w_.ВесАзим(4, 4) = 0.01f;
+            w_.ВесАзимПоY(4, 4) = 0.01f;
+        } else if (t == 3 || t == 6 || t >= 9) {
+            w_.ВесАзим(4, 4) = 0.01f;
+            w_.ВесАзимПоY(4, 4) = 0.01f;
+        }
+    }
+    saved_ = w_;
+    overLimitCount_ = 0;
+    overLimitMinimum_ = 10 * mem_.NetRelaxationLimit;
+    masked_ = maskedPixels(set_);
+    maskedTotal_ = 0;
+    for (std::size_t n = 0; n < set_.objects.size() && n < net_.referenceObjects.size(); ++n) {
+        const ReferenceObject& o = net_.referenceObjects[n];
+        if (o.ObjectSelectionKind == 1) {
+            const ObjectPlanes& p = set_.objects[n].planes;
+            for (int x = 1; x <= p.width; ++x)
+                for (int y = 1; y <= p.height; ++y) maskedTotal_ += sgn(p.at(x, y, NeuroPlaneWeight));
+        } else if (o.ObjectSelectionKind >= 2 && o.ObjectSelectionKind <= 4) {
+            maskedTotal_ += static_cast<long>(o.ObjectCornerY - o.ObjectPointY + 1) * (o.ObjectCornerX - o.ObjectPointX + 1);
+        }
+    }
+    if (masked_.empty() || maskedTotal_ <= 0)
+        return fail("Обучение не начато: в выделениях эталонных объектов нет ни одной точки для обучения.");
+    kindEnergyGain_ = {};
+    kindEnergyGain_[8] = mem_.NetKindEnergyGain9;
+    periodicSaveDone_ = false;
+    accepted_ = Energy{};
+    group_ = ring_ = 1;
+    saveNumber_ = 1;
+    acceptProbability_ = -1.0;
+    worseForbidden_ = true;
+    settledAt_ = 2;
+    energyChange1000_ = 0.011;
+    inertiaSuspended_ = false;
+    lowerRelaxation_ = false;
+    convergenceCycles_ = 0;
+    successCount_ = {};
+    changeCounts_ = {};
+    progressBuffer_.clear();
+    progressLines_ = 0;
+    counters_ = PassCounters{};
+    startSeconds_ = env_.clock.monotonicSeconds();
+    if (env_.writers.saveObjectImages)
+        if (Result<void> r = env_.writers.saveObjectImages(); !r) return r;
+    if (env_.caption) env_.caption("Начало обучения нейросети");
+    started_ = true;
+    return {};
+}
+
+bool TrainingRun::running() const
+{
+    if (stopWord_) return false;
+    const float floor = stopRequested_ ? 0.05f : net_.NetTemperature;
+    return 0.05f < floor && net_.NetIteration < 20001;
+}
+
+Result<void> TrainingRun::run(long maxAccepted)
+{
+    const long until = maxAccepted > 0 ? net_.NetIteration + maxAccepted : 0;
+    while (running() && (until == 0 || net_.NetIteration < until))
+        if (Result<void> r = iterate(); !r) return r;
+    if (stopRequested_) net_.NetTemperature = 0.05f;
+    return {};
+}
+
+Result<void> TrainingRun::iterate()
+{
+    counters_.smallestSum = 0.0f;
+    counters_.underflowObjects.clear();
+    forwardPass(set_, masked_, w_, aperture_, neuron_, counters_);
+    for (int n : counters_.underflowObjects)
+        if (Result<void> r = appendFile("Результаты схождения.txt", clockText() + " наименьшая сумма = " +
+                                                                       formatGeneral(counters_.smallestSum, 7, env_.decimalSeparator) +
+                                                                       " на объекте №" + std::to_string(n) + "\r\n");
+            !r)
+            return r;
+    const RelaxationOutcome relaxed = relax(set_, masked_, w_, neuron_, mem_.NetMeanRelativeError, settledAt_, counters_);
+    evaluateOutputs(set_, masked_, neuron_);
+    const Energy trial = energy(set_, masked_, neuron_);
+    if (Result<void> r = accept(trial, relaxed.settledAt); !r) return r;
+    if (Result<void> r = periodicSave(); !r) return r;
+    if (stopWord_) return {};
+    advanceCycle();
+    perturb();
+    pendingKind_ = (group_ + 1) / 2;
+    return {};
+}
+
+std::string TrainingRun::clockText() const
+{
+    const CalendarTime t = env_.clock.local();
+    return std::to_string(t.hour) + ":" + two(t.minute) + ":" + two(t.second);
+}
+
+Result<void> TrainingRun::appendFile(const char* name, const std::string& text)
+{
+    const std::filesystem::path path = env_.folder / std::filesystem::u8path(name);
+    std::ofstream f(path, std::ios::binary | std::ios::app);
+    f << text;
+    f.flush();
+    if (!f) return fail("Не удалось записать файл " + pathText(path));
+    return {};
+}
+
+void TrainingRun::restoreKind(int kind)
+{
+    if (kind >= 1 && kind <= 5) w_.matrix(kind) = saved_.matrix(kind);
+    else if (kind == 6) w_.Смещение = saved_.Смещение;
+    else if (kind == 7) w_.Крутизна = saved_.Крутизна;
+    else if (kind == 8) w_.НачальнаяСуммаСинапсов = saved_.НачальнаяСуммаСинапсов;
+    else if (kind == 9) w_.ВесАзимутаОбщий = saved_.ВесАзимутаОбщий;
+}
+
+Result<void> TrainingRun::accept(const Energy& T, int settledAt)
+{
+    const double ka = net_.NetSmoothnessFactor, kb = net_.NetRelativeErrorFactor, kc = net_.NetAbsoluteErrorFactor;
+    const Energy& A = accepted_;
+    const double imp = kc * (A.absoluteError - T.absoluteError) + ka * (A.smoothness - T.smoothness) +
+                       kb * (A.relativeError - T.relativeError);
+    settledAt_ = settledAt;
+    int& L = mem_.NetRelaxationLimit;
+    const long it = net_.NetIteration;
+    acceptProbability_ = (imp < 0 && it > 2 && settledAt - acceptedSettledAt_ <= 2 && settledAt <= L && !worseForbidden_)
+                             ? 0.7 * std::exp(-std::fabs(imp) / net_.NetTemperature)
+                             : 0.0;
+    if (it < 3 && settledAt > L) {
+        ++overLimitCount_;
+        overLimitMinimum_ = std::min(overLimitMinimum_, settledAt);
+        if (overLimitMinimum_ > L + 1 && overLimitCount_ >= 15) L = overLimitMinimum_;
+        neuron_.relaxationLimit = L;
+    }
+    const int d = settledAt - acceptedSettledAt_;
+    int slack = d;
+    if (lowerRelaxation_) {
+        slack = d + 3;
+        if (settledAt < L / 3) lowerRelaxation_ = false;
+    } else if (acceptedSettledAt_ >= 26) {
+        slack = d + 1;
+    }
+    const bool good = A.absoluteError == 0.0 || (imp > 0 && settledAt <= L && slack <= 2);
+    const float r = random_.next();
+    const bool worseAllowed = imp > -3.0 && monotonicMinutes() - mem_.NetProgressBatchMinute > 8.0 &&
+                              static_cast<float>(acceptProbability_) > r;
+    const int kind = (group_ + 1) / 2;
+    pendingKind_ = 0;  // this trial is now evaluated
+    if (!good && !worseAllowed) {
+        restoreKind(kind);
+        return {};
+    }
+    mem_.NetMeanRelativeError = static_cast<float>(T.relativeError / static_cast<double>(maskedTotal_));
+    const float X = mem_.NetMeanRelativeError;
+    // The progress line of this state, before any accepted value changes.
+    {
+        const char s = env_.decimalSeparator;
+        const auto f = [s](double v, int dec) { return formatFixedPattern(v, dec, s); };
+        const auto& m = net_.МетодИзмененияВесов;
+        progressBuffer_ += clockText() + ";Погрешность=;" + f(X * 100.0f, 3) + "%;Энергия=;" + f(T.smoothness, 3) + ";+;" +
+                           f(T.relativeError, 3) + ";(на;" + f(A.relativeError - T.relativeError, 3) + ";)+;" +
+                           f(T.absoluteError, 3) + ";(на;" + f(A.absoluteError - T.absoluteError, 4) + ";)Итерация=;" +
+                           std::to_string(it) + ";Измен.=;" + std::to_string(group_) + ";(;" + std::to_string(ring_) +
+                           ";)М=;" + std::to_string(m[0]) + ";" + std::to_string(m[1]) + ";" + std::to_string(m[2]) + ";" +
+                           std::to_string(m[3]) + ";Вероятность ухудшения=;" + f(acceptProbability_, 2) +
+                           "; схождение за ;" + std::to_string(settledAt) + "; коэф. инерции ОС ;" +
+                           f(net_.NetInertiaFeedback, 2) + "\r\n";
+        if (++progressLines_ >= 10) {
+            if (Result<void> w = appendFile("Временное изменение.csv", progressBuffer_); !w) return w;
+            progressBuffer_.clear();
+            progressLines_ = 0;
+            mem_.NetProgressBatchMinute = monotonicMinutes();
+            if (env_.caption)
+                env_.caption("Идёт обучение на итерации " + std::to_string(it) + ". Погрешность " +
+                             std::to_string(roundHalfEvenToLong(static_cast<double>(X) * 1000.0)) + "‰");
+        }
+    }
+    convergenceCycles_ = settledAt;
+    if (A.absoluteError != 0.0)
+        kindEnergyGain_[static_cast<std::size_t>(kind - 1)] += (A.absoluteError - T.absoluteError) +
+                                                               (A.smoothness - T.smoothness) +
+                                                               (A.relativeError - T.relativeError);
+    history_[static_cast<std::size_t>(it)] = kb * T.relativeError + ka * T.smoothness + kc * T.absoluteError;
+    const auto setInertia = [&](float v) {
+        net_.NetInertiaIntensity = net_.NetInertiaEllipticity = net_.NetInertiaAzimuth = net_.NetInertiaAzimuthY =
+            net_.NetInertiaFeedback = v;
+    };
+    // A state of zero energy has no relative change: the reviews are skipped rather than divide by 0.
+    const auto change = [&](long back) -> std::optional<double> {
+        const double now = history_[static_cast<std::size_t>(it)];
+        if (now == 0.0) return std::nullopt;
+        return (history_[static_cast<std::size_t>(it - back)] - now) / now;
+    };
+    if (it > 100) {
+        if (const auto c100 = change(100)) {
+            if (net_.NetInertiaFeedback > 0 && !inertiaSuspended_) {
+                if (*c100 < 0.06) {
+                    setInertia(0.0f);
+                    inertiaSuspended_ = true;
+                    worseForbidden_ = false;
+                }
+            } else if (inertiaSuspended_ && *c100 > 0.06) {
+                setInertia(0.2f);
+                inertiaSuspended_ = false;
+                worseForbidden_ = true;
+            }
+        }
+    } else if (!inertiaSuspended_) {
+        if (X < 0.25f) {
+            setInertia(0.0f);
+            inertiaSuspended_ = true;
+        }
+        worseForbidden_ = X >= 1.0f;
+    }
+    if (it % 1000 == 1 && it > 1000) {
+        if (const auto c1000 = change(1000)) {
+            previousEnergyChange1000_ = energyChange1000_;
+            energyChange1000_ = *c1000;
+            if (energyChange1000_ < 0.0011) {
+                const double Tk = net_.NetCoolingStarted ? net_.NetTemperature : mem_.NetStartTemperature;
+                net_.NetCoolingStarted = true;
+                net_.NetTemperature = lowerTemperature(Tk);
+            }
+        }
+    }
+    auto& methods = net_.МетодИзмененияВесов;
+    const auto all = [&](int v) { return methods[0] == v && methods[1] == v && methods[2] == v && methods[3] == v; };
+    if (it % 300 == 0 && (net_.NetResultType == 1 || net_.NetResultType == 2) && all(1)) methods = {3, 3, 3, 3};
+    else if (it % 300 == 30 && all(3)) methods = {1, 1, 1, 1};
+    net_.NetIteration = static_cast<std::int32_t>(it + 1);
+    acceptedSettledAt_ = settledAt;
+    accepted_ = T;
+    if (imp > 0) {
+        if (group_ <= 10) {
+            auto& sc = successCount_[static_cast<std::size_t>(kind - 1)];
+            const long phase = (sc[0] + sc[1] + sc[2]) % 30;
+            Inertia7& in = w_.inertia(kind);
+            const Field7& now = w_.matrix(kind);
+            const Field7& before = saved_.matrix(kind);
+            for (int i = 1; i <= 7; ++i)
+                for (int j = 1; j <= 7; ++j) {
+                    if (phase == 0) in(i, j, 3) = in(i, j, 1), in(i, j, 1) = 0;
+                    if (phase == 15) in(i, j, 3) = in(i, j, 2), in(i, j, 2) = 0;
+                    const double dv = static_cast<double>(now(i, j)) - before(i, j);
+                    in(i, j, 1) += dv;
+                    in(i, j, 2) += dv;
+                }
+        }
+        ++successCount_[static_cast<std::size_t>(kind - 1)][static_cast<std::size_t>(group_ <= 10 ? ring_ - 1 : 0)];
+    }
+    return {};
+}
+
+Result<void> TrainingRun::periodicSave()
+{
+    const CalendarTime t = env_.clock.local();
+    if (t.minute % 10 == 1) periodicSaveDone_ = false;
+    if (t.minute % 10 != 0 || periodicSaveDone_) return {};
+    if (Result<void> r = saveWeightsFile(env_.folder, w_, summary(), env_.decimalSeparator); !r) return r;
+    std::string log = "за " + std::to_string(static_cast<long>(env_.clock.monotonicSeconds() - startSeconds_)) +
+                      " секунд прошли изменения\r\n";
+    static const char* const names[8] = {"Интенсивности", "Эллиптичности", "Азимута", "Обр.Связи",
+                                         "Азимута по Y",  "Смещения",      "Крутизны", "Начального смещения"};
+    for (int k = 0; k < 8; ++k)
+        for (int r = 0; r < 3; ++r) {
+            const long sc = successCount_[static_cast<std::size_t>(k)][static_cast<std::size_t>(r)];
+            if (sc <= 0) continue;
+            const auto& cc = changeCounts_[static_cast<std::size_t>(k)][static_cast<std::size_t>(r)];
+            const double gain = kindEnergyGain_[static_cast<std::size_t>(k)];
+            log += std::string(names[k]) + "(" + std::to_string(r + 1) + ") = " + std::to_string(sc) +
+                   " при числе изменений:неизменений = " + std::to_string(cc[0]) + ":" + std::to_string(cc[1]) +
+                   "  Функ-я энергии улучшилась на " + formatFixedPattern(gain, 4, env_.decimalSeparator) +
+                   " ; на каждое успеш-е изм-е приходится в сред. по " +
+                   formatFixedPattern(gain / static_cast<double>(sc), 6, env_.decimalSeparator) + "\r\n";
+        }
+    if (counters_.steepnessReductions > 0)
+        log += "Число дополнительных уменьшений параметра Крутизны из-за слишком больших величин в экспоненте сигмоидной "
+               "функции активации = " +
+               std::to_string(counters_.steepnessReductions) + "\r\n";
+    if (Result<void> r = writeFileAtomically(env_.folder / std::filesystem::u8path("Временное изменение2.txt"), log); !r)
+        return r;
+    if (env_.writers.saveErrorAndResultMaps)
+        if (Result<void> r = env_.writers.saveErrorAndResultMaps(saveNumber_); !r) return r;
+    if (env_.writers.saveSections && net_.NetResultType != 7 && net_.NetResultType != 8)
+        if (Result<void> r = env_.writers.saveSections(saveNumber_); !r) return r;
+    ++saveNumber_;
+    periodicSaveDone_ = true;
+    if (env_.projectPath.empty()) return {};
+    const Result<std::string> bytes = readFileBytes(env_.projectPath, 16u << 20);
+    if (!bytes) return {};  // a project being edited may be missing for a moment: read it next time
+    const AnnealingReread rr = rereadAnnealingSettings(*bytes, net_, mem_.NetStartTemperature, inertiaSuspended_, true);
+    if (rr.lowerRelaxation) lowerRelaxation_ = true;
+    if (rr.temperatureInvalid) net_.NetTemperature = 0.05f;
+    if (rr.stop) stopWord_ = true;
+    return {};
+}
+
+void TrainingRun::advanceCycle()
+{
+    if (++group_ > 16) {
+        group_ = 1;
+        ++ring_;
+    }
+    if (net_.NetStepSteepness == 0 && group_ == 13) group_ = 15;
+    if (net_.NetStepInitialSum == 0 && group_ == 15) group_ = 17;
+    const auto zero = [&](int r) {
+        return net_.NetStepIntensity[static_cast<std::size_t>(r - 1)] == 0 &&
+               net_.NetStepEllipticity[static_cast<std::size_t>(r - 1)] == 0 &&
+               net_.NetStepAzimuth[static_cast<std::size_t>(r - 1)] == 0;
+    };
+    if (zero(2) && ring_ == 2) ring_ = 3;
+    if (zero(3)) {
+        if (ring_ == 3) ring_ = 1;
+    } else if (ring_ == 4) {
+        ring_ = 1;
+    }
+}
+
+void TrainingRun::changeElement(int kind, int i, int j, double step, float limit, int method, double k)
+{
+    Field7& M = w_.matrix(kind);
+    const Inertia7& In = w_.inertia(kind);
+    const auto inertiaDirection = [&] {
+        const float u = random_.next();
+        return sgn(sgn(In(i, j, 3)) * k + u - 0.5);
+    };
+    const float w = M(i, j);
+    switch (method) {
+    case 1: {
+        const int s = inertiaDirection();
+        const float tw = static_cast<float>(w + s * step);
+        M(i, j) = std::fabs(tw) < limit ? tw : static_cast<float>(w - sgn(tw) * step);
+        break;
+    }
+    case 2: {
+        const int s = inertiaDirection();
+        const float tw = static_cast<float>((1 + s * step) * w);
+        M(i, j) = std::fabs(tw) < limit ? tw : static_cast<float>((1 - step) * w);
+        if (mem_.NetMeanRelativeError < 0.18f) {
+            const int entry = kind == KindIntensity ? 0 : kind == KindEllipticity ? 1 : kind == KindFeedback ? 3 : 2;
+            net_.МетодИзмененияВесов[static_cast<std::size_t>(entry)] = 1;
+        }
+        break;
+    }
+    case 3: {
+        int s = 0;
+        if (ring_ == 3) {
+            s = inertiaDirection();
+        } else {
+            double S = 0, lo = 500, hi = -500;
+            for (int a = i - 1; a <= i + 1; ++a)
+                for (int b = j - 1; b <= j + 1; ++b) {
+                    if (a == i && b == j) continue;
+                    S += M(a, b);
+                    lo = std::min<double>(lo, M(a, b));
+                    hi = std::max<double>(hi, M(a, b));
+                }
+            s = (lo <= w && w <= hi) ? sgn(S / 8 - w) : inertiaDirection();
+        }
+        M(i, j) = static_cast<float>(w + s * step);
+        break;
+    }
+    case 4: {
+        const int s = inertiaDirection();
+        const float tw = static_cast<float>(w + s * step);
+        const bool inside = std::fabs(tw) < limit;
+        M(i, j) = inside ? tw : static_cast<float>(w - sgn(tw) * step);
+        const double follow = inside ? s * step / 2 : -(step / 2) * (kind == KindIntensity ? s : sgn(tw));
+        for (int a = i - 1; a <= i + 1; ++a)
+            for (int b = j - 1; b <= j + 1; ++b)
+                if ((a != i || b != j) && a >= 1 && a <= 7 && b >= 1 && b <= 7) M(a, b) = static_cast<float>(M(a, b) + follow);
+        break;
+    }
+    case 5: M(i, j) = static_cast<float>(w - sgn(w) * step); break;
+    default: break;
+    }
+}
+
+void TrainingRun::perturb()
+{
+    const int kind = (group_ + 1) / 2;
+    const std::size_t r = static_cast<std::size_t>(ring_ - 1);
+    double step = 0, ringTerm = 0, k = 0;
+    float limit = 0;
+    int method = 0;
+    switch (kind) {
+    case KindIntensity:
+        step = net_.NetStepIntensity[r], limit = 3.0f, ringTerm = 0.04 * ring_ * ring_, method = net_.МетодИзмененияВесов[0];
+        k = net_.NetInertiaIntensity;
+        break;
+    case KindEllipticity:
+        step = net_.NetStepEllipticity[r], limit = 3.0f, ringTerm = 0.04 * ring_ * ring_, method = net_.МетодИзмененияВесов[1];
+        k = net_.NetInertiaEllipticity;
+        break;
+    case KindAzimuth:
+        step = net_.NetStepAzimuth[r], limit = 1.5f, ringTerm = 0.06 * ring_, method = net_.МетодИзмененияВесов[2];
+        k = net_.NetInertiaAzimuth;
+        break;
+    case KindFeedback:
+        step = net_.NetStepFeedback[r], limit = 1.5f, method = net_.МетодИзмененияВесов[3], k = net_.NetInertiaFeedback;
+        break;
+    case KindAzimuthY:
+        step = net_.NetStepAzimuth[r], limit = 1.5f, method = net_.МетодИзмененияВесов[2], k = net_.NetInertiaAzimuthY;
+        break;
+    default: break;
+    }
+    const double T = net_.NetTemperature;
+    for (int i = 1; i <= 7; ++i)
+        for (int j = 1; j <= 7; ++j) {
+            for (int m = KindIntensity; m <= KindAzimuthY; ++m) saved_.matrix(m)(i, j) = w_.matrix(m)(i, j);
+            if (ringOf(i, j) != ring_ || group_ >= 11) continue;
+            const double w = w_.matrix(kind)(i, j);
+            const double q = w * w / (T * T);
+            const float p = static_cast<float>((q > 700.0 ? 0.0 : std::exp(-q)) - ringTerm);
+            const float u = random_.next();
+            auto& counts = changeCounts_[static_cast<std::size_t>(kind - 1)][r];
+            if (p > u) {
+                changeElement(kind, i, j, step, limit, method, k);
+                ++counts[0];
+            } else {
+                ++counts[1];
+            }
+        }
+    const auto randomSign = [&] { return sgn(random_.next() - 0.5); };
+    switch (kind) {
+    case 6:
+        saved_.Смещение = w_.Смещение;
+        w_.Смещение += counters_.smallestSum < -149.0f ? net_.NetStepBias : randomSign() * net_.NetStepBias;
+        break;
+    case 7:
+        saved_.Крутизна = w_.Крутизна;
+        w_.Крутизна = (1 + randomSign() * net_.NetStepSteepness) * w_.Крутизна;
+        break;
+    case 8:
+        saved_.НачальнаяСуммаСинапсов = w_.НачальнаяСуммаСинапсов;
+        w_.НачальнаяСуммаСинапсов += randomSign() * net_.NetStepInitialSum;
+        break;
+    case 9:
+        saved_.ВесАзимутаОбщий = w_.ВесАзимутаОбщий;
+        w_.ВесАзимутаОбщий += randomSign() * net_.NetStepAzimuthCommon;
+        break;
+    default: break;
+    }
+}
+
+TrainingSummary TrainingRun::summary() const
+{
+    TrainingSummary s;
+    s.resultType = net_.NetResultType;
+    s.energySmoothness = accepted_.smoothness;
+    s.energyRelativeError = accepted_.relativeError;
+    s.energyAbsoluteError = accepted_.absoluteError;
+    s.ka = net_.NetSmoothnessFactor;
+    s.kb = net_.NetRelativeErrorFactor;
+    s.kc = net_.NetAbsoluteErrorFactor;
+    s.meanRelativeError = mem_.NetMeanRelativeError;
+    s.iteration = net_.NetIteration;
+    s.energyChange1000 = energyChange1000_;
+    s.previousEnergyChange1000 = previousEnergyChange1000_;
+    s.temperature = net_.NetTemperature;
+    s.convergenceCycles = convergenceCycles_;
+    s.activationKind = net_.NetActivationKind;
+    s.directionRange = net_.NetDirectionRange;
+    s.eightConnected = net_.NetEightConnected;
+    for (std::size_t n = 0; n < set_.objects.size() && n < net_.referenceObjects.size(); ++n) {
+        const TrainingRegion& r = set_.objects[n].region;
+        s.objects.push_back({net_.referenceObjects[n].ObjectSelectionKind, r.ObjectRegionRight - r.ObjectRegionLeft + 1,
+                             r.ObjectRegionBottom - r.ObjectRegionTop + 1});
+    }
+    s.projectFileName = net_.ProjectFileName;
+    return s;
+}
+
+Result<void> TrainingRun::finish()
+{
+    Result<void> outcome;
+    if (started_) {
+        // The last perturbation was never evaluated: the weights kept are those of the last accepted state.
+        if (pendingKind_ != 0) restoreKind(pendingKind_);
+        pendingKind_ = 0;
+        if (progressLines_ > 0) {
+            outcome = appendFile("Временное изменение.csv", progressBuffer_);
+            progressBuffer_.clear();
+            progressLines_ = 0;
+        }
+        if (Result<void> r = saveWeightsFile(env_.folder, w_, summary(), env_.decimalSeparator); !r) outcome = r;
+    }
+    mem_.NetContinueTraining = true;
+    mem_.NetKindEnergyGain9 = kindEnergyGain_[8];
+    // The temperature leaves the run as its box shows it, to two decimals.
+    if (const auto t = systemTextToDouble(formatFixedPattern(net_.NetTemperature, 2, '.'), '.'))
+        net_.NetTemperature = static_cast<float>(*t);
+    if (env_.caption) env_.caption("Продолжить обучение");
+    return outcome;
+}
+
+std::string TrainingRun::reportText(const std::string& resultFilesSentence) const
+{
+    const char s = env_.decimalSeparator;
+    const auto oneOrTwo = [s](double v) {
+        std::string t = formatFixedPattern(v, 2, s);
+        if (t.back() == '0') t.pop_back();
+        return t;
+    };
+    std::string text = "Закончено обучение нейросети по " + std::to_string(net_.NetIteration - 1) +
+                       " итерациям. Сохранены значения весовых коэффициентов в файле Весовые коэффициенты.txt.\r\n"
+                       "Средняя относительная погрешность составляет " +
+                       formatFixedPattern(static_cast<double>(mem_.NetMeanRelativeError) * 100.0, 4, s) + "%\r\n" +
+                       resultFilesSentence + "\r\nПараметр Температура = " + oneOrTwo(net_.NetTemperature);
+    if (mem_.NetStartTemperature > net_.NetTemperature)
+        text += " , который снизился от исходного значения " + oneOrTwo(mem_.NetStartTemperature);
+    return text;
+}
+
+namespace {
+
+std::optional<double> valueAfter(std::u32string_view line, std::size_t from)
+{
+    std::size_t p = from;
+    const auto blanks = [&] {
+        while (p < line.size() && (line[p] == U' ' || line[p] == U'\t')) ++p;
+    };
+    blanks();
+    if (p < line.size() && line[p] == U'=') ++p;
+    blanks();
+    std::string v;
+    while (p < line.size() && ((line[p] >= U'0' && line[p] <= U'9') || line[p] == U'-' || line[p] == U'.' || line[p] == U',') &&
+           v.size() < 64)
+        v += line[p] == U',' ? '.' : static_cast<char>(line[p]), ++p;
+    return systemTextToDouble(v, '.');
+}
+
+}  // namespace
+
+AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings& net, float& startTemperature,
+                                        bool inertiaSuspended, bool trainingRunning)
+{
+    AnnealingReread out;
+    for (const std::string& raw : splitLines(decodeTextFile(bytes))) {
+        std::u32string line = decodeUtf8Lenient(raw);
+        const std::size_t first = line.find_first_not_of(U" \t");
+        line.erase(0, first == std::u32string::npos ? line.size() : first);
+        if (isProjectPathLine(line)) continue;  // a folder may hold any word
+        const auto at = [&](std::size_t p, std::u32string_view key) {
+            return line.size() >= p + key.size() && line.compare(p, key.size(), key) == 0;
+        };
+        if (trainingRunning && (at(0, U"Stop.") || at(0, U"stop.") || at(0, U"Стоп.") || at(0, U"стоп.") || at(0, U"Остан"))) {
+            out.stop = true;
+            return out;
+        }
+        for (std::size_t p = 0; p + 1 < line.size(); ++p) {
+            // An indexed entry "(n) = v" after the key; entries without a ring 1..3 are skipped.
+            const auto indexed = [&](std::array<double, 3>& into) {
+                const std::size_t open = line.find(U'(', p);
+                if (open == std::u32string::npos || open + 1 >= line.size()) return;
+                const char32_t d = line[open + 1];
+                if (d < U'1' || d > U'3' || open + 2 >= line.size() || line[open + 2] != U')') return;
+                if (const auto v = valueAfter(line, open + 3))
+                    into[static_cast<std::size_t>(d - U'1')] = std::fabs(static_cast<float>(*v));
+            };
+            const auto number = [&](std::size_t keyLength) -> std::optional<float> {
+                const std::size_t eq = line.find(U'=', p + keyLength);
+                if (eq == std::u32string::npos) return std::nullopt;
+                const auto v = valueAfter(line, eq);
+                if (!v) return std::nullopt;
+                return static_cast<float>(*v);
+            };
+            if (at(p, U"ШагИн")) indexed(net.NetStepIntensity);
+            else if (at(p, U"ШагЭл")) indexed(net.NetStepEllipticity);
+            else if (at(p, U"ШагАзимОбщ")) {
+                if (const auto v = number(10)) net.NetStepAzimuthCommon = std::fabs(*v);
+            } else if (at(p, U"ШагАз")) indexed(net.NetStepAzimuth);
+            else if (at(p, U"ШагОС")) indexed(net.NetStepFeedback);
+            else if (at(p, U"ШагСм")) {
+                if (const auto v = number(5)) net.NetStepBias = std::fabs(*v);
+            } else if (at(p, U"ШагНа")) {
+                if (const auto v = number(5)) net.NetStepInitialSum = std::fabs(*v);
+            } else if (at(p, U"Темпе")) {
+                if (const auto v0 = number(5)) {
+                    const float v = std::fabs(*v0);
+                    if (!(v > 0.0f)) {
+                        out.temperatureInvalid = true;
+                    } else if (net.NetCoolingStarted) {
+                        if (static_cast<float>(startTemperature - v) > 0.01f) {
+                            startTemperature = v;
+                            net.NetCoolingStarted = false;
+                            net.NetTemperature = v;
+                        }
+                    } else {
+                        startTemperature = v;
+                        net.NetTemperature = v;
+                    }
+                }
+            } else if (at(p, U"МетодИзмененияВесов(") && p + 21 < line.size() && line[p + 20] >= U'1' && line[p + 20] <= U'4') {
+                if (const auto v = number(21); v && std::fabs(*v) < 32768.0f)
+                    net.МетодИзмененияВесов[static_cast<std::size_t>(line[p + 20] - U'1')] = static_cast<std::int16_t>(*v);
+            } else if (at(p, U"Коэфa")) {
+                if (const auto v = number(5)) net.NetSmoothnessFactor = *v;
+            } else if (at(p, U"Коэфb")) {
+                if (const auto v = number(5)) net.NetRelativeErrorFactor = *v;
+            } else if (at(p, U"Коэфc")) {
+                if (const auto v = number(5)) net.NetAbsoluteErrorFactor = *v;
+            } else if (at(p, U"КоэфИнерцииИн")) {
+                if (const auto v = number(13)) net.NetInertiaIntensity = *v;
+            } else if (at(p, U"КоэфИнерцииЭл")) {
+                if (const auto v = number(13)) net.NetInertiaEllipticity = *v;
+            } else if (at(p, U"КоэфИнерцииАзимПоY")) {
+                if (const auto v = number(18)) net.NetInertiaAzimuthY = *v;
+            } else if (at(p, U"КоэфИнерцииАз")) {
+                if (const auto v = number(13)) net.NetInertiaAzimuth = *v;
+            } else if (at(p, U"КоэфИнерцииОС")) {
+                if (const auto v = number(13); v && !inertiaSuspended) net.NetInertiaFeedback = *v;
+            } else if (at(p, U"ШагПо")) {
+                if (const auto v = number(5)) net.NetStepSteepness = *v;
+            } else if ((at(p, U"Пониз") || at(p, U"пониз")) && at(p + 1, U"онизить число циклов схождений")) {
+                out.lowerRelaxation = true;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace sv

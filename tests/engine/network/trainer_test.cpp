@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/app/text_file.h"
+#include "engine/core/parallel.h"
+#include "engine/network/project_reader.h"
+#include "engine/network/trainer.h"
+
+namespace sv {
+namespace {
+
+const std::filesystem::path kSamples = std::filesystem::path(STOKESVIEW_SOURCE_DIR) / "samples";
+
+std::filesystem::path freshFolder(const char* name)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// The sample project with only its sphere, built as the training start builds it.
+struct SphereRun {
+    NetworkSettings net;
+    TrainingSet set;
+    WeightSet weights;
+    TrainingMemory memory;
+    SphereRun(int resultType, int kind)
+    {
+        const ProjectReadOutcome read = readProjectFile(kSamples / "recognition.txp", NetworkSettings{}, 1, '.', [](const ProjectMessage&) {});
+        EXPECT_TRUE(read.ok);
+        net = read.values;
+        net.ReferenceObjectCount = 1;
+        net.NetResultType = static_cast<std::int16_t>(resultType);
+        net.NetActivationKind = static_cast<std::int16_t>(kind);
+        net.NetTemperature = 6.0f;
+        Result<TrainingSet> built = buildTrainingSet(net, kSamples / "sphere-bmp8", GreyRule{});
+        EXPECT_TRUE(built) << built.error();
+        set = std::move(*built);
+    }
+    TrainingEnvironment environment(const std::filesystem::path& folder)
+    {
+        TrainingEnvironment env;
+        env.folder = folder;
+        env.clock = TrainingClock::fake(1.0);
+        return env;
+    }
+};
+
+TEST(Trainer, ASphereRunLowersTheEnergyAndWritesItsRecords)
+{
+    const std::filesystem::path dir = freshFolder("sv_trainer_sphere");
+    SphereRun s(4, 0);
+    TrainingRun run(s.set, s.weights, s.net, s.memory, s.environment(dir));
+    ASSERT_TRUE(run.prepare(false));
+    ASSERT_TRUE(run.iterate());
+    const double first = run.weightedEnergy(run.acceptedEnergy());
+    ASSERT_TRUE(run.run(25));
+    EXPECT_GE(run.iteration(), 26);
+    EXPECT_LT(run.weightedEnergy(run.acceptedEnergy()), first);
+    ASSERT_TRUE(run.finish());
+    EXPECT_TRUE(s.memory.NetContinueTraining);
+    // Two batches of ten and the flushed rest; the weights file holds the last accepted state.
+    const Result<std::string> table = readFileBytes(dir / std::filesystem::u8path("Временное изменение.csv"), 1 << 20);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(std::count(table->begin(), table->end(), '\n'), run.iteration() - 1);
+    EXPECT_NE(table->find(";Погрешность=;"), std::string::npos);
+    const WeightsLoad back = loadWeightsFile(dir, WeightSet{});
+    ASSERT_TRUE(back.ok) << back.message;
+    EXPECT_EQ(back.weights.ВесИнтен, s.weights.ВесИнтен);
+    EXPECT_TRUE(std::filesystem::exists(dir / std::filesystem::u8path("Временное изменение2.txt")));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Trainer, TheSameSeedGivesTheSameWeightsOnOneCoreOrMany)
+{
+    const std::filesystem::path dir = freshFolder("sv_trainer_threads");
+    std::vector<WeightSet> results;
+    for (unsigned threads : {1u, 8u}) {
+        setThreadCount(threads);
+        SphereRun s(4, 0);
+        TrainingRun run(s.set, s.weights, s.net, s.memory, s.environment(dir));
+        ASSERT_TRUE(run.prepare(false));
+        ASSERT_TRUE(run.run(30));
+        ASSERT_TRUE(run.finish());
+        results.push_back(s.weights);
+    }
+    setThreadCount(0);
+    EXPECT_TRUE(results[0] == results[1]);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Trainer, AcceptanceKeepsOnlyBetterStates)
+{
+    SphereRun s(4, 0);
+    TrainingRun run(s.set, s.weights, s.net, s.memory, s.environment(freshFolder("sv_trainer_accept")));
+    ASSERT_TRUE(run.prepare(false));
+    const Energy e{1.0, 2.0, 3.0};
+    ASSERT_TRUE(run.accept(e, 5));  // the first trial of a run is always accepted
+    EXPECT_EQ(run.iteration(), 2);
+    ASSERT_TRUE(run.accept(e, 5));  // no improvement
+    EXPECT_EQ(run.iteration(), 2);
+    ASSERT_TRUE(run.accept(Energy{1.0, 2.0, 3.5}, 5));  // worse
+    EXPECT_EQ(run.iteration(), 2);
+    ASSERT_TRUE(run.accept(Energy{1.0, 2.0, 2.5}, 8));  // better but settles three cycles later
+    EXPECT_EQ(run.iteration(), 2);
+    ASSERT_TRUE(run.accept(Energy{1.0, 2.0, 2.5}, 7));
+    EXPECT_EQ(run.iteration(), 3);
+}
+
+TEST(Trainer, ChangeCycleAndTemperatureSchedule)
+{
+    EXPECT_FLOAT_EQ(lowerTemperature(6.0), 4.950378f);
+    SphereRun s(4, 0);
+    s.net.NetStepIntensity = {0.01, 0.01, 0.01};
+    s.net.NetStepSteepness = 0.01;
+    TrainingRun run(s.set, s.weights, s.net, s.memory, s.environment(freshFolder("sv_trainer_cycle")));
+    ASSERT_TRUE(run.prepare(false));
+    for (int k = 1; k < 48; ++k) {
+        run.advanceCycle();
+        EXPECT_EQ(run.changeGroup(), k % 16 + 1) << k;
+        EXPECT_EQ(run.changeRing(), k / 16 + 1) << k;
+    }
+    run.advanceCycle();
+    EXPECT_EQ(run.changeGroup(), 1);
+    EXPECT_EQ(run.changeRing(), 1);
+    // Without an initial-sum step the common azimuth weight takes its place; without ring-3 steps
+    // the cycle has two rings.
+    s.net.NetStepInitialSum = 0;
+    s.net.NetStepIntensity[2] = s.net.NetStepEllipticity[2] = s.net.NetStepAzimuth[2] = 0;
+    for (int k = 0; k < 14; ++k) run.advanceCycle();
+    EXPECT_EQ(run.changeGroup(), 17);
+    run.advanceCycle();
+    EXPECT_EQ(run.changeGroup(), 1);
+    EXPECT_EQ(run.changeRing(), 2);
+    for (int k = 0; k < 17; ++k) run.advanceCycle();
+    EXPECT_EQ(run.changeRing(), 1);
+}
+
+TEST(Trainer, StopAndRefusals)
+{
+    SphereRun s(4, 0);
+    TrainingRun run(s.set, s.weights, s.net, s.memory, s.environment(freshFolder("sv_trainer_stop")));
+    ASSERT_TRUE(run.prepare(false));
+    EXPECT_TRUE(run.running());
+    run.requestStop();
+    EXPECT_FALSE(run.running());
+    ASSERT_TRUE(run.run());
+    EXPECT_EQ(s.net.NetTemperature, 0.05f);
+
+    SphereRun empty(4, 0);
+    for (float& v : empty.set.objects[0].planes.values) v = 0.0f;
+    TrainingRun none(empty.set, empty.weights, empty.net, empty.memory, empty.environment(freshFolder("sv_trainer_none")));
+    const Result<void> r = none.prepare(false);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find("нет ни одной точки"), std::string::npos);
+}
+
+TEST(Trainer, ProjectRereadSteersTheRun)
+{
+    NetworkSettings net;
+    float start = 6.0f;
+    const std::string text =
+        "ШагИнтен(1) = 0,003 : ШагИнтен(2) = -0.004 : ШагИнтен(3) = 0.005\r\n"
+        "ШагСм = -0.01\r\n"
+        "Коэфa = -2\r\n"
+        "ШагОС() = 5 'no ring: skipped\r\n"
+        "МетодИзмененияВесов(3) = 5\r\n"
+        "C:\\Останкино\\sphere_0_pol.bmp\r\n"
+        "Температура = 4.5 'Останкино\r\n";
+    AnnealingReread r = rereadAnnealingSettings(text, net, start, false, true);
+    EXPECT_FALSE(r.stop);  // a stop word inside a path or a comment does not stop
+    EXPECT_FLOAT_EQ(float(net.NetStepIntensity[0]), 0.003f);
+    EXPECT_FLOAT_EQ(float(net.NetStepIntensity[1]), 0.004f);
+    EXPECT_FLOAT_EQ(float(net.NetStepIntensity[2]), 0.005f);
+    EXPECT_FLOAT_EQ(float(net.NetStepBias), 0.01f);
+    EXPECT_EQ(net.NetSmoothnessFactor, -2.0f);
+    EXPECT_EQ(net.МетодИзмененияВесов[2], 5);
+    EXPECT_EQ(net.NetTemperature, 4.5f);
+    EXPECT_EQ(start, 4.5f);
+    // After the first lowering only a clearly lower temperature restarts the schedule.
+    net.NetCoolingStarted = true;
+    net.NetTemperature = 3.0f;
+    rereadAnnealingSettings("Температура = 4.495", net, start, false, true);
+    EXPECT_EQ(net.NetTemperature, 3.0f);
+    rereadAnnealingSettings("Температура = 4.48", net, start, false, true);
+    EXPECT_EQ(net.NetTemperature, 4.48f);
+    EXPECT_FALSE(net.NetCoolingStarted);
+    EXPECT_TRUE(rereadAnnealingSettings("Остановить", net, start, false, true).stop);
+    EXPECT_FALSE(rereadAnnealingSettings("Остановить", net, start, false, false).stop);
+    EXPECT_TRUE(rereadAnnealingSettings("Температура = 0", net, start, false, true).temperatureInvalid);
+}
+
+}  // namespace
+}  // namespace sv

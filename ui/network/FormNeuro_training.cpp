@@ -1,0 +1,230 @@
+// The network window's training and recognition commands.
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+
+#include "engine/app/state/session.h"
+#include "engine/core/number_format.h"
+#include "engine/network/central_sections.h"
+#include "engine/network/result_maps.h"
+#include "engine/network/result_tables.h"
+#include "engine/network/target_images.h"
+#include "engine/network/training_set.h"
+#include "ui/network/FormNeuro.h"
+#include "ui/network/FormSaveLoadCoordin.h"
+
+namespace {
+
+std::filesystem::path projectFolder(const sv::Session& s)
+{
+    return std::filesystem::u8path(s.ProjectPath).parent_path();
+}
+
+QString folderText(const std::filesystem::path& folder)
+{
+    const std::u8string u = folder.u8string();
+    QString t = QString::fromUtf8(reinterpret_cast<const char*>(u.data()), static_cast<int>(u.size()));
+    if (!t.isEmpty() && !t.endsWith(QLatin1Char('/'))) t += QLatin1Char('/');
+    return t;
+}
+
+// The set fits the project when it was built for the same file, objects and result type.
+std::string setKey(const sv::Session& s)
+{
+    return s.ProjectPath + "|" + std::to_string(s.NetResultType) + "|" + std::to_string(s.ReferenceObjectCount) + "|" +
+           std::to_string(s.NetDirectionRange);
+}
+
+}  // namespace
+
+bool FormNeuro::trainingRunning() const { return training_ && training_->thread != nullptr; }
+
+void FormNeuro::waitForTraining()
+{
+    while (training_ && training_->thread) {
+        training_->thread->wait();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+void FormNeuro::setTrainingControls(bool enabled)
+{
+    // While a run lasts only "Отмена" is live.
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != Command1) w->setEnabled(enabled);
+    if (enabled) Form_Activate();
+}
+
+bool FormNeuro::buildSetForProject()
+{
+    const auto missing = sv::missingFramePaths(s_);
+    if (!missing.empty()) {
+        QString list;
+        for (const auto& [object, slot] : missing)
+            list += QStringLiteral("объект № %1, кадр %2\n").arg(object).arg(slot);
+        if (!askYesNo(QStringLiteral("В проекте не указаны пути к кадрам:\n") + list +
+                      QStringLiteral("Эти кадры будут считаны как нулевые. Продолжить?")))
+            return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sv::Result<sv::TrainingSet> built = sv::buildTrainingSet(s_, projectFolder(s_), sv::GreyRule{});
+    QApplication::restoreOverrideCursor();
+    if (!built) {
+        showMessage(QStringLiteral("Ошибка"), QString::fromStdString(built.error()), true);
+        return false;
+    }
+    training_->set = std::move(*built);
+    training_->setProject = setKey(s_);
+    return true;
+}
+
+void FormNeuro::Command2_Click()
+{
+    if (s_.NetTrainingRunning || trainingRunning()) return;
+    NetworkTraining& t = *training_;
+    Command2->setText(QStringLiteral("Подготовка к обучению"));
+    const auto abandon = [&](const QString& why) {
+        if (!why.isEmpty()) showMessage(QStringLiteral("Обучение не начато"), why, true);
+        Command2->setText(t.memory.NetContinueTraining ? QStringLiteral("Продолжить обучение")
+                                                       : QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
+    };
+    if (!t.memory.NetContinueTraining || setKey(s_) != t.setProject) {
+        Text6_Change();
+        if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1) Command3_Click();
+        if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1 || s_.ProjectLoadFailed) {
+            abandon(QString());
+            return;
+        }
+        setWindowTitle(QStringLiteral("Обучение нейросети. Проект: ") + QString::fromStdString(s_.ProjectFileName));
+        // Planes built for other settings are rebuilt, also for a continued run.
+        if (!buildSetForProject()) {
+            abandon(QString());
+            return;
+        }
+        if (setKey(s_) != t.setProject) t.memory.NetContinueTraining = false;
+    }
+    const std::filesystem::path folder = projectFolder(s_);
+    bool loaded = false;
+    if (askLoadWeights(folderText(folder), QString::fromStdString(s_.ProjectFileName))) {
+        const sv::WeightsLoad w = sv::loadWeightsFile(folder, t.weights);
+        if (w.ok) {
+            t.weights = w.weights;
+            loaded = true;
+        } else {
+            showMessage(QString::fromStdString(w.title), QString::fromStdString(w.message), true);
+        }
+    }
+    sv::TrainingEnvironment env;
+    env.folder = folder;
+    env.projectPath = std::filesystem::u8path(s_.ProjectPath);
+    env.decimalSeparator = s_.DecimalSeparator;
+    env.clock = trainingClock ? trainingClock() : sv::TrainingClock::system();
+    env.seed = trainingSeed;
+    sv::TrainingSet* set = &t.set;
+    sv::NetworkSettings* net = &s_;
+    const char sep = s_.DecimalSeparator;
+    env.writers.saveObjectImages = [set, net, folder, sep] { return sv::saveIdealTargets(*set, *net, folder, sep); };
+    env.writers.saveErrorAndResultMaps = [set, net, folder](int n) { return sv::saveErrorAndResultMaps(*set, *net, folder, n); };
+    env.writers.saveSections = [set, net, folder](int n) { return sv::saveCentralSections(*set, *net, folder, n); };
+    QPointer<FormNeuro> self(this);
+    env.caption = [self](const std::string& text) {
+        const QString caption = QString::fromStdString(text);
+        QMetaObject::invokeMethod(
+            qApp, [self, caption] { if (self) self->Command2->setText(caption); }, Qt::QueuedConnection);
+    };
+    t.run = std::make_unique<sv::TrainingRun>(t.set, t.weights, s_, t.memory, std::move(env));
+    if (sv::Result<void> r = t.run->prepare(loaded); !r) {
+        t.run.reset();
+        abandon(QString::fromStdString(r.error()));
+        return;
+    }
+    s_.NetTrainingRunning = true;
+    setTrainingControls(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    sv::TrainingRun* run = t.run.get();
+    t.thread = QThread::create([run, &t] { t.outcome = run->run(); });
+    connect(t.thread, &QThread::finished, this, [this] { endTraining(); });
+    t.thread->start();
+}
+
+void FormNeuro::endTraining()
+{
+    NetworkTraining& t = *training_;
+    if (!t.thread) return;
+    t.thread->deleteLater();
+    t.thread = nullptr;
+    QApplication::restoreOverrideCursor();
+    // The end steps run whatever ended the loop: an error keeps the weights and says why.
+    sv::Result<void> outcome = t.outcome;
+    if (sv::Result<void> f = t.run->finish(); outcome && !f) outcome = f;
+    s_.NetTrainingRunning = false;
+    setTrainingControls(true);
+    Command2->setText(QStringLiteral("Продолжить обучение"));
+    filling_ = true;
+    Text6->setText(QString::fromStdString(sv::formatFixedPattern(s_.NetTemperature, 2, s_.DecimalSeparator)));
+    filling_ = false;
+    Command4->setEnabled(true);
+    if (!outcome) {
+        t.run.reset();
+        showMessage(QStringLiteral("Обучение прервано"), QString::fromStdString(outcome.error()), true);
+        return;
+    }
+    const sv::Result<std::vector<std::string>> tables = sv::saveResultTables(t.set, s_, projectFolder(s_), s_.DecimalSeparator);
+    if (!tables) {
+        t.run.reset();
+        showMessage(QStringLiteral("Ошибка"), QString::fromStdString(tables.error()), true);
+        return;
+    }
+    sv::TrainingFigures figures;
+    figures.iteration = s_.NetIteration;
+    figures.meanRelativeError = t.memory.NetMeanRelativeError;
+    figures.temperature = s_.NetTemperature;
+    figures.startTemperature = t.memory.NetStartTemperature;
+    t.run.reset();
+    showMessage(QString(), QString::fromStdString(sv::trainingReport(s_.NetResultType, figures, *tables, s_.DecimalSeparator)),
+                false);
+}
+
+void FormNeuro::Command4_Click()
+{
+    if (trainingRunning()) return;
+    NetworkTraining& t = *training_;
+    const std::filesystem::path folder = projectFolder(s_);
+    const QString chosen = chooseWeightsFile(folderText(folder));
+    if (chosen.isEmpty()) return;
+    const sv::WeightsLoad w = sv::loadWeightsFrom(std::filesystem::u8path(chosen.toStdString()), t.weights);
+    if (!w.ok) {
+        showMessage(QString::fromStdString(w.title), QString::fromStdString(w.message), true);
+        return;
+    }
+    if (setKey(s_) != t.setProject || t.set.objects.empty()) {
+        if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1) Command3_Click();
+        if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1 || s_.ProjectLoadFailed) return;
+        if (!buildSetForProject()) return;
+    }
+    t.weights = w.weights;
+    sv::NeuronSettings ns{s_.NetResultType, s_.NetActivationKind, s_.NetDirectionRange, s_.NetRegularizationType,
+                          s_.NetEightConnected, t.memory.NetRelaxationLimit};
+    if (ns.relaxationLimit <= 0) {
+        const int r = s_.NetResultType;
+        ns.relaxationLimit = (r == 3 || r == 6 || r == 9 || r == 10 || r == 11) ? 7 : 40;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sv::recognise(t.set, t.weights, sv::ЗаданиеПередаточнойФункции(), ns);
+    const sv::Result<std::vector<std::string>> tables = sv::saveResultTables(t.set, s_, folder, s_.DecimalSeparator);
+    const sv::Result<void> maps = sv::saveErrorAndResultMaps(t.set, s_, folder, 1);
+    QApplication::restoreOverrideCursor();
+    if (!tables || !maps) {
+        showMessage(QStringLiteral("Ошибка"), QString::fromStdString(!tables ? tables.error() : maps.error()), true);
+        return;
+    }
+    QString names;
+    for (const std::string& n : *tables) names += QStringLiteral("\n") + QString::fromStdString(n);
+    showMessage(QString(), QStringLiteral("Распознавание закончено. В папке проекта записаны таблицы результата:") + names, false);
+}

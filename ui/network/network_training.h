@@ -1,0 +1,19 @@
+#pragma once
+// What the network window keeps for training and recognition: the training set of the last
+// start, the weights in memory, the state a continued run starts from, and the run in progress.
+#include <QString>
+#include <memory>
+
+#include "engine/network/trainer.h"
+
+class QThread;
+
+struct NetworkTraining {
+    sv::TrainingSet set;
+    std::string setProject;  // the project the set was built for, with its result type
+    sv::WeightSet weights;
+    sv::TrainingMemory memory;
+    std::unique_ptr<sv::TrainingRun> run;
+    QThread* thread = nullptr;
+    sv::Result<void> outcome;  // of the worker's loop
+};
