@@ -393,7 +393,16 @@ void Form_Open::refreshFiles()
     File1->addItems(fileEntries());
     if (!keep.isEmpty()) {
         const auto found = File1->findItems(keep, Qt::MatchExactly);
-        if (!found.isEmpty()) File1->setCurrentItem(found.front());
+        if (!found.isEmpty()) {
+            File1->setCurrentItem(found.front());
+        } else {
+            // The chosen file is not in this listing (another folder, or it vanished): its name,
+            // preview and the Open button must not stay behind as if it were still chosen.
+            Text4->clear();
+            Command1->setEnabled(false);
+            Command2->setEnabled(false);
+            clearPreview();
+        }
     }
 }
 

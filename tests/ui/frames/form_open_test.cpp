@@ -213,6 +213,31 @@ TEST_F(FormOpenTest, OpenOfAVanishedFileKeepsTheDialogOpen)
     EXPECT_FALSE(d->Command1->isEnabled());
 }
 
+// Moving to a folder without the chosen file leaves nothing of it behind: no name, no preview,
+// no Open that silently does nothing; choosing a file there works as usual.
+TEST_F(FormOpenTest, AnotherFolderDropsTheChosenFile)
+{
+    QDir(root).mkpath(QStringLiteral("sub"));
+    write("sub/cyl_0.bmp", makeBmp24(6, 4));
+    auto d = dialog();
+    d->Check1->setChecked(true);
+    select(*d, QStringLiteral("cube_90.bmp"));
+    ASSERT_TRUE(d->Command2->isEnabled());
+    ASSERT_EQ(d->Text4->text(), QStringLiteral("cube_90.bmp"));
+    d->Text5->setText(QDir::toNativeSeparators(QDir(root).filePath(QStringLiteral("sub"))));
+    d->Text5_Enter();
+    EXPECT_EQ(items(d->File1), QStringList{QStringLiteral("cyl_0.bmp")});
+    EXPECT_TRUE(d->Text4->text().isEmpty());
+    EXPECT_FALSE(d->Command1->isEnabled());
+    EXPECT_FALSE(d->Command2->isEnabled());
+    EXPECT_TRUE(d->Text7->toPlainText().isEmpty());
+    select(*d, QStringLiteral("cyl_0.bmp"));
+    EXPECT_TRUE(d->Command2->isEnabled());
+    d->Command2_Click();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->framePath(), QDir(root).filePath(QStringLiteral("sub/cyl_0.bmp")));
+}
+
 TEST_F(FormOpenTest, CancelClearsAnAcceptedProposalOnlyForALoadedSlot)
 {
     session.IsAutoLoadAccepted = true;
