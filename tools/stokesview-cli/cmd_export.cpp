@@ -16,7 +16,7 @@ using namespace sv::cli;
 
 int runExport(Args& args)
 {
-    if (args.empty() || args[0] == "--help") {
+    if (args.empty()) {
         std::cout << "usage: stokesview-cli export FRAME0 --mode N [--rect X1,Y1,X2,Y2] [--render]\n"
                      "       [--raw-stokes] [--mark] [--k45 F --k135 F] [--rule R] [--addition A]\n"
                      "       [--out DIR] [--threads N] [--decimal C]\n"

@@ -1,4 +1,5 @@
 // stokesview-cli SUBCOMMAND [options]: the program's computations from the command line.
+#include <algorithm>
 #include <iostream>
 #include <map>
 
@@ -36,6 +37,14 @@ int main(int argc, char** argv)
         return usage(std::cerr);
     }
     sv::cli::Args args(argv + 2, argv + argc);
+    // --help answers with the subcommand's summary (a subcommand run without arguments may say more).
+    const bool help = std::find(args.begin(), args.end(), "--help") != args.end() ||
+                      std::find(args.begin(), args.end(), "-h") != args.end();
+    if (help) {
+        std::cout << "stokesview-cli " << name << ": " << it->second.first << '\n'
+                  << "common options: --threads N, --decimal C, --out DIR; a frame set is given by its 0° frame\n";
+        return 0;
+    }
     try {
         return it->second.second(args);
     } catch (const std::exception& e) {
