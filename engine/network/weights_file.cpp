@@ -209,6 +209,15 @@ std::optional<ReadFault> readInto(std::string_view bytes, WeightSet& w)
                                              U"ИнерИн(",   U"ИнерЭл(",   U"ИнерАз(",  U"ИнерАY(",     U"ИнерОС("};
     static const int kinds[5] = {KindIntensity, KindEllipticity, KindAzimuth, KindAzimuthY, KindFeedback};
     const ReadFault mismatch{13, "Несоответствие типа"};
+    // Every value is kept in single precision: one beyond its range would enter the weights as an infinity.
+    const auto number = [&](Cursor& c, auto& into) -> std::optional<ReadFault> {
+        const auto v = c.value();
+        if (!v) return mismatch;
+        const float f = static_cast<float>(*v);
+        if (std::isinf(f)) return ReadFault{6, "Переполнение"};
+        into = f;
+        return std::nullopt;
+    };
     for (const std::string& raw : lines) {
         std::u32string line = decodeUtf8Lenient(raw);
         line.erase(0, line.find_first_not_of(U" \t") == std::u32string::npos ? line.size() : line.find_first_not_of(U" \t"));
@@ -218,9 +227,7 @@ std::optional<ReadFault> readInto(std::string_view bytes, WeightSet& w)
             if (startsWith(line, 0, U"Крутизна = ")) {
                 Cursor c{line, 10};
                 c.take(U'=');
-                const auto v = c.value();
-                if (!v) return mismatch;
-                w.Крутизна = static_cast<float>(*v);
+                if (const auto fault = number(c, w.Крутизна)) return fault;
             }
             continue;
         }
@@ -228,9 +235,7 @@ std::optional<ReadFault> readInto(std::string_view bytes, WeightSet& w)
             const auto scalar = [&](std::u32string_view key, int slot, double& into) -> std::optional<ReadFault> {
                 Cursor c{line, x + key.size()};
                 c.take(U'=');
-                const auto v = c.value();
-                if (!v) return mismatch;
-                into = static_cast<float>(*v);
+                if (auto fault = number(c, into)) return fault;
                 if (slot >= 0) scalars[static_cast<std::size_t>(slot)] = true;
                 return std::nullopt;
             };
@@ -251,10 +256,9 @@ std::optional<ReadFault> readInto(std::string_view bytes, WeightSet& w)
                     if (a.empty() || b.empty() || !c.take(U')') || !c.take(U'=')) return mismatch;
                     const int i = std::stoi(a), j = std::stoi(b);
                     if (i < 1 || i > 7 || j < 1 || j > 7) return ReadFault{9, "Индекс за пределами допустимого диапазона"};
-                    const auto v = c.value();
-                    if (!v) return mismatch;
-                    if (m < 5) w.matrix(kinds[m])(i, j) = static_cast<float>(*v);
-                    else w.inertia(kinds[m - 5])(i, j, 3) = static_cast<float>(*v);
+                    if (m < 5) fault = number(c, w.matrix(kinds[m])(i, j));
+                    else fault = number(c, w.inertia(kinds[m - 5])(i, j, 3));
+                    if (fault) return fault;
                     seen[static_cast<std::size_t>(m)][static_cast<std::size_t>((i - 1) * 7 + j - 1)] = true;
                     break;
                 }

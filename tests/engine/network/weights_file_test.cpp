@@ -95,6 +95,8 @@ TEST(WeightsFile, AFaultyFileChangesNothing)
         {"truncated", good.substr(0, good.size() / 2), "Не все весовые коэффициенты"},
         {"empty", "", "Не все весовые коэффициенты"},
         {"no index", replaced("ВесИнтен(2; 2)", "ВесИнтен(; 2)"), "Ошибка №13"},
+        {"beyond single precision", replaced("ВесОС(3; 4) = 0.0004", "ВесОС(3; 4) = 4" + std::string(39, '0')), "Ошибка №6"},
+        {"steepness beyond single precision", good + "Крутизна = 4" + std::string(39, '0') + "\r\n", "Ошибка №6"},
     };
     for (const Case& c : cases) {
         const Result<WeightSet> r = readWeightsText(c.text, WeightSet{});
