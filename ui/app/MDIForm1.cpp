@@ -636,6 +636,31 @@ void MDIForm1::menuitem_Close_Click()
         if (QMdiSubWindow* sub = subWindowFor(w)) sub->close();
 }
 
+void MDIForm1::closeObjectsAbove(int count)
+{
+    count = std::clamp(count, 1, static_cast<int>(sv::kMaxObjects));
+    // The slots are freed at once: a window closing is deleted only later, and a new object with
+    // the same number must get fresh windows.
+    for (int n = sv::kMaxObjects; n > count; --n) {
+        const auto i = static_cast<std::size_t>(n - 1);
+        QPointer<FormChild> src = sourceWindows_[i];
+        QPointer<FormChildResult> res = resultWindows_[i];
+        sourceWindows_[i] = nullptr;
+        resultWindows_[i] = nullptr;
+        for (QWidget* w : {static_cast<QWidget*>(res.data()), static_cast<QWidget*>(src.data())}) {
+            if (!w) continue;
+            if (QMdiSubWindow* sub = subWindowFor(w)) sub->close();
+            else w->close();
+        }
+        session_.object(n) = sv::ImageObject{};
+    }
+    if (session_.ObjectCount > count) session_.ObjectCount = static_cast<std::int16_t>(count);
+    if (session_.CurrentObject > count) {
+        session_.CurrentObject = 0;  // forces the menus to follow the new current object
+        setCurrentObject(count);
+    }
+}
+
 void MDIForm1::menuitem_Exit_Click()
 {
     ЗаписьОбщихНастроек();

@@ -55,6 +55,9 @@ public:
 
     // Makes object n current (activation of one of its windows).
     void setCurrentObject(int n);
+    // Closes both windows of every object above `count` (at least 1 stays), forgets those objects
+    // and lowers ObjectCount to match; the current object moves to the last one kept if it was closed.
+    void closeObjectsAbove(int count);
 
     // Handlers.
     void ЗагрузкаНовыхФорм();

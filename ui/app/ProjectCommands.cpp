@@ -119,6 +119,8 @@ bool ProjectCommands::openProject(const QString& path)
     static_cast<sv::NetworkSettings&>(s) = std::move(read.values);
     s.ProjectPath = path.toStdString();
     s.ProjectLoadFailed = false;
+    // The project's objects replace the open ones: those beyond its count go with their windows.
+    w_.closeObjectsAbove(s.ReferenceObjectCount);
     const QString folder = QFileInfo(path).absolutePath();
     for (int n = 1; n <= s.ReferenceObjectCount; ++n) {
         s.CurrentObject = static_cast<std::int16_t>(n);

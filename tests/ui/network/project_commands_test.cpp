@@ -2,12 +2,17 @@
 // project, saving the open objects, loading for training, and broken projects refused.
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -15,6 +20,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/ProjectCommands.h"
 #include "ui/core/modal.h"
+#include "ui/frames/FormChild.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/result/FormChildResult.h"
 
@@ -101,8 +107,47 @@ TEST_F(ProjectCommandsTest, OpeningTheSampleProjectMakesThreeComputedObjects)
     EXPECT_EQ(w->session().ProjectPath, saved.toStdString());
 }
 
+TEST_F(ProjectCommandsTest, OpeningAProjectClosesTheObjectsBeyondItsCount)
+{
+    for (int i = 0; i < 3; ++i) w->menuitem_New_Click();
+    ASSERT_EQ(w->session().ObjectCount, 4);
+    ASSERT_EQ(w->session().CurrentObject, 4);
+    ASSERT_TRUE(w->sourceWindow(4, false) && w->resultWindow(4, false));
+    const QPointer<FormChild> oldSource = w->sourceWindow(4, false);
+    const QPointer<FormChildResult> oldResult = w->resultWindow(4, false);
+
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(kProject));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const sv::Session& s = w->session();
+    EXPECT_EQ(s.ObjectCount, 3);
+    EXPECT_EQ(s.CurrentObject, 1);
+    EXPECT_TRUE(oldSource.isNull());
+    EXPECT_TRUE(oldResult.isNull());
+    EXPECT_EQ(w->sourceWindow(4, false), nullptr);
+    EXPECT_EQ(w->resultWindow(4, false), nullptr);
+    EXPECT_FALSE(s.object(4).FrameLoaded[0]);
+    EXPECT_EQ(s.object(4).ObjectWidth, 0);
+
+    // Exactly the kept objects' windows are left, each with its own pair.
+    QSet<QWidget*> owned;
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(w->sourceWindow(n, false) && w->resultWindow(n, false)) << n;
+        owned << w->sourceWindow(n, false) << w->resultWindow(n, false);
+    }
+    const QList<QMdiSubWindow*> subs = w->mdi()->subWindowList();
+    EXPECT_EQ(subs.size(), 6);
+    for (QMdiSubWindow* sub : subs) EXPECT_TRUE(owned.contains(sub->widget())) << sub->windowTitle().toStdString();
+
+    // A later new object gets the freed number and fresh windows.
+    w->menuitem_New_Click();
+    EXPECT_EQ(s.ObjectCount, 4);
+    EXPECT_TRUE(w->sourceWindow(4, false) && w->sourceWindow(4, false)->isVisible());
+}
+
 TEST_F(ProjectCommandsTest, BrokenProjectsChangeNothing)
 {
+    // Open objects beyond any project's count stay when the project is refused.
+    for (int i = 0; i < 3; ++i) w->menuitem_New_Click();
     const QByteArray cases[] = {
         "Тип результата = 9\r\nОбъект № 11\r\n",
         "Объект № 1\r\nШирина = 0\r\n",
@@ -118,6 +163,7 @@ TEST_F(ProjectCommandsTest, BrokenProjectsChangeNothing)
         const sv::Session& s = w->session();
         EXPECT_TRUE(s.ProjectLoadFailed);
         EXPECT_EQ(s.ObjectCount, before.ObjectCount);
+        EXPECT_TRUE(w->sourceWindow(4, false) && w->resultWindow(4, false));
         EXPECT_EQ(s.NetResultType, before.NetResultType);
         EXPECT_EQ(s.ReferenceObjectCount, before.ReferenceObjectCount);
         EXPECT_EQ(s.ProjectPath, before.ProjectPath);
