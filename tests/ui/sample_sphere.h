@@ -1,19 +1,41 @@
 #pragma once
-// What the window tests share: closing the dialogs a command leaves open (the frame-shift tool is
-// confirmed so that a computation goes on) and loading the four-frame sample sphere.
+// What the window tests share: a main window that asks nothing, closing the dialogs a command leaves
+// open (the frame-shift tool is confirmed so that a computation goes on) and loading the four-frame
+// sample sphere.
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "ui/app/MDIForm1.h"
+#include "ui/app/ProjectCommands.h"
 #include "ui/compute/ComputationStart.h"
 #include "ui/frames/FrameLoadCommand.h"
+#include "ui/core/modal.h"
 #include "ui/shift/FormDisplShift.h"
 
 namespace sv::testing {
+
+// The main window as a test drives it: settings in `dir`, no tip, no exit, modal dialogs that do not
+// block, and file dialogs and warnings that choose nothing.
+inline std::unique_ptr<MDIForm1> openQuietMainWindow(const QTemporaryDir& dir)
+{
+    modal::setNonBlocking(true);
+    auto w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
+    w->showTipsAtStartupEnabled = false;
+    w->exitHook = [] {};
+    w->MDIForm_Load();
+    w->show();
+    FrameLoadCommand::of(*w).warn = [](const QString&) {};
+    FrameLoadCommand::of(*w).chooseFile = [] { return QString(); };
+    ProjectCommands::of(*w).chooseOpenFile = [] { return QString(); };
+    ProjectCommands::of(*w).chooseSaveFile = [] { return QString(); };
+    return w;
+}
 
 inline void closeDialogs(MDIForm1& w)
 {

@@ -185,16 +185,7 @@ struct MainWindowTexts : ::testing::Test {
     std::unique_ptr<MDIForm1> w;
     void SetUp() override
     {
-        modal::setNonBlocking(true);
-        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
-        w->showTipsAtStartupEnabled = false;
-        w->exitHook = [] {};
-        w->MDIForm_Load();
-        w->show();
-        FrameLoadCommand::of(*w).warn = [](const QString&) {};
-        FrameLoadCommand::of(*w).chooseFile = [] { return QString(); };
-        ProjectCommands::of(*w).chooseOpenFile = [] { return QString(); };
-        ProjectCommands::of(*w).chooseSaveFile = [] { return QString(); };
+        w = sv::testing::openQuietMainWindow(dir);
     }
     void TearDown() override
     {

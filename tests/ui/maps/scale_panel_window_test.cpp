@@ -41,14 +41,7 @@ struct ScalePanelWindow : ::testing::Test {
 
     void SetUp() override
     {
-        modal::setNonBlocking(true);
-        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
-        w->showTipsAtStartupEnabled = false;
-        w->exitHook = [] {};
-        w->MDIForm_Load();
-        w->show();
-        FrameLoadCommand::of(*w).warn = [](const QString&) {};
-        FrameLoadCommand::of(*w).chooseFile = [] { return QString(); };
+        w = sv::testing::openQuietMainWindow(dir);
     }
     void TearDown() override
     {
