@@ -1,5 +1,5 @@
 // The network's passes as a training iteration and recognition meet them: the forward pass, one
-// relaxation sweep, the energy, a whole iteration and recognition, on the sample project's three
+// relaxation sweep, a whole relaxation, the energy, a whole iteration and recognition, on the sample project's three
 // objects and on the same shapes at 640 × 480 (about 5 × 10⁵ training pixels), on one thread and
 // on all cores (argument 1 and 0).
 #include <benchmark/benchmark.h>
@@ -102,6 +102,7 @@ void BM_ForwardPass(benchmark::State& state)
     sv::setThreadCount(0);
 }
 
+// One sweep as a relaxation runs it, on the planes it holds for its whole length.
 template <const Fixture& (*F)()>
 void BM_RelaxationSweep(benchmark::State& state)
 {
@@ -109,7 +110,30 @@ void BM_RelaxationSweep(benchmark::State& state)
     sv::TrainingSet set = F().set;
     const sv::MaskedPixels masked = sv::maskedPixels(set);
     sv::WeightSet w = someWeights();
-    for (auto _ : state) benchmark::DoNotOptimize(sv::relaxationSweep(set, masked, w, neuron(), nullptr, false));
+    sv::RelaxationPlanes planes(set, masked);
+    for (auto _ : state) benchmark::DoNotOptimize(planes.sweep(w, neuron(), nullptr, false));
+    sv::setThreadCount(0);
+}
+
+// A whole relaxation after a forward pass: the planes taken out, the sweeps, the planes put back.
+template <const Fixture& (*F)()>
+void BM_Relaxation(benchmark::State& state)
+{
+    sv::setThreadCount(static_cast<unsigned>(state.range(0)));
+    const sv::MaskedPixels masked = sv::maskedPixels(F().set);
+    sv::TrainingSet set = F().set;
+    sv::WeightSet w = someWeights();
+    sv::PassCounters c;
+    sv::forwardPass(set, masked, w, sv::ЗаданиеПередаточнойФункции(), neuron(), c);
+    const sv::TrainingSet start = set;
+    int sweeps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        set = start;
+        state.ResumeTiming();
+        sweeps = sv::relax(set, masked, w, neuron(), 0.1f, 0, c).iterations - 1;
+    }
+    state.counters["sweeps"] = sweeps;
     sv::setThreadCount(0);
 }
 
@@ -168,6 +192,7 @@ void BM_Recognition(benchmark::State& state)
     BENCHMARK_TEMPLATE(name, large)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 NETWORK_BENCH(BM_ForwardPass)
 NETWORK_BENCH(BM_RelaxationSweep)
+NETWORK_BENCH(BM_Relaxation)
 NETWORK_BENCH(BM_Energy)
 NETWORK_BENCH(BM_Iteration)
 NETWORK_BENCH(BM_Recognition)

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -10,7 +13,104 @@ namespace sv {
 
 namespace {
 std::atomic<unsigned> g_threads{0};
-}
+
+// Set while this thread runs chunks of a parallel call: a nested call then runs serially here
+// instead of waiting on workers that may all be busy with the outer call.
+thread_local bool t_insideChunks = false;
+
+using Body = std::function<void(std::size_t, std::size_t, std::size_t)>;
+
+// One parallel call: its chunks are taken one by one by whoever is free.
+struct Job {
+    const Body* body = nullptr;
+    std::size_t n = 0, chunks = 0;
+    std::size_t helpers = 0;                  // workers allowed to join besides the caller
+    std::atomic<std::size_t> joined{0};       // workers that asked to join
+    std::atomic<std::size_t> next{0};         // next chunk not yet taken
+    std::vector<std::exception_ptr> errors;   // per chunk
+
+    void work()
+    {
+        const bool outer = t_insideChunks;
+        t_insideChunks = true;
+        for (std::size_t c = next.fetch_add(1); c < chunks; c = next.fetch_add(1)) {
+            try {
+                (*body)(n * c / chunks, n * (c + 1) / chunks, c);
+            } catch (...) {
+                errors[c] = std::current_exception();
+            }
+        }
+        t_insideChunks = outer;
+    }
+};
+
+// Workers that live for the whole program and wait for jobs, so that a pass of a few
+// milliseconds does not pay for starting threads. One caller at a time uses the pool; a second
+// caller (another thread) meanwhile runs its chunks on its own thread. The pool is never
+// destroyed: at exit its idle workers are simply abandoned, so no static destructor can wait
+// on them.
+class Pool {
+public:
+    static Pool& instance()
+    {
+        static Pool* pool = new Pool;
+        return *pool;
+    }
+
+    // Runs the job with up to `threads` threads (the caller included). False when the pool is
+    // taken by another caller.
+    bool run(Job& job, std::size_t threads)
+    {
+        std::unique_lock<std::mutex> callerLock(callers_, std::try_to_lock);
+        if (!callerLock.owns_lock()) return false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            while (workers_ < threads - 1) {
+                std::thread(&Pool::loop, this).detach();
+                ++workers_;
+            }
+            job.helpers = threads - 1;
+            job_ = &job;
+            ++generation_;
+        }
+        wake_.notify_all();
+        job.work();
+        // All chunks are taken; wait for the helpers still running theirs, and let no late
+        // worker pick the job up once it is gone.
+        std::unique_lock<std::mutex> lock(mutex_);
+        job_ = nullptr;
+        done_.wait(lock, [&] { return busy_ == 0; });
+        return true;
+    }
+
+private:
+    void loop()
+    {
+        std::uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return generation_ != seen; });
+            seen = generation_;
+            Job* job = job_;
+            if (!job || job->joined.fetch_add(1) >= job->helpers) continue;
+            ++busy_;
+            lock.unlock();
+            job->work();
+            lock.lock();
+            if (--busy_ == 0) done_.notify_all();
+        }
+    }
+
+    std::mutex callers_;  // held by the caller whose job the pool runs
+    std::mutex mutex_;    // guards the fields below
+    std::condition_variable wake_, done_;
+    std::size_t workers_ = 0;
+    std::uint64_t generation_ = 0;
+    Job* job_ = nullptr;
+    std::size_t busy_ = 0;
+};
+
+}  // namespace
 
 unsigned threadCount()
 {
@@ -21,43 +121,28 @@ unsigned threadCount()
 
 void setThreadCount(unsigned n) { g_threads.store(n); }
 
-std::size_t parallelChunks(std::size_t n,
-                           const std::function<void(std::size_t, std::size_t, std::size_t)>& body,
-                           std::size_t maxChunks)
+std::size_t parallelChunks(std::size_t n, const Body& body, std::size_t maxChunks)
 {
     if (n == 0) return 0;
-    std::size_t chunks = maxChunks ? maxChunks : threadCount();
+    const std::size_t threads = threadCount();
+    std::size_t chunks = maxChunks ? maxChunks : threads;
     chunks = std::max<std::size_t>(1, std::min(chunks, n));
-    if (chunks == 1 || threadCount() == 1) {
-        if (chunks == 1) {
-            body(0, n, 0);
-            return 1;
+    // Same chunking in every case; one thread, one chunk, a nested call or a pool busy with
+    // another caller's job runs the chunks in order on this thread.
+    const std::size_t useThreads = std::min(chunks, threads);
+    if (useThreads > 1 && !t_insideChunks) {
+        Job job;
+        job.body = &body;
+        job.n = n;
+        job.chunks = chunks;
+        job.errors.resize(chunks);
+        if (Pool::instance().run(job, useThreads)) {
+            for (auto& e : job.errors)
+                if (e) std::rethrow_exception(e);
+            return chunks;
         }
-        // Same chunking as the parallel case, run in order on this thread.
-        for (std::size_t c = 0; c < chunks; ++c) body(n * c / chunks, n * (c + 1) / chunks, c);
-        return chunks;
     }
-    // At most one worker per thread; each takes the next chunk not yet taken, so that a thread
-    // the system holds back leaves its share to the others.
-    std::vector<std::exception_ptr> errors(chunks);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t c = next.fetch_add(1); c < chunks; c = next.fetch_add(1)) {
-            try {
-                body(n * c / chunks, n * (c + 1) / chunks, c);
-            } catch (...) {
-                errors[c] = std::current_exception();
-            }
-        }
-    };
-    const std::size_t threads = std::min<std::size_t>(chunks, threadCount());
-    std::vector<std::thread> workers;
-    workers.reserve(threads - 1);
-    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
-    work();
-    for (auto& t : workers) t.join();
-    for (auto& e : errors)
-        if (e) std::rethrow_exception(e);
+    for (std::size_t c = 0; c < chunks; ++c) body(n * c / chunks, n * (c + 1) / chunks, c);
     return chunks;
 }
 

@@ -277,59 +277,10 @@ void forwardPass(TrainingSet& set, const MaskedPixels& masked, WeightSet& w, con
 double relaxationSweep(TrainingSet& set, const MaskedPixels& masked, WeightSet& w, const NeuronSettings& s,
                        PassCounters* c, bool recognition)
 {
-    const std::size_t n = masked.size();
-    passChunks(n, [&](std::size_t b, std::size_t e, std::size_t) {
-        for (std::size_t k = b; k < e; ++k) {
-            const MaskedPixel& m = masked[k];
-            ObjectPlanes& p = set.objects[static_cast<std::size_t>(m.object - 1)].planes;
-            double sum = p.at(m.x, m.y, 21);
-            const int x0 = std::max(1, m.x - 3), x1 = std::min(p.width, m.x + 3);
-            const int y0 = std::max(1, m.y - 3), y1 = std::min(p.height, m.y + 3);
-            for (int xp = x0; xp <= x1; ++xp)
-                for (int yp = y0; yp <= y1; ++yp)
-                    if (p.at(xp, yp, NeuroPlaneWeight) > 0.0f)
-                        sum += static_cast<double>(w.ВесОС(4 + xp - m.x, 4 + yp - m.y)) * p.at(xp, yp, 20);
-            p.at(m.x, m.y, 22) = static_cast<float>(sum);
-            p.at(m.x, m.y, 25) = p.at(m.x, m.y, 20);
-        }
-    }, chunksFor(n));
-    // Activations in parallel with the current steepness; from the first pixel whose clamp would
-    // lower it, they are redone in scan order.
-    std::vector<double> change(n);
-    std::vector<std::size_t> firstClamp(chunksFor(n, 4), n);
-    const double K = w.Крутизна;
-    const bool sigmoid = s.activationKind == 2 || s.activationKind == 8;
-    const auto one = [&](std::size_t k, double& steep, PassCounters* counters) {
-        const MaskedPixel& m = masked[k];
-        ObjectPlanes& p = set.objects[static_cast<std::size_t>(m.object - 1)].planes;
-        const Activation a = relaxationActivation(p.at(m.x, m.y, 22), steep, s, counters, recognition);
-        if (a.written) p.at(m.x, m.y, 20) = a.value;
-        change[k] = std::fabs(static_cast<double>(p.at(m.x, m.y, 20)) - p.at(m.x, m.y, 25));
-    };
-    const std::size_t chunks = passChunks(
-        n,
-        [&](std::size_t b, std::size_t e, std::size_t chunk) {
-            for (std::size_t k = b; k < e; ++k) {
-                const MaskedPixel& m = masked[k];
-                if (sigmoid) {
-                    const double sv = set.objects[static_cast<std::size_t>(m.object - 1)].planes.at(m.x, m.y, 22);
-                    const double z = recognition ? sv * K : static_cast<double>(static_cast<float>(sv * K));
-                    if (z < -153.0) {
-                        firstClamp[chunk] = k;
-                        return;
-                    }
-                }
-                double steep = K;
-                one(k, steep, nullptr);
-            }
-        },
-        firstClamp.size());
-    std::size_t redo = n;
-    for (std::size_t i = 0; i < chunks; ++i) redo = std::min(redo, firstClamp[i]);
-    for (std::size_t k = redo; k < n; ++k) one(k, w.Крутизна, c);
-    double total = 0.0;
-    for (double d : change) total += d;
-    return total;
+    RelaxationPlanes planes(set, masked);
+    const double change = planes.sweep(w, s, c, recognition);
+    planes.store(set);
+    return change;
 }
 
 RelaxationOutcome relax(TrainingSet& set, const MaskedPixels& masked, WeightSet& w, const NeuronSettings& s,
@@ -340,9 +291,10 @@ RelaxationOutcome relax(TrainingSet& set, const MaskedPixels& masked, WeightSet&
     int I = 1, run = 0;
     bool settled = false, stop = false;
     const int L = s.relaxationLimit;
+    RelaxationPlanes planes(set, masked);
     while (!stop) {
         ++I;
-        const double change = relaxationSweep(set, masked, w, s, &c, false);
+        const double change = planes.sweep(w, s, &c, false);
         if (change < 0.15) {
             if (!settled) {
                 run = 1;
@@ -359,6 +311,7 @@ RelaxationOutcome relax(TrainingSet& set, const MaskedPixels& masked, WeightSet&
         const int need = X > 0.4f ? 10 : (X > 0.195f ? 7 : 3);
         if (run > need || I > L + 6 || (I > L && run > 3)) stop = true;
     }
+    planes.store(set);
     out.iterations = I;
     return out;
 }
@@ -533,12 +486,13 @@ RelaxationOutcome recognise(TrainingSet& set, WeightSet& w, const Field7& ap, co
         }, chunksFor(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height)));
     }
     const MaskedPixels masked = maskedPixels(set);
+    RelaxationPlanes planes(set, masked);
     RelaxationOutcome out;
     int I = 1, run = 0;
     bool settled = false;
     for (;;) {
         ++I;
-        const double change = relaxationSweep(set, masked, w, s, nullptr, true);
+        const double change = planes.sweep(w, s, nullptr, true);
         if (change < 0.15) {
             if (!settled) {
                 run = 1;
@@ -553,6 +507,7 @@ RelaxationOutcome recognise(TrainingSet& set, WeightSet& w, const Field7& ap, co
         }
         if (run > 10 || I > 2 * s.relaxationLimit) break;
     }
+    planes.store(set);
     out.iterations = I;
     return out;
 }

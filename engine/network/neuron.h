@@ -96,6 +96,35 @@ struct RelaxationOutcome {
     int iterations = 0;  // the last relaxation iteration number
     int settledAt = 0;   // NetRelaxationSettledAt
 };
+// The planes a relaxation reads and writes (mask, own sums, outputs, relaxed sums, previous
+// outputs), copied out of the interleaved pixel records for the length of one relaxation, so that
+// every sweep works on a few contiguous arrays. `store` writes planes 20, 22 and 25 back.
+class RelaxationPlanes {
+public:
+    RelaxationPlanes(const TrainingSet& set, const MaskedPixels& masked);
+    // One feedback step and one activation step; returns the change sum.
+    double sweep(WeightSet& w, const NeuronSettings& s, PassCounters* c, bool recognition);
+    void store(TrainingSet& set) const;
+
+private:
+    // The masked pixels of one column of an object: they follow each other in the scan.
+    struct Column {
+        std::size_t first;       // padded index of the topmost masked pixel
+        std::int32_t length;     // rows from the topmost to the lowest masked pixel
+        std::int32_t stride;     // of the object's padded planes
+        std::size_t kBegin, kEnd;
+    };
+    const MaskedPixels* masked_;
+    // Every object's planes padded by 3 on each side, stored column by column (y inner, as the
+    // scan goes), the objects one after another. The padding is outside the mask.
+    std::vector<std::uint8_t> mask_;
+    std::vector<float> own_, out_;
+    std::vector<std::size_t> index_;        // padded index of each masked pixel
+    std::vector<float> relaxed_, previous_;  // per masked pixel
+    std::vector<double> change_;
+    std::vector<Column> columns_;
+};
+
 // One feedback step and one activation step over every training pixel; returns the change sum.
 double relaxationSweep(TrainingSet& set, const MaskedPixels& masked, WeightSet& w, const NeuronSettings& s,
                        PassCounters* c, bool recognition);

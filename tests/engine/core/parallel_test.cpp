@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/compute/pixel_parameters.h"
@@ -54,6 +55,49 @@ TEST(ParallelChunks, AnExceptionInAnyChunkReachesTheCaller)
     EXPECT_THROW(parallelChunks(
                      90, [](std::size_t b, std::size_t, std::size_t) { if (b >= 80) throw std::runtime_error("x"); }, 9),
                  std::runtime_error);
+}
+
+// The workers outlive a call: many calls in a row, with the thread count switched between them,
+// a call made from inside a chunk and calls from two threads at once all cover every index once.
+TEST(ParallelChunks, RepeatedNestedAndConcurrentCallsCoverEveryIndexOnce)
+{
+    ThreadCountGuard guard;
+    const auto sumOfIndices = [](std::size_t n, std::size_t maxChunks) {
+        std::vector<std::atomic<int>> seen(n);
+        parallelChunks(n, [&](std::size_t b, std::size_t e, std::size_t) {
+            for (std::size_t i = b; i < e; ++i) ++seen[i];
+        }, maxChunks);
+        std::size_t once = 0;
+        for (auto& s : seen) once += s.load() == 1 ? 1 : 0;
+        return once;
+    };
+    for (int round = 0; round < 200; ++round) {
+        setThreadCount(round % 3 == 0 ? 1u : (round % 3 == 1 ? 8u : 3u));
+        ASSERT_EQ(sumOfIndices(1000, round % 5 == 0 ? 0 : 37), 1000u) << round;
+    }
+    setThreadCount(8);
+    // Nested: every chunk of the outer call runs an inner call of its own.
+    std::vector<std::size_t> inner(16, 0);
+    parallelChunks(16, [&](std::size_t b, std::size_t, std::size_t) { inner[b] = sumOfIndices(500, 0); }, 16);
+    for (std::size_t v : inner) EXPECT_EQ(v, 500u);
+    // Two callers at once.
+    std::atomic<int> good{0};
+    const auto caller = [&] {
+        for (int i = 0; i < 200; ++i)
+            if (sumOfIndices(2000, 0) == 2000u) ++good;
+    };
+    std::thread other(caller);
+    caller();
+    other.join();
+    EXPECT_EQ(good.load(), 400);
+    // Chunks of a call that throws still all finish before the caller goes on.
+    std::atomic<int> ran{0};
+    EXPECT_THROW(parallelChunks(64, [&](std::size_t b, std::size_t, std::size_t) {
+        ++ran;
+        if (b == 0) throw std::runtime_error("first");
+    }, 64),
+                 std::runtime_error);
+    EXPECT_EQ(ran.load(), 64);
 }
 
 // The table sized for a pass keeps storage of the right size as it is and gives new storage of

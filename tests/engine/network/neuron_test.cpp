@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <limits>
 
+#include "engine/core/parallel.h"
 #include "engine/network/neuron.h"
 
 namespace sv {
@@ -153,6 +157,106 @@ TEST(Neuron, RelaxationStopsByTheSettledRunItsErrorBandAsks)
     const RelaxationOutcome r = relax(set, m, w, s, 0.1f, 0, counters);
     EXPECT_EQ(r.iterations, 14);
     EXPECT_EQ(r.settledAt, 18);
+}
+
+// The sweep as the rules state it, pixel by pixel on the pixel records, for comparison.
+double plainSweep(TrainingSet& set, WeightSet& w, const NeuronSettings& s, PassCounters& c)
+{
+    for (TrainingObject& o : set.objects) {
+        ObjectPlanes& p = o.planes;
+        for (int x = 1; x <= p.width; ++x)
+            for (int y = 1; y <= p.height; ++y) {
+                if (!(p.at(x, y, NeuroPlaneWeight) > 0.0f)) continue;
+                double sum = p.at(x, y, 21);
+                for (int xp = std::max(1, x - 3); xp <= std::min(p.width, x + 3); ++xp)
+                    for (int yp = std::max(1, y - 3); yp <= std::min(p.height, y + 3); ++yp)
+                        if (p.at(xp, yp, NeuroPlaneWeight) > 0.0f)
+                            sum += static_cast<double>(w.ВесОС(4 + xp - x, 4 + yp - y)) * p.at(xp, yp, 20);
+                p.at(x, y, 22) = static_cast<float>(sum);
+                p.at(x, y, 25) = p.at(x, y, 20);
+            }
+    }
+    double change = 0.0;
+    for (TrainingObject& o : set.objects) {
+        ObjectPlanes& p = o.planes;
+        for (int x = 1; x <= p.width; ++x)
+            for (int y = 1; y <= p.height; ++y) {
+                if (!(p.at(x, y, NeuroPlaneWeight) > 0.0f)) continue;
+                const Activation a = relaxationActivation(p.at(x, y, 22), w.Крутизна, s, &c, false);
+                if (a.written) p.at(x, y, 20) = a.value;
+                change += std::fabs(static_cast<double>(p.at(x, y, 20)) - p.at(x, y, 25));
+            }
+    }
+    return change;
+}
+
+// Sweeps on one thread and on many give the bits of the plain pixel-by-pixel sweep: masks with
+// holes and borders, old outputs outside the mask, and clamps in the middle of the scan that
+// lower the steepness for every later pixel (once recovered by the lowering, once not).
+TEST(Neuron, RelaxationSweepsMatchThePlainScanOnAnyNumberOfThreads)
+{
+    TrainingSet start = oneObject(150, 90);
+    start.objects.push_back(oneObject(40, 130).objects[0]);
+    std::uint32_t seed = 7;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    };
+    for (TrainingObject& o : start.objects) {
+        ObjectPlanes& p = o.planes;
+        for (int x = 1; x <= p.width; ++x)
+            for (int y = 1; y <= p.height; ++y) {
+                const int dx = x - p.width / 2, dy = y - p.height / 2;
+                if (dx * dx + dy * dy < 100 || (x * 7 + y * 3) % 23 == 0) p.at(x, y, NeuroPlaneWeight) = 0.0f;
+                p.at(x, y, 20) = next();
+                p.at(x, y, 21) = 40.0f * next();
+            }
+    }
+    start.objects[0].planes.at(60, 10, 21) = -1540.0f;  // s × K = −154: recovered by the lowering
+    start.objects[0].planes.at(120, 30, 21) = -2500.0f;  // stays below the clamp
+    start.objects[1].planes.at(20, 100, 21) = -1540.0f;
+    WeightSet w;
+    for (float& v : w.ВесОС.v) v = 0.2f * next();
+    w.Крутизна = 0.1;
+    NeuronSettings s;
+    s.resultType = 4;
+    s.activationKind = 8;
+    const MaskedPixels masked = maskedPixels(start);
+
+    TrainingSet plain = start;
+    WeightSet plainW = w;
+    PassCounters plainC;
+    std::vector<double> plainChanges;
+    for (int i = 0; i < 3; ++i) plainChanges.push_back(plainSweep(plain, plainW, s, plainC));
+    ASSERT_LT(plainW.Крутизна, w.Крутизна);
+    ASSERT_GT(plainC.steepnessReductions, 0);
+
+    for (unsigned threads : {1u, 8u}) {
+        setThreadCount(threads);
+        for (bool heldPlanes : {false, true}) {
+            TrainingSet set = start;
+            WeightSet ww = w;
+            PassCounters c;
+            std::vector<double> changes;
+            if (heldPlanes) {
+                RelaxationPlanes planes(set, masked);
+                for (int i = 0; i < 3; ++i) changes.push_back(planes.sweep(ww, s, &c, false));
+                planes.store(set);
+            } else {
+                for (int i = 0; i < 3; ++i) changes.push_back(relaxationSweep(set, masked, ww, s, &c, false));
+            }
+            const std::string what = std::to_string(threads) + (heldPlanes ? " held" : " each");
+            EXPECT_EQ(changes, plainChanges) << what;
+            EXPECT_EQ(ww.Крутизна, plainW.Крутизна) << what;
+            EXPECT_EQ(c.steepnessReductions, plainC.steepnessReductions) << what;
+            EXPECT_EQ(c.smallestSum, plainC.smallestSum) << what;
+            for (std::size_t n = 0; n < set.objects.size(); ++n)
+                EXPECT_EQ(0, std::memcmp(set.objects[n].planes.values.data(), plain.objects[n].planes.values.data(),
+                                         set.objects[n].planes.values.size() * sizeof(float)))
+                    << what << " object " << n + 1;
+        }
+    }
+    setThreadCount(0);
 }
 
 TEST(Neuron, OutputErrorsAgainstTheTargets)

@@ -1,0 +1,164 @@
+// The relaxation sweep over contiguous copies of the planes it uses. The feedback sums of a sweep
+// read only the outputs of the previous sweep, so they are formed column by column in parallel;
+// the activations follow in parallel with the steepness the sweep started with, and from the first
+// pixel whose clamp lowers it they are redone in scan order. The change is added up in scan order.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/parallel.h"
+#include "engine/network/neuron.h"
+
+namespace sv {
+
+namespace {
+
+constexpr int kPad = 3;
+
+// Below this many pixels a pass stays on the calling thread.
+std::size_t chunksFor(std::size_t n, std::size_t perThread)
+{
+    return n < 4096 ? 1 : threadCount() * perThread;
+}
+
+}  // namespace
+
+RelaxationPlanes::RelaxationPlanes(const TrainingSet& set, const MaskedPixels& masked) : masked_(&masked)
+{
+    std::vector<std::size_t> offset(set.objects.size() + 1, 0);
+    for (std::size_t n = 0; n < set.objects.size(); ++n) {
+        const ObjectPlanes& p = set.objects[n].planes;
+        offset[n + 1] = offset[n] + static_cast<std::size_t>(p.width + 2 * kPad) * static_cast<std::size_t>(p.height + 2 * kPad);
+    }
+    mask_.assign(offset.back(), 0);
+    own_.assign(offset.back(), 0.0f);
+    out_.assign(offset.back(), 0.0f);
+    const auto padded = [&](std::size_t n, int x, int y) {
+        const std::size_t stride = static_cast<std::size_t>(set.objects[n].planes.height + 2 * kPad);
+        return offset[n] + static_cast<std::size_t>(x - 1 + kPad) * stride + static_cast<std::size_t>(y - 1 + kPad);
+    };
+    // Rows in memory order of the pixel records.
+    for (std::size_t n = 0; n < set.objects.size(); ++n) {
+        const ObjectPlanes& p = set.objects[n].planes;
+        const std::size_t rows = static_cast<std::size_t>(p.height);
+        parallelChunks(rows, [&](std::size_t b, std::size_t e, std::size_t) {
+            for (std::size_t yi = b; yi < e; ++yi) {
+                const int y = static_cast<int>(yi) + 1;
+                const float* row = p.values.data() + yi * static_cast<std::size_t>(p.width) * kNeuroPlanes;
+                for (int x = 1; x <= p.width; ++x) {
+                    const float* px = row + static_cast<std::size_t>(x - 1) * kNeuroPlanes;
+                    if (!(px[NeuroPlaneWeight - 1] > 0.0f)) continue;
+                    const std::size_t i = padded(n, x, y);
+                    mask_[i] = 1;
+                    own_[i] = px[20];
+                    out_[i] = px[19];
+                }
+            }
+        }, chunksFor(rows * static_cast<std::size_t>(p.width), 1));
+    }
+    const std::size_t count = masked.size();
+    index_.resize(count);
+    relaxed_.resize(count);
+    previous_.resize(count);
+    change_.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const MaskedPixel& m = masked[k];
+        const std::size_t n = static_cast<std::size_t>(m.object - 1);
+        const ObjectPlanes& p = set.objects[n].planes;
+        index_[k] = padded(n, m.x, m.y);
+        own_[index_[k]] = p.at(m.x, m.y, 21);
+        out_[index_[k]] = p.at(m.x, m.y, 20);
+        relaxed_[k] = p.at(m.x, m.y, 22);
+        previous_[k] = p.at(m.x, m.y, 25);
+        if (k == 0 || masked[k - 1].object != m.object || masked[k - 1].x != m.x)
+            columns_.push_back({index_[k], 0, p.height + 2 * kPad, k, k});
+        Column& c = columns_.back();
+        c.kEnd = k + 1;
+        c.length = static_cast<std::int32_t>(index_[k] - c.first) + 1;
+    }
+}
+
+double RelaxationPlanes::sweep(WeightSet& w, const NeuronSettings& s, PassCounters* c, bool recognition)
+{
+    const std::size_t count = index_.size();
+    // Feedback step: a column's sums at once, the neighbours in the order of the window scan.
+    double feedback[49];
+    for (int e = 0; e < 49; ++e) feedback[e] = w.ВесОС.v[static_cast<std::size_t>(e)];
+    std::int32_t longest = 0;
+    for (const Column& col : columns_) longest = std::max(longest, col.length);
+    parallelChunks(columns_.size(), [&](std::size_t b, std::size_t e, std::size_t) {
+        std::vector<double> acc(static_cast<std::size_t>(longest));
+        for (std::size_t ci = b; ci < e; ++ci) {
+            const Column& col = columns_[ci];
+            const std::size_t len = static_cast<std::size_t>(col.length);
+            const float* own = own_.data() + col.first;
+            for (std::size_t t = 0; t < len; ++t) acc[t] = own[t];
+            for (int i = 0; i < 7; ++i)
+                for (int j = 0; j < 7; ++j) {
+                    const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(i - kPad) * col.stride + (j - kPad);
+                    const std::uint8_t* m = mask_.data() + static_cast<std::ptrdiff_t>(col.first) + shift;
+                    const float* o = out_.data() + static_cast<std::ptrdiff_t>(col.first) + shift;
+                    const double wv = feedback[i * 7 + j];
+                    double* a = acc.data();
+                    for (std::size_t t = 0; t < len; ++t) {
+                        const double sum = a[t] + wv * o[t];
+                        a[t] = m[t] ? sum : a[t];
+                    }
+                }
+            for (std::size_t k = col.kBegin; k < col.kEnd; ++k) relaxed_[k] = static_cast<float>(acc[index_[k] - col.first]);
+        }
+    }, chunksFor(count, 4));
+
+    // Activation step with the steepness the sweep starts with; a chunk stops computing at its
+    // first pixel whose clamp would lower it.
+    const double K = w.Крутизна;
+    const bool sigmoid = s.activationKind == 2 || s.activationKind == 8;
+    std::vector<std::size_t> firstClamp(chunksFor(count, 4), count);
+    const std::size_t chunks = parallelChunks(count, [&](std::size_t b, std::size_t e, std::size_t chunk) {
+        bool clamped = false;
+        for (std::size_t k = b; k < e; ++k) {
+            float& out = out_[index_[k]];
+            previous_[k] = out;
+            if (clamped) continue;
+            const double sv = relaxed_[k];
+            if (sigmoid) {
+                const double z = recognition ? sv * K : static_cast<double>(static_cast<float>(sv * K));
+                if (z < -153.0) {
+                    firstClamp[chunk] = k;
+                    clamped = true;
+                    continue;
+                }
+            }
+            double steep = K;
+            const Activation a = relaxationActivation(sv, steep, s, nullptr, recognition);
+            if (a.written) out = a.value;
+            change_[k] = std::fabs(static_cast<double>(out) - previous_[k]);
+        }
+    }, firstClamp.size());
+    std::size_t redo = count;
+    for (std::size_t i = 0; i < chunks; ++i) redo = std::min(redo, firstClamp[i]);
+    for (std::size_t k = redo; k < count; ++k) {
+        float& out = out_[index_[k]];
+        const Activation a = relaxationActivation(relaxed_[k], w.Крутизна, s, c, recognition);
+        out = a.written ? a.value : previous_[k];
+        change_[k] = std::fabs(static_cast<double>(out) - previous_[k]);
+    }
+    double total = 0.0;
+    for (double d : change_) total += d;
+    return total;
+}
+
+void RelaxationPlanes::store(TrainingSet& set) const
+{
+    const MaskedPixels& masked = *masked_;
+    parallelChunks(masked.size(), [&](std::size_t b, std::size_t e, std::size_t) {
+        for (std::size_t k = b; k < e; ++k) {
+            const MaskedPixel& m = masked[k];
+            float* px = &set.objects[static_cast<std::size_t>(m.object - 1)].planes.at(m.x, m.y, 1);
+            px[19] = out_[index_[k]];
+            px[21] = relaxed_[k];
+            px[24] = previous_[k];
+        }
+    }, chunksFor(masked.size(), 1));
+}
+
+}  // namespace sv
