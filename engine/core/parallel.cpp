@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -44,11 +45,23 @@ struct Job {
     }
 };
 
+// Short wait of a thread that expects work within moments.
+inline void pauseBriefly()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
 // Workers that live for the whole program and wait for jobs, so that a pass of a few
-// milliseconds does not pay for starting threads. One caller at a time uses the pool; a second
+// milliseconds does not pay for starting threads. After a job a worker keeps watching for the
+// next one for a moment before it sleeps: the passes come in quick succession, and waking a
+// sleeping thread can take longer than a whole pass. One caller at a time uses the pool; a second
 // caller (another thread) meanwhile runs its chunks on its own thread. The pool is never
-// destroyed: at exit its idle workers are simply abandoned, so no static destructor can wait
-// on them.
+// destroyed: at exit its idle workers are simply abandoned, so no static destructor can wait on
+// them.
 class Pool {
 public:
     static Pool& instance()
@@ -63,6 +76,7 @@ public:
     {
         std::unique_lock<std::mutex> callerLock(callers_, std::try_to_lock);
         if (!callerLock.owns_lock()) return false;
+        bool sleeping = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             while (workers_ < threads - 1) {
@@ -71,9 +85,10 @@ public:
             }
             job.helpers = threads - 1;
             job_ = &job;
-            ++generation_;
+            generation_.fetch_add(1, std::memory_order_release);
+            sleeping = sleepers_ > 0;
         }
-        wake_.notify_all();
+        if (sleeping) wake_.notify_all();
         job.work();
         // All chunks are taken; wait for the helpers still running theirs, and let no late
         // worker pick the job up once it is gone.
@@ -87,10 +102,25 @@ private:
     void loop()
     {
         std::uint64_t seen = 0;
-        std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return generation_ != seen; });
-            seen = generation_;
+            // Watch closely for a moment, then give the core to others between looks, then sleep.
+            const auto watchStart = std::chrono::steady_clock::now();
+            for (int spin = 0; generation_.load(std::memory_order_acquire) == seen; ++spin) {
+                if ((spin & 63) != 63) {
+                    pauseBriefly();
+                    continue;
+                }
+                const auto watched = std::chrono::steady_clock::now() - watchStart;
+                if (watched > kWatch) break;
+                if (watched > kWatchClosely) std::this_thread::yield();
+            }
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (generation_.load() == seen) {
+                ++sleepers_;
+                wake_.wait(lock, [&] { return generation_.load() != seen; });
+                --sleepers_;
+            }
+            seen = generation_.load();
             Job* job = job_;
             if (!job || job->joined.fetch_add(1) >= job->helpers) continue;
             ++busy_;
@@ -101,13 +131,13 @@ private:
         }
     }
 
+    static constexpr std::chrono::microseconds kWatchClosely{100}, kWatch{1000};
     std::mutex callers_;  // held by the caller whose job the pool runs
-    std::mutex mutex_;    // guards the fields below
+    std::mutex mutex_;    // guards the fields below; the generation only changes under it
     std::condition_variable wake_, done_;
-    std::size_t workers_ = 0;
-    std::uint64_t generation_ = 0;
+    std::size_t workers_ = 0, sleepers_ = 0, busy_ = 0;
+    std::atomic<std::uint64_t> generation_{0};
     Job* job_ = nullptr;
-    std::size_t busy_ = 0;
 };
 
 }  // namespace

@@ -119,6 +119,10 @@ private:
     // scan goes), the objects one after another. The padding is outside the mask.
     std::vector<std::uint8_t> mask_;
     std::vector<float> own_, out_;
+    // The outputs once more in double precision, where a pixel outside the mask holds a zero whose
+    // product with a weight is −0, which leaves any sum as it is: feed_[0] for weights without the
+    // sign bit (−0 there), feed_[1] for weights with it (+0 there).
+    std::vector<double> feed_[2];
     std::vector<std::size_t> index_;        // padded index of each masked pixel
     std::vector<float> relaxed_, previous_;  // per masked pixel
     std::vector<double> change_;

@@ -4,6 +4,8 @@
 // pixel whose clamp lowers it they are redone in scan order. The change is added up in scan order.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <mutex>
 
 #include "engine/core/parallel.h"
 #include "engine/network/neuron.h"
@@ -19,6 +21,98 @@ std::size_t chunksFor(std::size_t n, std::size_t perThread)
 {
     return n < 4096 ? 1 : threadCount() * perThread;
 }
+
+// Adds up values chunk by chunk in index order as the chunks are finished, by whichever thread
+// finishes the chunk that is next in order, so that the serial sum is formed while later chunks
+// are still being computed. The chunks are those of parallelChunks.
+class InOrderSum {
+public:
+    InOrderSum(const std::vector<double>& values, std::size_t chunks)
+        : values_(values), chunks_(std::max<std::size_t>(1, std::min(chunks, values.size()))), ready_(chunks_, 0)
+    {
+    }
+    std::size_t chunks() const { return chunks_; }
+    void finished(std::size_t chunk)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_[chunk] = 1;
+        if (adding_) return;
+        adding_ = true;
+        while (next_ < chunks_ && ready_[next_]) {
+            const std::size_t c = next_;
+            lock.unlock();
+            for (std::size_t k = begin(c); k < begin(c + 1); ++k) total_ += values_[k];
+            lock.lock();
+            ++next_;
+        }
+        adding_ = false;
+    }
+    // The whole sum, once every chunk has run: what no thread has added yet is added here.
+    double total()
+    {
+        for (std::size_t k = begin(next_); k < values_.size(); ++k) total_ += values_[k];
+        return total_;
+    }
+
+private:
+    std::size_t begin(std::size_t c) const { return values_.size() * c / chunks_; }
+    const std::vector<double>& values_;
+    const std::size_t chunks_;
+    std::vector<char> ready_;
+    std::mutex mutex_;
+    std::size_t next_ = 0;
+    bool adding_ = false;
+    double total_ = 0.0;
+};
+
+// Unaligned groups of four doubles.
+using Quad = double __attribute__((vector_size(32), aligned(8)));
+
+// The feedback sums of `len` pixels of a column: acc[t] = own[t] + Σ w[e] × src[e][t], the terms
+// added one after another in e order for every pixel, four pixels to a vector.
+inline __attribute__((always_inline)) void addColumn(const float* own, const double* const* src, const double* w,
+                                                     std::size_t len, double* acc)
+{
+    std::size_t t = 0;
+    for (; t + 16 <= len; t += 16) {
+        const float* o = own + t;
+        Quad a0 = {o[0], o[1], o[2], o[3]}, a1 = {o[4], o[5], o[6], o[7]};
+        Quad a2 = {o[8], o[9], o[10], o[11]}, a3 = {o[12], o[13], o[14], o[15]};
+        for (int e = 0; e < 49; ++e) {
+            const double* p = src[e] + t;
+            const double we = w[e];
+            a0 += we * *reinterpret_cast<const Quad*>(p);
+            a1 += we * *reinterpret_cast<const Quad*>(p + 4);
+            a2 += we * *reinterpret_cast<const Quad*>(p + 8);
+            a3 += we * *reinterpret_cast<const Quad*>(p + 12);
+        }
+        *reinterpret_cast<Quad*>(acc + t) = a0;
+        *reinterpret_cast<Quad*>(acc + t + 4) = a1;
+        *reinterpret_cast<Quad*>(acc + t + 8) = a2;
+        *reinterpret_cast<Quad*>(acc + t + 12) = a3;
+    }
+    for (; t < len; ++t) {
+        double sum = own[t];
+        for (int e = 0; e < 49; ++e) sum += w[e] * src[e][t];
+        acc[t] = sum;
+    }
+}
+
+void addColumnPlain(const float* own, const double* const* src, const double* w, std::size_t len, double* acc)
+{
+    addColumn(own, src, w, len, acc);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void addColumnWide(const float* own, const double* const* src, const double* w,
+                                                   std::size_t len, double* acc)
+{
+    addColumn(own, src, w, len, acc);
+}
+auto* const columnKernel = __builtin_cpu_supports("avx2") ? addColumnWide : addColumnPlain;
+#else
+auto* const columnKernel = addColumnPlain;
+#endif
 
 }  // namespace
 
@@ -55,6 +149,13 @@ RelaxationPlanes::RelaxationPlanes(const TrainingSet& set, const MaskedPixels& m
             }
         }, chunksFor(rows * static_cast<std::size_t>(p.width), 1));
     }
+    for (int sign = 0; sign < 2; ++sign) {
+        feed_[sign].resize(out_.size());
+        const double zero = sign == 0 ? -0.0 : 0.0;
+        parallelChunks(out_.size(), [&](std::size_t b, std::size_t e, std::size_t) {
+            for (std::size_t i = b; i < e; ++i) feed_[sign][i] = mask_[i] ? static_cast<double>(out_[i]) : zero;
+        }, chunksFor(out_.size() / 16, 1));
+    }
     const std::size_t count = masked.size();
     index_.resize(count);
     relaxed_.resize(count);
@@ -67,6 +168,7 @@ RelaxationPlanes::RelaxationPlanes(const TrainingSet& set, const MaskedPixels& m
         index_[k] = padded(n, m.x, m.y);
         own_[index_[k]] = p.at(m.x, m.y, 21);
         out_[index_[k]] = p.at(m.x, m.y, 20);
+        feed_[0][index_[k]] = feed_[1][index_[k]] = out_[index_[k]];
         relaxed_[k] = p.at(m.x, m.y, 22);
         previous_[k] = p.at(m.x, m.y, 25);
         if (k == 0 || masked[k - 1].object != m.object || masked[k - 1].x != m.x)
@@ -83,6 +185,9 @@ double RelaxationPlanes::sweep(WeightSet& w, const NeuronSettings& s, PassCounte
     // Feedback step: a column's sums at once, the neighbours in the order of the window scan.
     double feedback[49];
     for (int e = 0; e < 49; ++e) feedback[e] = w.ВесОС.v[static_cast<std::size_t>(e)];
+    // A neighbour outside the mask adds −0 to the sum when the weight is finite; otherwise its
+    // term must be left out one by one.
+    const bool finite = std::all_of(std::begin(feedback), std::end(feedback), [](double v) { return std::isfinite(v); });
     std::int32_t longest = 0;
     for (const Column& col : columns_) longest = std::max(longest, col.length);
     parallelChunks(columns_.size(), [&](std::size_t b, std::size_t e, std::size_t) {
@@ -91,8 +196,19 @@ double RelaxationPlanes::sweep(WeightSet& w, const NeuronSettings& s, PassCounte
             const Column& col = columns_[ci];
             const std::size_t len = static_cast<std::size_t>(col.length);
             const float* own = own_.data() + col.first;
-            for (std::size_t t = 0; t < len; ++t) acc[t] = own[t];
-            for (int i = 0; i < 7; ++i)
+            if (finite) {
+                const double* src[49];
+                for (int i = 0; i < 7; ++i)
+                    for (int j = 0; j < 7; ++j) {
+                        const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(i - kPad) * col.stride + (j - kPad);
+                        src[i * 7 + j] = feed_[std::signbit(feedback[i * 7 + j]) ? 1 : 0].data() +
+                                         static_cast<std::ptrdiff_t>(col.first) + shift;
+                    }
+                columnKernel(own, src, feedback, len, acc.data());
+            } else {
+                for (std::size_t t = 0; t < len; ++t) acc[t] = own[t];
+            }
+            for (int i = 0; i < 7 && !finite; ++i)
                 for (int j = 0; j < 7; ++j) {
                     const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(i - kPad) * col.stride + (j - kPad);
                     const std::uint8_t* m = mask_.data() + static_cast<std::ptrdiff_t>(col.first) + shift;
@@ -110,10 +226,17 @@ double RelaxationPlanes::sweep(WeightSet& w, const NeuronSettings& s, PassCounte
 
     // Activation step with the steepness the sweep starts with; a chunk stops computing at its
     // first pixel whose clamp would lower it.
+    const auto setOutput = [&](std::size_t k, float v) {
+        const std::size_t i = index_[k];
+        out_[i] = v;
+        feed_[0][i] = feed_[1][i] = v;
+    };
     const double K = w.Крутизна;
     const bool sigmoid = s.activationKind == 2 || s.activationKind == 8;
-    std::vector<std::size_t> firstClamp(chunksFor(count, 4), count);
-    const std::size_t chunks = parallelChunks(count, [&](std::size_t b, std::size_t e, std::size_t chunk) {
+    if (count == 0) return 0.0;
+    InOrderSum change(change_, chunksFor(count, 4));
+    std::vector<std::size_t> firstClamp(change.chunks(), count);
+    parallelChunks(count, [&](std::size_t b, std::size_t e, std::size_t chunk) {
         bool clamped = false;
         for (std::size_t k = b; k < e; ++k) {
             float& out = out_[index_[k]];
@@ -130,21 +253,20 @@ double RelaxationPlanes::sweep(WeightSet& w, const NeuronSettings& s, PassCounte
             }
             double steep = K;
             const Activation a = relaxationActivation(sv, steep, s, nullptr, recognition);
-            if (a.written) out = a.value;
+            if (a.written) setOutput(k, a.value);
             change_[k] = std::fabs(static_cast<double>(out) - previous_[k]);
         }
-    }, firstClamp.size());
+        if (!clamped) change.finished(chunk);
+    }, change.chunks());
     std::size_t redo = count;
-    for (std::size_t i = 0; i < chunks; ++i) redo = std::min(redo, firstClamp[i]);
+    for (std::size_t f : firstClamp) redo = std::min(redo, f);
     for (std::size_t k = redo; k < count; ++k) {
         float& out = out_[index_[k]];
         const Activation a = relaxationActivation(relaxed_[k], w.Крутизна, s, c, recognition);
-        out = a.written ? a.value : previous_[k];
+        setOutput(k, a.written ? a.value : previous_[k]);
         change_[k] = std::fabs(static_cast<double>(out) - previous_[k]);
     }
-    double total = 0.0;
-    for (double d : change_) total += d;
-    return total;
+    return change.total();
 }
 
 void RelaxationPlanes::store(TrainingSet& set) const
