@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/core/parallel.h"
+#include "engine/network/pass_chunks.h"
 
 namespace sv {
 
@@ -38,13 +39,6 @@ double stepUp(double r, double below, double period, bool inclusive)
     return r;
 }
 
-// A training iteration runs a hundred short passes: sets of a few ten thousand pixels are cheaper
-// on the calling thread than with workers started for each pass.
-std::size_t chunksFor(std::size_t n, std::size_t perThread = 1)
-{
-    return n < 65536 ? 1 : threadCount() * perThread;
-}
-
 std::size_t passChunks(std::size_t n, const std::function<void(std::size_t, std::size_t, std::size_t)>& body, std::size_t chunks)
 {
     return parallelChunks(n, body, chunks);
@@ -52,6 +46,11 @@ std::size_t passChunks(std::size_t n, const std::function<void(std::size_t, std:
 
 bool isDirectionType(int t) { return t == 3 || t == 6 || t == 9 || t == 10 || t == 11; }
 bool isValueType(int t) { return t == 1 || t == 2 || t == 4 || t == 5; }
+bool isSigmoid(const NeuronSettings& s)
+{
+    const int t = s.resultType, k = s.activationKind;
+    return (isValueType(t) && (k == 2 || k == 8)) || (isDirectionType(t) && k == 8);
+}
 
 // The angular kinds 3, 4, 5, 7 by direction range.
 Activation angular(double r, int kind, int range)
@@ -164,8 +163,7 @@ Activation forwardActivation(double S, double& K, const NeuronSettings& s, PassC
 {
     const int t = s.resultType, k = s.activationKind;
     if (isValueType(t) && (k == 0 || k == 1 || k == 9)) return sineIncreasing(S, k);
-    const bool sigmoid = (isValueType(t) && (k == 2 || k == 8)) || (isDirectionType(t) && k == 8);
-    if (sigmoid) {
+    if (isSigmoid(s)) {
         const bool sym = k == 8;
         float z = static_cast<float>(S * K);
         if (z >= -152.0f) return {true, static_cast<float>(logistic(z, sym))};
@@ -261,12 +259,31 @@ void forwardPass(TrainingSet& set, const MaskedPixels& masked, WeightSet& w, con
             sums[k] = pixelSum(p, m.x, m.y, w, aperture);
             p.at(m.x, m.y, 21) = static_cast<float>(sums[k] - w.НачальнаяСуммаСинапсов);
         }
-    }, chunksFor(masked.size()));
-    // Activations in scan order: a clamp lowers Крутизна for every later pixel.
+    }, networkChunks(masked.size(), 4));
+    // Activations in parallel with the steepness the pass starts with; a chunk stops at its first
+    // pixel whose clamp would lower it. From the first such pixel on they are redone in scan order,
+    // where every later pixel sees the lowered value.
+    const double K = w.Крутизна;
+    const bool sigmoid = isSigmoid(s);
+    std::vector<std::size_t> firstClamp(networkChunks(masked.size(), 4), masked.size());
+    passChunks(masked.size(), [&](std::size_t b, std::size_t e, std::size_t chunk) {
+        PassCounters untouched;
+        for (std::size_t k = b; k < e; ++k) {
+            if (sigmoid && !(static_cast<float>(sums[k] * K) >= -152.0f)) {
+                firstClamp[chunk] = k;
+                return;
+            }
+            double steep = K;
+            const Activation a = forwardActivation(sums[k], steep, s, untouched);
+            if (a.written) P(set, masked[k].object, masked[k].x, masked[k].y, 20) = a.value;
+        }
+    }, firstClamp.size());
+    const std::size_t redo = *std::min_element(firstClamp.begin(), firstClamp.end());
     const int objects = static_cast<int>(set.objects.size());
     std::size_t k = 0;
     for (int n = 1; n <= objects; ++n) {
         for (; k < masked.size() && masked[k].object == n; ++k) {
+            if (k < redo) continue;
             const Activation a = forwardActivation(sums[k], w.Крутизна, s, c);
             if (a.written) P(set, n, masked[k].x, masked[k].y, 20) = a.value;
         }
@@ -358,7 +375,7 @@ void evaluateOutputs(TrainingSet& set, const MaskedPixels& masked, const NeuronS
             }
             if (s.regularizationType == 1 && (t == 1 || t == 4 || t == 5)) px[27] = slopeAngle(1.0f - out);
         }
-    }, chunksFor(masked.size()));
+    }, networkChunks(masked.size()));
 }
 
 Energy energy(const TrainingSet& set, const MaskedPixels& masked, const NeuronSettings& s)
@@ -419,7 +436,7 @@ Energy energy(const TrainingSet& set, const MaskedPixels& masked, const NeuronSe
             }
             ea[k] = sum;
         }
-    }, chunksFor(masked.size()));
+    }, networkChunks(masked.size()));
     Energy out;
     for (std::size_t k = 0; k < masked.size(); ++k) {
         const MaskedPixel& m = masked[k];
@@ -483,7 +500,7 @@ RelaxationOutcome recognise(TrainingSet& set, WeightSet& w, const Field7& ap, co
                 if (a.written) p.at(x, y, 20) = a.value;
             }
           }
-        }, chunksFor(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height)));
+        }, networkChunks(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height)));
     }
     const MaskedPixels masked = maskedPixels(set);
     RelaxationPlanes planes(set, masked);

@@ -9,18 +9,13 @@
 
 #include "engine/core/parallel.h"
 #include "engine/network/neuron.h"
+#include "engine/network/pass_chunks.h"
 
 namespace sv {
 
 namespace {
 
 constexpr int kPad = 3;
-
-// Below this many pixels a pass stays on the calling thread.
-std::size_t chunksFor(std::size_t n, std::size_t perThread)
-{
-    return n < 4096 ? 1 : threadCount() * perThread;
-}
 
 // Adds up values chunk by chunk in index order as the chunks are finished, by whichever thread
 // finishes the chunk that is next in order, so that the serial sum is formed while later chunks
@@ -147,14 +142,14 @@ RelaxationPlanes::RelaxationPlanes(const TrainingSet& set, const MaskedPixels& m
                     out_[i] = px[19];
                 }
             }
-        }, chunksFor(rows * static_cast<std::size_t>(p.width), 1));
+        }, networkChunks(rows * static_cast<std::size_t>(p.width), 1));
     }
     for (int sign = 0; sign < 2; ++sign) {
         feed_[sign].resize(out_.size());
         const double zero = sign == 0 ? -0.0 : 0.0;
         parallelChunks(out_.size(), [&](std::size_t b, std::size_t e, std::size_t) {
             for (std::size_t i = b; i < e; ++i) feed_[sign][i] = mask_[i] ? static_cast<double>(out_[i]) : zero;
-        }, chunksFor(out_.size() / 16, 1));
+        }, networkChunks(out_.size() / 16, 1));
     }
     const std::size_t count = masked.size();
     index_.resize(count);
@@ -222,7 +217,7 @@ double RelaxationPlanes::sweep(WeightSet& w, const NeuronSettings& s, PassCounte
                 }
             for (std::size_t k = col.kBegin; k < col.kEnd; ++k) relaxed_[k] = static_cast<float>(acc[index_[k] - col.first]);
         }
-    }, chunksFor(count, 4));
+    }, networkChunks(count, 4));
 
     // Activation step with the steepness the sweep starts with; a chunk stops computing at its
     // first pixel whose clamp would lower it.
@@ -234,7 +229,7 @@ double RelaxationPlanes::sweep(WeightSet& w, const NeuronSettings& s, PassCounte
     const double K = w.Крутизна;
     const bool sigmoid = s.activationKind == 2 || s.activationKind == 8;
     if (count == 0) return 0.0;
-    InOrderSum change(change_, chunksFor(count, 4));
+    InOrderSum change(change_, networkChunks(count, 4));
     std::vector<std::size_t> firstClamp(change.chunks(), count);
     parallelChunks(count, [&](std::size_t b, std::size_t e, std::size_t chunk) {
         bool clamped = false;
@@ -280,7 +275,7 @@ void RelaxationPlanes::store(TrainingSet& set) const
             px[21] = relaxed_[k];
             px[24] = previous_[k];
         }
-    }, chunksFor(masked.size(), 1));
+    }, networkChunks(masked.size(), 1));
 }
 
 }  // namespace sv

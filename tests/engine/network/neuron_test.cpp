@@ -190,10 +190,8 @@ double plainSweep(TrainingSet& set, WeightSet& w, const NeuronSettings& s, PassC
     return change;
 }
 
-// Sweeps on one thread and on many give the bits of the plain pixel-by-pixel sweep: masks with
-// holes and borders, old outputs outside the mask, and clamps in the middle of the scan that
-// lower the steepness for every later pixel (once recovered by the lowering, once not).
-TEST(Neuron, RelaxationSweepsMatchThePlainScanOnAnyNumberOfThreads)
+// Two objects large enough to be cut into chunks, with holes in their masks and random planes.
+TrainingSet holedObjects()
 {
     TrainingSet start = oneObject(150, 90);
     start.objects.push_back(oneObject(40, 130).objects[0]);
@@ -212,6 +210,58 @@ TEST(Neuron, RelaxationSweepsMatchThePlainScanOnAnyNumberOfThreads)
                 p.at(x, y, 21) = 40.0f * next();
             }
     }
+    return start;
+}
+
+// The forward pass on many threads gives the bits of one thread, also when clamps in the middle
+// of the scan lower the steepness and log an object.
+TEST(Neuron, ForwardPassOnAnyNumberOfThreadsGivesTheSameBits)
+{
+    const TrainingSet start = holedObjects();
+    WeightSet w;
+    w.ВесИнтен(4, 4) = 1.0f;
+    w.Крутизна = 0.1;
+    NeuronSettings s;
+    s.resultType = 4;
+    s.activationKind = 8;
+    std::vector<TrainingSet> sets;
+    std::vector<WeightSet> weights;
+    std::vector<PassCounters> counters;
+    for (unsigned threads : {1u, 8u}) {
+        setThreadCount(threads);
+        TrainingSet set = start;
+        for (int y = 1; y <= 90; ++y) set.objects[0].planes.at(100, y, 1) = -1540.0f;  // s × K = −154, then lower
+        set.objects[0].planes.at(120, 30, 1) = -2500.0f;
+        WeightSet ww = w;
+        PassCounters c;
+        forwardPass(set, maskedPixels(set), ww, ЗаданиеПередаточнойФункции(), s, c);
+        sets.push_back(set);
+        weights.push_back(ww);
+        counters.push_back(c);
+    }
+    setThreadCount(0);
+    EXPECT_LT(weights[0].Крутизна, w.Крутизна);
+    EXPECT_EQ(counters[0].underflowObjects, (std::vector<int>{1, 2}));
+    EXPECT_EQ(weights[0].Крутизна, weights[1].Крутизна);
+    EXPECT_EQ(counters[0].steepnessReductions, counters[1].steepnessReductions);
+    EXPECT_EQ(counters[0].smallestSum, counters[1].smallestSum);
+    EXPECT_EQ(counters[0].underflowObjects, counters[1].underflowObjects);
+    for (std::size_t n = 0; n < 2; ++n)
+        EXPECT_EQ(0, std::memcmp(sets[0].objects[n].planes.values.data(), sets[1].objects[n].planes.values.data(),
+                                 sets[0].objects[n].planes.values.size() * sizeof(float)));
+}
+
+// Sweeps on one thread and on many give the bits of the plain pixel-by-pixel sweep: masks with
+// holes and borders, old outputs outside the mask, and clamps in the middle of the scan that
+// lower the steepness for every later pixel (once recovered by the lowering, once not).
+TEST(Neuron, RelaxationSweepsMatchThePlainScanOnAnyNumberOfThreads)
+{
+    TrainingSet start = holedObjects();
+    std::uint32_t seed = 11;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    };
     start.objects[0].planes.at(60, 10, 21) = -1540.0f;  // s × K = −154: recovered by the lowering
     start.objects[0].planes.at(120, 30, 21) = -2500.0f;  // stays below the clamp
     start.objects[1].planes.at(20, 100, 21) = -1540.0f;
