@@ -94,9 +94,10 @@ void BM_ForwardPass(benchmark::State& state)
     const sv::MaskedPixels masked = sv::maskedPixels(set);
     sv::WeightSet w = someWeights();
     const sv::Field7 ap = sv::ЗаданиеПередаточнойФункции();
+    sv::PassScratch scratch;  // kept from one iteration to the next, as a training run keeps it
     for (auto _ : state) {
         sv::PassCounters c;
-        sv::forwardPass(set, masked, w, ap, neuron(), c);
+        sv::forwardPass(set, masked, w, ap, neuron(), c, &scratch);
     }
     state.counters["pixels"] = static_cast<double>(masked.size());
     sv::setThreadCount(0);
@@ -115,7 +116,8 @@ void BM_RelaxationSweep(benchmark::State& state)
     sv::setThreadCount(0);
 }
 
-// A whole relaxation after a forward pass: the planes taken out, the sweeps, the planes put back.
+// A whole relaxation after a forward pass: the planes taken out, the sweeps, the planes put back,
+// in the working memory that a training run keeps from one iteration to the next.
 template <const Fixture& (*F)()>
 void BM_Relaxation(benchmark::State& state)
 {
@@ -126,12 +128,13 @@ void BM_Relaxation(benchmark::State& state)
     sv::PassCounters c;
     sv::forwardPass(set, masked, w, sv::ЗаданиеПередаточнойФункции(), neuron(), c);
     const sv::TrainingSet start = set;
+    sv::PassScratch scratch;
     int sweeps = 0;
     for (auto _ : state) {
         state.PauseTiming();
         set = start;
         state.ResumeTiming();
-        sweeps = sv::relax(set, masked, w, neuron(), 0.1f, 0, c).iterations - 1;
+        sweeps = sv::relax(set, masked, w, neuron(), 0.1f, 0, c, &scratch).iterations - 1;
     }
     state.counters["sweeps"] = sweeps;
     sv::setThreadCount(0);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/core/parallel.h"
+#include "engine/network/forward_sums.h"
 #include "engine/network/pass_chunks.h"
 
 namespace sv {
@@ -249,14 +250,19 @@ double pixelSum(const ObjectPlanes& p, int x, int y, const WeightSet& w, const F
 }  // namespace
 
 void forwardPass(TrainingSet& set, const MaskedPixels& masked, WeightSet& w, const Field7& aperture,
-                 const NeuronSettings& s, PassCounters& c)
+                 const NeuronSettings& s, PassCounters& c, PassScratch* scratch)
 {
-    std::vector<double> sums(masked.size());
+    PassScratch own;
+    PassScratch& work = scratch ? *scratch : own;
+    std::vector<double>& sums = work.sums;
+    sums.resize(masked.size());
+    fullWindowSums(set, masked, w, aperture, work);
+    const std::vector<char>& done = work.done;
     passChunks(masked.size(), [&](std::size_t b, std::size_t e, std::size_t) {
         for (std::size_t k = b; k < e; ++k) {
             const MaskedPixel& m = masked[k];
             ObjectPlanes& p = set.objects[static_cast<std::size_t>(m.object - 1)].planes;
-            sums[k] = pixelSum(p, m.x, m.y, w, aperture);
+            if (!done[k]) sums[k] = pixelSum(p, m.x, m.y, w, aperture);
             p.at(m.x, m.y, 21) = static_cast<float>(sums[k] - w.НачальнаяСуммаСинапсов);
         }
     }, networkChunks(masked.size(), 4));
@@ -301,14 +307,16 @@ double relaxationSweep(TrainingSet& set, const MaskedPixels& masked, WeightSet& 
 }
 
 RelaxationOutcome relax(TrainingSet& set, const MaskedPixels& masked, WeightSet& w, const NeuronSettings& s,
-                        float X, int settledAtBefore, PassCounters& c)
+                        float X, int settledAtBefore, PassCounters& c, PassScratch* scratch)
 {
     RelaxationOutcome out;
     out.settledAt = settledAtBefore;
     int I = 1, run = 0;
     bool settled = false, stop = false;
     const int L = s.relaxationLimit;
-    RelaxationPlanes planes(set, masked);
+    RelaxationPlanes own;
+    RelaxationPlanes& planes = scratch ? scratch->relaxation : own;
+    planes.load(set, masked);
     while (!stop) {
         ++I;
         const double change = planes.sweep(w, s, &c, false);

@@ -62,6 +62,8 @@ struct NeuronSettings {
     int relaxationLimit = 40;
 };
 
+struct PassScratch;
+
 // The training pixels of all objects in scan order (object, then x outer, y inner).
 struct MaskedPixel {
     std::int32_t object;  // 1-based
@@ -79,7 +81,7 @@ struct PassCounters {
 // Forward pass: the pixel's own sum (plane 21) and the feedback-free output (plane 20) of every
 // training pixel.
 void forwardPass(TrainingSet& set, const MaskedPixels& masked, WeightSet& w, const Field7& aperture,
-                 const NeuronSettings& s, PassCounters& c);
+                 const NeuronSettings& s, PassCounters& c, PassScratch* scratch = nullptr);
 
 // The activation of the forward pass (also used by tests): the new output from S, or no value when
 // the combination leaves the output unchanged.
@@ -101,7 +103,10 @@ struct RelaxationOutcome {
 // every sweep works on a few contiguous arrays. `store` writes planes 20, 22 and 25 back.
 class RelaxationPlanes {
 public:
-    RelaxationPlanes(const TrainingSet& set, const MaskedPixels& masked);
+    RelaxationPlanes() = default;
+    RelaxationPlanes(const TrainingSet& set, const MaskedPixels& masked) { load(set, masked); }
+    // Takes the planes of `set` in, reusing the memory of an earlier load.
+    void load(const TrainingSet& set, const MaskedPixels& masked);
     // One feedback step and one activation step; returns the change sum.
     double sweep(WeightSet& w, const NeuronSettings& s, PassCounters* c, bool recognition);
     void store(TrainingSet& set) const;
@@ -114,7 +119,7 @@ private:
         std::int32_t stride;     // of the object's padded planes
         std::size_t kBegin, kEnd;
     };
-    const MaskedPixels* masked_;
+    const MaskedPixels* masked_ = nullptr;
     // Every object's planes padded by 3 on each side, stored column by column (y inner, as the
     // scan goes), the objects one after another. The padding is outside the mask.
     std::vector<std::uint8_t> mask_;
@@ -129,13 +134,23 @@ private:
     std::vector<Column> columns_;
 };
 
+// Working memory of the passes that a training run keeps from one iteration to the next, so that
+// their large buffers are not taken from the system afresh every time.
+struct PassScratch {
+    RelaxationPlanes relaxation;
+    std::vector<float> inputs[4];  // planes 1, 2, 16, 17 of the forward pass, padded
+    std::vector<std::uint8_t> mask;
+    std::vector<double> sums;
+    std::vector<char> done;
+};
+
 // One feedback step and one activation step over every training pixel; returns the change sum.
 double relaxationSweep(TrainingSet& set, const MaskedPixels& masked, WeightSet& w, const NeuronSettings& s,
                        PassCounters* c, bool recognition);
 // The relaxation of a training iteration, stopped by the settled runs that the last mean relative
 // error requires.
 RelaxationOutcome relax(TrainingSet& set, const MaskedPixels& masked, WeightSet& w, const NeuronSettings& s,
-                        float meanRelativeError, int settledAtBefore, PassCounters& c);
+                        float meanRelativeError, int settledAtBefore, PassCounters& c, PassScratch* scratch = nullptr);
 
 // Output errors against the targets (planes 23, 24 and the slope plane 28).
 void evaluateOutputs(TrainingSet& set, const MaskedPixels& masked, const NeuronSettings& s);

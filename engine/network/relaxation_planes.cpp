@@ -111,8 +111,10 @@ auto* const columnKernel = addColumnPlain;
 
 }  // namespace
 
-RelaxationPlanes::RelaxationPlanes(const TrainingSet& set, const MaskedPixels& masked) : masked_(&masked)
+void RelaxationPlanes::load(const TrainingSet& set, const MaskedPixels& masked)
 {
+    masked_ = &masked;
+    columns_.clear();
     std::vector<std::size_t> offset(set.objects.size() + 1, 0);
     for (std::size_t n = 0; n < set.objects.size(); ++n) {
         const ObjectPlanes& p = set.objects[n].planes;
@@ -144,13 +146,6 @@ RelaxationPlanes::RelaxationPlanes(const TrainingSet& set, const MaskedPixels& m
             }
         }, networkChunks(rows * static_cast<std::size_t>(p.width), 1));
     }
-    for (int sign = 0; sign < 2; ++sign) {
-        feed_[sign].resize(out_.size());
-        const double zero = sign == 0 ? -0.0 : 0.0;
-        parallelChunks(out_.size(), [&](std::size_t b, std::size_t e, std::size_t) {
-            for (std::size_t i = b; i < e; ++i) feed_[sign][i] = mask_[i] ? static_cast<double>(out_[i]) : zero;
-        }, networkChunks(out_.size() / 16, 1));
-    }
     const std::size_t count = masked.size();
     index_.resize(count);
     relaxed_.resize(count);
@@ -159,18 +154,29 @@ RelaxationPlanes::RelaxationPlanes(const TrainingSet& set, const MaskedPixels& m
     for (std::size_t k = 0; k < count; ++k) {
         const MaskedPixel& m = masked[k];
         const std::size_t n = static_cast<std::size_t>(m.object - 1);
-        const ObjectPlanes& p = set.objects[n].planes;
         index_[k] = padded(n, m.x, m.y);
-        own_[index_[k]] = p.at(m.x, m.y, 21);
-        out_[index_[k]] = p.at(m.x, m.y, 20);
-        feed_[0][index_[k]] = feed_[1][index_[k]] = out_[index_[k]];
-        relaxed_[k] = p.at(m.x, m.y, 22);
-        previous_[k] = p.at(m.x, m.y, 25);
         if (k == 0 || masked[k - 1].object != m.object || masked[k - 1].x != m.x)
-            columns_.push_back({index_[k], 0, p.height + 2 * kPad, k, k});
+            columns_.push_back({index_[k], 0, set.objects[n].planes.height + 2 * kPad, k, k});
         Column& c = columns_.back();
         c.kEnd = k + 1;
         c.length = static_cast<std::int32_t>(index_[k] - c.first) + 1;
+    }
+    parallelChunks(count, [&](std::size_t b, std::size_t e, std::size_t) {
+        for (std::size_t k = b; k < e; ++k) {
+            const MaskedPixel& m = masked[k];
+            const ObjectPlanes& p = set.objects[static_cast<std::size_t>(m.object - 1)].planes;
+            own_[index_[k]] = p.at(m.x, m.y, 21);
+            out_[index_[k]] = p.at(m.x, m.y, 20);
+            relaxed_[k] = p.at(m.x, m.y, 22);
+            previous_[k] = p.at(m.x, m.y, 25);
+        }
+    }, networkChunks(count));
+    for (int sign = 0; sign < 2; ++sign) {
+        feed_[sign].resize(out_.size());
+        const double zero = sign == 0 ? -0.0 : 0.0;
+        parallelChunks(out_.size(), [&](std::size_t b, std::size_t e, std::size_t) {
+            for (std::size_t i = b; i < e; ++i) feed_[sign][i] = mask_[i] ? static_cast<double>(out_[i]) : zero;
+        }, networkChunks(out_.size() / 16));
     }
 }
 
@@ -224,7 +230,7 @@ double RelaxationPlanes::sweep(WeightSet& w, const NeuronSettings& s, PassCounte
     const auto setOutput = [&](std::size_t k, float v) {
         const std::size_t i = index_[k];
         out_[i] = v;
-        feed_[0][i] = feed_[1][i] = v;
+        if (mask_[i]) feed_[0][i] = feed_[1][i] = v;
     };
     const double K = w.Крутизна;
     const bool sigmoid = s.activationKind == 2 || s.activationKind == 8;

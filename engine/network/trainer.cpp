@@ -167,14 +167,14 @@ Result<void> TrainingRun::iterate()
 {
     counters_.smallestSum = 0.0f;
     counters_.underflowObjects.clear();
-    forwardPass(set_, masked_, w_, aperture_, neuron_, counters_);
+    forwardPass(set_, masked_, w_, aperture_, neuron_, counters_, &scratch_);
     for (int n : counters_.underflowObjects)
         if (Result<void> r = appendFile("Результаты схождения.txt", clockText() + " наименьшая сумма = " +
                                                                        formatGeneral(counters_.smallestSum, 7, env_.decimalSeparator) +
                                                                        " на объекте №" + std::to_string(n) + "\r\n");
             !r)
             return r;
-    const RelaxationOutcome relaxed = relax(set_, masked_, w_, neuron_, mem_.NetMeanRelativeError, settledAt_, counters_);
+    const RelaxationOutcome relaxed = relax(set_, masked_, w_, neuron_, mem_.NetMeanRelativeError, settledAt_, counters_, &scratch_);
     evaluateOutputs(set_, masked_, neuron_);
     const Energy trial = energy(set_, masked_, neuron_);
     if (Result<void> r = accept(trial, relaxed.settledAt); !r) return r;

@@ -125,6 +125,7 @@ private:
     Field7 aperture_;
     NeuronSettings neuron_;
     MaskedPixels masked_;
+    PassScratch scratch_;  // the passes' working memory, kept between iterations
     PassCounters counters_;
     std::atomic<bool> stopRequested_{false};
     bool stopWord_ = false;

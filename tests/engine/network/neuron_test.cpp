@@ -213,6 +213,85 @@ TrainingSet holedObjects()
     return start;
 }
 
+// The forward sum S as the rules state it, pixel by pixel, substitutes included.
+double plainForwardSum(const ObjectPlanes& p, int x, int y, const WeightSet& w, const Field7& ap)
+{
+    double S = w.НачальнаяСуммаСинапсов + w.Смещение;
+    float ay = 0.0f, ax = 0.0f;
+    const int x0 = std::max(1, x - 3), x1 = std::min(p.width, x + 3), y0 = std::max(1, y - 3), y1 = std::min(p.height, y + 3);
+    for (int xp = x0; xp <= x1; ++xp)
+        for (int yp = y0; yp <= y1; ++yp) {
+            const int i = xp - x + 4, j = yp - y + 4;
+            int sx = xp, sy = yp, best = 1000;
+            if (!(p.at(xp, yp, NeuroPlaneWeight) > 0.0f))
+                for (int k = x0; k <= x1 && best > 1; ++k)
+                    for (int l = y0; l <= y1 && best > 1; ++l)
+                        if (p.at(k, l, NeuroPlaneWeight) > 0.0f && std::abs(k - xp) + std::abs(l - yp) < best) {
+                            best = std::abs(k - xp) + std::abs(l - yp);
+                            sx = k;
+                            sy = l;
+                        }
+            const double a = ap(i, j);
+            S += (static_cast<double>(w.ВесИнтен(i, j)) * p.at(sx, sy, 1) + static_cast<double>(w.ВесЭллип(i, j)) * p.at(sx, sy, 2)) * a;
+            if (p.at(xp, yp, 2) < 1.0f) {
+                ay = static_cast<float>(ay + static_cast<double>(w.ВесАзимПоY(i, j)) * p.at(sx, sy, 16) * a);
+                ax = static_cast<float>(ax + static_cast<double>(w.ВесАзим(i, j)) * p.at(sx, sy, 17) * a);
+            }
+        }
+    if (p.at(x, y, 2) < 1.0f) S = S + ay + ax;
+    return S;
+}
+
+// The own sums (plane 21) of a pass over inner pixels, border pixels and pixels next to holes are
+// those of the plain sum, on one thread and on many.
+TEST(Neuron, ForwardSumsMatchThePlainSumOnAnyNumberOfThreads)
+{
+    TrainingSet start = holedObjects();
+    std::uint32_t seed = 5;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    };
+    for (TrainingObject& o : start.objects)
+        for (int x = 1; x <= o.planes.width; ++x)
+            for (int y = 1; y <= o.planes.height; ++y) {
+                o.planes.at(x, y, 1) = next() + 0.5f;
+                o.planes.at(x, y, 2) = next() + 0.8f;  // a fifth of them close the azimuth gate
+                o.planes.at(x, y, 16) = next();
+                o.planes.at(x, y, 17) = next();
+                // Fewer holes, so that most windows are whole.
+                const int dx = x - o.planes.width / 2, dy = y - o.planes.height / 2;
+                const bool hole = dx * dx + dy * dy < 100 || (x % 37 == 0 && y % 11 == 0);
+                o.planes.at(x, y, NeuroPlaneWeight) = hole ? 0.0f : 1.0f;
+            }
+    WeightSet w;
+    for (Field7* f : {&w.ВесИнтен, &w.ВесЭллип, &w.ВесАзим, &w.ВесАзимПоY})
+        for (float& v : f->v) v = next();
+    w.Смещение = 0.3;
+    w.НачальнаяСуммаСинапсов = 0.7;
+    const Field7 ap = ЗаданиеПередаточнойФункции();
+    NeuronSettings s;
+    s.resultType = 7;  // outputs untouched: only the sums matter here
+    const MaskedPixels masked = maskedPixels(start);
+    for (unsigned threads : {1u, 8u}) {
+        setThreadCount(threads);
+        TrainingSet set = start;
+        WeightSet ww = w;
+        PassCounters c;
+        forwardPass(set, masked, ww, ap, s, c);
+        int wrong = 0;
+        for (const MaskedPixel& m : masked) {
+            const ObjectPlanes& p = start.objects[static_cast<std::size_t>(m.object - 1)].planes;
+            const float expected = static_cast<float>(plainForwardSum(p, m.x, m.y, w, ap) - w.НачальнаяСуммаСинапсов);
+            const float got = set.objects[static_cast<std::size_t>(m.object - 1)].planes.at(m.x, m.y, 21);
+            if (std::memcmp(&expected, &got, sizeof got) != 0 && ++wrong < 5)
+                ADD_FAILURE() << threads << " threads, object " << m.object << " (" << m.x << "; " << m.y << ")";
+        }
+        EXPECT_EQ(wrong, 0) << threads;
+    }
+    setThreadCount(0);
+}
+
 // The forward pass on many threads gives the bits of one thread, also when clamps in the middle
 // of the scan lower the steepness and log an object.
 TEST(Neuron, ForwardPassOnAnyNumberOfThreadsGivesTheSameBits)
