@@ -190,16 +190,22 @@ double plainSweep(TrainingSet& set, WeightSet& w, const NeuronSettings& s, PassC
     return change;
 }
 
+// Repeatable values in [−0.5; 0.5).
+struct Uniform {
+    std::uint32_t seed;
+    float operator()()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    }
+};
+
 // Two objects large enough to be cut into chunks, with holes in their masks and random planes.
 TrainingSet holedObjects()
 {
     TrainingSet start = oneObject(150, 90);
     start.objects.push_back(oneObject(40, 130).objects[0]);
-    std::uint32_t seed = 7;
-    const auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
-    };
+    Uniform next(7u);
     for (TrainingObject& o : start.objects) {
         ObjectPlanes& p = o.planes;
         for (int x = 1; x <= p.width; ++x)
@@ -247,11 +253,7 @@ double plainForwardSum(const ObjectPlanes& p, int x, int y, const WeightSet& w, 
 TEST(Neuron, ForwardSumsMatchThePlainSumOnAnyNumberOfThreads)
 {
     TrainingSet start = holedObjects();
-    std::uint32_t seed = 5;
-    const auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
-    };
+    Uniform next(5u);
     for (TrainingObject& o : start.objects)
         for (int x = 1; x <= o.planes.width; ++x)
             for (int y = 1; y <= o.planes.height; ++y) {
@@ -336,11 +338,7 @@ TEST(Neuron, ForwardPassOnAnyNumberOfThreadsGivesTheSameBits)
 TEST(Neuron, RelaxationSweepsMatchThePlainScanOnAnyNumberOfThreads)
 {
     TrainingSet start = holedObjects();
-    std::uint32_t seed = 11;
-    const auto next = [&] {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
-    };
+    Uniform next(11u);
     start.objects[0].planes.at(60, 10, 21) = -1540.0f;  // s × K = −154: recovered by the lowering
     start.objects[0].planes.at(120, 30, 21) = -2500.0f;  // stays below the clamp
     start.objects[1].planes.at(20, 100, 21) = -1540.0f;
