@@ -391,7 +391,8 @@ Energy energy(const TrainingSet& set, const MaskedPixels& masked, const NeuronSe
     const int t = s.resultType;
     // The output's half and full turn in its own units: π for ranges 0 and 2, π/2 for range 1.
     const double halfTurn = s.directionRange == 1 ? 2.0 : 1.0;
-    std::vector<double> ea(masked.size());
+    // Each pixel's three terms in parallel; the sums in scan order.
+    std::vector<double> ea(masked.size()), absolute(masked.size()), relative(masked.size());
     passChunks(masked.size(), [&](std::size_t b, std::size_t e, std::size_t) {
         for (std::size_t k = b; k < e; ++k) {
             const MaskedPixel& m = masked[k];
@@ -443,15 +444,15 @@ Energy energy(const TrainingSet& set, const MaskedPixels& masked, const NeuronSe
                 }
             }
             ea[k] = sum;
+            absolute[k] = static_cast<double>(p.at(x, y, 13)) * p.at(x, y, 23);
+            relative[k] = p.at(x, y, 24);
         }
-    }, networkChunks(masked.size()));
+    }, networkChunks(masked.size(), 4));
     Energy out;
     for (std::size_t k = 0; k < masked.size(); ++k) {
-        const MaskedPixel& m = masked[k];
-        const ObjectPlanes& p = set.objects[static_cast<std::size_t>(m.object - 1)].planes;
         out.smoothness += ea[k];
-        out.absoluteError += static_cast<double>(p.at(m.x, m.y, 13)) * p.at(m.x, m.y, 23);
-        out.relativeError += p.at(m.x, m.y, 24);
+        out.absoluteError += absolute[k];
+        out.relativeError += relative[k];
     }
     return out;
 }

@@ -130,7 +130,6 @@ private:
     std::vector<double> feed_[2];
     std::vector<std::size_t> index_;        // padded index of each masked pixel
     std::vector<float> relaxed_, previous_;  // per masked pixel
-    std::vector<double> change_;
     std::vector<Column> columns_;
 };
 

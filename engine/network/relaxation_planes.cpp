@@ -20,10 +20,12 @@ constexpr int kPad = 3;
 // Adds up values chunk by chunk in index order as the chunks are finished, by whichever thread
 // finishes the chunk that is next in order, so that the serial sum is formed while later chunks
 // are still being computed. The chunks are those of parallelChunks.
+template <class Value>
 class InOrderSum {
 public:
-    InOrderSum(const std::vector<double>& values, std::size_t chunks)
-        : values_(values), chunks_(std::max<std::size_t>(1, std::min(chunks, values.size()))), ready_(chunks_, 0)
+    // value(k) gives the k-th of `count` values.
+    InOrderSum(std::size_t count, std::size_t chunks, Value value)
+        : count_(count), chunks_(std::max<std::size_t>(1, std::min(chunks, count))), value_(value), ready_(chunks_, 0)
     {
     }
     std::size_t chunks() const { return chunks_; }
@@ -36,7 +38,7 @@ public:
         while (next_ < chunks_ && ready_[next_]) {
             const std::size_t c = next_;
             lock.unlock();
-            for (std::size_t k = begin(c); k < begin(c + 1); ++k) total_ += values_[k];
+            for (std::size_t k = begin(c); k < begin(c + 1); ++k) total_ += value_(k);
             lock.lock();
             ++next_;
         }
@@ -45,14 +47,14 @@ public:
     // The whole sum, once every chunk has run: what no thread has added yet is added here.
     double total()
     {
-        for (std::size_t k = begin(next_); k < values_.size(); ++k) total_ += values_[k];
+        for (std::size_t k = begin(next_); k < count_; ++k) total_ += value_(k);
         return total_;
     }
 
 private:
-    std::size_t begin(std::size_t c) const { return values_.size() * c / chunks_; }
-    const std::vector<double>& values_;
-    const std::size_t chunks_;
+    std::size_t begin(std::size_t c) const { return count_ * c / chunks_; }
+    const std::size_t count_, chunks_;
+    Value value_;
     std::vector<char> ready_;
     std::mutex mutex_;
     std::size_t next_ = 0;
@@ -150,7 +152,6 @@ void RelaxationPlanes::load(const TrainingSet& set, const MaskedPixels& masked)
     index_.resize(count);
     relaxed_.resize(count);
     previous_.resize(count);
-    change_.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
         const MaskedPixel& m = masked[k];
         const std::size_t n = static_cast<std::size_t>(m.object - 1);
@@ -235,13 +236,14 @@ double RelaxationPlanes::sweep(WeightSet& w, const NeuronSettings& s, PassCounte
     const double K = w.Крутизна;
     const bool sigmoid = s.activationKind == 2 || s.activationKind == 8;
     if (count == 0) return 0.0;
-    InOrderSum change(change_, networkChunks(count, 4));
+    // The change of a pixel, read back when its turn in the sum comes.
+    const auto pixelChange = [this](std::size_t k) { return std::fabs(static_cast<double>(out_[index_[k]]) - previous_[k]); };
+    InOrderSum change(count, networkChunks(count, 4), pixelChange);
     std::vector<std::size_t> firstClamp(change.chunks(), count);
     parallelChunks(count, [&](std::size_t b, std::size_t e, std::size_t chunk) {
         bool clamped = false;
         for (std::size_t k = b; k < e; ++k) {
-            float& out = out_[index_[k]];
-            previous_[k] = out;
+            previous_[k] = out_[index_[k]];
             if (clamped) continue;
             const double sv = relaxed_[k];
             if (sigmoid) {
@@ -255,17 +257,14 @@ double RelaxationPlanes::sweep(WeightSet& w, const NeuronSettings& s, PassCounte
             double steep = K;
             const Activation a = relaxationActivation(sv, steep, s, nullptr, recognition);
             if (a.written) setOutput(k, a.value);
-            change_[k] = std::fabs(static_cast<double>(out) - previous_[k]);
         }
         if (!clamped) change.finished(chunk);
     }, change.chunks());
     std::size_t redo = count;
     for (std::size_t f : firstClamp) redo = std::min(redo, f);
     for (std::size_t k = redo; k < count; ++k) {
-        float& out = out_[index_[k]];
         const Activation a = relaxationActivation(relaxed_[k], w.Крутизна, s, c, recognition);
         setOutput(k, a.written ? a.value : previous_[k]);
-        change_[k] = std::fabs(static_cast<double>(out) - previous_[k]);
     }
     return change.total();
 }
