@@ -21,11 +21,14 @@
 namespace sv::testing {
 
 // The main window as a test drives it: settings in `dir`, no tip, no exit, modal dialogs that do not
-// block, and file dialogs and warnings that choose nothing.
+// block while it lives, and file dialogs and warnings that choose nothing. Its hooks are the
+// test's to replace afterwards.
 inline std::unique_ptr<MDIForm1> openQuietMainWindow(const QTemporaryDir& dir)
 {
     modal::setNonBlocking(true);
     auto w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
+    // The next test of the same run starts with dialogs that block again.
+    QObject::connect(w.get(), &QObject::destroyed, [] { modal::setNonBlocking(false); });
     w->showTipsAtStartupEnabled = false;
     w->exitHook = [] {};
     w->MDIForm_Load();

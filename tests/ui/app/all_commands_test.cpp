@@ -52,7 +52,6 @@ struct AllCommands : ::testing::Test {
     {
         closeDialogs(*w);
         w.reset();
-        modal::setNonBlocking(false);
     }
 
     void loadSampleSphere() { sv::testing::loadSampleSphere(*w); }

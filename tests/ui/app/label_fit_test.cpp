@@ -191,7 +191,6 @@ struct MainWindowTexts : ::testing::Test {
     {
         sv::testing::closeDialogs(*w);
         w.reset();
-        modal::setNonBlocking(false);
     }
 };
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/compute/ComputationStart.h"
 #include "ui/core/PictureBox.h"
@@ -31,23 +32,15 @@ struct FrameLoadCommandTest : ::testing::Test {
     QStringList warnings;
     QString chosen;
     int starts = 0;
-    std::function<QString()> defaultChoose;
 
     void SetUp() override
     {
-        modal::setNonBlocking(true);
-        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
-        w->showTipsAtStartupEnabled = false;
-        w->exitHook = [] {};
-        w->MDIForm_Load();
-        w->show();
+        w = sv::testing::openQuietMainWindow(dir);
         FrameLoadCommand& c = FrameLoadCommand::of(*w);
-        defaultChoose = c.chooseFile;
         c.warn = [this](const QString& t) { warnings << t; };
         c.chooseFile = [this] { return chosen; };
         c.startComputation = [this](sv::Session&) { ++starts; };
     }
-    void TearDown() override { modal::setNonBlocking(false); }
 
     QString file(const std::string& name, const Bytes& b)
     {
@@ -132,7 +125,8 @@ TEST_F(FrameLoadCommandTest, LargeFramesScrollInTheirTile)
 TEST_F(FrameLoadCommandTest, DialogIsShownWhenNoFileIsPreset)
 {
     // The real dialog in non-blocking mode: it opens, is closed, and hands over nothing.
-    FrameLoadCommand::of(*w).chooseFile = defaultChoose;
+    FrameLoadCommand fresh(*w);  // the defaults, not the fixture's chooser
+    FrameLoadCommand::of(*w).chooseFile = fresh.chooseFile;
     w->menuitem_Open_Click();
     EXPECT_TRUE(w->session().IsOpenCancelled);
     EXPECT_TRUE(warnings.isEmpty());

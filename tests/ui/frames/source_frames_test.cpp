@@ -19,6 +19,7 @@
 #include "engine/app/text_file.h"
 #include "engine/frames/frame_load.h"
 #include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
@@ -40,12 +41,7 @@ struct SourceFramesTest : ::testing::Test {
 
     void SetUp() override
     {
-        modal::setNonBlocking(true);
-        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
-        w->showTipsAtStartupEnabled = false;
-        w->exitHook = [] {};
-        w->MDIForm_Load();
-        w->show();
+        w = sv::testing::openQuietMainWindow(dir);
         FrameLoadCommand& c = FrameLoadCommand::of(*w);
         c.warn = [this](const QString& t) { warnings << t; };
         c.chooseFile = [this] { return chosen; };
@@ -56,7 +52,6 @@ struct SourceFramesTest : ::testing::Test {
         f->message = [this](const QString& t, bool) { messages << t; };
         f->synthesisFinished = [this] { finished = true; };
     }
-    void TearDown() override { modal::setNonBlocking(false); }
 
     QString file(const std::string& name, const Bytes& b)
     {

@@ -47,7 +47,6 @@ struct ScalePanelWindow : ::testing::Test {
     {
         closeDialogs(*w);
         w.reset();
-        modal::setNonBlocking(false);
     }
 
     QLabel* label(FormChildResult& r, const char* name) { return r.findChild<QLabel*>(QString::fromLatin1(name)); }
