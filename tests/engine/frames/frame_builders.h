@@ -1,6 +1,8 @@
 #pragma once
 // Small frame files built in memory, with every pixel known, for the reader tests.
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +21,12 @@ inline void put32(Bytes& b, std::size_t at, std::uint32_t v)
 {
     if (b.size() < at + 4) b.resize(at + 4);
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
+}
+
+// Writes `b` as the whole file at `path`.
+inline void writeBytes(const std::filesystem::path& path, const Bytes& b)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 struct Rgb {

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/frames/frame_builders.h"
-#include "tests/ui/sample_sphere.h"
+#include "tests/ui/frames/frame_load_fixture.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/compute/ComputationStart.h"
 #include "ui/core/PictureBox.h"
@@ -26,35 +26,7 @@ using namespace svtest;
 
 namespace {
 
-struct FrameLoadCommandTest : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<MDIForm1> w;
-    QStringList warnings;
-    QString chosen;
-    int starts = 0;
-
-    void SetUp() override
-    {
-        w = sv::testing::openQuietMainWindow(dir);
-        FrameLoadCommand& c = FrameLoadCommand::of(*w);
-        c.warn = [this](const QString& t) { warnings << t; };
-        c.chooseFile = [this] { return chosen; };
-        c.startComputation = [this](sv::Session&) { ++starts; };
-    }
-
-    QString file(const std::string& name, const Bytes& b)
-    {
-        const QString p = QDir(dir.path()).filePath(QString::fromStdString(name));
-        std::ofstream(p.toStdString(), std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-        return p;
-    }
-    void open(const QString& path)
-    {
-        chosen = path;
-        w->menuitem_Open_Click();
-    }
-    FormChild* src() { return w->sourceWindow(w->session().CurrentObject); }
-};
+struct FrameLoadCommandTest : FrameLoadFixture {};
 
 }  // namespace
 
