@@ -179,19 +179,8 @@ TEST(LabelFit, FollowsTextAndGeometryTheWindowSets)
     EXPECT_TRUE(faults(&form).isEmpty()) << faults(&form).join('\n').toStdString();
 }
 
-struct MainWindowTexts : ::testing::Test {
+struct MainWindowTexts : sv::testing::QuietMainWindowTest {
     ProgramFont font;
-    QTemporaryDir dir;
-    std::unique_ptr<MDIForm1> w;
-    void SetUp() override
-    {
-        w = sv::testing::openQuietMainWindow(dir);
-    }
-    void TearDown() override
-    {
-        sv::testing::closeDialogs(*w);
-        w.reset();
-    }
 };
 
 TEST_F(MainWindowTexts, WidestReadoutShowsWhole)
@@ -245,16 +234,6 @@ TEST_F(MainWindowTexts, WidestReadoutShowsWhole)
     EXPECT_EQ(w->Label3->pos(), label3);
 }
 
-QList<QAction*> allActions(QMenu* menu)
-{
-    QList<QAction*> out;
-    for (QAction* a : menu->actions()) {
-        if (a->menu()) out += allActions(a->menu());
-        else if (!a->isSeparator()) out << a;
-    }
-    return out;
-}
-
 // Every window a menu item opens, with a computed object, shows its texts whole.
 TEST_F(MainWindowTexts, EveryWindowShowsItsTextsWhole)
 {
@@ -283,7 +262,7 @@ TEST_F(MainWindowTexts, EveryWindowShowsItsTextsWhole)
     for (QAction* menuAction : w->menuBar()->actions()) {
         QMenu* menu = menuAction->menu();
         emit menu->aboutToShow();
-        for (QAction* a : allActions(menu)) {
+        for (QAction* a : sv::testing::allActions(menu)) {
             if (!a->isEnabled() || !a->isVisible() || a == w->menuitem_Close) continue;
             a->trigger();
             look(a->text());
