@@ -20,14 +20,7 @@
 
 namespace {
 
-struct MainWindowFixture : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<MDIForm1> w;
-    void SetUp() override
-    {
-        w = sv::testing::openQuietMainWindow(dir);
-    }
-};
+struct MainWindowFixture : sv::testing::QuietMainWindowTest {};
 
 TEST_F(MainWindowFixture, MenusInOrderWithTheirItems)
 {
