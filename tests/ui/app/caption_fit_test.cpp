@@ -1,6 +1,7 @@
 // Check boxes and option buttons keep their pixel positions but never lose the end of their captions: a box
 // grows to the right into free room, a box laid out for two lines wraps its caption, and a boxed-in one
-// takes the smaller dialog font. The network and frame-shift windows show every button caption whole.
+// takes the smaller dialog font. The network and frame-shift windows show every button caption and frame
+// title whole.
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -134,13 +135,16 @@ TEST(CaptionFit, FollowsTheCaptionTheWindowSets)
     EXPECT_LT(b->geometry().right(), right->x());
 }
 
-// Every check box, option button and push button shown under `root` whose caption is cut.
+// Every check box, option button, push button and frame shown under `root` whose caption is cut.
 QStringList cutButtons(const QWidget* root)
 {
     QStringList out;
     for (const QAbstractButton* b : root->findChildren<QAbstractButton*>())
         if (b->isVisible() && captionCut(b))
             out << QStringLiteral("%1 «%2» (%3 px wide)").arg(b->objectName(), b->text()).arg(b->width());
+    for (const QGroupBox* g : root->findChildren<QGroupBox*>())
+        if (g->isVisible() && sv::testing::frameTitleCut(g))
+            out << QStringLiteral("title %1 «%2» (%3 px wide)").arg(g->objectName(), g->title()).arg(g->width());
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMdiSubWindow>
@@ -42,6 +43,11 @@ QStringList faults(const QWidget* root)
             out << QStringLiteral("cut: %1/%2 «%3» (%4 px wide)")
                        .arg(QString::fromLatin1(b->window()->metaObject()->className()), b->objectName(), b->text())
                        .arg(b->width());
+    for (const QGroupBox* g : root->findChildren<QGroupBox*>())
+        if (g->isVisible() && sv::testing::frameTitleCut(g))
+            out << QStringLiteral("cut title: %1/%2 «%3» (%4 px wide)")
+                       .arg(QString::fromLatin1(g->window()->metaObject()->className()), g->objectName(), g->title())
+                       .arg(g->width());
     const auto labels = root->findChildren<QLabel*>();
     for (const QLabel* l : labels) {
         if (!l->isVisible() || l->text().isEmpty()) continue;
