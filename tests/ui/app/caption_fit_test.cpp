@@ -135,13 +135,21 @@ TEST(CaptionFit, FollowsTheCaptionTheWindowSets)
     EXPECT_LT(b->geometry().right(), right->x());
 }
 
-// Every check box, option button, push button and frame shown under `root` whose caption is cut.
+// Every check box, option button, push button and frame shown under `root` whose caption is cut, and every
+// fitted button that covers a control beside it.
 QStringList cutButtons(const QWidget* root)
 {
     QStringList out;
-    for (const QAbstractButton* b : root->findChildren<QAbstractButton*>())
-        if (b->isVisible() && captionCut(b))
-            out << QStringLiteral("%1 «%2» (%3 px wide)").arg(b->objectName(), b->text()).arg(b->width());
+    for (const QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible()) continue;
+        if (captionCut(b)) out << QStringLiteral("%1 «%2» (%3 px wide)").arg(b->objectName(), b->text()).arg(b->width());
+        if (!captionFitted(b)) continue;
+        for (const QObject* o : b->parentWidget()->children()) {
+            const auto* s = qobject_cast<const QWidget*>(o);
+            if (s && s != b && s->isVisible() && s->geometry().intersects(b->geometry()))
+                out << QStringLiteral("%1 covers %2").arg(b->objectName(), s->objectName());
+        }
+    }
     for (const QGroupBox* g : root->findChildren<QGroupBox*>())
         if (g->isVisible() && sv::testing::frameTitleCut(g))
             out << QStringLiteral("title %1 «%2» (%3 px wide)").arg(g->objectName(), g->title()).arg(g->width());
