@@ -40,8 +40,8 @@ bool inLayout(const QLayout* layout, const QWidget* w)
     return false;
 }
 
-// Check boxes, option buttons and push buttons draw their captions on one line beside (or inside) what
-// the style draws for them; tool buttons and buttons with pictures are left to the style.
+// Check boxes, option buttons and push buttons draw their captions beside (or inside) what the style
+// draws for them; tool buttons and buttons with pictures are left to the style.
 const QAbstractButton* captionedButton(const QWidget* w)
 {
     if (!qobject_cast<const QCheckBox*>(w) && !qobject_cast<const QRadioButton*>(w) && !qobject_cast<const QPushButton*>(w))
@@ -364,8 +364,9 @@ bool shows(const QWidget* w)
 bool laidOutForLines(const QWidget* w, const QRect& box, const QFont& font)
 {
     if (const auto* l = qobject_cast<const QLabel*>(w)) return l->wordWrap();
-    const int room = box.height() - captionOf(w).chrome.height();
-    return 2 * room > 3 * QFontMetrics(font).height() && captionOf(w).text.contains(QLatin1Char(' '));
+    const Caption c = captionOf(w);
+    const int room = box.height() - c.chrome.height();
+    return 2 * room > 3 * QFontMetrics(font).height() && c.text.contains(QLatin1Char(' '));
 }
 
 struct State {
