@@ -1,8 +1,10 @@
 // Labels keep their pixel positions but never lose the end of their text: a box grows into free room, wraps
 // where there is room below, or takes the smaller dialog font, and never covers a neighbour's text.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMdiSubWindow>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/result/readout.h"
+#include "tests/ui/program_font.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/frames/FrameLoadCommand.h"
 #include "ui/app/MDIForm1.h"
@@ -22,18 +25,7 @@
 
 namespace {
 
-// The program's own font setup: the pixel layouts' dialog font, with fitting installed.
-struct ProgramFont {
-    QFont before = QApplication::font();
-    ProgramFont()
-    {
-        QFont f = before;
-        f.setPointSizeF(8);
-        QApplication::setFont(f);
-        installLabelFitting();
-    }
-    ~ProgramFont() { QApplication::setFont(before); }
-};
+using sv::testing::ProgramFont;
 
 QString where(const QLabel* l)
 {
@@ -41,10 +33,21 @@ QString where(const QLabel* l)
            l->text() + QStringLiteral("»");
 }
 
-// Every shown label under `root` whose text is cut, and every two sibling labels whose texts overlap.
+// Every shown label or button under `root` whose caption is cut, and every two sibling labels whose texts
+// overlap.
 QStringList faults(const QWidget* root)
 {
     QStringList out;
+    for (const QAbstractButton* b : root->findChildren<QAbstractButton*>())
+        if (b->isVisible() && captionCut(b))
+            out << QStringLiteral("cut: %1/%2 «%3» (%4 px wide)")
+                       .arg(QString::fromLatin1(b->window()->metaObject()->className()), b->objectName(), b->text())
+                       .arg(b->width());
+    for (const QGroupBox* g : root->findChildren<QGroupBox*>())
+        if (g->isVisible() && sv::testing::frameTitleCut(g))
+            out << QStringLiteral("cut title: %1/%2 «%3» (%4 px wide)")
+                       .arg(QString::fromLatin1(g->window()->metaObject()->className()), g->objectName(), g->title())
+                       .arg(g->width());
     const auto labels = root->findChildren<QLabel*>();
     for (const QLabel* l : labels) {
         if (!l->isVisible() || l->text().isEmpty()) continue;
