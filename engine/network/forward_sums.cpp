@@ -2,6 +2,7 @@
 // mask: no neighbour needs a substitute there, so a column's run of such pixels is summed four
 // pixels to a vector from contiguous copies of the input planes, with every product, sum and
 // single-precision rounding of the pixel-by-pixel sum.
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/core/parallel.h"
@@ -119,9 +120,12 @@ auto* const runKernel = runSumsPlain;
 void fullWindowSums(const TrainingSet& set, const MaskedPixels& masked, const WeightSet& w, const Field7& aperture,
                     PassScratch& work)
 {
-    std::vector<double>& sums = work.sums;
-    std::vector<char>& done = work.done;
-    done.assign(masked.size(), 0);
+    PassBuffer<double>& sums = work.sums;
+    PassBuffer<char>& done = work.done;
+    done.resize(masked.size());
+    parallelChunks(masked.size(), [&](std::size_t b, std::size_t e, std::size_t) {
+        std::fill(done.begin() + static_cast<std::ptrdiff_t>(b), done.begin() + static_cast<std::ptrdiff_t>(e), 0);
+    }, networkChunks(masked.size() / 16));
     std::size_t k0 = 0;
     for (std::size_t n = 0; n < set.objects.size() && k0 < masked.size(); ++n) {
         const ObjectPlanes& p = set.objects[n].planes;
@@ -134,10 +138,15 @@ void fullWindowSums(const TrainingSet& set, const MaskedPixels& masked, const We
         // The padded planes, column by column; outside the region the mask is 0.
         const std::size_t stride = static_cast<std::size_t>(p.height + 2 * kPad);
         const std::size_t size = static_cast<std::size_t>(p.width + 2 * kPad) * stride;
-        std::vector<float>* planes = work.inputs;
-        for (int q = 0; q < 4; ++q) planes[q].assign(size, 0.0f);
-        std::vector<std::uint8_t>& mask = work.mask;
-        mask.assign(size, 0);
+        // Only the mask is cleared: the inputs are read only inside whole windows, which the
+        // row loop below fills.
+        PassBuffer<float>* planes = work.inputs;
+        for (int q = 0; q < 4; ++q) planes[q].resize(size);
+        PassBuffer<std::uint8_t>& mask = work.mask;
+        mask.resize(size);
+        parallelChunks(size, [&](std::size_t b, std::size_t e, std::size_t) {
+            std::fill(mask.begin() + static_cast<std::ptrdiff_t>(b), mask.begin() + static_cast<std::ptrdiff_t>(e), 0);
+        }, networkChunks(size / 16));
         const auto padded = [&](int x, int y) {
             return static_cast<std::size_t>(x - 1 + kPad) * stride + static_cast<std::size_t>(y - 1 + kPad);
         };

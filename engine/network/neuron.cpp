@@ -254,10 +254,10 @@ void forwardPass(TrainingSet& set, const MaskedPixels& masked, WeightSet& w, con
 {
     PassScratch own;
     PassScratch& work = scratch ? *scratch : own;
-    std::vector<double>& sums = work.sums;
+    PassBuffer<double>& sums = work.sums;
     sums.resize(masked.size());
     fullWindowSums(set, masked, w, aperture, work);
-    const std::vector<char>& done = work.done;
+    const PassBuffer<char>& done = work.done;
     passChunks(masked.size(), [&](std::size_t b, std::size_t e, std::size_t) {
         for (std::size_t k = b; k < e; ++k) {
             const MaskedPixel& m = masked[k];

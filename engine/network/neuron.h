@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/large_buffer.h"
 #include "engine/network/training_set.h"
 
 namespace sv {
@@ -63,6 +64,10 @@ struct NeuronSettings {
 };
 
 struct PassScratch;
+
+// Working planes of the passes: filled in parallel, so not cleared on allocation.
+template <class T>
+using PassBuffer = std::vector<T, OverwriteAllocator<T>>;
 
 // The training pixels of all objects in scan order (object, then x outer, y inner).
 struct MaskedPixel {
@@ -122,14 +127,14 @@ private:
     const MaskedPixels* masked_ = nullptr;
     // Every object's planes padded by 3 on each side, stored column by column (y inner, as the
     // scan goes), the objects one after another. The padding is outside the mask.
-    std::vector<std::uint8_t> mask_;
-    std::vector<float> own_, out_;
+    PassBuffer<std::uint8_t> mask_;
+    PassBuffer<float> own_, out_;
     // The outputs once more in double precision, where a pixel outside the mask holds a zero whose
     // product with a weight is −0, which leaves any sum as it is: feed_[0] for weights without the
     // sign bit (−0 there), feed_[1] for weights with it (+0 there).
-    std::vector<double> feed_[2];
-    std::vector<std::size_t> index_;        // padded index of each masked pixel
-    std::vector<float> relaxed_, previous_;  // per masked pixel
+    PassBuffer<double> feed_[2];
+    PassBuffer<std::size_t> index_;        // padded index of each masked pixel
+    PassBuffer<float> relaxed_, previous_;  // per masked pixel
     std::vector<Column> columns_;
 };
 
@@ -137,10 +142,10 @@ private:
 // their large buffers are not taken from the system afresh every time.
 struct PassScratch {
     RelaxationPlanes relaxation;
-    std::vector<float> inputs[4];  // planes 1, 2, 16, 17 of the forward pass, padded
-    std::vector<std::uint8_t> mask;
-    std::vector<double> sums;
-    std::vector<char> done;
+    PassBuffer<float> inputs[4];  // planes 1, 2, 16, 17 of the forward pass, padded
+    PassBuffer<std::uint8_t> mask;
+    PassBuffer<double> sums;
+    PassBuffer<char> done;
 };
 
 // One feedback step and one activation step over every training pixel; returns the change sum.

@@ -122,9 +122,14 @@ void RelaxationPlanes::load(const TrainingSet& set, const MaskedPixels& masked)
         const ObjectPlanes& p = set.objects[n].planes;
         offset[n + 1] = offset[n] + static_cast<std::size_t>(p.width + 2 * kPad) * static_cast<std::size_t>(p.height + 2 * kPad);
     }
-    mask_.assign(offset.back(), 0);
-    own_.assign(offset.back(), 0.0f);
-    out_.assign(offset.back(), 0.0f);
+    mask_.resize(offset.back());
+    own_.resize(offset.back());
+    out_.resize(offset.back());
+    parallelChunks(offset.back(), [&](std::size_t b, std::size_t e, std::size_t) {
+        std::fill(mask_.begin() + static_cast<std::ptrdiff_t>(b), mask_.begin() + static_cast<std::ptrdiff_t>(e), 0);
+        std::fill(own_.begin() + static_cast<std::ptrdiff_t>(b), own_.begin() + static_cast<std::ptrdiff_t>(e), 0.0f);
+        std::fill(out_.begin() + static_cast<std::ptrdiff_t>(b), out_.begin() + static_cast<std::ptrdiff_t>(e), 0.0f);
+    }, networkChunks(offset.back() / 16));
     const auto padded = [&](std::size_t n, int x, int y) {
         const std::size_t stride = static_cast<std::size_t>(set.objects[n].planes.height + 2 * kPad);
         return offset[n] + static_cast<std::size_t>(x - 1 + kPad) * stride + static_cast<std::size_t>(y - 1 + kPad);
