@@ -41,6 +41,15 @@ W* place(W* w, const char* name, QRect r)
     return w;
 }
 
+// A colour of an enabled control only: disabled, it greys like the rest of the window.
+void setLiveColour(QWidget* w, QPalette::ColorRole role, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Active, role, c);
+    p.setColor(QPalette::Inactive, role, c);
+    w->setPalette(p);
+}
+
 QString fmt(double v, int decimals, char sep) { return QString::fromStdString(sv::formatFixedPattern(v, decimals, sep)); }
 
 // "0.00#": two decimals at least, three at most.
@@ -385,9 +394,7 @@ void FormNeuro::buildFrame5()
         auto* l = new QLabel(QString::fromUtf8(r.caption), f5);
         l->setObjectName(QStringLiteral("Label%1").arg(r.label));
         l->setGeometry(twips(480, 360 * k, common ? 2655 : 3375, 255));
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, r.colour);
-        l->setPalette(pal);
+        setLiveColour(l, QPalette::WindowText, r.colour);
         if (r.tip) l->setToolTip(QString::fromUtf8(tips[r.tip]));
         Label[static_cast<std::size_t>(r.label)] = l;
         auto* e = new QLineEdit(f5);
@@ -743,9 +750,7 @@ void FormNeuro::setFieldText(QLineEdit* e, const QString& text)
 
 void FormNeuro::markField(QLineEdit* e, bool ok)
 {
-    QPalette p = e->palette();
-    p.setColor(QPalette::Text, ok ? palette().color(QPalette::ButtonText) : QColor(100, 0, 0));
-    e->setPalette(p);
+    setLiveColour(e, QPalette::Text, ok ? palette().color(QPalette::ButtonText) : QColor(100, 0, 0));
 }
 
 void FormNeuro::degreeField(QLineEdit* e, const std::function<void(float)>& store)
