@@ -2,9 +2,11 @@
 // What the window tests share: a main window that asks nothing, closing the dialogs a command leaves
 // open (the frame-shift tool is confirmed so that a computation goes on) and loading the four-frame
 // sample sphere.
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,11 +23,14 @@
 namespace sv::testing {
 
 // The main window as a test drives it: settings in `dir`, no tip, no exit, modal dialogs that do not
-// block, and file dialogs and warnings that choose nothing.
+// block while it lives, and file dialogs and warnings that choose nothing. Its hooks are the
+// test's to replace afterwards.
 inline std::unique_ptr<MDIForm1> openQuietMainWindow(const QTemporaryDir& dir)
 {
     modal::setNonBlocking(true);
     auto w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
+    // The next test of the same run starts with dialogs that block again.
+    QObject::connect(w.get(), &QObject::destroyed, [] { modal::setNonBlocking(false); });
     w->showTipsAtStartupEnabled = false;
     w->exitHook = [] {};
     w->MDIForm_Load();
@@ -62,6 +67,30 @@ inline void closeDialogs(MDIForm1& w)
         if (!any && !cs.running()) return;
         QTest::qWait(20);
     }
+}
+
+// A test around the quiet main window: opened before the test, closed with its dialogs after it.
+struct QuietMainWindowTest : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<MDIForm1> w;
+
+    void SetUp() override { w = openQuietMainWindow(dir); }
+    void TearDown() override
+    {
+        closeDialogs(*w);
+        w.reset();
+    }
+};
+
+// Every command item of `menu` and its submenus, in menu order.
+inline QList<QAction*> allActions(QMenu* menu)
+{
+    QList<QAction*> out;
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) out += allActions(a->menu());
+        else if (!a->isSeparator()) out << a;
+    }
+    return out;
 }
 
 // Loads the sample sphere's four frames into the current object and waits for the computation.

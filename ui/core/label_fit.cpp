@@ -1,13 +1,21 @@
 #include "ui/core/label_fit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -32,12 +40,27 @@ bool inLayout(const QLayout* layout, const QWidget* w)
     return false;
 }
 
-// Labels whose text the fitter can measure and may move: plain text in a box placed by hand.
-bool fittable(const QLabel* l)
+// Check boxes, option buttons and push buttons draw their captions beside (or inside) what the style
+// draws for them; tool buttons and buttons with pictures are left to the style.
+const QAbstractButton* captionedButton(const QWidget* w)
 {
-    const QWidget* p = l->parentWidget();
+    if (!qobject_cast<const QCheckBox*>(w) && !qobject_cast<const QRadioButton*>(w) && !qobject_cast<const QPushButton*>(w))
+        return nullptr;
+    const auto* b = static_cast<const QAbstractButton*>(w);
+    return b->icon().isNull() ? b : nullptr;
+}
+
+bool captioned(const QWidget* w) { return qobject_cast<const QLabel*>(w) || captionedButton(w); }
+
+// Controls whose caption the fitter can measure and may move: plain text in a box placed by hand.
+bool fittable(const QWidget* w)
+{
+    const QWidget* p = w->parentWidget();
+    if (!p || w->isWindow()) return false;
+    if (const auto* b = captionedButton(w)) return !b->text().isEmpty() && !inLayout(p->layout(), w);
+    const auto* l = qobject_cast<const QLabel*>(w);
     // A symbol or a subscript (one or two characters) is a piece of a formula set by its pixels.
-    if (!p || l->isWindow() || l->text().size() <= 2) return false;
+    if (!l || l->text().size() <= 2) return false;
     if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
         return false;
     return !inLayout(p->layout(), l);
@@ -49,6 +72,84 @@ QSize chrome(const QLabel* l)
     const QRect c = l->contentsRect();
     const int m = 2 * l->margin() + std::max(0, l->indent());
     return {l->width() - c.width() + m, l->height() - c.height() + 2 * l->margin()};
+}
+
+// What the style takes from a button's box for its indicator, spacing, bevel and margins.
+QSize chrome(const QAbstractButton* b)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<const QCheckBox*>(b)) {
+        contents = QStyle::SE_CheckBoxContents;
+    } else if (qobject_cast<const QRadioButton*>(b)) {
+        contents = QStyle::SE_RadioButtonContents;
+    } else if (const auto* p = qobject_cast<const QPushButton*>(b)) {
+        if (p->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+        if (p->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
+        if (p->isFlat()) opt.features |= QStyleOptionButton::Flat;
+        if (p->menu()) opt.features |= QStyleOptionButton::HasMenu;
+    }
+    const QRect c = b->style()->subElementRect(contents, &opt, b);
+    return {b->width() - c.width(), b->height() - c.height()};
+}
+
+// A caption as its control draws it: the text shown (without its shortcut marks), the room the control
+// keeps for itself and how the text is aligned in the rest.
+struct Caption {
+    QString text;
+    QSize chrome;
+    Qt::Alignment align;
+    QString wrapped;  // the text as it is drawn where it wraps
+};
+
+// A run of spaces in a button's caption was set to push what follows onto a line of its own: where the
+// caption wraps, it breaks there.
+QString brokenAtGaps(const QString& text)
+{
+    static const QRegularExpression gap(QStringLiteral(" {3,}"));
+    return QString(text).replace(gap, QStringLiteral("\n"));
+}
+
+QString withoutShortcutMarks(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+Caption captionOf(const QWidget* w)
+{
+    if (const auto* b = captionedButton(w)) {
+        // A button's box keeps its place: it only ever grows to the right, whatever the text's alignment.
+        const QString shown = withoutShortcutMarks(b->text());
+        return {shown, chrome(b), Qt::AlignLeft | Qt::AlignVCenter, brokenAtGaps(shown)};
+    }
+    const auto* l = static_cast<const QLabel*>(w);
+    return {l->text(), chrome(l), QStyle::visualAlignment(l->layoutDirection(), l->alignment()), l->text()};
+}
+
+// Draws every caption of the controls it is set on across as many lines as their boxes need.
+class WrappingCaptionStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawItemText(QPainter* p, const QRect& r, int flags, const QPalette& pal, bool enabled, const QString& text,
+                      QPalette::ColorRole role) const override
+    {
+        QProxyStyle::drawItemText(p, r, flags | Qt::TextWordWrap, pal, enabled, brokenAtGaps(text), role);
+    }
+};
+
+constexpr char kWrapsProperty[] = "captionWraps";
+
+bool wraps(const QWidget* w)
+{
+    if (const auto* l = qobject_cast<const QLabel*>(w)) return l->wordWrap();
+    return w->property(kWrapsProperty).toBool();
 }
 
 // A line's advance less the blank its last glyph leaves on its right: what must show of it.
@@ -94,8 +195,8 @@ bool overlapsRows(const QRect& a, int top, int bottom)
 }
 bool overlapsColumns(const QRect& a, int left, int right) { return a.left() < right && a.right() + 1 > left; }
 
-// The free room around `base` among the label's visible siblings and inside its parent.
-Room roomAround(const QLabel* l, const QRect& base, int width, int height)
+// The free room around `base` among the control's visible siblings and inside its parent.
+Room roomAround(const QWidget* l, const QRect& base, int width, int height)
 {
     const QWidget* p = l->parentWidget();
     Room r{0, std::max(p->width(), base.right() + 1), std::max(p->height(), base.bottom() + 1)};
@@ -119,7 +220,7 @@ Room roomAround(const QLabel* l, const QRect& base, int width, int height)
 }
 
 // Where the first control other than a label lies over the box's middle row, right of its start.
-int coveredFrom(const QLabel* l, const QRect& box)
+int coveredFrom(const QWidget* l, const QRect& box)
 {
     int right = INT_MAX;
     const int middle = box.center().y();
@@ -135,7 +236,7 @@ int coveredFrom(const QLabel* l, const QRect& box)
 }
 
 // Where the first control other than a label lies over the box's middle column, below its top.
-int coveredBelow(const QLabel* l, const QRect& box)
+int coveredBelow(const QWidget* l, const QRect& box)
 {
     int bottom = INT_MAX;
     const int middle = box.center().x();
@@ -194,11 +295,11 @@ struct Choice {
     bool wrap = false;
 };
 
-Choice choose(const QLabel* l, const QRect& design, const QFont& baseFont, bool baseWrap)
+Choice choose(const QWidget* l, const Caption& caption, const QRect& design, const QFont& baseFont, bool baseWrap)
 {
-    const QString text = l->text();
-    const QSize ch = chrome(l);
-    const Qt::Alignment align = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+    const QString& text = caption.text;
+    const QSize ch = caption.chrome;
+    const Qt::Alignment align = caption.align;
     Room wide = roomAround(l, design, design.width(), design.height());
     // A control set over the right part of a left-aligned box hides the text there: the box ends before it.
     QRect base = design;
@@ -214,7 +315,7 @@ Choice choose(const QLabel* l, const QRect& design, const QFont& baseFont, bool 
             hidden = base.bottom() + 1 - below;
     }
     const auto shows = [&](const QFont& f, bool wrap, const QRect& r) {
-        return fits(text, f, wrap, QSize(r.width(), r.height() - hidden), ch);
+        return fits(wrap ? caption.wrapped : text, f, wrap, QSize(r.width(), r.height() - hidden), ch);
     };
     if (shows(baseFont, baseWrap, base)) return {base, baseFont, baseWrap};
     const int maxWidth = wide.right - wide.left;
@@ -236,7 +337,7 @@ Choice choose(const QLabel* l, const QRect& design, const QFont& baseFont, bool 
         if (text.contains(QLatin1Char(' '))) {
             const int width = std::max(base.width(), std::min(maxWidth, wide.right - base.left()));
             for (int w : {base.width(), width}) {
-                const QSize need = textSize(text, f, true, w - ch.width());
+                const QSize need = textSize(caption.wrapped, f, true, w - ch.width());
                 const QRect r(base.left(), base.top(), w,
                               std::max(base.height(), need.height() + ch.height() + hidden));
                 const Room below = roomAround(l, base, w, r.height());
@@ -250,6 +351,22 @@ Choice choose(const QLabel* l, const QRect& design, const QFont& baseFont, bool 
     const int need = textSize(text, smallest, false, 0).width() + ch.width();
     QRect r = widened(base, std::min(need, wide.right - base.left()), align, wide);
     return {r.isNull() ? base : r, smallest, baseWrap};
+}
+
+// Whether the caption fits its control's box as it stands.
+bool shows(const QWidget* w)
+{
+    const Caption c = captionOf(w);
+    return fits(wraps(w) ? c.wrapped : c.text, w->font(), wraps(w), w->size(), c.chrome);
+}
+
+// A button's box laid out taller than a line and a half was meant for a caption on two lines.
+bool laidOutForLines(const QWidget* w, const QRect& box, const QFont& font)
+{
+    if (const auto* l = qobject_cast<const QLabel*>(w)) return l->wordWrap();
+    const Caption c = captionOf(w);
+    const int room = box.height() - c.chrome.height();
+    return 2 * room > 3 * QFontMetrics(font).height() && c.text.contains(QLatin1Char(' '));
 }
 
 struct State {
@@ -267,22 +384,24 @@ public:
         return *f;
     }
 
-    bool changed(const QLabel* l) const
+    bool changed(const QWidget* l) const
     {
         const auto it = states_.find(l);
         return it != states_.end() &&
                (it->applied != it->base || it->appliedFont != it->baseFont || it->appliedWrap != it->baseWrap);
     }
 
-    bool fit(QLabel* l, bool force)
+    bool fit(QWidget* l, bool force)
     {
         auto it = states_.find(l);
         const bool known = it != states_.end();
+        const auto* label = qobject_cast<const QLabel*>(l);
+        const QString text = label ? label->text() : static_cast<const QAbstractButton*>(l)->text();
         // The readouts change their texts on every mouse move: an unchanged label costs a lookup.
         if (known && !force && l->geometry() == it->applied && l->font() == it->appliedFont &&
-            l->wordWrap() == it->appliedWrap && l->text() == it->text)
+            wraps(l) == it->appliedWrap && text == it->text)
             return true;
-        if (!fittable(l)) return !labelCutsText(l);
+        if (!fittable(l)) return !captionCut(l);
         if (!known) {
             it = states_.insert(l, State{});
             connect(l, &QObject::destroyed, this, [this, l] { states_.remove(l); });
@@ -290,7 +409,7 @@ public:
         State& s = *it;
         const bool moved = !known || l->geometry() != s.applied;
         const bool refonted = !known || l->font() != s.appliedFont;
-        const bool rewrapped = !known || l->wordWrap() != s.appliedWrap;
+        const bool rewrapped = !known || wraps(l) != s.appliedWrap;
         // Whatever the window's own code set since the last fit is the design to fit from.
         if (moved) {
             if (known && l->size() == s.applied.size())
@@ -299,24 +418,25 @@ public:
                 s.base = l->geometry();
         }
         if (refonted) s.baseFont = l->font();
-        if (rewrapped) s.baseWrap = l->wordWrap();
-        s.text = l->text();
-        const Choice c = choose(l, s.base, s.baseFont, s.baseWrap);
+        if (label && rewrapped) s.baseWrap = label->wordWrap();
+        if (!label) s.baseWrap = laidOutForLines(l, s.base, s.baseFont);
+        s.text = text;
+        const Choice c = choose(l, captionOf(l), s.base, s.baseFont, s.baseWrap);
         busy_ = true;
         if (l->font() != c.font) l->setFont(c.font);
-        if (l->wordWrap() != c.wrap) l->setWordWrap(c.wrap);
+        if (wraps(l) != c.wrap) setWraps(l, c.wrap);
         if (l->geometry() != c.rect) l->setGeometry(c.rect);
         busy_ = false;
         s.applied = l->geometry();
         s.appliedFont = l->font();
-        s.appliedWrap = l->wordWrap();
-        return !labelCutsText(l);
+        s.appliedWrap = wraps(l);
+        return !captionCut(l);
     }
 
     void fitChildren(QWidget* parent, bool force)
     {
         for (QObject* o : parent->children())
-            if (auto* l = qobject_cast<QLabel*>(o); l && !l->isHidden()) fit(l, force);
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden() && captioned(w)) fit(w, force);
     }
 
     void install()
@@ -334,18 +454,18 @@ protected:
         switch (e->type()) {
         case QEvent::Show:
         case QEvent::FontChange:
-            if (auto* l = qobject_cast<QLabel*>(w)) fit(l, false);
+            if (captioned(w)) fit(w, false);
             if (e->type() == QEvent::Show) siblingsChanged(w);
             break;
         case QEvent::LayoutRequest:
-            // A label's new text asks its parent for a new layout.
+            // A label's or a button's new text asks its parent for a new layout.
             fitChildren(w, false);
             break;
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::HideToParent:
             siblingsChanged(w);
-            if (e->type() == QEvent::Resize) schedule(w);  // its labels have more or less room
+            if (e->type() == QEvent::Resize) schedule(w);  // its captions have more or less room
             break;
         default:
             break;
@@ -356,18 +476,36 @@ protected:
 private:
     explicit LabelFitter(QObject* parent) : QObject(parent) {}
 
+    void setWraps(QWidget* w, bool on)
+    {
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            l->setWordWrap(on);
+            return;
+        }
+        w->setProperty(kWrapsProperty, on);
+        if (!on) {
+            w->setStyle(nullptr);
+            return;
+        }
+        if (!wrapStyle_) {
+            wrapStyle_ = new WrappingCaptionStyle(QStyleFactory::create(QApplication::style()->name()));
+            wrapStyle_->setParent(this);
+        }
+        w->setStyle(wrapStyle_);
+    }
+
     void siblingsChanged(QWidget* w)
     {
         if (!w->isWindow() && w->parentWidget()) schedule(w->parentWidget());
     }
 
-    // Fits a parent's labels once the events of the moment are through, however many siblings moved.
+    // Fits a parent's captions once the events of the moment are through, however many siblings moved.
     void schedule(QWidget* parent)
     {
         if (!parent->isVisible()) return;
-        bool hasLabel = false;
-        for (QObject* c : parent->children()) hasLabel = hasLabel || qobject_cast<QLabel*>(c);
-        if (!hasLabel) return;
+        bool hasCaption = false;
+        for (QObject* c : parent->children()) hasCaption = hasCaption || (c->isWidgetType() && captioned(static_cast<QWidget*>(c)));
+        if (!hasCaption) return;
         dirty_.append(parent);
         if (pending_) return;
         pending_ = true;
@@ -384,8 +522,9 @@ private:
         }, Qt::QueuedConnection);
     }
 
-    QHash<const QLabel*, State> states_;
+    QHash<const QWidget*, State> states_;
     QList<QPointer<QWidget>> dirty_;
+    QPointer<QStyle> wrapStyle_;
     bool pending_ = false;
     bool busy_ = false;
     bool installed_ = false;
@@ -397,17 +536,24 @@ void installLabelFitting() { LabelFitter::instance().install(); }
 
 bool labelFitted(const QLabel* label) { return LabelFitter::instance().changed(label); }
 
+bool captionFitted(const QWidget* control) { return LabelFitter::instance().changed(control); }
+
 bool fitLabel(QLabel* label) { return LabelFitter::instance().fit(label, true); }
+
+bool fitCaption(QWidget* control) { return captioned(control) && LabelFitter::instance().fit(control, true); }
 
 void fitLabelsIn(QWidget* root)
 {
-    for (QLabel* l : root->findChildren<QLabel*>()) LabelFitter::instance().fit(l, true);
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (captioned(w)) LabelFitter::instance().fit(w, true);
 }
 
-bool labelCutsText(const QLabel* l)
+bool labelCutsText(const QLabel* l) { return captionCut(l); }
+
+bool captionCut(const QWidget* control)
 {
-    if (!fittable(l)) return false;
-    return !fits(l->text(), l->font(), l->wordWrap(), l->size(), chrome(l));
+    if (!fittable(control)) return false;
+    return !shows(control);
 }
 
 QRect labelTextRect(const QLabel* l)

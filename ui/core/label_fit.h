@@ -11,6 +11,11 @@
 // part: a label is fitted when it is shown, when its font changes and when its text changes (a changed
 // text asks its parent for a new layout, which the fitter watches), and its neighbours are fitted again
 // when a sibling control moves, resizes, shows or hides. Labels managed by a layout are left alone.
+//
+// Check boxes, option buttons and push buttons are fitted by the same rules, their captions measured in
+// the room their style leaves beside the indicator or inside the bevel. A button keeps its top-left
+// corner: its box only grows to the right or downwards. A button laid out taller than one line and a
+// half was meant for a caption on two lines, and its caption wraps as a label's does.
 #include <QRect>
 
 class QApplication;
@@ -21,12 +26,17 @@ class QWidget;
 void installLabelFitting();
 // Fits one label now; returns whether its whole text shows afterwards.
 bool fitLabel(QLabel* label);
-// Fits every label under `root` now.
+// Fits every label and button under `root` now.
 void fitLabelsIn(QWidget* root);
+// Fits one label, check box, option button or push button now; returns whether its whole caption shows.
+bool fitCaption(QWidget* control);
 // Whether the fitter changed the label's box, font or wrapping from what its window set.
 bool labelFitted(const QLabel* label);
+bool captionFitted(const QWidget* control);
 // Whether the label's text, in its font, is wider (or, when it wraps, taller) than its box.
 bool labelCutsText(const QLabel* label);
+// Whether a label's or a button's caption is cut by its box (false for controls the fitter leaves alone).
+bool captionCut(const QWidget* control);
 // The rectangle, in the label's parent, that its text occupies as drawn.
 QRect labelTextRect(const QLabel* label);
 // A transparent sheet laid over a whole window (figures painted above the labels) hides no text and

@@ -1,7 +1,5 @@
 #include "ui/maps/Form1Options.h"
 
-#include "ui/core/text_wrap.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -43,18 +41,12 @@ protected:
     }
 };
 
-// Check boxes and option buttons do not wrap their captions: break the caption into lines that
-// fit the control's width. The caption itself stays the accessible name.
+// The captions are laid out on several lines: the caption fitting wraps them within their boxes, which
+// stay where the design puts them (a box grown to fit its lines would cover the control below it).
 void wrapCaption(QAbstractButton* b, const QString& caption)
 {
-    const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
-    const QStyle* st = b->style();
-    const int room = b->width() - 2 -
-                     st->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth) -
-                     st->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing);
-    setWrappedCaption(b, caption, room);
-    // A font wider than the design's may need a little more height than the design gives.
-    b->resize(b->width(), std::max(b->height(), b->sizeHint().height()));
+    b->setText(caption);
+    b->setAccessibleName(caption);
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& r)

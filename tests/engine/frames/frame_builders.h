@@ -1,6 +1,8 @@
 #pragma once
 // Small frame files built in memory, with every pixel known, for the reader tests.
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +23,12 @@ inline void put32(Bytes& b, std::size_t at, std::uint32_t v)
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF);
 }
 
+// Writes `b` as the whole file at `path`.
+inline void writeBytes(const std::filesystem::path& path, const Bytes& b)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
 struct Rgb {
     std::uint8_t r, g, b;
 };
@@ -29,6 +37,28 @@ struct Rgb {
 inline Rgb testColour(int x, int y) { return {static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(x + y * 11), static_cast<std::uint8_t>(x * 3 + y * 5 + 1)}; }
 inline std::uint8_t testIndex(int x, int y) { return static_cast<std::uint8_t>((x * 13 + y * 29) % 256); }
 
+// The file header and the info header (OS/2 layout when os2) of the bitmap `b` with `bits` per
+// pixel stored from `off`.
+inline void putBmpHeaders(Bytes& b, int w, int h, bool os2, unsigned bits, std::uint32_t off)
+{
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 2, static_cast<std::uint32_t>(b.size()));
+    put32(b, 10, off);
+    put32(b, 14, os2 ? 12 : 40);
+    if (os2) {
+        put16(b, 18, w);
+        put16(b, 20, h);
+        put16(b, 22, 1);
+        put16(b, 24, bits);
+    } else {
+        put32(b, 18, w);
+        put32(b, 22, h);
+        put16(b, 26, 1);
+        put16(b, 28, bits);
+    }
+}
+
 // 24-bit bitmap, rows bottom-up padded to 4 bytes. OS/2 layout when os2.
 inline Bytes makeBmp24(int w, int h, bool os2 = false, const std::function<Rgb(int, int)>& px = testColour)
 {
@@ -36,21 +66,8 @@ inline Bytes makeBmp24(int w, int h, bool os2 = false, const std::function<Rgb(i
     const std::uint32_t off = 14 + info;
     const std::size_t row = (static_cast<std::size_t>(w) * 3 + 3) / 4 * 4;
     Bytes b(off + row * h, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 2, static_cast<std::uint32_t>(b.size()));
-    put32(b, 10, off);
-    put32(b, 14, info);
-    if (os2) {
-        put16(b, 18, w);
-        put16(b, 20, h);
-        put16(b, 22, 1);
-        put16(b, 24, 24);
-    } else {
-        put32(b, 18, w);
-        put32(b, 22, h);
-        put16(b, 26, 1);
-        put16(b, 28, 24);
+    putBmpHeaders(b, w, h, os2, 24, off);
+    if (!os2) {
         put32(b, 38, 2835);
         put32(b, 42, 2836);
     }
@@ -78,23 +95,8 @@ inline Bytes makeBmp8(int w, int h, bool os2 = false, int colours = 0)
     const std::uint32_t off = 14 + info + n * entry;
     const std::size_t row = (static_cast<std::size_t>(w) + 3) / 4 * 4;
     Bytes b(off + row * h, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 2, static_cast<std::uint32_t>(b.size()));
-    put32(b, 10, off);
-    put32(b, 14, info);
-    if (os2) {
-        put16(b, 18, w);
-        put16(b, 20, h);
-        put16(b, 22, 1);
-        put16(b, 24, 8);
-    } else {
-        put32(b, 18, w);
-        put32(b, 22, h);
-        put16(b, 26, 1);
-        put16(b, 28, 8);
-        put32(b, 46, static_cast<std::uint32_t>(colours));
-    }
+    putBmpHeaders(b, w, h, os2, 8, off);
+    if (!os2) put32(b, 46, static_cast<std::uint32_t>(colours));
     for (int i = 0; i < n; ++i) {
         const Rgb c = paletteColour(i);
         const std::size_t p = 14 + info + i * entry;

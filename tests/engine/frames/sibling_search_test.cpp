@@ -130,9 +130,7 @@ TEST(SiblingCandidates, SameSizeRecognisedFilesOnly)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("sv_sibling_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    auto write = [&](const std::string& name, const Bytes& b) {
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    };
+    auto write = [&](const std::string& name, const Bytes& b) { writeBytes(dir / name, b); };
     write("cube_0.bmp", makeBmp24(6, 4));
     write("cube_45.bmp", makeBmp24(6, 4));
     write("cube_90.bmp", makeBmp24(7, 4));   // another size

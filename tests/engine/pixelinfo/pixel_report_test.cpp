@@ -28,16 +28,27 @@ PixelReport reportOf(std::vector<float> intensities, float addition = 0, char se
 std::string w1(const PixelReport& r, const char* name) { return r.text(kWindow1, name); }
 std::string w3(const PixelReport& r, const char* name) { return r.text(kWindow3, name); }
 
+// A text that a window shows for the pixel of intensities I with the addition `add`.
+struct TextCase {
+    std::vector<float> I;
+    float add;
+    const char* control;
+    const char* text;
+};
+
+void expectTexts(const char* window, const std::vector<TextCase>& cases)
+{
+    for (const TextCase& c : cases) {
+        const PixelReport r = reportOf(c.I, c.add);
+        EXPECT_EQ(r.text(window, c.control), c.text) << c.control << " of " << c.I[0] << " " << c.I[1] << " " << c.I[2];
+    }
+}
+
 // The worked examples of window 1's first estimate: S0, the normalised parts, the degree of
 // linear polarization and the azimuth's named and computed cases.
 TEST(PixelReport, FirstEstimateTextsOfWorkedExamples)
 {
-    struct Case {
-        std::vector<float> I;
-        float add;
-        const char* control;
-        const char* text;
-    } cases[] = {
+    expectTexts(kWindow1, {
         {{100, 101, 100, 100}, 0, "Label15", "= 200.5"},
         {{100, 100, 100, 101}, 0, "Label15", "= 200.5"},
         {{100, 100, 100, 100}, 0, "Label15", "= 200"},
@@ -66,11 +77,7 @@ TEST(PixelReport, FirstEstimateTextsOfWorkedExamples)
         {{100, 100, 100, 100, 137, 100}, 0, "Label45", "= 37"},
         {{100, 100, 100, 100, 137.5f, 100}, 0, "Label45", "= 37.5"},
         {{50, 50, 50, 50, 250, 50}, 0, "Label70", "= 2 ошибочен"},
-    };
-    for (const Case& c : cases) {
-        const PixelReport r = reportOf(c.I, c.add);
-        EXPECT_EQ(w1(r, c.control), c.text) << c.control << " of " << c.I[0] << " " << c.I[1] << " " << c.I[2];
-    }
+    });
     const PixelReport r = reportOf({200, 10, 0, 10});
     EXPECT_EQ(r.text(kWindow4, "Label44"), "= 1.818");
     EXPECT_NEAR(r.SphereAvgS1, 100.0f / 55.0f, 1e-6);
@@ -162,12 +169,7 @@ TEST(PixelReport, SecondEstimateUsesThePairSumsAndTheirColours)
 
 TEST(PixelReport, IntensitiesWindowTexts)
 {
-    struct Case {
-        std::vector<float> I;
-        float add;
-        const char* control;
-        const char* text;
-    } cases[] = {
+    expectTexts(kWindow3, {
         {{120, 100, 100, 100}, 0, "Label27", "I(0°) = 120"},
         {{120.5f, 100, 100, 100}, 0, "Label27", "I(0°) = 120.5"},
         {{120.25f, 100, 100, 100}, 0, "Label27", "I(0°) = 120.25"},
@@ -183,11 +185,7 @@ TEST(PixelReport, IntensitiesWindowTexts)
         {{0, 0, 0, 0}, 0, "Label55", "Интенсивность линейно неполяризованного излучения = 0"},
         {{100, 100, 100, 100, 150, 50}, 0, "Label46", "= 200"},
         {{100, 100, 100, 100, 150, 50}, 0, "Label59", "Интенсивность излучения, полностью поляризованного по кругу = 100"},
-    };
-    for (const Case& c : cases) {
-        const PixelReport r = reportOf(c.I, c.add);
-        EXPECT_EQ(w3(r, c.control), c.text) << c.control << " of " << c.I[0];
-    }
+    });
     EXPECT_EQ(w3(reportOf({100, 100, 100, 100}), "Label58"), "= 200");
     EXPECT_EQ(reportOf({100, 100, 100, 100}).find(kWindow3, "Label59")->visible, false);
 }

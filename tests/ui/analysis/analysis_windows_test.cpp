@@ -11,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "tests/ui/sample_sphere.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/analysis/analysis_menu.h"
@@ -29,11 +30,7 @@ struct AnalysisWindows : ::testing::Test {
 
     void SetUp() override
     {
-        modal::setNonBlocking(true);
-        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
-        w->exitHook = [] {};
-        w->showTipsAtStartupEnabled = false;
-        w->MDIForm_Load();
+        w = sv::testing::openQuietMainWindow(dir);
         sv::Session& s = w->session();
         s.setDecimalSeparator(',');
         sv::ImageObject& o = s.object(1);
@@ -52,10 +49,8 @@ struct AnalysisWindows : ::testing::Test {
                 o.table.at(x, y, sv::PlaneI135) = 50.0f;
                 o.table.at(x, y, sv::PlaneA2) = 50.0f;
             }
-        w->show();
         r = w->resultWindow(1);
     }
-    void TearDown() override { modal::setNonBlocking(false); }
 
     QAction* item(const char* name) { return w->findChild<QAction*>(QString::fromLatin1(name)); }
     void waitIdle()

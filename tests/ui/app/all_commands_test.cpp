@@ -28,32 +28,10 @@
 
 namespace {
 
+using sv::testing::allActions;
 using sv::testing::closeDialogs;
 
-QList<QAction*> allActions(QMenu* menu)
-{
-    QList<QAction*> out;
-    for (QAction* a : menu->actions()) {
-        if (a->menu()) out += allActions(a->menu());
-        else if (!a->isSeparator()) out << a;
-    }
-    return out;
-}
-
-struct AllCommands : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<MDIForm1> w;
-
-    void SetUp() override
-    {
-        w = sv::testing::openQuietMainWindow(dir);
-    }
-    void TearDown() override
-    {
-        closeDialogs(*w);
-        w.reset();
-        modal::setNonBlocking(false);
-    }
+struct AllCommands : sv::testing::QuietMainWindowTest {
 
     void loadSampleSphere() { sv::testing::loadSampleSphere(*w); }
 

@@ -1,8 +1,10 @@
 // Labels keep their pixel positions but never lose the end of their text: a box grows into free room, wraps
 // where there is room below, or takes the smaller dialog font, and never covers a neighbour's text.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMdiSubWindow>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/result/readout.h"
+#include "tests/ui/program_font.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/frames/FrameLoadCommand.h"
 #include "ui/app/MDIForm1.h"
@@ -22,18 +25,7 @@
 
 namespace {
 
-// The program's own font setup: the pixel layouts' dialog font, with fitting installed.
-struct ProgramFont {
-    QFont before = QApplication::font();
-    ProgramFont()
-    {
-        QFont f = before;
-        f.setPointSizeF(8);
-        QApplication::setFont(f);
-        installLabelFitting();
-    }
-    ~ProgramFont() { QApplication::setFont(before); }
-};
+using sv::testing::ProgramFont;
 
 QString where(const QLabel* l)
 {
@@ -41,10 +33,21 @@ QString where(const QLabel* l)
            l->text() + QStringLiteral("»");
 }
 
-// Every shown label under `root` whose text is cut, and every two sibling labels whose texts overlap.
+// Every shown label or button under `root` whose caption is cut, and every two sibling labels whose texts
+// overlap.
 QStringList faults(const QWidget* root)
 {
     QStringList out;
+    for (const QAbstractButton* b : root->findChildren<QAbstractButton*>())
+        if (b->isVisible() && captionCut(b))
+            out << QStringLiteral("cut: %1/%2 «%3» (%4 px wide)")
+                       .arg(QString::fromLatin1(b->window()->metaObject()->className()), b->objectName(), b->text())
+                       .arg(b->width());
+    for (const QGroupBox* g : root->findChildren<QGroupBox*>())
+        if (g->isVisible() && sv::testing::frameTitleCut(g))
+            out << QStringLiteral("cut title: %1/%2 «%3» (%4 px wide)")
+                       .arg(QString::fromLatin1(g->window()->metaObject()->className()), g->objectName(), g->title())
+                       .arg(g->width());
     const auto labels = root->findChildren<QLabel*>();
     for (const QLabel* l : labels) {
         if (!l->isVisible() || l->text().isEmpty()) continue;
@@ -179,20 +182,8 @@ TEST(LabelFit, FollowsTextAndGeometryTheWindowSets)
     EXPECT_TRUE(faults(&form).isEmpty()) << faults(&form).join('\n').toStdString();
 }
 
-struct MainWindowTexts : ::testing::Test {
+struct MainWindowTexts : sv::testing::QuietMainWindowTest {
     ProgramFont font;
-    QTemporaryDir dir;
-    std::unique_ptr<MDIForm1> w;
-    void SetUp() override
-    {
-        w = sv::testing::openQuietMainWindow(dir);
-    }
-    void TearDown() override
-    {
-        sv::testing::closeDialogs(*w);
-        w.reset();
-        modal::setNonBlocking(false);
-    }
 };
 
 TEST_F(MainWindowTexts, WidestReadoutShowsWhole)
@@ -246,16 +237,6 @@ TEST_F(MainWindowTexts, WidestReadoutShowsWhole)
     EXPECT_EQ(w->Label3->pos(), label3);
 }
 
-QList<QAction*> allActions(QMenu* menu)
-{
-    QList<QAction*> out;
-    for (QAction* a : menu->actions()) {
-        if (a->menu()) out += allActions(a->menu());
-        else if (!a->isSeparator()) out << a;
-    }
-    return out;
-}
-
 // Every window a menu item opens, with a computed object, shows its texts whole.
 TEST_F(MainWindowTexts, EveryWindowShowsItsTextsWhole)
 {
@@ -284,7 +265,7 @@ TEST_F(MainWindowTexts, EveryWindowShowsItsTextsWhole)
     for (QAction* menuAction : w->menuBar()->actions()) {
         QMenu* menu = menuAction->menu();
         emit menu->aboutToShow();
-        for (QAction* a : allActions(menu)) {
+        for (QAction* a : sv::testing::allActions(menu)) {
             if (!a->isEnabled() || !a->isVisible() || a == w->menuitem_Close) continue;
             a->trigger();
             look(a->text());

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
@@ -19,18 +20,7 @@
 
 namespace {
 
-struct MainWindowFixture : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<MDIForm1> w;
-    void SetUp() override
-    {
-        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
-        w->showTipsAtStartupEnabled = false;
-        w->exitHook = [] {};
-        w->MDIForm_Load();
-        w->show();
-    }
-};
+struct MainWindowFixture : sv::testing::QuietMainWindowTest {};
 
 TEST_F(MainWindowFixture, MenusInOrderWithTheirItems)
 {

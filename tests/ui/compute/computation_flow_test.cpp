@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "engine/compute/object_fill.h"
+#include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/compute/ComputationStart.h"
 #include "ui/compute/FormCorrection.h"
@@ -191,12 +192,8 @@ struct FlowFixture : ::testing::Test {
     int redraws = 0;
     void SetUp() override
     {
-        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
-        w->showTipsAtStartupEnabled = false;
-        w->exitHook = [] {};
-        w->MDIForm_Load();
+        w = sv::testing::openQuietMainWindow(dir);
         w->redrawMainMap = [this] { ++redraws; };
-        w->show();
     }
     void TearDown() override
     {

@@ -7,6 +7,7 @@
 #include "engine/app/text_file.h"
 #include "engine/export/map_image.h"
 #include "engine/export/ppmi_file.h"
+#include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/export/ExportCommands.h"
 
@@ -33,10 +34,7 @@ struct ExportFixture : ::testing::Test {
 
     void SetUp() override
     {
-        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
-        w->exitHook = [] {};
-        w->showTipsAtStartupEnabled = false;
-        w->MDIForm_Load();
+        w = sv::testing::openQuietMainWindow(dir);
         c = w->findChild<ExportCommands*>(QStringLiteral("ExportCommands"));
         ASSERT_NE(c, nullptr);
         c->askFileName = [this](const QString& title, const QString& initial, const QString&) {

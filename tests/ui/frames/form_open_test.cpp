@@ -39,11 +39,7 @@ protected:
     }
     void TearDown() override { QDir(root).removeRecursively(); }
 
-    void write(const std::string& name, const Bytes& b)
-    {
-        std::ofstream(QDir(root).filePath(QString::fromStdString(name)).toStdString(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
+    void write(const std::string& name, const Bytes& b) { writeBytes(QDir(root).filePath(QString::fromStdString(name)).toStdString(), b); }
     std::unique_ptr<Form_Open> dialog()
     {
         auto d = std::make_unique<Form_Open>(session);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/frames/frame_load_fixture.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/compute/ComputationStart.h"
 #include "ui/core/PictureBox.h"
@@ -25,43 +26,7 @@ using namespace svtest;
 
 namespace {
 
-struct FrameLoadCommandTest : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<MDIForm1> w;
-    QStringList warnings;
-    QString chosen;
-    int starts = 0;
-    std::function<QString()> defaultChoose;
-
-    void SetUp() override
-    {
-        modal::setNonBlocking(true);
-        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
-        w->showTipsAtStartupEnabled = false;
-        w->exitHook = [] {};
-        w->MDIForm_Load();
-        w->show();
-        FrameLoadCommand& c = FrameLoadCommand::of(*w);
-        defaultChoose = c.chooseFile;
-        c.warn = [this](const QString& t) { warnings << t; };
-        c.chooseFile = [this] { return chosen; };
-        c.startComputation = [this](sv::Session&) { ++starts; };
-    }
-    void TearDown() override { modal::setNonBlocking(false); }
-
-    QString file(const std::string& name, const Bytes& b)
-    {
-        const QString p = QDir(dir.path()).filePath(QString::fromStdString(name));
-        std::ofstream(p.toStdString(), std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-        return p;
-    }
-    void open(const QString& path)
-    {
-        chosen = path;
-        w->menuitem_Open_Click();
-    }
-    FormChild* src() { return w->sourceWindow(w->session().CurrentObject); }
-};
+struct FrameLoadCommandTest : FrameLoadFixture {};
 
 }  // namespace
 
@@ -132,7 +97,8 @@ TEST_F(FrameLoadCommandTest, LargeFramesScrollInTheirTile)
 TEST_F(FrameLoadCommandTest, DialogIsShownWhenNoFileIsPreset)
 {
     // The real dialog in non-blocking mode: it opens, is closed, and hands over nothing.
-    FrameLoadCommand::of(*w).chooseFile = defaultChoose;
+    FrameLoadCommand fresh(*w);  // the defaults, not the fixture's chooser
+    FrameLoadCommand::of(*w).chooseFile = fresh.chooseFile;
     w->menuitem_Open_Click();
     EXPECT_TRUE(w->session().IsOpenCancelled);
     EXPECT_TRUE(warnings.isEmpty());

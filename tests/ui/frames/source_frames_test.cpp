@@ -19,6 +19,7 @@
 #include "engine/app/text_file.h"
 #include "engine/frames/frame_load.h"
 #include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/frames/frame_load_fixture.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
@@ -29,45 +30,26 @@ using namespace svtest;
 
 namespace {
 
-struct SourceFramesTest : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<MDIForm1> w;
-    QStringList warnings, messages;
-    QString chosen, saveAs;
+struct SourceFramesTest : FrameLoadFixture {
+    QStringList messages;
+    QString saveAs;
     bool answer = true;
-    int starts = 0;
     bool finished = false;
 
     void SetUp() override
     {
-        modal::setNonBlocking(true);
-        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
-        w->showTipsAtStartupEnabled = false;
-        w->exitHook = [] {};
-        w->MDIForm_Load();
-        w->show();
-        FrameLoadCommand& c = FrameLoadCommand::of(*w);
-        c.warn = [this](const QString& t) { warnings << t; };
-        c.chooseFile = [this] { return chosen; };
-        c.startComputation = [this](sv::Session&) { ++starts; };
+        FrameLoadFixture::SetUp();
         FormChild* f = src();
         f->askYesNo = [this](const QString&, const QString&) { return answer; };
         f->chooseSaveFile = [this](const QString&, const QString&, const QString&) { return saveAs; };
         f->message = [this](const QString& t, bool) { messages << t; };
         f->synthesisFinished = [this] { finished = true; };
     }
-    void TearDown() override { modal::setNonBlocking(false); }
 
-    QString file(const std::string& name, const Bytes& b)
-    {
-        const QString p = QDir(dir.path()).filePath(QString::fromStdString(name));
-        std::ofstream(p.toStdString(), std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-        return p;
-    }
+    // Every frame these tests open loads without a warning.
     void open(const QString& path)
     {
-        chosen = path;
-        w->menuitem_Open_Click();
+        FrameLoadFixture::open(path);
         ASSERT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
     }
     // Loads the frames of slots 1..3 (the 135° frame left out) from one builder.
@@ -76,7 +58,6 @@ struct SourceFramesTest : ::testing::Test {
         const char* angles[3] = {"0", "45", "90"};
         for (int k = 0; k < 3; ++k) open(file(stem + "_" + angles[k] + ext, frame(k)));
     }
-    FormChild* src() { return w->sourceWindow(w->session().CurrentObject); }
     sv::ImageObject& o() { return w->session().current(); }
     void synthesise(int index)
     {

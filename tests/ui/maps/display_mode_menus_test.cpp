@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/maps/display_modes.h"
+#include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/maps/DisplayModeMenus.h"
 #include "ui/maps/redraw.h"
@@ -25,10 +26,7 @@ struct MenusFixture : ::testing::Test {
 
     void SetUp() override
     {
-        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
-        w->exitHook = [] {};
-        w->showTipsAtStartupEnabled = false;
-        w->MDIForm_Load();
+        w = sv::testing::openQuietMainWindow(dir);
         m = w->displayModeMenus();
         ASSERT_NE(m, nullptr);
         w->redrawMainMap = [this] { drawn.push_back(w->session().DisplayMode); };

@@ -6,6 +6,7 @@
 
 #include "engine/maps/formula_figures.h"
 #include "tests/engine/maps/map_fixture.h"
+#include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/modal.h"
 #include "ui/maps/MainMapDrawing.h"
@@ -21,12 +22,7 @@ struct EllipsometryWindow : ::testing::Test {
 
     void SetUp() override
     {
-        modal::setNonBlocking(true);
-        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
-        w->showTipsAtStartupEnabled = false;
-        w->exitHook = [] {};
-        w->MDIForm_Load();
-        w->show();
+        w = sv::testing::openQuietMainWindow(dir);
         sv::ImageObject& o = w->session().current();
         o = sv::testing::makeObject(6, 4, 4);
         sv::testing::setAll(o, sv::PlaneI0, 100);
@@ -35,11 +31,6 @@ struct EllipsometryWindow : ::testing::Test {
         sv::testing::setAll(o, sv::PlaneI135, 50);
         r = w->resultWindow(w->session().CurrentObject, true);
         ASSERT_NE(r, nullptr);
-    }
-    void TearDown() override
-    {
-        w.reset();
-        modal::setNonBlocking(false);
     }
     QString label1() const { return r->findChild<QLabel*>(QStringLiteral("Label1"))->text(); }
 };

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/maps/DisplayModeMenus.h"
 #include "ui/core/PictureBox.h"
@@ -28,10 +29,8 @@ struct OptionsFixture : ::testing::Test {
 
     void SetUp() override
     {
-        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
-        w->exitHook = [] {};
-        w->showTipsAtStartupEnabled = false;
-        w->MDIForm_Load();
+        w = sv::testing::openQuietMainWindow(dir);
+        modal::setNonBlocking(false);  // the settings dialog blocks as the user meets it
         w->redrawMainMap = [this] { ++draws; };
     }
 

@@ -35,20 +35,7 @@ std::vector<int> mainDrawingModes()
     return modes;
 }
 
-struct ScalePanelWindow : ::testing::Test {
-    QTemporaryDir dir;
-    std::unique_ptr<MDIForm1> w;
-
-    void SetUp() override
-    {
-        w = sv::testing::openQuietMainWindow(dir);
-    }
-    void TearDown() override
-    {
-        closeDialogs(*w);
-        w.reset();
-        modal::setNonBlocking(false);
-    }
+struct ScalePanelWindow : sv::testing::QuietMainWindowTest {
 
     QLabel* label(FormChildResult& r, const char* name) { return r.findChild<QLabel*>(QString::fromLatin1(name)); }
     PictureBox* strip(FormChildResult& r, const char* name) { return r.findChild<PictureBox*>(QString::fromLatin1(name)); }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/network/project_reader.h"
+#include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/ProjectCommands.h"
 #include "ui/core/modal.h"
@@ -35,18 +36,8 @@ struct ProjectCommandsTest : ::testing::Test {
 
     void SetUp() override
     {
-        modal::setNonBlocking(true);
-        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
-        w->showTipsAtStartupEnabled = false;
-        w->exitHook = [] {};
-        w->MDIForm_Load();
-        w->show();
+        w = sv::testing::openQuietMainWindow(dir);
         ProjectCommands::of(*w).report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
-    }
-    void TearDown() override
-    {
-        w.reset();
-        modal::setNonBlocking(false);
     }
     QString write(const QString& name, const QByteArray& text)
     {

@@ -1,3 +1,4 @@
+#include "tests/ui/sample_sphere.h"
 #include "ui/pixelinfo/PixelChain.h"
 
 #include <QApplication>
@@ -46,13 +47,8 @@ struct PixelChainWindows : ::testing::Test {
 
     void SetUp() override
     {
-        modal::setNonBlocking(true);
-        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
-        w->exitHook = [] {};
-        w->showTipsAtStartupEnabled = false;
-        w->MDIForm_Load();
+        w = sv::testing::openQuietMainWindow(dir);
         w->resize(1200, 900);
-        w->show();
         sv::Session& s = w->session();
         s.setDecimalSeparator('.');
         fillObject(s.object(1), 20, 15);
@@ -64,11 +60,7 @@ struct PixelChainWindows : ::testing::Test {
         r1->refreshMap();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
-    void TearDown() override
-    {
-        w->pixelChain().hideAll();
-        modal::setNonBlocking(false);
-    }
+    void TearDown() override { w->pixelChain().hideAll(); }
 
     PixelChain& chain() { return w->pixelChain(); }
     int visibleCount()

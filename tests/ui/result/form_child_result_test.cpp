@@ -1,3 +1,4 @@
+#include "tests/ui/sample_sphere.h"
 #include "ui/result/FormChildResult.h"
 
 #include <QAction>
@@ -54,13 +55,8 @@ struct ResultWindows : ::testing::Test {
 
     void SetUp() override
     {
-        modal::setNonBlocking(true);
-        w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
-        w->exitHook = [] {};
-        w->showTipsAtStartupEnabled = false;  // no tip window over the maps
-        w->MDIForm_Load();
+        w = sv::testing::openQuietMainWindow(dir);
         w->resize(1200, 900);
-        w->show();
         sv::Session& s = w->session();
         s.setDecimalSeparator('.');
         fillObject(s.object(1), 1, 20, 15, 4, 3);
@@ -70,7 +66,6 @@ struct ResultWindows : ::testing::Test {
         r2 = open(2);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
-    void TearDown() override { modal::setNonBlocking(false); }
 
     FormChildResult* open(int n)
     {

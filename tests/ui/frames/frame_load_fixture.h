@@ -1,0 +1,52 @@
+#pragma once
+// The quiet main window with its frame-load command observed: the warnings it would show, the file
+// its dialog hands over (`chosen`) and the computations it would start; generated frames are
+// written into `dir`.
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+#include <gtest/gtest.h>
+
+#include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/sample_sphere.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/frames/FormChild.h"
+#include "ui/frames/FrameLoadCommand.h"
+
+namespace svtest {
+
+struct FrameLoadFixture : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<MDIForm1> w;
+    QStringList warnings;
+    QString chosen;
+    int starts = 0;
+
+    void SetUp() override
+    {
+        w = sv::testing::openQuietMainWindow(dir);
+        FrameLoadCommand& c = FrameLoadCommand::of(*w);
+        c.warn = [this](const QString& t) { warnings << t; };
+        c.chooseFile = [this] { return chosen; };
+        c.startComputation = [this](sv::Session&) { ++starts; };
+    }
+
+    // The file `name` in `dir` with the bytes `b`; returns its path.
+    QString file(const std::string& name, const Bytes& b)
+    {
+        const QString p = QDir(dir.path()).filePath(QString::fromStdString(name));
+        writeBytes(p.toStdString(), b);
+        return p;
+    }
+    // The main window's frame-load command with `path` chosen in its dialog.
+    void open(const QString& path)
+    {
+        chosen = path;
+        w->menuitem_Open_Click();
+    }
+    FormChild* src() { return w->sourceWindow(w->session().CurrentObject); }
+};
+
+}  // namespace svtest
