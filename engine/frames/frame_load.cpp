@@ -106,6 +106,7 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std
         return out;
     }
     const std::string name = fileNameOf(path);
+    session.FrameFileName = name;
     const ByteReader file(bytes);
     auto parsed = parseFrame(file, name);
     if (!parsed) {

@@ -235,4 +235,23 @@ void referenceObjectsFromImageObjects(const Session& session, NetworkSettings& i
     }
 }
 
+std::string proposedProjectFileName(const std::string& frameFileName)
+{
+    // Characters, not bytes: a Cyrillic letter takes two bytes of UTF-8.
+    int characters = 0;
+    for (std::size_t i = 0; i < frameFileName.size(); ++i)
+        if ((static_cast<unsigned char>(frameFileName[i]) & 0xC0) != 0x80 && ++characters == 6)
+            return "Проект " + frameFileName.substr(0, i);
+    return characters == 5 ? "Проект " + frameFileName : std::string();
+}
+
+Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const std::filesystem::path& path)
+{
+    NetworkSettings project = session;
+    referenceObjectsFromImageObjects(session, project);
+    if (Result<void> r = saveProject(path, project, session.current().ObjectPolarizerAngle, session.DecimalSeparator); !r)
+        return fail(r.error());
+    return project;
+}
+
 }  // namespace sv

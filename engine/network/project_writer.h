@@ -25,4 +25,12 @@ Result<void> saveProject(const std::filesystem::path& path, const NetworkSetting
 // shape dialog's degrees.
 void referenceObjectsFromImageObjects(const Session& session, NetworkSettings& into);
 
+// The name a project dialog proposes for a project whose frames were loaded from `frameFileName`:
+// "Проект " and the name's first five characters; empty when the name has fewer.
+std::string proposedProjectFileName(const std::string& frameFileName);
+
+// The open image objects written to `path` as a project with the settings in force; the project
+// as written, so that a caller can take its reference objects.
+Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const std::filesystem::path& path);
+
 }  // namespace sv

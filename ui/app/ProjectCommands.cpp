@@ -25,13 +25,6 @@
 
 namespace {
 
-QString projectFolderOf(const sv::Session& s)
-{
-    if (!s.ProjectPath.empty()) return QFileInfo(QString::fromStdString(s.ProjectPath)).absolutePath();
-    if (!s.ImageFolder.empty()) return QString::fromStdString(s.ImageFolder);
-    return QDir::currentPath();
-}
-
 // The stored boundary of a sphere keeps its foci and radius, not the clicks: its outline is drawn
 // again from them. A boundary that allows no ellipse stays without outline.
 void restoreSphereOutline(sv::ImageObject& o)
@@ -66,6 +59,13 @@ QString selectionExtentText(const sv::ImageObject& o)
 
 }  // namespace
 
+QString projectFolderOf(const sv::Session& s)
+{
+    if (!s.ProjectPath.empty()) return QFileInfo(QString::fromStdString(s.ProjectPath)).absolutePath();
+    if (!s.ImageFolder.empty()) return QString::fromStdString(s.ImageFolder);
+    return QDir::currentPath();
+}
+
 void showProjectMessage(QWidget* parent, const sv::ProjectMessage& m)
 {
     const QString text = QString::fromStdString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -95,9 +95,7 @@ void ProjectCommands::menuitem_OpenProj_Click()
     if (chooseOpenFile) {
         path = chooseOpenFile();
     } else {
-        QString proposed;
-        const QString first = QString::fromStdString(s.FirstFrameFileName);
-        if (first.size() > 4) proposed = QStringLiteral("Проект ") + first.left(5);
+        const QString proposed = QString::fromStdString(sv::proposedProjectFileName(s.FirstFrameFileName));
         path = QFileDialog::getOpenFileName(&w_, QStringLiteral("Загрузить проект"),
                                             QDir(projectFolderOf(s)).filePath(proposed),
                                             QStringLiteral("Файл проекта (*.txp)"));
@@ -265,10 +263,8 @@ void ProjectCommands::menuitem_SaveProj_Click()
 sv::Result<void> ProjectCommands::saveProject(const QString& path)
 {
     sv::Session& s = w_.session();
-    sv::NetworkSettings project = s;
-    sv::referenceObjectsFromImageObjects(s, project);
-    const sv::Result<void> r = sv::saveProject(std::filesystem::u8path(path.toStdString()), project,
-                                               s.current().ObjectPolarizerAngle, s.DecimalSeparator);
-    if (r) s.ProjectPath = path.toStdString();
-    return r;
+    const auto r = sv::saveImageObjectsAsProject(s, std::filesystem::u8path(path.toStdString()));
+    if (!r) return sv::fail(r.error());
+    s.ProjectPath = path.toStdString();
+    return {};
 }

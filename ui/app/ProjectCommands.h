@@ -11,6 +11,9 @@
 
 class MDIForm1;
 class QWidget;
+namespace sv {
+struct Session;
+}
 
 class ProjectCommands : public QObject {
     Q_OBJECT
@@ -36,6 +39,9 @@ private:
     void computeObject(int n);
     MDIForm1& w_;
 };
+
+// The folder a project dialog starts in: the project's own, else the frames' folder.
+QString projectFolderOf(const sv::Session& s);
 
 // A project message as a message box with the icon of its kind.
 void showProjectMessage(QWidget* parent, const sv::ProjectMessage& m);

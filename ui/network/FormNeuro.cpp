@@ -21,6 +21,7 @@
 #include "engine/network/example_pictures.h"
 #include "engine/network/output_scale.h"
 #include "engine/network/step_fields.h"
+#include "engine/network/training_start.h"
 #include "ui/app/ProjectCommands.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeurHelp1.h"
@@ -38,6 +39,15 @@ W* place(W* w, const char* name, QRect r)
     w->setObjectName(QLatin1String(name));
     w->setGeometry(r);
     return w;
+}
+
+// A colour of an enabled control only: disabled, it greys like the rest of the window.
+void setLiveColour(QWidget* w, QPalette::ColorRole role, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Active, role, c);
+    p.setColor(QPalette::Inactive, role, c);
+    w->setPalette(p);
 }
 
 QString fmt(double v, int decimals, char sep) { return QString::fromStdString(sv::formatFixedPattern(v, decimals, sep)); }
@@ -141,11 +151,24 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent) : QDialog(parent), s
         QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
         box.exec();
     };
+    askLoadSelection = [this](const QString& text) {
+        return QMessageBox::question(this, QStringLiteral("Загрузить координаты выделения на изображении?"), text,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
+    chooseProjectSaveFile = [this](const QString& folder, const QString& proposed) {
+        QFileDialog d(this, QStringLiteral("Сохранить проект"), folder, QStringLiteral("Файл проекта распознавания (*.txp)"));
+        d.setAcceptMode(QFileDialog::AcceptSave);  // asks before overwriting
+        d.setDefaultSuffix(QStringLiteral("txp"));
+        if (!proposed.isEmpty()) d.selectFile(proposed);
+        return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+    };
     Form_Load();
 }
 
 FormNeuro::~FormNeuro()
 {
+    // A run still going ends at its next loop test, so that waiting for it ends.
+    if (training_ && training_->run) training_->run->requestStop();
     waitForTraining();
     delete help_;
 }
@@ -371,9 +394,7 @@ void FormNeuro::buildFrame5()
         auto* l = new QLabel(QString::fromUtf8(r.caption), f5);
         l->setObjectName(QStringLiteral("Label%1").arg(r.label));
         l->setGeometry(twips(480, 360 * k, common ? 2655 : 3375, 255));
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, r.colour);
-        l->setPalette(pal);
+        setLiveColour(l, QPalette::WindowText, r.colour);
         if (r.tip) l->setToolTip(QString::fromUtf8(tips[r.tip]));
         Label[static_cast<std::size_t>(r.label)] = l;
         auto* e = new QLineEdit(f5);
@@ -729,9 +750,7 @@ void FormNeuro::setFieldText(QLineEdit* e, const QString& text)
 
 void FormNeuro::markField(QLineEdit* e, bool ok)
 {
-    QPalette p = e->palette();
-    p.setColor(QPalette::Text, ok ? palette().color(QPalette::ButtonText) : QColor(100, 0, 0));
-    e->setPalette(p);
+    setLiveColour(e, QPalette::Text, ok ? palette().color(QPalette::ButtonText) : QColor(100, 0, 0));
 }
 
 void FormNeuro::degreeField(QLineEdit* e, const std::function<void(float)>& store)
@@ -824,11 +843,7 @@ bool FormNeuro::loadProjectForTraining(const QString& path)
 void FormNeuro::showLoadedSettings()
 {
     const char sep = s_.DecimalSeparator;
-    // The name after the last separator of either kind, so that Windows paths split as well.
-    const std::string& p = s_.ProjectPath;
-    const std::size_t cut = p.find_last_of("\\/");
-    s_.ProjectFileName = cut == std::string::npos ? p : p.substr(cut + 1);
-
+    showProjectName();
     showSettingsInForce(true);
     Command2->setEnabled(true);
     Command2->setText(QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
@@ -836,7 +851,6 @@ void FormNeuro::showLoadedSettings()
     const auto& loaded = s_.CurrentFrameLoaded;
     if (loaded[0] && loaded[1] && loaded[2] && loaded[3]) Command4->setEnabled(true);
     Command3->setText(QStringLiteral("Загрузить другой проект для обучения"));
-    setWindowTitle(QStringLiteral("Обучение нейросети. Проект: ") + QString::fromStdString(s_.ProjectFileName));
     // The fields show what was read; showing it does not store it again.
     const std::array<const std::array<double, 3>*, 4> rings{&s_.NetStepIntensity, &s_.NetStepEllipticity,
                                                             &s_.NetStepAzimuth, &s_.NetStepFeedback};
@@ -851,6 +865,15 @@ void FormNeuro::showLoadedSettings()
     s_.NetSettingsChanged = false;
 }
 
+void FormNeuro::showProjectName()
+{
+    // The name after the last separator of either kind, so that Windows paths split as well.
+    const std::string& p = s_.ProjectPath;
+    const std::size_t cut = p.find_last_of("\\/");
+    s_.ProjectFileName = cut == std::string::npos ? p : p.substr(cut + 1);
+    setWindowTitle(QStringLiteral("Обучение нейросети. Проект: ") + QString::fromStdString(s_.ProjectFileName));
+}
+
 void FormNeuro::showSettingsInForce(bool regionFromProject)
 {
     // The result-type handler forces a range and the switches' handlers store their own choices:
@@ -858,11 +881,7 @@ void FormNeuro::showSettingsInForce(bool regionFromProject)
     const int type = s_.NetResultType;
     const int range = s_.NetDirectionRange;
     const int regularization = s_.NetRegularizationType;
-    if (type == 4 || type == 5) {
-        if (s_.NetActivationKind == 2 && !s_.NetNonNegative) s_.NetActivationKind = 8;
-        if (s_.NetActivationKind == 8 && s_.NetNonNegative) s_.NetActivationKind = 2;
-    }
-    if ((type == 6 || type >= 9) && s_.NetActivationKind == 2) s_.NetActivationKind = 8;
+    sv::fitActivationKindToResultType(s_);
     const int activation = s_.NetActivationKind;
 
     Check1->setChecked(s_.NetEightConnected);

@@ -59,6 +59,12 @@ public:
     std::function<QString(const QString& folder)> chooseWeightsFile;
     std::function<bool(const QString& question)> askYesNo;
     std::function<void(const QString& title, const QString& text, bool error)> showMessage;
+    // The selection question of a new run, given its text: true (Yes) to take the selections
+    // from the project file, false to keep the result windows' selections.
+    std::function<bool(const QString& text)> askLoadSelection;
+    // The save dialog of a run that keeps the current selections, with its start folder and
+    // proposed file name (maybe empty). An empty path is a cancel.
+    std::function<QString(const QString& folder, const QString& proposedName)> chooseProjectSaveFile;
     // The training's clock and seed (tests and the command line make a run repeatable).
     std::function<sv::TrainingClock()> trainingClock;
     std::uint32_t trainingSeed = sv::NetworkRandom::kDefaultSeed;
@@ -142,5 +148,10 @@ private:
     bool lastLoadWeightsAnswer_ = false;
     void endTraining();
     bool buildSetForProject();
+    // The current selections written as the project the run trains on; false on cancel or a
+    // failed write (said to the user).
+    bool saveProjectForTraining();
+    // The project's file name split off its path, shown in the window's caption.
+    void showProjectName();
     void setTrainingControls(bool enabled);
 };

@@ -13,8 +13,11 @@
 #include "engine/network/central_sections.h"
 #include "engine/network/result_maps.h"
 #include "engine/network/result_tables.h"
+#include "engine/network/project_writer.h"
 #include "engine/network/target_images.h"
 #include "engine/network/training_set.h"
+#include "engine/network/training_start.h"
+#include "ui/app/ProjectCommands.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/network/FormSaveLoadCoordin.h"
 
@@ -84,24 +87,58 @@ bool FormNeuro::buildSetForProject()
     return true;
 }
 
+bool FormNeuro::saveProjectForTraining()
+{
+    QString path = chooseProjectSaveFile(projectFolderOf(s_),
+                                         QString::fromStdString(sv::proposedProjectFileName(s_.FrameFileName)));
+    if (path.isEmpty()) return false;
+    if (!path.endsWith(QStringLiteral(".txp"), Qt::CaseInsensitive)) path += QStringLiteral(".txp");
+    sv::Result<sv::NetworkSettings> saved = sv::saveImageObjectsAsProject(s_, std::filesystem::u8path(path.toStdString()));
+    if (!saved) {
+        showMessage(QStringLiteral("Ошибка записи проекта"),
+                    QString::fromStdString(saved.error()) + QStringLiteral("\nОбучение не начато."), true);
+        return false;
+    }
+    // The run trains on the selections just written.
+    static_cast<sv::NetworkSettings&>(s_) = std::move(*saved);
+    s_.ProjectPath = path.toStdString();
+    s_.ProjectLoadFailed = false;
+    showProjectName();
+    return true;
+}
+
 void FormNeuro::Command2_Click()
 {
     if (s_.NetTrainingRunning || trainingRunning()) return;
     NetworkTraining& t = *training_;
+    const QString idleCaption = Command2->text();
     Command2->setText(QStringLiteral("Подготовка к обучению"));
+    // A start that does not happen leaves the button as it was, ready for another try.
     const auto abandon = [&](const QString& why) {
         if (!why.isEmpty()) showMessage(QStringLiteral("Обучение не начато"), why, true);
-        Command2->setText(t.memory.NetContinueTraining ? QStringLiteral("Продолжить обучение")
-                                                       : QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
+        Command2->setText(idleCaption);
     };
-    if (!t.memory.NetContinueTraining || setKey(s_) != t.setProject) {
+    const bool newRun = !t.memory.NetContinueTraining;
+    if (newRun || setKey(s_) != t.setProject) {
         Text6_Change();
-        if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1) Command3_Click();
-        if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1 || s_.ProjectLoadFailed) {
+        // Only a new run asks where its selections come from; without a selection on the result
+        // windows they come from the project file.
+        const bool fromProject =
+            !newRun || !s_.SelectionExists ||
+            askLoadSelection(QString::fromStdString(sv::selectionQuestionText(s_)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        if (fromProject) {
+            // A project already loaded for training is the one the selections are read from.
+            if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1) Command3_Click();
+            if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1 || s_.ProjectLoadFailed) {
+                abandon(QString());
+                return;
+            }
+            showProjectName();
+            sv::fitActivationKindToResultType(s_);
+        } else if (!saveProjectForTraining()) {
             abandon(QString());
             return;
         }
-        setWindowTitle(QStringLiteral("Обучение нейросети. Проект: ") + QString::fromStdString(s_.ProjectFileName));
         // Planes built for other settings are rebuilt, also for a continued run.
         if (!buildSetForProject()) {
             abandon(QString());

@@ -19,6 +19,7 @@ void Session::resetToStartup()
     FilePatternIndex = 0;
     FirstFrameFolder.clear();
     FirstFrameFileName.clear();
+    FrameFileName.clear();
     ShowEllipse = true;
     EllipseShapeCount = 1;
     BlinkColourPhase = 0;

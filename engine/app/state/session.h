@@ -51,6 +51,8 @@ struct Session : NetworkSettings {
     // that already has a frame.
     std::string LastOpenDirectory;
     std::string LastOpenFileName;
+    // File name (no folder) of the frame file loaded last, by the dialog, a proposal or a project.
+    std::string FrameFileName;
     // Resolution of the source frames, from the first frame of the object loaded last (exports).
     std::int32_t SourceXPelsPerMeter = 0;
     std::int32_t SourceYPelsPerMeter = 0;

@@ -1,0 +1,107 @@
+// The start of a new training run: the selection question, the proposed project name and the
+// activation kind fitted to the result type.
+#include <gtest/gtest.h>
+
+#include "engine/app/state/session.h"
+#include "engine/network/project_writer.h"
+#include "engine/network/training_start.h"
+
+namespace sv {
+namespace {
+
+const std::string kQuestion =
+    "Загрузить координаты прошлого выделения на изображении (из файла проекта)?\r\n"
+    "При отказе сохранятся координаты текущего выделения.";
+
+void rectangle(ImageObject& o, int kind, int x1, int y1, int x2, int y2)
+{
+    o.ObjectSelectionKind = static_cast<std::int16_t>(kind);
+    o.ObjectPointX = x1, o.ObjectPointY = y1, o.ObjectCornerX = x2, o.ObjectCornerY = y2;
+}
+
+TEST(SelectionQuestion, OneBlockPerEllipseOrRectangleInObjectOrder)
+{
+    Session s;
+    s.ObjectCount = 7;
+    // 1 vertical ellipse, 2 point, 3 plane, 4 whole image, 5 vertical and 6 horizontal cylinder,
+    // 7 horizontal ellipse; an eighth slot beyond the count is not asked about.
+    ImageObject& e = s.object(1);
+    e.ObjectSelectionKind = SelectionEllipse;
+    e.ObjectEllipseVertical = true;
+    e.ObjectEllipseFocusX = 100.0f, e.ObjectEllipseFocusY = 80.25f, e.ObjectEllipseLowerFocusY = 120.0f;
+    e.ObjectEllipseRightFocusX = 999.0f;  // not the second focus of a vertical ellipse
+    e.ObjectEllipseRadius = 12.3456f;
+    rectangle(s.object(2), SelectionPoint, 5, 6, 0, 0);
+    rectangle(s.object(3), SelectionRectangle, 10, 10, 50, 30);
+    rectangle(s.object(4), SelectionWholeImage, 1, 1, 640, 480);
+    rectangle(s.object(5), SelectionVerticalCylinder, 2, 3, 638, 479);
+    rectangle(s.object(6), SelectionHorizontalCylinder, 7, 8, 9, 1000);
+    ImageObject& h = s.object(7);
+    h.ObjectSelectionKind = SelectionEllipse;
+    h.ObjectEllipseFocusX = 1.0f, h.ObjectEllipseFocusY = 2.0f, h.ObjectEllipseRightFocusX = 3.5f;
+    h.ObjectEllipseLowerFocusY = 999.0f;
+    h.ObjectEllipseRadius = 0.0005f;
+    rectangle(s.object(8), SelectionRectangle, 1, 1, 2, 2);
+
+    EXPECT_EQ(selectionQuestionText(s),
+              "1) Значения параметров выделения на изображении сферы - объекта № 1:\r\n"
+              "Фокусы эллипса (100.000; 80.250)-(100.000; 120.000)\r\n"
+              "Половина большой оси 12.346\r\n"
+              "3) Габариты выделения на изображении плоскости - объекта № 3 (10; 10)-(50; 30)\r\n"
+              "5) Габариты выделения на изображении вертикального цилиндра - объекта № 5 (2; 3)-(638; 479)\r\n"
+              "6) Габариты выделения на изображении горизонтального цилиндра - объекта № 6 (7; 8)-(9; 1000)\r\n"
+              "7) Значения параметров выделения на изображении сферы - объекта № 7:\r\n"
+              "Фокусы эллипса (1.000; 2.000)-(3.500; 2.000)\r\n"
+              "Половина большой оси 0.001\r\n" +
+                  kQuestion);
+
+    s.setDecimalSeparator(',');
+    EXPECT_NE(selectionQuestionText(s).find("(100,000; 80,250)-(100,000; 120,000)"), std::string::npos);
+
+    // Only points and whole images: the question alone.
+    s.ObjectCount = 2;
+    s.object(1).ObjectSelectionKind = SelectionWholeImage;
+    EXPECT_EQ(selectionQuestionText(s), kQuestion);
+}
+
+TEST(ProposedProjectName, FirstFiveCharactersOfTheFrameName)
+{
+    const struct {
+        const char* frame;
+        const char* proposed;
+    } cases[] = {
+        {"", ""},
+        {"a.f", ""},             // three characters
+        {"ab.f", ""},            // four
+        {"ab.f1", "Проект ab.f1"},  // five: the whole name
+        {"plane_0.bmp", "Проект plane"},  // eleven
+        {"сфера_0.bmp", "Проект сфера"},  // characters, not bytes
+        {"шар.f", "Проект шар.f"},
+        {"шар", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(proposedProjectFileName(c.frame), c.proposed) << c.frame;
+}
+
+TEST(ActivationKindFit, SigmoidsFollowTheResultType)
+{
+    const struct {
+        int type;
+        bool nonNegative;
+        int kind, fitted;
+    } cases[] = {
+        {4, false, 2, 8}, {4, true, 2, 2}, {5, true, 8, 2},  {5, false, 8, 8}, {4, false, 0, 0},
+        {6, true, 2, 8},  {9, true, 2, 8}, {10, false, 2, 8}, {11, true, 2, 8}, {11, true, 8, 8},
+        {1, false, 2, 2}, {2, true, 8, 8}, {3, true, 2, 2},  {7, false, 2, 2}, {8, true, 8, 8},
+    };
+    for (const auto& c : cases) {
+        NetworkSettings net;
+        net.NetResultType = static_cast<std::int16_t>(c.type);
+        net.NetNonNegative = c.nonNegative;
+        net.NetActivationKind = static_cast<std::int16_t>(c.kind);
+        fitActivationKindToResultType(net);
+        EXPECT_EQ(net.NetActivationKind, c.fitted) << c.type << " " << c.nonNegative << " " << c.kind;
+    }
+}
+
+}  // namespace
+}  // namespace sv
