@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -59,7 +60,7 @@ inline void pauseBriefly()
 // milliseconds does not pay for starting threads. After a job a worker keeps watching for the
 // next one for a moment before it sleeps: the passes come in quick succession, and waking a
 // sleeping thread can take longer than a whole pass. One caller at a time uses the pool; a second
-// caller (another thread) meanwhile runs its chunks on its own thread. The pool is never
+// caller (another thread) meanwhile starts threads of its own for its call. The pool is never
 // destroyed: at exit its idle workers are simply abandoned, so no static destructor can wait on
 // them.
 class Pool {
@@ -79,11 +80,15 @@ public:
         bool sleeping = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            while (workers_ < threads - 1) {
-                std::thread(&Pool::loop, this).detach();
-                ++workers_;
+            try {
+                while (workers_ < threads - 1) {
+                    std::thread(&Pool::loop, this).detach();
+                    ++workers_;
+                }
+            } catch (const std::system_error&) {
+                // No more threads to be had: the workers there are share the job.
             }
-            job.helpers = threads - 1;
+            job.helpers = std::min(threads - 1, workers_);
             job_ = &job;
             generation_.fetch_add(1, std::memory_order_release);
             sleeping = sleepers_ > 0;
@@ -157,22 +162,36 @@ std::size_t parallelChunks(std::size_t n, const Body& body, std::size_t maxChunk
     const std::size_t threads = threadCount();
     std::size_t chunks = maxChunks ? maxChunks : threads;
     chunks = std::max<std::size_t>(1, std::min(chunks, n));
-    // Same chunking in every case; one thread, one chunk, a nested call or a pool busy with
-    // another caller's job runs the chunks in order on this thread.
+    // Same chunking in every case; one thread, one chunk or a nested call runs the chunks in
+    // order on this thread.
     const std::size_t useThreads = std::min(chunks, threads);
-    if (useThreads > 1 && !t_insideChunks) {
-        Job job;
-        job.body = &body;
-        job.n = n;
-        job.chunks = chunks;
-        job.errors.resize(chunks);
-        if (Pool::instance().run(job, useThreads)) {
-            for (auto& e : job.errors)
-                if (e) std::rethrow_exception(e);
-            return chunks;
-        }
+    if (useThreads == 1 || t_insideChunks) {
+        for (std::size_t c = 0; c < chunks; ++c) body(n * c / chunks, n * (c + 1) / chunks, c);
+        return chunks;
     }
-    for (std::size_t c = 0; c < chunks; ++c) body(n * c / chunks, n * (c + 1) / chunks, c);
+    Job job;
+    job.body = &body;
+    job.n = n;
+    job.chunks = chunks;
+    job.errors.resize(chunks);
+    if (!Pool::instance().run(job, useThreads)) {
+        // The pool serves another caller (say, a training thread while the interface draws):
+        // this call gets threads of its own for its length.
+        job.helpers = useThreads - 1;
+        std::vector<std::thread> helpers;
+        helpers.reserve(job.helpers);
+        for (std::size_t t = 0; t < job.helpers; ++t) {
+            try {
+                helpers.emplace_back([&job] { job.work(); });
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: the others take the chunks
+            }
+        }
+        job.work();
+        for (auto& t : helpers) t.join();
+    }
+    for (auto& e : job.errors)
+        if (e) std::rethrow_exception(e);
     return chunks;
 }
 
