@@ -140,7 +140,7 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent) : QDialog(parent), s
         return prompt.answer;
     };
     chooseWeightsFile = [this](const QString& folder) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Весовые коэффициенты"), folder,
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Загрузить весовые коэффициенты"), folder,
                                             QStringLiteral("Файл весовых коэффициентов (*.txt)"));
     };
     askYesNo = [this](const QString& q) {
