@@ -32,15 +32,17 @@ struct Inputs {
     const float* p17;
 };
 
-// The helpers below are always inlined, so how a vector would be passed between functions does
-// not matter.
+// The helpers below are forced inline, also in unoptimised builds: a 32-byte vector passed between
+// a function compiled for AVX2 and one compiled without it travels by different conventions (in a
+// register or through memory), so an out-of-line call from the AVX2 kernel would read and write
+// garbage.
 #pragma GCC diagnostic ignored "-Wpsabi"
 // The groups' sums below are all set before they are read; the compiler cannot tell through the
 // unrolled loops.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-inline Quad load(const float* f) { return __builtin_convertvector(*reinterpret_cast<const QuadSingle*>(f), Quad); }
-inline Quad roundToSingle(Quad v) { return __builtin_convertvector(__builtin_convertvector(v, QuadSingle), Quad); }
-inline Quad choose(QuadBits when, Quad yes, Quad no)
+inline __attribute__((always_inline)) Quad load(const float* f) { return __builtin_convertvector(*reinterpret_cast<const QuadSingle*>(f), Quad); }
+inline __attribute__((always_inline)) Quad roundToSingle(Quad v) { return __builtin_convertvector(__builtin_convertvector(v, QuadSingle), Quad); }
+inline __attribute__((always_inline)) Quad choose(QuadBits when, Quad yes, Quad no)
 {
     return reinterpret_cast<Quad>((when & reinterpret_cast<QuadBits>(yes)) | (~when & reinterpret_cast<QuadBits>(no)));
 }
