@@ -188,6 +188,8 @@ EllipseWindow::EllipseWindow(const QString& formName, bool imaginary, QWidget* p
     if (imaginary) label->setGeometry(3, 41, 442, 25);
     for (const char* n : {"Label18", "Label19"}) findChild<QLabel*>(QString::fromLatin1(n))->setWordWrap(true);
     findChild<QLabel*>(QStringLiteral("Label10"))->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // The title's "S" ends at the box's right edge, where its subscript 0 (Label82) stands, in any font.
+    findChild<QLabel*>(QStringLiteral("Label2"))->setAlignment(Qt::AlignRight | Qt::AlignTop);
     for (const char* n : {"Label58", "Label59", "Label60", "Label61"}) findChild<QLabel*>(QString::fromLatin1(n))->hide();
 
     // The right heading as one line with its subscripts.
