@@ -1218,6 +1218,33 @@ void applyInnerLabel(QLabel* l, const sv::PanelLabel& p)
     l->setVisible(p.visible);
 }
 
+// The numbers of a strip sit in boxes laid out for a few digits, some of them overlapping (a centred
+// middle number, a right-aligned last one). Longer numbers, such as the brightness range of 16-bit
+// frames, would run into each other: the strip's numbers then step down in type together until
+// they stand apart, down to 8 pixels (a seven-character middle number between two five-digit ones
+// needs it in the default strip width).
+void separateStripNumbers(QWidget* strip, std::initializer_list<QLabel*> labels)
+{
+    constexpr int kSmallestPixels = 8;
+    std::vector<QLabel*> shown;
+    for (QLabel* l : labels) {
+        if (!l) continue;
+        l->setFont(QFont());  // back to the strip's own type, which the last layout may have changed
+        if (l->isVisibleTo(strip) && !l->text().isEmpty()) shown.push_back(l);
+    }
+    const auto clash = [&] {
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                if (labelTextRect(shown[i]).intersects(labelTextRect(shown[j]))) return true;
+        return false;
+    };
+    QFont f = strip->font();
+    for (int px = QFontInfo(f).pixelSize() - 1; px >= kSmallestPixels && clash(); --px) {
+        f.setPixelSize(px);
+        for (QLabel* l : shown) l->setFont(f);
+    }
+}
+
 }  // namespace
 
 void FormChildResult::applyScalePanel()
@@ -1243,6 +1270,9 @@ void FormChildResult::applyScalePanel()
         applyInnerLabel(LabelM1[k], panel_.labelM1[k]);
         applyInnerLabel(LabelM2[k], panel_.labelM2[k]);
     }
+    separateStripNumbers(Picture1, {LabelMin, LabelMed, LabelMax});
+    separateStripNumbers(Picture2, {LabelM1[0], LabelM1[1], LabelM1[2], LabelM1[3], LabelM1[4], LabelM1[5]});
+    separateStripNumbers(Picture3, {LabelM2[0], LabelM2[1], LabelM2[2], LabelM2[3], LabelM2[4], LabelM2[5]});
     for (QLabel* l : {Label4, Label5, Label6, Label7})
         if (l && l->isVisible()) l->raise();
     // Every redraw shows the current mode's figure, or none.
