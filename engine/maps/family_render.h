@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/parallel.h"
+#include "engine/maps/map_frame.h"
 #include "engine/maps/map_render.h"
 
 namespace sv {
@@ -27,7 +28,7 @@ void paintAllPixels(RenderResult& r, const ColourOf& colourOf, std::atomic<int>*
             for (std::size_t i = y * w; i < (y + 1) * w; ++i) out[i] = colourOf(i);
             if (rowsDone) rowsDone->fetch_add(1, std::memory_order_relaxed);
         }
-    });
+    }, mapdraw::rowChunks());
 }
 
 // Label writes.
