@@ -1,0 +1,36 @@
+#pragma once
+// Fast, exact library values for the per-pixel map rules.
+//
+// The map rules call the library's tangent and arctangent once or twice a pixel, and their
+// results must be those of std::tan and std::atan to the last bit. A vector evaluation of a whole
+// row is many times faster but may differ from them in the last places. Here it only ever gives a
+// bracket [lo, hi] that surely holds the library's value (its error is a few units in the last
+// place; the bracket is thousands wide). A rule that turns the value into something coarser (a
+// Single, a colour component) by a monotonic step takes that step at both ends: where both ends
+// give the same answer the library's value gives it too; otherwise (about one pixel in a few
+// thousand) it asks the library itself.
+#include <cmath>
+#include <cstddef>
+
+namespace sv {
+
+// out[k] = static_cast<float>(std::tan(static_cast<double>(angles[k]))), exactly.
+void floatTangents(const float* angles, std::size_t n, float* out);
+
+// Brackets of std::atan(x[k]): lo[k] < hi[k] around it, or lo[k] = hi[k] = NaN where no bracket is
+// given (zero, tiny, non-finite arguments), which sends the caller to the library.
+void arctangentBrackets(const double* x, std::size_t n, double* lo, double* hi);
+
+// g(std::atan(x)) for a g that is monotonic (either way) over [lo, hi]: taken at both ends of the
+// bracket when they agree, else from the library's value.
+template <typename G>
+auto settledArctangent(double x, double lo, double hi, const G& g) -> decltype(g(0.0))
+{
+    if (lo < hi) {
+        auto a = g(lo);
+        if (a == g(hi)) return a;
+    }
+    return g(std::atan(x));
+}
+
+}  // namespace sv
