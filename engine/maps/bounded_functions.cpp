@@ -1,13 +1,14 @@
 #include "engine/maps/bounded_functions.h"
 
-#include <cstdint>
-#include <cstring>
 #include <limits>
 
 #if defined(__x86_64__) && defined(STOKESVIEW_HAVE_MVEC)
 #include <immintrin.h>
 #define SV_VECTOR_LIBRARY 1
+// The four-lane AVX2 functions of the C library's vector maths library.
 extern "C" __m256d _ZGVdN4v_tan(__m256d);
+extern "C" __m256d _ZGVdN4v_sin(__m256d);
+extern "C" __m256d _ZGVdN4v_cos(__m256d);
 extern "C" __m256d _ZGVdN4v_atan(__m256d);
 #endif
 
@@ -30,7 +31,21 @@ bool bracket(double y, double& lo, double& hi)
     return true;
 }
 
-float exactFloatTangent(float a) { return static_cast<float>(std::tan(static_cast<double>(a))); }
+enum class Function { Tan, Sin, Cos };
+
+template <Function F>
+double library(double x)
+{
+    if constexpr (F == Function::Tan) return std::tan(x);
+    else if constexpr (F == Function::Sin) return std::sin(x);
+    else return std::cos(x);
+}
+
+template <Function F>
+void exactFloats(const float* a, std::size_t n, float* out)
+{
+    for (std::size_t k = 0; k < n; ++k) out[k] = static_cast<float>(library<F>(static_cast<double>(a[k])));
+}
 
 #if SV_VECTOR_LIBRARY
 bool haveAvx2()
@@ -39,20 +54,30 @@ bool haveAvx2()
     return have;
 }
 
-[[gnu::target("avx2")]] void floatTangentsAvx2(const float* angles, std::size_t n, float* out)
+template <Function F>
+[[gnu::target("avx2")]] __m256d vectorOf(__m256d x)
+{
+    if constexpr (F == Function::Tan) return _ZGVdN4v_tan(x);
+    else if constexpr (F == Function::Sin) return _ZGVdN4v_sin(x);
+    else return _ZGVdN4v_cos(x);
+}
+
+// A Single is settled when both ends of the bracket round to it.
+template <Function F>
+[[gnu::target("avx2")]] void floatsAvx2(const float* angles, std::size_t n, float* out)
 {
     std::size_t k = 0;
     alignas(32) double y[4];
     for (; k + 4 <= n; k += 4) {
-        _mm256_store_pd(y, _ZGVdN4v_tan(_mm256_cvtps_pd(_mm_loadu_ps(angles + k))));
+        _mm256_store_pd(y, vectorOf<F>(_mm256_cvtps_pd(_mm_loadu_ps(angles + k))));
         for (int j = 0; j < 4; ++j) {
             double lo, hi;
             float v;
             if (bracket(y[j], lo, hi) && (v = static_cast<float>(lo)) == static_cast<float>(hi)) out[k + j] = v;
-            else out[k + j] = exactFloatTangent(angles[k + j]);
+            else out[k + j] = static_cast<float>(library<F>(static_cast<double>(angles[k + j])));
         }
     }
-    for (; k < n; ++k) out[k] = exactFloatTangent(angles[k]);
+    exactFloats<F>(angles + k, n - k, out + k);
 }
 
 [[gnu::target("avx2")]] void arctangentBracketsAvx2(const double* x, std::size_t n, double* lo, double* hi)
@@ -68,15 +93,20 @@ bool haveAvx2()
 }
 #endif
 
-}  // namespace
-
-void floatTangents(const float* angles, std::size_t n, float* out)
+template <Function F>
+void floats(const float* angles, std::size_t n, float* out)
 {
 #if SV_VECTOR_LIBRARY
-    if (haveAvx2()) return floatTangentsAvx2(angles, n, out);
+    if (haveAvx2()) return floatsAvx2<F>(angles, n, out);
 #endif
-    for (std::size_t k = 0; k < n; ++k) out[k] = exactFloatTangent(angles[k]);
+    exactFloats<F>(angles, n, out);
 }
+
+}  // namespace
+
+void floatTangents(const float* a, std::size_t n, float* out) { floats<Function::Tan>(a, n, out); }
+void floatSines(const float* a, std::size_t n, float* out) { floats<Function::Sin>(a, n, out); }
+void floatCosines(const float* a, std::size_t n, float* out) { floats<Function::Cos>(a, n, out); }
 
 void arctangentBrackets(const double* x, std::size_t n, double* lo, double* hi)
 {

@@ -14,8 +14,11 @@
 
 namespace sv {
 
-// out[k] = static_cast<float>(std::tan(static_cast<double>(angles[k]))), exactly.
+// out[k] = static_cast<float>(std::tan(static_cast<double>(angles[k]))), exactly; the same for
+// the sine and the cosine.
 void floatTangents(const float* angles, std::size_t n, float* out);
+void floatSines(const float* angles, std::size_t n, float* out);
+void floatCosines(const float* angles, std::size_t n, float* out);
 
 // Brackets of std::atan(x[k]): lo[k] < hi[k] around it, or lo[k] = hi[k] = NaN where no bracket is
 // given (zero, tiny, non-finite arguments), which sends the caller to the library.

@@ -2,10 +2,12 @@
 
 #include "engine/compute/pixel_values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 #include "engine/core/parallel.h"
+#include "engine/maps/bounded_functions.h"
 
 namespace sv {
 
@@ -91,11 +93,44 @@ void phasePlanes(const PixelParameters& t, float addition, std::vector<float>& s
     const float* i135 = t.plane(PlaneI135);
     const float* half = t.plane(PlaneCompensatorHalfDifference);
     const float* docp = t.plane(PlaneDocp);
+    // The unit vector of phaseDifferenceOf, its library calls made for a block of pixels at a time
+    // (bounded_functions.h): the arctangents of s3 / s2, then the sines and cosines of δ.
+    constexpr std::size_t kBlock = 512;
     parallelChunks(n, [&](std::size_t b, std::size_t e, std::size_t) {
-        for (std::size_t i = b; i < e; ++i) {
-            const PhaseDifference v = phaseDifferenceOf(i0[i], i45[i], i90[i], i135[i], half[i], docp[i], addition);
-            sine[i] = v.PhaseSin;
-            cosine[i] = v.PhaseCos;
+        std::vector<double> x(kBlock), lo(kBlock), hi(kBlock);
+        std::vector<float> s2s(kBlock), s3s(kBlock), delta(kBlock);
+        std::vector<unsigned char> angle(kBlock);
+        for (std::size_t b0 = b; b0 < e; b0 += kBlock) {
+            const std::size_t m = std::min(kBlock, e - b0);
+            for (std::size_t j = 0; j < m; ++j) {
+                const std::size_t i = b0 + j;
+                const float c0 = i0[i] + addition, c45 = i45[i] + addition, c90 = i90[i] + addition,
+                            c135 = i135[i] + addition;
+                const float S = c45 + c135;
+                const float s3 = signOf(half[i]) * docp[i];
+                const float s2 = S != 0.0f ? (c45 - c135) / S : 0.0f;
+                const bool light = S + c0 + c90 != 0.0f;
+                angle[j] = light && S != 0.0f && s2 != 0.0f;
+                // δ is ±π/2 or undefined without an angle: only the sign of s3 is known.
+                sine[i] = light ? signOf(s3) : 0.0f;
+                cosine[i] = 0.0f;
+                s2s[j] = s2;
+                s3s[j] = s3;
+                x[j] = static_cast<double>(s3 / s2);
+            }
+            arctangentBrackets(x.data(), m, lo.data(), hi.data());
+            for (std::size_t j = 0; j < m; ++j)
+                delta[j] = angle[j] ? settledArctangent(x[j], lo[j], hi[j], [&](double a) {
+                    return phaseAngleOfArctangent(a, s2s[j], s3s[j]);
+                })
+                                    : 0.0f;
+            floatSines(delta.data(), m, s2s.data());
+            floatCosines(delta.data(), m, s3s.data());
+            for (std::size_t j = 0; j < m; ++j)
+                if (angle[j]) {
+                    sine[b0 + j] = s2s[j];
+                    cosine[b0 + j] = s3s[j];
+                }
         }
     });
 }

@@ -3,6 +3,8 @@
 #include "engine/compute/pixel_values.h"
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "engine/maps/derived_planes.h"
 #include "engine/maps/map_render.h"
@@ -337,6 +339,34 @@ TEST(DerivedPlanes, PhaseVector)
     // A dark pixel lifted by the addition is no longer dark: s2 = 0, sign of s3 decides.
     const PhaseDifference lifted = phaseDifferenceOf(0, 0, 0, 0, 3, 0.2f, 5.0f);
     EXPECT_EQ(lifted.PhaseSin, 1.0f);
+}
+
+// The planes of a whole table (their library calls made a block at a time) hold, bit for bit,
+// the unit vector of every pixel taken on its own: dark, lifted, undefined and every quadrant.
+TEST(DerivedPlanes, PhasePlanesEqualThePixelRule)
+{
+    ImageObject o = makeObject(1031, 3, 6);
+    std::mt19937 gen(9);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto& p = o.table.planes;
+    for (std::size_t i = 0; i < p[0].size(); ++i) {
+        const bool dark = unit(gen) < 0.05f, equal = unit(gen) < 0.05f;
+        for (int k : {PlaneI0, PlaneI45, PlaneI90, PlaneI135}) p[k - 1][i] = dark ? 0.0f : std::floor(unit(gen) * 256);
+        if (equal) p[PlaneI135 - 1][i] = p[PlaneI45 - 1][i];
+        p[PlaneCompensatorHalfDifference - 1][i] = unit(gen) < 0.1f ? 0.0f : unit(gen) * 20 - 10;
+        p[PlaneDocp - 1][i] = unit(gen);
+    }
+    for (float addition : {0.0f, 2.5f, -1.0f}) {
+        std::vector<float> sine, cosine;
+        phasePlanes(o.table, addition, sine, cosine);
+        for (std::size_t i = 0; i < p[0].size(); ++i) {
+            const PhaseDifference v =
+                phaseDifferenceOf(p[PlaneI0 - 1][i], p[PlaneI45 - 1][i], p[PlaneI90 - 1][i], p[PlaneI135 - 1][i],
+                                  p[PlaneCompensatorHalfDifference - 1][i], p[PlaneDocp - 1][i], addition);
+            ASSERT_EQ(std::memcmp(&sine[i], &v.PhaseSin, sizeof(float)), 0) << i << " " << addition;
+            ASSERT_EQ(std::memcmp(&cosine[i], &v.PhaseCos, sizeof(float)), 0) << i << " " << addition;
+        }
+    }
 }
 
 TEST(DefocusMap, SpotAndBorders)
