@@ -11,6 +11,8 @@
 // thousand) it asks the library itself.
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <vector>
 
 namespace sv {
 
@@ -35,5 +37,38 @@ auto settledArctangent(double x, double lo, double hi, const G& g) -> decltype(g
     }
     return g(std::atan(x));
 }
+
+// The arctangents of a row of pixels, their arguments foreseen: the caller writes up to `slots`
+// arguments per pixel (what its rule will most likely ask for), brackets them in one vector pass,
+// and then asks for g(std::atan(x)) pixel by pixel. An argument other than the foreseen one (the
+// rule took another branch) goes to the library.
+class ForeseenArctangents {
+public:
+    void resize(std::size_t width, int slots)
+    {
+        width_ = width;
+        const std::size_t n = width * static_cast<std::size_t>(slots);
+        args_.resize(n);
+        lo_.resize(n);
+        hi_.resize(n);
+    }
+    double* arguments(int slot) { return args_.data() + static_cast<std::size_t>(slot) * width_; }
+    void bracket(int slots)
+    {
+        arctangentBrackets(args_.data(), width_ * static_cast<std::size_t>(slots), lo_.data(), hi_.data());
+    }
+    // g(std::atan(x)) for pixel `x` of the row, g monotonic as for settledArctangent.
+    template <typename G>
+    auto operator()(std::size_t pixel, int slot, double x, const G& g) const -> decltype(g(0.0))
+    {
+        const std::size_t k = static_cast<std::size_t>(slot) * width_ + pixel;
+        if (std::memcmp(&args_[k], &x, sizeof x) == 0) return settledArctangent(x, lo_[k], hi_[k], g);
+        return g(std::atan(x));
+    }
+
+private:
+    std::size_t width_ = 0;
+    std::vector<double> args_, lo_, hi_;
+};
 
 }  // namespace sv

@@ -494,23 +494,16 @@ std::uint32_t psiDeltaColour(const PsiDelta& pd)
 
 std::uint32_t hueWheel(float h, double s, double v)
 {
-    int sector = static_cast<int>(std::floor(h));
+    const int sector = static_cast<int>(std::floor(h));
     const double f = static_cast<float>(h - static_cast<float>(sector));
-    if (sector == 6) sector = 0;
     const double lo = (1.0 - s) * v;
     const double rising = (1.0 - s * (1.0 - f)) * v;
     const double falling = (1.0 - s * f) * v;
-    double r, g, b;
-    switch (sector) {
-    case 0: r = v, g = rising, b = lo; break;
-    case 1: r = falling, g = v, b = lo; break;
-    case 2: r = lo, g = v, b = rising; break;
-    case 3: r = lo, g = falling, b = v; break;
-    case 4: r = rising, g = lo, b = v; break;
-    case 5: r = v, g = lo, b = falling; break;
-    default: r = g = b = lo; break;  // not a position on the wheel
-    }
-    return rgb(componentByte(r), componentByte(g), componentByte(b));
+    const int low = componentByte(lo);
+    // Not a position on the wheel: every component low.
+    if (static_cast<unsigned>(sector) > 6) return rgb(low, low, low);
+    return wheelSectorColour(static_cast<unsigned>(sector), componentByte(v), componentByte(rising),
+                             componentByte(falling), low);
 }
 
 bool isEllipsometryMode(int m) { return m == 56 || m == 57 || m == 59 || m == 60; }

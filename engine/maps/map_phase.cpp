@@ -1,7 +1,6 @@
 // The phase difference of Ey and Ex in colour (mode 26) and in grey (mode 48), and the amplitude-
 // ratio angle with the phase difference (mode 28), with their legends.
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "engine/maps/bounded_functions.h"
@@ -53,27 +52,15 @@ struct LibraryFunctions {
 // arctangents per pixel whose arguments were foreseen. An argument other than the foreseen one
 // goes to the library.
 struct RowFunctions {
-    static constexpr int kSlots = 2;
     std::size_t first = 0;  // table index of the row's first pixel
-    std::size_t width = 0;
     std::vector<float> tangents;
-    std::vector<double> args, lo, hi;  // [slot * width + x]
+    ForeseenArctangents arctangents;
 
-    void resize(std::size_t w)
-    {
-        width = w;
-        tangents.resize(w);
-        args.resize(kSlots * w);
-        lo.resize(kSlots * w);
-        hi.resize(kSlots * w);
-    }
     float tangent(std::size_t i, double) const { return tangents[i - first]; }
     template <typename G>
     auto arctangent(std::size_t i, int slot, double x, const G& g) const
     {
-        const std::size_t k = static_cast<std::size_t>(slot) * width + (i - first);
-        if (std::memcmp(&args[k], &x, sizeof x) == 0) return settledArctangent(x, lo[k], hi[k], g);
-        return g(std::atan(x));
+        return arctangents(i - first, slot, x, g);
     }
 };
 
@@ -169,16 +156,8 @@ std::uint32_t wheel(float h, float value, std::uint32_t undefined)
     const double v = value;
     const int V = componentByte(v), low = componentByte(0.1 * v);
     const int fall = componentByte((1 - 0.9 * f) * v), rise = componentByte((1 - 0.9 * (1 - f)) * v);
-    switch (static_cast<int>(n)) {
-    case 0:
-    case 6: return rgb(V, rise, low);
-    case 1: return rgb(fall, V, low);
-    case 2: return rgb(low, V, rise);
-    case 3: return rgb(low, fall, V);
-    case 4: return rgb(rise, low, V);
-    case 5: return rgb(V, low, fall);
-    default: return undefined;
-    }
+    const unsigned sector = static_cast<unsigned>(static_cast<int>(n));
+    return sector <= 6 ? wheelSectorColour(sector, V, rise, fall, low) : undefined;
 }
 
 // The brightness of the amplitude-ratio angle below the vertical threshold, from tan θ and e²:
@@ -331,16 +310,8 @@ std::uint32_t phaseHueColour(float hue, std::uint32_t undefined)
     const double n = std::floor(hue);
     const float f = hue - static_cast<float>(n);
     const int rise = componentByte(22.4 + 201.6 * f), fall = componentByte(224 - 201.6 * f);
-    switch (static_cast<int>(n)) {
-    case 0:
-    case 6: return rgb(224, rise, 22);
-    case 1: return rgb(fall, 224, 22);
-    case 2: return rgb(22, 224, rise);
-    case 3: return rgb(22, fall, 224);
-    case 4: return rgb(rise, 22, 224);
-    case 5: return rgb(224, 22, fall);
-    default: return undefined;
-    }
+    const unsigned sector = static_cast<unsigned>(static_cast<int>(n));
+    return sector <= 6 ? wheelSectorColour(sector, 224, rise, fall, 22) : undefined;
 }
 
 namespace {
@@ -423,20 +394,21 @@ std::uint32_t amplitudePhaseColour(const MapPixelInputs& in, std::size_t i, cons
 // Foresees the arctangent arguments of a row of pixels as the rules above will form them, and
 // takes the row's tangents and arctangent brackets in one vector pass each. A pixel whose rule
 // takes another branch asks the library (the foreseen argument does not match).
-void prepareRow(RowFunctions& rf, int mode, const MapPixelInputs& in, std::size_t first)
+void prepareRow(RowFunctions& rf, int mode, const MapPixelInputs& in, std::size_t first, std::size_t w)
 {
     const PixelParameters& t = *in.table;
-    const std::size_t w = rf.width;
     rf.first = first;
+    rf.tangents.resize(w);
+    rf.arctangents.resize(w, 2);
     const float* theta = t.plane(PlaneAzimuth) + first;
     const float* ell = t.plane(PlaneEllipticity) + first;
     floatTangents(theta, w, rf.tangents.data());
     const bool six = in.frames == 6;
-    const bool ratio6 = mode == 28 ? six : (mode == 48 ? six : in.frames != 4);
-    double* a0 = rf.args.data();
-    double* a1 = a0 + w;
+    const bool ratio6 = mode == 26 ? in.frames != 4 : six;
+    double* a0 = rf.arctangents.arguments(0);
+    double* a1 = rf.arctangents.arguments(1);
     int slots = 1;
-    if (ratio6 || (mode == 28 && six)) {
+    if (ratio6) {
         const float* i45 = t.plane(PlaneI45) + first;
         const float* i135 = t.plane(PlaneI135) + first;
         const float* hd = t.plane(PlaneCompensatorHalfDifference) + first;
@@ -465,7 +437,7 @@ void prepareRow(RowFunctions& rf, int mode, const MapPixelInputs& in, std::size_
             a0[x] = fourFrameArgument(tn, e, static_cast<float>((1 - e * e) * tn));
         }
     }
-    arctangentBrackets(a0, slots * w, rf.lo.data(), rf.hi.data());
+    rf.arctangents.bracket(slots);
 }
 
 }  // namespace
@@ -491,9 +463,8 @@ void renderPhaseMapInto(RenderResult& r, const ImageObject& object, const Displa
     const MapPixelInputs in = mapPixelInputs(object, options, f.scale);
     forRows(1, f.height, [&](int y) {
         thread_local RowFunctions rf;
-        rf.resize(static_cast<std::size_t>(f.width));
         const std::size_t first = f.index(1, y);
-        prepareRow(rf, mode, in, first);
+        prepareRow(rf, mode, in, first, static_cast<std::size_t>(f.width));
         std::uint32_t* out = r.raster.row(y);
         if (mode == 28)
             for (int x = 0; x < f.width; ++x) out[x] = amplitudePhaseColour(in, first + x, rf);
