@@ -57,12 +57,22 @@ public:
     {
         arctangentBrackets(args_.data(), width_ * static_cast<std::size_t>(slots), lo_.data(), hi_.data());
     }
-    // g(std::atan(x)) for pixel `x` of the row, g monotonic as for settledArctangent.
+    // The bracket of std::atan(x) for `pixel` of the row when x was foreseen there (any argument
+    // with a bracket, lo < hi).
+    bool bracketOf(std::size_t pixel, int slot, double x, double& lo, double& hi) const
+    {
+        const std::size_t k = static_cast<std::size_t>(slot) * width_ + pixel;
+        if (std::memcmp(&args_[k], &x, sizeof x) != 0 || !(lo_[k] < hi_[k])) return false;
+        lo = lo_[k];
+        hi = hi_[k];
+        return true;
+    }
+    // g(std::atan(x)) for `pixel` of the row, g monotonic as for settledArctangent.
     template <typename G>
     auto operator()(std::size_t pixel, int slot, double x, const G& g) const -> decltype(g(0.0))
     {
-        const std::size_t k = static_cast<std::size_t>(slot) * width_ + pixel;
-        if (std::memcmp(&args_[k], &x, sizeof x) == 0) return settledArctangent(x, lo_[k], hi_[k], g);
+        double lo, hi;
+        if (bracketOf(pixel, slot, x, lo, hi)) return settledArctangent(x, lo, hi, g);
         return g(std::atan(x));
     }
 
