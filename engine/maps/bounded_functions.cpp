@@ -80,6 +80,18 @@ template <Function F>
     exactFloats<F>(angles + k, n - k, out + k);
 }
 
+[[gnu::target("avx2")]] void cosineBracketsAvx2(const float* angles, std::size_t n, double* lo, double* hi)
+{
+    std::size_t k = 0;
+    alignas(32) double y[4];
+    for (; k + 4 <= n; k += 4) {
+        _mm256_store_pd(y, _ZGVdN4v_cos(_mm256_cvtps_pd(_mm_loadu_ps(angles + k))));
+        for (int j = 0; j < 4; ++j)
+            if (!bracket(y[j], lo[k + j], hi[k + j])) lo[k + j] = hi[k + j] = std::numeric_limits<double>::quiet_NaN();
+    }
+    for (; k < n; ++k) lo[k] = hi[k] = std::numeric_limits<double>::quiet_NaN();
+}
+
 [[gnu::target("avx2")]] void arctangentBracketsAvx2(const double* x, std::size_t n, double* lo, double* hi)
 {
     std::size_t k = 0;
@@ -107,6 +119,14 @@ void floats(const float* angles, std::size_t n, float* out)
 void floatTangents(const float* a, std::size_t n, float* out) { floats<Function::Tan>(a, n, out); }
 void floatSines(const float* a, std::size_t n, float* out) { floats<Function::Sin>(a, n, out); }
 void floatCosines(const float* a, std::size_t n, float* out) { floats<Function::Cos>(a, n, out); }
+
+void cosineBrackets(const float* angles, std::size_t n, double* lo, double* hi)
+{
+#if SV_VECTOR_LIBRARY
+    if (haveAvx2()) return cosineBracketsAvx2(angles, n, lo, hi);
+#endif
+    for (std::size_t k = 0; k < n; ++k) lo[k] = hi[k] = std::numeric_limits<double>::quiet_NaN();
+}
 
 void arctangentBrackets(const double* x, std::size_t n, double* lo, double* hi)
 {

@@ -22,6 +22,9 @@ void floatTangents(const float* angles, std::size_t n, float* out);
 void floatSines(const float* angles, std::size_t n, float* out);
 void floatCosines(const float* angles, std::size_t n, float* out);
 
+// Brackets of std::cos(static_cast<double>(angles[k])) in the same manner as arctangentBrackets.
+void cosineBrackets(const float* angles, std::size_t n, double* lo, double* hi);
+
 // Brackets of std::atan(x[k]): lo[k] < hi[k] around it, or lo[k] = hi[k] = NaN where no bracket is
 // given (zero, tiny, non-finite arguments), which sends the caller to the library.
 void arctangentBrackets(const double* x, std::size_t n, double* lo, double* hi);

@@ -369,6 +369,29 @@ TEST(DerivedPlanes, PhasePlanesEqualThePixelRule)
     }
 }
 
+// The same for the amplitude-ratio angle plane, with the edges where c = cos 2χ cos 2θ is 0, ±1
+// or tiny and dark pixels.
+TEST(DerivedPlanes, AmplitudeRatioPlaneEqualsThePixelRule)
+{
+    ImageObject o = makeObject(1024, 4, 4);
+    std::mt19937 gen(4);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float edges[] = {0.0f, 0.7853982f, -0.7853982f, 0.78539815f, 1.5707964f, -1.5707964f, 1e-20f};
+    auto& p = o.table.planes;
+    for (std::size_t i = 0; i < p[0].size(); ++i) {
+        p[PlaneMeanIntensity - 1][i] = unit(gen) < 0.05f ? 0.0f : unit(gen) * 255;
+        p[PlaneEllipticityAngle - 1][i] = unit(gen) < 0.1f ? edges[i % 7] : unit(gen) * 1.5708f - 0.7854f;
+        p[PlaneAzimuth - 1][i] = unit(gen) < 0.1f ? edges[(i / 7) % 7] : unit(gen) * 3.1416f - 1.5708f;
+    }
+    std::vector<float> plane;
+    amplitudeRatioAnglePlane(o.table, plane);
+    for (std::size_t i = 0; i < p[0].size(); ++i) {
+        const float v = amplitudeRatioAngle(p[PlaneMeanIntensity - 1][i], p[PlaneEllipticityAngle - 1][i],
+                                            p[PlaneAzimuth - 1][i]);
+        ASSERT_EQ(std::memcmp(&plane[i], &v, sizeof v), 0) << i;
+    }
+}
+
 TEST(DefocusMap, SpotAndBorders)
 {
     ImageObject o = makeObject(11, 11, 4);
