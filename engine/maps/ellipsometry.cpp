@@ -1,7 +1,10 @@
 #include "engine/maps/ellipsometry.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "engine/maps/bounded_functions.h"
 #include "engine/maps/colours.h"
 
 namespace sv {
@@ -43,6 +46,37 @@ EllipsometricAngle psiOfRatio(float r)
     return value(std::atan(std::sqrt(q)));
 }
 
+// Delta as the arctangent of x turned by the cosine's sign and chi's (the four-frame grey rule:
+// the cosine's sign only). Monotonic in the arctangent.
+struct DeltaArctangent {
+    double x = 0.0;
+    float c = 0.0f;
+    double chi = 0.0;
+    bool fourFrameGrey = false;
+    double delta(double a) const
+    {
+        if (fourFrameGrey) return c > 0.0f ? a : a + kPi;
+        if (c > 0.0f) return chi >= 0 ? a : kTwoPi - a;
+        return chi >= 0 ? a + kPi : kPi - a;
+    }
+};
+
+// While a row of map 57 or 60 is drawn, its Delta arctangents are put off here, pixel by pixel, to
+// be taken for the whole row in one vector pass (paintEllipsometryRow).
+thread_local DeltaArctangent* t_putOff = nullptr;
+thread_local bool t_wasPutOff = false;
+
+// The rule's answer value(Delta), now, or a placeholder when the arctangent is put off.
+EllipsometricAngle deltaFromArctangent(const DeltaArctangent& d)
+{
+    if (t_putOff) {
+        *t_putOff = d;
+        t_wasPutOff = true;
+        return value(0.0);
+    }
+    return value(d.delta(std::atan(d.x)));
+}
+
 // Delta from a cosine within -1..1 and the sign of chi; undefined for c = 0 with chi = 0.
 EllipsometricAngle deltaOfCosine(float c, double chi)
 {
@@ -52,9 +86,7 @@ EllipsometricAngle deltaOfCosine(float c, double chi)
         return undefined();
     }
     const double cd = c;
-    const double a = std::atan(std::sqrt(1.0 - cd * cd) / cd);
-    if (c > 0.0f) return value(chi >= 0 ? a : kTwoPi - a);
-    return value(chi >= 0 ? a + kPi : kPi - a);
+    return deltaFromArctangent({std::sqrt(1.0 - cd * cd) / cd, c, chi, false});
 }
 
 // c = (d45 - d135) / (2 √G s), held as a Single; false when G is not above 0.
@@ -328,8 +360,7 @@ EllipsometricAngle deltaGreyAngle(const EllipsometrySetup& s, const Ellipsometry
     // Four frames: the sign of Delta is unknown, 0 to 180°; chi only tells 90° from undefined.
     if (c == 0.0f) return p.chi != 0 ? value(kQuarterTurn) : undefined();
     const double cd = c;
-    const double a = std::atan(std::sqrt(1.0 - cd * cd) / cd);
-    return value(c > 0.0f ? a : a + kPi);
+    return deltaFromArctangent({std::sqrt(1.0 - cd * cd) / cd, c, p.chi, true});
 }
 
 std::uint32_t deltaGreyColour(const EllipsometrySetup& s, const EllipsometricAngle& d)
@@ -507,6 +538,53 @@ std::uint32_t hueWheel(float h, double s, double v)
 }
 
 bool isEllipsometryMode(int m) { return m == 56 || m == 57 || m == 59 || m == 60; }
+
+void paintEllipsometryRow(int mode, const EllipsometrySetup& s, const PixelParameters& t, std::size_t first,
+                          std::size_t w, float add, std::uint32_t* out)
+{
+    if (mode != 57 && mode != 60) {
+        for (std::size_t k = 0; k < w; ++k) out[k] = ellipsometryPixelColour(mode, s, t, first + k, add);
+        return;
+    }
+    // Every rule of maps 57 and 60 that asks for the Delta arctangent answers with value(Delta) as
+    // it stands: the colour follows from the arctangent alone.
+    thread_local std::vector<DeltaArctangent> putOff;
+    thread_local std::vector<double> args, lo, hi;
+    thread_local std::vector<unsigned char> pending;
+    putOff.resize(w);
+    pending.resize(w);
+    args.resize(w);
+    lo.resize(w);
+    hi.resize(w);
+    for (std::size_t k = 0; k < w; ++k) {
+        const EllipsometryPixel p = ellipsometryPixel(t, first + k, add);
+        t_putOff = &putOff[k];
+        t_wasPutOff = false;
+        const EllipsometricAngle d = mode == 57 ? deltaAngle(s, p) : deltaGreyAngle(s, p);
+        t_putOff = nullptr;
+        pending[k] = t_wasPutOff;
+        args[k] = t_wasPutOff ? putOff[k].x : 0.0;
+        if (!t_wasPutOff) out[k] = mode == 57 ? deltaColour(d) : deltaGreyColour(s, d);
+    }
+    arctangentBrackets(args.data(), w, lo.data(), hi.data());
+    for (std::size_t k = 0; k < w; ++k) {
+        if (!pending[k]) continue;
+        const DeltaArctangent& d = putOff[k];
+        if (mode == 57) {
+            // The hue is monotonic in Delta.
+            const float h = settledArctangent(d.x, lo[k], hi[k],
+                                              [&](double a) { return static_cast<float>(d.delta(a) / kSixth); });
+            out[k] = hueWheel(h, 0.9, 224.0);
+        } else {
+            // The four-frame grey takes one of two formulas by Delta itself: the formula is part of
+            // the answer, and the grey is monotonic within each.
+            out[k] = settledArctangent(d.x, lo[k], hi[k], [&](double a) {
+                         const double delta = d.delta(a);
+                         return std::pair(deltaGreyColour(s, value(delta)), delta < kQuarterTurn || delta == 0.0);
+                     }).first;
+        }
+    }
+}
 
 std::uint32_t ellipsometryFilePixel(int mode, const EllipsometrySetup& s, const PixelParameters& t, std::size_t i,
                                     float addition)
