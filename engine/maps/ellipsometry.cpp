@@ -1,6 +1,7 @@
 #include "engine/maps/ellipsometry.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -61,18 +62,24 @@ struct DeltaArctangent {
     }
 };
 
-// While a row of map 57 or 60 is drawn, its Delta arctangents are put off here, pixel by pixel, to
-// be taken for the whole row in one vector pass (paintEllipsometryRow).
-thread_local DeltaArctangent* t_putOff = nullptr;
-thread_local bool t_wasPutOff = false;
+// While a row of map 57, 59 or 60 is drawn, a pixel's Delta and Psi arctangents are put off here
+// to be taken for the whole row in one vector pass (paintEllipsometryRow); the rule goes on with
+// NaN in their place, which reaches its answer unchanged.
+struct PutOff {
+    DeltaArctangent delta;
+    double psiArgument = 0.0;
+    bool hasDelta = false, hasPsi = false;
+};
+thread_local PutOff* t_putOff = nullptr;
+constexpr double kPutOffAngle = std::numeric_limits<double>::quiet_NaN();
 
-// The rule's answer value(Delta), now, or a placeholder when the arctangent is put off.
+// The rule's answer value(Delta), now or put off.
 EllipsometricAngle deltaFromArctangent(const DeltaArctangent& d)
 {
     if (t_putOff) {
-        *t_putOff = d;
-        t_wasPutOff = true;
-        return value(0.0);
+        t_putOff->delta = d;
+        t_putOff->hasDelta = true;
+        return value(kPutOffAngle);
     }
     return value(d.delta(std::atan(d.x)));
 }
@@ -392,6 +399,12 @@ namespace {
 
 float psiBrightness(float tanAbs, double q, bool& ok)
 {
+    if (t_putOff && q >= 0.0) {
+        ok = true;
+        t_putOff->psiArgument = static_cast<double>(tanAbs) * std::sqrt(q);  // as psiOfQuotient forms it
+        t_putOff->hasPsi = true;
+        return static_cast<float>(kPutOffAngle);
+    }
     double psi = 0.0;
     ok = psiOfQuotient(tanAbs, q, psi);
     return ok ? static_cast<float>(psi * kPsiGreyPerRadian) : 0.0f;
@@ -542,46 +555,64 @@ bool isEllipsometryMode(int m) { return m == 56 || m == 57 || m == 59 || m == 60
 void paintEllipsometryRow(int mode, const EllipsometrySetup& s, const PixelParameters& t, std::size_t first,
                           std::size_t w, float add, std::uint32_t* out)
 {
-    if (mode != 57 && mode != 60) {
+    if (mode != 57 && mode != 59 && mode != 60) {
         for (std::size_t k = 0; k < w; ++k) out[k] = ellipsometryPixelColour(mode, s, t, first + k, add);
         return;
     }
-    // Every rule of maps 57 and 60 that asks for the Delta arctangent answers with value(Delta) as
-    // it stands: the colour follows from the arctangent alone.
-    thread_local std::vector<DeltaArctangent> putOff;
+    // The rules of these maps use the Delta arctangent only for value(Delta) as their answer (57,
+    // 60) or for the hue, and the Psi arctangent only for the brightness (59).
+    thread_local std::vector<PutOff> putOff;
+    thread_local std::vector<PsiDelta> answers;
     thread_local std::vector<double> args, lo, hi;
-    thread_local std::vector<unsigned char> pending;
     putOff.resize(w);
-    pending.resize(w);
-    args.resize(w);
-    lo.resize(w);
-    hi.resize(w);
+    answers.resize(w);
+    args.resize(2 * w);
+    lo.resize(2 * w);
+    hi.resize(2 * w);
     for (std::size_t k = 0; k < w; ++k) {
         const EllipsometryPixel p = ellipsometryPixel(t, first + k, add);
-        t_putOff = &putOff[k];
-        t_wasPutOff = false;
-        const EllipsometricAngle d = mode == 57 ? deltaAngle(s, p) : deltaGreyAngle(s, p);
-        t_putOff = nullptr;
-        pending[k] = t_wasPutOff;
-        args[k] = t_wasPutOff ? putOff[k].x : 0.0;
-        if (!t_wasPutOff) out[k] = mode == 57 ? deltaColour(d) : deltaGreyColour(s, d);
-    }
-    arctangentBrackets(args.data(), w, lo.data(), hi.data());
-    for (std::size_t k = 0; k < w; ++k) {
-        if (!pending[k]) continue;
-        const DeltaArctangent& d = putOff[k];
+        PutOff& o = putOff[k];
+        o = PutOff{};
+        t_putOff = &o;
+        std::uint32_t colour = 0;
         if (mode == 57) {
-            // The hue is monotonic in Delta.
-            const float h = settledArctangent(d.x, lo[k], hi[k],
-                                              [&](double a) { return static_cast<float>(d.delta(a) / kSixth); });
-            out[k] = hueWheel(h, 0.9, 224.0);
+            const EllipsometricAngle d = deltaAngle(s, p);
+            if (!o.hasDelta) colour = deltaColour(d);
+        } else if (mode == 60) {
+            const EllipsometricAngle d = deltaGreyAngle(s, p);
+            if (!o.hasDelta) colour = deltaGreyColour(s, d);
         } else {
+            answers[k] = psiDelta(s, p);
+            if (!o.hasDelta && !o.hasPsi) colour = psiDeltaColour(answers[k]);
+        }
+        t_putOff = nullptr;
+        args[k] = o.hasDelta ? o.delta.x : 0.0;
+        args[w + k] = o.hasPsi ? o.psiArgument : 0.0;
+        out[k] = colour;
+    }
+    arctangentBrackets(args.data(), mode == 59 ? 2 * w : w, lo.data(), hi.data());
+    for (std::size_t k = 0; k < w; ++k) {
+        const PutOff& o = putOff[k];
+        if (!o.hasDelta && !o.hasPsi) continue;
+        const DeltaArctangent& d = o.delta;
+        const auto hue = [&](double a) { return static_cast<float>(d.delta(a) / kSixth); };  // monotonic
+        if (mode == 57) {
+            out[k] = hueWheel(settledArctangent(d.x, lo[k], hi[k], hue), 0.9, 224.0);
+        } else if (mode == 60) {
             // The four-frame grey takes one of two formulas by Delta itself: the formula is part of
             // the answer, and the grey is monotonic within each.
             out[k] = settledArctangent(d.x, lo[k], hi[k], [&](double a) {
                          const double delta = d.delta(a);
                          return std::pair(deltaGreyColour(s, value(delta)), delta < kQuarterTurn || delta == 0.0);
                      }).first;
+        } else {
+            // A NaN in the answer is a put-off value; any other came from elsewhere.
+            PsiDelta pd = answers[k];
+            if (o.hasPsi && pd.value != pd.value)
+                pd.value = settledArctangent(o.psiArgument, lo[w + k], hi[w + k],
+                                             [](double a) { return static_cast<float>(a * kPsiGreyPerRadian); });
+            if (o.hasDelta && pd.hue != pd.hue) pd.hue = settledArctangent(d.x, lo[k], hi[k], hue);
+            out[k] = psiDeltaColour(pd);
         }
     }
 }

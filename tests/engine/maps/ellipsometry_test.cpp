@@ -245,7 +245,7 @@ TEST(Ellipsometry, ParallelMapEqualsTheSerialRule)
 namespace sv {
 namespace {
 
-// The drawn maps take their Delta arctangents a row at a time; every pixel must still be the one
+// The drawn maps take their Delta and Psi arctangents a row at a time; every pixel must still be the one
 // the per-pixel rule gives: cosines at ±1 and 0, dark pixels, either chi, with and without the
 // 90° frame, at several polarizer angles.
 TEST(EllipsometryMaps, DrawnRowsEqualThePixelRule)
@@ -272,7 +272,7 @@ TEST(EllipsometryMaps, DrawnRowsEqualThePixelRule)
                 DisplayOptions opt;
                 opt.ComputeWithout90Frame = without90;
                 const EllipsometrySetup s = ellipsometrySetup(o, opt);
-                for (int mode : {57, 60}) {
+                for (int mode : {57, 59, 60}) {
                     const RenderResult r = renderMainMap(o, opt, mode);
                     for (std::size_t i = 0; i < p[0].size(); ++i)
                         ASSERT_EQ(r.raster.pixels[i], ellipsometryPixelColour(mode, s, o.table, i, 0.0f))
