@@ -6,10 +6,12 @@
 #include <immintrin.h>
 #define SV_VECTOR_LIBRARY 1
 // The four-lane AVX2 functions of the C library's vector maths library.
-extern "C" __m256d _ZGVdN4v_tan(__m256d);
-extern "C" __m256d _ZGVdN4v_sin(__m256d);
-extern "C" __m256d _ZGVdN4v_cos(__m256d);
-extern "C" __m256d _ZGVdN4v_atan(__m256d);
+extern "C" {
+[[gnu::target("avx2")]] __m256d _ZGVdN4v_tan(__m256d);
+[[gnu::target("avx2")]] __m256d _ZGVdN4v_sin(__m256d);
+[[gnu::target("avx2")]] __m256d _ZGVdN4v_cos(__m256d);
+[[gnu::target("avx2")]] __m256d _ZGVdN4v_atan(__m256d);
+}
 #endif
 
 namespace sv {
