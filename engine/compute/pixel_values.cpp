@@ -62,6 +62,12 @@ PhaseDifference ВычислениеРазностиФаз(const PixelParameters
                              t.at(x, y, PlaneCompensatorHalfDifference), t.at(x, y, PlaneDocp), addition);
 }
 
+float phaseAngleOfArctangent(double a, float s2, float s3)
+{
+    if (s2 < 0.0f) a += s3 >= 0.0f ? kPi : -kPi;
+    return static_cast<float>(a);
+}
+
 PhaseDifference phaseDifferenceOf(float i0, float i45, float i90, float i135, float h, float docp, float addition)
 {
     PhaseDifference p;
@@ -81,9 +87,7 @@ PhaseDifference phaseDifferenceOf(float i0, float i45, float i90, float i135, fl
         p.CurNormS2 = s2;
     }
     if (S != 0.0f && s2 != 0.0f) {
-        double delta = std::atan(static_cast<double>(s3 / s2));
-        if (s2 < 0.0f) delta += s3 >= 0.0f ? kPi : -kPi;
-        const float d = static_cast<float>(delta);
+        const float d = phaseAngleOfArctangent(std::atan(static_cast<double>(s3 / s2)), s2, s3);
         p.CurPhaseDifference = d;
         p.PhaseSin = static_cast<float>(std::sin(static_cast<double>(d)));
         p.PhaseCos = static_cast<float>(std::cos(static_cast<double>(d)));

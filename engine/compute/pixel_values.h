@@ -60,6 +60,9 @@ PhaseDifference ВычислениеРазностиФаз(const PixelParameters
 // the degree of circular polarization), for passes that run over whole planes.
 PhaseDifference phaseDifferenceOf(float i0, float i45, float i90, float i135, float halfDifference, float docp,
                                   float addition);
+// δ as a Single from the arctangent `a` of s3 / s2 (s2 ≠ 0): a turned into the half of the plane
+// that s2 and s3 point to. Monotonic in a.
+float phaseAngleOfArctangent(double a, float s2, float s3);
 
 // The S3 hemisphere indicator: a half disc of radius 44 whose column at x = 49 − r (r = 1..44)
 // spans rows 49 − w to 49 + w in the colour of the pixel's azimuth hue, saturation and value

@@ -20,6 +20,18 @@ inline int componentByte(double v)
     return static_cast<int>((v + kShift) - kShift);
 }
 
+// The six sectors of a hue wheel: in sector n (0..5, 6 = 0) red, green and blue take the full,
+// rising, falling or low component as below. A table rather than a switch: with neighbouring
+// pixels in unrelated sectors, a switch mispredicts most of the time.
+inline std::uint32_t wheelSectorColour(unsigned sector, int full, int rising, int falling, int low)
+{
+    static constexpr unsigned char kPick[7][3] = {{0, 1, 3}, {2, 0, 3}, {3, 0, 1}, {3, 2, 0},
+                                                  {1, 3, 0}, {0, 3, 2}, {0, 1, 3}};
+    const int c[4] = {full, rising, falling, low};
+    const unsigned char* p = kPick[sector];
+    return rgb(c[p[0]], c[p[1]], c[p[2]]);
+}
+
 // How intensities of an object become brightness: 8-bit objects use the value itself, objects
 // with 16-bit frames the linear stretch v * gain - offset that the map drawing computes.
 struct IntensityScale {

@@ -1,7 +1,11 @@
 #include "engine/maps/ellipsometry.h"
 
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
+#include "engine/maps/bounded_functions.h"
 #include "engine/maps/colours.h"
 
 namespace sv {
@@ -43,6 +47,43 @@ EllipsometricAngle psiOfRatio(float r)
     return value(std::atan(std::sqrt(q)));
 }
 
+// Delta as the arctangent of x turned by the cosine's sign and chi's (the four-frame grey rule:
+// the cosine's sign only). Monotonic in the arctangent.
+struct DeltaArctangent {
+    double x = 0.0;
+    float c = 0.0f;
+    double chi = 0.0;
+    bool fourFrameGrey = false;
+    double delta(double a) const
+    {
+        if (fourFrameGrey) return c > 0.0f ? a : a + kPi;
+        if (c > 0.0f) return chi >= 0 ? a : kTwoPi - a;
+        return chi >= 0 ? a + kPi : kPi - a;
+    }
+};
+
+// While a row of map 57, 59 or 60 is drawn, a pixel's Delta and Psi arctangents are put off here
+// to be taken for the whole row in one vector pass (paintEllipsometryRow); the rule goes on with
+// NaN in their place, which reaches its answer unchanged.
+struct PutOff {
+    DeltaArctangent delta;
+    double psiArgument = 0.0;
+    bool hasDelta = false, hasPsi = false;
+};
+thread_local PutOff* t_putOff = nullptr;
+constexpr double kPutOffAngle = std::numeric_limits<double>::quiet_NaN();
+
+// The rule's answer value(Delta), now or put off.
+EllipsometricAngle deltaFromArctangent(const DeltaArctangent& d)
+{
+    if (t_putOff) {
+        t_putOff->delta = d;
+        t_putOff->hasDelta = true;
+        return value(kPutOffAngle);
+    }
+    return value(d.delta(std::atan(d.x)));
+}
+
 // Delta from a cosine within -1..1 and the sign of chi; undefined for c = 0 with chi = 0.
 EllipsometricAngle deltaOfCosine(float c, double chi)
 {
@@ -52,9 +93,7 @@ EllipsometricAngle deltaOfCosine(float c, double chi)
         return undefined();
     }
     const double cd = c;
-    const double a = std::atan(std::sqrt(1.0 - cd * cd) / cd);
-    if (c > 0.0f) return value(chi >= 0 ? a : kTwoPi - a);
-    return value(chi >= 0 ? a + kPi : kPi - a);
+    return deltaFromArctangent({std::sqrt(1.0 - cd * cd) / cd, c, chi, false});
 }
 
 // c = (d45 - d135) / (2 √G s), held as a Single; false when G is not above 0.
@@ -328,8 +367,7 @@ EllipsometricAngle deltaGreyAngle(const EllipsometrySetup& s, const Ellipsometry
     // Four frames: the sign of Delta is unknown, 0 to 180°; chi only tells 90° from undefined.
     if (c == 0.0f) return p.chi != 0 ? value(kQuarterTurn) : undefined();
     const double cd = c;
-    const double a = std::atan(std::sqrt(1.0 - cd * cd) / cd);
-    return value(c > 0.0f ? a : a + kPi);
+    return deltaFromArctangent({std::sqrt(1.0 - cd * cd) / cd, c, p.chi, true});
 }
 
 std::uint32_t deltaGreyColour(const EllipsometrySetup& s, const EllipsometricAngle& d)
@@ -361,6 +399,12 @@ namespace {
 
 float psiBrightness(float tanAbs, double q, bool& ok)
 {
+    if (t_putOff && q >= 0.0) {
+        ok = true;
+        t_putOff->psiArgument = static_cast<double>(tanAbs) * std::sqrt(q);  // as psiOfQuotient forms it
+        t_putOff->hasPsi = true;
+        return static_cast<float>(kPutOffAngle);
+    }
     double psi = 0.0;
     ok = psiOfQuotient(tanAbs, q, psi);
     return ok ? static_cast<float>(psi * kPsiGreyPerRadian) : 0.0f;
@@ -494,26 +538,84 @@ std::uint32_t psiDeltaColour(const PsiDelta& pd)
 
 std::uint32_t hueWheel(float h, double s, double v)
 {
-    int sector = static_cast<int>(std::floor(h));
+    const int sector = static_cast<int>(std::floor(h));
     const double f = static_cast<float>(h - static_cast<float>(sector));
-    if (sector == 6) sector = 0;
     const double lo = (1.0 - s) * v;
     const double rising = (1.0 - s * (1.0 - f)) * v;
     const double falling = (1.0 - s * f) * v;
-    double r, g, b;
-    switch (sector) {
-    case 0: r = v, g = rising, b = lo; break;
-    case 1: r = falling, g = v, b = lo; break;
-    case 2: r = lo, g = v, b = rising; break;
-    case 3: r = lo, g = falling, b = v; break;
-    case 4: r = rising, g = lo, b = v; break;
-    case 5: r = v, g = lo, b = falling; break;
-    default: r = g = b = lo; break;  // not a position on the wheel
-    }
-    return rgb(componentByte(r), componentByte(g), componentByte(b));
+    const int low = componentByte(lo);
+    // Not a position on the wheel: every component low.
+    if (static_cast<unsigned>(sector) > 6) return rgb(low, low, low);
+    return wheelSectorColour(static_cast<unsigned>(sector), componentByte(v), componentByte(rising),
+                             componentByte(falling), low);
 }
 
 bool isEllipsometryMode(int m) { return m == 56 || m == 57 || m == 59 || m == 60; }
+
+void paintEllipsometryRow(int mode, const EllipsometrySetup& s, const PixelParameters& t, std::size_t first,
+                          std::size_t w, float add, std::uint32_t* out)
+{
+    if (mode != 57 && mode != 59 && mode != 60) {
+        for (std::size_t k = 0; k < w; ++k) out[k] = ellipsometryPixelColour(mode, s, t, first + k, add);
+        return;
+    }
+    // The rules of these maps use the Delta arctangent only for value(Delta) as their answer (57,
+    // 60) or for the hue, and the Psi arctangent only for the brightness (59).
+    thread_local std::vector<PutOff> putOff;
+    thread_local std::vector<PsiDelta> answers;
+    thread_local std::vector<double> args, lo, hi;
+    putOff.resize(w);
+    answers.resize(w);
+    args.resize(2 * w);
+    lo.resize(2 * w);
+    hi.resize(2 * w);
+    for (std::size_t k = 0; k < w; ++k) {
+        const EllipsometryPixel p = ellipsometryPixel(t, first + k, add);
+        PutOff& o = putOff[k];
+        o = PutOff{};
+        t_putOff = &o;
+        std::uint32_t colour = 0;
+        if (mode == 57) {
+            const EllipsometricAngle d = deltaAngle(s, p);
+            if (!o.hasDelta) colour = deltaColour(d);
+        } else if (mode == 60) {
+            const EllipsometricAngle d = deltaGreyAngle(s, p);
+            if (!o.hasDelta) colour = deltaGreyColour(s, d);
+        } else {
+            answers[k] = psiDelta(s, p);
+            if (!o.hasDelta && !o.hasPsi) colour = psiDeltaColour(answers[k]);
+        }
+        t_putOff = nullptr;
+        args[k] = o.hasDelta ? o.delta.x : 0.0;
+        args[w + k] = o.hasPsi ? o.psiArgument : 0.0;
+        out[k] = colour;
+    }
+    arctangentBrackets(args.data(), mode == 59 ? 2 * w : w, lo.data(), hi.data());
+    for (std::size_t k = 0; k < w; ++k) {
+        const PutOff& o = putOff[k];
+        if (!o.hasDelta && !o.hasPsi) continue;
+        const DeltaArctangent& d = o.delta;
+        const auto hue = [&](double a) { return static_cast<float>(d.delta(a) / kSixth); };  // monotonic
+        if (mode == 57) {
+            out[k] = hueWheel(settledArctangent(d.x, lo[k], hi[k], hue), 0.9, 224.0);
+        } else if (mode == 60) {
+            // The four-frame grey takes one of two formulas by Delta itself: the formula is part of
+            // the answer, and the grey is monotonic within each.
+            out[k] = settledArctangent(d.x, lo[k], hi[k], [&](double a) {
+                         const double delta = d.delta(a);
+                         return std::pair(deltaGreyColour(s, value(delta)), delta < kQuarterTurn || delta == 0.0);
+                     }).first;
+        } else {
+            // A NaN in the answer is a put-off value; any other came from elsewhere.
+            PsiDelta pd = answers[k];
+            if (o.hasPsi && pd.value != pd.value)
+                pd.value = settledArctangent(o.psiArgument, lo[w + k], hi[w + k],
+                                             [](double a) { return static_cast<float>(a * kPsiGreyPerRadian); });
+            if (o.hasDelta && pd.hue != pd.hue) pd.hue = settledArctangent(d.x, lo[k], hi[k], hue);
+            out[k] = psiDeltaColour(pd);
+        }
+    }
+}
 
 std::uint32_t ellipsometryFilePixel(int mode, const EllipsometrySetup& s, const PixelParameters& t, std::size_t i,
                                     float addition)

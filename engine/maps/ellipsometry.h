@@ -96,5 +96,10 @@ std::uint32_t ellipsometryFilePixel(int mode, const EllipsometrySetup& s, const 
 std::uint32_t ellipsometryPixelColour(int mode, const EllipsometrySetup& s, const PixelParameters& table,
                                       std::size_t i, float addition);
 bool isEllipsometryMode(int mode);  // 56, 57, 59, 60
+// Pixels first .. first + w - 1 (one row) of map 56, 57, 59 or 60 into out, as
+// ellipsometryPixelColour gives them; the Delta arctangents of maps 57 and 60 are taken for the
+// whole row in one vector pass where that settles them (bounded_functions.h).
+void paintEllipsometryRow(int mode, const EllipsometrySetup& s, const PixelParameters& table, std::size_t first,
+                          std::size_t w, float addition, std::uint32_t* out);
 
 }  // namespace sv

@@ -209,8 +209,9 @@ void renderEllipsometryInto(RenderResult& r, const ImageObject& object, const Di
     const EllipsometrySetup setup = ellipsometrySetup(object, options);
     const PixelParameters& t = object.table;
     const float add = object.ObjectBrightnessAddition;
-    paintAllPixels(r, [&](std::size_t i) { return ellipsometryPixelColour(mode, setup, t, i, add); },
-                   settings.rowsDone);
+    const std::size_t w = static_cast<std::size_t>(t.width);
+    paintRows(r, [&](std::size_t first, std::uint32_t* out) { paintEllipsometryRow(mode, setup, t, first, w, add, out); },
+              settings.rowsDone);
     const int frames = object.ObjectFrameCount;
     const double angle = object.ObjectPolarizerAngle;
     switch (mode) {

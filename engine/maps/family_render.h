@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/parallel.h"
+#include "engine/maps/map_frame.h"
 #include "engine/maps/map_render.h"
 
 namespace sv {
@@ -15,19 +16,30 @@ namespace sv {
 // false (status NoTable) when the object has no parameter table of its own size.
 bool startFamilyMap(RenderResult& r, const ImageObject& object, int mode);
 
+// Paints every row in parallel chunks: paintRow(first, out) paints the row whose first pixel
+// has table index `first` into `out`.
+template <typename PaintRow>
+void paintRows(RenderResult& r, const PaintRow& paintRow, std::atomic<int>* rowsDone)
+{
+    const std::size_t w = static_cast<std::size_t>(r.raster.width);
+    std::uint32_t* out = r.raster.pixels.data();
+    parallelChunks(static_cast<std::size_t>(r.raster.height), [&](std::size_t b, std::size_t e, std::size_t) {
+        for (std::size_t y = b; y < e; ++y) {
+            paintRow(y * w, out + y * w);
+            if (rowsDone) rowsDone->fetch_add(1, std::memory_order_relaxed);
+        }
+    }, mapdraw::rowChunks());
+}
+
 // Paints every pixel by `colourOf(index)` in parallel rows (each row writes only its own pixels,
 // so the result equals the serial scan), counting finished rows in `rowsDone`.
 template <typename ColourOf>
 void paintAllPixels(RenderResult& r, const ColourOf& colourOf, std::atomic<int>* rowsDone)
 {
     const std::size_t w = static_cast<std::size_t>(r.raster.width);
-    std::uint32_t* out = r.raster.pixels.data();
-    parallelChunks(static_cast<std::size_t>(r.raster.height), [&](std::size_t b, std::size_t e, std::size_t) {
-        for (std::size_t y = b; y < e; ++y) {
-            for (std::size_t i = y * w; i < (y + 1) * w; ++i) out[i] = colourOf(i);
-            if (rowsDone) rowsDone->fetch_add(1, std::memory_order_relaxed);
-        }
-    });
+    paintRows(r, [&](std::size_t first, std::uint32_t* out) {
+        for (std::size_t k = 0; k < w; ++k) out[k] = colourOf(first + k);
+    }, rowsDone);
 }
 
 // Label writes.

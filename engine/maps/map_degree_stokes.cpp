@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
+#include "engine/maps/bounded_functions.h"
 #include "engine/maps/derived_planes.h"
 #include "engine/maps/map_frame.h"
 #include "engine/maps/map_pixels.h"
@@ -120,22 +122,61 @@ int stokesComponent(float value, const IntensityScale& scale)
     return componentByte(c);
 }
 
-std::uint32_t amplitudeRatioColour(float a0, float ik45, float ik135, float e, float theta)
+namespace {
+
+// The quotient under the root of the amplitude-ratio angle, from tan θ and e², in Singles.
+float amplitudeRatioQuotient(float t, float e2)
+{
+    const float t2 = t * t;
+    return (t2 + e2) / (t2 * e2 + 1.0f);
+}
+
+// The colour with tan θ taken from `tangent()` and the arctangent through arctangent(x, g) = g(atan x).
+template <typename Tangent, typename Arctangent>
+std::uint32_t amplitudeRatioColourWith(float a0, float ik45, float ik135, float e, float theta, const Tangent& tangent,
+                                       const Arctangent& arctangent)
 {
     if (a0 == 0.0f && ik45 + ik135 == 0.0f) return rgb(128, 0, 0);
     const float e2 = e * e;
-    double alpha;
-    if (theta < kQuarterTurnSingle) {
-        const float t = static_cast<float>(std::tan(static_cast<double>(theta)));
-        const float t2 = t * t;
-        const float q = (t2 + e2) / (t2 * e2 + 1.0f);
-        alpha = std::atan(std::sqrt(static_cast<double>(q)));
-    } else {
-        if (e2 == 0.0f) return rgb(255, 255, 255);
-        alpha = std::atan(std::sqrt(static_cast<double>(1.0f / e2)));
-    }
-    return grey(componentByte(alpha * 162.3380421392315));
+    const auto level = [](double alpha) { return componentByte(alpha * 162.3380421392315); };  // monotonic
+    if (theta < kQuarterTurnSingle)
+        return grey(arctangent(std::sqrt(static_cast<double>(amplitudeRatioQuotient(tangent(), e2))), level));
+    if (e2 == 0.0f) return rgb(255, 255, 255);
+    return grey(level(std::atan(std::sqrt(static_cast<double>(1.0f / e2)))));
 }
+
+}  // namespace
+
+std::uint32_t amplitudeRatioColour(float a0, float ik45, float ik135, float e, float theta)
+{
+    return amplitudeRatioColourWith(
+        a0, ik45, ik135, e, theta, [&] { return static_cast<float>(std::tan(static_cast<double>(theta))); },
+        [](double x, const auto& g) { return g(std::atan(x)); });
+}
+
+namespace {
+
+// A row of map 27: the tangents and the arctangents of the row each in one vector pass.
+void amplitudeRatioRow(const PixelParameters& t, std::size_t first, std::size_t w, std::uint32_t* out)
+{
+    thread_local std::vector<float> tangents;
+    thread_local ForeseenArctangents arctangents;
+    tangents.resize(w);
+    arctangents.resize(w, 1);
+    const float *a0 = t.plane(PlaneMeanIntensity) + first, *k45 = t.plane(PlaneIk45) + first,
+                *k135 = t.plane(PlaneIk135) + first, *e = t.plane(PlaneEllipticity) + first,
+                *theta = t.plane(PlaneAzimuth) + first;
+    floatTangents(theta, w, tangents.data());
+    double* x = arctangents.arguments(0);
+    for (std::size_t k = 0; k < w; ++k)
+        x[k] = std::sqrt(static_cast<double>(amplitudeRatioQuotient(tangents[k], e[k] * e[k])));
+    arctangents.bracket(1);
+    for (std::size_t k = 0; k < w; ++k)
+        out[k] = amplitudeRatioColourWith(a0[k], k45[k], k135[k], e[k], theta[k], [&] { return tangents[k]; },
+                                          [&](double arg, const auto& g) { return arctangents(k, 0, arg, g); });
+}
+
+}  // namespace
 
 void renderStokesMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode,
                              const RenderSettings& settings)
@@ -146,6 +187,7 @@ void renderStokesMapInto(RenderResult& r, const ImageObject& object, const Displ
     const MapPixelInputs in = mapPixelInputs(object, options, f.scale);
     forRows(1, f.height, [&](int y) {
         std::uint32_t* out = r.raster.row(y);
+        if (mode == 27) return amplitudeRatioRow(f.table, f.index(1, y), static_cast<std::size_t>(f.width), out);
         for (int x = 1; x <= f.width; ++x) out[x - 1] = stokesPixel(mode, in, f.index(x, y));
     }, settings.rowsDone);
     setPainted(r, 1, 1, f.width, f.height);

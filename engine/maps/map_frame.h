@@ -41,6 +41,10 @@ struct MapFrame {
 
 inline std::uint32_t grey(int g) { return rgb(g, g, g); }
 
+// Several bands of rows per thread: a thread that the system holds back (other programs, other
+// passes) leaves its later bands to the others instead of holding up the whole drawing.
+inline std::size_t rowChunks() { return threadCount() == 1 ? 1 : std::size_t{4} * threadCount(); }
+
 // Rows first..last in parallel chunks; each row writes only its own pixels, so the result equals
 // the serial scan.
 // Each finished row is counted in `rowsDone` when one is given (the window's busy cursor).
@@ -54,7 +58,7 @@ void forRows(int first, int last, const RowBody& body, std::atomic<int>* rowsDon
             body(first + static_cast<int>(i));
             if (rowsDone) rowsDone->fetch_add(1, std::memory_order_relaxed);
         }
-    });
+    }, rowChunks());
 }
 
 // Paints every pixel of the raster with colour(i), i the table index of the pixel.

@@ -160,6 +160,7 @@ void renderSobelMapInto(RenderResult& r, const ImageObject& object, const Displa
     const bool stokes = mode >= 23 && mode <= 25;
     const IntensityScale scale = f.scale;
     const std::size_t w = static_cast<std::size_t>(W);
+    const bool colouring = options.GradientDirectionColouring;
 
     forRows(2, H - 1, [&](int y) {
         std::uint32_t* out = r.raster.row(y);
@@ -168,7 +169,7 @@ void renderSobelMapInto(RenderResult& r, const ImageObject& object, const Displa
             const std::size_t L = i - 1, R = i + 1, T = i - w, B = i + w;
             const std::size_t TL = T - 1, TR = T + 1, BL = B - 1, BR = B + 1;
             float m;
-            double direction;
+            double direction = 0.0;  // only the direction colouring looks at it
             if (mode == 29) {
                 const float* s = derived.data();
                 const float* c = second.data();
@@ -184,7 +185,7 @@ void renderSobelMapInto(RenderResult& r, const ImageObject& object, const Displa
                 const double ys = static_cast<double>(gys) * gys + static_cast<double>(gyc) * gyc;
                 m = static_cast<float>(std::sqrt(xs + ys) * 28.51);
                 const double den = std::sqrt(ys);
-                direction = den != 0.0 ? std::atan(std::sqrt(xs) / den) : kQuarterTurn;
+                if (colouring) direction = den != 0.0 ? std::atan(std::sqrt(xs) / den) : kQuarterTurn;
             } else {
                 float gx, gy;
                 if (mode == 10) {
@@ -217,7 +218,7 @@ void renderSobelMapInto(RenderResult& r, const ImageObject& object, const Displa
                     m = static_cast<float>(std::floor(G / 2 * 255 / 2.82));
                 else
                     m = static_cast<float>(G * g->factor);
-                direction = gy != 0.0f ? std::atan(static_cast<double>(gx / gy)) : kQuarterTurn;
+                if (colouring) direction = gy != 0.0f ? std::atan(static_cast<double>(gx / gy)) : kQuarterTurn;
             }
             out[x - 1] = gradientColour(options, scale, m, direction, g->gainBranch);
         }
@@ -288,6 +289,7 @@ void renderRobertsMapInto(RenderResult& r, const ImageObject& object, const Disp
     const int first = (mode == 32 && f.frames != 4) ? 2 : 1;
     const IntensityScale scale = f.scale;
     const std::size_t w = static_cast<std::size_t>(W);
+    const bool colouring = options.GradientDirectionColouring;
 
     forRows(first, H - 1, [&](int y) {
         std::uint32_t* out = r.raster.row(y);
@@ -295,7 +297,7 @@ void renderRobertsMapInto(RenderResult& r, const ImageObject& object, const Disp
             const std::size_t i = f.index(x, y);
             const std::size_t right = i + 1, below = i + w, diag = i + w + 1;
             float m;
-            double direction;
+            double direction = 0.0;  // only the direction colouring looks at it
             if (mode == 39) {
                 const float* s = derived.data();
                 const float* c = second.data();
@@ -305,7 +307,7 @@ void renderRobertsMapInto(RenderResult& r, const ImageObject& object, const Disp
                 const double l2 = static_cast<double>(d2s) * d2s + static_cast<double>(d2c) * d2c;
                 m = static_cast<float>(std::sqrt(l1 + l2) * g->factor);
                 const double n2 = std::sqrt(l2);
-                direction = n2 != 0.0 ? std::atan(std::sqrt(l1) / n2) : kQuarterTurn;
+                if (colouring) direction = n2 != 0.0 ? std::atan(std::sqrt(l1) / n2) : kQuarterTurn;
             } else {
                 float d1, d2;
                 if (mode == 33) {
@@ -317,9 +319,9 @@ void renderRobertsMapInto(RenderResult& r, const ImageObject& object, const Disp
                 }
                 m = static_cast<float>(
                     std::sqrt(static_cast<double>(d1) * d1 + static_cast<double>(d2) * d2) * g->factor);
-                if (g->offset)
+                if (colouring && g->offset)
                     direction = d2 != 0.0f ? std::atan(static_cast<double>(d1 / d2)) - kEighthTurn : kEighthTurn;
-                else
+                else if (colouring)
                     direction = d2 != 0.0f ? std::atan(static_cast<double>(d1 / d2)) : kQuarterTurn;
             }
             out[x - 1] = gradientColour(options, scale, m, direction, g->gainBranch);

@@ -1,7 +1,9 @@
 // The phase difference of Ey and Ex in colour (mode 26) and in grey (mode 48), and the amplitude-
 // ratio angle with the phase difference (mode 28), with their legends.
 #include <cmath>
+#include <vector>
 
+#include "engine/maps/bounded_functions.h"
 #include "engine/maps/map_frame.h"
 #include "engine/maps/polarization_pixels.h"
 #include "engine/maps/scale_drawing.h"
@@ -20,6 +22,7 @@ constexpr double kSixth = 1.04719755;                 // 60° of phase
 constexpr double kGreyPerHalfTurn = 81.16902106961575;  // 255 / 3.14159265
 constexpr double kGreyPerTurn = 40.584510534807876;     // 255 / 6.2831853
 constexpr double kValuePerRadian = 162.3380421392315;   // 255 / 1.570796325
+constexpr double kSixFrameVertical = 1.5707963705062866;  // π/2 as a Single
 constexpr float kPiSingle = 3.1415927f;
 constexpr float kHalfPiSingle = 1.5707964f;
 
@@ -30,6 +33,35 @@ struct Phase {
     enum Kind { NoLight, Undefined, At90, At270, Hue, Level } kind = Undefined;
     float hue = 0.0f;  // Hue: position in units of 60°
     int level = 0;     // Level: the grey of mode 48
+    bool operator==(const Phase&) const = default;
+};
+
+// The library functions of the rules, as they are (the map image export, single pixels).
+// `slot` names which of a pixel's arctangents is asked for (see RowFunctions).
+struct LibraryFunctions {
+    float tangent(std::size_t, double theta) const { return static_cast<float>(std::tan(theta)); }
+    template <typename G>
+    auto arctangent(std::size_t, int, double x, const G& g) const
+    {
+        return g(std::atan(x));
+    }
+};
+
+// The same values for the pixels of one row, from a vector evaluation of the whole row made
+// beforehand (bounded_functions.h): the Single tangent of every azimuth, and brackets of up to two
+// arctangents per pixel whose arguments were foreseen. An argument other than the foreseen one
+// goes to the library.
+struct RowFunctions {
+    std::size_t first = 0;  // table index of the row's first pixel
+    std::vector<float> tangents;
+    ForeseenArctangents arctangents;
+
+    float tangent(std::size_t i, double) const { return tangents[i - first]; }
+    template <typename G>
+    auto arctangent(std::size_t i, int slot, double x, const G& g) const
+    {
+        return arctangents(i - first, slot, x, g);
+    }
 };
 
 Phase hueOf(double delta) { return {Phase::Hue, static_cast<float>(static_cast<float>(delta) / kSixth), 0}; }
@@ -43,7 +75,11 @@ Intensities withAddition(const PixelParameters& t, std::size_t i, float a)
     return {t.plane(PlaneI0)[i] + a, t.plane(PlaneI45)[i] + a, t.plane(PlaneI90)[i] + a, t.plane(PlaneI135)[i] + a};
 }
 
-Phase fourFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a)
+// The arctangent's argument of a four-frame pixel, from tan θ, e and s = (1 - e²) tan θ.
+double fourFrameArgument(float tn, double e, float s) { return (static_cast<double>(tn) * tn + 1) * e / s; }
+
+template <typename F>
+Phase fourFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a, const F& f)
 {
     const Intensities v = withAddition(t, i, a);
     if (static_cast<float>(v.i45 + v.i0 + v.i90 + v.i135) == 0.0f) return {Phase::NoLight};
@@ -54,7 +90,7 @@ Phase fourFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a
         if (e < 0) return grey ? level(128) : Phase{Phase::Undefined};
         return {Phase::Undefined};
     }
-    const float tn = static_cast<float>(std::tan(theta));
+    const float tn = f.tangent(i, theta);
     if (e < 0) {
         if (tn > 0) return grey ? level(0) : hueOf(0.0);
         if (tn < 0) return grey ? level(255) : hueOf(kPiSingle);
@@ -65,13 +101,15 @@ Phase fourFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a
         if (e == 0) return {Phase::Undefined};
         return grey ? level(128) : hueOf(kHalfPiSingle);
     }
-    const double q = (static_cast<double>(tn) * tn + 1) * e / s;
-    const double d = std::atan(q);
-    if (s > 0) return grey ? level(componentByte(d * kGreyPerHalfTurn)) : hueOf(d);
-    return grey ? level(componentByte((d / kHalf + 1) * 255)) : hueOf(d + kHalf);
+    // Each branch below is monotonic in d (see bounded_functions.h).
+    return f.arctangent(i, 0, fourFrameArgument(tn, e, s), [&](double d) {
+        if (s > 0) return grey ? level(componentByte(d * kGreyPerHalfTurn)) : hueOf(d);
+        return grey ? level(componentByte((d / kHalf + 1) * 255)) : hueOf(d + kHalf);
+    });
 }
 
-Phase sixFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a)
+template <typename F>
+Phase sixFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a, const F& f)
 {
     const Intensities v = withAddition(t, i, a);
     const float s45 = v.i135 + v.i45;
@@ -92,13 +130,15 @@ Phase sixFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a)
     const float s2 = (v.i45 - v.i135) / s45;
     const float s3 = sign(t.plane(PlaneCompensatorHalfDifference)[i]) * t.plane(PlaneDocp)[i];
     if (s2 != 0.0f) {
-        const double d = std::atan(static_cast<double>(s3 / s2));
-        if (grey) {
-            const float delta = static_cast<float>(s2 > 0 ? (s3 < 0 ? d + kFull : d) : d + kHalf);
-            return level(componentByte(std::floor(static_cast<float>(delta * kGreyPerTurn) + 0.5)));
-        }
-        const double h = d / kSixth;
-        return {Phase::Hue, static_cast<float>(s2 > 0 ? (s3 < 0 ? h + 6.0 : h) : h + 3.0), 0};
+        // Monotonic in d: the branches depend on s2 and s3 only.
+        return f.arctangent(i, 0, static_cast<double>(s3 / s2), [&](double d) -> Phase {
+            if (grey) {
+                const float delta = static_cast<float>(s2 > 0 ? (s3 < 0 ? d + kFull : d) : d + kHalf);
+                return level(componentByte(std::floor(static_cast<float>(delta * kGreyPerTurn) + 0.5)));
+            }
+            const double h = d / kSixth;
+            return {Phase::Hue, static_cast<float>(s2 > 0 ? (s3 < 0 ? h + 6.0 : h) : h + 3.0), 0};
+        });
     }
     if (s3 > 0) return grey ? level(64) : Phase{Phase::Hue, 1.5f, 0};
     if (s3 < 0) return grey ? level(192) : Phase{Phase::Hue, 4.5f, 0};
@@ -116,33 +156,35 @@ std::uint32_t wheel(float h, float value, std::uint32_t undefined)
     const double v = value;
     const int V = componentByte(v), low = componentByte(0.1 * v);
     const int fall = componentByte((1 - 0.9 * f) * v), rise = componentByte((1 - 0.9 * (1 - f)) * v);
-    switch (static_cast<int>(n)) {
-    case 0:
-    case 6: return rgb(V, rise, low);
-    case 1: return rgb(fall, V, low);
-    case 2: return rgb(low, V, rise);
-    case 3: return rgb(low, fall, V);
-    case 4: return rgb(rise, low, V);
-    case 5: return rgb(V, low, fall);
-    default: return undefined;
-    }
+    const unsigned sector = static_cast<unsigned>(static_cast<int>(n));
+    return sector <= 6 ? wheelSectorColour(sector, V, rise, fall, low) : undefined;
 }
 
-// The brightness of the amplitude-ratio angle below the vertical threshold, from tan θ and e².
-float amplitudeValueOf(double tn, float e2)
+// The brightness of the amplitude-ratio angle below the vertical threshold, from tan θ and e²:
+// atan √x · 255/(π/2), x below.
+double amplitudeArgument(double tn, float e2) { return std::sqrt((tn * tn + e2) / (tn * tn * e2 + 1)); }
+// The arctangent's argument of the hue of a four-frame pixel.
+double amplitudeHueArgument(double e, float tn, float e2)
 {
-    const double x = (tn * tn + e2) / (tn * tn * e2 + 1);
-    return static_cast<float>(std::atan(std::sqrt(x)) * kValuePerRadian);
+    return e * (static_cast<double>(tn) * tn + 1) / ((1 - e2) * static_cast<double>(tn));
 }
 
-float amplitudeValue(double theta, double e, bool six)
+template <typename F>
+float amplitudeValueOf(std::size_t i, double tn, float e2, const F& f)
+{
+    return f.arctangent(i, 0, amplitudeArgument(tn, e2),
+                        [](double d) { return static_cast<float>(d * kValuePerRadian); });
+}
+
+template <typename F>
+float amplitudeValue(std::size_t i, double theta, double e, bool six, const F& f)
 {
     const float e2 = static_cast<float>(e * e);
-    if (six ? theta >= 1.5707963705062866 : !(theta < kQuarter)) {
+    if (six ? theta >= kSixFrameVertical : !(theta < kQuarter)) {
         if (e2 == 0.0f) return 255.0f;
         return static_cast<float>(std::atan(std::sqrt(1.0 / e2)) * kValuePerRadian);
     }
-    return amplitudeValueOf(static_cast<float>(std::tan(theta)), e2);
+    return amplitudeValueOf(i, f.tangent(i, theta), e2, f);
 }
 
 std::uint32_t at90(float v) { return rgb(componentByte(0.55 * v), componentByte(v), componentByte(0.1 * v)); }
@@ -268,23 +310,19 @@ std::uint32_t phaseHueColour(float hue, std::uint32_t undefined)
     const double n = std::floor(hue);
     const float f = hue - static_cast<float>(n);
     const int rise = componentByte(22.4 + 201.6 * f), fall = componentByte(224 - 201.6 * f);
-    switch (static_cast<int>(n)) {
-    case 0:
-    case 6: return rgb(224, rise, 22);
-    case 1: return rgb(fall, 224, 22);
-    case 2: return rgb(22, 224, rise);
-    case 3: return rgb(22, fall, 224);
-    case 4: return rgb(rise, 22, 224);
-    case 5: return rgb(224, 22, fall);
-    default: return undefined;
-    }
+    const unsigned sector = static_cast<unsigned>(static_cast<int>(n));
+    return sector <= 6 ? wheelSectorColour(sector, 224, rise, fall, 22) : undefined;
 }
 
-std::uint32_t phaseDifferencePixel(int mode, const MapPixelInputs& in, std::size_t i)
+namespace {
+
+template <typename F>
+std::uint32_t phaseDifferenceColour(int mode, const MapPixelInputs& in, std::size_t i, const F& f)
 {
     const bool grey = mode == 48;
     const bool six = grey ? in.frames == 6 : in.frames != 4;
-    const Phase p = six ? sixFramePhase(grey, *in.table, i, in.addition) : fourFramePhase(grey, *in.table, i, in.addition);
+    const Phase p = six ? sixFramePhase(grey, *in.table, i, in.addition, f)
+                        : fourFramePhase(grey, *in.table, i, in.addition, f);
     const std::uint32_t undefined = grey ? rgb(0, 192, 192) : (six ? rgb(242, 242, 242) : rgb(224, 224, 224));
     switch (p.kind) {
     case Phase::NoLight: return grey ? rgb(128, 0, 0) : rgb(0, 0, 0);
@@ -297,9 +335,8 @@ std::uint32_t phaseDifferencePixel(int mode, const MapPixelInputs& in, std::size
     return undefined;
 }
 
-std::uint32_t amplitudePhaseWheel(float hue, float value) { return wheel(hue, value, kLightGreyPixel); }
-
-std::uint32_t amplitudePhasePixel(const MapPixelInputs& in, std::size_t i)
+template <typename F>
+std::uint32_t amplitudePhaseColour(const MapPixelInputs& in, std::size_t i, const F& f)
 {
     const PixelParameters& t = *in.table;
     const float a = in.addition;
@@ -310,32 +347,32 @@ std::uint32_t amplitudePhasePixel(const MapPixelInputs& in, std::size_t i)
         const float s45 = v.i45 + v.i135;
         const float k45 = t.plane(PlaneIk45)[i], k135 = t.plane(PlaneIk135)[i];
         if (static_cast<float>(s45 + v.i0 + v.i90 + k45 + k135 + 2 * a) == 0.0f) return rgb(0, 0, 0);
-        const float value = amplitudeValue(theta, e, true);
+        const float value = amplitudeValue(i, theta, e, true, f);
         const float h = t.plane(PlaneCompensatorHalfDifference)[i];
         if (s45 == 0.0f) return h > 0 ? at90(value) : (h < 0 ? at270(value) : grey(componentByte(value)));
         const float s2 = (v.i45 - v.i135) / s45;
         const float s3 = sign(h) * t.plane(PlaneDocp)[i];
-        float delta;
-        if (s2 > 0) {
-            delta = static_cast<float>(std::atan(static_cast<double>(s3 / s2)));
-            if (s3 < 0) delta = static_cast<float>(delta + kFull);
-        } else if (s2 < 0) {
-            delta = static_cast<float>(std::atan(static_cast<double>(s3 / s2)) + kHalf);
-        } else {
+        if (s2 == 0.0f) {
             if (s3 > 0) return at90(value);
             if (s3 < 0) return at270(value);
             return static_cast<float>(v.i0 + v.i90) == 0.0f ? kLightGreyPixel : grey(componentByte(value));
         }
+        // Monotonic in d: the branches depend on s2 and s3 only.
+        const float delta = f.arctangent(i, 1, static_cast<double>(s3 / s2), [&](double d) {
+            if (s2 < 0) return static_cast<float>(d + kHalf);
+            const float dd = static_cast<float>(d);
+            return s3 < 0 ? static_cast<float>(dd + kFull) : dd;
+        });
         return amplitudePhaseWheel(static_cast<float>(delta / kSixth), value);
     }
     if (static_cast<float>(t.plane(PlaneMeanIntensity)[i] + 2 * a) == 0.0f) return rgb(0, 0, 0);
     const float e2 = static_cast<float>(e * e);
     if (!(theta < kQuarter)) {
         if (e2 == 0.0f) return rgb(255, 255, 255);
-        return at90(amplitudeValue(theta, e, false));
+        return at90(amplitudeValue(i, theta, e, false, f));
     }
-    const float tn = static_cast<float>(std::tan(theta));
-    const float value = amplitudeValueOf(tn, e2);
+    const float tn = f.tangent(i, theta);
+    const float value = amplitudeValueOf(i, tn, e2, f);
     float h;
     if (e2 == 1.0f) {
         h = 1.5f;
@@ -345,11 +382,76 @@ std::uint32_t amplitudePhasePixel(const MapPixelInputs& in, std::size_t i)
     } else if (e <= 0) {
         h = tn > 0 ? 0.0f : 3.0f;
     } else {
-        double d = std::atan(e * (static_cast<double>(tn) * tn + 1) / ((1 - e2) * static_cast<double>(tn)));
-        if (d < 0) d += kHalf;
-        h = static_cast<float>(static_cast<float>(d) / kSixth);
+        // d has the sign of its argument, so the bracket never spans the step at 0.
+        h = f.arctangent(i, 1, amplitudeHueArgument(e, tn, e2), [](double d) {
+            if (d < 0) d += kHalf;
+            return static_cast<float>(static_cast<float>(d) / kSixth);
+        });
     }
     return amplitudePhaseWheel(h, value);
+}
+
+// Foresees the arctangent arguments of a row of pixels as the rules above will form them, and
+// takes the row's tangents and arctangent brackets in one vector pass each. A pixel whose rule
+// takes another branch asks the library (the foreseen argument does not match).
+void prepareRow(RowFunctions& rf, int mode, const MapPixelInputs& in, std::size_t first, std::size_t w)
+{
+    const PixelParameters& t = *in.table;
+    rf.first = first;
+    rf.tangents.resize(w);
+    rf.arctangents.resize(w, 2);
+    const float* theta = t.plane(PlaneAzimuth) + first;
+    const float* ell = t.plane(PlaneEllipticity) + first;
+    floatTangents(theta, w, rf.tangents.data());
+    const bool six = in.frames == 6;
+    const bool ratio6 = mode == 26 ? in.frames != 4 : six;
+    double* a0 = rf.arctangents.arguments(0);
+    double* a1 = rf.arctangents.arguments(1);
+    int slots = 1;
+    if (ratio6) {
+        const float* i45 = t.plane(PlaneI45) + first;
+        const float* i135 = t.plane(PlaneI135) + first;
+        const float* hd = t.plane(PlaneCompensatorHalfDifference) + first;
+        const float* docp = t.plane(PlaneDocp) + first;
+        double* out = mode == 28 ? a1 : a0;
+        for (std::size_t x = 0; x < w; ++x) {
+            const float v45 = i45[x] + in.addition, v135 = i135[x] + in.addition;
+            const float s2 = (v45 - v135) / (v45 + v135);
+            const float s3 = sign(hd[x]) * docp[x];
+            out[x] = static_cast<double>(s3 / s2);
+        }
+    }
+    if (mode == 28) {
+        slots = 2;
+        for (std::size_t x = 0; x < w; ++x) {
+            const double e = ell[x];
+            const float e2 = static_cast<float>(e * e);
+            const float tn = rf.tangents[x];
+            a0[x] = amplitudeArgument(tn, e2);
+            if (!six) a1[x] = amplitudeHueArgument(e, tn, e2);
+        }
+    } else if (!ratio6) {
+        for (std::size_t x = 0; x < w; ++x) {
+            const double e = ell[x];
+            const float tn = rf.tangents[x];
+            a0[x] = fourFrameArgument(tn, e, static_cast<float>((1 - e * e) * tn));
+        }
+    }
+    rf.arctangents.bracket(slots);
+}
+
+}  // namespace
+
+std::uint32_t phaseDifferencePixel(int mode, const MapPixelInputs& in, std::size_t i)
+{
+    return phaseDifferenceColour(mode, in, i, LibraryFunctions{});
+}
+
+std::uint32_t amplitudePhaseWheel(float hue, float value) { return wheel(hue, value, kLightGreyPixel); }
+
+std::uint32_t amplitudePhasePixel(const MapPixelInputs& in, std::size_t i)
+{
+    return amplitudePhaseColour(in, i, LibraryFunctions{});
 }
 
 void renderPhaseMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode,
@@ -359,13 +461,18 @@ void renderPhaseMapInto(RenderResult& r, const ImageObject& object, const Displa
     if (!startMap(object, mode, settings, r, true)) return;
     const MapFrame f = frameOf(object, options, r);
     const MapPixelInputs in = mapPixelInputs(object, options, f.scale);
-    if (mode == 28) {
-        paintEveryPixel(r, f, settings, [&](std::size_t i) { return amplitudePhasePixel(in, i); });
-        r.panelSteps = amplitudePhaseLegend;
-    } else {
-        paintEveryPixel(r, f, settings, [&](std::size_t i) { return phaseDifferencePixel(mode, in, i); });
-        r.panelSteps = mode == 26 ? phaseColourLegend : phaseGreyLegend;
-    }
+    forRows(1, f.height, [&](int y) {
+        thread_local RowFunctions rf;
+        const std::size_t first = f.index(1, y);
+        prepareRow(rf, mode, in, first, static_cast<std::size_t>(f.width));
+        std::uint32_t* out = r.raster.row(y);
+        if (mode == 28)
+            for (int x = 0; x < f.width; ++x) out[x] = amplitudePhaseColour(in, first + x, rf);
+        else
+            for (int x = 0; x < f.width; ++x) out[x] = phaseDifferenceColour(mode, in, first + x, rf);
+    }, settings.rowsDone);
+    setPainted(r, 1, 1, f.width, f.height);
+    r.panelSteps = mode == 28 ? amplitudePhaseLegend : (mode == 26 ? phaseColourLegend : phaseGreyLegend);
 }
 
 }  // namespace sv

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/rounding.h"
+#include "engine/maps/bounded_functions.h"
 #include "engine/maps/ellipsometry.h"
 #include "engine/maps/family_render.h"
 
@@ -78,7 +79,14 @@ std::uint32_t polarizerAnglePixel(const PolarizerAngleMapInputs& in, std::size_t
 // ---------------------------------------------------------------------------------------------
 // S2-S3 polar angle
 
-S2S3Angle s2s3Angle(float i0, float i45, float i90, float i135, float halfDifference, float docp)
+namespace {
+
+float s2Of(float i45, float i135, float s0) { return static_cast<float>((static_cast<double>(i45) - i135) / s0); }
+
+// The angle with the arctangent of s3 / s2 taken through `arctangent(x, g)` = g(atan x).
+template <typename Arctangent>
+S2S3Angle s2s3AngleWith(float i0, float i45, float i90, float i135, float halfDifference, float docp,
+                        const Arctangent& arctangent)
 {
     S2S3Angle r;
     const float s0 = i135 + i45;
@@ -87,7 +95,7 @@ S2S3Angle s2s3Angle(float i0, float i45, float i90, float i135, float halfDiffer
         return r;
     }
     if (s0 == 0.0f) return r;  // undefined
-    const float s2 = static_cast<float>((static_cast<double>(i45) - i135) / s0);
+    const float s2 = s2Of(i45, i135, s0);
     const float s3 = static_cast<float>(sgn(halfDifference)) * docp;
     if (s2 == 0.0f) {
         if (s3 > 0.0f) r.kind = S2S3Angle::At90;
@@ -96,12 +104,22 @@ S2S3Angle s2s3Angle(float i0, float i45, float i90, float i135, float halfDiffer
                                                                                  : S2S3Angle::Undefined;
         return r;
     }
-    const double q = std::atan(static_cast<double>(s3) / s2);
     r.kind = S2S3Angle::Value;
     r.s2Negative = s2 < 0.0f;
-    if (s2 < 0.0f) r.radians = static_cast<float>(q + kPi);
-    else r.radians = static_cast<float>(s3 >= 0.0f ? q : q + kTwoPi);
+    // Monotonic in q: the branches depend on s2 and s3 only.
+    r.radians = arctangent(static_cast<double>(s3) / s2, [&](double q) {
+        if (s2 < 0.0f) return static_cast<float>(q + kPi);
+        return static_cast<float>(s3 >= 0.0f ? q : q + kTwoPi);
+    });
     return r;
+}
+
+}  // namespace
+
+S2S3Angle s2s3Angle(float i0, float i45, float i90, float i135, float halfDifference, float docp)
+{
+    return s2s3AngleWith(i0, i45, i90, i135, halfDifference, docp,
+                         [](double x, const auto& g) { return g(std::atan(x)); });
 }
 
 std::uint32_t s2s3Colour(const S2S3Angle& a)
@@ -245,7 +263,27 @@ RenderResult s2s3Map(const ImageObject& object, bool grey, const RenderSettings&
     if (!startFamilyMap(r, object, 0)) return r;
     const PixelParameters& t = object.table;
     const float add = object.ObjectBrightnessAddition;
-    paintAllPixels(r, [&](std::size_t i) { return s2s3Pixel(grey, t, i, add); }, settings.rowsDone);
+    const std::size_t w = static_cast<std::size_t>(t.width);
+    const float *i0 = t.plane(PlaneI0), *i45 = t.plane(PlaneI45), *i90 = t.plane(PlaneI90),
+                *i135 = t.plane(PlaneI135), *half = t.plane(PlaneCompensatorHalfDifference), *docp = t.plane(PlaneDocp);
+    // The arctangents of a row are taken in one vector pass (bounded_functions.h).
+    paintRows(r, [&](std::size_t first, std::uint32_t* out) {
+        thread_local ForeseenArctangents arctangents;
+        arctangents.resize(w, 1);
+        double* x = arctangents.arguments(0);
+        for (std::size_t k = 0; k < w; ++k) {
+            const std::size_t i = first + k;
+            const float a45 = i45[i] + add, a135 = i135[i] + add;
+            x[k] = static_cast<double>(static_cast<float>(sgn(half[i])) * docp[i]) / s2Of(a45, a135, a135 + a45);
+        }
+        arctangents.bracket(1);
+        for (std::size_t k = 0; k < w; ++k) {
+            const std::size_t i = first + k;
+            const S2S3Angle a = s2s3AngleWith(i0[i] + add, i45[i] + add, i90[i] + add, i135[i] + add, half[i], docp[i],
+                                              [&](double arg, const auto& g) { return arctangents(k, 0, arg, g); });
+            out[k] = grey ? s2s3Grey(a) : s2s3Colour(a);
+        }
+    }, settings.rowsDone);
     if (grey) r.panelSteps = [](ScalePanel& p, const ScaleInputs&) { s2s3GreyPanel(p); };
     else r.panelSteps = [](ScalePanel& p, const ScaleInputs&) { s2s3ColourPanel(p); };
     return r;

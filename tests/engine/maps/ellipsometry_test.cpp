@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 
 #include "engine/maps/ellipsometry.h"
@@ -234,6 +236,49 @@ TEST(Ellipsometry, ParallelMapEqualsTheSerialRule)
         const EllipsometrySetup s = ellipsometrySetup(o, DisplayOptions{});
         for (std::size_t i = 0; i < r.raster.pixels.size(); ++i)
             ASSERT_EQ(r.raster.pixels[i], ellipsometryPixelColour(mode, s, o.table, i, 0.0f)) << mode << " " << i;
+    }
+}
+
+}  // namespace
+}  // namespace sv
+
+namespace sv {
+namespace {
+
+// The drawn maps take their Delta and Psi arctangents a row at a time; every pixel must still be the one
+// the per-pixel rule gives: cosines at ±1 and 0, dark pixels, either chi, with and without the
+// 90° frame, at several polarizer angles.
+TEST(EllipsometryMaps, DrawnRowsEqualThePixelRule)
+{
+    for (int frames : {4, 6}) {
+        ImageObject o = testing::makeObject(301, 7, frames);
+        std::mt19937 gen(static_cast<unsigned>(frames));
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        auto& p = o.table.planes;
+        for (std::size_t i = 0; i < p[0].size(); ++i) {
+            for (int k : {PlaneI0, PlaneI45, PlaneI90, PlaneI135, PlaneIk45, PlaneIk135})
+                p[k - 1][i] = unit(gen) < 0.1f ? 0.0f : std::floor(unit(gen) * 256);
+            if (unit(gen) < 0.1f) p[PlaneI45 - 1][i] = p[PlaneI135 - 1][i];  // c = 0
+            if (unit(gen) < 0.1f) {  // c = ±1: (I45 - I135)² = 4 I0 I90
+                p[PlaneI0 - 1][i] = p[PlaneI90 - 1][i] = 25.0f;
+                p[PlaneI45 - 1][i] = unit(gen) < 0.5f ? 75.0f : 25.0f;
+                p[PlaneI135 - 1][i] = 100.0f - p[PlaneI45 - 1][i];
+            }
+            p[PlaneEllipticityAngle - 1][i] = unit(gen) < 0.1f ? 0.0f : unit(gen) - 0.5f;
+        }
+        for (double angle : {0.7853981625, 0.3, -1.2})
+            for (bool without90 : {false, true}) {
+                o.ObjectPolarizerAngle = angle;
+                DisplayOptions opt;
+                opt.ComputeWithout90Frame = without90;
+                const EllipsometrySetup s = ellipsometrySetup(o, opt);
+                for (int mode : {57, 59, 60}) {
+                    const RenderResult r = renderMainMap(o, opt, mode);
+                    for (std::size_t i = 0; i < p[0].size(); ++i)
+                        ASSERT_EQ(r.raster.pixels[i], ellipsometryPixelColour(mode, s, o.table, i, 0.0f))
+                            << "mode " << mode << " frames " << frames << " pixel " << i;
+                }
+            }
     }
 }
 

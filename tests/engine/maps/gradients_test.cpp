@@ -3,6 +3,8 @@
 #include "engine/compute/pixel_values.h"
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "engine/maps/derived_planes.h"
 #include "engine/maps/map_render.h"
@@ -337,6 +339,57 @@ TEST(DerivedPlanes, PhaseVector)
     // A dark pixel lifted by the addition is no longer dark: s2 = 0, sign of s3 decides.
     const PhaseDifference lifted = phaseDifferenceOf(0, 0, 0, 0, 3, 0.2f, 5.0f);
     EXPECT_EQ(lifted.PhaseSin, 1.0f);
+}
+
+// The planes of a whole table (their library calls made a block at a time) hold, bit for bit,
+// the unit vector of every pixel taken on its own: dark, lifted, undefined and every quadrant.
+TEST(DerivedPlanes, PhasePlanesEqualThePixelRule)
+{
+    ImageObject o = makeObject(1031, 3, 6);
+    std::mt19937 gen(9);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto& p = o.table.planes;
+    for (std::size_t i = 0; i < p[0].size(); ++i) {
+        const bool dark = unit(gen) < 0.05f, equal = unit(gen) < 0.05f;
+        for (int k : {PlaneI0, PlaneI45, PlaneI90, PlaneI135}) p[k - 1][i] = dark ? 0.0f : std::floor(unit(gen) * 256);
+        if (equal) p[PlaneI135 - 1][i] = p[PlaneI45 - 1][i];
+        p[PlaneCompensatorHalfDifference - 1][i] = unit(gen) < 0.1f ? 0.0f : unit(gen) * 20 - 10;
+        p[PlaneDocp - 1][i] = unit(gen);
+    }
+    for (float addition : {0.0f, 2.5f, -1.0f}) {
+        std::vector<float> sine, cosine;
+        phasePlanes(o.table, addition, sine, cosine);
+        for (std::size_t i = 0; i < p[0].size(); ++i) {
+            const PhaseDifference v =
+                phaseDifferenceOf(p[PlaneI0 - 1][i], p[PlaneI45 - 1][i], p[PlaneI90 - 1][i], p[PlaneI135 - 1][i],
+                                  p[PlaneCompensatorHalfDifference - 1][i], p[PlaneDocp - 1][i], addition);
+            ASSERT_EQ(std::memcmp(&sine[i], &v.PhaseSin, sizeof(float)), 0) << i << " " << addition;
+            ASSERT_EQ(std::memcmp(&cosine[i], &v.PhaseCos, sizeof(float)), 0) << i << " " << addition;
+        }
+    }
+}
+
+// The same for the amplitude-ratio angle plane, with the edges where c = cos 2χ cos 2θ is 0, ±1
+// or tiny and dark pixels.
+TEST(DerivedPlanes, AmplitudeRatioPlaneEqualsThePixelRule)
+{
+    ImageObject o = makeObject(1024, 4, 4);
+    std::mt19937 gen(4);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float edges[] = {0.0f, 0.7853982f, -0.7853982f, 0.78539815f, 1.5707964f, -1.5707964f, 1e-20f};
+    auto& p = o.table.planes;
+    for (std::size_t i = 0; i < p[0].size(); ++i) {
+        p[PlaneMeanIntensity - 1][i] = unit(gen) < 0.05f ? 0.0f : unit(gen) * 255;
+        p[PlaneEllipticityAngle - 1][i] = unit(gen) < 0.1f ? edges[i % 7] : unit(gen) * 1.5708f - 0.7854f;
+        p[PlaneAzimuth - 1][i] = unit(gen) < 0.1f ? edges[(i / 7) % 7] : unit(gen) * 3.1416f - 1.5708f;
+    }
+    std::vector<float> plane;
+    amplitudeRatioAnglePlane(o.table, plane);
+    for (std::size_t i = 0; i < p[0].size(); ++i) {
+        const float v = amplitudeRatioAngle(p[PlaneMeanIntensity - 1][i], p[PlaneEllipticityAngle - 1][i],
+                                            p[PlaneAzimuth - 1][i]);
+        ASSERT_EQ(std::memcmp(&plane[i], &v, sizeof v), 0) << i;
+    }
 }
 
 TEST(DefocusMap, SpotAndBorders)
