@@ -1218,10 +1218,11 @@ void applyInnerLabel(QLabel* l, const sv::PanelLabel& p)
     l->setVisible(p.visible);
 }
 
-// The numbers of a strip sit in boxes laid out for a few digits, some of them overlapping (a centred
-// middle number, a right-aligned last one). Longer numbers, such as the brightness range of 16-bit
-// frames, would run into each other: the strip's numbers then step down in type together until
-// they stand apart, down to 8 pixels (a seven-character middle number between two five-digit ones
+// The numbers and words of a strip sit in boxes laid out for a few characters, some of them
+// overlapping (a centred middle number, a right-aligned last one) or reaching past the strip's edge.
+// Longer texts, such as the brightness range of 16-bit frames, would run into each other or wrap
+// into the strip's drawing: the strip's captions then step down in type together until they stand
+// apart on their line, down to 8 pixels (a seven-character middle number between two five-digit ones
 // needs it in the default strip width).
 void separateStripNumbers(QWidget* strip, std::initializer_list<QLabel*> labels)
 {
@@ -1233,9 +1234,14 @@ void separateStripNumbers(QWidget* strip, std::initializer_list<QLabel*> labels)
         if (l->isVisibleTo(strip) && !l->text().isEmpty()) shown.push_back(l);
     }
     const auto clash = [&] {
-        for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            // A one-line caption pushed onto a second line runs into the strip's drawing below it.
+            const QRect r = labelTextRect(shown[i]);
+            if (!shown[i]->text().contains(QLatin1Char('\n')) && r.height() > QFontMetrics(shown[i]->font()).height() * 3 / 2)
+                return true;
             for (std::size_t j = i + 1; j < shown.size(); ++j)
-                if (labelTextRect(shown[i]).intersects(labelTextRect(shown[j]))) return true;
+                if (r.intersects(labelTextRect(shown[j]))) return true;
+        }
         return false;
     };
     QFont f = strip->font();

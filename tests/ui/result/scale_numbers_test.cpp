@@ -1,3 +1,4 @@
+#include "tests/ui/program_font.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/result/FormChildResult.h"
 
@@ -25,13 +26,20 @@ std::vector<QLabel*> shownNumbers(QWidget* strip)
 
 // The brightness strip of a 16-bit object carries its frames' least, middle and greatest values:
 // five-digit numbers in boxes laid out for three-digit ones. They may shrink, but not run into
-// each other; an 8-bit object keeps the strip's ordinary type.
-TEST(ScaleNumbers, FiveDigitBrightnessNumbersStandApart)
+// each other or wrap into the strip's drawing; an 8-bit object keeps the strip's ordinary type.
+TEST(ScaleNumbers, StripCaptionsStandApartOnTheirLine)
 {
+    const sv::testing::ProgramFont programFont;  // the program's font and caption fitting
     const struct {
         std::int32_t least, greatest;
+        int mode;
+        std::size_t shown;
         const char* what;
-    } cases[] = {{2058, 24557, "16-bit"}, {12345, 65535, "16-bit, full range"}, {65536, -1, "8-bit"}};
+    } cases[] = {{2058, 24557, 0, 3, "16-bit"},
+                 {12345, 65535, 0, 3, "16-bit, full range"},
+                 {65536, -1, 0, 3, "8-bit"},
+                 // The grey phase map's legend: "Тёмный" and "Не опред." over their swatches.
+                 {65536, -1, 48, 2, "phase legend"}};
     for (const auto& c : cases) {
         QTemporaryDir dir;
         auto w = sv::testing::openQuietMainWindow(dir);
@@ -57,6 +65,7 @@ TEST(ScaleNumbers, FiveDigitBrightnessNumbersStandApart)
         s.ObjectCount = 1;
         FormChildResult* r = w->resultWindow(1);
         const QFont ordinary = r->findChild<QLabel*>(QStringLiteral("LabelM2_1"))->font();
+        s.DisplayMode = c.mode;
         QMdiSubWindow* sub = w->subWindowFor(r);
         sub->resize(700, 500);
         sub->show();
@@ -65,13 +74,16 @@ TEST(ScaleNumbers, FiveDigitBrightnessNumbersStandApart)
         QWidget* strip = r->findChild<PictureBox*>(QStringLiteral("Picture3"));
         ASSERT_TRUE(strip);
         const std::vector<QLabel*> numbers = shownNumbers(strip);
-        ASSERT_EQ(numbers.size(), 3u) << c.what;
-        for (std::size_t i = 0; i < numbers.size(); ++i)
+        ASSERT_EQ(numbers.size(), c.shown) << c.what;
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            EXPECT_LE(labelTextRect(numbers[i]).height(), QFontMetrics(numbers[i]->font()).height() * 3 / 2)
+                << c.what << ": \"" << numbers[i]->text().toStdString() << "\" wraps onto a second line";
             for (std::size_t j = i + 1; j < numbers.size(); ++j)
                 EXPECT_FALSE(labelTextRect(numbers[i]).intersects(labelTextRect(numbers[j])))
                     << c.what << ": \"" << numbers[i]->text().toStdString() << "\" runs into \""
                     << numbers[j]->text().toStdString() << "\"";
-        if (c.greatest == -1)
+        }
+        if (c.greatest == -1 && c.mode == 0)
             for (QLabel* l : numbers) EXPECT_EQ(l->font(), ordinary) << c.what << ": " << l->text().toStdString();
     }
 }
