@@ -1218,6 +1218,17 @@ void applyInnerLabel(QLabel* l, const sv::PanelLabel& p)
     l->setVisible(p.visible);
 }
 
+// Some captions end a line in blanks that leave room for a formula figure painted over them. A
+// centred line drops its trailing blanks and would set its words under the figure: a word joiner
+// after them keeps them part of the line.
+QString keepLineEndBlanks(QString text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char(' '))) line += QChar(0x2060);
+    return lines.join(QLatin1Char('\n'));
+}
+
 // The numbers and words of a strip sit in boxes laid out for a few characters, some of them
 // overlapping (a centred middle number, a right-aligned last one) or reaching past the strip's edge.
 // Longer texts, such as the brightness range of 16-bit frames, would run into each other or wrap
@@ -1266,7 +1277,7 @@ void FormChildResult::applyScalePanel()
         if (!l) continue;
         const sv::PanelLabel& p = panel_.labels[i];
         // Captions carry Windows line breaks.
-        l->setText(QString::fromStdString(p.caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        l->setText(keepLineEndBlanks(QString::fromStdString(p.caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
         l->setVisible(p.visible);
     }
     applyInnerLabel(LabelMin, panel_.labelMin);

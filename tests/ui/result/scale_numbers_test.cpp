@@ -12,6 +12,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/label_fit.h"
+#include "engine/maps/formula_figures.h"
 
 namespace {
 
@@ -23,6 +24,46 @@ std::vector<QLabel*> shownNumbers(QWidget* strip)
         if (l->isVisible() && !l->text().isEmpty()) out.push_back(l);
     return out;
 }
+
+// The main window with one computed 20 × 15 four-frame object of the given brightness range and
+// its result window shown in `mode`.
+struct ShownObject {
+    QTemporaryDir dir;
+    std::unique_ptr<MDIForm1> w;
+    FormChildResult* r = nullptr;
+
+    ShownObject(std::int32_t least, std::int32_t greatest, int mode)
+    {
+        w = sv::testing::openQuietMainWindow(dir);
+        w->resize(1200, 900);
+        sv::Session& s = w->session();
+        s.setDecimalSeparator('.');
+        s.options.ShowIntensityAsBrightness = true;  // the composite map's strip of brightness numbers
+        sv::ImageObject& o = s.object(1);
+        o.ObjectWidth = 20;
+        o.ObjectHeight = 15;
+        o.ObjectFrameCount = 4;
+        o.ObjectZoom = 2;
+        o.ObjectMinBrightness = least;
+        o.ObjectMaxBrightness = greatest;
+        o.table.reset(20, 15);
+        for (int y = 1; y <= 15; ++y)
+            for (int x = 1; x <= 20; ++x) {
+                o.table.at(x, y, sv::PlaneMeanIntensity) = 12000.0f + 100.0f * static_cast<float>(x);
+                o.table.at(x, y, sv::PlaneDolp) = 0.5f;
+                o.table.at(x, y, sv::PlaneAzimuth) = 0.3f;
+                for (int k = sv::PlaneI0; k <= sv::PlaneI135; ++k) o.table.at(x, y, k) = 12000.0f;
+            }
+        s.ObjectCount = 1;
+        s.DisplayMode = mode;
+        r = w->resultWindow(1);
+        QMdiSubWindow* sub = w->subWindowFor(r);
+        sub->resize(700, 500);
+        sub->show();
+        r->refreshMap();
+        QApplication::processEvents();
+    }
+};
 
 // The brightness strip of a 16-bit object carries its frames' least, middle and greatest values:
 // five-digit numbers in boxes laid out for three-digit ones. They may shrink, but not run into
@@ -41,36 +82,8 @@ TEST(ScaleNumbers, StripCaptionsStandApartOnTheirLine)
                  // The grey phase map's legend: "Тёмный" and "Не опред." over their swatches.
                  {65536, -1, 48, 2, "phase legend"}};
     for (const auto& c : cases) {
-        QTemporaryDir dir;
-        auto w = sv::testing::openQuietMainWindow(dir);
-        w->resize(1200, 900);
-        sv::Session& s = w->session();
-        s.setDecimalSeparator('.');
-        s.options.ShowIntensityAsBrightness = true;  // the composite map's strip of brightness numbers
-        sv::ImageObject& o = s.object(1);
-        o.ObjectWidth = 20;
-        o.ObjectHeight = 15;
-        o.ObjectFrameCount = 4;
-        o.ObjectZoom = 2;
-        o.ObjectMinBrightness = c.least;
-        o.ObjectMaxBrightness = c.greatest;
-        o.table.reset(20, 15);
-        for (int y = 1; y <= 15; ++y)
-            for (int x = 1; x <= 20; ++x) {
-                o.table.at(x, y, sv::PlaneMeanIntensity) = 12000.0f + 100.0f * static_cast<float>(x);
-                o.table.at(x, y, sv::PlaneDolp) = 0.5f;
-                o.table.at(x, y, sv::PlaneAzimuth) = 0.3f;
-                for (int k = sv::PlaneI0; k <= sv::PlaneI135; ++k) o.table.at(x, y, k) = 12000.0f;
-            }
-        s.ObjectCount = 1;
-        FormChildResult* r = w->resultWindow(1);
-        const QFont ordinary = r->findChild<QLabel*>(QStringLiteral("LabelM2_1"))->font();
-        s.DisplayMode = c.mode;
-        QMdiSubWindow* sub = w->subWindowFor(r);
-        sub->resize(700, 500);
-        sub->show();
-        r->refreshMap();
-        QApplication::processEvents();
+        ShownObject shown(c.least, c.greatest, c.mode);
+        FormChildResult* r = shown.r;
         QWidget* strip = r->findChild<PictureBox*>(QStringLiteral("Picture3"));
         ASSERT_TRUE(strip);
         const std::vector<QLabel*> numbers = shownNumbers(strip);
@@ -84,7 +97,33 @@ TEST(ScaleNumbers, StripCaptionsStandApartOnTheirLine)
                     << numbers[j]->text().toStdString() << "\"";
         }
         if (c.greatest == -1 && c.mode == 0)
-            for (QLabel* l : numbers) EXPECT_EQ(l->font(), ordinary) << c.what << ": " << l->text().toStdString();
+            for (QLabel* l : numbers) EXPECT_EQ(l->font(), strip->font()) << c.what << ": " << l->text().toStdString();
+    }
+}
+
+// A caption that keeps a blank at the end of its first line for a formula figure ("Сдвиг фаз",
+// then φy − φx) keeps that blank when it is centred: no letter of that line lies under the figure.
+TEST(ScaleNumbers, FormulaFigureStandsInItsCaptionsBlank)
+{
+    const sv::testing::ProgramFont programFont;
+    for (int mode : {26, 48}) {
+        ShownObject shown(65536, -1, mode);
+        FormChildResult* r = shown.r;
+        const std::optional<sv::FormulaFigure> f = sv::formulaFigure(mode);
+        ASSERT_TRUE(f) << mode;
+        auto* anchor = r->findChild<QLabel*>(f->anchor == sv::FigureAnchor::Label2 ? QStringLiteral("Label2") : QStringLiteral("Label3"));
+        ASSERT_TRUE(anchor && anchor->isVisible()) << mode;
+        const QImage caption = anchor->grab().toImage();
+        const sv::FigurePixel origin = sv::figureOrigin(*f, static_cast<float>(anchor->x()), static_cast<float>(anchor->y()));
+        const int firstLine = QFontMetrics(anchor->font()).lineSpacing();
+        int inked = 0;
+        for (const sv::FigurePixel& q : f->pixels) {
+            const QPoint at(origin.x + q.x - anchor->x(), origin.y + q.y - anchor->y());
+            // The figure's subscripts reach down to the second line's top; the first line is its own.
+            if (at.y() >= firstLine) continue;
+            if (caption.rect().contains(at) && qGray(caption.pixel(at)) < 110) ++inked;
+        }
+        EXPECT_EQ(inked, 0) << "mode " << mode << ": the figure covers letters of \"" << anchor->text().toStdString() << "\"";
     }
 }
 
