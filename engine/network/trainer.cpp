@@ -591,24 +591,6 @@ Result<void> TrainingRun::finish()
     return outcome;
 }
 
-std::string TrainingRun::reportText(const std::string& resultFilesSentence) const
-{
-    const char s = env_.decimalSeparator;
-    const auto oneOrTwo = [s](double v) {
-        std::string t = formatFixedPattern(v, 2, s);
-        if (t.back() == '0') t.pop_back();
-        return t;
-    };
-    std::string text = "Закончено обучение нейросети по " + std::to_string(net_.NetIteration - 1) +
-                       " итерациям. Сохранены значения весовых коэффициентов в файле Весовые коэффициенты.txt.\r\n"
-                       "Средняя относительная погрешность составляет " +
-                       formatFixedPattern(static_cast<double>(mem_.NetMeanRelativeError) * 100.0, 4, s) + "%\r\n" +
-                       resultFilesSentence + "\r\nПараметр Температура = " + oneOrTwo(net_.NetTemperature);
-    if (mem_.NetStartTemperature > net_.NetTemperature)
-        text += " , который снизился от исходного значения " + oneOrTwo(mem_.NetStartTemperature);
-    return text;
-}
-
 namespace {
 
 std::optional<double> valueAfter(std::u32string_view line, std::size_t from)

@@ -89,10 +89,6 @@ public:
     // "Отмена": the temperature falls to the floor, and the run ends by its own test.
     void requestStop() { stopRequested_ = true; }
 
-    // The report at the end: "Закончено обучение …" (without the file sentence of the result type).
-    std::string reportText(const std::string& resultFilesSentence) const;
-    bool stoppedByProject() const { return stopWord_; }
-
     // Read access for tests, the window and the benchmark.
     long iteration() const { return net_.NetIteration; }
     const Energy& acceptedEnergy() const { return accepted_; }
