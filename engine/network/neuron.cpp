@@ -113,6 +113,14 @@ inline float P(const TrainingSet& set, int n, int x, int y, int plane)
 
 }  // namespace
 
+int defaultRelaxationLimit(int resultType) { return isDirectionType(resultType) ? 7 : 40; }
+
+NeuronSettings neuronSettings(const NetworkSettings& net, int relaxationLimit)
+{
+    return NeuronSettings{net.NetResultType, net.NetActivationKind, net.NetDirectionRange, net.NetRegularizationType,
+                          net.NetEightConnected, relaxationLimit};
+}
+
 Field7& WeightSet::matrix(int kind)
 {
     switch (kind) {

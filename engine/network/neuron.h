@@ -62,6 +62,10 @@ struct NeuronSettings {
     bool eightConnected = false;
     int relaxationLimit = 40;
 };
+// The relaxation limit a run starts from: short for the direction result types.
+int defaultRelaxationLimit(int resultType);
+// The pass settings of a project's network settings.
+NeuronSettings neuronSettings(const NetworkSettings& net, int relaxationLimit);
 
 struct PassScratch;
 

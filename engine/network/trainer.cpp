@@ -83,10 +83,9 @@ Result<void> TrainingRun::prepare(bool loadedWeights)
         net_.NetAbsoluteErrorFactor = 1.0f;
         mem_.NetStartTemperature = net_.NetTemperature;
         net_.NetCoolingStarted = false;
-        mem_.NetRelaxationLimit = (t == 3 || t == 6 || t == 9 || t == 10 || t == 11) ? 7 : 40;
+        mem_.NetRelaxationLimit = defaultRelaxationLimit(t);
     }
-    neuron_ = NeuronSettings{t, net_.NetActivationKind, net_.NetDirectionRange, net_.NetRegularizationType,
-                             net_.NetEightConnected, mem_.NetRelaxationLimit};
+    neuron_ = neuronSettings(net_, mem_.NetRelaxationLimit);
     net_.NetIteration = 1;
     if (!loadedWeights) {
         const double keepCommon = w_.ВесАзимутаОбщий;

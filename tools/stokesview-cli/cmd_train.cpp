@@ -46,9 +46,7 @@ int runTrain(sv::cli::Args& args)
         const sv::WeightsLoad w = sv::loadWeightsFrom(std::filesystem::u8path(*recognise), weights);
         if (!w.ok) return sv::cli::error(w.message);
         weights = w.weights;
-        const int r = net.NetResultType;
-        const sv::NeuronSettings ns{r, net.NetActivationKind, net.NetDirectionRange, net.NetRegularizationType,
-                                    net.NetEightConnected, (r == 3 || r == 6 || r == 9 || r == 10 || r == 11) ? 7 : 40};
+        const sv::NeuronSettings ns = sv::neuronSettings(net, sv::defaultRelaxationLimit(net.NetResultType));
         const sv::RelaxationOutcome out = sv::recognise(*set, weights, sv::ЗаданиеПередаточнойФункции(), ns);
         const auto tables = sv::saveResultTables(*set, net, folder, common->decimal);
         if (!tables) return sv::cli::error(tables.error());

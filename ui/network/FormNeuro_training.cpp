@@ -246,12 +246,8 @@ void FormNeuro::Command4_Click()
         if (!buildSetForProject()) return;
     }
     t.weights = w.weights;
-    sv::NeuronSettings ns{s_.NetResultType, s_.NetActivationKind, s_.NetDirectionRange, s_.NetRegularizationType,
-                          s_.NetEightConnected, t.memory.NetRelaxationLimit};
-    if (ns.relaxationLimit <= 0) {
-        const int r = s_.NetResultType;
-        ns.relaxationLimit = (r == 3 || r == 6 || r == 9 || r == 10 || r == 11) ? 7 : 40;
-    }
+    const int limit = t.memory.NetRelaxationLimit;
+    const sv::NeuronSettings ns = sv::neuronSettings(s_, limit > 0 ? limit : sv::defaultRelaxationLimit(s_.NetResultType));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     sv::recognise(t.set, t.weights, sv::ЗаданиеПередаточнойФункции(), ns);
     const sv::Result<std::vector<std::string>> tables = sv::saveResultTables(t.set, s_, folder, s_.DecimalSeparator);
