@@ -319,8 +319,8 @@ RelaxationOutcome relax(TrainingSet& set, const MaskedPixels& masked, WeightSet&
 {
     RelaxationOutcome out;
     out.settledAt = settledAtBefore;
-    int I = 1, run = 0;
-    bool settled = false, stop = false;
+    int I = 1, run = 0;  // run: sweeps in a row with a change below 0.15
+    bool stop = false;
     const int L = s.relaxationLimit;
     RelaxationPlanes own;
     RelaxationPlanes& planes = scratch ? scratch->relaxation : own;
@@ -329,16 +329,9 @@ RelaxationOutcome relax(TrainingSet& set, const MaskedPixels& masked, WeightSet&
         ++I;
         const double change = planes.sweep(w, s, &c, false);
         if (change < 0.15) {
-            if (!settled) {
-                run = 1;
-                settled = true;
-                out.settledAt = I;
-            } else {
-                ++run;
-            }
+            if (run++ == 0) out.settledAt = I;
         } else {
             run = 0;
-            settled = false;
             out.settledAt = L + 11;
         }
         const int need = X > 0.4f ? 10 : (X > 0.195f ? 7 : 3);
@@ -522,22 +515,14 @@ RelaxationOutcome recognise(TrainingSet& set, WeightSet& w, const Field7& ap, co
     const MaskedPixels masked = maskedPixels(set);
     RelaxationPlanes planes(set, masked);
     RelaxationOutcome out;
-    int I = 1, run = 0;
-    bool settled = false;
+    int I = 1, run = 0;  // run: sweeps in a row with a change below 0.15
     for (;;) {
         ++I;
         const double change = planes.sweep(w, s, nullptr, true);
         if (change < 0.15) {
-            if (!settled) {
-                run = 1;
-                settled = true;
-                out.settledAt = I;
-            } else {
-                ++run;
-            }
+            if (run++ == 0) out.settledAt = I;
         } else {
             run = 0;
-            settled = false;
         }
         if (run > 10 || I > 2 * s.relaxationLimit) break;
     }
