@@ -14,6 +14,8 @@ namespace {
 
 const char* const kMatrixNames[10] = {"ВесИнтен", "ВесЭллип", "ВесАзим", "ВесАзимПоY", "ВесОС",
                                       "ИнерИн",   "ИнерЭл",   "ИнерАз",  "ИнерАY",     "ИнерОС"};
+// The weight kinds of the five matrices in the order of kMatrixNames (their inertia follows them there).
+const int kMatrixKinds[5] = {KindIntensity, KindEllipticity, KindAzimuth, KindAzimuthY, KindFeedback};
 const std::string kUnderline(72, '_');
 
 // The pattern's decimals, more where the value needs them to read back as the same Single.
@@ -31,12 +33,8 @@ std::string weightText(double v, int decimals, char sep)
 
 float matrixValue(const WeightSet& w, int m, int i, int j)
 {
-    if (m < 5) {
-        static const int kinds[5] = {KindIntensity, KindEllipticity, KindAzimuth, KindAzimuthY, KindFeedback};
-        return w.matrix(kinds[m])(i, j);
-    }
-    static const int kinds[5] = {KindIntensity, KindEllipticity, KindAzimuth, KindAzimuthY, KindFeedback};
-    return static_cast<float>(w.inertia(kinds[m - 5])(i, j, 3));
+    if (m < 5) return w.matrix(kMatrixKinds[m])(i, j);
+    return static_cast<float>(w.inertia(kMatrixKinds[m - 5])(i, j, 3));
 }
 
 }  // namespace
@@ -207,7 +205,6 @@ std::optional<ReadFault> readInto(std::string_view bytes, WeightSet& w)
     bool report = false;
     static const std::u32string names[10] = {U"ВесИнтен(", U"ВесЭллип(", U"ВесАзим(", U"ВесАзимПоY(", U"ВесОС(",
                                              U"ИнерИн(",   U"ИнерЭл(",   U"ИнерАз(",  U"ИнерАY(",     U"ИнерОС("};
-    static const int kinds[5] = {KindIntensity, KindEllipticity, KindAzimuth, KindAzimuthY, KindFeedback};
     const ReadFault mismatch{13, "Несоответствие типа"};
     // Every value is kept in single precision: one beyond its range would enter the weights as an infinity.
     const auto number = [&](Cursor& c, auto& into) -> std::optional<ReadFault> {
@@ -256,8 +253,8 @@ std::optional<ReadFault> readInto(std::string_view bytes, WeightSet& w)
                     if (a.empty() || b.empty() || !c.take(U')') || !c.take(U'=')) return mismatch;
                     const int i = std::stoi(a), j = std::stoi(b);
                     if (i < 1 || i > 7 || j < 1 || j > 7) return ReadFault{9, "Индекс за пределами допустимого диапазона"};
-                    if (m < 5) fault = number(c, w.matrix(kinds[m])(i, j));
-                    else fault = number(c, w.inertia(kinds[m - 5])(i, j, 3));
+                    if (m < 5) fault = number(c, w.matrix(kMatrixKinds[m])(i, j));
+                    else fault = number(c, w.inertia(kMatrixKinds[m - 5])(i, j, 3));
                     if (fault) return fault;
                     seen[static_cast<std::size_t>(m)][static_cast<std::size_t>((i - 1) * 7 + j - 1)] = true;
                     break;
