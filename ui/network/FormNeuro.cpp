@@ -173,6 +173,36 @@ FormNeuro::~FormNeuro()
     delete help_;
 }
 
+QLabel* FormNeuro::label(int n, QWidget* parent, const char* text, QRect r)
+{
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    l->setObjectName(QStringLiteral("Label%1").arg(n));
+    l->setGeometry(r);
+    Label[static_cast<std::size_t>(n)] = l;
+    return l;
+}
+
+QRadioButton* FormNeuro::radio(int n, QWidget* parent, const char* text, QRect r)
+{
+    auto* o = new QRadioButton(QString::fromUtf8(text), parent);
+    o->setObjectName(QStringLiteral("Option%1").arg(n));
+    o->setGeometry(r);
+    Option[static_cast<std::size_t>(n)] = o;
+    connect(o, &QRadioButton::clicked, this, [this, n] { optionClick(n); });
+    return o;
+}
+
+QLabel* FormNeuro::picture(int n, QWidget* parent, QRect r)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QStringLiteral("Image%1").arg(n));
+    l->setGeometry(r);
+    const QImage img = neuro::windowPicture(n);
+    if (!img.isNull()) l->setPixmap(QPixmap::fromImage(img));
+    Image[static_cast<std::size_t>(n)] = l;
+    return l;
+}
+
 void FormNeuro::buildOthers()
 {
     const auto frame = [&](int n, const char* title, QRect r) {
@@ -181,30 +211,6 @@ void FormNeuro::buildOthers()
         f->setGeometry(r);
         Frame[static_cast<std::size_t>(n)] = f;
         return f;
-    };
-    const auto label = [&](int n, QWidget* parent, const char* text, QRect r) {
-        auto* l = new QLabel(QString::fromUtf8(text), parent);
-        l->setObjectName(QStringLiteral("Label%1").arg(n));
-        l->setGeometry(r);
-        Label[static_cast<std::size_t>(n)] = l;
-        return l;
-    };
-    const auto radio = [&](int n, QWidget* parent, const char* text, QRect r) {
-        auto* o = new QRadioButton(QString::fromUtf8(text), parent);
-        o->setObjectName(QStringLiteral("Option%1").arg(n));
-        o->setGeometry(r);
-        Option[static_cast<std::size_t>(n)] = o;
-        connect(o, &QRadioButton::clicked, this, [this, n] { optionClick(n); });
-        return o;
-    };
-    const auto picture = [&](int n, QWidget* parent, QRect r) {
-        auto* l = new QLabel(parent);
-        l->setObjectName(QStringLiteral("Image%1").arg(n));
-        l->setGeometry(r);
-        const QImage img = neuro::windowPicture(n);
-        if (!img.isNull()) l->setPixmap(QPixmap::fromImage(img));
-        Image[static_cast<std::size_t>(n)] = l;
-        return l;
     };
 
     auto* shape = new QLabel(this);
@@ -276,29 +282,16 @@ void FormNeuro::buildFrame6()
                 {13, "Cинусоидно-возрастающая:  (sin(s)+s)/п + 1", 680},
                 {14, "Сигмоидная: 1/[1 + exp(—2 · Крутизна · s)]", 1010},
                 {16, "Обратная кусочносинусоидная:  —sin(s)·п/2  от —п/2 до п/2", 1380}};
-    for (const auto& r : rows) {
-        auto* o = place(new QRadioButton(QString::fromUtf8(r.caption), f6), "", twips(120, r.top, 6255, 255));
-        o->setObjectName(QStringLiteral("Option%1").arg(r.n));
-        Option[static_cast<std::size_t>(r.n)] = o;
-        const int n = r.n;
-        connect(o, &QRadioButton::clicked, this, [this, n] { optionClick(n); });
-    }
+    for (const auto& r : rows) radio(r.n, f6, r.caption, twips(120, r.top, 6255, 255));
     // The plot lies over the frame's lower part, on the window itself.
     Picture1 = place(new QLabel(this), "Picture1", twips(240, 2640, 6375, 1440));
     Picture1->raise();
-    const auto label = [&](int n, const char* text, int x, int y, int w, int h) {
-        auto* l = new QLabel(QString::fromUtf8(text), Picture1);
-        l->setObjectName(QStringLiteral("Label%1").arg(n));
-        l->setGeometry(x, y, w, h);
-        Label[static_cast<std::size_t>(n)] = l;
-        return l;
-    };
-    label(18, "Значение на выходе", 88, 0, 129, 17)->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label(17, "Сумма от синапсов", 256, 56, 153, 25)->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    label(16, "1", 7, 16, 25, 17);
-    label(15, "0", 7, 56, 25, 17);
-    label(24, "-1", 7, 72, 12, 17)->hide();
-    label(21, "π/2", 8, 0, 20, 17)->hide();
+    label(18, Picture1, "Значение на выходе", QRect(88, 0, 129, 17))->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label(17, Picture1, "Сумма от синапсов", QRect(256, 56, 153, 25))->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label(16, Picture1, "1", QRect(7, 16, 25, 17));
+    label(15, Picture1, "0", QRect(7, 56, 25, 17));
+    label(24, Picture1, "-1", QRect(7, 72, 12, 17))->hide();
+    label(21, Picture1, "π/2", QRect(8, 0, 20, 17))->hide();
 }
 
 void FormNeuro::buildFrame2()
@@ -324,33 +317,14 @@ void FormNeuro::buildFrame2()
         {22, "Знак наклона по вертикали", twips(110, 4320, 4935, 315), 10, twips(5280, 4200, 615, 435)},
     };
     for (const auto& row : rows) {
-        auto* o = new QRadioButton(QString::fromUtf8(row.caption), f2);
-        o->setObjectName(QStringLiteral("Option%1").arg(row.n));
-        o->setGeometry(row.r);
-        Option[static_cast<std::size_t>(row.n)] = o;
-        const int n = row.n;
-        connect(o, &QRadioButton::clicked, this, [this, n] { optionClick(n); });
-        if (row.image) {
-            auto* l = new QLabel(f2);
-            l->setObjectName(QStringLiteral("Image%1").arg(row.image));
-            l->setGeometry(row.ir);
-            l->setPixmap(QPixmap::fromImage(neuro::windowPicture(row.image)));
-            Image[static_cast<std::size_t>(row.image)] = l;
-        }
+        radio(row.n, f2, row.caption, row.r);
+        if (row.image) picture(row.image, f2, row.ir);
     }
     option(4)->setChecked(true);
     option(21)->setEnabled(false);
     option(22)->setEnabled(false);
-    const auto hiddenPicture = [&](int n, QRect r) {
-        auto* l = new QLabel(f2);
-        l->setObjectName(QStringLiteral("Image%1").arg(n));
-        l->setGeometry(r);
-        l->setPixmap(QPixmap::fromImage(neuro::windowPicture(n)));
-        l->hide();
-        Image[static_cast<std::size_t>(n)] = l;
-    };
-    hiddenPicture(4, twips(5520, 2430, 495, 435));
-    hiddenPicture(5, twips(5760, 2430, 495, 435));
+    picture(4, f2, twips(5520, 2430, 495, 435))->hide();
+    picture(5, f2, twips(5760, 2430, 495, 435))->hide();
     Check2 = place(new QCheckBox(QStringLiteral("Неотрицательные значения"), f2), "Check2", twips(5040, 3090, 1455, 495));
     Check2->setChecked(true);
     Check2->setEnabled(false);
@@ -391,12 +365,9 @@ void FormNeuro::buildFrame5()
     for (int k = 1; k <= 15; ++k) {
         const Row& r = rows[k - 1];
         const bool common = r.label == 14;
-        auto* l = new QLabel(QString::fromUtf8(r.caption), f5);
-        l->setObjectName(QStringLiteral("Label%1").arg(r.label));
-        l->setGeometry(twips(480, 360 * k, common ? 2655 : 3375, 255));
+        QLabel* l = label(r.label, f5, r.caption, twips(480, 360 * k, common ? 2655 : 3375, 255));
         setLiveColour(l, QPalette::WindowText, r.colour);
         if (r.tip) l->setToolTip(QString::fromUtf8(tips[r.tip]));
-        Label[static_cast<std::size_t>(r.label)] = l;
         auto* e = new QLineEdit(f5);
         e->setObjectName(QLatin1String(r.name));
         e->setGeometry(twips(common ? 3120 : 3840, 360 * k, 615, 285));

@@ -122,6 +122,10 @@ protected:
 
 private:
     QRadioButton* option(int n) const { return Option[static_cast<std::size_t>(n)]; }
+    // A numbered control: named Label<n>, Option<n> or Image<n> and kept in its array.
+    QLabel* label(int n, QWidget* parent, const char* text, QRect r);
+    QRadioButton* radio(int n, QWidget* parent, const char* text, QRect r);
+    QLabel* picture(int n, QWidget* parent, QRect r);
     void buildFrame2();
     void buildFrame5();
     void buildFrame6();
