@@ -72,7 +72,9 @@ TEST(Neuron, ActivationsAndTheirClamps)
         ASSERT_TRUE(a.written) << c.what;
         SCOPED_TRACE(c.what);
         EXPECT_NEAR(a.value, c.out, 1e-6) << c.what;
-        if (c.out == tiny) EXPECT_EQ(a.value, tiny) << c.what;
+        if (c.out == tiny) {
+            EXPECT_EQ(a.value, tiny) << c.what;
+        }
         EXPECT_DOUBLE_EQ(K, c.KAfter) << c.what;
         EXPECT_EQ(counters.steepnessReductions, c.reductions) << c.what;
         EXPECT_FLOAT_EQ(counters.smallestSum, c.smallest) << c.what;
