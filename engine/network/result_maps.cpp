@@ -28,9 +28,9 @@ std::uint32_t errorColourAt(const ObjectPlanes& p, int x, int y, int type)
     const float t = p.at(x, y, targetPlane(type));
     if (type == 7 || type == 8)  // signs: right or wrong, no relative error
         return static_cast<float>(roundHalfEven(v)) == t ? rgb(0, 0, 0) : rgb(255, 100, 0);
+    // Undefined: a zero target, and for a direction also a zero ideal angle.
     const bool direction = type == 3 || type == 6 || type >= 9;
-    if ((direction ? p.at(x, y, 12) : t) == 0.0f) return rgb(192, 0, 192);
-    if (t == 0.0f) return rgb(192, 0, 192);  // a direction whose scaled target is 0: undefined too
+    if (t == 0.0f || (direction && p.at(x, y, 12) == 0.0f)) return rgb(192, 0, 192);
     const float e = (v - t) / t;
     return networkErrorColour(e);
 }
