@@ -196,8 +196,7 @@ Activation relaxationActivation(double s, double& K, const NeuronSettings& st, P
         const double out = k == 0 ? (std::sin(r) + s) / kNetPi : (std::sin(r) + s) / kNetPi + 1;
         return {true, static_cast<float>(out)};
     }
-    const bool sigmoid = (isValueType(t) && (k == 2 || k == 8)) || (isDirectionType(t) && k == 8);
-    if (sigmoid) {
+    if (isSigmoid(st)) {
         const bool sym = k == 8;
         double z = recognition ? s * K : static_cast<double>(static_cast<float>(s * K));
         if (z < -153.0) {
