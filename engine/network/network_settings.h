@@ -84,4 +84,10 @@ struct NetworkSettings {
     const ReferenceObject& reference(int n) const { return referenceObjects[static_cast<std::size_t>(n - 1)]; }
 };
 
+// The result types whose output is a direction of slope (an angle).
+inline bool isDirectionType(int resultType)
+{
+    return resultType == 3 || resultType == 6 || resultType == 9 || resultType == 10 || resultType == 11;
+}
+
 }  // namespace sv

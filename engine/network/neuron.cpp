@@ -45,7 +45,6 @@ std::size_t passChunks(std::size_t n, const std::function<void(std::size_t, std:
     return parallelChunks(n, body, chunks);
 }
 
-bool isDirectionType(int t) { return t == 3 || t == 6 || t == 9 || t == 10 || t == 11; }
 bool isValueType(int t) { return t == 1 || t == 2 || t == 4 || t == 5; }
 bool isSigmoid(const NeuronSettings& s)
 {

@@ -149,8 +149,7 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
     });
     for (const std::string& e : rowErrors)
         if (!e.empty()) return fail(e);
-    const int type = net.NetResultType;
-    if (o.ObjectSelectionKind == 1 && (type == 3 || type == 6 || type == 9 || type == 10 || type == 11)) {
+    if (o.ObjectSelectionKind == 1 && isDirectionType(net.NetResultType)) {
         std::vector<std::int32_t> counts(ringCount, 0);
         for (const auto& rc : rowCounts)
             for (std::size_t i = 0; i < rc.size(); ++i) counts[i] += rc[i];
