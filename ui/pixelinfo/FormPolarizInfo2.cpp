@@ -159,7 +159,7 @@ EllipseWindow::EllipseWindow(const QString& formName, bool imaginary, QWidget* p
         if (s.look == Big || s.look == BigUnderlined) f.setPixelSize(13);
         if (s.look == BigUnderlined) f.setUnderline(true);
         if (s.look == Sub) f.setPixelSize(9);
-        if (s.look == Greek) f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")});
+        if (s.look == Greek) f.setFamilies(serifFaces());
         l->setFont(f);
         if (colours[s.colour].isValid()) {
             QPalette pal = l->palette();

@@ -115,7 +115,7 @@ FormPolarizInfo6::FormPolarizInfo6(sv::Session* session, QWidget* parent)
         case Big: f.setPixelSize(13); break;
         case Greek:
         case GreekBold:
-            f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")});
+            f.setFamilies(serifFaces());
             f.setPixelSize(15);
             f.setBold(s.look == GreekBold);
             break;

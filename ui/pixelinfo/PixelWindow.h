@@ -49,3 +49,9 @@ protected:
 
 // The place of a label's right edge, for laying formula pieces edge to edge.
 inline int rightOf(const QWidget* w) { return w->x() + w->width(); }
+
+// The serif faces of the Greek letters and diagrams in the formulas, in order of preference.
+inline QStringList serifFaces()
+{
+    return {QStringLiteral("Times New Roman"), QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")};
+}
