@@ -3,10 +3,10 @@
 // of the same bytes with the same flush in the same folder.
 #include <benchmark/benchmark.h>
 
-#include "bench/big_object.h"
-#include <cstdio>
 #include <filesystem>
-#include <unistd.h>
+
+#include "bench/big_object.h"
+#include "bench/synced_write.h"
 
 #include "engine/app/text_file.h"
 #include "engine/export/map_image.h"
@@ -67,11 +67,7 @@ void BM_fwrite_same_bytes(benchmark::State& state)
     const std::string bytes(sv::bytesOf(*sv::mapImageFile(o, {}, 1, {})));
     const fs::path path = benchFolder() / "plain.bmp";
     for (auto _ : state) {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fflush(f);
-        ::fsync(fileno(f));
-        std::fclose(f);
+        sv::bench::writeSynced(path.c_str(), bytes);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }

@@ -3,14 +3,12 @@
 // of the same number of bytes with the same flush to the disk; the tile raster of an ST-6 frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "bench/synced_write.h"
 #include "engine/app/text_file.h"
 #include "engine/frames/frame_file.h"
 #include "engine/frames/frame_raster.h"
@@ -159,11 +157,7 @@ void fwriteToFile(benchmark::State& state, std::size_t size, const char* name)
     const auto path = std::filesystem::temp_directory_path() / name;
     const std::string bytes(size, '\x5A');
     for (auto _ : state) {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fflush(f);
-        ::fsync(fileno(f));
-        std::fclose(f);
+        sv::bench::writeSynced(path.c_str(), bytes);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
     std::filesystem::remove(path);

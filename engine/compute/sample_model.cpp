@@ -187,10 +187,6 @@ std::array<std::vector<std::uint16_t>, 6> quantiseSampleScene(const SampleScene&
     return out;
 }
 
-}  // namespace sv
-
-namespace sv {
-
 std::array<std::vector<std::uint16_t>, 6> cutShiftedFrames(const std::array<std::vector<std::uint16_t>, 6>& big,
                                                            int bigWidth, int width, int height, int margin,
                                                            const std::array<int, 6>& dx, const std::array<int, 6>& dy)

@@ -49,10 +49,6 @@ SampleScene makeSampleScene(const SampleOptions& o);
 std::array<std::vector<std::uint16_t>, 6> quantiseSampleScene(const SampleScene& s, const SampleOptions& o,
                                                               int fullScale);
 
-}  // namespace sv
-
-namespace sv {
-
 // A frame set with misaligned frames, cut from frames rendered `margin` pixels larger on every
 // side (bigWidth wide): frame slot k (index k - 1) is displaced by (dx[k-1], dy[k-1]), so that it
 // shows at (x + dx, y + dy) what an unshifted frame shows at (x, y). Every |d| is at most margin.

@@ -49,6 +49,24 @@ long greyWedge(PanelStrip& s, double length, int bottom)
 
 void tick(PanelStrip& s, double x, double from, double to) { s.line(x, from, x, to, kBlack); }
 
+// The grey wedge along the strip with ticks at its start, middle and end (the start and middle ticks
+// reach up to startTop and middleTop), closed by a white box or only a white line after it;
+// returns the wedge length.
+double tickedWedge(PanelStrip& s, double startTop, double middleTop, bool whiteBox)
+{
+    const int w = s.width, h = s.height;
+    tick(s, 4, 14, startTop);
+    const double length = w - 10;
+    const long n = greyWedge(s, length, h - 2);
+    if (whiteBox)
+        s.filledBox(n + 4, 15, w - 1, h - 2, kWhite);
+    else
+        s.line(n + 4, 15, n + 4, h - 2, kWhite);
+    tick(s, std::floor(length / 2) + 3, 14, middleTop);
+    tick(s, n + 4, 14, 11);
+    return length;
+}
+
 std::string whole(long long v) { return std::to_string(v); }
 
 void placeMax(ScalePanel& p, int width) { p.labelMax.left = width - p.labelMax.width - 3; }
@@ -278,13 +296,8 @@ namespace {
 double intensityWedge(ScalePanel& p, const ScaleInputs& in)
 {
     PanelStrip& s = p.picture(1);
-    const int w = s.width, h = s.height;
-    tick(s, 4, 14, 12);
-    const double length = w - 10;
-    const long n = greyWedge(s, length, h - 2);
-    s.filledBox(n + 4, 15, w - 1, h - 2, kWhite);
-    tick(s, std::floor(length / 2) + 3, 14, 11);
-    tick(s, n + 4, 14, 11);
+    const int w = s.width;
+    const double length = tickedWedge(s, 12, 11, true);
     show(p, {MapLabel::LabelMin, MapLabel::LabelMax, MapLabel::LabelMed}, true);
     p.labelMin.width = 44;
     p.labelMed.width = 44;
@@ -719,13 +732,8 @@ void ОтрисовкаШкалДляКоэффПропусканияКомпе�
 void ОтрисовкаШкалДляПерепадов(ScalePanel& p, const ScaleInputs&)
 {
     PanelStrip& s = startScale(p, kWhiteBack);
-    const int w = s.width, h = s.height;
-    tick(s, 4, 14, 11);
-    const double l = w - 10;
-    const long n = greyWedge(s, l, h - 2);
-    s.filledBox(n + 4, 15, w - 1, h - 2, kWhite);
-    tick(s, std::floor(l / 2) + 3, 14, 12);
-    tick(s, n + 4, 14, 11);
+    const int w = s.width;
+    tickedWedge(s, 11, 12, true);
     p.labelMin.left = 1;
     p.labelMin.caption = "0";
     p.labelMed.width = 29;
@@ -741,7 +749,7 @@ void ОтрисовкаШкалДляПерепадов(ScalePanel& p, const Sca
 void ОтрисовкаШкалДляВозможногоНедостаткаЯркости(ScalePanel& p, const ScaleInputs& in)
 {
     PanelStrip& s = startScale(p, kLightGrey);
-    const int w = s.width, h = s.height;
+    const int w = s.width;
     p.labels[0].caption = "Возможный недостаток общей яркости";
     if (in.frameCount == 4) {
         p.labels[1].caption = "Это константа, добавление которой ко всем исходным яркостям пикселя исправляет ошибку";
@@ -751,12 +759,7 @@ void ОтрисовкаШкалДляВозможногоНедостаткаЯ�
         p.labels[1].caption = "Это константа, добавление которой к 4 исходным яркостям пикселя без компенсатора";
         p.labels[2].caption = "исправляет ошибку превышения степени поляризации. Степень поляризации уменьшается до 1.";
     }
-    tick(s, 4, 14, 11);
-    const double l = w - 10;
-    const long n = greyWedge(s, l, h - 2);
-    s.line(n + 4, 15, n + 4, h - 2, kWhite);
-    tick(s, std::floor(l / 2) + 3, 14, 11);
-    tick(s, n + 4, 14, 11);
+    tickedWedge(s, 11, 11, false);
     show(p, {MapLabel::LabelMin, MapLabel::LabelMax, MapLabel::LabelMed}, true);
     p.labelMin.caption = "0";
     if (in.maxBrightnessDeficit != 0.0f) {
@@ -805,18 +808,12 @@ void ОтрисовкаШкалДляЧастиИнтенсивности(ScaleP
 void ОтрисовкаШкалДляОтношенияАмплитуд(ScalePanel& p, const ScaleInputs&)
 {
     PanelStrip& s = startScale(p, kLightGrey);
-    const int w = s.width, h = s.height;
     p.labels[0].caption = "Угол отношения амплитуд Ay к Ax колебаний Ey и Ex";
     p.labels[1].caption = "Представляет собой угол, тангенс которого даёт отношение амплитуд по осям Y и X:" + kCrLf +
                           "tg(R) = Ay / Ax";
     p.labels[2].caption = "Не определён — бирюзовым, совершенно тёмный — бордовым:";
     show(p, {MapLabel::Label2, MapLabel::Label3}, true);
-    tick(s, 4, 14, 11);
-    const double l = w - 10;
-    const long n = greyWedge(s, l, h - 2);
-    s.line(n + 4, 15, n + 4, h - 2, kWhite);
-    tick(s, std::floor(l / 2) + 3, 14, 11);
-    tick(s, n + 4, 14, 11);
+    tickedWedge(s, 11, 11, false);
     p.labelMin.caption = "0°";
     p.labelMed.caption = "45°";
     p.labelMax.caption = "90°";

@@ -817,6 +817,7 @@ PixelChain& MDIForm1::pixelChain()
     if (!pixelChain_) {
         pixelChain_ = new PixelChain(this);
         registerPixelWindows(*pixelChain_, &session_);
+        if (pixelFrameColour_.isValid()) pixelChain_->setBlinkColour(pixelFrameColour_);
     }
     return *pixelChain_;
 }
@@ -855,7 +856,9 @@ void MDIForm1::Timer2_Timer()
     const sv::BlinkTick t = sv::blinkTick(blink_, o.ObjectSelectionKind == sv::SelectionEllipse, session_.EllipseFitRunning);
     session_.BlinkColourPhase = blink_.colourPhase;
     if (onBlink) onBlink(t);
-    pixelChain().setBlinkColour(QColor::fromRgb(t.blinkColour));
+    // The pixel windows are built when first opened, not by the blinking that runs from the start.
+    pixelFrameColour_ = QColor::fromRgb(t.blinkColour);
+    if (pixelChain_) pixelChain_->setBlinkColour(pixelFrameColour_);
 }
 
 void MDIForm1::Picture12_Click()

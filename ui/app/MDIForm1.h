@@ -1,6 +1,7 @@
 #pragma once
 // The main window: a multiple-document window with the command bar along the top, the indicator
 // panel along the bottom and the two windows of every image object between them.
+#include <QColor>
 #include <QMainWindow>
 #include <QPointer>
 #include <optional>
@@ -210,6 +211,7 @@ private:
     std::array<QPointer<FormChildResult>, sv::kMaxObjects> resultWindows_{};
     QPointer<FormAnaliz2> formAnaliz2_;
     QPointer<PixelChain> pixelChain_;
+    QColor pixelFrameColour_;  // the blink colour of the pixel windows' frames, invalid before the first tick
     QPointer<frmTip> tipWindow_;
     sv::BlinkState blink_;
     QList<QAction*> windowListActions_;

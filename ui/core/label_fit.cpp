@@ -219,36 +219,26 @@ Room roomAround(const QWidget* l, const QRect& base, int width, int height)
     return r;
 }
 
-// Where the first control other than a label lies over the box's middle row, right of its start.
-int coveredFrom(const QWidget* l, const QRect& box)
+// Where the first control other than a label lies over the box's middle row, right of the box's start
+// (Qt::Horizontal: its left edge), or over the box's middle column, below the box's top (Qt::Vertical:
+// its top edge).
+int coveredAt(const QWidget* l, const QRect& box, Qt::Orientation along)
 {
-    int right = INT_MAX;
-    const int middle = box.center().y();
+    int edge = INT_MAX;
+    const QPoint middle = box.center();
     for (const QObject* o : l->parentWidget()->children()) {
         const auto* s = qobject_cast<const QWidget*>(o);
         if (!s || s == l || s->isWindow() || s->isHidden() || qobject_cast<const QLabel*>(s) || isOverlaySheet(s))
             continue;
         const QRect g = s->geometry();
-        if (g.left() > box.left() && g.left() <= box.right() && g.top() <= middle && g.bottom() >= middle)
-            right = std::min(right, g.left() - kGap);
+        if (along == Qt::Horizontal) {
+            if (g.left() > box.left() && g.left() <= box.right() && g.top() <= middle.y() && g.bottom() >= middle.y())
+                edge = std::min(edge, g.left() - kGap);
+        } else if (g.top() > box.top() && g.top() <= box.bottom() && g.left() <= middle.x() && g.right() >= middle.x()) {
+            edge = std::min(edge, g.top() - kGap);
+        }
     }
-    return right;
-}
-
-// Where the first control other than a label lies over the box's middle column, below its top.
-int coveredBelow(const QWidget* l, const QRect& box)
-{
-    int bottom = INT_MAX;
-    const int middle = box.center().x();
-    for (const QObject* o : l->parentWidget()->children()) {
-        const auto* s = qobject_cast<const QWidget*>(o);
-        if (!s || s == l || s->isWindow() || s->isHidden() || qobject_cast<const QLabel*>(s) || isOverlaySheet(s))
-            continue;
-        const QRect g = s->geometry();
-        if (g.top() > box.top() && g.top() <= box.bottom() && g.left() <= middle && g.right() >= middle)
-            bottom = std::min(bottom, g.top() - kGap);
-    }
-    return bottom;
+    return edge;
 }
 
 // `base` widened to `width` the way its alignment reads, within the room; empty where it has no room.
@@ -304,13 +294,13 @@ Choice choose(const QWidget* l, const Caption& caption, const QRect& design, con
     // A control set over the right part of a left-aligned box hides the text there: the box ends before it.
     QRect base = design;
     if (!(align & (Qt::AlignRight | Qt::AlignHCenter)) && wide.right <= design.right() &&
-        wide.right - design.left() >= design.width() / 2 && coveredFrom(l, design) == wide.right)
+        wide.right - design.left() >= design.width() / 2 && coveredAt(l, design, Qt::Horizontal) == wide.right)
         base.setRight(wide.right - 1);
     wide.right = std::max(wide.right, base.right() + 1);
     // A caption set above a picture inside its own box keeps its text above the picture.
     int hidden = 0;
     if (align & Qt::AlignTop) {
-        const int below = coveredBelow(l, base);
+        const int below = coveredAt(l, base, Qt::Vertical);
         if (below != INT_MAX && below - base.top() >= QFontMetrics(baseFont).height())
             hidden = base.bottom() + 1 - below;
     }
@@ -361,10 +351,8 @@ bool shows(const QWidget* w)
 }
 
 // A button's box laid out taller than a line and a half was meant for a caption on two lines.
-bool laidOutForLines(const QWidget* w, const QRect& box, const QFont& font)
+bool laidOutForLines(const Caption& c, const QRect& box, const QFont& font)
 {
-    if (const auto* l = qobject_cast<const QLabel*>(w)) return l->wordWrap();
-    const Caption c = captionOf(w);
     const int room = box.height() - c.chrome.height();
     return 2 * room > 3 * QFontMetrics(font).height() && c.text.contains(QLatin1Char(' '));
 }
@@ -401,7 +389,7 @@ public:
         if (known && !force && l->geometry() == it->applied && l->font() == it->appliedFont &&
             wraps(l) == it->appliedWrap && text == it->text)
             return true;
-        if (!fittable(l)) return !captionCut(l);
+        if (!fittable(l)) return true;  // nothing the fitter leaves alone counts as cut
         if (!known) {
             it = states_.insert(l, State{});
             connect(l, &QObject::destroyed, this, [this, l] { states_.remove(l); });
@@ -419,9 +407,10 @@ public:
         }
         if (refonted) s.baseFont = l->font();
         if (label && rewrapped) s.baseWrap = label->wordWrap();
-        if (!label) s.baseWrap = laidOutForLines(l, s.base, s.baseFont);
+        const Caption caption = captionOf(l);
+        if (!label) s.baseWrap = laidOutForLines(caption, s.base, s.baseFont);
         s.text = text;
-        const Choice c = choose(l, captionOf(l), s.base, s.baseFont, s.baseWrap);
+        const Choice c = choose(l, caption, s.base, s.baseFont, s.baseWrap);
         busy_ = true;
         if (l->font() != c.font) l->setFont(c.font);
         if (wraps(l) != c.wrap) setWraps(l, c.wrap);

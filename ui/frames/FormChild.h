@@ -119,6 +119,8 @@ private:
     void Form_Load();
     MDIForm1* mainWindow() const;
     void setTileCursor(int tile, TileCursor c);
+    // Brings the other tiles' bars of one direction to the value of tile `index`'s and repaints it.
+    void spreadScroll(const std::array<QScrollBar*, 6>& bars, int index);
     // Selection of tile t: A (mark), B (store), C (prompt) as the member asks.
     enum class Mark { None, LeftAndFill, LeftFillAndTop };
     void selectTile(int t, Mark mark, bool gateHolds, bool focusPrompts, bool promptStep);

@@ -202,21 +202,16 @@ void FormChild::Picture5_MouseDown(int index, Qt::MouseButton button, Qt::Keyboa
     s.SuppressZoomComboClick = false;
 }
 
-void FormChild::HScroll1_Change(int index)
-{
-    if (HScroll1[index]->isHidden()) return;
-    const int v = HScroll1[index]->value();
-    for (int n = 0; n < 6; ++n)
-        if (n != index) HScroll1[n]->setValue(v);
-    paintTile(index);
-}
+void FormChild::HScroll1_Change(int index) { spreadScroll(HScroll1, index); }
 
-void FormChild::VScroll1_Change(int index)
+void FormChild::VScroll1_Change(int index) { spreadScroll(VScroll1, index); }
+
+void FormChild::spreadScroll(const std::array<QScrollBar*, 6>& bars, int index)
 {
-    if (VScroll1[index]->isHidden()) return;
-    const int v = VScroll1[index]->value();
-    for (int n = 0; n < 6; ++n)
-        if (n != index) VScroll1[n]->setValue(v);
+    if (bars[static_cast<std::size_t>(index)]->isHidden()) return;
+    const int v = bars[static_cast<std::size_t>(index)]->value();
+    for (std::size_t n = 0; n < bars.size(); ++n)
+        if (static_cast<int>(n) != index) bars[n]->setValue(v);
     paintTile(index);
 }
 

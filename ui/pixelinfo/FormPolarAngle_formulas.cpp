@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ui/pixelinfo/FormPolarAngle.h"
+#include "ui/pixelinfo/PixelWindow.h"
 
 namespace {
 
@@ -76,8 +77,7 @@ void FormPolarAngle::buildFormulaPanel()
         if (p.look == Slash) f.setPixelSize(13);
         if (p.look == Under) f.setUnderline(true);
         if (p.look == Navy) {
-            f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Nimbus Roman"),
-                           QStringLiteral("DejaVu Serif")});
+            f.setFamilies(serifFaces());
             QPalette pal = l->palette();
             pal.setColor(QPalette::WindowText, QColor(0, 0, 128));
             l->setPalette(pal);

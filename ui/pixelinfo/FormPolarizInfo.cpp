@@ -88,15 +88,6 @@ const LabelSpec kLabels[] = {
 const char* const kSwatches[3][3] = {{"Shape4", "Shape5", "Shape6"}, {"Shape2", "Shape1", "Shape3"},
                                      {"Shape7", "Shape8", "Shape9"}};
 
-QFrame* markLine(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(x, y, w, h);
-    f->setStyleSheet(QStringLiteral("background: rgb(128, 64, 0);"));
-    return f;
-}
-
 }  // namespace
 
 FormPolarizInfo::FormPolarizInfo(QWidget* parent)
@@ -136,8 +127,8 @@ FormPolarizInfo::FormPolarizInfo(QWidget* parent)
             }
         }
     Shape1->raise();
-    Line15 = markLine(this, "Line15", 4, 101, 2, 30);
-    Line14 = markLine(this, "Line14", 4, 131, 2, 15);
+    Line15 = addLine("Line15", 4, 101, 2, 30, QColor(128, 64, 0));
+    Line14 = addLine("Line14", 4, 131, 2, 15, QColor(128, 64, 0));
 }
 
 void FormPolarizInfo::render(const sv::PixelReport& report)

@@ -110,16 +110,6 @@ private:
     QStringList lines_;
 };
 
-// A line control: a one-pixel black rule whose height the report may change.
-QFrame* rule(QWidget* parent, const char* name, int x, int y1, int y2)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(x, y1, 1, y2 - y1);
-    f->setStyleSheet(QStringLiteral("background: black;"));
-    return f;
-}
-
 // A short stroke across an equals sign, turning it into a not-equal sign.
 class Stroke : public QWidget {
 public:
@@ -156,7 +146,7 @@ EllipseWindow::EllipseWindow(const QString& formName, bool imaginary, QWidget* p
     auto* p5 = new UpwardCaption(p4, words);
     p5->setObjectName(QStringLiteral("Picture5"));
     p5->setGeometry(72, imaginary ? 7 : 8, imaginary ? 26 : 27, imaginary ? 50 : 55);
-    rule(this, "Line4", 224, 80, 472);
+    addLine("Line4", 224, 80, 1, 392);
 
     const QColor colours[] = {QColor(), QColor(128, 64, 0), QColor(72, 136, 0), QColor(192, 0, 0), QColor(0, 64, 0)};
     QWidget* parents[] = {this, p1, p2, p4};
@@ -169,7 +159,7 @@ EllipseWindow::EllipseWindow(const QString& formName, bool imaginary, QWidget* p
         if (s.look == Big || s.look == BigUnderlined) f.setPixelSize(13);
         if (s.look == BigUnderlined) f.setUnderline(true);
         if (s.look == Sub) f.setPixelSize(9);
-        if (s.look == Greek) f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")});
+        if (s.look == Greek) f.setFamilies(serifFaces());
         l->setFont(f);
         if (colours[s.colour].isValid()) {
             QPalette pal = l->palette();

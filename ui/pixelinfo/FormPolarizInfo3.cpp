@@ -80,15 +80,6 @@ const LabelSpec kLabels[] = {
     {"Label59", "Интенсивность излучения, полностью поляризованного по кругу =", 8, 452, 433, 18, C, Plain, 0, false, true},
 };
 
-QFrame* separator(QWidget* parent, const char* name, int x, int y1, int y2)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(x, std::min(y1, y2), 1, std::abs(y2 - y1) + 1);
-    f->setStyleSheet(QStringLiteral("background: black;"));
-    return f;
-}
-
 }  // namespace
 
 FormPolarizInfo3::FormPolarizInfo3(QWidget* parent)
@@ -103,9 +94,9 @@ FormPolarizInfo3::FormPolarizInfo3(QWidget* parent)
     }
     findChild<QLabel*>(QStringLiteral("Label59"))->hide();
     findChild<QLabel*>(QStringLiteral("Label19"))->setWordWrap(true);
-    separator(this, "Line1", 224, 45, 72);
-    separator(this, "Line2", 224, 120, 152);
-    separator(this, "Line4", 224, 200, 169);
+    addLine("Line1", 224, 45, 1, 28);
+    addLine("Line2", 224, 120, 1, 33);
+    addLine("Line4", 224, 169, 1, 32);
 
     // The pieces of the M formula and of the compensator lines, each where its neighbour ends.
     auto label = [this](const char* n) { return findChild<QLabel*>(QString::fromLatin1(n)); };

@@ -8,15 +8,6 @@ namespace {
 const QColor kBrown(128, 64, 0);
 const QColor kUnitBlue(48, 0, 208);
 
-QFrame* lineControl(QWidget* parent, const char* name, int x, int y, int w, int h, const QColor& c)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(x, y, w, h);
-    f->setStyleSheet(QStringLiteral("background: %1;").arg(c.name()));
-    return f;
-}
-
 // The axis captions inside a plane: "Im", "Re", "i" and "1".
 void planeLabels(QWidget* plane, const char* im, QPoint imAt, const char* re, QPoint reAt, const char* i, QPoint iAt,
                  const char* one, QPoint oneAt)
@@ -75,7 +66,7 @@ FormPolarizInfo4::FormPolarizInfo4(QWidget* parent)
     addLabel("Label31", QStringLiteral("Комплексная переменная"), 227, 59, 219, 20, Qt::AlignHCenter);
     Picture1 = addPicture("Picture1", 8, 76, 209, 176);
     Picture2 = addPicture("Picture2", 230, 76, 209, 176);
-    lineControl(this, "Line3", 224, 60, 1, 192, Qt::black);
+    addLine("Line3", 224, 60, 1, 192);
     planeLabels(Picture1, "Label22", {112, 0}, "Label24", {184, 73}, "Label27", {112, 64}, "Label29", {128, 80});
     planeLabels(Picture2, "Label20", {112, 0}, "Label23", {184, 73}, "Label28", {112, 64}, "Label32", {128, 80});
 
@@ -85,21 +76,21 @@ FormPolarizInfo4::FormPolarizInfo4(QWidget* parent)
     addLabel("Label12", QStringLiteral("Комплексная переменная"), 227, 272, 219, 17, Qt::AlignHCenter);
     Picture3 = addPicture("Picture3", 8, 288, 209, 161);
     Picture4 = addPicture("Picture4", 230, 288, 209, 161);
-    lineControl(this, "Line11", 224, 273, 1, 176, Qt::black);
+    addLine("Line11", 224, 273, 1, 176);
     planeLabels(Picture3, "Label17", {112, 0}, "Label15", {184, 58}, "Label37", {112, 32}, "Label36", {144, 56});
     planeLabels(Picture4, "Label18", {112, 0}, "Label16", {184, 58}, "Label19", {120, 40}, "Label33", {144, 56});
 
-    lineControl(this, "Line4", 10, 456, 3, 13, QColor(225, 170, 170));
+    addLine("Line4", 10, 456, 3, 13, QColor(225, 170, 170));
     QLabel* l5 = addLabel("Label5", QStringLiteral("Розовым — линии постоянного азимута,"), 16, 456, 204, 13, Qt::AlignLeft,
                           Default, QColor(), true);
     const int greenX = rightOf(l5) + 8;
-    lineControl(this, "Line10", greenX - 1, 456, 3, 13, QColor(133, 220, 133));
+    addLine("Line10", greenX - 1, 456, 3, 13, QColor(133, 220, 133));
     addLabel("Label9", QStringLiteral("зелёным — постоянной эллиптичности."), greenX + 5, 456, 198, 13, Qt::AlignLeft,
              Default, QColor(), true);
     addLabel("Label35", QStringLiteral("S'"), 360, 472, 17, 25, Qt::AlignLeft, Large);
     addLabel("Label34", QStringLiteral("0"), 368, 480, 9, 23, Qt::AlignLeft, Small);
     addLabel("Label21", QStringLiteral("="), 376, 472, 17, 17, Qt::AlignHCenter, Large);
-    Line5 = lineControl(this, "Line5", 384, 475, 1, 10, Qt::black);
+    Line5 = addLine("Line5", 384, 475, 1, 10);
     Line5->hide();
     addLabel("Label25", QStringLiteral("S\""), 392, 472, 25, 17, Qt::AlignLeft, Large, kBrown);
     addLabel("Label26", QStringLiteral("0"), 400, 480, 17, 25, Qt::AlignLeft, Small, kBrown);

@@ -187,15 +187,6 @@ QLabel* makeLabel(QWidget* parent, const LabelSpec& s, const QFont& base)
     return l;
 }
 
-QFrame* separator(QWidget* parent, const char* name, int x, int y1, int y2)
-{
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(x, y1, 1, y2 - y1 + 1);
-    f->setStyleSheet(QStringLiteral("background: black;"));
-    return f;
-}
-
 QColor rgb(std::uint32_t c) { return QColor::fromRgb(c); }
 
 const char* const kCheckCaptions[5] = {
@@ -254,9 +245,9 @@ FormPolarizInfo5::FormPolarizInfo5(QWidget* parent)
     under("Label68", "Label67");
     after("Label69", "Label67");
 
-    separator(this, "Line1", 224, 45, 72);
-    separator(this, "Line55", 224, 104, 144);
-    separator(this, "Line2", 224, 170, 352);
+    addLine("Line1", 224, 45, 1, 28);
+    addLine("Line55", 224, 104, 1, 41);
+    addLine("Line2", 224, 170, 1, 183);
 
     SpherePicture* pictures[2];
     for (int i = 0; i < 2; ++i) {

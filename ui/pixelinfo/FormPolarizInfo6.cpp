@@ -107,7 +107,6 @@ FormPolarizInfo6::FormPolarizInfo6(sv::Session* session, QWidget* parent)
 {
     Shape1->move(368, 10);
     const QFont base = font();
-    std::vector<const char*> names;
     for (const LabelSpec& s : kLabels) {
         auto* l = new QLabel(QString::fromUtf8(s.caption), this);
         l->setObjectName(QString::fromLatin1(s.name));
@@ -116,7 +115,7 @@ FormPolarizInfo6::FormPolarizInfo6(sv::Session* session, QWidget* parent)
         case Big: f.setPixelSize(13); break;
         case Greek:
         case GreekBold:
-            f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")});
+            f.setFamilies(serifFaces());
             f.setPixelSize(15);
             f.setBold(s.look == GreekBold);
             break;
@@ -131,10 +130,8 @@ FormPolarizInfo6::FormPolarizInfo6(sv::Session* session, QWidget* parent)
         l->setWordWrap(!s.fit && s.h > 20);
         l->setGeometry(s.x, s.y, s.w, s.h);
         if (s.fit) l->adjustSize();
-        names.push_back(s.name);
+        makeDragHandle(l, this);
     }
-    for (const char* n : names)
-        if (auto* l = label(n)) makeDragHandle(l, this);
     {
         QPalette pal = label("Label39")->palette();
         pal.setColor(QPalette::WindowText, QColor(0, 64, 0));

@@ -135,6 +135,15 @@ PictureBox* PixelWindow::addPicture(const char* name, int x, int y, int w, int h
     return p;
 }
 
+QFrame* PixelWindow::addLine(const char* name, int x, int y, int w, int h, const QColor& colour)
+{
+    auto* f = new QFrame(this);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setGeometry(x, y, w, h);
+    f->setStyleSheet(QStringLiteral("background: %1;").arg(colour.name()));
+    return f;
+}
+
 void PixelWindow::makeDraggable(std::initializer_list<const char*> labelNames)
 {
     for (const char* n : labelNames)

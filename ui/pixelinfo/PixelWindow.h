@@ -34,6 +34,8 @@ public:
                      Qt::Alignment align = Qt::AlignLeft, Font font = Default, QColor colour = QColor(),
                      bool fitCaption = false, bool opaque = false);
     PictureBox* addPicture(const char* name, int x, int y, int w, int h, QColor back = QColor(255, 255, 255));
+    // A line control: a rectangle filled with one colour, which a report may move or resize.
+    QFrame* addLine(const char* name, int x, int y, int w, int h, const QColor& colour = Qt::black);
     // A left press on these labels (and on the background) moves the window.
     void makeDraggable(std::initializer_list<const char*> labelNames);
 
@@ -47,3 +49,9 @@ protected:
 
 // The place of a label's right edge, for laying formula pieces edge to edge.
 inline int rightOf(const QWidget* w) { return w->x() + w->width(); }
+
+// The serif faces of the Greek letters and diagrams in the formulas, in order of preference.
+inline QStringList serifFaces()
+{
+    return {QStringLiteral("Times New Roman"), QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")};
+}

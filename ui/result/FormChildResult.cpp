@@ -1,5 +1,6 @@
 #include "ui/result/FormChildResult.h"
 
+#include "ui/core/draw_ops.h"
 #include "ui/core/label_fit.h"
 
 #include "ui/core/images.h"
@@ -50,8 +51,6 @@ T* named(T* w, const QString& name)
     w->setObjectName(name);
     return w;
 }
-
-QColor toQColor(const sv::Rgb& c) { return QColor(c.r, c.g, c.b); }
 
 }  // namespace
 
@@ -962,7 +961,7 @@ void FormChildResult::showPanel(const sv::ReadoutPixel& px, int x, int y, sv::Re
     set(m->Label3, r.label3);
     if (r.label2Colour && m->Label2) {
         QPalette pal = m->Label2->palette();
-        pal.setColor(QPalette::WindowText, toQColor(*r.label2Colour));
+        pal.setColor(QPalette::WindowText, sv::ui::toQColor(*r.label2Colour));
         m->Label2->setPalette(pal);
     }
     if (r.label5) set(m->Label5, *r.label5);
