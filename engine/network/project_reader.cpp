@@ -678,13 +678,15 @@ std::filesystem::path resolveProjectFramePath(const std::string& written, const 
     if (fs::is_regular_file(fs::u8path(native), ec)) return fs::u8path(native);
     // By its name in the project's folder, then by its last folders and name below it, so that
     // a project moved together with its frame folders still finds them.
-    if (!projectFolder.empty()) {
+    // A project named without a folder lies in the current one.
+    const fs::path folder = projectFolder.empty() ? fs::path(".") : projectFolder;
+    {
         std::size_t cut = native.size();
         for (int depth = 0; depth < 4; ++depth) {
             const std::size_t slash = cut == 0 ? std::string::npos : native.find_last_of('/', cut - 1);
             const std::string tail = slash == std::string::npos ? native : native.substr(slash + 1);
             if (tail.empty() || tail.find(':') != std::string::npos) break;
-            const fs::path beside = projectFolder / fs::u8path(tail);
+            const fs::path beside = folder / fs::u8path(tail);
             if (fs::is_regular_file(beside, ec)) return beside;
             if (slash == std::string::npos || slash == 0) break;
             cut = slash;

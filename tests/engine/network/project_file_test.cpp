@@ -215,6 +215,12 @@ TEST(ProjectReader, ResolvesWindowsPathsInTheProjectFolder)
     std::filesystem::create_directories(dir / "sub");
     std::ofstream(dir / "sub" / "c.bmp") << "x";
     EXPECT_EQ(resolveProjectFramePath("D:\\work\\sub\\c.bmp", dir), dir / "sub" / "c.bmp");
+    // A project given by its bare name (its folder empty) is searched for in the current folder.
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    const auto found = resolveProjectFramePath("D:\\work\\sub\\c.bmp", {});
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(std::filesystem::equivalent(dir / found, dir / "sub" / "c.bmp")) << found;
     std::filesystem::remove_all(dir);
 }
 
