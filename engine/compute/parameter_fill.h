@@ -51,6 +51,11 @@ private:
     Function f_;
 };
 
+// How the pass computes its pixels: several at a time with the processor's vector instructions
+// where it has them, or every pixel through the per-pixel analysis. Both give the same bits; the
+// second stays as the reference the first is tested against.
+enum class FillMethod : std::uint8_t { Fastest, PixelByPixel };
+
 struct FillInput {
     int width = 0;
     int height = 0;
@@ -60,6 +65,7 @@ struct FillInput {
     std::array<int, 6> shiftY{};
     float addition = 0.0f;            // the object's brightness addition
     float fullScale = kFullScale8;    // 255 for 8-bit frames, 65535 for 16-bit values
+    FillMethod method = FillMethod::Fastest;
 };
 
 // The running values of a pass: the largest deficit with the first pixel (columns outer, rows

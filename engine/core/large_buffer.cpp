@@ -42,6 +42,8 @@ void freeLargeBlock(void* p, std::size_t bytes) noexcept
     if (p) ::munmap(p, roundUp(bytes, kHugePage));
 }
 
+bool largeBlockStartsZeroed(std::size_t bytes) { return bytes >= kLargeBlockBytes; }
+
 #else
 
 void* allocateLargeBlock(std::size_t bytes)
@@ -53,6 +55,8 @@ void* allocateLargeBlock(std::size_t bytes)
 }
 
 void freeLargeBlock(void* p, std::size_t) noexcept { std::free(p); }
+
+bool largeBlockStartsZeroed(std::size_t) { return false; }
 
 #endif
 
