@@ -120,9 +120,6 @@ SV_AVX2 inline __m128 narrowMask(__m256d m)
     const __m256i evens = _mm256_permutevar8x32_epi32(_mm256_castpd_si256(m), _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
     return _mm_castsi128_ps(_mm256_castsi256_si128(evens));
 }
-SV_AVX2 inline __m128 lowHalf(__m256 v) { return _mm256_castps256_ps128(v); }
-SV_AVX2 inline __m128 highHalf(__m256 v) { return _mm256_extractf128_ps(v, 1); }
-SV_AVX2 inline __m256 joined(__m128 lo, __m128 hi) { return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1); }
 
 SV_AVX2 inline __m256 greater(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
 SV_AVX2 inline __m256 notLess(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
