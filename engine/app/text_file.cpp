@@ -30,25 +30,33 @@ fs::path temporaryNameFor(const fs::path& target, std::mt19937_64& random)
     return name;
 }
 
-// Creates `file` (which must not exist) holding `bytes`, flushed to the disk.
-bool writeNewFile(const fs::path& file, std::string_view bytes, bool& created)
+// Creates `file` (which must not exist) holding what `produce` writes, flushed to the disk.
+bool writeNewFile(const fs::path& file, const std::function<bool(const ByteWriter&)>& produce, bool& created)
 {
     created = false;
 #ifdef SV_POSIX_FILES
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     created = true;
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            return false;
+    bool failed = false;
+    const ByteWriter write = [&](std::string_view bytes) {
+        const char* p = bytes.data();
+        std::size_t left = bytes.size();
+        while (!failed && left > 0) {
+            const ssize_t n = ::write(fd, p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed = true;
+                break;
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
         }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+        return !failed;
+    };
+    if (!produce(write) || failed) {
+        ::close(fd);
+        return false;
     }
     const bool synced = ::fsync(fd) == 0;
     return ::close(fd) == 0 && synced;
@@ -58,7 +66,11 @@ bool writeNewFile(const fs::path& file, std::string_view bytes, bool& created)
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     created = true;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const ByteWriter write = [&](std::string_view bytes) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<bool>(out);
+    };
+    if (!produce(write)) return false;
     out.flush();
     return static_cast<bool>(out);
 #endif
@@ -90,6 +102,11 @@ Result<std::string> readFileBytes(const fs::path& path, std::uintmax_t maxBytes)
 
 Result<void> writeFileAtomically(const fs::path& path, std::string_view bytes)
 {
+    return writeFileAtomically(path, [bytes](const ByteWriter& write) { return write(bytes); });
+}
+
+Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(const ByteWriter&)>& produce)
+{
     const std::string failed = "Не удалось записать файл " + quoted(path) + ": ";
     std::error_code ec;
     if (fs::is_directory(path, ec)) return fail(failed + "под этим именем есть папка.");
@@ -107,7 +124,7 @@ Result<void> writeFileAtomically(const fs::path& path, std::string_view bytes)
     bool written = false;
     for (int attempt = 0; attempt < 8 && !created; ++attempt) {
         temporary = temporaryNameFor(path, random);
-        written = writeNewFile(temporary, bytes, created);
+        written = writeNewFile(temporary, produce, created);
     }
     if (!created) return fail(failed + "нет права записи в папку " + quoted(folder) + ".");
     if (!written) {
@@ -135,7 +152,7 @@ bool isFolderWritable(const fs::path& folder)
     for (int attempt = 0; attempt < 8; ++attempt) {
         const fs::path probe = temporaryNameFor(folder / "write-probe", random);
         bool created = false;
-        const bool written = writeNewFile(probe, {}, created);
+        const bool written = writeNewFile(probe, [](const ByteWriter&) { return true; }, created);
         if (created) fs::remove(probe, ec);
         if (written) return true;
         if (created) return false;

@@ -2,6 +2,7 @@
 // Whole-file reads and atomic replacements for the program's small files.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,12 @@ Result<std::string> readFileBytes(const std::filesystem::path& path, std::uintma
 // flushed to the disk and renamed over the old one, so that the old file stays whole when anything
 // fails. A missing folder is created; the old file's permissions are kept.
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// The same for content made piece by piece, so that a large file need not be held in memory
+// whole: `produce` hands every piece in order to the writer it is given, which answers false once
+// a write has failed (the rest may then be skipped); `produce` answers false when it failed.
+using ByteWriter = std::function<bool(std::string_view)>;
+Result<void> writeFileAtomically(const std::filesystem::path& path, const std::function<bool(const ByteWriter&)>& produce);
 
 // Probes a folder by creating a new file in it and removing it again.
 bool isFolderWritable(const std::filesystem::path& folder);

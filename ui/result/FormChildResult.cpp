@@ -310,6 +310,11 @@ void FormChildResult::setMapRaster(const sv::Raster& raster)
     setMapImage(toQImage(raster));
 }
 
+void FormChildResult::takeMapRaster(sv::Raster& raster)
+{
+    setMapImage(takeQImage(raster));
+}
+
 void FormChildResult::refreshMap()
 {
     if (mapImage_.isNull() && requestMap) {
