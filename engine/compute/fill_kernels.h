@@ -10,9 +10,10 @@ namespace sv::detail {
 
 // Pixels per run: the results of a run stay in a tile in the L1 cache until they go to the table.
 inline constexpr int kFillRun = 256;
-// Kernels read whole groups of eight: every input row must be readable (and written) up to the
-// next multiple of 8 past the run.
-inline constexpr int kFillGroup = 8;
+// Kernels read whole groups of sixteen: every input row must be readable up to the next multiple
+// of 16 past the run, and a run whose table values start at a multiple of 16 streams them out in
+// whole aligned vectors.
+inline constexpr int kFillGroup = 16;
 
 // A kernel: the intensities I[0..frames-1] of n pixels (n <= kFillRun), the object's addition
 // and full scale; planes[k-1] is the tile row of plane k (kFillRun values each). It writes the
@@ -22,14 +23,19 @@ inline constexpr int kFillGroup = 8;
 using FillKernel = int (*)(const float* const* I, int n, float addition, float fullScale, float* const* planes,
                            std::uint16_t* left);
 
-// The vector kernels for four and six frames, or null where the processor has no vector unit the
-// kernels are written for (then every pixel takes the per-pixel analysis).
-FillKernel vectorKernelFour();
-FillKernel vectorKernelSix();
+// The vector units the kernels are written for: AVX2 (eight singles or four doubles at a time)
+// and AVX-512 (sixteen and eight).
+enum class VectorUnit : std::uint8_t { None, Avx2, Avx512 };
+VectorUnit bestVectorUnit();  // the widest the processor has
 
-// Copies n values to dst with streaming stores, eight at a time (null without the vector unit).
+// The kernels for four and six frames on a unit, or null where the processor does not have it
+// (then every pixel takes the per-pixel analysis).
+FillKernel vectorKernelFour(VectorUnit unit);
+FillKernel vectorKernelSix(VectorUnit unit);
+
+// Copies n values to dst with streaming stores, a whole vector at a time (null as above).
 using StreamFunction = void (*)(float* dst, const float* src, int n);
-StreamFunction vectorStream();
+StreamFunction vectorStream(VectorUnit unit);
 
 // The angle forms the kernels compute without the library, as the per-pixel analysis rounds them
 // to single precision: atan x; atan x / 2; (atan x + kPi) / 2; (atan x - kPi) / 2; and the
@@ -37,8 +43,8 @@ StreamFunction vectorStream();
 enum class AngleForm : std::uint8_t { Atan, HalfAtan, HalfAtanPlusPi, HalfAtanMinusPi, TanOfHalfAtan };
 
 // For tests: the kernels' value of `form` at each x[i] in out[i], and in settled[i] whether the
-// kernels take it (a lane not settled goes to the per-pixel analysis). Nothing is settled without
-// the vector unit.
-void vectorAngles(AngleForm form, const double* x, int n, float* out, bool* settled);
+// kernels take it (a lane not settled goes to the per-pixel analysis). Nothing is settled on a
+// unit the processor does not have.
+void vectorAngles(VectorUnit unit, AngleForm form, const double* x, int n, float* out, bool* settled);
 
 }  // namespace sv::detail

@@ -159,9 +159,11 @@ void fillRows(const FillInput& in, PixelParameters& table, std::uint32_t zeroed,
               ChunkRecord& rec)
 {
     const int W = in.width, H = in.height;
-    const detail::FillKernel kernel =
-        in.method == FillMethod::Fastest ? (N == 4 ? detail::vectorKernelFour() : detail::vectorKernelSix()) : nullptr;
-    const detail::StreamFunction vectorStream = detail::vectorStream();
+    const detail::VectorUnit unit = in.method == FillMethod::Fastest ? detail::bestVectorUnit()
+                                    : in.method == FillMethod::Avx2  ? detail::VectorUnit::Avx2
+                                                                     : detail::VectorUnit::None;
+    const detail::FillKernel kernel = N == 4 ? detail::vectorKernelFour(unit) : detail::vectorKernelSix(unit);
+    const detail::StreamFunction vectorStream = detail::vectorStream(unit);
     const detail::StreamFunction stream = vectorStream ? vectorStream : streamOut;
     // One row per frame, padded so that a kernel may read the last run in whole groups.
     const std::size_t stride = static_cast<std::size_t>(W) + detail::kFillGroup;
@@ -193,8 +195,10 @@ void fillRows(const FillInput& in, PixelParameters& table, std::uint32_t zeroed,
                 for (int x = 1; x <= W; ++x) row[x - 1] = raw[static_cast<std::size_t>(std::clamp(x + sx, 1, W) - 1)];
             }
         }
-        for (int x0 = 1; x0 <= W; x0 += kRun) {
-            const int n = std::min(kRun, W - x0 + 1);
+        // Runs end where the table's rows are aligned to whole groups, so that only a row's first
+        // and last run have stray values at the ends of their streams.
+        for (int x0 = 1, n = 0; x0 <= W; x0 += n) {
+            n = std::min(kRun - static_cast<int>(table.index(x0, y) % detail::kFillGroup), W - x0 + 1);
             for (int k = 0; k < N; ++k) input[k] = rows.data() + static_cast<std::size_t>(k) * stride + (x0 - 1);
             int leftCount = n;
             if (kernel)

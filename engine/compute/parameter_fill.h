@@ -51,10 +51,11 @@ private:
     Function f_;
 };
 
-// How the pass computes its pixels: several at a time with the processor's vector instructions
-// where it has them, or every pixel through the per-pixel analysis. Both give the same bits; the
-// second stays as the reference the first is tested against.
-enum class FillMethod : std::uint8_t { Fastest, PixelByPixel };
+// How the pass computes its pixels: several at a time with the widest vector instructions the
+// processor has (AVX-512 or AVX2), with AVX2 even where AVX-512 is there, or every pixel through
+// the per-pixel analysis (also what the first two fall back on without their instructions). All
+// give the same bits; the last stays as the reference the others are tested against.
+enum class FillMethod : std::uint8_t { Fastest, Avx2, PixelByPixel };
 
 struct FillInput {
     int width = 0;

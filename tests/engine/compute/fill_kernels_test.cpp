@@ -29,7 +29,14 @@ std::uint32_t bitsOf(float f)
     return u;
 }
 
-bool haveVectorKernels() { return detail::vectorKernelFour() != nullptr; }
+// The vector units this processor has, each tested on its own.
+std::vector<detail::VectorUnit> vectorUnits()
+{
+    std::vector<detail::VectorUnit> units;
+    for (auto u : {detail::VectorUnit::Avx2, detail::VectorUnit::Avx512})
+        if (detail::vectorKernelFour(u)) units.push_back(u);
+    return units;
+}
 
 // The single the per-pixel analysis stores for each angle form, from the library's functions.
 float libraryForm(detail::AngleForm form, double x)
@@ -48,7 +55,7 @@ float libraryForm(detail::AngleForm form, double x)
 // those not finite, go to the per-pixel analysis; and nearly all ordinary arguments are kept.
 TEST(VectorAngles, KeptValuesAreTheLibrarysSingles)
 {
-    if (!haveVectorKernels()) GTEST_SKIP() << "no vector unit for the kernels";
+    if (vectorUnits().empty()) GTEST_SKIP() << "no vector unit for the kernels";
     std::vector<double> ordinary;
     // Every ratio b2/a2 of half-integer 8-bit harmonics, and ellipticities of 8-bit degrees.
     for (int b = -510; b <= 510; ++b)
@@ -68,11 +75,13 @@ TEST(VectorAngles, KeptValuesAreTheLibrarysSingles)
                                          -std::numeric_limits<double>::infinity(),
                                          std::numeric_limits<double>::quiet_NaN()};
 
+    for (auto unit : vectorUnits())
     for (auto form : {detail::AngleForm::Atan, detail::AngleForm::HalfAtan, detail::AngleForm::HalfAtanPlusPi,
                       detail::AngleForm::HalfAtanMinusPi, detail::AngleForm::TanOfHalfAtan}) {
+        SCOPED_TRACE(static_cast<int>(unit));
         std::vector<float> out(ordinary.size());
         std::vector<char> settled(ordinary.size());
-        detail::vectorAngles(form, ordinary.data(), static_cast<int>(ordinary.size()), out.data(),
+        detail::vectorAngles(unit, form, ordinary.data(), static_cast<int>(ordinary.size()), out.data(),
                              reinterpret_cast<bool*>(settled.data()));
         std::size_t kept = 0;
         for (std::size_t i = 0; i < ordinary.size(); ++i) {
@@ -85,7 +94,7 @@ TEST(VectorAngles, KeptValuesAreTheLibrarysSingles)
 
         std::vector<float> o2(outside.size());
         std::vector<char> s2(outside.size());
-        detail::vectorAngles(form, outside.data(), static_cast<int>(outside.size()), o2.data(),
+        detail::vectorAngles(unit, form, outside.data(), static_cast<int>(outside.size()), o2.data(),
                              reinterpret_cast<bool*>(s2.data()));
         for (std::size_t i = 0; i < outside.size(); ++i) EXPECT_FALSE(s2[i]) << outside[i];
     }
@@ -188,15 +197,16 @@ TEST(VectorFill, EqualsThePixelByPixelPassBitForBit)
             setThreadCount(1);
             PixelParameters expected;
             const DeficitRecord re = fillParameterTable(in, expected);
-            in.method = FillMethod::Fastest;
-            for (unsigned threads : {1u, 3u}) {
-                setThreadCount(threads);
-                PixelParameters fresh;
-                expectSameRecords(fillParameterTable(in, fresh), re);
-                expectSameTables(fresh, expected, "fresh");
-                expectSameRecords(fillParameterTable(in, fresh), re);
-                expectSameTables(fresh, expected, "refilled");
-            }
+            for (FillMethod method : {FillMethod::Fastest, FillMethod::Avx2})
+                for (unsigned threads : {1u, 3u}) {
+                    in.method = method;
+                    setThreadCount(threads);
+                    PixelParameters fresh;
+                    expectSameRecords(fillParameterTable(in, fresh), re);
+                    expectSameTables(fresh, expected, "fresh");
+                    expectSameRecords(fillParameterTable(in, fresh), re);
+                    expectSameTables(fresh, expected, "refilled");
+                }
             if (frames == 4) {
                 Frames six = hardFrames(301, 23, 6, 5u);
                 const auto src6 = six.source();
@@ -227,12 +237,14 @@ TEST(VectorFill, LargeNewTableHoldsTheSameZeros)
         PixelParameters expected;
         expected.reset(f.w, f.h);
         fillParameterTable(in, expected);
-        in.method = FillMethod::Fastest;
-        PixelParameters fresh;
-        fillParameterTable(in, fresh);
-        expectSameTables(fresh, expected, "fresh");
-        fillParameterTable(in, fresh);
-        expectSameTables(fresh, expected, "refilled");
+        for (FillMethod method : {FillMethod::Fastest, FillMethod::Avx2}) {
+            in.method = method;
+            PixelParameters fresh;
+            fillParameterTable(in, fresh);
+            expectSameTables(fresh, expected, "fresh");
+            fillParameterTable(in, fresh);
+            expectSameTables(fresh, expected, "refilled");
+        }
     }
 }
 
