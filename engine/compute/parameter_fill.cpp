@@ -135,21 +135,23 @@ inline bool isCompensatorPlane(int k)
 // The frame slot whose intensities an intensity plane holds.
 inline int slotOfPlane(int k) { return k >= PlaneI0 && k <= PlaneI135 ? k - PlaneI0 : (k == PlaneIk45 ? 4 : 5); }
 
-// Where a run's values go. A run of zeros is not written where the table holds zeros already:
-// in new storage that came from the system cleared (`zeroed`: bit k-1 for plane k), and where a
-// look at the table finds them. So a plane that stays 0 (a four-frame object's compensator
-// planes, the deficit and status of most pixels, black corners) gets no pages of its own in a new
-// table, and a refill reads such runs (mostly the one shared page of zeros) instead of writing.
+// Where a run's values go. A run of zeros is not written where the table holds zeros already
+// (`zeroed`: bit k-1 for plane k): in new storage that came from the system cleared, and in a
+// four-frame object's compensator planes after releaseToZeros. So a plane that stays 0 (those
+// planes, the deficit and status of most pixels, black corners) gets no pages of its own.
 template <int N>
 void writeRun(PixelParameters& table, std::size_t at, int n, const float* const* input, float* const* tilePlanes,
               const float* zeros, std::uint32_t zeroed, detail::StreamFunction stream)
 {
     for (int k = 1; k <= kPlaneCount; ++k) {
         float* dst = table.planes[k - 1].data() + at;
-        const float* src = isIntensityPlane(k, N) ? input[slotOfPlane(k)]
-                           : (N == 4 && isCompensatorPlane(k)) ? zeros
-                                                               : tilePlanes[k - 1];
-        if (allZero(src, zeros, n) && ((zeroed >> (k - 1) & 1) != 0 || allZero(dst, zeros, n))) continue;
+        const bool dstZero = (zeroed >> (k - 1) & 1) != 0;
+        if (N == 4 && isCompensatorPlane(k)) {
+            if (!dstZero) stream(dst, zeros, n);
+            continue;
+        }
+        const float* src = isIntensityPlane(k, N) ? input[slotOfPlane(k)] : tilePlanes[k - 1];
+        if (dstZero && allZero(src, zeros, n)) continue;
         stream(dst, src, n);
     }
 }
@@ -245,7 +247,13 @@ DeficitRecord fillParameterTable(const FillInput& in, PixelParameters& table, De
     }
     // Every plane of every pixel is written below, zeros included, so the table is not cleared:
     // new storage is first touched by the threads of the pass, each in its own band of rows.
-    const std::uint32_t zeroed = table.resizeForOverwrite(in.width, in.height);
+    std::uint32_t zeroed = table.resizeForOverwrite(in.width, in.height);
+    // A four-frame object holds 0 in the compensator planes: large ones are cleared by giving
+    // their pages back rather than by writing (or reading) every value.
+    if (in.frameCount == 4)
+        for (int k = 1; k <= kPlaneCount; ++k)
+            if (isCompensatorPlane(k) && (zeroed >> (k - 1) & 1) == 0 && table.releaseToZeros(k))
+                zeroed |= std::uint32_t{1} << (k - 1);
     // Several bands of rows per thread: a thread that the system holds back leaves its later bands
     // to the others.
     std::vector<ChunkRecord> records(threadCount() == 1 ? 1 : std::size_t{4} * threadCount());

@@ -79,6 +79,15 @@ struct PixelParameters {
         }
         return zeroed;
     }
+    // Sets every value of plane k to 0 by giving large storage back to the system, which writes
+    // nothing and keeps no pages for the zeros. False for storage that cannot (the caller then
+    // writes the zeros).
+    bool releaseToZeros(int k)
+    {
+        PlaneVector& p = planes[k - 1];
+        const std::size_t bytes = p.size() * sizeof(float);
+        return bytes >= kLargeBlockBytes && zeroLargeBlock(p.data(), bytes);
+    }
     void clear()
     {
         width = height = 0;

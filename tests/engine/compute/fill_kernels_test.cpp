@@ -222,10 +222,12 @@ TEST(VectorFill, EqualsThePixelByPixelPassBitForBit)
 }
 
 // A table large enough for its planes to come straight from the system: runs of zeros are left
-// out of the new storage, and a refill finds them there.
+// out of the new storage, a refill finds them there, and a four-frame fill over a six-frame
+// table clears the compensator planes by giving their pages back.
 TEST(VectorFill, LargeNewTableHoldsTheSameZeros)
 {
-    for (int frames : {4, 6}) {
+    PixelParameters sixBefore;
+    for (int frames : {6, 4}) {
         Frames f(512, 512, frames);
         for (std::size_t i = 0; i < f.planes[0].size(); ++i) {
             const bool dark = (i / 512) < 100;  // black rows, then a ramp
@@ -244,6 +246,12 @@ TEST(VectorFill, LargeNewTableHoldsTheSameZeros)
             expectSameTables(fresh, expected, "fresh");
             fillParameterTable(in, fresh);
             expectSameTables(fresh, expected, "refilled");
+            if (frames == 6) sixBefore = fresh;
+        }
+        if (frames == 4) {
+            ASSERT_NE(sixBefore.at(300, 300, PlaneIk45), 0.0f);
+            fillParameterTable(in, sixBefore);
+            expectSameTables(sixBefore, expected, "over a six-frame table");
         }
     }
 }
