@@ -155,6 +155,12 @@ inline MF allF() { return _mm256_castsi256_ps(_mm256_set1_epi32(-1)); }
 inline unsigned bits(MF m) { return static_cast<unsigned>(_mm256_movemask_ps(m)); }
 inline void storeMask(float* p, MF m) { _mm256_storeu_ps(p, m); }
 inline void streamF(float* p, F v) { _mm256_stream_ps(p, v); }
+inline F gatherLevels(const std::uint8_t* d, const float* table)
+{
+    const __m256i at = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21);
+    const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(d), at, 1);
+    return _mm256_i32gather_ps(table, _mm256_and_si256(words, _mm256_set1_epi32(0xFF)), 4);
+}
 
 inline H loadH(const float* p) { return _mm_loadu_ps(p); }
 inline void storeH(float* p, H v) { _mm_storeu_ps(p, v); }
@@ -271,6 +277,12 @@ inline MF allF() { return static_cast<MF>(0xFFFF); }
 inline unsigned bits(MF m) { return m; }
 inline void storeMask(float* p, MF m) { _mm512_storeu_ps(p, _mm512_castsi512_ps(_mm512_movm_epi32(m))); }
 inline void streamF(float* p, F v) { _mm512_stream_ps(p, v); }
+inline F gatherLevels(const std::uint8_t* d, const float* table)
+{
+    const __m512i at = _mm512_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45);
+    const __m512i words = _mm512_i32gather_epi32(at, d, 1);
+    return _mm512_i32gather_ps(_mm512_and_si512(words, _mm512_set1_epi32(0xFF)), table, 4);
+}
 
 inline H loadH(const float* p) { return _mm256_loadu_ps(p); }
 inline void storeH(float* p, H v) { _mm256_storeu_ps(p, v); }
@@ -374,6 +386,12 @@ StreamFunction vectorStream(VectorUnit unit)
     return unit == VectorUnit::Avx512 ? avx512::streamRun : avx2::streamRun;
 }
 
+LevelRowFunction vectorLevelRow(VectorUnit unit)
+{
+    if (!have(unit)) return nullptr;
+    return unit == VectorUnit::Avx512 ? avx512::levelsThroughTable : avx2::levelsThroughTable;
+}
+
 void vectorAngles(VectorUnit unit, AngleForm form, const double* x, int n, float* out, bool* settled)
 {
     if (have(unit)) return unit == VectorUnit::Avx512 ? avx512::angles(form, x, n, out, settled)
@@ -390,6 +408,7 @@ VectorUnit bestVectorUnit() { return VectorUnit::None; }
 FillKernel vectorKernelFour(VectorUnit) { return nullptr; }
 FillKernel vectorKernelSix(VectorUnit) { return nullptr; }
 StreamFunction vectorStream(VectorUnit) { return nullptr; }
+LevelRowFunction vectorLevelRow(VectorUnit) { return nullptr; }
 
 void vectorAngles(VectorUnit, AngleForm, const double*, int n, float* out, bool* settled)
 {

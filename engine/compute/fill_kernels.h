@@ -37,6 +37,11 @@ FillKernel vectorKernelSix(VectorUnit unit);
 using StreamFunction = void (*)(float* dst, const float* src, int n);
 StreamFunction vectorStream(VectorUnit unit);
 
+// out[i] = table[d[3i]] for n pixels of three bytes (the first channel through a table of 256
+// levels), a vector at a time (null as above).
+using LevelRowFunction = void (*)(const std::uint8_t* d, int n, const float* table, float* out);
+LevelRowFunction vectorLevelRow(VectorUnit unit);
+
 // The angle forms the kernels compute without the library, as the per-pixel analysis rounds them
 // to single precision: atan x; atan x / 2; (atan x + kPi) / 2; (atan x - kPi) / 2; and the
 // ellipticity of a six-frame pixel, tan(atan(x) / 2).

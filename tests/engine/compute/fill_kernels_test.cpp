@@ -10,6 +10,11 @@
 #include <random>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "engine/compute/fill_kernels.h"
 #include "engine/compute/harmonic_analysis.h"
 #include "engine/compute/parameter_fill.h"
@@ -252,6 +257,58 @@ TEST(VectorFill, LargeNewTableHoldsTheSameZeros)
             ASSERT_NE(sixBefore.at(300, 300, PlaneIk45), 0.0f);
             fillParameterTable(in, sixBefore);
             expectSameTables(sixBefore, expected, "over a six-frame table");
+        }
+    }
+}
+
+// A page of bytes followed by a page that cannot be read.
+struct GuardedBytes {
+    std::uint8_t* base = nullptr;
+    std::size_t page = 4096;
+    GuardedBytes()
+    {
+#if defined(__linux__)
+        page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        void* p = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p != MAP_FAILED) {
+            base = static_cast<std::uint8_t*>(p);
+            ::mprotect(base + page, page, PROT_NONE);
+        }
+#endif
+        if (!base) {
+            fallback.assign(page, 0);
+            base = fallback.data();
+        }
+    }
+    ~GuardedBytes()
+    {
+#if defined(__linux__)
+        if (fallback.empty()) ::munmap(base, 2 * page);
+#endif
+    }
+    std::uint8_t* end() const { return base + page; }
+    std::vector<std::uint8_t> fallback;
+};
+
+// Levels through a table, a vector at a time: every length around the vector widths, each
+// pixel's first byte only, and nothing read past the last pixel's three bytes.
+TEST(VectorLevels, EqualTheTableLookUp)
+{
+    std::array<float, 256> table{};
+    for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = static_cast<float>(i) * 0.75f - 3.0f;
+    const GuardedBytes guarded;
+    for (auto unit : vectorUnits()) {
+        const detail::LevelRowFunction levels = detail::vectorLevelRow(unit);
+        ASSERT_NE(levels, nullptr);
+        for (int n = 0; n <= 50; ++n) {
+            // The pixels end where an unreadable page begins: a read past them would fault.
+            std::uint8_t* bytes = guarded.end() - static_cast<std::size_t>(n) * 3;
+            for (std::size_t i = 0; i < static_cast<std::size_t>(n) * 3; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + n);
+            std::vector<float> out(static_cast<std::size_t>(n) + 1, -1.0f);
+            levels(bytes, n, table.data(), out.data());
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(out[static_cast<std::size_t>(i)], table[bytes[static_cast<std::size_t>(i) * 3]]) << n << ": " << i;
+            EXPECT_EQ(out[static_cast<std::size_t>(n)], -1.0f);
         }
     }
 }
