@@ -161,6 +161,15 @@ inline F gatherLevels(const std::uint8_t* d, const float* table)
     const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(d), at, 1);
     return _mm256_i32gather_ps(table, _mm256_and_si256(words, _mm256_set1_epi32(0xFF)), 4);
 }
+inline F firstChannel(const std::uint8_t* d)
+{
+    // Pixels 0-5 lie in bytes 0-15, pixels 6 and 7 at bytes 18 and 21 (10 and 13 from byte 8).
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 8));
+    const __m128i v = _mm_or_si128(_mm_shuffle_epi8(a, _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1)),
+                                   _mm_shuffle_epi8(b, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1)));
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(v));
+}
 
 inline H loadH(const float* p) { return _mm_loadu_ps(p); }
 inline void storeH(float* p, H v) { _mm_storeu_ps(p, v); }
@@ -283,6 +292,19 @@ inline F gatherLevels(const std::uint8_t* d, const float* table)
     const __m512i words = _mm512_i32gather_epi32(at, d, 1);
     return _mm512_i32gather_ps(_mm512_and_si512(words, _mm512_set1_epi32(0xFF)), table, 4);
 }
+inline F firstChannel(const std::uint8_t* d)
+{
+    // Pixels 0-5 lie in the first 16 bytes, 6-10 in the next (from byte 2), 11-15 in the last
+    // (from byte 1).
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 32));
+    const __m128i v = _mm_or_si128(
+        _mm_or_si128(_mm_shuffle_epi8(a, _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1)),
+                     _mm_shuffle_epi8(b, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1))),
+        _mm_shuffle_epi8(c, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13)));
+    return _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(v));
+}
 
 inline H loadH(const float* p) { return _mm256_loadu_ps(p); }
 inline void storeH(float* p, H v) { _mm256_storeu_ps(p, v); }
@@ -392,6 +414,12 @@ LevelRowFunction vectorLevelRow(VectorUnit unit)
     return unit == VectorUnit::Avx512 ? avx512::levelsThroughTable : avx2::levelsThroughTable;
 }
 
+FirstChannelFunction vectorFirstChannels(VectorUnit unit)
+{
+    if (!have(unit)) return nullptr;
+    return unit == VectorUnit::Avx512 ? avx512::firstChannels : avx2::firstChannels;
+}
+
 void vectorAngles(VectorUnit unit, AngleForm form, const double* x, int n, float* out, bool* settled)
 {
     if (have(unit)) return unit == VectorUnit::Avx512 ? avx512::angles(form, x, n, out, settled)
@@ -409,6 +437,7 @@ FillKernel vectorKernelFour(VectorUnit) { return nullptr; }
 FillKernel vectorKernelSix(VectorUnit) { return nullptr; }
 StreamFunction vectorStream(VectorUnit) { return nullptr; }
 LevelRowFunction vectorLevelRow(VectorUnit) { return nullptr; }
+FirstChannelFunction vectorFirstChannels(VectorUnit) { return nullptr; }
 
 void vectorAngles(VectorUnit, AngleForm, const double*, int n, float* out, bool* settled)
 {

@@ -41,6 +41,9 @@ StreamFunction vectorStream(VectorUnit unit);
 // levels), a vector at a time (null as above).
 using LevelRowFunction = void (*)(const std::uint8_t* d, int n, const float* table, float* out);
 LevelRowFunction vectorLevelRow(VectorUnit unit);
+// out[i] = d[3i], the levels as they are (null as above).
+using FirstChannelFunction = void (*)(const std::uint8_t* d, int n, float* out);
+FirstChannelFunction vectorFirstChannels(VectorUnit unit);
 
 // The angle forms the kernels compute without the library, as the per-pixel analysis rounds them
 // to single precision: atan x; atan x / 2; (atan x + kPi) / 2; (atan x - kPi) / 2; and the

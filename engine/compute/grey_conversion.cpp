@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -108,12 +109,20 @@ std::optional<ColourPixel> firstColourPixel(const FrameStore& s, int frameCount)
 
 namespace {
 
-// The first channel of n pixels through a table of levels, with the processor's vector gathers
-// where it has them.
+// The first channel of n pixels through a table of levels, with the processor's vector
+// instructions where it has them; a table that gives every level as it is (a grey palette, no
+// correction) is not looked up at all.
 void levelsThroughTable(const std::uint8_t* d, int n, const float* table, float* out)
 {
-    static const detail::LevelRowFunction vector = detail::vectorLevelRow(detail::bestVectorUnit());
-    if (vector) return vector(d, n, table, out);
+    static const detail::LevelRowFunction throughTable = detail::vectorLevelRow(detail::bestVectorUnit());
+    static const detail::FirstChannelFunction asTheyAre = detail::vectorFirstChannels(detail::bestVectorUnit());
+    static const std::array<float, 256> identity = [] {
+        std::array<float, 256> t{};
+        for (int v = 0; v < 256; ++v) t[static_cast<std::size_t>(v)] = static_cast<float>(v);
+        return t;
+    }();
+    if (asTheyAre && std::memcmp(table, identity.data(), sizeof identity) == 0) return asTheyAre(d, n, out);
+    if (throughTable) return throughTable(d, n, table, out);
     for (int i = 0; i < n; ++i) out[i] = table[d[i * 3]];
 }
 

@@ -290,8 +290,8 @@ struct GuardedBytes {
     std::vector<std::uint8_t> fallback;
 };
 
-// Levels through a table, a vector at a time: every length around the vector widths, each
-// pixel's first byte only, and nothing read past the last pixel's three bytes.
+// Levels through a table and as they are, a vector at a time: every length around the vector
+// widths, each pixel's first byte only, and nothing read past the last pixel's three bytes.
 TEST(VectorLevels, EqualTheTableLookUp)
 {
     std::array<float, 256> table{};
@@ -308,6 +308,10 @@ TEST(VectorLevels, EqualTheTableLookUp)
             levels(bytes, n, table.data(), out.data());
             for (int i = 0; i < n; ++i)
                 ASSERT_EQ(out[static_cast<std::size_t>(i)], table[bytes[static_cast<std::size_t>(i) * 3]]) << n << ": " << i;
+            EXPECT_EQ(out[static_cast<std::size_t>(n)], -1.0f);
+            detail::vectorFirstChannels(unit)(bytes, n, out.data());
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(out[static_cast<std::size_t>(i)], static_cast<float>(bytes[static_cast<std::size_t>(i) * 3])) << n << ": " << i;
             EXPECT_EQ(out[static_cast<std::size_t>(n)], -1.0f);
         }
     }
