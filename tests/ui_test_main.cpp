@@ -17,11 +17,11 @@ std::atomic<int> warningsOutsideTests{0};
 // connection, a layout that cannot be met): it fails the test that was running.
 void failOnQtWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (defaultHandler) defaultHandler(type, context, message);
-    if (type == QtDebugMsg || type == QtInfoMsg) return;
     // The headless platform of the tests says so when it lacks a window-system feature
     // (raise(), size hints); that is the platform's note, not a fault of a window.
     if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
+    if (defaultHandler) defaultHandler(type, context, message);
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
     if (::testing::UnitTest::GetInstance()->current_test_info())
         ADD_FAILURE() << "Qt warning: " << message.toStdString();
     else

@@ -170,6 +170,66 @@ TEST_F(PixelChainWindows, RightPressOnTheMapOpensWindowOneBesideThePixel)
     EXPECT_EQ(visibleCount(), 0);
 }
 
+// Each window moves by its background and by the labels it lists: headings, formulas, signs and,
+// where a window lists them, some values; a press on any other label moves nothing.
+TEST_F(PixelChainWindows, OnlyTheListedLabelsMoveTheirWindow)
+{
+    sv::ImageObject& o = w->session().object(1);
+    o.ObjectPointX = 4;
+    o.ObjectPointY = 2;
+    QTest::mouseClick(w->Command3, Qt::LeftButton);  // every window gets the pixel's texts
+    using S = PixelChain::Step;
+    struct Row {
+        S step;
+        const char* label;
+        bool moves;
+        const char* what;
+    } rows[] = {
+        {S::Window1, "Label1", true, "title"},
+        {S::Window1, "Label83", true, "heading of the intensities"},
+        {S::Window1, "Label15", true, "value of S0, on the window's list"},
+        {S::Window1, "Label19", false, "value of the degree of linear polarization"},
+        {S::Window1, "Label9", false, "symbol S\"0"},
+        {S::Window2, "Label21", true, "heading of the left panel"},
+        {S::Window2, "Label7", true, "S' of the formula"},
+        {S::Window2, "Label35", false, "azimuth of the second estimate in radians"},
+        {S::Window2, "Label13", false, "S\" of the formula"},
+        {S::Window2B, "Label20", true, "heading"},
+        {S::Window2B, "Label7", false, "S' of the formula, not on this window's list"},
+        {S::Window2B, "Label40", false, "azimuth of the main estimate in radians"},
+        {S::Window3, "Label10", true, "heading of the intensities without the compensator"},
+        {S::Window3, "Label27", true, "I(0°) with its value, on the window's list"},
+        {S::Window3, "Label3", false, "S of the sum formula"},
+        {S::Window3, "Label16", false, "value of the degree of ellipticity"},
+        {S::Window4, "Label20", true, "heading of the coordinates"},
+        {S::Window4, "Label12", true, "S of the first sphere's S3 axis"},
+        {S::Window4, "Label44", false, "value of S1/S0"},
+        {S::Window4, "Label28", false, "S of the second sphere's S3 axis"},
+        {S::Window5, "Label11", true, "heading of the Cartesian planes"},
+        {S::Window5, "Label30", false, "value of the first complex variable"},
+        {S::Window5, "Label10", false, "value on the circular plane"},
+        {S::Window6, "Label1", true, "title"},
+        {S::Window6, "Label21", true, "value of psi, on the window's list"},
+        {S::Window6, "Label59", false, "symbol psi before that value"},
+        {S::Window6, "Label24", false, "closing parenthesis"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.label) + ": " + row.what);
+        chain().hideAll();
+        QWidget* window = chain().window(row.step);
+        window->show();
+        auto* l = window->findChild<QLabel*>(QString::fromLatin1(row.label));
+        ASSERT_NE(l, nullptr);
+        ASSERT_TRUE(l->isVisible());
+        const QPoint before = window->pos(), at(l->width() / 2, l->height() / 2);
+        QTest::mousePress(l, Qt::LeftButton, {}, at);
+        moveHeld(l, at + QPoint(30, 20), Qt::LeftButton);
+        QTest::mouseRelease(l, Qt::LeftButton, {}, at + QPoint(30, 20));
+        EXPECT_EQ(window->pos(), row.moves ? before + QPoint(30, 20) : before);
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
 TEST_F(PixelChainWindows, AnObjectWithoutATableOpensNothing)
 {
     w->session().object(1).table.clear();
