@@ -272,17 +272,10 @@ void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int ma
     if (result.objectIndex() != main.session().CurrentObject) return;
     const sv::ImageObject& o = main.session().current();
     const int mode = o.ObjectAnalysisMode;
-    if (mode == sv::AnalysisNone) return;
+    // The chart of a selection is built from the selection alone: the pointer adds nothing to it.
+    if (mode == sv::AnalysisNone || mode == sv::AnalysisSection) return;
     FormAnaliz* f = formAnaliz(main);
     const int kind = main.session().AnalysisGraphKind;
-    if (mode == sv::AnalysisSection) {
-        if (mapX < 1 || mapY < 1 || mapX > o.table.width || mapY > o.table.height) return;
-        const sv::Cell c = sv::profileSectionCell(o.table.at(mapX, mapY, sv::PlaneEllipticityAngle),
-                                                  o.table.at(mapX, mapY, sv::PlaneAzimuth));
-        if (c.k >= 0 && c.k < sv::kSectionColumns && c.l >= 0 && c.l < sv::kSectionRows) ++f->PoincareChartHits.at(c.k, c.l);
-        f->plotSelectionChart();
-        return;
-    }
     const sv::ProfileDrawing d = sv::profileAt(o, mode, kind, mapX, mapY);
     if (!d.drawn) return;
     if (d.section) {

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +140,38 @@ TEST_F(AnalysisWindows, SectionChartOfARectangleAndClosingEndsTheMode)
     f->close();
     EXPECT_EQ(o.ObjectAnalysisMode, 0);
     EXPECT_FALSE(item("menu_Analiz_select")->isChecked());
+}
+
+// The chart shows the selection it was built from: moving the pointer over the map, over the
+// selection and beyond it, adds nothing and draws nothing new.
+TEST_F(AnalysisWindows, MovingOverTheMapLeavesTheSectionChartAsBuilt)
+{
+    sv::ImageObject& o = w->session().object(1);
+    for (int x = 1; x <= 7; ++x) o.table.at(x, 5, sv::PlaneEllipticityAngle) = 0.3f;  // a row with other states
+    o.ObjectSelectionKind = sv::SelectionRectangle;
+    o.ObjectPointX = 2, o.ObjectCornerX = 4, o.ObjectPointY = 1, o.ObjectCornerY = 2;
+    QMdiSubWindow* sub = w->subWindowFor(r);
+    sub->resize(500, 400);
+    sub->show();
+    r->refreshMap();
+    w->mdi()->setActiveSubWindow(sub);
+    item("menu_Analiz_select")->trigger();
+    waitIdle();
+    FormAnaliz* f = formAnaliz(*w, false);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->PoincareChartHits.at(130, 72), 6);
+    const std::vector<std::int32_t> built = f->PoincareChartHits.hits;
+    const QImage drawn = f->Picture2->surface().copy();
+    const QString count = f->Label12->text(), word = f->Label13->text();
+    const int z = r->zoom();
+    for (const QPoint p : {QPoint(3, 2), QPoint(1, 1), QPoint(6, 5), QPoint(7, 3), QPoint(2, 5)})
+        QTest::mouseMove(r->Picture11, QPoint((p.x() - 1) * z + z / 2, (p.y() - 1) * z + z / 2));
+    EXPECT_EQ(w->Label11->text(), QStringLiteral("Y:  5"));  // the readout followed the pointer
+    EXPECT_EQ(o.ObjectAnalysisMode, 5);
+    EXPECT_TRUE(f->PoincareChartHits.hits == built);
+    EXPECT_EQ(f->Picture2->surface(), drawn);
+    EXPECT_EQ(f->Label12->text(), count);
+    EXPECT_EQ(f->Label13->text(), word);
 }
 
 TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
