@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/compute/pixel_parameters.h"
+#include "engine/pixelinfo/one_pixel.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
@@ -227,6 +228,45 @@ TEST_F(PixelChainWindows, OnlyTheListedLabelsMoveTheirWindow)
         QTest::mouseRelease(l, Qt::LeftButton, {}, at + QPoint(30, 20));
         EXPECT_EQ(window->pos(), row.moves ? before + QPoint(30, 20) : before);
         EXPECT_TRUE(window->isVisible());
+    }
+}
+
+// Window 2's next button names the window it opens. For four frames window 2B follows a state
+// outside the ball, the second estimate's limit case, whatever the main estimate's.
+TEST_F(PixelChainWindows, WindowTwoButtonNamesTheWindowItOpens)
+{
+    struct Row {
+        const char* what;
+        std::vector<float> intensities;
+        bool mainOutside, secondOutside, toWindow2B;
+    } rows[] = {
+        {"both estimates inside", {120, 106, 92, 100}, false, false, false},
+        {"main estimate outside", {100, 15, 1, 15}, true, false, false},
+        {"second estimate outside", {200, 200, 2, 120}, false, true, true},
+        {"both estimates outside", {100, 100, 1, 1}, true, true, true},
+        // Outside the ball, but in an order of intensities no harmonic gives: the failure case,
+        // which window 3 follows.
+        {"second estimate outside, harmonic analysis failed", {100, 300, 1, 180}, false, true, false},
+    };
+    sv::Session& s = w->session();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        sv::PixelLine line;
+        line.intensities = row.intensities;
+        s.object(2) = sv::onePixelObject(line, 255.0f);
+        s.ObjectCount = 2;
+        s.CurrentObject = 2;
+        chain().hideAll();
+        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        ASSERT_TRUE(chain().report().has_value());
+        EXPECT_EQ(chain().report()->CurDolp > 1, row.mainOutside);
+        EXPECT_EQ(chain().report()->InfoDolp2 > 1, row.secondOutside);
+        next(PixelChain::Window1);
+        ASSERT_EQ(chain().visibleStep(), PixelChain::Window2);
+        auto* button = chain().window(PixelChain::Window2)->findChild<QPushButton*>(QStringLiteral("Command1"));
+        EXPECT_EQ(button->text().toStdString(), row.toWindow2B ? "К окну параметров 2Б" : "К 3 окну параметров");
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(chain().visibleStep(), row.toWindow2B ? PixelChain::Window2B : PixelChain::Window3);
     }
 }
 
