@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
+#include "ui/core/screen_placement.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
@@ -152,6 +154,7 @@ FormAnaliz* formAnaliz(MDIForm1& main, bool create)
     auto* f = main.findChild<FormAnaliz*>(QStringLiteral("FormAnaliz"), Qt::FindDirectChildrenOnly);
     if (f || !create) return f;
     f = new FormAnaliz(main.session().AnalysisGraphKind, &main);
+    openOver(f, main.mdi());
     f->brightnessLabels = [&main](QLabel* t, QLabel* m, QLabel* b) { brightnessLabels(main, t, m, b); };
     f->onUnload = [&main] {
         main.session().current().ObjectAnalysisMode = 0;
@@ -208,6 +211,7 @@ void Command7_Click(MDIForm1& main)
         in.status = static_cast<int>(o.table.at(x, y, sv::PlaneStatus));
     }
     auto* f = new FormAnaliz3(in, main.session().DecimalSeparator, &main);
+    openOver(f, main.mdi());
     f->show();
 }
 

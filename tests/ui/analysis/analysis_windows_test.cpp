@@ -4,6 +4,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QLabel>
 #include <QMdiArea>
@@ -16,6 +19,7 @@
 #include "tests/ui/sample_sphere.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
+#include "ui/analysis/FormAnaliz3.h"
 #include "ui/analysis/analysis_menu.h"
 #include "ui/analysis/gradation_run.h"
 #include "ui/app/MDIForm1.h"
@@ -172,6 +176,39 @@ TEST_F(AnalysisWindows, MovingOverTheMapLeavesTheSectionChartAsBuilt)
     EXPECT_EQ(f->Picture2->surface(), drawn);
     EXPECT_EQ(f->Label12->text(), count);
     EXPECT_EQ(f->Label13->text(), word);
+}
+
+// The graph, gradation and S3 windows open over the main window's work area, never over its menu
+// bar, and whole on the screen.
+TEST_F(AnalysisWindows, AnalysisWindowsOpenBelowTheMenuBar)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    w->move(screen.topLeft() + QPoint(30, 20));
+    w->resize(900, 650);
+    QTest::qWait(20);
+    const QRect menu(w->menuBar()->mapToGlobal(QPoint(0, 0)), w->menuBar()->size());
+    ASSERT_FALSE(menu.isEmpty());
+    sv::ImageObject& o = w->session().object(1);
+    item("menu_Analiz_gorizon")->setEnabled(true);
+    item("menu_Analiz_gorizon")->trigger();
+    Command7_Click(*w);
+    o.ObjectSelectionKind = sv::SelectionRectangle;
+    o.ObjectPointX = 1, o.ObjectCornerX = 7, o.ObjectPointY = 1, o.ObjectCornerY = 5;
+    w->Command5_Click();
+    waitIdle();
+    FormAnaliz2* gradation = gradationWindow(*w);
+    for (int i = 0; i < 100 && !gradation->isVisible(); ++i) QTest::qWait(10);
+    QWidget* windows[] = {formAnaliz(*w, false), w->findChild<FormAnaliz3*>(QStringLiteral("FormAnaliz3")), gradation};
+    for (QWidget* f : windows) {
+        ASSERT_NE(f, nullptr);
+        SCOPED_TRACE(f->objectName().toStdString());
+        ASSERT_TRUE(f->isVisible());
+        const QRect frame = f->frameGeometry();
+        ASSERT_LE(frame.height(), screen.height());
+        EXPECT_TRUE(screen.contains(frame));
+        // On a screen too low for the window below the menu bar, it stays whole on the screen.
+        if (frame.height() <= screen.bottom() - menu.bottom()) EXPECT_FALSE(frame.intersects(menu));
+    }
 }
 
 TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)

@@ -2,6 +2,8 @@
 #include "ui/pixelinfo/PixelChain.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMdiArea>
@@ -268,6 +270,46 @@ TEST_F(PixelChainWindows, WindowTwoButtonNamesTheWindowItOpens)
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(chain().visibleStep(), row.toWindow2B ? PixelChain::Window2B : PixelChain::Window3);
     }
+}
+
+// Window 1 opens at its offset from the pointer unless part of it would then lie off the screen:
+// it then moves up or left just far enough.
+TEST_F(PixelChainWindows, WindowOneBesideThePointerStaysOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint size(447, 505), last = screen.bottomRight();
+    const sv::ImageObject& o = w->session().object(1);
+    QWidget* one = chain().window(PixelChain::Window1);
+    struct Row {
+        const char* what;
+        QPoint at, expect;
+    } rows[] = {
+        {"room enough", screen.topLeft() + QPoint(20, 30), screen.topLeft() + QPoint(20, 30)},
+        {"near the bottom right corner", last - QPoint(5, 5), last - size + QPoint(1, 1)},
+        {"near the right edge", QPoint(last.x() - 100, screen.top() + 10), QPoint(last.x() - 446, screen.top() + 10)},
+        {"near the bottom edge", QPoint(screen.left() + 10, last.y() - 100), QPoint(screen.left() + 10, last.y() - 504)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        chain().hideAll();
+        ASSERT_TRUE(w->openPixelWindows(o, row.at, true));
+        EXPECT_EQ(one->pos(), row.expect);
+        EXPECT_TRUE(screen.contains(one->frameGeometry()));
+    }
+
+    // A right press on the map's last pixel with that pixel near the screen's bottom right corner.
+    chain().hideAll();
+    w->mdi()->setActiveSubWindow(w->subWindowFor(r1));
+    const int z = r1->zoom();
+    const QPoint press(20 * z - z / 2, 15 * z - z / 2);
+    w->move(w->pos() + (last - QPoint(3, 3)) - r1->Picture11->mapToGlobal(press));
+    const QPoint pointer = r1->Picture11->mapToGlobal(press);
+    ASSERT_TRUE(screen.contains(pointer));
+    QTest::mousePress(r1->Picture11, Qt::RightButton, {}, press);
+    QTest::mouseRelease(r1->Picture11, Qt::RightButton, {}, press);
+    ASSERT_EQ(chain().visibleStep(), PixelChain::Window1);
+    EXPECT_TRUE(screen.contains(one->frameGeometry()));
+    EXPECT_EQ(one->pos(), last - size + QPoint(1, 1));
 }
 
 TEST_F(PixelChainWindows, AnObjectWithoutATableOpensNothing)
