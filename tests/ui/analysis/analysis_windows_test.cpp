@@ -64,6 +64,18 @@ struct AnalysisWindows : ::testing::Test {
         for (int i = 0; i < 100 && QApplication::overrideCursor(); ++i) QTest::qWait(10);
         QCoreApplication::processEvents();
     }
+    // The gradation analysis of a rectangle over the whole image; its window once it shows.
+    FormAnaliz2* runGradationOverTheImage()
+    {
+        sv::ImageObject& o = w->session().object(1);
+        o.ObjectSelectionKind = sv::SelectionRectangle;
+        o.ObjectPointX = 1, o.ObjectCornerX = 7, o.ObjectPointY = 1, o.ObjectCornerY = 5;
+        w->Command5_Click();
+        waitIdle();
+        FormAnaliz2* f = gradationWindow(*w);
+        for (int i = 0; i < 100 && !f->isVisible(); ++i) QTest::qWait(10);
+        return f;
+    }
 };
 
 TEST_F(AnalysisWindows, ProfileItemsToggleTheModeMarksAndWindow)
@@ -188,16 +200,10 @@ TEST_F(AnalysisWindows, AnalysisWindowsOpenBelowTheMenuBar)
     QTest::qWait(20);
     const QRect menu(w->menuBar()->mapToGlobal(QPoint(0, 0)), w->menuBar()->size());
     ASSERT_FALSE(menu.isEmpty());
-    sv::ImageObject& o = w->session().object(1);
     item("menu_Analiz_gorizon")->setEnabled(true);
     item("menu_Analiz_gorizon")->trigger();
     Command7_Click(*w);
-    o.ObjectSelectionKind = sv::SelectionRectangle;
-    o.ObjectPointX = 1, o.ObjectCornerX = 7, o.ObjectPointY = 1, o.ObjectCornerY = 5;
-    w->Command5_Click();
-    waitIdle();
-    FormAnaliz2* gradation = gradationWindow(*w);
-    for (int i = 0; i < 100 && !gradation->isVisible(); ++i) QTest::qWait(10);
+    FormAnaliz2* gradation = runGradationOverTheImage();
     QWidget* windows[] = {formAnaliz(*w, false), w->findChild<FormAnaliz3*>(QStringLiteral("FormAnaliz3")), gradation};
     for (QWidget* f : windows) {
         ASSERT_NE(f, nullptr);
@@ -213,13 +219,7 @@ TEST_F(AnalysisWindows, AnalysisWindowsOpenBelowTheMenuBar)
 
 TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
 {
-    sv::ImageObject& o = w->session().object(1);
-    o.ObjectSelectionKind = sv::SelectionRectangle;
-    o.ObjectPointX = 1, o.ObjectCornerX = 7, o.ObjectPointY = 1, o.ObjectCornerY = 5;
-    w->Command5_Click();
-    waitIdle();
-    FormAnaliz2* f = gradationWindow(*w);
-    for (int i = 0; i < 100 && !f->isVisible(); ++i) QTest::qWait(10);
+    FormAnaliz2* f = runGradationOverTheImage();
     ASSERT_TRUE(f->isVisible());
     EXPECT_TRUE(f->Picture1->isVisible());
     EXPECT_FALSE(f->Picture3->isVisible());
