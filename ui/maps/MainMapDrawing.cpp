@@ -61,6 +61,7 @@ void MainMapDrawing::drawObject(int n)
     // The window takes the pixels: the map is kept once, in the window's image, while the drawing
     // keeps the rest (the glyphs need only the raster's size).
     if (!result.raster.empty()) w->takeMapRaster(result.raster);
+    w->selectToolForSelection();
 
     QApplication::restoreOverrideCursor();
     if (main_.Timer2) main_.Timer2->start(200);
