@@ -9,7 +9,7 @@ that both see the same machine, and the ratios are taken from that one run.
 For benchmarks only: it needs Debian's python3-numpy (apt-get install python3-numpy), which the
 build and the tests do not.
 
-usage: bench/fill_against_numpy.py [path/to/bench_compute] [--repeats N] [--filter REGEX]
+usage: bench/fill_against_numpy.py [path/to/bench_compute] [--repeats N] [--repetitions N] [--filter REGEX]
 """
 import argparse
 import json
@@ -60,15 +60,17 @@ def time_numpy(f, repeats):
     return statistics.median(times)
 
 
-def run_bench(binary, pattern):
-    out = subprocess.run([binary, "--benchmark_filter=" + pattern, "--benchmark_format=json"],
+def run_bench(binary, pattern, repetitions):
+    """Medians of `repetitions` runs of each benchmark, the runs interleaved at random."""
+    out = subprocess.run([binary, "--benchmark_filter=" + pattern, "--benchmark_format=json",
+                          "--benchmark_repetitions=%d" % repetitions, "--benchmark_enable_random_interleaving=true"],
                          check=True, capture_output=True, text=True).stdout
     rows = {}
     for b in json.loads(out)["benchmarks"]:
-        if b.get("run_type", "iteration") != "iteration":
+        if repetitions > 1 and b.get("aggregate_name") != "median":
             continue
         # BM_FillFourFrames/size:2048/threads:1/fresh:1, without the runner's own parts
-        name = "/".join(p for p in b["name"].split("/") if not p.startswith(("min_warmup_time", "real_time")))
+        name = "/".join(p for p in b["run_name"].split("/") if not p.startswith(("min_warmup_time", "real_time")))
         rows[name] = {"ms": b["real_time"] if b["time_unit"] == "ms" else b["real_time"] / 1e6,
                       "ns_pixel": b["ns/pixel"], "mpix": b["MPix/s"]}
     return rows
@@ -85,12 +87,13 @@ def main():
     ap.add_argument("binary", nargs="?", default=os.path.join(here, "..", "build", "bench", "bench_compute"))
     ap.add_argument("--repeats", type=int, default=7)
     ap.add_argument("--filter", default="BM_FillFourFrames")
+    ap.add_argument("--repetitions", type=int, default=3, help="runs of each benchmark (their median counts)")
     args = ap.parse_args()
 
     f = frames()
     load_before = os.getloadavg()
     numpy_before = time_numpy(f, args.repeats)
-    rows = run_bench(args.binary, args.filter)
+    rows = run_bench(args.binary, args.filter, args.repetitions)
     numpy_after = time_numpy(f, args.repeats)
     load_after = os.getloadavg()
     numpy_s = statistics.median([numpy_before, numpy_after])
