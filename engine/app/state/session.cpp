@@ -20,6 +20,7 @@ void Session::resetToStartup()
     FirstFrameFolder.clear();
     FirstFrameFileName.clear();
     FrameFileName.clear();
+    FramePath.clear();
     ShowEllipse = true;
     EllipseShapeCount = 1;
     BlinkColourPhase = 0;

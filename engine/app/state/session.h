@@ -53,6 +53,9 @@ struct Session : NetworkSettings {
     std::string LastOpenFileName;
     // File name (no folder) of the frame file loaded last, by the dialog, a proposal or a project.
     std::string FrameFileName;
+    // Full path of the frame file loaded or chosen for a synthesis last; after a synthesis written
+    // under the chosen name, its folder (with the separator). The synthesis's save dialog opens there.
+    std::string FramePath;
     // Resolution of the source frames, from the first frame of the object loaded last (exports).
     std::int32_t SourceXPelsPerMeter = 0;
     std::int32_t SourceYPelsPerMeter = 0;
