@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/analysis/poincare_section.h"
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 
 namespace sv {
 

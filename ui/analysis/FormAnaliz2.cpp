@@ -17,8 +17,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/app/number_parsers.h"
-#include "engine/app/text_file.h"
+#include "engine/core/number_parsers.h"
+#include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"

@@ -21,10 +21,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "engine/app/number_parsers.h"
+#include "engine/core/number_parsers.h"
 #include "engine/app/settings.h"
 #include "engine/app/zoom_list.h"
-#include "engine/frames/frame_load.h"
+#include "engine/app/frame_load.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/compute/object_fill.h"
 #include "engine/compute/pixel_values.h"

@@ -10,7 +10,7 @@
 
 #include "engine/app/blink.h"
 #include "engine/app/panel_layout.h"
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/core/result.h"
 
 class QAction;

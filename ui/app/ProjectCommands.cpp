@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/compute/object_fill.h"
-#include "engine/frames/frame_load.h"
+#include "engine/app/frame_load.h"
 #include "engine/network/project_writer.h"
 #include "engine/result/ellipse_fit.h"
 #include "engine/result/selection.h"

@@ -10,7 +10,7 @@
 #include <QThread>
 #include <filesystem>
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/export/map_image.h"
 #include "engine/export/ppmi_file.h"
 #include "engine/export/value_table.h"

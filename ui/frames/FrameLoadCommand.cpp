@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "engine/frames/frame_raster.h"
+#include "engine/maps/frame_raster.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/compute/ComputationStart.h"
 #include "ui/core/PictureBox.h"

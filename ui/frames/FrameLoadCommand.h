@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "engine/frames/frame_load.h"
+#include "engine/app/frame_load.h"
 
 class MDIForm1;
 

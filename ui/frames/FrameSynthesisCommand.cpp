@@ -12,7 +12,7 @@
 #include <QThread>
 #include <memory>
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/frames/frame_synthesis.h"
 #include "ui/app/MDIForm1.h"

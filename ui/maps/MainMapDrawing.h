@@ -6,7 +6,7 @@
 #include <QObject>
 #include <array>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/maps/map_render.h"
 
 class MDIForm1;

@@ -26,7 +26,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/maps/formula_figures.h"
 #include "engine/maps/raster.h"
 #include "ui/app/MDIForm1.h"

@@ -16,8 +16,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "engine/app/text_file.h"
-#include "engine/frames/frame_load.h"
+#include "engine/core/text_file.h"
+#include "engine/app/frame_load.h"
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/frames/frame_load_fixture.h"
 #include "ui/app/MDIForm1.h"

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/network/project_reader.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/ProjectCommands.h"

@@ -17,7 +17,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
 #include "engine/maps/raster.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"

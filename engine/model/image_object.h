@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/compute/pixel_parameters.h"
-#include "engine/frames/frame_store.h"
+#include "engine/model/pixel_parameters.h"
+#include "engine/model/frame_store.h"
 
 namespace sv {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/text_codec.h"
+#include "engine/core/text_codec.h"
 
 namespace sv {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/app/number_parsers.h"
+#include "engine/core/number_parsers.h"
 
 namespace sv {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/network/network_settings.h"
 #include "engine/shift/shift_state.h"
 

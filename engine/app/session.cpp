@@ -1,4 +1,4 @@
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 
 namespace sv {
 

@@ -1,4 +1,4 @@
-#include "engine/frames/frame_raster.h"
+#include "engine/maps/frame_raster.h"
 
 #include <algorithm>
 #include <cmath>

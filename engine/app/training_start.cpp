@@ -1,6 +1,6 @@
-#include "engine/network/training_start.h"
+#include "engine/app/training_start.h"
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/core/number_format.h"
 
 namespace sv {

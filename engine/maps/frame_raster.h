@@ -1,7 +1,7 @@
 #pragma once
 // A loaded frame slot as an RGB raster at 1:1, for the tiles of the source-frame window; the tile
 // zooms it when it paints.
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/frames/preview.h"
 
 namespace sv {

@@ -1,4 +1,4 @@
-#include "engine/app/text_codec.h"
+#include "engine/core/text_codec.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 
 #include <fstream>
 #include <random>

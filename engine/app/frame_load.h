@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/frames/frame_file.h"
 
 namespace sv {

@@ -1,4 +1,4 @@
-#include "engine/frames/frame_load.h"
+#include "engine/app/frame_load.h"
 
 #include <algorithm>
 #include <new>

@@ -1,11 +1,11 @@
-#include "engine/app/number_parsers.h"
+#include "engine/core/number_parsers.h"
 
 #include <charconv>
 #include <cmath>
 #include <system_error>
 #include <utility>
 
-#include "engine/app/text_codec.h"
+#include "engine/core/text_codec.h"
 
 namespace sv {
 namespace {

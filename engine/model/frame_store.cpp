@@ -1,4 +1,4 @@
-#include "engine/frames/frame_store.h"
+#include "engine/model/frame_store.h"
 
 namespace sv {
 
