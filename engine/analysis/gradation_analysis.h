@@ -75,7 +75,7 @@ struct GradationRunOptions {
     char decimalSeparator = '.';
 };
 
-// One run over the current object's selection. An uncorrected run (session.GradationCorrected
+// One run over the current object's selection. An uncorrected run (session.gradation.GradationCorrected
 // False) stores the categories and replaces the samples; a corrected run reads the categories.
 GradationAnalysis analyseGradations(Session& session, const GradationRunOptions& options);
 

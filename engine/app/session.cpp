@@ -30,7 +30,7 @@ void Session::resetToStartup()
     SuppressZoomComboClick = false;
     NetRegularizationType = 1;
     MaxBrightnessDeficit = 0.0f;
-    GradationCorrection = {};
+    gradation.GradationCorrection = {};
     ImageObject& first = object(1);
     first.ObjectZoom = 2;
     first.ObjectActiveFrame = 1;

@@ -7,22 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/model/display_options.h"
+#include "engine/model/gradation_state.h"
 #include "engine/model/image_object.h"
 #include "engine/network/network_settings.h"
 #include "engine/shift/shift_state.h"
 
 namespace sv {
-
-struct DisplayOptions {
-    float SaturationRange = 1.0f;             // degree of polarization shown at full saturation
-    bool ShowIntensityAsBrightness = false;   // composite maps take the intensity as brightness
-    bool ShowEllipticityAsBrightness = true;  // six-frame composite shows ellipticity as brightness
-    bool MarkOverRangePoints = false;         // colour points whose brightness may leave the range
-    int OverRangeMinFrames = 2;               // clipped frames that make a point out of range
-    bool GradientDirectionColouring = false;  // gradient maps coloured by direction
-    bool GridOnMaps = false;                  // "Сетка на изображениях": grid lines above zoom 2
-    bool ComputeWithout90Frame = false;       // ellipsometric angles without the 90° frame
-};
 
 // The network settings are a base so that they read as session values (session.NetResultType).
 struct Session : NetworkSettings {
@@ -71,19 +62,11 @@ struct Session : NetworkSettings {
     // The largest brightness deficit of the last fill (its pixel is the object's
     // ObjectMaxDeficitX/Y); it places the chosen point and decides the brightness-offset offer.
     float MaxBrightnessDeficit = 0.0f;
-    // Intensity units added to a grey intensity of each brightness level 0..255 by the refill;
-    // built by the brightness-gradation window, all zeros until then.
-    std::array<float, 256> GradationCorrection{};
+    // The brightness-gradation correction and the samples it is built from.
+    GradationState gradation;
     // Graph kind of the analyses' graph window (0 ellipticity, 1 intensity, 2 azimuth, 3 Poincaré
     // section, 4 frame intensities, 5 their differences).
     int AnalysisGraphKind = 0;
-    // Set once the gradation correction has completed; later analyses reuse the categories.
-    bool GradationCorrected = false;
-    // Samples of the last uncorrected gradation analysis (levels at 0°, 45°, 90°, 135°, the
-    // polarized intensity, the azimuth), at most 10⁶ rows, and the count of category-1 pixels,
-    // which may be larger.
-    std::vector<std::array<float, 6>> GradationSamples;
-    std::int64_t GradationSampleCount = 0;
 
     char DecimalSeparator = '.';
     char OtherDecimalSeparator = ',';

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/model/image_object.h"
-#include "engine/app/session.h"
+#include "engine/model/display_options.h"
 #include "engine/maps/raster.h"
 
 namespace sv {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/model/image_object.h"
-#include "engine/app/session.h"
+#include "engine/model/display_options.h"
 #include "engine/maps/colours.h"
 
 namespace sv {

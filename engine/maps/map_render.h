@@ -10,7 +10,7 @@
 
 #include "engine/model/image_object.h"
 #include "engine/core/number_format.h"
-#include "engine/app/session.h"
+#include "engine/model/display_options.h"
 #include "engine/maps/colours.h"
 #include "engine/maps/raster.h"
 #include "engine/maps/scale_panel.h"

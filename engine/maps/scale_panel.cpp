@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/model/image_object.h"
-#include "engine/app/session.h"
+#include "engine/model/display_options.h"
 #include "engine/core/number_format.h"
 #include "engine/core/rounding.h"
 #include "engine/maps/map_render.h"

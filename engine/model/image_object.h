@@ -10,25 +10,17 @@
 
 #include "engine/model/pixel_parameters.h"
 #include "engine/model/frame_store.h"
+#include "engine/model/selection_geometry.h"
 
 namespace sv {
 
 constexpr int kMaxObjects = 10;
 
-// Selection kinds of the result map (values 1..4 double as the network's reference shapes).
-enum SelectionKind : int {
-    SelectionPoint = 0,
-    SelectionEllipse = 1,
-    SelectionRectangle = 2,
-    SelectionVerticalCylinder = 3,
-    SelectionHorizontalCylinder = 4,
-    SelectionWholeImage = 5,
-};
-
 // The value the polarizer angle holds while it has not been set.
 constexpr double kPolarizerAngleNotSet = 1001.0;
 
-struct ImageObject {
+// The selection (kind, point or corners, ellipse) comes from SelectionGeometry.
+struct ImageObject : SelectionGeometry {
     // Frames and geometry.
     std::int32_t ObjectWidth = 0;
     std::int32_t ObjectHeight = 0;
@@ -68,17 +60,6 @@ struct ImageObject {
 
     // Polarizer and selection.
     double ObjectPolarizerAngle = kPolarizerAngleNotSet;
-    std::int16_t ObjectSelectionKind = SelectionPoint;
-    std::int32_t ObjectPointX = 1;
-    std::int32_t ObjectPointY = 1;
-    std::int32_t ObjectCornerX = 0;
-    std::int32_t ObjectCornerY = 0;
-    float ObjectEllipseFocusX = 0.0f;
-    float ObjectEllipseFocusY = 0.0f;
-    float ObjectEllipseLowerFocusY = 0.0f;
-    float ObjectEllipseRightFocusX = 0.0f;
-    float ObjectEllipseRadius = 0.0f;
-    bool ObjectEllipseVertical = false;
     std::int16_t ObjectMarkerShapeCount = 0;
     bool ObjectAskShape = true;
     bool ObjectSphereFitted = false;

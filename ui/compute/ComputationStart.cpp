@@ -297,7 +297,7 @@ void ComputationStart::ОбновлениеЯркости()
     askGreyRule([this] {
         sv::Session& s = w_.session();
         sv::ImageObject& o = s.object(object_);
-        inBackground([&o, &s] { sv::refillObjectTable(o, s.GradationCorrection); },
+        inBackground([&o, &s] { sv::refillObjectTable(o, s.gradation.GradationCorrection); },
                      [this] {
                          ++passCount;
                          ++w_.redrawCount;

@@ -947,7 +947,7 @@ void FormChildResult::showPanel(const sv::ReadoutPixel& px, int x, int y, sv::Re
     ro.maxBrightness = o->ObjectMaxBrightness;
     ro.minBrightness = o->ObjectMinBrightness;
     ro.brightnessRange = o->ObjectBrightnessRange;
-    ro.gradationTop = s.GradationCorrection[255];
+    ro.gradationTop = s.gradation.GradationCorrection[255];
     ro.decimalSeparator = s.DecimalSeparator;
     const sv::PanelReadout r = sv::panelReadout(px, ro, x, y, kind);
     auto set = [](QLabel* l, const std::string& t) {
