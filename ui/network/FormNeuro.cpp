@@ -22,7 +22,7 @@
 #include "engine/network/output_scale.h"
 #include "engine/network/step_fields.h"
 #include "engine/app/training_start.h"
-#include "ui/app/ProjectCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeurHelp1.h"
 #include "ui/network/FormSaveLoadCoordin.h"

@@ -17,7 +17,7 @@
 #include "engine/network/target_images.h"
 #include "engine/network/training_set.h"
 #include "engine/app/training_start.h"
-#include "ui/app/ProjectCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/network/FormSaveLoadCoordin.h"
 

@@ -9,7 +9,7 @@
 #include "engine/export/ppmi_file.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/export/ExportCommands.h"
+#include "ui/app/commands/ExportCommands.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/analysis/gradation_run.h"
+#include "ui/app/commands/gradation_run.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 #include "engine/analysis/gradation_analysis.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/compute/ComputationStart.h"
+#include "ui/app/commands/ComputationStart.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
 

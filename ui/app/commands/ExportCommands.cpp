@@ -1,4 +1,4 @@
-#include "ui/export/ExportCommands.h"
+#include "ui/app/commands/ExportCommands.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/maps/MainMapDrawing.h"
+#include "ui/app/commands/MainMapDrawing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -7,7 +7,7 @@
 
 #include "engine/maps/ellipsometry.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/maps/DisplayModeMenus.h"
+#include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/result/FormChildResult.h"
 
 MainMapDrawing& MainMapDrawing::of(MDIForm1& main)

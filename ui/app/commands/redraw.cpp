@@ -1,11 +1,11 @@
-#include "ui/maps/redraw.h"
+#include "ui/app/commands/redraw.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QCursor>
 
 #include "ui/app/MDIForm1.h"
-#include "ui/compute/ComputationStart.h"
+#include "ui/app/commands/ComputationStart.h"
 #include "ui/result/FormChildResult.h"
 
 void ПерерисовкаГлавногоИзображения(MDIForm1& main)

@@ -1,6 +1,6 @@
-#include "ui/compute/ComputationStart.h"
+#include "ui/app/commands/ComputationStart.h"
 
-#include "ui/maps/DisplayModeMenus.h"
+#include "ui/app/commands/DisplayModeMenus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,7 +16,7 @@
 
 #include "engine/compute/object_fill.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/maps/DisplayModeMenus.h"
+#include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/compute/FormCorrection.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/PictureBox.h"

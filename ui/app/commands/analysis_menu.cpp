@@ -1,4 +1,4 @@
-#include "ui/analysis/analysis_menu.h"
+#include "ui/app/commands/analysis_menu.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/compute/S3Indicator.h"
+#include "ui/core/S3Indicator.h"
 
 #include "engine/compute/pixel_values.h"
 

@@ -1,4 +1,4 @@
-#include "ui/maps/DisplayModeMenus.h"
+#include "ui/app/commands/DisplayModeMenus.h"
 
 #include <QAction>
 #include <QMenu>
@@ -8,7 +8,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/core/modal.h"
 #include "ui/maps/Form1Options.h"
-#include "ui/maps/redraw.h"
+#include "ui/app/commands/redraw.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
 
 namespace {

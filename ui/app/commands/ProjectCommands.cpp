@@ -1,4 +1,4 @@
-#include "ui/app/ProjectCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +20,7 @@
 #include "engine/result/selection.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/frames/FormChild.h"
-#include "ui/frames/FrameLoadCommand.h"
+#include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
