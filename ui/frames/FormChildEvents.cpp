@@ -15,8 +15,8 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
-#include "ui/frames/FrameLoadCommand.h"
-#include "ui/maps/redraw.h"
+#include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/app/commands/redraw.h"
 
 namespace {
 

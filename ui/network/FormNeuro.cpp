@@ -15,14 +15,14 @@
 #include <QRadioButton>
 #include <cmath>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/core/number_format.h"
 #include "engine/network/activation_plot.h"
 #include "engine/network/example_pictures.h"
 #include "engine/network/output_scale.h"
 #include "engine/network/step_fields.h"
-#include "engine/network/training_start.h"
-#include "ui/app/ProjectCommands.h"
+#include "engine/app/training_start.h"
+#include "ui/app/commands/ProjectCommands.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeurHelp1.h"
 #include "ui/network/FormSaveLoadCoordin.h"

@@ -27,13 +27,13 @@
 #include <memory>
 #include <optional>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/maps/formula_figures.h"
 #include "engine/maps/raster.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/compute/S3Indicator.h"
+#include "ui/core/S3Indicator.h"
 #include "ui/core/PictureBox.h"
-#include "ui/analysis/analysis_menu.h"
+#include "ui/app/commands/analysis_menu.h"
 #include "ui/core/modal.h"
 #include "ui/core/draw_ops.h"
 #include "ui/pixelinfo/PixelChain.h"
@@ -979,7 +979,7 @@ void FormChildResult::showPanel(const sv::ReadoutPixel& px, int x, int y, sv::Re
     ro.maxBrightness = o->ObjectMaxBrightness;
     ro.minBrightness = o->ObjectMinBrightness;
     ro.brightnessRange = o->ObjectBrightnessRange;
-    ro.gradationTop = s.GradationCorrection[255];
+    ro.gradationTop = s.gradation.GradationCorrection[255];
     ro.decimalSeparator = s.DecimalSeparator;
     const sv::PanelReadout r = sv::panelReadout(px, ro, x, y, kind);
     auto set = [](QLabel* l, const std::string& t) {

@@ -2,8 +2,8 @@
 // computation start and the next slot.
 #include <gtest/gtest.h>
 
-#include "engine/frames/frame_load.h"
-#include "engine/frames/frame_raster.h"
+#include "engine/app/frame_load.h"
+#include "engine/maps/frame_raster.h"
 #include "frame_builders.h"
 
 using namespace sv;

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeurHelp1.h"
 #include "ui/network/FormNeuro.h"

@@ -19,7 +19,7 @@
 #include "engine/network/project_reader.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/app/ProjectCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
 #include "ui/network/FormNeuro.h"
