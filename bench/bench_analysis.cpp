@@ -79,7 +79,7 @@ void BM_gradation_analysis_2048(benchmark::State& state)
         o.ObjectCornerX = o.ObjectCornerY = n;
     }
     for (auto _ : state) {
-        session.GradationCorrected = false;
+        session.gradation.GradationCorrected = false;
         const sv::GradationAnalysis a = sv::analyseGradations(session, {});
         benchmark::DoNotOptimize(a.total);
     }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/analysis/poincare_section.h"
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 
 namespace sv {
 
@@ -75,7 +75,7 @@ struct GradationRunOptions {
     char decimalSeparator = '.';
 };
 
-// One run over the current object's selection. An uncorrected run (session.GradationCorrected
+// One run over the current object's selection. An uncorrected run (session.gradation.GradationCorrected
 // False) stores the categories and replaces the samples; a corrected run reads the categories.
 GradationAnalysis analyseGradations(Session& session, const GradationRunOptions& options);
 

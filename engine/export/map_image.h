@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/state/image_object.h"
-#include "engine/app/state/session.h"
+#include "engine/model/image_object.h"
+#include "engine/app/session.h"
 #include "engine/maps/raster.h"
 
 namespace sv {

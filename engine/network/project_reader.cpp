@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/app/number_parsers.h"
-#include "engine/app/text_codec.h"
-#include "engine/app/text_file.h"
+#include "engine/core/number_parsers.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 #include "engine/core/rounding.h"
 

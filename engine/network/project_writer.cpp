@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/app/state/session.h"
-#include "engine/app/text_file.h"
+#include "engine/app/session.h"
+#include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 
 namespace sv {

@@ -1,6 +1,6 @@
 #include "engine/network/result_tables.h"
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 #include "engine/network/training_targets.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/core/rounding.h"
 #include "engine/network/network_image.h"
 #include "engine/network/result_tables.h"

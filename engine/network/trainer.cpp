@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "engine/app/number_parsers.h"
-#include "engine/app/text_codec.h"
-#include "engine/app/text_file.h"
+#include "engine/core/number_parsers.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 #include "engine/core/rounding.h"
 #include "engine/network/project_reader.h"

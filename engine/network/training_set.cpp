@@ -6,7 +6,7 @@
 #include <mutex>
 #include <new>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/compute/harmonic_analysis.h"
 #include "engine/core/parallel.h"
 #include "engine/frames/frame_file.h"

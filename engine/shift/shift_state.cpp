@@ -1,6 +1,6 @@
 #include "engine/shift/shift_state.h"
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/shift/shift_geometry.h"
 
 namespace sv {

@@ -6,7 +6,7 @@
 // result tables and maps are written.
 #include <iostream>
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/result_maps.h"
 #include "engine/network/result_tables.h"

@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <functional>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/frames/frame_file.h"
 
 // The analyzer-angle dial: a circle with the analyzer axis drawn twice (full and inner radius).

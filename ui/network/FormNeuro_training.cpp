@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QThread>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/core/number_format.h"
 #include "engine/network/central_sections.h"
 #include "engine/network/result_maps.h"
@@ -16,8 +16,8 @@
 #include "engine/network/project_writer.h"
 #include "engine/network/target_images.h"
 #include "engine/network/training_set.h"
-#include "engine/network/training_start.h"
-#include "ui/app/ProjectCommands.h"
+#include "engine/app/training_start.h"
+#include "ui/app/commands/ProjectCommands.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/network/FormSaveLoadCoordin.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 #include <functional>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/compute/object_fill.h"
 #include "engine/shift/shift_search.h"
 #include "engine/shift/shift_state.h"

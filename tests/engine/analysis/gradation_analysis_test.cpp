@@ -79,11 +79,11 @@ TEST(GradationAnalysis, SortsCountsAndSamplesARectangle)
     EXPECT_EQ(a.pairMaximum, 2.0);
     EXPECT_EQ(a.levelSeen[101], 1);
     EXPECT_EQ(a.label32, "Точек с мнимой эллиптичностью 33.3% от всех точек, где нет зашкаливания яркости.");
-    EXPECT_EQ(s.GradationSampleCount, 3);
-    ASSERT_EQ(s.GradationSamples.size(), 3u);
-    EXPECT_EQ(s.GradationSamples[1][0], 21.0f);  // 20.8 rounded half up
-    EXPECT_EQ(s.GradationSamples[1][1], 11.0f);  // 10.5 up
-    EXPECT_NEAR(s.GradationSamples[1][4], 101.0f, 1e-3);
+    EXPECT_EQ(s.gradation.GradationSampleCount, 3);
+    ASSERT_EQ(s.gradation.GradationSamples.size(), 3u);
+    EXPECT_EQ(s.gradation.GradationSamples[1][0], 21.0f);  // 20.8 rounded half up
+    EXPECT_EQ(s.gradation.GradationSamples[1][1], 11.0f);  // 10.5 up
+    EXPECT_NEAR(s.gradation.GradationSamples[1][4], 101.0f, 1e-3);
     EXPECT_EQ(a.azimuth(0), 1);
     EXPECT_EQ(a.azimuth(static_cast<int>(0.5 * 150 / 1.570796325)), 1);
     // Gradation chart: xg = 44 − (50 − D), row 255 − 50.
@@ -96,15 +96,15 @@ TEST(GradationAnalysis, CorrectedRunReusesCategoriesAndSkipsUncategorised)
 {
     Session s = sessionOf({{50, 1.0f, 0}, {50, 1.0f, 0}, {30, 0.5f, 10}});
     analyseGradations(s, {});
-    const auto samples = s.GradationSamples;
+    const auto samples = s.gradation.GradationSamples;
     s.current().GradationPixelCategory[1] = 0;  // as if the selection had grown since
     s.current().GradationPixelCategory[0] = 4;
-    s.GradationCorrected = true;
+    s.gradation.GradationCorrected = true;
     const GradationAnalysis a = analyseGradations(s, {});
     EXPECT_EQ(a.pair(100, 100, 4), 1);
     EXPECT_EQ(a.pair(100, 100, 1), 0);
     EXPECT_EQ(a.total, 0);
-    EXPECT_EQ(s.GradationSamples, samples);
+    EXPECT_EQ(s.gradation.GradationSamples, samples);
     EXPECT_NE(a.label32.find("нет"), std::string::npos);
 }
 
@@ -127,7 +127,7 @@ TEST(GradationAnalysis, PointSelectionWalksNothingAndMarkerRules)
     a = analyseGradations(s, {});
     EXPECT_FALSE(a.markerShown);
     EXPECT_EQ(a.total, 0);
-    EXPECT_EQ(s.GradationSampleCount, 0);
+    EXPECT_EQ(s.gradation.GradationSampleCount, 0);
     EXPECT_EQ(a.label32, "Точек с мнимой эллиптичностью нет там, где нет зашкаливания яркости.");
 }
 
@@ -145,7 +145,7 @@ TEST(GradationAnalysis, OneThreadAndAllThreadsAgree)
     EXPECT_EQ(ra.pairHits, rb.pairHits);
     EXPECT_EQ(ra.chartHits, rb.chartHits);
     EXPECT_EQ(ra.azimuthHits, rb.azimuthHits);
-    EXPECT_EQ(a.GradationSamples, b.GradationSamples);
+    EXPECT_EQ(a.gradation.GradationSamples, b.gradation.GradationSamples);
     EXPECT_EQ(a.current().GradationPixelCategory, b.current().GradationPixelCategory);
 }
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/project_writer.h"
 

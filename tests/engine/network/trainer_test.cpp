@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/core/parallel.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/trainer.h"

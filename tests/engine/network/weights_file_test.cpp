@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/app/text_codec.h"
+#include "engine/core/text_codec.h"
 #include "engine/network/weights_file.h"
 
 namespace sv {

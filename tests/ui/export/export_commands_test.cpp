@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/export/map_image.h"
 #include "engine/export/ppmi_file.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/export/ExportCommands.h"
+#include "ui/app/commands/ExportCommands.h"
 
 namespace {
 

@@ -49,7 +49,7 @@ TEST_F(SourceWindowClicks, ZoomClickOnAFrameKeepsTheActiveSlotAndTheNextLoadFill
     load("s_135.bmp");
     EXPECT_EQ(f->Label14[3]->text().toStdString(), "s_135.bmp");
     EXPECT_EQ(f->Label14[2]->text().toStdString(), "s_90.bmp");
-    EXPECT_TRUE(w->session().CurrentFrameLoaded[3]);
+    EXPECT_TRUE(o().CurrentFrameLoaded[3]);
 }
 
 TEST_F(SourceWindowClicks, ZoomClickOnACompensatorFrameKeepsItsFocusPrompt)

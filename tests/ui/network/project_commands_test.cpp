@@ -19,7 +19,7 @@
 #include "engine/network/project_reader.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/app/ProjectCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
 #include "ui/network/FormNeuro.h"
@@ -87,7 +87,7 @@ TEST_F(ProjectCommandsTest, OpeningTheSampleProjectMakesThreeComputedObjects)
 
     // Saving writes the open objects back: read again, they give the same objects and frames.
     const QString saved = QDir(dir.path()).filePath(QStringLiteral("again.txp"));
-    ProjectCommands::of(*w).chooseSaveFile = [&] { return saved; };
+    ProjectCommands::of(*w).chooseSaveFile = [&](const QString&) { return saved; };
     w->menuitem_SaveProj->trigger();
     const sv::ProjectReadOutcome back =
         sv::readProjectFile(saved.toStdString(), sv::NetworkSettings{}, 1, '.', [](const sv::ProjectMessage&) {});

@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/network/project_reader.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/app/ProjectCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/network/FormSaveLoadCoordin.h"
