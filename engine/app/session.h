@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/gradation_correction.h"
 #include "engine/model/display_options.h"
 #include "engine/model/gradation_state.h"
 #include "engine/model/image_object.h"
@@ -94,6 +95,9 @@ struct Session : NetworkSettings {
     // Graph kind of the analyses' graph window (0 ellipticity, 1 intensity, 2 azimuth, 3 Poincaré
     // section, 4 frame intensities, 5 their differences).
     int AnalysisGraphKind = 0;
+    // The gradation correction's own search state (chain, best errors, iteration): a later run,
+    // in a gradation window opened afresh, goes on from where the last one stopped.
+    GradationCorrectionState gradationSearch;
 
     char DecimalSeparator = '.';
     char OtherDecimalSeparator = ',';
