@@ -20,6 +20,7 @@
 #include "engine/network/activation_plot.h"
 #include "engine/network/example_pictures.h"
 #include "engine/network/output_scale.h"
+#include "engine/network/project_writer.h"
 #include "engine/network/step_fields.h"
 #include "engine/app/training_start.h"
 #include "ui/app/commands/ProjectCommands.h"
@@ -159,6 +160,12 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent) : QDialog(parent), s
         QFileDialog d(this, QStringLiteral("Сохранить проект"), folder, QStringLiteral("Файл проекта распознавания (*.txp)"));
         d.setAcceptMode(QFileDialog::AcceptSave);  // asks before overwriting
         d.setDefaultSuffix(QStringLiteral("txp"));
+        if (!proposed.isEmpty()) d.selectFile(proposed);
+        return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+    };
+    chooseProjectOpenFile = [this](const QString& folder, const QString& proposed) {
+        QFileDialog d(this, QStringLiteral("Загрузить проект"), folder, QStringLiteral("Файл проекта распознавания (*.txp)"));
+        d.setFileMode(QFileDialog::ExistingFile);
         if (!proposed.isEmpty()) d.selectFile(proposed);
         return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
     };
@@ -793,11 +800,10 @@ void FormNeuro::Command3_Click()
     QString path;
     if (chooseProjectFile) {
         path = chooseProjectFile();
-    } else {
-        const QString folder = s_.ProjectPath.empty() ? QDir::currentPath()
-                                                      : QFileInfo(QString::fromStdString(s_.ProjectPath)).absolutePath();
-        path = QFileDialog::getOpenFileName(this, QStringLiteral("Загрузить проект"), folder,
-                                            QStringLiteral("Файл проекта распознавания (*.txp)"));
+    } else if (chooseProjectOpenFile) {
+        // As the File menu's project dialog: the project's folder, else the images' one, with
+        // "Проект " and the first five characters of the frame file's name proposed.
+        path = chooseProjectOpenFile(projectFolderOf(s_), QString::fromStdString(sv::proposedProjectFileName(s_.FrameFileName)));
     }
     if (path.isEmpty()) {
         s_.ProjectLoadFailed = true;

@@ -163,6 +163,33 @@ TEST_F(ProjectCommandsTest, BrokenProjectsChangeNothing)
     }
 }
 
+// The network window's project dialog proposes "Проект " and the first five characters of the
+// frame file's name, in the project's folder or, without a project, in the images' folder.
+TEST_F(ProjectCommandsTest, NetworkWindowProposesAProjectNamedAfterTheFrames)
+{
+    FormNeuro neuro(w->session(), w.get());
+    QString folder, proposed;
+    neuro.chooseProjectOpenFile = [&](const QString& f, const QString& p) {
+        folder = f;
+        proposed = p;
+        return QString();
+    };
+    sv::Session& s = w->session();
+    s.ProjectPath.clear();
+    s.ImageFolder = dir.path().toStdString();
+    s.FrameFileName = "sphere_0_pol.bmp";
+    neuro.Command3_Click();
+    EXPECT_EQ(QDir(folder), QDir(dir.path()));
+    EXPECT_EQ(proposed.toStdString(), "Проект spher");
+    EXPECT_TRUE(s.ProjectLoadFailed);  // cancelled
+
+    s.ProjectPath = (dir.path() + QStringLiteral("/projects/old.txp")).toStdString();
+    s.FrameFileName = "abcd";  // too short to name a project
+    neuro.Command3_Click();
+    EXPECT_EQ(QDir(folder), QDir(dir.path() + QStringLiteral("/projects")));
+    EXPECT_TRUE(proposed.isEmpty());
+}
+
 TEST_F(ProjectCommandsTest, NetworkWindowLoadsForTrainingWithoutTouchingTheImageObjects)
 {
     FormNeuro neuro(w->session(), w.get());
