@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/network/result_types.h"
+
 namespace sv {
 
 constexpr int kMaxReferenceObjects = 10;
@@ -83,11 +85,5 @@ struct NetworkSettings {
     ReferenceObject& reference(int n) { return referenceObjects[static_cast<std::size_t>(n - 1)]; }
     const ReferenceObject& reference(int n) const { return referenceObjects[static_cast<std::size_t>(n - 1)]; }
 };
-
-// The result types whose output is a direction of slope (an angle).
-inline bool isDirectionType(int resultType)
-{
-    return resultType == 3 || resultType == 6 || resultType == 9 || resultType == 10 || resultType == 11;
-}
 
 }  // namespace sv

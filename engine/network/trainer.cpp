@@ -556,7 +556,7 @@ TrainingSummary TrainingRun::summary() const
     s.temperature = net_.NetTemperature;
     s.convergenceCycles = convergenceCycles_;
     s.activationKind = net_.NetActivationKind;
-    s.directionRange = net_.NetDirectionRange;
+    s.directionRange = directionRangeOf(net_.NetResultType, net_.NetDirectionRange);
     s.eightConnected = net_.NetEightConnected;
     for (std::size_t n = 0; n < set_.objects.size() && n < net_.referenceObjects.size(); ++n) {
         const TrainingRegion& r = set_.objects[n].region;

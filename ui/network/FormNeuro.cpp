@@ -588,8 +588,9 @@ void FormNeuro::rangeClick(int code)
 void FormNeuro::resultTypeClick(int code)
 {
     if (s_.NetResultType != code) s_.NetResultType = static_cast<std::int16_t>(code);
-    const bool direction = code == 3 || code == 6 || code >= 9;
-    const bool unsignedDirection = code == 6 || code >= 9;
+    const sv::ResultTypeInfo& info = sv::resultTypeInfo(code);
+    const bool direction = info.family == sv::OutputFamily::Direction;
+    const bool unsignedDirection = info.foldsDirection;
 
     // Range, fields and switches of the frame.
     const auto ranges = [&](bool on) {
@@ -605,10 +606,9 @@ void FormNeuro::resultTypeClick(int code)
         Check1->setVisible(on);
         Label[27]->setVisible(on);
     };
-    if (code <= 2) select(9);
-    if (code == 4 || code == 5) select(10);
-    if (code <= 3 || code == 7 || code == 8) ranges(true);
-    else ranges(false);
+    if (info.forcedRange == 1) select(9);
+    if (info.forcedRange == 2) select(10);
+    ranges(info.rangeSwitches);
     if (code <= 3) commonStep(true);
     if (code == 4 || code == 5 || unsignedDirection) commonStep(false);
     eight(code <= 2);
