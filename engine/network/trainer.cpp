@@ -76,6 +76,8 @@ Result<void> TrainingRun::prepare(bool loadedWeights)
 {
     aperture_ = ЗаданиеПередаточнойФункции();
     const int t = net_.NetResultType;
+    if (!isKnownResultType(t))
+        return fail("Неизвестный тип результата нейросети = " + std::to_string(t) + " (известны типы 1…11).");
     if (!mem_.NetContinueTraining) {
         net_.МетодИзмененияВесов = {1, 1, 1, 1};
         net_.NetSmoothnessFactor = 1.0f;

@@ -21,6 +21,7 @@
 #include "engine/network/example_pictures.h"
 #include "engine/network/output_scale.h"
 #include "engine/network/step_fields.h"
+#include "engine/network/training_project.h"
 #include "engine/network/training_start.h"
 #include "ui/app/ProjectCommands.h"
 #include "ui/core/modal.h"
@@ -774,8 +775,9 @@ void FormNeuro::Text6_Change()
 
 void FormNeuro::Command3_Click()
 {
+    // The text box is replaced only by a project read: a cancel or a refused file leaves the
+    // project in force shown.
     s_.NetIteration = 1;
-    Text4->clear();
     s_.NetCoolingStarted = false;
     QString path;
     if (chooseProjectFile) {
@@ -796,13 +798,16 @@ void FormNeuro::Command3_Click()
 bool FormNeuro::loadProjectForTraining(const QString& path)
 {
     const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
-    sv::ProjectReadOutcome read = sv::readProjectFile(file, s_, 1, s_.DecimalSeparator, report);
+    // The settings, the objects and the annealing steps of the file, all shown as read.
+    sv::ProjectReadOutcome read =
+        sv::readProjectForTraining(file, s_, training_->memory.NetStartTemperature, s_.DecimalSeparator, report);
     Text4->show();
-    Text4->setPlainText(QString::fromStdString(read.echo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (!read.ok) {
+        // A refused file leaves the project in force, its text included.
         s_.ProjectLoadFailed = true;
         return false;
     }
+    Text4->setPlainText(QString::fromStdString(read.echo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // The reference objects are the network's own: the open image objects do not change.
     static_cast<sv::NetworkSettings&>(s_) = std::move(read.values);
     s_.ProjectPath = path.toStdString();

@@ -10,11 +10,9 @@
 
 #include "engine/app/state/session.h"
 #include "engine/core/number_format.h"
-#include "engine/network/central_sections.h"
-#include "engine/network/result_maps.h"
-#include "engine/network/result_tables.h"
 #include "engine/network/project_writer.h"
-#include "engine/network/target_images.h"
+#include "engine/network/result_tables.h"
+#include "engine/network/run_writers.h"
 #include "engine/network/training_set.h"
 #include "engine/network/training_start.h"
 #include "ui/app/ProjectCommands.h"
@@ -163,12 +161,7 @@ void FormNeuro::Command2_Click()
     env.decimalSeparator = s_.DecimalSeparator;
     env.clock = trainingClock ? trainingClock() : sv::TrainingClock::system();
     env.seed = trainingSeed;
-    sv::TrainingSet* set = &t.set;
-    sv::NetworkSettings* net = &s_;
-    const char sep = s_.DecimalSeparator;
-    env.writers.saveObjectImages = [set, net, folder, sep] { return sv::saveIdealTargets(*set, *net, folder, sep); };
-    env.writers.saveErrorAndResultMaps = [set, net, folder](int n) { return sv::saveErrorAndResultMaps(*set, *net, folder, n); };
-    env.writers.saveSections = [set, net, folder](int n) { return sv::saveCentralSections(*set, *net, folder, n); };
+    env.writers = sv::projectResultWriters(t.set, s_, folder, s_.DecimalSeparator);
     QPointer<FormNeuro> self(this);
     env.caption = [self](const std::string& text) {
         const QString caption = QString::fromStdString(text);
@@ -248,16 +241,9 @@ void FormNeuro::Command4_Click()
     t.weights = w.weights;
     const int limit = t.memory.NetRelaxationLimit;
     const sv::NeuronSettings ns = sv::neuronSettings(s_, limit > 0 ? limit : sv::defaultRelaxationLimit(s_.NetResultType));
+    // The outputs stay in the training set's planes: recognition writes no file, so that the files
+    // of the training run beside the project stay as the run left them.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     sv::recognise(t.set, t.weights, sv::ЗаданиеПередаточнойФункции(), ns);
-    const sv::Result<std::vector<std::string>> tables = sv::saveResultTables(t.set, s_, folder, s_.DecimalSeparator);
-    const sv::Result<void> maps = sv::saveErrorAndResultMaps(t.set, s_, folder, 1);
     QApplication::restoreOverrideCursor();
-    if (!tables || !maps) {
-        showMessage(QStringLiteral("Ошибка"), QString::fromStdString(!tables ? tables.error() : maps.error()), true);
-        return;
-    }
-    QString names;
-    for (const std::string& n : *tables) names += QStringLiteral("\n") + QString::fromStdString(n);
-    showMessage(QString(), QStringLiteral("Распознавание закончено. В папке проекта записаны таблицы результата:") + names, false);
 }

@@ -156,6 +156,14 @@ TEST(Trainer, StopAndRefusals)
     const Result<void> r = none.prepare(false);
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find("нет ни одной точки"), std::string::npos);
+
+    // A result type no table knows (a hand-edited project) trains nothing.
+    SphereRun unknown(4, 0);
+    unknown.net.NetResultType = 12;
+    TrainingRun twelve(unknown.set, unknown.weights, unknown.net, unknown.memory, unknown.environment(freshFolder("sv_trainer_12")));
+    const Result<void> u = twelve.prepare(false);
+    ASSERT_FALSE(u);
+    EXPECT_NE(u.error().find("Неизвестный тип результата нейросети = 12"), std::string::npos);
 }
 
 TEST(Trainer, ProjectRereadSteersTheRun)

@@ -1,14 +1,18 @@
 // Training and recognition from the network window: a run on a worker thread ended by "Отмена",
 // its report and files, and recognition with the weights it left.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "engine/app/state/session.h"
 #include "engine/network/project_reader.h"
@@ -41,11 +45,15 @@ struct TrainingCommandsTest : ::testing::Test {
         w->exitHook = [] {};
         w->MDIForm_Load();
         // The sample project and its frames in a folder of their own: the run writes beside it.
+        copySamples(dir.path());
+    }
+    static void copySamples(const QString& folder)
+    {
         const QDir from(QStringLiteral(STOKESVIEW_SOURCE_DIR "/samples"));
         QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString f = it.next();
-            const QString to = QDir(dir.path()).filePath(from.relativeFilePath(f));
+            const QString to = QDir(folder).filePath(from.relativeFilePath(f));
             QDir().mkpath(QFileInfo(to).path());
             QFile::copy(f, to);
         }
@@ -96,6 +104,18 @@ struct TrainingCommandsTest : ::testing::Test {
         neuro.waitForTraining();
     }
     bool exists(const char* name) const { return QFile::exists(QDir(dir.path()).filePath(QString::fromUtf8(name))); }
+    // Every file below the folder with the MD5 of its bytes.
+    std::map<QString, QByteArray> checksums(const QString& folder = QString()) const
+    {
+        std::map<QString, QByteArray> sums;
+        QDirIterator it(folder.isEmpty() ? dir.path() : folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            sums[f.fileName()] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5);
+        }
+        return sums;
+    }
 };
 
 TEST_F(TrainingCommandsTest, ARunEndsByCancelWithItsReportAndFiles)
@@ -119,14 +139,50 @@ TEST_F(TrainingCommandsTest, ARunEndsByCancelWithItsReportAndFiles)
     EXPECT_TRUE(exists("Весовые коэффициенты.txt"));
     EXPECT_TRUE(exists("Углы наклона объекта №1.csv"));
 
-    // Recognition reads the chosen weights file and writes the result tables.
-    QFile::remove(QDir(dir.path()).filePath(QStringLiteral("Углы наклона объекта №1.csv")));
+    // Recognition reads the chosen weights file into the training set's outputs and writes no
+    // file: every file of the run stays byte for byte, and nothing is added.
+    const std::map<QString, QByteArray> before = checksums();
     neuro->chooseWeightsFile = [this](const QString&) { return QDir(dir.path()).filePath(QStringLiteral("Весовые коэффициенты.txt")); };
     const std::string projectPath = w->session().ProjectPath;
+    const std::size_t messages = shown.size();
     neuro->Command4_Click();
-    EXPECT_TRUE(shown.back().text.startsWith(QStringLiteral("Распознавание закончено"))) << shown.back().text.toStdString();
-    EXPECT_TRUE(exists("Углы наклона объекта №1.csv"));
+    EXPECT_EQ(checksums(), before);
+    EXPECT_EQ(shown.size(), messages);
     EXPECT_EQ(w->session().ProjectPath, projectPath);
+}
+
+// The command line's run and the window's run of the same project leave the same files, and
+// recognition from the command line changes none of them either.
+TEST_F(TrainingCommandsTest, TheCommandLineWritesWhatTheWindowWrites)
+{
+    auto neuro = window();
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning());
+    // The first iteration makes the first periodic save (the clock starts at minute 0).
+    QTRY_VERIFY_WITH_TIMEOUT(exists("001 наклон в центральном сечении объекта №3.bmp"), 120000);
+    stop(*neuro);
+
+    QTemporaryDir other;
+    copySamples(other.path());
+    const QString project = QDir(other.path()).filePath(QStringLiteral("recognition.txp"));
+    const auto cli = [](const QStringList& arguments) {
+        QProcess p;
+        p.start(QStringLiteral(STOKESVIEW_CLI), arguments);
+        EXPECT_TRUE(p.waitForFinished(600000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    };
+    cli({QStringLiteral("train"), project, QStringLiteral("--accepted"), QStringLiteral("1")});
+    const auto names = [](const QString& folder) {
+        QStringList n = QDir(folder).entryList(QDir::Files, QDir::Name);
+        n.removeAll(QStringLiteral("Результаты схождения.txt"));  // only when a sum underflowed
+        return n;
+    };
+    EXPECT_EQ(names(other.path()), names(dir.path()));
+
+    const std::map<QString, QByteArray> before = checksums(other.path());
+    cli({QStringLiteral("train"), project, QStringLiteral("--recognise"),
+         QDir(other.path()).filePath(QStringLiteral("Весовые коэффициенты.txt"))});
+    EXPECT_EQ(checksums(other.path()), before);
 }
 
 TEST_F(TrainingCommandsTest, AnswerNoSavesTheCurrentSelectionsAndTrainsOnThem)
