@@ -783,9 +783,10 @@ void FormNeuro::Command3_Click()
     if (chooseProjectFile) {
         path = chooseProjectFile();
     } else {
-        const QString folder = s_.ProjectPath.empty() ? QDir::currentPath()
-                                                      : QFileInfo(QString::fromStdString(s_.ProjectPath)).absolutePath();
-        path = QFileDialog::getOpenFileName(this, QStringLiteral("Загрузить проект"), folder,
+        // The project in force is proposed: asked again at a training start, it is one key away.
+        const QString start =
+            s_.ProjectPath.empty() ? QDir::currentPath() : QFileInfo(QString::fromStdString(s_.ProjectPath)).absoluteFilePath();
+        path = QFileDialog::getOpenFileName(this, QStringLiteral("Загрузить проект"), start,
                                             QStringLiteral("Файл проекта распознавания (*.txp)"));
     }
     if (path.isEmpty()) {

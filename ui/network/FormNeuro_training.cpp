@@ -125,8 +125,10 @@ void FormNeuro::Command2_Click()
             !newRun || !s_.SelectionExists ||
             askLoadSelection(QString::fromStdString(sv::selectionQuestionText(s_)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         if (fromProject) {
-            // A project already loaded for training is the one the selections are read from.
-            if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1) Command3_Click();
+            // A new run reads its project again, asking for it with the project in force proposed,
+            // so that the file's edits since it was loaded count; a continued run on another
+            // project trains on the one just loaded.
+            if (newRun || s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1) Command3_Click();
             if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1 || s_.ProjectLoadFailed) {
                 abandon(QString());
                 return;

@@ -235,13 +235,50 @@ TEST_F(TrainingCommandsTest, AnswerYesTrainsOnTheLoadedProjectsSelections)
     openObjectsWithNewSelection();
     const std::string project = w->session().ProjectPath;
     auto neuro = window();
-    neuro->chooseProjectFile = [] { return QString(); };  // the project in force is not asked for again
+    int asked = 0;
+    neuro->chooseProjectFile = [&] {  // the start asks for the project again
+        ++asked;
+        return QString::fromStdString(project);
+    };
     neuro->Command2_Click();
     ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(questions.size(), 1u);
     EXPECT_TRUE(saveDialogs.empty());
     EXPECT_EQ(w->session().ProjectPath, project);
     EXPECT_EQ(cylinderRegionWidth(*neuro), 98 - 23 + 1 + 8);
+    stop(*neuro);
+}
+
+// A new run reads the project again: an edit of the file after it was loaded is trained on, and
+// a cancelled question for the project starts no run.
+TEST_F(TrainingCommandsTest, AStartReadsTheProjectAgain)
+{
+    auto neuro = window();
+    neuro->Command3_Click();
+    ASSERT_FALSE(w->session().ProjectLoadFailed);
+    QFile f(QDir(dir.path()).filePath(QStringLiteral("recognition.txp")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    text.replace("Начало по X = 23", "Начало по X = 30");
+    text.replace("ШагСм = 0.010", "ШагСм = 0.033");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+
+    const auto chooser = neuro->chooseProjectFile;
+    neuro->chooseProjectFile = [] { return QString(); };
+    const QString idle = neuro->Command2->text();
+    neuro->Command2_Click();
+    EXPECT_FALSE(neuro->trainingRunning());
+    EXPECT_EQ(neuro->Command2->text(), idle);
+
+    neuro->chooseProjectFile = chooser;
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+    EXPECT_EQ(cylinderRegionWidth(*neuro), 98 - 30 + 1 + 8);
+    EXPECT_EQ(neuro->Text3->text(), QStringLiteral("0.033"));
     stop(*neuro);
 }
 
