@@ -37,6 +37,7 @@
 #include "ui/compute/ComputationStart.h"
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
+#include "ui/core/screen_placement.h"
 #include "ui/core/text_wrap.h"
 #include "ui/app/ProjectCommands.h"
 #include "ui/network/FormNeuro.h"
@@ -833,6 +834,7 @@ bool MDIForm1::openPixelWindows(const sv::ImageObject& o, std::optional<QPoint> 
 FormAnaliz2* MDIForm1::analiz2Window()
 {
     if (!formAnaliz2_) formAnaliz2_ = new FormAnaliz2(nullptr);
+    openOver(formAnaliz2_, mdiArea);
     return formAnaliz2_;
 }
 
