@@ -144,12 +144,19 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent) : QDialog(parent), s
         return QFileDialog::getOpenFileName(this, QStringLiteral("Загрузить весовые коэффициенты"), folder,
                                             QStringLiteral("Файл весовых коэффициентов (*.txt)"));
     };
-    askYesNo = [this](const QString& q) {
-        return QMessageBox::question(this, QStringLiteral("Обучение нейросети"), q, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) == QMessageBox::Yes;
+    askYesNo = [this](const QString& title, const QString& q) {
+        return QMessageBox::question(this, title, q, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     showMessage = [this](const QString& title, const QString& text, bool error) {
         QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
+        box.exec();
+    };
+    showBuildMessage = [this](const sv::BuildMessage& m) {
+        static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Warning, QMessageBox::Critical,
+                                                  QMessageBox::Question};
+        QMessageBox box(icons[static_cast<int>(m.icon)], QString::fromStdString(m.title),
+                        QString::fromStdString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), QMessageBox::Ok,
+                        this);
         box.exec();
     };
     askLoadSelection = [this](const QString& text) {

@@ -1,10 +1,12 @@
 // The network window's training and recognition commands.
 #include <QApplication>
+#include <QLabel>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPainter>
 #include <QPushButton>
 #include <QThread>
 
@@ -64,25 +66,62 @@ void FormNeuro::setTrainingControls(bool enabled)
 
 bool FormNeuro::buildSetForProject()
 {
-    const auto missing = sv::missingFramePaths(s_);
-    if (!missing.empty()) {
-        QString list;
-        for (const auto& [object, slot] : missing)
-            list += QStringLiteral("объект № %1, кадр %2\n").arg(object).arg(slot);
-        if (!askYesNo(QStringLiteral("В проекте не указаны пути к кадрам:\n") + list +
-                      QStringLiteral("Эти кадры будут считаны как нулевые. Продолжить?")))
-            return false;
-    }
+    sv::TrainingSetHooks hooks;
+    // Each frame without a path is asked about as the build reaches it.
+    hooks.continueWithoutPath = [this](int object, int slot) {
+        QApplication::restoreOverrideCursor();
+        const bool yes = askYesNo(QString::fromUtf8(sv::kMissingFramePathTitle),
+                                  QString::fromStdString(sv::missingFramePathQuestion(object, slot))
+                                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return yes;
+    };
+    hooks.progress = [this](long done, long total) { showBuildProgress(done, total); };
+    sv::BuildMessage stopped;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    sv::Result<sv::TrainingSet> built = sv::buildTrainingSet(s_, projectFolder(s_), sv::GreyRule{});
+    sv::Result<sv::TrainingSet> built = sv::buildTrainingSet(s_, projectFolder(s_), sv::GreyRule{}, hooks, &stopped);
     QApplication::restoreOverrideCursor();
+    showBuildProgress(0, 0);
     if (!built) {
-        showMessage(QStringLiteral("Ошибка"), QString::fromStdString(built.error()), true);
+        // Nothing is said when the user chose to stop.
+        if (!stopped.text.empty()) showBuildMessage(stopped);
         return false;
     }
     training_->set = std::move(*built);
     training_->setProject = setKey(s_);
     return true;
+}
+
+void FormNeuro::showBuildProgress(long done, long total)
+{
+    QLabel* box = Image[6];
+    if (total <= 0) {
+        if (buildStripOn_) {
+            box->setPixmap(image6Picture_);
+            box->setVisible(image6Shown_);
+            buildStripOn_ = false;
+        }
+        return;
+    }
+    if (!buildStripOn_) {
+        image6Picture_ = box->pixmap();
+        image6Shown_ = box->isVisibleTo(this);
+        buildStripOn_ = true;
+    }
+    const int W = box->width(), H = box->height();
+    QPixmap strip(W, H);
+    strip.fill(palette().color(QPalette::Window));
+    QPainter p(&strip);
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(0, 0, W - 1, H - 1);
+    const int full = W - 2;
+    const int bar = static_cast<int>(static_cast<long long>(full) * std::min(done, total) / total);
+    if (bar > 0) p.fillRect(1, 1, bar, H - 2, palette().color(QPalette::Highlight));
+    p.end();
+    box->setPixmap(strip);
+    box->show();
+    box->raise();
+    box->repaint();
 }
 
 bool FormNeuro::saveProjectForTraining()

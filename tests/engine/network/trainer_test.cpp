@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <cmath>
 #include <fstream>
+#include <unistd.h>
 
 #include "engine/app/text_file.h"
 #include "engine/core/parallel.h"
@@ -14,11 +15,24 @@ namespace {
 
 const std::filesystem::path kSamples = std::filesystem::path(STOKESVIEW_SOURCE_DIR) / "samples";
 
+// The folders the tests made, removed when the test program ends.
+struct Folders : ::testing::Environment {
+    std::vector<std::filesystem::path> made;
+    void TearDown() override
+    {
+        for (const auto& d : made) std::filesystem::remove_all(d);
+    }
+};
+Folders* const folders = static_cast<Folders*>(::testing::AddGlobalTestEnvironment(new Folders));
+
 std::filesystem::path freshFolder(const char* name)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
+    // Named for this process too: other test runs on the machine use the same names.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    folders->made.push_back(dir);
     return dir;
 }
 

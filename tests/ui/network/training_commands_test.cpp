@@ -68,7 +68,7 @@ struct TrainingCommandsTest : ::testing::Test {
         auto neuro = std::make_unique<FormNeuro>(w->session(), w.get());
         neuro->chooseProjectFile = [this] { return QDir(dir.path()).filePath(QStringLiteral("recognition.txp")); };
         neuro->askLoadWeights = [](const QString&, const QString&) { return false; };
-        neuro->askYesNo = [](const QString&) { return true; };
+        neuro->askYesNo = [](const QString&, const QString&) { return true; };
         neuro->showMessage = [this](const QString& t, const QString& x, bool e) { shown.push_back({t, x, e}); };
         neuro->trainingClock = [] { return sv::TrainingClock::fake(1.0); };
         neuro->askLoadSelection = [this](const QString& text) {
@@ -280,6 +280,76 @@ TEST_F(TrainingCommandsTest, AStartReadsTheProjectAgain)
     EXPECT_EQ(cylinderRegionWidth(*neuro), 98 - 30 + 1 + 8);
     EXPECT_EQ(neuro->Text3->text(), QStringLiteral("0.033"));
     stop(*neuro);
+}
+
+// The training-set builder asks about each frame without a path as it reaches it, under its own
+// title; its progress strip covers Image6 while it builds and gives the box back after; a frame
+// file it refuses is refused in its own words.
+TEST_F(TrainingCommandsTest, TheBuilderAsksFrameByFrameAndShowsItsStrip)
+{
+    const QString project = QDir(dir.path()).filePath(QStringLiteral("recognition.txp"));
+    QFile f(project);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    f.close();
+    const auto writeProject = [&](const QByteArray& text) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+    };
+    QByteArray gaps = original;
+    gaps.replace("C:\\samples\\sphere-bmp8\\sphere_45_pol.bmp", "");
+    gaps.replace("C:\\samples\\cylinder-bmp24\\vcylinder_135_pol.bmp", "");
+    writeProject(gaps);
+
+    auto neuro = window();
+    const QImage picture = neuro->Image[6]->pixmap().toImage();
+    const bool boxShown = neuro->Image[6]->isVisibleTo(neuro.get());
+    struct Asked {
+        QString title, text;
+        bool stripShown;
+        int bar;  // highlighted pixels along the strip's middle row
+    };
+    std::vector<Asked> asked;
+    neuro->askYesNo = [&](const QString& title, const QString& text) {
+        const QImage strip = neuro->Image[6]->pixmap().toImage();
+        const QRgb highlight = neuro->palette().color(QPalette::Highlight).rgb();
+        int bar = 0;
+        for (int x = 0; x < strip.width(); ++x) bar += strip.pixel(x, strip.height() / 2) == highlight;
+        asked.push_back({title, text, neuro->Image[6]->isVisibleTo(neuro.get()), bar});
+        return true;
+    };
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+    stop(*neuro);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Предупреждение об отсутствии пути к файлу"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("У объекта № 1 для кадра № 2не найден путь к файлу изображения в файле координат.\n"
+                                            "Продолжить работу программы?"));
+    EXPECT_TRUE(asked[1].text.startsWith(QStringLiteral("У объекта № 2 для кадра № 4не найден")));
+    EXPECT_TRUE(asked[0].stripShown && asked[1].stripShown);
+    EXPECT_GT(asked[1].bar, asked[0].bar) << "the strip grows as the frames are read";
+    EXPECT_LE(asked[1].bar, neuro->Image[6]->width() - 2);
+    EXPECT_EQ(neuro->Image[6]->pixmap().toImage(), picture) << "the box has its picture back";
+    EXPECT_EQ(neuro->Image[6]->isVisibleTo(neuro.get()), boxShown);
+
+    // A frame of a kind the builder does not read.
+    QByteArray jpeg = original;
+    jpeg.replace("sphere_0_pol.bmp", "sphere_0_pol.jpg");
+    QFile::copy(QDir(dir.path()).filePath(QStringLiteral("sphere-bmp8/sphere_0_pol.bmp")),
+                QDir(dir.path()).filePath(QStringLiteral("sphere_0_pol.jpg")));
+    writeProject(jpeg);
+    std::vector<sv::BuildMessage> said;
+    auto fresh = window();  // a new run: its start builds the set again
+    fresh->showBuildMessage = [&](const sv::BuildMessage& m) { said.push_back(m); };
+    fresh->Command2_Click();
+    EXPECT_FALSE(fresh->trainingRunning());
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back().title, "Неизвестный формат файла");
+    EXPECT_EQ(said.back().icon, sv::MessageIcon::Warning);
+    EXPECT_NE(said.back().text.find("sphere_0_pol.jpg не поддерживается.\r\nЗначения первых байтов формата - 66, 77, "),
+              std::string::npos)
+        << said.back().text;
 }
 
 TEST_F(TrainingCommandsTest, ACancelledOrFailedSaveStartsNoRun)
