@@ -173,6 +173,7 @@ void FormNeuro::Command2_Click()
                 return;
             }
             showProjectName();
+            Command2->setText(QStringLiteral("Подготовка к обучению"));  // the project read shows its own caption
             sv::fitActivationKindToResultType(s_);
         } else if (!saveProjectForTraining()) {
             abandon(QString());

@@ -317,6 +317,7 @@ TEST_F(TrainingCommandsTest, TheBuilderAsksFrameByFrameAndShowsItsStrip)
         int bar = 0;
         for (int x = 0; x < strip.width(); ++x) bar += strip.pixel(x, strip.height() / 2) == highlight;
         asked.push_back({title, text, neuro->Image[6]->isVisibleTo(neuro.get()), bar});
+        EXPECT_EQ(neuro->Command2->text(), QStringLiteral("Подготовка к обучению"));
         return true;
     };
     neuro->Command2_Click();
