@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
 #include "tests/ui/frames/frame_load_fixture.h"
-#include "ui/app/ProjectCommands.h"
-#include "ui/export/ExportCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "ui/app/commands/ExportCommands.h"
 
 using namespace svtest;
 

@@ -21,7 +21,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/modal.h"
-#include "ui/export/ExportCommands.h"
+#include "ui/app/commands/ExportCommands.h"
 #include "ui/frames/FormChild.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/result/FormChildResult.h"
