@@ -26,9 +26,9 @@ void Session::resetToStartup()
     EllipseFitRunning = false;
     EllipseBlinkPhase = 0;
     SelectionExists = false;
-    ScaleRatioXY = 1.0f;
+    net.ScaleRatioXY = 1.0f;
     SuppressZoomComboClick = false;
-    NetRegularizationType = 1;
+    net.NetRegularizationType = 1;
     MaxBrightnessDeficit = 0.0f;
     gradation.GradationCorrection = {};
     ImageObject& first = object(1);

@@ -14,6 +14,7 @@
 #include "engine/network/result_maps.h"
 #include "engine/network/result_tables.h"
 #include "engine/network/project_writer.h"
+#include "engine/app/object_project.h"
 #include "engine/network/target_images.h"
 #include "engine/network/training_set.h"
 #include "engine/app/training_start.h"
@@ -25,7 +26,7 @@ namespace {
 
 std::filesystem::path projectFolder(const sv::Session& s)
 {
-    return std::filesystem::u8path(s.ProjectPath).parent_path();
+    return std::filesystem::u8path(s.net.ProjectPath).parent_path();
 }
 
 QString folderText(const std::filesystem::path& folder)
@@ -39,8 +40,8 @@ QString folderText(const std::filesystem::path& folder)
 // The set fits the project when it was built for the same file, objects and result type.
 std::string setKey(const sv::Session& s)
 {
-    return s.ProjectPath + "|" + std::to_string(s.NetResultType) + "|" + std::to_string(s.ReferenceObjectCount) + "|" +
-           std::to_string(s.NetDirectionRange);
+    return s.net.ProjectPath + "|" + std::to_string(s.net.NetResultType) + "|" + std::to_string(s.net.ReferenceObjectCount) + "|" +
+           std::to_string(s.net.NetDirectionRange);
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ void FormNeuro::setTrainingControls(bool enabled)
 
 bool FormNeuro::buildSetForProject()
 {
-    const auto missing = sv::missingFramePaths(s_);
+    const auto missing = sv::missingFramePaths(s_.net);
     if (!missing.empty()) {
         QString list;
         for (const auto& [object, slot] : missing)
@@ -76,7 +77,7 @@ bool FormNeuro::buildSetForProject()
             return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    sv::Result<sv::TrainingSet> built = sv::buildTrainingSet(s_, projectFolder(s_), sv::GreyRule{});
+    sv::Result<sv::TrainingSet> built = sv::buildTrainingSet(s_.net, projectFolder(s_), sv::GreyRule{});
     QApplication::restoreOverrideCursor();
     if (!built) {
         showMessage(QStringLiteral("Ошибка"), QString::fromStdString(built.error()), true);
@@ -100,16 +101,16 @@ bool FormNeuro::saveProjectForTraining()
         return false;
     }
     // The run trains on the selections just written.
-    static_cast<sv::NetworkSettings&>(s_) = std::move(*saved);
-    s_.ProjectPath = path.toStdString();
-    s_.ProjectLoadFailed = false;
+    s_.net = std::move(*saved);
+    s_.net.ProjectPath = path.toStdString();
+    s_.net.ProjectLoadFailed = false;
     showProjectName();
     return true;
 }
 
 void FormNeuro::Command2_Click()
 {
-    if (s_.NetTrainingRunning || trainingRunning()) return;
+    if (s_.net.NetTrainingRunning || trainingRunning()) return;
     NetworkTraining& t = *training_;
     const QString idleCaption = Command2->text();
     Command2->setText(QStringLiteral("Подготовка к обучению"));
@@ -128,13 +129,13 @@ void FormNeuro::Command2_Click()
             askLoadSelection(QString::fromStdString(sv::selectionQuestionText(s_)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         if (fromProject) {
             // A project already loaded for training is the one the selections are read from.
-            if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1) Command3_Click();
-            if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1 || s_.ProjectLoadFailed) {
+            if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1) Command3_Click();
+            if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1 || s_.net.ProjectLoadFailed) {
                 abandon(QString());
                 return;
             }
             showProjectName();
-            sv::fitActivationKindToResultType(s_);
+            sv::fitActivationKindToResultType(s_.net);
         } else if (!saveProjectForTraining()) {
             abandon(QString());
             return;
@@ -148,7 +149,7 @@ void FormNeuro::Command2_Click()
     }
     const std::filesystem::path folder = projectFolder(s_);
     bool loaded = false;
-    if (askLoadWeights(folderText(folder), QString::fromStdString(s_.ProjectFileName))) {
+    if (askLoadWeights(folderText(folder), QString::fromStdString(s_.net.ProjectFileName))) {
         const sv::WeightsLoad w = sv::loadWeightsFile(folder, t.weights);
         if (w.ok) {
             t.weights = w.weights;
@@ -159,12 +160,12 @@ void FormNeuro::Command2_Click()
     }
     sv::TrainingEnvironment env;
     env.folder = folder;
-    env.projectPath = std::filesystem::u8path(s_.ProjectPath);
+    env.projectPath = std::filesystem::u8path(s_.net.ProjectPath);
     env.decimalSeparator = s_.DecimalSeparator;
     env.clock = trainingClock ? trainingClock() : sv::TrainingClock::system();
     env.seed = trainingSeed;
     sv::TrainingSet* set = &t.set;
-    sv::NetworkSettings* net = &s_;
+    sv::NetworkSettings* net = &s_.net;
     const char sep = s_.DecimalSeparator;
     env.writers.saveObjectImages = [set, net, folder, sep] { return sv::saveIdealTargets(*set, *net, folder, sep); };
     env.writers.saveErrorAndResultMaps = [set, net, folder](int n) { return sv::saveErrorAndResultMaps(*set, *net, folder, n); };
@@ -175,13 +176,13 @@ void FormNeuro::Command2_Click()
         QMetaObject::invokeMethod(
             qApp, [self, caption] { if (self) self->Command2->setText(caption); }, Qt::QueuedConnection);
     };
-    t.run = std::make_unique<sv::TrainingRun>(t.set, t.weights, s_, t.memory, std::move(env));
+    t.run = std::make_unique<sv::TrainingRun>(t.set, t.weights, s_.net, t.memory, std::move(env));
     if (sv::Result<void> r = t.run->prepare(loaded); !r) {
         t.run.reset();
         abandon(QString::fromStdString(r.error()));
         return;
     }
-    s_.NetTrainingRunning = true;
+    s_.net.NetTrainingRunning = true;
     setTrainingControls(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     sv::TrainingRun* run = t.run.get();
@@ -200,11 +201,11 @@ void FormNeuro::endTraining()
     // The end steps run whatever ended the loop: an error keeps the weights and says why.
     sv::Result<void> outcome = t.outcome;
     if (sv::Result<void> f = t.run->finish(); outcome && !f) outcome = f;
-    s_.NetTrainingRunning = false;
+    s_.net.NetTrainingRunning = false;
     setTrainingControls(true);
     Command2->setText(QStringLiteral("Продолжить обучение"));
     filling_ = true;
-    Text6->setText(QString::fromStdString(sv::formatFixedPattern(s_.NetTemperature, 2, s_.DecimalSeparator)));
+    Text6->setText(QString::fromStdString(sv::formatFixedPattern(s_.net.NetTemperature, 2, s_.DecimalSeparator)));
     filling_ = false;
     Command4->setEnabled(true);
     if (!outcome) {
@@ -212,19 +213,19 @@ void FormNeuro::endTraining()
         showMessage(QStringLiteral("Обучение прервано"), QString::fromStdString(outcome.error()), true);
         return;
     }
-    const sv::Result<std::vector<std::string>> tables = sv::saveResultTables(t.set, s_, projectFolder(s_), s_.DecimalSeparator);
+    const sv::Result<std::vector<std::string>> tables = sv::saveResultTables(t.set, s_.net, projectFolder(s_), s_.DecimalSeparator);
     if (!tables) {
         t.run.reset();
         showMessage(QStringLiteral("Ошибка"), QString::fromStdString(tables.error()), true);
         return;
     }
     sv::TrainingFigures figures;
-    figures.iteration = s_.NetIteration;
+    figures.iteration = s_.net.NetIteration;
     figures.meanRelativeError = t.memory.NetMeanRelativeError;
-    figures.temperature = s_.NetTemperature;
+    figures.temperature = s_.net.NetTemperature;
     figures.startTemperature = t.memory.NetStartTemperature;
     t.run.reset();
-    showMessage(QString(), QString::fromStdString(sv::trainingReport(s_.NetResultType, figures, *tables, s_.DecimalSeparator)),
+    showMessage(QString(), QString::fromStdString(sv::trainingReport(s_.net.NetResultType, figures, *tables, s_.DecimalSeparator)),
                 false);
 }
 
@@ -241,17 +242,17 @@ void FormNeuro::Command4_Click()
         return;
     }
     if (setKey(s_) != t.setProject || t.set.objects.empty()) {
-        if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1) Command3_Click();
-        if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1 || s_.ProjectLoadFailed) return;
+        if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1) Command3_Click();
+        if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1 || s_.net.ProjectLoadFailed) return;
         if (!buildSetForProject()) return;
     }
     t.weights = w.weights;
     const int limit = t.memory.NetRelaxationLimit;
-    const sv::NeuronSettings ns = sv::neuronSettings(s_, limit > 0 ? limit : sv::defaultRelaxationLimit(s_.NetResultType));
+    const sv::NeuronSettings ns = sv::neuronSettings(s_.net, limit > 0 ? limit : sv::defaultRelaxationLimit(s_.net.NetResultType));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     sv::recognise(t.set, t.weights, sv::ЗаданиеПередаточнойФункции(), ns);
-    const sv::Result<std::vector<std::string>> tables = sv::saveResultTables(t.set, s_, folder, s_.DecimalSeparator);
-    const sv::Result<void> maps = sv::saveErrorAndResultMaps(t.set, s_, folder, 1);
+    const sv::Result<std::vector<std::string>> tables = sv::saveResultTables(t.set, s_.net, folder, s_.DecimalSeparator);
+    const sv::Result<void> maps = sv::saveErrorAndResultMaps(t.set, s_.net, folder, 1);
     QApplication::restoreOverrideCursor();
     if (!tables || !maps) {
         showMessage(QStringLiteral("Ошибка"), QString::fromStdString(!tables ? tables.error() : maps.error()), true);

@@ -1088,7 +1088,7 @@ void FormChildResult::finishEllipseFit(const sv::Result<sv::EllipseFit>& fit)
     }
     sv::applyEllipseFit(*o, *fit);
     if (s) {
-        s->ScaleRatioXY = fit->scaleRatioXY;
+        s->net.ScaleRatioXY = fit->scaleRatioXY;
         s->SelectionExists = true;
     }
     centreMarkVisible_ = true;

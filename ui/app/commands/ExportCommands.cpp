@@ -113,7 +113,7 @@ void ExportCommands::menuitem_SaveAs_Click()
     const sv::ImageObject& object = s.current();
     const int mode = s.DisplayMode;
     const sv::DisplayOptions options = s.options;
-    const sv::BmpResolution res = sv::bmpResolution(s);
+    const sv::BmpResolution res = sv::bmpResolution(s.source);
     // A map without its own writer writes no file.
     if (!sv::hasMapWriter(mode)) {
         showError(QStringLiteral("Карту этого вида нельзя сохранить как изображение: файл \"%1\" не записан.")
@@ -172,7 +172,7 @@ void ExportCommands::menuitem_SaveAsPPMI_Click()
     if (path.isEmpty()) return;
     SavePath = path;
     const sv::ImageObject& object = s.current();
-    const sv::BmpResolution res = sv::bmpResolution(s);
+    const sv::BmpResolution res = sv::bmpResolution(s.source);
     const bool written = buildAndWrite(path, [&](const std::filesystem::path& target) -> sv::Result<void> {
         const std::string file = sv::ppmiFile(object, res);
         if (file.empty()) return sv::fail(kNoTable);
