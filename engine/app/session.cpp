@@ -20,14 +20,8 @@ void Session::resetToStartup()
     FirstFrameFolder.clear();
     FirstFrameFileName.clear();
     FrameFileName.clear();
-    ShowEllipse = true;
-    EllipseShapeCount = 1;
-    BlinkColourPhase = 0;
-    EllipseFitRunning = false;
-    EllipseBlinkPhase = 0;
     SelectionExists = false;
     net.ScaleRatioXY = 1.0f;
-    SuppressZoomComboClick = false;
     net.NetRegularizationType = 1;
     MaxBrightnessDeficit = 0.0f;
     gradation.GradationCorrection = {};

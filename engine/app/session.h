@@ -42,23 +42,12 @@ struct Session {
     int FilePatternIndex = 0;
     std::string FirstFrameFolder;
     std::string FirstFrameFileName;
-    // Folder and file of the open dialog's last Open, restored when it shows again for an object
-    // that already has a frame.
-    std::string LastOpenDirectory;
-    std::string LastOpenFileName;
     // File name (no folder) of the frame file loaded last, by the dialog, a proposal or a project.
     std::string FrameFileName;
     // Resolution of the source frames, from the first frame of the object loaded last (exports).
     SourceResolution source;
 
-    // Main-window display state.
-    bool ShowEllipse = true;
-    int EllipseShapeCount = 1;
-    int BlinkColourPhase = 0;
-    bool EllipseFitRunning = false;
-    int EllipseBlinkPhase = 0;
     bool SelectionExists = false;  // a rectangle, whole image or fitted ellipse was selected
-    bool SuppressZoomComboClick = false;  // the source window changes the zoom itself
 
     // The largest brightness deficit of the last fill (its pixel is the object's
     // ObjectMaxDeficitX/Y); it places the chosen point and decides the brightness-offset offer.

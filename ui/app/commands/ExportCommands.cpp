@@ -15,6 +15,7 @@
 #include "engine/export/ppmi_file.h"
 #include "engine/export/value_table.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/commands/FrameLoadCommand.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ QString ExportCommands::initialFolder()
 {
     if (SavePath.isEmpty()) {
         const sv::Session& s = main_.session();
-        SavePath = QString::fromStdString(!s.LastOpenDirectory.empty() ? s.LastOpenDirectory : s.ImageFolder);
+        const std::string& last = FrameLoadCommand::of(main_).openDialogMemory().LastOpenDirectory;
+        SavePath = QString::fromStdString(!last.empty() ? last : s.ImageFolder);
     }
     return SavePath;
 }
