@@ -11,7 +11,6 @@ void Session::resetToStartup()
     options = DisplayOptions{};
     shiftTool.FrameContrastMode = {};
     ShowTipsAtStartup = true;
-    CurrentFrameLoaded = {};
     FirstLoadedFrame = 0;
     MaxFrameCount = 0;
     IsOpenCancelled = true;
@@ -21,6 +20,7 @@ void Session::resetToStartup()
     FirstFrameFileName.clear();
     FrameFileName.clear();
     SelectionExists = false;
+    networkWindowSelection = {};
     net.ScaleRatioXY = 1.0f;
     net.NetRegularizationType = 1;
     MaxBrightnessDeficit = 0.0f;

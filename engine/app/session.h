@@ -5,6 +5,7 @@
 #include <array>
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,29 @@
 #include "engine/shift/shift_state.h"
 
 namespace sv {
+
+// What the result windows have told the network window's selection controls since that window was
+// last closed: a rectangle or the whole image, or a fitted sphere boundary, enables the region
+// switches it allows. An unset entry keeps what the window's loading gives the control.
+struct NetworkWindowSelection {
+    std::optional<bool> Command4Visible;
+    std::optional<bool> Frame1Enabled;
+    std::optional<bool> Option1Enabled;            // "Эллиптического выделения полусферы"
+    std::optional<bool> RectangleOptionsEnabled;   // Option2, Option3 and Option15
+    void rectangleSelected()
+    {
+        Command4Visible = true;
+        Frame1Enabled = true;
+        Option1Enabled = false;
+        RectangleOptionsEnabled = true;
+    }
+    void sphereBoundaryFitted()
+    {
+        Command4Visible = true;
+        Frame1Enabled = true;
+        Option1Enabled = true;
+    }
+};
 
 struct Session {
     std::array<ImageObject, kMaxObjects> objectSlots;  // no "{}": clang 14 crashes on it
@@ -33,8 +57,7 @@ struct Session {
     std::string ImageFolder;
     bool ShowTipsAtStartup = true;
 
-    // Frame loading state of the object being set up.
-    std::array<bool, 6> CurrentFrameLoaded{};
+    // Frame loading state of the object being set up (the slots it has filled are its own).
     int FirstLoadedFrame = 0;
     int MaxFrameCount = 0;
     bool IsOpenCancelled = true;
@@ -48,6 +71,7 @@ struct Session {
     SourceResolution source;
 
     bool SelectionExists = false;  // a rectangle, whole image or fitted ellipse was selected
+    NetworkWindowSelection networkWindowSelection;
 
     // The largest brightness deficit of the last fill (its pixel is the object's
     // ObjectMaxDeficitX/Y); it places the chosen point and decides the brightness-offset offer.

@@ -35,7 +35,7 @@ public:
     std::function<QString()> chooseFile;
 
     // The open dialog's last folder and file (the export and the synthesis start there too).
-    const OpenDialogMemory& openDialogMemory() const { return openMemory_; }
+    OpenDialogMemory& openDialogMemory() { return openMemory_; }
 
 private:
     QString showOpenDialog();
