@@ -98,7 +98,7 @@ void FormChild::Command3_Click(int index)
     job->missing = sv::missingPlainSlot(o.CurrentFrameLoaded);
     const QString title = job->missing ? QStringLiteral("Сохранить кадр для %1").arg(QString::fromUtf8(kAngles[job->missing - 1]))
                                        : QStringLiteral("Сохранить кадр для %1").arg(angle);
-    QString folder = QString::fromStdString(s.LastOpenDirectory);
+    QString folder = QString::fromStdString(FrameLoadCommand::of(*m).openDialogMemory().LastOpenDirectory);
     const std::string& neighbour = o.ObjectFramePaths[index == 0 ? 1 : 0][0];
     if (!neighbour.empty()) folder = QFileInfo(QString::fromStdString(neighbour)).absolutePath();
     const QString chosen = chooseSaveFile(title, folder, filterFor(o.frames));
