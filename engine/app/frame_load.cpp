@@ -158,11 +158,11 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std
         out.zoomList = firstFrameZoom(o.ObjectZoom, frame.width, frame.height);
         o.ObjectZoom = out.zoomList.zoom;
         if (frame.format == FrameFormat::BM || frame.format == FrameFormat::BA) {
-            session.SourceXPelsPerMeter = frame.bmp->xPelsPerMeter;
-            session.SourceYPelsPerMeter = frame.bmp->yPelsPerMeter;
+            session.source.SourceXPelsPerMeter = frame.bmp->xPelsPerMeter;
+            session.source.SourceYPelsPerMeter = frame.bmp->yPelsPerMeter;
         } else if (frame.format == FrameFormat::ST) {
-            session.SourcePixelSizeX = frame.st6->xPixelSize;
-            session.SourcePixelSizeY = frame.st6->yPixelSize;
+            session.source.SourcePixelSizeX = frame.st6->xPixelSize;
+            session.source.SourcePixelSizeY = frame.st6->yPixelSize;
         }
         const bool paletted = frame.format == FrameFormat::BM ||
                               (frame.format == FrameFormat::BA && frame.objectBitsPerPixel == 8) ||

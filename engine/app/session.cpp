@@ -20,16 +20,10 @@ void Session::resetToStartup()
     FirstFrameFileName.clear();
     FrameFileName.clear();
     FramePath.clear();
-    ShowEllipse = true;
-    EllipseShapeCount = 1;
-    BlinkColourPhase = 0;
-    EllipseFitRunning = false;
-    EllipseBlinkPhase = 0;
     SelectionExists = false;
     networkWindowSelection = {};
-    ScaleRatioXY = 1.0f;
-    SuppressZoomComboClick = false;
-    NetRegularizationType = 1;
+    net.ScaleRatioXY = 1.0f;
+    net.NetRegularizationType = 1;
     MaxBrightnessDeficit = 0.0f;
     gradation.GradationCorrection = {};
     ImageObject& first = object(1);

@@ -3,8 +3,10 @@
 // display mode and options, the settings values. One instance, owned by the main window and
 // handed by reference to the windows that need it.
 #include <array>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "engine/model/display_options.h"
 #include "engine/model/gradation_state.h"
 #include "engine/model/image_object.h"
+#include "engine/model/source_resolution.h"
 #include "engine/network/network_settings.h"
 #include "engine/shift/shift_state.h"
 
@@ -40,13 +43,14 @@ struct NetworkWindowSelection {
     }
 };
 
-// The network settings are a base so that they read as session values (session.NetResultType).
-struct Session : NetworkSettings {
+struct Session {
     std::array<ImageObject, kMaxObjects> objectSlots;  // no "{}": clang 14 crashes on it
     std::int16_t ObjectCount = 1;
     std::int16_t CurrentObject = 1;
     int DisplayMode = 0;  // DisplayModeCode of the map shown in the result windows
     DisplayOptions options;
+    // The neural network's settings and reference objects (the recognition project).
+    NetworkSettings net;
     // The frame-shift tool's state, kept from one opening of its window to the next.
     ShiftToolState shiftTool;
 
@@ -62,30 +66,16 @@ struct Session : NetworkSettings {
     int FilePatternIndex = 0;
     std::string FirstFrameFolder;
     std::string FirstFrameFileName;
-    // Folder and file of the open dialog's last Open, restored when it shows again for an object
-    // that already has a frame.
-    std::string LastOpenDirectory;
-    std::string LastOpenFileName;
     // File name (no folder) of the frame file loaded last, by the dialog, a proposal or a project.
     std::string FrameFileName;
     // Full path of the frame file loaded or chosen for a synthesis last; after a synthesis written
     // under the chosen name, its folder (with the separator). The synthesis's save dialog opens there.
     std::string FramePath;
     // Resolution of the source frames, from the first frame of the object loaded last (exports).
-    std::int32_t SourceXPelsPerMeter = 0;
-    std::int32_t SourceYPelsPerMeter = 0;
-    float SourcePixelSizeX = 0.0f;  // millimetres (ST-6)
-    float SourcePixelSizeY = 0.0f;
+    SourceResolution source;
 
-    // Main-window display state.
-    bool ShowEllipse = true;
-    int EllipseShapeCount = 1;
-    int BlinkColourPhase = 0;
-    bool EllipseFitRunning = false;
-    int EllipseBlinkPhase = 0;
     bool SelectionExists = false;  // a rectangle, whole image or fitted ellipse was selected
     NetworkWindowSelection networkWindowSelection;
-    bool SuppressZoomComboClick = false;  // the source window changes the zoom itself
 
     // The largest brightness deficit of the last fill (its pixel is the object's
     // ObjectMaxDeficitX/Y); it places the chosen point and decides the brightness-offset offer.
@@ -105,6 +95,11 @@ struct Session : NetworkSettings {
     // Object n (1..10).
     ImageObject& object(int n) { return objectSlots[static_cast<std::size_t>(n - 1)]; }
     const ImageObject& object(int n) const { return objectSlots[static_cast<std::size_t>(n - 1)]; }
+    // Objects 1..ObjectCount.
+    std::span<const ImageObject> objects() const
+    {
+        return {objectSlots.data(), static_cast<std::size_t>(std::clamp<int>(ObjectCount, 0, kMaxObjects))};
+    }
     ImageObject& current() { return object(CurrentObject); }
     const ImageObject& current() const { return object(CurrentObject); }
 

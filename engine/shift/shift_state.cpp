@@ -60,8 +60,6 @@ void loadShiftTool(ShiftToolState& s, const ImageObject& o)
     s.FragmentRight = static_cast<float>(cols.last);
     s.FragmentTop = static_cast<float>(rows.first);
     s.FragmentBottom = static_cast<float>(rows.last);
-    s.LastMouseX = INT32_MIN;
-    s.LastMouseY = INT32_MIN;
 }
 
 }  // namespace sv

@@ -462,7 +462,7 @@ void MDIForm1::MDIForm_Load()
         s.options.ShowIntensityAsBrightness = st.ShowIntensityAsBrightness;
         s.options.MarkOverRangePoints = st.MarkOverRangePoints;
         s.ShowTipsAtStartup = st.ShowTipsAtStartup;
-        s.NetRegularizationType = loaded->numericKeyMet ? 2 : 1;
+        s.net.NetRegularizationType = loaded->numericKeyMet ? 2 : 1;
     }
     menuitem_view_overintens->setChecked(s.options.MarkOverRangePoints);
     if (s.ShowTipsAtStartup && showTipsAtStartupEnabled) menuitem_Tipofday_Click();
@@ -778,7 +778,7 @@ void MDIForm1::redrawIfComplete()
 void MDIForm1::Combo1_Click()
 {
     sv::Session& s = session_;
-    if (s.SuppressZoomComboClick) return;
+    if (suppressZoomComboClick) return;
     const int zoom = Combo1->currentIndex() + 1;
     sv::ImageObject& o = s.current();
     if (zoom == o.ObjectZoom) return;
@@ -859,8 +859,9 @@ void MDIForm1::Command5_Click() { gradationCommand5(*this); }
 void MDIForm1::Timer2_Timer()
 {
     const sv::ImageObject& o = session_.current();
-    const sv::BlinkTick t = sv::blinkTick(blink_, o.ObjectSelectionKind == sv::SelectionEllipse, session_.EllipseFitRunning);
-    session_.BlinkColourPhase = blink_.colourPhase;
+    bool fitRunning = false;
+    for (const auto& w : resultWindows_) fitRunning |= w && w->ellipseFitRunning();
+    const sv::BlinkTick t = sv::blinkTick(blink_, o.ObjectSelectionKind == sv::SelectionEllipse, fitRunning);
     if (onBlink) onBlink(t);
     if (t.gradationLinesMode != 0 && formAnaliz2_) formAnaliz2_->setReferenceLinesDrawn(t.gradationLinesMode == 13);
     // The pixel windows are built when first opened, not by the blinking that runs from the start.
@@ -873,7 +874,6 @@ void MDIForm1::Picture12_Click()
     if (std::abs(static_cast<float>(Picture12->x() - Picture13->x())) < 5.0f) {
         Picture13->show();
         Picture12->hide();
-        session_.ShowEllipse = false;
     }
 }
 
@@ -882,7 +882,6 @@ void MDIForm1::Picture13_Click()
     if (std::abs(static_cast<float>(Picture12->x() - Picture13->x())) < 5.0f) {
         Picture12->show();
         Picture13->hide();
-        session_.ShowEllipse = true;
     }
 }
 

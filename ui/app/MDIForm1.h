@@ -115,6 +115,8 @@ public:
     std::function<void()> shrinkingSquare;         // starts the marker square around the chosen point
     // Computes the current object once its last frame is loaded (fill, offer, result window).
     std::function<void()> computationStart;
+    // Set while a source window changes the zoom itself: the zoom list's click does nothing then.
+    bool suppressZoomComboClick = false;
     bool showTipsAtStartupEnabled = true;          // tests switch the start-up tip window off
     int redrawCount = 0;                           // maps drawn through the redraw commands
 

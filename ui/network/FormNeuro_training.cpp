@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QThread>
 
+#include "engine/app/object_project.h"
 #include "engine/app/session.h"
 #include "engine/core/number_format.h"
 #include "engine/network/project_writer.h"
@@ -25,7 +26,7 @@ namespace {
 
 std::filesystem::path projectFolder(const sv::Session& s)
 {
-    return std::filesystem::u8path(s.ProjectPath).parent_path();
+    return std::filesystem::u8path(s.net.ProjectPath).parent_path();
 }
 
 QString folderText(const std::filesystem::path& folder)
@@ -39,8 +40,8 @@ QString folderText(const std::filesystem::path& folder)
 // The set fits the project when it was built for the same file, objects and result type.
 std::string setKey(const sv::Session& s)
 {
-    return s.ProjectPath + "|" + std::to_string(s.NetResultType) + "|" + std::to_string(s.ReferenceObjectCount) + "|" +
-           std::to_string(s.NetDirectionRange);
+    return s.net.ProjectPath + "|" + std::to_string(s.net.NetResultType) + "|" + std::to_string(s.net.ReferenceObjectCount) + "|" +
+           std::to_string(s.net.NetDirectionRange);
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ bool FormNeuro::buildSetForProject()
     hooks.progress = [this](long done, long total) { showBuildProgress(done, total); };
     sv::BuildMessage stopped;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    sv::Result<sv::TrainingSet> built = sv::buildTrainingSet(s_, projectFolder(s_), sv::GreyRule{}, hooks, &stopped);
+    sv::Result<sv::TrainingSet> built = sv::buildTrainingSet(s_.net, projectFolder(s_), sv::GreyRule{}, hooks, &stopped);
     QApplication::restoreOverrideCursor();
     showBuildProgress(0, 0);
     if (!built) {
@@ -137,16 +138,16 @@ bool FormNeuro::saveProjectForTraining()
         return false;
     }
     // The run trains on the selections just written.
-    static_cast<sv::NetworkSettings&>(s_) = std::move(*saved);
-    s_.ProjectPath = path.toStdString();
-    s_.ProjectLoadFailed = false;
+    s_.net = std::move(*saved);
+    s_.net.ProjectPath = path.toStdString();
+    s_.net.ProjectLoadFailed = false;
     showProjectName();
     return true;
 }
 
 void FormNeuro::Command2_Click()
 {
-    if (s_.NetTrainingRunning || trainingRunning()) return;
+    if (s_.net.NetTrainingRunning || trainingRunning()) return;
     NetworkTraining& t = *training_;
     const QString idleCaption = Command2->text();
     Command2->setText(QStringLiteral("Подготовка к обучению"));
@@ -167,14 +168,14 @@ void FormNeuro::Command2_Click()
             // A new run reads its project again, asking for it with the project in force proposed,
             // so that the file's edits since it was loaded count; a continued run on another
             // project trains on the one just loaded.
-            if (newRun || s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1) Command3_Click();
-            if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1 || s_.ProjectLoadFailed) {
+            if (newRun || s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1) Command3_Click();
+            if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1 || s_.net.ProjectLoadFailed) {
                 abandon(QString());
                 return;
             }
             showProjectName();
             Command2->setText(QStringLiteral("Подготовка к обучению"));  // the project read shows its own caption
-            sv::fitActivationKindToResultType(s_);
+            sv::fitActivationKindToResultType(s_.net);
         } else if (!saveProjectForTraining()) {
             abandon(QString());
             return;
@@ -188,7 +189,7 @@ void FormNeuro::Command2_Click()
     }
     const std::filesystem::path folder = projectFolder(s_);
     bool loaded = false;
-    if (askLoadWeights(folderText(folder), QString::fromStdString(s_.ProjectFileName))) {
+    if (askLoadWeights(folderText(folder), QString::fromStdString(s_.net.ProjectFileName))) {
         const sv::WeightsLoad w = sv::loadWeightsFile(folder, t.weights);
         if (w.ok) {
             t.weights = w.weights;
@@ -199,24 +200,24 @@ void FormNeuro::Command2_Click()
     }
     sv::TrainingEnvironment env;
     env.folder = folder;
-    env.projectPath = std::filesystem::u8path(s_.ProjectPath);
+    env.projectPath = std::filesystem::u8path(s_.net.ProjectPath);
     env.decimalSeparator = s_.DecimalSeparator;
     env.clock = trainingClock ? trainingClock() : sv::TrainingClock::system();
     env.seed = trainingSeed;
-    env.writers = sv::projectResultWriters(t.set, s_, folder, s_.DecimalSeparator);
+    env.writers = sv::projectResultWriters(t.set, s_.net, folder, s_.DecimalSeparator);
     QPointer<FormNeuro> self(this);
     env.caption = [self](const std::string& text) {
         const QString caption = QString::fromStdString(text);
         QMetaObject::invokeMethod(
             qApp, [self, caption] { if (self) self->Command2->setText(caption); }, Qt::QueuedConnection);
     };
-    t.run = std::make_unique<sv::TrainingRun>(t.set, t.weights, s_, t.memory, std::move(env));
+    t.run = std::make_unique<sv::TrainingRun>(t.set, t.weights, s_.net, t.memory, std::move(env));
     if (sv::Result<void> r = t.run->prepare(loaded); !r) {
         t.run.reset();
         abandon(QString::fromStdString(r.error()));
         return;
     }
-    s_.NetTrainingRunning = true;
+    s_.net.NetTrainingRunning = true;
     setTrainingControls(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     sv::TrainingRun* run = t.run.get();
@@ -235,11 +236,11 @@ void FormNeuro::endTraining()
     // The end steps run whatever ended the loop: an error keeps the weights and says why.
     sv::Result<void> outcome = t.outcome;
     if (sv::Result<void> f = t.run->finish(); outcome && !f) outcome = f;
-    s_.NetTrainingRunning = false;
+    s_.net.NetTrainingRunning = false;
     setTrainingControls(true);
     Command2->setText(QStringLiteral("Продолжить обучение"));
     filling_ = true;
-    Text6->setText(QString::fromStdString(sv::formatFixedPattern(s_.NetTemperature, 2, s_.DecimalSeparator)));
+    Text6->setText(QString::fromStdString(sv::formatFixedPattern(s_.net.NetTemperature, 2, s_.DecimalSeparator)));
     filling_ = false;
     Command4->setEnabled(true);
     if (!outcome) {
@@ -247,19 +248,19 @@ void FormNeuro::endTraining()
         showMessage(QStringLiteral("Обучение прервано"), QString::fromStdString(outcome.error()), true);
         return;
     }
-    const sv::Result<std::vector<std::string>> tables = sv::saveResultTables(t.set, s_, projectFolder(s_), s_.DecimalSeparator);
+    const sv::Result<std::vector<std::string>> tables = sv::saveResultTables(t.set, s_.net, projectFolder(s_), s_.DecimalSeparator);
     if (!tables) {
         t.run.reset();
         showMessage(QStringLiteral("Ошибка"), QString::fromStdString(tables.error()), true);
         return;
     }
     sv::TrainingFigures figures;
-    figures.iteration = s_.NetIteration;
+    figures.iteration = s_.net.NetIteration;
     figures.meanRelativeError = t.memory.NetMeanRelativeError;
-    figures.temperature = s_.NetTemperature;
+    figures.temperature = s_.net.NetTemperature;
     figures.startTemperature = t.memory.NetStartTemperature;
     t.run.reset();
-    showMessage(QString(), QString::fromStdString(sv::trainingReport(s_.NetResultType, figures, *tables, s_.DecimalSeparator)),
+    showMessage(QString(), QString::fromStdString(sv::trainingReport(s_.net.NetResultType, figures, *tables, s_.DecimalSeparator)),
                 false);
 }
 
@@ -276,13 +277,13 @@ void FormNeuro::Command4_Click()
         return;
     }
     if (setKey(s_) != t.setProject || t.set.objects.empty()) {
-        if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1) Command3_Click();
-        if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1 || s_.ProjectLoadFailed) return;
+        if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1) Command3_Click();
+        if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1 || s_.net.ProjectLoadFailed) return;
         if (!buildSetForProject()) return;
     }
     t.weights = w.weights;
     const int limit = t.memory.NetRelaxationLimit;
-    const sv::NeuronSettings ns = sv::neuronSettings(s_, limit > 0 ? limit : sv::defaultRelaxationLimit(s_.NetResultType));
+    const sv::NeuronSettings ns = sv::neuronSettings(s_.net, limit > 0 ? limit : sv::defaultRelaxationLimit(s_.net.NetResultType));
     // The outputs stay in the training set's planes: recognition writes no file, so that the files
     // of the training run beside the project stay as the run left them.
     QApplication::setOverrideCursor(Qt::WaitCursor);

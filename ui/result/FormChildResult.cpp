@@ -830,7 +830,6 @@ void FormChildResult::Picture11_MouseDown(Qt::MouseButtons buttons, double x, do
         shape_[0].rect = sv::pointFrame(px.mapX, px.mapY, z);
         dragging_ = true;
         shape_[0].visible = true;
-        s.EllipseBlinkPhase = 0;
         switch (kind) {
         case sv::SelectionPoint:
             setMenuCaption("menu_Analiz_Koeff_Propuskaniya", QStringLiteral("Средний коэффициент пропускания компенсатора на изображении"));
@@ -1084,7 +1083,6 @@ void FormChildResult::ellipseClick(int mapX, int mapY)
     showMainButtons(true, true);
     Picture11->setCursor(Qt::WaitCursor);
     fitRunning_ = true;
-    if (sv::Session* s = session()) s->EllipseFitRunning = true;
     // The fit visits many candidate foci: it runs off the window's thread and reports back.
     const sv::RimPoints points = o->EllipseClickPoints;
     const int W = o->ObjectWidth, H = o->ObjectHeight;
@@ -1101,8 +1099,6 @@ void FormChildResult::finishEllipseFit(const sv::Result<sv::EllipseFit>& fit)
     fitRunning_ = false;
     sv::Session* s = session();
     sv::ImageObject* o = object();
-    if (s) s->EllipseFitRunning = false;
-    if (s) s->EllipseBlinkPhase = 0;
     Picture11->setCursor(cursors_.value(shownCursorIndex_, QCursor(Qt::CrossCursor)));
     setMenuCaption("menu_Analiz_Koeff_Propuskaniya", QStringLiteral("Средний коэффициент пропускания компенсатора на выделении"));
     if (!o || !fit.ok()) {
@@ -1119,7 +1115,7 @@ void FormChildResult::finishEllipseFit(const sv::Result<sv::EllipseFit>& fit)
     }
     sv::applyEllipseFit(*o, *fit);
     if (s) {
-        s->ScaleRatioXY = fit->scaleRatioXY;
+        s->net.ScaleRatioXY = fit->scaleRatioXY;
         s->SelectionExists = true;
         s->networkWindowSelection.sphereBoundaryFitted();
     }

@@ -391,7 +391,7 @@ TEST(ProjectWriter, SlopeFromTheShapeDialogsDegrees)
     s.object(1).ObjectFramePaths[0][0] = "/f/a.bmp";
     s.object(1).ObjectFramePaths[0][1] = "/f/bg.bmp";
     NetworkSettings p;
-    referenceObjectsFromImageObjects(s, p);
+    referenceObjectsFromImageObjects(s.objects(), p);
     EXPECT_EQ(p.ReferenceObjectCount, 1);
     EXPECT_DOUBLE_EQ(p.reference(1).ObjectPlaneSlopeRadians, 30.0 * 3.14159265 / 180.0);
     EXPECT_DOUBLE_EQ(p.reference(1).ObjectSlopeDirectionRadians, 270.0 * 3.14159265 / 180.0);

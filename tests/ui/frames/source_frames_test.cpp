@@ -333,7 +333,7 @@ TEST_F(SourceFramesTest, SaveDialogOpensInTheFramePath)
     const QString opened = QDir(dir.path()).filePath(QStringLiteral("opened"));
     QDir().mkpath(opened);
     s.FramePath.clear();
-    s.LastOpenDirectory = opened.toStdString();
+    FrameLoadCommand::of(*w).openDialogMemory().LastOpenDirectory = opened.toStdString();
     synthesise(3);
     EXPECT_EQ(QDir(dialogFolder), QDir(opened));
     EXPECT_EQ(QString::fromStdString(s.FramePath), opened);

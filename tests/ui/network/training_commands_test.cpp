@@ -124,13 +124,13 @@ TEST_F(TrainingCommandsTest, ARunEndsByCancelWithItsReportAndFiles)
     neuro->Command2_Click();
     ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
     EXPECT_TRUE(questions.empty());  // nothing selected on a result window: the project's selections
-    EXPECT_TRUE(w->session().NetTrainingRunning);
+    EXPECT_TRUE(w->session().net.NetTrainingRunning);
     EXPECT_FALSE(neuro->Command2->isEnabled());  // only "Отмена" is live
     EXPECT_FALSE(neuro->Command4->isEnabled());
     EXPECT_TRUE(neuro->Command1->isEnabled());
     neuro->Command1_Click();
     neuro->waitForTraining();
-    EXPECT_FALSE(w->session().NetTrainingRunning);
+    EXPECT_FALSE(w->session().net.NetTrainingRunning);
     EXPECT_EQ(neuro->Command2->text(), QStringLiteral("Продолжить обучение"));
     EXPECT_EQ(neuro->Text6->text(), QStringLiteral("0.05"));
     EXPECT_TRUE(neuro->Command4->isEnabled());
@@ -143,12 +143,12 @@ TEST_F(TrainingCommandsTest, ARunEndsByCancelWithItsReportAndFiles)
     // file: every file of the run stays byte for byte, and nothing is added.
     const std::map<QString, QByteArray> before = checksums();
     neuro->chooseWeightsFile = [this](const QString&) { return QDir(dir.path()).filePath(QStringLiteral("Весовые коэффициенты.txt")); };
-    const std::string projectPath = w->session().ProjectPath;
+    const std::string projectPath = w->session().net.ProjectPath;
     const std::size_t messages = shown.size();
     neuro->Command4_Click();
     EXPECT_EQ(checksums(), before);
     EXPECT_EQ(shown.size(), messages);
-    EXPECT_EQ(w->session().ProjectPath, projectPath);
+    EXPECT_EQ(w->session().net.ProjectPath, projectPath);
 }
 
 // The command line's run and the window's run of the same project leave the same files, and
@@ -212,8 +212,8 @@ TEST_F(TrainingCommandsTest, AnswerNoSavesTheCurrentSelectionsAndTrainsOnThem)
 
     const sv::Session& s = w->session();
     const QString written = savePath + QStringLiteral(".txp");
-    EXPECT_EQ(QString::fromStdString(s.ProjectPath), written);
-    EXPECT_EQ(s.ProjectFileName, "Новый проект.txp");
+    EXPECT_EQ(QString::fromStdString(s.net.ProjectPath), written);
+    EXPECT_EQ(s.net.ProjectFileName, "Новый проект.txp");
     EXPECT_EQ(neuro->windowTitle(), QStringLiteral("Обучение нейросети. Проект: Новый проект.txp"));
     EXPECT_EQ(cylinderRegionWidth(*neuro), 90 - 30 + 1 + 8);  // the run trains on the new selection
     stop(*neuro);
@@ -233,7 +233,7 @@ TEST_F(TrainingCommandsTest, AnswerNoSavesTheCurrentSelectionsAndTrainsOnThem)
 TEST_F(TrainingCommandsTest, AnswerYesTrainsOnTheLoadedProjectsSelections)
 {
     openObjectsWithNewSelection();
-    const std::string project = w->session().ProjectPath;
+    const std::string project = w->session().net.ProjectPath;
     auto neuro = window();
     int asked = 0;
     neuro->chooseProjectFile = [&] {  // the start asks for the project again
@@ -245,7 +245,7 @@ TEST_F(TrainingCommandsTest, AnswerYesTrainsOnTheLoadedProjectsSelections)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(questions.size(), 1u);
     EXPECT_TRUE(saveDialogs.empty());
-    EXPECT_EQ(w->session().ProjectPath, project);
+    EXPECT_EQ(w->session().net.ProjectPath, project);
     EXPECT_EQ(cylinderRegionWidth(*neuro), 98 - 23 + 1 + 8);
     stop(*neuro);
 }
@@ -256,7 +256,7 @@ TEST_F(TrainingCommandsTest, AStartReadsTheProjectAgain)
 {
     auto neuro = window();
     neuro->Command3_Click();
-    ASSERT_FALSE(w->session().ProjectLoadFailed);
+    ASSERT_FALSE(w->session().net.ProjectLoadFailed);
     QFile f(QDir(dir.path()).filePath(QStringLiteral("recognition.txp")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArray text = f.readAll();
@@ -358,16 +358,16 @@ TEST_F(TrainingCommandsTest, ACancelledOrFailedSaveStartsNoRun)
     openObjectsWithNewSelection();
     auto neuro = window();
     const QString idle = neuro->Command2->text();
-    const std::string project = w->session().ProjectPath;
+    const std::string project = w->session().net.ProjectPath;
     loadSelection = false;
 
     savePath.clear();  // cancel: nothing said, the button as it was
     neuro->Command2_Click();
     EXPECT_FALSE(neuro->trainingRunning());
-    EXPECT_FALSE(w->session().NetTrainingRunning);
+    EXPECT_FALSE(w->session().net.NetTrainingRunning);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(neuro->Command2->text(), idle);
-    EXPECT_EQ(w->session().ProjectPath, project);
+    EXPECT_EQ(w->session().net.ProjectPath, project);
 
     // A folder that is a file: the write fails and says so.
     QFile blocker(QDir(dir.path()).filePath(QStringLiteral("не папка")));
@@ -376,12 +376,12 @@ TEST_F(TrainingCommandsTest, ACancelledOrFailedSaveStartsNoRun)
     savePath = QDir(dir.path()).filePath(QStringLiteral("не папка/проект.txp"));
     neuro->Command2_Click();
     EXPECT_FALSE(neuro->trainingRunning());
-    EXPECT_FALSE(w->session().NetTrainingRunning);
+    EXPECT_FALSE(w->session().net.NetTrainingRunning);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].error);
     EXPECT_EQ(shown[0].title, QStringLiteral("Ошибка записи проекта"));
     EXPECT_EQ(neuro->Command2->text(), idle);
-    EXPECT_EQ(w->session().ProjectPath, project);
+    EXPECT_EQ(w->session().net.ProjectPath, project);
     EXPECT_EQ(saveDialogs.size(), 2u);
 }
 

@@ -179,6 +179,7 @@ void ComputationStart::alignmentCheck()
                      setBusy(false);
                      auto* d = new FormDisplShift(w_.session().object(object_), *check, w_.session().shiftTool, &w_);
                      d->setWindowFlag(Qt::Dialog);
+                     d->keepPhasesIn(shiftPhases_);
                      d->prepare();
                      showDialog(d, [this](QDialog*) { firstPass(); });
                  });

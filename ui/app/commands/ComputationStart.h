@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <functional>
 
+#include "ui/shift/FormDisplShift.h"
+
 class MDIForm1;
 class QDialog;
 class QThread;
@@ -47,6 +49,7 @@ private:
     void setBusy(bool on);
 
     MDIForm1& w_;
+    ShiftWindowPhases shiftPhases_;  // the frame-shift window's animations, kept between its openings
     int object_ = 1;
     bool running_ = false;
     bool busy_ = false;

@@ -15,6 +15,7 @@
 #include "engine/export/ppmi_file.h"
 #include "engine/export/value_table.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/commands/FrameLoadCommand.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ QString ExportCommands::initialFolder()
 {
     if (SavePath.isEmpty()) {
         const sv::Session& s = main_.session();
-        SavePath = QString::fromStdString(!s.LastOpenDirectory.empty() ? s.LastOpenDirectory : s.ImageFolder);
+        const std::string& last = FrameLoadCommand::of(main_).openDialogMemory().LastOpenDirectory;
+        SavePath = QString::fromStdString(!last.empty() ? last : s.ImageFolder);
     }
     return SavePath;
 }
@@ -113,7 +115,7 @@ void ExportCommands::menuitem_SaveAs_Click()
     const sv::ImageObject& object = s.current();
     const int mode = s.DisplayMode;
     const sv::DisplayOptions options = s.options;
-    const sv::BmpResolution res = sv::bmpResolution(s);
+    const sv::BmpResolution res = sv::bmpResolution(s.source);
     // A map without its own writer writes no file.
     if (!sv::hasMapWriter(mode)) {
         showError(QStringLiteral("Карту этого вида нельзя сохранить как изображение: файл \"%1\" не записан.")
@@ -172,7 +174,7 @@ void ExportCommands::menuitem_SaveAsPPMI_Click()
     if (path.isEmpty()) return;
     SavePath = path;
     const sv::ImageObject& object = s.current();
-    const sv::BmpResolution res = sv::bmpResolution(s);
+    const sv::BmpResolution res = sv::bmpResolution(s.source);
     const bool written = buildAndWrite(path, [&](const std::filesystem::path& target) -> sv::Result<void> {
         const std::string file = sv::ppmiFile(object, res);
         if (file.empty()) return sv::fail(kNoTable);

@@ -44,7 +44,7 @@ FrameLoadCommand::FrameLoadCommand(MDIForm1& window) : QObject(&window), window_
 QString FrameLoadCommand::showOpenDialog()
 {
     sv::Session& s = window_.session();
-    Form_Open dialog(s, &window_);
+    Form_Open dialog(s, &window_, &openMemory_);
     modal::run(&dialog);
     if (modal::nonBlocking()) dialog.close();
     if (s.IsOpenCancelled && !s.IsAutoLoadAccepted) return {};

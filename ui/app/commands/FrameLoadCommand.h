@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/app/frame_load.h"
+#include "ui/frames/Form_Open.h"
 
 class MDIForm1;
 
@@ -33,9 +34,13 @@ public:
     // the chosen path, or an empty text when no file was chosen.
     std::function<QString()> chooseFile;
 
+    // The open dialog's last folder and file (the export and the synthesis start there too).
+    OpenDialogMemory& openDialogMemory() { return openMemory_; }
+
 private:
     QString showOpenDialog();
     MDIForm1& window_;
+    OpenDialogMemory openMemory_;
 };
 
 // Draws frame slot tile + 1 of the current object into its tile of the object's source-frame

@@ -102,7 +102,8 @@ void FormChild::Command3_Click(int index)
     if (job->missing) o.ObjectSynthesizedFrame = static_cast<std::int16_t>(job->missing);
     // The dialog opens where the frame path points: the frame loaded or written last, else the
     // folder of the open dialog.
-    if (s.FramePath.empty()) s.FramePath = !s.LastOpenDirectory.empty() ? s.LastOpenDirectory : s.ImageFolder;
+    const std::string& openFolder = FrameLoadCommand::of(*m).openDialogMemory().LastOpenDirectory;
+    if (s.FramePath.empty()) s.FramePath = !openFolder.empty() ? openFolder : s.ImageFolder;
     const QString framePath = QString::fromStdString(s.FramePath);
     const QFileInfo pointed(framePath);
     const QString folder = pointed.isDir() || framePath.endsWith(QLatin1Char('/')) || framePath.endsWith(QLatin1Char('\\'))

@@ -16,6 +16,7 @@
 #include "engine/compute/object_fill.h"
 #include "engine/app/frame_load.h"
 #include "engine/network/project_writer.h"
+#include "engine/app/object_project.h"
 #include "engine/result/ellipse_fit.h"
 #include "engine/result/selection.h"
 #include "ui/app/MDIForm1.h"
@@ -67,7 +68,7 @@ QString selectionExtentText(const sv::ImageObject& o)
 
 QString projectFolderOf(const sv::Session& s)
 {
-    if (!s.ProjectPath.empty()) return QFileInfo(QString::fromStdString(s.ProjectPath)).absolutePath();
+    if (!s.net.ProjectPath.empty()) return QFileInfo(QString::fromStdString(s.net.ProjectPath)).absolutePath();
     if (!s.ImageFolder.empty()) return QString::fromStdString(s.ImageFolder);
     return QDir::currentPath();
 }
@@ -120,25 +121,25 @@ bool ProjectCommands::openProject(const QString& path)
     sv::Session& s = w_.session();
     const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
     sv::ProjectReadOutcome read =
-        sv::readProjectFile(file, static_cast<const sv::NetworkSettings&>(s), 1, s.DecimalSeparator, report);
+        sv::readProjectFile(file, s.net, 1, s.DecimalSeparator, report);
     if (!read.ok) {
-        s.ProjectLoadFailed = true;
+        s.net.ProjectLoadFailed = true;
         return false;
     }
-    static_cast<sv::NetworkSettings&>(s) = std::move(read.values);
-    s.ProjectPath = path.toStdString();
-    s.ProjectLoadFailed = false;
+    s.net = std::move(read.values);
+    s.net.ProjectPath = path.toStdString();
+    s.net.ProjectLoadFailed = false;
     // The project's objects replace the open ones: those beyond its count go with their windows.
-    w_.closeObjectsAbove(s.ReferenceObjectCount);
+    w_.closeObjectsAbove(s.net.ReferenceObjectCount);
     const QString folder = QFileInfo(path).absolutePath();
-    for (int n = 1; n <= s.ReferenceObjectCount; ++n) {
+    for (int n = 1; n <= s.net.ReferenceObjectCount; ++n) {
         s.CurrentObject = static_cast<std::int16_t>(n);
         if (n > s.ObjectCount) {
             s.ObjectCount = static_cast<std::int16_t>(n);
             s.object(n).ObjectZoom = s.object(n - 1).ObjectZoom;
         }
         w_.ЗагрузкаНовыхФорм();
-        loadObject(n, s.reference(n), folder);
+        loadObject(n, s.net.reference(n), folder);
         computeObject(n);
     }
     s.CurrentObject = 0;
@@ -285,6 +286,6 @@ sv::Result<void> ProjectCommands::saveProject(const QString& path)
     sv::Session& s = w_.session();
     const auto r = sv::saveImageObjectsAsProject(s, std::filesystem::u8path(path.toStdString()));
     if (!r) return sv::fail(r.error());
-    s.ProjectPath = path.toStdString();
+    s.net.ProjectPath = path.toStdString();
     return {};
 }

@@ -34,7 +34,7 @@ void analyse(MDIForm1& main, std::function<void()> then)
     auto result = std::make_shared<sv::GradationAnalysis>();
     const float add = s.current().ObjectBrightnessAddition;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QThread* t = QThread::create([&s, opt, result] { *result = sv::analyseGradations(s, opt); });
+    QThread* t = QThread::create([&s, opt, result] { *result = sv::analyseGradations(s.current(), s.gradation, opt); });
     QObject::connect(t, &QThread::finished, f, [t, f, result, add, then = std::move(then)] {
         t->deleteLater();
         QApplication::restoreOverrideCursor();
