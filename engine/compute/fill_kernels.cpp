@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/compute/harmonic_analysis.h"
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #define SV_FILL_VECTOR 1

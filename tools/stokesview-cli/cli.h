@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/state/session.h"
-#include "engine/app/text_file.h"
+#include "engine/app/session.h"
+#include "engine/core/text_file.h"
 #include "engine/core/result.h"
 
 namespace sv::cli {
