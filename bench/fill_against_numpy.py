@@ -9,7 +9,11 @@ that both see the same machine, and the ratios are taken from that one run.
 For benchmarks only: it needs Debian's python3-numpy (apt-get install python3-numpy), which the
 build and the tests do not.
 
-usage: bench/fill_against_numpy.py [path/to/bench_compute] [--repeats N] [--repetitions N] [--filter REGEX]
+With --before, a second bench_compute (built from an earlier tree with this bench_compute.cpp)
+runs between the same two numpy timings, and every figure is given for both.
+
+usage: bench/fill_against_numpy.py [path/to/bench_compute] [--before path/to/bench_compute]
+                                   [--repeats N] [--repetitions N] [--filter REGEX]
 """
 import argparse
 import json
@@ -81,10 +85,41 @@ def find(rows, frames, size, threads, fresh):
     return rows.get(name)
 
 
+def summary(rows, numpy_mpix):
+    """The figures the goals are stated in, as (label, text) pairs."""
+    out = []
+    fresh8 = find(rows, "Four", 2048, 8, 1)
+    fresh1 = find(rows, "Four", 2048, 1, 1)
+    refill8 = find(rows, "Four", 2048, 8, 0)
+    refill1 = find(rows, "Four", 2048, 1, 0)
+    big1 = find(rows, "Four", 4096, 1, 1)
+    bigRefill1 = find(rows, "Four", 4096, 1, 0)
+    if fresh8:
+        out.append(("first fill, four frames, 8 threads, against numpy",
+                    "%.1f Mpixel/s, %.2fx" % (fresh8["mpix"], fresh8["mpix"] / numpy_mpix)))
+    if fresh1:
+        out.append(("the same on one thread",
+                    "%.2f ns a pixel, %.2fx numpy" % (fresh1["ns_pixel"], fresh1["mpix"] / numpy_mpix)))
+    if refill8 and refill1:
+        out.append(("refill, 8 threads; from 1 to 8 threads",
+                    "%.1f Mpixel/s; %.2fx" % (refill8["mpix"], refill1["ns_pixel"] / refill8["ns_pixel"])))
+    if fresh8 and fresh1:
+        out.append(("first fill from 1 to 8 threads", "%.2fx" % (fresh1["ns_pixel"] / fresh8["ns_pixel"])))
+    if big1 and fresh1:
+        out.append(("first fill on one thread, 4096^2 against 2048^2 per pixel",
+                    "%.2f against %.2f ns (%.2fx)" % (big1["ns_pixel"], fresh1["ns_pixel"], big1["ns_pixel"] / fresh1["ns_pixel"])))
+    if bigRefill1 and refill1:
+        out.append(("refill on one thread, 4096^2 against 2048^2 per pixel",
+                    "%.2f against %.2f ns (%.2fx)" % (bigRefill1["ns_pixel"], refill1["ns_pixel"],
+                                                      bigRefill1["ns_pixel"] / refill1["ns_pixel"])))
+    return out
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
     ap.add_argument("binary", nargs="?", default=os.path.join(here, "..", "build", "bench", "bench_compute"))
+    ap.add_argument("--before", help="a bench_compute of an earlier tree, run in the same run")
     ap.add_argument("--repeats", type=int, default=7)
     ap.add_argument("--filter", default="BM_FillFourFrames")
     ap.add_argument("--repetitions", type=int, default=3, help="runs of each benchmark (their median counts)")
@@ -93,6 +128,7 @@ def main():
     f = frames()
     load_before = os.getloadavg()
     numpy_before = time_numpy(f, args.repeats)
+    before = run_bench(args.before, args.filter, args.repetitions) if args.before else None
     rows = run_bench(args.binary, args.filter, args.repetitions)
     numpy_after = time_numpy(f, args.repeats)
     load_after = os.getloadavg()
@@ -103,29 +139,31 @@ def main():
     print("numpy reference, one thread: %.1f ms (%.1f before, %.1f after the fill), %.1f Mpixel/s, %.1f ns a pixel"
           % (numpy_s * 1e3, numpy_before * 1e3, numpy_after * 1e3, numpy_mpix, numpy_s * 1e9 / (SIZE * SIZE)))
     print()
-    print("%-44s %10s %10s %9s" % ("fill", "ns/pixel", "Mpixel/s", "x numpy"))
-    for name, r in rows.items():
-        print("%-44s %10.2f %10.1f %9.2f" % (name, r["ns_pixel"], r["mpix"], r["mpix"] / numpy_mpix))
+    if before is None:
+        print("%-44s %10s %10s %9s" % ("fill", "ns/pixel", "Mpixel/s", "x numpy"))
+        for name in sorted(rows):
+            r = rows[name]
+            print("%-44s %10.2f %10.1f %9.2f" % (name, r["ns_pixel"], r["mpix"], r["mpix"] / numpy_mpix))
+        print()
+        for label, text in summary(rows, numpy_mpix):
+            print("%-58s %s" % (label, text))
+        return 0
+
+    print("%-44s %21s %21s" % ("", "before", "after"))
+    print("%-44s %10s %10s %10s %10s %8s" % ("fill", "ns/pixel", "x numpy", "ns/pixel", "x numpy", "speed-up"))
+    for name in sorted(rows):
+        r, b = rows[name], before.get(name)
+        if b is None:
+            print("%-44s %10s %10s %10.2f %10.2f" % (name, "-", "-", r["ns_pixel"], r["mpix"] / numpy_mpix))
+            continue
+        print("%-44s %10.2f %10.2f %10.2f %10.2f %7.2fx" % (name, b["ns_pixel"], b["mpix"] / numpy_mpix, r["ns_pixel"],
+                                                        r["mpix"] / numpy_mpix, b["ns_pixel"] / r["ns_pixel"]))
     print()
-
-    def line(label, value):
-        print("%-58s %s" % (label, value))
-
-    fresh8 = find(rows, "Four", 2048, 8, 1)
-    fresh1 = find(rows, "Four", 2048, 1, 1)
-    refill8 = find(rows, "Four", 2048, 8, 0)
-    refill1 = find(rows, "Four", 2048, 1, 0)
-    big1 = find(rows, "Four", 4096, 1, 1)
-    if fresh8:
-        line("first fill, four frames, 8 threads, against numpy", "%.1f Mpixel/s, %.2fx" % (fresh8["mpix"], fresh8["mpix"] / numpy_mpix))
-    if fresh1:
-        line("the same on one thread", "%.2f ns a pixel, %.2fx numpy" % (fresh1["ns_pixel"], fresh1["mpix"] / numpy_mpix))
-    if refill8 and refill1:
-        line("refill, 8 threads; from 1 to 8 threads", "%.1f Mpixel/s; %.2fx" % (refill8["mpix"], refill1["ns_pixel"] / refill8["ns_pixel"]))
-    if fresh8 and fresh1:
-        line("first fill from 1 to 8 threads", "%.2fx" % (fresh1["ns_pixel"] / fresh8["ns_pixel"]))
-    if big1 and fresh1:
-        line("first fill on one thread, 4096^2 against 2048^2 per pixel", "%.2f against %.2f ns (%.2fx)" % (big1["ns_pixel"], fresh1["ns_pixel"], big1["ns_pixel"] / fresh1["ns_pixel"]))
+    after_lines = dict(summary(rows, numpy_mpix))
+    for label, text in summary(before, numpy_mpix):
+        print("%-58s before %s" % (label, text))
+        if label in after_lines:
+            print("%-58s after  %s" % ("", after_lines[label]))
     return 0
 
 
