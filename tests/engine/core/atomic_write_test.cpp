@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 
 namespace sv {
 namespace {
