@@ -93,6 +93,33 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
+Utf8Census utf8Census(std::string_view bytes)
+{
+    Utf8Census c;
+    for (std::size_t at = 0; at < bytes.size();) {
+        char32_t cp;
+        const std::size_t n = utf8Sequence(bytes.substr(at), cp);
+        if (n > 1) ++c.multiByte;
+        if (n > 0) {
+            at += n;
+            continue;
+        }
+        if (c.invalid++ == 0) c.firstInvalid = at;
+        // An unfinished sequence: a lead byte whose continuation bytes run to the end of the text.
+        const unsigned char b0 = static_cast<unsigned char>(bytes[at]);
+        const std::size_t need = b0 >= 0xC2 && b0 <= 0xDF ? 2 : b0 >= 0xE0 && b0 <= 0xEF ? 3 : b0 >= 0xF0 && b0 <= 0xF4 ? 4 : 0;
+        bool tail = need > 0 && bytes.size() - at < need;
+        for (std::size_t i = at + 1; tail && i < bytes.size(); ++i)
+            tail = (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80;
+        if (tail) {
+            c.cutAtEnd = c.invalid == 1;
+            break;
+        }
+        ++at;
+    }
+    return c;
+}
+
 std::string toUtf8(std::u32string_view text)
 {
     std::string out;

@@ -12,6 +12,17 @@ namespace sv {
 // surrogates, nothing above U+10FFFF). Plain ASCII is UTF-8.
 bool looksLikeUtf8(std::string_view bytes);
 
+// How much of a text reads as UTF-8: its multi-byte sequences, the bytes that start none (with the
+// offset of the first), and whether the only such bytes are an unfinished sequence at the very end
+// (a UTF-8 text cut inside a character).
+struct Utf8Census {
+    std::size_t multiByte = 0;
+    std::size_t invalid = 0;
+    std::size_t firstInvalid = 0;
+    bool cutAtEnd = false;
+};
+Utf8Census utf8Census(std::string_view bytes);
+
 // Windows-1251 bytes to UTF-8. The one unassigned code, 0x98, becomes U+0098.
 std::string cp1251ToUtf8(std::string_view bytes);
 

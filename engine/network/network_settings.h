@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/model/selection_geometry.h"
+#include "engine/network/result_types.h"
 
 namespace sv {
 
@@ -81,11 +82,5 @@ struct NetworkSettings {
     ReferenceObject& reference(int n) { return referenceObjects[static_cast<std::size_t>(n - 1)]; }
     const ReferenceObject& reference(int n) const { return referenceObjects[static_cast<std::size_t>(n - 1)]; }
 };
-
-// The result types whose output is a direction of slope (an angle).
-inline bool isDirectionType(int resultType)
-{
-    return resultType == 3 || resultType == 6 || resultType == 9 || resultType == 10 || resultType == 11;
-}
 
 }  // namespace sv

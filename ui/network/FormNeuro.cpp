@@ -22,6 +22,7 @@
 #include "engine/network/output_scale.h"
 #include "engine/network/step_fields.h"
 #include "engine/app/training_start.h"
+#include "engine/network/training_project.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeurHelp1.h"
@@ -143,12 +144,19 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent) : QDialog(parent), s
         return QFileDialog::getOpenFileName(this, QStringLiteral("Загрузить весовые коэффициенты"), folder,
                                             QStringLiteral("Файл весовых коэффициентов (*.txt)"));
     };
-    askYesNo = [this](const QString& q) {
-        return QMessageBox::question(this, QStringLiteral("Обучение нейросети"), q, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) == QMessageBox::Yes;
+    askYesNo = [this](const QString& title, const QString& q) {
+        return QMessageBox::question(this, title, q, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     showMessage = [this](const QString& title, const QString& text, bool error) {
         QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
+        box.exec();
+    };
+    showBuildMessage = [this](const sv::BuildMessage& m) {
+        static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Warning, QMessageBox::Critical,
+                                                  QMessageBox::Question};
+        QMessageBox box(icons[static_cast<int>(m.icon)], QString::fromStdString(m.title),
+                        QString::fromStdString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), QMessageBox::Ok,
+                        this);
         box.exec();
     };
     askLoadSelection = [this](const QString& text) {
@@ -601,8 +609,9 @@ void FormNeuro::rangeClick(int code)
 void FormNeuro::resultTypeClick(int code)
 {
     if (s_.net.NetResultType != code) s_.net.NetResultType = static_cast<std::int16_t>(code);
-    const bool direction = code == 3 || code == 6 || code >= 9;
-    const bool unsignedDirection = code == 6 || code >= 9;
+    const sv::ResultTypeInfo& info = sv::resultTypeInfo(code);
+    const bool direction = info.family == sv::OutputFamily::Direction;
+    const bool unsignedDirection = info.foldsDirection;
 
     // Range, fields and switches of the frame.
     const auto ranges = [&](bool on) {
@@ -618,10 +627,9 @@ void FormNeuro::resultTypeClick(int code)
         Check1->setVisible(on);
         Label[27]->setVisible(on);
     };
-    if (code <= 2) select(9);
-    if (code == 4 || code == 5) select(10);
-    if (code <= 3 || code == 7 || code == 8) ranges(true);
-    else ranges(false);
+    if (info.forcedRange == 1) select(9);
+    if (info.forcedRange == 2) select(10);
+    ranges(info.rangeSwitches);
     if (code <= 3) commonStep(true);
     if (code == 4 || code == 5 || unsignedDirection) commonStep(false);
     eight(code <= 2);
@@ -787,16 +795,18 @@ void FormNeuro::Text6_Change()
 
 void FormNeuro::Command3_Click()
 {
+    // The text box is replaced only by a project read: a cancel or a refused file leaves the
+    // project in force shown.
     s_.net.NetIteration = 1;
-    Text4->clear();
     s_.net.NetCoolingStarted = false;
     QString path;
     if (chooseProjectFile) {
         path = chooseProjectFile();
     } else {
-        const QString folder = s_.net.ProjectPath.empty() ? QDir::currentPath()
-                                                      : QFileInfo(QString::fromStdString(s_.net.ProjectPath)).absolutePath();
-        path = QFileDialog::getOpenFileName(this, QStringLiteral("Загрузить проект"), folder,
+        // The project in force is proposed: asked again at a training start, it is one key away.
+        const QString start =
+            s_.net.ProjectPath.empty() ? QDir::currentPath() : QFileInfo(QString::fromStdString(s_.net.ProjectPath)).absoluteFilePath();
+        path = QFileDialog::getOpenFileName(this, QStringLiteral("Загрузить проект"), start,
                                             QStringLiteral("Файл проекта распознавания (*.txp)"));
     }
     if (path.isEmpty()) {
@@ -809,13 +819,16 @@ void FormNeuro::Command3_Click()
 bool FormNeuro::loadProjectForTraining(const QString& path)
 {
     const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
-    sv::ProjectReadOutcome read = sv::readProjectFile(file, s_.net, 1, s_.DecimalSeparator, report);
+    // The settings, the objects and the annealing steps of the file, all shown as read.
+    sv::ProjectReadOutcome read =
+        sv::readProjectForTraining(file, s_.net, training_->memory.NetStartTemperature, s_.DecimalSeparator, report);
     Text4->show();
-    Text4->setPlainText(QString::fromStdString(read.echo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (!read.ok) {
+        // A refused file leaves the project in force, its text included.
         s_.net.ProjectLoadFailed = true;
         return false;
     }
+    Text4->setPlainText(QString::fromStdString(read.echo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // The reference objects are the network's own: the open image objects do not change.
     s_.net = std::move(read.values);
     s_.net.ProjectPath = path.toStdString();

@@ -1,21 +1,21 @@
 // The network window's training and recognition commands.
 #include <QApplication>
+#include <QLabel>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPainter>
 #include <QPushButton>
 #include <QThread>
 
 #include "engine/app/session.h"
 #include "engine/core/number_format.h"
-#include "engine/network/central_sections.h"
-#include "engine/network/result_maps.h"
-#include "engine/network/result_tables.h"
 #include "engine/network/project_writer.h"
 #include "engine/app/object_project.h"
-#include "engine/network/target_images.h"
+#include "engine/network/result_tables.h"
+#include "engine/network/run_writers.h"
 #include "engine/network/training_set.h"
 #include "engine/app/training_start.h"
 #include "ui/app/commands/ProjectCommands.h"
@@ -67,25 +67,62 @@ void FormNeuro::setTrainingControls(bool enabled)
 
 bool FormNeuro::buildSetForProject()
 {
-    const auto missing = sv::missingFramePaths(s_.net);
-    if (!missing.empty()) {
-        QString list;
-        for (const auto& [object, slot] : missing)
-            list += QStringLiteral("объект № %1, кадр %2\n").arg(object).arg(slot);
-        if (!askYesNo(QStringLiteral("В проекте не указаны пути к кадрам:\n") + list +
-                      QStringLiteral("Эти кадры будут считаны как нулевые. Продолжить?")))
-            return false;
-    }
+    sv::TrainingSetHooks hooks;
+    // Each frame without a path is asked about as the build reaches it.
+    hooks.continueWithoutPath = [this](int object, int slot) {
+        QApplication::restoreOverrideCursor();
+        const bool yes = askYesNo(QString::fromUtf8(sv::kMissingFramePathTitle),
+                                  QString::fromStdString(sv::missingFramePathQuestion(object, slot))
+                                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return yes;
+    };
+    hooks.progress = [this](long done, long total) { showBuildProgress(done, total); };
+    sv::BuildMessage stopped;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    sv::Result<sv::TrainingSet> built = sv::buildTrainingSet(s_.net, projectFolder(s_), sv::GreyRule{});
+    sv::Result<sv::TrainingSet> built = sv::buildTrainingSet(s_.net, projectFolder(s_), sv::GreyRule{}, hooks, &stopped);
     QApplication::restoreOverrideCursor();
+    showBuildProgress(0, 0);
     if (!built) {
-        showMessage(QStringLiteral("Ошибка"), QString::fromStdString(built.error()), true);
+        // Nothing is said when the user chose to stop.
+        if (!stopped.text.empty()) showBuildMessage(stopped);
         return false;
     }
     training_->set = std::move(*built);
     training_->setProject = setKey(s_);
     return true;
+}
+
+void FormNeuro::showBuildProgress(long done, long total)
+{
+    QLabel* box = Image[6];
+    if (total <= 0) {
+        if (buildStripOn_) {
+            box->setPixmap(image6Picture_);
+            box->setVisible(image6Shown_);
+            buildStripOn_ = false;
+        }
+        return;
+    }
+    if (!buildStripOn_) {
+        image6Picture_ = box->pixmap();
+        image6Shown_ = box->isVisibleTo(this);
+        buildStripOn_ = true;
+    }
+    const int W = box->width(), H = box->height();
+    QPixmap strip(W, H);
+    strip.fill(palette().color(QPalette::Window));
+    QPainter p(&strip);
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(0, 0, W - 1, H - 1);
+    const int full = W - 2;
+    const int bar = static_cast<int>(static_cast<long long>(full) * std::min(done, total) / total);
+    if (bar > 0) p.fillRect(1, 1, bar, H - 2, palette().color(QPalette::Highlight));
+    p.end();
+    box->setPixmap(strip);
+    box->show();
+    box->raise();
+    box->repaint();
 }
 
 bool FormNeuro::saveProjectForTraining()
@@ -128,13 +165,16 @@ void FormNeuro::Command2_Click()
             !newRun || !s_.SelectionExists ||
             askLoadSelection(QString::fromStdString(sv::selectionQuestionText(s_)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         if (fromProject) {
-            // A project already loaded for training is the one the selections are read from.
-            if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1) Command3_Click();
+            // A new run reads its project again, asking for it with the project in force proposed,
+            // so that the file's edits since it was loaded count; a continued run on another
+            // project trains on the one just loaded.
+            if (newRun || s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1) Command3_Click();
             if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1 || s_.net.ProjectLoadFailed) {
                 abandon(QString());
                 return;
             }
             showProjectName();
+            Command2->setText(QStringLiteral("Подготовка к обучению"));  // the project read shows its own caption
             sv::fitActivationKindToResultType(s_.net);
         } else if (!saveProjectForTraining()) {
             abandon(QString());
@@ -164,12 +204,7 @@ void FormNeuro::Command2_Click()
     env.decimalSeparator = s_.DecimalSeparator;
     env.clock = trainingClock ? trainingClock() : sv::TrainingClock::system();
     env.seed = trainingSeed;
-    sv::TrainingSet* set = &t.set;
-    sv::NetworkSettings* net = &s_.net;
-    const char sep = s_.DecimalSeparator;
-    env.writers.saveObjectImages = [set, net, folder, sep] { return sv::saveIdealTargets(*set, *net, folder, sep); };
-    env.writers.saveErrorAndResultMaps = [set, net, folder](int n) { return sv::saveErrorAndResultMaps(*set, *net, folder, n); };
-    env.writers.saveSections = [set, net, folder](int n) { return sv::saveCentralSections(*set, *net, folder, n); };
+    env.writers = sv::projectResultWriters(t.set, s_.net, folder, s_.DecimalSeparator);
     QPointer<FormNeuro> self(this);
     env.caption = [self](const std::string& text) {
         const QString caption = QString::fromStdString(text);
@@ -249,16 +284,9 @@ void FormNeuro::Command4_Click()
     t.weights = w.weights;
     const int limit = t.memory.NetRelaxationLimit;
     const sv::NeuronSettings ns = sv::neuronSettings(s_.net, limit > 0 ? limit : sv::defaultRelaxationLimit(s_.net.NetResultType));
+    // The outputs stay in the training set's planes: recognition writes no file, so that the files
+    // of the training run beside the project stay as the run left them.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     sv::recognise(t.set, t.weights, sv::ЗаданиеПередаточнойФункции(), ns);
-    const sv::Result<std::vector<std::string>> tables = sv::saveResultTables(t.set, s_.net, folder, s_.DecimalSeparator);
-    const sv::Result<void> maps = sv::saveErrorAndResultMaps(t.set, s_.net, folder, 1);
     QApplication::restoreOverrideCursor();
-    if (!tables || !maps) {
-        showMessage(QStringLiteral("Ошибка"), QString::fromStdString(!tables ? tables.error() : maps.error()), true);
-        return;
-    }
-    QString names;
-    for (const std::string& n : *tables) names += QStringLiteral("\n") + QString::fromStdString(n);
-    showMessage(QString(), QStringLiteral("Распознавание закончено. В папке проекта записаны таблицы результата:") + names, false);
 }

@@ -202,4 +202,51 @@ TEST_F(ProjectCommandsTest, NetworkWindowLoadsForTrainingWithoutTouchingTheImage
     EXPECT_EQ(w->session().net.ReferenceObjectCount, 3);
 }
 
+// Loading for training takes the file's annealing steps at once; a damaged file afterwards is
+// refused with its fault and leaves the loaded project, its steps and its text as they were.
+TEST_F(ProjectCommandsTest, LoadingForTrainingTakesTheStepsAndRefusesDamagedFiles)
+{
+    QFile sample(kProject);
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QByteArray text = sample.readAll();
+    text.replace("ШагИнтен(1) = 0.002", "ШагИнтен(1) = 0.123");
+    text.replace("ШагСм = 0.010", "ШагСм = 0.077");
+    text.replace("Температура = 6.0", "Температура = 4.5");
+    const QString edited = write(QStringLiteral("edited.txp"), text);
+    FormNeuro neuro(w->session(), w.get());
+    neuro.report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
+    neuro.chooseProjectFile = [&] { return edited; };
+    neuro.Command3_Click();
+    const sv::Session& s = w->session();
+    ASSERT_FALSE(s.net.ProjectLoadFailed);
+    EXPECT_EQ(neuro.Text1[0]->text(), QStringLiteral("0.123"));
+    EXPECT_EQ(neuro.Text1[1]->text(), QStringLiteral("0.002"));
+    EXPECT_EQ(neuro.Text3->text(), QStringLiteral("0.077"));
+    EXPECT_EQ(neuro.Text6->text(), QStringLiteral("4.50"));
+    EXPECT_FLOAT_EQ(static_cast<float>(s.net.NetStepIntensity[0]), 0.123f);
+    EXPECT_FLOAT_EQ(static_cast<float>(s.net.NetStepBias), 0.077f);
+    EXPECT_EQ(s.net.NetTemperature, 4.5f);
+    EXPECT_EQ(neuro.training().memory.NetStartTemperature, 4.5f);
+    const QString loadedText = neuro.Text4->toPlainText();
+    const QString title = neuro.windowTitle();
+
+    const QByteArray damaged[] = {text.left(400), QByteArray(), QByteArray("\x01\x02\x03\x00garbage", 11)};
+    for (const QByteArray& bytes : damaged) {
+        messages.clear();
+        const QString bad = write(QStringLiteral("truncated.txp"), bytes);
+        neuro.chooseProjectFile = [&] { return bad; };
+        neuro.Command3_Click();
+        EXPECT_TRUE(s.net.ProjectLoadFailed);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].kind, sv::ProjectMessage::Fatal);
+        EXPECT_EQ(messages[0].text.rfind("При загрузке файла truncated.txp выявилась ошибка №", 0), 0u) << messages[0].text;
+        EXPECT_EQ(neuro.windowTitle(), title);
+        EXPECT_EQ(neuro.Text4->toPlainText(), loadedText);
+        EXPECT_EQ(QString::fromStdString(s.net.ProjectPath), edited);
+        EXPECT_EQ(s.net.NetResultType, 2);
+        EXPECT_EQ(s.net.ReferenceObjectCount, 3);
+        EXPECT_FLOAT_EQ(static_cast<float>(s.net.NetStepIntensity[0]), 0.123f);
+    }
+}
+
 }  // namespace
