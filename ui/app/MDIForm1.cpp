@@ -29,6 +29,7 @@
 #include "engine/compute/object_fill.h"
 #include "engine/compute/pixel_values.h"
 #include "engine/compute/selection_dolp_scan.h"
+#include "ui/app/IndicatorPanel.h"
 #include "ui/app/frmTip.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/commands/analysis_menu.h"
@@ -56,31 +57,9 @@
 namespace {
 
 constexpr int kCommandBarHeight = 41;
-constexpr int kIndicatorPanelHeight = 96;
 constexpr int kStartupHeight = 700;  // 10500 twips at 15 twips per pixel
 constexpr int kDesignWidth = 900;
 
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
-                  const QColor& colour = QColor(0, 0, 0))
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
-}
-
-PictureBox* makePicture(QWidget* parent, const char* name, const QRect& geometry, const QString& tip)
-{
-    auto* p = new PictureBox(parent, QColor(255, 255, 255));
-    p->setObjectName(QLatin1String(name));
-    p->setGeometry(geometry);
-    if (!tip.isEmpty()) p->setToolTip(tip);
-    return p;
-}
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
 {
@@ -119,9 +98,27 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
     mdiArea = new QMdiArea(central);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setBackground(QColor(128, 128, 128));
-    PictureFon2 = new QWidget(central);
-    PictureFon2->setObjectName(QStringLiteral("PictureFon2"));
-    PictureFon2->setFixedHeight(kIndicatorPanelHeight);
+    indicatorPanel = new IndicatorPanel(central);
+    PictureFon2 = indicatorPanel;
+    Label9 = indicatorPanel->Label9;
+    Combo1 = indicatorPanel->Combo1;
+    Check1 = indicatorPanel->Check1;
+    Label5 = indicatorPanel->Label5;
+    Label10 = indicatorPanel->Label10;
+    Label11 = indicatorPanel->Label11;
+    Label16 = indicatorPanel->Label16;
+    Label1 = indicatorPanel->Label1;
+    Label2 = indicatorPanel->Label2;
+    Label3 = indicatorPanel->Label3;
+    Picture3 = indicatorPanel->Picture3;
+    Picture1 = indicatorPanel->Picture1;
+    Picture2 = indicatorPanel->Picture2;
+    Picture12 = indicatorPanel->Picture12;
+    Picture13 = indicatorPanel->Picture13;
+    Picture14 = indicatorPanel->Picture14;
+    Picture4 = indicatorPanel->Picture4;
+    Picture5 = indicatorPanel->Picture5;
+    Picture6 = indicatorPanel->Picture6;
     layout->addWidget(PictureFon1);
     layout->addWidget(mdiArea, 1);
     layout->addWidget(PictureFon2);
@@ -130,15 +127,12 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
     buildPictures();
     buildMenus();
     buildCommandBar();
-    buildIndicatorPanel();
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(200);
 
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
-    connect(Picture12, &PictureBox::clicked, this, [this] { Picture12_Click(); });
-    connect(Picture13, &PictureBox::clicked, this, [this] { Picture13_Click(); });
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo1_Click(); });
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(menuitem_redraw, &QAction::triggered, this, [this] { menuitem_redraw_Click(); });
@@ -155,7 +149,19 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
     displayModeMenus_ = new DisplayModeMenus(*this);
     MainMapDrawing::of(*this);
     ExportCommands::of(*this);
+    // The hooks' own work; tests replace them to watch it.
     computationStart = [this] { НачальныйРасчётПоляризацииИОформление(*this); };
+    redrawMainMap = [this] { MainMapDrawing::of(*this).ПрорисовкаОсновногоИзображения(); };
+    drawFrameTile = [this](int tile) { ПрорисовкаЗагруженногоКадра(*this, tile); };
+    // The blink and the "show the chosen point" command reach the current object's result window.
+    onBlink = [this](const sv::BlinkTick& t) {
+        if (FormChildResult* r = resultWindow(session_.CurrentObject, false))
+            r->setMarkerColours(QColor::fromRgb(t.blinkColour), QColor::fromRgb(t.lineColour),
+                                QColor::fromRgb(t.ellipseColour), t.borderStyle);
+    };
+    shrinkingSquare = [this] {
+        if (FormChildResult* r = resultWindow(session_.CurrentObject, false)) r->КоординатыУменьшающегосяКвадрата();
+    };
     resize(kDesignWidth, kStartupHeight);
 }
 
@@ -315,94 +321,14 @@ void MDIForm1::buildCommandBar()
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
 }
 
-void MDIForm1::buildIndicatorPanel()
-{
-    QWidget* p = PictureFon2;
-    QFont small = p->font();
-    small.setPointSizeF(8);
-    p->setFont(small);
-    Label9 = makeLabel(p, "Label9", QStringLiteral("Масштаб"), QRect(0, 80, 65, 17));
-    Combo1 = new QComboBox(p);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(64, 75, 57, 21);
-    Combo1->addItems({QStringLiteral("100%"), QStringLiteral("200%"), QStringLiteral("300%")});
-    Check1 = new QCheckBox(QStringLiteral("Сетка на изображениях"), p);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(136, 78, 161, 17);
-    Label5 = makeLabel(p, "Label5", QStringLiteral("Ошибки"), QRect(200, 24, 113, 49));
-    Label5->setWordWrap(true);
-    Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label10 = makeLabel(p, "Label10", QStringLiteral("X:"), QRect(320, 8, 81, 17));
-    Label11 = makeLabel(p, "Label11", QStringLiteral("Y:"), QRect(408, 8, 77, 17));
-    Label16 = makeLabel(p, "Label16", QStringLiteral("Интенсивность:"), QRect(320, 24, 169, 17));
-    Label1 = makeLabel(p, "Label1", QStringLiteral("Степень поляризации:"), QRect(320, 38, 169, 25), QColor(0, 0, 128));
-    Label1->setWordWrap(true);
-    Label2 = makeLabel(p, "Label2", QStringLiteral("Угол эллип-ти:"), QRect(320, 64, 169, 17), QColor(0, 64, 0));
-    Label3 = makeLabel(p, "Label3", QStringLiteral("Азимут:"), QRect(320, 80, 169, 17), QColor(192, 0, 0));
-    Picture3 = makePicture(p, "Picture3", QRect(498, 4, 17, 89), QStringLiteral("Яркость изображения ~ Интенсивность излучения"));
-    Picture1 = makePicture(p, "Picture1", QRect(856, 4, 17, 89), QStringLiteral("Степень линейной поляризации"));
-    Picture2 = makePicture(p, "Picture2", QRect(517, 4, 17, 89),
-        QStringLiteral("Эллиптичность эллипса поляризации для полностью поляризованного излучения или смесь "
-                       "эллиптичности со степенью поляризации"));
-    Picture12 = makePicture(p, "Picture12", QRect(536, 4, 90, 90), QString());
-    Picture13 = makePicture(p, "Picture13", QRect(552, 8, 97, 98),
-        QStringLiteral("Интенсивность излучения I в зависимости от углового положения линейного анализатора"));
-    Picture14 = makePicture(p, "Picture14", QRect(608, 0, 101, 96),
-        QStringLiteral("Состояние поляризации, проецируемое на азимутальное сечение шара Пуанкаре"));
-    Picture4 = makePicture(p, "Picture4", QRect(712, 0, 90, 96),
-        QStringLiteral("Диапазон значений параметра Стокса S3, точнее S3:S0 на шаре Пуанкаре"));
-    Picture5 = makePicture(p, "Picture5", QRect(808, 4, 17, 89),
-        QStringLiteral("Отличие интенсивности [I(45°)+I(135°)] от [I(0°)+I(90°)]"));
-    Picture6 = makePicture(p, "Picture6", QRect(832, 4, 17, 89),
-        QStringLiteral("Относительное отличие интенсивности [I(45°)+I(135°)] от [I(0°)+I(90°)]"));
-    readPanelState();
-}
-
-void MDIForm1::readPanelState()
-{
-    const PictureBox* chain[6] = {Picture12, Picture13, Picture14, Picture4, Picture5, Picture6};
-    for (int k = 0; k < 6; ++k) {
-        panel_.pictures[static_cast<std::size_t>(k)] = {chain[k]->x(), !chain[k]->isHidden()};
-        panel_.widths[static_cast<std::size_t>(k)] = chain[k]->width();
-    }
-}
-
-void MDIForm1::applyPanelState()
-{
-    PictureBox* chain[6] = {Picture12, Picture13, Picture14, Picture4, Picture5, Picture6};
-    for (int k = 0; k < 6; ++k) {
-        const auto& item = panel_.pictures[static_cast<std::size_t>(k)];
-        chain[k]->move(item.left, chain[k]->y());
-        chain[k]->setVisible(item.visible);
-    }
-    Picture2->move(panel_.picture2Left, Picture2->y());
-    Picture1->move(panel_.picture1Left, Picture1->y());
-    Picture3->move(panel_.picture3Left, Picture3->y());
-    Label2->setGeometry(panel_.label2Left, Label2->y(), panel_.label2Width, Label2->height());
-    Label1->setGeometry(panel_.label1Left, Label1->y(), panel_.label1Width, Label1->height());
-    Label3->move(panel_.label3Left, Label3->y());
-    Label10->move(panel_.label10Left, Label10->y());
-    Label16->move(panel_.label16Left, Label16->y());
-    Label11->move(panel_.label11Left, Label11->y());
-    Label5->setGeometry(panel_.label5Left, Label5->y(), panel_.label5Width, Label5->height());
-}
-
 int MDIForm1::outerWidthPx() const { return frameGeometry().width(); }
 
 void MDIForm1::MDIForm_Resize()
 {
-    if (!Picture12) return;
-    // Widths are read every time: a picture may change its width at run time.
-    PictureBox* chain[6] = {Picture12, Picture13, Picture14, Picture4, Picture5, Picture6};
-    for (int k = 0; k < 6; ++k) {
-        panel_.widths[static_cast<std::size_t>(k)] = chain[k]->width();
-        panel_.pictures[static_cast<std::size_t>(k)].left = chain[k]->x();
-        panel_.pictures[static_cast<std::size_t>(k)].visible = !chain[k]->isHidden();
-    }
-    panel_.label2Left = Label2->x();
-    sv::layoutIndicatorPanel(panel_, outerWidthPx(), Check1->x() + Check1->width());
-    applyPanelState();
+    if (indicatorPanel) indicatorPanel->layoutFor(outerWidthPx());
 }
+
+sv::PanelState MDIForm1::panelState() const { return indicatorPanel->state(); }
 
 void MDIForm1::resizeEvent(QResizeEvent* e)
 {
@@ -419,14 +345,7 @@ void MDIForm1::MDIForm_Load()
     const auto seps = sv::decimalSeparatorsFromFormatted(QLocale::system().toString(0.1, 'f', 1).toStdString());
     s.setDecimalSeparator(seps.DecimalSeparator);
 
-    Picture12->setToolTip(QStringLiteral(
-        "Отображает эллипс поляризации, который описывает напряжённость электрического поля E для случая полной "
-        "поляризации излучения, и усреднённый азимут эллипсов для любой степени поляризации в пикселе."));
-    Picture12->show();
-    Picture13->hide();
-    Picture13->move(Picture13->x(), 0);
-    Picture14->hide();
-    Picture14->move(Picture14->x(), 0);
+    indicatorPanel->Form_Load();
     menuitem_view_overintens->setEnabled(false);
     if (auto* deficit = findChild<QAction*>(QStringLiteral("menuitem_view_deficit"))) deficit->setEnabled(false);
 
@@ -437,7 +356,6 @@ void MDIForm1::MDIForm_Load()
     ЗагрузкаНовыхФорм();
 
     // First arrangement of the indicator panel.
-    readPanelState();
     MDIForm_Resize();
 
     // The gradation window exists hidden; its chart width places the chart's middle marker.
@@ -473,8 +391,7 @@ void MDIForm1::MDIForm_Load()
     // Width fit: widen the window to show as many indicator pictures as the screen allows.
     const QScreen* screen = this->screen();
     const int screenWidth = screen ? screen->availableGeometry().width() : 1920;
-    readPanelState();
-    const int widen = sv::startupWidening(panel_, outerWidthPx(), Check1->x() + Check1->width(), screenWidth);
+    const int widen = indicatorPanel->startupWidening(outerWidthPx(), screenWidth);
     if (widen > 0) resize(width() + widen, height());
     MDIForm_Resize();
     Timer2->start();
@@ -533,11 +450,17 @@ FormChildResult* MDIForm1::resultWindow(int n, bool create)
     if (n < 1 || n > sv::kMaxObjects) return nullptr;
     auto& ref = resultWindows_[static_cast<std::size_t>(n - 1)];
     if (!ref && create) {
-        auto* w = new FormChildResult(n, this);
+        auto* w = new FormChildResult(n, static_cast<Shell*>(this));
         w->requestMap = [this](FormChildResult& r) { MainMapDrawing::of(*this).drawObject(r.objectIndex()); };
         w->paintMapOverlay = [this, n](QPainter& p, const QRect& pixels, int zoom) {
             MainMapDrawing::of(*this).paintGlyphs(n, p, pixels, zoom);
         };
+        // The analyses follow the map's pointer and selections.
+        connect(w, &FormChildResult::pointerMovedOnMap, this, [this, w](int x, int y) { analysisMouseMove(*this, *w, x, y); });
+        connect(w, &FormChildResult::rectangleReleased, this, [this] { analysisRectangleReleased(*this); });
+        connect(w, &FormChildResult::ellipseFitFinished, this, [this](bool ok) {
+            if (ok) analysisEllipseCompleted(*this);
+        });
         w->setAttribute(Qt::WA_DeleteOnClose);
         QMdiSubWindow* sub = mdiArea->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -729,16 +652,19 @@ void MDIForm1::rebuildWindowList()
 
 void MDIForm1::onSubWindowActivated(QMdiSubWindow* sub)
 {
-    if (!sub) return;
-    int n = 0;
-    for (FormChild* w : sourceWindows_)
-        if (w && w != sub->widget()) w->Form_Deactivate();
-    if (auto* src = qobject_cast<FormChild*>(sub->widget())) {
-        n = src->objectIndex();
-        src->Form_Activate();
+    if (sub) {
+        int n = 0;
+        for (FormChild* w : sourceWindows_)
+            if (w && w != sub->widget()) w->Form_Deactivate();
+        if (auto* src = qobject_cast<FormChild*>(sub->widget())) {
+            n = src->objectIndex();
+            src->Form_Activate();
+        }
+        if (auto* res = qobject_cast<FormChildResult*>(sub->widget())) n = res->objectIndex();
+        if (n >= 1) setCurrentObject(n);
     }
-    if (auto* res = qobject_cast<FormChildResult*>(sub->widget())) n = res->objectIndex();
-    if (n >= 1) setCurrentObject(n);
+    for (FormChildResult* r : resultWindows_)
+        if (r) r->setActiveWindow(sub && sub->widget() == r);
 }
 
 void MDIForm1::setCurrentObject(int n)
@@ -778,7 +704,7 @@ void MDIForm1::redrawIfComplete()
 void MDIForm1::Combo1_Click()
 {
     sv::Session& s = session_;
-    if (suppressZoomComboClick) return;
+    if (suppressZoomComboClick_) return;
     const int zoom = Combo1->currentIndex() + 1;
     sv::ImageObject& o = s.current();
     if (zoom == o.ObjectZoom) return;
@@ -868,22 +794,6 @@ void MDIForm1::Timer2_Timer()
     if (pixelChain_) pixelChain_->setBlinkColour(pixelFrameColour_);
 }
 
-void MDIForm1::Picture12_Click()
-{
-    if (std::abs(static_cast<float>(Picture12->x() - Picture13->x())) < 5.0f) {
-        Picture13->show();
-        Picture12->hide();
-    }
-}
-
-void MDIForm1::Picture13_Click()
-{
-    if (std::abs(static_cast<float>(Picture12->x() - Picture13->x())) < 5.0f) {
-        Picture12->show();
-        Picture13->hide();
-    }
-}
-
 void MDIForm1::Command6_Click()
 {
     const sv::ImageObject& o = session_.current();
@@ -914,3 +824,108 @@ void MDIForm1::menuitem_approximation_Click()
     menuitem_redraw_Click();
     o.ObjectOverexposureApproximated = true;
 }
+
+// ---- Shell ---------------------------------------------------------------------------------------
+
+bool MDIForm1::frameLoadEnabled() const { return Command1->isEnabled(); }
+
+void MDIForm1::showLoadSlotPicture(int tile) { Command1->setIcon(QIcon(Image1[static_cast<std::size_t>(tile)])); }
+
+void MDIForm1::setLoadCaption(const QString& caption) { menuitem_Open->setText(caption); }
+
+void MDIForm1::showSelectionCommands(bool gradation, bool dolpScan)
+{
+    if (gradation) Command5->show();
+    if (dolpScan) Command6->show();
+}
+
+void MDIForm1::hideGradationCommand() { Command5->hide(); }
+
+void MDIForm1::showPixelCommand() { Command3->show(); }
+
+void MDIForm1::restartBlink() { Timer2->start(200); }
+
+bool MDIForm1::gridShown() const { return Check1->isChecked(); }
+
+int MDIForm1::zoomChoices() const { return Combo1->count(); }
+
+void MDIForm1::showZoom(int zoom)
+{
+    suppressZoomComboClick_ = true;
+    Combo1->setCurrentIndex(zoom - 1);
+    Check1->setEnabled(zoom >= 3);
+    suppressZoomComboClick_ = false;
+}
+
+void MDIForm1::paintFrameTile(int tile) { ПрорисовкаЗагруженногоКадра(*this, tile); }
+
+void MDIForm1::redrawMap() { ПерерисовкаГлавногоИзображения(*this); }
+
+void MDIForm1::showPointerPosition(const QString& x, const QString& y) { indicatorPanel->showPointerPosition(x, y); }
+
+sv::PanelReadout MDIForm1::showPixelReadout(const sv::ImageObject& object, const sv::ReadoutPixel& pixel, int x, int y,
+                                            sv::ReadoutKind kind)
+{
+    return indicatorPanel->showPixel(session_, object, pixel, x, y, kind);
+}
+
+void MDIForm1::clearPolarizationBars() { indicatorPanel->clearPolarizationBars(); }
+
+void MDIForm1::setAnalysisItem(const char* name, bool enabled)
+{
+    if (auto* a = findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(enabled);
+}
+
+void MDIForm1::mapWindowActivated(int n)
+{
+    sv::Session& s = session_;
+    const int modeBefore = s.DisplayMode;
+    setCurrentObject(n);
+    // The display-mode menus follow the object's frame count; a mode the object cannot show
+    // falls back to the composite map.
+    updateDisplayModeMenus();
+    const sv::ImageObject& o = s.object(n);
+    setAnalysisItem("menu_Analiz_radius", o.ObjectSphereFitted);
+    setAnalysisItem("menu_Analiz_orkuzhn", o.ObjectSphereFitted);
+    setAnalysisItem("menu_Analiz_gorizon", true);
+    setAnalysisItem("menu_Analiz_vertik", true);
+    const int frames = o.ObjectFrameCount;
+    if (frames == 4 || frames == 6) {
+        indicatorPanel->setFrameCount(frames);
+        if (auto* a = findChild<QAction*>(QStringLiteral("menu_Analiz_Koeff_Propuskaniya"))) a->setVisible(frames == 6);
+    }
+    if (s.DisplayMode != modeBefore && redrawMainMap) redrawMainMap();
+}
+
+void MDIForm1::mapWindowDeactivated()
+{
+    for (const char* name : {"menu_Analiz_radius", "menu_Analiz_orkuzhn", "menu_Analiz_gorizon", "menu_Analiz_vertik"})
+        setAnalysisItem(name, false);
+}
+
+void MDIForm1::setTransmissionCaption(bool onSelection)
+{
+    if (auto* a = findChild<QAction*>(QStringLiteral("menu_Analiz_Koeff_Propuskaniya")))
+        a->setText(onSelection ? QStringLiteral("Средний коэффициент пропускания компенсатора на выделении")
+                               : QStringLiteral("Средний коэффициент пропускания компенсатора на изображении"));
+}
+
+void MDIForm1::enableSelectionAnalysis() { setAnalysisItem("menu_Analiz_select", true); }
+
+void MDIForm1::enableSphereAnalysis()
+{
+    setAnalysisItem("menu_Analiz_radius", true);
+    setAnalysisItem("menu_Analiz_orkuzhn", true);
+}
+
+void MDIForm1::setCompositeMapCaption(const QString& caption)
+{
+    if (displayModeMenus_ && displayModeMenus_->menuitem_view_polarization)
+        displayModeMenus_->menuitem_view_polarization->setText(caption);
+}
+
+void MDIForm1::showOverRangeMarking(bool on) { menuitem_view_overintens->setChecked(on); }
+
+bool MDIForm1::pixelWindowsShown() { return pixelChain().anyVisible(); }
+
+void MDIForm1::hidePixelWindows() { pixelChain().hideAll(); }

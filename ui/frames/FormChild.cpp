@@ -14,7 +14,8 @@
 #include <QThread>
 
 #include "engine/app/tile_pictogram.h"
-#include "ui/app/MDIForm1.h"
+#include "engine/app/session.h"
+#include "ui/core/Shell.h"
 #include "engine/maps/frame_raster.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/images.h"
@@ -90,12 +91,7 @@ void FormChild::waitForSynthesis()
     if (synthesisThread_) synthesisThread_->wait();
 }
 
-MDIForm1* FormChild::mainWindow() const
-{
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* m = qobject_cast<MDIForm1*>(w)) return m;
-    return nullptr;
-}
+Shell* FormChild::shell() const { return shellOf(this); }
 
 void FormChild::Form_Load()
 {
@@ -258,9 +254,9 @@ void FormChild::Command1_Click()
     resize(width(), height);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->resize(sub->width(), sub->height() + grow);
     Command2->setGeometry(400, 288, 169, 65);
-    if (MDIForm1* m = mainWindow()) {
+    if (Shell* m = shell()) {
         m->session().object(objectIndex_).ObjectFrameCount = 6;
-        setWindowIcon(m->windowIcon());
+        setWindowIcon(m->shellWindow()->windowIcon());
     }
     // The store keeps a palette for every one of the six slots: there is nothing to grow.
 }
@@ -308,9 +304,9 @@ void FormChild::paintTile(int tile)
         picture->update();
         return;
     }
-    MDIForm1* m = mainWindow();
+    Shell* m = shell();
     const int z = m ? std::max(m->session().object(objectIndex_).ObjectZoom, 1) : 1;
-    const bool grid = z > 2 && m && m->Check1->isChecked();
+    const bool grid = z > 2 && m && m->gridShown();
     const QRgb gridColour = gridColours_[static_cast<std::size_t>(tile)];
     const int x0 = HScroll1[tile]->isHidden() ? 0 : HScroll1[tile]->value();
     const int y0 = VScroll1[tile]->isHidden() ? 0 : VScroll1[tile]->value();
@@ -336,7 +332,7 @@ void FormChild::paintTile(int tile)
 void FormChild::Draw1(int index)
 {
     if (index < 0 || index > 5) return;
-    MDIForm1* m = mainWindow();
+    Shell* m = shell();
     if (!m) return;
     sv::ImageObject& o = m->session().object(objectIndex_);
     const sv::FrameStore& s = o.frames;

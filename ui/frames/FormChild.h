@@ -16,7 +16,7 @@ class QScrollBar;
 
 class QThread;
 class PictureBox;
-class MDIForm1;
+class Shell;
 
 // The highlight of the active slot: a border with a hatch that marks the slot.
 class HighlightShape : public QFrame {
@@ -117,7 +117,7 @@ protected:
 
 private:
     void Form_Load();
-    MDIForm1* mainWindow() const;
+    Shell* shell() const;
     void setTileCursor(int tile, TileCursor c);
     // Brings the other tiles' bars of one direction to the value of tile `index`'s and repaints it.
     void spreadScroll(const std::array<QScrollBar*, 6>& bars, int index);

@@ -23,7 +23,7 @@
 #include "engine/network/step_fields.h"
 #include "engine/app/training_start.h"
 #include "engine/network/training_project.h"
-#include "ui/app/commands/ProjectCommands.h"
+#include "ui/network/project_dialogs.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeurHelp1.h"
 #include "ui/network/FormSaveLoadCoordin.h"

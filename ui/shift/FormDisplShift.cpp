@@ -32,7 +32,7 @@
 #include "ui/core/PictureBox.h"
 #include "ui/core/images.h"
 #include "ui/core/text_wrap.h"
-#include "ui/maps/Form1Options.h"
+#include "ui/core/arrow_pictures.h"
 #include "ui/shift/StripBox.h"
 
 namespace {
@@ -192,8 +192,8 @@ void FormDisplShift::build()
     Command1 = button("Command1", QString());
     Command2 = button("Command2", QString());
     // The same arrows as the display options' step buttons.
-    Command1->setIcon(QIcon(Form1Options::upArrowPicture()));
-    Command2->setIcon(QIcon(Form1Options::downArrowPicture()));
+    Command1->setIcon(QIcon(arrowPicture(true)));
+    Command2->setIcon(QIcon(arrowPicture(false)));
     Command1->setIconSize(QSize(5, 3));
     Command2->setIconSize(QSize(5, 3));
     Command3 = button("Command3", QStringLiteral("+1"));

@@ -38,7 +38,6 @@ FrameLoadCommand::FrameLoadCommand(MDIForm1& window) : QObject(&window), window_
     };
     chooseFile = [this] { return showOpenDialog(); };
     startComputation = [this](sv::Session&) { НачальныйРасчётПоляризацииИОформление(window_); };
-    if (!window_.drawFrameTile) window_.drawFrameTile = [this](int tile) { ПрорисовкаЗагруженногоКадра(window_, tile); };
 }
 
 QString FrameLoadCommand::showOpenDialog()

@@ -20,7 +20,6 @@ MainMapDrawing& MainMapDrawing::of(MDIForm1& main)
 MainMapDrawing::MainMapDrawing(MDIForm1& main) : QObject(&main), main_(main)
 {
     setObjectName(QStringLiteral("MainMapDrawing"));
-    main_.redrawMainMap = [this] { ПрорисовкаОсновногоИзображения(); };
 }
 
 void MainMapDrawing::ПрорисовкаОсновногоИзображения() { drawObject(main_.session().CurrentObject); }
