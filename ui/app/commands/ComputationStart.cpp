@@ -262,7 +262,8 @@ void ComputationStart::finish()
     for (QAction* a : {w_.menuitem_SaveAs, w_.menuitem_SaveTablesAs, w_.menuitem_view_overintens, w_.menuitem_redraw,
                        w_.menuitem_redraw2, w_.menuitem_approximation, w_.menuitem_New})
         if (a) a->setEnabled(true);
-    if (auto* deficit = w_.findChild<QAction*>(QStringLiteral("menuitem_view_deficit"))) deficit->setEnabled(true);
+    if (DisplayModeMenus* menus = w_.displayModeMenus(); menus && menus->menuitem_view_deficit)
+        menus->menuitem_view_deficit->setEnabled(true);
     w_.menuitem_Open->setEnabled(false);
     w_.menuitem_SaveAsPPMI->setEnabled(false);
     w_.setNewObjectEnabled(true);

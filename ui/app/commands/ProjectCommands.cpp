@@ -20,6 +20,7 @@
 #include "engine/result/ellipse_fit.h"
 #include "engine/result/selection.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/modal.h"
 #include "ui/app/commands/ExportCommands.h"
@@ -239,7 +240,8 @@ void ProjectCommands::computeObject(int n)
     for (QAction* a : {w_.menuitem_SaveAs, w_.menuitem_SaveTablesAs, w_.menuitem_view_overintens, w_.menuitem_redraw,
                        w_.menuitem_redraw2, w_.menuitem_approximation, w_.menuitem_New})
         if (a) a->setEnabled(true);
-    if (auto* deficit = w_.findChild<QAction*>(QStringLiteral("menuitem_view_deficit"))) deficit->setEnabled(true);
+    if (DisplayModeMenus* menus = w_.displayModeMenus(); menus && menus->menuitem_view_deficit)
+        menus->menuitem_view_deficit->setEnabled(true);
     w_.menuitem_Open->setEnabled(false);
     w_.setNewObjectEnabled(true);
     for (QLabel* l : {w_.Label5, w_.Label1, w_.Label2, w_.Label3}) l->show();
