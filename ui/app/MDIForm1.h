@@ -256,7 +256,7 @@ public:
     DisplayModeMenus* displayModeMenus() const { return displayModeMenus_; }
     // Adapts the display-mode menus to the current object's frame count; called whenever the
     // current object or its frame count changes.
-    void updateDisplayModeMenus();
+    void updateDisplayModeMenus() override;
     std::function<void()> showPolarAngleDialog;  // replaces the polarizer-angle window of the ellipsometric maps
 
 private:

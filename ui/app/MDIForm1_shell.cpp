@@ -76,10 +76,7 @@ void MDIForm1::mapWindowActivated(int n)
     setAnalysisItem("menu_Analiz_gorizon", true);
     setAnalysisItem("menu_Analiz_vertik", true);
     const int frames = o.ObjectFrameCount;
-    if (frames == 4 || frames == 6) {
-        indicatorPanel->setFrameCount(frames);
-        if (auto* a = findChild<QAction*>(QStringLiteral("menu_Analiz_Koeff_Propuskaniya"))) a->setVisible(frames == 6);
-    }
+    if (frames == 4 || frames == 6) indicatorPanel->setFrameCount(frames);
     if (s.DisplayMode != modeBefore && redrawMainMap) redrawMainMap();
 }
 

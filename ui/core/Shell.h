@@ -26,6 +26,8 @@ public:
     virtual QWidget* shellWindow() = 0;
     // Makes object n (1..10) the current one.
     virtual void setCurrentObject(int n) = 0;
+    // The display-mode menus follow the current object's frame count.
+    virtual void updateDisplayModeMenus() = 0;
 
     // The command bar: the frame-load button (enabled, its slot picture, the menu item's caption)
     // and the buttons that a selection shows.

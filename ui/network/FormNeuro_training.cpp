@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QThread>
 
+#include "engine/app/object_project.h"
 #include "engine/app/session.h"
 #include "engine/core/number_format.h"
 #include "engine/network/project_writer.h"
-#include "engine/app/object_project.h"
 #include "engine/network/result_tables.h"
 #include "engine/network/run_writers.h"
 #include "engine/network/training_set.h"

@@ -163,6 +163,37 @@ TEST_F(ProjectCommandsTest, BrokenProjectsChangeNothing)
     }
 }
 
+// Without a project in force the network window's project dialog opens in the images' folder and
+// proposes "Проект " with the first five characters of the frame file's name.
+TEST_F(ProjectCommandsTest, NetworkWindowProposesAProjectNamedAfterTheFrames)
+{
+    FormNeuro neuro(w->session(), w.get());
+    QString folder, proposed;
+    neuro.chooseProjectOpenFile = [&](const QString& f, const QString& p) {
+        folder = f;
+        proposed = p;
+        return QString();
+    };
+    sv::Session& s = w->session();
+    s.net.ProjectPath.clear();
+    s.ImageFolder = dir.path().toStdString();
+    s.FrameFileName = "sphere_0_pol.bmp";
+    neuro.Command3_Click();
+    EXPECT_EQ(QDir(folder), QDir(dir.path()));
+    EXPECT_EQ(proposed.toStdString(), "Проект spher");
+    EXPECT_TRUE(s.net.ProjectLoadFailed);  // cancelled
+
+    s.FrameFileName = "abcd";  // too short to name a project
+    neuro.Command3_Click();
+    EXPECT_TRUE(proposed.isEmpty());
+
+    // A project in force is proposed again, in its own folder.
+    s.net.ProjectPath = (dir.path() + QStringLiteral("/projects/old.txp")).toStdString();
+    neuro.Command3_Click();
+    EXPECT_EQ(QDir(folder), QDir(dir.path() + QStringLiteral("/projects")));
+    EXPECT_EQ(proposed, QStringLiteral("old.txp"));
+}
+
 TEST_F(ProjectCommandsTest, NetworkWindowLoadsForTrainingWithoutTouchingTheImageObjects)
 {
     FormNeuro neuro(w->session(), w.get());
