@@ -14,6 +14,7 @@
 #include "engine/app/number_parsers.h"
 #include "engine/app/state/session.h"
 #include "engine/pixelinfo/polar_angle.h"
+#include "ui/core/program_fonts.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, QWidget* parent) : QDialog(
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(369, 522);
     QFont base = font();
-    base.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
+    base.setFamilies(programSansFaces());
     base.setPixelSize(11);
     setFont(base);
     showWarning = [this](const QString& text) {

@@ -38,6 +38,7 @@
 #include "ui/pixelinfo/PixelChain.h"
 #include "ui/pixelinfo/pixel_windows.h"
 #include "ui/result/FormSelection.h"
+#include "ui/core/program_fonts.h"
 
 namespace {
 
@@ -191,11 +192,11 @@ void FormChildResult::build()
         LabelM2[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     // The symbol in a sans face, its subscript smaller in a serif one.
-    QFont symbol(QStringLiteral("Sans Serif"));
-    symbol.setStyleHint(QFont::SansSerif);
+    QFont symbol;
+    symbol.setFamilies(programSansFaces());
     symbol.setPointSizeF(9.75);
-    QFont subscript(QStringLiteral("Serif"));
-    subscript.setStyleHint(QFont::Serif);
+    QFont subscript;
+    subscript.setFamilies(programSerifFaces());
     subscript.setPointSizeF(6.75);
     for (QLabel* l : {Label4, Label6}) l->setFont(symbol);
     for (QLabel* l : {Label5, Label7}) l->setFont(subscript);
