@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-# fonts-liberation2: the faces compiled into the program (ui/core/fonts).
+# fonts-liberation2: the faces compiled into the program (ui/core/fonts); clang: the sanitizer build
+# of the test command.
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev fonts-liberation2)
+          libbenchmark-dev fonts-liberation2 clang)
 if [ "${STOKESVIEW_WITH_XVFB:-0}" = 1 ]; then packages+=(xvfb xauth); fi
 missing=()
 for p in "${packages[@]}"; do

@@ -43,7 +43,9 @@ struct Inputs {
 #pragma GCC diagnostic ignored "-Wpsabi"
 // The groups' sums below are all set before they are read; the compiler cannot tell through the
 // unrolled loops.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 inline __attribute__((always_inline)) Quad load(const float* f)
 {
     QuadSingle v;
