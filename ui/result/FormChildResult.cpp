@@ -1117,6 +1117,9 @@ void FormChildResult::syncPanelSizes()
 
 namespace {
 
+// How far a formula figure may rise within the blank of its caption's line.
+constexpr int kMostFigureLift = 4;
+
 // A transparent sheet over the whole window that paints the formula figure's pixels in black,
 // above the labels' coloured backgrounds.
 class FormulaLayer : public QWidget {
@@ -1153,19 +1156,42 @@ void FormChildResult::clearFormulaLayer()
 
 void FormChildResult::ОтрисовкаФормул()
 {
-    formulaPixels_.clear();
     const sv::Session* s = session();
     const std::optional<sv::FormulaFigure> f = s ? sv::formulaFigure(s->DisplayMode) : std::nullopt;
     QLabel* anchor = f ? (f->anchor == sv::FigureAnchor::Label2 ? Label2 : Label3) : nullptr;
-    if (f && anchor) {
+    const auto place = [&] {
+        formulaPixels_.clear();
+        if (!f || !anchor) return;
         const sv::FigurePixel o = sv::figureOrigin(*f, static_cast<float>(anchor->x()), static_cast<float>(anchor->y()));
         formulaPixels_.reserve(f->pixels.size());
         for (const sv::FigurePixel& q : f->pixels) formulaPixels_.emplace_back(o.x + q.x, o.y + q.y);
-    }
+        // A figure whose subscripts reach down to the caption's next line (in a type with less room
+        // between lines than the one it was drawn for) rises within its blank, at most a few pixels,
+        // until a pixel of blank stays between them.
+        QRect ink;
+        for (const QPoint& q : formulaPixels_) ink |= QRect(q, QSize(1, 1));
+        int lift = 0;
+        while (lift < kMostFigureLift && lettersMeet(anchor, ink.translated(0, -lift).adjusted(-1, -1, 1, 1))) ++lift;
+        for (QPoint& q : formulaPixels_) q.ry() -= lift;
+    };
+    place();
     if (!formulaLayer_) formulaLayer_ = new FormulaLayer(this);
+    // A sheet made while the window's updates were held back (the window area holds them back while
+    // it takes a new window in) stays held back after the window lets its own go, and would never
+    // paint: it lets its own go whenever the window's are.
+    if (updatesEnabled() && !formulaLayer_->updatesEnabled()) formulaLayer_->setUpdatesEnabled(true);
     formulaLayer_->setGeometry(rect());
     formulaLayer_->raise();
     formulaLayer_->show();
+    // The caption under the figure keeps its letters clear of it (a smaller type moves them).
+    QRect ink;
+    for (const QPoint& q : formulaPixels_) ink |= QRect(q, QSize(1, 1));
+    setOverlayInk(formulaLayer_, ink.isNull() ? QList<QRect>{} : QList<QRect>{ink});
+    if (anchor) {
+        const QPoint at = anchor->pos();
+        fitLabel(anchor);
+        if (anchor->pos() != at) place();
+    }
     formulaLayer_->update();
 }
 

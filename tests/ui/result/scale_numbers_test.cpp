@@ -3,6 +3,7 @@
 #include "ui/result/FormChildResult.h"
 
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/label_fit.h"
+#include "ui/maps/MainMapDrawing.h"
 #include "engine/maps/formula_figures.h"
 
 namespace {
@@ -124,6 +126,43 @@ TEST(ScaleNumbers, FormulaFigureStandsInItsCaptionsBlank)
             if (caption.rect().contains(at) && qGray(caption.pixel(at)) < 110) ++inked;
         }
         EXPECT_EQ(inked, 0) << "mode " << mode << ": the figure covers letters of \"" << anchor->text().toStdString() << "\"";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every figure shows on the window of a loaded object, and a pixel of blank stays between it and every
+// letter of its caption, on its own line and on the next one, where its subscripts reach down.
+struct FormulaFigures : sv::testing::QuietMainWindowTest {
+    sv::testing::ProgramFont font;
+};
+
+TEST_F(FormulaFigures, ShowClearOfTheirCaptions)
+{
+    // The window area has painted its first window before the result window comes, as on a screen.
+    for (QMdiSubWindow* sub : w->mdi()->subWindowList()) sub->grab();
+    ASSERT_NO_FATAL_FAILURE(sv::testing::loadSampleSphere(*w));
+    sv::Session& s = w->session();
+    FormChildResult* r = w->resultWindow(s.CurrentObject);
+    for (int mode : {19, 26, 48, 56, 57, 60}) {
+        s.DisplayMode = mode;
+        MainMapDrawing::of(*w).drawObject(s.CurrentObject);
+        QCoreApplication::processEvents();
+        const std::optional<sv::FormulaFigure> f = sv::formulaFigure(mode);
+        ASSERT_TRUE(f) << mode;
+        auto* anchor = r->findChild<QLabel*>(f->anchor == sv::FigureAnchor::Label2 ? QStringLiteral("Label2") : QStringLiteral("Label3"));
+        ASSERT_TRUE(anchor && anchor->isVisible()) << mode;
+        ASSERT_EQ(r->formulaPixels().size(), f->pixels.size()) << mode;
+        QRect ink;
+        for (const QPoint& q : r->formulaPixels()) ink |= QRect(q, QSize(1, 1));
+        EXPECT_FALSE(lettersMeet(anchor, ink.adjusted(-1, -1, 1, 1))) << "mode " << mode;
+        // Painted over the caption's colour, in black.
+        const QImage window = r->grab().toImage();
+        int black = 0;
+        for (const QPoint& q : r->formulaPixels()) black += qGray(window.pixel(q)) < 60 ? 1 : 0;
+        EXPECT_EQ(black, static_cast<int>(r->formulaPixels().size())) << "mode " << mode;
     }
 }
 
