@@ -1261,7 +1261,7 @@ QString keepLineEndBlanks(QString text)
 // into the strip's drawing: the strip's captions then step down in type together until they stand
 // apart on their line, down to 8 pixels (a seven-character middle number between two five-digit ones
 // needs it in the default strip width).
-void separateStripNumbers(QWidget* strip, std::initializer_list<QLabel*> labels)
+void separateStripNumbers(QWidget* strip, const sv::PanelStrip& drawn, std::initializer_list<QLabel*> labels)
 {
     constexpr int kSmallestPixels = 8;
     std::vector<QLabel*> shown;
@@ -1278,6 +1278,9 @@ void separateStripNumbers(QWidget* strip, std::initializer_list<QLabel*> labels)
                 return true;
             for (std::size_t j = i + 1; j < shown.size(); ++j)
                 if (r.intersects(labelTextRect(shown[j]))) return true;
+            // Nor into the strip's own lettering, with a pixel between.
+            for (const sv::StripArea& a : drawn.lettering)
+                if (r.intersects(QRect(QPoint(a.left - 1, a.top), QPoint(a.right + 1, a.bottom)))) return true;
         }
         return false;
     };
@@ -1313,9 +1316,9 @@ void FormChildResult::applyScalePanel()
         applyInnerLabel(LabelM1[k], panel_.labelM1[k]);
         applyInnerLabel(LabelM2[k], panel_.labelM2[k]);
     }
-    separateStripNumbers(Picture1, {LabelMin, LabelMed, LabelMax});
-    separateStripNumbers(Picture2, {LabelM1[0], LabelM1[1], LabelM1[2], LabelM1[3], LabelM1[4], LabelM1[5]});
-    separateStripNumbers(Picture3, {LabelM2[0], LabelM2[1], LabelM2[2], LabelM2[3], LabelM2[4], LabelM2[5]});
+    separateStripNumbers(Picture1, panel_.strips[0], {LabelMin, LabelMed, LabelMax});
+    separateStripNumbers(Picture2, panel_.strips[1], {LabelM1[0], LabelM1[1], LabelM1[2], LabelM1[3], LabelM1[4], LabelM1[5]});
+    separateStripNumbers(Picture3, panel_.strips[2], {LabelM2[0], LabelM2[1], LabelM2[2], LabelM2[3], LabelM2[4], LabelM2[5]});
     for (QLabel* l : {Label4, Label5, Label6, Label7})
         if (l && l->isVisible()) l->raise();
     // Every redraw shows the current mode's figure, or none.
