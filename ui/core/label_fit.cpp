@@ -123,8 +123,8 @@ QRect symbolInk(const QLabel* s)
 QList<QRect> obstaclesFor(const QWidget* l)
 {
     QList<QRect> out;
-    // Leading blanks keep room for a symbol set before the text: the letters after them keep a pixel
-    // clear of it.
+    // Leading blanks keep room for a symbol set before the text: the letters after them keep clear
+    // of it by a blank column besides the soft edge of its letters.
     const bool roomKept = static_cast<const QLabel*>(l)->text().startsWith(QLatin1Char(' '));
     for (const QObject* o : l->parentWidget()->children()) {
         const auto* s = qobject_cast<const QWidget*>(o);
@@ -132,7 +132,7 @@ QList<QRect> obstaclesFor(const QWidget* l)
         if (isSymbol(s) && s->geometry().intersects(l->geometry().adjusted(-l->width(), 0, l->width(), 0))) {
             // Formula pieces are set letter to letter and may touch each other's outer columns.
             const QRect ink = symbolInk(static_cast<const QLabel*>(s));
-            if (!ink.isEmpty()) out << ink.adjusted(ink.width() > 2 ? 1 : 0, 0, roomKept ? 1 : (ink.width() > 2 ? -1 : 0), 0);
+            if (!ink.isEmpty()) out << ink.adjusted(ink.width() > 2 ? 1 : 0, 0, roomKept ? 2 : (ink.width() > 2 ? -1 : 0), 0);
         } else if (isOverlaySheet(s)) {
             // A figure drawn into a blank keeps a pixel of blank all round it.
             for (const QVariant& v : s->property(kOverlayInkProperty).toList())
@@ -415,11 +415,12 @@ Choice choose(const QWidget* l, const Caption& caption, const QRect& design, con
         base.setRight(wide.right - 1);
     wide.right = std::max(wide.right, base.right() + 1);
     // A caption set above a picture inside its own box keeps its text above the picture.
+    // A caption centred in a box a control covers from below is centred in the part that shows.
     int hidden = 0;
-    if (align & Qt::AlignTop) {
-        const int below = coveredAt(l, base, Qt::Vertical);
-        if (below != INT_MAX && below - base.top() >= QFontMetrics(baseFont).height())
-            hidden = base.bottom() + 1 - below;
+    const int below = coveredAt(l, base, Qt::Vertical);
+    if (below != INT_MAX && below - base.top() >= QFontMetrics(baseFont).height()) {
+        if (align & Qt::AlignTop) hidden = base.bottom() + 1 - below;
+        else base.setBottom(below - 1);
     }
     const auto* label = qobject_cast<const QLabel*>(l);
     const QList<QRect> obstacles = label ? obstaclesFor(l) : QList<QRect>{};
@@ -575,12 +576,14 @@ protected:
         switch (e->type()) {
         case QEvent::Show:
         case QEvent::FontChange:
-            if (captioned(w)) fit(w, false);
+            // A window still being built sets fonts and texts before its geometry: its captions are
+            // fitted once they show.
+            if (captioned(w) && w->isVisible()) fit(w, false);
             if (e->type() == QEvent::Show) siblingsChanged(w);
             break;
         case QEvent::LayoutRequest:
             // A label's or a button's new text asks its parent for a new layout.
-            fitChildren(w, false);
+            if (w->isVisible()) fitChildren(w, false);
             break;
         case QEvent::Move:
         case QEvent::Resize:

@@ -177,7 +177,7 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, QWidget* parent) : QDialog(
 
     // 1. The formula panel, then OK centred.
     buildFormulaPanel();
-    Command1->move((369 - Command1->width()) / 2, Command1->y());
+    Command1->move((width() - Command1->width()) / 2, Command1->y());
 
     connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
     connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });

@@ -3,6 +3,7 @@
 // when the dialog is built; the Greek letters, radicals and two fraction bars are painted.
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
 #include <string_view>
 
 #include "ui/pixelinfo/FormPolarAngle.h"
@@ -175,6 +176,14 @@ void FormPolarAngle::buildFormulaPanel()
     setTop("Label35", lab("Label33")->y() - 3);
     setLeft("Label31", R("Label29") + 1);
     setTop("Label31", lab("Label27")->y() - 1);
+
+    // The pieces follow one another by their texts' widths: where the formulas end beyond the window's
+    // right edge, the window widens to hold them, with the margin its left column keeps.
+    int right = width();
+    for (const Piece& p : kPieces) right = std::max(right, R(p.name) + 4);
+    for (const auto& g : glyphs_)
+        for (const QPoint& q : g) right = std::max(right, q.x() + 4);
+    if (right > width()) resize(right, height());
 }
 
 void FormPolarAngle::paintEvent(QPaintEvent* e)

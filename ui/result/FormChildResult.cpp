@@ -1260,34 +1260,70 @@ QString keepLineEndBlanks(QString text)
 // Longer texts, such as the brightness range of 16-bit frames, would run into each other or wrap
 // into the strip's drawing: the strip's captions then step down in type together until they stand
 // apart on their line, down to 8 pixels (a seven-character middle number between two five-digit ones
-// needs it in the default strip width).
+// needs it in the default strip width). Apart means whole, its box widened within the strip where the
+// number is wider, and a few pixels clear of the next: a middle "0" set against "-63675.0" would read as
+// one more digit of it.
 void separateStripNumbers(QWidget* strip, const sv::PanelStrip& drawn, std::initializer_list<QLabel*> labels)
 {
     constexpr int kSmallestPixels = 8;
+    constexpr int kApart = 3;
+    // The text as drawn, also where it reaches out of its box.
+    const auto textBox = [](const QLabel* l) {
+        const int flags = static_cast<int>(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+        return QFontMetrics(l->font()).boundingRect(l->contentsRect(), flags, l->text()).translated(l->pos());
+    };
     std::vector<QLabel*> shown;
+    std::vector<QRect> design;
     for (QLabel* l : labels) {
         if (!l) continue;
         l->setFont(QFont());  // back to the strip's own type, which the last layout may have changed
-        if (l->isVisibleTo(strip) && !l->text().isEmpty()) shown.push_back(l);
+        if (l->isVisibleTo(strip) && !l->text().isEmpty()) {
+            shown.push_back(l);
+            design.push_back(l->geometry());
+        }
     }
+    // A one-line number wider than its box widens it the way it is aligned, within the strip.
+    const auto widen = [&] {
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            QLabel* l = shown[i];
+            QRect g = design[i];
+            // The drawn width, which may pass the advance by a rounded pixel.
+            const QFontMetrics fm(l->font());
+            const int drawn = std::max(fm.horizontalAdvance(l->text()), fm.boundingRect(QRect(0, 0, 4096, 256), 0, l->text()).width());
+            const int need = drawn + (l->width() - l->contentsRect().width());
+            if (l->text().contains(QLatin1Char('\n')) || l->wordWrap() || need <= g.width()) {
+                l->setGeometry(g);
+                continue;
+            }
+            const Qt::Alignment a = l->alignment();
+            const int extra = need - g.width();
+            const int left = a & Qt::AlignRight ? g.left() - extra : (a & Qt::AlignHCenter ? g.left() - extra / 2 : g.left());
+            g = QRect(std::clamp(left, 0, std::max(0, strip->width() - need)), g.top(), need, g.height());
+            l->setGeometry(g);
+        }
+    };
     const auto clash = [&] {
         for (std::size_t i = 0; i < shown.size(); ++i) {
             // A one-line caption pushed onto a second line runs into the strip's drawing below it.
-            const QRect r = labelTextRect(shown[i]);
+            const QRect r = textBox(shown[i]);
             if (!shown[i]->text().contains(QLatin1Char('\n')) && r.height() > QFontMetrics(shown[i]->font()).height() * 3 / 2)
                 return true;
+            const QRect own = shown[i]->geometry();
+            if (r.left() < own.left() || r.right() > own.right()) return true;
             for (std::size_t j = i + 1; j < shown.size(); ++j)
-                if (r.intersects(labelTextRect(shown[j]))) return true;
+                if (r.adjusted(-kApart, 0, kApart, 0).intersects(textBox(shown[j]))) return true;
             // Nor into the strip's own lettering, with a pixel between.
             for (const sv::StripArea& a : drawn.lettering)
                 if (r.intersects(QRect(QPoint(a.left - 1, a.top), QPoint(a.right + 1, a.bottom)))) return true;
         }
         return false;
     };
+    widen();
     QFont f = strip->font();
     for (int px = QFontInfo(f).pixelSize() - 1; px >= kSmallestPixels && clash(); --px) {
         f.setPixelSize(px);
         for (QLabel* l : shown) l->setFont(f);
+        widen();
     }
 }
 

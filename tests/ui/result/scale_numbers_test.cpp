@@ -3,6 +3,7 @@
 #include "ui/result/FormChildResult.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -100,6 +101,31 @@ TEST(ScaleNumbers, StripCaptionsStandApartOnTheirLine)
         }
         if (c.greatest == -1 && c.mode == 0)
             for (QLabel* l : numbers) EXPECT_EQ(l->font(), strip->font()) << c.what << ": " << l->text().toStdString();
+    }
+}
+
+// The value strip of a 16-bit object: "1860 33697 65535" for the intensity, "-63675.0 0 63675.0" for a
+// Stokes parameter. Each number shows whole in its box, and a few pixels apart from the next: a middle
+// "0" set against the first number would read as one more of its digits.
+TEST(ScaleNumbers, SixteenBitNumbersShowWholeAndApart)
+{
+    const sv::testing::ProgramFont programFont;
+    for (int mode : {1, 21}) {
+        ShownObject shown(1860, 65535, mode);
+        QWidget* strip = shown.r->findChild<PictureBox*>(QStringLiteral("Picture1"));
+        ASSERT_TRUE(strip);
+        std::vector<QLabel*> numbers = shownNumbers(strip);
+        ASSERT_EQ(numbers.size(), 3u) << mode;
+        std::sort(numbers.begin(), numbers.end(), [](QLabel* a, QLabel* b) { return labelTextRect(a).x() < labelTextRect(b).x(); });
+        std::vector<QRect> drawn;
+        for (QLabel* l : numbers) {
+            const QRect r = QFontMetrics(l->font()).boundingRect(l->contentsRect(), static_cast<int>(l->alignment()), l->text());
+            EXPECT_TRUE(l->rect().contains(r)) << mode << ": \"" << l->text().toStdString() << "\" is cut " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " in " << l->width() << "x" << l->height() << " px " << QFontInfo(l->font()).pixelSize();
+            drawn.push_back(r.translated(l->pos()));
+        }
+        for (std::size_t i = 0; i + 1 < drawn.size(); ++i)
+            EXPECT_GE(drawn[i + 1].left() - drawn[i].right(), 3)
+                << mode << ": \"" << numbers[i]->text().toStdString() << "\" against \"" << numbers[i + 1]->text().toStdString() << "\"";
     }
 }
 
