@@ -1282,7 +1282,9 @@ void separateStripNumbers(QWidget* strip, const sv::PanelStrip& drawn, std::init
             design.push_back(l->geometry());
         }
     }
-    // A one-line number wider than its box widens it the way it is aligned, within the strip.
+    // A one-line number wider than its box widens it the way it is aligned, within the strip; a
+    // box reaching past the strip's right edge (the legend's "Не опред." is set from the width of
+    // the strip above) comes back inside it.
     const auto widen = [&] {
         for (std::size_t i = 0; i < shown.size(); ++i) {
             QLabel* l = shown[i];
@@ -1291,14 +1293,19 @@ void separateStripNumbers(QWidget* strip, const sv::PanelStrip& drawn, std::init
             const QFontMetrics fm(l->font());
             const int drawn = std::max(fm.horizontalAdvance(l->text()), fm.boundingRect(QRect(0, 0, 4096, 256), 0, l->text()).width());
             const int need = drawn + (l->width() - l->contentsRect().width());
-            if (l->text().contains(QLatin1Char('\n')) || l->wordWrap() || need <= g.width()) {
+            const Qt::Alignment a = l->alignment();
+            if (l->text().contains(QLatin1Char('\n')) || l->wordWrap()) {
                 l->setGeometry(g);
                 continue;
             }
-            const Qt::Alignment a = l->alignment();
-            const int extra = need - g.width();
-            const int left = a & Qt::AlignRight ? g.left() - extra : (a & Qt::AlignHCenter ? g.left() - extra / 2 : g.left());
-            g = QRect(std::clamp(left, 0, std::max(0, strip->width() - need)), g.top(), need, g.height());
+            if (need > g.width()) {
+                const int extra = need - g.width();
+                const int left = a & Qt::AlignRight ? g.left() - extra : (a & Qt::AlignHCenter ? g.left() - extra / 2 : g.left());
+                g = QRect(left, g.top(), need, g.height());
+            } else if (g.right() >= strip->width() && !(a & (Qt::AlignRight | Qt::AlignHCenter))) {
+                g.setWidth(need);  // a left-aligned text keeps its place while it can
+            }
+            if (g.right() >= strip->width() || g.left() < 0) g.moveLeft(std::clamp(g.left(), 0, std::max(0, strip->width() - g.width())));
             l->setGeometry(g);
         }
     };
@@ -1309,7 +1316,7 @@ void separateStripNumbers(QWidget* strip, const sv::PanelStrip& drawn, std::init
             if (!shown[i]->text().contains(QLatin1Char('\n')) && r.height() > QFontMetrics(shown[i]->font()).height() * 3 / 2)
                 return true;
             const QRect own = shown[i]->geometry();
-            if (r.left() < own.left() || r.right() > own.right()) return true;
+            if (r.left() < own.left() || r.right() > own.right() || r.left() < 0 || r.right() >= strip->width()) return true;
             for (std::size_t j = i + 1; j < shown.size(); ++j)
                 if (r.adjusted(-kApart, 0, kApart, 0).intersects(textBox(shown[j]))) return true;
             // Nor into the strip's own lettering, with a pixel between.

@@ -16,6 +16,7 @@
 #include "engine/result/readout.h"
 #include "tests/ui/program_font.h"
 #include "tests/ui/sample_sphere.h"
+#include "tests/ui/widest_readouts.h"
 #include "ui/frames/FrameLoadCommand.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/ProjectCommands.h"
@@ -59,6 +60,17 @@ QStringList faults(const QWidget* root)
                        .arg(l->width());
         // A control set over the text hides it as surely as a box too narrow.
         const QRect text = labelTextRect(l);
+        // So does the window's edge, for a text placed by the widths of the pieces before it.
+        const QRect inWindow(l->parentWidget()->mapTo(l->window(), text.topLeft()), text.size());
+        if (!l->window()->rect().contains(inWindow))
+            out << QStringLiteral("outside its window: %1 (text %2,%3 %4x%5 in %6x%7)")
+                       .arg(where(l))
+                       .arg(inWindow.x())
+                       .arg(inWindow.y())
+                       .arg(inWindow.width())
+                       .arg(inWindow.height())
+                       .arg(l->window()->width())
+                       .arg(l->window()->height());
         for (const QObject* o : l->parentWidget()->children()) {
             const auto* s = qobject_cast<const QWidget*>(o);
             const QRect under = s ? s->geometry() & text : QRect();
@@ -285,41 +297,11 @@ TEST_F(MainWindowTexts, WidestReadoutShowsWhole)
     ASSERT_NO_FATAL_FAILURE(sv::testing::loadSampleSphere(*w));
     QCoreApplication::processEvents();
     const QPoint label2 = w->Label2->pos(), label3 = w->Label3->pos();
-    sv::ReadoutPixel p;
-    p.a0 = 65535.49f;
-    p.e = -0.999;
-    p.chi = -0.7849;
-    p.azimuth = -1.5707;
-    p.dolp = 2.999f;
-    p.dop = 0.999f;
-    p.i0 = p.i45 = p.i90 = p.i135 = 65535;
-    sv::ReadoutPixel failed = p;
-    failed.status = 11;
-    failed.deficit = 65535;
-    failed.clipping = 10;
-    sv::ReadoutPixel harmonics = p;
-    harmonics.status = 9;
-    harmonics.azimuth = -1.229;
-    harmonics.chi = -0.6614;
     for (int frames : {4, 6})
-        for (const sv::ReadoutPixel& px : {p, failed, harmonics})
+        for (const sv::ReadoutPixel& px : sv::testing::widestReadoutPixels())
             for (auto kind : {sv::ReadoutKind::Live, sv::ReadoutKind::ChosenPoint}) {
-                sv::ReadoutObject o;
-                o.frameCount = frames;
-                o.maxBrightness = 65535;
-                o.minBrightness = 0;
-                o.brightnessRange = 65535;
-                o.decimalSeparator = ',';
-                const sv::PanelReadout r = sv::panelReadout(px, o, 1024, 1024, kind);
-                auto set = [](QLabel* l, const std::string& t) { l->setText(QString::fromStdString(t)); };
-                set(w->Label10, r.label10);
-                set(w->Label11, r.label11);
-                set(w->Label16, r.label16);
-                set(w->Label1, r.label1);
-                set(w->Label2, r.label2);
-                set(w->Label3, r.label3);
-                if (r.label5) set(w->Label5, *r.label5);
-                QCoreApplication::processEvents();
+                const sv::PanelReadout r = sv::testing::widestPanelReadout(px, frames, kind);
+                sv::testing::showPanelReadout(*w, r);
                 SCOPED_TRACE(r.label2 + " | " + r.label3);
                 const QStringList found = faults(w->PictureFon2);
                 EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();

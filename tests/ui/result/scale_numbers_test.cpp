@@ -28,6 +28,12 @@ std::vector<QLabel*> shownNumbers(QWidget* strip)
     return out;
 }
 
+// Where a label's text is drawn, in its strip's coordinates, also where it reaches out of its box.
+QRect drawnText(const QLabel* l)
+{
+    return QFontMetrics(l->font()).boundingRect(l->contentsRect(), static_cast<int>(l->alignment()), l->text()).translated(l->pos());
+}
+
 // The main window with one computed 20 × 15 four-frame object of the given brightness range and
 // its result window shown in `mode`.
 struct ShownObject {
@@ -92,6 +98,8 @@ TEST(ScaleNumbers, StripCaptionsStandApartOnTheirLine)
         const std::vector<QLabel*> numbers = shownNumbers(strip);
         ASSERT_EQ(numbers.size(), c.shown) << c.what;
         for (std::size_t i = 0; i < numbers.size(); ++i) {
+            EXPECT_TRUE(strip->rect().contains(drawnText(numbers[i])))
+                << c.what << ": \"" << numbers[i]->text().toStdString() << "\" passes the strip's edge";
             EXPECT_LE(labelTextRect(numbers[i]).height(), QFontMetrics(numbers[i]->font()).height() * 3 / 2)
                 << c.what << ": \"" << numbers[i]->text().toStdString() << "\" wraps onto a second line";
             for (std::size_t j = i + 1; j < numbers.size(); ++j)
@@ -119,9 +127,9 @@ TEST(ScaleNumbers, SixteenBitNumbersShowWholeAndApart)
         std::sort(numbers.begin(), numbers.end(), [](QLabel* a, QLabel* b) { return labelTextRect(a).x() < labelTextRect(b).x(); });
         std::vector<QRect> drawn;
         for (QLabel* l : numbers) {
-            const QRect r = QFontMetrics(l->font()).boundingRect(l->contentsRect(), static_cast<int>(l->alignment()), l->text());
+            const QRect r = drawnText(l).translated(-l->pos());
             EXPECT_TRUE(l->rect().contains(r)) << mode << ": \"" << l->text().toStdString() << "\" is cut " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " in " << l->width() << "x" << l->height() << " px " << QFontInfo(l->font()).pixelSize();
-            drawn.push_back(r.translated(l->pos()));
+            drawn.push_back(drawnText(l));
         }
         for (std::size_t i = 0; i + 1 < drawn.size(); ++i)
             EXPECT_GE(drawn[i + 1].left() - drawn[i].right(), 3)
