@@ -1,5 +1,7 @@
 #include "ui/pixelinfo/FormPolarizInfo.h"
 
+#include <array>
+
 #include "ui/core/PictureBox.h"
 #include "ui/pixelinfo/PixelChain.h"
 
@@ -106,6 +108,16 @@ FormPolarizInfo::FormPolarizInfo(QWidget* parent)
         l->setWordWrap(l->height() > 20);
         makeDragHandle(l, this);
     }
+    // "S1", "/S'" and the subscript 0 are set letter to letter: in a face narrower than the boxes they
+    // were sized for, each piece follows the text of the one before, never further right than designed.
+    for (const auto& row : {std::array{"Label40", "Label58", "Label59"}, std::array{"Label43", "Label63", "Label64"},
+                            std::array{"Label46", "Label73", "Label74"}})
+        for (std::size_t k = 1; k < row.size(); ++k) {
+            const QLabel* before = findChild<QLabel*>(QString::fromLatin1(row[k - 1]));
+            QLabel* piece = findChild<QLabel*>(QString::fromLatin1(row[k]));
+            const int end = before->x() + before->fontMetrics().horizontalAdvance(before->text());
+            if (end < piece->x()) piece->move(end, piece->y());
+        }
 
     Picture1 = addPicture("Picture1", 16, 6, 47, 47, palette().color(QPalette::Window));
     Picture2 = addPicture("Picture2", 382, 6, 47, 47, palette().color(QPalette::Window));
