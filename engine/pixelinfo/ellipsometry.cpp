@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/pixelinfo/report_parts.h"
 
 namespace sv {
@@ -170,6 +170,7 @@ void fillEllipsometryWindow(PixelReport& r, double angle, char separator)
 {
     const char* w = kWindow6;
     setText(r, w, "Label1", ellipsometryTitle(r.x, r.y));
+    r.copyMarkerFill(w);
     ControlState& line = r.control(w, "Label16");
     if (angle == kPolarizerAngleNotSet) {
         setVisible(r, w, "Label39", true);

@@ -1,6 +1,8 @@
 #pragma once
 // The main window: a multiple-document window with the command bar along the top, the indicator
-// panel along the bottom and the two windows of every image object between them.
+// panel along the bottom and the two windows of every image object between them. It is the
+// windows' Shell: they ask it for the session and for what its own controls show, and it connects
+// what they report to the menu commands (ui/app/commands).
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
@@ -10,8 +12,9 @@
 
 #include "engine/app/blink.h"
 #include "engine/app/panel_layout.h"
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/core/result.h"
+#include "ui/core/Shell.h"
 
 class QAction;
 class QCheckBox;
@@ -30,8 +33,9 @@ class PixelChain;
 class FormAbout;
 class frmTip;
 class DisplayModeMenus;
+class IndicatorPanel;
 
-class MDIForm1 : public QMainWindow {
+class MDIForm1 : public QMainWindow, public Shell {
     Q_OBJECT
 public:
     // `programFolder` is where the settings and read-only data live (the executable's folder by
@@ -43,7 +47,7 @@ public:
     void MDIForm_Load();
     void startUp() { MDIForm_Load(); }
 
-    sv::Session& session() { return session_; }
+    sv::Session& session() override { return session_; }
     const sv::Session& session() const { return session_; }
     QString programFolder() const { return programFolder_; }
     QString settingsPath() const;
@@ -55,7 +59,7 @@ public:
     QMdiArea* mdi() const { return mdiArea; }
 
     // Makes object n current (activation of one of its windows).
-    void setCurrentObject(int n);
+    void setCurrentObject(int n) override;
     // Closes both windows of every object above `count` (at least 1 stays), forgets those objects
     // and lowers ObjectCount to match; the current object moves to the last one kept if it was closed.
     void closeObjectsAbove(int count);
@@ -74,8 +78,6 @@ public:
     void menuitem_Tipofday_Click();
     void MDIForm_Resize();
     void Timer2_Timer();
-    void Picture12_Click();
-    void Picture13_Click();
     void Combo1_Click();
     void Check1_Click();
     void menuitem_redraw_Click();
@@ -98,7 +100,7 @@ public:
     PixelChain& pixelChain();
     // Opens window 1 for the chosen point of `o` at `at`; false, and nothing opened, when the
     // object has no parameter table holding that point.
-    bool openPixelWindows(const sv::ImageObject& o, std::optional<QPoint> at, bool modal);
+    bool openPixelWindows(const sv::ImageObject& o, std::optional<QPoint> at, bool modal) override;
     FormAnaliz2* analiz2Window();
     sv::BlinkState blinkState() const { return blink_; }
 
@@ -121,13 +123,15 @@ public:
     // Controls, named as the user documentation names them.
     QMdiArea* mdiArea = nullptr;
     QWidget* PictureFon1 = nullptr;  // command bar
-    QWidget* PictureFon2 = nullptr;  // indicator panel
+    IndicatorPanel* indicatorPanel = nullptr;
+    QWidget* PictureFon2 = nullptr;  // the indicator panel
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
     QPushButton* Command4 = nullptr;
     QPushButton* Command5 = nullptr;
     QPushButton* Command6 = nullptr;
+    // The indicator panel's controls (built and arranged by the panel).
     QLabel* Label9 = nullptr;
     QComboBox* Combo1 = nullptr;
     QCheckBox* Check1 = nullptr;
@@ -169,10 +173,10 @@ public:
     QAction* menuitem_OpenProj = nullptr;
     QAction* menuitem_SaveProj = nullptr;
     QAction* menuitem_Exit = nullptr;
-    QAction* menuitem_view_line = nullptr;  // display-mode items go before this line
+    QAction* menuitem_blockline1 = nullptr;  // display-mode items go before this line
     QAction* menuitem_view_overintens = nullptr;
     QAction* menuitem_redraw2 = nullptr;
-    QAction* menuitem_view2_line = nullptr;  // second-view items go before this line
+    QAction* menuitem_blockline2 = nullptr;  // second-view items go before this line
     QAction* menuitem_redraw = nullptr;
     QAction* menuitem_approximation = nullptr;
     QAction* menuitem_options = nullptr;
@@ -187,7 +191,36 @@ public:
     QPixmap Image2;  // new-object button, available
     QPixmap Image3;  // new-object button, unavailable
 
-    sv::PanelState panelState() const { return panel_; }
+    sv::PanelState panelState() const;
+
+    // Shell.
+    QWidget* shellWindow() override { return this; }
+    bool frameLoadEnabled() const override;
+    void showLoadSlotPicture(int tile) override;
+    void setLoadCaption(const QString& caption) override;
+    void showSelectionCommands(bool gradation, bool dolpScan) override;
+    void hideGradationCommand() override;
+    void showPixelCommand() override;
+    void restartBlink() override;
+    bool gridShown() const override;
+    int zoomChoices() const override;
+    void showZoom(int zoom) override;
+    void paintFrameTile(int tile) override;
+    void redrawMap() override;
+    void showPointerPosition(const QString& x, const QString& y) override;
+    sv::PanelReadout showPixelReadout(const sv::ImageObject& object, const sv::ReadoutPixel& pixel, int x, int y,
+                                      sv::ReadoutKind kind) override;
+    void clearPolarizationBars() override;
+    void mapWindowActivated(int n) override;
+    void mapWindowDeactivated() override;
+    void setTransmissionCaption(bool onSelection) override;
+    void enableSelectionAnalysis() override;
+    void enableSphereAnalysis() override;
+    sv::Result<void> writeSettings() override { return ЗаписьОбщихНастроек(); }
+    void setCompositeMapCaption(const QString& caption) override;
+    void showOverRangeMarking(bool on) override;
+    bool pixelWindowsShown() override;
+    void hidePixelWindows() override;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -196,10 +229,8 @@ protected:
 private:
     void buildMenus();
     void buildCommandBar();
-    void buildIndicatorPanel();
     void buildPictures();
-    void applyPanelState();
-    void readPanelState();
+    void setAnalysisItem(const char* name, bool enabled);
     void rebuildWindowList();
     void onSubWindowActivated(QMdiSubWindow* w);
     int outerWidthPx() const;
@@ -215,16 +246,17 @@ private:
     QPointer<frmTip> tipWindow_;
     sv::BlinkState blink_;
     QList<QAction*> windowListActions_;
-    sv::PanelState panel_;
     bool loaded_ = false;
+    // Set while the zoom list is shown a zoom that a source window chose: its click does nothing then.
+    bool suppressZoomComboClick_ = false;
     bool exiting_ = false;
 
 public:
-    // Display-mode menus, the redraw entry points and the display-parameters dialog (ui/maps).
+    // Display-mode menus and the redraw entry points (ui/app/commands).
     DisplayModeMenus* displayModeMenus() const { return displayModeMenus_; }
     // Adapts the display-mode menus to the current object's frame count; called whenever the
     // current object or its frame count changes.
-    void updateDisplayModeMenus();
+    void updateDisplayModeMenus() override;
     std::function<void()> showPolarAngleDialog;  // replaces the polarizer-angle window of the ellipsometric maps
 
 private:

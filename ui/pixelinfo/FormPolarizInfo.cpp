@@ -3,7 +3,7 @@
 #include <array>
 
 #include "ui/core/PictureBox.h"
-#include "ui/pixelinfo/PixelChain.h"
+#include "ui/core/pixel_window_icon.h"
 
 namespace {
 
@@ -96,6 +96,7 @@ FormPolarizInfo::FormPolarizInfo(QWidget* parent)
     : PixelWindow(QStringLiteral("FormPolarizInfo"), QStringLiteral("Ко 2 окну параметров"), 137, 105,
                   QStringLiteral("Picture3"), parent)
 {
+    setWindowIcon(pixelWindowIcon());
     addLabel("Label1", QStringLiteral("Параметры в выбранном пикселе"), 72, 5, 313, 20, Qt::AlignHCenter, Large);
     for (const LabelSpec& s : kLabels) addLabel(s.name, QString::fromUtf8(s.caption), s.x, s.y, s.w, s.h);
     for (const char* sub : {"Label59", "Label64", "Label74", "Label36", "Label97", "Label99", "Label84", "Label30"})
@@ -104,10 +105,10 @@ FormPolarizInfo::FormPolarizInfo(QWidget* parent)
             s.setPixelSize(9);
             return s;
         }());
-    for (QLabel* l : findChildren<QLabel*>()) {
-        l->setWordWrap(l->height() > 20);
-        makeDragHandle(l, this);
-    }
+    for (QLabel* l : findChildren<QLabel*>()) l->setWordWrap(l->height() > 20);
+    // The title, the headings, the formula captions and some of the "=" and symbol labels.
+    makeDraggable({1, 2, 5, 8, 11, 12, 13, 15, 16, 18, 21, 22, 34, 35, 39, 42, 45, 50, 53, 55, 58, 60, 63, 65, 68,
+                   70, 75, 76, 78, 83});
     // "S1", "/S'" and the subscript 0 are set letter to letter: in a face narrower than the boxes they
     // were sized for, each piece follows the text of the one before, never further right than designed.
     for (const auto& row : {std::array{"Label40", "Label58", "Label59"}, std::array{"Label43", "Label63", "Label64"},

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "ui/core/PictureBox.h"
-#include "ui/pixelinfo/PixelChain.h"
+#include "ui/core/shapes.h"
 
 namespace {
 
@@ -111,30 +111,13 @@ private:
     QStringList lines_;
 };
 
-// A short stroke across an equals sign, turning it into a not-equal sign.
-class Stroke : public QWidget {
-public:
-    Stroke(QWidget* parent, const char* name, int x1, int y1, int x2, int y2) : QWidget(parent)
-    {
-        setObjectName(QString::fromLatin1(name));
-        setGeometry(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setPen(Qt::black);
-        p.drawLine(0, height() - 1, width() - 1, 0);
-    }
-};
-
 }  // namespace
 
 EllipseWindow::EllipseWindow(const QString& formName, bool imaginary, QWidget* parent)
     : PixelWindow(formName, QStringLiteral("К 3 окну параметров"), 137, 105, QStringLiteral("Picture3"), parent)
 {
+    // The ellipse windows' markers are bordered a darker blue (window 2B keeps it: it does not blink).
+    setFrameColour(QColor(0, 0, 192));
     auto* p1 = addPicture("Picture1", 10, 112, 209, 225);
     auto* p2 = addPicture("Picture2", 230, 112, 209, 225);
     auto* p4 = addPicture("Picture4", 5, 400, 105, 71);
@@ -169,8 +152,12 @@ EllipseWindow::EllipseWindow(const QString& formName, bool imaginary, QWidget* p
         }
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         l->setGeometry(s.x, s.y, s.w, s.h);
-        makeDragHandle(l, this);
     }
+    // The title, the headings and the formulas; the values in the panels do not move the window.
+    if (imaginary)
+        makeDraggable({1, 2, 3, 6, 9, 10, 11, 12, 13, 15, 16, 18, 19, 20, 21, 22, 23, 26, 27, 47, 49, 50, 82});
+    else
+        makeDraggable({1, 2, 3, 6, 7, 9, 10, 11, 12, 15, 18, 19, 20, 21, 22, 23, 25, 47, 49});
     auto* label = [this](const char* n) { return findChild<QLabel*>(QString::fromLatin1(n)); }("Label20");
     label->setText(imaginary ? QStringLiteral("Форма мнимого поляризационного эллипса, параметры которого вычислены с "
                                               "помощью гармонического анализа")
@@ -203,8 +190,8 @@ EllipseWindow::EllipseWindow(const QString& formName, bool imaginary, QWidget* p
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         l->move(strokeMiddle - l->width() / 2, l->y());
     }
-    new Stroke(this, "Line5", 382, 484, 386, 475);
-    new Stroke(this, "Line3", 414, 484, 418, 475);
+    (new LineShape(this, QStringLiteral("Line5"), Qt::black))->setEnds(QPointF(382, 484), QPointF(386, 475));
+    (new LineShape(this, QStringLiteral("Line3"), Qt::black))->setEnds(QPointF(414, 484), QPointF(418, 475));
     Shape1->raise();
 }
 

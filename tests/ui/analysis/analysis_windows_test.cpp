@@ -4,19 +4,31 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "tests/ui/sample_sphere.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
-#include "ui/analysis/analysis_menu.h"
-#include "ui/analysis/gradation_run.h"
+#include "ui/analysis/FormAnaliz3.h"
+#include "ui/app/commands/analysis_menu.h"
+#include "ui/app/commands/gradation_run.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/commands/ComputationStart.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
 #include "ui/result/FormChildResult.h"
@@ -57,6 +69,18 @@ struct AnalysisWindows : ::testing::Test {
     {
         for (int i = 0; i < 100 && QApplication::overrideCursor(); ++i) QTest::qWait(10);
         QCoreApplication::processEvents();
+    }
+    // The gradation analysis of a rectangle over the whole image; its window once it shows.
+    FormAnaliz2* runGradationOverTheImage()
+    {
+        sv::ImageObject& o = w->session().object(1);
+        o.ObjectSelectionKind = sv::SelectionRectangle;
+        o.ObjectPointX = 1, o.ObjectCornerX = 7, o.ObjectPointY = 1, o.ObjectCornerY = 5;
+        w->Command5_Click();
+        waitIdle();
+        FormAnaliz2* f = gradationWindow(*w);
+        for (int i = 0; i < 100 && !f->isVisible(); ++i) QTest::qWait(10);
+        return f;
     }
 };
 
@@ -140,19 +164,72 @@ TEST_F(AnalysisWindows, SectionChartOfARectangleAndClosingEndsTheMode)
     EXPECT_FALSE(item("menu_Analiz_select")->isChecked());
 }
 
-TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
+// The chart shows the selection it was built from: moving the pointer over the map, over the
+// selection and beyond it, adds nothing and draws nothing new.
+TEST_F(AnalysisWindows, MovingOverTheMapLeavesTheSectionChartAsBuilt)
 {
     sv::ImageObject& o = w->session().object(1);
+    for (int x = 1; x <= 7; ++x) o.table.at(x, 5, sv::PlaneEllipticityAngle) = 0.3f;  // a row with other states
     o.ObjectSelectionKind = sv::SelectionRectangle;
-    o.ObjectPointX = 1, o.ObjectCornerX = 7, o.ObjectPointY = 1, o.ObjectCornerY = 5;
-    w->Command5_Click();
+    o.ObjectPointX = 2, o.ObjectCornerX = 4, o.ObjectPointY = 1, o.ObjectCornerY = 2;
+    QMdiSubWindow* sub = w->subWindowFor(r);
+    sub->resize(500, 400);
+    sub->show();
+    r->refreshMap();
+    w->mdi()->setActiveSubWindow(sub);
+    item("menu_Analiz_select")->trigger();
     waitIdle();
-    FormAnaliz2* f = gradationWindow(*w);
-    for (int i = 0; i < 100 && !f->isVisible(); ++i) QTest::qWait(10);
+    FormAnaliz* f = formAnaliz(*w, false);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->PoincareChartHits.at(130, 72), 6);
+    const std::vector<std::int32_t> built = f->PoincareChartHits.hits;
+    const QImage drawn = f->Picture2->surface().copy();
+    const QString count = f->Label12->text(), word = f->Label13->text();
+    const int z = r->zoom();
+    for (const QPoint p : {QPoint(3, 2), QPoint(1, 1), QPoint(6, 5), QPoint(7, 3), QPoint(2, 5)})
+        QTest::mouseMove(r->Picture11, QPoint((p.x() - 1) * z + z / 2, (p.y() - 1) * z + z / 2));
+    EXPECT_EQ(w->Label11->text(), QStringLiteral("Y:  5"));  // the readout followed the pointer
+    EXPECT_EQ(o.ObjectAnalysisMode, 5);
+    EXPECT_TRUE(f->PoincareChartHits.hits == built);
+    EXPECT_EQ(f->Picture2->surface(), drawn);
+    EXPECT_EQ(f->Label12->text(), count);
+    EXPECT_EQ(f->Label13->text(), word);
+}
+
+// The graph, gradation and S3 windows open over the main window's work area, never over its menu
+// bar, and whole on the screen.
+TEST_F(AnalysisWindows, AnalysisWindowsOpenBelowTheMenuBar)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    w->move(screen.topLeft() + QPoint(30, 20));
+    w->resize(900, 650);
+    QTest::qWait(20);
+    const QRect menu(w->menuBar()->mapToGlobal(QPoint(0, 0)), w->menuBar()->size());
+    ASSERT_FALSE(menu.isEmpty());
+    item("menu_Analiz_gorizon")->setEnabled(true);
+    item("menu_Analiz_gorizon")->trigger();
+    Command7_Click(*w);
+    FormAnaliz2* gradation = runGradationOverTheImage();
+    QWidget* windows[] = {formAnaliz(*w, false), w->findChild<FormAnaliz3*>(QStringLiteral("FormAnaliz3")), gradation};
+    for (QWidget* f : windows) {
+        ASSERT_NE(f, nullptr);
+        SCOPED_TRACE(f->objectName().toStdString());
+        ASSERT_TRUE(f->isVisible());
+        const QRect frame = f->frameGeometry();
+        ASSERT_LE(frame.height(), screen.height());
+        EXPECT_TRUE(screen.contains(frame));
+        // On a screen too low for the window below the menu bar, it stays whole on the screen.
+        if (frame.height() <= screen.bottom() - menu.bottom()) EXPECT_FALSE(frame.intersects(menu));
+    }
+}
+
+TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
+{
+    FormAnaliz2* f = runGradationOverTheImage();
     ASSERT_TRUE(f->isVisible());
     EXPECT_TRUE(f->Picture1->isVisible());
     EXPECT_FALSE(f->Picture3->isVisible());
-    EXPECT_EQ(w->session().GradationSampleCount, 35);
+    EXPECT_EQ(w->session().gradation.GradationSampleCount, 35);
     EXPECT_EQ(f->Label32->text(), QStringLiteral("Точек с мнимой эллиптичностью нет там, где нет зашкаливания яркости."));
     // Press and release over the chart: the other set while held.
     f->chartPress(true);
@@ -173,7 +250,7 @@ TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
     f->Command1_Click();
     for (int i = 0; i < 500 && f->correctionRunning(); ++i) QTest::qWait(10);
     waitIdle();
-    EXPECT_TRUE(w->session().GradationCorrected);
+    EXPECT_TRUE(w->session().gradation.GradationCorrected);
     EXPECT_FALSE(f->Command1->isEnabled());
     EXPECT_TRUE(f->Picture3->isVisible());
     QFile file(QFileInfo(w->settingsPath()).absolutePath() + QStringLiteral("/градации.txt"));
@@ -190,12 +267,147 @@ TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
     EXPECT_FLOAT_EQ(w->session().object(1).ObjectBrightnessAddition, -3.0f);
 }
 
+// Runs the correction of the gradation window and waits for its refill and analysis.
+void correct(FormAnaliz2* f)
+{
+    f->Command1_Click();
+    for (int i = 0; i < 500 && f->correctionRunning(); ++i) QTest::qWait(10);
+    for (int i = 0; i < 100 && QApplication::overrideCursor(); ++i) QTest::qWait(10);
+    QCoreApplication::processEvents();
+}
+
+// The notes of the main window's analysis on view (the quiet window leaves them open).
+int analysisNotes()
+{
+    int n = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible() &&
+                                                         box->text().startsWith(QStringLiteral("Решение этой задачи")))
+            ++n;
+    return n;
+}
+void closeMessageBoxes()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) box->close();
+    QCoreApplication::processEvents();
+}
+
+// Closing the gradation window discards it: the next analysis builds it narrow again, with its
+// correction button enabled and its chart timer idle, and a second correction goes on from the
+// first one's search.
+TEST_F(AnalysisWindows, ASecondCorrectionRunsInTheWindowBuiltAfresh)
+{
+    FormAnaliz2* f = runGradationOverTheImage();
+    EXPECT_EQ(f->width(), 713);
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("Image1"))->geometry(), QRect(616, 520, 25, 14));
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("Label27"))->text(), QStringLiteral("0"));
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("Label28"))->geometry(), QRect(944, 308, 25, 13));
+    correct(f);
+    ASSERT_TRUE(w->session().gradation.GradationCorrected);
+    EXPECT_EQ(f->width(), 993);
+    EXPECT_FALSE(f->Command1->isEnabled());
+    EXPECT_TRUE(f->Timer1->isActive());
+    const double firstBest = w->session().gradationSearch.bestError;
+
+    QPointer<FormAnaliz2> first = f;
+    f->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 2000));
+    FormAnaliz2* g = runGradationOverTheImage();
+    ASSERT_TRUE(g->isVisible());
+    EXPECT_EQ(g->width(), 713);
+    EXPECT_TRUE(g->Command1->isEnabled());
+    EXPECT_FALSE(g->Timer1->isActive());
+    EXPECT_TRUE(g->Picture3->isVisible());  // the corrected run
+
+    correct(g);
+    EXPECT_EQ(g->width(), 993);
+    EXPECT_FALSE(g->Command1->isEnabled());
+    EXPECT_TRUE(g->Timer1->isActive());
+    EXPECT_TRUE(g->Command1->findChild<QLabel*>(QStringLiteral("caption"))->text().startsWith(QStringLiteral("Градации исправлены.")));
+    // The later run went on from the applied best of the first; it never gets worse.
+    EXPECT_LE(w->session().gradationSearch.bestError, firstBest);
+    EXPECT_EQ(g->Text1->toPlainText().count(QLatin1Char('\n')), 256);
+}
+
+// Over the region texts of the first chart the pointer only moves the end of the tracking line.
+TEST_F(AnalysisWindows, PointerOverTheRegionTextsMovesOnlyTheTrackingLine)
+{
+    FormAnaliz2* f = runGradationOverTheImage();
+    f->chartMove(true, 52, 412);
+    ASSERT_EQ(f->Label21->text(), QStringLiteral("30,0°"));
+    QWidget* overlay = f->findChild<QWidget*>(QStringLiteral("ChartOverlay"));
+    const QPoint overLabel13 = f->Label13->geometry().center();
+    const QPoint overLabel14 = f->Label14->geometry().center();
+    for (const QPoint at : {overLabel13, overLabel14}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(overlay->mapToGlobal(at)), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(overlay, &move);
+        EXPECT_EQ(f->Label21->text(), QStringLiteral("30,0°"));
+    }
+    // The line now ends at the pointer over Label14: drawn there in black.
+    const QImage shown = overlay->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(overLabel14 - QPoint(1, 0)).rgb() & 0xffffff, 0u);
+}
+
+// The main window's blink timer draws the reference lines for five ticks and leaves them out for
+// six.
+TEST_F(AnalysisWindows, BlinkTimerDrawsAndLeavesOutTheReferenceLines)
+{
+    sv::ImageObject& o = w->session().object(1);
+    o.ObjectMaxDeficitX = 3, o.ObjectMaxDeficitY = 3;  // the largest-deficit marker inside the selection
+    FormAnaliz2* f = runGradationOverTheImage();
+    w->Timer2->stop();
+    QWidget* overlay = f->findChild<QWidget*>(QStringLiteral("ChartOverlay"));
+    const auto markerPixels = [&] {
+        const QImage img = overlay->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == QColor(0, 192, 192);
+        return n;
+    };
+    ASSERT_GT(markerPixels(), 0);
+    std::vector<bool> drawn;
+    for (int i = 0; i < 24; ++i) {
+        w->Timer2_Timer();
+        drawn.push_back(f->referenceLinesDrawn());
+        EXPECT_EQ(markerPixels() > 0, drawn.back()) << i;
+    }
+    // Six ticks without the lines between runs of five with them.
+    const auto off = std::find(drawn.begin(), drawn.end(), false);
+    ASSERT_NE(off, drawn.end());
+    EXPECT_EQ(std::find(off, drawn.end(), true) - off, 6);
+}
+
+// The correction and the brightness addition refresh as the main window's button does, notes
+// first; a computation in progress finishes before the refresh.
+TEST_F(AnalysisWindows, CommandsRefreshLikeTheAnalysisButton)
+{
+    FormAnaliz2* f = runGradationOverTheImage();
+    closeMessageBoxes();
+    f->Combo1->setEditText(QStringLiteral("-3"));
+    f->Command2_Click();
+    waitIdle();
+    EXPECT_EQ(analysisNotes(), 1);
+    closeMessageBoxes();
+
+    ComputationStart& cs = ComputationStart::of(*w);
+    const int passes = cs.passCount;
+    cs.ОбновлениеЯркости();
+    ASSERT_TRUE(cs.running());
+    f->Combo1->setEditText(QStringLiteral("2"));
+    f->Command2_Click();
+    EXPECT_FLOAT_EQ(w->session().object(1).ObjectBrightnessAddition, -1.0f);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cs.passCount == passes + 2 && !cs.running(); }, 5000));
+    waitIdle();
+    EXPECT_EQ(analysisNotes(), 1);
+}
+
 TEST_F(AnalysisWindows, GradationWithoutATableSaysSo)
 {
     w->session().object(1).table.clear();
     w->Command5_Click();
     waitIdle();
-    EXPECT_EQ(w->session().GradationSampleCount, 0);
+    EXPECT_EQ(w->session().gradation.GradationSampleCount, 0);
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/label_fit.h"
-#include "ui/maps/MainMapDrawing.h"
+#include "ui/app/commands/MainMapDrawing.h"
 #include "engine/maps/formula_figures.h"
 
 namespace {

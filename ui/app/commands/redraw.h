@@ -1,0 +1,17 @@
+#pragma once
+// The redraw entry points that every part of the program calls after it has changed something
+// the current object's map shows.
+#include "ui/core/busy_pointer.h"  // the pointers the callers of a redraw set
+
+class MDIForm1;
+
+// Draws the current object's map in the current display mode into its result window, lays the
+// window out and sets the default pointer. It does not test the frames; callers do where needed.
+void ПерерисовкаГлавногоИзображения(MDIForm1& main);
+
+// Recomputes the current object's parameter table from its frames, then redraws and refreshes
+// its result window; for callers that have changed the brightness of the frames.
+void ОбновлениеЯркости(MDIForm1& main);
+
+// Repaints the current object's result window at once.
+void refreshCurrentResultWindow(MDIForm1& main);
