@@ -60,6 +60,7 @@ void save(const QPixmap& p, const QString& name) { p.save(QDir(shotsDir()).fileP
 // Pictures one above another on one sheet.
 void saveSheet(QList<QPixmap>& parts, const QString& name)
 {
+    parts.removeIf([](const QPixmap& p) { return p.isNull(); });
     if (parts.isEmpty()) return;
     int w = 0, h = 0;
     for (const QPixmap& p : parts) {
@@ -108,6 +109,7 @@ struct Shots : sv::testing::QuietMainWindowTest {
                     const QString inner = QString::fromLatin1(sub->widget()->metaObject()->className());
                     if (res) {
                         const QPixmap all = res->grab();
+                        if (all.isNull()) continue;  // a window the area has not laid out yet
                         QPixmap bottom(all.width(), 122);
                         bottom.fill(Qt::white);
                         QPainter g(&bottom);
