@@ -146,7 +146,7 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
 MDIForm1::~MDIForm1()
 {
     // A computation still running reads the session: it ends before the session goes.
-    delete findChild<ComputationStart*>(QStringLiteral("ComputationStart"), Qt::FindDirectChildrenOnly);
+    delete computationStarter_;
     // So does a frame synthesis still writing its file.
     for (FormChild* w : sourceWindows_)
         if (w) w->waitForSynthesis();

@@ -33,6 +33,11 @@ class PixelChain;
 class FormAbout;
 class frmTip;
 class DisplayModeMenus;
+class ComputationStart;
+class ExportCommands;
+class FrameLoadCommand;
+class MainMapDrawing;
+class ProjectCommands;
 class IndicatorPanel;
 
 class MDIForm1 : public QMainWindow, public Shell {
@@ -109,7 +114,16 @@ public:
     // Picture and caption of the open button and menu item for the active slot of the object.
     void updateOpenCommand();
 
-    // Hooks later parts of the program connect to.
+    // The menu commands (ui/app/commands), each made on first use and owned by this window; the
+    // commands reach one another through these.
+    ComputationStart& computationStarter();
+    FrameLoadCommand& frameLoader();
+    ProjectCommands& projectCommands();
+    MainMapDrawing& mapDrawing();
+    ExportCommands& exportCommands();
+
+    // The entry points this window calls, set by its constructor to the commands above and to the
+    // current result window (the exit quits while it is unset); tests replace them to watch the calls.
     std::function<void()> exitHook;                // replaced by tests to observe Exit (default quits)
     std::function<void()> redrawMainMap;           // draws the current map of the current object
     std::function<void(int tile)> drawFrameTile;   // draws frame slot tile + 1 into its tile
@@ -241,6 +255,11 @@ private:
     std::array<QPointer<FormChild>, sv::kMaxObjects> sourceWindows_{};
     std::array<QPointer<FormChildResult>, sv::kMaxObjects> resultWindows_{};
     QPointer<FormAnaliz2> formAnaliz2_;
+    QPointer<ComputationStart> computationStarter_;
+    QPointer<FrameLoadCommand> frameLoader_;
+    QPointer<ProjectCommands> projectCommands_;
+    QPointer<MainMapDrawing> mapDrawing_;
+    QPointer<ExportCommands> exportCommands_;
     QPointer<PixelChain> pixelChain_;
     QColor pixelFrameColour_;  // the blink colour of the pixel windows' frames, invalid before the first tick
     QPointer<frmTip> tipWindow_;

@@ -69,8 +69,7 @@ ComputationStart::~ComputationStart()
 
 ComputationStart& ComputationStart::of(MDIForm1& window)
 {
-    auto* c = window.findChild<ComputationStart*>(QStringLiteral("ComputationStart"), Qt::FindDirectChildrenOnly);
-    return c ? *c : *new ComputationStart(window);
+    return window.computationStarter();
 }
 
 void НачальныйРасчётПоляризацииИОформление(MDIForm1& window)

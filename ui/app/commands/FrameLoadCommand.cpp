@@ -23,9 +23,7 @@
 
 FrameLoadCommand& FrameLoadCommand::of(MDIForm1& window)
 {
-    if (auto* c = window.findChild<FrameLoadCommand*>(QStringLiteral("FrameLoadCommand"), Qt::FindDirectChildrenOnly))
-        return *c;
-    return *new FrameLoadCommand(window);
+    return window.frameLoader();
 }
 
 FrameLoadCommand::FrameLoadCommand(MDIForm1& window) : QObject(&window), window_(window)

@@ -12,9 +12,7 @@
 
 MainMapDrawing& MainMapDrawing::of(MDIForm1& main)
 {
-    if (auto* d = main.findChild<MainMapDrawing*>(QStringLiteral("MainMapDrawing"), Qt::FindDirectChildrenOnly))
-        return *d;
-    return *new MainMapDrawing(main);
+    return main.mapDrawing();
 }
 
 MainMapDrawing::MainMapDrawing(MDIForm1& main) : QObject(&main), main_(main)

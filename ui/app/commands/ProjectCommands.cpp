@@ -69,8 +69,7 @@ QString selectionExtentText(const sv::ImageObject& o)
 
 ProjectCommands& ProjectCommands::of(MDIForm1& window)
 {
-    auto* existing = window.findChild<ProjectCommands*>(QString(), Qt::FindDirectChildrenOnly);
-    return existing ? *existing : *new ProjectCommands(window);
+    return window.projectCommands();
 }
 
 ProjectCommands::ProjectCommands(MDIForm1& window) : QObject(&window), w_(window)

@@ -20,6 +20,7 @@ struct Session;
 class ProjectCommands : public QObject {
     Q_OBJECT
 public:
+    // The commands of this main window: window.projectCommands().
     static ProjectCommands& of(MDIForm1& window);
     explicit ProjectCommands(MDIForm1& window);
 
