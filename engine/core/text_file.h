@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reads and atomic replacements for the program's small files.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -30,5 +31,23 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, const std::f
 
 // Probes a folder by creating a new file in it and removing it again.
 bool isFolderWritable(const std::filesystem::path& folder);
+
+// Why a write into `folder` failed, from the system's error number: a full disk, a disk without free
+// inodes, a quota, a read-only file system, a missing permission, …; a sentence for the user.
+std::string writeFailureReason(int error, const std::filesystem::path& folder);
+
+namespace detail {
+// The system calls the writer makes. Tests replace them to fail as a full, read-only or over-quota
+// disk would; the program never changes them.
+struct FileCalls {
+    int (*open)(const char* path, int flags, unsigned mode);
+    long (*write)(int fd, const void* bytes, std::size_t size);
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    // Whether the file system holding `folder` has no inode left for a new file.
+    bool (*noFreeInodes)(const char* folder);
+};
+FileCalls& fileCalls();
+}  // namespace detail
 
 }  // namespace sv
