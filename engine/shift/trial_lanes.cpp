@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SV_HAVE_WIDE 1
+#endif
+
 // A multiply followed by an add stays two roundings, as in the one-trial code: no fused
 // multiply-add, even where the instruction set has one.
 #if defined(__clang__)
@@ -13,215 +18,203 @@
 #pragma GCC optimize("fp-contract=off")
 #endif
 
-// The helpers below are always inlined: no vector crosses a call, whatever the -Wpsabi note says.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
+#define SV_LANES inline __attribute__((always_inline))
+
+// The kernels of trial_lane_kernels.inc run on eight lanes of two kinds: plain arrays that any
+// processor runs, and AVX2 registers.
+namespace sv {
+namespace {
+namespace portable {
+
+struct F8 {
+    float v[8];
+};
+struct I8 {
+    std::int32_t v[8];
+};
+struct Wide {
+    double v[8];
+};
+struct WideMask {
+    bool v[8];
+};
+
+template <class R, class F>
+SV_LANES R each(F f)
+{
+    R r;
+    for (int l = 0; l < 8; ++l) r.v[l] = f(l);
+    return r;
+}
+SV_LANES F8 load8(const float* p) { return each<F8>([p](int l) { return p[l]; }); }
+SV_LANES void store8(float* p, F8 a) { std::memcpy(p, a.v, sizeof a.v); }
+SV_LANES F8 splat(float x) { return each<F8>([x](int) { return x; }); }
+SV_LANES Wide splat(double x) { return each<Wide>([x](int) { return x; }); }
+SV_LANES Wide widen(F8 a) { return each<Wide>([&](int l) { return static_cast<double>(a.v[l]); }); }
+SV_LANES F8 narrow(Wide a) { return each<F8>([&](int l) { return static_cast<float>(a.v[l]); }); }
+SV_LANES I8 noLanes() { return each<I8>([](int) { return 0; }); }
+SV_LANES WideMask firstLanes7() { return each<WideMask>([](int l) { return l < 7; }); }
+
+SV_LANES Wide operator+(Wide a, Wide b) { return each<Wide>([&](int l) { return a.v[l] + b.v[l]; }); }
+SV_LANES Wide operator-(Wide a, Wide b) { return each<Wide>([&](int l) { return a.v[l] - b.v[l]; }); }
+SV_LANES Wide operator*(Wide a, Wide b) { return each<Wide>([&](int l) { return a.v[l] * b.v[l]; }); }
+SV_LANES Wide operator/(Wide a, Wide b) { return each<Wide>([&](int l) { return a.v[l] / b.v[l]; }); }
+SV_LANES Wide operator+(Wide a, double b) { return a + splat(b); }
+SV_LANES Wide operator-(Wide a, double b) { return a - splat(b); }
+SV_LANES Wide operator/(Wide a, double b) { return a / splat(b); }
+SV_LANES Wide operator+(double a, Wide b) { return splat(a) + b; }
+SV_LANES Wide operator-(double a, Wide b) { return splat(a) - b; }
+SV_LANES Wide operator*(double a, Wide b) { return splat(a) * b; }
+SV_LANES Wide magnitude(Wide a) { return each<Wide>([&](int l) { return std::fabs(a.v[l]); }); }
+SV_LANES Wide root(Wide a) { return each<Wide>([&](int l) { return std::sqrt(a.v[l]); }); }
+SV_LANES WideMask operator<(Wide a, double b) { return each<WideMask>([&](int l) { return a.v[l] < b; }); }
+SV_LANES WideMask operator>(Wide a, double b) { return each<WideMask>([&](int l) { return a.v[l] > b; }); }
+SV_LANES WideMask operator>(Wide a, Wide b) { return each<WideMask>([&](int l) { return a.v[l] > b.v[l]; }); }
+SV_LANES WideMask operator&(WideMask a, WideMask b) { return each<WideMask>([&](int l) { return a.v[l] && b.v[l]; }); }
+SV_LANES Wide pick(WideMask m, Wide a, Wide b) { return each<Wide>([&](int l) { return m.v[l] ? a.v[l] : b.v[l]; }); }
+SV_LANES bool any(WideMask m)
+{
+    bool r = false;
+    for (int l = 0; l < 8; ++l) r |= m.v[l];
+    return r;
+}
+
+SV_LANES std::int32_t lane(bool b) { return b ? -1 : 0; }
+SV_LANES I8 operator>(F8 a, F8 b) { return each<I8>([&](int l) { return lane(a.v[l] > b.v[l]); }); }
+SV_LANES I8 operator<(F8 a, F8 b) { return each<I8>([&](int l) { return lane(a.v[l] < b.v[l]); }); }
+SV_LANES I8 operator>(F8 a, float b) { return each<I8>([&](int l) { return lane(a.v[l] > b); }); }
+SV_LANES I8 operator<=(F8 a, float b) { return each<I8>([&](int l) { return lane(a.v[l] <= b); }); }
+SV_LANES I8 operator!=(F8 a, float b) { return each<I8>([&](int l) { return lane(a.v[l] != b); }); }
+SV_LANES I8 operator&(I8 a, I8 b) { return each<I8>([&](int l) { return a.v[l] & b.v[l]; }); }
+SV_LANES I8 operator~(I8 a) { return each<I8>([&](int l) { return ~a.v[l]; }); }
+SV_LANES I8 operator-(I8 a, I8 b) { return each<I8>([&](int l) { return a.v[l] - b.v[l]; }); }
+SV_LANES F8 pick(I8 m, F8 a, F8 b) { return each<F8>([&](int l) { return m.v[l] ? a.v[l] : b.v[l]; }); }
+
+SV_LANES void lanesOf(Wide a, double out[8]) { std::memcpy(out, a.v, sizeof a.v); }
+SV_LANES void lanesOf(F8 a, float out[8]) { std::memcpy(out, a.v, sizeof a.v); }
+SV_LANES void lanesOf(I8 a, std::int32_t out[8]) { std::memcpy(out, a.v, sizeof a.v); }
+
+#include "engine/shift/trial_lane_kernels.inc"
+
+}  // namespace portable
+}  // namespace
+}  // namespace sv
+
+#ifdef SV_HAVE_WIDE
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
 #endif
 
 namespace sv {
 namespace {
+namespace wide {
 
-// Eight lanes: seven trials and one spare whose results are dropped.
-typedef float F8 __attribute__((vector_size(32)));
-typedef std::int32_t I8 __attribute__((vector_size(32)));
-typedef double D8 __attribute__((vector_size(64)));
-typedef std::int64_t L8 __attribute__((vector_size(64)));
+// Double-precision lanes in two registers of four; masks are what the comparisons give (every
+// bit of a lane set or clear).
+struct F8 {
+    __m256 v;
+};
+struct I8 {
+    __m256i v;
+};
+struct Wide {
+    __m256d lo, hi;
+};
+struct WideMask {
+    __m256d lo, hi;
+};
 
-#define SV_LANES inline __attribute__((always_inline))
-
-// Unaligned loads and stores go through memcpy: the frames' windows are plain float arrays.
-SV_LANES F8 load8(const float* p)
+SV_LANES F8 load8(const float* p) { return {_mm256_loadu_ps(p)}; }
+SV_LANES void store8(float* p, F8 a) { _mm256_storeu_ps(p, a.v); }
+SV_LANES F8 splat(float x) { return {_mm256_set1_ps(x)}; }
+SV_LANES Wide splat(double x) { return {_mm256_set1_pd(x), _mm256_set1_pd(x)}; }
+SV_LANES Wide widen(F8 a)
 {
-    F8 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+    return {_mm256_cvtps_pd(_mm256_castps256_ps128(a.v)), _mm256_cvtps_pd(_mm256_extractf128_ps(a.v, 1))};
 }
-SV_LANES void store8(float* p, F8 v) { std::memcpy(p, &v, sizeof v); }
-SV_LANES F8 splat(float x) { return F8{x, x, x, x, x, x, x, x}; }
-SV_LANES D8 splat(double x) { return D8{x, x, x, x, x, x, x, x}; }
-SV_LANES D8 widen(F8 v) { return __builtin_convertvector(v, D8); }
-SV_LANES F8 narrow(D8 v) { return __builtin_convertvector(v, F8); }
-SV_LANES L8 widen(I8 m) { return __builtin_convertvector(m, L8); }
-SV_LANES D8 pick(L8 m, D8 a, D8 b) { return (D8)(((L8)a & m) | ((L8)b & ~m)); }
-SV_LANES F8 pick(I8 m, F8 a, F8 b) { return (F8)(((I8)a & m) | ((I8)b & ~m)); }
-SV_LANES D8 magnitude(D8 v) { return (D8)((L8)v & INT64_MAX); }
-SV_LANES bool any(I8 m)
+SV_LANES F8 narrow(Wide a)
 {
-    std::uint64_t w[4];
-    std::memcpy(w, &m, sizeof w);
-    return (w[0] | w[1] | w[2] | w[3]) != 0;
+    return {_mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(a.lo)), _mm256_cvtpd_ps(a.hi), 1)};
 }
-
-// The seven trials of one lane frame C (3 or 4); the other frames are the same in every lane.
-template <int C, bool OnlyWhereLit>
-SV_LANES void fourBody(const std::array<LaneColumns, 4>& frames, int cols, int rows, FourFrameMeasures out[7])
+SV_LANES I8 noLanes() { return {_mm256_setzero_si256()}; }
+SV_LANES WideMask firstLanes7()
 {
-    static_assert(C == 3 || C == 4);
-    constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52: the rounding of roundHalfEven
-    constexpr double kLimit = 2251799813685248.0;  // 2^51: beyond it roundHalfEven keeps the value
-    const I8 sevenLanes{-1, -1, -1, -1, -1, -1, -1, 0};
-    D8 sumA{};
-    F8 excess{};
-    I8 comb1{}, comb2{};
-    for (int c = 0; c < cols; ++c) {
-        const float* col[4];
-        for (std::size_t k = 0; k < 4; ++k)
-            col[k] = frames[k].first + static_cast<std::size_t>(c) * frames[k].stride;
-        for (int j = 0; j < rows; ++j) {
-            F8 I[4];
-            D8 W[4];
-            for (std::size_t k = 0; k < 4; ++k) {
-                if (k == C - 1) {
-                    I[k] = load8(col[k] + j);
-                    W[k] = widen(I[k]);
-                } else {
-                    const float v = col[k][j];
-                    I[k] = splat(v);
-                    W[k] = splat(static_cast<double>(v));
-                }
-            }
-            const F8 I0 = I[0], I45 = I[1], I90 = I[2], I135 = I[3];
-
-            // Measure A: the running total rounded half to even after every pixel.
-            const D8 orthogonal = W[2] + W[0];
-            const D8 v = magnitude(orthogonal - W[1] - W[3]) + sumA;
-            const L8 roundable = (v < kLimit) & (v > -kLimit);
-            sumA = pick(roundable, (v + kShift) - kShift, v);
-
-            // Measure C where the degree comes near 1; a root only in those rare lanes.
-            const F8 S0 = narrow((orthogonal + W[1] + W[3]) / 2.0);
-            const I8 lit = S0 > 0.0f;
-            D8 S1, S2;
-            if constexpr (C == 3) {
-                S1 = widen(narrow(W[0] - W[2]));
-                S2 = splat(static_cast<double>(static_cast<float>(W[1][0] - W[3][0])));
-            } else {
-                S1 = splat(static_cast<double>(static_cast<float>(W[0][0] - W[2][0])));
-                S2 = widen(narrow(W[1] - W[3]));
-            }
-            const D8 q = S2 * S2 + S1 * S1;
-            const D8 S0w = widen(S0);
-            const I8 near = __builtin_convertvector(q > 0.99 * S0w * S0w, I8) & lit & sevenLanes;
-            if (any(near)) {
-                for (int l = 0; l < 7; ++l) {
-                    if (!near[l]) continue;
-                    const float dolp = static_cast<float>(std::sqrt(q[l]) / S0w[l]);
-                    if (dolp > 1.0f) excess[l] = static_cast<float>(static_cast<double>(dolp) + excess[l] - 1.0);
-                }
-            }
-
-            // Measure B: comb pixels of both kinds, without their dark exceptions.
-            const I8 first = (I0 > I45) & (I90 > I45) & (I90 > I135) & (I0 > I135);
-            const I8 dark1 = (I45 <= 0.0f) & (I135 <= 0.0f) & (narrow(orthogonal) <= 5.0f);
-            const I8 second = ~first & (I0 < I45) & (I0 < I135) & (I90 < I45) & (I90 < I135);
-            const I8 dark2 = (I0 <= 0.0f) & (I90 <= 0.0f) & (narrow(W[3] + W[1]) <= 5.0f);
-            I8 counted1 = first & ~dark1, counted2 = second & ~dark2;
-            if constexpr (OnlyWhereLit) {
-                counted1 &= lit;
-                counted2 &= lit;
-            }
-            comb1 -= counted1;
-            comb2 -= counted2;
-        }
-    }
-    for (int l = 0; l < 7; ++l) {
-        out[l].sumA = static_cast<std::int32_t>(sumA[l]);
-        out[l].comb1 = comb1[l];
-        out[l].comb2 = comb2[l];
-        out[l].excess = excess[l];
-    }
+    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    return {all, _mm256_castsi256_pd(_mm256_set_epi64x(0, -1, -1, -1))};
 }
 
-SV_LANES void fourDispatch(const std::array<LaneColumns, 4>& frames, int laneFrame, int cols, int rows, bool lit,
-                           FourFrameMeasures out[7])
+SV_LANES Wide operator+(Wide a, Wide b) { return {_mm256_add_pd(a.lo, b.lo), _mm256_add_pd(a.hi, b.hi)}; }
+SV_LANES Wide operator-(Wide a, Wide b) { return {_mm256_sub_pd(a.lo, b.lo), _mm256_sub_pd(a.hi, b.hi)}; }
+SV_LANES Wide operator*(Wide a, Wide b) { return {_mm256_mul_pd(a.lo, b.lo), _mm256_mul_pd(a.hi, b.hi)}; }
+SV_LANES Wide operator/(Wide a, Wide b) { return {_mm256_div_pd(a.lo, b.lo), _mm256_div_pd(a.hi, b.hi)}; }
+SV_LANES Wide operator+(Wide a, double b) { return a + splat(b); }
+SV_LANES Wide operator-(Wide a, double b) { return a - splat(b); }
+SV_LANES Wide operator/(Wide a, double b) { return a / splat(b); }
+SV_LANES Wide operator+(double a, Wide b) { return splat(a) + b; }
+SV_LANES Wide operator-(double a, Wide b) { return splat(a) - b; }
+SV_LANES Wide operator*(double a, Wide b) { return splat(a) * b; }
+SV_LANES Wide magnitude(Wide a)
 {
-    if (laneFrame == 3) {
-        if (lit)
-            fourBody<3, true>(frames, cols, rows, out);
-        else
-            fourBody<3, false>(frames, cols, rows, out);
-    } else {
-        if (lit)
-            fourBody<4, true>(frames, cols, rows, out);
-        else
-            fourBody<4, false>(frames, cols, rows, out);
-    }
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    return {_mm256_andnot_pd(sign, a.lo), _mm256_andnot_pd(sign, a.hi)};
 }
+SV_LANES Wide root(Wide a) { return {_mm256_sqrt_pd(a.lo), _mm256_sqrt_pd(a.hi)}; }
+// Ordered comparisons: false where a value is not a number, as in C++.
+SV_LANES WideMask operator<(Wide a, double b)
+{
+    const __m256d v = _mm256_set1_pd(b);
+    return {_mm256_cmp_pd(a.lo, v, _CMP_LT_OQ), _mm256_cmp_pd(a.hi, v, _CMP_LT_OQ)};
+}
+SV_LANES WideMask operator>(Wide a, Wide b)
+{
+    return {_mm256_cmp_pd(a.lo, b.lo, _CMP_GT_OQ), _mm256_cmp_pd(a.hi, b.hi, _CMP_GT_OQ)};
+}
+SV_LANES WideMask operator>(Wide a, double b) { return a > splat(b); }
+SV_LANES WideMask operator&(WideMask a, WideMask b) { return {_mm256_and_pd(a.lo, b.lo), _mm256_and_pd(a.hi, b.hi)}; }
+SV_LANES Wide pick(WideMask m, Wide a, Wide b)
+{
+    return {_mm256_blendv_pd(b.lo, a.lo, m.lo), _mm256_blendv_pd(b.hi, a.hi, m.hi)};
+}
+SV_LANES bool any(WideMask m) { return _mm256_movemask_pd(_mm256_or_pd(m.lo, m.hi)) != 0; }
 
-// The compensator trials in lanes of eight: the 343 placements of frame 5 and the x shift of
-// frame 6, each with the seven y shifts of frame 6 side by side, acc[8 * placement + lane]. A
-// trial adds to its sum only where its compensator pair is not 0 and exceeds the plain pair (a
-// plain pair below 0 is possible with 16-bit frames and an offset); `ceiling` holds
-// the largest of the seven 135° values of a lane group, so that groups in which no pair can
-// exceed the plain one are passed over (the rounded pair never falls as a value grows).
-SV_LANES void anomalyBody(LaneColumns i45, LaneColumns i135, LaneColumns k45, LaneColumns k135, LaneColumns ceiling,
-                          int cols, int rows, float* acc)
-{
-    for (int i = 0; i < 343 * 8; ++i) acc[i] = 0.0f;
-    for (int c = 0; c < cols; ++c) {
-        const float* a45 = i45.first + static_cast<std::size_t>(c) * i45.stride;
-        const float* a135 = i135.first + static_cast<std::size_t>(c) * i135.stride;
-        const float* K5[7];
-        const float* K6[7];
-        const float* top6[7];
-        for (int d = 0; d < 7; ++d) {
-            K5[d] = k45.first + static_cast<std::size_t>(c + d) * k45.stride;
-            K6[d] = k135.first + static_cast<std::size_t>(c + d) * k135.stride;
-            top6[d] = ceiling.first + static_cast<std::size_t>(c + d) * ceiling.stride;
-        }
-        for (int j = 0; j < rows; ++j) {
-            const float p45 = a45[j], p135 = a135[j];
-            // No plain pair: no anomaly in any trial.
-            if (p45 == -p135) continue;
-            const float plainValue = static_cast<float>(static_cast<double>(p45) + p135);
-            const F8 plain = splat(plainValue);
-            const D8 divisor = splat(static_cast<double>(p45) + p135);
-            float highest = top6[0][j];
-            for (int d = 1; d < 7; ++d) highest = std::max(highest, top6[d][j]);
-            for (int x5 = 0; x5 < 7; ++x5)
-                for (int y5 = 0; y5 < 7; ++y5) {
-                    const float k = K5[x5][j + y5];
-                    if (!(plainValue < static_cast<float>(static_cast<double>(k) + highest))) continue;
-                    const D8 K45 = splat(static_cast<double>(k));
-                    float* a = acc + 8 * (49 * x5 + 7 * y5);
-                    for (int x6 = 0; x6 < 7; ++x6, a += 8) {
-                        if (!(plainValue < static_cast<float>(static_cast<double>(k) + top6[x6][j]))) continue;
-                        const F8 pair = narrow(K45 + widen(load8(K6[x6] + j)));
-                        const F8 old = load8(a);
-                        const F8 grown = narrow((widen(old) + widen(pair) / divisor) - 1.0);
-                        store8(a, pick((plain < pair) & (pair != 0.0f), grown, old));
-                    }
-                }
-        }
-    }
-}
+SV_LANES I8 compare(__m256 m) { return {_mm256_castps_si256(m)}; }
+SV_LANES I8 operator>(F8 a, F8 b) { return compare(_mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ)); }
+SV_LANES I8 operator<(F8 a, F8 b) { return compare(_mm256_cmp_ps(a.v, b.v, _CMP_LT_OQ)); }
+SV_LANES I8 operator>(F8 a, float b) { return a > splat(b); }
+SV_LANES I8 operator<=(F8 a, float b) { return compare(_mm256_cmp_ps(a.v, _mm256_set1_ps(b), _CMP_LE_OQ)); }
+// Unordered: true where a value is not a number, as in C++.
+SV_LANES I8 operator!=(F8 a, float b) { return compare(_mm256_cmp_ps(a.v, _mm256_set1_ps(b), _CMP_NEQ_UQ)); }
+SV_LANES I8 operator&(I8 a, I8 b) { return {_mm256_and_si256(a.v, b.v)}; }
+SV_LANES I8 operator~(I8 a) { return {_mm256_xor_si256(a.v, _mm256_set1_epi32(-1))}; }
+SV_LANES I8 operator-(I8 a, I8 b) { return {_mm256_sub_epi32(a.v, b.v)}; }
+SV_LANES F8 pick(I8 m, F8 a, F8 b) { return {_mm256_blendv_ps(b.v, a.v, _mm256_castsi256_ps(m.v))}; }
 
-void fourPortable(const std::array<LaneColumns, 4>& frames, int laneFrame, int cols, int rows, bool lit,
-                  FourFrameMeasures out[7])
+SV_LANES void lanesOf(Wide a, double out[8])
 {
-    fourDispatch(frames, laneFrame, cols, rows, lit, out);
+    _mm256_storeu_pd(out, a.lo);
+    _mm256_storeu_pd(out + 4, a.hi);
 }
+SV_LANES void lanesOf(F8 a, float out[8]) { _mm256_storeu_ps(out, a.v); }
+SV_LANES void lanesOf(I8 a, std::int32_t out[8]) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), a.v); }
 
-void anomalyPortable(LaneColumns i45, LaneColumns i135, LaneColumns k45, LaneColumns k135, LaneColumns ceiling,
-                     int cols, int rows, float* acc)
-{
-    anomalyBody(i45, i135, k45, k135, ceiling, cols, rows, acc);
-}
+#include "engine/shift/trial_lane_kernels.inc"
 
-#if defined(__x86_64__) || defined(__i386__)
-#define SV_HAVE_WIDE 1
-__attribute__((target("avx2"))) void fourWide(const std::array<LaneColumns, 4>& frames, int laneFrame, int cols,
-                                              int rows, bool lit, FourFrameMeasures out[7])
-{
-    fourDispatch(frames, laneFrame, cols, rows, lit, out);
-}
+}  // namespace wide
+}  // namespace
+}  // namespace sv
 
-__attribute__((target("avx2"))) void anomalyWide(LaneColumns i45, LaneColumns i135, LaneColumns k45,
-                                                 LaneColumns k135, LaneColumns ceiling, int cols, int rows, float* acc)
-{
-    anomalyBody(i45, i135, k45, k135, ceiling, cols, rows, acc);
-}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
 #endif
+#endif  // SV_HAVE_WIDE
+
+namespace sv {
+namespace {
 
 bool useWide(ShiftSearchCode code) { return code == ShiftSearchCode::Best && laneCodeWide(); }
 
@@ -241,9 +234,9 @@ void measureFourLanes(const std::array<LaneColumns, 4>& frames, int laneFrame, i
                       bool combsOnlyWhereLit, FourFrameMeasures out[7], ShiftSearchCode code)
 {
 #ifdef SV_HAVE_WIDE
-    if (useWide(code)) return fourWide(frames, laneFrame, cols, rows, combsOnlyWhereLit, out);
+    if (useWide(code)) return wide::four(frames, laneFrame, cols, rows, combsOnlyWhereLit, out);
 #endif
-    fourPortable(frames, laneFrame, cols, rows, combsOnlyWhereLit, out);
+    portable::four(frames, laneFrame, cols, rows, combsOnlyWhereLit, out);
 }
 
 void compensatorAnomalies(LaneColumns i45, LaneColumns i135, LaneColumns k45, LaneColumns k135, LaneColumns ceiling,
@@ -252,10 +245,10 @@ void compensatorAnomalies(LaneColumns i45, LaneColumns i135, LaneColumns k45, La
     alignas(64) float acc[343 * 8];
 #ifdef SV_HAVE_WIDE
     if (useWide(code))
-        anomalyWide(i45, i135, k45, k135, ceiling, cols, rows, acc);
+        wide::anomalies(i45, i135, k45, k135, ceiling, cols, rows, acc);
     else
 #endif
-        anomalyPortable(i45, i135, k45, k135, ceiling, cols, rows, acc);
+        portable::anomalies(i45, i135, k45, k135, ceiling, cols, rows, acc);
     for (int g = 0; g < 343; ++g)
         for (int l = 0; l < 7; ++l) sums[7 * g + l] = acc[8 * g + l];
 }
