@@ -59,16 +59,9 @@ SV_LANES Wide operator+(Wide a, Wide b) { return each<Wide>([&](int l) { return 
 SV_LANES Wide operator-(Wide a, Wide b) { return each<Wide>([&](int l) { return a.v[l] - b.v[l]; }); }
 SV_LANES Wide operator*(Wide a, Wide b) { return each<Wide>([&](int l) { return a.v[l] * b.v[l]; }); }
 SV_LANES Wide operator/(Wide a, Wide b) { return each<Wide>([&](int l) { return a.v[l] / b.v[l]; }); }
-SV_LANES Wide operator+(Wide a, double b) { return a + splat(b); }
-SV_LANES Wide operator-(Wide a, double b) { return a - splat(b); }
-SV_LANES Wide operator/(Wide a, double b) { return a / splat(b); }
-SV_LANES Wide operator+(double a, Wide b) { return splat(a) + b; }
-SV_LANES Wide operator-(double a, Wide b) { return splat(a) - b; }
-SV_LANES Wide operator*(double a, Wide b) { return splat(a) * b; }
 SV_LANES Wide magnitude(Wide a) { return each<Wide>([&](int l) { return std::fabs(a.v[l]); }); }
 SV_LANES Wide root(Wide a) { return each<Wide>([&](int l) { return std::sqrt(a.v[l]); }); }
 SV_LANES WideMask operator<(Wide a, double b) { return each<WideMask>([&](int l) { return a.v[l] < b; }); }
-SV_LANES WideMask operator>(Wide a, double b) { return each<WideMask>([&](int l) { return a.v[l] > b; }); }
 SV_LANES WideMask operator>(Wide a, Wide b) { return each<WideMask>([&](int l) { return a.v[l] > b.v[l]; }); }
 SV_LANES WideMask operator&(WideMask a, WideMask b) { return each<WideMask>([&](int l) { return a.v[l] && b.v[l]; }); }
 SV_LANES Wide pick(WideMask m, Wide a, Wide b) { return each<Wide>([&](int l) { return m.v[l] ? a.v[l] : b.v[l]; }); }
@@ -82,7 +75,6 @@ SV_LANES bool any(WideMask m)
 SV_LANES std::int32_t lane(bool b) { return b ? -1 : 0; }
 SV_LANES I8 operator>(F8 a, F8 b) { return each<I8>([&](int l) { return lane(a.v[l] > b.v[l]); }); }
 SV_LANES I8 operator<(F8 a, F8 b) { return each<I8>([&](int l) { return lane(a.v[l] < b.v[l]); }); }
-SV_LANES I8 operator>(F8 a, float b) { return each<I8>([&](int l) { return lane(a.v[l] > b); }); }
 SV_LANES I8 operator<=(F8 a, float b) { return each<I8>([&](int l) { return lane(a.v[l] <= b); }); }
 SV_LANES I8 operator!=(F8 a, float b) { return each<I8>([&](int l) { return lane(a.v[l] != b); }); }
 SV_LANES I8 operator&(I8 a, I8 b) { return each<I8>([&](int l) { return a.v[l] & b.v[l]; }); }
@@ -150,12 +142,6 @@ SV_LANES Wide operator+(Wide a, Wide b) { return {_mm256_add_pd(a.lo, b.lo), _mm
 SV_LANES Wide operator-(Wide a, Wide b) { return {_mm256_sub_pd(a.lo, b.lo), _mm256_sub_pd(a.hi, b.hi)}; }
 SV_LANES Wide operator*(Wide a, Wide b) { return {_mm256_mul_pd(a.lo, b.lo), _mm256_mul_pd(a.hi, b.hi)}; }
 SV_LANES Wide operator/(Wide a, Wide b) { return {_mm256_div_pd(a.lo, b.lo), _mm256_div_pd(a.hi, b.hi)}; }
-SV_LANES Wide operator+(Wide a, double b) { return a + splat(b); }
-SV_LANES Wide operator-(Wide a, double b) { return a - splat(b); }
-SV_LANES Wide operator/(Wide a, double b) { return a / splat(b); }
-SV_LANES Wide operator+(double a, Wide b) { return splat(a) + b; }
-SV_LANES Wide operator-(double a, Wide b) { return splat(a) - b; }
-SV_LANES Wide operator*(double a, Wide b) { return splat(a) * b; }
 SV_LANES Wide magnitude(Wide a)
 {
     const __m256d sign = _mm256_set1_pd(-0.0);
@@ -172,7 +158,6 @@ SV_LANES WideMask operator>(Wide a, Wide b)
 {
     return {_mm256_cmp_pd(a.lo, b.lo, _CMP_GT_OQ), _mm256_cmp_pd(a.hi, b.hi, _CMP_GT_OQ)};
 }
-SV_LANES WideMask operator>(Wide a, double b) { return a > splat(b); }
 SV_LANES WideMask operator&(WideMask a, WideMask b) { return {_mm256_and_pd(a.lo, b.lo), _mm256_and_pd(a.hi, b.hi)}; }
 SV_LANES Wide pick(WideMask m, Wide a, Wide b)
 {
@@ -183,7 +168,6 @@ SV_LANES bool any(WideMask m) { return _mm256_movemask_pd(_mm256_or_pd(m.lo, m.h
 SV_LANES I8 compare(__m256 m) { return {_mm256_castps_si256(m)}; }
 SV_LANES I8 operator>(F8 a, F8 b) { return compare(_mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ)); }
 SV_LANES I8 operator<(F8 a, F8 b) { return compare(_mm256_cmp_ps(a.v, b.v, _CMP_LT_OQ)); }
-SV_LANES I8 operator>(F8 a, float b) { return a > splat(b); }
 SV_LANES I8 operator<=(F8 a, float b) { return compare(_mm256_cmp_ps(a.v, _mm256_set1_ps(b), _CMP_LE_OQ)); }
 // Unordered: true where a value is not a number, as in C++.
 SV_LANES I8 operator!=(F8 a, float b) { return compare(_mm256_cmp_ps(a.v, _mm256_set1_ps(b), _CMP_NEQ_UQ)); }
