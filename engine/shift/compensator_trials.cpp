@@ -43,11 +43,16 @@ CompensatorTrials::CompensatorTrials(const TrialMeasurer& m, ShiftSearchCode cod
     const float* k45 = m.first(5, -3, -3);
     const float* k135 = m.first(6, -3, -3);
     const std::size_t s5 = m.stride(5), s6 = m.stride(6);
-    ceiling_.assign(static_cast<std::size_t>(cols_ + 6) * s6, 0.0f);
-    for (std::size_t c = 0; c < static_cast<std::size_t>(cols_ + 6); ++c)
+    // The largest 135° compensator value any trial reads at each fragment pixel.
+    ceiling_.resize(pixels);
+    for (std::size_t c = 0; c < static_cast<std::size_t>(cols_); ++c)
         for (std::size_t j = 0; j < static_cast<std::size_t>(rows_); ++j) {
-            const float* v = k135 + c * s6 + j;
-            ceiling_[c * s6 + j] = *std::max_element(v, v + 7);
+            float top = k135[c * s6 + j];
+            for (std::size_t x = 0; x < 7; ++x) {
+                const float* v = k135 + (c + x) * s6 + j;
+                top = std::max(top, *std::max_element(v, v + 7));
+            }
+            ceiling_[c * static_cast<std::size_t>(rows_) + j] = top;
         }
     parallelChunks(pixels, [&](std::size_t p0, std::size_t p1, std::size_t) {
         for (std::size_t p = p0; p < p1; ++p) {
@@ -97,7 +102,7 @@ void CompensatorTrials::anomalies(int dx2, int dy2, int dx4, int dy4, float sums
     }
     compensatorAnomalies({m_.first(2, dx2, dy2), m_.stride(2)}, {m_.first(4, dx4, dy4), m_.stride(4)},
                          {m_.first(5, -3, -3), m_.stride(5)}, {m_.first(6, -3, -3), m_.stride(6)},
-                         {ceiling_.data(), m_.stride(6)}, cols_, rows_, sums, code_);
+                         ceiling_.data(), cols_, rows_, sums, code_);
 }
 
 void CompensatorTrials::excesses(const std::array<int, 6>& dx, const std::array<int, 6>& dy, float sums[2401]) const

@@ -53,8 +53,7 @@ private:
     std::vector<std::uint16_t> paired_;  // per pixel: the number of trials with a pair
     std::vector<float> largest_;         // per pixel: the largest |S3|
     std::unique_ptr<std::once_flag[]> sorted_;
-    // Frame 6's window with each value the largest of it and the six below it in its column.
-    std::vector<float> ceiling_;
+    std::vector<float> ceiling_;  // per pixel: the largest 135° compensator value of any trial
 };
 
 }  // namespace sv

@@ -223,7 +223,7 @@ void measureFourLanes(const std::array<LaneColumns, 4>& frames, int laneFrame, i
     portable::four(frames, laneFrame, cols, rows, combsOnlyWhereLit, out);
 }
 
-void compensatorAnomalies(LaneColumns i45, LaneColumns i135, LaneColumns k45, LaneColumns k135, LaneColumns ceiling,
+void compensatorAnomalies(LaneColumns i45, LaneColumns i135, LaneColumns k45, LaneColumns k135, const float* ceiling,
                           int cols, int rows, float sums[2401], ShiftSearchCode code)
 {
     alignas(64) float acc[343 * 8];

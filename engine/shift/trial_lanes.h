@@ -28,9 +28,9 @@ void measureFourLanes(const std::array<LaneColumns, 4>& frames, int laneFrame, i
 // Measure D of the 2401 compensator trials for one placement of the 45° and 135° frames: sums[q]
 // for the trial q of the search (x5 = q / 343 - 3, y5 = q / 49 % 7 - 3, x6 = q / 7 % 7 - 3,
 // y6 = q % 7 - 3). k45 and k135 are read as under the shift (-3, -3); k135 eight values at a
-// time, so its window must hold one value past the last one a trial reads. `ceiling` is laid out
-// like k135 and holds at each value the largest of it and the six values below it in its column.
-void compensatorAnomalies(LaneColumns i45, LaneColumns i135, LaneColumns k45, LaneColumns k135, LaneColumns ceiling,
+// time, so its window must hold one value past the last one a trial reads. ceiling[c * rows + j]
+// is the largest 135° value that any trial reads at the fragment pixel of column c and row j.
+void compensatorAnomalies(LaneColumns i45, LaneColumns i135, LaneColumns k45, LaneColumns k135, const float* ceiling,
                           int cols, int rows, float sums[2401], ShiftSearchCode code);
 
 // True when the processor runs the AVX2 code.
