@@ -26,10 +26,11 @@ namespace sv {
 struct ImageObject;
 
 // How a search measures its trials; the results are the same to the bit in every case. Best runs
-// several trials at once in vector lanes (AVX2 where the processor has it) and works out the
-// compensator trials' measures once for what they share; Portable is the same without AVX2; Plain
-// measures one trial after another, the reference the others are tested against.
-enum class ShiftSearchCode { Best, Portable, Plain };
+// several trials at once in vector lanes, in the widest registers the processor has (AVX-512 or
+// AVX2), and works out the compensator trials' measures once for what they share; Avx2 and
+// Portable are the same with at most AVX2 and without either; Plain measures one trial after
+// another, the reference the others are tested against.
+enum class ShiftSearchCode { Best, Avx2, Portable, Plain };
 
 // Progress as the busy cursor shows it, and a request to stop (looked at between trials).
 struct SearchProgress {

@@ -102,16 +102,46 @@ SV_LANES void lanesOf(I8 a, std::int32_t out[8]) { std::memcpy(out, a.v, sizeof 
 
 namespace sv {
 namespace {
-namespace wide {
 
-// Double-precision lanes in two registers of four; masks are what the comparisons give (every
-// bit of a lane set or clear).
+// Single-precision lanes in one AVX register, for both the AVX2 and the AVX-512 kernels. Masks
+// are what the comparisons give: every bit of a lane set or clear.
+namespace avxfloat {
+
 struct F8 {
     __m256 v;
 };
 struct I8 {
     __m256i v;
 };
+
+SV_LANES F8 load8(const float* p) { return {_mm256_loadu_ps(p)}; }
+SV_LANES void store8(float* p, F8 a) { _mm256_storeu_ps(p, a.v); }
+SV_LANES F8 splat(float x) { return {_mm256_set1_ps(x)}; }
+SV_LANES I8 noLanes() { return {_mm256_setzero_si256()}; }
+// Ordered comparisons are false where a value is not a number, unordered ones true, as in C++.
+SV_LANES I8 compare(__m256 m) { return {_mm256_castps_si256(m)}; }
+SV_LANES I8 operator>(F8 a, F8 b) { return compare(_mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ)); }
+SV_LANES I8 operator<(F8 a, F8 b) { return compare(_mm256_cmp_ps(a.v, b.v, _CMP_LT_OQ)); }
+SV_LANES I8 operator<=(F8 a, float b) { return compare(_mm256_cmp_ps(a.v, _mm256_set1_ps(b), _CMP_LE_OQ)); }
+SV_LANES I8 operator!=(F8 a, float b) { return compare(_mm256_cmp_ps(a.v, _mm256_set1_ps(b), _CMP_NEQ_UQ)); }
+SV_LANES I8 operator&(I8 a, I8 b) { return {_mm256_and_si256(a.v, b.v)}; }
+SV_LANES I8 operator~(I8 a) { return {_mm256_xor_si256(a.v, _mm256_set1_epi32(-1))}; }
+SV_LANES I8 operator-(I8 a, I8 b) { return {_mm256_sub_epi32(a.v, b.v)}; }
+SV_LANES F8 pick(I8 m, F8 a, F8 b) { return {_mm256_blendv_ps(b.v, a.v, _mm256_castsi256_ps(m.v))}; }
+SV_LANES void lanesOf(F8 a, float out[8]) { _mm256_storeu_ps(out, a.v); }
+SV_LANES void lanesOf(I8 a, std::int32_t out[8]) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), a.v); }
+
+}  // namespace avxfloat
+
+// AVX2: the eight doubles in two registers of four.
+namespace wide {
+
+using avxfloat::F8;
+using avxfloat::I8;
+using avxfloat::load8;
+using avxfloat::noLanes;
+using avxfloat::splat;
+using avxfloat::store8;
 struct Wide {
     __m256d lo, hi;
 };
@@ -119,9 +149,6 @@ struct WideMask {
     __m256d lo, hi;
 };
 
-SV_LANES F8 load8(const float* p) { return {_mm256_loadu_ps(p)}; }
-SV_LANES void store8(float* p, F8 a) { _mm256_storeu_ps(p, a.v); }
-SV_LANES F8 splat(float x) { return {_mm256_set1_ps(x)}; }
 SV_LANES Wide splat(double x) { return {_mm256_set1_pd(x), _mm256_set1_pd(x)}; }
 SV_LANES Wide widen(F8 a)
 {
@@ -131,7 +158,6 @@ SV_LANES F8 narrow(Wide a)
 {
     return {_mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(a.lo)), _mm256_cvtpd_ps(a.hi), 1)};
 }
-SV_LANES I8 noLanes() { return {_mm256_setzero_si256()}; }
 SV_LANES WideMask firstLanes7()
 {
     const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
@@ -148,7 +174,6 @@ SV_LANES Wide magnitude(Wide a)
     return {_mm256_andnot_pd(sign, a.lo), _mm256_andnot_pd(sign, a.hi)};
 }
 SV_LANES Wide root(Wide a) { return {_mm256_sqrt_pd(a.lo), _mm256_sqrt_pd(a.hi)}; }
-// Ordered comparisons: false where a value is not a number, as in C++.
 SV_LANES WideMask operator<(Wide a, double b)
 {
     const __m256d v = _mm256_set1_pd(b);
@@ -164,25 +189,11 @@ SV_LANES Wide pick(WideMask m, Wide a, Wide b)
     return {_mm256_blendv_pd(b.lo, a.lo, m.lo), _mm256_blendv_pd(b.hi, a.hi, m.hi)};
 }
 SV_LANES bool any(WideMask m) { return _mm256_movemask_pd(_mm256_or_pd(m.lo, m.hi)) != 0; }
-
-SV_LANES I8 compare(__m256 m) { return {_mm256_castps_si256(m)}; }
-SV_LANES I8 operator>(F8 a, F8 b) { return compare(_mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ)); }
-SV_LANES I8 operator<(F8 a, F8 b) { return compare(_mm256_cmp_ps(a.v, b.v, _CMP_LT_OQ)); }
-SV_LANES I8 operator<=(F8 a, float b) { return compare(_mm256_cmp_ps(a.v, _mm256_set1_ps(b), _CMP_LE_OQ)); }
-// Unordered: true where a value is not a number, as in C++.
-SV_LANES I8 operator!=(F8 a, float b) { return compare(_mm256_cmp_ps(a.v, _mm256_set1_ps(b), _CMP_NEQ_UQ)); }
-SV_LANES I8 operator&(I8 a, I8 b) { return {_mm256_and_si256(a.v, b.v)}; }
-SV_LANES I8 operator~(I8 a) { return {_mm256_xor_si256(a.v, _mm256_set1_epi32(-1))}; }
-SV_LANES I8 operator-(I8 a, I8 b) { return {_mm256_sub_epi32(a.v, b.v)}; }
-SV_LANES F8 pick(I8 m, F8 a, F8 b) { return {_mm256_blendv_ps(b.v, a.v, _mm256_castsi256_ps(m.v))}; }
-
 SV_LANES void lanesOf(Wide a, double out[8])
 {
     _mm256_storeu_pd(out, a.lo);
     _mm256_storeu_pd(out + 4, a.hi);
 }
-SV_LANES void lanesOf(F8 a, float out[8]) { _mm256_storeu_ps(out, a.v); }
-SV_LANES void lanesOf(I8 a, std::int32_t out[8]) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), a.v); }
 
 #include "engine/shift/trial_lane_kernels.inc"
 
@@ -195,44 +206,110 @@ SV_LANES void lanesOf(I8 a, std::int32_t out[8]) { _mm256_storeu_si256(reinterpr
 #else
 #pragma GCC pop_options
 #endif
+
+// AVX-512: the eight doubles in one register, their masks in a mask register.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+// GCC 12 takes the deliberately undefined merge operand of the conversions for a fault.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+namespace sv {
+namespace {
+namespace wide512 {
+
+using avxfloat::F8;
+using avxfloat::I8;
+using avxfloat::load8;
+using avxfloat::noLanes;
+using avxfloat::splat;
+using avxfloat::store8;
+struct Wide {
+    __m512d v;
+};
+struct WideMask {
+    __mmask8 m;
+};
+
+SV_LANES Wide splat(double x) { return {_mm512_set1_pd(x)}; }
+SV_LANES Wide widen(F8 a) { return {_mm512_cvtps_pd(a.v)}; }
+SV_LANES F8 narrow(Wide a) { return {_mm512_cvtpd_ps(a.v)}; }
+SV_LANES WideMask firstLanes7() { return {0x7f}; }
+
+SV_LANES Wide operator+(Wide a, Wide b) { return {_mm512_add_pd(a.v, b.v)}; }
+SV_LANES Wide operator-(Wide a, Wide b) { return {_mm512_sub_pd(a.v, b.v)}; }
+SV_LANES Wide operator*(Wide a, Wide b) { return {_mm512_mul_pd(a.v, b.v)}; }
+SV_LANES Wide operator/(Wide a, Wide b) { return {_mm512_div_pd(a.v, b.v)}; }
+SV_LANES Wide magnitude(Wide a) { return {_mm512_abs_pd(a.v)}; }
+SV_LANES Wide root(Wide a) { return {_mm512_sqrt_pd(a.v)}; }
+SV_LANES WideMask operator<(Wide a, double b) { return {_mm512_cmp_pd_mask(a.v, _mm512_set1_pd(b), _CMP_LT_OQ)}; }
+SV_LANES WideMask operator>(Wide a, Wide b) { return {_mm512_cmp_pd_mask(a.v, b.v, _CMP_GT_OQ)}; }
+SV_LANES WideMask operator&(WideMask a, WideMask b) { return {static_cast<__mmask8>(a.m & b.m)}; }
+SV_LANES Wide pick(WideMask m, Wide a, Wide b) { return {_mm512_mask_blend_pd(m.m, b.v, a.v)}; }
+SV_LANES bool any(WideMask m) { return m.m != 0; }
+SV_LANES void lanesOf(Wide a, double out[8]) { _mm512_storeu_pd(out, a.v); }
+
+#include "engine/shift/trial_lane_kernels.inc"
+
+}  // namespace wide512
+}  // namespace
+}  // namespace sv
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
+#endif
 #endif  // SV_HAVE_WIDE
 
 namespace sv {
 namespace {
 
-bool useWide(ShiftSearchCode code) { return code == ShiftSearchCode::Best && laneCodeWide(); }
+enum class Lanes { Portable, Avx2, Avx512 };
 
-}  // namespace
-
-bool laneCodeWide()
+Lanes lanesFor(ShiftSearchCode code)
 {
 #ifdef SV_HAVE_WIDE
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    if (code == ShiftSearchCode::Best && avx512) return Lanes::Avx512;
+    if ((code == ShiftSearchCode::Best || code == ShiftSearchCode::Avx2) && avx2) return Lanes::Avx2;
 #else
-    return false;
+    (void)code;
 #endif
+    return Lanes::Portable;
 }
+
+}  // namespace
 
 void measureFourLanes(const std::array<LaneColumns, 4>& frames, int laneFrame, int cols, int rows,
                       bool combsOnlyWhereLit, FourFrameMeasures out[7], ShiftSearchCode code)
 {
+    switch (lanesFor(code)) {
 #ifdef SV_HAVE_WIDE
-    if (useWide(code)) return wide::four(frames, laneFrame, cols, rows, combsOnlyWhereLit, out);
+    case Lanes::Avx512: return wide512::four(frames, laneFrame, cols, rows, combsOnlyWhereLit, out);
+    case Lanes::Avx2: return wide::four(frames, laneFrame, cols, rows, combsOnlyWhereLit, out);
 #endif
-    portable::four(frames, laneFrame, cols, rows, combsOnlyWhereLit, out);
+    default: return portable::four(frames, laneFrame, cols, rows, combsOnlyWhereLit, out);
+    }
 }
 
 void compensatorAnomalies(LaneColumns i45, LaneColumns i135, LaneColumns k45, LaneColumns k135, const float* ceiling,
                           int cols, int rows, float sums[2401], ShiftSearchCode code)
 {
     alignas(64) float acc[343 * 8];
+    switch (lanesFor(code)) {
 #ifdef SV_HAVE_WIDE
-    if (useWide(code))
-        wide::anomalies(i45, i135, k45, k135, ceiling, cols, rows, acc);
-    else
+    case Lanes::Avx512: wide512::anomalies(i45, i135, k45, k135, ceiling, cols, rows, acc); break;
+    case Lanes::Avx2: wide::anomalies(i45, i135, k45, k135, ceiling, cols, rows, acc); break;
 #endif
-        portable::anomalies(i45, i135, k45, k135, ceiling, cols, rows, acc);
+    default: portable::anomalies(i45, i135, k45, k135, ceiling, cols, rows, acc); break;
+    }
     for (int g = 0; g < 343; ++g)
         for (int l = 0; l < 7; ++l) sums[7 * g + l] = acc[8 * g + l];
 }

@@ -2,8 +2,9 @@
 // Several trials of the shift searches measured at once, one trial per vector lane. Every lane
 // adds the pixels of its own trial in the fragment's order (columns outer, rows inner) with the
 // same single- and double-precision steps as a trial measured alone, so each lane's sums equal
-// that trial's sums to the bit. The AVX2 code is chosen at run time where the processor has it;
-// the portable code is the same source compiled for the baseline instruction set.
+// that trial's sums to the bit. The AVX-512 or AVX2 code is chosen at run time where the
+// processor has it (as `code` allows); the portable code is the same source compiled for the
+// baseline instruction set.
 #include <array>
 #include <cstddef>
 
@@ -32,8 +33,5 @@ void measureFourLanes(const std::array<LaneColumns, 4>& frames, int laneFrame, i
 // is the largest 135° value that any trial reads at the fragment pixel of column c and row j.
 void compensatorAnomalies(LaneColumns i45, LaneColumns i135, LaneColumns k45, LaneColumns k135, const float* ceiling,
                           int cols, int rows, float sums[2401], ShiftSearchCode code);
-
-// True when the processor runs the AVX2 code.
-bool laneCodeWide();
 
 }  // namespace sv

@@ -46,6 +46,16 @@ ImageObject noise(int w, int h, int frames, int levels, float offset, std::uint3
 
 std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
 
+const char* name(ShiftSearchCode code)
+{
+    switch (code) {
+    case ShiftSearchCode::Best: return "widest lanes";
+    case ShiftSearchCode::Avx2: return "AVX2 lanes";
+    case ShiftSearchCode::Portable: return "portable lanes";
+    default: return "plain";
+    }
+}
+
 void expectSameSearch(const ShiftToolState& a, const ShiftSearchOutcome& ra, const ShiftToolState& b,
                       const ShiftSearchOutcome& rb)
 {
@@ -133,9 +143,8 @@ TEST(ShiftSearchLanes, EveryCodeGivesThePlainSearchOnOneThreadAndOnAll)
             EXPECT_GT(rp.passing, 0) << "the compensator frames must be searched";
         }
         for (auto [code, threads] : {std::pair{ShiftSearchCode::Best, 1u}, std::pair{ShiftSearchCode::Best, 0u},
-                                     std::pair{ShiftSearchCode::Portable, 0u}}) {
-            SCOPED_TRACE(std::string(code == ShiftSearchCode::Best ? "best" : "portable") +
-                         (threads == 1 ? ", one thread" : ", all threads"));
+                                     std::pair{ShiftSearchCode::Avx2, 0u}, std::pair{ShiftSearchCode::Portable, 0u}}) {
+            SCOPED_TRACE(std::string(name(code)) + (threads == 1 ? ", one thread" : ", all threads"));
             const auto [fast, rf] = run(code, threads);
             expectSameSearch(plain, rp, fast, rf);
         }
@@ -187,7 +196,8 @@ TEST(ShiftSearchLanes, CompensatorSumsEqualTheTrialsMeasuredAlone)
         for (int k = 1; k <= 6; ++k) rx[static_cast<std::size_t>(k - 1)] = ry[static_cast<std::size_t>(k - 1)] = {-3, 3};
         const FragmentBounds f{c.left, c.top, c.left + c.size - 1, c.top + c.size - 1};
         const TrialMeasurer m(planes, f, 6, rx, ry);
-        for (ShiftSearchCode code : {ShiftSearchCode::Best, ShiftSearchCode::Portable}) {
+        for (ShiftSearchCode code : {ShiftSearchCode::Best, ShiftSearchCode::Avx2, ShiftSearchCode::Portable}) {
+            SCOPED_TRACE(name(code));
             const CompensatorTrials trials(m, code);
             for (const auto& [dx, dy] : {std::pair{std::array<int, 6>{0, 0, 0, 0}, std::array<int, 6>{0, 0, 0, 0}},
                                          std::pair{std::array<int, 6>{-3, 2, 1, -1}, std::array<int, 6>{3, 0, -2, 3}},
@@ -222,17 +232,19 @@ TEST(ShiftSearchLanes, SevenLanesEqualSevenTrials)
         const TrialMeasurer m(planes, {c.left, c.top, c.left + c.size - 1, c.top + c.size - 1}, 4, rx, ry);
         for (int lane : {3, 4})
             for (bool lit : {false, true})
-                for (ShiftSearchCode code : {ShiftSearchCode::Best, ShiftSearchCode::Portable}) {
+                for (ShiftSearchCode code : {ShiftSearchCode::Best, ShiftSearchCode::Avx2, ShiftSearchCode::Portable}) {
                     std::array<int, 6> dx{2, -3, 1, 0}, dy{-1, 3, 0, -2};
                     FourFrameMeasures out[7];
                     m.fourLanes(dx, dy, lane, lit, out, code);
                     for (int i = 0; i < 7; ++i) {
                         dy[static_cast<std::size_t>(lane - 1)] = i - 3;
                         const FourFrameMeasures alone = m.four(dx, dy, lit);
-                        EXPECT_EQ(out[i].sumA, alone.sumA) << lane << " " << lit << " " << i;
-                        EXPECT_EQ(out[i].comb1, alone.comb1) << lane << " " << lit << " " << i;
-                        EXPECT_EQ(out[i].comb2, alone.comb2) << lane << " " << lit << " " << i;
-                        EXPECT_EQ(bits(out[i].excess), bits(alone.excess)) << lane << " " << lit << " " << i;
+                        SCOPED_TRACE(std::string(name(code)) + ", lane frame " + std::to_string(lane) +
+                                     (lit ? ", combs where lit" : "") + ", lane " + std::to_string(i));
+                        EXPECT_EQ(out[i].sumA, alone.sumA);
+                        EXPECT_EQ(out[i].comb1, alone.comb1);
+                        EXPECT_EQ(out[i].comb2, alone.comb2);
+                        EXPECT_EQ(bits(out[i].excess), bits(alone.excess));
                     }
                 }
     }
