@@ -111,6 +111,7 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std
     auto parsed = parseFrame(file, name);
     if (!parsed) {
         out.error = parsed.error();
+        out.formatFault = true;
         return out;
     }
     const ParsedFrame& frame = *parsed;
@@ -189,20 +190,20 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std
         o.ObjectFramePaths[i][1].clear();
         o.FrameLoaded[i] = true;
     }
-    session.CurrentFrameLoaded[i] = true;
+    o.CurrentFrameLoaded[i] = true;
 
     // Synthesis of the one frame of slots 1..4 still missing.
     for (int k = 1; k <= 4; ++k) {
-        bool onlyMissing = !session.CurrentFrameLoaded[static_cast<std::size_t>(k - 1)];
+        bool onlyMissing = !o.CurrentFrameLoaded[static_cast<std::size_t>(k - 1)];
         for (int j = 1; j <= 4 && onlyMissing; ++j)
-            if (j != k && !session.CurrentFrameLoaded[static_cast<std::size_t>(j - 1)]) onlyMissing = false;
+            if (j != k && !o.CurrentFrameLoaded[static_cast<std::size_t>(j - 1)]) onlyMissing = false;
         if (onlyMissing) {
             out.synthesisButton = k;
             out.synthesisEnabled = frame.format != FrameFormat::TG;
             o.ObjectSynthesisButton = static_cast<std::int16_t>(k);
         }
     }
-    const auto& cfl = session.CurrentFrameLoaded;
+    const auto& cfl = o.CurrentFrameLoaded;
     if (cfl[0] && cfl[1] && cfl[2] && cfl[3]) {
         out.hiddenSynthesisButton = o.ObjectSynthesisButton;
         if ((cfl[4] && cfl[5]) || o.ObjectFrameCount != 6) {
@@ -210,7 +211,7 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std
             if (hooks.startComputation) hooks.startComputation(session);
         }
     }
-    out.next = chooseNextSlot(session.CurrentFrameLoaded, compensatorTilesShown);
+    out.next = chooseNextSlot(o.CurrentFrameLoaded, compensatorTilesShown);
     if (out.next.changed) o.ObjectActiveFrame = static_cast<std::int16_t>(out.next.slot);
     // A proposal accepted in the dialog is used once.
     session.IsAutoLoadAccepted = false;

@@ -47,6 +47,7 @@ const char* loadMenuCaption(int slot);
 struct FrameLoadOutcome {
     bool loaded = false;
     std::string error;          // why nothing was loaded (message for the user)
+    bool formatFault = false;   // the file was read but is not a frame the readers know
     int slot = 0;
     bool firstFrame = false;
     bool subtracted = false;    // the file was subtracted as a background

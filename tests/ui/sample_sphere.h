@@ -38,7 +38,7 @@ inline std::unique_ptr<MDIForm1> openQuietMainWindow(const QTemporaryDir& dir)
     FrameLoadCommand::of(*w).warn = [](const QString&) {};
     FrameLoadCommand::of(*w).chooseFile = [] { return QString(); };
     ProjectCommands::of(*w).chooseOpenFile = [] { return QString(); };
-    ProjectCommands::of(*w).chooseSaveFile = [] { return QString(); };
+    ProjectCommands::of(*w).chooseSaveFile = [](const QString&) { return QString(); };
     return w;
 }
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
+#include "ui/core/screen_placement.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
@@ -152,6 +154,7 @@ FormAnaliz* formAnaliz(MDIForm1& main, bool create)
     auto* f = main.findChild<FormAnaliz*>(QStringLiteral("FormAnaliz"), Qt::FindDirectChildrenOnly);
     if (f || !create) return f;
     f = new FormAnaliz(main.session().AnalysisGraphKind, &main);
+    openOver(f, main.mdi());
     f->brightnessLabels = [&main](QLabel* t, QLabel* m, QLabel* b) { brightnessLabels(main, t, m, b); };
     f->onUnload = [&main] {
         main.session().current().ObjectAnalysisMode = 0;
@@ -208,6 +211,7 @@ void Command7_Click(MDIForm1& main)
         in.status = static_cast<int>(o.table.at(x, y, sv::PlaneStatus));
     }
     auto* f = new FormAnaliz3(in, main.session().DecimalSeparator, &main);
+    openOver(f, main.mdi());
     f->show();
 }
 
@@ -272,17 +276,10 @@ void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int ma
     if (result.objectIndex() != main.session().CurrentObject) return;
     const sv::ImageObject& o = main.session().current();
     const int mode = o.ObjectAnalysisMode;
-    if (mode == sv::AnalysisNone) return;
+    // The chart of a selection is built from the selection alone: the pointer adds nothing to it.
+    if (mode == sv::AnalysisNone || mode == sv::AnalysisSection) return;
     FormAnaliz* f = formAnaliz(main);
     const int kind = main.session().AnalysisGraphKind;
-    if (mode == sv::AnalysisSection) {
-        if (mapX < 1 || mapY < 1 || mapX > o.table.width || mapY > o.table.height) return;
-        const sv::Cell c = sv::profileSectionCell(o.table.at(mapX, mapY, sv::PlaneEllipticityAngle),
-                                                  o.table.at(mapX, mapY, sv::PlaneAzimuth));
-        if (c.k >= 0 && c.k < sv::kSectionColumns && c.l >= 0 && c.l < sv::kSectionRows) ++f->PoincareChartHits.at(c.k, c.l);
-        f->plotSelectionChart();
-        return;
-    }
     const sv::ProfileDrawing d = sv::profileAt(o, mode, kind, mapX, mapY);
     if (!d.drawn) return;
     if (d.section) {

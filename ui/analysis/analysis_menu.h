@@ -26,7 +26,7 @@ void Command7_Click(MDIForm1& main);
 void СкрытьДопФигурыВыделения(MDIForm1& main);
 
 // The profile step of the map's mouse move: redraws the graph for the pixel under the cursor
-// (modes 1 to 4) or adds it to the section chart (mode 5).
+// (modes 1 to 4); the section chart of a selection (mode 5) does not follow the cursor.
 void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int mapY);
 // The end of a rectangle drag in mode 5 clears the chart's counts and shows the window.
 void analysisRectangleReleased(MDIForm1& main);

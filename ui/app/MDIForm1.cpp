@@ -37,6 +37,7 @@
 #include "ui/compute/ComputationStart.h"
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
+#include "ui/core/screen_placement.h"
 #include "ui/core/text_wrap.h"
 #include "ui/app/ProjectCommands.h"
 #include "ui/network/FormNeuro.h"
@@ -229,7 +230,9 @@ void MDIForm1::buildMenus()
 
     menu_represent1 = bar->addMenu(QStringLiteral("О&тображать"));
     menu_represent1->setObjectName(QStringLiteral("menu_represent1"));
-    menuitem_view_line = makeAction(menu_represent1, "menuitem_view_line", QString(39, QLatin1Char('_')));
+    // The separators are items of their own, disabled so that they cannot be chosen.
+    menuitem_blockline1 = makeAction(menu_represent1, "menuitem_blockline1", QString(39, QLatin1Char('_')));
+    menuitem_blockline1->setEnabled(false);
     menuitem_view_overintens = makeAction(menu_represent1, "menuitem_view_overintens",
         QStringLiteral("Возможный выход за пределы яркостного диапазона исходных интенсивностей"));
     menuitem_view_overintens->setCheckable(true);
@@ -239,7 +242,8 @@ void MDIForm1::buildMenus()
 
     menu_represent2 = bar->addMenu(QStringLiteral("Отображать &2"));
     menu_represent2->setObjectName(QStringLiteral("menu_represent2"));
-    menuitem_view2_line = makeAction(menu_represent2, "menuitem_view2_line", QString(39, QLatin1Char('_')));
+    menuitem_blockline2 = makeAction(menu_represent2, "menuitem_blockline2", QString(39, QLatin1Char('_')));
+    menuitem_blockline2->setEnabled(false);
     menuitem_redraw = makeAction(menu_represent2, "menuitem_redraw", QStringLiteral("&Обновить изображение"));
     menuitem_redraw->setEnabled(false);
 
@@ -320,11 +324,11 @@ void MDIForm1::buildIndicatorPanel()
     Label9 = makeLabel(p, "Label9", QStringLiteral("Масштаб"), QRect(0, 80, 65, 17));
     Combo1 = new QComboBox(p);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(64, 72, 57, 22);
+    Combo1->setGeometry(64, 75, 57, 21);
     Combo1->addItems({QStringLiteral("100%"), QStringLiteral("200%"), QStringLiteral("300%")});
     Check1 = new QCheckBox(QStringLiteral("Сетка на изображениях"), p);
     Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(136, 76, 161, 19);
+    Check1->setGeometry(136, 78, 161, 17);
     Label5 = makeLabel(p, "Label5", QStringLiteral("Ошибки"), QRect(200, 24, 113, 49));
     Label5->setWordWrap(true);
     Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -600,8 +604,9 @@ void MDIForm1::menuitem_New_Click()
     sv::ImageObject& o = s.object(n);
     o.ObjectZoom = s.object(c).ObjectZoom;
     o.ObjectMarkerShapeCount = 1;
-    s.CurrentFrameLoaded = {};
+    o.CurrentFrameLoaded = {};
     o.FrameLoaded = {};
+    s.shiftTool.FrameContrastMode = {};
     s.IsOpenCancelled = true;
     s.IsAutoLoadAccepted = false;
     s.CurrentObject = static_cast<std::int16_t>(n);
@@ -780,7 +785,7 @@ void MDIForm1::Combo1_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     o.ObjectZoom = zoom;
     for (int tile = 0; tile < 6; ++tile)
-        if (o.FrameLoaded[static_cast<std::size_t>(tile)] && drawFrameTile) drawFrameTile(tile);
+        if (o.CurrentFrameLoaded[static_cast<std::size_t>(tile)] && drawFrameTile) drawFrameTile(tile);
     if (o.framesOneToFourLoaded()) ПерерисовкаГлавногоИзображения(*this);
     Check1->setEnabled(zoom >= 3);
     QApplication::restoreOverrideCursor();
@@ -833,6 +838,7 @@ bool MDIForm1::openPixelWindows(const sv::ImageObject& o, std::optional<QPoint> 
 FormAnaliz2* MDIForm1::analiz2Window()
 {
     if (!formAnaliz2_) formAnaliz2_ = new FormAnaliz2(nullptr);
+    openOver(formAnaliz2_, mdiArea);
     return formAnaliz2_;
 }
 

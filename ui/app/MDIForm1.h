@@ -169,10 +169,10 @@ public:
     QAction* menuitem_OpenProj = nullptr;
     QAction* menuitem_SaveProj = nullptr;
     QAction* menuitem_Exit = nullptr;
-    QAction* menuitem_view_line = nullptr;  // display-mode items go before this line
+    QAction* menuitem_blockline1 = nullptr;  // display-mode items go before this line
     QAction* menuitem_view_overintens = nullptr;
     QAction* menuitem_redraw2 = nullptr;
-    QAction* menuitem_view2_line = nullptr;  // second-view items go before this line
+    QAction* menuitem_blockline2 = nullptr;  // second-view items go before this line
     QAction* menuitem_redraw = nullptr;
     QAction* menuitem_approximation = nullptr;
     QAction* menuitem_options = nullptr;

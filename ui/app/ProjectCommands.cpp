@@ -19,11 +19,17 @@
 #include "engine/result/ellipse_fit.h"
 #include "engine/result/selection.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/compute/FormIntensity.h"
+#include "ui/core/modal.h"
+#include "ui/export/ExportCommands.h"
 #include "ui/frames/FormChild.h"
 #include "ui/frames/FrameLoadCommand.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
+
+// Title of the message for a frame file that is not of the kind its name says.
+const char* const kUnknownFormatTitle = "Неизвестный формат файла";
 
 // The stored boundary of a sphere keeps its foci and radius, not the clicks: its outline is drawn
 // again from them. A boundary that allows no ellipse stays without outline.
@@ -86,6 +92,11 @@ ProjectCommands& ProjectCommands::of(MDIForm1& window)
 ProjectCommands::ProjectCommands(MDIForm1& window) : QObject(&window), w_(window)
 {
     report = [this](const sv::ProjectMessage& m) { showProjectMessage(&w_, m); };
+    askGreyRule = [this](sv::ImageObject& o) {
+        FormIntensity dialog(o, w_.session().DecimalSeparator, nullptr);
+        modal::run(&dialog);
+        if (modal::nonBlocking()) dialog.close();
+    };
 }
 
 void ProjectCommands::menuitem_OpenProj_Click()
@@ -144,7 +155,6 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     o.ObjectZoom = zoom;
     o.ObjectActiveFrame = 1;
     o.ObjectMarkerShapeCount = 1;
-    s.CurrentFrameLoaded = {};
     s.FirstLoadedFrame = 0;
     s.FirstFrameFolder.clear();
     s.FirstFrameFileName.clear();
@@ -160,7 +170,7 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
         const std::filesystem::path file = sv::resolveProjectFramePath(written, folder);
         const sv::FrameLoadOutcome out = loader.loadChosenFile(QString::fromStdString(sv::pathText(file)));
         if (!out.loaded) {
-            report({sv::ProjectMessage::Warning, "Предупреждение", out.error});
+            report({sv::ProjectMessage::Warning, out.formatFault ? kUnknownFormatTitle : "Предупреждение", out.error});
             continue;
         }
         if (out.firstFrame && (o.ObjectWidth != ref.ObjectWidth || o.ObjectHeight != ref.ObjectHeight)) {
@@ -176,7 +186,8 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
                 o.ObjectActiveFrame = static_cast<std::int16_t>(slot);
                 const std::filesystem::path bg = sv::resolveProjectFramePath(background, folder);
                 const sv::FrameLoadOutcome sub = loader.loadChosenFile(QString::fromStdString(sv::pathText(bg)));
-                if (!sub.loaded) report({sv::ProjectMessage::Warning, "Предупреждение", sub.error});
+                if (!sub.loaded)
+                    report({sv::ProjectMessage::Warning, sub.formatFault ? kUnknownFormatTitle : "Предупреждение", sub.error});
             } else {
                 report({sv::ProjectMessage::Warning, "Предупреждение",
                         "Фон " + background + " кадра № " + std::to_string(slot) + " объекта № " + std::to_string(n) +
@@ -224,8 +235,15 @@ void ProjectCommands::computeObject(int n)
     s.MaxBrightnessDeficit = 0.0f;
     const std::int32_t range = o.ObjectMaxBrightness - o.ObjectMinBrightness;
     o.ObjectBrightnessRange = range > 0 ? range : 1;
-    o.ObjectFrameCount = o.FrameLoaded[4] && o.FrameLoaded[5] ? 6 : 4;
-    sv::fillObjectTable(o, s.MaxBrightnessDeficit);
+    o.ObjectFrameCount = o.loadedFrameCount();
+    // The fill as a computation runs it: colour frames of an object without a rule ask for one.
+    sv::FillHooks hooks;
+    hooks.askGreyRule = [this, &o](const sv::ColourPixel&) {
+        QApplication::restoreOverrideCursor();
+        if (askGreyRule) askGreyRule(o);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    };
+    sv::ЗаполнениеМассива(o, s.MaxBrightnessDeficit, hooks);
     FormChildResult* res = w_.resultWindow(n);
     if (QMdiSubWindow* sub = w_.subWindowFor(res)) sub->show();
     res->show();
@@ -248,10 +266,12 @@ void ProjectCommands::computeObject(int n)
 void ProjectCommands::menuitem_SaveProj_Click()
 {
     QString path;
+    // The dialog starts where the last map or table was saved.
+    const QString folder = ExportCommands::of(w_).initialFolder();
     if (chooseSaveFile) {
-        path = chooseSaveFile();
+        path = chooseSaveFile(folder);
     } else {
-        path = QFileDialog::getSaveFileName(&w_, QStringLiteral("Сохранить проект"), projectFolderOf(w_.session()),
+        path = QFileDialog::getSaveFileName(&w_, QStringLiteral("Сохранить проект"), folder,
                                             QStringLiteral("Файл проекта распознавания (*.txp)"));
     }
     if (path.isEmpty()) return;

@@ -12,6 +12,7 @@
 class MDIForm1;
 class QWidget;
 namespace sv {
+struct ImageObject;
 struct Session;
 }
 
@@ -31,8 +32,12 @@ public:
 
     // Dialogs and messages, replaceable by tests. The choosers return an empty text on cancel.
     std::function<QString()> chooseOpenFile;
-    std::function<QString()> chooseSaveFile;
+    // Given the folder the save dialog starts in.
+    std::function<QString(const QString& folder)> chooseSaveFile;
     std::function<void(const sv::ProjectMessage&)> report;
+    // The grey-rule question for an object whose colour frames have no rule yet; it may set the
+    // object's rule and weights.
+    std::function<void(sv::ImageObject&)> askGreyRule;
 
 private:
     void loadObject(int n, const sv::ReferenceObject& ref, const QString& projectFolder);
@@ -40,7 +45,7 @@ private:
     MDIForm1& w_;
 };
 
-// The folder a project dialog starts in: the project's own, else the frames' folder.
+// The folder the project open dialog starts in: the project's own, else the frames' folder.
 QString projectFolderOf(const sv::Session& s);
 
 // A project message as a message box with the icon of its kind.

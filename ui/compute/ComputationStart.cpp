@@ -139,7 +139,7 @@ void ComputationStart::НачальныйРасчётПоляризацииИО�
     const std::int32_t range = o.ObjectMaxBrightness - o.ObjectMinBrightness;
     o.ObjectBrightnessRange = range > 0 ? range : 1;
 
-    o.ObjectFrameCount = o.FrameLoaded[4] && o.FrameLoaded[5] ? 6 : 4;
+    o.ObjectFrameCount = o.loadedFrameCount();
     if (DisplayModeMenus* menus = w_.displayModeMenus()) {
         menus->captionCompositeItemForComputedObject();
         w_.updateDisplayModeMenus();

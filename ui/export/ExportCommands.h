@@ -31,10 +31,11 @@ public:
     std::function<bool(const QString& text, const QString& title)> askYesNo;
     std::function<void(const QString& text)> showError;
 
+    // The folder a save dialog opens in: SavePath, set first from the open dialog's folder.
+    QString initialFolder();
+
 private:
     explicit ExportCommands(MDIForm1& main);
-    // The folder the first save dialog opens in.
-    QString initialFolder();
     // Builds the file and writes it to `path` on a worker thread; false after a reported failure.
     bool buildAndWrite(const QString& path, std::function<sv::Result<void>(const std::filesystem::path&)> work);
     void finishSave(const QString& path);

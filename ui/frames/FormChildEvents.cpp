@@ -90,7 +90,7 @@ void FormChild::Picture5_GotFocus(int index)
     if (!m) return;
     const sv::Session& s = m->session();
     const int active = s.object(objectIndex_).ObjectActiveFrame;
-    if (index == 2 && (active < 1 || active > 6 || !s.CurrentFrameLoaded[static_cast<std::size_t>(active - 1)])) return;
+    if (index == 2 && (active < 1 || active > 6 || !s.object(objectIndex_).CurrentFrameLoaded[static_cast<std::size_t>(active - 1)])) return;
     selectTile(index, Mark::None, s.object(objectIndex_).ObjectFrameCount == 6, true, true);
     if (m->Command1->isEnabled()) markTile(index, false);
 }
@@ -190,7 +190,7 @@ void FormChild::Picture5_MouseDown(int index, Qt::MouseButton button, Qt::Keyboa
     m->Check1->setEnabled(nz >= 3);
     for (int k = 1; k <= 6; ++k)
         if (o.frames.hasSlot(k)) ПрорисовкаЗагруженногоКадра(*m, k - 1);
-    const auto& cfl = s.CurrentFrameLoaded;
+    const auto& cfl = o.CurrentFrameLoaded;
     const bool complete = o.ObjectFrameCount == 4 ? cfl[0] && cfl[1] && cfl[2] && cfl[3]
                                                    : cfl[0] && cfl[1] && cfl[2] && cfl[3] && cfl[4] && cfl[5];
     if (complete && o.computed()) ПерерисовкаГлавногоИзображения(*m);

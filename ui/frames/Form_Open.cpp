@@ -221,7 +221,7 @@ void Form_Open::Form_Load()
         ComboPattern->setCurrentIndex(pattern);
     }
     bool hasFrame = false;
-    for (bool b : session_.CurrentFrameLoaded) hasFrame |= b;
+    for (bool b : session_.current().CurrentFrameLoaded) hasFrame |= b;
     QString start;
     if (hasFrame && QFileInfo(qs(session_.LastOpenDirectory)).isDir()) start = qs(session_.LastOpenDirectory);
     else if (!session_.ImageFolder.empty() && QFileInfo(qs(session_.ImageFolder)).isDir()) start = qs(session_.ImageFolder);

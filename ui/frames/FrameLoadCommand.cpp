@@ -139,7 +139,7 @@ void ПрорисовкаЗагруженногоКадра(MDIForm1& window, in
     const int columnLeft = tile < 4 ? 192 * tile + 8 : (tile == 4 ? 200 : 584);
     // Each new tile takes the scroll position of the tile before it when that one holds a frame,
     // and the change handlers spread it to all six.
-    const bool followPrevious = tile > 0 && s.CurrentFrameLoaded[t - 1];
+    const bool followPrevious = tile > 0 && s.current().CurrentFrameLoaded[t - 1];
     int top, height;
     if (hgt < kBand) {
         top = rowTop + (kBand - hgt) / 2;

@@ -95,7 +95,7 @@ void FormChild::Command3_Click(int index)
     }
     auto job = std::make_shared<SynthesisJob>();
     job->index = index;
-    job->missing = sv::missingPlainSlot(s.CurrentFrameLoaded);
+    job->missing = sv::missingPlainSlot(o.CurrentFrameLoaded);
     const QString title = job->missing ? QStringLiteral("Сохранить кадр для %1").arg(QString::fromUtf8(kAngles[job->missing - 1]))
                                        : QStringLiteral("Сохранить кадр для %1").arg(angle);
     QString folder = QString::fromStdString(s.LastOpenDirectory);
@@ -162,9 +162,9 @@ void FormChild::Command3_Click(int index)
             o.ObjectFramePaths[slot][1].clear();
             Label2[i]->clear();
         }
-        s.CurrentFrameLoaded[slot] = true;
+        o.CurrentFrameLoaded[slot] = true;
         o.FrameLoaded[slot] = !o.FrameLoaded[slot];
-        const auto& cfl = s.CurrentFrameLoaded;
+        const auto& cfl = o.CurrentFrameLoaded;
         const bool plain = cfl[0] && cfl[1] && cfl[2] && cfl[3];
         if (plain && ((cfl[4] && cfl[5]) || o.ObjectFrameCount != 6)) {
             FrameLoadCommand& load = FrameLoadCommand::of(*main);

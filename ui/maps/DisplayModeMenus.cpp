@@ -121,14 +121,14 @@ DisplayModeMenus::DisplayModeMenus(MDIForm1& main) : QObject(&main), main_(main)
         switch (e.menu) {
         case sv::ModeMenu::View:
             menu = main_.menu_represent1;
-            before = main_.menuitem_view_line;
+            before = main_.menuitem_blockline1;
             if (e.code == 50)
                 menuitem_view_ugol_v_S2S3 = makeItem(menu, before, "menuitem_view_ugol_v_S2S3",
                     QStringLiteral("Угловое положение состояния поляр-ии в проекции на плоскость с осями S2 и S3"));
             break;
         case sv::ModeMenu::View2:
             menu = main_.menu_represent2;
-            before = main_.menuitem_view2_line;
+            before = main_.menuitem_blockline2;
             if (e.code == 12)
                 menuitem_blockline6 = makeItem(menu, before, "menuitem_blockline6",
                                                QStringLiteral("____Параметры поляризации-деполяризации:____"));
@@ -224,7 +224,7 @@ void DisplayModeMenus::runDisplayModeCommand(QAction* own)
     sv::Session& s = main_.session();
     const sv::ImageObject& object = s.current();
     const sv::DisplayModePlan plan = sv::planDisplayModeCommand(
-        *e, s.DisplayMode, object.FrameLoaded, object.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet);
+        *e, s.DisplayMode, object.CurrentFrameLoaded, object.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet);
     if (plan.setMode) {
         s.DisplayMode = e->code;
         own->setChecked(true);
@@ -250,7 +250,7 @@ void DisplayModeMenus::askPolarizerAngle()
 
 bool DisplayModeMenus::guardedRedraw(int frames)
 {
-    if (!sv::frameConditionHolds(main_.session().current().FrameLoaded, frames)) return false;
+    if (!sv::frameConditionHolds(main_.session().current().CurrentFrameLoaded, frames)) return false;
     ПерерисовкаГлавногоИзображения(main_);
     refreshCurrentResultWindow(main_);
     setDefaultPointer();

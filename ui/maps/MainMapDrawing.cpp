@@ -59,6 +59,7 @@ void MainMapDrawing::drawObject(int n)
     }
     // An empty raster (no table of the object's size) leaves the window's neutral background.
     if (!result.raster.empty()) w->setMapRaster(result.raster);
+    w->selectToolForSelection();
 
     QApplication::restoreOverrideCursor();
     if (main_.Timer2) main_.Timer2->start(200);

@@ -163,10 +163,13 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent) : QDialog(parent), s
         return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
     };
     Form_Load();
+    applySelectionNotice();
 }
 
 FormNeuro::~FormNeuro()
 {
+    // The next window starts from its loading again: what the result windows told this one goes.
+    s_.networkWindowSelection = {};
     // A run still going ends at its next loop test, so that waiting for it ends.
     if (training_ && training_->run) training_->run->requestStop();
     waitForTraining();
@@ -397,7 +400,7 @@ void FormNeuro::buildFrame5()
 
 void FormNeuro::Form_Load()
 {
-    const auto& loaded = s_.CurrentFrameLoaded;
+    const auto& loaded = s_.current().CurrentFrameLoaded;
     if (loaded[0] && loaded[1] && loaded[2] && loaded[3]) {
         Command2->setText(QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейросети с текущих изображений"));
         Command2->setDefault(true);
@@ -427,6 +430,16 @@ void FormNeuro::Form_Load()
         Label[14]->hide();
         Text2->hide();
     }
+}
+
+void FormNeuro::applySelectionNotice()
+{
+    const sv::NetworkWindowSelection& n = s_.networkWindowSelection;
+    if (n.Command4Visible) Command4->setVisible(*n.Command4Visible);
+    if (n.Frame1Enabled) Frame[1]->setEnabled(*n.Frame1Enabled);
+    if (n.Option1Enabled) option(1)->setEnabled(*n.Option1Enabled);
+    if (n.RectangleOptionsEnabled)
+        for (int k : {2, 3, 15}) option(k)->setEnabled(*n.RectangleOptionsEnabled);
 }
 
 void FormNeuro::Form_Activate()
@@ -819,7 +832,7 @@ void FormNeuro::showLoadedSettings()
     Command2->setEnabled(true);
     Command2->setText(QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
     Command2->setDefault(true);
-    const auto& loaded = s_.CurrentFrameLoaded;
+    const auto& loaded = s_.current().CurrentFrameLoaded;
     if (loaded[0] && loaded[1] && loaded[2] && loaded[3]) Command4->setEnabled(true);
     Command3->setText(QStringLiteral("Загрузить другой проект для обучения"));
     // The fields show what was read; showing it does not store it again.

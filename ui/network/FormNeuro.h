@@ -34,6 +34,8 @@ public:
     // The window's first arrangement and each return to it.
     void Form_Load();
     void Form_Activate();
+    // The selection controls as the result windows have set them since the window was last closed.
+    void applySelectionNotice();
 
     // "Загрузить проект для обучения": reads a project into the network's settings and reference
     // objects (the open image objects stay as they are) and shows what it read.

@@ -36,7 +36,12 @@ struct ImageObject {
     std::int16_t ObjectBitsPerPixel = 0;     // 8, 24 or 16 (ST-6)
     std::int16_t ObjectActiveFrame = 0;      // slot 1..6 the next frame load fills
     std::int16_t ObjectSynthesizedFrame = 0; // slot 1..4 synthesised instead of loaded, 0 none
-    std::array<bool, 6> FrameLoaded{};       // slot s at index s-1
+    // Slot s (index s-1) holds a frame, so the next load into it is a background to subtract; a
+    // subtraction turns it back to false.
+    std::array<bool, 6> FrameLoaded{};
+    // Slot s (index s-1) has been filled for this object by a load, a synthesis or a project; a
+    // subtraction leaves it set. "Frames 1 to 4 loaded" and the frame count are read from here.
+    std::array<bool, 6> CurrentFrameLoaded{};
     // Paths per slot (index s-1): [0] the frame file, [1] the frame subtracted from it.
     std::array<std::array<std::string, 2>, 6> ObjectFramePaths;  // no "{}": clang 14 crashes on it
     // Shift of each frame relative to the reference frame; empty counts as 0.
@@ -121,8 +126,10 @@ struct ImageObject {
     int shiftY(int slot) const { return FrameShiftY[slot - 1].value_or(0); }
     bool framesOneToFourLoaded() const
     {
-        return FrameLoaded[0] && FrameLoaded[1] && FrameLoaded[2] && FrameLoaded[3];
+        return CurrentFrameLoaded[0] && CurrentFrameLoaded[1] && CurrentFrameLoaded[2] && CurrentFrameLoaded[3];
     }
+    // 6 when both compensator frames have been filled, else 4.
+    std::int16_t loadedFrameCount() const { return CurrentFrameLoaded[4] && CurrentFrameLoaded[5] ? 6 : 4; }
     bool computed() const { return !table.empty(); }
 };
 

@@ -11,7 +11,6 @@ void Session::resetToStartup()
     options = DisplayOptions{};
     shiftTool.FrameContrastMode = {};
     ShowTipsAtStartup = true;
-    CurrentFrameLoaded = {};
     FirstLoadedFrame = 0;
     MaxFrameCount = 0;
     IsOpenCancelled = true;
@@ -26,6 +25,7 @@ void Session::resetToStartup()
     EllipseFitRunning = false;
     EllipseBlinkPhase = 0;
     SelectionExists = false;
+    networkWindowSelection = {};
     ScaleRatioXY = 1.0f;
     SuppressZoomComboClick = false;
     NetRegularizationType = 1;

@@ -4,6 +4,7 @@
 // handed by reference to the windows that need it.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,29 @@ struct DisplayOptions {
     bool ComputeWithout90Frame = false;       // ellipsometric angles without the 90° frame
 };
 
+// What the result windows have told the network window's selection controls since that window was
+// last closed: a rectangle or the whole image, or a fitted sphere boundary, enables the region
+// switches it allows. An unset entry keeps what the window's loading gives the control.
+struct NetworkWindowSelection {
+    std::optional<bool> Command4Visible;
+    std::optional<bool> Frame1Enabled;
+    std::optional<bool> Option1Enabled;            // "Эллиптического выделения полусферы"
+    std::optional<bool> RectangleOptionsEnabled;   // Option2, Option3 and Option15
+    void rectangleSelected()
+    {
+        Command4Visible = true;
+        Frame1Enabled = true;
+        Option1Enabled = false;
+        RectangleOptionsEnabled = true;
+    }
+    void sphereBoundaryFitted()
+    {
+        Command4Visible = true;
+        Frame1Enabled = true;
+        Option1Enabled = true;
+    }
+};
+
 // The network settings are a base so that they read as session values (session.NetResultType).
 struct Session : NetworkSettings {
     std::array<ImageObject, kMaxObjects> objectSlots;  // no "{}": clang 14 crashes on it
@@ -38,8 +62,7 @@ struct Session : NetworkSettings {
     std::string ImageFolder;
     bool ShowTipsAtStartup = true;
 
-    // Frame loading state of the object being set up.
-    std::array<bool, 6> CurrentFrameLoaded{};
+    // Frame loading state of the object being set up (the slots it has filled are its own).
     int FirstLoadedFrame = 0;
     int MaxFrameCount = 0;
     bool IsOpenCancelled = true;
@@ -66,6 +89,7 @@ struct Session : NetworkSettings {
     bool EllipseFitRunning = false;
     int EllipseBlinkPhase = 0;
     bool SelectionExists = false;  // a rectangle, whole image or fitted ellipse was selected
+    NetworkWindowSelection networkWindowSelection;
     bool SuppressZoomComboClick = false;  // the source window changes the zoom itself
 
     // The largest brightness deficit of the last fill (its pixel is the object's

@@ -150,7 +150,7 @@ TEST(FrameLoad, MismatchedOrBrokenFilesLoadNothing)
         EXPECT_NE(out.error.find(c.name), std::string::npos) << out.error;
         EXPECT_EQ(l.o().ObjectActiveFrame, 2);
         EXPECT_FALSE(l.o().FrameLoaded[1]);
-        EXPECT_FALSE(l.s.CurrentFrameLoaded[1]);
+        EXPECT_FALSE(l.o().CurrentFrameLoaded[1]);
         EXPECT_TRUE(l.o().ObjectFramePaths[1][0].empty());
     }
     EXPECT_EQ(l.o().frames.pixels8, before);
@@ -236,7 +236,7 @@ TEST(FrameLoad, EachObjectKeepsItsOwnFrames)
     l.o().ObjectActiveFrame = 1;
     l.o().ObjectZoom = 2;
     l.s.FirstLoadedFrame = 0;
-    l.s.CurrentFrameLoaded = {};
+    l.o().CurrentFrameLoaded = {};
     ASSERT_TRUE(l.load(makeSt6(5, 4), "two.f1").loaded);
     EXPECT_EQ(l.s.object(1).ObjectWidth, 3);
     EXPECT_EQ(l.s.object(1).frames.pixels8[0].size(), 27u);

@@ -224,7 +224,7 @@ struct FlowFixture : ::testing::Test {
                     p[i + 2] = v;
                 }
             o.FrameLoaded[static_cast<std::size_t>(k - 1)] = true;
-            s.CurrentFrameLoaded[static_cast<std::size_t>(k - 1)] = true;
+            o.CurrentFrameLoaded[static_cast<std::size_t>(k - 1)] = true;
         }
         return o;
     }

@@ -69,7 +69,7 @@ protected:
         session.FirstLoadedFrame = 1;
         session.FirstFrameFolder = root.toStdString();
         session.FirstFrameFileName = "cube_0.bmp";
-        session.CurrentFrameLoaded[0] = true;
+        session.current().CurrentFrameLoaded[0] = true;
         auto& o = session.current();
         o.ObjectWidth = 6;
         o.ObjectHeight = 4;

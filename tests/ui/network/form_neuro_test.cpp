@@ -25,7 +25,7 @@ struct FormNeuroTest : ::testing::Test {
 
 TEST_F(FormNeuroTest, LoadingArrangesTheWindowForDepth)
 {
-    s.CurrentFrameLoaded = {true, true, true, true, false, false};
+    s.current().CurrentFrameLoaded = {true, true, true, true, false, false};
     s.object(1).ObjectSelectionKind = 3;
     FormNeuro w(s);
     EXPECT_EQ(w.size(), QSize(764, 688));
@@ -58,7 +58,7 @@ TEST_F(FormNeuroTest, LoadingArrangesTheWindowForDepth)
 
 TEST_F(FormNeuroTest, MissingFramesDisableTraining)
 {
-    s.CurrentFrameLoaded = {true, true, true, false, true, true};
+    s.current().CurrentFrameLoaded = {true, true, true, false, true, true};
     FormNeuro w(s);
     EXPECT_FALSE(w.Command2->isEnabled());
     EXPECT_EQ(w.Command2->text(), QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));

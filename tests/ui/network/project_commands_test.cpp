@@ -87,7 +87,7 @@ TEST_F(ProjectCommandsTest, OpeningTheSampleProjectMakesThreeComputedObjects)
 
     // Saving writes the open objects back: read again, they give the same objects and frames.
     const QString saved = QDir(dir.path()).filePath(QStringLiteral("again.txp"));
-    ProjectCommands::of(*w).chooseSaveFile = [&] { return saved; };
+    ProjectCommands::of(*w).chooseSaveFile = [&](const QString&) { return saved; };
     w->menuitem_SaveProj->trigger();
     const sv::ProjectReadOutcome back =
         sv::readProjectFile(saved.toStdString(), sv::NetworkSettings{}, 1, '.', [](const sv::ProjectMessage&) {});
