@@ -48,6 +48,7 @@ constexpr int kTrials = 117649;  // 7^6
 constexpr int kBlock = 16807;    // trials per value of the outermost loop
 constexpr int kZeroTrial = 3 * (16807 + 2401 + 343 + 49 + 7 + 1);
 constexpr int kCompensatorTrials = 2401;
+constexpr int kPlacements = 49 * 49;  // of frames 2 and 4 in the compensator measure
 
 // The three plain frames other than the reference frame, ascending.
 std::array<int, 3> otherFrames(int r)
@@ -327,8 +328,8 @@ void sharedSecondPass(SecondPass& a, const std::vector<std::vector<int>>& blocks
         const int p4 = a.r == 4 ? 0 : (sh.dx[3] + 3) * 7 + (sh.dy[3] + 3);
         return static_cast<std::size_t>(p2 * 49 + p4);
     };
-    std::vector<TrialMinimum> anomaly(2401);
-    std::vector<bool> met(2401, false);
+    std::vector<TrialMinimum> anomaly(kPlacements);
+    std::vector<bool> met(kPlacements, false);
     const std::size_t chunks = 8 * static_cast<std::size_t>(threadCount());
     for (int b = 0; b < 7; ++b) {
         const std::vector<int>& block = blocks[static_cast<std::size_t>(b)];
