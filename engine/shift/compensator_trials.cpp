@@ -37,21 +37,24 @@ CompensatorTrials::CompensatorTrials(const TrialMeasurer& m, ShiftSearchCode cod
     circular_.resize(pixels * kTrials);
     trial_.resize(pixels * kTrials);
     paired_.resize(pixels);
+    unpaired_.resize(pixels);
     largest_.resize(pixels);
     sorted_ = std::make_unique<std::once_flag[]>(pixels);
 
     const float* k45 = m.first(5, -3, -3);
     const float* k135 = m.first(6, -3, -3);
     const std::size_t s5 = m.stride(5), s6 = m.stride(6);
-    // The largest 135° compensator value any trial reads at each fragment pixel.
+    // The largest 135° compensator value any trial reads at each fragment pixel (infinite where
+    // one is not a number, so that nothing is passed over there).
     ceiling_.resize(pixels);
     for (std::size_t c = 0; c < static_cast<std::size_t>(cols_); ++c)
         for (std::size_t j = 0; j < static_cast<std::size_t>(rows_); ++j) {
-            float top = k135[c * s6 + j];
-            for (std::size_t x = 0; x < 7; ++x) {
-                const float* v = k135 + (c + x) * s6 + j;
-                top = std::max(top, *std::max_element(v, v + 7));
-            }
+            float top = -std::numeric_limits<float>::infinity();
+            for (std::size_t x = 0; x < 7; ++x)
+                for (std::size_t y = 0; y < 7; ++y) {
+                    const float v = k135[(c + x) * s6 + j + y];
+                    top = std::isnan(v) ? std::numeric_limits<float>::infinity() : std::max(top, v);
+                }
             ceiling_[c * static_cast<std::size_t>(rows_) + j] = top;
         }
     parallelChunks(pixels, [&](std::size_t p0, std::size_t p1, std::size_t) {
@@ -67,6 +70,8 @@ CompensatorTrials::CompensatorTrials(const TrialMeasurer& m, ShiftSearchCode cod
                 const float pair = static_cast<float>(static_cast<double>(K45) + K135);
                 if (pair != 0.0f) {
                     const float S3 = static_cast<float>((static_cast<double>(K45) - K135) / pair);
+                    // A degree that is not a number exceeds nothing: such a trial adds nothing here.
+                    if (std::isnan(S3)) continue;
                     circular[paired] = std::fabs(S3);
                     trial[paired++] = static_cast<std::uint16_t>(q);
                     largest = std::max(largest, std::fabs(S3));
@@ -75,6 +80,7 @@ CompensatorTrials::CompensatorTrials(const TrialMeasurer& m, ShiftSearchCode cod
                 }
             }
             paired_[p] = static_cast<std::uint16_t>(paired);
+            unpaired_[p] = static_cast<std::uint16_t>(unpaired);
             largest_[p] = largest;
         }
     });
@@ -128,13 +134,13 @@ void CompensatorTrials::excesses(const std::array<int, 6>& dx, const std::array<
             const float S2 = static_cast<float>(static_cast<double>(I45) - I135);
             const double linear = static_cast<double>(S1) * S1 + static_cast<double>(S2) * S2;
             const std::size_t p = static_cast<std::size_t>(c) * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(j);
-            const std::size_t paired = paired_[p];
+            const std::size_t paired = paired_[p], unpaired = unpaired_[p];
             const std::uint16_t* trial = trial_.data() + p * kTrials;
-            if (paired < kTrials) {
+            if (unpaired < kTrials) {
                 // Trials without a compensator pair here: the linear degree alone.
                 const float dop = static_cast<float>(std::sqrt(linear) / S0);
                 if (dop > 1.0f)
-                    for (std::size_t i = paired; i < kTrials; ++i) add(trial[i], dop);
+                    for (std::size_t i = unpaired; i < kTrials; ++i) add(trial[i], dop);
             }
             if (paired == 0) continue;
             const double L = linear / S0 / S0;

@@ -47,10 +47,11 @@ private:
     ShiftSearchCode code_;
     int cols_ = 0, rows_ = 0;
     // Per fragment pixel, 2401 entries: first the trials whose compensator pair is not 0 with their
-    // |S3| (sorted largest first once a combination needs it), then the trials whose pair is 0.
+    // |S3| (sorted largest first once a combination needs it), last the trials whose pair is 0.
     mutable std::vector<float> circular_;
     mutable std::vector<std::uint16_t> trial_;
-    std::vector<std::uint16_t> paired_;  // per pixel: the number of trials with a pair
+    std::vector<std::uint16_t> paired_;    // per pixel: the number of trials with a pair
+    std::vector<std::uint16_t> unpaired_;  // per pixel: where the trials without a pair begin
     std::vector<float> largest_;         // per pixel: the largest |S3|
     std::unique_ptr<std::once_flag[]> sorted_;
     std::vector<float> ceiling_;  // per pixel: the largest 135° compensator value of any trial
