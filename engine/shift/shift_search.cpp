@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/core/parallel.h"
 #include "engine/core/rounding.h"
 #include "engine/shift/compensator_trials.h"
