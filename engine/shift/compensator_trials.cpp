@@ -34,8 +34,8 @@ CompensatorTrials::CompensatorTrials(const TrialMeasurer& m, ShiftSearchCode cod
     cols_ = f.right - f.left + 1;
     rows_ = f.bottom - f.top + 1;
     const auto pixels = static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_);
-    circular_.resize(pixels * kTrials);
-    trial_.resize(pixels * kTrials);
+    circular_ = std::make_unique_for_overwrite<float[]>(pixels * kTrials);
+    trial_ = std::make_unique_for_overwrite<std::uint16_t[]>(pixels * kTrials);
     paired_.resize(pixels);
     unpaired_.resize(pixels);
     largest_.resize(pixels);
@@ -60,8 +60,8 @@ CompensatorTrials::CompensatorTrials(const TrialMeasurer& m, ShiftSearchCode cod
     parallelChunks(pixels, [&](std::size_t p0, std::size_t p1, std::size_t) {
         for (std::size_t p = p0; p < p1; ++p) {
             const std::size_t c = p / static_cast<std::size_t>(rows_), j = p % static_cast<std::size_t>(rows_);
-            float* circular = circular_.data() + p * kTrials;
-            std::uint16_t* trial = trial_.data() + p * kTrials;
+            float* circular = circular_.get() + p * kTrials;
+            std::uint16_t* trial = trial_.get() + p * kTrials;
             std::size_t paired = 0, unpaired = kTrials;
             float largest = 0.0f;
             for (std::size_t q = 0; q < kTrials; ++q) {
@@ -89,8 +89,8 @@ CompensatorTrials::CompensatorTrials(const TrialMeasurer& m, ShiftSearchCode cod
 void CompensatorTrials::sortPixel(std::size_t p) const
 {
     const std::size_t n = paired_[p];
-    float* circular = circular_.data() + p * kTrials;
-    std::uint16_t* trial = trial_.data() + p * kTrials;
+    float* circular = circular_.get() + p * kTrials;
+    std::uint16_t* trial = trial_.get() + p * kTrials;
     std::vector<std::pair<float, std::uint16_t>> e(n);
     for (std::size_t i = 0; i < n; ++i) e[i] = {circular[i], trial[i]};
     std::sort(e.begin(), e.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -135,7 +135,7 @@ void CompensatorTrials::excesses(const std::array<int, 6>& dx, const std::array<
             const double linear = static_cast<double>(S1) * S1 + static_cast<double>(S2) * S2;
             const std::size_t p = static_cast<std::size_t>(c) * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(j);
             const std::size_t paired = paired_[p], unpaired = unpaired_[p];
-            const std::uint16_t* trial = trial_.data() + p * kTrials;
+            const std::uint16_t* trial = trial_.get() + p * kTrials;
             if (unpaired < kTrials) {
                 // Trials without a compensator pair here: the linear degree alone.
                 const float dop = static_cast<float>(std::sqrt(linear) / S0);
@@ -149,7 +149,7 @@ void CompensatorTrials::excesses(const std::array<int, 6>& dx, const std::array<
             const double top = static_cast<double>(largest_[p]) * largest_[p];
             if (!(L + top > 1.0)) continue;
             std::call_once(sorted_[p], [this, p] { sortPixel(p); });
-            const float* circular = circular_.data() + p * kTrials;
+            const float* circular = circular_.get() + p * kTrials;
             for (std::size_t i = 0; i < paired; ++i) {
                 const double v = L + static_cast<double>(circular[i]) * circular[i];
                 if (!(v > 1.0)) break;

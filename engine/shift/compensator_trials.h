@@ -48,8 +48,10 @@ private:
     int cols_ = 0, rows_ = 0;
     // Per fragment pixel, 2401 entries: first the trials whose compensator pair is not 0 with their
     // |S3| (sorted largest first once a combination needs it), last the trials whose pair is 0.
-    mutable std::vector<float> circular_;
-    mutable std::vector<std::uint16_t> trial_;
+    // Left uninitialised: every entry that is read is written first, by the threads that fill the
+    // pixels (some 15 MB that a clearing on one thread would otherwise hold the others up for).
+    std::unique_ptr<float[]> circular_;
+    std::unique_ptr<std::uint16_t[]> trial_;
     std::vector<std::uint16_t> paired_;    // per pixel: the number of trials with a pair
     std::vector<std::uint16_t> unpaired_;  // per pixel: where the trials without a pair begin
     std::vector<float> largest_;         // per pixel: the largest |S3|
