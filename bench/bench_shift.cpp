@@ -177,7 +177,7 @@ void BM_shift_search_six_frames_one_thread(benchmark::State& s) { search(s, 6, 1
 // writes it (8-bit grey) and `stokesview-cli shift ... --k45 ... --k135 ...` searches it
 // (reference frame 1, red component, the fragment at the centre); shifted as with
 // `--shift 2=2,-1 --shift 3=-3,1 --shift 4=1,3`, or not. The shifted set sends some 50,000
-// combinations of the plain frames on to the compensator frames, the unshifted one a few hundred.
+// combinations of the plain frames on to the compensator frames, the unshifted one just one.
 const sv::ImageObject& sampleSphere(bool shifted)
 {
     static sv::ImageObject objects[2];
