@@ -23,7 +23,7 @@ bool framesMatch(const ImageObject& o)
            o.ObjectHeight > 0;
 }
 
-DeficitRecord runPass(ImageObject& o, const std::array<float, 256>* correction, DeficitRecord start)
+DeficitRecord runPassOnce(ImageObject& o, const std::array<float, 256>* correction, DeficitRecord start)
 {
     const int N = frameCountOf(o);
     const FrameGreySource grey(o.frames, N, greyRuleOf(o), correction);
@@ -47,6 +47,18 @@ DeficitRecord runPass(ImageObject& o, const std::array<float, 256>* correction, 
     return fillParameterTable(in, o.table, start);
 }
 
+// A pass that runs out of memory leaves no table behind (a table part sized or part written
+// would be read as a whole one) and says what the object needs.
+DeficitRecord runPass(ImageObject& o, const std::array<float, 256>* correction, DeficitRecord start)
+{
+    try {
+        return runPassOnce(o, correction, start);
+    } catch (const std::bad_alloc&) {
+        o.table.clear();
+        throw OutOfMemory(o.memoryNeed());
+    }
+}
+
 std::int32_t clampedCount(std::int64_t n)
 {
     return static_cast<std::int32_t>(std::min<std::int64_t>(n, std::numeric_limits<std::int32_t>::max()));
@@ -60,7 +72,9 @@ std::optional<ColourPixel> greyRulePromptPixel(const ImageObject& o)
     return firstColourPixel(o.frames, frameCountOf(o));
 }
 
-AlignmentCheck checkAlignment(ImageObject& o)
+namespace {
+
+AlignmentCheck checkAlignmentOnce(ImageObject& o)
 {
     AlignmentCheck c;
     o.ObjectShiftChecked = true;
@@ -78,6 +92,25 @@ AlignmentCheck checkAlignment(ImageObject& o)
     return c;
 }
 
+}  // namespace
+
+AlignmentCheck checkAlignment(ImageObject& o)
+{
+    // Refused for want of memory, the check leaves the object unchecked, with its shifts.
+    const bool checked = o.ObjectShiftChecked;
+    const auto shiftX = o.FrameShiftX, shiftY = o.FrameShiftY;
+    const std::int16_t reference = o.ReferenceFrame;
+    try {
+        return checkAlignmentOnce(o);
+    } catch (const std::bad_alloc&) {
+        o.ObjectShiftChecked = checked;
+        o.FrameShiftX = shiftX;
+        o.FrameShiftY = shiftY;
+        o.ReferenceFrame = reference;
+        throw OutOfMemory(o.memoryNeed());
+    }
+}
+
 DeficitRecord fillObjectTable(ImageObject& o, float& maxDeficit)
 {
     DeficitRecord start;
@@ -86,7 +119,13 @@ DeficitRecord fillObjectTable(ImageObject& o, float& maxDeficit)
     start.maxDeficitY = o.ObjectMaxDeficitY;
     const DeficitRecord r = runPass(o, nullptr, start);
     // A fresh table: categories of an earlier gradation analysis no longer apply.
-    o.GradationPixelCategory.assign(static_cast<std::size_t>(o.table.width) * o.table.height, 0);
+    try {
+        o.GradationPixelCategory.assign(static_cast<std::size_t>(o.table.width) * o.table.height, 0);
+    } catch (const std::bad_alloc&) {
+        o.table.clear();
+        std::vector<std::int16_t>().swap(o.GradationPixelCategory);
+        throw OutOfMemory(o.memoryNeed());
+    }
     maxDeficit = r.maxDeficit;
     o.ObjectMaxDeficitX = r.maxDeficitX;
     o.ObjectMaxDeficitY = r.maxDeficitY;

@@ -22,6 +22,9 @@ inline constexpr std::size_t kLargeBlockBytes = std::size_t{1} << 20;
 // std::bad_alloc.
 void* allocateLargeBlock(std::size_t bytes);
 void freeLargeBlock(void* p, std::size_t bytes) noexcept;
+// Tests: every large block of more than `bytes` fails as on a machine without more memory (0: no
+// limit).
+void limitLargeBlocksForTests(std::size_t bytes);
 
 template <class T>
 struct OverwriteAllocator {

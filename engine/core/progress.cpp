@@ -39,12 +39,20 @@ void Progress::set(float position) noexcept
 
 void Progress::show(float position) noexcept
 {
+    if (onShown) {
+        // Watched: one change at a time, each seen by the watcher before the next is made.
+        std::lock_guard<std::mutex> lock(watched_);
+        const float shown = shown_.load(std::memory_order_relaxed);
+        if (!(static_cast<float>(position - shown) > 1.0f)) return;
+        shown_.store(position, std::memory_order_relaxed);
+        onShown(position);
+        return;
+    }
     float shown = shown_.load(std::memory_order_relaxed);
     while (true) {
         if (!(static_cast<float>(position - shown) > 1.0f)) return;
-        if (shown_.compare_exchange_weak(shown, position, std::memory_order_relaxed)) break;
+        if (shown_.compare_exchange_weak(shown, position, std::memory_order_relaxed)) return;
     }
-    if (onShown) onShown(position);
 }
 
 int Progress::picture() const noexcept

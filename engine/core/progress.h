@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <mutex>
 
 namespace sv {
 
@@ -31,6 +32,8 @@ public:
     void set(float position) noexcept;
 
     float position() const noexcept { return position_.load(std::memory_order_relaxed); }
+    // Units counted by advance() since the loop started.
+    std::size_t units() const noexcept { return units_.load(std::memory_order_relaxed); }
     // BusyCursorShownPosition: the last position the cursor took.
     float shownPosition() const noexcept { return shown_.load(std::memory_order_relaxed); }
     // The picture of the shown position, 1 to 10: 1 before the first change, 10 for every
@@ -39,7 +42,8 @@ public:
     // Raised with every start, so that a reader sees a new loop even at an equal picture.
     unsigned loop() const noexcept { return loop_.load(std::memory_order_relaxed); }
 
-    // Called on the advancing thread after the shown position changed (tests pace work with it).
+    // Called on the advancing thread after the shown position changed, one change at a time
+    // (tests pace work with it; set it before the loop's threads start).
     std::function<void(float shown)> onShown;
 
 private:
@@ -49,6 +53,7 @@ private:
     std::atomic<float> shown_{0.0f};
     std::atomic<std::size_t> units_{0};
     std::atomic<unsigned> loop_{0};
+    std::mutex watched_;
     float step_ = 0.0f;  // set before the loop's threads start
     float offset_ = 1.6f;
 };

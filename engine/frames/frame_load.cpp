@@ -17,8 +17,15 @@ Result<void> readPixelsGuarded(const ByteReader& file, const ParsedFrame& frame,
     try {
         return readFramePixels(file, frame, name, o, slot, subtract);
     } catch (const std::bad_alloc&) {
-        return fail("Файл " + name + " не может быть загружен: недостаточно памяти для кадра " +
-                    std::to_string(frame.width) + " x " + std::to_string(frame.height) + ".");
+        // What the object needs with this frame in place, when it is computed and drawn.
+        ImageObject need;
+        need.ObjectWidth = frame.width;
+        need.ObjectHeight = frame.height;
+        need.ObjectBitsPerPixel = static_cast<std::int16_t>(frame.objectBitsPerPixel);
+        need.CurrentFrameLoaded = o.CurrentFrameLoaded;
+        need.CurrentFrameLoaded[static_cast<std::size_t>(slot - 1)] = true;
+        need.ObjectFrameCount = o.ObjectFrameCount;
+        return fail("Файл " + name + " не загружен.\n" + outOfMemoryText(need.memoryNeed()));
     }
 }
 
@@ -84,7 +91,13 @@ NextSlot chooseNextSlot(const std::array<bool, 6>& loaded, bool compensatorTiles
 FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::filesystem::path& path,
                                          bool compensatorTilesShown, const FrameLoadHooks& hooks)
 {
-    auto bytes = readFileBytes(path);
+    Result<std::vector<std::uint8_t>> bytes = fail("");
+    try {
+        bytes = readFileBytes(path);
+    } catch (const std::bad_alloc&) {
+        // Not even the file's bytes fit: the object is as it was.
+        bytes = fail("Файл " + fileNameOf(path) + " не загружен.\n" + outOfMemoryText(session.current().memoryNeed()));
+    }
     if (!bytes) {
         FrameLoadOutcome out;
         out.error = bytes.error();

@@ -7,10 +7,12 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class MDIForm1;
 class QDialog;
-class QThread;
+class BackgroundWork;
+class BusyPointer;
 
 class ComputationStart : public QObject {
     Q_OBJECT
@@ -45,12 +47,14 @@ private:
     void inBackground(std::function<void()> work, std::function<void()> then);
     void showDialog(QDialog* d, std::function<void(QDialog*)> then);
     void setBusy(bool on);
+    // A pass that did not end (memory ran out): the computation stops with the reason.
+    void stop(const QString& why);
 
     MDIForm1& w_;
     int object_ = 1;
     bool running_ = false;
-    bool busy_ = false;
-    QPointer<QThread> worker_;
+    std::unique_ptr<BusyPointer> busy_;
+    QPointer<BackgroundWork> worker_;
     QPointer<QDialog> dialog_;
     QObject* inputBlocker_ = nullptr;
 };

@@ -1,17 +1,20 @@
 #include "ui/core/background_work.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
-#include <QPointer>
+#include <QMessageBox>
 #include <QThread>
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <vector>
 
+#include "ui/core/modal.h"
+
 int BackgroundWork::pollInterval = 40;
 std::function<void(BackgroundWork&)> BackgroundWork::onStart;
 std::function<void(BackgroundWork&, int)> BackgroundWork::onPoll;
+std::function<void(QWidget*, const QString&)> BackgroundWork::tell;
 
 namespace {
 
@@ -115,11 +118,17 @@ WorkOutcome BackgroundWork::run(const WorkSpec& spec, Work work)
 BackgroundWork* BackgroundWork::start(QObject* context, const WorkSpec& spec, Work work, Then then)
 {
     auto* w = new BackgroundWork(spec, std::move(work));
-    QPointer<QObject> guard(context);
-    w->ended_ = [w, guard, hasContext = context != nullptr, then = std::move(then)] {
+    // Work whose window goes first is waited for there, and its end is not delivered.
+    if (context)
+        connect(context, &QObject::destroyed, w, [w] {
+            w->abandoned_ = true;
+            w->wait();
+            w->end();
+        });
+    w->ended_ = [w, then = std::move(then)] {
         const WorkOutcome outcome = *w->outcome_;
         w->deleteLater();
-        if (then && (!hasContext || guard)) then(outcome);
+        if (then && !w->abandoned_) then(outcome);
     };
     w->launch();
     return w;
@@ -160,4 +169,15 @@ void BackgroundWork::waitForAll()
         w->end();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+}
+
+void BackgroundWork::refuse(QWidget* parent, const QString& text)
+{
+    if (tell) {
+        tell(parent, text);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    modal::run(box);
 }

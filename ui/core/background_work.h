@@ -41,8 +41,8 @@ public:
     // on without user input: the windows paint and the pointer moves, and what the user does
     // waits for the end.
     static WorkOutcome run(const WorkSpec& spec, Work work);
-    // Starts `work` and returns at once; `then` runs on the UI thread when it has ended, unless
-    // `context` has gone by then.
+    // Starts `work` and returns at once; `then` runs on the UI thread when it has ended. When
+    // `context` goes first, it waits there for the work, and `then` does not run.
     static BackgroundWork* start(QObject* context, const WorkSpec& spec, Work work, Then then);
 
     // The work running on an object, the latest one when there are several; null when none.
@@ -54,6 +54,11 @@ public:
     static void waitFor(const void* object);
     // Every work still running, for the end of the program.
     static void waitForAll();
+
+    // Tells the user why a command did not run (a refusal for want of memory, a busy object).
+    static void refuse(QWidget* parent, const QString& text);
+    // Tests see the refusals here instead of in a message box.
+    static std::function<void(QWidget* parent, const QString& text)> tell;
 
     // Blocks the UI thread until the worker has ended; the end is still delivered later.
     void wait();
@@ -86,4 +91,5 @@ private:
     QTimer poll_;
     std::function<void()> ended_;
     bool ended_already_ = false;
+    bool abandoned_ = false;
 };

@@ -132,4 +132,9 @@ void BusyPointer::clearHourglass()
 {
     auto& hand = byHand();
     while (!hand.empty()) hand.pop_back();
+    // With no work running, whatever pointer was left set goes as well: the default pointer.
+    if (held().empty()) {
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        g_pushed = false;
+    }
 }

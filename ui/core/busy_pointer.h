@@ -32,8 +32,9 @@ public:
 
     // The progress picture the screen shows, 0 when its pointer is another one.
     static int screenPicture();
-    // Work that set the hourglass by hand (a redraw's preamble) ends it here, with every pointer
-    // set that way; pointers held by running work stay.
+    // The hourglass a command sets by hand around a redraw, and the default pointer after it:
+    // every pointer set by hand goes, and with no work running any other pointer left set too;
+    // pointers held by running work stay.
     static void setHourglass();
     static void clearHourglass();
 

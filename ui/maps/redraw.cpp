@@ -1,11 +1,10 @@
 #include "ui/maps/redraw.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QCursor>
 
 #include "ui/app/MDIForm1.h"
 #include "ui/compute/ComputationStart.h"
+#include "ui/core/busy_pointer.h"
 #include "ui/result/FormChildResult.h"
 
 void ПерерисовкаГлавногоИзображения(MDIForm1& main)
@@ -27,9 +26,6 @@ void refreshCurrentResultWindow(MDIForm1& main)
     if (FormChildResult* w = main.resultWindow(main.session().CurrentObject, false)) w->repaint();
 }
 
-void setBusyPointer() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+void setBusyPointer() { BusyPointer::setHourglass(); }
 
-void setDefaultPointer()
-{
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-}
+void setDefaultPointer() { BusyPointer::clearHourglass(); }

@@ -14,6 +14,7 @@ void ОбновлениеЯркости(MDIForm1& main);
 // Repaints the current object's result window at once.
 void refreshCurrentResultWindow(MDIForm1& main);
 
-// The busy pointer of a drawing or of a dialog gives way to the default pointer.
+// The hourglass a command sets around a redraw, and its end: the default pointer once no work
+// runs any more.
 void setBusyPointer();
 void setDefaultPointer();
