@@ -8,6 +8,7 @@
 
 #include "engine/analysis/gradation_analysis.h"
 #include "engine/analysis/gradation_correction.h"
+#include "engine/app/session.h"
 #include "engine/core/parallel.h"
 
 namespace {
@@ -79,8 +80,8 @@ void BM_gradation_analysis_2048(benchmark::State& state)
         o.ObjectCornerX = o.ObjectCornerY = n;
     }
     for (auto _ : state) {
-        session.GradationCorrected = false;
-        const sv::GradationAnalysis a = sv::analyseGradations(session, {});
+        session.gradation.GradationCorrected = false;
+        const sv::GradationAnalysis a = sv::analyseGradations(session.current(), session.gradation, {});
         benchmark::DoNotOptimize(a.total);
     }
     state.SetItemsProcessed(state.iterations() * 2048LL * 2048LL);

@@ -117,11 +117,10 @@ std::optional<ChartReadout> chartReadout(double X, double Y, bool second, char s
     return r;
 }
 
-GradationAnalysis analyseGradations(Session& session, const GradationRunOptions& opt)
+GradationAnalysis analyseGradations(ImageObject& o, GradationState& gradation, const GradationRunOptions& opt)
 {
-    ImageObject& o = session.current();
     const PixelParameters& t = o.table;
-    const bool corrected = session.GradationCorrected;
+    const bool corrected = gradation.GradationCorrected;
     const float add = o.ObjectBrightnessAddition;
     GradationAnalysis a;
     a.corrected = corrected;
@@ -129,8 +128,8 @@ GradationAnalysis analyseGradations(Session& session, const GradationRunOptions&
     a.chartColumns = opt.chartWidth + 1;
     a.chartHits.assign(static_cast<std::size_t>(a.chartColumns) * 256, 0);
     if (!corrected) {
-        session.GradationSamples.clear();
-        session.GradationSampleCount = 0;
+        gradation.GradationSamples.clear();
+        gradation.GradationSampleCount = 0;
     }
     const std::size_t cells = static_cast<std::size_t>(t.width) * t.height;
     if (o.GradationPixelCategory.size() != cells) o.GradationPixelCategory.assign(cells, 0);
@@ -173,8 +172,8 @@ GradationAnalysis analyseGradations(Session& session, const GradationRunOptions&
                     category(x, y) = GradationUnclipped;
                     a.directPoints.push_back({X, Y, kCategoryColour[1], true, true});
                     countChart(a.chartHits, p);
-                    if (++session.GradationSampleCount <= static_cast<std::int64_t>(1000000))
-                        session.GradationSamples.push_back(sampleOf(x, y, p));
+                    if (++gradation.GradationSampleCount <= static_cast<std::int64_t>(1000000))
+                        gradation.GradationSamples.push_back(sampleOf(x, y, p));
                 } else if (cat == GradationUnclipped) {
                     const int k = category(x, y);
                     if (k < 1 || k > 4) continue;
@@ -240,9 +239,9 @@ GradationAnalysis analyseGradations(Session& session, const GradationRunOptions&
         if (!corrected) {
             // The samples go to their rows in walk order; only the first 10⁶ are kept, and only
             // those are counted in the azimuth histogram.
-            session.GradationSampleCount = firstRow;
+            gradation.GradationSampleCount = firstRow;
             const std::int64_t rows = std::min<std::int64_t>(firstRow, 1000000);
-            session.GradationSamples.resize(static_cast<std::size_t>(rows));
+            gradation.GradationSamples.resize(static_cast<std::size_t>(rows));
             std::vector<std::array<std::int32_t, 301>> bins(chunks.size());
             parallelChunks(chunks.size(), [&](std::size_t c0, std::size_t c1, std::size_t) {
                 for (std::size_t ci = c0; ci < c1; ++ci) {
@@ -255,7 +254,7 @@ GradationAnalysis analyseGradations(Session& session, const GradationRunOptions&
                                 continue;
                             auto sample = sampleOf(x, y, viewOf(t, x, y, add));
                             sample[5] = 0.0f;
-                            session.GradationSamples[static_cast<std::size_t>(row++)] = sample;
+                            gradation.GradationSamples[static_cast<std::size_t>(row++)] = sample;
                             const int bin = statusBin(x, y);
                             if (bin != -1000) ++bins[ci][static_cast<std::size_t>(bin + 150)];
                         }

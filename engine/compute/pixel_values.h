@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
 
 namespace sv {
 

@@ -72,7 +72,7 @@ std::int32_t pixelsPerMetre(std::int32_t pels, float size)
     return 2834;
 }
 
-BmpResolution bmpResolution(const Session& s)
+BmpResolution bmpResolution(const SourceResolution& s)
 {
     return {pixelsPerMetre(s.SourceXPelsPerMeter, s.SourcePixelSizeX),
             pixelsPerMetre(s.SourceYPelsPerMeter, s.SourcePixelSizeY)};

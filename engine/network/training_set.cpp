@@ -6,7 +6,8 @@
 #include <mutex>
 #include <new>
 
-#include "engine/app/state/image_object.h"
+#include "engine/core/text_file.h"
+#include "engine/model/image_object.h"
 #include "engine/compute/harmonic_analysis.h"
 #include "engine/core/parallel.h"
 #include "engine/frames/frame_file.h"
@@ -16,27 +17,30 @@ namespace sv {
 
 namespace {
 
-std::string ofObject(int n, int slot)
+// One frame file read into slot 1 of an object of its own: the builder's own checks and refusals
+// first, then the checked common readers. A refusal fills `stop`.
+Result<std::unique_ptr<ImageObject>> readReferenceFrame(const std::filesystem::path& path, const ReferenceObject& o,
+                                                        BuildMessage& stop)
 {
-    return " (объект № " + std::to_string(n) + ", кадр № " + std::to_string(slot) + ")";
-}
-
-// One frame file read through the checked readers into slot 1 of an object of its own.
-Result<std::unique_ptr<ImageObject>> readReferenceFrame(const std::filesystem::path& path, const ReferenceObject& o, int n,
-                                                        int slot)
-{
+    const std::string P = pathText(path);
+    const auto stopWith = [&](BuildMessage m) -> Result<std::unique_ptr<ImageObject>> {
+        stop = std::move(m);
+        return fail(stop.text);
+    };
     auto bytes = readFileBytes(path);
-    if (!bytes) return fail(bytes.error() + ofObject(n, slot) + "\r\nОшибка № П7");
+    if (!bytes) {
+        std::error_code ec;
+        return std::filesystem::exists(path, ec) ? stopWith(frameReadFault(75, "Ошибка доступа к пути/файлу", P))
+                                                 : stopWith(frameReadFault(53, "Файл не найден", P));
+    }
     const std::string name = fileNameOf(path);
     const ByteReader file(*bytes);
+    if (auto refusal = referenceFrameRefusal(P, file, o.ObjectWidth, o.ObjectHeight)) return stopWith(std::move(*refusal));
     auto parsed = parseFrame(file, name);
-    if (!parsed) return fail(parsed.error() + ofObject(n, slot));
+    if (!parsed) return stopWith(frameReadFault(62, parsed.error(), P));
     const ParsedFrame& f = *parsed;
-    if (f.width != o.ObjectWidth || f.height != o.ObjectHeight) {
-        return fail("Размер кадра " + name + " (" + std::to_string(f.width) + " x " + std::to_string(f.height) +
-                    ") не совпадает с размером объекта № " + std::to_string(n) + " в проекте (" +
-                    std::to_string(o.ObjectWidth) + " x " + std::to_string(o.ObjectHeight) + ").\r\nОшибка типа П2б.");
-    }
+    if (f.width != o.ObjectWidth || f.height != o.ObjectHeight)
+        return stopWith(frameSizeMismatch(P, f.width, f.height, o.ObjectWidth, o.ObjectHeight));
     try {
         auto frame = std::make_unique<ImageObject>();
         frame->frames.reset(f.width, f.height, f.format);
@@ -44,10 +48,10 @@ Result<std::unique_ptr<ImageObject>> readReferenceFrame(const std::filesystem::p
         frame->ObjectHeight = f.height;
         frame->ObjectBitsPerPixel = static_cast<std::int16_t>(f.objectBitsPerPixel);
         if (auto read = readFramePixels(file, f, name, *frame, 1, false); !read)
-            return fail(read.error() + ofObject(n, slot) + "\r\nОшибка № П7");
+            return stopWith(frameReadFault(62, read.error(), P));
         return frame;
     } catch (const std::bad_alloc&) {
-        return fail("Недостаточно памяти для кадра " + name + ofObject(n, slot) + "\r\nОшибка № П7");
+        return stopWith(frameReadFault(7, "Недостаточно памяти", P));
     }
 }
 
@@ -56,17 +60,26 @@ struct SlotSource {
     std::unique_ptr<FrameGreySource> frameGrey, backgroundGrey;
 };
 
+// A stop of the build with a message of its own kind: the text, titled "Ошибка".
+Error stopWith(BuildMessage& stop, std::string text)
+{
+    stop = {"Ошибка", std::move(text), MessageIcon::Error};
+    return fail(stop.text);
+}
+
+// `fileRead` is called after each frame file read, on the calling thread.
 Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesystem::path& folder, const GreyRule& weights,
-                                   int n)
+                                   int n, const TrainingSetHooks& hooks, BuildMessage& stop,
+                                   const std::function<void()>& fileRead)
 {
     const ReferenceObject& o = net.reference(n);
     if (o.ObjectSelectionKind < 1 || o.ObjectSelectionKind > 4)
-        return fail("Объект № " + std::to_string(n) + " не задан как шар, плоскость или цилиндр (вид выделения " +
-                    std::to_string(o.ObjectSelectionKind) + "): по нему нельзя обучать нейросеть.");
+        return stopWith(stop, "Объект № " + std::to_string(n) + " не задан как шар, плоскость или цилиндр (вид выделения " +
+                                  std::to_string(o.ObjectSelectionKind) + "): по нему нельзя обучать нейросеть.");
     const std::optional<TrainingRegion> region = trainingRegion(o);
     if (!region)
-        return fail("У объекта № " + std::to_string(n) +
-                    " радиус эллипса не положителен или меньше половины расстояния между фокусами.");
+        return stopWith(stop, "У объекта № " + std::to_string(n) +
+                                  " радиус эллипса не положителен или меньше половины расстояния между фокусами.");
 
     GreyRule rule = weights;
     rule.rule = o.ObjectBrightnessRule == 0 ? 4 : o.ObjectBrightnessRule;
@@ -75,23 +88,33 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
     for (int k = 1; k <= 4; ++k) {
         SlotSource& s = slots[static_cast<std::size_t>(k - 1)];
         const std::string& path = o.ObjectFramePaths[static_cast<std::size_t>(k - 1)];
-        if (path.empty()) continue;
-        auto frame = readReferenceFrame(resolveProjectFramePath(path, folder), o, n, k);
+        if (path.empty()) {
+            // The slot reads as 0 if the user goes on.
+            if (hooks.continueWithoutPath && !hooks.continueWithoutPath(n, k)) {
+                stop = {};
+                return fail("");
+            }
+            continue;
+        }
+        auto frame = readReferenceFrame(resolveProjectFramePath(path, folder), o, stop);
         if (!frame) return fail(frame.error());
+        fileRead();
         s.frame = std::move(*frame);
         sixteenBit = sixteenBit || s.frame->ObjectBitsPerPixel == 16;
         s.frameGrey = std::make_unique<FrameGreySource>(s.frame->frames, 1, rule);
         any = true;
         const std::string& bgPath = o.ObjectFramePaths[static_cast<std::size_t>(k + 5)];
         if (bgPath.empty()) continue;
-        auto bg = readReferenceFrame(resolveProjectFramePath(bgPath, folder), o, n, k);
+        auto bg = readReferenceFrame(resolveProjectFramePath(bgPath, folder), o, stop);
         if (!bg) return fail(bg.error());
+        fileRead();
         s.background = std::move(*bg);
         s.backgroundGrey = std::make_unique<FrameGreySource>(s.background->frames, 1, rule);
     }
-    if (!any)
-        return fail("Для " + std::to_string(n) + " объекта не найдено ни одного файла изображения в файле координат.\r\n"
-                    "Ошибка № П6");
+    if (!any) {
+        stop = noFrameFilesMessage(n);
+        return fail(stop.text);
+    }
     const float fullScale = sixteenBit ? kFullScale16 : kFullScale8;
 
     TrainingObject out;
@@ -103,8 +126,8 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
         out.planes.height = height;
         out.planes.values.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kNeuroPlanes, 0.0f);
     } catch (const std::bad_alloc&) {
-        return fail("Недостаточно памяти для обучающих данных объекта № " + std::to_string(n) + " (" +
-                    std::to_string(width) + " x " + std::to_string(height) + ").");
+        return stopWith(stop, "Недостаточно памяти для обучающих данных объекта № " + std::to_string(n) + " (" +
+                                  std::to_string(width) + " x " + std::to_string(height) + ").");
     }
     if (width == 0 || height == 0) return out;
 
@@ -148,7 +171,7 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
         }
     });
     for (const std::string& e : rowErrors)
-        if (!e.empty()) return fail(e);
+        if (!e.empty()) return stopWith(stop, e);
     if (o.ObjectSelectionKind == 1 && isDirectionType(net.NetResultType)) {
         std::vector<std::int32_t> counts(ringCount, 0);
         for (const auto& rc : rowCounts)
@@ -170,14 +193,31 @@ std::vector<std::pair<int, int>> missingFramePaths(const NetworkSettings& net)
 }
 
 Result<TrainingSet> buildTrainingSet(const NetworkSettings& net, const std::filesystem::path& projectFolder,
-                                     const GreyRule& weights)
+                                     const GreyRule& weights, const TrainingSetHooks& hooks, BuildMessage* stopped)
 {
-    if (net.ReferenceObjectCount < 1) return fail("В проекте нет ни одного эталонного объекта для обучения.");
+    BuildMessage stop;
+    const auto stopBuild = [&](Error e) -> Result<TrainingSet> {
+        if (stopped) *stopped = stop;
+        return e;
+    };
+    if (net.ReferenceObjectCount < 1) return stopBuild(stopWith(stop, "В проекте нет ни одного эталонного объекта для обучения."));
     TrainingSet set;
     const int count = std::min<int>(net.ReferenceObjectCount, kMaxReferenceObjects);
+    // Progress in steps: every frame file to read and every object to compute.
+    long total = count, done = 0;
+    for (int n = 1; n <= count; ++n)
+        for (int k = 0; k < 4; ++k) {
+            const auto& paths = net.reference(n).ObjectFramePaths;
+            if (!paths[static_cast<std::size_t>(k)].empty()) total += 1 + !paths[static_cast<std::size_t>(k + 6)].empty();
+        }
+    const auto step = [&] {
+        if (hooks.progress) hooks.progress(++done, total);
+    };
+    if (hooks.progress) hooks.progress(0, total);
     for (int n = 1; n <= count; ++n) {
-        auto object = buildObject(net, projectFolder, weights, n);
-        if (!object) return fail(object.error());
+        auto object = buildObject(net, projectFolder, weights, n, hooks, stop, step);
+        if (!object) return stopBuild(fail(object.error()));
+        step();
         set.largestWidth = std::max(set.largestWidth, object->planes.width);
         set.largestHeight = std::max(set.largestHeight, object->planes.height);
         set.objects.push_back(std::move(*object));

@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "ui/app/MDIForm1.h"
-#include "ui/app/ProjectCommands.h"
-#include "ui/compute/ComputationStart.h"
-#include "ui/frames/FrameLoadCommand.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "ui/app/commands/ComputationStart.h"
+#include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/core/modal.h"
 #include "ui/shift/FormDisplShift.h"
 

@@ -6,10 +6,10 @@
 #include <iostream>
 #include <map>
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/compute/object_fill.h"
 #include "engine/core/parallel.h"
-#include "engine/frames/frame_load.h"
+#include "engine/app/frame_load.h"
 #include "engine/frames/sibling_search.h"
 
 namespace sv::cli {

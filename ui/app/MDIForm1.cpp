@@ -21,36 +21,36 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "engine/app/number_parsers.h"
+#include "engine/core/number_parsers.h"
 #include "engine/app/settings.h"
 #include "engine/app/zoom_list.h"
-#include "engine/frames/frame_load.h"
+#include "engine/app/frame_load.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/compute/object_fill.h"
 #include "engine/compute/pixel_values.h"
 #include "engine/compute/selection_dolp_scan.h"
 #include "ui/app/frmTip.h"
 #include "ui/analysis/FormAnaliz2.h"
-#include "ui/analysis/analysis_menu.h"
-#include "ui/analysis/gradation_run.h"
+#include "ui/app/commands/analysis_menu.h"
+#include "ui/app/commands/gradation_run.h"
 #include "ui/app/FormAbout.h"
-#include "ui/compute/ComputationStart.h"
+#include "ui/app/commands/ComputationStart.h"
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
 #include "ui/core/screen_placement.h"
 #include "ui/core/text_wrap.h"
-#include "ui/app/ProjectCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
 #include "ui/pixelinfo/PixelChain.h"
 #include "ui/pixelinfo/pixel_windows.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
-#include "ui/frames/FrameLoadCommand.h"
-#include "ui/maps/MainMapDrawing.h"
-#include "ui/export/ExportCommands.h"
-#include "ui/maps/DisplayModeMenus.h"
-#include "ui/maps/redraw.h"
+#include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/app/commands/MainMapDrawing.h"
+#include "ui/app/commands/ExportCommands.h"
+#include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/app/commands/redraw.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
@@ -462,7 +462,7 @@ void MDIForm1::MDIForm_Load()
         s.options.ShowIntensityAsBrightness = st.ShowIntensityAsBrightness;
         s.options.MarkOverRangePoints = st.MarkOverRangePoints;
         s.ShowTipsAtStartup = st.ShowTipsAtStartup;
-        s.NetRegularizationType = loaded->numericKeyMet ? 2 : 1;
+        s.net.NetRegularizationType = loaded->numericKeyMet ? 2 : 1;
     }
     menuitem_view_overintens->setChecked(s.options.MarkOverRangePoints);
     if (s.ShowTipsAtStartup && showTipsAtStartupEnabled) menuitem_Tipofday_Click();
@@ -778,7 +778,7 @@ void MDIForm1::redrawIfComplete()
 void MDIForm1::Combo1_Click()
 {
     sv::Session& s = session_;
-    if (s.SuppressZoomComboClick) return;
+    if (suppressZoomComboClick) return;
     const int zoom = Combo1->currentIndex() + 1;
     sv::ImageObject& o = s.current();
     if (zoom == o.ObjectZoom) return;
@@ -859,8 +859,9 @@ void MDIForm1::Command5_Click() { gradationCommand5(*this); }
 void MDIForm1::Timer2_Timer()
 {
     const sv::ImageObject& o = session_.current();
-    const sv::BlinkTick t = sv::blinkTick(blink_, o.ObjectSelectionKind == sv::SelectionEllipse, session_.EllipseFitRunning);
-    session_.BlinkColourPhase = blink_.colourPhase;
+    bool fitRunning = false;
+    for (const auto& w : resultWindows_) fitRunning |= w && w->ellipseFitRunning();
+    const sv::BlinkTick t = sv::blinkTick(blink_, o.ObjectSelectionKind == sv::SelectionEllipse, fitRunning);
     if (onBlink) onBlink(t);
     // The pixel windows are built when first opened, not by the blinking that runs from the start.
     pixelFrameColour_ = QColor::fromRgb(t.blinkColour);
@@ -872,7 +873,6 @@ void MDIForm1::Picture12_Click()
     if (std::abs(static_cast<float>(Picture12->x() - Picture13->x())) < 5.0f) {
         Picture13->show();
         Picture12->hide();
-        session_.ShowEllipse = false;
     }
 }
 
@@ -881,7 +881,6 @@ void MDIForm1::Picture13_Click()
     if (std::abs(static_cast<float>(Picture12->x() - Picture13->x())) < 5.0f) {
         Picture12->show();
         Picture13->hide();
-        session_.ShowEllipse = true;
     }
 }
 

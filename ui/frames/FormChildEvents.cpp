@@ -15,8 +15,8 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
-#include "ui/frames/FrameLoadCommand.h"
-#include "ui/maps/redraw.h"
+#include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/app/commands/redraw.h"
 
 namespace {
 
@@ -184,7 +184,7 @@ void FormChild::Picture5_MouseDown(int index, Qt::MouseButton button, Qt::Keyboa
     // that a smaller scroll range would otherwise clamp away.
     const int oldH = HScroll1[index]->value(), oldV = VScroll1[index]->value();
     const int nz = out ? z - 1 : z + 1;
-    s.SuppressZoomComboClick = true;
+    m->suppressZoomComboClick = true;
     o.ObjectZoom = nz;
     m->Combo1->setCurrentIndex(nz - 1);
     m->Check1->setEnabled(nz >= 3);
@@ -199,7 +199,7 @@ void FormChild::Picture5_MouseDown(int index, Qt::MouseButton button, Qt::Keyboa
     HScroll1[index]->setValue(static_cast<int>(sv::roundHalfEven(static_cast<double>(oldH) * nz / z)));
     VScroll1[index]->setValue(static_cast<int>(sv::roundHalfEven(static_cast<double>(oldV) * nz / z)));
     setTileCursor(index, TileCursor::ZoomIn);
-    s.SuppressZoomComboClick = false;
+    m->suppressZoomComboClick = false;
 }
 
 void FormChild::HScroll1_Change(int index) { spreadScroll(HScroll1, index); }

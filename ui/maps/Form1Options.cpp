@@ -16,9 +16,9 @@
 
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
-#include "ui/maps/DisplayModeMenus.h"
+#include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/maps/preview_wheel.h"
-#include "ui/maps/redraw.h"
+#include "ui/app/commands/redraw.h"
 
 namespace {
 

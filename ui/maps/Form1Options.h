@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <functional>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 
 class MDIForm1;
 class QCheckBox;

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/pixelinfo/ellipsometry.h"
 #include "ui/core/modal.h"
 #include "ui/pixelinfo/FormPolarAngle.h"

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "ui/core/screen_placement.h"
 #include "ui/pixelinfo/PixelWindow.h"
 

@@ -27,13 +27,13 @@
 #include <memory>
 #include <optional>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/maps/formula_figures.h"
 #include "engine/maps/raster.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/compute/S3Indicator.h"
+#include "ui/core/S3Indicator.h"
 #include "ui/core/PictureBox.h"
-#include "ui/analysis/analysis_menu.h"
+#include "ui/app/commands/analysis_menu.h"
 #include "ui/core/modal.h"
 #include "ui/core/draw_ops.h"
 #include "ui/pixelinfo/PixelChain.h"
@@ -831,7 +831,6 @@ void FormChildResult::Picture11_MouseDown(Qt::MouseButtons buttons, double x, do
         shape_[0].rect = sv::pointFrame(px.mapX, px.mapY, z);
         dragging_ = true;
         shape_[0].visible = true;
-        s.EllipseBlinkPhase = 0;
         switch (kind) {
         case sv::SelectionPoint:
             setMenuCaption("menu_Analiz_Koeff_Propuskaniya", QStringLiteral("Средний коэффициент пропускания компенсатора на изображении"));
@@ -979,7 +978,7 @@ void FormChildResult::showPanel(const sv::ReadoutPixel& px, int x, int y, sv::Re
     ro.maxBrightness = o->ObjectMaxBrightness;
     ro.minBrightness = o->ObjectMinBrightness;
     ro.brightnessRange = o->ObjectBrightnessRange;
-    ro.gradationTop = s.GradationCorrection[255];
+    ro.gradationTop = s.gradation.GradationCorrection[255];
     ro.decimalSeparator = s.DecimalSeparator;
     const sv::PanelReadout r = sv::panelReadout(px, ro, x, y, kind);
     auto set = [](QLabel* l, const std::string& t) {
@@ -1085,7 +1084,6 @@ void FormChildResult::ellipseClick(int mapX, int mapY)
     showMainButtons(true, true);
     Picture11->setCursor(Qt::WaitCursor);
     fitRunning_ = true;
-    if (sv::Session* s = session()) s->EllipseFitRunning = true;
     // The fit visits many candidate foci: it runs off the window's thread and reports back.
     const sv::RimPoints points = o->EllipseClickPoints;
     const int W = o->ObjectWidth, H = o->ObjectHeight;
@@ -1102,8 +1100,6 @@ void FormChildResult::finishEllipseFit(const sv::Result<sv::EllipseFit>& fit)
     fitRunning_ = false;
     sv::Session* s = session();
     sv::ImageObject* o = object();
-    if (s) s->EllipseFitRunning = false;
-    if (s) s->EllipseBlinkPhase = 0;
     Picture11->setCursor(cursors_.value(shownCursorIndex_, QCursor(Qt::CrossCursor)));
     setMenuCaption("menu_Analiz_Koeff_Propuskaniya", QStringLiteral("Средний коэффициент пропускания компенсатора на выделении"));
     if (!o || !fit.ok()) {
@@ -1120,7 +1116,7 @@ void FormChildResult::finishEllipseFit(const sv::Result<sv::EllipseFit>& fit)
     }
     sv::applyEllipseFit(*o, *fit);
     if (s) {
-        s->ScaleRatioXY = fit->scaleRatioXY;
+        s->net.ScaleRatioXY = fit->scaleRatioXY;
         s->SelectionExists = true;
         s->networkWindowSelection.sphereBoundaryFitted();
     }

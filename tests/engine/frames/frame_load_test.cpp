@@ -2,8 +2,8 @@
 // computation start and the next slot.
 #include <gtest/gtest.h>
 
-#include "engine/frames/frame_load.h"
-#include "engine/frames/frame_raster.h"
+#include "engine/app/frame_load.h"
+#include "engine/maps/frame_raster.h"
 #include "frame_builders.h"
 
 using namespace sv;
@@ -48,7 +48,7 @@ TEST(FrameLoad, FourFramesInOrderStartTheComputation)
     EXPECT_EQ(l.s.FirstLoadedFrame, 1);
     EXPECT_EQ(l.s.FirstFrameFileName, "f1.bmp");
     EXPECT_EQ(l.s.FirstFrameFolder, "/data");
-    EXPECT_EQ(l.s.SourceXPelsPerMeter, 2835);
+    EXPECT_EQ(l.s.source.SourceXPelsPerMeter, 2835);
     EXPECT_EQ(l.o().ObjectFramePaths[1][0], "/data/f2.bmp");
     const auto last = l.load(makeBmp24(6, 4), "f4.bmp");
     ASSERT_TRUE(last.loaded);

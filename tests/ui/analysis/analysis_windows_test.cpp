@@ -20,8 +20,8 @@
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/analysis/FormAnaliz3.h"
-#include "ui/analysis/analysis_menu.h"
-#include "ui/analysis/gradation_run.h"
+#include "ui/app/commands/analysis_menu.h"
+#include "ui/app/commands/gradation_run.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
@@ -223,7 +223,7 @@ TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
     ASSERT_TRUE(f->isVisible());
     EXPECT_TRUE(f->Picture1->isVisible());
     EXPECT_FALSE(f->Picture3->isVisible());
-    EXPECT_EQ(w->session().GradationSampleCount, 35);
+    EXPECT_EQ(w->session().gradation.GradationSampleCount, 35);
     EXPECT_EQ(f->Label32->text(), QStringLiteral("Точек с мнимой эллиптичностью нет там, где нет зашкаливания яркости."));
     // Press and release over the chart: the other set while held.
     f->chartPress(true);
@@ -244,7 +244,7 @@ TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
     f->Command1_Click();
     for (int i = 0; i < 500 && f->correctionRunning(); ++i) QTest::qWait(10);
     waitIdle();
-    EXPECT_TRUE(w->session().GradationCorrected);
+    EXPECT_TRUE(w->session().gradation.GradationCorrected);
     EXPECT_FALSE(f->Command1->isEnabled());
     EXPECT_TRUE(f->Picture3->isVisible());
     QFile file(QFileInfo(w->settingsPath()).absolutePath() + QStringLiteral("/градации.txt"));
@@ -266,7 +266,7 @@ TEST_F(AnalysisWindows, GradationWithoutATableSaysSo)
     w->session().object(1).table.clear();
     w->Command5_Click();
     waitIdle();
-    EXPECT_EQ(w->session().GradationSampleCount, 0);
+    EXPECT_EQ(w->session().gradation.GradationSampleCount, 0);
 }
 
 }  // namespace

@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
 #include "tests/ui/frames/frame_load_fixture.h"
-#include "ui/app/ProjectCommands.h"
-#include "ui/export/ExportCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "ui/app/commands/ExportCommands.h"
+#include "ui/app/commands/FrameLoadCommand.h"
 
 using namespace svtest;
 
@@ -95,8 +96,8 @@ TEST_F(ProjectOpen, SaveDialogStartsWhereMapsWereSaved)
         return QString();
     };
     sv::Session& s = w->session();
-    s.ProjectPath = QDir(dir.path()).filePath(QStringLiteral("projects/old.txp")).toStdString();
-    s.LastOpenDirectory = dir.path().toStdString();
+    s.net.ProjectPath = QDir(dir.path()).filePath(QStringLiteral("projects/old.txp")).toStdString();
+    FrameLoadCommand::of(*w).openDialogMemory().LastOpenDirectory = dir.path().toStdString();
     w->menuitem_SaveProj->trigger();
     EXPECT_EQ(folder, dir.path()) << "no save yet: the open dialog's folder";
     ExportCommands::of(*w).SavePath = dir.path() + QStringLiteral("/maps/");

@@ -18,7 +18,7 @@
 #include "engine/compute/object_fill.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/compute/ComputationStart.h"
+#include "ui/app/commands/ComputationStart.h"
 #include "ui/compute/FormCorrection.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/result/FormChildResult.h"
@@ -360,7 +360,7 @@ TEST_F(FlowFixture, BrightnessUpdateRefillsWithTheCorrectionAndTheShifts)
     o.FrameShiftY[1] = -1;
     tool->close();
     waitForEnd();
-    w->session().GradationCorrection.fill(2.0f);
+    w->session().gradation.GradationCorrection.fill(2.0f);
     const int before = redraws;
     cs().ОбновлениеЯркости();
     waitForEnd();

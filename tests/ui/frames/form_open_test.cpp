@@ -195,7 +195,7 @@ TEST_F(FormOpenTest, OpenHandsOverTheSelectedFile)
     EXPECT_EQ(d->framePath(), QDir(root).filePath(QStringLiteral("cube_90.bmp")));
     EXPECT_EQ(d->frameFileName(), QStringLiteral("cube_90.bmp"));
     EXPECT_FALSE(session.IsOpenCancelled);
-    EXPECT_EQ(session.LastOpenFileName, "cube_90.bmp");
+    EXPECT_EQ(d->memory().LastOpenFileName, "cube_90.bmp");
 }
 
 TEST_F(FormOpenTest, OpenOfAVanishedFileKeepsTheDialogOpen)

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/frames/frame_load_fixture.h"
-#include "ui/app/ProjectCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
 #include "ui/maps/Form1Options.h"
 
 using namespace svtest;

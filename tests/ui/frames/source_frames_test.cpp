@@ -16,15 +16,15 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "engine/app/text_file.h"
-#include "engine/frames/frame_load.h"
+#include "engine/core/text_file.h"
+#include "engine/app/frame_load.h"
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/frames/frame_load_fixture.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
-#include "ui/frames/FrameLoadCommand.h"
+#include "ui/app/commands/FrameLoadCommand.h"
 
 using namespace svtest;
 

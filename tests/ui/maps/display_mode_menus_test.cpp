@@ -9,8 +9,8 @@
 #include "engine/maps/display_modes.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/maps/DisplayModeMenus.h"
-#include "ui/maps/redraw.h"
+#include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/app/commands/redraw.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/maps/DisplayModeMenus.h"
+#include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/core/PictureBox.h"
 #include "ui/maps/Form1Options.h"
 

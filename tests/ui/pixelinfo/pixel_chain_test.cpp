@@ -14,7 +14,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
 #include "engine/pixelinfo/one_pixel.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"

@@ -20,13 +20,13 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
 #include "engine/maps/raster.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
-#include "ui/maps/DisplayModeMenus.h"
-#include "ui/maps/MainMapDrawing.h"
+#include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/app/commands/MainMapDrawing.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/result/FormSelection.h"
 
