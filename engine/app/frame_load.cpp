@@ -12,10 +12,10 @@ namespace {
 // The slot's memory is allocated on the first write: a frame too large for the machine is
 // refused instead of ending the program.
 Result<void> readPixelsGuarded(const ByteReader& file, const ParsedFrame& frame, const std::string& name,
-                               ImageObject& o, int slot, bool subtract)
+                               ImageObject& o, int slot, bool subtract, Progress* progress)
 {
     try {
-        return readFramePixels(file, frame, name, o, slot, subtract);
+        return readFramePixels(file, frame, name, o, slot, subtract, progress);
     } catch (const std::bad_alloc&) {
         // What the object needs with this frame in place, when it is computed and drawn.
         ImageObject need;
@@ -149,7 +149,7 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std
         trial.ObjectWidth = frame.width;
         trial.ObjectHeight = frame.height;
         trial.ObjectBitsPerPixel = static_cast<std::int16_t>(frame.objectBitsPerPixel);
-        auto read = readPixelsGuarded(file, frame, name, trial, s, false);
+        auto read = readPixelsGuarded(file, frame, name, trial, s, false, hooks.progress);
         if (!read) {
             out.error = read.error();
             return out;
@@ -180,7 +180,7 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std
                               (frame.format == FrameFormat::TG && frame.tgaImageType == 1);
         if (paletted) session.MaxFrameCount = std::max<int>(session.MaxFrameCount, o.ObjectFrameCount);
     } else {
-        auto read = readPixelsGuarded(file, frame, name, o, s, subtract);
+        auto read = readPixelsGuarded(file, frame, name, o, s, subtract, hooks.progress);
         if (!read) {
             out.error = read.error();
             return out;

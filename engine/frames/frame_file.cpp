@@ -162,15 +162,15 @@ bool frameFitsObject(const ParsedFrame& frame, const ImageObject& o)
 }
 
 Result<void> readFramePixels(const ByteReader& f, const ParsedFrame& p, const std::string& name, ImageObject& o,
-                             int slot, bool subtract)
+                             int slot, bool subtract, Progress* progress)
 {
     switch (p.format) {
     case FrameFormat::BM:
-    case FrameFormat::BA: return readBmpPixels(f, *p.bmp, name, o.frames, slot, subtract);
-    case FrameFormat::TG: return readTgaPixels(f, *p.tga, name, o.frames, slot);
+    case FrameFormat::BA: return readBmpPixels(f, *p.bmp, name, o.frames, slot, subtract, progress);
+    case FrameFormat::TG: return readTgaPixels(f, *p.tga, name, o.frames, slot, progress);
     case FrameFormat::ST: {
         std::int32_t lo = o.ObjectMinBrightness, hi = o.ObjectMaxBrightness;
-        auto r = readSt6Pixels(f, *p.st6, name, o.frames, slot, lo, hi);
+        auto r = readSt6Pixels(f, *p.st6, name, o.frames, slot, lo, hi, progress);
         if (r) {
             o.ObjectMinBrightness = lo;
             o.ObjectMaxBrightness = hi;

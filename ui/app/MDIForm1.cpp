@@ -45,6 +45,7 @@
 #include "ui/pixelinfo/PixelChain.h"
 #include "ui/pixelinfo/pixel_windows.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/background_work.h"
 #include "ui/frames/FormChild.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/MainMapDrawing.h"
@@ -161,8 +162,10 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
 
 MDIForm1::~MDIForm1()
 {
-    // A computation still running reads the session: it ends before the session goes.
+    // A computation still running reads the session: it ends before the session goes, and so does
+    // any other work on an object.
     delete findChild<ComputationStart*>(QStringLiteral("ComputationStart"), Qt::FindDirectChildrenOnly);
+    for (int n = 1; n <= sv::kMaxObjects; ++n) BackgroundWork::abandon(&session_.object(n));
     // So does a frame synthesis still writing its file.
     for (FormChild* w : sourceWindows_)
         if (w) w->waitForSynthesis();
@@ -657,6 +660,8 @@ void MDIForm1::closeObjectsAbove(int count)
             if (QMdiSubWindow* sub = subWindowFor(w)) sub->close();
             else w->close();
         }
+        // Work still running on the object reads it: it ends, undelivered, before the object goes.
+        BackgroundWork::abandon(&session_.object(n));
         session_.object(n) = sv::ImageObject{};
     }
     if (session_.ObjectCount > count) session_.ObjectCount = static_cast<std::int16_t>(count);

@@ -161,13 +161,12 @@ void BackgroundWork::waitFor(const void* object)
     }
 }
 
-void BackgroundWork::waitForAll()
+void BackgroundWork::abandon(const void* object)
 {
-    while (!running().empty()) {
-        BackgroundWork* w = running().back();
+    while (BackgroundWork* w = on(object)) {
+        w->abandoned_ = true;
         w->wait();
         w->end();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }
 

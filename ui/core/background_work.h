@@ -52,8 +52,9 @@ public:
     static QString busyText(const void* object);
     // Waits until no work runs on the object any more (the ends are delivered as usual).
     static void waitFor(const void* object);
-    // Every work still running, for the end of the program.
-    static void waitForAll();
+    // The work on an object that goes (closed, replaced by a project): waited for, and its end not
+    // delivered.
+    static void abandon(const void* object);
 
     // Tells the user why a command did not run (a refusal for want of memory, a busy object).
     static void refuse(QWidget* parent, const QString& text);

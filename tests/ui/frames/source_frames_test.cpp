@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include "tests/ui/frames/frame_load_fixture.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/background_work.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
 #include "ui/app/commands/FrameLoadCommand.h"
@@ -263,6 +266,43 @@ TEST_F(SourceFramesTest, SynthesisedBitmapFillsTheSlotAndLoadsAgain)
     const auto out = sv::loadFrameIntoActiveSlot(s2, std::filesystem::u8path(saveAs.toStdString()), false, {});
     ASSERT_TRUE(out.loaded) << out.error;
     EXPECT_EQ(s2.current().frames.pixels8[3][0], o().frames.pixels8[3][0]);
+}
+
+TEST_F(SourceFramesTest, AFrameLoadWaitsForTheSynthesisOfItsObject)
+{
+    loadThree("sph", ".bmp", bmp8Frame);
+    const QString other = file("other_45.bmp", bmp8Frame(3));
+    // The synthesis is held at its first step until the test lets it go on.
+    std::atomic<bool> release{false};
+    BackgroundWork::onStart = [&](BackgroundWork& work) {
+        work.progress().onShown = [&](float) {
+            while (!release) QThread::msleep(1);
+        };
+    };
+    saveAs = QDir(dir.path()).filePath(QStringLiteral("sph_135.bmp"));
+    src()->Command3_Click(3);
+    BackgroundWork::onStart = nullptr;
+    ASSERT_TRUE(src()->synthesisRunning());
+    EXPECT_TRUE(BackgroundWork::busy(&o()));
+
+    // A frame load into the object is refused with the reason and changes nothing.
+    const std::vector<std::uint8_t> before = o().frames.pixels8[1];
+    o().ObjectActiveFrame = 2;
+    const sv::FrameLoadOutcome refused = FrameLoadCommand::of(*w).loadChosenFile(other);
+    EXPECT_FALSE(refused.loaded);
+    EXPECT_NE(refused.error.find("синтез кадра"), std::string::npos) << refused.error;
+    EXPECT_EQ(o().frames.pixels8[1], before);
+    EXPECT_EQ(src()->Label14[1]->text(), QStringLiteral("sph_45.bmp"));
+    EXPECT_TRUE(messages.isEmpty());
+
+    release = true;
+    BackgroundWork::waitFor(&o());
+    EXPECT_FALSE(src()->synthesisRunning());
+    EXPECT_TRUE(o().CurrentFrameLoaded[3]);
+    // Once the synthesis is over the object takes loads again.
+    o().ObjectActiveFrame = 2;
+    EXPECT_TRUE(FrameLoadCommand::of(*w).loadChosenFile(other).loaded);
+    EXPECT_NE(o().frames.pixels8[1], before);
 }
 
 TEST_F(SourceFramesTest, SynthesisedSt6GetsItsSuffixAndWidensTheRange)
