@@ -23,6 +23,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/core/guarded_application.h"
 #include "ui/result/FormChildResult.h"
 #include "ui/shift/FormDisplShift.h"
 
@@ -109,7 +110,7 @@ void loadSet(MDIForm1& w, const QStringList& files)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("stokesview"));
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QStringList files;
