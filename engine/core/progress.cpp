@@ -37,6 +37,18 @@ void Progress::set(float position) noexcept
     show(position);
 }
 
+void Progress::showAt(float shown) noexcept
+{
+    position_.store(shown, std::memory_order_relaxed);
+    if (onShown) {
+        std::lock_guard<std::mutex> lock(watched_);
+        shown_.store(shown, std::memory_order_relaxed);
+        onShown(shown);
+        return;
+    }
+    shown_.store(shown, std::memory_order_relaxed);
+}
+
 void Progress::show(float position) noexcept
 {
     if (onShown) {

@@ -30,6 +30,9 @@ public:
     void advance(std::size_t units = 1) noexcept;
     // A loop that keeps its own position (the shift searches): the position as it sets it.
     void set(float position) noexcept;
+    // A loop that applies the shown-position rule itself (the shift searches report the picture
+    // they show): both positions become `shown`.
+    void showAt(float shown) noexcept;
 
     float position() const noexcept { return position_.load(std::memory_order_relaxed); }
     // Units counted by advance() since the loop started.

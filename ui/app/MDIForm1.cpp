@@ -777,7 +777,7 @@ void MDIForm1::redrawIfComplete()
     if (!session_.current().framesOneToFourLoaded()) return;
     ПерерисовкаГлавногоИзображения(*this);
     if (FormChildResult* r = resultWindow(session_.CurrentObject, false)) r->update();
-    QApplication::restoreOverrideCursor();
+    BusyPointer::clearHourglass();
 }
 
 void MDIForm1::Combo1_Click()
@@ -787,13 +787,13 @@ void MDIForm1::Combo1_Click()
     const int zoom = Combo1->currentIndex() + 1;
     sv::ImageObject& o = s.current();
     if (zoom == o.ObjectZoom) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyPointer::setHourglass();  // the map's own drawing shows its progress pictures over it
     o.ObjectZoom = zoom;
     for (int tile = 0; tile < 6; ++tile)
         if (o.CurrentFrameLoaded[static_cast<std::size_t>(tile)] && drawFrameTile) drawFrameTile(tile);
     if (o.framesOneToFourLoaded()) ПерерисовкаГлавногоИзображения(*this);
     Check1->setEnabled(zoom >= 3);
-    QApplication::restoreOverrideCursor();
+    BusyPointer::clearHourglass();
 }
 
 void MDIForm1::Check1_Click() { redrawIfComplete(); }
@@ -914,9 +914,16 @@ void MDIForm1::menuitem_approximation_Click()
     modal::run(&dialog);
     if (modal::nonBlocking()) dialog.close();
     if (dialog.DialogAnswer() != FormApproximation::kAccept) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    sv::approximateSaturatedRuns(o.table);
-    QApplication::restoreOverrideCursor();
+    if (BackgroundWork::refusedBusy(this, &o)) return;
+    WorkSpec spec;
+    spec.pointer = BusyKind::Hourglass;
+    spec.object = &o;
+    spec.what = QStringLiteral("аппроксимация пересвеченных участков");
+    const WorkOutcome ran = BackgroundWork::run(spec, [&o](sv::Progress&) { sv::approximateSaturatedRuns(o.table); });
+    if (!ran) {
+        BackgroundWork::refuse(this, ran.message);
+        return;
+    }
     menuitem_redraw_Click();
     o.ObjectOverexposureApproximated = true;
 }

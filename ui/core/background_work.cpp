@@ -65,7 +65,7 @@ BackgroundWork::~BackgroundWork()
 void BackgroundWork::launch()
 {
     running().push_back(this);
-    pointer_ = std::make_unique<BusyPointer>(spec_.pointer);
+    if (spec_.pointer != BusyKind::None) pointer_ = std::make_unique<BusyPointer>(spec_.pointer);
     if (onStart) onStart(*this);
     thread_ = QThread::create([work = work_, progress = progress_, outcome = outcome_, need = spec_.need] {
         runGuarded(work, *progress, need, *outcome);
@@ -77,9 +77,9 @@ void BackgroundWork::launch()
 
 void BackgroundWork::poll()
 {
-    if (!pointer_) return;
+    if (spec_.watch) spec_.watch(*progress_);
     const int k = progress_->picture();
-    pointer_->showPicture(k);
+    if (pointer_) pointer_->showPicture(k);
     if (onPoll) onPoll(*this, k);
 }
 
@@ -148,6 +148,13 @@ QString BackgroundWork::busyText(const void* object)
     const BackgroundWork* w = on(object);
     const QString what = w && !w->spec_.what.isEmpty() ? w->spec_.what : QStringLiteral("расчёт");
     return QStringLiteral("С объектом ещё идёт работа (%1).\nКоманда не выполнена: дождитесь окончания работы.").arg(what);
+}
+
+bool BackgroundWork::refusedBusy(QWidget* parent, const void* object)
+{
+    if (!busy(object)) return false;
+    refuse(parent, busyText(object));
+    return true;
 }
 
 void BackgroundWork::waitFor(const void* object)

@@ -29,6 +29,8 @@ struct WorkSpec {
     const void* object = nullptr;  // the object the work owns while it runs (an sv::ImageObject)
     QString what;                  // what runs, for a command that has to wait: "синтез кадра"
     sv::MemoryNeed need;           // what the object needs, for a refusal for want of memory
+    // Called on the UI thread at each poll while the work runs (a window's own progress sign).
+    std::function<void(const sv::Progress&)> watch;
 };
 
 class BackgroundWork : public QObject {
@@ -50,6 +52,8 @@ public:
     static bool busy(const void* object) { return on(object) != nullptr; }
     // What a command on a busy object is told: the object's work is still running.
     static QString busyText(const void* object);
+    // A command on a busy object is refused with that text: true when it was.
+    static bool refusedBusy(QWidget* parent, const void* object);
     // Waits until no work runs on the object any more (the ends are delivered as usual).
     static void waitFor(const void* object);
     // The work on an object that goes (closed, replaced by a project): waited for, and its end not
