@@ -806,6 +806,7 @@ void FormDisplShift::ОтрисовкаФрагментовИзображени�
     WorkSpec spec;
     spec.pointer = BusyKind::None;
     spec.object = &o_;
+    spec.need = o_.memoryNeed();
     spec.what = QStringLiteral("карты фрагмента");
     spec.watch = [square](const sv::Progress& p) {
         square->setSquareFill(static_cast<int>(p.units()));

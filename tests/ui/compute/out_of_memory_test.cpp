@@ -10,6 +10,7 @@
 
 #include "tests/allocation_limit.h"
 #include "tests/ui/sample_sphere.h"
+#include "ui/app/commands/ExportCommands.h"
 #include "ui/core/background_work.h"
 #include "ui/result/FormChildResult.h"
 
@@ -137,6 +138,57 @@ TEST_F(OutOfMemory, AMapDrawingOrZoomChangeWithoutMemoryKeepsTheMapShown)
     w->redrawMainMap();
     EXPECT_TRUE(told.isEmpty());
     EXPECT_EQ(result->mapImage().width(), 512);
+}
+
+TEST_F(OutOfMemory, AnExportWithoutMemoryWritesNothingAndSaysWhatTheObjectNeeds)
+{
+    sv::testing::loadSampleSphere(*w);
+    ExportCommands& c = ExportCommands::of(*w);
+    const QString path = dir.filePath(QStringLiteral("карта.bmp"));
+    c.askFileName = [&](const QString&, const QString&, const QString&) { return path; };
+    QStringList errors;
+    c.showError = [&](const QString& text) { errors << text; };
+    {
+        // The map's raster (160 × 120 × 4 bytes) does not fit.
+        sv::testing::AllocationLimit limit(32 * 1024, true);
+        c.menuitem_SaveAs_Click();
+    }
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QString::fromUtf8(kOutOfMemory))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QString::fromUtf8(kSphereNeed))) << errors[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.tmp*"), QStringLiteral(".*карта*")}, QDir::Files | QDir::Hidden).isEmpty())
+        << "no piece of the file is left";
+    c.menuitem_SaveAs_Click();
+    EXPECT_TRUE(QFileInfo::exists(path)) << "with the memory back the map is saved";
+}
+
+TEST_F(OutOfMemory, AnAppliedShiftSearchWithoutMemoryPutsTheShiftsBack)
+{
+    sv::testing::loadSampleSphere(*w);
+    sv::ImageObject& o = w->session().current();
+    o.ReferenceFrame = 1;
+    o.FrameShiftX[2] = 1;
+    const auto shiftsX = o.FrameShiftX, shiftsY = o.FrameShiftY;
+    sv::AlignmentCheck check;
+    sv::ShiftToolState state;
+    FormDisplShift f(o, check, state, w.get());
+    f.setWindowFlag(Qt::Dialog);
+    f.prepare();
+    {
+        // The frames' brightness planes of the statistics (160 × 120 floats each) do not fit.
+        sv::testing::AllocationLimit limit(64 * 1024, true);
+        f.Command7_Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 60000));
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QString::fromUtf8(kOutOfMemory))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QString::fromUtf8(kSphereNeed))) << told[0].toStdString();
+    EXPECT_EQ(o.FrameShiftX, shiftsX);
+    EXPECT_EQ(o.FrameShiftY, shiftsY);
+    EXPECT_EQ(state.FullSearchRunning, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    f.reject();
 }
 
 // The command-line tool on a machine without memory for the table: an address-space limit that
