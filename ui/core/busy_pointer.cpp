@@ -139,3 +139,7 @@ void BusyPointer::clearHourglass()
         g_pushed = false;
     }
 }
+
+void setBusyPointer() { BusyPointer::setHourglass(); }
+
+void setDefaultPointer() { BusyPointer::clearHourglass(); }

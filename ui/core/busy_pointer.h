@@ -43,3 +43,8 @@ private:
     BusyKind kind_;
     int picture_ = 1;
 };
+
+// The hourglass a command sets around a redraw or a dialog, and its end: the default pointer
+// once no work runs any more.
+void setBusyPointer();
+void setDefaultPointer();

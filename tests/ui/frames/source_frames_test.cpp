@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "engine/app/frame_load.h"
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/progress_pacing.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
@@ -87,7 +89,43 @@ Bytes bmp8Frame(int k)
     return b;
 }
 
+// A tall grey frame: its rows take long enough for the pointer to step.
+Bytes tallFrame(int k)
+{
+    Bytes b = makeBmp8(200, 600);
+    for (int i = 0; i < 256; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 1078; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(40 + 20 * k + i % 7);
+    return b;
+}
+
 }  // namespace
+
+// The frame read and the synthesis step through the progress pictures by bands of rows, in
+// increasing order, and leave the default pointer.
+TEST_F(SourceFramesTest, AFrameReadAndASynthesisStepThroughTheProgressPictures)
+{
+    {
+        ProgressPacing pacing;
+        loadThree("tall", ".bmp", tallFrame);
+        const std::vector<int> shown = pacing.shown();
+        ASSERT_GE(shown.size(), 4u);
+        EXPECT_LE(shown.front(), 2);
+        EXPECT_GE(*std::max_element(shown.begin(), shown.end()), 7);
+        EXPECT_FALSE(pacing.sawWaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ProgressPacing pacing;
+    saveAs = QDir(dir.path()).filePath(QStringLiteral("tall_135.bmp"));
+    synthesise(3);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    std::vector<int> shown = pacing.shown();
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_LE(shown.front(), 2);
+    EXPECT_GE(shown.back(), 8);
+    for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]);
+    EXPECT_FALSE(pacing.sawWaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
 
 TEST_F(SourceFramesTest, SmallTilesAreCentred)
 {

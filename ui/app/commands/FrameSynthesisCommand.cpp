@@ -61,12 +61,15 @@ QString filterFor(const sv::FrameStore& s)
     return QStringLiteral("24-разрядное изображение (*.bmp)");
 }
 
+// The main window that holds a source window.
+MDIForm1* mainOf(const QWidget* w) { return dynamic_cast<MDIForm1*>(shellOf(w)); }
+
 }  // namespace
 
 void FormChild::Command3_Click(int index)
 {
     if (index < 0 || index > 3 || synthesis_) return;
-    MDIForm1* m = mainWindow();
+    MDIForm1* m = mainOf(this);
     if (!m) return;
     if (!askYesNo)
         askYesNo = [this](const QString& title, const QString& text) {
@@ -145,7 +148,7 @@ void FormChild::Command3_Click(int index)
         if (job->frame) job->written = sv::writeFileAtomically(std::filesystem::u8path(job->path.toStdString()), job->frame->bytes());
     }, [this, job](const WorkOutcome& outcome) {
         synthesis_ = nullptr;
-        MDIForm1* main = mainWindow();
+        MDIForm1* main = mainOf(this);
         if (!outcome) {
             Command3[job->index]->show();
             if (message) message(outcome.message, true);

@@ -1,6 +1,8 @@
 #include "ui/app/commands/redraw.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QCursor>
 
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -25,7 +27,3 @@ void refreshCurrentResultWindow(MDIForm1& main)
 {
     if (FormChildResult* w = main.resultWindow(main.session().CurrentObject, false)) w->repaint();
 }
-
-void setBusyPointer() { BusyPointer::setHourglass(); }
-
-void setDefaultPointer() { BusyPointer::clearHourglass(); }
