@@ -9,12 +9,14 @@
 // found beside it as the program proposes them), `--threads N`, `--decimal C`, `--out DIR`;
 // errors are printed as "error: …" and end with a non-zero exit.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/session.h"
 #include "engine/core/memory_need.h"
+#include "engine/core/text_file.h"
 #include "engine/core/result.h"
 
 namespace sv::cli {
@@ -65,12 +67,13 @@ Result<void> loadFrameSet(Session& session, const FrameSetOptions& options);
 Result<FrameSetOptions> takeFrameSet(Args& args);
 
 // What the object a command works on needs (its frames, table and one map), for a command that
-// runs out of memory; noted by the frame-set load as each frame comes in, and by the commands that
-// read an object from a project.
+// runs out of memory; noted by the frame-set load as each frame comes in.
 void noteObjectNeed(const ImageObject& object);
 const MemoryNeed& objectNeed();
 
 // Writes bytes to a file through the engine's atomic writer; the message names the file.
 Result<void> writeOutput(const std::filesystem::path& path, const std::string& bytes);
+// The same for a file written piece by piece (see writeFileAtomically).
+Result<void> writeOutput(const std::filesystem::path& path, const std::function<bool(const ByteWriter&)>& produce);
 
 }  // namespace sv::cli
