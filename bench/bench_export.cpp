@@ -9,6 +9,7 @@
 #include "bench/synced_write.h"
 
 #include "engine/core/text_file.h"
+#include "engine/core/progress.h"
 #include "engine/export/map_image.h"
 #include "engine/export/ppmi_file.h"
 #include "engine/export/value_table.h"
@@ -47,16 +48,21 @@ void mapToFile(benchmark::State& state, int mode, bool mark)
 void BM_bmp_intensity_to_file(benchmark::State& s) { mapToFile(s, 1, true); }
 
 // The bitmap of the intensity map built in memory only: what the file write adds is the rest.
-void BM_bmp_intensity_in_memory(benchmark::State& state)
+// `withProgress`: the rows feed a progress sink, as the window's export does.
+void intensityInMemory(benchmark::State& state, bool withProgress)
 {
     const sv::ImageObject& o = bigObject(4);
     sv::DisplayOptions options;
     options.MarkOverRangePoints = true;
+    sv::Progress progress;
     for (auto _ : state) {
-        const std::optional<sv::FileBytes> file = sv::mapImageFile(o, options, 1, {});
+        progress.start(sv::stepOver(8.0, 2047));
+        const std::optional<sv::FileBytes> file = sv::mapImageFile(o, options, 1, {}, withProgress ? &progress : nullptr);
         benchmark::DoNotOptimize(file->data());
     }
 }
+void BM_bmp_intensity_in_memory(benchmark::State& s) { intensityInMemory(s, false); }
+void BM_bmp_intensity_in_memory_with_progress(benchmark::State& s) { intensityInMemory(s, true); }
 void BM_bmp_composite_to_file(benchmark::State& s) { mapToFile(s, 0, true); }
 
 // The reference: the same number of bytes written once with fwrite, flushed and synced as the
@@ -113,6 +119,7 @@ void BM_ppmi_six_frames(benchmark::State& state)
 
 BENCHMARK(BM_bmp_intensity_to_file)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_bmp_intensity_in_memory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_bmp_intensity_in_memory_with_progress)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_bmp_composite_to_file)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_fwrite_same_bytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_atomic_write_same_bytes)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,6 +3,7 @@
 
 #include "bench/big_object.h"
 #include "engine/core/parallel.h"
+#include "engine/core/progress.h"
 #include "engine/maps/map_render.h"
 #include "engine/maps/polar_angle_maps.h"
 
@@ -10,21 +11,27 @@ namespace {
 
 using sv::bench::bigObject;
 
-void renderMode(benchmark::State& state, int mode, int frames)
+// `withProgress`: the drawing feeds a progress sink, as the window's drawing does.
+void renderMode(benchmark::State& state, int mode, int frames, bool withProgress = false)
 {
     const sv::ImageObject& o = bigObject(frames);
     sv::DisplayOptions opt;
+    sv::Progress progress;
+    sv::RenderSettings settings;
+    if (withProgress) settings.progress = &progress;
     // The window redraws into its previous result, so the buffers are reused as they are here.
     sv::RenderResult r;
     sv::renderMainMapInto(r, o, opt, mode);  // pages the buffers in once, as the first drawing does
     for (auto _ : state) {
-        sv::renderMainMapInto(r, o, opt, mode);
+        progress.start(sv::stepOver(8.0, 2048));
+        sv::renderMainMapInto(r, o, opt, mode, settings);
         benchmark::DoNotOptimize(r.raster.pixels.data());
     }
     state.SetItemsProcessed(state.iterations() * 2048LL * 2048LL);
 }
 
 void BM_composite_map_4_frames(benchmark::State& s) { renderMode(s, 0, 4); }
+void BM_composite_map_4_frames_with_progress(benchmark::State& s) { renderMode(s, 0, 4, true); }
 
 // The intensity-part, overlay and ellipsometry maps of a six-frame object, polarizer at 45°, each
 // checked once against a one-thread drawing.
@@ -83,6 +90,7 @@ void BM_composite_map_4_frames_one_thread(benchmark::State& s)
 }
 void BM_composite_map_6_frames(benchmark::State& s) { renderMode(s, 0, 6); }
 void BM_IntensityMap(benchmark::State& s) { renderMode(s, 1, 4); }
+void BM_IntensityMap_with_progress(benchmark::State& s) { renderMode(s, 1, 4, true); }
 void BM_BrightnessChangeMap(benchmark::State& s) { renderMode(s, 4, 4); }
 void BM_BrightnessDeficitMap(benchmark::State& s) { renderMode(s, 5, 4); }
 void BM_DegreeMap(benchmark::State& s) { renderMode(s, 12, 6); }
@@ -115,9 +123,11 @@ void BM_PairMeanMap(benchmark::State& s) { renderMode(s, 50, 4); }
 }  // namespace
 
 BENCHMARK(BM_composite_map_4_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_composite_map_4_frames_with_progress)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_composite_map_4_frames_one_thread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_composite_map_6_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IntensityMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IntensityMap_with_progress)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BrightnessChangeMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BrightnessDeficitMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DegreeMap)->Unit(benchmark::kMillisecond)->UseRealTime();

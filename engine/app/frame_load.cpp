@@ -12,13 +12,20 @@ namespace {
 // The slot's memory is allocated on the first write: a frame too large for the machine is
 // refused instead of ending the program.
 Result<void> readPixelsGuarded(const ByteReader& file, const ParsedFrame& frame, const std::string& name,
-                               ImageObject& o, int slot, bool subtract)
+                               ImageObject& o, int slot, bool subtract, Progress* progress)
 {
     try {
-        return readFramePixels(file, frame, name, o, slot, subtract);
+        return readFramePixels(file, frame, name, o, slot, subtract, progress);
     } catch (const std::bad_alloc&) {
-        return fail("Файл " + name + " не может быть загружен: недостаточно памяти для кадра " +
-                    std::to_string(frame.width) + " x " + std::to_string(frame.height) + ".");
+        // What the object needs with this frame in place, when it is computed and drawn.
+        ImageObject need;
+        need.ObjectWidth = frame.width;
+        need.ObjectHeight = frame.height;
+        need.ObjectBitsPerPixel = static_cast<std::int16_t>(frame.objectBitsPerPixel);
+        need.CurrentFrameLoaded = o.CurrentFrameLoaded;
+        need.CurrentFrameLoaded[static_cast<std::size_t>(slot - 1)] = true;
+        need.ObjectFrameCount = o.ObjectFrameCount;
+        return fail("Файл " + name + " не загружен.\n" + outOfMemoryText(need.memoryNeed()));
     }
 }
 
@@ -84,7 +91,13 @@ NextSlot chooseNextSlot(const std::array<bool, 6>& loaded, bool compensatorTiles
 FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::filesystem::path& path,
                                          bool compensatorTilesShown, const FrameLoadHooks& hooks)
 {
-    auto bytes = readFileBytes(path);
+    Result<std::vector<std::uint8_t>> bytes = fail("");
+    try {
+        bytes = readFileBytes(path);
+    } catch (const std::bad_alloc&) {
+        // Not even the file's bytes fit: the object is as it was.
+        bytes = fail("Файл " + fileNameOf(path) + " не загружен.\n" + outOfMemoryText(session.current().memoryNeed()));
+    }
     if (!bytes) {
         FrameLoadOutcome out;
         out.error = bytes.error();
@@ -138,7 +151,7 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std
         trial.ObjectWidth = frame.width;
         trial.ObjectHeight = frame.height;
         trial.ObjectBitsPerPixel = static_cast<std::int16_t>(frame.objectBitsPerPixel);
-        auto read = readPixelsGuarded(file, frame, name, trial, s, false);
+        auto read = readPixelsGuarded(file, frame, name, trial, s, false, hooks.progress);
         if (!read) {
             out.error = read.error();
             return out;
@@ -169,7 +182,7 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std
                               (frame.format == FrameFormat::TG && frame.tgaImageType == 1);
         if (paletted) session.MaxFrameCount = std::max<int>(session.MaxFrameCount, o.ObjectFrameCount);
     } else {
-        auto read = readPixelsGuarded(file, frame, name, o, s, subtract);
+        auto read = readPixelsGuarded(file, frame, name, o, s, subtract, hooks.progress);
         if (!read) {
             out.error = read.error();
             return out;

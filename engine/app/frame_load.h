@@ -61,10 +61,11 @@ struct FrameLoadOutcome {
     NextSlot next;
 };
 
-// The computation start that runs when an object's frames are complete. It is built elsewhere;
-// until then it does nothing.
+// The computation start that runs when an object's frames are complete (built elsewhere; until
+// then it does nothing), and the progress of the read.
 struct FrameLoadHooks {
     std::function<void(Session&)> startComputation;
+    Progress* progress = nullptr;  // the rows read, for the busy pointer
 };
 
 // Loads the file into the active slot of the current object. The file is parsed again here, so

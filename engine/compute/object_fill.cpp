@@ -24,7 +24,7 @@ bool framesMatch(const ImageObject& o)
            o.ObjectHeight > 0;
 }
 
-DeficitRecord runPass(ImageObject& o, const std::array<float, 256>* correction, DeficitRecord start)
+DeficitRecord runPassOnce(ImageObject& o, const std::array<float, 256>* correction, DeficitRecord start)
 {
     const int N = frameCountOf(o);
     const FrameGreySource grey(o.frames, N, greyRuleOf(o), correction);
@@ -48,6 +48,18 @@ DeficitRecord runPass(ImageObject& o, const std::array<float, 256>* correction, 
     return fillParameterTable(in, o.table, start);
 }
 
+// A pass that runs out of memory leaves no table behind (a table part sized or part written
+// would be read as a whole one) and says what the object needs.
+DeficitRecord runPass(ImageObject& o, const std::array<float, 256>* correction, DeficitRecord start)
+{
+    try {
+        return runPassOnce(o, correction, start);
+    } catch (const std::bad_alloc&) {
+        o.table.clear();
+        throw OutOfMemory(o.memoryNeed());
+    }
+}
+
 std::int32_t clampedCount(std::int64_t n)
 {
     return static_cast<std::int32_t>(std::min<std::int64_t>(n, std::numeric_limits<std::int32_t>::max()));
@@ -61,7 +73,9 @@ std::optional<ColourPixel> greyRulePromptPixel(const ImageObject& o)
     return firstColourPixel(o.frames, frameCountOf(o));
 }
 
-AlignmentCheck checkAlignment(ImageObject& o)
+namespace {
+
+AlignmentCheck checkAlignmentOnce(ImageObject& o)
 {
     AlignmentCheck c;
     o.ObjectShiftChecked = true;
@@ -77,6 +91,25 @@ AlignmentCheck checkAlignment(ImageObject& o)
     c.choice = chooseReferenceFrame(c.textures, o.ObjectSynthesizedFrame);
     o.ReferenceFrame = static_cast<std::int16_t>(c.choice.referenceFrame);
     return c;
+}
+
+}  // namespace
+
+AlignmentCheck checkAlignment(ImageObject& o)
+{
+    // Refused for want of memory, the check leaves the object unchecked, with its shifts.
+    const bool checked = o.ObjectShiftChecked;
+    const auto shiftX = o.FrameShiftX, shiftY = o.FrameShiftY;
+    const std::int16_t reference = o.ReferenceFrame;
+    try {
+        return checkAlignmentOnce(o);
+    } catch (const std::bad_alloc&) {
+        o.ObjectShiftChecked = checked;
+        o.FrameShiftX = shiftX;
+        o.FrameShiftY = shiftY;
+        o.ReferenceFrame = reference;
+        throw OutOfMemory(o.memoryNeed());
+    }
 }
 
 DeficitRecord fillObjectTable(ImageObject& o, float& maxDeficit)

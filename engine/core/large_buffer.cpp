@@ -1,5 +1,6 @@
 #include "engine/core/large_buffer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,14 +14,24 @@ namespace sv {
 
 namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+std::atomic<std::size_t> g_testLimit{0};
+
+void checkTestLimit(std::size_t bytes)
+{
+    const std::size_t limit = g_testLimit.load(std::memory_order_relaxed);
+    if (limit != 0 && bytes > limit) throw std::bad_alloc();
+}
 
 std::size_t roundUp(std::size_t v, std::size_t to) { return (v + to - 1) / to * to; }
 }  // namespace
 
 #if defined(__linux__)
 
+void limitLargeBlocksForTests(std::size_t bytes) { g_testLimit.store(bytes, std::memory_order_relaxed); }
+
 void* allocateLargeBlock(std::size_t bytes)
 {
+    checkTestLimit(bytes);
     const std::size_t size = roundUp(bytes, kHugePage);
     // Map one huge page more than needed and trim both ends to a 2 MB boundary, so that every
     // huge page of the block can be backed by one.
@@ -60,8 +71,11 @@ bool zeroLargeBlock(void* block, std::size_t bytes) noexcept
 
 #else
 
+void limitLargeBlocksForTests(std::size_t bytes) { g_testLimit.store(bytes, std::memory_order_relaxed); }
+
 void* allocateLargeBlock(std::size_t bytes)
 {
+    checkTestLimit(bytes);
     const std::size_t size = roundUp(bytes, kHugePage);
     void* p = std::aligned_alloc(kHugePage, size);
     if (!p) throw std::bad_alloc();

@@ -29,6 +29,9 @@ bool largeBlockStartsZeroed(std::size_t bytes);
 // system cannot: the caller then writes the zeros itself.
 bool zeroLargeBlock(void* block, std::size_t bytes) noexcept;
 void freeLargeBlock(void* p, std::size_t bytes) noexcept;
+// Tests: every large block of more than `bytes` fails as on a machine without more memory (0: no
+// limit).
+void limitLargeBlocksForTests(std::size_t bytes);
 
 template <class T>
 struct OverwriteAllocator {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/parallel.h"
+#include "engine/core/progress.h"
 #include "engine/maps/ellipsometry.h"
 #include "engine/maps/intensity_parts.h"
 #include "engine/maps/map_pixels.h"
@@ -27,9 +28,9 @@ void put32(std::string& s, std::size_t at, std::uint32_t v)
 std::size_t rowBytes(int width) { return 3 * static_cast<std::size_t>(width) + width % 4; }
 
 // Fills the pixel rows of `file` (header already in place) from colour(index), rows in parallel,
-// each with its padding.
+// each with its padding. Each band of finished rows is counted in `progress` when one is given.
 template <typename Colour>
-void fillRows(FileBytes& file, int width, int height, const Colour& colour)
+void fillRows(FileBytes& file, int width, int height, Progress* progress, const Colour& colour)
 {
     const std::size_t stride = rowBytes(width);
     char* data = file.data() + 54;
@@ -46,7 +47,8 @@ void fillRows(FileBytes& file, int width, int height, const Colour& colour)
             }
             std::memset(out + 3 * static_cast<std::size_t>(width), 0, stride - 3 * static_cast<std::size_t>(width));
         }
-    });
+        advance(progress, e - b);
+    }, progress ? std::size_t{4} * threadCount() : 0);
 }
 
 // The header and room for the rows, which fillRows writes.
@@ -101,7 +103,7 @@ FileBytes bmpFromRaster(const Raster& raster, const BmpResolution& res)
 {
     FileBytes file = emptyFile(raster.width, raster.height, res);
     const std::uint32_t* px = raster.pixels.data();
-    fillRows(file, raster.width, raster.height, [px](std::size_t i) { return px[i]; });
+    fillRows(file, raster.width, raster.height, nullptr, [px](std::size_t i) { return px[i]; });
     return file;
 }
 
@@ -112,7 +114,7 @@ bool hasMapWriter(int m)
 }
 
 std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOptions& options,
-                                        int mode, const BmpResolution& res)
+                                        int mode, const BmpResolution& res, Progress* progress)
 {
     const PixelParameters& t = object.table;
     if (!hasMapWriter(mode) || t.empty() || t.width != object.ObjectWidth ||
@@ -132,7 +134,7 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
         const float* dolpp = t.plane(PlaneDolp);
         const float* dopp = t.plane(PlaneDop);
         const bool six = object.ObjectFrameCount == 6;
-        fillRows(file, w, h, [&](std::size_t i) {
+        fillRows(file, w, h, progress, [&](std::size_t i) {
             float a0 = a0p[i];
             if (!(a0 >= 0.0f)) a0 = 0.0f;
             std::uint32_t own;
@@ -153,7 +155,7 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
     case 1: {
         const float* a0p = t.plane(PlaneMeanIntensity);
         const float* clp = t.plane(PlaneClipping);
-        fillRows(file, w, h, [&](std::size_t i) {
+        fillRows(file, w, h, progress, [&](std::size_t i) {
             const int g = meansGrey(a0p[i], in.scale);
             const std::uint32_t own = rgb(g, g, g);
             if (!in.mark) return own;
@@ -165,32 +167,32 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
     case 3:
     case 4:
     case 5:
-        fillRows(file, w, h, [&](std::size_t i) { return brightnessChangePixel(mode, in, i); });
+        fillRows(file, w, h, progress, [&](std::size_t i) { return brightnessChangePixel(mode, in, i); });
         break;
     case 11:
     case 12:
     case 13:
     case 14:
-        fillRows(file, w, h, [&](std::size_t i) { return degreePixel(mode, in, i); });
+        fillRows(file, w, h, progress, [&](std::size_t i) { return degreePixel(mode, in, i); });
         break;
-    case 2: fillRows(file, w, h, [&](std::size_t i) { return ellipticityPixel(in, i); }); break;
+    case 2: fillRows(file, w, h, progress, [&](std::size_t i) { return ellipticityPixel(in, i); }); break;
     case 26:
-    case 48: fillRows(file, w, h, [&](std::size_t i) { return phaseDifferencePixel(mode, in, i); }); break;
-    case 28: fillRows(file, w, h, [&](std::size_t i) { return amplitudePhasePixel(in, i); }); break;
-    case 42: fillRows(file, w, h, [&](std::size_t i) { return fitDifferencePixel(in, i); }); break;
-    case 43: fillRows(file, w, h, [&](std::size_t i) { return harmonicFaultsPixel(in, i); }); break;
-    case 44: fillRows(file, w, h, [&](std::size_t i) { return spinFluxPixel(in, i); }); break;
+    case 48: fillRows(file, w, h, progress, [&](std::size_t i) { return phaseDifferencePixel(mode, in, i); }); break;
+    case 28: fillRows(file, w, h, progress, [&](std::size_t i) { return amplitudePhasePixel(in, i); }); break;
+    case 42: fillRows(file, w, h, progress, [&](std::size_t i) { return fitDifferencePixel(in, i); }); break;
+    case 43: fillRows(file, w, h, progress, [&](std::size_t i) { return harmonicFaultsPixel(in, i); }); break;
+    case 44: fillRows(file, w, h, progress, [&](std::size_t i) { return spinFluxPixel(in, i); }); break;
     case 45: {
         // The gradient needs its neighbours: the map is drawn and its raster written, with the
         // last row and column in the map's background as on the screen.
         const RenderResult map = renderMainMap(object, options, 45);
         const std::uint32_t* px = map.raster.pixels.data();
-        fillRows(file, w, h, [px](std::size_t i) { return px[i]; });
+        fillRows(file, w, h, progress, [px](std::size_t i) { return px[i]; });
         break;
     }
     case 46:
-    case 47: fillRows(file, w, h, [&](std::size_t i) { return greyAzimuthPixel(mode, in, i); }); break;
-    case 49: fillRows(file, w, h, [&](std::size_t i) { return ellipticityDegreePixel(in, i); }); break;
+    case 47: fillRows(file, w, h, progress, [&](std::size_t i) { return greyAzimuthPixel(mode, in, i); }); break;
+    case 49: fillRows(file, w, h, progress, [&](std::size_t i) { return ellipticityDegreePixel(in, i); }); break;
     case 50:
     case 51: {
         // The saved pair means round half to even, as the saved intensity map does, and mark the
@@ -198,7 +200,7 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
         const float* a = t.plane(mode == 50 ? PlaneI0 : PlaneI45);
         const float* b = t.plane(mode == 50 ? PlaneI90 : PlaneI135);
         const float* clp = t.plane(PlaneClipping);
-        fillRows(file, w, h, [&](std::size_t i) {
+        fillRows(file, w, h, progress, [&](std::size_t i) {
             const int g = meansGrey((a[i] + b[i]) / 2.0f, in.scale);
             const std::uint32_t own = rgb(g, g, g);
             if (!in.mark) return own;
@@ -215,7 +217,7 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
     case 62:
     case 63:
     case 64:
-        fillRows(file, w, h, [&](std::size_t i) { return intensityPartFilePixel(mode, in, i); });
+        fillRows(file, w, h, progress, [&](std::size_t i) { return intensityPartFilePixel(mode, in, i); });
         break;
     case 56:
     case 57:
@@ -223,11 +225,11 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
     case 60: {
         const EllipsometrySetup setup = ellipsometrySetup(object, options);
         const float add = object.ObjectBrightnessAddition;
-        fillRows(file, w, h, [&](std::size_t i) { return ellipsometryFilePixel(mode, setup, t, i, add); });
+        fillRows(file, w, h, progress, [&](std::size_t i) { return ellipsometryFilePixel(mode, setup, t, i, add); });
         break;
     }
     default:
-        fillRows(file, w, h, [&](std::size_t i) { return stokesPixel(mode, in, i); });
+        fillRows(file, w, h, progress, [&](std::size_t i) { return stokesPixel(mode, in, i); });
         break;
     }
     return file;

@@ -18,6 +18,8 @@
 
 namespace sv {
 
+class Progress;
+
 // An allocator that leaves new bytes unset: a file builder writes every byte itself, and its
 // threads then touch the pages of their own rows first instead of one thread zeroing them all.
 template <typename T>
@@ -61,8 +63,9 @@ FileBytes bmpFromRaster(const Raster& raster, const BmpResolution& resolution);
 bool hasMapWriter(int mode);
 
 // The file of the map of `mode` for `object`, every pixel from the mode's per-pixel colour rule;
-// nullopt when the mode has no writer or the object has no parameter table of its size.
+// nullopt when the mode has no writer or the object has no parameter table of its size. The rows
+// written are counted in `progress` when one is given.
 std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOptions& options,
-                                        int mode, const BmpResolution& resolution);
+                                        int mode, const BmpResolution& resolution, Progress* progress = nullptr);
 
 }  // namespace sv

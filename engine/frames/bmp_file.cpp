@@ -10,7 +10,11 @@ namespace sv {
 
 namespace {
 // Small frames are read on the calling thread; starting threads would cost more than the read.
-std::size_t readerChunks(std::size_t pixels) { return pixels >= (std::size_t{1} << 16) ? 0 : 1; }
+// Large ones in four bands of rows a thread, so that the busy pointer moves while they are read.
+std::size_t readerChunks(std::size_t pixels)
+{
+    return pixels >= (std::size_t{1} << 16) ? 4 * std::size_t{threadCount()} : 1;
+}
 }  // namespace
 namespace {
 
@@ -327,7 +331,7 @@ PreviewImage previewBmp(const ByteReader& f, const BmpHeader& h)
 }
 
 Result<void> readBmpPixels(const ByteReader& f, const BmpHeader& h, const std::string& name, FrameStore& store,
-                           int slot, bool subtract)
+                           int slot, bool subtract, Progress* progress)
 {
     if (auto ok = checkBmpReadable(h, name); !ok) return ok;
     if (slot < 1 || slot > kFrameSlots) return fail(frameFault(name, "неверный номер кадра."));
@@ -342,6 +346,7 @@ Result<void> readBmpPixels(const ByteReader& f, const BmpHeader& h, const std::s
     auto& dst = store.slot8(slot);
     const bool sub = subtract && h.bitsPerPixel == 24 && hadSlot;
     if (h.bitsPerPixel == 8) store.palettes[slot - 1] = readBmpPalette(f, h);
+    if (progress) progress->start(stepOver(7, H), h.bitsPerPixel == 24 ? 1.1f : 1.0f);
     parallelChunks(static_cast<std::size_t>(H), [&](std::size_t begin, std::size_t end, std::size_t) {
         for (std::size_t i = begin; i < end; ++i) {  // file row i (0-based) is store row H - i
             const std::uint8_t* row = src + static_cast<std::size_t>(i) * L;
@@ -363,6 +368,7 @@ Result<void> readBmpPixels(const ByteReader& f, const BmpHeader& h, const std::s
                     }
             }
         }
+        advance(progress, end - begin);
     }, readerChunks(static_cast<std::size_t>(W) * static_cast<std::size_t>(H)));
     store.bitsPerPixel = h.bitsPerPixel;
     store.format = h.format;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/progress.h"
 #include "engine/core/result.h"
 #include "engine/frames/byte_reader.h"
 #include "engine/model/frame_store.h"
@@ -69,8 +70,9 @@ PaletteStrip bmpPaletteStrip(const BmpHeader& h, const Palette& p);
 PreviewImage previewBmp(const ByteReader& file, const BmpHeader& h);
 
 // Reads the pixels into `slot` of `store` (which must have the file's size). With `subtract`
-// a 24-bit frame is subtracted per channel from the one in the slot, clamped at 0.
+// a 24-bit frame is subtracted per channel from the one in the slot, clamped at 0. `progress`
+// follows the rows read: 7 / H a row from 1.0 (1.1 for 24-bit frames).
 Result<void> readBmpPixels(const ByteReader& file, const BmpHeader& h, const std::string& fileName,
-                           FrameStore& store, int slot, bool subtract);
+                           FrameStore& store, int slot, bool subtract, Progress* progress = nullptr);
 
 }  // namespace sv

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <new>
 
+#include "engine/core/memory_need.h"
 #include "engine/frames/frame_text.h"
 
 namespace sv {
@@ -29,7 +30,8 @@ Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& pat
     try {
         bytes.resize(static_cast<std::size_t>(len));
     } catch (const std::bad_alloc&) {
-        return fail("Файл " + name + " не может быть прочитан: недостаточно памяти для " + std::to_string(len) + " байт.");
+        return fail("Файл " + name + " не загружен.\n" + outOfMemoryText({}) + "\nФайл занимает " +
+                    memoryAmountText(static_cast<double>(len)) + ".");
     }
     if (len > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), len))
         return fail("Файл " + name + " не может быть прочитан.");
@@ -162,15 +164,15 @@ bool frameFitsObject(const ParsedFrame& frame, const ImageObject& o)
 }
 
 Result<void> readFramePixels(const ByteReader& f, const ParsedFrame& p, const std::string& name, ImageObject& o,
-                             int slot, bool subtract)
+                             int slot, bool subtract, Progress* progress)
 {
     switch (p.format) {
     case FrameFormat::BM:
-    case FrameFormat::BA: return readBmpPixels(f, *p.bmp, name, o.frames, slot, subtract);
-    case FrameFormat::TG: return readTgaPixels(f, *p.tga, name, o.frames, slot);
+    case FrameFormat::BA: return readBmpPixels(f, *p.bmp, name, o.frames, slot, subtract, progress);
+    case FrameFormat::TG: return readTgaPixels(f, *p.tga, name, o.frames, slot, progress);
     case FrameFormat::ST: {
         std::int32_t lo = o.ObjectMinBrightness, hi = o.ObjectMaxBrightness;
-        auto r = readSt6Pixels(f, *p.st6, name, o.frames, slot, lo, hi);
+        auto r = readSt6Pixels(f, *p.st6, name, o.frames, slot, lo, hi, progress);
         if (r) {
             o.ObjectMinBrightness = lo;
             o.ObjectMaxBrightness = hi;

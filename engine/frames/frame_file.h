@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/progress.h"
 #include "engine/model/image_object.h"
 #include "engine/core/result.h"
 #include "engine/frames/bmp_file.h"
@@ -48,9 +49,10 @@ Result<ParsedFrame> parseFrame(const ByteReader& file, const std::string& fileNa
 
 // Reads the pixels into `slot` of the object's store (which must have the frame's size).
 // `subtract`: a 24-bit bitmap is subtracted from the frame already in the slot. ST-6 frames widen
-// the object's brightness range. Nothing is written when the read fails.
+// the object's brightness range. Nothing is written when the read fails. `progress` follows the
+// rows read (the busy pointer of the frame load).
 Result<void> readFramePixels(const ByteReader& file, const ParsedFrame& frame, const std::string& fileName,
-                             ImageObject& object, int slot, bool subtract);
+                             ImageObject& object, int slot, bool subtract, Progress* progress = nullptr);
 
 // Whether a frame fits an object that already has frames: same size and same depth.
 bool frameFitsObject(const ParsedFrame& frame, const ImageObject& object);

@@ -119,7 +119,11 @@ Result<void> checkSources(const ImageObject& o, int slot)
     return {};
 }
 
-SynthesizedFrame synthesizeSt6(const ImageObject& o, int slot, const SynthesisHeaderSource& header, const LocalDateTime& now)
+// Bands of rows, four a thread: the busy pointer moves as they finish.
+std::size_t rowBands() { return threadCount() == 1 ? 1 : 4 * std::size_t{threadCount()}; }
+
+SynthesizedFrame synthesizeSt6(const ImageObject& o, int slot, const SynthesisHeaderSource& header, const LocalDateTime& now,
+                               Progress* progress)
 {
     const FrameStore& s = o.frames;
     const Sources src = sourcesOf(slot);
@@ -140,10 +144,10 @@ SynthesizedFrame synthesizeSt6(const ImageObject& o, int slot, const SynthesisHe
     const std::uint16_t* b = s.pixels16[static_cast<std::size_t>(src.b - 1)].data();
     const std::uint16_t* c = s.pixels16[static_cast<std::size_t>(src.c - 1)].data();
     char* out = f.data.get() + kSt6DataOffset;
-    std::vector<std::pair<std::int32_t, std::int32_t>> ranges(std::max(1u, threadCount()), {65535, 0});
+    std::vector<std::pair<std::int32_t, std::int32_t>> ranges(rowBands(), {65535, 0});
     const std::size_t chunks = parallelChunks(
         static_cast<std::size_t>(H),
-        [&ranges, a, b, c, out, W](std::size_t y0, std::size_t y1, std::size_t chunk) {
+        [&ranges, a, b, c, out, W, progress](std::size_t y0, std::size_t y1, std::size_t chunk) {
             const std::size_t w = static_cast<std::size_t>(W);
             std::vector<std::uint8_t> row(2 * w);
             std::int32_t lo = 65535, hi = 0;
@@ -162,6 +166,7 @@ SynthesizedFrame synthesizeSt6(const ImageObject& o, int slot, const SynthesisHe
                 std::memcpy(out + 2 * y * w, r, 2 * w);
             }
             ranges[chunk] = {lo, hi};
+            advance(progress, y1 - y0);
         },
         ranges.size());
     f.minValue = 65535;
@@ -173,7 +178,7 @@ SynthesizedFrame synthesizeSt6(const ImageObject& o, int slot, const SynthesisHe
     return f;
 }
 
-SynthesizedFrame synthesizeBitmap(const ImageObject& o, int slot, const SynthesisHeaderSource& header)
+SynthesizedFrame synthesizeBitmap(const ImageObject& o, int slot, const SynthesisHeaderSource& header, Progress* progress)
 {
     const FrameStore& s = o.frames;
     const Sources src = sourcesOf(slot);
@@ -212,7 +217,7 @@ SynthesizedFrame synthesizeBitmap(const ImageObject& o, int slot, const Synthesi
 
     const GreyRule rule = greyRuleOf(o);
     const SlotGrey ga(s, src.a, rule), gb(s, src.b, rule), gc(s, src.c, rule);
-    parallelChunks(static_cast<std::size_t>(H), [&ga, &gb, &gc, b, dataOffset, rowLength, eight, W, H](std::size_t y0, std::size_t y1, std::size_t) {
+    parallelChunks(static_cast<std::size_t>(H), [&ga, &gb, &gc, b, dataOffset, rowLength, eight, W, H, progress](std::size_t y0, std::size_t y1, std::size_t) {
         const std::size_t w = static_cast<std::size_t>(W);
         std::vector<char> line(rowLength, '\0');
         std::vector<float> va(w), vb(w), vc(w);
@@ -232,7 +237,8 @@ SynthesizedFrame synthesizeBitmap(const ImageObject& o, int slot, const Synthesi
             // The padding after the pixels stays zero in the row buffer.
             std::memcpy(b + dataOffset + (static_cast<std::size_t>(H) - 1 - y) * rowLength, line.data(), rowLength);
         }
-    });
+        advance(progress, y1 - y0);
+    }, rowBands());
     return f;
 }
 
@@ -386,14 +392,17 @@ std::uint8_t synthesizedByte(float v)
 }
 
 Result<SynthesizedFrame> synthesizeFrame(const ImageObject& o, int slot, const SynthesisHeaderSource& header,
-                                         const LocalDateTime& now)
+                                         const LocalDateTime& now, Progress* progress)
 {
     if (auto ok = checkSources(o, slot); !ok) return fail(ok.error());
     const std::uint64_t n = static_cast<std::uint64_t>(o.frames.width) * static_cast<std::uint64_t>(o.frames.height);
     if (o.frames.format != FrameFormat::ST && n * 3 + 4 * o.frames.height + 1078 > std::numeric_limits<std::uint32_t>::max())
         return fail("Кадр слишком велик для файла BMP.");
-    if (o.frames.format == FrameFormat::ST) return synthesizeSt6(o, slot, header, now);
-    return synthesizeBitmap(o, slot, header);
+    // The busy pointer of the synthesis: 8 / (H - 1) a row from 1.6; the last rows of very
+    // short frames go past the last picture.
+    if (progress) progress->start(stepOver(8, o.frames.height - 1), 1.6f);
+    if (o.frames.format == FrameFormat::ST) return synthesizeSt6(o, slot, header, now, progress);
+    return synthesizeBitmap(o, slot, header, progress);
 }
 
 void storeSynthesizedFrame(ImageObject& o, const SynthesizedFrame& f)

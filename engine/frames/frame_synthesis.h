@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/progress.h"
 #include "engine/model/image_object.h"
 #include "engine/core/result.h"
 #include "engine/frames/st6_file.h"
@@ -69,8 +70,9 @@ struct SynthesizedFrame {
 // Computes frame slot `slot` (1..4) of the object from the other three and the bytes of its file.
 // Colour bitmap pixels become grey by the object's brightness rule (none chosen: red). Fails for
 // Targa frames, for a slot out of range, for missing sources and for frames too large for a file.
+// `progress` follows the rows computed.
 Result<SynthesizedFrame> synthesizeFrame(const ImageObject& o, int slot, const SynthesisHeaderSource& header,
-                                         const LocalDateTime& now);
+                                         const LocalDateTime& now, Progress* progress = nullptr);
 
 // Puts the frame into its slot (the pixels as its file holds them), a grey palette for 8-bit
 // frames, and for ST-6 frames the object's brightness range widened over it.

@@ -15,7 +15,11 @@ namespace sv {
 
 namespace {
 // Small frames are read on the calling thread; starting threads would cost more than the read.
-std::size_t readerChunks(std::size_t pixels) { return pixels >= (std::size_t{1} << 16) ? 0 : 1; }
+// Large ones in four bands of rows a thread, so that the busy pointer moves while they are read.
+std::size_t readerChunks(std::size_t pixels)
+{
+    return pixels >= (std::size_t{1} << 16) ? 4 * std::size_t{threadCount()} : 1;
+}
 }  // namespace
 namespace {
 
@@ -374,7 +378,7 @@ PreviewImage previewSt6(const ByteReader& f, const St6Header& h)
 }
 
 Result<void> readSt6Pixels(const ByteReader& f, const St6Header& h, const std::string& name, FrameStore& store,
-                           int slot, std::int32_t& minBrightness, std::int32_t& maxBrightness)
+                           int slot, std::int32_t& minBrightness, std::int32_t& maxBrightness, Progress* progress)
 {
     if (auto ok = checkSt6Readable(h, name); !ok) return ok;
     if (slot < 1 || slot > kFrameSlots) return fail(frameFault(name, "неверный номер кадра."));
@@ -388,6 +392,7 @@ Result<void> readSt6Pixels(const ByteReader& f, const St6Header& h, const std::s
     if (maxBrightness == -1) minBrightness = maxBrightness = f.wordAt(kSt6DataOffset);
     std::int32_t lo = minBrightness, hi = maxBrightness;
     std::mutex merge;
+    if (progress) progress->start(stepOver(7, static_cast<long>(H)), 1.0f);
     parallelChunks(H, [&](std::size_t begin, std::size_t end, std::size_t) {
         std::int32_t cl = lo, ch = hi;
         for (std::size_t y = begin; y < end; ++y) {
@@ -400,6 +405,7 @@ Result<void> readSt6Pixels(const ByteReader& f, const St6Header& h, const std::s
                 if (v > ch) ch = v;
             }
         }
+        advance(progress, end - begin);
         std::lock_guard<std::mutex> g(merge);
         minBrightness = std::min(minBrightness, cl);
         maxBrightness = std::max(maxBrightness, ch);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/progress.h"
 #include "engine/core/result.h"
 #include "engine/frames/byte_reader.h"
 #include "engine/model/frame_store.h"
@@ -61,8 +62,10 @@ std::optional<std::pair<int, int>> st6SizeFromHeader(const ByteReader& file);
 PreviewImage previewSt6(const ByteReader& file, const St6Header& h);
 
 // Reads the raw values into `slot`; widens [minBrightness, maxBrightness] over them (a maximum
-// of -1 means no ST-6 frame yet: both start from the first pixel).
+// of -1 means no ST-6 frame yet: both start from the first pixel). `progress` follows the rows
+// read: 7 / H a row from 1.0.
 Result<void> readSt6Pixels(const ByteReader& file, const St6Header& h, const std::string& fileName,
-                           FrameStore& store, int slot, std::int32_t& minBrightness, std::int32_t& maxBrightness);
+                           FrameStore& store, int slot, std::int32_t& minBrightness, std::int32_t& maxBrightness,
+                           Progress* progress = nullptr);
 
 }  // namespace sv

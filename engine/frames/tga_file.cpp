@@ -9,7 +9,11 @@ namespace sv {
 
 namespace {
 // Small frames are read on the calling thread; starting threads would cost more than the read.
-std::size_t readerChunks(std::size_t pixels) { return pixels >= (std::size_t{1} << 16) ? 0 : 1; }
+// Large ones in four bands of rows a thread, so that the busy pointer moves while they are read.
+std::size_t readerChunks(std::size_t pixels)
+{
+    return pixels >= (std::size_t{1} << 16) ? 4 * std::size_t{threadCount()} : 1;
+}
 }  // namespace
 
 int TgaHeader::paletteEntrySize() const
@@ -254,7 +258,8 @@ PreviewImage previewTga(const ByteReader& f, const TgaHeader& h)
     return img;
 }
 
-Result<void> readTgaPixels(const ByteReader& f, const TgaHeader& h, const std::string& name, FrameStore& store, int slot)
+Result<void> readTgaPixels(const ByteReader& f, const TgaHeader& h, const std::string& name, FrameStore& store, int slot,
+                           Progress* progress)
 {
     if (auto ok = checkTgaReadable(h, name); !ok) return ok;
     if (slot < 1 || slot > kFrameSlots) return fail(frameFault(name, "неверный номер кадра."));
@@ -267,6 +272,7 @@ Result<void> readTgaPixels(const ByteReader& f, const TgaHeader& h, const std::s
     auto& dst = store.slot8(slot);
     if (h.imageType == 1) store.palettes[slot - 1] = readTgaPalette(f, h);
     const bool top = h.topOrigin() == 1;
+    if (progress) progress->start(stepOver(7, H), h.imageType == 2 ? 0.9f : 1.0f);
     parallelChunks(static_cast<std::size_t>(H), [&](std::size_t begin, std::size_t end, std::size_t) {
         for (std::size_t r = begin; r < end; ++r) {  // stored row r in file order
             const std::uint8_t* row = src + r * static_cast<std::size_t>(W) * bpp;
@@ -282,6 +288,7 @@ Result<void> readTgaPixels(const ByteReader& f, const TgaHeader& h, const std::s
                 for (int x = 0; x < W; ++x) out[3 * x] = row[x];
             }
         }
+        advance(progress, end - begin);
     }, readerChunks(static_cast<std::size_t>(W) * static_cast<std::size_t>(H)));
     store.bitsPerPixel = h.objectBitsPerPixel();
     store.format = FrameFormat::TG;

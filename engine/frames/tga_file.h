@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/progress.h"
 #include "engine/core/result.h"
 #include "engine/frames/byte_reader.h"
 #include "engine/model/frame_store.h"
@@ -60,8 +61,9 @@ PaletteStrip tgaPaletteStrip(const TgaHeader& h, const Palette& p);
 PreviewImage previewTga(const ByteReader& file, const TgaHeader& h);
 
 // Reads the pixels into `slot` of `store` (which must have the file's size). Paletted and grey
-// files keep the index or level in channel 0. A Targa frame is never subtracted.
+// files keep the index or level in channel 0. A Targa frame is never subtracted. `progress`
+// follows the rows read: 7 / H a row from 1.0 (0.9 for true colour).
 Result<void> readTgaPixels(const ByteReader& file, const TgaHeader& h, const std::string& fileName,
-                           FrameStore& store, int slot);
+                           FrameStore& store, int slot, Progress* progress = nullptr);
 
 }  // namespace sv

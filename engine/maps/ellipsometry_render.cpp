@@ -211,7 +211,7 @@ void renderEllipsometryInto(RenderResult& r, const ImageObject& object, const Di
     const float add = object.ObjectBrightnessAddition;
     const std::size_t w = static_cast<std::size_t>(t.width);
     paintRows(r, [&](std::size_t first, std::uint32_t* out) { paintEllipsometryRow(mode, setup, t, first, w, add, out); },
-              settings.rowsDone);
+              settings.progress);
     const int frames = object.ObjectFrameCount;
     const double angle = object.ObjectPolarizerAngle;
     switch (mode) {

@@ -1,12 +1,12 @@
 #pragma once
 // What the map families of the intensity parts, the ellipsometric angles and the polar-angle maps
 // share: starting a drawing into a result (its buffers reused) and the parallel row loop.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "engine/core/parallel.h"
+#include "engine/core/progress.h"
 #include "engine/maps/map_frame.h"
 #include "engine/maps/map_render.h"
 
@@ -19,27 +19,25 @@ bool startFamilyMap(RenderResult& r, const ImageObject& object, int mode);
 // Paints every row in parallel chunks: paintRow(first, out) paints the row whose first pixel
 // has table index `first` into `out`.
 template <typename PaintRow>
-void paintRows(RenderResult& r, const PaintRow& paintRow, std::atomic<int>* rowsDone)
+void paintRows(RenderResult& r, const PaintRow& paintRow, Progress* progress)
 {
     const std::size_t w = static_cast<std::size_t>(r.raster.width);
     std::uint32_t* out = r.raster.pixels.data();
     parallelChunks(static_cast<std::size_t>(r.raster.height), [&](std::size_t b, std::size_t e, std::size_t) {
-        for (std::size_t y = b; y < e; ++y) {
-            paintRow(y * w, out + y * w);
-            if (rowsDone) rowsDone->fetch_add(1, std::memory_order_relaxed);
-        }
+        for (std::size_t y = b; y < e; ++y) paintRow(y * w, out + y * w);
+        advance(progress, e - b);
     }, mapdraw::rowChunks());
 }
 
 // Paints every pixel by `colourOf(index)` in parallel rows (each row writes only its own pixels,
-// so the result equals the serial scan), counting finished rows in `rowsDone`.
+// so the result equals the serial scan), counting finished rows in `progress`.
 template <typename ColourOf>
-void paintAllPixels(RenderResult& r, const ColourOf& colourOf, std::atomic<int>* rowsDone)
+void paintAllPixels(RenderResult& r, const ColourOf& colourOf, Progress* progress)
 {
     const std::size_t w = static_cast<std::size_t>(r.raster.width);
     paintRows(r, [&](std::size_t first, std::uint32_t* out) {
         for (std::size_t k = 0; k < w; ++k) out[k] = colourOf(first + k);
-    }, rowsDone);
+    }, progress);
 }
 
 // Label writes.

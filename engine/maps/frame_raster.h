@@ -1,6 +1,6 @@
 #pragma once
-// A loaded frame slot as an RGB raster at 1:1, for the tiles of the source-frame window; the tile
-// zooms it when it paints.
+// A loaded frame slot as an RGB raster at 1:1, for the tiles of the source-frame window: the part
+// a tile shows, which it zooms when it paints, so that no copy of a whole frame is kept.
 #include "engine/model/image_object.h"
 #include "engine/frames/preview.h"
 
@@ -11,6 +11,12 @@ namespace sv {
 // brightness range, which is stored in the object (gain and offset) and clamped to 0..255; a flat
 // frame shows the stretch's floor grey. Empty when the slot holds nothing.
 PreviewImage frameTileRaster(ImageObject& object, int slot);
+// The region [left, left + width) × [top, top + height) of the same raster (0-based frame pixels,
+// cut to the frame), with the stretch the object's range gives.
+PreviewImage frameTileRegion(const ImageObject& object, int slot, int left, int top, int width, int height);
+// Stores the display stretch of an ST-6 object's brightness range in the object (its gain and
+// offset), as the tiles show it; false for other frames.
+bool storeFrameStretch(ImageObject& object);
 
 // Colour of the grid lines between zoomed pixels of the object's tiles.
 std::uint32_t frameTileGridColour(const FrameStore& store);

@@ -144,7 +144,7 @@ void renderIntensityPartsInto(RenderResult& r, const ImageObject& object, const 
 {
     if (!startFamilyMap(r, object, mode)) return;
     const MapPixelInputs in = mapPixelInputs(object, options, r.intensityScale);
-    paintAllPixels(r, [&](std::size_t i) { return intensityPartPixel(mode, in, i); }, settings.rowsDone);
+    paintAllPixels(r, [&](std::size_t i) { return intensityPartPixel(mode, in, i); }, settings.progress);
     const PartCaptions& c = captionsOf(mode);
     if (isIntensityOverlayMode(mode)) {
         r.labelsBeforeScale = {labelCaption(MapLabel::Label1, c.label1), {MapLabel::Label2, c.label2, true},

@@ -102,7 +102,7 @@ void renderCompositeMapInto(RenderResult& r, const ImageObject& object, const Di
                 r.glyphColours[i] = kind == GlyphKind::None ? 0 : glyphColour;
             }
         }
-    }, settings.rowsDone);
+    }, settings.progress);
     setPainted(r, 1, 1, f.width, f.height);
     return;
 }

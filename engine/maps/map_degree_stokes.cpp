@@ -65,7 +65,7 @@ void renderDegreeMapInto(RenderResult& r, const ImageObject& object, const Displ
     forRows(1, f.height, [&](int y) {
         std::uint32_t* out = r.raster.row(y);
         for (int x = 1; x <= f.width; ++x) out[x - 1] = degreePixel(mode, in, f.index(x, y));
-    }, settings.rowsDone);
+    }, settings.progress);
     setPainted(r, 1, 1, f.width, f.height);
     if (mode == 14) {
         r.scale = MapScale::CompensatorTransmission;
@@ -189,7 +189,7 @@ void renderStokesMapInto(RenderResult& r, const ImageObject& object, const Displ
         std::uint32_t* out = r.raster.row(y);
         if (mode == 27) return amplitudeRatioRow(f.table, f.index(1, y), static_cast<std::size_t>(f.width), out);
         for (int x = 1; x <= f.width; ++x) out[x - 1] = stokesPixel(mode, in, f.index(x, y));
-    }, settings.rowsDone);
+    }, settings.progress);
     setPainted(r, 1, 1, f.width, f.height);
     if (mode == 19) {
         r.scale = MapScale::ColourStokesParameters;

@@ -47,17 +47,15 @@ inline std::size_t rowChunks() { return threadCount() == 1 ? 1 : std::size_t{4} 
 
 // Rows first..last in parallel chunks; each row writes only its own pixels, so the result equals
 // the serial scan.
-// Each finished row is counted in `rowsDone` when one is given (the window's busy cursor).
+// Each band of finished rows is counted in `progress` when one is given (the busy pointer).
 template <typename RowBody>
-void forRows(int first, int last, const RowBody& body, std::atomic<int>* rowsDone = nullptr)
+void forRows(int first, int last, const RowBody& body, Progress* progress = nullptr)
 {
     if (last < first) return;
     const std::size_t n = static_cast<std::size_t>(last - first + 1);
     parallelChunks(n, [&](std::size_t b, std::size_t e, std::size_t) {
-        for (std::size_t i = b; i < e; ++i) {
-            body(first + static_cast<int>(i));
-            if (rowsDone) rowsDone->fetch_add(1, std::memory_order_relaxed);
-        }
+        for (std::size_t i = b; i < e; ++i) body(first + static_cast<int>(i));
+        advance(progress, e - b);
     }, rowChunks());
 }
 
@@ -69,7 +67,7 @@ void paintEveryPixel(RenderResult& r, const MapFrame& f, const RenderSettings& s
         std::uint32_t* out = r.raster.row(y);
         const std::size_t first = f.index(1, y);
         for (int x = 0; x < f.width; ++x) out[x] = colour(first + static_cast<std::size_t>(x));
-    }, settings.rowsDone);
+    }, settings.progress);
     r.paintedLeft = r.paintedTop = 1;
     r.paintedRight = f.width;
     r.paintedBottom = f.height;

@@ -222,7 +222,7 @@ void renderSobelMapInto(RenderResult& r, const ImageObject& object, const Displa
             }
             out[x - 1] = gradientColour(options, scale, m, direction, g->gainBranch);
         }
-    }, settings.rowsDone);
+    }, settings.progress);
     setPainted(r, 2, 2, W - 1, H - 1);
     return;
 }
@@ -326,7 +326,7 @@ void renderRobertsMapInto(RenderResult& r, const ImageObject& object, const Disp
             }
             out[x - 1] = gradientColour(options, scale, m, direction, g->gainBranch);
         }
-    }, settings.rowsDone);
+    }, settings.progress);
     setPainted(r, first, first, W - 1, H - 1);
     return;
 }
@@ -375,7 +375,7 @@ void renderDefocusMapInto(RenderResult& r, const ImageObject& object, const Disp
             if (v > 255.0f) v = 255.0f;
             out[x - 1] = grey(componentByte(v));
         }
-    }, settings.rowsDone);
+    }, settings.progress);
     setPainted(r, 3, 3, W - 2, H - 2);
     return;
 }

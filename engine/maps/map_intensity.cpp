@@ -23,7 +23,7 @@ void renderIntensityMapInto(RenderResult& r, const ImageObject& object, const Di
     forRows(1, f.height, [&](int y) {
         std::uint32_t* out = r.raster.row(y);
         for (int x = 1; x <= f.width; ++x) out[x - 1] = intensityPixel(in, f.index(x, y));
-    }, settings.rowsDone);
+    }, settings.progress);
     setPainted(r, 1, 1, f.width, f.height);
     return;
 }
@@ -99,7 +99,7 @@ void renderBrightnessChangeMapInto(RenderResult& r, const ImageObject& object, c
     forRows(1, f.height, [&](int y) {
         std::uint32_t* out = r.raster.row(y);
         for (int x = 1; x <= f.width; ++x) out[x - 1] = brightnessChangePixel(mode, in, f.index(x, y));
-    }, settings.rowsDone);
+    }, settings.progress);
     setPainted(r, 1, 1, f.width, f.height);
 
     const std::string sq = "\"";

@@ -470,7 +470,7 @@ void renderPhaseMapInto(RenderResult& r, const ImageObject& object, const Displa
             for (int x = 0; x < f.width; ++x) out[x] = amplitudePhaseColour(in, first + x, rf);
         else
             for (int x = 0; x < f.width; ++x) out[x] = phaseDifferenceColour(mode, in, first + x, rf);
-    }, settings.rowsDone);
+    }, settings.progress);
     setPainted(r, 1, 1, f.width, f.height);
     r.panelSteps = mode == 28 ? amplitudePhaseLegend : (mode == 26 ? phaseColourLegend : phaseGreyLegend);
 }

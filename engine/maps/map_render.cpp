@@ -37,6 +37,8 @@ bool isOtherRendererMode(int m) { return m >= 52 && m <= 64; }
 void renderMainMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options,
                        int mode, const RenderSettings& settings)
 {
+    // The busy pointer of the drawing: 8 / height a row from 1.6, pictures 1 to 9 over the map.
+    if (settings.progress) settings.progress->start(stepOver(8, object.ObjectHeight), 1.6f);
     if (mode == 0) return renderCompositeMapInto(r, object, options, settings);
     if (mode == 1) return renderIntensityMapInto(r, object, options, settings);
     if (mode >= 3 && mode <= 5) return renderBrightnessChangeMapInto(r, object, options, mode, settings);

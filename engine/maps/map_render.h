@@ -10,6 +10,7 @@
 
 #include "engine/model/image_object.h"
 #include "engine/core/number_format.h"
+#include "engine/core/progress.h"
 #include "engine/model/display_options.h"
 #include "engine/maps/colours.h"
 #include "engine/maps/raster.h"
@@ -32,9 +33,9 @@ enum class GlyphKind : std::uint8_t { None = 0, Segment = 1, Ellipse = 2 };
 struct RenderSettings {
     std::uint32_t background = kMapBackground;  // colour of pixels the map leaves unpainted
     char decimalSeparator = ',';                // for the numbers written into the labels
-    // When given, every finished map row adds 1 (from the worker threads), so that the window can
-    // step its busy cursor while the drawing runs off the UI thread.
-    std::atomic<int>* rowsDone = nullptr;
+    // When given, the drawing's busy-pointer loop: step 8 / height from 1.6, advanced by every
+    // band of finished rows (from the worker threads) while the drawing runs off the UI thread.
+    Progress* progress = nullptr;
 };
 
 // Working planes of the gradient maps, kept with a result so that a result handed back for the

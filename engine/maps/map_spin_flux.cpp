@@ -99,7 +99,7 @@ void renderGradientInto(RenderResult& r, const ImageObject& object, const Displa
             const std::size_t i = f.index(x, y);
             out[x - 1] = spinFluxGradientColour(m[i] - m[i + w + 1], m[i + 1] - m[i + w], colouring, f.scale);
         }
-    }, settings.rowsDone);
+    }, settings.progress);
     setPainted(r, 1, 1, f.width - 1, f.height - 1);
 }
 

@@ -241,7 +241,7 @@ RenderResult ПодпрогрОтрисовкиУглаПоляризатора(
     if (!startFamilyMap(r, object, 2)) return r;
     PolarizerAngleMapInputs in{mapPixelInputs(object, options, r.intensityScale), options.SaturationRange,
                                options.ShowIntensityAsBrightness};
-    paintAllPixels(r, [&](std::size_t i) { return polarizerAnglePixel(in, i); }, settings.rowsDone);
+    paintAllPixels(r, [&](std::size_t i) { return polarizerAnglePixel(in, i); }, settings.progress);
     r.scale = MapScale::Ellipticity;
     const bool four = object.ObjectFrameCount == 4;
     r.labelsAfterScale = {
@@ -283,7 +283,7 @@ RenderResult s2s3Map(const ImageObject& object, bool grey, const RenderSettings&
                                               [&](double arg, const auto& g) { return arctangents(k, 0, arg, g); });
             out[k] = grey ? s2s3Grey(a) : s2s3Colour(a);
         }
-    }, settings.rowsDone);
+    }, settings.progress);
     if (grey) r.panelSteps = [](ScalePanel& p, const ScaleInputs&) { s2s3GreyPanel(p); };
     else r.panelSteps = [](ScalePanel& p, const ScaleInputs&) { s2s3ColourPanel(p); };
     return r;

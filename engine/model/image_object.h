@@ -2,12 +2,14 @@
 // One image object: a frame set of one scene with everything computed from it. Each object owns
 // its frames, its parameter table, its shifts, brightness settings and selection, so that making
 // another object current makes every window read that object's data.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/memory_need.h"
 #include "engine/model/pixel_parameters.h"
 #include "engine/model/frame_store.h"
 #include "engine/model/selection_geometry.h"
@@ -112,6 +114,17 @@ struct ImageObject : SelectionGeometry {
     // 6 when both compensator frames have been filled, else 4.
     std::int16_t loadedFrameCount() const { return CurrentFrameLoaded[4] && CurrentFrameLoaded[5] ? 6 : 4; }
     bool computed() const { return !table.empty(); }
+    // What the object needs when it is computed and drawn: its frames, the parameter table and one
+    // map, in planes of four bytes a pixel (rounded up). Unknown before the first frame.
+    MemoryNeed memoryNeed() const
+    {
+        int frameCount = 0;
+        for (bool loaded : CurrentFrameLoaded) frameCount += loaded ? 1 : 0;
+        frameCount = std::max<int>({frameCount, ObjectFrameCount, 4});
+        const int frameBytes = frameCount * (ObjectBitsPerPixel == 16 ? 2 : 3);
+        const int bytes = frameBytes + 4 * kPlaneCount + 4;
+        return MemoryNeed{ObjectWidth, ObjectHeight, (bytes + 3) / 4};
+    }
 };
 
 }  // namespace sv

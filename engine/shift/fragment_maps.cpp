@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/progress.h"
 #include "engine/model/image_object.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/shift/shift_colours.h"
@@ -38,7 +39,8 @@ float fragmentIntensity(const ImageObject& o, int slot, int x, int y)
     return intensityOf(o, frameReading(o.frames), slot, x, y);
 }
 
-FragmentMaps renderFragmentMaps(const ImageObject& o, const FragmentRect& f, std::uint32_t background)
+FragmentMaps renderFragmentMaps(const ImageObject& o, const FragmentRect& f, std::uint32_t background,
+                                Progress* progress)
 {
     FragmentMaps m;
     const int mw = fragmentMapSize(o.ObjectWidth), mh = fragmentMapSize(o.ObjectHeight);
@@ -56,7 +58,7 @@ FragmentMaps renderFragmentMaps(const ImageObject& o, const FragmentRect& f, std
                 if (x < r.width && y < r.height) r.pixels[static_cast<std::size_t>(y) * r.width + x] = c;
             }
     };
-    for (int x = f.left; x <= f.right; ++x)
+    for (int x = f.left; x <= f.right; ++x) {
         for (int y = f.top; y <= f.bottom; ++y) {
             float I[6] = {};
             for (int k = 1; k <= frames; ++k) {
@@ -71,6 +73,8 @@ FragmentMaps renderFragmentMaps(const ImageObject& o, const FragmentRect& f, std
             box(m.intensity, bx, by, c.intensity);
             box(m.azimuth, bx, by, c.azimuth);
         }
+        advance(progress);  // a column finished: the chosen strip's square grows by one
+    }
     return m;
 }
 

@@ -7,6 +7,7 @@
 namespace sv {
 
 struct ImageObject;
+class Progress;
 
 struct FragmentRect {
     int left = 1, top = 1, right = 32, bottom = 32;  // reference-frame pixels, inclusive
@@ -27,6 +28,8 @@ int fragmentMapSize(int size);
 // object's brightness gain and offset.
 float fragmentIntensity(const ImageObject& o, int slot, int x, int y);
 
-FragmentMaps renderFragmentMaps(const ImageObject& o, const FragmentRect& f, std::uint32_t background);
+// Each finished column is counted in `progress` when one is given.
+FragmentMaps renderFragmentMaps(const ImageObject& o, const FragmentRect& f, std::uint32_t background,
+                                Progress* progress = nullptr);
 
 }  // namespace sv

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <map>
 
+#include "engine/core/memory_need.h"
 #include "tools/stokesview-cli/cli.h"
 
 namespace sv::cli {
@@ -47,6 +48,11 @@ int main(int argc, char** argv)
     }
     try {
         return it->second.second(args);
+    } catch (const sv::OutOfMemory& e) {
+        return sv::cli::error(e.what());
+    } catch (const std::bad_alloc&) {
+        // The window says the same when a command runs out of memory.
+        return sv::cli::error(sv::outOfMemoryText(sv::cli::objectNeed()));
     } catch (const std::exception& e) {
         return sv::cli::error(e.what());
     }

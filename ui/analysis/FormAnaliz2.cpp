@@ -23,6 +23,7 @@
 #include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/busy_pointer.h"
 #include "ui/core/modal.h"
 
 namespace {
@@ -598,9 +599,10 @@ void FormAnaliz2::Command2_Click()
     const float v = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Combo1->currentText().toStdString(), sep).ParsedDegrees;
     if (v == 0.0f || !std::isfinite(v)) return;
     if (addToBrightness) addToBrightness(v);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (refillAndAnalyse) refillAndAnalyse([] { QApplication::restoreOverrideCursor(); });
-    else QApplication::restoreOverrideCursor();
+    // The hourglass while the object is refilled and analysed again.
+    BusyPointer::setHourglass();
+    if (refillAndAnalyse) refillAndAnalyse([] { BusyPointer::clearHourglass(); });
+    else BusyPointer::clearHourglass();
 }
 
 void FormAnaliz2::Command1_Click()
@@ -632,7 +634,7 @@ void FormAnaliz2::Command1_Click()
         modal::run(box);
     }
     running_ = true;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+    busy_ = std::make_unique<BusyPointer>(BusyKind::ArrowHourglass);
     const char sep = s.DecimalSeparator;
     QPointer<FormAnaliz2> self = this;
     auto progress = [self, state, sep](const sv::GradationProgress& p) {
@@ -697,7 +699,7 @@ void FormAnaliz2::finishCorrection(bool)
         setFixedSize(kWideWidth, height());
         Picture6->show();
         Picture7->show();
-        QApplication::restoreOverrideCursor();
+        busy_.reset();
         Timer1->start(2000);
         Command1->setEnabled(false);
         Image4->show();

@@ -5,10 +5,12 @@
 // brightness of every level.
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "engine/analysis/gradation_analysis.h"
 #include "engine/analysis/gradation_correction.h"
 #include "engine/app/session.h"
+#include "ui/core/busy_pointer.h"
 
 class PictureBox;
 class QComboBox;
@@ -95,4 +97,5 @@ private:
     bool running_ = false;
     bool referenceLinesDrawn_ = true;
     QThread* worker_ = nullptr;
+    std::unique_ptr<BusyPointer> busy_;  // the arrow with the hourglass while a correction runs
 };

@@ -41,6 +41,7 @@
 #include "ui/pixelinfo/FormPolarAngle.h"
 #include "ui/pixelinfo/PixelChain.h"
 #include "ui/pixelinfo/pixel_windows.h"
+#include "ui/core/background_work.h"
 #include "ui/frames/FormChild.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/MainMapDrawing.h"
@@ -145,8 +146,10 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
 
 MDIForm1::~MDIForm1()
 {
-    // A computation still running reads the session: it ends before the session goes.
+    // A computation still running reads the session: it ends before the session goes, and so does
+    // any other work on an object.
     delete computationStarter_;
+    for (int n = 1; n <= sv::kMaxObjects; ++n) BackgroundWork::abandon(&session_.object(n));
     // So does a frame synthesis still writing its file.
     for (FormChild* w : sourceWindows_)
         if (w) w->waitForSynthesis();
@@ -419,6 +422,8 @@ void MDIForm1::closeObjectsAbove(int count)
             if (QMdiSubWindow* sub = subWindowFor(w)) sub->close();
             else w->close();
         }
+        // Work still running on the object reads it: it ends, undelivered, before the object goes.
+        BackgroundWork::abandon(&session_.object(n));
         session_.object(n) = sv::ImageObject{};
     }
     if (session_.ObjectCount > count) session_.ObjectCount = static_cast<std::int16_t>(count);
@@ -537,7 +542,7 @@ void MDIForm1::redrawIfComplete()
     if (!session_.current().framesOneToFourLoaded()) return;
     ПерерисовкаГлавногоИзображения(*this);
     if (FormChildResult* r = resultWindow(session_.CurrentObject, false)) r->update();
-    QApplication::restoreOverrideCursor();
+    BusyPointer::clearHourglass();
 }
 
 void MDIForm1::Combo1_Click()
@@ -547,13 +552,13 @@ void MDIForm1::Combo1_Click()
     const int zoom = Combo1->currentIndex() + 1;
     sv::ImageObject& o = s.current();
     if (zoom == o.ObjectZoom) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyPointer::setHourglass();  // the map's own drawing shows its progress pictures over it
     o.ObjectZoom = zoom;
     for (int tile = 0; tile < 6; ++tile)
         if (o.CurrentFrameLoaded[static_cast<std::size_t>(tile)] && drawFrameTile) drawFrameTile(tile);
     if (o.framesOneToFourLoaded()) ПерерисовкаГлавногоИзображения(*this);
     Check1->setEnabled(zoom >= 3);
-    QApplication::restoreOverrideCursor();
+    BusyPointer::clearHourglass();
 }
 
 void MDIForm1::Check1_Click() { redrawIfComplete(); }
@@ -658,9 +663,17 @@ void MDIForm1::menuitem_approximation_Click()
     modal::run(&dialog);
     if (modal::nonBlocking()) dialog.close();
     if (dialog.DialogAnswer() != FormApproximation::kAccept) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    sv::approximateSaturatedRuns(o.table);
-    QApplication::restoreOverrideCursor();
+    if (BackgroundWork::refusedBusy(this, &o)) return;
+    WorkSpec spec;
+    spec.pointer = BusyKind::Hourglass;
+    spec.object = &o;
+    spec.need = o.memoryNeed();
+    spec.what = QStringLiteral("аппроксимация пересвеченных участков");
+    const WorkOutcome ran = BackgroundWork::run(spec, [&o](sv::Progress&) { sv::approximateSaturatedRuns(o.table); });
+    if (!ran) {
+        BackgroundWork::refuse(this, ran.message);
+        return;
+    }
     menuitem_redraw_Click();
     o.ObjectOverexposureApproximated = true;
 }

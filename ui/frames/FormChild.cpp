@@ -90,7 +90,7 @@ FormChild::~FormChild() { waitForSynthesis(); }
 
 void FormChild::waitForSynthesis()
 {
-    if (synthesisThread_) synthesisThread_->wait();
+    if (synthesis_) synthesis_->wait();
 }
 
 Shell* FormChild::shell() const { return shellOf(this); }
@@ -309,41 +309,57 @@ void FormChild::setTileCursor(int tile, TileCursor c)
     Picture5[tile]->setCursor(cursors[static_cast<int>(c)]);
 }
 
-void FormChild::setTileImage(int tile, const QImage& image, QRgb gridColour)
+void FormChild::setTileFrame(int tile, int slot, QRgb gridColour)
 {
-    tileImages_[static_cast<std::size_t>(tile)] = image;
+    tileSlots_[static_cast<std::size_t>(tile)] = slot;
     gridColours_[static_cast<std::size_t>(tile)] = gridColour;
+}
+
+QImage FormChild::tileImage(int tile) const
+{
+    Shell* m = shell();
+    const int slot = tileSlots_[static_cast<std::size_t>(tile)];
+    if (!m || slot == 0) return {};
+    const sv::ImageObject& o = m->session().object(objectIndex_);
+    return toQImage(sv::frameTileRegion(o, slot, 0, 0, o.frames.width, o.frames.height));
 }
 
 void FormChild::paintTile(int tile)
 {
     PictureBox* picture = Picture5[tile];
     picture->clear();
-    const QImage& frame = tileImages_[static_cast<std::size_t>(tile)];
-    if (frame.isNull()) {
+    Shell* m = shell();
+    const int slot = tileSlots_[static_cast<std::size_t>(tile)];
+    if (!m || slot == 0) {
         picture->update();
         return;
     }
-    Shell* m = shell();
-    const int z = m ? std::max(m->session().object(objectIndex_).ObjectZoom, 1) : 1;
-    const bool grid = z > 2 && m && m->gridShown();
+    const sv::ImageObject& o = m->session().object(objectIndex_);
+    const int z = std::max(o.ObjectZoom, 1);
+    const bool grid = z > 2 && m->gridShown();
     const QRgb gridColour = gridColours_[static_cast<std::size_t>(tile)];
     const int x0 = HScroll1[tile]->isHidden() ? 0 : HScroll1[tile]->value();
     const int y0 = VScroll1[tile]->isHidden() ? 0 : VScroll1[tile]->value();
     QImage& surface = picture->surface();
-    const QImage src = frame.format() == QImage::Format_RGB32 ? frame : frame.convertToFormat(QImage::Format_RGB32);
+    // The frame pixels under the tile's view, drawn afresh at every paint.
+    const int left = x0 / z, top = y0 / z;
+    const sv::PreviewImage src = sv::frameTileRegion(o, slot, left, top, (x0 + surface.width() - 1) / z - left + 1,
+                                                     (y0 + surface.height() - 1) / z - top + 1);
+    if (src.empty()) {
+        picture->update();
+        return;
+    }
     for (int y = 0; y < surface.height(); ++y) {
         const int iy = y + y0;
-        const int sy = iy / z;
-        if (sy >= src.height()) break;
+        const int sy = iy / z - top;
+        if (sy >= src.height) break;
         const bool gridRow = grid && iy % z == z - 1;
-        const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
         auto* out = reinterpret_cast<QRgb*>(surface.scanLine(y));
         for (int x = 0; x < surface.width(); ++x) {
             const int ix = x + x0;
-            const int sx = ix / z;
-            if (sx >= src.width()) break;
-            out[x] = gridRow || (grid && ix % z == z - 1) ? gridColour : in[sx];
+            const int sx = ix / z - left;
+            if (sx >= src.width) break;
+            out[x] = gridRow || (grid && ix % z == z - 1) ? gridColour : 0xFF000000u | src.at(sx, sy);
         }
     }
     picture->update();
@@ -359,9 +375,8 @@ void FormChild::Draw1(int index)
     const bool bitmap = s.format == sv::FrameFormat::BM || s.format == sv::FrameFormat::BA;
     if (bitmap && (s.bitsPerPixel == 8 || s.bitsPerPixel == 24)) {
         // Slot 1 through its own palette, whatever tile it goes to.
-        const sv::PreviewImage r = sv::frameTileRaster(o, 1);
-        if (!r.empty()) {
-            setTileImage(index, toQImage(r), sv::frameTileGridColour(s));
+        if (s.hasSlot(1)) {
+            setTileFrame(index, 1, sv::frameTileGridColour(s));
             paintTile(index);
         }
     }

@@ -10,11 +10,11 @@
 #include <array>
 #include <functional>
 
+#include "ui/core/background_work.h"
+
 class QLabel;
 class QPushButton;
 class QScrollBar;
-
-class QThread;
 class PictureBox;
 class Shell;
 class CircleShape;
@@ -52,9 +52,13 @@ public:
     // Moves the highlight to tile 0..5 with the tile's hatch.
     void highlightTile(int tile);
 
-    // The frame of a tile at 1:1 and the repaint of its visible part at the object's zoom.
-    void setTileImage(int tile, const QImage& image, QRgb gridColour);
-    const QImage& tileImage(int tile) const { return tileImages_[static_cast<std::size_t>(tile)]; }
+    // The frame slot (1..6, 0 none) a tile shows and the repaint of its visible part at the
+    // object's zoom. Only the visible part is drawn from the object's frames: the window keeps no
+    // copy of a frame.
+    void setTileFrame(int tile, int slot, QRgb gridColour);
+    int tileFrame(int tile) const { return tileSlots_[static_cast<std::size_t>(tile)]; }
+    // The whole frame of a tile at 1:1 (null when it shows none).
+    QImage tileImage(int tile) const;
     void paintTile(int tile);
 
     // Handlers.
@@ -94,7 +98,7 @@ public:
     std::function<void(const QString& text, bool critical)> message;
     // Called on the UI thread when a synthesis has ended (written or failed).
     std::function<void()> synthesisFinished;
-    bool synthesisRunning() const { return synthesisThread_ != nullptr; }
+    bool synthesisRunning() const { return synthesis_ != nullptr; }
     // Waits for a synthesis that is still computing or writing (its worker reads the session).
     void waitForSynthesis();
 
@@ -140,9 +144,9 @@ private:
     void finishSynthesis(int index);
 
     int objectIndex_;
-    std::array<QImage, 6> tileImages_{};
+    std::array<int, 6> tileSlots_{};
     std::array<QRgb, 6> gridColours_{};
     std::array<TileCursor, 6> tileCursors_{};
     int lastMouseX_ = -1, lastMouseY_ = -1;
-    QThread* synthesisThread_ = nullptr;
+    QPointer<BackgroundWork> synthesis_;
 };

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QThread>
+#include <atomic>
+#include <memory>
 
 #include "engine/app/object_project.h"
 #include "engine/app/session.h"
@@ -18,6 +20,7 @@
 #include "engine/network/run_writers.h"
 #include "engine/network/training_set.h"
 #include "engine/app/training_start.h"
+#include "ui/core/background_work.h"
 #include "ui/network/project_dialogs.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/network/FormSaveLoadCoordin.h"
@@ -67,22 +70,47 @@ void FormNeuro::setTrainingControls(bool enabled)
 
 bool FormNeuro::buildSetForProject()
 {
+    // The set is built off the UI thread under the progress pointer: picture k at k tenths of the
+    // frames read and objects computed; the window's strip shows the same count.
+    struct Count {
+        std::atomic<long> done{0}, total{0};
+    };
+    auto count = std::make_shared<Count>();
     sv::TrainingSetHooks hooks;
-    // Each frame without a path is asked about as the build reaches it.
-    hooks.continueWithoutPath = [this](int object, int slot) {
-        QApplication::restoreOverrideCursor();
-        const bool yes = askYesNo(QString::fromUtf8(sv::kMissingFramePathTitle),
-                                  QString::fromStdString(sv::missingFramePathQuestion(object, slot))
-                                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Each frame without a path is asked about as the build reaches it, on the UI thread.
+    hooks.continueWithoutPath = [this, count](int object, int slot) {
+        bool yes = false;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                showBuildProgress(count->done, count->total);  // the strip as far as the build has come
+                yes = askYesNo(QString::fromUtf8(sv::kMissingFramePathTitle),
+                               QString::fromStdString(sv::missingFramePathQuestion(object, slot))
+                                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            },
+            Qt::BlockingQueuedConnection);
         return yes;
     };
-    hooks.progress = [this](long done, long total) { showBuildProgress(done, total); };
+    sv::Progress* progress = nullptr;
+    hooks.progress = [&progress, count](long done, long total) {
+        count->total = total;
+        count->done = done;
+        if (progress && total > 0) progress->showAt(static_cast<float>(10.0 * static_cast<double>(done) / total));
+    };
     sv::BuildMessage stopped;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    sv::Result<sv::TrainingSet> built = sv::buildTrainingSet(s_.net, projectFolder(s_), sv::GreyRule{}, hooks, &stopped);
-    QApplication::restoreOverrideCursor();
+    WorkSpec spec;
+    spec.what = QStringLiteral("сборка обучающей выборки");
+    spec.watch = [this, count](const sv::Progress&) { showBuildProgress(count->done, count->total); };
+    sv::Result<sv::TrainingSet> built = sv::fail(std::string());
+    const WorkOutcome ran = BackgroundWork::run(spec, [&](sv::Progress& p) {
+        progress = &p;
+        built = sv::buildTrainingSet(s_.net, projectFolder(s_), sv::GreyRule{}, hooks, &stopped);
+    });
     showBuildProgress(0, 0);
+    if (!ran) {
+        BackgroundWork::refuse(this, ran.message);
+        return false;
+    }
     if (!built) {
         // Nothing is said when the user chose to stop.
         if (!stopped.text.empty()) showBuildMessage(stopped);
@@ -219,7 +247,7 @@ void FormNeuro::Command2_Click()
     }
     s_.net.NetTrainingRunning = true;
     setTrainingControls(false);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+    t.pointer = std::make_unique<BusyPointer>(BusyKind::ArrowHourglass);
     sv::TrainingRun* run = t.run.get();
     t.thread = QThread::create([run, &t] { t.outcome = run->run(); });
     connect(t.thread, &QThread::finished, this, [this] { endTraining(); });
@@ -232,7 +260,7 @@ void FormNeuro::endTraining()
     if (!t.thread) return;
     t.thread->deleteLater();
     t.thread = nullptr;
-    QApplication::restoreOverrideCursor();
+    t.pointer.reset();
     // The end steps run whatever ended the loop: an error keeps the weights and says why.
     sv::Result<void> outcome = t.outcome;
     if (sv::Result<void> f = t.run->finish(); outcome && !f) outcome = f;
@@ -286,7 +314,11 @@ void FormNeuro::Command4_Click()
     const sv::NeuronSettings ns = sv::neuronSettings(s_.net, limit > 0 ? limit : sv::defaultRelaxationLimit(s_.net.NetResultType));
     // The outputs stay in the training set's planes: recognition writes no file, so that the files
     // of the training run beside the project stay as the run left them.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    sv::recognise(t.set, t.weights, sv::ЗаданиеПередаточнойФункции(), ns);
-    QApplication::restoreOverrideCursor();
+    // Off the UI thread under the hourglass, so that the window keeps painting.
+    WorkSpec spec;
+    spec.pointer = BusyKind::Hourglass;
+    spec.what = QStringLiteral("распознавание");
+    const WorkOutcome ran = BackgroundWork::run(
+        spec, [&](sv::Progress&) { sv::recognise(t.set, t.weights, sv::ЗаданиеПередаточнойФункции(), ns); });
+    if (!ran) BackgroundWork::refuse(this, ran.message);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/network/trainer.h"
+#include "ui/core/busy_pointer.h"
 
 class QThread;
 
@@ -15,5 +16,6 @@ struct NetworkTraining {
     sv::TrainingMemory memory;
     std::unique_ptr<sv::TrainingRun> run;
     QThread* thread = nullptr;
+    std::unique_ptr<BusyPointer> pointer;  // the arrow with the hourglass while the run lasts
     sv::Result<void> outcome;  // of the worker's loop
 };

@@ -30,6 +30,7 @@
 #include "engine/shift/shift_geometry.h"
 #include "engine/shift/shift_layout.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/background_work.h"
 #include "ui/core/images.h"
 #include "ui/core/text_wrap.h"
 #include "ui/core/arrow_pictures.h"
@@ -106,9 +107,9 @@ FormDisplShift::FormDisplShift(sv::ImageObject& object, const sv::AlignmentCheck
 
 FormDisplShift::~FormDisplShift()
 {
+    // The search ends before the window's state goes; the runner then drops its end.
     cancel_ = true;
     waitForSearch();
-    delete worker_;
 }
 
 int FormDisplShift::frameCount() const { return o_.ObjectFrameCount == 6 ? 6 : 4; }
@@ -741,7 +742,30 @@ void FormDisplShift::ОтрисовкаФрагментовИзображени�
 {
     const sv::FragmentRect r{static_cast<int>(s_.FragmentLeft), static_cast<int>(s_.FragmentTop),
                              static_cast<int>(s_.FragmentRight), static_cast<int>(s_.FragmentBottom)};
-    const sv::FragmentMaps m = sv::renderFragmentMaps(o_, r, palette().color(QPalette::Window).rgb());
+    const std::uint32_t background = palette().color(QPalette::Window).rgb();
+    // The maps are computed off the UI thread; meanwhile the chosen strip's square fills from the
+    // left, one column per finished column of the fragment, and is the plain square again after.
+    StripBox* square = Picture3[std::clamp<int>(s_.ChosenStrip, 1, 6)];
+    WorkSpec spec;
+    spec.pointer = BusyKind::None;
+    spec.object = &o_;
+    spec.need = o_.memoryNeed();
+    spec.what = QStringLiteral("карты фрагмента");
+    spec.watch = [square](const sv::Progress& p) {
+        square->setSquareFill(static_cast<int>(p.units()));
+        square->update();
+    };
+    sv::FragmentMaps m;
+    const WorkOutcome done = BackgroundWork::run(spec, [&](sv::Progress& p) {
+        p.start(1.0f, 0.0f);
+        m = sv::renderFragmentMaps(o_, r, background, &p);
+    });
+    square->setSquareFill(0);
+    square->update();
+    if (!done) {
+        BackgroundWork::refuse(this, done.message);
+        return;
+    }
     const std::pair<PictureBox*, const sv::Raster*> maps[] = {
         {Picture4, &m.difference}, {Picture5, &m.degree}, {Picture6, &m.intensity}, {Picture7, &m.azimuth}};
     for (const auto& [box, raster] : maps) {

@@ -21,6 +21,8 @@
 #include "engine/shift/shift_state.h"
 #include "engine/shift/strip_pixels.h"
 
+class BackgroundWork;
+
 class PictureBox;
 class QGroupBox;
 class QLabel;
@@ -154,7 +156,8 @@ private:
     void placeGrid(int top);
     void showGrid(bool six);
     void fillGrid(const sv::ShiftGridTexts& texts);
-    void runInBackground(std::function<void()> work, std::function<void()> then);
+    // Runs a search off the UI thread under the progress pointer; `then` on the UI thread.
+    void runInBackground(std::function<void(const sv::SearchProgress&)> work, std::function<void()> then);
     void waitForSearch();
     void build();
     void Form_Load();
@@ -182,7 +185,7 @@ private:
     std::array<sv::BrightnessRange, 6> frameRange_{};
     std::array<bool, 6> rangeScanned_{};
     std::array<QCursor, 6> cursors_{};  // Image1(1..4) at [1..4], Image2 at [5]
-    QThread* worker_ = nullptr;
+    BackgroundWork* worker_ = nullptr;  // the search in flight
     std::vector<QPointer<QWidget>> disabled_;  // controls the running search disabled
     std::atomic<bool> cancel_{false};
     int gridTop_ = 0;

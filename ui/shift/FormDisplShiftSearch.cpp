@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include "engine/shift/shift_search.h"
+#include "ui/core/background_work.h"
 #include "ui/core/modal.h"
 #include "ui/shift/FormDisplShift.h"
 
@@ -129,9 +130,8 @@ void FormDisplShift::fillGrid(const sv::ShiftGridTexts& texts)
         if (const auto& t = texts[static_cast<std::size_t>(n)]) Text[static_cast<std::size_t>(n)]->setText(QString::fromStdString(*t));
 }
 
-void FormDisplShift::runInBackground(std::function<void()> work, std::function<void()> then)
+void FormDisplShift::runInBackground(std::function<void(const sv::SearchProgress&)> work, std::function<void()> then)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     // The window stays painted but takes no input while the search changes the tool state.
     disabled_.clear();
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -140,17 +140,30 @@ void FormDisplShift::runInBackground(std::function<void()> work, std::function<v
             disabled_.push_back(w);
         }
     cancel_ = false;
-    worker_ = QThread::create(std::move(work));
-    connect(worker_, &QThread::finished, this, [this, then = std::move(then)] {
-        worker_->deleteLater();
-        worker_ = nullptr;
-        for (const QPointer<QWidget>& w : disabled_)
-            if (w) w->setEnabled(true);
-        disabled_.clear();
-        QApplication::restoreOverrideCursor();
-        then();
-    });
-    worker_->start();
+    WorkSpec spec;
+    spec.object = &o_;
+    spec.need = o_.memoryNeed();
+    spec.what = QStringLiteral("поиск смещений кадров");
+    // The searches keep their own shown position and report the picture it shows.
+    worker_ = BackgroundWork::start(
+        this, spec,
+        [this, work = std::move(work)](sv::Progress& progress) {
+            sv::SearchProgress p;
+            p.cancel = &cancel_;
+            p.picture = [&progress](int picture) { progress.showAt(static_cast<float>(picture)); };
+            work(p);
+        },
+        [this, then = std::move(then)](const WorkOutcome& outcome) {
+            worker_ = nullptr;
+            for (const QPointer<QWidget>& w : disabled_)
+                if (w) w->setEnabled(true);
+            disabled_.clear();
+            if (!outcome) {
+                BackgroundWork::refuse(this, outcome.message);
+                return;
+            }
+            then();
+        });
 }
 
 void FormDisplShift::waitForSearch()
@@ -161,6 +174,7 @@ void FormDisplShift::waitForSearch()
 void FormDisplShift::Command8_Click()
 {
     if (worker_) return;
+    if (BackgroundWork::refusedBusy(this, &o_)) return;
     const auto started = std::chrono::steady_clock::now();
     const bool six = o_.ObjectFrameCount == 6;
     for (int n : {36, 29, 30, 31, 32}) GridLabel[static_cast<std::size_t>(n)]->show();
@@ -176,11 +190,7 @@ void FormDisplShift::Command8_Click()
     }
     auto outcome = std::make_shared<sv::ShiftSearchOutcome>();
     runInBackground(
-        [this, outcome] {
-            sv::SearchProgress p;
-            p.cancel = &cancel_;
-            *outcome = sv::runShiftSearch(s_, o_, p);
-        },
+        [this, outcome](const sv::SearchProgress& p) { *outcome = sv::runShiftSearch(s_, o_, p); },
         [this, outcome, started, six] {
             // Stopped by Esc: its minima are those of the trials made so far, not the search's.
             // The grid keeps the last finished search and the user is told (not when the stop
@@ -203,16 +213,13 @@ void FormDisplShift::Command8_Click()
 void FormDisplShift::Command7_Click()
 {
     if (worker_) return;
+    if (BackgroundWork::refusedBusy(this, &o_)) return;
     for (int n : {36, 29, 30, 31, 32}) GridLabel[static_cast<std::size_t>(n)]->show();
     for (int n = 21; n <= 24; ++n) GridLine[static_cast<std::size_t>(n)]->show();
     resize(std::max(width(), GridLine[17]->geometry().right() + 8), Text[32]->geometry().bottom() + 14);
     auto outcome = std::make_shared<sv::AppliedSearchOutcome>();
     runInBackground(
-        [this, outcome] {
-            sv::SearchProgress p;
-            p.cancel = &cancel_;
-            *outcome = sv::fullShiftSearch(s_, o_, p);
-        },
+        [this, outcome](const sv::SearchProgress& p) { *outcome = sv::fullShiftSearch(s_, o_, p); },
         [this, outcome] {
             const int n = o_.ObjectFrameCount;
             if (n != 4 && n != 6) return;

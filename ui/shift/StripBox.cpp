@@ -29,7 +29,13 @@ void StripBox::paintEvent(QPaintEvent* e)
                     reinterpret_cast<std::uint32_t*>(img.scanLine(y)));
     p.drawImage(r.topLeft(), img);
     if (!squareVisible_) return;
-    if (squareFill_ > 0) p.fillRect(squareLeft_, squareTop_, squareFill_, 32, squareColour_);
+    if (squareFill_ > 0) {
+        // The filled part merges the pen with the inverted strip, so the bar stands out on any frame.
+        p.save();
+        p.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
+        p.fillRect(squareLeft_, squareTop_, squareFill_, 32, squareColour_);
+        p.restore();
+    }
     p.setPen(squareColour_);
     p.setBrush(Qt::NoBrush);
     p.drawRect(squareLeft_, squareTop_, 31, 31);

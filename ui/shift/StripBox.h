@@ -33,6 +33,7 @@ public:
     QColor squareColour() const { return squareColour_; }
     // While the fragment maps are drawn the square fills from the left, `filled` columns wide.
     void setSquareFill(int filled) { squareFill_ = filled; }
+    int squareFill() const { return squareFill_; }
 
     std::function<void(Qt::MouseButton, double, double)> onMouseDown;
 

@@ -11,6 +11,7 @@
 #include "engine/compute/harmonic_analysis.h"
 #include "engine/compute/object_fill.h"
 #include "engine/core/parallel.h"
+#include "tests/allocation_limit.h"
 
 namespace sv {
 namespace {
@@ -580,6 +581,30 @@ TEST(FillRun, GreyFramesNeverAskAndAnUnansweredQuestionReadsRed)
     ЗаполнениеМассива(colour, d, hooks);
     EXPECT_EQ(asked, 1) << "one question per fill, even when it leaves the rule unchosen";
     EXPECT_EQ(colour.table.at(1, 1, PlaneI0), colour.frames.channel(1, 1, 1, 0));
+}
+
+TEST(ObjectFill, AFillWithoutMemoryIsRefusedAndLeavesNoTable)
+{
+    ImageObject o = makeObject(Kind::TrueColour, 128, 96, 4, 71);
+    float deficit = 0.0f;
+    {
+        // Every plane of the table (128 × 96 × 4 bytes) is larger than what is left.
+        sv::testing::AllocationLimit limit(32 * 1024);
+        try {
+            fillObjectTable(o, deficit);
+            FAIL() << "the fill went through";
+        } catch (const OutOfMemory& e) {
+            EXPECT_EQ(e.need().width, 128);
+            EXPECT_EQ(e.need().height, 96);
+            EXPECT_EQ(e.need().planes, 25);  // four 24-bit frames, 21 planes, one map
+        }
+        EXPECT_FALSE(o.computed());
+        EXPECT_TRUE(o.table.planes[0].empty());
+        EXPECT_EQ(o.frames.bytesUsed(), 4u * 128u * 96u * 3u);  // the frames stay
+    }
+    // With the memory back the same object computes.
+    fillObjectTable(o, deficit);
+    EXPECT_TRUE(o.computed());
 }
 
 }  // namespace

@@ -414,11 +414,11 @@ TEST(MainMapDispatch, CountsFinishedRows)
         int mode, rows;
     };
     for (const Case c : {Case{1, 6}, Case{0, 6}, Case{6, 4}, Case{30, 5}, Case{7, 2}, Case{2, 6}, Case{45, 5}, Case{52, 6}}) {
-        std::atomic<int> rows{0};
+        Progress rows;
         RenderSettings settings;
-        settings.rowsDone = &rows;
+        settings.progress = &rows;
         renderMainMap(o, DisplayOptions{}, c.mode, settings);
-        EXPECT_EQ(rows.load(), c.rows) << c.mode;
+        EXPECT_EQ(rows.units(), static_cast<std::size_t>(c.rows)) << c.mode;
     }
 }
 

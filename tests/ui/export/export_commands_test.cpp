@@ -7,6 +7,7 @@
 #include "engine/core/text_file.h"
 #include "engine/export/map_image.h"
 #include "engine/export/ppmi_file.h"
+#include "tests/ui/progress_pacing.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ExportCommands.h"
@@ -76,6 +77,43 @@ TEST_F(ExportFixture, MapIsSavedInItsOwnColoursAndTheFolderIsKept)
     answer.clear();
     c->menuitem_SaveAsPPMI_Click();
     EXPECT_EQ(initialPaths.last(), dir.path() + QLatin1Char('/'));
+}
+
+// The map export writes its rows under the progress pointer, step 8 / (H - 1) from 1.6: a tall
+// map steps through the pictures, and the very short ones whose position passes 10 (three rows
+// reach 13.6) end on the last picture; the file is the one written without a pointer, and the
+// default pointer comes back.
+TEST_F(ExportFixture, TheMapExportStepsThroughTheProgressPictures)
+{
+    struct Case {
+        int rows;
+        int firstAtMost, lastAtLeast, lastAtMost;
+    };
+    for (const Case& k : {Case{1, 9, 9, 9}, Case{3, 10, 10, 10}, Case{600, 2, 8, 10}}) {
+        sv::ImageObject& o = w->session().current();
+        o.ObjectWidth = 400;
+        o.ObjectHeight = k.rows;
+        o.table.reset(400, k.rows);
+        for (int y = 1; y <= k.rows; ++y)
+            for (int x = 1; x <= 400; ++x) o.table.at(x, y, sv::PlaneMeanIntensity) = static_cast<float>((x + y) % 256);
+        answer = path("rows.bmp");
+        ProgressPacing pacing;
+        c->menuitem_SaveAs_Click();
+        ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        const std::vector<int> shown = pacing.shown();
+        ASSERT_FALSE(shown.empty()) << k.rows;
+        EXPECT_LE(shown.front(), k.firstAtMost) << k.rows;
+        EXPECT_GE(shown.back(), k.lastAtLeast) << k.rows;
+        EXPECT_LE(shown.back(), k.lastAtMost) << k.rows;
+        for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]) << k.rows;
+        if (k.rows == 600) {
+            EXPECT_GE(shown.size(), 6u);
+        }
+        EXPECT_FALSE(pacing.sawWaitCursor);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << k.rows;
+        const sv::Session& s = w->session();
+        EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 1, sv::bmpResolution(s.source))))));
+    }
 }
 
 TEST_F(ExportFixture, CancelWritesNothing)

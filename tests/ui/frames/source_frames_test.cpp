@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -20,8 +23,10 @@
 #include "engine/app/frame_load.h"
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/progress_pacing.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/background_work.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
 #include "ui/app/commands/FrameLoadCommand.h"
@@ -85,7 +90,43 @@ Bytes bmp8Frame(int k)
     return b;
 }
 
+// A tall grey frame: its rows take long enough for the pointer to step.
+Bytes tallFrame(int k)
+{
+    Bytes b = makeBmp8(200, 600);
+    for (int i = 0; i < 256; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 1078; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(40 + 20 * k + i % 7);
+    return b;
+}
+
 }  // namespace
+
+// The frame read and the synthesis step through the progress pictures by bands of rows, in
+// increasing order, and leave the default pointer.
+TEST_F(SourceFramesTest, AFrameReadAndASynthesisStepThroughTheProgressPictures)
+{
+    {
+        ProgressPacing pacing;
+        loadThree("tall", ".bmp", tallFrame);
+        const std::vector<int> shown = pacing.shown();
+        ASSERT_GE(shown.size(), 4u);
+        EXPECT_LE(shown.front(), 2);
+        EXPECT_GE(*std::max_element(shown.begin(), shown.end()), 7);
+        EXPECT_FALSE(pacing.sawWaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ProgressPacing pacing;
+    saveAs = QDir(dir.path()).filePath(QStringLiteral("tall_135.bmp"));
+    synthesise(3);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    std::vector<int> shown = pacing.shown();
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_LE(shown.front(), 2);
+    EXPECT_GE(shown.back(), 8);
+    for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]);
+    EXPECT_FALSE(pacing.sawWaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
 
 TEST_F(SourceFramesTest, SmallTilesAreCentred)
 {
@@ -276,6 +317,43 @@ TEST_F(SourceFramesTest, SynthesisedBitmapFillsTheSlotAndLoadsAgain)
     const auto out = sv::loadFrameIntoActiveSlot(s2, std::filesystem::u8path(saveAs.toStdString()), false, {});
     ASSERT_TRUE(out.loaded) << out.error;
     EXPECT_EQ(s2.current().frames.pixels8[3][0], o().frames.pixels8[3][0]);
+}
+
+TEST_F(SourceFramesTest, AFrameLoadWaitsForTheSynthesisOfItsObject)
+{
+    loadThree("sph", ".bmp", bmp8Frame);
+    const QString other = file("other_45.bmp", bmp8Frame(3));
+    // The synthesis is held at its first step until the test lets it go on.
+    std::atomic<bool> release{false};
+    BackgroundWork::onStart = [&](BackgroundWork& work) {
+        work.progress().onShown = [&](float) {
+            while (!release) QThread::msleep(1);
+        };
+    };
+    saveAs = QDir(dir.path()).filePath(QStringLiteral("sph_135.bmp"));
+    src()->Command3_Click(3);
+    BackgroundWork::onStart = nullptr;
+    ASSERT_TRUE(src()->synthesisRunning());
+    EXPECT_TRUE(BackgroundWork::busy(&o()));
+
+    // A frame load into the object is refused with the reason and changes nothing.
+    const std::vector<std::uint8_t> before = o().frames.pixels8[1];
+    o().ObjectActiveFrame = 2;
+    const sv::FrameLoadOutcome refused = FrameLoadCommand::of(*w).loadChosenFile(other);
+    EXPECT_FALSE(refused.loaded);
+    EXPECT_NE(refused.error.find("синтез кадра"), std::string::npos) << refused.error;
+    EXPECT_EQ(o().frames.pixels8[1], before);
+    EXPECT_EQ(src()->Label14[1]->text(), QStringLiteral("sph_45.bmp"));
+    EXPECT_TRUE(messages.isEmpty());
+
+    release = true;
+    BackgroundWork::waitFor(&o());
+    EXPECT_FALSE(src()->synthesisRunning());
+    EXPECT_TRUE(o().CurrentFrameLoaded[3]);
+    // Once the synthesis is over the object takes loads again.
+    o().ObjectActiveFrame = 2;
+    EXPECT_TRUE(FrameLoadCommand::of(*w).loadChosenFile(other).loaded);
+    EXPECT_NE(o().frames.pixels8[1], before);
 }
 
 TEST_F(SourceFramesTest, SynthesisedSt6GetsItsSuffixAndWidensTheRange)

@@ -5,13 +5,21 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <map>
 
 #include "engine/compute/sample_model.h"
 #include "engine/shift/shift_state.h"
+#include "engine/shift/fragment_maps.h"
+#include "tests/ui/progress_pacing.h"
+#include "ui/core/PictureBox.h"
+#include "ui/core/background_work.h"
 #include "ui/core/modal.h"
 #include "ui/shift/FormDisplShift.h"
+#include "ui/shift/StripBox.h"
 
 namespace {
 
@@ -172,6 +180,79 @@ TEST(FormDisplShiftSearch, ClosingDuringTheAppliedSearchPutsTheShiftsBack)
         EXPECT_EQ(o.FrameShiftY[3], 0);
     }
     modal::setNonBlocking(false);
+}
+
+// The searches run under the progress pointer: the four-frame search shows pictures 1, 3, 5 and 7
+// as its outer loop advances, the six-frame search the same in its first pass; never Qt's wait
+// cursor, and the default pointer afterwards, also after a stop.
+TEST(FormDisplShiftSearch, TheSearchesStepThroughTheProgressPictures)
+{
+    modal::setNonBlocking(true);
+    for (int frames : {4, 6}) {
+        SearchWindow w(displacedObject(32, 28, frames), 12, 10, 19, 17);
+        FormDisplShift& f = w.f;
+        ProgressPacing pacing;
+        f.Command8_Click();
+        ASSERT_TRUE(f.searching()) << frames;
+        // The six-frame search is long: it is stopped once its first pass has shown its pictures.
+        if (frames == 6) {
+            QTRY_VERIFY_WITH_TIMEOUT(pacing.shown().size() >= 4 || !f.searching(), 300000);
+            f.cancelSearch();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!f.searching(), 300000);
+        const std::vector<int> shown = pacing.shown();
+        ASSERT_GE(shown.size(), 4u) << frames;
+        EXPECT_EQ(std::vector<int>(shown.begin(), shown.begin() + 4), (std::vector<int>{1, 3, 5, 7})) << frames;
+        if (frames == 4) {
+            EXPECT_EQ(shown.size(), 4u);
+        }
+        // The pointer never stays on a picture once the search is over or stopped.
+        EXPECT_FALSE(pacing.sawWaitCursor) << frames;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << frames;
+        for (QMessageBox* m : f.findChildren<QMessageBox*>()) m->close();
+    }
+    modal::setNonBlocking(false);
+}
+
+// While the fragment maps are computed the chosen strip's square fills from the left, one column
+// per finished column of the fragment; afterwards it is the plain square again and the maps are
+// those of a drawing without progress.
+TEST(FormDisplShiftSearch, TheFragmentSquareFillsAsTheColumnsAreDone)
+{
+    SearchWindow w(displacedObject(96, 80, 6), 1, 1, 80, 60);
+    FormDisplShift& f = w.f;
+    StripBox* square = f.Picture3[1];
+    std::vector<int> widths;
+    int polls = 0;
+    std::atomic<int> polled{0};
+    BackgroundWork::pollInterval = 1;
+    BackgroundWork::onStart = [&](BackgroundWork& work) {
+        // Each change waits for a poll, so that the window sees the square grow.
+        work.progress().onShown = [&](float) {
+            const int seen = polled.load();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (polled.load() == seen && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        };
+    };
+    BackgroundWork::onPoll = [&](BackgroundWork&, int) {
+        ++polls;
+        if (widths.empty() || widths.back() != square->squareFill()) widths.push_back(square->squareFill());
+        ++polled;
+    };
+    f.ОтрисовкаФрагментовИзображения();
+    BackgroundWork::pollInterval = 40;
+    BackgroundWork::onStart = nullptr;
+    BackgroundWork::onPoll = nullptr;
+
+    ASSERT_GE(widths.size(), 10u) << polls;
+    for (std::size_t i = 1; i < widths.size(); ++i) EXPECT_GT(widths[i], widths[i - 1]);
+    EXPECT_LE(widths.back(), 80);
+    EXPECT_GE(widths.back(), 78);
+    EXPECT_EQ(square->squareFill(), 0);
+    const sv::FragmentMaps plain = sv::renderFragmentMaps(w.o, {1, 1, 80, 60}, f.palette().color(QPalette::Window).rgb());
+    EXPECT_EQ(f.Picture4->surface().pixel(10, 10) & 0xFFFFFFu, plain.difference.pixels[10 * plain.difference.width + 10] & 0xFFFFFFu);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QThread>
 #include <QTimer>
 
 #include "engine/compute/object_fill.h"
@@ -20,6 +19,7 @@
 #include "ui/compute/FormCorrection.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/background_work.h"
 #include "ui/frames/FormChild.h"
 #include "ui/result/FormChildResult.h"
 #include "ui/shift/FormDisplShift.h"
@@ -58,12 +58,8 @@ ComputationStart::ComputationStart(MDIForm1& window) : QObject(&window), w_(wind
 
 ComputationStart::~ComputationStart()
 {
-    if (worker_) {
-        worker_->wait();
-        delete worker_;
-    }
+    if (worker_) worker_->wait();
     if (inputBlocker_) qApp->removeEventFilter(inputBlocker_);
-    if (busy_) QApplication::restoreOverrideCursor();
     delete dialog_;
 }
 
@@ -79,12 +75,9 @@ void НачальныйРасчётПоляризацииИОформление(
 
 void ComputationStart::setBusy(bool on)
 {
-    if (on == busy_) return;
-    busy_ = on;
-    if (on)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    // The computation runs under the hourglass; the map drawing shows its progress pictures over it.
+    if (on && !busy_) busy_ = std::make_unique<BusyPointer>(BusyKind::Hourglass);
+    if (!on) busy_.reset();
 }
 
 void ComputationStart::inBackground(std::function<void()> work, std::function<void()> then)
@@ -92,15 +85,28 @@ void ComputationStart::inBackground(std::function<void()> work, std::function<vo
     setBusy(true);
     if (!inputBlocker_) inputBlocker_ = new InputBlocker(this);
     qApp->installEventFilter(inputBlocker_);
-    QThread* t = QThread::create(std::move(work));
-    worker_ = t;
-    connect(t, &QThread::finished, this, [this, t, then = std::move(then)] {
-        qApp->removeEventFilter(inputBlocker_);
-        t->deleteLater();
-        worker_ = nullptr;
-        then();
-    });
-    t->start();
+    sv::ImageObject& o = w_.session().object(object_);
+    WorkSpec spec;
+    spec.pointer = BusyKind::Hourglass;
+    spec.object = &o;
+    spec.what = QStringLiteral("расчёт параметров");
+    spec.need = o.memoryNeed();
+    worker_ = BackgroundWork::start(this, spec, [work = std::move(work)](sv::Progress&) { work(); },
+                                    [this, then = std::move(then)](const WorkOutcome& outcome) {
+                                        qApp->removeEventFilter(inputBlocker_);
+                                        worker_ = nullptr;
+                                        if (outcome) then();
+                                        else stop(outcome.message);
+                                    });
+}
+
+void ComputationStart::stop(const QString& why)
+{
+    // The object stays without a table (the fill leaves none behind); its frames, the other
+    // objects and the windows stay. A frame loaded again starts the computation anew.
+    setBusy(false);
+    running_ = false;
+    BackgroundWork::refuse(&w_, why);
 }
 
 void ComputationStart::showDialog(QDialog* d, std::function<void(QDialog*)> then)

@@ -7,12 +7,14 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 #include "ui/shift/FormDisplShift.h"
 
 class MDIForm1;
 class QDialog;
-class QThread;
+class BackgroundWork;
+class BusyPointer;
 
 class ComputationStart : public QObject {
     Q_OBJECT
@@ -47,13 +49,15 @@ private:
     void inBackground(std::function<void()> work, std::function<void()> then);
     void showDialog(QDialog* d, std::function<void(QDialog*)> then);
     void setBusy(bool on);
+    // A pass that did not end (memory ran out): the computation stops with the reason.
+    void stop(const QString& why);
 
     MDIForm1& w_;
     ShiftWindowPhases shiftPhases_;  // the frame-shift window's animations, kept between its openings
     int object_ = 1;
     bool running_ = false;
-    bool busy_ = false;
-    QPointer<QThread> worker_;
+    std::unique_ptr<BusyPointer> busy_;
+    QPointer<BackgroundWork> worker_;
     QPointer<QDialog> dialog_;
     QObject* inputBlocker_ = nullptr;
 };

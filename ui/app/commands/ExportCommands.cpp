@@ -3,11 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QThread>
 #include <filesystem>
 
 #include "engine/core/text_file.h"
@@ -16,6 +14,7 @@
 #include "engine/export/value_table.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/core/background_work.h"
 
 namespace {
 
@@ -74,27 +73,28 @@ QString ExportCommands::initialFolder()
     return SavePath;
 }
 
-bool ExportCommands::buildAndWrite(const QString& path,
-                                   std::function<sv::Result<void>(const std::filesystem::path&)> work)
+bool ExportCommands::buildAndWrite(const QString& path, BusyKind pointer,
+                                   std::function<sv::Result<void>(const std::filesystem::path&, sv::Progress&)> work)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     sv::Result<void> outcome;
     const std::filesystem::path target = toPath(path);
     // The file is built and written off the UI thread; the window keeps painting meanwhile.
-    QEventLoop loop;
-    QThread* worker = QThread::create([&] { outcome = work(target); });
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    delete worker;
-    QApplication::restoreOverrideCursor();
-    if (!outcome.ok()) {
-        showError(QStringLiteral("Не удалось сохранить файл \"%1\".\n%2")
-                      .arg(QDir::toNativeSeparators(path), QString::fromStdString(outcome.error())));
-        return false;
-    }
-    return true;
+    WorkSpec spec;
+    spec.pointer = pointer;
+    spec.object = &main_.session().current();
+    spec.need = main_.session().current().memoryNeed();
+    spec.what = QStringLiteral("сохранение файла");
+    const WorkOutcome ran = BackgroundWork::run(spec, [&](sv::Progress& p) { outcome = work(target, p); });
+    // Running out of memory is a refusal like a failed write: nothing is written.
+    QString why;
+    if (!ran)
+        why = ran.message;
+    else if (!outcome.ok())
+        why = QString::fromStdString(outcome.error());
+    else
+        return true;
+    showError(QStringLiteral("Не удалось сохранить файл \"%1\".\n%2").arg(QDir::toNativeSeparators(path), why));
+    return false;
 }
 
 void ExportCommands::finishSave(const QString& path)
@@ -120,8 +120,11 @@ void ExportCommands::menuitem_SaveAs_Click()
                       .arg(QDir::toNativeSeparators(path)));
         return;
     }
-    const bool written = buildAndWrite(path, [&](const std::filesystem::path& target) -> sv::Result<void> {
-        const std::optional<sv::FileBytes> file = sv::mapImageFile(object, options, mode, res);
+    // The rows advance the progress pointer: step 8 / (H - 1) from 1.6.
+    const bool written = buildAndWrite(path, BusyKind::Progress,
+                                       [&](const std::filesystem::path& target, sv::Progress& p) -> sv::Result<void> {
+        p.start(sv::stepOver(8.0, object.ObjectHeight - 1));
+        const std::optional<sv::FileBytes> file = sv::mapImageFile(object, options, mode, res, &p);
         if (!file) return sv::fail(kNoTable);
         return sv::writeFileAtomically(target, sv::bytesOf(*file));
     });
@@ -155,7 +158,8 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
                                      QStringLiteral("Файл таблицы (*.csv)"));
     if (path.isEmpty()) return;
     SavePath = path;
-    const bool written = buildAndWrite(path, [&](const std::filesystem::path& target) -> sv::Result<void> {
+    const bool written = buildAndWrite(path, BusyKind::Hourglass,
+                                       [&](const std::filesystem::path& target, sv::Progress&) -> sv::Result<void> {
         const std::optional<std::string> table = sv::valueTable(object, mode, rect, options);
         if (!table) return sv::fail(kNoTable);
         return sv::writeFileAtomically(target, *table);
@@ -173,7 +177,8 @@ void ExportCommands::menuitem_SaveAsPPMI_Click()
     SavePath = path;
     const sv::ImageObject& object = s.current();
     const sv::BmpResolution res = sv::bmpResolution(s.source);
-    const bool written = buildAndWrite(path, [&](const std::filesystem::path& target) -> sv::Result<void> {
+    const bool written = buildAndWrite(path, BusyKind::Hourglass,
+                                       [&](const std::filesystem::path& target, sv::Progress&) -> sv::Result<void> {
         const std::string file = sv::ppmiFile(object, res);
         if (file.empty()) return sv::fail(kNoTable);
         return sv::writeFileAtomically(target, file);

@@ -8,7 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/progress.h"
 #include "engine/core/result.h"
+#include "ui/core/busy_pointer.h"
 
 class MDIForm1;
 
@@ -37,8 +39,10 @@ public:
     QString initialFolder();
 
 private:
-    // Builds the file and writes it to `path` on a worker thread; false after a reported failure.
-    bool buildAndWrite(const QString& path, std::function<sv::Result<void>(const std::filesystem::path&)> work);
+    // Builds the file and writes it to `path` on a worker thread under `pointer`; false after a
+    // reported failure.
+    bool buildAndWrite(const QString& path, BusyKind pointer,
+                       std::function<sv::Result<void>(const std::filesystem::path&, sv::Progress&)> work);
     void finishSave(const QString& path);
 
     MDIForm1& main_;

@@ -15,6 +15,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/background_work.h"
 #include "ui/core/images.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
@@ -66,15 +67,33 @@ sv::FrameLoadOutcome FrameLoadCommand::loadChosenFile(const QString& path)
 {
     sv::Session& s = window_.session();
     const int n = s.CurrentObject;
+    sv::ImageObject& o = s.object(n);
+    sv::FrameLoadOutcome out;
+    // Work still running on the object (a synthesis, a computation) owns it until it ends.
+    if (BackgroundWork::busy(&o)) {
+        out.error = BackgroundWork::busyText(&o).toStdString();
+        return out;
+    }
     FormChild* src = window_.sourceWindow(n);
     const bool compensatorShown = src && !src->Picture4[4]->isHidden();
+    // The file is read off the UI thread under the progress pointer; the computation it may
+    // complete starts afterwards, on the UI thread.
+    bool complete = false;
     sv::FrameLoadHooks hooks;
-    hooks.startComputation = [this](sv::Session& session) {
-        if (startComputation) startComputation(session);
-    };
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    sv::FrameLoadOutcome out = sv::loadFrameIntoActiveSlot(s, std::filesystem::u8path(path.toStdString()), compensatorShown, hooks);
-    QApplication::restoreOverrideCursor();
+    hooks.startComputation = [&complete](sv::Session&) { complete = true; };
+    WorkSpec spec;
+    spec.object = &o;
+    spec.what = QStringLiteral("загрузка кадра");
+    spec.need = o.memoryNeed();
+    const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
+    const WorkOutcome read = BackgroundWork::run(spec, [&](sv::Progress& progress) {
+        hooks.progress = &progress;
+        out = sv::loadFrameIntoActiveSlot(s, file, compensatorShown, hooks);
+    });
+    if (!read) {
+        out.loaded = false;
+        out.error = read.message.toStdString();
+    }
     if (!out.loaded) return out;
 
     const int i = out.slot - 1;
@@ -108,6 +127,7 @@ sv::FrameLoadOutcome FrameLoadCommand::loadChosenFile(const QString& path)
         if (window_.Command1->isEnabled())
             window_.Command1->setIcon(QIcon(window_.Image1[static_cast<std::size_t>(out.next.slot - 1)]));
     }
+    if (complete && startComputation) startComputation(s);
     return out;
 }
 
@@ -167,8 +187,8 @@ void ПрорисовкаЗагруженногоКадра(MDIForm1& window, in
     h->raise();
     v->raise();
     src->Picture5[t]->setGeometry(0, 0, width, height);
-    const sv::PreviewImage raster = sv::frameTileRaster(o, tile + 1);
-    src->setTileImage(tile, raster.empty() ? QImage() : toQImage(raster), sv::frameTileGridColour(o.frames));
+    sv::storeFrameStretch(o);
+    src->setTileFrame(tile, o.frames.hasSlot(tile + 1) ? tile + 1 : 0, sv::frameTileGridColour(o.frames));
     if (!v->isHidden()) src->VScroll1_Change(tile);
     if (!h->isHidden()) src->HScroll1_Change(tile);
     src->paintTile(tile);

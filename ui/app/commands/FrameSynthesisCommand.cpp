@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QThread>
 #include <memory>
 
 #include "engine/core/text_file.h"
@@ -19,6 +18,7 @@
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/background_work.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
 #include "ui/app/commands/FrameLoadCommand.h"
@@ -68,7 +68,7 @@ MDIForm1* mainOf(const QWidget* w) { return dynamic_cast<MDIForm1*>(shellOf(w));
 
 void FormChild::Command3_Click(int index)
 {
-    if (index < 0 || index > 3 || synthesisThread_) return;
+    if (index < 0 || index > 3 || synthesis_) return;
     MDIForm1* m = mainOf(this);
     if (!m) return;
     if (!askYesNo)
@@ -89,6 +89,10 @@ void FormChild::Command3_Click(int index)
     sv::Session& s = m->session();
     if (s.CurrentObject != objectIndex_) m->setCurrentObject(objectIndex_);
     sv::ImageObject& o = s.object(objectIndex_);
+    if (BackgroundWork::busy(&o)) {
+        message(BackgroundWork::busyText(&o), false);
+        return;
+    }
     const QString angle = QString::fromUtf8(kAngles[index]);
     if (!askYesNo(QStringLiteral("Синтезировать кадр для %1?").arg(angle), questionText(o.ObjectFrameCount))) return;
     o.ObjectActiveFrame = static_cast<std::int16_t>(index + 1);
@@ -130,20 +134,27 @@ void FormChild::Command3_Click(int index)
     }
 
     Command3[index]->hide();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     job->header = sv::synthesisHeaderOf(o);
     job->now = sv::localNow();
     const sv::ImageObject* object = &o;
-    // The frames are only read while the worker runs; the window's input goes on.
-    synthesisThread_ = QThread::create([job, object] {
-        job->frame = sv::synthesizeFrame(*object, job->index + 1, job->header, job->now);
+    // The frames are only read while the worker runs; the window's input goes on, and the object
+    // is the synthesis's until it ends.
+    WorkSpec spec;
+    spec.object = &o;
+    spec.what = QStringLiteral("синтез кадра");
+    spec.need = o.memoryNeed();
+    synthesis_ = BackgroundWork::start(this, spec, [job, object](sv::Progress& progress) {
+        job->frame = sv::synthesizeFrame(*object, job->index + 1, job->header, job->now, &progress);
         if (job->frame) job->written = sv::writeFileAtomically(std::filesystem::u8path(job->path.toStdString()), job->frame->bytes());
-    });
-    connect(synthesisThread_, &QThread::finished, this, [this, job] {
-        synthesisThread_->deleteLater();
-        synthesisThread_ = nullptr;
-        QApplication::restoreOverrideCursor();
+    }, [this, job](const WorkOutcome& outcome) {
+        synthesis_ = nullptr;
         MDIForm1* main = mainOf(this);
+        if (!outcome) {
+            Command3[job->index]->show();
+            if (message) message(outcome.message, true);
+            if (synthesisFinished) synthesisFinished();
+            return;
+        }
         const bool ok = job->frame && job->written;
         if (!ok || !main) {
             const int number = job->frame ? kWriteError : kComputeError;
@@ -160,7 +171,18 @@ void FormChild::Command3_Click(int index)
         sv::ImageObject& o = s.object(objectIndex_);
         const int i = job->index;
         const std::size_t slot = static_cast<std::size_t>(i);
-        sv::storeSynthesizedFrame(o, *job->frame);
+        try {
+            sv::storeSynthesizedFrame(o, *job->frame);
+        } catch (const std::bad_alloc&) {
+            // The file is written; the slot stays as it was.
+            Command3[i]->show();
+            if (message)
+                message(QStringLiteral("Кадр записан в файл %1, но не загружен.\n%2")
+                            .arg(job->chosenName, QString::fromStdString(sv::outOfMemoryText(o.memoryNeed()))),
+                        true);
+            if (synthesisFinished) synthesisFinished();
+            return;
+        }
         VScroll1[i]->setMinimum(0);
         HScroll1[i]->setMinimum(0);
         ПрорисовкаЗагруженногоКадра(*main, i);
@@ -194,5 +216,4 @@ void FormChild::Command3_Click(int index)
         }
         if (synthesisFinished) synthesisFinished();
     });
-    synthesisThread_->start();
 }

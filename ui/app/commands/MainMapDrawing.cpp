@@ -1,6 +1,5 @@
 #include "ui/app/commands/MainMapDrawing.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QPainter>
 #include <QTimer>
@@ -8,6 +7,7 @@
 #include "engine/maps/ellipsometry.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/core/background_work.h"
 #include "ui/result/FormChildResult.h"
 
 MainMapDrawing& MainMapDrawing::of(MDIForm1& main)
@@ -40,13 +40,31 @@ void MainMapDrawing::drawObject(int n)
     // The blink timer stays still while a map is drawn.
     const bool blinking = main_.Timer2 && main_.Timer2->isActive();
     if (blinking) main_.Timer2->stop();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
 
     s.options.GridOnMaps = main_.Check1 && main_.Check1->isChecked();
     sv::RenderSettings settings;
     settings.decimalSeparator = s.DecimalSeparator;
     sv::RenderResult& result = cache_[static_cast<std::size_t>(n - 1)];
-    sv::renderMainMapInto(result, o, s.options, s.DisplayMode, settings);
+    // The renderer runs off the UI thread under the progress pointer; the windows paint meanwhile
+    // (the result window keeps its last map until the new one is in) and the user's input waits.
+    WorkSpec spec;
+    spec.object = &o;
+    spec.what = QStringLiteral("прорисовка карты");
+    spec.need = o.memoryNeed();
+    const sv::DisplayOptions options = s.options;
+    const int mode = s.DisplayMode;
+    const WorkOutcome drawn = BackgroundWork::run(spec, [&](sv::Progress& progress) {
+        settings.progress = &progress;
+        sv::renderMainMapInto(result, o, options, mode, settings);
+    });
+    if (!drawn) {
+        // Nothing of the failed drawing stays: the window keeps the map it showed.
+        result = sv::RenderResult{};
+        if (main_.Timer2) main_.Timer2->start(200);
+        drawing_ = false;
+        BackgroundWork::refuse(&main_, drawn.message);
+        return;
+    }
     sv::storeBrightnessStretch(o, result);
 
     if (result.status != sv::MapStatus::NoTable) {
@@ -60,14 +78,13 @@ void MainMapDrawing::drawObject(int n)
     if (!result.raster.empty()) w->takeMapRaster(result.raster);
     w->selectToolForSelection();
 
-    QApplication::restoreOverrideCursor();
     if (main_.Timer2) main_.Timer2->start(200);
     drawing_ = false;
 }
 
 void MainMapDrawing::paintGlyphs(int n, QPainter& p, const QRect& pixels, int zoom) const
 {
-    if (n < 1 || n > sv::kMaxObjects) return;
+    if (n < 1 || n > sv::kMaxObjects || drawing_) return;  // the drawing is still writing them
     const sv::RenderResult& r = cache_[static_cast<std::size_t>(n - 1)];
     // Glyphs belong to the zoom they were computed for; after a zoom change the next drawing
     // brings them.

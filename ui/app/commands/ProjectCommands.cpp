@@ -21,6 +21,7 @@
 #include "engine/result/selection.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/core/background_work.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/modal.h"
 #include "ui/app/commands/ExportCommands.h"
@@ -134,6 +135,7 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     sv::Session& s = w_.session();
     sv::ImageObject& o = s.object(n);
     const std::int32_t zoom = o.ObjectZoom > 0 ? o.ObjectZoom : 2;
+    BackgroundWork::abandon(&o);  // the project's object replaces it, with whatever ran on it
     o = sv::ImageObject{};
     o.ObjectZoom = zoom;
     o.ObjectActiveFrame = 1;
@@ -214,19 +216,25 @@ void ProjectCommands::computeObject(int n)
     if (!o.framesOneToFourLoaded()) return;
     if (FormChild* src = w_.sourceWindow(n, false))
         if (src->Command1) src->Command1->hide();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     s.MaxBrightnessDeficit = 0.0f;
     const std::int32_t range = o.ObjectMaxBrightness - o.ObjectMinBrightness;
     o.ObjectBrightnessRange = range > 0 ? range : 1;
     o.ObjectFrameCount = o.loadedFrameCount();
-    // The fill as a computation runs it: colour frames of an object without a rule ask for one.
-    sv::FillHooks hooks;
-    hooks.askGreyRule = [this, &o](const sv::ColourPixel&) {
-        QApplication::restoreOverrideCursor();
-        if (askGreyRule) askGreyRule(o);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    };
-    sv::ЗаполнениеМассива(o, s.MaxBrightnessDeficit, hooks);
+    // The fill as a computation runs it: colour frames of an object without a rule ask for one,
+    // before the pass, which runs off the UI thread under the hourglass.
+    if (sv::greyRulePromptPixel(o) && askGreyRule) askGreyRule(o);
+    BusyPointer hourglass(BusyKind::Hourglass);
+    WorkSpec spec;
+    spec.pointer = BusyKind::Hourglass;
+    spec.object = &o;
+    spec.what = QStringLiteral("расчёт параметров");
+    spec.need = o.memoryNeed();
+    const WorkOutcome filled =
+        BackgroundWork::run(spec, [&o, &s](sv::Progress&) { sv::ЗаполнениеМассива(o, s.MaxBrightnessDeficit); });
+    if (!filled) {
+        report({sv::ProjectMessage::Warning, "Предупреждение", filled.message.toStdString()});
+        return;
+    }
     FormChildResult* res = w_.resultWindow(n);
     if (QMdiSubWindow* sub = w_.subWindowFor(res)) sub->show();
     res->show();
@@ -244,7 +252,6 @@ void ProjectCommands::computeObject(int n)
     w_.menuitem_Open->setEnabled(false);
     w_.setNewObjectEnabled(true);
     for (QLabel* l : {w_.Label5, w_.Label1, w_.Label2, w_.Label3}) l->show();
-    QApplication::restoreOverrideCursor();
 }
 
 void ProjectCommands::menuitem_SaveProj_Click()

@@ -22,6 +22,7 @@
 #include "ui/analysis/FormAnaliz3.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/background_work.h"
 #include "ui/core/modal.h"
 #include "ui/core/screen_placement.h"
 #include "ui/result/FormChildResult.h"
@@ -127,17 +128,22 @@ void toggleProfile(MDIForm1& main, int code)
     f->show();
 }
 
-// Runs `work` on a worker thread with the busy pointer, then `then` on the window thread.
-void inBackground(QObject* context, std::function<void()> work, std::function<void()> then)
+// Runs `work` over `object` on a worker thread under the hourglass, then `then` on the window
+// thread; a refusal (the object busy, memory run out) is told instead.
+void inBackground(QObject* context, const sv::ImageObject* object, std::function<void()> work, std::function<void()> then)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QThread* t = QThread::create(std::move(work));
-    QObject::connect(t, &QThread::finished, context, [t, then = std::move(then)] {
-        t->deleteLater();
-        QApplication::restoreOverrideCursor();
-        then();
-    });
-    t->start();
+    QWidget* parent = qobject_cast<QWidget*>(context);
+    if (BackgroundWork::refusedBusy(parent, object)) return;
+    WorkSpec spec;
+    spec.pointer = BusyKind::Hourglass;
+    spec.object = object;
+    spec.need = object->memoryNeed();
+    spec.what = QStringLiteral("анализ выделенной области");
+    BackgroundWork::start(context, spec, [work = std::move(work)](sv::Progress&) { work(); },
+                          [parent, then = std::move(then)](const WorkOutcome& outcome) {
+                              if (outcome) then();
+                              else BackgroundWork::refuse(parent, outcome.message);
+                          });
 }
 
 void message(QWidget* parent, const QString& text)
@@ -242,7 +248,7 @@ void menu_Analiz_select_Click(MDIForm1& main)
     auto grid = std::make_shared<sv::SectionGrid>();
     const sv::ImageObject* obj = &o;
     QPointer<FormAnaliz> window = f;
-    inBackground(f, [grid, obj] { *grid = sv::selectionSectionChart(*obj); },
+    inBackground(f, obj, [grid, obj] { *grid = sv::selectionSectionChart(*obj); },
                  [grid, window] {
                      if (!window) return;
                      window->PoincareChartHits = *grid;
@@ -256,7 +262,7 @@ void menu_Analiz_Koeff_Propuskaniya_Click(MDIForm1& main)
     const sv::ImageObject* o = &main.session().current();
     const char sep = main.session().DecimalSeparator;
     auto report = std::make_shared<sv::TransmissionReport>();
-    inBackground(&main, [o, sep, report] { *report = sv::compensatorTransmission(*o, sep); },
+    inBackground(&main, o, [o, sep, report] { *report = sv::compensatorTransmission(*o, sep); },
                  [&main, report] {
                      if (report->shown) message(&main, QString::fromStdString(report->text));
                  });

@@ -11,6 +11,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/background_work.h"
 #include "ui/core/modal.h"
 
 namespace {
@@ -33,15 +34,27 @@ void analyse(MDIForm1& main, std::function<void()> then)
     opt.decimalSeparator = s.DecimalSeparator;
     auto result = std::make_shared<sv::GradationAnalysis>();
     const float add = s.current().ObjectBrightnessAddition;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QThread* t = QThread::create([&s, opt, result] { *result = sv::analyseGradations(s.current(), s.gradation, opt); });
-    QObject::connect(t, &QThread::finished, f, [t, f, result, add, then = std::move(then)] {
-        t->deleteLater();
-        QApplication::restoreOverrideCursor();
-        f->drawRun(*result, add);
-        if (then) then();
-    });
-    t->start();
+    sv::ImageObject* object = &s.current();
+    if (BackgroundWork::refusedBusy(f, object)) {
+        BusyPointer::clearHourglass();
+        return;
+    }
+    WorkSpec spec;
+    spec.pointer = BusyKind::Hourglass;
+    spec.object = object;
+    spec.need = object->memoryNeed();
+    spec.what = QStringLiteral("анализ градаций");
+    BackgroundWork::start(
+        f, spec, [&s, object, opt, result](sv::Progress&) { *result = sv::analyseGradations(*object, s.gradation, opt); },
+        [f, result, add, then = std::move(then)](const WorkOutcome& outcome) {
+            if (!outcome) {
+                BusyPointer::clearHourglass();
+                BackgroundWork::refuse(f, outcome.message);
+                return;
+            }
+            f->drawRun(*result, add);
+            if (then) then();
+        });
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <atomic>
+#include <new>
+
+#include "tests/ui/progress_pacing.h"
+#include "ui/core/background_work.h"
+#include "ui/core/busy_pointer.h"
+
+namespace {
+
+TEST(ProgressPictures, TenDialsOfTheirOwnFilledByTenths)
+{
+    QImage previous;
+    for (int k = 1; k <= 10; ++k) {
+        const QImage img = progressPicture(k).toImage();
+        EXPECT_EQ(img.size(), QSize(32, 32));
+        // The corners stay clear and every picture differs from the one before.
+        EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
+        if (!previous.isNull()) {
+            EXPECT_NE(img, previous) << k;
+        }
+        previous = img;
+        const QCursor c = progressPointer(k);
+        EXPECT_EQ(c.hotSpot(), QPoint(kProgressHotSpot, kProgressHotSpot));
+    }
+    // Out of the strip's range: the nearest picture, never a failure.
+    EXPECT_EQ(progressPicture(17).toImage(), progressPicture(10).toImage());
+    EXPECT_EQ(progressPicture(0).toImage(), progressPicture(1).toImage());
+}
+
+TEST(BusyPointer, TheLatestHeldPointerShowsAndTheDefaultComesBack)
+{
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    {
+        BusyPointer hourglass(BusyKind::Hourglass);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_EQ(BusyPointer::screenPicture(), 0);
+        {
+            BusyPointer progress(BusyKind::Progress);
+            progress.showPicture(4);
+            EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+            EXPECT_EQ(BusyPointer::screenPicture(), 4);
+            progress.showPicture(23);  // a position past 10
+            EXPECT_EQ(BusyPointer::screenPicture(), 10);
+        }
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // A redraw's hand-set hourglass goes with its end, and only it.
+    BusyPointer::setHourglass();
+    BusyPointer::setHourglass();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    BusyPointer::clearHourglass();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(BackgroundWork, ThePointerStepsThroughThePicturesAsTheWorkAdvances)
+{
+    ProgressPacing pacing;
+    std::atomic<bool> offTheUiThread{false};
+    const WorkOutcome out = BackgroundWork::run({}, [&](sv::Progress& p) {
+        offTheUiThread = QThread::currentThread() != qApp->thread();
+        p.start(sv::stepOver(8, 80));
+        for (int row = 1; row <= 80; ++row) p.reach(row);
+    });
+    EXPECT_TRUE(out.done);
+    EXPECT_TRUE(offTheUiThread);
+    const std::vector<int> shown = pacing.shown();
+    // A loop of the map drawing's kind runs from picture 1 to 9 in increasing order (a picture
+    // is skipped where the position gains just over 1 twice).
+    ASSERT_GE(shown.size(), 7u);
+    EXPECT_EQ(shown.front(), 1);
+    EXPECT_EQ(shown.back(), 9);
+    for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(BackgroundWork, RunningOutOfMemoryIsARefusalWithTheObjectsNeed)
+{
+    const sv::MemoryNeed need{8192, 8192, 25};
+    WorkSpec spec;
+    spec.need = need;
+    const WorkOutcome plain = BackgroundWork::run(spec, [](sv::Progress&) { throw std::bad_alloc(); });
+    EXPECT_FALSE(plain.done);
+    EXPECT_TRUE(plain.outOfMemory);
+    EXPECT_EQ(plain.message.toStdString(), sv::outOfMemoryText(need));
+    // A pass that knows better says so itself.
+    const WorkOutcome inner = BackgroundWork::run(spec, [](sv::Progress&) { throw sv::OutOfMemory({100, 50, 3}); });
+    EXPECT_TRUE(inner.outOfMemory);
+    EXPECT_TRUE(inner.message.contains(QStringLiteral("100 × 50 точек × 3 плоскости")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(BackgroundWork, WorkInFlightOwnsItsObjectUntilItsEnd)
+{
+    int object = 0;
+    std::atomic<bool> release{false};
+    WorkSpec spec;
+    spec.object = &object;
+    spec.what = QStringLiteral("синтез кадра");
+    bool ended = false;
+    BackgroundWork::start(nullptr, spec, [&](sv::Progress&) { while (!release) QThread::msleep(1); },
+                          [&](const WorkOutcome& o) { ended = o.done; });
+    EXPECT_TRUE(BackgroundWork::busy(&object));
+    EXPECT_FALSE(BackgroundWork::busy(&release));
+    EXPECT_TRUE(BackgroundWork::busyText(&object).contains(QStringLiteral("синтез кадра")));
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+    release = true;
+    BackgroundWork::waitFor(&object);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(BackgroundWork::busy(&object));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace

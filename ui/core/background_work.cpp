@@ -1,0 +1,189 @@
+#include "ui/core/background_work.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QThread>
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
+#include "ui/core/modal.h"
+
+int BackgroundWork::pollInterval = 40;
+std::function<void(BackgroundWork&)> BackgroundWork::onStart;
+std::function<void(BackgroundWork&, int)> BackgroundWork::onPoll;
+std::function<void(QWidget*, const QString&)> BackgroundWork::tell;
+
+namespace {
+
+// Work in flight, oldest first (UI thread only).
+std::vector<BackgroundWork*>& running()
+{
+    static std::vector<BackgroundWork*> works;
+    return works;
+}
+
+// Runs the work and says how it ended; nothing thrown leaves the worker thread.
+void runGuarded(const BackgroundWork::Work& work, sv::Progress& progress, const sv::MemoryNeed& need, WorkOutcome& out)
+{
+    try {
+        work(progress);
+    } catch (const sv::OutOfMemory& e) {
+        out = {false, true, QString::fromStdString(e.what())};
+    } catch (const std::bad_alloc&) {
+        out = {false, true, QString::fromStdString(sv::outOfMemoryText(need))};
+    } catch (const std::length_error&) {
+        // A size beyond what a vector can hold: memory just as well.
+        out = {false, true, QString::fromStdString(sv::outOfMemoryText(need))};
+    } catch (const std::exception& e) {
+        out = {false, false, QStringLiteral("Команда не выполнена: %1").arg(QString::fromUtf8(e.what()))};
+    }
+}
+
+}  // namespace
+
+BackgroundWork::BackgroundWork(const WorkSpec& spec, Work work)
+    : spec_(spec), work_(std::move(work)), progress_(std::make_shared<sv::Progress>()),
+      outcome_(std::make_shared<WorkOutcome>())
+{
+    poll_.setInterval(pollInterval);
+    connect(&poll_, &QTimer::timeout, this, [this] { poll(); });
+}
+
+BackgroundWork::~BackgroundWork()
+{
+    if (thread_) {
+        thread_->wait();
+        delete thread_;
+    }
+    auto& r = running();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+void BackgroundWork::launch()
+{
+    running().push_back(this);
+    if (spec_.pointer != BusyKind::None) pointer_ = std::make_unique<BusyPointer>(spec_.pointer);
+    if (onStart) onStart(*this);
+    thread_ = QThread::create([work = work_, progress = progress_, outcome = outcome_, need = spec_.need] {
+        runGuarded(work, *progress, need, *outcome);
+    });
+    connect(thread_, &QThread::finished, this, [this] { end(); });
+    poll_.start();
+    thread_->start();
+}
+
+void BackgroundWork::poll()
+{
+    if (spec_.watch) spec_.watch(*progress_);
+    const int k = progress_->picture();
+    if (pointer_) pointer_->showPicture(k);
+    if (onPoll) onPoll(*this, k);
+}
+
+void BackgroundWork::end()
+{
+    if (ended_already_) return;
+    ended_already_ = true;
+    poll_.stop();
+    pointer_.reset();  // the pointer of the work before, or the default one
+    auto& r = running();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    if (ended_) ended_();
+}
+
+bool BackgroundWork::finished() const { return thread_ && thread_->isFinished(); }
+
+void BackgroundWork::wait()
+{
+    if (thread_) thread_->wait();
+}
+
+WorkOutcome BackgroundWork::run(const WorkSpec& spec, Work work)
+{
+    BackgroundWork w(spec, std::move(work));
+    QEventLoop loop;
+    bool over = false;
+    w.ended_ = [&] {
+        over = true;
+        loop.quit();
+    };
+    w.launch();
+    if (!over) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return *w.outcome_;
+}
+
+BackgroundWork* BackgroundWork::start(QObject* context, const WorkSpec& spec, Work work, Then then)
+{
+    auto* w = new BackgroundWork(spec, std::move(work));
+    // Work whose window goes first is waited for there, and its end is not delivered.
+    if (context)
+        connect(context, &QObject::destroyed, w, [w] {
+            w->abandoned_ = true;
+            w->wait();
+            w->end();
+        });
+    w->ended_ = [w, then = std::move(then)] {
+        const WorkOutcome outcome = *w->outcome_;
+        w->deleteLater();
+        if (then && !w->abandoned_) then(outcome);
+    };
+    w->launch();
+    return w;
+}
+
+BackgroundWork* BackgroundWork::on(const void* object)
+{
+    if (!object) return nullptr;
+    const auto& r = running();
+    for (auto it = r.rbegin(); it != r.rend(); ++it)
+        if ((*it)->spec_.object == object) return *it;
+    return nullptr;
+}
+
+QString BackgroundWork::busyText(const void* object)
+{
+    const BackgroundWork* w = on(object);
+    const QString what = w && !w->spec_.what.isEmpty() ? w->spec_.what : QStringLiteral("расчёт");
+    return QStringLiteral("С объектом ещё идёт работа (%1).\nКоманда не выполнена: дождитесь окончания работы.").arg(what);
+}
+
+bool BackgroundWork::refusedBusy(QWidget* parent, const void* object)
+{
+    if (!busy(object)) return false;
+    refuse(parent, busyText(object));
+    return true;
+}
+
+void BackgroundWork::waitFor(const void* object)
+{
+    while (BackgroundWork* w = on(object)) {
+        w->wait();
+        // Its end would arrive as a queued call; it is delivered now, and whatever it starts in
+        // turn is waited for as well.
+        w->end();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+void BackgroundWork::abandon(const void* object)
+{
+    while (BackgroundWork* w = on(object)) {
+        w->abandoned_ = true;
+        w->wait();
+        w->end();
+    }
+}
+
+void BackgroundWork::refuse(QWidget* parent, const QString& text)
+{
+    if (tell) {
+        tell(parent, text);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    modal::run(box);
+}

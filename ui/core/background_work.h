@@ -1,0 +1,100 @@
+#pragma once
+// Long work off the UI thread: an engine call runs on a worker thread while the windows keep
+// painting and the busy pointer follows the work's progress, polled by a timer. Work that runs
+// out of memory ends as a refusal with the object's need; the object a piece of work runs on is
+// marked as busy until it ends, so that a command that would change it can wait or refuse.
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "engine/core/memory_need.h"
+#include "engine/core/progress.h"
+#include "ui/core/busy_pointer.h"
+
+class QThread;
+class QWidget;
+
+// How a piece of work ended.
+struct WorkOutcome {
+    bool done = true;          // the work ran to its end
+    bool outOfMemory = false;  // it was refused for want of memory
+    QString message;           // why it did not end, for the user
+    explicit operator bool() const { return done; }
+};
+
+struct WorkSpec {
+    BusyKind pointer = BusyKind::Progress;
+    const void* object = nullptr;  // the object the work owns while it runs (an sv::ImageObject)
+    QString what;                  // what runs, for a command that has to wait: "синтез кадра"
+    sv::MemoryNeed need;           // what the object needs, for a refusal for want of memory
+    // Called on the UI thread at each poll while the work runs (a window's own progress sign).
+    std::function<void(const sv::Progress&)> watch;
+};
+
+class BackgroundWork : public QObject {
+    Q_OBJECT
+public:
+    using Work = std::function<void(sv::Progress&)>;
+    using Then = std::function<void(const WorkOutcome&)>;
+
+    // Runs `work` on a worker thread and returns when it has ended. Meanwhile the event loop goes
+    // on without user input: the windows paint and the pointer moves, and what the user does
+    // waits for the end.
+    static WorkOutcome run(const WorkSpec& spec, Work work);
+    // Starts `work` and returns at once; `then` runs on the UI thread when it has ended. When
+    // `context` goes first, it waits there for the work, and `then` does not run.
+    static BackgroundWork* start(QObject* context, const WorkSpec& spec, Work work, Then then);
+
+    // The work running on an object, the latest one when there are several; null when none.
+    static BackgroundWork* on(const void* object);
+    static bool busy(const void* object) { return on(object) != nullptr; }
+    // What a command on a busy object is told: the object's work is still running.
+    static QString busyText(const void* object);
+    // A command on a busy object is refused with that text: true when it was.
+    static bool refusedBusy(QWidget* parent, const void* object);
+    // Waits until no work runs on the object any more (the ends are delivered as usual).
+    static void waitFor(const void* object);
+    // The work on an object that goes (closed, replaced by a project): waited for, and its end not
+    // delivered.
+    static void abandon(const void* object);
+
+    // Tells the user why a command did not run (a refusal for want of memory, a busy object).
+    static void refuse(QWidget* parent, const QString& text);
+    // Tests see the refusals here instead of in a message box.
+    static std::function<void(QWidget* parent, const QString& text)> tell;
+
+    // Blocks the UI thread until the worker has ended; the end is still delivered later.
+    void wait();
+    bool finished() const;
+    sv::Progress& progress() { return *progress_; }
+    const WorkSpec& spec() const { return spec_; }
+    int picture() const { return pointer_ ? pointer_->picture() : 0; }
+
+    // Interval of the pointer's poll (ms).
+    static int pollInterval;
+    // Tests look at each work as it starts (to pace it through its progress sink).
+    static std::function<void(BackgroundWork&)> onStart;
+    // Called on the UI thread after each poll, with the picture it showed.
+    static std::function<void(BackgroundWork&, int picture)> onPoll;
+
+    ~BackgroundWork() override;
+
+private:
+    BackgroundWork(const WorkSpec& spec, Work work);
+    void launch();
+    void poll();
+    void end();
+
+    WorkSpec spec_;
+    Work work_;
+    std::shared_ptr<sv::Progress> progress_;
+    std::shared_ptr<WorkOutcome> outcome_;
+    std::unique_ptr<BusyPointer> pointer_;
+    QThread* thread_ = nullptr;
+    QTimer poll_;
+    std::function<void()> ended_;
+    bool ended_already_ = false;
+    bool abandoned_ = false;
+};
