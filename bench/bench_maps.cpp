@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/big_object.h"
+#include "bench/bench_threads.h"
 #include "engine/core/parallel.h"
 #include "engine/maps/map_render.h"
 #include "engine/maps/polar_angle_maps.h"
@@ -10,8 +11,9 @@ namespace {
 
 using sv::bench::bigObject;
 
-void renderMode(benchmark::State& state, int mode, int frames)
+void renderMode(benchmark::State& state, int mode, int frames, unsigned threads = sv::bench::allCores())
 {
+    sv::setThreadCount(threads);
     const sv::ImageObject& o = bigObject(frames);
     sv::DisplayOptions opt;
     // The window redraws into its previous result, so the buffers are reused as they are here.
@@ -21,6 +23,7 @@ void renderMode(benchmark::State& state, int mode, int frames)
         sv::renderMainMapInto(r, o, opt, mode);
         benchmark::DoNotOptimize(r.raster.pixels.data());
     }
+    sv::setThreadCount(0);
     state.SetItemsProcessed(state.iterations() * 2048LL * 2048LL);
 }
 
@@ -37,13 +40,14 @@ void renderPolarizedMode(benchmark::State& state, int mode, bool without90)
     opt.ComputeWithout90Frame = without90;
     sv::setThreadCount(1);
     const sv::RenderResult serial = sv::renderMainMap(o, opt, mode);
-    sv::setThreadCount(0);
+    sv::setThreadCount(sv::bench::allCores());
     sv::RenderResult r;
     sv::renderMainMapInto(r, o, opt, mode);  // the first drawing; the window redraws into it
     for (auto _ : state) {
         sv::renderMainMapInto(r, o, opt, mode);
         benchmark::DoNotOptimize(r.raster.pixels.data());
     }
+    sv::setThreadCount(0);
     if (r.raster.pixels != serial.raster.pixels) state.SkipWithError("differs from the one-thread drawing");
     o.ObjectPolarizerAngle = angle;
     state.SetItemsProcessed(state.iterations() * 2048LL * 2048LL);
@@ -65,22 +69,18 @@ void BM_S2S3Map(benchmark::State& state)
     const sv::ImageObject& o = bigObject(6);
     sv::setThreadCount(1);
     const sv::RenderResult serial = sv::ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3(o);
-    sv::setThreadCount(0);
+    sv::setThreadCount(sv::bench::allCores());
     sv::RenderResult r;
     for (auto _ : state) {
         r = sv::ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3(o);
         benchmark::DoNotOptimize(r.raster.pixels.data());
     }
+    sv::setThreadCount(0);
     if (r.raster.pixels != serial.raster.pixels) state.SkipWithError("differs from the one-thread drawing");
     state.SetItemsProcessed(state.iterations() * 2048LL * 2048LL);
 }
 // The same on one thread, for the scaling.
-void BM_composite_map_4_frames_one_thread(benchmark::State& s)
-{
-    sv::setThreadCount(1);
-    renderMode(s, 0, 4);
-    sv::setThreadCount(0);
-}
+void BM_composite_map_4_frames_one_thread(benchmark::State& s) { renderMode(s, 0, 4, 1); }
 void BM_composite_map_6_frames(benchmark::State& s) { renderMode(s, 0, 6); }
 void BM_IntensityMap(benchmark::State& s) { renderMode(s, 1, 4); }
 void BM_BrightnessChangeMap(benchmark::State& s) { renderMode(s, 4, 4); }
