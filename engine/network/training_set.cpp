@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 
 #include "engine/app/state/image_object.h"
 #include "engine/compute/harmonic_analysis.h"
@@ -70,24 +71,40 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
 
     GreyRule rule = weights;
     rule.rule = o.ObjectBrightnessRule == 0 ? 4 : o.ObjectBrightnessRule;
-    std::array<SlotSource, 4> slots;
-    bool any = false, sixteenBit = false;
+    // The frames and their dark frames are read at once, each on a thread of its own; the first
+    // that cannot be read, in the order frame 1, its dark frame, frame 2 and so on, is reported.
+    struct Read {
+        int slot;
+        bool dark;
+        const std::string* path;
+        std::optional<Result<std::unique_ptr<ImageObject>>> frame;
+    };
+    std::vector<Read> reads;
     for (int k = 1; k <= 4; ++k) {
-        SlotSource& s = slots[static_cast<std::size_t>(k - 1)];
         const std::string& path = o.ObjectFramePaths[static_cast<std::size_t>(k - 1)];
         if (path.empty()) continue;
-        auto frame = readReferenceFrame(resolveProjectFramePath(path, folder), o, n, k);
-        if (!frame) return fail(frame.error());
-        s.frame = std::move(*frame);
+        reads.push_back({k, false, &path, std::nullopt});
+        const std::string& bgPath = o.ObjectFramePaths[static_cast<std::size_t>(k + 5)];
+        if (!bgPath.empty()) reads.push_back({k, true, &bgPath, std::nullopt});
+    }
+    parallelChunks(reads.size(), [&](std::size_t b, std::size_t e, std::size_t) {
+        for (std::size_t i = b; i < e; ++i)
+            reads[i].frame = readReferenceFrame(resolveProjectFramePath(*reads[i].path, folder), o, n, reads[i].slot);
+    }, reads.size());
+    std::array<SlotSource, 4> slots;
+    bool any = false, sixteenBit = false;
+    for (Read& r : reads) {
+        if (!*r.frame) return fail(r.frame->error());
+        SlotSource& s = slots[static_cast<std::size_t>(r.slot - 1)];
+        if (r.dark) {
+            s.background = std::move(**r.frame);
+            s.backgroundGrey = std::make_unique<FrameGreySource>(s.background->frames, 1, rule);
+            continue;
+        }
+        s.frame = std::move(**r.frame);
         sixteenBit = sixteenBit || s.frame->ObjectBitsPerPixel == 16;
         s.frameGrey = std::make_unique<FrameGreySource>(s.frame->frames, 1, rule);
         any = true;
-        const std::string& bgPath = o.ObjectFramePaths[static_cast<std::size_t>(k + 5)];
-        if (bgPath.empty()) continue;
-        auto bg = readReferenceFrame(resolveProjectFramePath(bgPath, folder), o, n, k);
-        if (!bg) return fail(bg.error());
-        s.background = std::move(*bg);
-        s.backgroundGrey = std::make_unique<FrameGreySource>(s.background->frames, 1, rule);
     }
     if (!any)
         return fail("Для " + std::to_string(n) + " объекта не найдено ни одного файла изображения в файле координат.\r\n"
@@ -101,7 +118,8 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
     try {
         out.planes.width = width;
         out.planes.height = height;
-        out.planes.values.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kNeuroPlanes, 0.0f);
+        // Not cleared here: each row is cleared by the thread that fills it.
+        out.planes.values.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kNeuroPlanes);
     } catch (const std::bad_alloc&) {
         return fail("Недостаточно памяти для обучающих данных объекта № " + std::to_string(n) + " (" +
                     std::to_string(width) + " x " + std::to_string(height) + ").");
@@ -115,6 +133,8 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
     parallelFor(static_cast<std::size_t>(height), [&](std::size_t row) {
         const int j = static_cast<int>(row) + 1;
         const int y = top + j - 1;
+        float* rowValues = &out.planes.at(1, j, 1);
+        std::fill(rowValues, rowValues + static_cast<std::size_t>(width) * kNeuroPlanes, 0.0f);
         std::vector<std::int32_t>& counts = rowCounts[row];
         counts.assign(ringCount, 0);
         std::array<std::vector<float>, 4> grey;
