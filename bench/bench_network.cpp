@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::filesystem::path kSamples = std::filesystem::path(__FILE__).parent_path().parent_path() / "samples";
+const std::filesystem::path kSamples = std::filesystem::path(STOKESVIEW_SOURCE_DIR) / "samples";
 
 struct Fixture {
     sv::NetworkSettings net;
@@ -169,8 +169,10 @@ void BM_Iteration(benchmark::State& state)
         env.clock = sv::TrainingClock::fake(1.0);
         sv::TrainingRun run(set, w, net, memory, env);
         state.ResumeTiming();
-        (void)run.prepare(false);
-        (void)run.iterate();
+        if (!run.prepare(false) || !run.iterate()) {
+            state.SkipWithError("the training run did not start");
+            break;
+        }
     }
     sv::setThreadCount(0);
 }
