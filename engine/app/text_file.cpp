@@ -1,6 +1,7 @@
 #include "engine/app/text_file.h"
 
 #include <fstream>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -30,25 +31,42 @@ fs::path temporaryNameFor(const fs::path& target, std::mt19937_64& random)
     return name;
 }
 
-// Creates `file` (which must not exist) holding `bytes`, flushed to the disk.
-bool writeNewFile(const fs::path& file, std::string_view bytes, bool& created)
+// Creates `file` (which must not exist) holding the pieces, flushed to the disk. Each piece
+// starts going to the disk as soon as it is written, while the next one is made. `aborted` when
+// the maker of the pieces gave up.
+bool writeNewFile(const fs::path& file, const PieceMaker& nextPiece, bool& created, bool& aborted)
 {
     created = false;
 #ifdef SV_POSIX_FILES
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     created = true;
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            return false;
+    off_t offset = 0;
+    for (;;) {
+        const std::optional<std::string_view> next = nextPiece();
+        aborted = !next;
+        if (!next || next->empty()) break;
+        const std::string_view piece = *next;
+        const char* p = piece.data();
+        std::size_t left = piece.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ::close(fd);
+                return false;
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
         }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+#if defined(__linux__)
+        ::sync_file_range(fd, offset, static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
+#endif
+        offset += static_cast<off_t>(piece.size());
+    }
+    if (aborted) {
+        ::close(fd);
+        return false;
     }
     const bool synced = ::fsync(fd) == 0;
     return ::close(fd) == 0 && synced;
@@ -58,10 +76,25 @@ bool writeNewFile(const fs::path& file, std::string_view bytes, bool& created)
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     created = true;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    for (;;) {
+        const std::optional<std::string_view> next = nextPiece();
+        aborted = !next;
+        if (!next || next->empty()) break;
+        out.write(next->data(), static_cast<std::streamsize>(next->size()));
+    }
     out.flush();
-    return static_cast<bool>(out);
+    return static_cast<bool>(out) && !aborted;
 #endif
+}
+
+// The pieces of bytes already made: all of them at once.
+PieceMaker onePiece(std::string_view bytes)
+{
+    return [bytes, given = false]() mutable -> std::optional<std::string_view> {
+        if (given) return std::string_view();
+        given = true;
+        return bytes;
+    };
 }
 
 }  // namespace
@@ -90,6 +123,11 @@ Result<std::string> readFileBytes(const fs::path& path, std::uintmax_t maxBytes)
 
 Result<void> writeFileAtomically(const fs::path& path, std::string_view bytes)
 {
+    return writeFileAtomically(path, onePiece(bytes));
+}
+
+Result<void> writeFileAtomically(const fs::path& path, const PieceMaker& nextPiece)
+{
     const std::string failed = "Не удалось записать файл " + quoted(path) + ": ";
     std::error_code ec;
     if (fs::is_directory(path, ec)) return fail(failed + "под этим именем есть папка.");
@@ -105,14 +143,15 @@ Result<void> writeFileAtomically(const fs::path& path, std::string_view bytes)
     fs::path temporary;
     bool created = false;
     bool written = false;
+    bool aborted = false;
     for (int attempt = 0; attempt < 8 && !created; ++attempt) {
         temporary = temporaryNameFor(path, random);
-        written = writeNewFile(temporary, bytes, created);
+        written = writeNewFile(temporary, nextPiece, created, aborted);
     }
     if (!created) return fail(failed + "нет права записи в папку " + quoted(folder) + ".");
     if (!written) {
         fs::remove(temporary, ec);
-        return fail(failed + "ошибка записи на диск.");
+        return fail(failed + (aborted ? "его содержимое не удалось построить." : "ошибка записи на диск."));
     }
 
     const fs::file_status old = fs::status(path, ec);
@@ -134,8 +173,8 @@ bool isFolderWritable(const fs::path& folder)
     std::mt19937_64 random(std::random_device{}());
     for (int attempt = 0; attempt < 8; ++attempt) {
         const fs::path probe = temporaryNameFor(folder / "write-probe", random);
-        bool created = false;
-        const bool written = writeNewFile(probe, {}, created);
+        bool created = false, aborted = false;
+        const bool written = writeNewFile(probe, onePiece({}), created, aborted);
         if (created) fs::remove(probe, ec);
         if (written) return true;
         if (created) return false;

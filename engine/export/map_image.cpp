@@ -1,8 +1,13 @@
 #include "engine/export/map_image.h"
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
+#include "engine/app/text_file.h"
 #include "engine/core/parallel.h"
 #include "engine/maps/ellipsometry.h"
 #include "engine/maps/intensity_parts.h"
@@ -26,27 +31,33 @@ void put32(std::string& s, std::size_t at, std::uint32_t v)
 
 std::size_t rowBytes(int width) { return 3 * static_cast<std::size_t>(width) + width % 4; }
 
-// Fills the pixel rows of `file` (header already in place) from colour(index), rows in parallel,
-// each with its padding.
+// Fills file rows r0..r1−1 (file order, bottom-up) of the pixel data into `out`, each row with
+// its padding, from colour(index); the rows in parallel.
 template <typename Colour>
-void fillRows(FileBytes& file, int width, int height, const Colour& colour)
+void fillFileRows(char* out, int width, int height, std::size_t r0, std::size_t r1, const Colour& colour)
 {
     const std::size_t stride = rowBytes(width);
-    char* data = file.data() + 54;
-    parallelChunks(static_cast<std::size_t>(height), [&](std::size_t b, std::size_t e, std::size_t) {
-        for (std::size_t r = b; r < e; ++r) {
-            const int y = static_cast<int>(r) + 1;
-            char* out = data + static_cast<std::size_t>(height - y) * stride;
+    parallelChunks(r1 - r0, [&](std::size_t b, std::size_t e, std::size_t) {
+        for (std::size_t k = b; k < e; ++k) {
+            const int y = height - static_cast<int>(r0 + k);
+            char* row = out + k * stride;
             const std::size_t first = static_cast<std::size_t>(y - 1) * width;
             for (int x = 0; x < width; ++x) {
                 const std::uint32_t c = colour(first + x);
-                out[3 * x] = static_cast<char>(blueOf(c));
-                out[3 * x + 1] = static_cast<char>(greenOf(c));
-                out[3 * x + 2] = static_cast<char>(redOf(c));
+                row[3 * x] = static_cast<char>(blueOf(c));
+                row[3 * x + 1] = static_cast<char>(greenOf(c));
+                row[3 * x + 2] = static_cast<char>(redOf(c));
             }
-            std::memset(out + 3 * static_cast<std::size_t>(width), 0, stride - 3 * static_cast<std::size_t>(width));
+            std::memset(row + 3 * static_cast<std::size_t>(width), 0, stride - 3 * static_cast<std::size_t>(width));
         }
     });
+}
+
+// Fills the pixel rows of `file` (header already in place) from colour(index).
+template <typename Colour>
+void fillRows(FileBytes& file, int width, int height, const Colour& colour)
+{
+    fillFileRows(file.data() + 54, width, height, 0, static_cast<std::size_t>(height), colour);
 }
 
 // The header and room for the rows, which fillRows writes.
@@ -111,16 +122,16 @@ bool hasMapWriter(int m)
            (m >= 26 && m <= 28) || (m >= 42 && m <= 64);
 }
 
-std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOptions& options,
-                                        int mode, const BmpResolution& res)
+namespace {
+
+// Calls fill(colour) with the per-pixel colour rule of the map file of `mode`, colour(index) the
+// 0xffRRGGBB colour of the pixel of table index `index`. The object has a table of its size and the
+// mode a writer.
+template <typename Fill>
+void withModeColour(const ImageObject& object, const DisplayOptions& options, int mode, const Fill& fill)
 {
     const PixelParameters& t = object.table;
-    if (!hasMapWriter(mode) || t.empty() || t.width != object.ObjectWidth ||
-        t.height != object.ObjectHeight)
-        return std::nullopt;
     const MapPixelInputs in = mapPixelInputs(object, options, objectIntensityScale(object));
-    FileBytes file = emptyFile(t.width, t.height, res);
-    const int w = t.width, h = t.height;
     switch (mode) {
     case 0: {
         // The composite's own colour rules; its markers count the saturated frames only, and a
@@ -132,7 +143,7 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
         const float* dolpp = t.plane(PlaneDolp);
         const float* dopp = t.plane(PlaneDop);
         const bool six = object.ObjectFrameCount == 6;
-        fillRows(file, w, h, [&](std::size_t i) {
+        fill([&](std::size_t i) {
             float a0 = a0p[i];
             if (!(a0 >= 0.0f)) a0 = 0.0f;
             std::uint32_t own;
@@ -153,7 +164,7 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
     case 1: {
         const float* a0p = t.plane(PlaneMeanIntensity);
         const float* clp = t.plane(PlaneClipping);
-        fillRows(file, w, h, [&](std::size_t i) {
+        fill([&](std::size_t i) {
             const int g = meansGrey(a0p[i], in.scale);
             const std::uint32_t own = rgb(g, g, g);
             if (!in.mark) return own;
@@ -165,38 +176,38 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
     case 3:
     case 4:
     case 5:
-        fillRows(file, w, h, [&](std::size_t i) { return brightnessChangePixel(mode, in, i); });
+        fill([&](std::size_t i) { return brightnessChangePixel(mode, in, i); });
         break;
     case 11:
     case 12:
     case 13:
     case 14:
-        fillRows(file, w, h, [&](std::size_t i) { return degreePixel(mode, in, i); });
+        fill([&](std::size_t i) { return degreePixel(mode, in, i); });
         break;
-    case 2: fillRows(file, w, h, [&](std::size_t i) { return ellipticityPixel(in, i); }); break;
+    case 2: fill([&](std::size_t i) { return ellipticityPixel(in, i); }); break;
     case 26:
-    case 48: fillRows(file, w, h, [&](std::size_t i) { return phaseDifferencePixel(mode, in, i); }); break;
-    case 28: fillRows(file, w, h, [&](std::size_t i) { return amplitudePhasePixel(in, i); }); break;
-    case 42: fillRows(file, w, h, [&](std::size_t i) { return fitDifferencePixel(in, i); }); break;
-    case 43: fillRows(file, w, h, [&](std::size_t i) { return harmonicFaultsPixel(in, i); }); break;
-    case 44: fillRows(file, w, h, [&](std::size_t i) { return spinFluxPixel(in, i); }); break;
+    case 48: fill([&](std::size_t i) { return phaseDifferencePixel(mode, in, i); }); break;
+    case 28: fill([&](std::size_t i) { return amplitudePhasePixel(in, i); }); break;
+    case 42: fill([&](std::size_t i) { return fitDifferencePixel(in, i); }); break;
+    case 43: fill([&](std::size_t i) { return harmonicFaultsPixel(in, i); }); break;
+    case 44: fill([&](std::size_t i) { return spinFluxPixel(in, i); }); break;
     case 45: {
         // The gradient needs its neighbours: the map is drawn and its raster written, with the
         // last row and column in the map's background as on the screen.
         const RenderResult map = renderMainMap(object, options, 45);
         const std::uint32_t* px = map.raster.pixels.data();
-        fillRows(file, w, h, [px](std::size_t i) { return px[i]; });
+        fill([px](std::size_t i) { return px[i]; });
         break;
     }
     case 46:
-    case 47: fillRows(file, w, h, [&](std::size_t i) { return greyAzimuthPixel(mode, in, i); }); break;
-    case 49: fillRows(file, w, h, [&](std::size_t i) { return ellipticityDegreePixel(in, i); }); break;
+    case 47: fill([&](std::size_t i) { return greyAzimuthPixel(mode, in, i); }); break;
+    case 49: fill([&](std::size_t i) { return ellipticityDegreePixel(in, i); }); break;
     case 50:
     case 51: {
         // The saved pair means round half to even, as the saved intensity map does.
         const float* a = t.plane(mode == 50 ? PlaneI0 : PlaneI45);
         const float* b = t.plane(mode == 50 ? PlaneI90 : PlaneI135);
-        fillRows(file, w, h, [&](std::size_t i) {
+        fill([&](std::size_t i) {
             const int g = meansGrey((a[i] + b[i]) / 2.0f, in.scale);
             return markOverRange(in, i, rgb(g, g, g));
         });
@@ -211,7 +222,7 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
     case 62:
     case 63:
     case 64:
-        fillRows(file, w, h, [&](std::size_t i) { return intensityPartFilePixel(mode, in, i); });
+        fill([&](std::size_t i) { return intensityPartFilePixel(mode, in, i); });
         break;
     case 56:
     case 57:
@@ -219,14 +230,111 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
     case 60: {
         const EllipsometrySetup setup = ellipsometrySetup(object, options);
         const float add = object.ObjectBrightnessAddition;
-        fillRows(file, w, h, [&](std::size_t i) { return ellipsometryFilePixel(mode, setup, t, i, add); });
+        fill([&](std::size_t i) { return ellipsometryFilePixel(mode, setup, t, i, add); });
         break;
     }
     default:
-        fillRows(file, w, h, [&](std::size_t i) { return stokesPixel(mode, in, i); });
+        fill([&](std::size_t i) { return stokesPixel(mode, in, i); });
         break;
     }
+}
+
+// Bytes of pixel rows per piece of a file written while it is built.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 19;
+
+// Writes the bitmap of colour(index) to `path` atomically, its pieces of rows built by a helper
+// thread (on all cores) while the pieces before them are written and go to the disk.
+template <typename Colour>
+Result<void> writeBitmapPieces(const std::filesystem::path& path, int width, int height, const BmpResolution& res,
+                               const Colour& colour)
+{
+    const std::string header = bmpHeader(width, height, res);
+    const std::size_t stride = rowBytes(width);
+    const std::size_t rowsPerPiece = std::max<std::size_t>(1, kPieceBytes / stride);
+    const std::size_t pieces = (static_cast<std::size_t>(height) + rowsPerPiece - 1) / rowsPerPiece;
+    // Three buffers go round: one being written, one waiting, one being built.
+    constexpr std::size_t kBuffers = 3;
+    std::vector<FileBytes> buffers(kBuffers, FileBytes(rowsPerPiece * stride));
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t built = 0, released = 0;  // pieces built, pieces whose buffer is free again
+    bool stop = false, failed = false;
+    std::thread maker([&] {
+        try {
+            for (std::size_t p = 0; p < pieces; ++p) {
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    changed.wait(lock, [&] { return stop || p < released + kBuffers; });
+                    if (stop) return;
+                }
+                const std::size_t r0 = p * rowsPerPiece;
+                const std::size_t r1 = std::min(static_cast<std::size_t>(height), r0 + rowsPerPiece);
+                fillFileRows(buffers[p % kBuffers].data(), width, height, r0, r1, colour);
+                std::lock_guard<std::mutex> lock(mutex);
+                built = p + 1;
+                changed.notify_all();
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(mutex);
+            failed = true;
+            changed.notify_all();
+        }
+    });
+    std::size_t next = 0;  // the piece the writer asks for next; 0 is the header
+    const Result<void> result = writeFileAtomically(path, [&]() -> std::optional<std::string_view> {
+        if (next == 0) {
+            next = 1;
+            return std::string_view(header);
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        if (next > 1) {
+            released = next - 1;  // the piece written before is done with
+            changed.notify_all();
+        }
+        const std::size_t p = next - 1;
+        if (p == pieces) return std::string_view();
+        changed.wait(lock, [&] { return failed || built > p; });
+        if (failed) return std::nullopt;
+        const std::size_t rows = std::min(static_cast<std::size_t>(height), (p + 1) * rowsPerPiece) - p * rowsPerPiece;
+        ++next;
+        return std::string_view(buffers[p % kBuffers].data(), rows * stride);
+    });
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+        changed.notify_all();
+    }
+    maker.join();
+    return result;
+}
+
+}  // namespace
+
+bool mapImageWritable(const ImageObject& object, int mode)
+{
+    const PixelParameters& t = object.table;
+    return hasMapWriter(mode) && !t.empty() && t.width == object.ObjectWidth && t.height == object.ObjectHeight;
+}
+
+std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOptions& options,
+                                        int mode, const BmpResolution& res)
+{
+    if (!mapImageWritable(object, mode)) return std::nullopt;
+    const PixelParameters& t = object.table;
+    FileBytes file = emptyFile(t.width, t.height, res);
+    withModeColour(object, options, mode, [&](const auto& colour) { fillRows(file, t.width, t.height, colour); });
     return file;
+}
+
+Result<void> writeMapImageFile(const std::filesystem::path& path, const ImageObject& object,
+                               const DisplayOptions& options, int mode, const BmpResolution& res)
+{
+    const PixelParameters& t = object.table;
+    Result<void> result;
+    withModeColour(object, options, mode, [&](const auto& colour) {
+        result = writeBitmapPieces(path, t.width, t.height, res, colour);
+    });
+    return result;
 }
 
 }  // namespace sv

@@ -3,6 +3,7 @@
 // bottom-up, each padded to a multiple of four bytes. The file is built in memory; the caller
 // writes it atomically.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "engine/app/state/image_object.h"
 #include "engine/app/state/session.h"
+#include "engine/core/result.h"
 #include "engine/maps/raster.h"
 
 namespace sv {
@@ -58,10 +60,19 @@ FileBytes bmpFromRaster(const Raster& raster, const BmpResolution& resolution);
 
 // Whether the map of `mode` can be saved (it has a pixel writer).
 bool hasMapWriter(int mode);
+// Whether the map of `mode` can be saved for `object`: the mode has a writer and the object a
+// parameter table of its size.
+bool mapImageWritable(const ImageObject& object, int mode);
 
 // The file of the map of `mode` for `object`, every pixel from the mode's per-pixel colour rule;
-// nullopt when the mode has no writer or the object has no parameter table of its size.
+// nullopt when the map cannot be saved for it (mapImageWritable).
 std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOptions& options,
                                         int mode, const BmpResolution& resolution);
+
+// The same file written atomically to `path` (writeFileAtomically) while it is built: pieces of
+// rows are built on all cores while the ones before them are written. For a map that can be saved
+// (mapImageWritable).
+Result<void> writeMapImageFile(const std::filesystem::path& path, const ImageObject& object,
+                               const DisplayOptions& options, int mode, const BmpResolution& resolution);
 
 }  // namespace sv

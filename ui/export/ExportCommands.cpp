@@ -121,9 +121,8 @@ void ExportCommands::menuitem_SaveAs_Click()
         return;
     }
     const bool written = buildAndWrite(path, [&](const std::filesystem::path& target) -> sv::Result<void> {
-        const std::optional<sv::FileBytes> file = sv::mapImageFile(object, options, mode, res);
-        if (!file) return sv::fail(kNoTable);
-        return sv::writeFileAtomically(target, sv::bytesOf(*file));
+        if (!sv::mapImageWritable(object, mode)) return sv::fail(kNoTable);
+        return sv::writeMapImageFile(target, object, options, mode, res);
     });
     if (written) finishSave(path);
 }
