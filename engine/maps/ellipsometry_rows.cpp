@@ -460,6 +460,13 @@ SV_LANES std::size_t psiDeltaColours(const EllipsometrySetup& s, const Inputs& p
     return n;
 }
 
+[[gnu::target("avx2")]] void hueWheelsAvx2(const float* hue, std::size_t n, double s, double v, std::uint32_t* out)
+{
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) hueWheels(_mm256_cvtps_pd(_mm_loadu_ps(hue + k)), s, all(v), out + k);
+    for (; k < n; ++k) out[k] = hueWheel(hue[k], s, v);
+}
+
 }  // namespace
 
 #endif
@@ -477,6 +484,14 @@ std::size_t paintOrdinaryEllipsometryPixels(int mode, const EllipsometrySetup& s
     (void)mode, (void)s, (void)t, (void)first, (void)addition, (void)out;
     for (std::size_t k = 0; k < w; ++k) left[k] = static_cast<std::uint32_t>(k);
     return w;
+}
+
+void hueWheels(const float* hue, std::size_t n, double s, double v, std::uint32_t* out)
+{
+#if SV_VECTOR_LIBRARY
+    if (vectormath::haveAvx2()) return hueWheelsAvx2(hue, n, s, v, out);
+#endif
+    for (std::size_t k = 0; k < n; ++k) out[k] = hueWheel(hue[k], s, v);
 }
 
 }  // namespace sv

@@ -1,6 +1,7 @@
 #include "engine/maps/polar_angle_maps.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/rounding.h"
 #include "engine/maps/bounded_functions.h"
@@ -277,12 +278,28 @@ RenderResult s2s3Map(const ImageObject& object, bool grey, const RenderSettings&
             x[k] = static_cast<double>(static_cast<float>(sgn(half[i])) * docp[i]) / s2Of(a45, a135, a135 + a45);
         }
         arctangents.bracket(1);
+        // The colour map's hues go round the wheel together, four at a time.
+        thread_local std::vector<float> hue;
+        thread_local std::vector<std::uint32_t> wheel;
+        thread_local std::vector<std::uint8_t> onWheel;
+        hue.assign(w, 0.0f);
+        wheel.resize(w);
+        onWheel.assign(w, 0);
         for (std::size_t k = 0; k < w; ++k) {
             const std::size_t i = first + k;
             const S2S3Angle a = s2s3AngleWith(i0[i] + add, i45[i] + add, i90[i] + add, i135[i] + add, half[i], docp[i],
                                               [&](double arg, const auto& g) { return arctangents(k, 0, arg, g); });
-            out[k] = grey ? s2s3Grey(a) : s2s3Colour(a);
+            if (!grey && a.kind == S2S3Angle::Value) {
+                hue[k] = static_cast<float>(a.radians / kSixth);  // as s2s3Colour takes it
+                onWheel[k] = 1;
+            } else {
+                out[k] = grey ? s2s3Grey(a) : s2s3Colour(a);
+            }
         }
+        if (grey) return;
+        hueWheels(hue.data(), w, 0.9, 224.0, wheel.data());
+        for (std::size_t k = 0; k < w; ++k)
+            if (onWheel[k]) out[k] = wheel[k];
     }, settings.rowsDone);
     if (grey) r.panelSteps = [](ScalePanel& p, const ScaleInputs&) { s2s3GreyPanel(p); };
     else r.panelSteps = [](ScalePanel& p, const ScaleInputs&) { s2s3ColourPanel(p); };
