@@ -14,7 +14,12 @@ namespace sv {
 
 namespace {
 
-using namespace ellipsometry;
+using ellipsometry::kGreyFourFrames;
+using ellipsometry::kPi;
+using ellipsometry::kQuarterTurn;
+using ellipsometry::kSixth;
+using ellipsometry::kThreeQuarterTurn;
+using ellipsometry::kTwoPi;
 constexpr float kHalfPiSingle = 1.5707963705f;
 constexpr double kEighthTurn = 0.7853981625;
 

@@ -10,7 +10,12 @@ namespace sv {
 
 namespace {
 
-using namespace ellipsometry;
+using ellipsometry::kGreyFourFrames;
+using ellipsometry::kPi;
+using ellipsometry::kQuarterTurn;
+using ellipsometry::kSixth;
+using ellipsometry::kThreeQuarterTurn;
+using ellipsometry::kTwoPi;
 using D4 = __m256d;  // four lanes of doubles: a value of four pixels
 
 #define SV_LANES [[gnu::target("avx2")]] inline

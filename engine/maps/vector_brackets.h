@@ -2,12 +2,19 @@
 // The four-lane vector maths of the C library (libmvec, AVX2) and the brackets built from its
 // values: internal to the map rules that take the library's tangents, sines and arctangents from
 // a vector pass (bounded_functions.cpp, ellipsometry_rows.cpp). SV_VECTOR_LIBRARY is 1 where the
-// library is there; its functions may only be called after haveAvx2().
+// library is there, SV_X86_VECTORS where the processor may have AVX2; AVX2 code runs only after
+// haveAvx2().
 #include <cmath>
 #include <limits>
 
-#if defined(__x86_64__) && defined(STOKESVIEW_HAVE_MVEC)
+#if defined(__x86_64__)
 #include <immintrin.h>
+#define SV_X86_VECTORS 1
+#else
+#define SV_X86_VECTORS 0
+#endif
+
+#if defined(__x86_64__) && defined(STOKESVIEW_HAVE_MVEC)
 #define SV_VECTOR_LIBRARY 1
 extern "C" {
 [[gnu::target("avx2")]] __m256d _ZGVdN4v_tan(__m256d);
@@ -38,13 +45,15 @@ inline bool bracket(double y, double& lo, double& hi)
     return true;
 }
 
-#if SV_VECTOR_LIBRARY
+#if SV_X86_VECTORS
 inline bool haveAvx2()
 {
     static const bool have = __builtin_cpu_supports("avx2");
     return have;
 }
+#endif
 
+#if SV_VECTOR_LIBRARY
 // The same for four lanes: `ok` is all ones in the lanes with a bracket.
 [[gnu::target("avx2")]] inline void bracket4(__m256d y, __m256d& lo, __m256d& hi, __m256d& ok)
 {
