@@ -8,14 +8,10 @@ namespace sv {
 
 #if SV_VECTOR_LIBRARY
 
+// Inside the namespace of the rules' angle literals, which hide the harmonic analysis's.
+namespace ellipsometry {
 namespace {
 
-using ellipsometry::kGreyFourFrames;
-using ellipsometry::kPi;
-using ellipsometry::kQuarterTurn;
-using ellipsometry::kSixth;
-using ellipsometry::kThreeQuarterTurn;
-using ellipsometry::kTwoPi;
 using D4 = __m256d;  // four lanes of doubles: a value of four pixels
 
 #define SV_LANES [[gnu::target("avx2")]] inline
@@ -473,6 +469,7 @@ SV_LANES std::size_t psiDeltaColours(const EllipsometrySetup& s, const Inputs& p
 }
 
 }  // namespace
+}  // namespace ellipsometry
 
 #endif
 
@@ -484,7 +481,7 @@ std::size_t paintOrdinaryEllipsometryPixels(int mode, const EllipsometrySetup& s
     // Map 59 at +π/2 with the 90° frame has only special answers: the rule's own.
     const bool ordinary = mode == 57 || mode == 60 || (mode == 59 && (s.without90 || !s.atPlusHalfPi));
     if (ordinary && vectormath::haveAvx2())
-        return paintRowAvx2(mode, s, t, first, w, addition, out, left);
+        return ellipsometry::paintRowAvx2(mode, s, t, first, w, addition, out, left);
 #endif
     (void)mode, (void)s, (void)t, (void)first, (void)addition, (void)out;
     for (std::size_t k = 0; k < w; ++k) left[k] = static_cast<std::uint32_t>(k);
@@ -494,7 +491,7 @@ std::size_t paintOrdinaryEllipsometryPixels(int mode, const EllipsometrySetup& s
 void hueWheels(const float* hue, std::size_t n, double s, double v, std::uint32_t* out)
 {
 #if SV_VECTOR_LIBRARY
-    if (vectormath::haveAvx2()) return hueWheelsAvx2(hue, n, s, v, out);
+    if (vectormath::haveAvx2()) return ellipsometry::hueWheelsAvx2(hue, n, s, v, out);
 #endif
     for (std::size_t k = 0; k < n; ++k) out[k] = hueWheel(hue[k], s, v);
 }
