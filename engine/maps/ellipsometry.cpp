@@ -558,6 +558,13 @@ bool isEllipsometryMode(int m) { return m == 56 || m == 57 || m == 59 || m == 60
 void paintEllipsometryRow(int mode, const EllipsometrySetup& s, const PixelParameters& t, std::size_t first,
                           std::size_t w, float add, std::uint32_t* out)
 {
+    if (mode == 56) {
+        thread_local std::vector<std::uint32_t> left56;
+        left56.resize(w);
+        const std::size_t n = paintOrdinaryEllipsometryPixels(mode, s, t, first, w, add, out, left56.data());
+        for (std::size_t j = 0; j < n; ++j) out[left56[j]] = ellipsometryPixelColour(mode, s, t, first + left56[j], add);
+        return;
+    }
     if (mode != 57 && mode != 59 && mode != 60) {
         for (std::size_t k = 0; k < w; ++k) out[k] = ellipsometryPixelColour(mode, s, t, first + k, add);
         return;

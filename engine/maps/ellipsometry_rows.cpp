@@ -2,7 +2,7 @@
 
 #include "engine/maps/colours.h"
 #include "engine/maps/ellipsometry_angles.h"
-#include "engine/maps/vector_brackets.h"
+#include "engine/maps/vector_lanes.h"
 
 namespace sv {
 
@@ -12,26 +12,7 @@ namespace sv {
 namespace ellipsometry {
 namespace {
 
-using D4 = __m256d;  // four lanes of doubles: a value of four pixels
-
-#define SV_LANES [[gnu::target("avx2")]] inline
-
-SV_LANES D4 all(double v) { return _mm256_set1_pd(v); }
-// A double rounded to a Single and back, as the rule stores a Single.
-SV_LANES D4 single(D4 x) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(x)); }
-SV_LANES D4 root(D4 x) { return _mm256_sqrt_pd(x); }
-SV_LANES D4 pick(D4 mask, D4 whereSet, D4 elsewhere) { return _mm256_blendv_pd(elsewhere, whereSet, mask); }
-SV_LANES D4 both(D4 a, D4 b) { return _mm256_and_pd(a, b); }
-SV_LANES D4 either(D4 a, D4 b) { return _mm256_or_pd(a, b); }
-SV_LANES D4 no(D4 mask) { return _mm256_xor_pd(mask, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))); }
-// The comparisons as C++ makes them: false where a value is not a number ...
-SV_LANES D4 greater(D4 a, D4 b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
-SV_LANES D4 less(D4 a, D4 b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
-SV_LANES D4 atLeast(D4 a, D4 b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
-SV_LANES D4 atMost(D4 a, D4 b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
-SV_LANES D4 equal(D4 a, D4 b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
-// ... and, unlike C++'s !=, false there too: a pixel whose value is not a number is left to the rule.
-SV_LANES D4 unequalNumbers(D4 a, D4 b) { return _mm256_cmp_pd(a, b, _CMP_NEQ_OQ); }
+using namespace vectorlanes;
 
 struct Planes {
     const float *i0, *i45, *i90, *i135, *ik45, *ik135, *chi;
@@ -59,17 +40,6 @@ SV_LANES Inputs inputsAt(const Planes& p, std::size_t i)
     return {intensities(p.i0, i, p.add),   intensities(p.i45, i, p.add),  intensities(p.i90, i, p.add),
             intensities(p.i135, i, p.add), intensities(p.ik45, i, p.add), intensities(p.ik135, i, p.add),
             _mm256_cvtps_pd(_mm_loadu_ps(p.chi + i))};
-}
-
-// [lo, hi] holding the library's arctangent of x, where `ok`: ±0 exactly (the arctangent of ±0 is
-// ±0), else the bracket of the vector value.
-SV_LANES void arctangents(D4 x, D4& lo, D4& hi, D4& ok)
-{
-    vectormath::bracket4(_ZGVdN4v_atan(x), lo, hi, ok);
-    const D4 zero = equal(x, _mm256_setzero_pd());
-    lo = pick(zero, x, lo);
-    hi = pick(zero, x, hi);
-    ok = either(ok, zero);
 }
 
 // The cosine c = (I45 − I135) / (2 √g · sign) of cosineOf, held as a Single.
@@ -113,35 +83,6 @@ SV_LANES D4 deltaArgument(D4 c)
     return _mm256_div_pd(root(_mm256_sub_pd(all(1.0), _mm256_mul_pd(c, c))), c);
 }
 
-// componentByte of four values.
-SV_LANES __m128i componentBytes(D4 v)
-{
-    const D4 shift = all(6755399441055744.0);
-    const D4 x = _mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), all(255.0));
-    return _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(x, shift), shift));
-}
-
-// hueWheel of four hues (Singles held as doubles) at saturation s and values v.
-SV_LANES void hueWheels(D4 hue, double s, D4 v, std::uint32_t* colours)
-{
-    const __m128 h = _mm256_cvtpd_ps(hue);
-    const __m128i sector = _mm_cvttps_epi32(_mm_floor_ps(h));
-    const D4 f = _mm256_cvtps_pd(_mm_sub_ps(h, _mm_cvtepi32_ps(sector)));
-    const D4 lo = _mm256_mul_pd(all(1.0 - s), v);
-    const D4 rising = _mm256_mul_pd(_mm256_sub_pd(all(1.0), _mm256_mul_pd(all(s), _mm256_sub_pd(all(1.0), f))), v);
-    const D4 falling = _mm256_mul_pd(_mm256_sub_pd(all(1.0), _mm256_mul_pd(all(s), f)), v);
-    alignas(16) int sec[4], full[4], rise[4], fall[4], low[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(sec), sector);
-    _mm_store_si128(reinterpret_cast<__m128i*>(full), componentBytes(v));
-    _mm_store_si128(reinterpret_cast<__m128i*>(rise), componentBytes(rising));
-    _mm_store_si128(reinterpret_cast<__m128i*>(fall), componentBytes(falling));
-    _mm_store_si128(reinterpret_cast<__m128i*>(low), componentBytes(lo));
-    for (int j = 0; j < 4; ++j)
-        colours[j] = static_cast<unsigned>(sec[j]) > 6
-                         ? rgb(low[j], low[j], low[j])
-                         : wheelSectorColour(static_cast<unsigned>(sec[j]), full[j], rise[j], fall[j], low[j]);
-}
-
 // The grey bytes of Delta d on map 60 (deltaGreyColour) and, for four frames, which of its two
 // formulas gave them.
 SV_LANES __m128i deltaGreys(D4 d, int frames, D4& lowFormula)
@@ -157,7 +98,6 @@ SV_LANES __m128i deltaGreys(D4 d, int frames, D4& lowFormula)
     return componentBytes(pick(lowFormula, below, above));
 }
 
-SV_LANES int lanes(D4 mask) { return _mm256_movemask_pd(mask); }
 
 // How the rule ends for each of four pixels: left to the per-pixel rule, a special answer whose
 // colour the lane's own loop gives, a fixed angle, or the angle of the Delta arctangent.
@@ -441,6 +381,52 @@ SV_LANES std::size_t psiDeltaColours(const EllipsometrySetup& s, const Inputs& p
     return finish(e, special, computed, out, left, k, n);
 }
 
+// Map 56 (psiAngle, psiColour), pixels k..k+3: the grey of Psi = atan(|tg P| √q).
+SV_LANES std::size_t psiGreys(const EllipsometrySetup& s, const Inputs& p, const std::uint32_t* specials,
+                              std::uint32_t* out, std::uint32_t* left, std::size_t k, std::size_t n)
+{
+    const D4 zero = _mm256_setzero_pd();
+    Ends e{};
+    D4 q = zero, dark;
+    if (s.without90) {
+        dark = both(both(equal(p.i0, zero), equal(p.i45, zero)), equal(p.i135, zero));
+        e.answer(dark);
+        const D4 t = single(_mm256_sub_pd(_mm256_add_pd(p.i135, p.i45), p.i0));
+        q = _mm256_div_pd(p.i0, t);
+        e.fix(equal(t, zero), all(kQuarterTurn));
+        e.answer(no(both(greater(t, zero), atLeast(q, zero))));
+    } else {
+        dark = both(both(equal(p.i0, zero), equal(p.i45, zero)), both(equal(p.i90, zero), equal(p.i135, zero)));
+        e.answer(dark);
+        if (s.atPlusHalfPi) e.fix(no(zero), all(kQuarterTurn));
+        // Without I(90°): 0 at 0°, 90° off 45°, and at 45° the derived intensity (left to the rule).
+        const D4 noI90 = equal(p.i90, zero);
+        if (s.angle == 0.0f) e.fix(noI90, zero);
+        else if (!s.at45) e.fix(noI90, all(kQuarterTurn));
+        else e.leave(both(e.open(), noI90));
+        q = _mm256_div_pd(p.i0, p.i90);
+        e.answer(no(atLeast(q, zero)));
+    }
+    D4 lo, hi, bracketed;
+    arctangents(_mm256_mul_pd(all(s.tanAbs), root(q)), lo, hi, bracketed);
+    const __m128i byteLo = componentBytes(_mm256_mul_pd(lo, all(kPsiGreyPerRadian)));
+    const __m128i byteHi = componentBytes(_mm256_mul_pd(hi, all(kPsiGreyPerRadian)));
+    const __m128i byteFixed = componentBytes(_mm256_mul_pd(e.fixedDelta, all(kPsiGreyPerRadian)));
+    const D4 same = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmpeq_epi32(byteLo, byteHi)));
+    e.leave(both(e.open(), no(both(bracketed, same))));
+    alignas(16) int lo4[4], fixed4[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lo4), byteLo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(fixed4), byteFixed);
+    const int fixedLanes = lanes(e.fixed), darkLanes = lanes(dark);
+    std::uint32_t computed[4], special[4];
+    for (int j = 0; j < 4; ++j) {
+        const int g = (fixedLanes >> j & 1) ? fixed4[j] : lo4[j];
+        computed[j] = rgb(g, g, g);
+        special[j] = specials[(darkLanes >> j & 1) ? 0 : 1];
+    }
+    return finish(e, special, computed, out, left, k, n);
+}
+
 [[gnu::target("avx2")]] std::size_t paintRowAvx2(int mode, const EllipsometrySetup& s, const PixelParameters& t,
                                                  std::size_t first, std::size_t w, float add, std::uint32_t* out,
                                                  std::uint32_t* left)
@@ -450,10 +436,13 @@ SV_LANES std::size_t psiDeltaColours(const EllipsometrySetup& s, const Inputs& p
                         t.plane(PlaneEllipticityAngle) + first, add};
     const EllipticAngleColours undefined{deltaColour(EllipsometricAngle{AngleCase::Undefined, 0.0}),
                                          deltaGreyColour(s, EllipsometricAngle{AngleCase::Undefined, 0.0})};
+    const std::uint32_t psiSpecials[2] = {psiColour(EllipsometricAngle{AngleCase::NoLight, 0.0}),
+                                          psiColour(EllipsometricAngle{AngleCase::Undefined, 0.0})};
     std::size_t n = 0, k = 0;
     for (; k + 4 <= w; k += 4) {
         const Inputs in = inputsAt(planes, k);
-        if (mode == 57) n = deltaColours(s, in, undefined.colour, out, left, k, n);
+        if (mode == 56) n = psiGreys(s, in, psiSpecials, out, left, k, n);
+        else if (mode == 57) n = deltaColours(s, in, undefined.colour, out, left, k, n);
         else if (mode == 60) n = deltaGreyColours(s, in, undefined.grey, out, left, k, n);
         else n = psiDeltaColours(s, in, out, left, k, n);
     }
@@ -479,7 +468,7 @@ std::size_t paintOrdinaryEllipsometryPixels(int mode, const EllipsometrySetup& s
 {
 #if SV_VECTOR_LIBRARY
     // Map 59 at +π/2 with the 90° frame has only special answers: the rule's own.
-    const bool ordinary = mode == 57 || mode == 60 || (mode == 59 && (s.without90 || !s.atPlusHalfPi));
+    const bool ordinary = mode == 56 || mode == 57 || mode == 60 || (mode == 59 && (s.without90 || !s.atPlusHalfPi));
     if (ordinary && vectormath::haveAvx2())
         return ellipsometry::paintRowAvx2(mode, s, t, first, w, addition, out, left);
 #endif

@@ -1,5 +1,5 @@
 #pragma once
-// The ordinary pixels of a row of the ellipsometric maps 57, 59 and 60, four at a time with the
+// The ordinary pixels of a row of the ellipsometric maps 56, 57, 59 and 60, four at a time with the
 // processor's vector instructions. A pixel whose rule takes its ordinary path (light in the frames
 // the rule reads, a cosine it can form, arctangent brackets that settle the colour) gets its colour
 // here, the very colour the per-pixel rule gives it: the arithmetic is the rule's, step by step in

@@ -275,7 +275,7 @@ TEST(EllipsometryMaps, DrawnRowsEqualThePixelRule)
                     DisplayOptions opt;
                     opt.ComputeWithout90Frame = without90;
                     const EllipsometrySetup s = ellipsometrySetup(o, opt);
-                    for (int mode : {57, 59, 60}) {
+                    for (int mode : {56, 57, 59, 60}) {
                         const RenderResult r = renderMainMap(o, opt, mode);
                         for (std::size_t i = 0; i < p[0].size(); ++i)
                             ASSERT_EQ(r.raster.pixels[i], ellipsometryPixelColour(mode, s, o.table, i, addition))
