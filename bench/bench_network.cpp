@@ -167,6 +167,9 @@ void BM_Iteration(benchmark::State& state)
         sv::TrainingEnvironment env;
         env.folder = dir;
         env.clock = sv::TrainingClock::fake(1.0);
+        // Five minutes past: between the periodic saves, which a fresh run's clock at 0 would make
+        // (a weights file and a log, each flushed to the disk) on every iteration timed here.
+        env.clock.local = [] { return sv::CalendarTime{0, 5, 12, 1, 1}; };
         sv::TrainingRun run(set, w, net, memory, env);
         state.ResumeTiming();
         if (!run.prepare(false) || !run.iterate()) {
