@@ -11,6 +11,7 @@
 #include "bench/big_object.h"
 #include "engine/analysis/gradation_analysis.h"
 #include "engine/analysis/gradation_correction.h"
+#include "engine/app/session.h"
 #include "engine/core/parallel.h"
 #include "engine/maps/map_render.h"
 
@@ -84,8 +85,8 @@ void BM_gradation_analysis_2048(benchmark::State& state)
     }
     sv::setThreadCount(sv::bench::allCores());
     for (auto _ : state) {
-        session.GradationCorrected = false;
-        const sv::GradationAnalysis a = sv::analyseGradations(session, {});
+        session.gradation.GradationCorrected = false;
+        const sv::GradationAnalysis a = sv::analyseGradations(session.current(), session.gradation, {});
         benchmark::DoNotOptimize(a.total);
     }
     sv::setThreadCount(0);

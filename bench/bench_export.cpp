@@ -8,7 +8,7 @@
 #include "bench/big_object.h"
 #include "bench/synced_write.h"
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/export/map_image.h"
 #include "engine/export/ppmi_file.h"
 #include "engine/export/value_table.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/compute/object_fill.h"
 #include "engine/compute/sample_model.h"
 #include "engine/core/parallel.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench/synced_write.h"
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/frames/frame_file.h"
-#include "engine/frames/frame_raster.h"
+#include "engine/maps/frame_raster.h"
 #include "engine/frames/frame_synthesis.h"
 
 namespace {

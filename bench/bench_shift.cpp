@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/compute/sample_model.h"
 #include "engine/core/parallel.h"
 #include "engine/shift/shift_search.h"

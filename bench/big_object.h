@@ -3,7 +3,7 @@
 // (intensities 0..255, azimuths within half a turn, every tenth pixel clipped).
 #include <random>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 
 namespace sv::bench {
 

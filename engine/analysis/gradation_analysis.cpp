@@ -72,7 +72,7 @@ constexpr std::size_t kBlockRows = 16;
 // azimuth histogram. A column's samples start after those of the columns left of it, so the
 // counts per block of rows and column tell every pixel its row; the blocks are shared out in
 // pieces that hold about equal numbers of kept samples, each walked row by row.
-void takeSamples(Session& session, const PixelParameters& t, const SelectionBounds& b,
+void takeSamples(GradationState& gradation, const PixelParameters& t, const SelectionBounds& b,
                  const std::vector<std::uint8_t>& blockCounts, float add, std::array<std::int32_t, 301>& azimuthHits)
 {
     const std::size_t columns = static_cast<std::size_t>(b.x1 - b.x0 + 1);
@@ -84,8 +84,8 @@ void takeSamples(Session& session, const PixelParameters& t, const SelectionBoun
     for (std::size_t xi = 0; xi < columns; ++xi) columnFirst[xi + 1] += columnFirst[xi];
     const std::int64_t total = columnFirst[columns];
     const std::int64_t kept = std::min<std::int64_t>(total, static_cast<std::int64_t>(kMaxGradationSamples));
-    session.GradationSampleCount = total;
-    session.GradationSamples.resize(static_cast<std::size_t>(kept));
+    gradation.GradationSampleCount = total;
+    gradation.GradationSamples.resize(static_cast<std::size_t>(kept));
     if (kept == 0) return;
     // Columns 0..used−1 hold the kept samples.
     const std::size_t used =
@@ -122,7 +122,7 @@ void takeSamples(Session& session, const PixelParameters& t, const SelectionBoun
     const float* i135p = t.plane(PlaneI135);
     const float* azp = t.plane(PlaneAzimuth);
     const float* stp = t.plane(PlaneStatus);
-    GradationSample* samples = session.GradationSamples.data();
+    GradationSample* samples = gradation.GradationSamples.data();
     const std::size_t width = static_cast<std::size_t>(t.width);
     std::vector<std::array<std::int32_t, 301>> bins(pieces);
     parallelChunks(pieces, [&](std::size_t q0, std::size_t q1, std::size_t) {
@@ -217,11 +217,10 @@ std::optional<ChartReadout> chartReadout(double X, double Y, bool second, char s
     return r;
 }
 
-GradationAnalysis analyseGradations(Session& session, const GradationRunOptions& opt)
+GradationAnalysis analyseGradations(ImageObject& o, GradationState& gradation, const GradationRunOptions& opt)
 {
-    ImageObject& o = session.current();
     const PixelParameters& t = o.table;
-    const bool corrected = session.GradationCorrected;
+    const bool corrected = gradation.GradationCorrected;
     const float add = o.ObjectBrightnessAddition;
     GradationAnalysis a;
     a.corrected = corrected;
@@ -232,8 +231,8 @@ GradationAnalysis analyseGradations(Session& session, const GradationRunOptions&
     // The rectangular walk overwrites the samples it keeps: their storage is kept for it.
     const bool rectangular = o.ObjectSelectionKind != SelectionEllipse && b.x1 >= b.x0 && b.y1 >= b.y0;
     if (!corrected) {
-        if (!rectangular) session.GradationSamples.clear();
-        session.GradationSampleCount = 0;
+        if (!rectangular) gradation.GradationSamples.clear();
+        gradation.GradationSampleCount = 0;
     }
     const std::size_t cells = static_cast<std::size_t>(t.width) * t.height;
     if (o.GradationPixelCategory.size() != cells) o.GradationPixelCategory.assign(cells, 0);
@@ -270,8 +269,8 @@ GradationAnalysis analyseGradations(Session& session, const GradationRunOptions&
                     category(x, y) = GradationUnclipped;
                     a.directPoints.push_back({X, Y, kCategoryColour[1], true, true});
                     countChart(a.chartHits, p);
-                    if (++session.GradationSampleCount <= static_cast<std::int64_t>(1000000))
-                        session.GradationSamples.push_back(sampleOf(x, y, p));
+                    if (++gradation.GradationSampleCount <= static_cast<std::int64_t>(1000000))
+                        gradation.GradationSamples.push_back(sampleOf(x, y, p));
                 } else if (cat == GradationUnclipped) {
                     const int k = category(x, y);
                     if (k < 1 || k > 4) continue;
@@ -364,7 +363,7 @@ GradationAnalysis analyseGradations(Session& session, const GradationRunOptions&
                 for (const Band& band : bands)
                     for (std::size_t i = i0; i < i1; ++i) a.pairHits[i] += band.pairs[i];
             });
-        if (!corrected) takeSamples(session, t, b, blockCounts, add, a.azimuthHits);
+        if (!corrected) takeSamples(gradation, t, b, blockCounts, add, a.azimuthHits);
     }
 
     // The imaginary share: unclipped pixels above the diagonal.

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "engine/analysis/poincare_section.h"
-#include "engine/app/state/session.h"
+#include "engine/model/gradation_state.h"
+#include "engine/model/image_object.h"
 
 namespace sv {
 
@@ -75,9 +76,9 @@ struct GradationRunOptions {
     char decimalSeparator = '.';
 };
 
-// One run over the current object's selection. An uncorrected run (session.GradationCorrected
-// False) stores the categories and replaces the samples; a corrected run reads the categories.
-GradationAnalysis analyseGradations(Session& session, const GradationRunOptions& options);
+// One run over the object's selection. An uncorrected run (GradationCorrected false) stores the
+// categories in the object and replaces the samples; a corrected run reads the categories.
+GradationAnalysis analyseGradations(ImageObject& object, GradationState& gradation, const GradationRunOptions& options);
 
 // The texts of the imaginary share (label on the chart, short label under it).
 void gradationShareTexts(std::int32_t imaginary, std::int64_t total, char sep, std::string& label13,

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/result/readout.h"  // Rgb
 
 namespace sv {

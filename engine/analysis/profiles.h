@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/analysis/poincare_section.h"
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 
 namespace sv {
 

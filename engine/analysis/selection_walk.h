@@ -5,7 +5,7 @@
 // corners. Points and the cylinder rectangles have no pixels here.
 #include <functional>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 
 namespace sv {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/app/number_parsers.h"
-#include "engine/app/text_codec.h"
+#include "engine/core/number_parsers.h"
+#include "engine/core/text_codec.h"
 
 namespace sv {
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/app/text_file.h"  // isFolderWritable, the usual probe for settingsFolder
+#include "engine/core/text_file.h"  // isFolderWritable, the usual probe for settingsFolder
 #include "engine/core/result.h"
 
 namespace sv {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <system_error>
 
-#include "engine/app/text_codec.h"
-#include "engine/app/text_file.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/text_file.h"
 
 namespace sv {
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "engine/compute/parameter_fill.h"
-#include "engine/frames/frame_store.h"
+#include "engine/model/frame_store.h"
 
 namespace sv {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
 
 // Precision matters to the last bit here: maps, exports and the stored table must not drift from
 // the values the program has always produced. Arithmetic whose operands are all single precision

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/compute/frame_alignment.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/compute/parameter_fill.h"

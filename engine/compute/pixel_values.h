@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/compute/harmonic_analysis.h"
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
 
 namespace sv {
 

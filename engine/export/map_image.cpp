@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/core/parallel.h"
 #include "engine/maps/ellipsometry.h"
 #include "engine/maps/intensity_parts.h"
@@ -83,7 +83,7 @@ std::int32_t pixelsPerMetre(std::int32_t pels, float size)
     return 2834;
 }
 
-BmpResolution bmpResolution(const Session& s)
+BmpResolution bmpResolution(const SourceResolution& s)
 {
     return {pixelsPerMetre(s.SourceXPelsPerMeter, s.SourcePixelSizeX),
             pixelsPerMetre(s.SourceYPelsPerMeter, s.SourcePixelSizeY)};

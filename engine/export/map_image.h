@@ -12,9 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/state/image_object.h"
-#include "engine/app/state/session.h"
 #include "engine/core/result.h"
+#include "engine/model/image_object.h"
+#include "engine/model/display_options.h"
+#include "engine/model/source_resolution.h"
 #include "engine/maps/raster.h"
 
 namespace sv {
@@ -51,7 +52,7 @@ struct BmpResolution {
 // One axis: the bitmap frame's own value when above 0, else 1000 / pixel size (mm) rounded with
 // halves up when the pixel size is above 0, else 2834.
 std::int32_t pixelsPerMetre(std::int32_t sourcePelsPerMetre, float pixelSizeMm);
-BmpResolution bmpResolution(const Session& session);
+BmpResolution bmpResolution(const SourceResolution& source);
 
 // The 54-byte header of a width x height 24-bit bitmap.
 std::string bmpHeader(int width, int height, const BmpResolution& resolution);

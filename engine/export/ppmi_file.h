@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/export/map_image.h"
 
 namespace sv {

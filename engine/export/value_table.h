@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 
 namespace sv {
 

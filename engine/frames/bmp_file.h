@@ -7,7 +7,7 @@
 
 #include "engine/core/result.h"
 #include "engine/frames/byte_reader.h"
-#include "engine/frames/frame_store.h"
+#include "engine/model/frame_store.h"
 #include "engine/frames/preview.h"
 
 namespace sv {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/core/result.h"
 #include "engine/frames/bmp_file.h"
 #include "engine/frames/byte_reader.h"

@@ -8,7 +8,7 @@
 #include <limits>
 #include <map>
 
-#include "engine/app/text_codec.h"
+#include "engine/core/text_codec.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/compute/object_fill.h"
 #include "engine/core/parallel.h"

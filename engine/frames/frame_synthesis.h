@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/core/result.h"
 #include "engine/frames/st6_file.h"
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <mutex>
 
-#include "engine/app/text_codec.h"
+#include "engine/core/text_codec.h"
 #include "engine/core/parallel.h"
 #include "engine/frames/frame_text.h"
 

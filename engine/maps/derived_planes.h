@@ -5,7 +5,7 @@
 // (y-1)*width + (x-1)) instead of once per neighbour, with the same single-precision steps.
 #include <vector>
 
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
 
 namespace sv {
 

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/app/state/image_object.h"
-#include "engine/app/state/session.h"
+#include "engine/model/image_object.h"
+#include "engine/model/display_options.h"
 #include "engine/maps/raster.h"
 
 namespace sv {

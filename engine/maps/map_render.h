@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/core/number_format.h"
-#include "engine/app/state/session.h"
+#include "engine/model/display_options.h"
 #include "engine/maps/colours.h"
 #include "engine/maps/raster.h"
 #include "engine/maps/scale_panel.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/app/state/image_object.h"
-#include "engine/app/state/session.h"
+#include "engine/model/image_object.h"
+#include "engine/model/display_options.h"
 #include "engine/core/number_format.h"
 #include "engine/core/rounding.h"
 #include "engine/maps/map_render.h"

@@ -8,21 +8,18 @@
 
 namespace sv {
 
-namespace {
-
-bool hasSection(int type) { return type >= 1 && type <= 5; }
-
-}  // namespace
-
 Raster centralSection(const ObjectPlanes& p, int type, int range)
 {
-    if (!hasSection(type)) return {};
+    const ResultTypeInfo& info = resultTypeInfo(type);
+    if (!info.centralSection) return {};
     const int W = p.width;
     const int H = type <= 2 ? W / 2 + 20 : W + 20;
     const int s = (W - 8) / 2;  // truncated toward zero: narrow regions give 0 or a negative scale
     const int R = p.height / 2 + p.height % 2;
-    const bool shifted = type == 3 && (range == 1 || range == 2);
-    const bool axis = type == 4 || type == 5;
+    const int ownRange = directionRangeOf(type, range);
+    const bool shifted = info.family == OutputFamily::Direction && (ownRange == 1 || ownRange == 2);
+    const bool axis = info.family == OutputFamily::Axis;
+    const double unit = directionUnit(ownRange);
     const float fs = static_cast<float>(s);
     const auto row = [&](float v) {
         if (shifted) return std::floor((v + 1.0f) * fs + 10.0f);
@@ -42,14 +39,10 @@ Raster centralSection(const ObjectPlanes& p, int type, int range)
             if (outside >= 1 && outside <= H) r.at(X, outside) = rgb(0, 0, 0);
             continue;
         }
-        float tv = 0.0f;
-        switch (type) {
-        case 1: tv = p.at(X, R, 14); break;
-        case 2: tv = p.at(X, R, 18); break;
-        case 3: tv = static_cast<float>(p.at(X, R, 12) / (range == 1 ? 1.570796325 : 3.14159265)); break;
-        case 4: tv = p.at(X, R, 26); break;
-        default: tv = p.at(X, R, 27); break;
-        }
+        // A direction is drawn in the units of its range, as its target plane holds it.
+        const float tv = info.family == OutputFamily::Direction
+                             ? static_cast<float>(p.at(X, R, 12) / (unit != 0.0 ? unit : 3.14159265))
+                             : p.at(X, R, info.targetPlane);
         const float ov = p.at(X, R, 20);
         const float e = ov - tv;
         const float T = row(tv), O = row(ov);
@@ -84,7 +77,7 @@ Result<void> saveCentralSections(const TrainingSet& set, const NetworkSettings& 
                                  const std::filesystem::path& folder, int save)
 {
     const int type = net.NetResultType;
-    if (!hasSection(type)) return {};
+    if (!resultTypeInfo(type).centralSection) return {};
     for (std::size_t k = 0; k < set.objects.size(); ++k) {
         const int n = static_cast<int>(k) + 1;
         const Raster picture = centralSection(set.objects[k].planes, type, net.NetDirectionRange);

@@ -1,6 +1,7 @@
 #include "engine/network/network_colours.h"
 
 #include "engine/core/rounding.h"
+#include "engine/network/result_types.h"
 
 namespace sv {
 
@@ -57,14 +58,15 @@ std::uint32_t axisScaleColour(double vd)
 
 std::uint32_t resultScaleColour(int type, double v)
 {
-    switch (type) {
-    case 1: case 2: return depthScaleColour(v);
-    case 4: case 5: return axisScaleColour(v);
-    case 7: case 8: {
+    switch (resultTypeInfo(type).family) {
+    case OutputFamily::Depth: return depthScaleColour(v);
+    case OutputFamily::Axis: return axisScaleColour(v);
+    case OutputFamily::Sign: {
         const double s = roundHalfEven(v);
         return s < 0 ? rgb(0, 100, 255) : s > 0 ? rgb(255, 255, 255) : rgb(0, 0, 0);
     }
-    default: return directionScaleColour(v);
+    case OutputFamily::Direction: return directionScaleColour(v);
+    default: return rgb(0, 0, 0);  // no scale for a code that is no result type
     }
 }
 

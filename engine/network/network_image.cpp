@@ -1,6 +1,6 @@
 #include "engine/network/network_image.h"
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/export/map_image.h"
 
 namespace sv {

@@ -7,25 +7,24 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/model/selection_geometry.h"
+#include "engine/network/result_types.h"
+
 namespace sv {
 
 constexpr int kMaxReferenceObjects = 10;
 
-// One reference object of known shape as a recognition project describes it.
-struct ReferenceObject {
+// One reference object of known shape as a recognition project describes it; its selection kind
+// is the shape (1 sphere, 2 plane, 3/4 cylinders).
+struct ReferenceObject : SelectionGeometry {
+    // A project that gives no corners leaves the point at 0, 0 (an image object starts at 1, 1).
+    ReferenceObject()
+    {
+        ObjectPointX = 0;
+        ObjectPointY = 0;
+    }
     std::int32_t ObjectWidth = 0;
     std::int32_t ObjectHeight = 0;
-    std::int16_t ObjectSelectionKind = 0;  // SelectionKind: 1 sphere, 2 plane, 3/4 cylinders
-    float ObjectEllipseFocusX = 0.0f;
-    float ObjectEllipseFocusY = 0.0f;
-    float ObjectEllipseLowerFocusY = 0.0f;
-    float ObjectEllipseRightFocusX = 0.0f;
-    float ObjectEllipseRadius = 0.0f;
-    bool ObjectEllipseVertical = false;
-    std::int32_t ObjectPointX = 0;
-    std::int32_t ObjectPointY = 0;
-    std::int32_t ObjectCornerX = 0;
-    std::int32_t ObjectCornerY = 0;
     double ObjectPlaneSlopeRadians = 0.0;
     double ObjectSlopeDirectionRadians = 0.0;
     std::int16_t ObjectBrightnessRule = 4;  // BrightnessRule: 4 mean, 5 maximum, 6 weighted, 7 red
@@ -83,11 +82,5 @@ struct NetworkSettings {
     ReferenceObject& reference(int n) { return referenceObjects[static_cast<std::size_t>(n - 1)]; }
     const ReferenceObject& reference(int n) const { return referenceObjects[static_cast<std::size_t>(n - 1)]; }
 };
-
-// The result types whose output is a direction of slope (an angle).
-inline bool isDirectionType(int resultType)
-{
-    return resultType == 3 || resultType == 6 || resultType == 9 || resultType == 10 || resultType == 11;
-}
 
 }  // namespace sv

@@ -45,7 +45,6 @@ std::size_t passChunks(std::size_t n, const std::function<void(std::size_t, std:
     return parallelChunks(n, body, chunks);
 }
 
-bool isValueType(int t) { return t == 1 || t == 2 || t == 4 || t == 5; }
 bool isSigmoid(const NeuronSettings& s)
 {
     const int t = s.resultType, k = s.activationKind;
@@ -116,7 +115,10 @@ int defaultRelaxationLimit(int resultType) { return isDirectionType(resultType) 
 
 NeuronSettings neuronSettings(const NetworkSettings& net, int relaxationLimit)
 {
-    return NeuronSettings{net.NetResultType, net.NetActivationKind, net.NetDirectionRange, net.NetRegularizationType,
+    // The passes work in the type's own direction range: the unsigned directions are in (−π/2; π/2]
+    // whatever range is chosen, as their targets are.
+    return NeuronSettings{net.NetResultType, net.NetActivationKind,
+                          directionRangeOf(net.NetResultType, net.NetDirectionRange), net.NetRegularizationType,
                           net.NetEightConnected, relaxationLimit};
 }
 
@@ -356,8 +358,8 @@ void evaluateOutputs(TrainingSet& set, const MaskedPixels& masked, const NeuronS
             ObjectPlanes& p = set.objects[static_cast<std::size_t>(m.object - 1)].planes;
             float* px = &p.at(m.x, m.y, 1);
             const float out = px[19];
-            if (t == 1 || t == 2 || t == 4 || t == 5) {
-                const float T = px[(t == 1 ? 14 : t == 2 ? 18 : t == 4 ? 26 : 27) - 1];
+            if (isValueType(t)) {
+                const float T = px[resultTypeInfo(t).targetPlane - 1];
                 px[22] = std::fabs(T - out);
                 const float lo = (t <= 2) ? 0.0f : -2.0f;
                 const float v = std::clamp(out, lo, 2.0f);

@@ -2,10 +2,14 @@
 
 #include "engine/core/rounding.h"
 #include "engine/network/network_colours.h"
+#include "engine/network/result_types.h"
 
 namespace sv {
 
-bool outputScaleFromZero(int type, int range) { return type == 3 && range == 0; }
+bool outputScaleFromZero(int type, int range)
+{
+    return isDirectionType(type) && directionRangeOf(type, range) == 0;
+}
 
 std::vector<ScaleRow> outputScaleRows(int H2, bool fromZero)
 {

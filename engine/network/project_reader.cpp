@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
-#include "engine/app/number_parsers.h"
-#include "engine/app/text_codec.h"
-#include "engine/app/text_file.h"
+#include "engine/core/number_parsers.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 #include "engine/core/rounding.h"
 
@@ -27,6 +28,34 @@ struct ReadFault {
 struct FatalStop {};
 
 bool isBlank(char32_t c) { return c == U' ' || c == U'\t'; }
+
+// Bytes that cannot be a project's text: nothing but blanks, binary data, a UTF-8 text cut inside
+// a character or damaged in the middle. A text with no valid UTF-8 at all is Windows-1251.
+std::optional<ReadFault> textFault(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return ReadFault{62, "Файл пуст: в нём нет ни одной строки проекта."};
+    // Control codes: none is NUL, and they are rare (a stray end-of-file mark of old editors).
+    std::size_t control = 0, first = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x20 || b == '\t' || b == '\r' || b == '\n') continue;
+        if (control++ == 0 || b == 0) first = i;
+        if (b == 0 || control > bytes.size() / 100)
+            return ReadFault{321, "Недопустимый формат файла: это не текст (байт " + std::to_string(first + 1) +
+                                      " - управляющий код " + std::to_string(static_cast<unsigned char>(bytes[first])) + ")."};
+    }
+    const Utf8Census c = utf8Census(bytes);
+    if (c.invalid == 0) return std::nullopt;
+    if (c.cutAtEnd)
+        return ReadFault{62, "Файл обрезан: текст в кодировке UTF-8 обрывается посреди символа (байт " +
+                                 std::to_string(c.firstInvalid + 1) + " из " + std::to_string(bytes.size()) + ")."};
+    if (c.multiByte > 4 * c.invalid)
+        return ReadFault{321, "Текст файла не читается: он записан в кодировке UTF-8, но байт " +
+                                  std::to_string(c.firstInvalid + 1) + " не образует её символа."};
+    return std::nullopt;
+}
 
 std::u32string trimLeft(std::u32string_view s)
 {
@@ -57,7 +86,12 @@ public:
         v.ReferenceObjectCount = 0;
         coordinateKind_ = obj().ObjectSelectionKind;
         try {
+            if (const std::optional<ReadFault> f = textFault(bytes)) throw *f;
             for (const std::string& raw : splitLines(decodeTextFile(bytes))) readLine(decodeUtf8Lenient(raw));
+            // Nothing recognised: some other file, which must not pass for an empty project.
+            if (out_.echo.empty())
+                throw ReadFault{321, "Недопустимый формат файла: в нём нет ни одного ключа проекта распознавания "
+                                     "(таких, как \"Тип результата = \" или \"Объект № \")."};
             for (int n = 1; n <= v.ReferenceObjectCount; ++n) {
                 if (!named_[static_cast<std::size_t>(n)]) {
                     fatal("Ошибка: пропущен номер объекта",
@@ -654,7 +688,7 @@ ProjectReadOutcome readProjectText(std::string_view bytes, const std::string& fi
 }
 
 ProjectReadOutcome readProjectFile(const std::filesystem::path& path, const NetworkSettings& start, int netObjectIndex,
-                                   char decimalSeparator, const ProjectReporter& report)
+                                   char decimalSeparator, const ProjectReporter& report, std::string* bytesOut)
 {
     auto bytes = readFileBytes(path, kMaxProjectBytes);
     if (!bytes) {
@@ -664,7 +698,9 @@ ProjectReadOutcome readProjectFile(const std::filesystem::path& path, const Netw
         return out;
     }
     std::string name = path.filename().u8string().empty() ? pathText(path) : pathText(path.filename());
-    return readProjectText(*bytes, name, start, netObjectIndex, decimalSeparator, report);
+    ProjectReadOutcome out = readProjectText(*bytes, name, start, netObjectIndex, decimalSeparator, report);
+    if (bytesOut) *bytesOut = std::move(*bytes);
+    return out;
 }
 
 std::filesystem::path resolveProjectFramePath(const std::string& written, const std::filesystem::path& projectFolder)

@@ -36,9 +36,11 @@ struct ProjectReadOutcome {
 ProjectReadOutcome readProjectText(std::string_view bytes, const std::string& fileName, const NetworkSettings& start,
                                    int netObjectIndex, char decimalSeparator, const ProjectReporter& report);
 
-// The same for a file; a file that cannot be read is reported as a fatal message.
+// The same for a file; a file that cannot be read is reported as a fatal message. `bytes`, when
+// given, receives the file's bytes as read.
 ProjectReadOutcome readProjectFile(const std::filesystem::path& path, const NetworkSettings& start,
-                                   int netObjectIndex, char decimalSeparator, const ProjectReporter& report);
+                                   int netObjectIndex, char decimalSeparator, const ProjectReporter& report,
+                                   std::string* bytes = nullptr);
 
 // True when a project line names a frame file: it holds ":\" (a drive path) or, after an optional
 // "-", is an absolute path of this system.

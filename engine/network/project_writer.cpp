@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/state/session.h"
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 
 namespace sv {
@@ -202,13 +201,13 @@ Result<void> saveProject(const std::filesystem::path& path, const NetworkSetting
     return writeFileAtomically(path, writeProjectText(project, polarizerAngle, decimalSeparator));
 }
 
-void referenceObjectsFromImageObjects(const Session& session, NetworkSettings& into)
+void referenceObjectsFromImageObjects(std::span<const ImageObject> objects, NetworkSettings& into)
 {
     constexpr double kDegree = 3.14159265 / 180.0;
-    const int count = std::clamp<int>(session.ObjectCount, 0, kMaxReferenceObjects);
+    const int count = std::min<int>(static_cast<int>(objects.size()), kMaxReferenceObjects);
     into.ReferenceObjectCount = static_cast<std::int16_t>(count);
     for (int n = 1; n <= count; ++n) {
-        const ImageObject& o = session.object(n);
+        const ImageObject& o = objects[static_cast<std::size_t>(n - 1)];
         ReferenceObject& r = into.reference(n);
         r.ObjectWidth = o.ObjectWidth;
         r.ObjectHeight = o.ObjectHeight;
@@ -243,15 +242,6 @@ std::string proposedProjectFileName(const std::string& frameFileName)
         if ((static_cast<unsigned char>(frameFileName[i]) & 0xC0) != 0x80 && ++characters == 6)
             return "Проект " + frameFileName.substr(0, i);
     return characters == 5 ? "Проект " + frameFileName : std::string();
-}
-
-Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const std::filesystem::path& path)
-{
-    NetworkSettings project = session;
-    referenceObjectsFromImageObjects(session, project);
-    if (Result<void> r = saveProject(path, project, session.current().ObjectPolarizerAngle, session.DecimalSeparator); !r)
-        return fail(r.error());
-    return project;
 }
 
 }  // namespace sv

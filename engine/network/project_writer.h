@@ -3,14 +3,14 @@
 // that explains the steps and the steps block. UTF-8 with CRLF line ends, numbers with the
 // system's decimal separator and never with an exponent.
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "engine/core/result.h"
+#include "engine/model/image_object.h"
 #include "engine/network/network_settings.h"
 
 namespace sv {
-
-struct Session;
 
 // The text of the project. `polarizerAngle` is the current object's angle in radians; the value
 // that means "not set" (1001) writes no angle line.
@@ -21,16 +21,12 @@ Result<void> saveProject(const std::filesystem::path& path, const NetworkSetting
                          char decimalSeparator);
 
 // The reference objects the open image objects describe: size, selection, brightness settings and
-// frame paths of objects 1..ObjectCount, with the plane's slope and its direction taken from the
-// shape dialog's degrees.
-void referenceObjectsFromImageObjects(const Session& session, NetworkSettings& into);
+// frame paths of `objects` (objects 1..ObjectCount; at most kMaxReferenceObjects are taken), with the
+// plane's slope and its direction taken from the shape dialog's degrees.
+void referenceObjectsFromImageObjects(std::span<const ImageObject> objects, NetworkSettings& into);
 
 // The name a project dialog proposes for a project whose frames were loaded from `frameFileName`:
 // "Проект " and the name's first five characters; empty when the name has fewer.
 std::string proposedProjectFileName(const std::string& frameFileName);
-
-// The open image objects written to `path` as a project with the settings in force; the project
-// as written, so that a caller can take its reference objects.
-Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const std::filesystem::path& path);
 
 }  // namespace sv

@@ -8,29 +8,17 @@ namespace sv {
 
 namespace {
 
-int targetPlane(int type)
-{
-    switch (type) {
-    case 1: return 14;
-    case 2: return 18;
-    case 4: return 26;
-    case 5: return 27;
-    case 7: return 29;  // the ideal sign along x
-    case 8: return 30;  // along y
-    default: return 19;
-    }
-}
-
 std::uint32_t errorColourAt(const ObjectPlanes& p, int x, int y, int type)
 {
     if (!(p.at(x, y, 13) > 0.0f)) return rgb(100, 100, 100);
+    const ResultTypeInfo& info = resultTypeInfo(type);
+    if (info.family == OutputFamily::Unknown) return rgb(192, 0, 192);  // no target to compare with
     const float v = p.at(x, y, 20);
-    const float t = p.at(x, y, targetPlane(type));
-    if (type == 7 || type == 8)  // signs: right or wrong, no relative error
+    const float t = p.at(x, y, info.targetPlane);
+    if (info.family == OutputFamily::Sign)  // signs: right or wrong, no relative error
         return static_cast<float>(roundHalfEven(v)) == t ? rgb(0, 0, 0) : rgb(255, 100, 0);
     // Undefined: a zero target, and for a direction also a zero ideal angle.
-    const bool direction = type == 3 || type == 6 || type >= 9;
-    if (t == 0.0f || (direction && p.at(x, y, 12) == 0.0f)) return rgb(192, 0, 192);
+    if (t == 0.0f || p.at(x, y, info.errorZeroPlane) == 0.0f) return rgb(192, 0, 192);
     const float e = (v - t) / t;
     return networkErrorColour(e);
 }

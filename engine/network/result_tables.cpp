@@ -1,6 +1,6 @@
 #include "engine/network/result_tables.h"
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 #include "engine/network/training_targets.h"
 
@@ -43,9 +43,9 @@ Result<std::vector<std::string>> saveResultTables(const TrainingSet& set, const 
                                                   const std::filesystem::path& folder, char sep)
 {
     const int type = net.NetResultType;
-    if (type < 1 || type > 11)
+    if (!isKnownResultType(type))
         return fail("Неизвестный тип результата нейросети = " + std::to_string(type) + ": таблицы результатов не записаны.");
-    const int decimals = type == 7 || type == 8 ? 0 : 3;
+    const int decimals = resultTypeInfo(type).family == OutputFamily::Sign ? 0 : 3;
     std::vector<std::string> names;
     for (std::size_t k = 0; k < set.objects.size(); ++k) {
         std::string name = resultTableName(type, static_cast<int>(k) + 1);

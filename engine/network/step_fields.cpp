@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/app/number_parsers.h"
+#include "engine/core/number_parsers.h"
 
 namespace sv {
 

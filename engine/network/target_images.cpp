@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/core/rounding.h"
 #include "engine/network/network_image.h"
 #include "engine/network/result_tables.h"
@@ -41,9 +41,9 @@ Result<void> saveIdealTargets(const TrainingSet& set, const NetworkSettings& net
             {type == 5, "Идеальная цилиндрическая псевдоглубина по Y объекта №" + n + ".csv", 27},
             {true, "Идеальный наклон на объекте №" + n + ".csv", 11},
             {true, "Идеальное направление на объекте №" + n + ".csv", 12},
-            {type == 3 || type == 6 || type >= 9, "Идеальное направление на объекте №" + n + ", нормированное на половину П.csv", 19},
-            {type == 7 || type == 8, "Идеальный знак угла наклона по X объекта №" + n + ".csv", 29},
-            {type == 7 || type == 8, "Идеальный знак угла наклона по Y объекта №" + n + ".csv", 30},
+            {isDirectionType(type), "Идеальное направление на объекте №" + n + ", нормированное на половину П.csv", 19},
+            {resultTypeInfo(type).family == OutputFamily::Sign, "Идеальный знак угла наклона по X объекта №" + n + ".csv", 29},
+            {resultTypeInfo(type).family == OutputFamily::Sign, "Идеальный знак угла наклона по Y объекта №" + n + ".csv", 30},
         };
         for (const Table& t : tables) {
             if (!t.when) continue;

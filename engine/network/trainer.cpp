@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "engine/app/number_parsers.h"
-#include "engine/app/text_codec.h"
-#include "engine/app/text_file.h"
+#include "engine/core/number_parsers.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 #include "engine/core/rounding.h"
 #include "engine/network/project_reader.h"
@@ -76,6 +76,8 @@ Result<void> TrainingRun::prepare(bool loadedWeights)
 {
     aperture_ = ЗаданиеПередаточнойФункции();
     const int t = net_.NetResultType;
+    if (!isKnownResultType(t))
+        return fail("Неизвестный тип результата нейросети = " + std::to_string(t) + " (известны типы 1…11).");
     if (!mem_.NetContinueTraining) {
         net_.МетодИзмененияВесов = {1, 1, 1, 1};
         net_.NetSmoothnessFactor = 1.0f;
@@ -556,7 +558,7 @@ TrainingSummary TrainingRun::summary() const
     s.temperature = net_.NetTemperature;
     s.convergenceCycles = convergenceCycles_;
     s.activationKind = net_.NetActivationKind;
-    s.directionRange = net_.NetDirectionRange;
+    s.directionRange = directionRangeOf(net_.NetResultType, net_.NetDirectionRange);
     s.eightConnected = net_.NetEightConnected;
     for (std::size_t n = 0; n < set_.objects.size() && n < net_.referenceObjects.size(); ++n) {
         const TrainingRegion& r = set_.objects[n].region;

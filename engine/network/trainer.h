@@ -97,6 +97,14 @@ public:
     int changeGroup() const { return group_; }
     int changeRing() const { return ring_; }
     const NeuronSettings& neuron() const { return neuron_; }
+    double acceptProbability() const { return acceptProbability_; }
+    // The change log's figures: the energy gained by the accepted changes of a kind 1..9 and the
+    // improving changes of a kind in a ring 1..3.
+    double kindEnergyGain(int kind) const { return kindEnergyGain_[static_cast<std::size_t>(kind - 1)]; }
+    long successCount(int kind, int ring) const
+    {
+        return successCount_[static_cast<std::size_t>(kind - 1)][static_cast<std::size_t>(ring - 1)];
+    }
     TrainingSummary summary() const;
 
     // Pieces of an iteration, public for tests and benchmarks.

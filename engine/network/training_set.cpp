@@ -7,7 +7,8 @@
 #include <new>
 #include <optional>
 
-#include "engine/app/state/image_object.h"
+#include "engine/core/text_file.h"
+#include "engine/model/image_object.h"
 #include "engine/compute/harmonic_analysis.h"
 #include "engine/core/parallel.h"
 #include "engine/frames/frame_file.h"
@@ -17,27 +18,30 @@ namespace sv {
 
 namespace {
 
-std::string ofObject(int n, int slot)
+// One frame file read into slot 1 of an object of its own: the builder's own checks and refusals
+// first, then the checked common readers. A refusal fills `stop`.
+Result<std::unique_ptr<ImageObject>> readReferenceFrame(const std::filesystem::path& path, const ReferenceObject& o,
+                                                        BuildMessage& stop)
 {
-    return " (объект № " + std::to_string(n) + ", кадр № " + std::to_string(slot) + ")";
-}
-
-// One frame file read through the checked readers into slot 1 of an object of its own.
-Result<std::unique_ptr<ImageObject>> readReferenceFrame(const std::filesystem::path& path, const ReferenceObject& o, int n,
-                                                        int slot)
-{
+    const std::string P = pathText(path);
+    const auto stopWith = [&](BuildMessage m) -> Result<std::unique_ptr<ImageObject>> {
+        stop = std::move(m);
+        return fail(stop.text);
+    };
     auto bytes = readFileBytes(path);
-    if (!bytes) return fail(bytes.error() + ofObject(n, slot) + "\r\nОшибка № П7");
+    if (!bytes) {
+        std::error_code ec;
+        return std::filesystem::exists(path, ec) ? stopWith(frameReadFault(75, "Ошибка доступа к пути/файлу", P))
+                                                 : stopWith(frameReadFault(53, "Файл не найден", P));
+    }
     const std::string name = fileNameOf(path);
     const ByteReader file(*bytes);
+    if (auto refusal = referenceFrameRefusal(P, file, o.ObjectWidth, o.ObjectHeight)) return stopWith(std::move(*refusal));
     auto parsed = parseFrame(file, name);
-    if (!parsed) return fail(parsed.error() + ofObject(n, slot));
+    if (!parsed) return stopWith(frameReadFault(62, parsed.error(), P));
     const ParsedFrame& f = *parsed;
-    if (f.width != o.ObjectWidth || f.height != o.ObjectHeight) {
-        return fail("Размер кадра " + name + " (" + std::to_string(f.width) + " x " + std::to_string(f.height) +
-                    ") не совпадает с размером объекта № " + std::to_string(n) + " в проекте (" +
-                    std::to_string(o.ObjectWidth) + " x " + std::to_string(o.ObjectHeight) + ").\r\nОшибка типа П2б.");
-    }
+    if (f.width != o.ObjectWidth || f.height != o.ObjectHeight)
+        return stopWith(frameSizeMismatch(P, f.width, f.height, o.ObjectWidth, o.ObjectHeight));
     try {
         auto frame = std::make_unique<ImageObject>();
         frame->frames.reset(f.width, f.height, f.format);
@@ -45,10 +49,10 @@ Result<std::unique_ptr<ImageObject>> readReferenceFrame(const std::filesystem::p
         frame->ObjectHeight = f.height;
         frame->ObjectBitsPerPixel = static_cast<std::int16_t>(f.objectBitsPerPixel);
         if (auto read = readFramePixels(file, f, name, *frame, 1, false); !read)
-            return fail(read.error() + ofObject(n, slot) + "\r\nОшибка № П7");
+            return stopWith(frameReadFault(62, read.error(), P));
         return frame;
     } catch (const std::bad_alloc&) {
-        return fail("Недостаточно памяти для кадра " + name + ofObject(n, slot) + "\r\nОшибка № П7");
+        return stopWith(frameReadFault(7, "Недостаточно памяти", P));
     }
 }
 
@@ -57,58 +61,92 @@ struct SlotSource {
     std::unique_ptr<FrameGreySource> frameGrey, backgroundGrey;
 };
 
+// A stop of the build with a message of its own kind: the text, titled "Ошибка".
+Error stopWith(BuildMessage& stop, std::string text)
+{
+    stop = {"Ошибка", std::move(text), MessageIcon::Error};
+    return fail(stop.text);
+}
+
+// `fileRead` is called after each frame file read, on the calling thread.
 Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesystem::path& folder, const GreyRule& weights,
-                                   int n)
+                                   int n, const TrainingSetHooks& hooks, BuildMessage& stop,
+                                   const std::function<void()>& fileRead)
 {
     const ReferenceObject& o = net.reference(n);
     if (o.ObjectSelectionKind < 1 || o.ObjectSelectionKind > 4)
-        return fail("Объект № " + std::to_string(n) + " не задан как шар, плоскость или цилиндр (вид выделения " +
-                    std::to_string(o.ObjectSelectionKind) + "): по нему нельзя обучать нейросеть.");
+        return stopWith(stop, "Объект № " + std::to_string(n) + " не задан как шар, плоскость или цилиндр (вид выделения " +
+                                  std::to_string(o.ObjectSelectionKind) + "): по нему нельзя обучать нейросеть.");
     const std::optional<TrainingRegion> region = trainingRegion(o);
     if (!region)
-        return fail("У объекта № " + std::to_string(n) +
-                    " радиус эллипса не положителен или меньше половины расстояния между фокусами.");
+        return stopWith(stop, "У объекта № " + std::to_string(n) +
+                                  " радиус эллипса не положителен или меньше половины расстояния между фокусами.");
 
     GreyRule rule = weights;
     rule.rule = o.ObjectBrightnessRule == 0 ? 4 : o.ObjectBrightnessRule;
-    // The frames and their dark frames are read at once, each on a thread of its own; the first
-    // that cannot be read, in the order frame 1, its dark frame, frame 2 and so on, is reported.
+    // The frames and their dark frames are read at once, each on a thread of its own; they are then
+    // taken in the order frame 1, its dark frame, frame 2 and so on, as a build reading them one by
+    // one meets them: a missing path asks its question there, and the first refusal stops the build.
     struct Read {
-        int slot;
-        bool dark;
-        const std::string* path;
+        const std::string* path = nullptr;
         std::optional<Result<std::unique_ptr<ImageObject>>> frame;
+        BuildMessage stop;
     };
-    std::vector<Read> reads;
+    std::array<Read, 8> reads;  // frame k at 2(k − 1), its dark frame after it
+    std::vector<std::size_t> toRead;
     for (int k = 1; k <= 4; ++k) {
         const std::string& path = o.ObjectFramePaths[static_cast<std::size_t>(k - 1)];
         if (path.empty()) continue;
-        reads.push_back({k, false, &path, std::nullopt});
+        const std::size_t at = static_cast<std::size_t>(2 * (k - 1));
+        reads[at].path = &path;
+        toRead.push_back(at);
         const std::string& bgPath = o.ObjectFramePaths[static_cast<std::size_t>(k + 5)];
-        if (!bgPath.empty()) reads.push_back({k, true, &bgPath, std::nullopt});
+        if (bgPath.empty()) continue;
+        reads[at + 1].path = &bgPath;
+        toRead.push_back(at + 1);
     }
-    parallelChunks(reads.size(), [&](std::size_t b, std::size_t e, std::size_t) {
-        for (std::size_t i = b; i < e; ++i)
-            reads[i].frame = readReferenceFrame(resolveProjectFramePath(*reads[i].path, folder), o, n, reads[i].slot);
-    }, reads.size());
+    parallelChunks(toRead.size(), [&](std::size_t b, std::size_t e, std::size_t) {
+        for (std::size_t i = b; i < e; ++i) {
+            Read& r = reads[toRead[i]];
+            r.frame = readReferenceFrame(resolveProjectFramePath(*r.path, folder), o, r.stop);
+        }
+    }, toRead.size());
     std::array<SlotSource, 4> slots;
     bool any = false, sixteenBit = false;
-    for (Read& r : reads) {
-        if (!*r.frame) return fail(r.frame->error());
-        SlotSource& s = slots[static_cast<std::size_t>(r.slot - 1)];
-        if (r.dark) {
-            s.background = std::move(**r.frame);
-            s.backgroundGrey = std::make_unique<FrameGreySource>(s.background->frames, 1, rule);
+    for (int k = 1; k <= 4; ++k) {
+        SlotSource& s = slots[static_cast<std::size_t>(k - 1)];
+        Read& frame = reads[static_cast<std::size_t>(2 * (k - 1))];
+        if (!frame.path) {
+            // The slot reads as 0 if the user goes on.
+            if (hooks.continueWithoutPath && !hooks.continueWithoutPath(n, k)) {
+                stop = {};
+                return fail("");
+            }
             continue;
         }
-        s.frame = std::move(**r.frame);
+        if (!*frame.frame) {
+            stop = std::move(frame.stop);
+            return fail(frame.frame->error());
+        }
+        fileRead();
+        s.frame = std::move(**frame.frame);
         sixteenBit = sixteenBit || s.frame->ObjectBitsPerPixel == 16;
         s.frameGrey = std::make_unique<FrameGreySource>(s.frame->frames, 1, rule);
         any = true;
+        Read& dark = reads[static_cast<std::size_t>(2 * (k - 1) + 1)];
+        if (!dark.path) continue;
+        if (!*dark.frame) {
+            stop = std::move(dark.stop);
+            return fail(dark.frame->error());
+        }
+        fileRead();
+        s.background = std::move(**dark.frame);
+        s.backgroundGrey = std::make_unique<FrameGreySource>(s.background->frames, 1, rule);
     }
-    if (!any)
-        return fail("Для " + std::to_string(n) + " объекта не найдено ни одного файла изображения в файле координат.\r\n"
-                    "Ошибка № П6");
+    if (!any) {
+        stop = noFrameFilesMessage(n);
+        return fail(stop.text);
+    }
     const float fullScale = sixteenBit ? kFullScale16 : kFullScale8;
 
     TrainingObject out;
@@ -121,8 +159,8 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
         // Not cleared here: each row is cleared by the thread that fills it.
         out.planes.values.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kNeuroPlanes);
     } catch (const std::bad_alloc&) {
-        return fail("Недостаточно памяти для обучающих данных объекта № " + std::to_string(n) + " (" +
-                    std::to_string(width) + " x " + std::to_string(height) + ").");
+        return stopWith(stop, "Недостаточно памяти для обучающих данных объекта № " + std::to_string(n) + " (" +
+                                  std::to_string(width) + " x " + std::to_string(height) + ").");
     }
     if (width == 0 || height == 0) return out;
 
@@ -168,7 +206,7 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
         }
     });
     for (const std::string& e : rowErrors)
-        if (!e.empty()) return fail(e);
+        if (!e.empty()) return stopWith(stop, e);
     if (o.ObjectSelectionKind == 1 && isDirectionType(net.NetResultType)) {
         std::vector<std::int32_t> counts(ringCount, 0);
         for (const auto& rc : rowCounts)
@@ -190,14 +228,31 @@ std::vector<std::pair<int, int>> missingFramePaths(const NetworkSettings& net)
 }
 
 Result<TrainingSet> buildTrainingSet(const NetworkSettings& net, const std::filesystem::path& projectFolder,
-                                     const GreyRule& weights)
+                                     const GreyRule& weights, const TrainingSetHooks& hooks, BuildMessage* stopped)
 {
-    if (net.ReferenceObjectCount < 1) return fail("В проекте нет ни одного эталонного объекта для обучения.");
+    BuildMessage stop;
+    const auto stopBuild = [&](Error e) -> Result<TrainingSet> {
+        if (stopped) *stopped = stop;
+        return e;
+    };
+    if (net.ReferenceObjectCount < 1) return stopBuild(stopWith(stop, "В проекте нет ни одного эталонного объекта для обучения."));
     TrainingSet set;
     const int count = std::min<int>(net.ReferenceObjectCount, kMaxReferenceObjects);
+    // Progress in steps: every frame file to read and every object to compute.
+    long total = count, done = 0;
+    for (int n = 1; n <= count; ++n)
+        for (int k = 0; k < 4; ++k) {
+            const auto& paths = net.reference(n).ObjectFramePaths;
+            if (!paths[static_cast<std::size_t>(k)].empty()) total += 1 + !paths[static_cast<std::size_t>(k + 6)].empty();
+        }
+    const auto step = [&] {
+        if (hooks.progress) hooks.progress(++done, total);
+    };
+    if (hooks.progress) hooks.progress(0, total);
     for (int n = 1; n <= count; ++n) {
-        auto object = buildObject(net, projectFolder, weights, n);
-        if (!object) return fail(object.error());
+        auto object = buildObject(net, projectFolder, weights, n, hooks, stop, step);
+        if (!object) return stopBuild(fail(object.error()));
+        step();
         set.largestWidth = std::max(set.largestWidth, object->planes.width);
         set.largestHeight = std::max(set.largestHeight, object->planes.height);
         set.objects.push_back(std::move(*object));

@@ -3,12 +3,14 @@
 // pixel of its working rectangle is analysed, and its inputs, ideal outputs and weight are stored
 // in the planes of the set. A build either succeeds completely or gives the reason it cannot.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/compute/grey_conversion.h"
 #include "engine/core/result.h"
+#include "engine/network/reference_frames.h"
 #include "engine/network/training_targets.h"
 
 namespace sv {
@@ -24,14 +26,25 @@ struct TrainingSet {
     int largestHeight = 0;
 };
 
-// Frame slots 1..4 of the reference objects that have no frame path: (object, slot). The user is
-// asked about them before a build; a build reads such a slot as 0.
+// Frame slots 1..4 of the reference objects that have no frame path: (object, slot). A build reads
+// such a slot as 0.
 std::vector<std::pair<int, int>> missingFramePaths(const NetworkSettings& net);
+
+// What a build asks and tells while it runs, on the thread that runs it.
+struct TrainingSetHooks {
+    // Asked for each frame slot without a path, object by object and slot by slot as the build
+    // reaches it (the question of `missingFramePathQuestion`); false abandons the build. Unset: go on.
+    std::function<bool(int object, int slot)> continueWithoutPath;
+    // The build's progress: frame files read and objects computed so far, of all there are.
+    std::function<void(long done, long total)> progress;
+};
 
 // Builds the set of the project's reference objects. Frame paths are resolved against
 // `projectFolder` (a frame missing at its path is looked for by name there). `weights` gives the
-// weighted-sum rule its factors.
+// weighted-sum rule its factors. A build that stops gives its message as the error; `stopped`,
+// when given, receives it with its title and icon (an empty text when the user chose to stop).
 Result<TrainingSet> buildTrainingSet(const NetworkSettings& net, const std::filesystem::path& projectFolder,
-                                     const GreyRule& weights);
+                                     const GreyRule& weights, const TrainingSetHooks& hooks = {},
+                                     BuildMessage* stopped = nullptr);
 
 }  // namespace sv

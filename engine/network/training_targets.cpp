@@ -53,8 +53,6 @@ float slopeSpanWeight(double offset, double half, float halfPixelSlope)
     return static_cast<float>((asinA - arcsin(b)) / halfPixelSlope);
 }
 
-bool isDirectionFold(int type) { return type == 6 || type == 9 || type == 10 || type == 11; }
-
 void sphereTargets(const ReferenceObject& o, const TrainingRegion& r, const NetworkSettings& net, int x, int y,
                    float* px, std::vector<std::int32_t>& counts)
 {
@@ -81,9 +79,9 @@ void sphereTargets(const ReferenceObject& o, const TrainingRegion& r, const Netw
     }
     const float rad = static_cast<float>(std::sqrt(static_cast<double>(ox) * ox + static_cast<double>(oy) * oy));
     const int type = net.NetResultType;
-    if (type == 1 || type == 2 || type == 4 || type == 5) {
+    if (isValueType(type)) {
         P(px, NeuroPlaneWeight) = slopeSpanWeight(rad, R, r.HalfPixelSlope);
-    } else if (type == 3 || isDirectionFold(type)) {
+    } else if (isDirectionType(type)) {
         if (rad > 0) {
             const std::size_t ring = static_cast<std::size_t>(rad);
             if (ring < counts.size()) ++counts[ring];
@@ -304,7 +302,7 @@ void cylinderTargets(const ReferenceObject& o, const TrainingRegion& r, const Ne
         return;
     }
     P(px, NeuroPlaneWeight) =
-        (type == 1 || type == 2 || type == 4 || type == 5) ? slopeSpanWeight(offset, w, r.HalfPixelSlope) : 1.0f;
+        isValueType(type) ? slopeSpanWeight(offset, w, r.HalfPixelSlope) : 1.0f;
     P(px, NeuroPlaneDepth) = static_cast<float>(1.0 - std::cos(static_cast<double>(P(px, NeuroPlaneSlope))));
     P(px, NeuroPlaneSlopeSignX) = vertical ? static_cast<float>(sigma) : 0.0f;
     P(px, NeuroPlaneSlopeSignY) = vertical ? 0.0f : static_cast<float>(sigma);
@@ -401,10 +399,9 @@ std::string writePixelTargets(const ReferenceObject& o, const TrainingRegion& r,
     const float slope = P(px, NeuroPlaneSlope);
     P(px, NeuroPlaneSlopeScaled) = slope == kHalfPiF ? 1.0f : static_cast<float>(slope / kHalfPi);
     const double dir = P(px, NeuroPlaneDirection);
-    if (isDirectionFold(net.NetResultType)) P(px, NeuroPlaneDirectionScaled) = static_cast<float>(dir / kHalfPi);
-    else if (net.NetDirectionRange == 0 || net.NetDirectionRange == 2)
-        P(px, NeuroPlaneDirectionScaled) = static_cast<float>(dir / kPi);
-    else if (net.NetDirectionRange == 1) P(px, NeuroPlaneDirectionScaled) = static_cast<float>(dir / kHalfPi);
+    // In the units of the type's direction range; a range of no known code leaves the plane as it is.
+    if (const double unit = directionUnit(directionRangeOf(net.NetResultType, net.NetDirectionRange)); unit != 0.0)
+        P(px, NeuroPlaneDirectionScaled) = static_cast<float>(dir / unit);
     if (net.NetNonNegative) {
         P(px, NeuroPlanePseudoDepthX) = std::fabs(P(px, NeuroPlanePseudoDepthX));
         P(px, NeuroPlanePseudoDepthY) = std::fabs(P(px, NeuroPlanePseudoDepthY));

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/app/number_parsers.h"
-#include "engine/app/text_codec.h"
-#include "engine/app/text_file.h"
+#include "engine/core/number_parsers.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 
 namespace sv {
@@ -189,33 +189,63 @@ bool startsWith(std::u32string_view line, std::size_t at, std::u32string_view ke
     return line.size() >= at + key.size() && line.compare(at, key.size(), key) == 0;
 }
 
+// A fault of the reading: the error number and description the message quotes, and what is wrong
+// with the file in words.
 struct ReadFault {
     int number;
     std::string description;
+    std::string what;
 };
+
+constexpr int kWeightCount = 3 + 10 * 49;  // the scalars and the ten 7 × 7 matrices
+
+std::string elementName(int m, int i, int j)
+{
+    return std::string(kMatrixNames[m]) + "(" + std::to_string(i) + "; " + std::to_string(j) + ")";
+}
 
 }  // namespace
 
 namespace {
 std::optional<ReadFault> readInto(std::string_view bytes, WeightSet& w)
 {
+    // A UTF-8 file cut inside its last character reads as the text before it (and then lacks
+    // weights), not as Windows-1251 text in which no key is recognised.
+    if (const Utf8Census c = utf8Census(bytes); c.cutAtEnd) bytes = bytes.substr(0, c.firstInvalid);
     const std::vector<std::string> lines = splitLines(decodeTextFile(bytes));
     std::array<std::array<bool, 49>, 10> seen{};
     std::array<bool, 3> scalars{};
-    bool report = false;
+    bool report = false, anyMatrix = false;
     static const std::u32string names[10] = {U"ВесИнтен(", U"ВесЭллип(", U"ВесАзим(", U"ВесАзимПоY(", U"ВесОС(",
                                              U"ИнерИн(",   U"ИнерЭл(",   U"ИнерАз(",  U"ИнерАY(",     U"ИнерОС("};
-    const ReadFault mismatch{13, "Несоответствие типа"};
+    // A weights file has its matrix rows: without one it is some other file, whatever it holds.
+    for (std::size_t k = 0; k < lines.size() && !anyMatrix; ++k) {
+        const std::u32string line = decodeUtf8Lenient(lines[k]);
+        if (line.find(U"____") != std::u32string::npos) break;
+        for (const std::u32string& n : names) anyMatrix = anyMatrix || line.find(n) != std::u32string::npos;
+    }
+    if (!anyMatrix)
+        return ReadFault{13, "Несоответствие типа",
+                         "Не файл весовых коэффициентов: в нём нет ни одной строки весовых коэффициентов "
+                         "(таких, как \"ВесИнтен(1; 1) = \")."};
+    int lineNumber = 0;
+    const auto at = [&](const std::string& what) { return "В строке " + std::to_string(lineNumber) + " " + what; };
     // Every value is kept in single precision: one beyond its range would enter the weights as an infinity.
-    const auto number = [&](Cursor& c, auto& into) -> std::optional<ReadFault> {
+    const auto number = [&](Cursor& c, auto& into, const std::string& name) -> std::optional<ReadFault> {
         const auto v = c.value();
-        if (!v) return mismatch;
+        if (!v) {
+            c.blanks();
+            const std::u32string_view text = c.t.substr(c.p, std::min<std::size_t>(c.t.size() - c.p, 12));
+            return ReadFault{13, "Несоответствие типа",
+                             at("значение " + name + " не читается как число: \"" + toUtf8(text) + "\".")};
+        }
         const float f = static_cast<float>(*v);
-        if (std::isinf(f)) return ReadFault{6, "Переполнение"};
+        if (std::isinf(f)) return ReadFault{6, "Переполнение", at("значение " + name + " слишком велико.")};
         into = f;
         return std::nullopt;
     };
     for (const std::string& raw : lines) {
+        ++lineNumber;
         std::u32string line = decodeUtf8Lenient(raw);
         line.erase(0, line.find_first_not_of(U" \t") == std::u32string::npos ? line.size() : line.find_first_not_of(U" \t"));
         if (startsWith(line, 0, U"____")) report = true;
@@ -224,7 +254,7 @@ std::optional<ReadFault> readInto(std::string_view bytes, WeightSet& w)
             if (startsWith(line, 0, U"Крутизна = ")) {
                 Cursor c{line, 10};
                 c.take(U'=');
-                if (const auto fault = number(c, w.Крутизна)) return fault;
+                if (const auto fault = number(c, w.Крутизна, "Крутизна")) return fault;
             }
             continue;
         }
@@ -232,7 +262,7 @@ std::optional<ReadFault> readInto(std::string_view bytes, WeightSet& w)
             const auto scalar = [&](std::u32string_view key, int slot, double& into) -> std::optional<ReadFault> {
                 Cursor c{line, x + key.size()};
                 c.take(U'=');
-                if (auto fault = number(c, into)) return fault;
+                if (auto fault = number(c, into, toUtf8(key))) return fault;
                 if (slot >= 0) scalars[static_cast<std::size_t>(slot)] = true;
                 return std::nullopt;
             };
@@ -250,11 +280,15 @@ std::optional<ReadFault> readInto(std::string_view bytes, WeightSet& w)
                     if (!(c.take(U';') || c.take(U','))) c.blanks();
                     c.blanks();
                     const std::string b = c.digits();
-                    if (a.empty() || b.empty() || !c.take(U')') || !c.take(U'=')) return mismatch;
+                    if (a.empty() || b.empty() || !c.take(U')') || !c.take(U'='))
+                        return ReadFault{13, "Несоответствие типа",
+                                         at("у ключа " + std::string(kMatrixNames[m]) + " нет индексов вида (i; j) = .")};
                     const int i = std::stoi(a), j = std::stoi(b);
-                    if (i < 1 || i > 7 || j < 1 || j > 7) return ReadFault{9, "Индекс за пределами допустимого диапазона"};
-                    if (m < 5) fault = number(c, w.matrix(kMatrixKinds[m])(i, j));
-                    else fault = number(c, w.inertia(kMatrixKinds[m - 5])(i, j, 3));
+                    if (i < 1 || i > 7 || j < 1 || j > 7)
+                        return ReadFault{9, "Индекс за пределами допустимого диапазона",
+                                         at("индекс " + std::string(kMatrixNames[m]) + "(" + a + "; " + b + ") вне пределов 1…7.")};
+                    if (m < 5) fault = number(c, w.matrix(kMatrixKinds[m])(i, j), elementName(m, i, j));
+                    else fault = number(c, w.inertia(kMatrixKinds[m - 5])(i, j, 3), elementName(m, i, j));
                     if (fault) return fault;
                     seen[static_cast<std::size_t>(m)][static_cast<std::size_t>((i - 1) * 7 + j - 1)] = true;
                     break;
@@ -263,11 +297,23 @@ std::optional<ReadFault> readInto(std::string_view bytes, WeightSet& w)
             if (fault) return fault;
         }
     }
-    for (bool b : scalars)
-        if (!b) return ReadFault{13, "Не все весовые коэффициенты найдены в файле"};
-    for (const auto& m : seen)
-        for (bool b : m)
-            if (!b) return ReadFault{13, "Не все весовые коэффициенты найдены в файле"};
+    // Every weight must be there: a file cut short would mix its weights with the ones in memory.
+    static const char* const scalarNames[3] = {"Смещение", "НачальнаяСуммаСинапсов", "ВесАзимутаОбщий"};
+    int found = 0;
+    std::string firstMissing;
+    for (int k = 0; k < 3; ++k) {
+        if (scalars[static_cast<std::size_t>(k)]) ++found;
+        else if (firstMissing.empty()) firstMissing = scalarNames[k];
+    }
+    for (int m = 0; m < 10; ++m)
+        for (int e = 0; e < 49; ++e) {
+            if (seen[static_cast<std::size_t>(m)][static_cast<std::size_t>(e)]) ++found;
+            else if (firstMissing.empty()) firstMissing = elementName(m, e / 7 + 1, e % 7 + 1);
+        }
+    if (found < kWeightCount)
+        return ReadFault{13, "Не все весовые коэффициенты найдены в файле",
+                         "Найдено " + std::to_string(found) + " из " + std::to_string(kWeightCount) +
+                             " весовых коэффициентов: файл неполон (нет, например, " + firstMissing + ")."};
     return std::nullopt;
 }
 }  // namespace
@@ -275,7 +321,8 @@ std::optional<ReadFault> readInto(std::string_view bytes, WeightSet& w)
 Result<WeightSet> readWeightsText(std::string_view bytes, const WeightSet& start)
 {
     WeightSet w = start;
-    if (const auto fault = readInto(bytes, w)) return fail("Ошибка №" + std::to_string(fault->number) + "\r\n" + fault->description);
+    if (const auto fault = readInto(bytes, w))
+        return fail(fault->what + "\r\nОшибка №" + std::to_string(fault->number) + "\r\n" + fault->description);
     return w;
 }
 
@@ -291,9 +338,11 @@ WeightsLoad loadWeightsFrom(const std::filesystem::path& path, const WeightSet& 
     const std::filesystem::path folder = path.parent_path();
     std::string folderText = pathText(folder);
     if (!folderText.empty() && folderText.back() != '/' && folderText.back() != '\\') folderText += '/';
+    // The file is named as the user chose it (the window's dialog may pick another name).
+    const std::string name = path.filename().empty() ? std::string(kWeightsFileName) : pathText(path.filename());
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        out.message = std::string("Файл с коэффициентами \"") + kWeightsFileName + "\" не найден в папке\r\n" + folderText;
+        out.message = "Файл с коэффициентами \"" + name + "\" не найден в папке\r\n" + folderText;
         return out;
     }
     std::string error;
@@ -307,11 +356,10 @@ WeightsLoad loadWeightsFrom(const std::filesystem::path& path, const WeightSet& 
         }
         error = w.error();
     } else {
-        error = "Ошибка №75\r\n" + bytes.error();
+        error = "найден, но недоступен для чтения.\r\nОшибка №75\r\n" + bytes.error();
     }
     out.title = "Ошибка чтения из файла";
-    out.message = std::string("Файл с коэффициентами \"") + kWeightsFileName + "\" в папке\r\n" + folderText +
-                  "\r\nнайден, но недоступен для чтения.\r\n" + error;
+    out.message = "Файл с коэффициентами \"" + name + "\" в папке\r\n" + folderText + "\r\n" + error;
     return out;
 }
 

@@ -578,8 +578,6 @@ void ellipseWindowView(PixelReport& r, const Fmt& fmt, const PixelReportOptions&
 
     v.text("Label1", "Эллипс поляризации пикселя (" + std::to_string(r.x) + " ; " + std::to_string(r.y) + ")");
     if (!imaginary) {
-        const bool any = limit1 || limit2;
-        v.text("Command1", any ? "К окну параметров 2Б" : "К 3 окну параметров");
         if (!limit1 || !limit2)
             for (const char* n : {"Label58", "Label59", "Label60", "Label61"}) v.visible(n, false);
         if (!limit1 || !limit2) {
@@ -589,6 +587,10 @@ void ellipseWindowView(PixelReport& r, const Fmt& fmt, const PixelReportOptions&
     }
     v.rightPanel();
     v.leftPanel();
+    // The next button names the window it opens: window 2B for a state outside the ball (the
+    // case the right panel found), window 3 otherwise. For a four-frame pixel that is the second
+    // estimate's limit case, not the main one's.
+    if (!imaginary) v.text("Command1", r.EllipseCase == 12 ? "К окну параметров 2Б" : "К 3 окну параметров");
 }
 
 }  // namespace

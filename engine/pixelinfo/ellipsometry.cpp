@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/pixelinfo/report_parts.h"
 
 namespace sv {

@@ -2,7 +2,7 @@
 // of the frame pairs and the polarized and unpolarized parts of the light.
 #include <cmath>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/core/number_format.h"
 #include "engine/frames/frame_text.h"
 #include "engine/pixelinfo/report_parts.h"

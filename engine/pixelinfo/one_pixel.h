@@ -1,7 +1,7 @@
 #pragma once
 // An object of one analysed pixel: the command-line report and the tests look at a pixel given
 // by its intensities as the windows look at a pixel of a computed map.
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/compute/pixel_line.h"
 
 namespace sv {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/core/rounding.h"
 #include "engine/pixelinfo/report_parts.h"
 

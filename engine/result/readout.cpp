@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
 #include "engine/compute/pixel_values.h"
 #include "engine/core/number_format.h"
 #include "engine/core/rounding.h"

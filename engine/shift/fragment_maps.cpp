@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/shift/shift_colours.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/core/parallel.h"
 
 namespace sv {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/core/parallel.h"
 #include "engine/core/rounding.h"
 

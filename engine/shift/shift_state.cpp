@@ -1,6 +1,6 @@
 #include "engine/shift/shift_state.h"
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/shift/shift_geometry.h"
 
 namespace sv {
@@ -60,8 +60,6 @@ void loadShiftTool(ShiftToolState& s, const ImageObject& o)
     s.FragmentRight = static_cast<float>(cols.last);
     s.FragmentTop = static_cast<float>(rows.first);
     s.FragmentBottom = static_cast<float>(rows.last);
-    s.LastMouseX = INT32_MIN;
-    s.LastMouseY = INT32_MIN;
 }
 
 }  // namespace sv

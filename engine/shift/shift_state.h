@@ -4,7 +4,6 @@
 // opening of the window does not reset carry over from the previous opening. Per-pixel loop
 // counters, shifted coordinates and trial shifts are locals of the procedures that use them.
 #include <array>
-#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,18 +31,11 @@ struct ShiftToolState {
     float FragmentTop = 0.0f;
     float FragmentRight = 0.0f;
     float FragmentBottom = 0.0f;
-    // The window's own last strip click (strip pixels); a click on the same point picks no new
-    // fragment. Reset at every opening.
-    std::int32_t LastMouseX = INT32_MIN;
-    std::int32_t LastMouseY = INT32_MIN;
 
     // Window state.
     std::int16_t ChosenStrip = 1;      // option and strip last chosen, 1..6
     std::int16_t ChosenFrame = 1;      // frame slot of the chosen strip (kept when option 1 is chosen)
     std::int16_t StatisticsFrame = 0;  // last chosen frame other than the reference (kept)
-    std::uint8_t BlinkPhase = 0;       // 1..7 (kept)
-    std::int16_t CursorPhase = 0;      // 1..7 (kept)
-    std::int16_t BorderPhase = 0;      // -9..11 (kept)
     std::array<std::int16_t, 6> StripShiftX{};  // per frame slot, copied when laid out (kept)
     std::array<std::int16_t, 6> StripShiftY{};
     std::uint8_t DrawStrip = 0;        // strip the last DrawShift drew into (kept)

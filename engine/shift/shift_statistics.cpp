@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/core/number_format.h"
 #include "engine/shift/shift_state.h"
 #include "engine/shift/statistics_display.h"

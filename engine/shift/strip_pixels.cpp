@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/core/rounding.h"
 #include "engine/maps/raster.h"

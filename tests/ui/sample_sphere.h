@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "ui/app/MDIForm1.h"
-#include "ui/app/ProjectCommands.h"
-#include "ui/compute/ComputationStart.h"
-#include "ui/frames/FrameLoadCommand.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "ui/app/commands/ComputationStart.h"
+#include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/core/modal.h"
 #include "ui/shift/FormDisplShift.h"
 
@@ -38,7 +38,7 @@ inline std::unique_ptr<MDIForm1> openQuietMainWindow(const QTemporaryDir& dir)
     FrameLoadCommand::of(*w).warn = [](const QString&) {};
     FrameLoadCommand::of(*w).chooseFile = [] { return QString(); };
     ProjectCommands::of(*w).chooseOpenFile = [] { return QString(); };
-    ProjectCommands::of(*w).chooseSaveFile = [] { return QString(); };
+    ProjectCommands::of(*w).chooseSaveFile = [](const QString&) { return QString(); };
     return w;
 }
 

@@ -3,7 +3,7 @@
 // e.g. with /usr/bin/time -v. Prints the frame and table sizes and the fill's results.
 #include <cstdio>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/compute/object_fill.h"
 
 int main()

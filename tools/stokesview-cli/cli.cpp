@@ -6,10 +6,10 @@
 #include <iostream>
 #include <map>
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/compute/object_fill.h"
 #include "engine/core/parallel.h"
-#include "engine/frames/frame_load.h"
+#include "engine/app/frame_load.h"
 #include "engine/frames/sibling_search.h"
 
 namespace sv::cli {
@@ -182,7 +182,7 @@ Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
     o.ObjectMaxDeficitY = 0;
     const std::int32_t range = o.ObjectMaxBrightness - o.ObjectMinBrightness;
     o.ObjectBrightnessRange = range > 0 ? range : 1;
-    o.ObjectFrameCount = o.FrameLoaded[4] && o.FrameLoaded[5] ? 6 : 4;
+    o.ObjectFrameCount = o.loadedFrameCount();
     if (greyRulePromptPixel(o)) o.ObjectBrightnessRule = static_cast<std::int16_t>(options.greyRule);
     checkAlignment(o);
     o.ObjectBrightnessAddition = options.addition;

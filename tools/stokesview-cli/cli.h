@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/core/result.h"
 
 namespace sv::cli {

@@ -43,7 +43,7 @@ int runExport(Args& args)
     if (auto r = loadFrameSet(session, *frames); !r) return error(r.error());
     ImageObject& object = session.current();
     const int m = mode->value_or(0);
-    const BmpResolution res = bmpResolution(session);
+    const BmpResolution res = bmpResolution(session.source);
 
     TableRect rect{1, 1, object.ObjectWidth, object.ObjectHeight};
     if (rectText) {

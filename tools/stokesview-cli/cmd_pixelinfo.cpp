@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/pixelinfo/ellipsometry.h"
 #include "engine/pixelinfo/one_pixel.h"
 #include "engine/pixelinfo/pixel_report.h"

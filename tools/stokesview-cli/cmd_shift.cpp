@@ -5,7 +5,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/maps/colours.h"
 #include "engine/shift/shift_geometry.h"
 #include "engine/shift/shift_search.h"

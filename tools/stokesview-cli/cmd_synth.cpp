@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "engine/frames/frame_file.h"
-#include "engine/frames/frame_load.h"
+#include "engine/app/frame_load.h"
 #include "engine/frames/frame_synthesis.h"
 #include "engine/compute/grey_conversion.h"
 #include "tools/stokesview-cli/cli.h"

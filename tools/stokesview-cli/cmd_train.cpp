@@ -1,20 +1,40 @@
 // stokesview-cli train PROJECT.txp [--seed N] [--accepted K] [--recognise WEIGHTS] [--threads T]
 // [--out DIR]: trains the network on the project's reference objects headless, with a clock that
-// advances a second per reading, until K states are accepted or the run ends by itself; writes the
-// weights file, the records and the result tables into DIR (the project's folder by default).
-// With --recognise the weights file is applied to the project's training set instead, and the
-// result tables and maps are written.
+// advances a second per reading, until K states are accepted or the run ends by itself. The run
+// reads the project as the network window loads it (settings, objects and annealing steps),
+// re-reads it at its periodic saves and writes what the window's run writes: the ideal targets,
+// the error, result and section pictures, the records, the weights file and the result tables,
+// into DIR (the project's folder by default).
+// With --recognise the weights file is applied to the project's training set instead: as in the
+// window, recognition writes no file; the outputs are summed up on standard output.
 #include <iostream>
 
-#include "engine/app/text_file.h"
+#include "engine/core/number_format.h"
+#include "engine/core/text_file.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/result_maps.h"
 #include "engine/network/result_tables.h"
-#include "engine/network/target_images.h"
+#include "engine/network/run_writers.h"
 #include "engine/network/trainer.h"
+#include "engine/network/training_project.h"
 #include "tools/stokesview-cli/cli.h"
 
 namespace {
+
+// Per object the number of training pixels and the mean of their outputs.
+void printOutputs(const sv::TrainingSet& set)
+{
+    for (std::size_t k = 0; k < set.objects.size(); ++k) {
+        const sv::ObjectPlanes& p = set.objects[k].planes;
+        double sum = 0.0;
+        long count = 0;
+        for (int y = 1; y <= p.height; ++y)
+            for (int x = 1; x <= p.width; ++x)
+                if (p.at(x, y, sv::NeuroPlaneWeight) > 0.0f) sum += p.at(x, y, 20), ++count;
+        std::cout << "object" << k + 1 << ".pixels=" << count << "\nobject" << k + 1
+                  << ".meanOutput=" << sv::formatGeneral(count > 0 ? sum / static_cast<double>(count) : 0.0, 7, '.') << '\n';
+    }
+}
 
 int runTrain(sv::cli::Args& args)
 {
@@ -30,9 +50,10 @@ int runTrain(sv::cli::Args& args)
     if (args.empty()) return sv::cli::error("no project file given");
     const std::filesystem::path project = std::filesystem::u8path(args[0]);
     std::string problems;
-    const sv::ProjectReadOutcome read =
-        sv::readProjectFile(project, sv::NetworkSettings{}, 1, common->decimal, [&](const sv::ProjectMessage& m) {
-            if (m.kind == sv::ProjectMessage::Fatal) problems += m.text + "\n";
+    sv::TrainingMemory memory;
+    const sv::ProjectReadOutcome read = sv::readProjectForTraining(
+        project, sv::NetworkSettings{}, memory.NetStartTemperature, common->decimal, [&](const sv::ProjectMessage& m) {
+            if (m.kind == sv::ProjectMessage::Fatal) problems += (m.title.empty() ? "" : m.title + ": ") + m.text + "\n";
         });
     if (!read.ok) return sv::cli::error("the project is refused: " + problems);
     sv::NetworkSettings net = read.values;
@@ -48,22 +69,17 @@ int runTrain(sv::cli::Args& args)
         weights = w.weights;
         const sv::NeuronSettings ns = sv::neuronSettings(net, sv::defaultRelaxationLimit(net.NetResultType));
         const sv::RelaxationOutcome out = sv::recognise(*set, weights, sv::ЗаданиеПередаточнойФункции(), ns);
-        const auto tables = sv::saveResultTables(*set, net, folder, common->decimal);
-        if (!tables) return sv::cli::error(tables.error());
-        if (auto maps = sv::saveErrorAndResultMaps(*set, net, folder, 1); !maps) return sv::cli::error(maps.error());
         std::cout << "relaxation=" << out.iterations << '\n';
-        for (const std::string& t : *tables) std::cout << "table=" << t << '\n';
+        printOutputs(*set);
         return 0;
     }
-    sv::TrainingMemory memory;
     sv::TrainingEnvironment env;
     env.folder = folder;
+    env.projectPath = project;
     env.decimalSeparator = common->decimal;
     env.clock = sv::TrainingClock::fake(1.0);
     if (seed->has_value()) env.seed = static_cast<std::uint32_t>(**seed);
-    const sv::TrainingSet* setp = &*set;
-    env.writers.saveObjectImages = [setp, &net, folder, &common] { return sv::saveIdealTargets(*setp, net, folder, common->decimal); };
-    env.writers.saveErrorAndResultMaps = [setp, &net, folder](int n) { return sv::saveErrorAndResultMaps(*setp, net, folder, n); };
+    env.writers = sv::projectResultWriters(*set, net, folder, common->decimal);
     sv::TrainingRun run(*set, weights, net, memory, env);
     if (auto r = run.prepare(false); !r) return sv::cli::error(r.error());
     const sv::Result<void> loop = run.run(accepted->has_value() ? **accepted : 0);

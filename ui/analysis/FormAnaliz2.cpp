@@ -17,8 +17,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/app/number_parsers.h"
-#include "engine/app/text_file.h"
+#include "engine/core/number_parsers.h"
+#include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
@@ -497,8 +497,8 @@ void FormAnaliz2::Command1_Click()
 {
     if (running_ || !session) return;
     sv::Session& s = session();
-    auto packed = std::make_shared<sv::PackedSamples>(sv::packGradationSamples(s.GradationSamples));
-    const bool corrected = s.GradationCorrected;
+    auto packed = std::make_shared<sv::PackedSamples>(sv::packGradationSamples(s.gradation.GradationSamples));
+    const bool corrected = s.gradation.GradationCorrected;
     if (!corrected) {
         if (!sv::prepareGradationCorrection(correction, *packed)) {
             auto* box = new QMessageBox(QMessageBox::Warning, QString(),
@@ -512,7 +512,7 @@ void FormAnaliz2::Command1_Click()
             return;
         }
     } else {
-        correction.correction = s.GradationCorrection;
+        correction.correction = s.gradation.GradationCorrection;
     }
     {
         auto* box = new QMessageBox(QMessageBox::NoIcon, QString(),
@@ -575,8 +575,8 @@ void FormAnaliz2::finishCorrection(bool)
     drawCorrectionCharts();
     Command1->findChild<QLabel*>(QStringLiteral("caption"))
         ->setText(QStringLiteral("Градации исправлены.\r\nCуммарная ошибка = %1").arg(static_cast<long long>(correction.trialError)));
-    s.GradationCorrection = correction.correction;
-    s.GradationCorrected = true;
+    s.gradation.GradationCorrection = correction.correction;
+    s.gradation.GradationCorrected = true;
     Picture1->hide();
     auto done = [this] {
         Picture1->show();

@@ -8,6 +8,7 @@
 
 #include "engine/analysis/gradation_analysis.h"
 #include "engine/analysis/gradation_correction.h"
+#include "engine/app/session.h"
 
 class PictureBox;
 class QComboBox;

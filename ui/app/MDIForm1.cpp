@@ -21,35 +21,36 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "engine/app/number_parsers.h"
+#include "engine/core/number_parsers.h"
 #include "engine/app/settings.h"
 #include "engine/app/zoom_list.h"
-#include "engine/frames/frame_load.h"
+#include "engine/app/frame_load.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/compute/object_fill.h"
 #include "engine/compute/pixel_values.h"
 #include "engine/compute/selection_dolp_scan.h"
 #include "ui/app/frmTip.h"
 #include "ui/analysis/FormAnaliz2.h"
-#include "ui/analysis/analysis_menu.h"
-#include "ui/analysis/gradation_run.h"
+#include "ui/app/commands/analysis_menu.h"
+#include "ui/app/commands/gradation_run.h"
 #include "ui/app/FormAbout.h"
-#include "ui/compute/ComputationStart.h"
+#include "ui/app/commands/ComputationStart.h"
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
+#include "ui/core/screen_placement.h"
 #include "ui/core/text_wrap.h"
-#include "ui/app/ProjectCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
 #include "ui/pixelinfo/PixelChain.h"
 #include "ui/pixelinfo/pixel_windows.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
-#include "ui/frames/FrameLoadCommand.h"
-#include "ui/maps/MainMapDrawing.h"
-#include "ui/export/ExportCommands.h"
-#include "ui/maps/DisplayModeMenus.h"
-#include "ui/maps/redraw.h"
+#include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/app/commands/MainMapDrawing.h"
+#include "ui/app/commands/ExportCommands.h"
+#include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/app/commands/redraw.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
@@ -229,7 +230,9 @@ void MDIForm1::buildMenus()
 
     menu_represent1 = bar->addMenu(QStringLiteral("О&тображать"));
     menu_represent1->setObjectName(QStringLiteral("menu_represent1"));
-    menuitem_view_line = makeAction(menu_represent1, "menuitem_view_line", QString(39, QLatin1Char('_')));
+    // The separators are items of their own, disabled so that they cannot be chosen.
+    menuitem_blockline1 = makeAction(menu_represent1, "menuitem_blockline1", QString(39, QLatin1Char('_')));
+    menuitem_blockline1->setEnabled(false);
     menuitem_view_overintens = makeAction(menu_represent1, "menuitem_view_overintens",
         QStringLiteral("Возможный выход за пределы яркостного диапазона исходных интенсивностей"));
     menuitem_view_overintens->setCheckable(true);
@@ -239,7 +242,8 @@ void MDIForm1::buildMenus()
 
     menu_represent2 = bar->addMenu(QStringLiteral("Отображать &2"));
     menu_represent2->setObjectName(QStringLiteral("menu_represent2"));
-    menuitem_view2_line = makeAction(menu_represent2, "menuitem_view2_line", QString(39, QLatin1Char('_')));
+    menuitem_blockline2 = makeAction(menu_represent2, "menuitem_blockline2", QString(39, QLatin1Char('_')));
+    menuitem_blockline2->setEnabled(false);
     menuitem_redraw = makeAction(menu_represent2, "menuitem_redraw", QStringLiteral("&Обновить изображение"));
     menuitem_redraw->setEnabled(false);
 
@@ -320,11 +324,11 @@ void MDIForm1::buildIndicatorPanel()
     Label9 = makeLabel(p, "Label9", QStringLiteral("Масштаб"), QRect(0, 80, 65, 17));
     Combo1 = new QComboBox(p);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(64, 72, 57, 22);
+    Combo1->setGeometry(64, 75, 57, 21);
     Combo1->addItems({QStringLiteral("100%"), QStringLiteral("200%"), QStringLiteral("300%")});
     Check1 = new QCheckBox(QStringLiteral("Сетка на изображениях"), p);
     Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(136, 76, 161, 19);
+    Check1->setGeometry(136, 78, 161, 17);
     Label5 = makeLabel(p, "Label5", QStringLiteral("Ошибки"), QRect(200, 24, 113, 49));
     Label5->setWordWrap(true);
     Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -458,7 +462,7 @@ void MDIForm1::MDIForm_Load()
         s.options.ShowIntensityAsBrightness = st.ShowIntensityAsBrightness;
         s.options.MarkOverRangePoints = st.MarkOverRangePoints;
         s.ShowTipsAtStartup = st.ShowTipsAtStartup;
-        s.NetRegularizationType = loaded->numericKeyMet ? 2 : 1;
+        s.net.NetRegularizationType = loaded->numericKeyMet ? 2 : 1;
     }
     menuitem_view_overintens->setChecked(s.options.MarkOverRangePoints);
     if (s.ShowTipsAtStartup && showTipsAtStartupEnabled) menuitem_Tipofday_Click();
@@ -600,8 +604,9 @@ void MDIForm1::menuitem_New_Click()
     sv::ImageObject& o = s.object(n);
     o.ObjectZoom = s.object(c).ObjectZoom;
     o.ObjectMarkerShapeCount = 1;
-    s.CurrentFrameLoaded = {};
+    o.CurrentFrameLoaded = {};
     o.FrameLoaded = {};
+    s.shiftTool.FrameContrastMode = {};
     s.IsOpenCancelled = true;
     s.IsAutoLoadAccepted = false;
     s.CurrentObject = static_cast<std::int16_t>(n);
@@ -773,14 +778,14 @@ void MDIForm1::redrawIfComplete()
 void MDIForm1::Combo1_Click()
 {
     sv::Session& s = session_;
-    if (s.SuppressZoomComboClick) return;
+    if (suppressZoomComboClick) return;
     const int zoom = Combo1->currentIndex() + 1;
     sv::ImageObject& o = s.current();
     if (zoom == o.ObjectZoom) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     o.ObjectZoom = zoom;
     for (int tile = 0; tile < 6; ++tile)
-        if (o.FrameLoaded[static_cast<std::size_t>(tile)] && drawFrameTile) drawFrameTile(tile);
+        if (o.CurrentFrameLoaded[static_cast<std::size_t>(tile)] && drawFrameTile) drawFrameTile(tile);
     if (o.framesOneToFourLoaded()) ПерерисовкаГлавногоИзображения(*this);
     Check1->setEnabled(zoom >= 3);
     QApplication::restoreOverrideCursor();
@@ -833,6 +838,7 @@ bool MDIForm1::openPixelWindows(const sv::ImageObject& o, std::optional<QPoint> 
 FormAnaliz2* MDIForm1::analiz2Window()
 {
     if (!formAnaliz2_) formAnaliz2_ = new FormAnaliz2(nullptr);
+    openOver(formAnaliz2_, mdiArea);
     return formAnaliz2_;
 }
 
@@ -853,8 +859,9 @@ void MDIForm1::Command5_Click() { gradationCommand5(*this); }
 void MDIForm1::Timer2_Timer()
 {
     const sv::ImageObject& o = session_.current();
-    const sv::BlinkTick t = sv::blinkTick(blink_, o.ObjectSelectionKind == sv::SelectionEllipse, session_.EllipseFitRunning);
-    session_.BlinkColourPhase = blink_.colourPhase;
+    bool fitRunning = false;
+    for (const auto& w : resultWindows_) fitRunning |= w && w->ellipseFitRunning();
+    const sv::BlinkTick t = sv::blinkTick(blink_, o.ObjectSelectionKind == sv::SelectionEllipse, fitRunning);
     if (onBlink) onBlink(t);
     // The pixel windows are built when first opened, not by the blinking that runs from the start.
     pixelFrameColour_ = QColor::fromRgb(t.blinkColour);
@@ -866,7 +873,6 @@ void MDIForm1::Picture12_Click()
     if (std::abs(static_cast<float>(Picture12->x() - Picture13->x())) < 5.0f) {
         Picture13->show();
         Picture12->hide();
-        session_.ShowEllipse = false;
     }
 }
 
@@ -875,7 +881,6 @@ void MDIForm1::Picture13_Click()
     if (std::abs(static_cast<float>(Picture12->x() - Picture13->x())) < 5.0f) {
         Picture12->show();
         Picture13->hide();
-        session_.ShowEllipse = true;
     }
 }
 

@@ -10,7 +10,7 @@
 
 #include "engine/app/blink.h"
 #include "engine/app/panel_layout.h"
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/core/result.h"
 
 class QAction;
@@ -115,6 +115,8 @@ public:
     std::function<void()> shrinkingSquare;         // starts the marker square around the chosen point
     // Computes the current object once its last frame is loaded (fill, offer, result window).
     std::function<void()> computationStart;
+    // Set while a source window changes the zoom itself: the zoom list's click does nothing then.
+    bool suppressZoomComboClick = false;
     bool showTipsAtStartupEnabled = true;          // tests switch the start-up tip window off
     int redrawCount = 0;                           // maps drawn through the redraw commands
 
@@ -169,10 +171,10 @@ public:
     QAction* menuitem_OpenProj = nullptr;
     QAction* menuitem_SaveProj = nullptr;
     QAction* menuitem_Exit = nullptr;
-    QAction* menuitem_view_line = nullptr;  // display-mode items go before this line
+    QAction* menuitem_blockline1 = nullptr;  // display-mode items go before this line
     QAction* menuitem_view_overintens = nullptr;
     QAction* menuitem_redraw2 = nullptr;
-    QAction* menuitem_view2_line = nullptr;  // second-view items go before this line
+    QAction* menuitem_blockline2 = nullptr;  // second-view items go before this line
     QAction* menuitem_redraw = nullptr;
     QAction* menuitem_approximation = nullptr;
     QAction* menuitem_options = nullptr;
@@ -220,7 +222,7 @@ private:
     bool exiting_ = false;
 
 public:
-    // Display-mode menus, the redraw entry points and the display-parameters dialog (ui/maps).
+    // Display-mode menus and the redraw entry points (ui/app/commands).
     DisplayModeMenus* displayModeMenus() const { return displayModeMenus_; }
     // Adapts the display-mode menus to the current object's frame count; called whenever the
     // current object or its frame count changes.

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "engine/app/number_parsers.h"
+#include "engine/core/number_parsers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // sum or one colour component. Every choice is stored for the object at once.
 #include <QDialog>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 
 class QLabel;
 class QLineEdit;

@@ -11,7 +11,13 @@ class PictureBox : public QWidget {
 public:
     explicit PictureBox(QWidget* parent = nullptr, const QColor& back = QColor(255, 255, 255));
 
-    QImage& surface() { return surface_; }
+    // The surface to draw into, made (in the back colour) when nothing has been drawn yet, even
+    // while the box is hidden and has had no resize of its own.
+    QImage& surface()
+    {
+        if (surface_.isNull()) clear();
+        return surface_;
+    }
     const QImage& surface() const { return surface_; }
     QColor backColor() const { return back_; }
     void setBackColor(const QColor& c);

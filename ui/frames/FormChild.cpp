@@ -15,7 +15,7 @@
 
 #include "engine/app/tile_pictogram.h"
 #include "ui/app/MDIForm1.h"
-#include "engine/frames/frame_raster.h"
+#include "engine/maps/frame_raster.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/images.h"
 #include "ui/core/text_wrap.h"

@@ -15,8 +15,8 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
-#include "ui/frames/FrameLoadCommand.h"
-#include "ui/maps/redraw.h"
+#include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/app/commands/redraw.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void FormChild::Picture5_GotFocus(int index)
     if (!m) return;
     const sv::Session& s = m->session();
     const int active = s.object(objectIndex_).ObjectActiveFrame;
-    if (index == 2 && (active < 1 || active > 6 || !s.CurrentFrameLoaded[static_cast<std::size_t>(active - 1)])) return;
+    if (index == 2 && (active < 1 || active > 6 || !s.object(objectIndex_).CurrentFrameLoaded[static_cast<std::size_t>(active - 1)])) return;
     selectTile(index, Mark::None, s.object(objectIndex_).ObjectFrameCount == 6, true, true);
     if (m->Command1->isEnabled()) markTile(index, false);
 }
@@ -184,13 +184,13 @@ void FormChild::Picture5_MouseDown(int index, Qt::MouseButton button, Qt::Keyboa
     // that a smaller scroll range would otherwise clamp away.
     const int oldH = HScroll1[index]->value(), oldV = VScroll1[index]->value();
     const int nz = out ? z - 1 : z + 1;
-    s.SuppressZoomComboClick = true;
+    m->suppressZoomComboClick = true;
     o.ObjectZoom = nz;
     m->Combo1->setCurrentIndex(nz - 1);
     m->Check1->setEnabled(nz >= 3);
     for (int k = 1; k <= 6; ++k)
         if (o.frames.hasSlot(k)) ПрорисовкаЗагруженногоКадра(*m, k - 1);
-    const auto& cfl = s.CurrentFrameLoaded;
+    const auto& cfl = o.CurrentFrameLoaded;
     const bool complete = o.ObjectFrameCount == 4 ? cfl[0] && cfl[1] && cfl[2] && cfl[3]
                                                    : cfl[0] && cfl[1] && cfl[2] && cfl[3] && cfl[4] && cfl[5];
     if (complete && o.computed()) ПерерисовкаГлавногоИзображения(*m);
@@ -199,7 +199,7 @@ void FormChild::Picture5_MouseDown(int index, Qt::MouseButton button, Qt::Keyboa
     HScroll1[index]->setValue(static_cast<int>(sv::roundHalfEven(static_cast<double>(oldH) * nz / z)));
     VScroll1[index]->setValue(static_cast<int>(sv::roundHalfEven(static_cast<double>(oldV) * nz / z)));
     setTileCursor(index, TileCursor::ZoomIn);
-    s.SuppressZoomComboClick = false;
+    m->suppressZoomComboClick = false;
 }
 
 void FormChild::HScroll1_Change(int index) { spreadScroll(HScroll1, index); }

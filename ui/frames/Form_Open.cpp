@@ -75,7 +75,8 @@ void AnalyzerDial::paintEvent(QPaintEvent*)
     g.drawLine(line2_.translated(-o));
 }
 
-Form_Open::Form_Open(sv::Session& session, QWidget* parent) : QDialog(parent), session_(session)
+Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* memory)
+    : QDialog(parent), session_(session), memory_(memory ? memory : &ownMemory_)
 {
     setObjectName(QStringLiteral("Form_Open"));
     setWindowTitle(QStringLiteral("Выбор изображения для загрузки"));
@@ -221,14 +222,14 @@ void Form_Open::Form_Load()
         ComboPattern->setCurrentIndex(pattern);
     }
     bool hasFrame = false;
-    for (bool b : session_.CurrentFrameLoaded) hasFrame |= b;
+    for (bool b : session_.current().CurrentFrameLoaded) hasFrame |= b;
     QString start;
-    if (hasFrame && QFileInfo(qs(session_.LastOpenDirectory)).isDir()) start = qs(session_.LastOpenDirectory);
+    if (hasFrame && QFileInfo(qs(memory_->LastOpenDirectory)).isDir()) start = qs(memory_->LastOpenDirectory);
     else if (!session_.ImageFolder.empty() && QFileInfo(qs(session_.ImageFolder)).isDir()) start = qs(session_.ImageFolder);
     else start = QDir::homePath();
     setFolder(start, false);
     if (hasFrame) {
-        const auto found = File1->findItems(qs(session_.LastOpenFileName), Qt::MatchExactly);
+        const auto found = File1->findItems(qs(memory_->LastOpenFileName), Qt::MatchExactly);
         if (!found.isEmpty()) {
             const QSignalBlocker block(File1);
             File1->setCurrentItem(found.front());
@@ -552,8 +553,8 @@ void Form_Open::Command2_Click()
     // Open always hands over the selected file; the load examines it again.
     frameFileName_ = name;
     framePath_ = QDir(folder_).filePath(name);
-    session_.LastOpenDirectory = ss(folder_);
-    session_.LastOpenFileName = ss(name);
+    memory_->LastOpenDirectory = ss(folder_);
+    memory_->LastOpenFileName = ss(name);
     session_.IsOpenCancelled = false;
     opened_ = true;
     accept();

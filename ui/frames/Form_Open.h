@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <functional>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/frames/frame_file.h"
 
 // The analyzer-angle dial: a circle with the analyzer axis drawn twice (full and inner radius).
@@ -36,15 +36,24 @@ private:
     friend class Form_Open;
 };
 
+// The folder and file of the dialog's last Open, restored when it shows again for an object that
+// already has a frame. The frame-load command keeps them from one opening of the dialog to the next.
+struct OpenDialogMemory {
+    std::string LastOpenDirectory;
+    std::string LastOpenFileName;
+};
+
 class Form_Open : public QDialog {
     Q_OBJECT
 public:
-    explicit Form_Open(sv::Session& session, QWidget* parent = nullptr);
+    // `memory` is the caller's, kept between openings; without it the dialog keeps its own.
+    explicit Form_Open(sv::Session& session, QWidget* parent = nullptr, OpenDialogMemory* memory = nullptr);
 
     // What the dialog hands to the frame-load command: the chosen file (full path and name).
     QString framePath() const { return framePath_; }
     QString frameFileName() const { return frameFileName_; }
     QString currentFolder() const { return folder_; }
+    const OpenDialogMemory& memory() const { return *memory_; }
 
     // Message boxes go through these, so that tests can answer them.
     std::function<bool(const QString& title, const QString& text)> askYesNo;
@@ -113,6 +122,8 @@ private:
     QString patternOf(int index) const;
 
     sv::Session& session_;
+    OpenDialogMemory ownMemory_;
+    OpenDialogMemory* memory_;
     QString folder_;
     QString previousFolder_;
     QString framePath_;

@@ -16,9 +16,9 @@
 
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
-#include "ui/maps/DisplayModeMenus.h"
+#include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/maps/preview_wheel.h"
-#include "ui/maps/redraw.h"
+#include "ui/app/commands/redraw.h"
 
 namespace {
 
@@ -219,7 +219,6 @@ void Form1Options::Form_Load()
 {
     const sv::DisplayOptions& o = options();
     saved_ = o;
-    previewed_ = false;
     Slider1->setValue(sliderForSaturationRange(o.SaturationRange));
     Check1->setChecked(o.ShowIntensityAsBrightness);
     Check2->setChecked(o.MarkOverRangePoints);
@@ -273,7 +272,6 @@ void Form1Options::Command3_Click()
     // Check1 also holds the loaded choice for six-frame objects, where it is hidden.
     o.ShowIntensityAsBrightness = Check1->isChecked();
     redrawMap();
-    previewed_ = true;
 }
 
 void Form1Options::Command4_Click() {}
@@ -341,10 +339,24 @@ void Form1Options::Command2_Click()
     o.SaturationRange = saved_.SaturationRange;
     o.MarkOverRangePoints = saved_.MarkOverRangePoints;
     o.OverRangeMinFrames = saved_.OverRangeMinFrames;
-    // A preview has drawn the map with options that are now taken back: draw it as it was.
-    if (previewed_ && framesOneToFourLoaded()) redrawMap();
-    previewed_ = false;
+    // Nothing is redrawn: a map drawn by a preview keeps that look until its next drawing.
     QDialog::reject();
 }
 
-void Form1Options::reject() { Command2_Click(); }
+void Form1Options::reject()
+{
+    // The close box unloads the dialog with neither the restore nor a redraw: the options changed
+    // while it was open stay in force. Esc is "Отмена".
+    if (closingByFrame_) {
+        QDialog::reject();
+        return;
+    }
+    Command2_Click();
+}
+
+void Form1Options::closeEvent(QCloseEvent* e)
+{
+    closingByFrame_ = true;
+    QDialog::closeEvent(e);
+    closingByFrame_ = false;
+}

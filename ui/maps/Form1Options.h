@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <functional>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 
 class MDIForm1;
 class QCheckBox;
@@ -73,6 +73,9 @@ public:
 
     void reject() override;
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     sv::DisplayOptions& options();
     int objectFrameCount() const;
@@ -81,5 +84,5 @@ private:
 
     MDIForm1& main_;
     sv::DisplayOptions saved_;  // the options as the dialog found them
-    bool previewed_ = false;    // the map shows options that "Отмена" takes back
+    bool closingByFrame_ = false;  // the close box, not "Отмена", is closing the dialog
 };

@@ -15,14 +15,15 @@
 #include <QRadioButton>
 #include <cmath>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/core/number_format.h"
 #include "engine/network/activation_plot.h"
 #include "engine/network/example_pictures.h"
 #include "engine/network/output_scale.h"
 #include "engine/network/step_fields.h"
-#include "engine/network/training_start.h"
-#include "ui/app/ProjectCommands.h"
+#include "engine/app/training_start.h"
+#include "engine/network/training_project.h"
+#include "ui/app/commands/ProjectCommands.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeurHelp1.h"
 #include "ui/network/FormSaveLoadCoordin.h"
@@ -143,12 +144,19 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent) : QDialog(parent), s
         return QFileDialog::getOpenFileName(this, QStringLiteral("Загрузить весовые коэффициенты"), folder,
                                             QStringLiteral("Файл весовых коэффициентов (*.txt)"));
     };
-    askYesNo = [this](const QString& q) {
-        return QMessageBox::question(this, QStringLiteral("Обучение нейросети"), q, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) == QMessageBox::Yes;
+    askYesNo = [this](const QString& title, const QString& q) {
+        return QMessageBox::question(this, title, q, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     showMessage = [this](const QString& title, const QString& text, bool error) {
         QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
+        box.exec();
+    };
+    showBuildMessage = [this](const sv::BuildMessage& m) {
+        static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Warning, QMessageBox::Critical,
+                                                  QMessageBox::Question};
+        QMessageBox box(icons[static_cast<int>(m.icon)], QString::fromStdString(m.title),
+                        QString::fromStdString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), QMessageBox::Ok,
+                        this);
         box.exec();
     };
     askLoadSelection = [this](const QString& text) {
@@ -163,10 +171,13 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent) : QDialog(parent), s
         return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
     };
     Form_Load();
+    applySelectionNotice();
 }
 
 FormNeuro::~FormNeuro()
 {
+    // The next window starts from its loading again: what the result windows told this one goes.
+    s_.networkWindowSelection = {};
     // A run still going ends at its next loop test, so that waiting for it ends.
     if (training_ && training_->run) training_->run->requestStop();
     waitForTraining();
@@ -397,7 +408,7 @@ void FormNeuro::buildFrame5()
 
 void FormNeuro::Form_Load()
 {
-    const auto& loaded = s_.CurrentFrameLoaded;
+    const auto& loaded = s_.current().CurrentFrameLoaded;
     if (loaded[0] && loaded[1] && loaded[2] && loaded[3]) {
         Command2->setText(QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейросети с текущих изображений"));
         Command2->setDefault(true);
@@ -412,7 +423,7 @@ void FormNeuro::Form_Load()
         for (int n : {2, 3, 15}) option(n)->setEnabled(kind != 1);
         if (kind != 1) option(1)->setEnabled(false);
     }
-    if (!s_.ProjectPath.empty()) {
+    if (!s_.net.ProjectPath.empty()) {
         // A project is in force (opened from the File menu or loaded here before): the window
         // shows its settings instead of the fresh window's defaults.
         showSettingsInForce(false);
@@ -420,33 +431,43 @@ void FormNeuro::Form_Load()
         select(14);
         Option4_Click();
         Option14_Click();
-        s_.NetRegularizationType = 2;
+        s_.net.NetRegularizationType = 2;
         option(19)->setChecked(true);
     }
-    if (s_.AzimuthWeightSwitch) {
+    if (s_.net.AzimuthWeightSwitch) {
         Label[14]->hide();
         Text2->hide();
     }
+}
+
+void FormNeuro::applySelectionNotice()
+{
+    const sv::NetworkWindowSelection& n = s_.networkWindowSelection;
+    if (n.Command4Visible) Command4->setVisible(*n.Command4Visible);
+    if (n.Frame1Enabled) Frame[1]->setEnabled(*n.Frame1Enabled);
+    if (n.Option1Enabled) option(1)->setEnabled(*n.Option1Enabled);
+    if (n.RectangleOptionsEnabled)
+        for (int k : {2, 3, 15}) option(k)->setEnabled(*n.RectangleOptionsEnabled);
 }
 
 void FormNeuro::Form_Activate()
 {
     for (QLineEdit* e : Text1) markField(e, true);
     const char sep = s_.DecimalSeparator;
-    const bool first = s_.NetFieldsUnfilled;
+    const bool first = s_.net.NetFieldsUnfilled;
     const auto step = [&](double v) { return first ? fmtTwoOrThree(v, sep) : fmt(v, 3, sep); };
-    const std::array<const std::array<double, 3>*, 4> rings{&s_.NetStepIntensity, &s_.NetStepEllipticity,
-                                                            &s_.NetStepAzimuth, &s_.NetStepFeedback};
+    const std::array<const std::array<double, 3>*, 4> rings{&s_.net.NetStepIntensity, &s_.net.NetStepEllipticity,
+                                                            &s_.net.NetStepAzimuth, &s_.net.NetStepFeedback};
     for (std::size_t g = 0; g < 4; ++g)
         for (std::size_t i = 0; i < 3; ++i) {
             const double v = (*rings[g])[i];
             setFieldText(Text1[g * 3 + i], i == 2 && v == 0.0 ? QStringLiteral("0") : step(v));
         }
-    setFieldText(Text2, step(s_.NetStepAzimuthCommon));
-    setFieldText(Text3, step(s_.NetStepBias));
-    s_.NetFieldsUnfilled = false;
-    setFieldText(Text5, fmt(s_.NetStepInitialSum, 3, sep));
-    const double t = s_.NetTemperature;
+    setFieldText(Text2, step(s_.net.NetStepAzimuthCommon));
+    setFieldText(Text3, step(s_.net.NetStepBias));
+    s_.net.NetFieldsUnfilled = false;
+    setFieldText(Text5, fmt(s_.net.NetStepInitialSum, 3, sep));
+    const double t = s_.net.NetTemperature;
     setFieldText(Text6, t == std::floor(t) ? fmt(t, 0, sep) : fmt(t, 2, sep));
     for (int n : {4, 5}) Image[static_cast<std::size_t>(n)]->move(Image[6]->x(), Image[n]->y());
     ОтрисовкаШкалы();
@@ -460,13 +481,13 @@ void FormNeuro::showEvent(QShowEvent* e)
 
 void FormNeuro::Command1_Click()
 {
-    if (s_.NetTrainingRunning) {
+    if (s_.net.NetTrainingRunning) {
         // The worker reads the temperature: the run lowers it to 0.05 at its next loop test.
         if (training_ && training_->thread && training_->run) training_->run->requestStop();
-        else s_.NetTemperature = 0.05f;  // no worker reads it: a run left the flag set
+        else s_.net.NetTemperature = 0.05f;  // no worker reads it: a run left the flag set
         return;
     }
-    s_.NetFieldsUnfilled = true;
+    s_.net.NetFieldsUnfilled = true;
     QDialog::reject();
 }
 
@@ -481,7 +502,7 @@ void FormNeuro::reject()
 
 void FormNeuro::closeEvent(QCloseEvent* e)
 {
-    if (s_.NetTrainingRunning) {  // a run ends by "Отмена", not by closing its window
+    if (s_.net.NetTrainingRunning) {  // a run ends by "Отмена", not by closing its window
         e->ignore();
         return;
     }
@@ -514,16 +535,16 @@ void FormNeuro::optionClick(int n)
     case 1: case 2: case 3: case 15:
         s_.object(s_.CurrentObject).ObjectSelectionKind = static_cast<std::int16_t>(n == 15 ? 4 : n);
         return;
-    case 7: s_.NetInputType = 0; return;
-    case 11: s_.NetInputType = 1; return;
+    case 7: s_.net.NetInputType = 0; return;
+    case 11: s_.net.NetInputType = 1; return;
     case 8: rangeClick(0); return;
     case 9: rangeClick(1); return;
     case 10: rangeClick(2); return;
     case 12: case 13: case 14: case 16: activationClick(n); return;
     // The regularization target follows the user's choice at once; the program's selections of
     // these two switches (result type 2, the window's loading) store nothing.
-    case 19: if (option(19)->isChecked()) s_.NetRegularizationType = 2; return;
-    case 20: if (option(20)->isChecked()) s_.NetRegularizationType = 1; return;
+    case 19: if (option(19)->isChecked()) s_.net.NetRegularizationType = 2; return;
+    case 20: if (option(20)->isChecked()) s_.net.NetRegularizationType = 1; return;
     default:
         if (const int code = resultCodeOf(n)) resultTypeClick(code);
         return;
@@ -541,10 +562,10 @@ void FormNeuro::runSelectedActivation()
 
 void FormNeuro::activationClick(int n)
 {
-    const sv::ActivationChoice c = sv::chooseActivation(n, s_.NetResultType, s_.NetNonNegative);
-    if (c.code >= 0) s_.NetActivationKind = static_cast<std::int16_t>(c.code);
+    const sv::ActivationChoice c = sv::chooseActivation(n, s_.net.NetResultType, s_.net.NetNonNegative);
+    if (c.code >= 0) s_.net.NetActivationKind = static_cast<std::int16_t>(c.code);
     const int W = Picture1->width(), H = Picture1->height();
-    const sv::ActivationPlot plot = sv::activationPlot(c, s_.NetDirectionRange, W, H);
+    const sv::ActivationPlot plot = sv::activationPlot(c, s_.net.NetDirectionRange, W, H);
     Picture1->setPixmap(QPixmap::fromImage(neuro::activationPlotImage(plot, W, H, palette().color(QPalette::Base), !c.axis)));
     if (c.axis) {
         const auto top = [](QLabel* l, int t) {
@@ -574,11 +595,11 @@ void FormNeuro::rangeClick(int code)
     static const char* const kNotation[] = {"[0; 2·π)", "(-π/2; π/2]", "(-π; π]"};
     static const int kPicture[] = {4, 5, 6};
     Label1->setText(QString::fromUtf8(kNotation[code]));
-    if (s_.NetDirectionRange != code) s_.NetDirectionRange = static_cast<std::int16_t>(code);
+    if (s_.net.NetDirectionRange != code) s_.net.NetDirectionRange = static_cast<std::int16_t>(code);
     for (int p : kPicture) Image[static_cast<std::size_t>(p)]->setVisible(p == kPicture[code]);
     Image[11]->setPixmap(Image[static_cast<std::size_t>(kPicture[code])]->pixmap());
     Image[11]->show();
-    if (s_.NetResultType != 3) return;
+    if (s_.net.NetResultType != 3) return;
     const int switches[] = {12, 13, 14, 16};
     for (int i = 0; i < 4; ++i) option(switches[i])->setText(QString::fromUtf8(kRangeCaptions[code][i]));
     runSelectedActivation();
@@ -587,9 +608,10 @@ void FormNeuro::rangeClick(int code)
 
 void FormNeuro::resultTypeClick(int code)
 {
-    if (s_.NetResultType != code) s_.NetResultType = static_cast<std::int16_t>(code);
-    const bool direction = code == 3 || code == 6 || code >= 9;
-    const bool unsignedDirection = code == 6 || code >= 9;
+    if (s_.net.NetResultType != code) s_.net.NetResultType = static_cast<std::int16_t>(code);
+    const sv::ResultTypeInfo& info = sv::resultTypeInfo(code);
+    const bool direction = info.family == sv::OutputFamily::Direction;
+    const bool unsignedDirection = info.foldsDirection;
 
     // Range, fields and switches of the frame.
     const auto ranges = [&](bool on) {
@@ -605,10 +627,9 @@ void FormNeuro::resultTypeClick(int code)
         Check1->setVisible(on);
         Label[27]->setVisible(on);
     };
-    if (code <= 2) select(9);
-    if (code == 4 || code == 5) select(10);
-    if (code <= 3 || code == 7 || code == 8) ranges(true);
-    else ranges(false);
+    if (info.forcedRange == 1) select(9);
+    if (info.forcedRange == 2) select(10);
+    ranges(info.rangeSwitches);
     if (code <= 3) commonStep(true);
     if (code == 4 || code == 5 || unsignedDirection) commonStep(false);
     eight(code <= 2);
@@ -619,8 +640,8 @@ void FormNeuro::resultTypeClick(int code)
     QRadioButton* depth = option(19);
     if (code == 1 || code == 4 || code == 5) {
         slope->show(), slope->setEnabled(true), depth->show(), depth->setEnabled(true), Label[26]->hide();
-        if (s_.NetRegularizationType == 1) slope->setChecked(true);
-        if (s_.NetRegularizationType == 2) depth->setChecked(true);
+        if (s_.net.NetRegularizationType == 1) slope->setChecked(true);
+        if (s_.net.NetRegularizationType == 2) depth->setChecked(true);
     } else if (code == 2) {
         slope->show(), slope->setChecked(true), depth->show(), depth->setEnabled(false), Label[26]->hide();
     } else if (direction) {
@@ -636,7 +657,7 @@ void FormNeuro::resultTypeClick(int code)
     const QString setS12 = QStringLiteral("Cинусоидно-возрастающая:  (sin(Сумма) + Сумма)/п");
     const QString setS13 = QStringLiteral("Cинусоидно-возрастающая:  (sin(Сумма) + Сумма)/п + 1");
     const QString setS16 = QStringLiteral("Cинусоидно-возрастающая:  (sin(Сумма) + Сумма)/(2·п) + ") + fmt(0.5, 1, sep);
-    const int range = s_.NetDirectionRange;
+    const int range = s_.net.NetDirectionRange;
     const bool rangeKnown = range >= 0 && range <= 2;
     if (code != 3 && code != 7 && code != 8) {
         option(12)->setText(setS12);
@@ -649,7 +670,7 @@ void FormNeuro::resultTypeClick(int code)
         const int switches[] = {12, 13, 14, 16};
         for (int i = 0; i < 4; ++i) option(switches[i])->setText(QString::fromUtf8(kDirectionCaptions[range][i]));
     } else if (code == 4 || code == 5) {
-        option(14)->setText(QString::fromUtf8(s_.NetNonNegative ? kSigmoid1 : kSigmoid2));
+        option(14)->setText(QString::fromUtf8(s_.net.NetNonNegative ? kSigmoid1 : kSigmoid2));
     } else if (unsignedDirection) {
         option(14)->setText(QString::fromUtf8(kSigmoid2));
         if (rangeKnown) option(16)->setText(QString::fromUtf8(kDirectionCaptions[range][3]));
@@ -660,9 +681,9 @@ void FormNeuro::resultTypeClick(int code)
     if (code == 3) {
         if (rangeKnown) setImage12(4 + range);
     } else if (code == 4) {
-        setImage12(s_.NetNonNegative ? 19 : 15);
+        setImage12(s_.net.NetNonNegative ? 19 : 15);
     } else if (code == 5) {
-        setImage12(s_.NetNonNegative ? 20 : 16);
+        setImage12(s_.net.NetNonNegative ? 20 : 16);
     } else {
         setImage12(kExample[code]);
     }
@@ -683,28 +704,28 @@ void FormNeuro::resultTypeClick(int code)
     if (code != 7 && code != 8) Command4->setText(QString::fromUtf8(kRecognition[code]));
 }
 
-void FormNeuro::Check1_Click() { s_.NetEightConnected = Check1->isChecked(); }
+void FormNeuro::Check1_Click() { s_.net.NetEightConnected = Check1->isChecked(); }
 
 void FormNeuro::Check2_Click()
 {
-    if (Check2->isChecked() && !s_.NetNonNegative) {
-        s_.NetNonNegative = true;
+    if (Check2->isChecked() && !s_.net.NetNonNegative) {
+        s_.net.NetNonNegative = true;
         option(17)->setText(QString::fromUtf8(kOption17));
         option(18)->setText(QString::fromUtf8(kOption18));
-    } else if (!Check2->isChecked() && s_.NetNonNegative) {
-        s_.NetNonNegative = false;
+    } else if (!Check2->isChecked() && s_.net.NetNonNegative) {
+        s_.net.NetNonNegative = false;
         option(17)->setText(QString::fromUtf8(kOption17) + QStringLiteral("·sgn(Наклон по y)"));
         option(18)->setText(QString::fromUtf8(kOption18) + QStringLiteral("·sgn(Наклон по x)"));
     }
     if (option(14)->isChecked()) Option14_Click();
-    if (s_.NetResultType == 4) setImage12(s_.NetNonNegative ? 19 : 15);
-    if (s_.NetResultType == 5) setImage12(s_.NetNonNegative ? 20 : 16);
+    if (s_.net.NetResultType == 4) setImage12(s_.net.NetNonNegative ? 19 : 15);
+    if (s_.net.NetResultType == 5) setImage12(s_.net.NetNonNegative ? 20 : 16);
 }
 
 void FormNeuro::ОтрисовкаШкалы()
 {
     const int W = Picture2->width(), H = Picture2->height();
-    const QImage img = neuro::outputScaleImage(W, H, sv::outputScaleFromZero(s_.NetResultType, s_.NetDirectionRange),
+    const QImage img = neuro::outputScaleImage(W, H, sv::outputScaleFromZero(s_.net.NetResultType, s_.net.NetDirectionRange),
                                                palette().color(QPalette::Window), palette().color(QPalette::ButtonText));
     Picture2->setPixmap(QPixmap::fromImage(img));
 }
@@ -726,7 +747,7 @@ void FormNeuro::markField(QLineEdit* e, bool ok)
 
 void FormNeuro::degreeField(QLineEdit* e, const std::function<void(float)>& store)
 {
-    if (s_.NetFieldsUnfilled) {
+    if (s_.net.NetFieldsUnfilled) {
         markField(e, true);
         return;
     }
@@ -737,7 +758,7 @@ void FormNeuro::degreeField(QLineEdit* e, const std::function<void(float)>& stor
 
 void FormNeuro::ownScanField(QLineEdit* e, double& setting)
 {
-    if (s_.NetFieldsUnfilled) {
+    if (s_.net.NetFieldsUnfilled) {
         markField(e, true);
         return;
     }
@@ -748,25 +769,25 @@ void FormNeuro::ownScanField(QLineEdit* e, double& setting)
 
 void FormNeuro::Text1_Change(int index)
 {
-    const std::array<std::array<double, 3>*, 4> rings{&s_.NetStepIntensity, &s_.NetStepEllipticity, &s_.NetStepAzimuth,
-                                                      &s_.NetStepFeedback};
+    const std::array<std::array<double, 3>*, 4> rings{&s_.net.NetStepIntensity, &s_.net.NetStepEllipticity, &s_.net.NetStepAzimuth,
+                                                      &s_.net.NetStepFeedback};
     double& setting = (*rings[static_cast<std::size_t>((index - 1) / 3)])[static_cast<std::size_t>((index - 1) % 3)];
     degreeField(Text1[static_cast<std::size_t>(index - 1)], [&setting](float v) { sv::storeDegreeValue(setting, v); });
 }
 
 void FormNeuro::Text2_Change()
 {
-    degreeField(Text2, [this](float v) { sv::storeDegreeValue(s_.NetStepAzimuthCommon, v); });
+    degreeField(Text2, [this](float v) { sv::storeDegreeValue(s_.net.NetStepAzimuthCommon, v); });
 }
 
-void FormNeuro::Text3_Change() { ownScanField(Text3, s_.NetStepBias); }
+void FormNeuro::Text3_Change() { ownScanField(Text3, s_.net.NetStepBias); }
 
-void FormNeuro::Text5_Change() { ownScanField(Text5, s_.NetStepInitialSum); }
+void FormNeuro::Text5_Change() { ownScanField(Text5, s_.net.NetStepInitialSum); }
 
 void FormNeuro::Text6_Change()
 {
     degreeField(Text6, [this](float v) {
-        if (s_.NetTemperature != v) s_.NetTemperature = v;
+        if (s_.net.NetTemperature != v) s_.net.NetTemperature = v;
     });
 }
 
@@ -774,20 +795,22 @@ void FormNeuro::Text6_Change()
 
 void FormNeuro::Command3_Click()
 {
-    s_.NetIteration = 1;
-    Text4->clear();
-    s_.NetCoolingStarted = false;
+    // The text box is replaced only by a project read: a cancel or a refused file leaves the
+    // project in force shown.
+    s_.net.NetIteration = 1;
+    s_.net.NetCoolingStarted = false;
     QString path;
     if (chooseProjectFile) {
         path = chooseProjectFile();
     } else {
-        const QString folder = s_.ProjectPath.empty() ? QDir::currentPath()
-                                                      : QFileInfo(QString::fromStdString(s_.ProjectPath)).absolutePath();
-        path = QFileDialog::getOpenFileName(this, QStringLiteral("Загрузить проект"), folder,
+        // The project in force is proposed: asked again at a training start, it is one key away.
+        const QString start =
+            s_.net.ProjectPath.empty() ? QDir::currentPath() : QFileInfo(QString::fromStdString(s_.net.ProjectPath)).absoluteFilePath();
+        path = QFileDialog::getOpenFileName(this, QStringLiteral("Загрузить проект"), start,
                                             QStringLiteral("Файл проекта распознавания (*.txp)"));
     }
     if (path.isEmpty()) {
-        s_.ProjectLoadFailed = true;
+        s_.net.ProjectLoadFailed = true;
         return;
     }
     loadProjectForTraining(path);
@@ -796,17 +819,20 @@ void FormNeuro::Command3_Click()
 bool FormNeuro::loadProjectForTraining(const QString& path)
 {
     const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
-    sv::ProjectReadOutcome read = sv::readProjectFile(file, s_, 1, s_.DecimalSeparator, report);
+    // The settings, the objects and the annealing steps of the file, all shown as read.
+    sv::ProjectReadOutcome read =
+        sv::readProjectForTraining(file, s_.net, training_->memory.NetStartTemperature, s_.DecimalSeparator, report);
     Text4->show();
-    Text4->setPlainText(QString::fromStdString(read.echo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (!read.ok) {
-        s_.ProjectLoadFailed = true;
+        // A refused file leaves the project in force, its text included.
+        s_.net.ProjectLoadFailed = true;
         return false;
     }
+    Text4->setPlainText(QString::fromStdString(read.echo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // The reference objects are the network's own: the open image objects do not change.
-    static_cast<sv::NetworkSettings&>(s_) = std::move(read.values);
-    s_.ProjectPath = path.toStdString();
-    s_.ProjectLoadFailed = false;
+    s_.net = std::move(read.values);
+    s_.net.ProjectPath = path.toStdString();
+    s_.net.ProjectLoadFailed = false;
     showLoadedSettings();
     return true;
 }
@@ -819,65 +845,65 @@ void FormNeuro::showLoadedSettings()
     Command2->setEnabled(true);
     Command2->setText(QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
     Command2->setDefault(true);
-    const auto& loaded = s_.CurrentFrameLoaded;
+    const auto& loaded = s_.current().CurrentFrameLoaded;
     if (loaded[0] && loaded[1] && loaded[2] && loaded[3]) Command4->setEnabled(true);
     Command3->setText(QStringLiteral("Загрузить другой проект для обучения"));
     // The fields show what was read; showing it does not store it again.
-    const std::array<const std::array<double, 3>*, 4> rings{&s_.NetStepIntensity, &s_.NetStepEllipticity,
-                                                            &s_.NetStepAzimuth, &s_.NetStepFeedback};
+    const std::array<const std::array<double, 3>*, 4> rings{&s_.net.NetStepIntensity, &s_.net.NetStepEllipticity,
+                                                            &s_.net.NetStepAzimuth, &s_.net.NetStepFeedback};
     for (std::size_t g = 0; g < 4; ++g)
         for (std::size_t i = 0; i < 3; ++i) setFieldText(Text1[g * 3 + i], fmt((*rings[g])[i], 3, sep));
-    setFieldText(Text2, fmt(s_.NetStepAzimuthCommon, 3, sep));
-    setFieldText(Text3, fmt(s_.NetStepBias, 3, sep));
-    setFieldText(Text5, fmt(s_.NetStepInitialSum, 3, sep));
-    const double t = s_.NetTemperature;
+    setFieldText(Text2, fmt(s_.net.NetStepAzimuthCommon, 3, sep));
+    setFieldText(Text3, fmt(s_.net.NetStepBias, 3, sep));
+    setFieldText(Text5, fmt(s_.net.NetStepInitialSum, 3, sep));
+    const double t = s_.net.NetTemperature;
     setFieldText(Text6, t == std::floor(t) ? fmt(t, 0, sep) : fmt(t, 2, sep));
     update();
-    s_.NetSettingsChanged = false;
+    s_.net.NetSettingsChanged = false;
 }
 
 void FormNeuro::showProjectName()
 {
     // The name after the last separator of either kind, so that Windows paths split as well.
-    const std::string& p = s_.ProjectPath;
+    const std::string& p = s_.net.ProjectPath;
     const std::size_t cut = p.find_last_of("\\/");
-    s_.ProjectFileName = cut == std::string::npos ? p : p.substr(cut + 1);
-    setWindowTitle(QStringLiteral("Обучение нейросети. Проект: ") + QString::fromStdString(s_.ProjectFileName));
+    s_.net.ProjectFileName = cut == std::string::npos ? p : p.substr(cut + 1);
+    setWindowTitle(QStringLiteral("Обучение нейросети. Проект: ") + QString::fromStdString(s_.net.ProjectFileName));
 }
 
 void FormNeuro::showSettingsInForce(bool regionFromProject)
 {
     // The result-type handler forces a range and the switches' handlers store their own choices:
     // the project's values are kept aside and put back, so that the window shows them.
-    const int type = s_.NetResultType;
-    const int range = s_.NetDirectionRange;
-    const int regularization = s_.NetRegularizationType;
-    sv::fitActivationKindToResultType(s_);
-    const int activation = s_.NetActivationKind;
+    const int type = s_.net.NetResultType;
+    const int range = s_.net.NetDirectionRange;
+    const int regularization = s_.net.NetRegularizationType;
+    sv::fitActivationKindToResultType(s_.net);
+    const int activation = s_.net.NetActivationKind;
 
-    Check1->setChecked(s_.NetEightConnected);
-    Check2->setChecked(s_.NetNonNegative);
+    Check1->setChecked(s_.net.NetEightConnected);
+    Check2->setChecked(s_.net.NetNonNegative);
     if (type >= 1 && type <= 11) {
         select(kResultOption[type]);
         const bool ranged = type <= 3;
         for (int n : {8, 9, 10}) option(n)->setEnabled(ranged);
         Label1->setEnabled(ranged);
         if (ranged && range >= 0 && range <= 2) {
-            s_.NetDirectionRange = static_cast<std::int16_t>(range);
+            s_.net.NetDirectionRange = static_cast<std::int16_t>(range);
             select(8 + range);
         }
     }
-    s_.NetRegularizationType = regularization;
+    s_.net.NetRegularizationType = regularization;
     if (type != 2 && type != 7 && type != 8) {
         if (regularization == 1) option(20)->setChecked(true);
         if (regularization == 2) option(19)->setChecked(true);
     }
     static const int kRegionOption[] = {0, 1, 2, 3, 15};
-    const int kind = regionFromProject ? s_.reference(1).ObjectSelectionKind : 0;
+    const int kind = regionFromProject ? s_.net.reference(1).ObjectSelectionKind : 0;
     if (kind >= 1 && kind <= 4) select(kRegionOption[kind]);
-    if (s_.NetInputType == 0) select(7);
-    if (s_.NetInputType == 1) select(11);
-    s_.NetActivationKind = static_cast<std::int16_t>(activation);
+    if (s_.net.NetInputType == 0) select(7);
+    if (s_.net.NetInputType == 1) select(11);
+    s_.net.NetActivationKind = static_cast<std::int16_t>(activation);
     switch (activation) {
     case 0: case 3: select(12); break;
     case 1: case 4: select(13); break;

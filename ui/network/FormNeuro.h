@@ -3,10 +3,12 @@
 // function with its plot, regularization, steps and start temperature), the output colour legend,
 // the help, and the commands to load a project, train and recognise.
 #include <QDialog>
+#include <QPixmap>
 #include <array>
 #include <functional>
 
 #include "engine/network/project_reader.h"
+#include "engine/network/reference_frames.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -34,6 +36,8 @@ public:
     // The window's first arrangement and each return to it.
     void Form_Load();
     void Form_Activate();
+    // The selection controls as the result windows have set them since the window was last closed.
+    void applySelectionNotice();
 
     // "Загрузить проект для обучения": reads a project into the network's settings and reference
     // objects (the open image objects stay as they are) and shows what it read.
@@ -57,8 +61,11 @@ public:
     // Dialogs of the training and recognition; tests replace them. An empty path is a cancel.
     std::function<bool(const QString& folder, const QString& projectFileName)> askLoadWeights;
     std::function<QString(const QString& folder)> chooseWeightsFile;
-    std::function<bool(const QString& question)> askYesNo;
+    // A question with Yes and No under its title; true for Yes.
+    std::function<bool(const QString& title, const QString& question)> askYesNo;
     std::function<void(const QString& title, const QString& text, bool error)> showMessage;
+    // A message of the training-set builder, with its own title and icon.
+    std::function<void(const sv::BuildMessage&)> showBuildMessage;
     // The selection question of a new run, given its text: true (Yes) to take the selections
     // from the project file, false to keep the result windows' selections.
     std::function<bool(const QString& text)> askLoadSelection;
@@ -152,6 +159,12 @@ private:
     bool lastLoadWeightsAnswer_ = false;
     void endTraining();
     bool buildSetForProject();
+    // The builder's progress strip, drawn over the picture box Image6 while a set is built: a bar
+    // whose full length is the box's width less 2. `total` 0 ends it and gives the box back.
+    void showBuildProgress(long done, long total);
+    bool buildStripOn_ = false;  // the strip covers Image6, whose picture and visibility are kept here
+    QPixmap image6Picture_;
+    bool image6Shown_ = false;
     // The current selections written as the project the run trains on; false on cancel or a
     // failed write (said to the user).
     bool saveProjectForTraining();

@@ -1,23 +1,24 @@
 // The network window's training and recognition commands.
 #include <QApplication>
+#include <QLabel>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPainter>
 #include <QPushButton>
 #include <QThread>
 
-#include "engine/app/state/session.h"
+#include "engine/app/object_project.h"
+#include "engine/app/session.h"
 #include "engine/core/number_format.h"
-#include "engine/network/central_sections.h"
-#include "engine/network/result_maps.h"
-#include "engine/network/result_tables.h"
 #include "engine/network/project_writer.h"
-#include "engine/network/target_images.h"
+#include "engine/network/result_tables.h"
+#include "engine/network/run_writers.h"
 #include "engine/network/training_set.h"
-#include "engine/network/training_start.h"
-#include "ui/app/ProjectCommands.h"
+#include "engine/app/training_start.h"
+#include "ui/app/commands/ProjectCommands.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/network/FormSaveLoadCoordin.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 std::filesystem::path projectFolder(const sv::Session& s)
 {
-    return std::filesystem::u8path(s.ProjectPath).parent_path();
+    return std::filesystem::u8path(s.net.ProjectPath).parent_path();
 }
 
 QString folderText(const std::filesystem::path& folder)
@@ -39,8 +40,8 @@ QString folderText(const std::filesystem::path& folder)
 // The set fits the project when it was built for the same file, objects and result type.
 std::string setKey(const sv::Session& s)
 {
-    return s.ProjectPath + "|" + std::to_string(s.NetResultType) + "|" + std::to_string(s.ReferenceObjectCount) + "|" +
-           std::to_string(s.NetDirectionRange);
+    return s.net.ProjectPath + "|" + std::to_string(s.net.NetResultType) + "|" + std::to_string(s.net.ReferenceObjectCount) + "|" +
+           std::to_string(s.net.NetDirectionRange);
 }
 
 }  // namespace
@@ -66,25 +67,62 @@ void FormNeuro::setTrainingControls(bool enabled)
 
 bool FormNeuro::buildSetForProject()
 {
-    const auto missing = sv::missingFramePaths(s_);
-    if (!missing.empty()) {
-        QString list;
-        for (const auto& [object, slot] : missing)
-            list += QStringLiteral("объект № %1, кадр %2\n").arg(object).arg(slot);
-        if (!askYesNo(QStringLiteral("В проекте не указаны пути к кадрам:\n") + list +
-                      QStringLiteral("Эти кадры будут считаны как нулевые. Продолжить?")))
-            return false;
-    }
+    sv::TrainingSetHooks hooks;
+    // Each frame without a path is asked about as the build reaches it.
+    hooks.continueWithoutPath = [this](int object, int slot) {
+        QApplication::restoreOverrideCursor();
+        const bool yes = askYesNo(QString::fromUtf8(sv::kMissingFramePathTitle),
+                                  QString::fromStdString(sv::missingFramePathQuestion(object, slot))
+                                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return yes;
+    };
+    hooks.progress = [this](long done, long total) { showBuildProgress(done, total); };
+    sv::BuildMessage stopped;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    sv::Result<sv::TrainingSet> built = sv::buildTrainingSet(s_, projectFolder(s_), sv::GreyRule{});
+    sv::Result<sv::TrainingSet> built = sv::buildTrainingSet(s_.net, projectFolder(s_), sv::GreyRule{}, hooks, &stopped);
     QApplication::restoreOverrideCursor();
+    showBuildProgress(0, 0);
     if (!built) {
-        showMessage(QStringLiteral("Ошибка"), QString::fromStdString(built.error()), true);
+        // Nothing is said when the user chose to stop.
+        if (!stopped.text.empty()) showBuildMessage(stopped);
         return false;
     }
     training_->set = std::move(*built);
     training_->setProject = setKey(s_);
     return true;
+}
+
+void FormNeuro::showBuildProgress(long done, long total)
+{
+    QLabel* box = Image[6];
+    if (total <= 0) {
+        if (buildStripOn_) {
+            box->setPixmap(image6Picture_);
+            box->setVisible(image6Shown_);
+            buildStripOn_ = false;
+        }
+        return;
+    }
+    if (!buildStripOn_) {
+        image6Picture_ = box->pixmap();
+        image6Shown_ = box->isVisibleTo(this);
+        buildStripOn_ = true;
+    }
+    const int W = box->width(), H = box->height();
+    QPixmap strip(W, H);
+    strip.fill(palette().color(QPalette::Window));
+    QPainter p(&strip);
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(0, 0, W - 1, H - 1);
+    const int full = W - 2;
+    const int bar = static_cast<int>(static_cast<long long>(full) * std::min(done, total) / total);
+    if (bar > 0) p.fillRect(1, 1, bar, H - 2, palette().color(QPalette::Highlight));
+    p.end();
+    box->setPixmap(strip);
+    box->show();
+    box->raise();
+    box->repaint();
 }
 
 bool FormNeuro::saveProjectForTraining()
@@ -100,16 +138,16 @@ bool FormNeuro::saveProjectForTraining()
         return false;
     }
     // The run trains on the selections just written.
-    static_cast<sv::NetworkSettings&>(s_) = std::move(*saved);
-    s_.ProjectPath = path.toStdString();
-    s_.ProjectLoadFailed = false;
+    s_.net = std::move(*saved);
+    s_.net.ProjectPath = path.toStdString();
+    s_.net.ProjectLoadFailed = false;
     showProjectName();
     return true;
 }
 
 void FormNeuro::Command2_Click()
 {
-    if (s_.NetTrainingRunning || trainingRunning()) return;
+    if (s_.net.NetTrainingRunning || trainingRunning()) return;
     NetworkTraining& t = *training_;
     const QString idleCaption = Command2->text();
     Command2->setText(QStringLiteral("Подготовка к обучению"));
@@ -127,14 +165,17 @@ void FormNeuro::Command2_Click()
             !newRun || !s_.SelectionExists ||
             askLoadSelection(QString::fromStdString(sv::selectionQuestionText(s_)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         if (fromProject) {
-            // A project already loaded for training is the one the selections are read from.
-            if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1) Command3_Click();
-            if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1 || s_.ProjectLoadFailed) {
+            // A new run reads its project again, asking for it with the project in force proposed,
+            // so that the file's edits since it was loaded count; a continued run on another
+            // project trains on the one just loaded.
+            if (newRun || s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1) Command3_Click();
+            if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1 || s_.net.ProjectLoadFailed) {
                 abandon(QString());
                 return;
             }
             showProjectName();
-            sv::fitActivationKindToResultType(s_);
+            Command2->setText(QStringLiteral("Подготовка к обучению"));  // the project read shows its own caption
+            sv::fitActivationKindToResultType(s_.net);
         } else if (!saveProjectForTraining()) {
             abandon(QString());
             return;
@@ -148,7 +189,7 @@ void FormNeuro::Command2_Click()
     }
     const std::filesystem::path folder = projectFolder(s_);
     bool loaded = false;
-    if (askLoadWeights(folderText(folder), QString::fromStdString(s_.ProjectFileName))) {
+    if (askLoadWeights(folderText(folder), QString::fromStdString(s_.net.ProjectFileName))) {
         const sv::WeightsLoad w = sv::loadWeightsFile(folder, t.weights);
         if (w.ok) {
             t.weights = w.weights;
@@ -159,29 +200,24 @@ void FormNeuro::Command2_Click()
     }
     sv::TrainingEnvironment env;
     env.folder = folder;
-    env.projectPath = std::filesystem::u8path(s_.ProjectPath);
+    env.projectPath = std::filesystem::u8path(s_.net.ProjectPath);
     env.decimalSeparator = s_.DecimalSeparator;
     env.clock = trainingClock ? trainingClock() : sv::TrainingClock::system();
     env.seed = trainingSeed;
-    sv::TrainingSet* set = &t.set;
-    sv::NetworkSettings* net = &s_;
-    const char sep = s_.DecimalSeparator;
-    env.writers.saveObjectImages = [set, net, folder, sep] { return sv::saveIdealTargets(*set, *net, folder, sep); };
-    env.writers.saveErrorAndResultMaps = [set, net, folder](int n) { return sv::saveErrorAndResultMaps(*set, *net, folder, n); };
-    env.writers.saveSections = [set, net, folder](int n) { return sv::saveCentralSections(*set, *net, folder, n); };
+    env.writers = sv::projectResultWriters(t.set, s_.net, folder, s_.DecimalSeparator);
     QPointer<FormNeuro> self(this);
     env.caption = [self](const std::string& text) {
         const QString caption = QString::fromStdString(text);
         QMetaObject::invokeMethod(
             qApp, [self, caption] { if (self) self->Command2->setText(caption); }, Qt::QueuedConnection);
     };
-    t.run = std::make_unique<sv::TrainingRun>(t.set, t.weights, s_, t.memory, std::move(env));
+    t.run = std::make_unique<sv::TrainingRun>(t.set, t.weights, s_.net, t.memory, std::move(env));
     if (sv::Result<void> r = t.run->prepare(loaded); !r) {
         t.run.reset();
         abandon(QString::fromStdString(r.error()));
         return;
     }
-    s_.NetTrainingRunning = true;
+    s_.net.NetTrainingRunning = true;
     setTrainingControls(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     sv::TrainingRun* run = t.run.get();
@@ -200,11 +236,11 @@ void FormNeuro::endTraining()
     // The end steps run whatever ended the loop: an error keeps the weights and says why.
     sv::Result<void> outcome = t.outcome;
     if (sv::Result<void> f = t.run->finish(); outcome && !f) outcome = f;
-    s_.NetTrainingRunning = false;
+    s_.net.NetTrainingRunning = false;
     setTrainingControls(true);
     Command2->setText(QStringLiteral("Продолжить обучение"));
     filling_ = true;
-    Text6->setText(QString::fromStdString(sv::formatFixedPattern(s_.NetTemperature, 2, s_.DecimalSeparator)));
+    Text6->setText(QString::fromStdString(sv::formatFixedPattern(s_.net.NetTemperature, 2, s_.DecimalSeparator)));
     filling_ = false;
     Command4->setEnabled(true);
     if (!outcome) {
@@ -212,19 +248,19 @@ void FormNeuro::endTraining()
         showMessage(QStringLiteral("Обучение прервано"), QString::fromStdString(outcome.error()), true);
         return;
     }
-    const sv::Result<std::vector<std::string>> tables = sv::saveResultTables(t.set, s_, projectFolder(s_), s_.DecimalSeparator);
+    const sv::Result<std::vector<std::string>> tables = sv::saveResultTables(t.set, s_.net, projectFolder(s_), s_.DecimalSeparator);
     if (!tables) {
         t.run.reset();
         showMessage(QStringLiteral("Ошибка"), QString::fromStdString(tables.error()), true);
         return;
     }
     sv::TrainingFigures figures;
-    figures.iteration = s_.NetIteration;
+    figures.iteration = s_.net.NetIteration;
     figures.meanRelativeError = t.memory.NetMeanRelativeError;
-    figures.temperature = s_.NetTemperature;
+    figures.temperature = s_.net.NetTemperature;
     figures.startTemperature = t.memory.NetStartTemperature;
     t.run.reset();
-    showMessage(QString(), QString::fromStdString(sv::trainingReport(s_.NetResultType, figures, *tables, s_.DecimalSeparator)),
+    showMessage(QString(), QString::fromStdString(sv::trainingReport(s_.net.NetResultType, figures, *tables, s_.DecimalSeparator)),
                 false);
 }
 
@@ -241,23 +277,16 @@ void FormNeuro::Command4_Click()
         return;
     }
     if (setKey(s_) != t.setProject || t.set.objects.empty()) {
-        if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1) Command3_Click();
-        if (s_.ProjectPath.empty() || s_.ReferenceObjectCount < 1 || s_.ProjectLoadFailed) return;
+        if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1) Command3_Click();
+        if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1 || s_.net.ProjectLoadFailed) return;
         if (!buildSetForProject()) return;
     }
     t.weights = w.weights;
     const int limit = t.memory.NetRelaxationLimit;
-    const sv::NeuronSettings ns = sv::neuronSettings(s_, limit > 0 ? limit : sv::defaultRelaxationLimit(s_.NetResultType));
+    const sv::NeuronSettings ns = sv::neuronSettings(s_.net, limit > 0 ? limit : sv::defaultRelaxationLimit(s_.net.NetResultType));
+    // The outputs stay in the training set's planes: recognition writes no file, so that the files
+    // of the training run beside the project stay as the run left them.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     sv::recognise(t.set, t.weights, sv::ЗаданиеПередаточнойФункции(), ns);
-    const sv::Result<std::vector<std::string>> tables = sv::saveResultTables(t.set, s_, folder, s_.DecimalSeparator);
-    const sv::Result<void> maps = sv::saveErrorAndResultMaps(t.set, s_, folder, 1);
     QApplication::restoreOverrideCursor();
-    if (!tables || !maps) {
-        showMessage(QStringLiteral("Ошибка"), QString::fromStdString(!tables ? tables.error() : maps.error()), true);
-        return;
-    }
-    QString names;
-    for (const std::string& n : *tables) names += QStringLiteral("\n") + QString::fromStdString(n);
-    showMessage(QString(), QStringLiteral("Распознавание закончено. В папке проекта записаны таблицы результата:") + names, false);
 }

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "engine/app/number_parsers.h"
-#include "engine/app/state/session.h"
+#include "engine/core/number_parsers.h"
+#include "engine/app/session.h"
 #include "engine/pixelinfo/polar_angle.h"
 
 namespace {

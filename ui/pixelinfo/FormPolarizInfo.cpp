@@ -1,7 +1,6 @@
 #include "ui/pixelinfo/FormPolarizInfo.h"
 
 #include "ui/core/PictureBox.h"
-#include "ui/pixelinfo/PixelChain.h"
 
 namespace {
 
@@ -102,10 +101,10 @@ FormPolarizInfo::FormPolarizInfo(QWidget* parent)
             s.setPixelSize(9);
             return s;
         }());
-    for (QLabel* l : findChildren<QLabel*>()) {
-        l->setWordWrap(l->height() > 20);
-        makeDragHandle(l, this);
-    }
+    for (QLabel* l : findChildren<QLabel*>()) l->setWordWrap(l->height() > 20);
+    // The title, the headings, the formula captions and some of the "=" and symbol labels.
+    makeDraggable({1, 2, 5, 8, 11, 12, 13, 15, 16, 18, 21, 22, 34, 35, 39, 42, 45, 50, 53, 55, 58, 60, 63, 65, 68,
+                   70, 75, 76, 78, 83});
 
     Picture1 = addPicture("Picture1", 16, 6, 47, 47, palette().color(QPalette::Window));
     Picture2 = addPicture("Picture2", 382, 6, 47, 47, palette().color(QPalette::Window));

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "ui/core/PictureBox.h"
-#include "ui/pixelinfo/PixelChain.h"
 
 namespace {
 
@@ -168,8 +167,12 @@ EllipseWindow::EllipseWindow(const QString& formName, bool imaginary, QWidget* p
         }
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         l->setGeometry(s.x, s.y, s.w, s.h);
-        makeDragHandle(l, this);
     }
+    // The title, the headings and the formulas; the values in the panels do not move the window.
+    if (imaginary)
+        makeDraggable({1, 2, 3, 6, 9, 10, 11, 12, 13, 15, 16, 18, 19, 20, 21, 22, 23, 26, 27, 47, 49, 50, 82});
+    else
+        makeDraggable({1, 2, 3, 6, 7, 9, 10, 11, 12, 15, 18, 19, 20, 21, 22, 23, 25, 47, 49});
     auto* label = [this](const char* n) { return findChild<QLabel*>(QString::fromLatin1(n)); }("Label20");
     label->setText(imaginary ? QStringLiteral("Форма мнимого поляризационного эллипса, параметры которого вычислены с "
                                               "помощью гармонического анализа")

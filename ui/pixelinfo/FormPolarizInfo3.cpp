@@ -1,7 +1,5 @@
 #include "ui/pixelinfo/FormPolarizInfo3.h"
 
-#include "ui/pixelinfo/PixelChain.h"
-
 namespace {
 
 enum Look { Plain, Big, BigUnderlined, Sub };
@@ -108,8 +106,10 @@ FormPolarizInfo3::FormPolarizInfo3(QWidget* parent)
     label("Label36")->move(rightOf(label("Label35")), label("Label36")->y());
     label("Label37")->move(rightOf(label("Label36")), label("Label37")->y());
 
-    // Any label moves the window, as its background does.
-    for (QLabel* l : findChildren<QLabel*>()) makeDragHandle(l, this);
+    // The headings, the formula captions and most values; not the letters of the sums nor the
+    // intensities behind the compensator.
+    makeDraggable({1,  2,  6,  7,  9,  10, 12, 13, 15, 17, 19, 20, 21, 22, 23, 25, 26,
+                   27, 28, 29, 30, 31, 40, 42, 46, 47, 48, 51, 53, 54, 55, 58, 82});
     Shape1->raise();
 }
 

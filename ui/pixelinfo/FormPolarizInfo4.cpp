@@ -1,7 +1,6 @@
 #include "ui/pixelinfo/FormPolarizInfo4.h"
 
 #include "ui/core/PictureBox.h"
-#include "ui/pixelinfo/PixelChain.h"
 
 namespace {
 
@@ -95,7 +94,8 @@ FormPolarizInfo4::FormPolarizInfo4(QWidget* parent)
     addLabel("Label25", QStringLiteral("S\""), 392, 472, 25, 17, Qt::AlignLeft, Large, kBrown);
     addLabel("Label26", QStringLiteral("0"), 400, 480, 17, 25, Qt::AlignLeft, Small, kBrown);
 
-    for (QLabel* l : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) makeDragHandle(l, this);
+    // The title, the S0 of the heading, the two plane headings and the colour key.
+    makeDraggable({1, 2, 3, 5, 6, 9, 11});
     Shape1->raise();
 }
 

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <functional>
 
-#include "ui/pixelinfo/PixelChain.h"
 #include "ui/pixelinfo/sphere_painter.h"
 
 using sv::sphere::Overlay;
@@ -211,7 +210,7 @@ FormPolarizInfo5::FormPolarizInfo5(QWidget* parent)
     : PixelWindow(QStringLiteral("FormPolarizInfo5"), QStringLiteral("К 5 окну параметров"), 145, 113,
                   QStringLiteral("Picture3"), parent)
 {
-    for (const LabelSpec& s : kFormLabels) makeDragHandle(makeLabel(this, s, font()), this);
+    for (const LabelSpec& s : kFormLabels) makeLabel(this, s, font());
     auto label = [this](const char* n) { return findChild<QLabel*>(QString::fromLatin1(n)); };
     // Each formula row edge to edge; the primed rows' subscripts "0" stand under their S.
     auto after = [&](const char* n, const char* prev, int gap = 0) {
@@ -279,6 +278,8 @@ FormPolarizInfo5::FormPolarizInfo5(QWidget* parent)
     m3->setObjectName(QStringLiteral("Shape3"));
     Shape2 = m2;
     Shape3 = m3;
+    // The title, the heading, the formula captions and three captions of the first sphere's axes.
+    makeDraggable({1, 2, 6, 7, 9, 10, 12, 13, 15, 17, 19, 20, 82});
 
     for (int i = 0; i < 5; ++i) {
         auto* c = new QCheckBox(QString::fromUtf8(kCheckCaptions[i]), this);

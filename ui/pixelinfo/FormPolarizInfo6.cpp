@@ -2,10 +2,9 @@
 
 #include <QPainter>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/pixelinfo/ellipsometry.h"
 #include "ui/core/modal.h"
-#include "ui/pixelinfo/PixelChain.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
 
 namespace {
@@ -130,8 +129,12 @@ FormPolarizInfo6::FormPolarizInfo6(sv::Session* session, QWidget* parent)
         l->setWordWrap(!s.fit && s.h > 20);
         l->setGeometry(s.x, s.y, s.w, s.h);
         if (s.fit) l->adjustSize();
-        makeDragHandle(l, this);
     }
+    // The title, the texts, the formulas and the values of both columns; some of the Greek letters
+    // and brackets do not move the window.
+    makeDraggable({1,  2,  3,  4,  5,  6,  7,  8,  10, 12, 16, 17, 18, 19, 20, 21, 22, 23, 25, 26, 27, 28, 29,
+                   30, 31, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 56, 57, 58, 61, 62, 63, 64, 65, 67, 68, 69,
+                   70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 88, 90, 91, 92, 93, 94});
     {
         QPalette pal = label("Label39")->palette();
         pal.setColor(QPalette::WindowText, QColor(0, 64, 0));

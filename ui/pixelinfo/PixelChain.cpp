@@ -5,7 +5,8 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
+#include "ui/core/screen_placement.h"
 #include "ui/pixelinfo/PixelWindow.h"
 
 namespace {
@@ -152,7 +153,8 @@ void PixelChain::open(std::optional<QPoint> topLeft, bool modal)
     hideAll();
     modal_ = modal;
     QWidget* w1 = window(Window1);
-    if (topLeft) w1->move(*topLeft);
+    // Beside the pointer, but never with its buttons below the edge of the screen.
+    if (topLeft) moveOnScreen(w1, *topLeft);
     show(Window1);
 }
 

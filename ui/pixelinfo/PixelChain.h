@@ -44,8 +44,9 @@ public:
     bool setPixel(const sv::ImageObject& object, const sv::PixelReportOptions& options);
     const std::optional<sv::PixelReport>& report() const { return report_; }
 
-    // Shows window 1 for the current report, at `topLeft` when given: application-modal from the
-    // main window's button and the map, modeless while a button is held on the result window.
+    // Shows window 1 for the current report, at `topLeft` when given (moved up or left as far as
+    // it must to lie on the screen): application-modal from the main window's button and the map,
+    // modeless while a button is held on the result window.
     void open(std::optional<QPoint> topLeft = std::nullopt, bool modal = true);
     // Hides whichever window of the chain is shown.
     void hideAll();

@@ -144,10 +144,13 @@ QFrame* PixelWindow::addLine(const char* name, int x, int y, int w, int h, const
     return f;
 }
 
-void PixelWindow::makeDraggable(std::initializer_list<const char*> labelNames)
+void PixelWindow::makeDraggable(std::initializer_list<int> labelNumbers)
 {
-    for (const char* n : labelNames)
-        if (auto* l = findChild<QLabel*>(QString::fromLatin1(n))) makeDragHandle(l, this);
+    for (int n : labelNumbers)
+        if (auto* l = findChild<QLabel*>(QStringLiteral("Label%1").arg(n))) {
+            l->setAttribute(Qt::WA_TransparentForMouseEvents, false);  // a caption over a picture, too
+            makeDragHandle(l, this);
+        }
 }
 
 void PixelWindow::applyReport(const sv::PixelReport& report)

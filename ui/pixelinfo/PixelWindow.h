@@ -36,8 +36,9 @@ public:
     PictureBox* addPicture(const char* name, int x, int y, int w, int h, QColor back = QColor(255, 255, 255));
     // A line control: a rectangle filled with one colour, which a report may move or resize.
     QFrame* addLine(const char* name, int x, int y, int w, int h, const QColor& colour = Qt::black);
-    // A left press on these labels (and on the background) moves the window.
-    void makeDraggable(std::initializer_list<const char*> labelNames);
+    // A left press on these labels (Label1, Label2, … by number), as on the background, moves the
+    // window; a press on any other label does nothing.
+    void makeDraggable(std::initializer_list<int> labelNumbers);
 
 signals:
     void nextRequested();

@@ -1,6 +1,6 @@
 #include "ui/pixelinfo/pixel_windows.h"
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "ui/pixelinfo/FormPolarizInfo.h"
 #include "ui/pixelinfo/FormPolarizInfo2.h"
 #include "ui/pixelinfo/FormPolarizInfo3.h"

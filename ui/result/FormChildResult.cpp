@@ -25,19 +25,21 @@
 #include <QToolButton>
 #include <cmath>
 #include <memory>
+#include <optional>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/maps/formula_figures.h"
 #include "engine/maps/raster.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/compute/S3Indicator.h"
+#include "ui/core/S3Indicator.h"
 #include "ui/core/PictureBox.h"
-#include "ui/analysis/analysis_menu.h"
+#include "ui/app/commands/analysis_menu.h"
 #include "ui/core/modal.h"
 #include "ui/core/draw_ops.h"
 #include "ui/pixelinfo/PixelChain.h"
 #include "ui/pixelinfo/pixel_windows.h"
 #include "ui/result/FormSelection.h"
+#include "ui/result/selection_tool_pictures.h"
 
 namespace {
 
@@ -121,20 +123,30 @@ void FormChildResult::build()
 
     tools_ = new QButtonGroup(this);
     tools_->setExclusive(true);
-    auto tool = [this](const char* name, const QString& caption, const QString& tip, int x, int y, int w, int h) {
+    auto tool = [this](const char* name, const QString& caption, const QString& tip, int x, int y, int w, int h,
+                       std::optional<SelectionToolPicture> picture = std::nullopt) {
         auto* b = named(new QToolButton(this), QString::fromLatin1(name));
         b->setToolTip(tip);
         b->setCheckable(true);
         b->setGeometry(x, y, w, h);
+        int room = w - 6;
+        if (picture) {
+            // The tool's picture stands before its caption.
+            b->setIcon(QIcon(selectionToolPicture(*picture)));
+            b->setIconSize(QSize(kSelectionToolPictureSize, kSelectionToolPictureSize));
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            room -= kSelectionToolPictureSize + 4;
+        }
         // Tool buttons do not wrap: a long caption is broken into lines that fit the button.
-        setWrappedCaption(b, caption, w - 6);
+        setWrappedCaption(b, caption, room);
         tools_->addButton(b);
         return b;
     };
-    Option1 = tool("Option1", QStringLiteral("Выбрать точку"), {}, 8, 248, 81, 33);
-    Option2 = tool("Option2", QStringLiteral("Выделение эллипсом"), QStringLiteral("Выделение границ сферы"), 96, 248, 113, 41);
+    Option1 = tool("Option1", QStringLiteral("Выбрать точку"), {}, 8, 248, 81, 33, SelectionToolPicture::Point);
+    Option2 = tool("Option2", QStringLiteral("Выделение эллипсом"), QStringLiteral("Выделение границ сферы"), 96, 248, 113, 41,
+                   SelectionToolPicture::Ellipse);
     Option3 = tool("Option3", QStringLiteral("Выделение прямоугольником"), QStringLiteral("Выделение части плоскости или цилиндра"),
-                   216, 248, 137, 41);
+                   216, 248, 137, 41, SelectionToolPicture::Rectangle);
     Option4 = tool("Option4", QStringLiteral("Выделить всё"), {}, 8, 285, 81, 25);
     Option1->setChecked(true);
     Label8 = named(new QLabel(QStringLiteral("Габариты выделения:"), this), QStringLiteral("Label8"));
@@ -670,10 +682,9 @@ void FormChildResult::Option2_Click()
     sv::ImageObject* o = object();
     if (!o) return;
     o->ObjectSelectionKind = sv::SelectionEllipse;
+    // The next clicks count the markers from the first again; the rim points stay, so once four
+    // are stored every click replaces the nearest one.
     o->ObjectMarkerShapeCount = 0;
-    // A new boundary starts from fresh rim points of this object.
-    o->EllipseClickPoints = {};
-    for (int i = 1; i < 4; ++i) shape_[static_cast<std::size_t>(i)].visible = false;
     Option2->setChecked(true);
     Picture11->update();
 }
@@ -707,10 +718,30 @@ void FormChildResult::Option4_Click()
     showMainButtons(true, true);
     o->ObjectMarkerShapeCount = 1;
     startMainBlink();
-    if (s) s->SelectionExists = true;
+    if (s) {
+        s->SelectionExists = true;
+        s->networkWindowSelection.rectangleSelected();
+    }
     setMenuCaption("menu_Analiz_Koeff_Propuskaniya", QStringLiteral("Средний коэффициент пропускания компенсатора на изображении"));
     Option4->setChecked(true);
     Picture11->update();
+}
+
+void FormChildResult::selectToolForSelection()
+{
+    sv::ImageObject* o = object();
+    if (!o) return;
+    const int kind = o->ObjectSelectionKind;
+    if (kind == sv::SelectionEllipse) {
+        if (!Option2->isChecked()) Option2_Click();
+    } else if (kind >= sv::SelectionRectangle && kind <= sv::SelectionWholeImage) {
+        if (Option3->isChecked()) return;
+        Option3_Click();
+        // A cylinder chosen in the shape dialog, the network window or a project keeps its kind:
+        // only the whole image becomes a plane rectangle.
+        if (kind == sv::SelectionVerticalCylinder || kind == sv::SelectionHorizontalCylinder)
+            o->ObjectSelectionKind = static_cast<std::int16_t>(kind);
+    }
 }
 
 void FormChildResult::КоординатыУменьшающегосяКвадрата()
@@ -800,7 +831,6 @@ void FormChildResult::Picture11_MouseDown(Qt::MouseButtons buttons, double x, do
         shape_[0].rect = sv::pointFrame(px.mapX, px.mapY, z);
         dragging_ = true;
         shape_[0].visible = true;
-        s.EllipseBlinkPhase = 0;
         switch (kind) {
         case sv::SelectionPoint:
             setMenuCaption("menu_Analiz_Koeff_Propuskaniya", QStringLiteral("Средний коэффициент пропускания компенсатора на изображении"));
@@ -818,6 +848,7 @@ void FormChildResult::Picture11_MouseDown(Qt::MouseButtons buttons, double x, do
             showMainButtons(true, true);
             startMainBlink();
             s.SelectionExists = true;
+            s.networkWindowSelection.rectangleSelected();
             setMenuCaption("menu_Analiz_Koeff_Propuskaniya", QStringLiteral("Средний коэффициент пропускания компенсатора на выделении"));
             Text1->setText(QString::fromStdString(sv::selectionText(o->ObjectPointX, o->ObjectPointY, o->ObjectCornerX, o->ObjectCornerY)));
             break;
@@ -848,7 +879,7 @@ void FormChildResult::Picture11_MouseDown(Qt::MouseButtons buttons, double x, do
     }
 }
 
-void FormChildResult::Picture11_MouseMove(Qt::MouseButtons buttons, double x, double y)
+void FormChildResult::Picture11_MouseMove(Qt::MouseButtons, double x, double y)
 {
     sv::ImageObject* o = object();
     MDIForm1* m = mainWindow();
@@ -870,10 +901,10 @@ void FormChildResult::Picture11_MouseMove(Qt::MouseButtons buttons, double x, do
         if (m->Picture2) m->Picture2->clear();
     }
 
-    // Rubber band of a rectangle, only between a press and its release on this map.
+    // Rubber band of a rectangle while the selection is dragged; the buttons are not looked at.
     const int kind = o->ObjectSelectionKind;
     if ((kind == sv::SelectionRectangle || kind == sv::SelectionVerticalCylinder || kind == sv::SelectionHorizontalCylinder) &&
-        dragging_ && (buttons & Qt::LeftButton)) {
+        dragging_) {
         const sv::DragRectangle d = sv::dragRectangle(dragStartX_, dragStartY_, px.mapX, px.mapY, z);
         o->ObjectPointX = d.pointX;
         o->ObjectPointY = d.pointY;
@@ -893,7 +924,12 @@ void FormChildResult::Picture11_MouseUp(Qt::MouseButton button, double, double)
     sv::ImageObject* o = object();
     MDIForm1* m = mainWindow();
     if (!o || !m) return;
-    if (!dragging_) return;  // a release without its press on this map changes nothing
+    if (!dragging_) {
+        // A release that ends no drag starts one: the rectangle follows the pointer from the last
+        // anchor until the next press and release.
+        dragging_ = true;
+        return;
+    }
     dragging_ = false;
     if (o->ObjectSelectionKind == sv::SelectionRectangle && o->ObjectAskShape) {
         if (std::abs(o->ObjectCornerY - o->ObjectPointY) > 0 && std::abs(o->ObjectCornerX - o->ObjectPointX) > 0) {
@@ -910,12 +946,7 @@ void FormChildResult::Picture11_MouseUp(Qt::MouseButton button, double, double)
         analysisRectangleReleased(*m);
 }
 
-void FormChildResult::Picture11_Leave()
-{
-    // A drag ends when the pointer leaves the map without a button held.
-    if (!(QApplication::mouseButtons() & Qt::LeftButton)) dragging_ = false;
-    lastMapX_ = lastMapY_ = -1;
-}
+void FormChildResult::Picture11_Leave() { lastMapX_ = lastMapY_ = -1; }
 
 // ---- Readouts ----------------------------------------------------------------------------------
 
@@ -947,7 +978,7 @@ void FormChildResult::showPanel(const sv::ReadoutPixel& px, int x, int y, sv::Re
     ro.maxBrightness = o->ObjectMaxBrightness;
     ro.minBrightness = o->ObjectMinBrightness;
     ro.brightnessRange = o->ObjectBrightnessRange;
-    ro.gradationTop = s.GradationCorrection[255];
+    ro.gradationTop = s.gradation.GradationCorrection[255];
     ro.decimalSeparator = s.DecimalSeparator;
     const sv::PanelReadout r = sv::panelReadout(px, ro, x, y, kind);
     auto set = [](QLabel* l, const std::string& t) {
@@ -1053,7 +1084,6 @@ void FormChildResult::ellipseClick(int mapX, int mapY)
     showMainButtons(true, true);
     Picture11->setCursor(Qt::WaitCursor);
     fitRunning_ = true;
-    if (sv::Session* s = session()) s->EllipseFitRunning = true;
     // The fit visits many candidate foci: it runs off the window's thread and reports back.
     const sv::RimPoints points = o->EllipseClickPoints;
     const int W = o->ObjectWidth, H = o->ObjectHeight;
@@ -1070,8 +1100,6 @@ void FormChildResult::finishEllipseFit(const sv::Result<sv::EllipseFit>& fit)
     fitRunning_ = false;
     sv::Session* s = session();
     sv::ImageObject* o = object();
-    if (s) s->EllipseFitRunning = false;
-    if (s) s->EllipseBlinkPhase = 0;
     Picture11->setCursor(cursors_.value(shownCursorIndex_, QCursor(Qt::CrossCursor)));
     setMenuCaption("menu_Analiz_Koeff_Propuskaniya", QStringLiteral("Средний коэффициент пропускания компенсатора на выделении"));
     if (!o || !fit.ok()) {
@@ -1088,8 +1116,9 @@ void FormChildResult::finishEllipseFit(const sv::Result<sv::EllipseFit>& fit)
     }
     sv::applyEllipseFit(*o, *fit);
     if (s) {
-        s->ScaleRatioXY = fit->scaleRatioXY;
+        s->net.ScaleRatioXY = fit->scaleRatioXY;
         s->SelectionExists = true;
+        s->networkWindowSelection.sphereBoundaryFitted();
     }
     centreMarkVisible_ = true;
     ellipseShapeVisible_ = zoom() == 1;

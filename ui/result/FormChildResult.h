@@ -113,6 +113,10 @@ public:
     void Option2_Click();
     void Option3_Click();
     void Option4_Click();
+    // The tool button of the object's selection kind, as a drawing of the map ends with it:
+    // "Выделение эллипсом" for a sphere boundary, "Выделение прямоугольником" for rectangles and
+    // the whole image; a button not yet selected runs its click.
+    void selectToolForSelection();
     void ОтрисовкаИндикаторов();
     void Timer1_Timer();
 

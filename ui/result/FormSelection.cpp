@@ -1,6 +1,6 @@
 #include "ui/result/FormSelection.h"
 
-#include "engine/app/number_parsers.h"
+#include "engine/core/number_parsers.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QDialog>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/result/shape.h"
 
 class QGroupBox;

@@ -670,8 +670,8 @@ void FormDisplShift::setStripCursor(int picture)
 void FormDisplShift::TimerDShift_Timer()
 {
     if (s_.ChosenStrip == 1) return;
-    const sv::BlinkStep step = sv::nextBlinkPhase(s_.BlinkPhase);
-    s_.BlinkPhase = static_cast<std::uint8_t>(step.phase);
+    const sv::BlinkStep step = sv::nextBlinkPhase(phases_->BlinkPhase);
+    phases_->BlinkPhase = static_cast<std::uint8_t>(step.phase);
     if (step.flash) {
         TimerCursor->stop();
         for (int k = 2; k <= 6; ++k) Picture2[k]->hide();
@@ -688,14 +688,14 @@ void FormDisplShift::TimerDShift_Timer()
 void FormDisplShift::TimerCursor_Timer()
 {
     if (!TimerCursor->isActive()) return;
-    s_.CursorPhase = static_cast<std::int16_t>(sv::nextCursorPhase(s_.CursorPhase));
-    setStripCursor(sv::cursorPictureOfPhase(s_.CursorPhase));
+    phases_->CursorPhase = static_cast<std::int16_t>(sv::nextCursorPhase(phases_->CursorPhase));
+    setStripCursor(sv::cursorPictureOfPhase(phases_->CursorPhase));
 }
 
 void FormDisplShift::TimerSquare_Timer()
 {
-    s_.BorderPhase = static_cast<std::int16_t>(sv::nextBorderPhase(s_.BorderPhase));
-    const std::uint32_t c = sv::squareBorderColour(s_.BorderPhase);
+    phases_->BorderPhase = static_cast<std::int16_t>(sv::nextBorderPhase(phases_->BorderPhase));
+    const std::uint32_t c = sv::squareBorderColour(phases_->BorderPhase);
     Picture3[std::clamp<int>(s_.ChosenStrip, 1, 6)]->setSquareColour(QColor(sv::redOf(c), sv::greenOf(c), sv::blueOf(c)));
 }
 
@@ -777,10 +777,10 @@ void FormDisplShift::Picture3_MouseDown(int index, Qt::MouseButton, double x, do
 {
     const int mouseX = static_cast<int>(sv::roundHalfEven(x));
     const int mouseY = static_cast<int>(sv::roundHalfEven(y));
-    if (s_.BlinkPhase == 6 && s_.ChosenStrip != 1) return;
-    if (mouseX != s_.LastMouseX || mouseY != s_.LastMouseY) {
-        s_.LastMouseX = mouseX;
-        s_.LastMouseY = mouseY;
+    if (phases_->BlinkPhase == 6 && s_.ChosenStrip != 1) return;
+    if (mouseX != lastMouseX_ || mouseY != lastMouseY_) {
+        lastMouseX_ = mouseX;
+        lastMouseY_ = mouseY;
         const int g = sv::frameOfStrip(index, o_.ReferenceFrame);
         const sv::FragmentSpan cols = sv::clickedFragment(sv::referencePixelOf(mouseX, o_.shiftX(g)), o_.ObjectWidth);
         const sv::FragmentSpan rows = sv::clickedFragment(sv::referencePixelOf(mouseY, o_.shiftY(g)), o_.ObjectHeight);

@@ -5,6 +5,8 @@
 // the object as the user makes them, so every way of closing the window keeps them.
 #include <array>
 #include <atomic>
+#include <climits>
+#include <cstdint>
 #include <memory>
 
 #include <QCursor>
@@ -13,7 +15,7 @@
 #include <vector>
 #include <functional>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/compute/object_fill.h"
 #include "engine/shift/shift_search.h"
 #include "engine/shift/shift_state.h"
@@ -30,6 +32,14 @@ class QThread;
 class QTimer;
 class StripBox;
 
+// The window's animations, which go on from one opening of the window to the next: the blink of
+// the chosen strip, the strip pointer and the fragment border.
+struct ShiftWindowPhases {
+    std::uint8_t BlinkPhase = 0;   // 1..7
+    std::int16_t CursorPhase = 0;  // 1..7
+    std::int16_t BorderPhase = 0;  // -9..11
+};
+
 class FormDisplShift : public QDialog {
     Q_OBJECT
 public:
@@ -43,6 +53,10 @@ public:
     sv::ImageObject& object() { return o_; }
     const sv::AlignmentCheck& check() const { return check_; }
     sv::ShiftToolState& state() { return s_; }
+    // The phases the window animates: its own unless `kept` (the caller's, kept between openings)
+    // is given before it is shown.
+    ShiftWindowPhases& phases() { return *phases_; }
+    void keepPhasesIn(ShiftWindowPhases& kept) { phases_ = &kept; }
     bool loaded() const { return loaded_; }  // false when the tables did not fit in memory
 
     // Preparation by the computation: every frame's strip, then the layout.
@@ -157,6 +171,12 @@ private:
     sv::AlignmentCheck check_;
     std::unique_ptr<sv::ShiftToolState> ownState_;
     sv::ShiftToolState& s_;
+    ShiftWindowPhases ownPhases_;
+    ShiftWindowPhases* phases_ = &ownPhases_;
+    // The last strip click of this opening (strip pixels); a click on the same point picks no new
+    // fragment.
+    std::int32_t lastMouseX_ = INT32_MIN;
+    std::int32_t lastMouseY_ = INT32_MIN;
     bool loaded_ = false;
     // Each weak frame's own brightness range, scanned when its strip is drawn (index slot - 1).
     std::array<sv::BrightnessRange, 6> frameRange_{};

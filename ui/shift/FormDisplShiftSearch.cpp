@@ -182,6 +182,15 @@ void FormDisplShift::Command8_Click()
             *outcome = sv::runShiftSearch(s_, o_, p);
         },
         [this, outcome, started, six] {
+            // Stopped by Esc: its minima are those of the trials made so far, not the search's.
+            // The grid keeps the last finished search and the user is told (not when the stop
+            // came from closing the window).
+            if (outcome->cancelled) {
+                if (isVisible())
+                    showMessage(this, QStringLiteral("Поиск прерван"),
+                                QStringLiteral("Поиск минимумов перебором прерван: смещения в таблице остались прежними."));
+                return;
+            }
             if (o_.ObjectFrameCount == 4 || six) showGrid(six);
             fillGrid(sv::fragmentSearchGrid(s_, o_.ReferenceFrame, *outcome));
             const auto seconds =

@@ -7,7 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 
 StripBox::StripBox(const sv::ImageObject& object, QWidget* parent, const QColor& back)
     : QWidget(parent), o_(object), back_(back)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 
 namespace sv {
 namespace {

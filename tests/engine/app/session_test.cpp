@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 
 namespace sv {
 namespace {

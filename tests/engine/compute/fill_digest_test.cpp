@@ -12,7 +12,7 @@
 #include <string>
 #include <random>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/compute/object_fill.h"
 #include "engine/core/parallel.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/compute/harmonic_analysis.h"
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
 
 namespace sv {
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/compute/frame_alignment.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/compute/harmonic_analysis.h"

@@ -4,7 +4,7 @@
 
 #include "engine/compute/grey_conversion.h"
 #include "engine/compute/selection_dolp_scan.h"
-#include "engine/frames/frame_store.h"
+#include "engine/model/frame_store.h"
 
 namespace sv {
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
 #include "engine/core/parallel.h"
 
 namespace sv {

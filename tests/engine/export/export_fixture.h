@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "tests/engine/maps/map_fixture.h"
 
 namespace sv::test {

@@ -82,7 +82,7 @@ TEST(MapImage, ResolutionFromFrameOrPixelSize)
     EXPECT_EQ(pixelsPerMetre(0, 0.0064f), 156250);
     EXPECT_EQ(pixelsPerMetre(0, 0.0f), 2834);
     EXPECT_EQ(pixelsPerMetre(0, 0.003f), 333333);  // 333333.34: fraction below one half
-    Session s;
+    SourceResolution s;
     s.SourceXPelsPerMeter = 5000;
     s.SourcePixelSizeY = 0.0064f;
     const BmpResolution r = bmpResolution(s);

@@ -2,8 +2,8 @@
 // computation start and the next slot.
 #include <gtest/gtest.h>
 
-#include "engine/frames/frame_load.h"
-#include "engine/frames/frame_raster.h"
+#include "engine/app/frame_load.h"
+#include "engine/maps/frame_raster.h"
 #include "frame_builders.h"
 
 using namespace sv;
@@ -48,7 +48,7 @@ TEST(FrameLoad, FourFramesInOrderStartTheComputation)
     EXPECT_EQ(l.s.FirstLoadedFrame, 1);
     EXPECT_EQ(l.s.FirstFrameFileName, "f1.bmp");
     EXPECT_EQ(l.s.FirstFrameFolder, "/data");
-    EXPECT_EQ(l.s.SourceXPelsPerMeter, 2835);
+    EXPECT_EQ(l.s.source.SourceXPelsPerMeter, 2835);
     EXPECT_EQ(l.o().ObjectFramePaths[1][0], "/data/f2.bmp");
     const auto last = l.load(makeBmp24(6, 4), "f4.bmp");
     ASSERT_TRUE(last.loaded);
@@ -150,7 +150,7 @@ TEST(FrameLoad, MismatchedOrBrokenFilesLoadNothing)
         EXPECT_NE(out.error.find(c.name), std::string::npos) << out.error;
         EXPECT_EQ(l.o().ObjectActiveFrame, 2);
         EXPECT_FALSE(l.o().FrameLoaded[1]);
-        EXPECT_FALSE(l.s.CurrentFrameLoaded[1]);
+        EXPECT_FALSE(l.o().CurrentFrameLoaded[1]);
         EXPECT_TRUE(l.o().ObjectFramePaths[1][0].empty());
     }
     EXPECT_EQ(l.o().frames.pixels8, before);
@@ -236,7 +236,7 @@ TEST(FrameLoad, EachObjectKeepsItsOwnFrames)
     l.o().ObjectActiveFrame = 1;
     l.o().ObjectZoom = 2;
     l.s.FirstLoadedFrame = 0;
-    l.s.CurrentFrameLoaded = {};
+    l.o().CurrentFrameLoaded = {};
     ASSERT_TRUE(l.load(makeSt6(5, 4), "two.f1").loaded);
     EXPECT_EQ(l.s.object(1).ObjectWidth, 3);
     EXPECT_EQ(l.s.object(1).frames.pixels8[0].size(), 27u);

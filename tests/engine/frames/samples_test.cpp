@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/frames/frame_file.h"
-#include "engine/frames/frame_load.h"
+#include "engine/app/frame_load.h"
 #include "engine/frames/sibling_search.h"
 
 using namespace sv;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/maps/map_render.h"
 #include "engine/maps/raster.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/maps/map_render.h"
 #include "engine/maps/polarization_pixels.h"
 #include "engine/maps/scale_panel.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/network/central_sections.h"
 #include "engine/network/network_colours.h"
 #include "engine/network/network_image.h"

@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
+#include "engine/core/text_codec.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/project_writer.h"
 
@@ -182,6 +185,62 @@ TEST(ProjectReader, ValuedKeyWithoutEqualsIsSkipped)
     EXPECT_TRUE(r.has("нет знака \"=\""));
 }
 
+// Bytes that are no project, or whose text cannot be decoded, are refused with the fault report
+// that names the file and the fault, never read as a project of default settings.
+TEST(ProjectReader, DamagedFilesAreRefused)
+{
+    std::ifstream in(std::filesystem::path(STOKESVIEW_SOURCE_DIR) / "samples" / "recognition.txp", std::ios::binary);
+    const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(sample.size(), 400u);
+    std::mt19937 gen(7);
+    std::string random(3000, '\0');
+    for (char& c : random) c = static_cast<char>(gen());
+    std::string printable(3000, ' ');
+    for (char& c : printable) c = static_cast<char>(0x21 + gen() % 0x5E);
+    std::string stray = sample;
+    stray.insert(sample.find("Объект № 2"), "\xCF");  // a Windows-1251 letter typed into a UTF-8 file
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* fault;
+        const char* description;
+    } cases[] = {
+        {"cut inside a character", sample.substr(0, 400), "ошибка №62", "обрывается посреди символа (байт 400 из 400)"},
+        {"empty", "", "ошибка №62", "Файл пуст"},
+        {"blank lines only", "\r\n  \r\n", "ошибка №62", "Файл пуст"},
+        {"random bytes", random, "ошибка №321", "это не текст"},
+        {"random text", printable, "ошибка №321", "нет ни одного ключа проекта"},
+        {"a weights file", "Смещение = 0.010\r\nВесИнтен(1; 1) = 0.100 :ВесИнтен(1; 2) =0.000\r\n", "ошибка №321",
+         "нет ни одного ключа проекта"},
+        {"a stray byte in UTF-8", stray, "ошибка №321", "байт "},
+    };
+    NetworkSettings start;
+    start.NetResultType = 2;
+    for (const auto& c : cases) {
+        const Read r = readText(c.bytes, start);
+        EXPECT_FALSE(r.out.ok) << c.what;
+        ASSERT_EQ(r.messages.size(), 1u) << c.what;
+        EXPECT_EQ(r.messages[0].kind, ProjectMessage::Fatal) << c.what;
+        EXPECT_EQ(r.messages[0].text.rfind("При загрузке файла p.txp выявилась ", 0), 0u) << c.what << ": " << r.messages[0].text;
+        EXPECT_TRUE(r.has(c.fault)) << c.what << ": " << r.messages[0].text;
+        EXPECT_TRUE(r.has(c.description)) << c.what << ": " << r.messages[0].text;
+    }
+    // The whole sample, and the same text in Windows-1251, still read.
+    std::string cp1251;
+    for (char32_t c : decodeUtf8Lenient(sample)) {
+        if (c >= U'А' && c <= U'я') cp1251 += static_cast<char>(0xC0 + (c - U'А'));
+        else if (c == U'ё') cp1251 += '\xB8';
+        else if (c == U'№') cp1251 += '\xB9';
+        else cp1251 += static_cast<char>(c);
+    }
+    for (const std::string& text : {sample, cp1251}) {
+        const Read r = readText(text);
+        EXPECT_TRUE(r.out.ok) << (r.messages.empty() ? "" : r.messages[0].text);
+        EXPECT_EQ(r.out.values.NetResultType, 2);
+        EXPECT_EQ(r.out.values.ReferenceObjectCount, 3);
+    }
+}
+
 TEST(ProjectReader, FramePaths)
 {
     const Read r = readText(
@@ -332,7 +391,7 @@ TEST(ProjectWriter, SlopeFromTheShapeDialogsDegrees)
     s.object(1).ObjectFramePaths[0][0] = "/f/a.bmp";
     s.object(1).ObjectFramePaths[0][1] = "/f/bg.bmp";
     NetworkSettings p;
-    referenceObjectsFromImageObjects(s, p);
+    referenceObjectsFromImageObjects(s.objects(), p);
     EXPECT_EQ(p.ReferenceObjectCount, 1);
     EXPECT_DOUBLE_EQ(p.reference(1).ObjectPlaneSlopeRadians, 30.0 * 3.14159265 / 180.0);
     EXPECT_DOUBLE_EQ(p.reference(1).ObjectSlopeDirectionRadians, 270.0 * 3.14159265 / 180.0);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <fstream>
+#include <unistd.h>
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/core/parallel.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/trainer.h"
@@ -13,11 +15,24 @@ namespace {
 
 const std::filesystem::path kSamples = std::filesystem::path(STOKESVIEW_SOURCE_DIR) / "samples";
 
+// The folders the tests made, removed when the test program ends.
+struct Folders : ::testing::Environment {
+    std::vector<std::filesystem::path> made;
+    void TearDown() override
+    {
+        for (const auto& d : made) std::filesystem::remove_all(d);
+    }
+};
+Folders* const folders = static_cast<Folders*>(::testing::AddGlobalTestEnvironment(new Folders));
+
 std::filesystem::path freshFolder(const char* name)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
+    // Named for this process too: other test runs on the machine use the same names.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    folders->made.push_back(dir);
     return dir;
 }
 
@@ -139,6 +154,68 @@ TEST(Trainer, ChangeCycleAndTemperatureSchedule)
     EXPECT_EQ(run.changeRing(), 1);
 }
 
+// The annealing schedule worked through: the temperature falls at accepted state 1001 only when
+// the energy changed by less than 0.0011 of itself over the last 1000 states; a worse state is
+// taken with 0.7·e^(−|ΔE|/T) once the last ten accepted states are more than eight minutes old;
+// every improvement, however small, is a success of its kind, and the kind's gain is their sum.
+TEST(Trainer, WorkedExampleOfTheSchedule)
+{
+    // Cooling. The weighted energy of result type 4 is smoothness + absolute error (kb = 0).
+    const auto cooled = [](double first, double perState) {
+        SphereRun s(4, 0);
+        TrainingRun run(s.set, s.weights, s.net, s.memory, s.environment(freshFolder("sv_trainer_cooling")));
+        EXPECT_TRUE(run.prepare(false));
+        for (int k = 0; k < 1000; ++k) EXPECT_TRUE(run.accept(Energy{0.0, 0.0, first - perState * k}, 5));
+        EXPECT_EQ(s.net.NetTemperature, 6.0f) << "no review before state 1001";
+        EXPECT_TRUE(run.accept(Energy{0.0, 0.0, first - perState * 1000}, 5));
+        EXPECT_EQ(run.iteration(), 1002);
+        return s.net.NetTemperature;
+    };
+    // (E(1) − E(1001)) / E(1001) = 0.1 / 999.9 = 0.0001 < 0.0011: T = 6 / (6 ln 1.16 / 3 / 1.4 + 1).
+    EXPECT_FLOAT_EQ(cooled(1000.0, 1e-4), 4.950378f);
+    // (5000 − 3000) / 3000 = 0.67: the energy still falls fast and the temperature stays, as on
+    // the sample project, whose first 1001 states go from 38556.5 to 24618.0 (a change of 0.566).
+    EXPECT_EQ(cooled(5000.0, 2.0), 6.0f);
+
+    // A worse state. The clock moves ten minutes at every reading, so the last batch of ten is
+    // always older than eight minutes; the first state's small mean error lifts the ban.
+    const std::filesystem::path folder = freshFolder("sv_trainer_worse");
+    SphereRun s(4, 0);
+    TrainingEnvironment env = s.environment(folder);
+    env.clock = TrainingClock::fake(600.0);
+    TrainingRun run(s.set, s.weights, s.net, s.memory, env);
+    ASSERT_TRUE(run.prepare(false));
+    ASSERT_TRUE(run.accept(Energy{0.0, 1.0, 3.0}, 5));
+    ASSERT_TRUE(run.accept(Energy{0.0, 1.0, 2.5}, 5));
+    EXPECT_EQ(run.acceptProbability(), 0.0) << "an improvement has no probability of its own";
+    ASSERT_EQ(run.iteration(), 3);
+    for (int tries = 0; run.iteration() == 3 && tries < 50; ++tries) {
+        ASSERT_TRUE(run.accept(Energy{0.0, 1.0, 3.0}, 5));  // worse by 0.5
+        EXPECT_NEAR(run.acceptProbability(), 0.7 * std::exp(-0.5 / 6.0), 1e-12);  // 0.6440
+    }
+    EXPECT_EQ(run.iteration(), 4) << "a worse state is taken now and then";
+    ASSERT_TRUE(run.accept(Energy{0.0, 1.0, 6.5}, 5));  // worse by 3.5: never
+    EXPECT_EQ(run.iteration(), 4);
+
+    // Improvements of 1e-7, as a change of the initial sum gives (it enters only the first,
+    // feedback-free output, which the relaxation replaces): each a success of kind 8, their gain
+    // 3e-7, which the change log prints as 0.0000. An unchanged energy is no success.
+    while (run.changeGroup() != 15) run.advanceCycle();
+    for (int k = 1; k <= 3; ++k) ASSERT_TRUE(run.accept(Energy{0.0, 1.0, 3.0 - 1e-7 * k}, 5));
+    ASSERT_TRUE(run.accept(Energy{0.0, 1.0, 3.0 - 3e-7}, 5));
+    EXPECT_EQ(run.iteration(), 7);
+    EXPECT_EQ(run.successCount(8, 1), 3);
+    EXPECT_NEAR(run.kindEnergyGain(8), 3e-7, 1e-12);
+
+    // The progress line of the worse state gives its probability.
+    ASSERT_TRUE(run.finish());
+    const Result<std::string> table = readFileBytes(folder / std::filesystem::u8path("Временное изменение.csv"), 1 << 20);
+    ASSERT_TRUE(table);
+    const std::size_t third = table->find(")Итерация=;3;");
+    ASSERT_NE(third, std::string::npos);
+    EXPECT_NE(table->find(";Вероятность ухудшения=;0.64;", third), std::string::npos) << *table;
+}
+
 TEST(Trainer, StopAndRefusals)
 {
     SphereRun s(4, 0);
@@ -156,6 +233,14 @@ TEST(Trainer, StopAndRefusals)
     const Result<void> r = none.prepare(false);
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find("нет ни одной точки"), std::string::npos);
+
+    // A result type no table knows (a hand-edited project) trains nothing.
+    SphereRun unknown(4, 0);
+    unknown.net.NetResultType = 12;
+    TrainingRun twelve(unknown.set, unknown.weights, unknown.net, unknown.memory, unknown.environment(freshFolder("sv_trainer_12")));
+    const Result<void> u = twelve.prepare(false);
+    ASSERT_FALSE(u);
+    EXPECT_NE(u.error().find("Неизвестный тип результата нейросети = 12"), std::string::npos);
 }
 
 TEST(Trainer, ProjectRereadSteersTheRun)

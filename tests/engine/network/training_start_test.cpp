@@ -2,9 +2,9 @@
 // activation kind fitted to the result type.
 #include <gtest/gtest.h>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/network/project_writer.h"
-#include "engine/network/training_start.h"
+#include "engine/app/training_start.h"
 
 namespace sv {
 namespace {

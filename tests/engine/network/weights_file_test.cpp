@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/app/text_codec.h"
+#include "engine/core/text_codec.h"
 #include "engine/network/weights_file.h"
 
 namespace sv {
@@ -85,22 +85,41 @@ TEST(WeightsFile, AFaultyFileChangesNothing)
         t.replace(t.find(from), from.size(), to);
         return t;
     };
+    std::string random(3000, '\0');
+    std::uint32_t x = 12345;
+    for (char& ch : random) ch = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    const std::size_t row = good.find("ВесАзимПоY(1; 1)");
+    const std::size_t inside = good.find("ВесОС(3; 4)") + std::string("ВесО").size() + 1;  // the first byte of "С"
+    const std::string notWeights = "Не файл весовых коэффициентов: в нём нет ни одной строки весовых коэффициентов";
+    // What is wrong is said in words, with the line where the reading stopped; the error number
+    // is the one the reading gives (9 index, 13 type, 6 overflow).
     struct Case {
         const char* what;
         std::string text;
+        std::string said;
         const char* error;
     } cases[] = {
-        {"index out of range", replaced("ВесОС(3; 4)", "ВесОС(3; 8)"), "Ошибка №9"},
-        {"no value", replaced("ВесОС(3; 4) = 0.0004", "ВесОС(3; 4) = x"), "Ошибка №13"},
-        {"truncated", good.substr(0, good.size() / 2), "Не все весовые коэффициенты"},
-        {"empty", "", "Не все весовые коэффициенты"},
-        {"no index", replaced("ВесИнтен(2; 2)", "ВесИнтен(; 2)"), "Ошибка №13"},
-        {"beyond single precision", replaced("ВесОС(3; 4) = 0.0004", "ВесОС(3; 4) = 4" + std::string(39, '0')), "Ошибка №6"},
-        {"steepness beyond single precision", good + "Крутизна = 4" + std::string(39, '0') + "\r\n", "Ошибка №6"},
+        {"index out of range", replaced("ВесОС(3; 4)", "ВесОС(3; 8)"), "В строке 38 индекс ВесОС(3; 8) вне пределов 1…7.",
+         "Ошибка №9\r\nИндекс за пределами"},
+        {"no value", replaced("ВесОС(3; 4) = 0.0004", "ВесОС(3; 4) = x"),
+         "В строке 38 значение ВесОС(3; 4) не читается как число: \"x :", "Ошибка №13"},
+        {"half the file", good.substr(0, row),
+         "Найдено 150 из 493 весовых коэффициентов: файл неполон (нет, например, ВесАзимПоY(1; 1)).", "Ошибка №13"},
+        {"cut inside a character", good.substr(0, inside), "Найдено 216 из 493 весовых коэффициентов", "Ошибка №13"},
+        {"empty", "", notWeights, "Ошибка №13"},
+        {"random bytes", random, notWeights, "Ошибка №13"},
+        {"a project file", "Тип результата = 2\r\nОбъект № 1\r\nШагСм = 0.010 'шаг для параметра Смещение\r\n", notWeights,
+         "Ошибка №13"},
+        {"no index", replaced("ВесИнтен(2; 2)", "ВесИнтен(; 2)"), "В строке 5 у ключа ВесИнтен нет индексов", "Ошибка №13"},
+        {"beyond single precision", replaced("ВесОС(3; 4) = 0.0004", "ВесОС(3; 4) = 4" + std::string(39, '0')),
+         "В строке 38 значение ВесОС(3; 4) слишком велико.", "Ошибка №6"},
+        {"steepness beyond single precision", good + "Крутизна = 4" + std::string(39, '0') + "\r\n",
+         "значение Крутизна слишком велико.", "Ошибка №6"},
     };
     for (const Case& c : cases) {
         const Result<WeightSet> r = readWeightsText(c.text, WeightSet{});
         ASSERT_FALSE(r) << c.what;
+        EXPECT_NE(r.error().find(c.said), std::string::npos) << c.what << ": " << r.error();
         EXPECT_NE(r.error().find(c.error), std::string::npos) << c.what << ": " << r.error();
     }
 }
@@ -126,7 +145,16 @@ TEST(WeightsFile, SavedAtomicallyAndLoadedWithTheUsersMessages)
     WeightsLoad bad = loadWeightsFile(dir, WeightSet{});
     EXPECT_FALSE(bad.ok);
     EXPECT_EQ(bad.title, "Ошибка чтения из файла");
-    EXPECT_NE(bad.message.find("найден, но недоступен для чтения.\r\nОшибка №9"), std::string::npos);
+    EXPECT_NE(bad.message.find("\" в папке\r\n"), std::string::npos) << bad.message;
+    EXPECT_NE(bad.message.find("\r\nВ строке 1 индекс ВесИнтен(9; 1) вне пределов 1…7.\r\nОшибка №9\r\n"), std::string::npos)
+        << bad.message;
+    EXPECT_EQ(bad.message.find("недоступен"), std::string::npos) << "the file was read: its fault is named";
+
+    // A file chosen under another name is named as it is.
+    std::ofstream(dir / "старые веса.txt", std::ios::binary) << "мусор";
+    const WeightsLoad other = loadWeightsFrom(dir / std::filesystem::u8path("старые веса.txt"), WeightSet{});
+    EXPECT_EQ(other.message.rfind("Файл с коэффициентами \"старые веса.txt\" в папке\r\n", 0), 0u) << other.message;
+    EXPECT_NE(other.message.find("Не файл весовых коэффициентов"), std::string::npos) << other.message;
     std::filesystem::remove_all(dir);
 }
 

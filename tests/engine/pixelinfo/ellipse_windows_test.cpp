@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/state/image_object.h"
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/image_object.h"
+#include "engine/model/pixel_parameters.h"
 #include "engine/pixelinfo/one_pixel.h"
 #include "engine/pixelinfo/pixel_report.h"
 #include "engine/pixelinfo/report_parts.h"

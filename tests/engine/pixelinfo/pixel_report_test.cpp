@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/pixelinfo/one_pixel.h"
 #include "engine/result/readout.h"
 

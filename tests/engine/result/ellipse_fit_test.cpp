@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 
 namespace sv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
 
 namespace sv {
 namespace {

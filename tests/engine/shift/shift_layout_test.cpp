@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/shift/fragment_maps.h"
 #include "engine/shift/shift_layout.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/compute/sample_model.h"
 #include "engine/core/parallel.h"
 #include "engine/shift/shift_search.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/shift/shift_geometry.h"
 #include "engine/shift/shift_state.h"
 
@@ -20,16 +20,10 @@ ImageObject objectOf(int w, int h, int frames, int reference)
 TEST(ShiftToolLoad, TablesStartAsNotComputedAndKeptValuesStay)
 {
     ShiftToolState s;
-    s.BlinkPhase = 4;
-    s.CursorPhase = 3;
-    s.BorderPhase = -7;
     s.StatisticsFrame = 3;
     s.BestA = 17;
     s.ChosenStrip = 4;
-    s.LastMouseX = 50;  // a click of the previous opening
-    s.LastMouseY = 40;
     loadShiftTool(s, objectOf(64, 33, 4, 1));
-    EXPECT_NE(s.LastMouseX, 50) << "the same point clicked again in a new opening picks its fragment";
 
     EXPECT_EQ(s.ShiftSearchRange, 4);
     EXPECT_EQ(s.CacheA.size(), 531441u);
@@ -48,9 +42,6 @@ TEST(ShiftToolLoad, TablesStartAsNotComputedAndKeptValuesStay)
     EXPECT_EQ(s.ChosenFrame, 1);
     EXPECT_FALSE(s.CacheD.exists()) << "four frames: no compensator tables";
 
-    EXPECT_EQ(s.BlinkPhase, 4);
-    EXPECT_EQ(s.CursorPhase, 3);
-    EXPECT_EQ(s.BorderPhase, -7);
     EXPECT_EQ(s.StatisticsFrame, 3);
 
     EXPECT_EQ(s.FragmentLeft, 17.0f);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/shift/shift_state.h"
 #include "engine/shift/statistics_display.h"
 

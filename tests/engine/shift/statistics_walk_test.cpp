@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 
-#include "engine/app/state/image_object.h"
+#include "engine/model/image_object.h"
 #include "engine/core/parallel.h"
 #include "engine/shift/frame_intensity.h"
 #include "engine/shift/statistics_walk.h"

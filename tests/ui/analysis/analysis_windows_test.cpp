@@ -4,8 +4,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,8 +19,9 @@
 #include "tests/ui/sample_sphere.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
-#include "ui/analysis/analysis_menu.h"
-#include "ui/analysis/gradation_run.h"
+#include "ui/analysis/FormAnaliz3.h"
+#include "ui/app/commands/analysis_menu.h"
+#include "ui/app/commands/gradation_run.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
@@ -57,6 +63,18 @@ struct AnalysisWindows : ::testing::Test {
     {
         for (int i = 0; i < 100 && QApplication::overrideCursor(); ++i) QTest::qWait(10);
         QCoreApplication::processEvents();
+    }
+    // The gradation analysis of a rectangle over the whole image; its window once it shows.
+    FormAnaliz2* runGradationOverTheImage()
+    {
+        sv::ImageObject& o = w->session().object(1);
+        o.ObjectSelectionKind = sv::SelectionRectangle;
+        o.ObjectPointX = 1, o.ObjectCornerX = 7, o.ObjectPointY = 1, o.ObjectCornerY = 5;
+        w->Command5_Click();
+        waitIdle();
+        FormAnaliz2* f = gradationWindow(*w);
+        for (int i = 0; i < 100 && !f->isVisible(); ++i) QTest::qWait(10);
+        return f;
     }
 };
 
@@ -140,19 +158,72 @@ TEST_F(AnalysisWindows, SectionChartOfARectangleAndClosingEndsTheMode)
     EXPECT_FALSE(item("menu_Analiz_select")->isChecked());
 }
 
-TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
+// The chart shows the selection it was built from: moving the pointer over the map, over the
+// selection and beyond it, adds nothing and draws nothing new.
+TEST_F(AnalysisWindows, MovingOverTheMapLeavesTheSectionChartAsBuilt)
 {
     sv::ImageObject& o = w->session().object(1);
+    for (int x = 1; x <= 7; ++x) o.table.at(x, 5, sv::PlaneEllipticityAngle) = 0.3f;  // a row with other states
     o.ObjectSelectionKind = sv::SelectionRectangle;
-    o.ObjectPointX = 1, o.ObjectCornerX = 7, o.ObjectPointY = 1, o.ObjectCornerY = 5;
-    w->Command5_Click();
+    o.ObjectPointX = 2, o.ObjectCornerX = 4, o.ObjectPointY = 1, o.ObjectCornerY = 2;
+    QMdiSubWindow* sub = w->subWindowFor(r);
+    sub->resize(500, 400);
+    sub->show();
+    r->refreshMap();
+    w->mdi()->setActiveSubWindow(sub);
+    item("menu_Analiz_select")->trigger();
     waitIdle();
-    FormAnaliz2* f = gradationWindow(*w);
-    for (int i = 0; i < 100 && !f->isVisible(); ++i) QTest::qWait(10);
+    FormAnaliz* f = formAnaliz(*w, false);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->PoincareChartHits.at(130, 72), 6);
+    const std::vector<std::int32_t> built = f->PoincareChartHits.hits;
+    const QImage drawn = f->Picture2->surface().copy();
+    const QString count = f->Label12->text(), word = f->Label13->text();
+    const int z = r->zoom();
+    for (const QPoint p : {QPoint(3, 2), QPoint(1, 1), QPoint(6, 5), QPoint(7, 3), QPoint(2, 5)})
+        QTest::mouseMove(r->Picture11, QPoint((p.x() - 1) * z + z / 2, (p.y() - 1) * z + z / 2));
+    EXPECT_EQ(w->Label11->text(), QStringLiteral("Y:  5"));  // the readout followed the pointer
+    EXPECT_EQ(o.ObjectAnalysisMode, 5);
+    EXPECT_TRUE(f->PoincareChartHits.hits == built);
+    EXPECT_EQ(f->Picture2->surface(), drawn);
+    EXPECT_EQ(f->Label12->text(), count);
+    EXPECT_EQ(f->Label13->text(), word);
+}
+
+// The graph, gradation and S3 windows open over the main window's work area, never over its menu
+// bar, and whole on the screen.
+TEST_F(AnalysisWindows, AnalysisWindowsOpenBelowTheMenuBar)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    w->move(screen.topLeft() + QPoint(30, 20));
+    w->resize(900, 650);
+    QTest::qWait(20);
+    const QRect menu(w->menuBar()->mapToGlobal(QPoint(0, 0)), w->menuBar()->size());
+    ASSERT_FALSE(menu.isEmpty());
+    item("menu_Analiz_gorizon")->setEnabled(true);
+    item("menu_Analiz_gorizon")->trigger();
+    Command7_Click(*w);
+    FormAnaliz2* gradation = runGradationOverTheImage();
+    QWidget* windows[] = {formAnaliz(*w, false), w->findChild<FormAnaliz3*>(QStringLiteral("FormAnaliz3")), gradation};
+    for (QWidget* f : windows) {
+        ASSERT_NE(f, nullptr);
+        SCOPED_TRACE(f->objectName().toStdString());
+        ASSERT_TRUE(f->isVisible());
+        const QRect frame = f->frameGeometry();
+        ASSERT_LE(frame.height(), screen.height());
+        EXPECT_TRUE(screen.contains(frame));
+        // On a screen too low for the window below the menu bar, it stays whole on the screen.
+        if (frame.height() <= screen.bottom() - menu.bottom()) EXPECT_FALSE(frame.intersects(menu));
+    }
+}
+
+TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
+{
+    FormAnaliz2* f = runGradationOverTheImage();
     ASSERT_TRUE(f->isVisible());
     EXPECT_TRUE(f->Picture1->isVisible());
     EXPECT_FALSE(f->Picture3->isVisible());
-    EXPECT_EQ(w->session().GradationSampleCount, 35);
+    EXPECT_EQ(w->session().gradation.GradationSampleCount, 35);
     EXPECT_EQ(f->Label32->text(), QStringLiteral("Точек с мнимой эллиптичностью нет там, где нет зашкаливания яркости."));
     // Press and release over the chart: the other set while held.
     f->chartPress(true);
@@ -173,7 +244,7 @@ TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
     f->Command1_Click();
     for (int i = 0; i < 500 && f->correctionRunning(); ++i) QTest::qWait(10);
     waitIdle();
-    EXPECT_TRUE(w->session().GradationCorrected);
+    EXPECT_TRUE(w->session().gradation.GradationCorrected);
     EXPECT_FALSE(f->Command1->isEnabled());
     EXPECT_TRUE(f->Picture3->isVisible());
     QFile file(QFileInfo(w->settingsPath()).absolutePath() + QStringLiteral("/градации.txt"));
@@ -195,7 +266,7 @@ TEST_F(AnalysisWindows, GradationWithoutATableSaysSo)
     w->session().object(1).table.clear();
     w->Command5_Click();
     waitIdle();
-    EXPECT_EQ(w->session().GradationSampleCount, 0);
+    EXPECT_EQ(w->session().gradation.GradationSampleCount, 0);
 }
 
 }  // namespace

@@ -18,11 +18,11 @@
 
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/app/ProjectCommands.h"
-#include "ui/compute/ComputationStart.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "ui/app/commands/ComputationStart.h"
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
-#include "ui/frames/FrameLoadCommand.h"
+#include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/result/FormChildResult.h"
 #include "ui/shift/FormDisplShift.h"
 

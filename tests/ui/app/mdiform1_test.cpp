@@ -61,6 +61,11 @@ TEST_F(MainWindowFixture, NamedControlsAndStartState)
     EXPECT_EQ(w->Combo1->currentText(), "200%");
     EXPECT_EQ(w->Combo1->count(), 3);
     EXPECT_FALSE(w->Check1->isChecked());
+    // The zoom list and the grid box stand at the panel's bottom edge, inside its 96 pixels.
+    EXPECT_EQ(w->Combo1->geometry(), QRect(64, 75, 57, 21));
+    EXPECT_EQ(w->Check1->geometry(), QRect(136, 78, 161, 17));
+    for (QWidget* c : {static_cast<QWidget*>(w->Combo1), static_cast<QWidget*>(w->Check1)})
+        EXPECT_LE(c->geometry().bottom(), w->PictureFon2->height() - 1) << c->objectName().toStdString();
     EXPECT_TRUE(w->Timer2->isActive());
     EXPECT_EQ(w->Timer2->interval(), 200);
     const sv::Session& s = w->session();
@@ -90,7 +95,9 @@ TEST_F(MainWindowFixture, NewObjectsUpToTenThenRefused)
 {
     w->setNewObjectEnabled(true);
     w->session().object(1).ObjectZoom = 3;
+    w->session().shiftTool.FrameContrastMode = {1, 2, 1, 1, 2, 1};  // object 1's frames shown contrasted
     w->menuitem_New_Click();
+    EXPECT_EQ(w->session().shiftTool.FrameContrastMode, (std::array<std::uint8_t, 6>{})) << "the new frames show as loaded";
     EXPECT_EQ(w->session().ObjectCount, 2);
     EXPECT_EQ(w->session().CurrentObject, 2);
     EXPECT_EQ(w->session().object(2).ObjectZoom, 3);

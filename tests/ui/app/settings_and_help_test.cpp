@@ -56,7 +56,7 @@ TEST(MainWindowSettings, ExitWritesTheFiveLinesAndStartUpReadsThem)
     EXPECT_TRUE(again.session().options.ShowIntensityAsBrightness);
     EXPECT_FALSE(again.session().ShowTipsAtStartup);
     EXPECT_EQ(again.session().ImageFolder, "/data/frames");
-    EXPECT_EQ(again.session().NetRegularizationType, 2);  // a numeric key was read
+    EXPECT_EQ(again.session().net.NetRegularizationType, 2);  // a numeric key was read
 }
 
 TEST(MainWindowSettings, GarbageLinesAreIgnoredAndTheRangeClamped)

@@ -18,7 +18,7 @@
 #include "engine/compute/object_fill.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/compute/ComputationStart.h"
+#include "ui/app/commands/ComputationStart.h"
 #include "ui/compute/FormCorrection.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/result/FormChildResult.h"
@@ -224,7 +224,7 @@ struct FlowFixture : ::testing::Test {
                     p[i + 2] = v;
                 }
             o.FrameLoaded[static_cast<std::size_t>(k - 1)] = true;
-            s.CurrentFrameLoaded[static_cast<std::size_t>(k - 1)] = true;
+            o.CurrentFrameLoaded[static_cast<std::size_t>(k - 1)] = true;
         }
         return o;
     }
@@ -360,7 +360,7 @@ TEST_F(FlowFixture, BrightnessUpdateRefillsWithTheCorrectionAndTheShifts)
     o.FrameShiftY[1] = -1;
     tool->close();
     waitForEnd();
-    w->session().GradationCorrection.fill(2.0f);
+    w->session().gradation.GradationCorrection.fill(2.0f);
     const int before = redraws;
     cs().ОбновлениеЯркости();
     waitForEnd();

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "ui/compute/FormApproximation.h"
-#include "ui/compute/S3Indicator.h"
+#include "ui/core/S3Indicator.h"
 
 namespace {
 

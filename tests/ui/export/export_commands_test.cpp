@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "engine/app/text_file.h"
+#include "engine/core/text_file.h"
 #include "engine/export/map_image.h"
 #include "engine/export/ppmi_file.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/export/ExportCommands.h"
+#include "ui/app/commands/ExportCommands.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST_F(ExportFixture, MapIsSavedInItsOwnColoursAndTheFolderIsKept)
     ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("Сохранить изображение")});
     const sv::Session& s = w->session();
-    EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 1, sv::bmpResolution(s))))));
+    EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 1, sv::bmpResolution(s.source))))));
     EXPECT_EQ(c->SavePath, dir.path() + QLatin1Char('/'));
     // The next dialog opens in that folder.
     answer.clear();
@@ -137,7 +137,7 @@ TEST_F(ExportFixture, PolarimetricFileIsSaved)
 {
     answer = path("o.ppmi");
     c->menuitem_SaveAsPPMI_Click();
-    EXPECT_EQ(readAll(answer), bytes(sv::ppmiFile(w->session().current(), sv::bmpResolution(w->session()))));
+    EXPECT_EQ(readAll(answer), bytes(sv::ppmiFile(w->session().current(), sv::bmpResolution(w->session().source))));
 }
 
 // A folder nobody may write to, the owner included; false when the system does not allow it.

@@ -69,7 +69,7 @@ protected:
         session.FirstLoadedFrame = 1;
         session.FirstFrameFolder = root.toStdString();
         session.FirstFrameFileName = "cube_0.bmp";
-        session.CurrentFrameLoaded[0] = true;
+        session.current().CurrentFrameLoaded[0] = true;
         auto& o = session.current();
         o.ObjectWidth = 6;
         o.ObjectHeight = 4;
@@ -195,7 +195,7 @@ TEST_F(FormOpenTest, OpenHandsOverTheSelectedFile)
     EXPECT_EQ(d->framePath(), QDir(root).filePath(QStringLiteral("cube_90.bmp")));
     EXPECT_EQ(d->frameFileName(), QStringLiteral("cube_90.bmp"));
     EXPECT_FALSE(session.IsOpenCancelled);
-    EXPECT_EQ(session.LastOpenFileName, "cube_90.bmp");
+    EXPECT_EQ(d->memory().LastOpenFileName, "cube_90.bmp");
 }
 
 TEST_F(FormOpenTest, OpenOfAVanishedFileKeepsTheDialogOpen)

@@ -16,11 +16,11 @@
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/frames/frame_load_fixture.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/compute/ComputationStart.h"
+#include "ui/app/commands/ComputationStart.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
-#include "ui/frames/FrameLoadCommand.h"
+#include "ui/app/commands/FrameLoadCommand.h"
 
 using namespace svtest;
 

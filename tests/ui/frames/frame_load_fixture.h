@@ -13,7 +13,7 @@
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/frames/FormChild.h"
-#include "ui/frames/FrameLoadCommand.h"
+#include "ui/app/commands/FrameLoadCommand.h"
 
 namespace svtest {
 

@@ -16,15 +16,15 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "engine/app/text_file.h"
-#include "engine/frames/frame_load.h"
+#include "engine/core/text_file.h"
+#include "engine/app/frame_load.h"
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/frames/frame_load_fixture.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
-#include "ui/frames/FrameLoadCommand.h"
+#include "ui/app/commands/FrameLoadCommand.h"
 
 using namespace svtest;
 
@@ -250,7 +250,7 @@ TEST_F(SourceFramesTest, SynthesisedBitmapFillsTheSlotAndLoadsAgain)
     EXPECT_TRUE(f->Command3[3]->isHidden());
     EXPECT_FALSE(f->tileImage(3).isNull());
     EXPECT_EQ(f->Label14[3]->text(), QStringLiteral("sph_135.bmp"));
-    EXPECT_TRUE(w->session().CurrentFrameLoaded[3]);
+    EXPECT_TRUE(w->session().current().CurrentFrameLoaded[3]);
     EXPECT_EQ(o().ObjectSynthesizedFrame, 4);
     EXPECT_EQ(starts, 1);
     // 135° = 0° + 90° − 45°: 40 + 80 − 60 = 60 more than the pattern.
@@ -313,7 +313,7 @@ TEST_F(SourceFramesTest, FailedWriteKeepsTheOldFileAndTheSlot)
     EXPECT_EQ(lines[1], QStringLiteral("выявилась ошибка № 75"));
     EXPECT_FALSE(f->Command3[3]->isHidden());
     EXPECT_FALSE(o().frames.hasSlot(4));
-    EXPECT_FALSE(w->session().CurrentFrameLoaded[3]);
+    EXPECT_FALSE(w->session().current().CurrentFrameLoaded[3]);
     EXPECT_EQ(starts, 0);
 }
 

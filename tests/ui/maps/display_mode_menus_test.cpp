@@ -9,8 +9,8 @@
 #include "engine/maps/display_modes.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/maps/DisplayModeMenus.h"
-#include "ui/maps/redraw.h"
+#include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/app/commands/redraw.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ struct MenusFixture : ::testing::Test {
     {
         sv::ImageObject& o = w->session().object(n);
         o.FrameLoaded = {};
-        for (int s = 0; s < loadedSlots; ++s) o.FrameLoaded[static_cast<std::size_t>(s)] = true;
+        o.CurrentFrameLoaded = {};
+        for (int s = 0; s < loadedSlots; ++s) o.FrameLoaded[static_cast<std::size_t>(s)] = o.CurrentFrameLoaded[static_cast<std::size_t>(s)] = true;
         o.ObjectFrameCount = static_cast<std::int16_t>(frameCount);
         if (frameCount) o.table.reset(3, 2);
         if (w->session().ObjectCount < n) w->session().ObjectCount = static_cast<std::int16_t>(n);
@@ -72,12 +73,12 @@ TEST_F(MenusFixture, ItemsStandInMenuOrderBeforeTheTrailingItems)
         list << qs(e.item);
     }
     view.insert(view.indexOf("menuitem_view_intensity2_0_90"), "menuitem_view_ugol_v_S2S3");
-    view << "menuitem_view_line" << "menuitem_view_overintens" << "menuitem_redraw2";
+    view << "menuitem_blockline1" << "menuitem_view_overintens" << "menuitem_redraw2";
     EXPECT_EQ(names(w->menu_represent1), view);
 
     view2.insert(view2.indexOf("menuitem_view_Psi_i_Delta"), "menuitem_blockline7");
     view2.prepend("menuitem_blockline6");
-    view2 << "menuitem_view2_line" << "menuitem_redraw";
+    view2 << "menuitem_blockline2" << "menuitem_redraw";
     EXPECT_EQ(names(w->menu_represent2), view2);
 
     grad.insert(grad.indexOf("menu_grad_Y_Sobel"), "menuitem_blockline4");
@@ -110,6 +111,11 @@ TEST_F(MenusFixture, StartState)
                              m->menuitem_blockline6, m->menuitem_blockline7})
         EXPECT_FALSE(heading->isEnabled()) << heading->objectName().toStdString();
     EXPECT_EQ(m->menuitem_blockline4->text(), QString(18, '_'));
+    // The lines before the redraw items of the two View menus cannot be chosen either.
+    for (QAction* line : {w->menuitem_blockline1, w->menuitem_blockline2}) {
+        EXPECT_FALSE(line->isEnabled()) << line->objectName().toStdString();
+        EXPECT_EQ(line->text(), QString(39, '_'));
+    }
     EXPECT_EQ(m->menuitem_blockline6->text(), "____Параметры поляризации-деполяризации:____");
     EXPECT_TRUE(m->menu_grad_colorization->isChecked());
     EXPECT_EQ(m->menu_grad_colorization->text(), "Отключить цветовое отображение направления перепада");
@@ -151,7 +157,7 @@ void walkEveryItem(MenusFixture& f, int loadedSlots)
         SCOPED_TRACE(e.item);
         QAction* a = f.m->item(e.code);
         a->setEnabled(true);
-        const bool draws = sv::frameConditionHolds(f.w->session().current().FrameLoaded, e.frames);
+        const bool draws = sv::frameConditionHolds(f.w->session().current().CurrentFrameLoaded, e.frames);
         // A save state the command must visibly change (or keep).
         f.w->menuitem_SaveAs->setEnabled(!e.enablesSave);
         // The composite map, first in the menus, is already shown at start.

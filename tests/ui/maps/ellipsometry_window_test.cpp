@@ -9,7 +9,7 @@
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/modal.h"
-#include "ui/maps/MainMapDrawing.h"
+#include "ui/app/commands/MainMapDrawing.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
 #include "ui/result/FormChildResult.h"
 

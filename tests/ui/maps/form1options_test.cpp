@@ -15,7 +15,7 @@
 
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/maps/DisplayModeMenus.h"
+#include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/core/PictureBox.h"
 #include "ui/maps/Form1Options.h"
 
@@ -40,7 +40,8 @@ struct OptionsFixture : ::testing::Test {
     {
         sv::ImageObject& o = w->session().current();
         o.FrameLoaded = {};
-        for (int s = 0; s < loadedSlots; ++s) o.FrameLoaded[static_cast<std::size_t>(s)] = true;
+        o.CurrentFrameLoaded = {};
+        for (int s = 0; s < loadedSlots; ++s) o.FrameLoaded[static_cast<std::size_t>(s)] = o.CurrentFrameLoaded[static_cast<std::size_t>(s)] = true;
         o.ObjectFrameCount = static_cast<std::int16_t>(frameCount);
         if (frameCount) o.table.reset(2, 2);
     }
@@ -263,7 +264,7 @@ TEST_F(OptionsFixture, UpArrowDoesNothingBeforeTheFirstComputation)
     EXPECT_EQ(options().OverRangeMinFrames, 2);
 }
 
-TEST_F(OptionsFixture, PreviewThenCancelDrawsTheMapBack)
+TEST_F(OptionsFixture, PreviewThenCancelRestoresButKeepsThePreviewedMap)
 {
     setObject(4, 4);
     auto d = open();
@@ -278,7 +279,7 @@ TEST_F(OptionsFixture, PreviewThenCancelDrawsTheMapBack)
     d->Command2->click();
     EXPECT_EQ(options().SaturationRange, 1.0f);
     EXPECT_FALSE(options().ShowIntensityAsBrightness);
-    EXPECT_EQ(draws, 2);  // drawn again with the options taken back
+    EXPECT_EQ(draws, 1);  // the map keeps the previewed look until its next drawing
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(d->result(), QDialog::Rejected);
 }
@@ -309,16 +310,21 @@ TEST_F(OptionsFixture, PreviewNeedsFramesOneToFour)
     EXPECT_EQ(options().SaturationRange, 1.0f);
 }
 
-TEST_F(OptionsFixture, CloseBoxAndEscapeTakeBackLikeCancel)
+TEST_F(OptionsFixture, CloseBoxKeepsTheLiveChangesAndEscapeIsCancel)
 {
     setObject(4, 4);
     auto d = open();
     d->Slider1->setValue(30);
     d->Command3->click();
+    d->Command6->click();
     d->close();
-    EXPECT_EQ(options().SaturationRange, 1.0f);
-    EXPECT_EQ(draws, 2);
+    // Neither restored nor drawn nor written: the previewed range and the count stay in force.
+    EXPECT_FLOAT_EQ(options().SaturationRange, 0.7f);
+    EXPECT_EQ(options().OverRangeMinFrames, 1);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(writes, 0);
     EXPECT_FALSE(d->isVisible());
+    options().OverRangeMinFrames = 2;
 
     auto d2 = open();
     d2->Command5->click();

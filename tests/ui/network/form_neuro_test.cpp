@@ -10,7 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeurHelp1.h"
 #include "ui/network/FormNeuro.h"
@@ -25,14 +25,14 @@ struct FormNeuroTest : ::testing::Test {
 
 TEST_F(FormNeuroTest, LoadingArrangesTheWindowForDepth)
 {
-    s.CurrentFrameLoaded = {true, true, true, true, false, false};
+    s.current().CurrentFrameLoaded = {true, true, true, true, false, false};
     s.object(1).ObjectSelectionKind = 3;
     FormNeuro w(s);
     EXPECT_EQ(w.size(), QSize(764, 688));
-    EXPECT_EQ(s.NetResultType, 1);
-    EXPECT_EQ(s.NetDirectionRange, 1);
-    EXPECT_EQ(s.NetActivationKind, 2);
-    EXPECT_EQ(s.NetRegularizationType, 2);
+    EXPECT_EQ(s.net.NetResultType, 1);
+    EXPECT_EQ(s.net.NetDirectionRange, 1);
+    EXPECT_EQ(s.net.NetActivationKind, 2);
+    EXPECT_EQ(s.net.NetRegularizationType, 2);
     EXPECT_TRUE(w.Option[4]->isChecked());
     EXPECT_TRUE(w.Option[9]->isChecked());
     EXPECT_TRUE(w.Option[14]->isChecked());
@@ -46,19 +46,19 @@ TEST_F(FormNeuroTest, LoadingArrangesTheWindowForDepth)
     EXPECT_EQ(w.Picture2->pixmap().size(), QSize(15, 33));
 
     // The first showing fills the fields in the short form and does not read them back.
-    s.NetStepFeedback[2] = 0.0004;
+    s.net.NetStepFeedback[2] = 0.0004;
     w.show();
     EXPECT_EQ(w.Text1[3]->text(), QStringLiteral("0.02"));
     EXPECT_EQ(w.Text1[11]->text(), QStringLiteral("0.00"));
     EXPECT_EQ(w.Text6->text(), QStringLiteral("6"));
     w.Form_Activate();
     EXPECT_EQ(w.Text1[3]->text(), QStringLiteral("0.020"));
-    EXPECT_EQ(s.NetStepFeedback[2], 0.0004);  // a refill does not round the setting
+    EXPECT_EQ(s.net.NetStepFeedback[2], 0.0004);  // a refill does not round the setting
 }
 
 TEST_F(FormNeuroTest, MissingFramesDisableTraining)
 {
-    s.CurrentFrameLoaded = {true, true, true, false, true, true};
+    s.current().CurrentFrameLoaded = {true, true, true, false, true, true};
     FormNeuro w(s);
     EXPECT_FALSE(w.Command2->isEnabled());
     EXPECT_EQ(w.Command2->text(), QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
@@ -85,9 +85,9 @@ TEST_F(FormNeuroTest, EveryResultTypeArrangesTheWindow)
     };
     for (const Case& c : cases) {
         w.select(c.option);
-        EXPECT_EQ(s.NetResultType, c.code) << c.option;
-        EXPECT_EQ(s.NetDirectionRange, c.range) << "option " << c.option;
-        EXPECT_EQ(s.NetActivationKind, c.activation) << c.option;
+        EXPECT_EQ(s.net.NetResultType, c.code) << c.option;
+        EXPECT_EQ(s.net.NetDirectionRange, c.range) << "option " << c.option;
+        EXPECT_EQ(s.net.NetActivationKind, c.activation) << c.option;
         EXPECT_EQ(w.Image[12]->property("shows").toInt(), c.image) << c.option;
         EXPECT_EQ(w.Option[9]->isEnabled(), c.ranges) << c.option;
         EXPECT_EQ(w.Check2->isEnabled(), c.code == 4 || c.code == 5) << c.option;
@@ -95,21 +95,21 @@ TEST_F(FormNeuroTest, EveryResultTypeArrangesTheWindow)
     }
     // Signs: reached only from a project; they leave the activation and the button alone.
     w.select(21);
-    EXPECT_EQ(s.NetResultType, 7);
-    EXPECT_EQ(s.NetActivationKind, 2);
+    EXPECT_EQ(s.net.NetResultType, 7);
+    EXPECT_EQ(s.net.NetActivationKind, 2);
     EXPECT_EQ(w.Image[12]->property("shows").toInt(), 17);
     EXPECT_EQ(w.Command4->text(), QStringLiteral("Распознавание глубины обученной нейросетью"));
     // Type 2 shows "По наклону" while the stored target stays depth.
     w.select(5);
     EXPECT_TRUE(w.Option[20]->isChecked());
-    EXPECT_EQ(s.NetRegularizationType, 2);
+    EXPECT_EQ(s.net.NetRegularizationType, 2);
 }
 
 TEST_F(FormNeuroTest, RangeCaptionsUnderDirections)
 {
     FormNeuro w(s);
     w.select(8);  // under depth: range, notation and pictures only
-    EXPECT_EQ(s.NetDirectionRange, 0);
+    EXPECT_EQ(s.net.NetDirectionRange, 0);
     EXPECT_EQ(w.Label1->text(), QStringLiteral("[0; 2·π)"));
     EXPECT_TRUE(w.Option[12]->text().startsWith(QStringLiteral("Cинусоидно-возрастающая:  (sin")));
     EXPECT_EQ(w.Image[12]->property("shows").toInt(), 13);
@@ -123,7 +123,7 @@ TEST_F(FormNeuroTest, RangeCaptionsUnderDirections)
     w.select(8);
     EXPECT_EQ(w.Option[12]->text(), QStringLiteral("Cинусоидная:  sin(Сумма/2-п/2)·п + п"));
     EXPECT_EQ(w.Option[14]->text(), QStringLiteral("Кусочнолинейная:  (Сумма)  в диапазоне от 0 до 2п"));
-    EXPECT_EQ(s.NetActivationKind, 4);
+    EXPECT_EQ(s.net.NetActivationKind, 4);
     EXPECT_EQ(w.Image[12]->property("shows").toInt(), 4);
     // The legend reads 2, 1, 0 now: its top row is red.
     EXPECT_EQ(w.Picture2->pixmap().toImage().pixelColor(3, 1), QColor(255, 25, 35));
@@ -135,14 +135,14 @@ TEST_F(FormNeuroTest, NonNegativeBoxChangesCaptionsPictureAndSigmoid)
     w.select(17);
     ASSERT_TRUE(w.Check2->isEnabled());
     w.Check2->click();
-    EXPECT_FALSE(s.NetNonNegative);
+    EXPECT_FALSE(s.net.NetNonNegative);
     EXPECT_TRUE(w.Option[17]->text().endsWith(QStringLiteral("·sgn(Наклон по y)")));
     EXPECT_TRUE(w.Option[18]->text().endsWith(QStringLiteral("·sgn(Наклон по x)")));
-    EXPECT_EQ(s.NetActivationKind, 8);
+    EXPECT_EQ(s.net.NetActivationKind, 8);
     EXPECT_EQ(w.Image[12]->property("shows").toInt(), 16);
     w.Check2->click();
-    EXPECT_TRUE(s.NetNonNegative);
-    EXPECT_EQ(s.NetActivationKind, 2);
+    EXPECT_TRUE(s.net.NetNonNegative);
+    EXPECT_EQ(s.net.NetActivationKind, 2);
     EXPECT_EQ(w.Option[17]->text(), QStringLiteral("Глубина как функ. от цилиндрич. наклона по вертикали               Z = (1 — cos(Наклон по y))"));
 }
 
@@ -151,20 +151,20 @@ TEST_F(FormNeuroTest, FieldsAndSwitchesStoreTheUsersChoices)
     FormNeuro w(s);
     w.show();
     w.Text1[0]->setText(QStringLiteral("0,004"));
-    EXPECT_EQ(s.NetStepIntensity[0], static_cast<double>(0.004f));
+    EXPECT_EQ(s.net.NetStepIntensity[0], static_cast<double>(0.004f));
     w.Text1[0]->setText(QStringLiteral("1e-3"));
-    EXPECT_EQ(s.NetStepIntensity[0], static_cast<double>(0.004f));
+    EXPECT_EQ(s.net.NetStepIntensity[0], static_cast<double>(0.004f));
     EXPECT_EQ(w.Text1[0]->palette().color(QPalette::Text), QColor(100, 0, 0));
     w.Text3->setText(QStringLiteral("1e-3"));
-    EXPECT_EQ(s.NetStepBias, 0.001);
+    EXPECT_EQ(s.net.NetStepBias, 0.001);
     w.Text6->setText(QStringLiteral("0°30'"));
-    EXPECT_EQ(s.NetTemperature, 0.5f);
+    EXPECT_EQ(s.net.NetTemperature, 0.5f);
     w.Option[20]->click();
-    EXPECT_EQ(s.NetRegularizationType, 1);
+    EXPECT_EQ(s.net.NetRegularizationType, 1);
     w.Check1->click();
-    EXPECT_TRUE(s.NetEightConnected);
+    EXPECT_TRUE(s.net.NetEightConnected);
     w.Check1->click();
-    EXPECT_FALSE(s.NetEightConnected);
+    EXPECT_FALSE(s.net.NetEightConnected);
 }
 
 TEST_F(FormNeuroTest, HelpIsOneWindowAndCancelCloses)
@@ -184,31 +184,31 @@ TEST_F(FormNeuroTest, HelpIsOneWindowAndCancelCloses)
     EXPECT_EQ(w->help(), help);
 
     // During a run "Отмена" only lowers the temperature.
-    s.NetTrainingRunning = true;
+    s.net.NetTrainingRunning = true;
     w->Command1->click();
-    EXPECT_EQ(s.NetTemperature, 0.05f);
+    EXPECT_EQ(s.net.NetTemperature, 0.05f);
     EXPECT_TRUE(w->isVisible());
-    s.NetTrainingRunning = false;
-    s.NetFieldsUnfilled = false;
+    s.net.NetTrainingRunning = false;
+    s.net.NetFieldsUnfilled = false;
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(s.NetFieldsUnfilled);
+    EXPECT_TRUE(s.net.NetFieldsUnfilled);
     delete w;
 }
 
 TEST_F(FormNeuroTest, AProjectInForceIsShownNotReset)
 {
-    s.ProjectPath = "/tmp/some.txp";
-    s.NetResultType = 3;
-    s.NetDirectionRange = 0;
-    s.NetActivationKind = 7;
-    s.NetRegularizationType = 1;
-    s.NetEightConnected = true;
+    s.net.ProjectPath = "/tmp/some.txp";
+    s.net.NetResultType = 3;
+    s.net.NetDirectionRange = 0;
+    s.net.NetActivationKind = 7;
+    s.net.NetRegularizationType = 1;
+    s.net.NetEightConnected = true;
     FormNeuro w(s);
-    EXPECT_EQ(s.NetResultType, 3);
-    EXPECT_EQ(s.NetDirectionRange, 0);
-    EXPECT_EQ(s.NetActivationKind, 7);
-    EXPECT_EQ(s.NetRegularizationType, 1);
+    EXPECT_EQ(s.net.NetResultType, 3);
+    EXPECT_EQ(s.net.NetDirectionRange, 0);
+    EXPECT_EQ(s.net.NetActivationKind, 7);
+    EXPECT_EQ(s.net.NetRegularizationType, 1);
     EXPECT_TRUE(w.Option[6]->isChecked());
     EXPECT_TRUE(w.Option[8]->isChecked());
     EXPECT_TRUE(w.Option[16]->isChecked());

@@ -19,7 +19,7 @@
 #include "engine/network/project_reader.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/app/ProjectCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
 #include "ui/network/FormNeuro.h"
@@ -83,11 +83,11 @@ TEST_F(ProjectCommandsTest, OpeningTheSampleProjectMakesThreeComputedObjects)
         EXPECT_TRUE(text.startsWith(extents[n - 1])) << n << " " << text.toStdString();
     }
     EXPECT_TRUE(w->resultWindow(3, false)->Text1->text().remove(QLatin1Char(' ')).endsWith(QStringLiteral("61;46")));
-    EXPECT_EQ(s.ReferenceObjectCount, 3);
+    EXPECT_EQ(s.net.ReferenceObjectCount, 3);
 
     // Saving writes the open objects back: read again, they give the same objects and frames.
     const QString saved = QDir(dir.path()).filePath(QStringLiteral("again.txp"));
-    ProjectCommands::of(*w).chooseSaveFile = [&] { return saved; };
+    ProjectCommands::of(*w).chooseSaveFile = [&](const QString&) { return saved; };
     w->menuitem_SaveProj->trigger();
     const sv::ProjectReadOutcome back =
         sv::readProjectFile(saved.toStdString(), sv::NetworkSettings{}, 1, '.', [](const sv::ProjectMessage&) {});
@@ -95,7 +95,7 @@ TEST_F(ProjectCommandsTest, OpeningTheSampleProjectMakesThreeComputedObjects)
     ASSERT_EQ(back.values.ReferenceObjectCount, 3);
     EXPECT_NEAR(back.values.reference(3).ObjectPlaneSlopeRadians, 0.959931, 1e-5);
     EXPECT_NE(back.values.reference(1).ObjectFramePaths[0].find("sphere_0_pol.bmp"), std::string::npos);
-    EXPECT_EQ(w->session().ProjectPath, saved.toStdString());
+    EXPECT_EQ(w->session().net.ProjectPath, saved.toStdString());
 }
 
 TEST_F(ProjectCommandsTest, OpeningAProjectClosesTheObjectsBeyondItsCount)
@@ -152,12 +152,12 @@ TEST_F(ProjectCommandsTest, BrokenProjectsChangeNothing)
         const sv::Session before = w->session();
         EXPECT_FALSE(ProjectCommands::of(*w).openProject(path)) << text.constData();
         const sv::Session& s = w->session();
-        EXPECT_TRUE(s.ProjectLoadFailed);
+        EXPECT_TRUE(s.net.ProjectLoadFailed);
         EXPECT_EQ(s.ObjectCount, before.ObjectCount);
         EXPECT_TRUE(w->sourceWindow(4, false) && w->resultWindow(4, false));
-        EXPECT_EQ(s.NetResultType, before.NetResultType);
-        EXPECT_EQ(s.ReferenceObjectCount, before.ReferenceObjectCount);
-        EXPECT_EQ(s.ProjectPath, before.ProjectPath);
+        EXPECT_EQ(s.net.NetResultType, before.net.NetResultType);
+        EXPECT_EQ(s.net.ReferenceObjectCount, before.net.ReferenceObjectCount);
+        EXPECT_EQ(s.net.ProjectPath, before.net.ProjectPath);
         ASSERT_FALSE(messages.empty()) << text.constData();
         EXPECT_EQ(messages.back().kind, sv::ProjectMessage::Fatal);
     }
@@ -169,14 +169,14 @@ TEST_F(ProjectCommandsTest, NetworkWindowLoadsForTrainingWithoutTouchingTheImage
     neuro.report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
     neuro.chooseProjectFile = [] { return QString(); };
     neuro.Command3_Click();  // cancelled
-    EXPECT_TRUE(w->session().ProjectLoadFailed);
+    EXPECT_TRUE(w->session().net.ProjectLoadFailed);
     EXPECT_FALSE(neuro.Text4->isVisibleTo(&neuro));
 
     neuro.chooseProjectFile = [] { return kProject; };
     neuro.Command3_Click();
     const sv::Session& s = w->session();
-    EXPECT_FALSE(s.ProjectLoadFailed);
-    EXPECT_EQ(s.ReferenceObjectCount, 3);
+    EXPECT_FALSE(s.net.ProjectLoadFailed);
+    EXPECT_EQ(s.net.ReferenceObjectCount, 3);
     EXPECT_EQ(s.ObjectCount, 1);  // the open image objects stay as they were
     EXPECT_EQ(s.object(1).ObjectWidth, 0);
     EXPECT_TRUE(neuro.Text4->isVisibleTo(&neuro));
@@ -197,9 +197,56 @@ TEST_F(ProjectCommandsTest, NetworkWindowLoadsForTrainingWithoutTouchingTheImage
     const QString bad = write(QStringLiteral("bad.txp"), "Тип результата = 9\r\nОбъект № 0\r\n");
     neuro.chooseProjectFile = [&] { return bad; };
     neuro.Command3_Click();
-    EXPECT_TRUE(w->session().ProjectLoadFailed);
-    EXPECT_EQ(w->session().NetResultType, 2);
-    EXPECT_EQ(w->session().ReferenceObjectCount, 3);
+    EXPECT_TRUE(w->session().net.ProjectLoadFailed);
+    EXPECT_EQ(w->session().net.NetResultType, 2);
+    EXPECT_EQ(w->session().net.ReferenceObjectCount, 3);
+}
+
+// Loading for training takes the file's annealing steps at once; a damaged file afterwards is
+// refused with its fault and leaves the loaded project, its steps and its text as they were.
+TEST_F(ProjectCommandsTest, LoadingForTrainingTakesTheStepsAndRefusesDamagedFiles)
+{
+    QFile sample(kProject);
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QByteArray text = sample.readAll();
+    text.replace("ШагИнтен(1) = 0.002", "ШагИнтен(1) = 0.123");
+    text.replace("ШагСм = 0.010", "ШагСм = 0.077");
+    text.replace("Температура = 6.0", "Температура = 4.5");
+    const QString edited = write(QStringLiteral("edited.txp"), text);
+    FormNeuro neuro(w->session(), w.get());
+    neuro.report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
+    neuro.chooseProjectFile = [&] { return edited; };
+    neuro.Command3_Click();
+    const sv::Session& s = w->session();
+    ASSERT_FALSE(s.ProjectLoadFailed);
+    EXPECT_EQ(neuro.Text1[0]->text(), QStringLiteral("0.123"));
+    EXPECT_EQ(neuro.Text1[1]->text(), QStringLiteral("0.002"));
+    EXPECT_EQ(neuro.Text3->text(), QStringLiteral("0.077"));
+    EXPECT_EQ(neuro.Text6->text(), QStringLiteral("4.50"));
+    EXPECT_FLOAT_EQ(static_cast<float>(s.NetStepIntensity[0]), 0.123f);
+    EXPECT_FLOAT_EQ(static_cast<float>(s.NetStepBias), 0.077f);
+    EXPECT_EQ(s.NetTemperature, 4.5f);
+    EXPECT_EQ(neuro.training().memory.NetStartTemperature, 4.5f);
+    const QString loadedText = neuro.Text4->toPlainText();
+    const QString title = neuro.windowTitle();
+
+    const QByteArray damaged[] = {text.left(400), QByteArray(), QByteArray("\x01\x02\x03\x00garbage", 11)};
+    for (const QByteArray& bytes : damaged) {
+        messages.clear();
+        const QString bad = write(QStringLiteral("truncated.txp"), bytes);
+        neuro.chooseProjectFile = [&] { return bad; };
+        neuro.Command3_Click();
+        EXPECT_TRUE(s.ProjectLoadFailed);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].kind, sv::ProjectMessage::Fatal);
+        EXPECT_EQ(messages[0].text.rfind("При загрузке файла truncated.txp выявилась ошибка №", 0), 0u) << messages[0].text;
+        EXPECT_EQ(neuro.windowTitle(), title);
+        EXPECT_EQ(neuro.Text4->toPlainText(), loadedText);
+        EXPECT_EQ(QString::fromStdString(s.ProjectPath), edited);
+        EXPECT_EQ(s.NetResultType, 2);
+        EXPECT_EQ(s.ReferenceObjectCount, 3);
+        EXPECT_FLOAT_EQ(static_cast<float>(s.NetStepIntensity[0]), 0.123f);
+    }
 }
 
 }  // namespace

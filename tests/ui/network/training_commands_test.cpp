@@ -1,19 +1,23 @@
 // Training and recognition from the network window: a run on a worker thread ended by "Отмена",
 // its report and files, and recognition with the weights it left.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
-#include "engine/app/state/session.h"
+#include "engine/app/session.h"
 #include "engine/network/project_reader.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/app/ProjectCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/network/FormSaveLoadCoordin.h"
@@ -41,11 +45,15 @@ struct TrainingCommandsTest : ::testing::Test {
         w->exitHook = [] {};
         w->MDIForm_Load();
         // The sample project and its frames in a folder of their own: the run writes beside it.
+        copySamples(dir.path());
+    }
+    static void copySamples(const QString& folder)
+    {
         const QDir from(QStringLiteral(STOKESVIEW_SOURCE_DIR "/samples"));
         QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString f = it.next();
-            const QString to = QDir(dir.path()).filePath(from.relativeFilePath(f));
+            const QString to = QDir(folder).filePath(from.relativeFilePath(f));
             QDir().mkpath(QFileInfo(to).path());
             QFile::copy(f, to);
         }
@@ -60,7 +68,7 @@ struct TrainingCommandsTest : ::testing::Test {
         auto neuro = std::make_unique<FormNeuro>(w->session(), w.get());
         neuro->chooseProjectFile = [this] { return QDir(dir.path()).filePath(QStringLiteral("recognition.txp")); };
         neuro->askLoadWeights = [](const QString&, const QString&) { return false; };
-        neuro->askYesNo = [](const QString&) { return true; };
+        neuro->askYesNo = [](const QString&, const QString&) { return true; };
         neuro->showMessage = [this](const QString& t, const QString& x, bool e) { shown.push_back({t, x, e}); };
         neuro->trainingClock = [] { return sv::TrainingClock::fake(1.0); };
         neuro->askLoadSelection = [this](const QString& text) {
@@ -96,6 +104,18 @@ struct TrainingCommandsTest : ::testing::Test {
         neuro.waitForTraining();
     }
     bool exists(const char* name) const { return QFile::exists(QDir(dir.path()).filePath(QString::fromUtf8(name))); }
+    // Every file below the folder with the MD5 of its bytes.
+    std::map<QString, QByteArray> checksums(const QString& folder = QString()) const
+    {
+        std::map<QString, QByteArray> sums;
+        QDirIterator it(folder.isEmpty() ? dir.path() : folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            sums[f.fileName()] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5);
+        }
+        return sums;
+    }
 };
 
 TEST_F(TrainingCommandsTest, ARunEndsByCancelWithItsReportAndFiles)
@@ -104,13 +124,13 @@ TEST_F(TrainingCommandsTest, ARunEndsByCancelWithItsReportAndFiles)
     neuro->Command2_Click();
     ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
     EXPECT_TRUE(questions.empty());  // nothing selected on a result window: the project's selections
-    EXPECT_TRUE(w->session().NetTrainingRunning);
+    EXPECT_TRUE(w->session().net.NetTrainingRunning);
     EXPECT_FALSE(neuro->Command2->isEnabled());  // only "Отмена" is live
     EXPECT_FALSE(neuro->Command4->isEnabled());
     EXPECT_TRUE(neuro->Command1->isEnabled());
     neuro->Command1_Click();
     neuro->waitForTraining();
-    EXPECT_FALSE(w->session().NetTrainingRunning);
+    EXPECT_FALSE(w->session().net.NetTrainingRunning);
     EXPECT_EQ(neuro->Command2->text(), QStringLiteral("Продолжить обучение"));
     EXPECT_EQ(neuro->Text6->text(), QStringLiteral("0.05"));
     EXPECT_TRUE(neuro->Command4->isEnabled());
@@ -119,14 +139,50 @@ TEST_F(TrainingCommandsTest, ARunEndsByCancelWithItsReportAndFiles)
     EXPECT_TRUE(exists("Весовые коэффициенты.txt"));
     EXPECT_TRUE(exists("Углы наклона объекта №1.csv"));
 
-    // Recognition reads the chosen weights file and writes the result tables.
-    QFile::remove(QDir(dir.path()).filePath(QStringLiteral("Углы наклона объекта №1.csv")));
+    // Recognition reads the chosen weights file into the training set's outputs and writes no
+    // file: every file of the run stays byte for byte, and nothing is added.
+    const std::map<QString, QByteArray> before = checksums();
     neuro->chooseWeightsFile = [this](const QString&) { return QDir(dir.path()).filePath(QStringLiteral("Весовые коэффициенты.txt")); };
-    const std::string projectPath = w->session().ProjectPath;
+    const std::string projectPath = w->session().net.ProjectPath;
+    const std::size_t messages = shown.size();
     neuro->Command4_Click();
-    EXPECT_TRUE(shown.back().text.startsWith(QStringLiteral("Распознавание закончено"))) << shown.back().text.toStdString();
-    EXPECT_TRUE(exists("Углы наклона объекта №1.csv"));
-    EXPECT_EQ(w->session().ProjectPath, projectPath);
+    EXPECT_EQ(checksums(), before);
+    EXPECT_EQ(shown.size(), messages);
+    EXPECT_EQ(w->session().net.ProjectPath, projectPath);
+}
+
+// The command line's run and the window's run of the same project leave the same files, and
+// recognition from the command line changes none of them either.
+TEST_F(TrainingCommandsTest, TheCommandLineWritesWhatTheWindowWrites)
+{
+    auto neuro = window();
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning());
+    // The first iteration makes the first periodic save (the clock starts at minute 0).
+    QTRY_VERIFY_WITH_TIMEOUT(exists("001 наклон в центральном сечении объекта №3.bmp"), 120000);
+    stop(*neuro);
+
+    QTemporaryDir other;
+    copySamples(other.path());
+    const QString project = QDir(other.path()).filePath(QStringLiteral("recognition.txp"));
+    const auto cli = [](const QStringList& arguments) {
+        QProcess p;
+        p.start(QStringLiteral(STOKESVIEW_CLI), arguments);
+        EXPECT_TRUE(p.waitForFinished(600000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    };
+    cli({QStringLiteral("train"), project, QStringLiteral("--accepted"), QStringLiteral("1")});
+    const auto names = [](const QString& folder) {
+        QStringList n = QDir(folder).entryList(QDir::Files, QDir::Name);
+        n.removeAll(QStringLiteral("Результаты схождения.txt"));  // only when a sum underflowed
+        return n;
+    };
+    EXPECT_EQ(names(other.path()), names(dir.path()));
+
+    const std::map<QString, QByteArray> before = checksums(other.path());
+    cli({QStringLiteral("train"), project, QStringLiteral("--recognise"),
+         QDir(other.path()).filePath(QStringLiteral("Весовые коэффициенты.txt"))});
+    EXPECT_EQ(checksums(other.path()), before);
 }
 
 TEST_F(TrainingCommandsTest, AnswerNoSavesTheCurrentSelectionsAndTrainsOnThem)
@@ -156,8 +212,8 @@ TEST_F(TrainingCommandsTest, AnswerNoSavesTheCurrentSelectionsAndTrainsOnThem)
 
     const sv::Session& s = w->session();
     const QString written = savePath + QStringLiteral(".txp");
-    EXPECT_EQ(QString::fromStdString(s.ProjectPath), written);
-    EXPECT_EQ(s.ProjectFileName, "Новый проект.txp");
+    EXPECT_EQ(QString::fromStdString(s.net.ProjectPath), written);
+    EXPECT_EQ(s.net.ProjectFileName, "Новый проект.txp");
     EXPECT_EQ(neuro->windowTitle(), QStringLiteral("Обучение нейросети. Проект: Новый проект.txp"));
     EXPECT_EQ(cylinderRegionWidth(*neuro), 90 - 30 + 1 + 8);  // the run trains on the new selection
     stop(*neuro);
@@ -177,16 +233,124 @@ TEST_F(TrainingCommandsTest, AnswerNoSavesTheCurrentSelectionsAndTrainsOnThem)
 TEST_F(TrainingCommandsTest, AnswerYesTrainsOnTheLoadedProjectsSelections)
 {
     openObjectsWithNewSelection();
-    const std::string project = w->session().ProjectPath;
+    const std::string project = w->session().net.ProjectPath;
     auto neuro = window();
-    neuro->chooseProjectFile = [] { return QString(); };  // the project in force is not asked for again
+    int asked = 0;
+    neuro->chooseProjectFile = [&] {  // the start asks for the project again
+        ++asked;
+        return QString::fromStdString(project);
+    };
     neuro->Command2_Click();
     ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(questions.size(), 1u);
     EXPECT_TRUE(saveDialogs.empty());
-    EXPECT_EQ(w->session().ProjectPath, project);
+    EXPECT_EQ(w->session().net.ProjectPath, project);
     EXPECT_EQ(cylinderRegionWidth(*neuro), 98 - 23 + 1 + 8);
     stop(*neuro);
+}
+
+// A new run reads the project again: an edit of the file after it was loaded is trained on, and
+// a cancelled question for the project starts no run.
+TEST_F(TrainingCommandsTest, AStartReadsTheProjectAgain)
+{
+    auto neuro = window();
+    neuro->Command3_Click();
+    ASSERT_FALSE(w->session().ProjectLoadFailed);
+    QFile f(QDir(dir.path()).filePath(QStringLiteral("recognition.txp")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    text.replace("Начало по X = 23", "Начало по X = 30");
+    text.replace("ШагСм = 0.010", "ШагСм = 0.033");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+
+    const auto chooser = neuro->chooseProjectFile;
+    neuro->chooseProjectFile = [] { return QString(); };
+    const QString idle = neuro->Command2->text();
+    neuro->Command2_Click();
+    EXPECT_FALSE(neuro->trainingRunning());
+    EXPECT_EQ(neuro->Command2->text(), idle);
+
+    neuro->chooseProjectFile = chooser;
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+    EXPECT_EQ(cylinderRegionWidth(*neuro), 98 - 30 + 1 + 8);
+    EXPECT_EQ(neuro->Text3->text(), QStringLiteral("0.033"));
+    stop(*neuro);
+}
+
+// The training-set builder asks about each frame without a path as it reaches it, under its own
+// title; its progress strip covers Image6 while it builds and gives the box back after; a frame
+// file it refuses is refused in its own words.
+TEST_F(TrainingCommandsTest, TheBuilderAsksFrameByFrameAndShowsItsStrip)
+{
+    const QString project = QDir(dir.path()).filePath(QStringLiteral("recognition.txp"));
+    QFile f(project);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    f.close();
+    const auto writeProject = [&](const QByteArray& text) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+    };
+    QByteArray gaps = original;
+    gaps.replace("C:\\samples\\sphere-bmp8\\sphere_45_pol.bmp", "");
+    gaps.replace("C:\\samples\\cylinder-bmp24\\vcylinder_135_pol.bmp", "");
+    writeProject(gaps);
+
+    auto neuro = window();
+    const QImage picture = neuro->Image[6]->pixmap().toImage();
+    const bool boxShown = neuro->Image[6]->isVisibleTo(neuro.get());
+    struct Asked {
+        QString title, text;
+        bool stripShown;
+        int bar;  // highlighted pixels along the strip's middle row
+    };
+    std::vector<Asked> asked;
+    neuro->askYesNo = [&](const QString& title, const QString& text) {
+        const QImage strip = neuro->Image[6]->pixmap().toImage();
+        const QRgb highlight = neuro->palette().color(QPalette::Highlight).rgb();
+        int bar = 0;
+        for (int x = 0; x < strip.width(); ++x) bar += strip.pixel(x, strip.height() / 2) == highlight;
+        asked.push_back({title, text, neuro->Image[6]->isVisibleTo(neuro.get()), bar});
+        EXPECT_EQ(neuro->Command2->text(), QStringLiteral("Подготовка к обучению"));
+        return true;
+    };
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+    stop(*neuro);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Предупреждение об отсутствии пути к файлу"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("У объекта № 1 для кадра № 2не найден путь к файлу изображения в файле координат.\n"
+                                            "Продолжить работу программы?"));
+    EXPECT_TRUE(asked[1].text.startsWith(QStringLiteral("У объекта № 2 для кадра № 4не найден")));
+    EXPECT_TRUE(asked[0].stripShown && asked[1].stripShown);
+    EXPECT_GT(asked[1].bar, asked[0].bar) << "the strip grows as the frames are read";
+    EXPECT_LE(asked[1].bar, neuro->Image[6]->width() - 2);
+    EXPECT_EQ(neuro->Image[6]->pixmap().toImage(), picture) << "the box has its picture back";
+    EXPECT_EQ(neuro->Image[6]->isVisibleTo(neuro.get()), boxShown);
+
+    // A frame of a kind the builder does not read.
+    QByteArray jpeg = original;
+    jpeg.replace("sphere_0_pol.bmp", "sphere_0_pol.jpg");
+    QFile::copy(QDir(dir.path()).filePath(QStringLiteral("sphere-bmp8/sphere_0_pol.bmp")),
+                QDir(dir.path()).filePath(QStringLiteral("sphere_0_pol.jpg")));
+    writeProject(jpeg);
+    std::vector<sv::BuildMessage> said;
+    auto fresh = window();  // a new run: its start builds the set again
+    fresh->showBuildMessage = [&](const sv::BuildMessage& m) { said.push_back(m); };
+    fresh->Command2_Click();
+    EXPECT_FALSE(fresh->trainingRunning());
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back().title, "Неизвестный формат файла");
+    EXPECT_EQ(said.back().icon, sv::MessageIcon::Warning);
+    EXPECT_NE(said.back().text.find("sphere_0_pol.jpg не поддерживается.\r\nЗначения первых байтов формата - 66, 77, "),
+              std::string::npos)
+        << said.back().text;
 }
 
 TEST_F(TrainingCommandsTest, ACancelledOrFailedSaveStartsNoRun)
@@ -194,16 +358,16 @@ TEST_F(TrainingCommandsTest, ACancelledOrFailedSaveStartsNoRun)
     openObjectsWithNewSelection();
     auto neuro = window();
     const QString idle = neuro->Command2->text();
-    const std::string project = w->session().ProjectPath;
+    const std::string project = w->session().net.ProjectPath;
     loadSelection = false;
 
     savePath.clear();  // cancel: nothing said, the button as it was
     neuro->Command2_Click();
     EXPECT_FALSE(neuro->trainingRunning());
-    EXPECT_FALSE(w->session().NetTrainingRunning);
+    EXPECT_FALSE(w->session().net.NetTrainingRunning);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(neuro->Command2->text(), idle);
-    EXPECT_EQ(w->session().ProjectPath, project);
+    EXPECT_EQ(w->session().net.ProjectPath, project);
 
     // A folder that is a file: the write fails and says so.
     QFile blocker(QDir(dir.path()).filePath(QStringLiteral("не папка")));
@@ -212,12 +376,12 @@ TEST_F(TrainingCommandsTest, ACancelledOrFailedSaveStartsNoRun)
     savePath = QDir(dir.path()).filePath(QStringLiteral("не папка/проект.txp"));
     neuro->Command2_Click();
     EXPECT_FALSE(neuro->trainingRunning());
-    EXPECT_FALSE(w->session().NetTrainingRunning);
+    EXPECT_FALSE(w->session().net.NetTrainingRunning);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].error);
     EXPECT_EQ(shown[0].title, QStringLiteral("Ошибка записи проекта"));
     EXPECT_EQ(neuro->Command2->text(), idle);
-    EXPECT_EQ(w->session().ProjectPath, project);
+    EXPECT_EQ(w->session().net.ProjectPath, project);
     EXPECT_EQ(saveDialogs.size(), 2u);
 }
 

@@ -2,6 +2,8 @@
 #include "ui/pixelinfo/PixelChain.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMdiArea>
@@ -12,7 +14,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
+#include "engine/pixelinfo/one_pixel.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
@@ -168,6 +171,145 @@ TEST_F(PixelChainWindows, RightPressOnTheMapOpensWindowOneBesideThePixel)
     QTest::mousePress(r1->Picture11, Qt::RightButton, {}, QPoint(6 * z - z / 2, 3 * z - z / 2));
     QTest::mouseRelease(r1->Picture11, Qt::RightButton, {}, QPoint(6 * z - z / 2, 3 * z - z / 2));
     EXPECT_EQ(visibleCount(), 0);
+}
+
+// Each window moves by its background and by the labels it lists: headings, formulas, signs and,
+// where a window lists them, some values; a press on any other label moves nothing.
+TEST_F(PixelChainWindows, OnlyTheListedLabelsMoveTheirWindow)
+{
+    sv::ImageObject& o = w->session().object(1);
+    o.ObjectPointX = 4;
+    o.ObjectPointY = 2;
+    QTest::mouseClick(w->Command3, Qt::LeftButton);  // every window gets the pixel's texts
+    using S = PixelChain::Step;
+    struct Row {
+        S step;
+        const char* label;
+        bool moves;
+        const char* what;
+    } rows[] = {
+        {S::Window1, "Label1", true, "title"},
+        {S::Window1, "Label83", true, "heading of the intensities"},
+        {S::Window1, "Label15", true, "value of S0, on the window's list"},
+        {S::Window1, "Label19", false, "value of the degree of linear polarization"},
+        {S::Window1, "Label9", false, "symbol S\"0"},
+        {S::Window2, "Label21", true, "heading of the left panel"},
+        {S::Window2, "Label7", true, "S' of the formula"},
+        {S::Window2, "Label35", false, "azimuth of the second estimate in radians"},
+        {S::Window2, "Label13", false, "S\" of the formula"},
+        {S::Window2B, "Label20", true, "heading"},
+        {S::Window2B, "Label7", false, "S' of the formula, not on this window's list"},
+        {S::Window2B, "Label40", false, "azimuth of the main estimate in radians"},
+        {S::Window3, "Label10", true, "heading of the intensities without the compensator"},
+        {S::Window3, "Label27", true, "I(0°) with its value, on the window's list"},
+        {S::Window3, "Label3", false, "S of the sum formula"},
+        {S::Window3, "Label16", false, "value of the degree of ellipticity"},
+        {S::Window4, "Label20", true, "heading of the coordinates"},
+        {S::Window4, "Label12", true, "S of the first sphere's S3 axis"},
+        {S::Window4, "Label44", false, "value of S1/S0"},
+        {S::Window4, "Label28", false, "S of the second sphere's S3 axis"},
+        {S::Window5, "Label11", true, "heading of the Cartesian planes"},
+        {S::Window5, "Label30", false, "value of the first complex variable"},
+        {S::Window5, "Label10", false, "value on the circular plane"},
+        {S::Window6, "Label1", true, "title"},
+        {S::Window6, "Label21", true, "value of psi, on the window's list"},
+        {S::Window6, "Label59", false, "symbol psi before that value"},
+        {S::Window6, "Label24", false, "closing parenthesis"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.label) + ": " + row.what);
+        chain().hideAll();
+        QWidget* window = chain().window(row.step);
+        window->show();
+        auto* l = window->findChild<QLabel*>(QString::fromLatin1(row.label));
+        ASSERT_NE(l, nullptr);
+        ASSERT_TRUE(l->isVisible());
+        const QPoint before = window->pos(), at(l->width() / 2, l->height() / 2);
+        QTest::mousePress(l, Qt::LeftButton, {}, at);
+        moveHeld(l, at + QPoint(30, 20), Qt::LeftButton);
+        QTest::mouseRelease(l, Qt::LeftButton, {}, at + QPoint(30, 20));
+        EXPECT_EQ(window->pos(), row.moves ? before + QPoint(30, 20) : before);
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+// Window 2's next button names the window it opens. For four frames window 2B follows a state
+// outside the ball, the second estimate's limit case, whatever the main estimate's.
+TEST_F(PixelChainWindows, WindowTwoButtonNamesTheWindowItOpens)
+{
+    struct Row {
+        const char* what;
+        std::vector<float> intensities;
+        bool mainOutside, secondOutside, toWindow2B;
+    } rows[] = {
+        {"both estimates inside", {120, 106, 92, 100}, false, false, false},
+        {"main estimate outside", {100, 15, 1, 15}, true, false, false},
+        {"second estimate outside", {200, 200, 2, 120}, false, true, true},
+        {"both estimates outside", {100, 100, 1, 1}, true, true, true},
+        // Outside the ball, but in an order of intensities no harmonic gives: the failure case,
+        // which window 3 follows.
+        {"second estimate outside, harmonic analysis failed", {100, 300, 1, 180}, false, true, false},
+    };
+    sv::Session& s = w->session();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        sv::PixelLine line;
+        line.intensities = row.intensities;
+        s.object(2) = sv::onePixelObject(line, 255.0f);
+        s.ObjectCount = 2;
+        s.CurrentObject = 2;
+        chain().hideAll();
+        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        ASSERT_TRUE(chain().report().has_value());
+        EXPECT_EQ(chain().report()->CurDolp > 1, row.mainOutside);
+        EXPECT_EQ(chain().report()->InfoDolp2 > 1, row.secondOutside);
+        next(PixelChain::Window1);
+        ASSERT_EQ(chain().visibleStep(), PixelChain::Window2);
+        auto* button = chain().window(PixelChain::Window2)->findChild<QPushButton*>(QStringLiteral("Command1"));
+        EXPECT_EQ(button->text().toStdString(), row.toWindow2B ? "К окну параметров 2Б" : "К 3 окну параметров");
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(chain().visibleStep(), row.toWindow2B ? PixelChain::Window2B : PixelChain::Window3);
+    }
+}
+
+// Window 1 opens at its offset from the pointer unless part of it would then lie off the screen:
+// it then moves up or left just far enough.
+TEST_F(PixelChainWindows, WindowOneBesideThePointerStaysOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint size(447, 505), last = screen.bottomRight();
+    const sv::ImageObject& o = w->session().object(1);
+    QWidget* one = chain().window(PixelChain::Window1);
+    struct Row {
+        const char* what;
+        QPoint at, expect;
+    } rows[] = {
+        {"room enough", screen.topLeft() + QPoint(20, 30), screen.topLeft() + QPoint(20, 30)},
+        {"near the bottom right corner", last - QPoint(5, 5), last - size + QPoint(1, 1)},
+        {"near the right edge", QPoint(last.x() - 100, screen.top() + 10), QPoint(last.x() - 446, screen.top() + 10)},
+        {"near the bottom edge", QPoint(screen.left() + 10, last.y() - 100), QPoint(screen.left() + 10, last.y() - 504)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        chain().hideAll();
+        ASSERT_TRUE(w->openPixelWindows(o, row.at, true));
+        EXPECT_EQ(one->pos(), row.expect);
+        EXPECT_TRUE(screen.contains(one->frameGeometry()));
+    }
+
+    // A right press on the map's last pixel with that pixel near the screen's bottom right corner.
+    chain().hideAll();
+    w->mdi()->setActiveSubWindow(w->subWindowFor(r1));
+    const int z = r1->zoom();
+    const QPoint press(20 * z - z / 2, 15 * z - z / 2);
+    w->move(w->pos() + (last - QPoint(3, 3)) - r1->Picture11->mapToGlobal(press));
+    const QPoint pointer = r1->Picture11->mapToGlobal(press);
+    ASSERT_TRUE(screen.contains(pointer));
+    QTest::mousePress(r1->Picture11, Qt::RightButton, {}, press);
+    QTest::mouseRelease(r1->Picture11, Qt::RightButton, {}, press);
+    ASSERT_EQ(chain().visibleStep(), PixelChain::Window1);
+    EXPECT_TRUE(screen.contains(one->frameGeometry()));
+    EXPECT_EQ(one->pos(), last - size + QPoint(1, 1));
 }
 
 TEST_F(PixelChainWindows, AnObjectWithoutATableOpensNothing)

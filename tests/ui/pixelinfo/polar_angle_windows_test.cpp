@@ -6,8 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "engine/app/state/session.h"
-#include "engine/compute/pixel_parameters.h"
+#include "engine/app/session.h"
+#include "engine/model/pixel_parameters.h"
 #include "engine/pixelinfo/one_pixel.h"
 #include "engine/pixelinfo/pixel_report.h"
 #include "ui/pixelinfo/FormPolarAngle.h"

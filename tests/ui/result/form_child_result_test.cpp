@@ -14,15 +14,20 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "engine/compute/pixel_parameters.h"
+#include "engine/model/pixel_parameters.h"
 #include "engine/maps/raster.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
-#include "ui/maps/DisplayModeMenus.h"
+#include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/app/commands/MainMapDrawing.h"
+#include "ui/network/FormNeuro.h"
 #include "ui/result/FormSelection.h"
 
 namespace {
@@ -146,10 +151,19 @@ TEST_F(ResultWindows, PressDragAndReleaseDrawARectangle)
     QTest::mouseMove(r1->Picture11, pixel(r1, 2, 2));
     EXPECT_EQ(o.ObjectPointX, 10);
     EXPECT_EQ(o.ObjectCornerX, 12);
-    // A release with no press on this map changes nothing either.
+    // A release that ends no drag starts one: the rectangle then follows the pointer from the last
+    // anchor, whatever the buttons, until the next press and release.
     r1->Picture11_MouseUp(Qt::LeftButton, 0, 0);
-    r1->Picture11_MouseMove(Qt::LeftButton, 3, 3);
+    EXPECT_TRUE(r1->selectionDragging());
     EXPECT_EQ(o.ObjectPointX, 10);
+    r1->Picture11_MouseMove(Qt::NoButton, pixel(r1, 3, 4).x(), pixel(r1, 3, 4).y());
+    EXPECT_EQ(o.ObjectPointX, 3);
+    EXPECT_EQ(o.ObjectPointY, 4);
+    EXPECT_EQ(o.ObjectCornerX, 10);
+    EXPECT_EQ(o.ObjectCornerY, 10);
+    EXPECT_EQ(r1->Text1->text(), QStringLiteral("3 ; 4  —  10 ; 10"));
+    QTest::mousePress(r1->Picture11, Qt::LeftButton, {}, pixel(r1, 6, 6));
+    QTest::mouseRelease(r1->Picture11, Qt::LeftButton, {}, pixel(r1, 6, 6));
     EXPECT_FALSE(r1->selectionDragging());
 }
 
@@ -287,8 +301,28 @@ TEST_F(ResultWindows, FourRimClicksFitTheSphereBoundaryOffTheWindowThread)
     EXPECT_FALSE(w->session().object(1).ObjectSphereFitted);
     EXPECT_TRUE(w->session().SelectionExists);
 
-    // Clicks on one pixel after choosing the tool again: refused, the previous ellipse stays.
+    // Choosing the tool again counts the markers from the first, but keeps the rim points and
+    // their markers: a click now replaces the nearest point, (5, 13) by (7, 12).
+    const sv::RimPoints rim = o.EllipseClickPoints;
     QTest::mouseClick(r2->Option2, Qt::LeftButton);
+    EXPECT_EQ(o.ObjectMarkerShapeCount, 0);
+    EXPECT_EQ(o.EllipseClickPoints, rim);
+    for (int i = 1; i < 4; ++i) EXPECT_TRUE(r2->Shape()[static_cast<std::size_t>(i)].visible) << i;
+    QTest::mousePress(r2->Picture11, Qt::LeftButton, {}, pixel(r2, 7, 12));
+    QTest::mouseRelease(r2->Picture11, Qt::LeftButton, {}, pixel(r2, 7, 12));
+    EXPECT_EQ(o.ObjectMarkerShapeCount, 1);
+    int replaced = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (o.EllipseClickPoints[i] == rim[i]) continue;
+        ++replaced;
+        EXPECT_EQ(rim[i], (std::array<std::int32_t, 2>{5, 13}));
+        EXPECT_EQ(o.EllipseClickPoints[i], (std::array<std::int32_t, 2>{7, 12}));
+    }
+    EXPECT_EQ(replaced, 1);
+
+    // Four clicks on one pixel of fresh rim points: refused, the previous ellipse stays.
+    QTest::mouseClick(r2->Option2, Qt::LeftButton);
+    o.EllipseClickPoints = {};
     QSignalSpy spy2(r2, &FormChildResult::ellipseFitFinished);
     for (int i = 0; i < 4; ++i) {
         QTest::mousePress(r2->Picture11, Qt::LeftButton, {}, pixel(r2, 10, 10));
@@ -370,6 +404,124 @@ TEST_F(ResultWindows, MarkerSquareShrinksForSixTicksAndStops)
     r1->setMarkerColours(QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255), 1);
     const QImage shot = r1->Picture11->grab().toImage();
     EXPECT_EQ(shot.pixel(r1->Shape()[0].rect.left, r1->Shape()[0].rect.top), qRgb(255, 0, 0));
+}
+
+TEST_F(ResultWindows, DrawingSelectsTheToolOfTheSelection)
+{
+    sv::ImageObject& o = w->session().object(1);
+    o.ObjectCornerX = 5;
+    o.ObjectCornerY = 4;
+    const struct {
+        int kind;
+        QToolButton* before;
+        QToolButton* after;
+        int kindAfter;
+        int markersAfter;  // ObjectMarkerShapeCount, 4 before
+    } cases[] = {
+        {0, r1->Option1, r1->Option1, 0, 4},
+        {1, r1->Option1, r1->Option2, 1, 0},  // chosen now: the clicks count from the first again
+        {1, r1->Option2, r1->Option2, 1, 4},  // already chosen: nothing more
+        {2, r1->Option1, r1->Option3, 2, 4},
+        {3, r1->Option3, r1->Option3, 3, 4},
+        {3, r1->Option1, r1->Option3, 3, 4},  // a cylinder keeps its kind
+        {4, r1->Option2, r1->Option3, 4, 4},
+        {5, r1->Option4, r1->Option3, 2, 4},  // the whole image becomes a plane rectangle
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " with " << c.before->objectName().toStdString());
+        c.before->setChecked(true);
+        o.ObjectSelectionKind = static_cast<std::int16_t>(c.kind);
+        o.ObjectMarkerShapeCount = 4;
+        MainMapDrawing::of(*w).drawObject(1);
+        EXPECT_TRUE(c.after->isChecked());
+        EXPECT_EQ(o.ObjectSelectionKind, c.kindAfter);
+        EXPECT_EQ(o.ObjectMarkerShapeCount, c.markersAfter);
+    }
+}
+
+TEST_F(ResultWindows, NetworkWindowIsToldOfANewSelection)
+{
+    struct State {
+        bool frame1, option1, option2, option3, option15;
+    };
+    auto networkWindow = [&] {
+        FormNeuro n(w->session());
+        return State{n.Frame[1]->isEnabled(), n.Option[1]->isEnabled(), n.Option[2]->isEnabled(), n.Option[3]->isEnabled(),
+                     n.Option[15]->isEnabled()};
+    };
+    auto check = [](const State& s, const State& e) {
+        EXPECT_EQ(s.frame1, e.frame1);
+        EXPECT_EQ(s.option1, e.option1);
+        EXPECT_EQ(s.option2, e.option2);
+        EXPECT_EQ(s.option3, e.option3);
+        EXPECT_EQ(s.option15, e.option15);
+    };
+    activate(r1);
+    {
+        SCOPED_TRACE("no selection: the window as it loads");
+        check(networkWindow(), {false, false, false, false, false});
+    }
+    {
+        SCOPED_TRACE("whole image");
+        QTest::mouseClick(r1->Option4, Qt::LeftButton);
+        check(networkWindow(), {true, false, true, true, true});
+        SCOPED_TRACE("told once: the next window starts from its loading again");
+        w->session().object(1).ObjectSelectionKind = sv::SelectionPoint;
+        check(networkWindow(), {false, false, false, false, false});
+    }
+    {
+        SCOPED_TRACE("rectangle");
+        QTest::mouseClick(r1->Option3, Qt::LeftButton);
+        QTest::mousePress(r1->Picture11, Qt::LeftButton, {}, pixel(r1, 3, 3));
+        QTest::mouseRelease(r1->Picture11, Qt::LeftButton, {}, pixel(r1, 3, 3));
+        w->session().object(1).ObjectSelectionKind = sv::SelectionPoint;  // the region switches as told
+        check(networkWindow(), {true, false, true, true, true});
+    }
+    {
+        SCOPED_TRACE("sphere boundary after a rectangle");
+        activate(r2);
+        QTest::mouseClick(r2->Option3, Qt::LeftButton);
+        QTest::mousePress(r2->Picture11, Qt::LeftButton, {}, pixel(r2, 3, 3));
+        QTest::mouseRelease(r2->Picture11, Qt::LeftButton, {}, pixel(r2, 3, 3));
+        QTest::mouseClick(r2->Option2, Qt::LeftButton);
+        QSignalSpy spy(r2, &FormChildResult::ellipseFitFinished);
+        for (auto [x, y] : {std::pair{15, 5}, {25, 13}, {15, 21}, {5, 13}}) {
+            QTest::mousePress(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x, y));
+            QTest::mouseRelease(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x, y));
+        }
+        ASSERT_TRUE(spy.count() > 0 || spy.wait(20000));
+        w->session().object(2).ObjectSelectionKind = sv::SelectionPoint;
+        check(networkWindow(), {true, true, true, true, true});
+    }
+}
+
+TEST_F(ResultWindows, PointEllipseAndRectangleToolsCarryPictures)
+{
+    QList<QImage> pictures;
+    for (QToolButton* b : {r1->Option1, r1->Option2, r1->Option3}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        ASSERT_FALSE(b->icon().isNull());
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        const QImage img = b->icon().pixmap(b->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+        int drawn = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) drawn += qAlpha(img.pixel(x, y)) > 0;
+        EXPECT_GT(drawn, 10);
+        EXPECT_FALSE(pictures.contains(img));
+        pictures << img;
+        // The caption still fits beside the picture.
+        const QFontMetrics fm(b->font());
+        for (const QString& line : b->text().split(QLatin1Char('\n')))
+            EXPECT_LE(fm.horizontalAdvance(line) + b->iconSize().width(), b->width()) << line.toStdString();
+    }
+    EXPECT_TRUE(r1->Option4->icon().isNull());
+    // The point's picture marks its centre; the rectangle fills out to its corners, the ellipse
+    // leaves them empty.
+    const QImage& point = pictures[0];
+    EXPECT_GT(qAlpha(point.pixel(point.width() / 2, point.height() / 2)), 0);
+    EXPECT_LT(qAlpha(pictures[1].pixel(2, 4)), 16);
+    EXPECT_EQ(qAlpha(pictures[2].pixel(2, 6)), 255);
+    EXPECT_EQ(qAlpha(pictures[2].pixel(3, 5)), 255);
 }
 
 }  // namespace

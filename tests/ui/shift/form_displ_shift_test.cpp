@@ -198,24 +198,63 @@ TEST(FormDisplShift, BlinkShowsTheReferenceForOneTickAndIgnoresClicksThen)
     QWidget* vp = child<QWidget>(f, "Picture2_5");
     EXPECT_TRUE(vp->isVisible());
     for (int tick = 1; tick <= 5; ++tick) f.TimerDShift_Timer();
-    EXPECT_EQ(state.BlinkPhase, 5);
+    EXPECT_EQ(f.phases().BlinkPhase, 5);
     EXPECT_TRUE(vp->isVisible());
     f.TimerDShift_Timer();
-    EXPECT_EQ(state.BlinkPhase, 6);
+    EXPECT_EQ(f.phases().BlinkPhase, 6);
     EXPECT_FALSE(vp->isVisible()) << "the flash shows the reference frame";
     EXPECT_FALSE(f.TimerCursor->isActive());
     const float left = state.FragmentLeft;
     f.Picture3_MouseDown(1, Qt::LeftButton, 10, 10);
     EXPECT_EQ(state.FragmentLeft, left) << "a click during the flash is ignored";
     f.TimerDShift_Timer();
-    EXPECT_EQ(state.BlinkPhase, 1);
+    EXPECT_EQ(f.phases().BlinkPhase, 1);
     EXPECT_TRUE(vp->isVisible());
     EXPECT_TRUE(f.TimerCursor->isActive());
 
     // Choosing the reference pauses the blink.
     child<QRadioButton>(f, "Option1_1")->click();
     f.TimerDShift_Timer();
-    EXPECT_EQ(state.BlinkPhase, 1);
+    EXPECT_EQ(f.phases().BlinkPhase, 1);
+}
+
+// The window's animations go on from one opening to the next (their keeper outlives the window),
+// while the last click belongs to one opening: the same point clicked in a new opening picks its
+// fragment again.
+TEST(FormDisplShift, ASecondOpeningKeepsThePhasesAndForgetsTheLastClick)
+{
+    sv::ImageObject o = texturedObject(80, 60, 4);
+    sv::AlignmentCheck check;
+    sv::ShiftToolState state;
+    ShiftWindowPhases kept;
+    kept.BlinkPhase = 4;
+    kept.CursorPhase = 3;
+    kept.BorderPhase = -7;
+    auto open = [&] {
+        auto f = std::make_unique<FormDisplShift>(o, check, state);
+        f->keepPhasesIn(kept);
+        f->prepare();
+        f->show();
+        f->TimerDShift->stop();
+        f->TimerSquare->stop();  // the pointer's timer stays active: its tick works only then
+        return f;
+    };
+    float clickedLeft = 0;
+    {
+        auto first = open();
+        first->TimerCursor_Timer();
+        first->TimerSquare_Timer();
+        first->Picture3_MouseDown(1, Qt::LeftButton, 10, 10);
+        clickedLeft = state.FragmentLeft;
+    }
+    auto second = open();
+    EXPECT_EQ(&second->phases(), &kept);
+    EXPECT_EQ(kept.BlinkPhase, 4);
+    EXPECT_EQ(kept.CursorPhase, 4);
+    EXPECT_EQ(kept.BorderPhase, -5);
+    ASSERT_NE(state.FragmentLeft, clickedLeft) << "the new opening starts with the centred fragment";
+    second->Picture3_MouseDown(1, Qt::LeftButton, 10, 10);
+    EXPECT_EQ(state.FragmentLeft, clickedLeft) << "the same point clicked again in a new opening picks its fragment";
 }
 
 TEST(FormDisplShift, NudgesAreUnboundedAndClearTheSums)

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <map>
 
 #include "engine/compute/sample_model.h"
 #include "engine/shift/shift_state.h"
@@ -16,30 +17,31 @@ namespace {
 
 // Grey Targa frames of a smooth polarized scene, frame 3 displaced by (2, -1) and frame 4 by
 // (-1, 1).
-sv::ImageObject displacedObject(int w, int h)
+sv::ImageObject displacedObject(int w, int h, int frames = 4)
 {
     const int margin = 4, bw = w + 2 * margin, bh = h + 2 * margin;
     std::array<std::vector<std::uint16_t>, 6> big;
-    for (int k = 0; k < 4; ++k) big[static_cast<std::size_t>(k)].resize(static_cast<std::size_t>(bw) * bh);
+    for (int k = 0; k < frames; ++k) big[static_cast<std::size_t>(k)].resize(static_cast<std::size_t>(bw) * bh);
     for (int y = 0; y < bh; ++y)
         for (int x = 0; x < bw; ++x) {
             const double a = 110 + 35 * std::sin(0.55 * x + 0.3 * y) + 25 * std::cos(0.42 * y - 0.2 * x);
             const double b = 0.2 * a, phi = 0.8 * std::sin(0.23 * x) + 0.5 * std::cos(0.31 * y);
             const double v[4] = {a + b * std::cos(2 * phi), a + b * std::sin(2 * phi), a - b * std::cos(2 * phi),
                                  a - b * std::sin(2 * phi)};
-            for (int k = 0; k < 4; ++k)
-                big[static_cast<std::size_t>(k)][static_cast<std::size_t>(y) * bw + x] = static_cast<std::uint16_t>(std::lround(v[k]));
+            for (int k = 0; k < frames; ++k)
+                big[static_cast<std::size_t>(k)][static_cast<std::size_t>(y) * bw + x] =
+                    static_cast<std::uint16_t>(std::lround(k < 4 ? v[k] : a));  // the compensator frames: unpolarized
         }
     const auto cut = sv::cutShiftedFrames(big, bw, w, h, margin, {0, 0, 2, -1, 0, 0}, {0, 0, -1, 1, 0, 0});
     sv::ImageObject o;
     o.ObjectWidth = w;
     o.ObjectHeight = h;
-    o.ObjectFrameCount = 4;
+    o.ObjectFrameCount = frames;
     o.ObjectBrightnessRule = 4;
     o.frames.reset(w, h, sv::FrameFormat::TG);
     o.frames.tgaImageType = 3;
     o.frames.bitsPerPixel = 8;
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 1; k <= frames; ++k) {
         auto& px = o.frames.slot8(k);
         for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) px[3 * i] = static_cast<std::uint8_t>(cut[static_cast<std::size_t>(k - 1)][i]);
         o.FrameLoaded[static_cast<std::size_t>(k - 1)] = true;
@@ -53,22 +55,34 @@ QString text(FormDisplShift& f, int n)
     return t ? t->text() : QStringLiteral("<none>");
 }
 
+// The window shown over an object held at frame 1, searching the fragment (left, top)-(right, bottom).
+struct SearchWindow {
+    sv::ImageObject o;
+    sv::AlignmentCheck check;
+    sv::ShiftToolState state;
+    FormDisplShift f;
+    static sv::ImageObject heldAtFrame1(sv::ImageObject object)
+    {
+        object.ReferenceFrame = 1;
+        return object;
+    }
+    SearchWindow(sv::ImageObject object, float left, float top, float right, float bottom)
+        : o(heldAtFrame1(std::move(object))), f(o, check, state)
+    {
+        f.prepare();
+        f.show();
+        state.FragmentLeft = left, state.FragmentTop = top, state.FragmentRight = right, state.FragmentBottom = bottom;
+    }
+};
+
 TEST(FormDisplShiftSearch, Command8FindsTheDisplacementsAndReportsTheTime)
 {
     modal::setNonBlocking(true);
-    sv::ImageObject o = displacedObject(48, 40);
-    o.ReferenceFrame = 1;
-    sv::AlignmentCheck check;
-    sv::ShiftToolState state;
-    FormDisplShift f(o, check, state);
-    f.prepare();
-    f.show();
+    SearchWindow w(displacedObject(48, 40), 18, 14, 31, 27);
+    FormDisplShift& f = w.f;
+    sv::ShiftToolState& state = w.state;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     EXPECT_FALSE(f.findChild<QLabel*>(QStringLiteral("Label36"))->isVisible()) << "no heading before a search";
-    state.FragmentLeft = 18;
-    state.FragmentRight = 31;
-    state.FragmentTop = 14;
-    state.FragmentBottom = 27;
 
     const int before = f.height();
     QTest::mouseClick(f.Command8, Qt::LeftButton);
@@ -105,6 +119,38 @@ TEST(FormDisplShiftSearch, Command8FindsTheDisplacementsAndReportsTheTime)
     EXPECT_TRUE(box->text().startsWith(QStringLiteral("Поиск минимумов перебором занял ")));
     EXPECT_TRUE(box->text().endsWith(QStringLiteral(" секунд.")));
     box->close();
+    modal::setNonBlocking(false);
+}
+
+// A search stopped by Esc shows none of its unfinished minima: the grid keeps what it showed and
+// the window says the search was stopped, with no time of a finished search.
+TEST(FormDisplShiftSearch, Command8StoppedLeavesTheGridAndSaysSo)
+{
+    modal::setNonBlocking(true);
+    SearchWindow w(displacedObject(48, 40, 6), 5, 5, 44, 36);
+    FormDisplShift& f = w.f;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    std::map<int, QString> before;
+    for (int n = 4; n <= 39; ++n) {
+        f.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(n))->setText(QString::number(n % 3 - 1));
+        before[n] = text(f, n);
+    }
+
+    QTest::mouseClick(f.Command8, Qt::LeftButton);
+    ASSERT_TRUE(f.searching());
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.searching(), 300000);
+    for (int n = 4; n <= 39; ++n) EXPECT_EQ(text(f, n), before[n]) << "Text" << n;
+    bool stopped = false, timed = false;
+    for (QMessageBox* m : f.findChildren<QMessageBox*>()) {
+        stopped = stopped || (m->windowTitle() == QStringLiteral("Поиск прерван") &&
+                              m->text() == QStringLiteral("Поиск минимумов перебором прерван: смещения в таблице остались прежними."));
+        timed = timed || m->windowTitle() == QStringLiteral("Время на вычисления");
+        m->close();
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(timed);
+    EXPECT_TRUE(f.Command8->isEnabled());
     modal::setNonBlocking(false);
 }
 

@@ -1,0 +1,221 @@
+#include "engine/app/frame_load.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/app/zoom_list.h"
+
+namespace sv {
+
+namespace {
+
+// The slot's memory is allocated on the first write: a frame too large for the machine is
+// refused instead of ending the program.
+Result<void> readPixelsGuarded(const ByteReader& file, const ParsedFrame& frame, const std::string& name,
+                               ImageObject& o, int slot, bool subtract)
+{
+    try {
+        return readFramePixels(file, frame, name, o, slot, subtract);
+    } catch (const std::bad_alloc&) {
+        return fail("Файл " + name + " не может быть загружен: недостаточно памяти для кадра " +
+                    std::to_string(frame.width) + " x " + std::to_string(frame.height) + ".");
+    }
+}
+
+}  // namespace
+
+int slotAngle(int slot)
+{
+    static const int angles[] = {0, 45, 90, 135, 45, 135};
+    return slot >= 1 && slot <= 6 ? angles[slot - 1] : 0;
+}
+
+bool reloadSubtracts(const ImageObject& o, int slot)
+{
+    if (slot < 1 || slot > 6 || !o.FrameLoaded[static_cast<std::size_t>(slot - 1)]) return false;
+    return o.ObjectBitsPerPixel == 24 && (o.frames.format == FrameFormat::BM || o.frames.format == FrameFormat::BA);
+}
+
+std::string reloadWarningText(int slot)
+{
+    return "Внимание! Повторный вызов загрузки при " + std::to_string(slotAngle(slot)) +
+           "° -\r\nэто загрузка кадра для вычитания из уже загруженного.\r\n"
+           "Используется для подавления фонового излучения, чтобы\r\nоставить только нужный тип освещения.";
+}
+
+ZoomList firstFrameZoom(int zoom, int width, int height)
+{
+    ZoomList z;
+    z.zoom = clampZoomForSize(zoom, width, height);
+    z.zooms = zoomListFor(width, height);
+    z.gridEnabled = z.zoom > 2;
+    return z;
+}
+
+const char* loadMenuCaption(int slot)
+{
+    static const char* const captions[6] = {
+        "Загрузить изображение для 0°...",  "Загрузить изображение для 45°...",
+        "Загрузить изображение для 90°...", "Загрузить изображение для 135°...",
+        "Загрузить для 45° со сдвигом на четверть волны...", "Загрузить для 135° со сдвигом на четверть волны...",
+    };
+    return slot >= 1 && slot <= 6 ? captions[slot - 1] : "";
+}
+
+NextSlot chooseNextSlot(const std::array<bool, 6>& loaded, bool compensatorTilesShown)
+{
+    NextSlot n;
+    auto set = [&](int slot, int style, int topLabel) {
+        n.changed = true;
+        n.slot = slot;
+        n.fillStyle = style;
+        n.markerTopLabel = topLabel;
+        n.caption = loadMenuCaption(slot);
+    };
+    if (!loaded[0]) set(1, 2, -1);
+    else if (!loaded[1]) set(2, 5, -1);
+    else if (!loaded[2]) set(3, 3, -1);
+    else if (!loaded[3]) set(4, 4, -1);
+    else if (!loaded[4] && compensatorTilesShown) set(5, 7, 1);
+    else if (loaded[4] && !loaded[5] && compensatorTilesShown) set(6, 7, 3);
+    return n;
+}
+
+FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::filesystem::path& path,
+                                         bool compensatorTilesShown, const FrameLoadHooks& hooks)
+{
+    auto bytes = readFileBytes(path);
+    if (!bytes) {
+        FrameLoadOutcome out;
+        out.error = bytes.error();
+        return out;
+    }
+    return loadFrameIntoActiveSlot(session, *bytes, path, compensatorTilesShown, hooks);
+}
+
+FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std::uint8_t>& bytes,
+                                         const std::filesystem::path& path, bool compensatorTilesShown,
+                                         const FrameLoadHooks& hooks)
+{
+    FrameLoadOutcome out;
+    ImageObject& o = session.current();
+    const int s = o.ObjectActiveFrame;
+    out.slot = s;
+    if (s < 1 || s > 6) {
+        out.error = "Не выбран кадр для загрузки.";
+        return out;
+    }
+    const std::string name = fileNameOf(path);
+    session.FrameFileName = name;
+    const ByteReader file(bytes);
+    auto parsed = parseFrame(file, name);
+    if (!parsed) {
+        out.error = parsed.error();
+        out.formatFault = true;
+        return out;
+    }
+    const ParsedFrame& frame = *parsed;
+    const bool first = session.FirstLoadedFrame == 0;
+    if (!first && !frameFitsObject(frame, o)) {
+        out.error = "Файл " + name + " не может быть загружен: кадр " + std::to_string(frame.width) + " x " +
+                    std::to_string(frame.height) + ", " + std::to_string(frame.objectBitsPerPixel) +
+                    " бит на пиксель, а кадры объекта " + std::to_string(o.ObjectWidth) + " x " +
+                    std::to_string(o.ObjectHeight) + ", " + std::to_string(o.ObjectBitsPerPixel) + " бит на пиксель.";
+        return out;
+    }
+    const std::size_t i = static_cast<std::size_t>(s - 1);
+    const bool subtract = !first && reloadSubtracts(o, s) && frame.objectBitsPerPixel == 24 &&
+                          (frame.format == FrameFormat::BM || frame.format == FrameFormat::BA);
+
+    if (first) {
+        // The object's size, depth and first-frame names are fixed only now, by a frame that is read.
+        ImageObject trial;
+        trial.ObjectMinBrightness = o.ObjectMinBrightness;
+        trial.ObjectMaxBrightness = o.ObjectMaxBrightness;
+        trial.frames.reset(frame.width, frame.height, frame.format);
+        trial.ObjectWidth = frame.width;
+        trial.ObjectHeight = frame.height;
+        trial.ObjectBitsPerPixel = static_cast<std::int16_t>(frame.objectBitsPerPixel);
+        auto read = readPixelsGuarded(file, frame, name, trial, s, false);
+        if (!read) {
+            out.error = read.error();
+            return out;
+        }
+        o.frames = std::move(trial.frames);
+        o.ObjectWidth = trial.ObjectWidth;
+        o.ObjectHeight = trial.ObjectHeight;
+        o.ObjectBitsPerPixel = trial.ObjectBitsPerPixel;
+        o.ObjectMinBrightness = trial.ObjectMinBrightness;
+        o.ObjectMaxBrightness = trial.ObjectMaxBrightness;
+        out.firstFrame = true;
+        session.FirstLoadedFrame = s;
+        const auto folder = path.parent_path();
+        const auto u8 = folder.u8string();
+        session.FirstFrameFolder = std::string(u8.begin(), u8.end());
+        session.FirstFrameFileName = name;
+        out.zoomList = firstFrameZoom(o.ObjectZoom, frame.width, frame.height);
+        o.ObjectZoom = out.zoomList.zoom;
+        if (frame.format == FrameFormat::BM || frame.format == FrameFormat::BA) {
+            session.source.SourceXPelsPerMeter = frame.bmp->xPelsPerMeter;
+            session.source.SourceYPelsPerMeter = frame.bmp->yPelsPerMeter;
+        } else if (frame.format == FrameFormat::ST) {
+            session.source.SourcePixelSizeX = frame.st6->xPixelSize;
+            session.source.SourcePixelSizeY = frame.st6->yPixelSize;
+        }
+        const bool paletted = frame.format == FrameFormat::BM ||
+                              (frame.format == FrameFormat::BA && frame.objectBitsPerPixel == 8) ||
+                              (frame.format == FrameFormat::TG && frame.tgaImageType == 1);
+        if (paletted) session.MaxFrameCount = std::max<int>(session.MaxFrameCount, o.ObjectFrameCount);
+    } else {
+        auto read = readPixelsGuarded(file, frame, name, o, s, subtract);
+        if (!read) {
+            out.error = read.error();
+            return out;
+        }
+    }
+    out.loaded = true;
+    out.subtracted = subtract;
+    const std::string fullPath = [&] {
+        const auto u8 = path.u8string();
+        return std::string(u8.begin(), u8.end());
+    }();
+    if (subtract) {
+        out.backgroundLabel = "— " + name;
+        o.ObjectFramePaths[i][1] = fullPath;
+        o.FrameLoaded[i] = false;  // the next load into the slot replaces the frame
+    } else {
+        out.fileLabel = name;
+        out.backgroundLabel.clear();
+        o.ObjectFramePaths[i][0] = fullPath;
+        o.ObjectFramePaths[i][1].clear();
+        o.FrameLoaded[i] = true;
+    }
+    o.CurrentFrameLoaded[i] = true;
+
+    // Synthesis of the one frame of slots 1..4 still missing.
+    for (int k = 1; k <= 4; ++k) {
+        bool onlyMissing = !o.CurrentFrameLoaded[static_cast<std::size_t>(k - 1)];
+        for (int j = 1; j <= 4 && onlyMissing; ++j)
+            if (j != k && !o.CurrentFrameLoaded[static_cast<std::size_t>(j - 1)]) onlyMissing = false;
+        if (onlyMissing) {
+            out.synthesisButton = k;
+            out.synthesisEnabled = frame.format != FrameFormat::TG;
+            o.ObjectSynthesisButton = static_cast<std::int16_t>(k);
+        }
+    }
+    const auto& cfl = o.CurrentFrameLoaded;
+    if (cfl[0] && cfl[1] && cfl[2] && cfl[3]) {
+        out.hiddenSynthesisButton = o.ObjectSynthesisButton;
+        if ((cfl[4] && cfl[5]) || o.ObjectFrameCount != 6) {
+            out.computationStarted = true;
+            if (hooks.startComputation) hooks.startComputation(session);
+        }
+    }
+    out.next = chooseNextSlot(o.CurrentFrameLoaded, compensatorTilesShown);
+    if (out.next.changed) o.ObjectActiveFrame = static_cast<std::int16_t>(out.next.slot);
+    // A proposal accepted in the dialog is used once.
+    session.IsAutoLoadAccepted = false;
+    return out;
+}
+
+}  // namespace sv

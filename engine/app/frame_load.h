@@ -1,0 +1,78 @@
+#pragma once
+// The frame-load command without its windows: which slot a file goes to, the checks against the
+// object, background subtraction, the loaded-slot bookkeeping, the synthesis offer, the start of
+// the computation and the next active slot.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/app/session.h"
+#include "engine/frames/frame_file.h"
+
+namespace sv {
+
+int slotAngle(int slot);  // 0, 45, 90, 135, 45, 135 for slots 1..6
+
+// A second load into a loaded slot of a 24-bit bitmap object subtracts the new frame; the user is
+// warned before the dialog opens. Other kinds cannot be subtracted: a reload replaces the frame.
+bool reloadSubtracts(const ImageObject& object, int slot);
+std::string reloadWarningText(int slot);
+
+// Zoom of an object after its first frame of size width × height: lowered while zoom × the
+// larger side exceeds 3400 (at least 1), the zooms the list offers for that size, and whether the
+// grid box is available (zoom above 2).
+struct ZoomList {
+    int zoom = 1;
+    std::vector<int> zooms;
+    bool gridEnabled = false;
+};
+ZoomList firstFrameZoom(int zoom, int width, int height);
+
+// The slot the next load goes to and the marker and menu caption that show it.
+struct NextSlot {
+    bool changed = false;
+    int slot = 0;
+    int fillStyle = 0;       // marker fill: 2 horizontal, 5 downward diagonal, 3 vertical, 4 upward, 7 cross
+    int markerTopLabel = -1; // -1: marker top 1; 1 or 3: below that element of the background labels
+    std::string caption;     // caption of the load menu item
+};
+NextSlot chooseNextSlot(const std::array<bool, 6>& currentFrameLoaded, bool compensatorTilesShown);
+// Caption of the load menu item while slot 1..6 is the one the next load fills ("" otherwise).
+const char* loadMenuCaption(int slot);
+
+// What a load did, for the windows to show.
+struct FrameLoadOutcome {
+    bool loaded = false;
+    std::string error;          // why nothing was loaded (message for the user)
+    bool formatFault = false;   // the file was read but is not a frame the readers know
+    int slot = 0;
+    bool firstFrame = false;
+    bool subtracted = false;    // the file was subtracted as a background
+    ZoomList zoomList;          // valid when firstFrame
+    std::string fileLabel;      // new caption of the slot's file-name label (when !subtracted)
+    std::string backgroundLabel;// new caption of the slot's background line
+    int synthesisButton = 0;    // slot 1..4 whose synthesis button is offered, 0 none
+    bool synthesisEnabled = false;
+    int hiddenSynthesisButton = 0;  // slot whose button is hidden because slots 1..4 are loaded
+    bool computationStarted = false;
+    NextSlot next;
+};
+
+// The computation start that runs when an object's frames are complete. It is built elsewhere;
+// until then it does nothing.
+struct FrameLoadHooks {
+    std::function<void(Session&)> startComputation;
+};
+
+// Loads the file into the active slot of the current object. The file is parsed again here, so
+// the slot is filled only with a file that was read completely; nothing changes when it fails.
+FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std::uint8_t>& bytes,
+                                         const std::filesystem::path& path, bool compensatorTilesShown,
+                                         const FrameLoadHooks& hooks);
+FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::filesystem::path& path,
+                                         bool compensatorTilesShown, const FrameLoadHooks& hooks);
+
+}  // namespace sv

@@ -1,0 +1,59 @@
+#include "engine/app/training_start.h"
+
+#include "engine/app/session.h"
+#include "engine/core/number_format.h"
+
+namespace sv {
+
+std::string selectionQuestionText(const Session& session)
+{
+    const char sep = session.DecimalSeparator;
+    const auto f = [sep](float v) { return formatFixedPattern(v, 3, sep); };
+    std::string text;
+    for (int n = 1; n <= session.ObjectCount; ++n) {
+        const ImageObject& o = session.object(n);
+        const std::string num = std::to_string(n);
+        switch (o.ObjectSelectionKind) {
+        case SelectionEllipse: {
+            const float x2 = o.ObjectEllipseVertical ? o.ObjectEllipseFocusX : o.ObjectEllipseRightFocusX;
+            const float y2 = o.ObjectEllipseVertical ? o.ObjectEllipseLowerFocusY : o.ObjectEllipseFocusY;
+            text += num + ") Значения параметров выделения на изображении сферы - объекта № " + num + ":\r\n" +
+                    "Фокусы эллипса (" + f(o.ObjectEllipseFocusX) + "; " + f(o.ObjectEllipseFocusY) + ")-(" + f(x2) +
+                    "; " + f(y2) + ")\r\n" + "Половина большой оси " + f(o.ObjectEllipseRadius) + "\r\n";
+            break;
+        }
+        case SelectionRectangle:
+        case SelectionVerticalCylinder:
+        case SelectionHorizontalCylinder: {
+            static const char* const kWhat[] = {"плоскости", "вертикального цилиндра", "горизонтального цилиндра"};
+            text += num + ") Габариты выделения на изображении " + kWhat[o.ObjectSelectionKind - SelectionRectangle] +
+                    " - объекта № " + num + " (" + std::to_string(o.ObjectPointX) + "; " + std::to_string(o.ObjectPointY) +
+                    ")-(" + std::to_string(o.ObjectCornerX) + "; " + std::to_string(o.ObjectCornerY) + ")\r\n";
+            break;
+        }
+        default: break;
+        }
+    }
+    return text + "Загрузить координаты прошлого выделения на изображении (из файла проекта)?\r\n"
+                  "При отказе сохранятся координаты текущего выделения.";
+}
+
+void fitActivationKindToResultType(NetworkSettings& net)
+{
+    switch (net.NetResultType) {
+    case 4:
+    case 5:
+        if (net.NetActivationKind == 2 && !net.NetNonNegative) net.NetActivationKind = 8;
+        else if (net.NetActivationKind == 8 && net.NetNonNegative) net.NetActivationKind = 2;
+        break;
+    case 6:
+    case 9:
+    case 10:
+    case 11:
+        if (net.NetActivationKind == 2) net.NetActivationKind = 8;
+        break;
+    default: break;
+    }
+}
+
+}  // namespace sv

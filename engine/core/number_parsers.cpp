@@ -1,0 +1,198 @@
+#include "engine/core/number_parsers.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/text_codec.h"
+
+namespace sv {
+namespace {
+
+bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+
+std::string_view trimBlanks(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+// Checks the grammar of a number text in the system's notation and rewrites it in the "C" form
+// std::from_chars reads: "-"? digits ("." digits)?, with a "0" for an empty integer part.
+std::optional<std::string> normaliseNumberText(std::string_view text, char decimalSeparator)
+{
+    text = trimBlanks(text);
+    std::string out;
+    if (!text.empty() && text.front() == '-') {
+        out += '-';
+        text.remove_prefix(1);
+    }
+    std::size_t intDigits = 0;
+    while (intDigits < text.size() && isDigit(static_cast<unsigned char>(text[intDigits]))) ++intDigits;
+    std::string_view intPart = text.substr(0, intDigits);
+    text.remove_prefix(intDigits);
+    std::string_view fracPart;
+    if (!text.empty() && text.front() == decimalSeparator) {
+        text.remove_prefix(1);
+        std::size_t fracDigits = 0;
+        while (fracDigits < text.size() && isDigit(static_cast<unsigned char>(text[fracDigits]))) ++fracDigits;
+        fracPart = text.substr(0, fracDigits);
+        text.remove_prefix(fracDigits);
+    }
+    if (!text.empty() || (intPart.empty() && fracPart.empty())) return std::nullopt;
+    out += intPart.empty() ? std::string_view("0") : intPart;
+    if (!fracPart.empty()) {
+        out += '.';
+        out += fracPart;
+    }
+    return out;
+}
+
+template <typename T>
+std::optional<T> convert(std::string_view text, char decimalSeparator)
+{
+    const std::optional<std::string> normal = normaliseNumberText(text, decimalSeparator);
+    if (!normal) return std::nullopt;
+    T value{};
+    const char* first = normal->data();
+    const char* last = first + normal->size();
+    const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
+    if (ec != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+DecimalSeparators separatorsFor(char decimalSeparator)
+{
+    return DecimalSeparators{decimalSeparator, decimalSeparator == ',' ? '.' : ','};
+}
+
+DecimalSeparators decimalSeparatorsFromFormatted(std::string_view formattedTenth)
+{
+    const std::u32string chars = decodeUtf8Lenient(formattedTenth);
+    if (chars.size() >= 2) {
+        const char32_t c = chars[1];
+        if (c > U' ' && c < 0x7F && !isDigit(c) && c != U'-') return separatorsFor(static_cast<char>(c));
+    }
+    return separatorsFor('.');
+}
+
+std::string ЗагрузкаЧислаПослеРавно(std::string_view linePart, char decimalSeparator)
+{
+    const char other = separatorsFor(decimalSeparator).OtherDecimalSeparator;
+    const auto digitAt = [&](std::size_t i) {
+        return i < linePart.size() && isDigit(static_cast<unsigned char>(linePart[i]));
+    };
+
+    std::size_t firstNonBlank = 0;
+    while (firstNonBlank < linePart.size() && linePart[firstNonBlank] == ' ') ++firstNonBlank;
+    if (firstNonBlank < linePart.size() && linePart[firstNonBlank] == '=') {
+        linePart.remove_prefix(firstNonBlank + 1);
+        while (!linePart.empty() && linePart.front() == ' ') linePart.remove_prefix(1);
+    }
+
+    // Every character the number can hold is ASCII, so the first byte of any other UTF-8
+    // character ends the number just as the whole character would.
+    std::string numberText;
+    bool stopped = false;
+    bool separatorAccepted = false;
+    for (std::size_t i = 0; i < linePart.size(); ++i) {
+        char c = linePart[i];
+        if (stopped || !(digitAt(i) || c == '-' || c == decimalSeparator || c == other)) {
+            stopped = true;
+            continue;
+        }
+        if (c == other) c = decimalSeparator;
+        if (c == decimalSeparator) {
+            const bool canAccept = !separatorAccepted && digitAt(i + 1);
+            if (canAccept && i >= 1 && digitAt(i - 1)) {
+                separatorAccepted = true;
+            } else if (canAccept && (i == 0 || linePart[i - 1] == '-')) {
+                numberText += '0';
+                separatorAccepted = true;
+            } else {
+                c = ' ';
+            }
+        }
+        numberText += c;
+    }
+    return numberText;
+}
+
+std::optional<double> systemTextToDouble(std::string_view text, char decimalSeparator)
+{
+    return convert<double>(text, decimalSeparator);
+}
+
+std::optional<float> systemTextToFloat(std::string_view text, char decimalSeparator)
+{
+    return convert<float>(text, decimalSeparator);
+}
+
+std::optional<double> numberAfterEquals(std::string_view linePart, char decimalSeparator)
+{
+    return systemTextToDouble(ЗагрузкаЧислаПослеРавно(linePart, decimalSeparator), decimalSeparator);
+}
+
+std::optional<float> floatAfterEquals(std::string_view linePart, char decimalSeparator)
+{
+    return systemTextToFloat(ЗагрузкаЧислаПослеРавно(linePart, decimalSeparator), decimalSeparator);
+}
+
+ParsedAngle ПреобразованиеСимволовСГрадусамиВЧисло(std::string_view text, char decimalSeparator)
+{
+    const char other = separatorsFor(decimalSeparator).OtherDecimalSeparator;
+    const std::u32string chars = decodeUtf8Lenient(text);
+
+    ParsedAngle r;
+    bool negative = false;
+    bool degreeSeen = false;
+    bool minuteSeen = false;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const char32_t c = chars[i];
+        if (c == U'-' && r.DegreesText.empty() && r.MinutesText.empty() && r.SecondsText.empty())
+            negative = true;
+        std::string& part = minuteSeen ? r.SecondsText : degreeSeen ? r.MinutesText : r.DegreesText;
+        if (isDigit(c)) {
+            part += static_cast<char>(c);
+        } else if ((c == static_cast<unsigned char>(decimalSeparator) || c == static_cast<unsigned char>(other)) &&
+                   i + 1 < chars.size()) {
+            part += decimalSeparator;
+        } else if (c == U'°') {
+            degreeSeen = true;
+        } else if (c == U'\'' || c == U'’') {
+            minuteSeen = true;
+            if (!degreeSeen) r.MinutesText = std::exchange(r.DegreesText, std::string());
+        } else if (c == U'"' || c == U'”') {
+            if (!minuteSeen) {
+                if (!degreeSeen)
+                    r.SecondsText = std::exchange(r.DegreesText, std::string());
+                else
+                    r.SecondsText = std::exchange(r.MinutesText, std::string());
+            }
+        }
+    }
+
+    if (r.DegreesText.empty() && r.MinutesText.empty() && r.SecondsText.empty()) return r;
+    const auto part = [&](const std::string& s) -> std::optional<float> {
+        if (s.empty()) return 0.0f;
+        return systemTextToFloat(s, decimalSeparator);
+    };
+    const std::optional<float> d = part(r.DegreesText);
+    const std::optional<float> m = part(r.MinutesText);
+    const std::optional<float> s = part(r.SecondsText);
+    if (!d || !m || !s) {
+        r.converted = false;
+        return r;
+    }
+    // Single precision throughout: the parts are single floats and so is every step.
+    float value = *d + *m / 60.0f + *s / 60.0f / 60.0f;
+    if (negative) value = -std::fabs(value);
+    r.ParsedDegrees = value;
+    return r;
+}
+
+}  // namespace sv

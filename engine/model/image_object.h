@@ -1,0 +1,117 @@
+#pragma once
+// One image object: a frame set of one scene with everything computed from it. Each object owns
+// its frames, its parameter table, its shifts, brightness settings and selection, so that making
+// another object current makes every window read that object's data.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/model/pixel_parameters.h"
+#include "engine/model/frame_store.h"
+#include "engine/model/selection_geometry.h"
+
+namespace sv {
+
+constexpr int kMaxObjects = 10;
+
+// The value the polarizer angle holds while it has not been set.
+constexpr double kPolarizerAngleNotSet = 1001.0;
+
+// The selection (kind, point or corners, ellipse) comes from SelectionGeometry.
+struct ImageObject : SelectionGeometry {
+    // Frames and geometry.
+    std::int32_t ObjectWidth = 0;
+    std::int32_t ObjectHeight = 0;
+    std::int16_t ObjectFrameCount = 0;       // 4 or 6 once computed, 0 before
+    std::int16_t ObjectBitsPerPixel = 0;     // 8, 24 or 16 (ST-6)
+    std::int16_t ObjectActiveFrame = 0;      // slot 1..6 the next frame load fills
+    std::int16_t ObjectSynthesizedFrame = 0; // slot 1..4 synthesised instead of loaded, 0 none
+    // Slot s (index s-1) holds a frame, so the next load into it is a background to subtract; a
+    // subtraction turns it back to false.
+    std::array<bool, 6> FrameLoaded{};
+    // Slot s (index s-1) has been filled for this object by a load, a synthesis or a project; a
+    // subtraction leaves it set. "Frames 1 to 4 loaded" and the frame count are read from here.
+    std::array<bool, 6> CurrentFrameLoaded{};
+    // Paths per slot (index s-1): [0] the frame file, [1] the frame subtracted from it.
+    std::array<std::array<std::string, 2>, 6> ObjectFramePaths;  // no "{}": clang 14 crashes on it
+    // Shift of each frame relative to the reference frame; empty counts as 0.
+    std::array<std::optional<int>, 6> FrameShiftX{};
+    std::array<std::optional<int>, 6> FrameShiftY{};
+    std::int32_t ObjectZoom = 0;
+
+    // Brightness.
+    std::int32_t ObjectMinBrightness = 65536;
+    std::int32_t ObjectMaxBrightness = -1;  // -1: no ST-6 data
+    std::int32_t ObjectBrightnessRange = 0;
+    float ObjectBrightnessGain = 0.0f;
+    float ObjectBrightnessOffset = 0.0f;
+    std::int16_t ObjectBrightnessRule = 0;  // 0: not chosen yet
+    float ObjectBrightnessAddition = 0.0f;
+    std::int32_t ObjectMaxDeficitX = 0;  // int positions: the old 16-bit fields overflowed
+    std::int32_t ObjectMaxDeficitY = 0;
+    std::int32_t ObjectDopAboveOneCount = 0;
+    bool ObjectOverexposureApproximated = false;
+    bool ObjectShiftChecked = false;
+    // Frame slot held fixed while the others are shifted; chosen by the alignment check.
+    std::int16_t ReferenceFrame = 1;
+    // Synthesis button (1..4) of the source window used for this object, 0 none.
+    std::int16_t ObjectSynthesisButton = 0;
+    // Weights of the weighted-sum brightness rule (grey-rule dialog).
+    float BrightnessWeightRed = 0.0f;
+    float BrightnessWeightGreen = 0.0f;
+    float BrightnessWeightBlue = 0.0f;
+
+    // Polarizer and selection.
+    double ObjectPolarizerAngle = kPolarizerAngleNotSet;
+    std::int16_t ObjectMarkerShapeCount = 0;
+    bool ObjectAskShape = true;
+    bool ObjectSphereFitted = false;
+    std::int16_t ObjectAnalysisMode = 0;
+    float ObjectEllipseAxisRatio = 0.0f;  // semi-major over semi-minor axis of the fitted ellipse
+    // The rim points clicked for the sphere boundary, (column, row); (0, 0) is an empty slot.
+    // They belong to the object, so clicks on another object's map never mix into this fit.
+    std::array<std::array<std::int32_t, 2>, 4> EllipseClickPoints{};
+    // Bounding box of the fitted ellipse (map pixels, half-pixel adjusted) and its outline: one
+    // horizontal bar per piece, 0-based column and row of its first pixel and its length.
+    float EllipseBoxLeft = 0.0f;
+    float EllipseBoxTop = 0.0f;
+    float EllipseBoxWidth = 0.0f;
+    float EllipseBoxHeight = 0.0f;
+    std::vector<float> EllipseShapeLeft;
+    std::vector<float> EllipseShapeTop;
+    std::vector<float> EllipseShapeWidth;
+    std::vector<std::uint8_t> EllipseShapeVisible;  // 1 when the piece is drawn
+
+    // Shape of the object for the neural network.
+    float ObjectPlaneSlope = 0.0f;
+    float ObjectSlopeDirection = 0.0f;
+    double ObjectPlaneSlopeRadians = 0.0;
+    double ObjectSlopeDirectionRadians = 0.0;
+    std::int16_t ObjectRegionWidth = 0;
+    std::int16_t ObjectRegionHeight = 0;
+    float ObjectRegionLeft = 0.0f;
+    float ObjectRegionTop = 0.0f;
+    float ObjectRegionRight = 0.0f;
+    float ObjectRegionBottom = 0.0f;
+
+    // Data owned by the object.
+    FrameStore frames;
+    PixelParameters table;
+    // Clipping category (1..4) of each pixel of the last uncorrected gradation analysis, 0 where
+    // none was stored; W x H, cleared by every fill of the table.
+    std::vector<std::int16_t> GradationPixelCategory;
+
+    int shiftX(int slot) const { return FrameShiftX[slot - 1].value_or(0); }
+    int shiftY(int slot) const { return FrameShiftY[slot - 1].value_or(0); }
+    bool framesOneToFourLoaded() const
+    {
+        return CurrentFrameLoaded[0] && CurrentFrameLoaded[1] && CurrentFrameLoaded[2] && CurrentFrameLoaded[3];
+    }
+    // 6 when both compensator frames have been filled, else 4.
+    std::int16_t loadedFrameCount() const { return CurrentFrameLoaded[4] && CurrentFrameLoaded[5] ? 6 : 4; }
+    bool computed() const { return !table.empty(); }
+};
+
+}  // namespace sv

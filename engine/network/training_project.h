@@ -1,0 +1,17 @@
+#pragma once
+// A recognition project read for training, as the network window's "Загрузить проект для
+// обучения" and the command line's training read it: the settings and reference objects, then the
+// annealing block (steps, change methods, temperature, energy factors, inertia), so that the
+// steps shown and trained with are the file's from the start, not only from the first re-read.
+#include <filesystem>
+
+#include "engine/network/project_reader.h"
+
+namespace sv {
+
+// `startTemperature` receives the file's temperature as the schedule's start (no cooling has
+// started for a project just loaded). Nothing of `start` changes unless the outcome is ok.
+ProjectReadOutcome readProjectForTraining(const std::filesystem::path& path, const NetworkSettings& start,
+                                          float& startTemperature, char decimalSeparator, const ProjectReporter& report);
+
+}  // namespace sv

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/text_codec.h"
+
+namespace sv {
+namespace {
+
+TEST(TextCodec, RecognisesWellFormedUtf8Only)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {"plain = 1\r\n", true},
+        {"Путь = C:\\Кадры", true},
+        {"12°30'", true},
+        {"\xF0\x9F\x98\x80", true},               // four bytes
+        {"\xCF\xF3\xF2\xFC", false},              // "Путь" in Windows-1251
+        {"\xB0", false},                          // a lone continuation byte
+        {"\xD0", false},                          // cut short
+        {"\xC0\x80", false},                      // overlong
+        {"\xE0\x80\xAF", false},                  // overlong
+        {"\xED\xA0\x80", false},                  // surrogate
+        {"\xF4\x90\x80\x80", false},              // above U+10FFFF
+        {"\xF8\x88\x80\x80\x80", false},
+    };
+    for (const auto& [bytes, utf8] : cases) EXPECT_EQ(looksLikeUtf8(bytes), utf8) << bytes;
+}
+
+TEST(TextCodec, DecodesWindows1251)
+{
+    std::string all;
+    for (int b = 0xC0; b <= 0xFF; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(cp1251ToUtf8(all), "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя");
+    EXPECT_EQ(cp1251ToUtf8("\xA8\xB8\xB9\xB0\xAB\xBB\x96\x97\x92\x94\x88 x"), "Ёё№°«»–—’”€ x");
+    EXPECT_EQ(cp1251ToUtf8("\x98"), "\xC2\x98");
+    EXPECT_EQ(cp1251ToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
+}
+
+TEST(TextCodec, TextFileIsUtf8OrWindows1251)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Совет дня = 0", "Совет дня = 0"},
+        {"\xEF\xBB\xBFСовет", "Совет"},
+        {"\xD1\xEE\xE2\xE5\xF2", "Совет"},
+        {"\xEF\xBB\xBF\xD1\xEE", "Со"},
+        {"", ""},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(decodeTextFile(bytes), text) << bytes;
+}
+
+TEST(TextCodec, SplitsLinesAtAnyLineEnd)
+{
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\rc\r\nd", {"a", "b", "c", "d"}},
+        {"\n\n", {"", ""}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\r\n", {"a", ""}},
+    };
+    for (const auto& [text, lines] : cases) EXPECT_EQ(splitLines(text), lines) << text;
+}
+
+TEST(TextCodec, LenientDecodingTakesStrayBytesAsWindows1251)
+{
+    EXPECT_EQ(decodeUtf8Lenient("°\xB0ш\xF8"), U"°°шш");
+    EXPECT_EQ(decodeUtf8Lenient("\xD0" "a"), U"Рa");
+    EXPECT_EQ(toUtf8(decodeUtf8Lenient("Путь 😀 ok")), "Путь 😀 ok");
+}
+
+}  // namespace
+}  // namespace sv

@@ -1,0 +1,199 @@
+// The training-set builder's own words: its refusals of frame files, the question about a frame
+// without a path, the object without any frame, and its progress.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "engine/network/training_set.h"
+
+namespace sv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of this process's own: other test runs on the machine may use the same names.
+const fs::path kDir = fs::temp_directory_path() / ("sv_reference_frames_" + std::to_string(::getpid()));
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put16(Bytes& b, std::size_t at, unsigned v)
+{
+    b[at] = static_cast<std::uint8_t>(v), b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+void put32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A grey 24-bit Windows bitmap of 8 × 6.
+Bytes bitmap()
+{
+    const std::uint32_t row = 24, size = 54 + row * 6;
+    Bytes b(size, 0x80);
+    b[0] = 'B', b[1] = 'M';
+    put32(b, 2, size);
+    put32(b, 6, 0);
+    put32(b, 10, 54);
+    put32(b, 14, 40);
+    put32(b, 18, 8);
+    put32(b, 22, 6);
+    put16(b, 26, 1);
+    put16(b, 28, 24);
+    put32(b, 30, 0);
+    put32(b, 34, row * 6);
+    for (std::size_t i = 38; i < 54; ++i) b[i] = 0;
+    return b;
+}
+
+// An uncompressed true-colour Targa of 8 × 6, rows from the bottom.
+Bytes targa()
+{
+    Bytes b(18 + 8 * 6 * 3, 0x60);
+    for (std::size_t i = 0; i < 18; ++i) b[i] = 0;
+    b[2] = 2;
+    put16(b, 12, 8);
+    put16(b, 14, 6);
+    b[16] = 24;
+    return b;
+}
+
+struct Built {
+    Result<TrainingSet> set = fail("");
+    BuildMessage stopped;
+    std::vector<std::pair<int, int>> asked;
+    std::vector<std::pair<long, long>> progress;
+};
+
+// A plane object of 8 × 6 whose four frames are the one file written under `name`.
+Built build(const std::string& name, const Bytes& bytes, bool answer = true, int paths = 4)
+{
+    const fs::path& dir = kDir;
+    fs::create_directories(dir);
+    const fs::path file = dir / fs::u8path(name);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    NetworkSettings net;
+    net.NetResultType = 2;
+    net.ReferenceObjectCount = 1;
+    ReferenceObject& o = net.reference(1);
+    o.ObjectSelectionKind = 2;
+    o.ObjectWidth = 8, o.ObjectHeight = 6;
+    o.ObjectPointX = 2, o.ObjectPointY = 2, o.ObjectCornerX = 7, o.ObjectCornerY = 5;
+    for (int k = 0; k < paths; ++k) o.ObjectFramePaths[static_cast<std::size_t>(k)] = file.string();
+    Built b;
+    TrainingSetHooks hooks;
+    hooks.continueWithoutPath = [&](int n, int k) {
+        b.asked.emplace_back(n, k);
+        return answer;
+    };
+    hooks.progress = [&](long done, long total) { b.progress.emplace_back(done, total); };
+    b.set = buildTrainingSet(net, dir, GreyRule{}, hooks, &b.stopped);
+    return b;
+}
+
+TEST(ReferenceFrames, RefusalsInTheBuildersWords)
+{
+    const auto patched = [](Bytes b, const std::function<void(Bytes&)>& change) {
+        change(b);
+        return b;
+    };
+    const std::string P = kDir.string() + "/";
+    struct Case {
+        const char* what;
+        std::string name;
+        Bytes bytes;
+        const char* title;
+        std::string text;
+        MessageIcon icon;
+    } cases[] = {
+        {"bitmap of width 0", "a.bmp", patched(bitmap(), [](Bytes& b) { put32(b, 18, 0); }),
+         "Неподдерживаемый формат или неположительный размер изображения",
+         P + "a.bmp\r\nНеподдерживаемый формат или неположительный размер изображения:  0 x 6\r\nОшибка типа П2а",
+         MessageIcon::Error},
+        {"bitmap of another size", "a.BMP", patched(bitmap(), [](Bytes& b) { put32(b, 22, 5); }), "Ошибка размера",
+         P + "a.BMP\r\nЭто изображение не совпадает размерами с заданным в файле проекта:  8 x 5\r\nА нужно  8 x 6\r\n"
+             "Ошибка типа П2б.",
+         MessageIcon::None},
+        {"two planes", "a.bmp", patched(bitmap(), [](Bytes& b) { put16(b, 26, 2); }), "Неподдерживаемый формат",
+         P + "a.bmp\r\nЭто изображение имеет 2 плоскостей, а нужно 1.\r\nФормат не поддерживается.\r\nОшибка типа П3",
+         MessageIcon::None},
+        {"compressed bitmap", "a.bmp", patched(bitmap(), [](Bytes& b) { put32(b, 30, 1); }), "Неподдерживаемый формат",
+         P + "a.bmp\r\nимеет 1 тип сжатия. Поддерживаются только файлы без сжатия.\r\nОшибка № П4", MessageIcon::Error},
+        {"16 colours", "a.bmp", patched(bitmap(), [](Bytes& b) { put16(b, 28, 4); }), "Не поддерживаемый формат",
+         P + "a.bmp\r\n16-ти цветное изображение не поддерживается.\r\nОшибка № П5", MessageIcon::None},
+        {"32 bits", "a.bmp", patched(bitmap(), [](Bytes& b) { put16(b, 28, 32); }), "Не поддерживаемый формат",
+         P + "a.bmp\r\n4294967296-ти цветное изображение не поддерживается.\r\nОшибка № П5", MessageIcon::None},
+        {"Targa colour map", "a.tga", patched(targa(), [](Bytes& b) { b[1] = 1; }), "Неподдерживаемый формат",
+         P + "a.tga\r\nЭто изображение содержит карту цветов, данный тип изображений пока не поддерживается.", MessageIcon::None},
+        {"Targa without image", "a.tga", patched(targa(), [](Bytes& b) { b[2] = 0; }), "Неподдерживаемый формат",
+         P + "a.tga\r\nЭтот файл не содержит изображения. Данный тип изображений не поддерживается.", MessageIcon::None},
+        {"Targa colour-mapped", "a.TGA", patched(targa(), [](Bytes& b) { b[2] = 9; }), "Неподдерживаемый формат",
+         P + "a.TGA\r\nЭто изображение содержит карту цветов, данный тип изображений пока не поддерживается.", MessageIcon::None},
+        {"grey Targa", "a.tga", patched(targa(), [](Bytes& b) { b[2] = 3; }), "Неподдерживаемый формат",
+         P + "a.tga\r\nЭто чёрно-белое изображение (в градациях серого),\r\nданный тип изображений пока не поддерживается.",
+         MessageIcon::None},
+        {"compressed Targa", "a.tga", patched(targa(), [](Bytes& b) { b[2] = 10; }), "Неподдерживаемый формат",
+         P + "a.tga\r\nЭто изображение имеет сжатие,\r\nданный тип изображений пока не поддерживается.", MessageIcon::None},
+        {"Targa from column 5", "a.tga", patched(targa(), [](Bytes& b) { put16(b, 8, 5); }), "Неподдерживаемый формат",
+         P + "a.tga\r\nНачало изображения со столбца 5 от левого края не поддерживается.\r\n"
+             "Поддерживается только сразу от первого левого столбца, когда = 0.",
+         MessageIcon::None},
+        {"Targa right to left", "a.tga", patched(targa(), [](Bytes& b) { b[17] = 16; }), "Неподдерживаемый формат",
+         P + "a.tga\r\nОбход изображения справа налево не поддерживается.", MessageIcon::None},
+        {"Targa of 32 bits", "a.tga", patched(targa(), [](Bytes& b) { b[16] = 32; }), "Неподдерживаемый формат",
+         P + "a.tga\r\nНе поддерживается изображение с числом бит на цвет каждой точки 32\r\nПоддерживается только 24 бита на цвет.",
+         MessageIcon::None},
+        {"no ST-6 signature", "frame.F07", bitmap(), "Неизвестный формат файла",
+         "Файл " + P + "frame.F07 не является растровым изображением формата ST-6 Image).\r\n"
+                       "Значения первых байтов формата - 66, 77, 198",
+         MessageIcon::Warning},
+        {"unknown suffix", "frame.jpg", bitmap(), "Неизвестный формат файла",
+         "Формат файла " + P + "frame.jpg не поддерживается.\r\nЗначения первых байтов формата - 66, 77, 198", MessageIcon::Warning},
+        {"suffix in another case", "frame.Bmp", bitmap(), "Неизвестный формат файла",
+         "Формат файла " + P + "frame.Bmp не поддерживается.\r\nЗначения первых байтов формата - 66, 77, 198", MessageIcon::Warning},
+        {"cut short", "a.bmp", patched(bitmap(), [](Bytes& b) { b.resize(80); }), "Ошибка", "Ошибка №62 ", MessageIcon::Error},
+    };
+    for (const Case& c : cases) {
+        const Built b = build(c.name, c.bytes);
+        ASSERT_FALSE(b.set) << c.what;
+        EXPECT_EQ(b.stopped.title, c.title) << c.what;
+        EXPECT_EQ(b.stopped.text.substr(0, c.text.size()), c.text) << c.what;
+        EXPECT_EQ(b.stopped.icon, c.icon) << c.what;
+        EXPECT_EQ(b.set.error(), b.stopped.text) << c.what;
+    }
+    // The sound files of both kinds build.
+    EXPECT_TRUE(build("a.bmp", bitmap()).set);
+    EXPECT_TRUE(build("a.tga", targa()).set);
+}
+
+TEST(ReferenceFrames, MissingPathsAreAskedForFrameByFrame)
+{
+    // Slots 3 and 4 have no path: each is asked for as the build reaches it.
+    Built b = build("a.bmp", bitmap(), true, 2);
+    ASSERT_TRUE(b.set) << b.set.error();
+    EXPECT_EQ(b.asked, (std::vector<std::pair<int, int>>{{1, 3}, {1, 4}}));
+    EXPECT_EQ(missingFramePathQuestion(1, 3), "У объекта № 1 для кадра № 3не найден путь к файлу изображения в файле координат.\r\n"
+                                              "Продолжить работу программы?");
+    // Progress: the two files, then the object; the last report is the whole.
+    ASSERT_FALSE(b.progress.empty());
+    EXPECT_EQ(b.progress.front(), (std::pair<long, long>{0, 3}));
+    EXPECT_EQ(b.progress.back(), (std::pair<long, long>{3, 3}));
+
+    // No: the build stops at the first question and has nothing to say.
+    b = build("a.bmp", bitmap(), false, 2);
+    ASSERT_FALSE(b.set);
+    EXPECT_EQ(b.asked, (std::vector<std::pair<int, int>>{{1, 3}}));
+    EXPECT_TRUE(b.stopped.text.empty());
+
+    // No path at all: four questions, then the object without frames.
+    b = build("a.bmp", bitmap(), true, 0);
+    ASSERT_FALSE(b.set);
+    EXPECT_EQ(b.asked.size(), 4u);
+    EXPECT_EQ(b.stopped.title, "Не найдено файлов");
+    EXPECT_EQ(b.stopped.text, "Для 1 объекта не найдено ни одного файла изображения в файле координат.\r\nОшибка № П6");
+    fs::remove_all(kDir);
+}
+
+}  // namespace
+}  // namespace sv

@@ -1,0 +1,312 @@
+#include "ui/app/commands/ComputationStart.h"
+
+#include "ui/app/commands/DisplayModeMenus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QThread>
+#include <QTimer>
+
+#include "engine/compute/object_fill.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/compute/FormCorrection.h"
+#include "ui/compute/FormIntensity.h"
+#include "ui/core/PictureBox.h"
+#include "ui/frames/FormChild.h"
+#include "ui/result/FormChildResult.h"
+#include "ui/shift/FormDisplShift.h"
+
+namespace {
+
+// Holds back the user's input to the program while a pass runs on the worker: the windows
+// repaint and move, but no command can change the object being computed.
+class InputBlocker : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride: return true;
+        default: return QObject::eventFilter(watched, e);
+        }
+    }
+};
+
+}  // namespace
+
+ComputationStart::ComputationStart(MDIForm1& window) : QObject(&window), w_(window)
+{
+    setObjectName(QStringLiteral("ComputationStart"));
+}
+
+ComputationStart::~ComputationStart()
+{
+    if (worker_) {
+        worker_->wait();
+        delete worker_;
+    }
+    if (inputBlocker_) qApp->removeEventFilter(inputBlocker_);
+    if (busy_) QApplication::restoreOverrideCursor();
+    delete dialog_;
+}
+
+ComputationStart& ComputationStart::of(MDIForm1& window)
+{
+    auto* c = window.findChild<ComputationStart*>(QStringLiteral("ComputationStart"), Qt::FindDirectChildrenOnly);
+    return c ? *c : *new ComputationStart(window);
+}
+
+void НачальныйРасчётПоляризацииИОформление(MDIForm1& window)
+{
+    ComputationStart::of(window).НачальныйРасчётПоляризацииИОформление();
+}
+
+void ComputationStart::setBusy(bool on)
+{
+    if (on == busy_) return;
+    busy_ = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void ComputationStart::inBackground(std::function<void()> work, std::function<void()> then)
+{
+    setBusy(true);
+    if (!inputBlocker_) inputBlocker_ = new InputBlocker(this);
+    qApp->installEventFilter(inputBlocker_);
+    QThread* t = QThread::create(std::move(work));
+    worker_ = t;
+    connect(t, &QThread::finished, this, [this, t, then = std::move(then)] {
+        qApp->removeEventFilter(inputBlocker_);
+        t->deleteLater();
+        worker_ = nullptr;
+        then();
+    });
+    t->start();
+}
+
+void ComputationStart::showDialog(QDialog* d, std::function<void(QDialog*)> then)
+{
+    dialog_ = d;
+    d->setWindowModality(Qt::ApplicationModal);
+    connect(d, &QDialog::finished, this, [this, d, then = std::move(then)](int) {
+        if (dialog_ == d) dialog_ = nullptr;
+        then(d);
+        d->deleteLater();
+    });
+    d->show();
+}
+
+void ComputationStart::НачальныйРасчётПоляризацииИОформление()
+{
+    if (running_) return;
+    running_ = true;
+    sv::Session& s = w_.session();
+    object_ = s.CurrentObject;
+    sv::ImageObject& o = s.object(object_);
+
+    if (FormChild* src = w_.sourceWindow(object_, false)) {
+        if (src->Command1) src->Command1->hide();
+        const int b = o.ObjectSynthesisButton;
+        if (b >= 1 && b <= 4 && src->Command3[static_cast<std::size_t>(b - 1)])
+            src->Command3[static_cast<std::size_t>(b - 1)]->hide();
+    }
+    s.MaxBrightnessDeficit = 0.0f;
+    // The pixel of an earlier computation must not stand for a deficit this one did not find.
+    o.ObjectMaxDeficitX = 0;
+    o.ObjectMaxDeficitY = 0;
+    o.ObjectBrightnessAddition = 0.0f;
+    // Objects without 16-bit frames keep their start values (max below min): their range is 1.
+    const std::int32_t range = o.ObjectMaxBrightness - o.ObjectMinBrightness;
+    o.ObjectBrightnessRange = range > 0 ? range : 1;
+
+    o.ObjectFrameCount = o.loadedFrameCount();
+    if (DisplayModeMenus* menus = w_.displayModeMenus()) {
+        menus->captionCompositeItemForComputedObject();
+        w_.updateDisplayModeMenus();
+    }
+    askGreyRule([this] { alignmentCheck(); });
+}
+
+void ComputationStart::askGreyRule(std::function<void()> then)
+{
+    auto pixel = std::make_shared<std::optional<sv::ColourPixel>>();
+    sv::ImageObject& o = w_.session().object(object_);
+    inBackground([&o, pixel] { *pixel = sv::greyRulePromptPixel(o); },
+                 [this, pixel, then = std::move(then)] {
+                     if (!*pixel) {
+                         then();
+                         return;
+                     }
+                     setBusy(false);
+                     auto* d = new FormIntensity(w_.session().object(object_), w_.session().DecimalSeparator, nullptr);
+                     showDialog(d, [this, then](QDialog*) {
+                         setBusy(true);
+                         then();
+                     });
+                 });
+}
+
+void ComputationStart::alignmentCheck()
+{
+    sv::ImageObject& o = w_.session().object(object_);
+    if (o.ObjectShiftChecked) {
+        firstPass();
+        return;
+    }
+    auto check = std::make_shared<sv::AlignmentCheck>();
+    inBackground([&o, check] { *check = sv::checkAlignment(o); },
+                 [this, check] {
+                     setBusy(false);
+                     auto* d = new FormDisplShift(w_.session().object(object_), *check, w_.session().shiftTool, &w_);
+                     d->setWindowFlag(Qt::Dialog);
+                     d->keepPhasesIn(shiftPhases_);
+                     d->prepare();
+                     showDialog(d, [this](QDialog*) { firstPass(); });
+                 });
+}
+
+void ComputationStart::firstPass()
+{
+    sv::Session& s = w_.session();
+    sv::ImageObject& o = s.object(object_);
+    inBackground([&o, &s] { sv::fillObjectTable(o, s.MaxBrightnessDeficit); },
+                 [this] {
+                     ++passCount;
+                     offer();
+                 });
+}
+
+void ComputationStart::offer()
+{
+    sv::Session& s = w_.session();
+    sv::ImageObject& o = s.object(object_);
+    if (s.MaxBrightnessDeficit < 1.0f) {
+        finish();
+        return;
+    }
+    setBusy(false);
+    auto* d = new FormCorrection(o.ObjectDopAboveOneCount, o.ObjectWidth, o.ObjectHeight, s.MaxBrightnessDeficit,
+                                 o.ObjectFrameCount, s.DecimalSeparator, nullptr);
+    showDialog(d, [this](QDialog* dialog) {
+        sv::Session& s = w_.session();
+        sv::ImageObject& o = s.object(object_);
+        if (static_cast<FormCorrection*>(dialog)->DialogAnswer() == FormCorrection::kAccept) {
+            o.ObjectBrightnessAddition = s.MaxBrightnessDeficit;
+            inBackground([&o, &s] { sv::fillObjectTable(o, s.MaxBrightnessDeficit); },
+                         [this] {
+                             ++passCount;
+                             finish();
+                         });
+        } else {
+            o.ObjectBrightnessAddition = 0.0f;
+            finish();
+        }
+    });
+}
+
+void ComputationStart::finish()
+{
+    sv::Session& s = w_.session();
+    sv::ImageObject& o = s.object(object_);
+    setBusy(true);
+    FormChildResult* res = w_.resultWindow(object_);
+    QMdiSubWindow* sub = w_.subWindowFor(res);
+    if (sub) sub->show();
+    res->show();
+    res->HScroll5->setMinimum(0);
+    res->VScroll5->setMinimum(0);
+    ++w_.redrawCount;
+    if (w_.redrawMainMap) w_.redrawMainMap();
+    setBusy(false);
+
+    // The result window inside the main window: as wide as its read-outs, taller and wider when
+    // the map needs it and the main window has room, at the bottom of the window area.
+    if (sub) {
+        const QSize frame = sub->size() - res->size();
+        int width = res->Label3->x() + res->Label3->width() + 18 + frame.width();
+        int height = sub->height();
+        const int areaW = w_.mdiArea->width(), areaH = w_.mdiArea->height();
+        const int mainH = w_.height(), mainW = w_.width();
+        if (height - 90 < res->Picture11->height() && mainH - 285 > height) height = mainH - 285;
+        int left = sub->x();
+        if (width < res->Picture11->width() && mainW - 200 > width) {
+            width = mainW - 200;
+            left = (areaW - width) * (object_ + 20) / 30;
+        }
+        height = std::min(height, areaH);
+        width = std::min(width, areaW);
+        left = std::clamp(left, 0, std::max(0, areaW - width));
+        sub->setGeometry(left, std::max(0, areaH - height), width, height);
+    }
+
+    for (QAction* a : {w_.menuitem_SaveAs, w_.menuitem_SaveTablesAs, w_.menuitem_view_overintens, w_.menuitem_redraw,
+                       w_.menuitem_redraw2, w_.menuitem_approximation, w_.menuitem_New})
+        if (a) a->setEnabled(true);
+    if (auto* deficit = w_.findChild<QAction*>(QStringLiteral("menuitem_view_deficit"))) deficit->setEnabled(true);
+    w_.menuitem_Open->setEnabled(false);
+    w_.menuitem_SaveAsPPMI->setEnabled(false);
+    w_.setNewObjectEnabled(true);
+    for (QLabel* l : {w_.Label5, w_.Label1, w_.Label2, w_.Label3}) l->show();
+
+    bool pointPlaced = false;
+    if (s.MaxBrightnessDeficit > 0.0f && o.ObjectMaxDeficitX != 0 && o.ObjectMaxDeficitY != 0) {
+        o.ObjectPointX = o.ObjectMaxDeficitX;
+        o.ObjectPointY = o.ObjectMaxDeficitY;
+        o.ObjectCornerX = o.ObjectMaxDeficitX;
+        o.ObjectCornerY = o.ObjectMaxDeficitY;
+        if (o.ObjectMarkerShapeCount == 0) o.ObjectMarkerShapeCount = 1;
+        pointPlaced = true;
+    } else {
+        o.ObjectPointX = 1;
+        o.ObjectPointY = 1;
+        o.ObjectCornerX = o.ObjectWidth;
+        o.ObjectCornerY = o.ObjectHeight;
+    }
+    w_.Timer2->setInterval(200);
+    w_.Timer2->start();
+    if (pointPlaced) w_.Command3->show();
+    w_.ЗаписьОбщихНастроек();
+    running_ = false;
+    if (finished) finished();
+}
+
+void ComputationStart::ОбновлениеЯркости()
+{
+    if (running_) return;
+    running_ = true;
+    object_ = w_.session().CurrentObject;
+    askGreyRule([this] {
+        sv::Session& s = w_.session();
+        sv::ImageObject& o = s.object(object_);
+        inBackground([&o, &s] { sv::refillObjectTable(o, s.gradation.GradationCorrection); },
+                     [this] {
+                         ++passCount;
+                         ++w_.redrawCount;
+                         if (w_.redrawMainMap) w_.redrawMainMap();
+                         if (FormChildResult* r = w_.resultWindow(object_, false)) r->update();
+                         setBusy(false);
+                         running_ = false;
+                         if (finished) finished();
+                     });
+    });
+}

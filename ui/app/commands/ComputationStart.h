@@ -1,0 +1,63 @@
+#pragma once
+// The step that turns a complete set of frames into a shown result: the fill of the parameter
+// table (with the grey-rule question and, on the object's first computation, the frame-shift
+// tool), the brightness-offset offer, the result window and the main window's commands. The
+// passes over the image run on a worker thread while the window keeps painting; user input to
+// the program's windows waits until a pass is over. The dialogs between the passes are modal.
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+#include "ui/shift/FormDisplShift.h"
+
+class MDIForm1;
+class QDialog;
+class QThread;
+
+class ComputationStart : public QObject {
+    Q_OBJECT
+public:
+    explicit ComputationStart(MDIForm1& window);
+    ~ComputationStart() override;
+
+    // Starts the computation of the current object and returns; the steps go on from the
+    // event loop. A start while one is running is ignored.
+    void НачальныйРасчётПоляризацииИОформление();
+    // The refill after a gradation correction or a changed brightness addition, then the redraw.
+    void ОбновлениеЯркости();
+
+    bool running() const { return running_; }
+    // The dialog the computation is waiting for, if any.
+    QDialog* waitingDialog() const { return dialog_; }
+    // Called when a computation or a refill has finished.
+    std::function<void()> finished;
+    // Number of completed passes over the image (the fill, the second fill of an accepted offer,
+    // the refill).
+    int passCount = 0;
+
+    // The computation start of the main window (created on first use).
+    static ComputationStart& of(MDIForm1& window);
+
+private:
+    void askGreyRule(std::function<void()> then);
+    void alignmentCheck();
+    void firstPass();
+    void offer();
+    void finish();
+    void inBackground(std::function<void()> work, std::function<void()> then);
+    void showDialog(QDialog* d, std::function<void(QDialog*)> then);
+    void setBusy(bool on);
+
+    MDIForm1& w_;
+    ShiftWindowPhases shiftPhases_;  // the frame-shift window's animations, kept between its openings
+    int object_ = 1;
+    bool running_ = false;
+    bool busy_ = false;
+    QPointer<QThread> worker_;
+    QPointer<QDialog> dialog_;
+    QObject* inputBlocker_ = nullptr;
+};
+
+// The entry point the frame-load command and the frame synthesis call when the last frame of
+// the current object is in place.
+void НачальныйРасчётПоляризацииИОформление(MDIForm1& window);

@@ -1,0 +1,183 @@
+#include "ui/app/commands/ExportCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QThread>
+#include <filesystem>
+
+#include "engine/core/text_file.h"
+#include "engine/export/map_image.h"
+#include "engine/export/ppmi_file.h"
+#include "engine/export/value_table.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/commands/FrameLoadCommand.h"
+
+namespace {
+
+const char* const kNoTable = "у объекта нет рассчитанных параметров.";
+
+std::filesystem::path toPath(const QString& s)
+{
+#ifdef _WIN32
+    return std::filesystem::path(s.toStdWString());
+#else
+    return std::filesystem::path(s.toStdString());
+#endif
+}
+
+}  // namespace
+
+ExportCommands& ExportCommands::of(MDIForm1& main)
+{
+    if (auto* c = main.findChild<ExportCommands*>(QStringLiteral("ExportCommands"), Qt::FindDirectChildrenOnly))
+        return *c;
+    return *new ExportCommands(main);
+}
+
+ExportCommands::ExportCommands(MDIForm1& main) : QObject(&main), main_(main)
+{
+    setObjectName(QStringLiteral("ExportCommands"));
+    askFileName = [this](const QString& title, const QString& initial, const QString& filter) {
+        QFileDialog d(&main_, title, initial, filter);
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        const QString suffix = filter.section(QStringLiteral("*."), 1).section(QLatin1Char(')'), 0, 0);
+        d.setDefaultSuffix(suffix);
+        const QFileInfo fi(initial);
+        if (!fi.isDir()) {
+            d.setDirectory(fi.absolutePath());
+            d.selectFile(fi.fileName());
+        }
+        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+    };
+    askYesNo = [this](const QString& text, const QString& title) {
+        return QMessageBox::question(&main_, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    showError = [this](const QString& text) {
+        QMessageBox::warning(&main_, QStringLiteral("Сохранение не выполнено"), text);
+    };
+    connect(main_.menuitem_SaveAs, &QAction::triggered, this, [this] { menuitem_SaveAs_Click(); });
+    connect(main_.menuitem_SaveTablesAs, &QAction::triggered, this, [this] { menuitem_SaveTablesAs_Click(); });
+    connect(main_.menuitem_SaveAsPPMI, &QAction::triggered, this, [this] { menuitem_SaveAsPPMI_Click(); });
+}
+
+QString ExportCommands::initialFolder()
+{
+    if (SavePath.isEmpty()) {
+        const sv::Session& s = main_.session();
+        const std::string& last = FrameLoadCommand::of(main_).openDialogMemory().LastOpenDirectory;
+        SavePath = QString::fromStdString(!last.empty() ? last : s.ImageFolder);
+    }
+    return SavePath;
+}
+
+bool ExportCommands::buildAndWrite(const QString& path,
+                                   std::function<sv::Result<void>(const std::filesystem::path&)> work)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sv::Result<void> outcome;
+    const std::filesystem::path target = toPath(path);
+    // The file is built and written off the UI thread; the window keeps painting meanwhile.
+    QEventLoop loop;
+    QThread* worker = QThread::create([&] { outcome = work(target); });
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    QApplication::restoreOverrideCursor();
+    if (!outcome.ok()) {
+        showError(QStringLiteral("Не удалось сохранить файл \"%1\".\n%2")
+                      .arg(QDir::toNativeSeparators(path), QString::fromStdString(outcome.error())));
+        return false;
+    }
+    return true;
+}
+
+void ExportCommands::finishSave(const QString& path)
+{
+    SavePath = QFileInfo(path).absolutePath() + QLatin1Char('/');
+}
+
+void ExportCommands::menuitem_SaveAs_Click()
+{
+    sv::Session& s = main_.session();
+    const QString initial = initialFolder();
+    const QString path = askFileName(QStringLiteral("Сохранить изображение"), initial,
+                                     QStringLiteral("24-разрядное изображение (*.bmp)"));
+    if (path.isEmpty()) return;
+    SavePath = path;
+    const sv::ImageObject& object = s.current();
+    const int mode = s.DisplayMode;
+    const sv::DisplayOptions options = s.options;
+    const sv::BmpResolution res = sv::bmpResolution(s.source);
+    // A map without its own writer writes no file.
+    if (!sv::hasMapWriter(mode)) {
+        showError(QStringLiteral("Карту этого вида нельзя сохранить как изображение: файл \"%1\" не записан.")
+                      .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    const bool written = buildAndWrite(path, [&](const std::filesystem::path& target) -> sv::Result<void> {
+        if (!sv::mapImageWritable(object, mode)) return sv::fail(kNoTable);
+        return sv::writeMapImageFile(target, object, options, mode, res);
+    });
+    if (written) finishSave(path);
+}
+
+void ExportCommands::menuitem_SaveTablesAs_Click()
+{
+    sv::Session& s = main_.session();
+    sv::ImageObject& object = s.current();
+    if (object.ObjectSelectionKind == sv::SelectionPoint &&
+        !askYesNo(QStringLiteral("Выбрана только одна точка.\r\nСохранить её значение в таблицу с одной ячейкой?"),
+                  QStringLiteral("Выбрана одна точка")))
+        return;
+    const sv::TableRect rect = sv::clampSelection(object);
+    const QString initial = initialFolder();
+    const int mode = s.DisplayMode;
+    const std::optional<sv::ValueTableTexts> texts =
+        sv::valueTableTexts(mode, object.ObjectFrameCount, object.ObjectSelectionKind);
+    if (!texts) return;
+    sv::ValueTableOptions options;
+    options.separator = s.DecimalSeparator;
+    options.without90 = s.options.ComputeWithout90Frame;
+    if (sv::asksNormalisation(mode)) {
+        const sv::Question q = sv::normalisationQuestion(mode, object, s.DecimalSeparator);
+        options.normalise = askYesNo(QString::fromStdString(q.text), QString::fromStdString(q.title));
+    }
+    const QString proposed = QDir(initial).filePath(QString::fromStdString(texts->fileName));
+    const QString path = askFileName(QString::fromStdString(texts->title),
+                                     QFileInfo(initial).isDir() ? proposed : initial,
+                                     QStringLiteral("Файл таблицы (*.csv)"));
+    if (path.isEmpty()) return;
+    SavePath = path;
+    const bool written = buildAndWrite(path, [&](const std::filesystem::path& target) -> sv::Result<void> {
+        const std::optional<std::string> table = sv::valueTable(object, mode, rect, options);
+        if (!table) return sv::fail(kNoTable);
+        return sv::writeFileAtomically(target, *table);
+    });
+    if (written) finishSave(path);
+}
+
+void ExportCommands::menuitem_SaveAsPPMI_Click()
+{
+    sv::Session& s = main_.session();
+    const QString initial = initialFolder();
+    const QString path = askFileName(QStringLiteral("Сохранить поляриметрическое изображение PPMI"), initial,
+                                     QStringLiteral("поляриметрическое изображение (*.ppmi)"));
+    if (path.isEmpty()) return;
+    SavePath = path;
+    const sv::ImageObject& object = s.current();
+    const sv::BmpResolution res = sv::bmpResolution(s.source);
+    const bool written = buildAndWrite(path, [&](const std::filesystem::path& target) -> sv::Result<void> {
+        const std::string file = sv::ppmiFile(object, res);
+        if (file.empty()) return sv::fail(kNoTable);
+        return sv::writeFileAtomically(target, file);
+    });
+    if (written) finishSave(path);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The three save commands of the File menu: the displayed map as a 24-bit bitmap, its values over
+// the selection as a table, and the object as a polarimetric image file. Each asks for a name,
+// builds the file off the UI thread, writes it atomically and says so when the write fails.
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/core/result.h"
+
+class MDIForm1;
+
+class ExportCommands : public QObject {
+    Q_OBJECT
+public:
+    // The commands of `main`, created on first use and wired to its menu items.
+    static ExportCommands& of(MDIForm1& main);
+
+    void menuitem_SaveAs_Click();
+    void menuitem_SaveTablesAs_Click();
+    void menuitem_SaveAsPPMI_Click();
+
+    // The folder and file of the last save ("SavePath"): the next save dialog opens there.
+    QString SavePath;
+
+    // Dialog hooks (tests replace them). askFileName returns an empty text for a cancel.
+    std::function<QString(const QString& title, const QString& initial, const QString& filter)> askFileName;
+    // A Yes/No question; true for Yes.
+    std::function<bool(const QString& text, const QString& title)> askYesNo;
+    std::function<void(const QString& text)> showError;
+
+    // The folder a save dialog opens in: SavePath, set first from the open dialog's folder.
+    QString initialFolder();
+
+private:
+    explicit ExportCommands(MDIForm1& main);
+    // Builds the file and writes it to `path` on a worker thread; false after a reported failure.
+    bool buildAndWrite(const QString& path, std::function<sv::Result<void>(const std::filesystem::path&)> work);
+    void finishSave(const QString& path);
+
+    MDIForm1& main_;
+};

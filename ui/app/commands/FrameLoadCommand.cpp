@@ -1,0 +1,181 @@
+#include "ui/app/commands/FrameLoadCommand.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "engine/maps/frame_raster.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/commands/ComputationStart.h"
+#include "ui/core/PictureBox.h"
+#include "ui/core/images.h"
+#include "ui/core/modal.h"
+#include "ui/frames/FormChild.h"
+#include "ui/frames/Form_Open.h"
+
+
+FrameLoadCommand& FrameLoadCommand::of(MDIForm1& window)
+{
+    if (auto* c = window.findChild<FrameLoadCommand*>(QStringLiteral("FrameLoadCommand"), Qt::FindDirectChildrenOnly))
+        return *c;
+    return *new FrameLoadCommand(window);
+}
+
+FrameLoadCommand::FrameLoadCommand(MDIForm1& window) : QObject(&window), window_(window)
+{
+    setObjectName(QStringLiteral("FrameLoadCommand"));
+    warn = [this](const QString& text) {
+        if (modal::nonBlocking()) return;
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, &window_);
+        box.exec();
+    };
+    chooseFile = [this] { return showOpenDialog(); };
+    startComputation = [this](sv::Session&) { НачальныйРасчётПоляризацииИОформление(window_); };
+    if (!window_.drawFrameTile) window_.drawFrameTile = [this](int tile) { ПрорисовкаЗагруженногоКадра(window_, tile); };
+}
+
+QString FrameLoadCommand::showOpenDialog()
+{
+    sv::Session& s = window_.session();
+    Form_Open dialog(s, &window_, &openMemory_);
+    modal::run(&dialog);
+    if (modal::nonBlocking()) dialog.close();
+    if (s.IsOpenCancelled && !s.IsAutoLoadAccepted) return {};
+    return dialog.framePath();
+}
+
+void FrameLoadCommand::run()
+{
+    sv::Session& s = window_.session();
+    const sv::ImageObject& o = s.current();
+    const int slot = o.ObjectActiveFrame;
+    if (slot < 1 || slot > 6) return;
+    if (sv::reloadSubtracts(o, slot)) warn(QString::fromStdString(sv::reloadWarningText(slot)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    s.IsOpenCancelled = true;
+    const QString path = chooseFile();
+    if (path.isEmpty()) return;
+    const sv::FrameLoadOutcome out = loadChosenFile(path);
+    if (!out.loaded) warn(QString::fromStdString(out.error).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+sv::FrameLoadOutcome FrameLoadCommand::loadChosenFile(const QString& path)
+{
+    sv::Session& s = window_.session();
+    const int n = s.CurrentObject;
+    FormChild* src = window_.sourceWindow(n);
+    const bool compensatorShown = src && !src->Picture4[4]->isHidden();
+    sv::FrameLoadHooks hooks;
+    hooks.startComputation = [this](sv::Session& session) {
+        if (startComputation) startComputation(session);
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sv::FrameLoadOutcome out = sv::loadFrameIntoActiveSlot(s, std::filesystem::u8path(path.toStdString()), compensatorShown, hooks);
+    QApplication::restoreOverrideCursor();
+    if (!out.loaded) return out;
+
+    const int i = out.slot - 1;
+    if (out.firstFrame) {
+        window_.rebuildZoomList();
+        window_.Check1->setEnabled(out.zoomList.gridEnabled);
+    }
+    if (src) {
+        src->Picture5[i]->show();
+        src->VScroll1[i]->setMinimum(0);
+        src->HScroll1[i]->setMinimum(0);
+        if (out.subtracted) {
+            src->Label2[i]->setText(QString::fromStdString(out.backgroundLabel));
+        } else {
+            src->Label14[i]->setText(QString::fromStdString(out.fileLabel));
+            src->Label2[i]->clear();
+        }
+        if (out.synthesisButton) {
+            QPushButton* b = src->Command3[static_cast<std::size_t>(out.synthesisButton - 1)];
+            b->show();
+            b->setEnabled(out.synthesisEnabled);
+        }
+        if (out.hiddenSynthesisButton >= 1 && out.hiddenSynthesisButton <= 4)
+            src->Command3[static_cast<std::size_t>(out.hiddenSynthesisButton - 1)]->hide();
+    }
+    ПрорисовкаЗагруженногоКадра(window_, i);
+    if (src) src->Picture5[i]->setEnabled(true);
+    if (out.next.changed) {
+        if (src) src->highlightTile(out.next.slot - 1);
+        window_.menuitem_Open->setText(QString::fromStdString(out.next.caption));
+        if (window_.Command1->isEnabled())
+            window_.Command1->setIcon(QIcon(window_.Image1[static_cast<std::size_t>(out.next.slot - 1)]));
+    }
+    return out;
+}
+
+void ПрорисовкаЗагруженногоКадра(MDIForm1& window, int tile)
+{
+    if (tile < 0 || tile > 5) return;
+    sv::Session& s = window.session();
+    FormChild* src = window.sourceWindow(s.CurrentObject);
+    if (!src) return;
+    const bool blinking = window.Timer2->isActive();
+    window.Timer2->stop();
+    sv::ImageObject& o = s.current();
+    const std::size_t t = static_cast<std::size_t>(tile);
+    const int z = std::max(o.ObjectZoom, 1);
+    window.Combo1->setCurrentIndex(z - 1);
+    window.Label9->show();
+    PictureBox* viewport = src->Picture4[t];
+    QScrollBar* h = src->HScroll1[t];
+    QScrollBar* v = src->VScroll1[t];
+    viewport->hide();
+    const bool grid = z > 2 && window.Check1->isChecked();
+    const int W = o.ObjectWidth, H = o.ObjectHeight;
+    const int w = grid ? z * W - 1 : z * W, hgt = grid ? z * H - 1 : z * H;
+    constexpr int kBand = 169;
+    const int rowTop = tile < 4 ? 2 : src->Label2[1]->y() + src->Label2[1]->height() + 1;
+    const int columnLeft = tile < 4 ? 192 * tile + 8 : (tile == 4 ? 200 : 584);
+    // Each new tile takes the scroll position of the tile before it when that one holds a frame,
+    // and the change handlers spread it to all six.
+    const bool followPrevious = tile > 0 && s.current().CurrentFrameLoaded[t - 1];
+    int top, height;
+    if (hgt < kBand) {
+        top = rowTop + (kBand - hgt) / 2;
+        height = hgt;
+        v->hide();
+    } else {
+        top = rowTop;
+        height = kBand;
+        v->setRange(0, hgt - kBand);
+        if (followPrevious) v->setValue(src->VScroll1[t - 1]->value());
+        v->show();
+    }
+    int left, width;
+    if (w < kBand) {
+        left = columnLeft + (kBand - w) / 2;
+        width = w;
+        h->hide();
+    } else {
+        left = columnLeft;
+        width = kBand;
+        h->setRange(0, w - kBand);
+        if (followPrevious) h->setValue(src->HScroll1[t - 1]->value());
+        h->show();
+    }
+    viewport->setGeometry(left, top, width, height);
+    h->setGeometry(left, top + height, kBand, h->height());
+    v->setGeometry(left + width, top, v->width(), kBand);
+    h->raise();
+    v->raise();
+    src->Picture5[t]->setGeometry(0, 0, width, height);
+    const sv::PreviewImage raster = sv::frameTileRaster(o, tile + 1);
+    src->setTileImage(tile, raster.empty() ? QImage() : toQImage(raster), sv::frameTileGridColour(o.frames));
+    if (!v->isHidden()) src->VScroll1_Change(tile);
+    if (!h->isHidden()) src->HScroll1_Change(tile);
+    src->paintTile(tile);
+    viewport->show();
+    src->Picture5[t]->show();
+    if (blinking) window.Timer2->start(200);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The frame-load command of the main window: the reload warning, the open dialog, reading the
+// chosen file into the active slot of the current object and bringing the windows in step.
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "engine/app/frame_load.h"
+#include "ui/frames/Form_Open.h"
+
+class MDIForm1;
+
+class FrameLoadCommand : public QObject {
+    Q_OBJECT
+public:
+    // The command of this main window (created with it on first use, owned by it).
+    static FrameLoadCommand& of(MDIForm1& window);
+
+    explicit FrameLoadCommand(MDIForm1& window);
+
+    // menuitem_Open_Click / Command1_Click of the main window.
+    void run();
+    // Loads `path` into the active slot as if it had been chosen in the dialog; returns what the
+    // load did (also used by tests).
+    sv::FrameLoadOutcome loadChosenFile(const QString& path);
+
+    // The computation start that runs when an object's frames are complete: the main window's
+    // `НачальныйРасчётПоляризацииИОформление`; tests replace it.
+    std::function<void(sv::Session&)> startComputation;
+
+    // Message boxes go through this, so that tests can see them.
+    std::function<void(const QString& text)> warn;
+    // The open dialog; tests replace it to choose a file without showing the window. Returns
+    // the chosen path, or an empty text when no file was chosen.
+    std::function<QString()> chooseFile;
+
+    // The open dialog's last folder and file (the export and the synthesis start there too).
+    OpenDialogMemory& openDialogMemory() { return openMemory_; }
+
+private:
+    QString showOpenDialog();
+    MDIForm1& window_;
+    OpenDialogMemory openMemory_;
+};
+
+// Draws frame slot tile + 1 of the current object into its tile of the object's source-frame
+// window at the object's zoom, and brings the tile's scroll bars in step.
+void ПрорисовкаЗагруженногоКадра(MDIForm1& window, int tile);

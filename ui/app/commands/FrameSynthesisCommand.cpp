@@ -1,0 +1,176 @@
+// The synthesis of a missing plain frame from the source-frame window: the question, the save
+// dialog, the grey-rule question for colour frames, the computation and the atomic write on a
+// worker thread, and the tile, labels and computation start once the file is written.
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QThread>
+#include <memory>
+
+#include "engine/core/text_file.h"
+#include "engine/compute/grey_conversion.h"
+#include "engine/frames/frame_synthesis.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/commands/ComputationStart.h"
+#include "ui/compute/FormIntensity.h"
+#include "ui/core/PictureBox.h"
+#include "ui/core/modal.h"
+#include "ui/frames/FormChild.h"
+#include "ui/app/commands/FrameLoadCommand.h"
+
+namespace {
+
+const char* const kAngles[4] = {"0°", "45°", "90°", "135°"};
+
+// Error numbers of the failure report: the file could not be written, the frame not computed.
+constexpr int kWriteError = 75;
+constexpr int kComputeError = 5;
+
+struct SynthesisJob {
+    int index = 0;
+    int missing = 0;
+    QString chosenName;  // as the dialog returned it
+    QString path;        // the file written (".f0" added for ST-6 frames)
+    sv::SynthesisHeaderSource header;
+    sv::LocalDateTime now;
+    sv::Result<sv::SynthesizedFrame> frame = sv::fail("");
+    sv::Result<void> written = sv::fail("");
+};
+
+QString questionText(int frameCount)
+{
+    QString t = frameCount >= 6 ? QStringLiteral("Синтезировать и записать четвёртый кадр без компенсатора?")
+                                : QStringLiteral("Синтезировать и записать четвёртый кадр?");
+    for (const char* line : {"Его яркости (интенсивности) будут вычислены из уравнения", "I(0°) + I(90°) = I(45°) + I(135°)",
+                             "Это не всегда корректно, т.к. исключает возможные высшие",
+                             "гармоники при гармоническом анализе и воздействие некоторых",
+                             "других факторов, но позволит рассчитать параметры в первом", "приближении."})
+        t += QStringLiteral("\r\n") + QString::fromUtf8(line);
+    return t;
+}
+
+QString filterFor(const sv::FrameStore& s)
+{
+    if (s.format == sv::FrameFormat::ST) return QStringLiteral("16-разрядное изображение ST-6 (*.f*)");
+    if (s.bitsPerPixel == 8) return QStringLiteral("8-разрядное изображение (*.bmp)");
+    return QStringLiteral("24-разрядное изображение (*.bmp)");
+}
+
+}  // namespace
+
+void FormChild::Command3_Click(int index)
+{
+    if (index < 0 || index > 3 || synthesisThread_) return;
+    MDIForm1* m = mainWindow();
+    if (!m) return;
+    if (!askYesNo)
+        askYesNo = [this](const QString& title, const QString& text) {
+            QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, this);
+            return modal::run(&box) == QMessageBox::Yes;
+        };
+    if (!chooseSaveFile)
+        chooseSaveFile = [this](const QString& title, const QString& folder, const QString& filter) {
+            return QFileDialog::getSaveFileName(this, title, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+        };
+    if (!message)
+        message = [this](const QString& text, bool critical) {
+            QMessageBox box(critical ? QMessageBox::Critical : QMessageBox::Warning, QApplication::applicationName(), text,
+                            QMessageBox::Ok, this);
+            modal::run(&box);
+        };
+    sv::Session& s = m->session();
+    if (s.CurrentObject != objectIndex_) m->setCurrentObject(objectIndex_);
+    sv::ImageObject& o = s.object(objectIndex_);
+    const QString angle = QString::fromUtf8(kAngles[index]);
+    if (!askYesNo(QStringLiteral("Синтезировать кадр для %1?").arg(angle), questionText(o.ObjectFrameCount))) return;
+    o.ObjectActiveFrame = static_cast<std::int16_t>(index + 1);
+    if (o.frames.format == sv::FrameFormat::TG) {
+        message(QStringLiteral("Кадры в формате TGA не синтезируются: загрузите недостающий кадр из файла."), false);
+        return;
+    }
+    auto job = std::make_shared<SynthesisJob>();
+    job->index = index;
+    job->missing = sv::missingPlainSlot(o.CurrentFrameLoaded);
+    const QString title = job->missing ? QStringLiteral("Сохранить кадр для %1").arg(QString::fromUtf8(kAngles[job->missing - 1]))
+                                       : QStringLiteral("Сохранить кадр для %1").arg(angle);
+    QString folder = QString::fromStdString(FrameLoadCommand::of(*m).openDialogMemory().LastOpenDirectory);
+    const std::string& neighbour = o.ObjectFramePaths[index == 0 ? 1 : 0][0];
+    if (!neighbour.empty()) folder = QFileInfo(QString::fromStdString(neighbour)).absolutePath();
+    const QString chosen = chooseSaveFile(title, folder, filterFor(o.frames));
+    if (chosen.isEmpty()) return;  // a cancel says nothing
+    job->chosenName = chosen;
+    job->path = o.frames.format == sv::FrameFormat::ST ? QString::fromStdString(sv::st6SynthesisPath(chosen.toStdString())) : chosen;
+    if (QFileInfo::exists(job->path) &&
+        !askYesNo(title, QStringLiteral("Файл %1 уже существует.\r\nЗаменить его?").arg(QDir::toNativeSeparators(job->path))))
+        return;
+
+    // Colour frames without a rule: the rule is asked once, before any pixel is computed.
+    if (o.ObjectBrightnessRule == 0 && sv::readingUsesRule(sv::frameReading(o.frames)) && sv::firstColourPixel(o.frames, 4)) {
+        FormIntensity dialog(o, s.DecimalSeparator, this);
+        modal::run(&dialog);
+        if (modal::nonBlocking()) dialog.close();
+    }
+
+    Command3[index]->hide();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    job->header = sv::synthesisHeaderOf(o);
+    job->now = sv::localNow();
+    const sv::ImageObject* object = &o;
+    // The frames are only read while the worker runs; the window's input goes on.
+    synthesisThread_ = QThread::create([job, object] {
+        job->frame = sv::synthesizeFrame(*object, job->index + 1, job->header, job->now);
+        if (job->frame) job->written = sv::writeFileAtomically(std::filesystem::u8path(job->path.toStdString()), job->frame->bytes());
+    });
+    connect(synthesisThread_, &QThread::finished, this, [this, job] {
+        synthesisThread_->deleteLater();
+        synthesisThread_ = nullptr;
+        QApplication::restoreOverrideCursor();
+        MDIForm1* main = mainWindow();
+        const bool ok = job->frame && job->written;
+        if (!ok || !main) {
+            const int number = job->frame ? kWriteError : kComputeError;
+            const QString why = QString::fromStdString(job->frame ? job->written.error() : job->frame.error());
+            Command3[job->index]->show();
+            if (message)
+                message(QStringLiteral("При записи файла %1\r\nвыявилась ошибка № %2\r\n%3").arg(job->chosenName).arg(number).arg(why), true);
+            if (synthesisFinished) synthesisFinished();
+            return;
+        }
+        sv::Session& s = main->session();
+        if (s.CurrentObject != objectIndex_) main->setCurrentObject(objectIndex_);
+        sv::ImageObject& o = s.object(objectIndex_);
+        const int i = job->index;
+        const std::size_t slot = static_cast<std::size_t>(i);
+        sv::storeSynthesizedFrame(o, *job->frame);
+        if (job->missing) o.ObjectSynthesizedFrame = static_cast<std::int16_t>(job->missing);
+        VScroll1[i]->setMinimum(0);
+        HScroll1[i]->setMinimum(0);
+        ПрорисовкаЗагруженногоКадра(*main, i);
+        Picture5[i]->setEnabled(true);
+        const QString fileName = QFileInfo(job->path).fileName();
+        if (o.FrameLoaded[slot]) {
+            Label2[i]->setText(QStringLiteral("— ") + fileName);
+            o.ObjectFramePaths[slot][1] = job->path.toStdString();
+        } else {
+            Label14[i]->setText(fileName);
+            o.ObjectFramePaths[slot][0] = job->path.toStdString();
+            o.ObjectFramePaths[slot][1].clear();
+            Label2[i]->clear();
+        }
+        o.CurrentFrameLoaded[slot] = true;
+        o.FrameLoaded[slot] = !o.FrameLoaded[slot];
+        const auto& cfl = o.CurrentFrameLoaded;
+        const bool plain = cfl[0] && cfl[1] && cfl[2] && cfl[3];
+        if (plain && ((cfl[4] && cfl[5]) || o.ObjectFrameCount != 6)) {
+            FrameLoadCommand& load = FrameLoadCommand::of(*main);
+            if (load.startComputation) load.startComputation(s);
+        }
+        if (synthesisFinished) synthesisFinished();
+    });
+    synthesisThread_->start();
+}

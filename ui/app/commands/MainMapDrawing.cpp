@@ -1,0 +1,93 @@
+#include "ui/app/commands/MainMapDrawing.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPainter>
+#include <QTimer>
+
+#include "engine/maps/ellipsometry.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/result/FormChildResult.h"
+
+MainMapDrawing& MainMapDrawing::of(MDIForm1& main)
+{
+    if (auto* d = main.findChild<MainMapDrawing*>(QStringLiteral("MainMapDrawing"), Qt::FindDirectChildrenOnly))
+        return *d;
+    return *new MainMapDrawing(main);
+}
+
+MainMapDrawing::MainMapDrawing(MDIForm1& main) : QObject(&main), main_(main)
+{
+    setObjectName(QStringLiteral("MainMapDrawing"));
+    main_.redrawMainMap = [this] { ПрорисовкаОсновногоИзображения(); };
+}
+
+void MainMapDrawing::ПрорисовкаОсновногоИзображения() { drawObject(main_.session().CurrentObject); }
+
+void MainMapDrawing::drawObject(int n)
+{
+    if (n < 1 || n > sv::kMaxObjects) return;
+    sv::Session& s = main_.session();
+    sv::ImageObject& o = s.object(n);
+    FormChildResult* w = main_.resultWindow(n, false);
+    if (!w || !o.computed() || drawing_) return;
+    drawing_ = true;
+
+    // The ellipsometric maps need the polarizer angle: an unset one is asked for here, on the UI
+    // thread, before the drawing starts.
+    if (sv::isEllipsometryMode(s.DisplayMode) && o.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet &&
+        n == s.CurrentObject)
+        if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->askPolarizerAngle();
+
+    // The blink timer stays still while a map is drawn.
+    const bool blinking = main_.Timer2 && main_.Timer2->isActive();
+    if (blinking) main_.Timer2->stop();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    s.options.GridOnMaps = main_.Check1 && main_.Check1->isChecked();
+    sv::RenderSettings settings;
+    settings.decimalSeparator = s.DecimalSeparator;
+    sv::RenderResult& result = cache_[static_cast<std::size_t>(n - 1)];
+    sv::renderMainMapInto(result, o, s.options, s.DisplayMode, settings);
+    sv::storeBrightnessStretch(o, result);
+
+    if (result.status != sv::MapStatus::NoTable) {
+        w->syncPanelSizes();
+        sv::applyMapPanel(result, w->scalePanel(), sv::scaleInputsOf(o, s.options, s.DisplayMode, s.DecimalSeparator));
+        w->applyScalePanel();
+    }
+    // An empty raster (no table of the object's size) leaves the window's neutral background.
+    if (!result.raster.empty()) w->setMapRaster(result.raster);
+    w->selectToolForSelection();
+
+    QApplication::restoreOverrideCursor();
+    if (main_.Timer2) main_.Timer2->start(200);
+    drawing_ = false;
+}
+
+void MainMapDrawing::paintGlyphs(int n, QPainter& p, const QRect& pixels, int zoom) const
+{
+    if (n < 1 || n > sv::kMaxObjects) return;
+    const sv::RenderResult& r = cache_[static_cast<std::size_t>(n - 1)];
+    // Glyphs belong to the zoom they were computed for; after a zoom change the next drawing
+    // brings them.
+    if (!r.glyphs || r.zoom != zoom || r.mode != main_.session().DisplayMode) return;
+    const sv::ImageObject& o = main_.session().object(n);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int y = pixels.top() + 1; y <= pixels.bottom() + 1; ++y) {
+        for (int x = pixels.left() + 1; x <= pixels.right() + 1; ++x) {
+            const sv::CompositeGlyph g = sv::compositeGlyph(o, r, x, y);
+            if (g.kind == sv::GlyphKind::None || g.points.empty()) continue;
+            p.setPen(QColor::fromRgb(g.colour & 0xFFFFFFu));
+            if (g.kind == sv::GlyphKind::Segment && g.points.size() >= 2) {
+                p.drawPoint(QPointF(g.points[0].x, g.points[0].y));
+                p.drawPoint(QPointF(g.points[1].x, g.points[1].y));
+                p.drawLine(QPointF(g.points[0].x, g.points[0].y), QPointF(g.points[1].x, g.points[1].y));
+            } else {
+                for (std::size_t i = 1; i < g.points.size(); ++i)
+                    p.drawLine(QPointF(g.points[i - 1].x, g.points[i - 1].y), QPointF(g.points[i].x, g.points[i].y));
+            }
+        }
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The main map drawing of the main window: renders the current display mode of an object with
+// the engine's renderers, hands the raster to the object's result window and writes the labels
+// the drawing gives. One instance per main window; it keeps each object's last drawing so that a
+// redraw reuses its buffers.
+#include <QObject>
+#include <array>
+
+#include "engine/model/image_object.h"
+#include "engine/maps/map_render.h"
+
+class MDIForm1;
+class FormChildResult;
+class QPainter;
+class QRect;
+
+class MainMapDrawing : public QObject {
+    Q_OBJECT
+public:
+    // The drawing of a main window, created on first use; it installs itself as the window's
+    // redraw hook.
+    static MainMapDrawing& of(MDIForm1& main);
+
+    // Draws the current display mode of the current object into its result window.
+    void ПрорисовкаОсновногоИзображения();
+    // Draws object n (1..10) in the current display mode.
+    void drawObject(int n);
+    const sv::RenderResult& lastDrawing(int n) const { return cache_[static_cast<std::size_t>(n - 1)]; }
+    // Draws the composite map's polarization-ellipse glyphs of object n over the visible pixels.
+    void paintGlyphs(int n, QPainter& p, const QRect& pixels, int zoom) const;
+
+private:
+    explicit MainMapDrawing(MDIForm1& main);
+
+    MDIForm1& main_;
+    std::array<sv::RenderResult, sv::kMaxObjects> cache_{};
+    bool drawing_ = false;  // the result window asks for a map while it takes one
+};

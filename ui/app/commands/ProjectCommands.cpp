@@ -1,0 +1,291 @@
+#include "ui/app/commands/ProjectCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "engine/core/text_file.h"
+#include "engine/compute/object_fill.h"
+#include "engine/app/frame_load.h"
+#include "engine/network/project_writer.h"
+#include "engine/app/object_project.h"
+#include "engine/result/ellipse_fit.h"
+#include "engine/result/selection.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/compute/FormIntensity.h"
+#include "ui/core/modal.h"
+#include "ui/app/commands/ExportCommands.h"
+#include "ui/frames/FormChild.h"
+#include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/result/FormChildResult.h"
+
+namespace {
+
+// Title of the message for a frame file that is not of the kind its name says.
+const char* const kUnknownFormatTitle = "Неизвестный формат файла";
+
+// The stored boundary of a sphere keeps its foci and radius, not the clicks: its outline is drawn
+// again from them. A boundary that allows no ellipse stays without outline.
+void restoreSphereOutline(sv::ImageObject& o)
+{
+    sv::EllipseFit fit;
+    fit.focusX = o.ObjectEllipseFocusX;
+    fit.focusY = o.ObjectEllipseFocusY;
+    fit.lowerFocusY = o.ObjectEllipseLowerFocusY;
+    fit.rightFocusX = o.ObjectEllipseRightFocusX;
+    fit.radius = o.ObjectEllipseRadius;
+    fit.vertical = o.ObjectEllipseVertical;
+    const sv::Result<sv::EllipseFit> outline = sv::ellipseOutline(fit, o.ObjectWidth, o.ObjectHeight);
+    if (outline) sv::applyEllipseFit(o, *outline);
+}
+
+// What the result window's selection readout shows for the object's selection after it is opened.
+QString selectionExtentText(const sv::ImageObject& o)
+{
+    const int kind = o.ObjectSelectionKind;
+    if (kind == sv::SelectionEllipse && o.ObjectSphereFitted) {
+        sv::EllipseFit box;
+        box.boxLeft = o.EllipseBoxLeft;
+        box.boxTop = o.EllipseBoxTop;
+        box.boxWidth = o.EllipseBoxWidth;
+        box.boxHeight = o.EllipseBoxHeight;
+        return QString::fromStdString(sv::ellipseBoxText(box));
+    }
+    if (kind >= sv::SelectionRectangle && kind <= sv::SelectionHorizontalCylinder)
+        return QString::fromStdString(sv::rectangleText(o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY));
+    return {};
+}
+
+}  // namespace
+
+QString projectFolderOf(const sv::Session& s)
+{
+    if (!s.net.ProjectPath.empty()) return QFileInfo(QString::fromStdString(s.net.ProjectPath)).absolutePath();
+    if (!s.ImageFolder.empty()) return QString::fromStdString(s.ImageFolder);
+    return QDir::currentPath();
+}
+
+void showProjectMessage(QWidget* parent, const sv::ProjectMessage& m)
+{
+    const QString text = QString::fromStdString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString title = QString::fromStdString(m.title);
+    switch (m.kind) {
+    case sv::ProjectMessage::Notice: QMessageBox::information(parent, title, text); break;
+    case sv::ProjectMessage::Warning: QMessageBox::warning(parent, title, text); break;
+    case sv::ProjectMessage::Fatal: QMessageBox::critical(parent, title, text); break;
+    }
+}
+
+ProjectCommands& ProjectCommands::of(MDIForm1& window)
+{
+    auto* existing = window.findChild<ProjectCommands*>(QString(), Qt::FindDirectChildrenOnly);
+    return existing ? *existing : *new ProjectCommands(window);
+}
+
+ProjectCommands::ProjectCommands(MDIForm1& window) : QObject(&window), w_(window)
+{
+    report = [this](const sv::ProjectMessage& m) { showProjectMessage(&w_, m); };
+    askGreyRule = [this](sv::ImageObject& o) {
+        FormIntensity dialog(o, w_.session().DecimalSeparator, nullptr);
+        modal::run(&dialog);
+        if (modal::nonBlocking()) dialog.close();
+    };
+}
+
+void ProjectCommands::menuitem_OpenProj_Click()
+{
+    const sv::Session& s = w_.session();
+    QString path;
+    if (chooseOpenFile) {
+        path = chooseOpenFile();
+    } else {
+        const QString proposed = QString::fromStdString(sv::proposedProjectFileName(s.FirstFrameFileName));
+        path = QFileDialog::getOpenFileName(&w_, QStringLiteral("Загрузить проект"),
+                                            QDir(projectFolderOf(s)).filePath(proposed),
+                                            QStringLiteral("Файл проекта (*.txp)"));
+    }
+    if (path.isEmpty()) return;
+    openProject(path);
+}
+
+bool ProjectCommands::openProject(const QString& path)
+{
+    sv::Session& s = w_.session();
+    const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
+    sv::ProjectReadOutcome read =
+        sv::readProjectFile(file, s.net, 1, s.DecimalSeparator, report);
+    if (!read.ok) {
+        s.net.ProjectLoadFailed = true;
+        return false;
+    }
+    s.net = std::move(read.values);
+    s.net.ProjectPath = path.toStdString();
+    s.net.ProjectLoadFailed = false;
+    // The project's objects replace the open ones: those beyond its count go with their windows.
+    w_.closeObjectsAbove(s.net.ReferenceObjectCount);
+    const QString folder = QFileInfo(path).absolutePath();
+    for (int n = 1; n <= s.net.ReferenceObjectCount; ++n) {
+        s.CurrentObject = static_cast<std::int16_t>(n);
+        if (n > s.ObjectCount) {
+            s.ObjectCount = static_cast<std::int16_t>(n);
+            s.object(n).ObjectZoom = s.object(n - 1).ObjectZoom;
+        }
+        w_.ЗагрузкаНовыхФорм();
+        loadObject(n, s.net.reference(n), folder);
+        computeObject(n);
+    }
+    s.CurrentObject = 0;
+    w_.setCurrentObject(1);
+    return true;
+}
+
+void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QString& projectFolder)
+{
+    sv::Session& s = w_.session();
+    sv::ImageObject& o = s.object(n);
+    const std::int32_t zoom = o.ObjectZoom > 0 ? o.ObjectZoom : 2;
+    o = sv::ImageObject{};
+    o.ObjectZoom = zoom;
+    o.ObjectActiveFrame = 1;
+    o.ObjectMarkerShapeCount = 1;
+    s.FirstLoadedFrame = 0;
+    s.FirstFrameFolder.clear();
+    s.FirstFrameFileName.clear();
+
+    FrameLoadCommand& loader = FrameLoadCommand::of(w_);
+    const auto keepStart = loader.startComputation;
+    loader.startComputation = nullptr;  // the project computes its objects itself, without questions
+    const std::filesystem::path folder = std::filesystem::u8path(projectFolder.toStdString());
+    for (int slot = 1; slot <= 6; ++slot) {
+        const std::string& written = ref.ObjectFramePaths[static_cast<std::size_t>(slot - 1)];
+        if (written.empty()) continue;
+        o.ObjectActiveFrame = static_cast<std::int16_t>(slot);
+        const std::filesystem::path file = sv::resolveProjectFramePath(written, folder);
+        const sv::FrameLoadOutcome out = loader.loadChosenFile(QString::fromStdString(sv::pathText(file)));
+        if (!out.loaded) {
+            report({sv::ProjectMessage::Warning, out.formatFault ? kUnknownFormatTitle : "Предупреждение", out.error});
+            continue;
+        }
+        if (out.firstFrame && (o.ObjectWidth != ref.ObjectWidth || o.ObjectHeight != ref.ObjectHeight)) {
+            report({sv::ProjectMessage::Warning, "Предупреждение",
+                    "Кадр " + sv::pathText(file) + " имеет размер " + std::to_string(o.ObjectWidth) + " x " +
+                        std::to_string(o.ObjectHeight) + ", а в проекте для объекта № " + std::to_string(n) +
+                        " указан размер " + std::to_string(ref.ObjectWidth) + " x " + std::to_string(ref.ObjectHeight) +
+                        "."});
+        }
+        const std::string& background = ref.ObjectFramePaths[static_cast<std::size_t>(slot + 5)];
+        if (!background.empty()) {
+            if (sv::reloadSubtracts(o, slot)) {
+                o.ObjectActiveFrame = static_cast<std::int16_t>(slot);
+                const std::filesystem::path bg = sv::resolveProjectFramePath(background, folder);
+                const sv::FrameLoadOutcome sub = loader.loadChosenFile(QString::fromStdString(sv::pathText(bg)));
+                if (!sub.loaded)
+                    report({sv::ProjectMessage::Warning, sub.formatFault ? kUnknownFormatTitle : "Предупреждение", sub.error});
+            } else {
+                report({sv::ProjectMessage::Warning, "Предупреждение",
+                        "Фон " + background + " кадра № " + std::to_string(slot) + " объекта № " + std::to_string(n) +
+                            " не вычитается: вычитание возможно только для 24-битных bmp кадров."});
+            }
+        }
+    }
+    loader.startComputation = keepStart;
+    o.ObjectActiveFrame = 1;
+
+    o.ObjectSelectionKind = ref.ObjectSelectionKind;
+    o.ObjectEllipseFocusX = ref.ObjectEllipseFocusX;
+    o.ObjectEllipseFocusY = ref.ObjectEllipseFocusY;
+    o.ObjectEllipseLowerFocusY = ref.ObjectEllipseLowerFocusY;
+    o.ObjectEllipseRightFocusX = ref.ObjectEllipseRightFocusX;
+    o.ObjectEllipseRadius = ref.ObjectEllipseRadius;
+    o.ObjectEllipseVertical = ref.ObjectEllipseVertical;
+    if (ref.ObjectSelectionKind >= 2 && ref.ObjectSelectionKind <= 4) {
+        o.ObjectPointX = ref.ObjectPointX;
+        o.ObjectPointY = ref.ObjectPointY;
+        o.ObjectCornerX = ref.ObjectCornerX;
+        o.ObjectCornerY = ref.ObjectCornerY;
+    }
+    if (ref.ObjectSelectionKind == sv::SelectionEllipse) restoreSphereOutline(o);
+    constexpr double kToDegrees = 180.0 / 3.14159265;
+    o.ObjectPlaneSlopeRadians = ref.ObjectPlaneSlopeRadians;
+    o.ObjectSlopeDirectionRadians = ref.ObjectSlopeDirectionRadians;
+    o.ObjectPlaneSlope = static_cast<float>(ref.ObjectPlaneSlopeRadians * kToDegrees);
+    o.ObjectSlopeDirection = static_cast<float>(ref.ObjectSlopeDirectionRadians * kToDegrees);
+    o.ObjectBrightnessRule = ref.ObjectBrightnessRule;
+    o.ObjectBrightnessAddition = ref.ObjectBrightnessAddition;
+    o.ObjectOverexposureApproximated = ref.ObjectOverexposureApproximated;
+    // A reopened object keeps its frames as they were aligned when the project was made.
+    o.ObjectShiftChecked = true;
+}
+
+void ProjectCommands::computeObject(int n)
+{
+    sv::Session& s = w_.session();
+    sv::ImageObject& o = s.object(n);
+    if (!o.framesOneToFourLoaded()) return;
+    if (FormChild* src = w_.sourceWindow(n, false))
+        if (src->Command1) src->Command1->hide();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    s.MaxBrightnessDeficit = 0.0f;
+    const std::int32_t range = o.ObjectMaxBrightness - o.ObjectMinBrightness;
+    o.ObjectBrightnessRange = range > 0 ? range : 1;
+    o.ObjectFrameCount = o.loadedFrameCount();
+    // The fill as a computation runs it: colour frames of an object without a rule ask for one.
+    sv::FillHooks hooks;
+    hooks.askGreyRule = [this, &o](const sv::ColourPixel&) {
+        QApplication::restoreOverrideCursor();
+        if (askGreyRule) askGreyRule(o);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    };
+    sv::ЗаполнениеМассива(o, s.MaxBrightnessDeficit, hooks);
+    FormChildResult* res = w_.resultWindow(n);
+    if (QMdiSubWindow* sub = w_.subWindowFor(res)) sub->show();
+    res->show();
+    res->HScroll5->setMinimum(0);
+    res->VScroll5->setMinimum(0);
+    const QString extent = selectionExtentText(o);
+    if (!extent.isEmpty()) res->Text1->setText(extent);
+    ++w_.redrawCount;
+    if (w_.redrawMainMap) w_.redrawMainMap();
+    for (QAction* a : {w_.menuitem_SaveAs, w_.menuitem_SaveTablesAs, w_.menuitem_view_overintens, w_.menuitem_redraw,
+                       w_.menuitem_redraw2, w_.menuitem_approximation, w_.menuitem_New})
+        if (a) a->setEnabled(true);
+    if (auto* deficit = w_.findChild<QAction*>(QStringLiteral("menuitem_view_deficit"))) deficit->setEnabled(true);
+    w_.menuitem_Open->setEnabled(false);
+    w_.setNewObjectEnabled(true);
+    for (QLabel* l : {w_.Label5, w_.Label1, w_.Label2, w_.Label3}) l->show();
+    QApplication::restoreOverrideCursor();
+}
+
+void ProjectCommands::menuitem_SaveProj_Click()
+{
+    QString path;
+    // The dialog starts where the last map or table was saved.
+    const QString folder = ExportCommands::of(w_).initialFolder();
+    if (chooseSaveFile) {
+        path = chooseSaveFile(folder);
+    } else {
+        path = QFileDialog::getSaveFileName(&w_, QStringLiteral("Сохранить проект"), folder,
+                                            QStringLiteral("Файл проекта распознавания (*.txp)"));
+    }
+    if (path.isEmpty()) return;
+    if (!path.endsWith(QStringLiteral(".txp"), Qt::CaseInsensitive)) path += QStringLiteral(".txp");
+    const sv::Result<void> saved = saveProject(path);
+    if (!saved) report({sv::ProjectMessage::Fatal, "Ошибка записи проекта", saved.error()});
+}
+
+sv::Result<void> ProjectCommands::saveProject(const QString& path)
+{
+    sv::Session& s = w_.session();
+    const auto r = sv::saveImageObjectsAsProject(s, std::filesystem::u8path(path.toStdString()));
+    if (!r) return sv::fail(r.error());
+    s.net.ProjectPath = path.toStdString();
+    return {};
+}

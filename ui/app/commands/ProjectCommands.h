@@ -1,0 +1,52 @@
+#pragma once
+// The File menu's recognition-project commands: open a project (its objects become the open
+// image objects, their frames read and four-frame objects computed) and save the open objects
+// as a project.
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "engine/core/result.h"
+#include "engine/network/project_reader.h"
+
+class MDIForm1;
+class QWidget;
+namespace sv {
+struct ImageObject;
+struct Session;
+}
+
+class ProjectCommands : public QObject {
+    Q_OBJECT
+public:
+    static ProjectCommands& of(MDIForm1& window);
+    explicit ProjectCommands(MDIForm1& window);
+
+    void menuitem_OpenProj_Click();
+    void menuitem_SaveProj_Click();
+
+    // Opens the project at `path` as if it had been chosen; false when it was refused.
+    bool openProject(const QString& path);
+    // Writes the open objects to `path`; the message when it failed.
+    sv::Result<void> saveProject(const QString& path);
+
+    // Dialogs and messages, replaceable by tests. The choosers return an empty text on cancel.
+    std::function<QString()> chooseOpenFile;
+    // Given the folder the save dialog starts in.
+    std::function<QString(const QString& folder)> chooseSaveFile;
+    std::function<void(const sv::ProjectMessage&)> report;
+    // The grey-rule question for an object whose colour frames have no rule yet; it may set the
+    // object's rule and weights.
+    std::function<void(sv::ImageObject&)> askGreyRule;
+
+private:
+    void loadObject(int n, const sv::ReferenceObject& ref, const QString& projectFolder);
+    void computeObject(int n);
+    MDIForm1& w_;
+};
+
+// The folder the project open dialog starts in: the project's own, else the frames' folder.
+QString projectFolderOf(const sv::Session& s);
+
+// A project message as a message box with the icon of its kind.
+void showProjectMessage(QWidget* parent, const sv::ProjectMessage& m);

@@ -1,0 +1,349 @@
+#include "ui/app/commands/analysis_menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <cmath>
+#include <memory>
+
+#include "engine/analysis/poincare_section.h"
+#include "engine/analysis/profiles.h"
+#include "engine/analysis/selection_walk.h"
+#include "engine/core/number_format.h"
+#include "ui/analysis/FormAnaliz.h"
+#include "ui/analysis/FormAnaliz3.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/core/PictureBox.h"
+#include "ui/core/modal.h"
+#include "ui/core/screen_placement.h"
+#include "ui/result/FormChildResult.h"
+
+namespace {
+
+constexpr const char* kModeItems[] = {"", "menu_Analiz_vertik", "menu_Analiz_gorizon", "menu_Analiz_orkuzhn",
+                                      "menu_Analiz_radius", "menu_Analiz_select"};
+
+QAction* action(MDIForm1& main, const char* name)
+{
+    return main.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void setChecked(MDIForm1& main, const char* name, bool on)
+{
+    if (QAction* a = action(main, name)) a->setChecked(on);
+}
+
+FormChildResult* currentResult(MDIForm1& main)
+{
+    return main.resultWindow(main.session().CurrentObject, false);
+}
+
+void refreshFigures(FormChildResult* r)
+{
+    if (r && r->Picture11) r->Picture11->update();
+}
+
+// The brightness labels of the vertical axis from the current object.
+void brightnessLabels(MDIForm1& main, QLabel* top, QLabel* middle, QLabel* bottom)
+{
+    const sv::ImageObject& o = main.session().current();
+    const char sep = main.session().DecimalSeparator;
+    double t, m, b;
+    const double a = o.ObjectBrightnessAddition;
+    if (o.ObjectMaxBrightness == -1) {
+        t = static_cast<float>(a + 255.0f), m = static_cast<float>(a + 128.0f), b = a;
+    } else {
+        t = a + o.ObjectMaxBrightness;
+        m = a + o.ObjectMinBrightness + o.ObjectBrightnessRange / 2.0;
+        b = a + o.ObjectMinBrightness;
+    }
+    top->setText(QString::fromStdString(sv::formatFixedPattern(t, 0, sep)));
+    middle->setText(QString::fromStdString(sv::formatFixedPattern(m, 0, sep)));
+    bottom->setText(QString::fromStdString(sv::formatFixedPattern(b, 0, sep)));
+}
+
+// One profile item: switch the current object's mode on or off.
+void toggleProfile(MDIForm1& main, int code)
+{
+    sv::ImageObject& o = main.session().current();
+    FormChildResult* r = currentResult(main);
+    FormAnaliz* f = formAnaliz(main);
+    if (o.ObjectAnalysisMode == code) {
+        o.ObjectAnalysisMode = 0;
+        if (r) {
+            r->Line1.visible = false;
+            if (code == sv::AnalysisCircle) r->Ellips2.visible = false;
+        }
+        refreshFigures(r);
+        setChecked(main, kModeItems[code], false);
+        f->hide();
+        return;
+    }
+    o.ObjectAnalysisMode = static_cast<std::int16_t>(code);
+    if (r) {
+        if (code == sv::AnalysisVertical || code == sv::AnalysisHorizontal) {
+            r->Line1.visible = true;
+            r->Ellips2.visible = false;
+        } else if (code == sv::AnalysisCircle) {
+            r->Line1.visible = false;
+        } else {
+            r->Ellips2.visible = false;
+        }
+    }
+    refreshFigures(r);
+    for (int m = 1; m <= 5; ++m) setChecked(main, kModeItems[m], m == code);
+    switch (code) {
+    case sv::AnalysisVertical:
+    case sv::AnalysisHorizontal: {
+        const int n = code == sv::AnalysisVertical ? o.ObjectHeight : o.ObjectWidth;
+        f->Label3->setText(QStringLiteral("1  Расстояние"));
+        f->Label1->setText(QString::number(n / 2));
+        f->Label2->setText(QString::number(n));
+        break;
+    }
+    case sv::AnalysisCircle:
+        f->Label3->setText(QStringLiteral("0° Направление наклона"));
+        f->Label1->setText(QStringLiteral("180°"));
+        f->Label2->setText(QStringLiteral("360°"));
+        break;
+    default:
+        f->Label3->setText(QStringLiteral("0°  Наклон поверхности"));
+        f->Label1->setText(QStringLiteral("45°"));
+        f->Label2->setText(QStringLiteral("90°"));
+        break;
+    }
+    f->Option1->setEnabled(true);
+    f->Option2->setEnabled(true);
+    f->Option3->setEnabled(true);
+    f->selectGraphKind(main.session().AnalysisGraphKind, code == sv::AnalysisHorizontal);
+    f->show();
+}
+
+// Runs `work` on a worker thread with the busy pointer, then `then` on the window thread.
+void inBackground(QObject* context, std::function<void()> work, std::function<void()> then)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QThread* t = QThread::create(std::move(work));
+    QObject::connect(t, &QThread::finished, context, [t, then = std::move(then)] {
+        t->deleteLater();
+        QApplication::restoreOverrideCursor();
+        then();
+    });
+    t->start();
+}
+
+void message(QWidget* parent, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    modal::run(box);
+}
+
+}  // namespace
+
+FormAnaliz* formAnaliz(MDIForm1& main, bool create)
+{
+    auto* f = main.findChild<FormAnaliz*>(QStringLiteral("FormAnaliz"), Qt::FindDirectChildrenOnly);
+    if (f || !create) return f;
+    f = new FormAnaliz(main.session().AnalysisGraphKind, &main);
+    openOver(f, main.mdi());
+    f->brightnessLabels = [&main](QLabel* t, QLabel* m, QLabel* b) { brightnessLabels(main, t, m, b); };
+    f->onUnload = [&main] {
+        main.session().current().ObjectAnalysisMode = 0;
+        setChecked(main, "menu_Analiz_select", false);
+        СкрытьДопФигурыВыделения(main);
+    };
+    return f;
+}
+
+void buildAnalysisMenu(MDIForm1& main, QMenu* menu)
+{
+    auto add = [&](const char* name, const char* text, bool enabled, void (*fn)(MDIForm1&), bool checkable) {
+        auto* a = menu->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setEnabled(enabled);
+        a->setCheckable(checkable);
+        if (fn) QObject::connect(a, &QAction::triggered, &main, [&main, fn, a] {
+            // The check mark follows the handler, not Qt's own toggling.
+            a->setChecked(!a->isChecked());
+            fn(main);
+        });
+        return a;
+    };
+    add("menu_Analiz_iz_Vydeleniya", "Параметры из выделения", false, nullptr, false);
+    add("menu_Analiz_vertik", "Параметры вдоль &вертикали", true, menu_Analiz_vertik_Click, true);
+    add("menu_Analiz_gorizon", "Параметры вдоль &горизонтали", false, menu_Analiz_gorizon_Click, true);
+    add("menu_Analiz_orkuzhn", "Параметры вдоль &окружности", false, menu_Analiz_orkuzhn_Click, true);
+    add("menu_Analiz_radius", "Параметры вдоль &радиуса", false, menu_Analiz_radius_Click, true);
+    add("menu_Analiz_select", "Параметры из выделения на сечении сферы &Пуанкаре", true, menu_Analiz_select_Click, true);
+    add("menu_Analiz_Koeff_Propuskaniya", "Средний коэффициент пропускания компенсатора", true,
+        menu_Analiz_Koeff_Propuskaniya_Click, false);
+    // The diagnostic "Тест" button exists hidden; nothing shows it.
+    auto* test = new QPushButton(QStringLiteral("Тест"), &main);
+    test->setObjectName(QStringLiteral("Command7"));
+    test->hide();
+    QObject::connect(test, &QPushButton::clicked, &main, [&main] { Command7_Click(main); });
+}
+
+void Command7_Click(MDIForm1& main)
+{
+    if (auto* f = main.findChild<FormAnaliz3*>(QStringLiteral("FormAnaliz3"))) {
+        f->raise();
+        f->activateWindow();
+        return;
+    }
+    const sv::ImageObject& o = main.session().current();
+    sv::S3Input in;
+    const int x = o.ObjectPointX, y = o.ObjectPointY;
+    if (!o.table.empty() && x >= 1 && y >= 1 && x <= o.table.width && y <= o.table.height) {
+        in.a0 = o.table.at(x, y, sv::PlaneMeanIntensity);
+        in.a2 = o.table.at(x, y, sv::PlaneA2);
+        in.b2 = o.table.at(x, y, sv::PlaneB2);
+        in.ellipticityAngle = o.table.at(x, y, sv::PlaneEllipticityAngle);
+        in.status = static_cast<int>(o.table.at(x, y, sv::PlaneStatus));
+    }
+    auto* f = new FormAnaliz3(in, main.session().DecimalSeparator, &main);
+    openOver(f, main.mdi());
+    f->show();
+}
+
+void menu_Analiz_vertik_Click(MDIForm1& main) { toggleProfile(main, sv::AnalysisVertical); }
+void menu_Analiz_gorizon_Click(MDIForm1& main) { toggleProfile(main, sv::AnalysisHorizontal); }
+void menu_Analiz_orkuzhn_Click(MDIForm1& main) { toggleProfile(main, sv::AnalysisCircle); }
+void menu_Analiz_radius_Click(MDIForm1& main) { toggleProfile(main, sv::AnalysisRadius); }
+
+void menu_Analiz_select_Click(MDIForm1& main)
+{
+    sv::ImageObject& o = main.session().current();
+    FormAnaliz* f = formAnaliz(main);
+    if (o.ObjectAnalysisMode == sv::AnalysisSection) {
+        o.ObjectAnalysisMode = 0;
+        setChecked(main, "menu_Analiz_select", false);
+        f->hide();
+        return;
+    }
+    o.ObjectAnalysisMode = sv::AnalysisSection;
+    for (int m = 1; m <= 5; ++m) setChecked(main, kModeItems[m], m == sv::AnalysisSection);
+    f->Option4->setChecked(true);
+    f->Option4_Click();
+    f->Option1->setEnabled(false);
+    f->Option2->setEnabled(false);
+    f->Option3->setEnabled(false);
+    f->setSectionVisible(false);
+    // The walk over the selection runs off the window thread.
+    auto grid = std::make_shared<sv::SectionGrid>();
+    const sv::ImageObject* obj = &o;
+    QPointer<FormAnaliz> window = f;
+    inBackground(f, [grid, obj] { *grid = sv::selectionSectionChart(*obj); },
+                 [grid, window] {
+                     if (!window) return;
+                     window->PoincareChartHits = *grid;
+                     window->plotSelectionChart();
+                     window->show();
+                 });
+}
+
+void menu_Analiz_Koeff_Propuskaniya_Click(MDIForm1& main)
+{
+    const sv::ImageObject* o = &main.session().current();
+    const char sep = main.session().DecimalSeparator;
+    auto report = std::make_shared<sv::TransmissionReport>();
+    inBackground(&main, [o, sep, report] { *report = sv::compensatorTransmission(*o, sep); },
+                 [&main, report] {
+                     if (report->shown) message(&main, QString::fromStdString(report->text));
+                 });
+}
+
+void СкрытьДопФигурыВыделения(MDIForm1& main)
+{
+    if (FormChildResult* r = currentResult(main)) {
+        r->Line1.visible = false;
+        r->Ellips2.visible = false;
+        refreshFigures(r);
+    }
+}
+
+void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int mapY)
+{
+    if (result.objectIndex() != main.session().CurrentObject) return;
+    const sv::ImageObject& o = main.session().current();
+    const int mode = o.ObjectAnalysisMode;
+    // The chart of a selection is built from the selection alone: the pointer adds nothing to it.
+    if (mode == sv::AnalysisNone || mode == sv::AnalysisSection) return;
+    FormAnaliz* f = formAnaliz(main);
+    const int kind = main.session().AnalysisGraphKind;
+    const sv::ProfileDrawing d = sv::profileAt(o, mode, kind, mapX, mapY);
+    if (!d.drawn) return;
+    if (d.section) {
+        f->PoincareChartHits.clear();
+        for (const sv::Cell& c : d.cells)
+            if (c.k >= 0 && c.k < sv::kSectionColumns && c.l >= 0 && c.l < sv::kSectionRows) ++f->PoincareChartHits.at(c.k, c.l);
+        f->plotProfileChart();
+    } else {
+        f->Picture1->clear();
+        QPainter p(&f->Picture1->surface());
+        QPoint pen;
+        for (const sv::ProfileStep& s : d.steps) {
+            const QColor c(s.colour.r, s.colour.g, s.colour.b);
+            if (s.join) {
+                p.setPen(c);
+                p.drawLine(pen, QPoint(s.x, s.y));
+            } else {
+                p.setPen(c);
+                p.drawPoint(s.x, s.y);
+            }
+            pen = QPoint(s.x, s.y);
+        }
+        p.end();
+        f->Picture1->update();
+    }
+    if (d.lineSet) result.Line1.line = QLineF(d.lineX1, d.lineY1, d.lineX2, d.lineY2);
+    if (d.ellipseSet) {
+        result.Ellips2.rect = QRectF(d.ellipseLeft, d.ellipseTop, d.ellipseWidth, d.ellipseHeight);
+        result.Ellips2.visible = true;
+        result.Line1.visible = true;
+    }
+    if (mode == sv::AnalysisRadius) result.Line1.visible = true;
+    refreshFigures(&result);
+    if (mode == sv::AnalysisRadius && !f->isVisible()) f->show();
+}
+
+void analysisRectangleReleased(MDIForm1& main)
+{
+    const sv::ImageObject& o = main.session().current();
+    if (o.ObjectAnalysisMode != sv::AnalysisSection) return;
+    FormAnaliz* f = formAnaliz(main);
+    f->Option4_Click();
+    f->show();
+}
+
+void analysisEllipseCompleted(MDIForm1& main)
+{
+    const sv::ImageObject& o = main.session().current();
+    if (o.ObjectAnalysisMode != sv::AnalysisSection) return;
+    FormAnaliz* f = formAnaliz(main);
+    // The selection's states as points of the azimuthal plane in the profile chart.
+    f->Picture1->clear();
+    QImage& img = f->Picture1->surface();
+    const auto& t = o.table;
+    const sv::SelectionBounds b = sv::selectionBounds(o);
+    for (int x = b.x0; x <= b.x1; ++x)
+        for (int y = b.y0; y <= b.y1; ++y) {
+            if (!sv::inSelection(o, b, x, y) || t.at(x, y, sv::PlaneStatus) >= 11.0f) continue;
+            const double r = std::cos(2.0 * t.at(x, y, sv::PlaneEllipticityAngle));
+            const double psi = t.at(x, y, sv::PlaneAzimuth);
+            const int px = static_cast<int>(std::lround(216 + 65 * r * std::cos(2 * psi)));
+            const int py = static_cast<int>(std::lround(72 - 65 * r * std::sin(2 * psi)));
+            if (px >= 0 && py >= 0 && px < img.width() && py < img.height()) img.setPixelColor(px, py, QColor(0, 64, 0));
+        }
+    f->Picture1->update();
+    f->show();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The Analysis menu of the main window: the four profiles, the selection's states on the
+// Poincaré section and the compensator's mean transmission; and the result map's hand-offs to
+// the graph window while an analysis is on.
+class FormAnaliz;
+class FormChildResult;
+class MDIForm1;
+class QMenu;
+
+// Adds the seven items to `menu` and connects them.
+void buildAnalysisMenu(MDIForm1& main, QMenu* menu);
+
+// The graph window of `main` (created hidden on first use when `create`).
+FormAnaliz* formAnaliz(MDIForm1& main, bool create = true);
+
+void menu_Analiz_vertik_Click(MDIForm1& main);
+void menu_Analiz_gorizon_Click(MDIForm1& main);
+void menu_Analiz_orkuzhn_Click(MDIForm1& main);
+void menu_Analiz_radius_Click(MDIForm1& main);
+void menu_Analiz_select_Click(MDIForm1& main);
+void menu_Analiz_Koeff_Propuskaniya_Click(MDIForm1& main);
+// The hidden "Тест" button: the S3 check of the chosen point.
+void Command7_Click(MDIForm1& main);
+
+// Hides the profile line and circle of the current object's result window.
+void СкрытьДопФигурыВыделения(MDIForm1& main);
+
+// The profile step of the map's mouse move: redraws the graph for the pixel under the cursor
+// (modes 1 to 4); the section chart of a selection (mode 5) does not follow the cursor.
+void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int mapY);
+// The end of a rectangle drag in mode 5 clears the chart's counts and shows the window.
+void analysisRectangleReleased(MDIForm1& main);
+// A completed ellipse selection in mode 5: the selection's states plotted into the graph.
+void analysisEllipseCompleted(MDIForm1& main);

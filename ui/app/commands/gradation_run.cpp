@@ -1,0 +1,91 @@
+#include "ui/app/commands/gradation_run.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QThread>
+#include <memory>
+
+#include "engine/analysis/gradation_analysis.h"
+#include "ui/analysis/FormAnaliz2.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/commands/ComputationStart.h"
+#include "ui/core/PictureBox.h"
+#include "ui/core/modal.h"
+
+namespace {
+
+void note(QWidget* parent, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    modal::run(box);
+}
+
+// Runs the analysis off the window thread and draws it; then `then`.
+void analyse(MDIForm1& main, std::function<void()> then)
+{
+    FormAnaliz2* f = gradationWindow(main);
+    sv::Session& s = main.session();
+    sv::GradationRunOptions opt;
+    opt.chartWidth = f->Picture4->width();
+    opt.mid = opt.chartWidth / 2;  // 44 for the 89-pixel strip
+    opt.decimalSeparator = s.DecimalSeparator;
+    auto result = std::make_shared<sv::GradationAnalysis>();
+    const float add = s.current().ObjectBrightnessAddition;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QThread* t = QThread::create([&s, opt, result] { *result = sv::analyseGradations(s.current(), s.gradation, opt); });
+    QObject::connect(t, &QThread::finished, f, [t, f, result, add, then = std::move(then)] {
+        t->deleteLater();
+        QApplication::restoreOverrideCursor();
+        f->drawRun(*result, add);
+        if (then) then();
+    });
+    t->start();
+}
+
+}  // namespace
+
+FormAnaliz2* gradationWindow(MDIForm1& main)
+{
+    FormAnaliz2* f = main.analiz2Window();
+    if (f->session) return f;
+    f->session = [&main]() -> sv::Session& { return main.session(); };
+    f->addToBrightness = [&main](float v) { main.session().current().ObjectBrightnessAddition += v; };
+    f->gradationFolder = [&main] { return QFileInfo(main.settingsPath()).absolutePath().toStdString(); };
+    f->refillAndAnalyse = [&main](std::function<void()> then) {
+        ComputationStart& cs = ComputationStart::of(main);
+        if (cs.running()) {
+            if (then) then();
+            return;
+        }
+        auto previous = cs.finished;
+        cs.finished = [&main, &cs, previous, then] {
+            // Copies first: restoring the hook destroys this closure.
+            MDIForm1* window = &main;
+            ComputationStart* start = &cs;
+            const auto before = previous;
+            const auto next = then;
+            start->finished = before;
+            if (before) before();
+            analyse(*window, next);
+        };
+        cs.ОбновлениеЯркости();
+    };
+    return f;
+}
+
+void gradationCommand5(MDIForm1& main)
+{
+    const sv::ImageObject& o = main.session().current();
+    if (!o.computed() || o.table.width != o.ObjectWidth || o.table.height != o.ObjectHeight) {
+        note(&main, QStringLiteral("Параметры поляризации этого объекта ещё не рассчитаны: загрузите кадры и дождитесь расчёта."));
+        return;
+    }
+    note(&main, QStringLiteral("Решение этой задачи будет переделано в следующих версиях на основе степени линейной поляризации\r\n"
+                               "для 4 исходных кадров или степени поляризации для 6 исходных кадров."));
+    if (o.ObjectFrameCount == 6)
+        note(&main, QStringLiteral("Решение проверено на наборе кадров без загрузки данных с компенсатором.\r\n"
+                                   "Результат для расчётов на 6 кадрах может потребовать доработки."));
+    analyse(main, {});
+}
