@@ -239,72 +239,63 @@ void withModeColour(const ImageObject& object, const DisplayOptions& options, in
     }
 }
 
-// Bytes of pixel rows per piece of a file written while it is built.
+// Rows per band of the build: the bands are handed out in file order to whichever thread is free.
+constexpr std::size_t kBandRows = 16;
+// Bytes of built rows a write waits for.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 19;
 
-// Writes the bitmap of colour(index) to `path` atomically, its pieces of rows built by a helper
-// thread (on all cores) while the pieces before them are written and go to the disk.
+// Writes the bitmap of colour(index) to `path` atomically while it is built: the rows are built in
+// bands on all cores, in file order, and a helper thread writes every stretch of finished rows
+// (half a megabyte or the rest) as soon as the bands before it are finished too, so that the
+// writing and the disk work alongside the build.
 template <typename Colour>
-Result<void> writeBitmapPieces(const std::filesystem::path& path, int width, int height, const BmpResolution& res,
-                               const Colour& colour)
+Result<void> writeBitmapWhileBuilt(const std::filesystem::path& path, int width, int height, const BmpResolution& res,
+                                   const Colour& colour)
 {
-    const std::string header = bmpHeader(width, height, res);
+    FileBytes file = emptyFile(width, height, res);
     const std::size_t stride = rowBytes(width);
-    const std::size_t rowsPerPiece = std::max<std::size_t>(1, kPieceBytes / stride);
-    const std::size_t pieces = (static_cast<std::size_t>(height) + rowsPerPiece - 1) / rowsPerPiece;
-    // Three buffers go round: one being written, one waiting, one being built.
-    constexpr std::size_t kBuffers = 3;
-    std::vector<FileBytes> buffers(kBuffers, FileBytes(rowsPerPiece * stride));
+    const std::size_t rows = static_cast<std::size_t>(height);
+    const std::size_t bands = (rows + kBandRows - 1) / kBandRows;
     std::mutex mutex;
-    std::condition_variable changed;
-    std::size_t built = 0, released = 0;  // pieces built, pieces whose buffer is free again
-    bool stop = false, failed = false;
-    std::thread maker([&] {
-        try {
-            for (std::size_t p = 0; p < pieces; ++p) {
-                {
-                    std::unique_lock<std::mutex> lock(mutex);
-                    changed.wait(lock, [&] { return stop || p < released + kBuffers; });
-                    if (stop) return;
-                }
-                const std::size_t r0 = p * rowsPerPiece;
-                const std::size_t r1 = std::min(static_cast<std::size_t>(height), r0 + rowsPerPiece);
-                fillFileRows(buffers[p % kBuffers].data(), width, height, r0, r1, colour);
+    std::condition_variable progressed;
+    std::vector<char> finished(bands, 0);
+    std::size_t ready = 0;  // bands finished from the first on
+    bool failed = false;
+    Result<void> result;
+    std::thread writer([&] {
+        std::size_t written = 0;  // bytes handed to the file
+        result = writeFileAtomically(path, [&]() -> std::optional<std::string_view> {
+            if (written == file.size()) return std::string_view();
+            std::unique_lock<std::mutex> lock(mutex);
+            const auto available = [&] { return std::min(file.size(), 54 + std::min(rows, ready * kBandRows) * stride); };
+            progressed.wait(lock, [&] {
+                return failed || available() == file.size() || available() - written >= kPieceBytes;
+            });
+            if (failed) return std::nullopt;
+            const std::size_t end = available();
+            const std::string_view piece(file.data() + written, end - written);
+            written = end;
+            return piece;
+        });
+    });
+    try {
+        parallelChunks(bands, [&](std::size_t b0, std::size_t b1, std::size_t) {
+            for (std::size_t b = b0; b < b1; ++b) {
+                const std::size_t r0 = b * kBandRows, r1 = std::min(rows, r0 + kBandRows);
+                fillFileRows(file.data() + 54 + r0 * stride, width, height, r0, r1, colour);
                 std::lock_guard<std::mutex> lock(mutex);
-                built = p + 1;
-                changed.notify_all();
+                finished[b] = 1;
+                const std::size_t before = ready;
+                while (ready < bands && finished[ready]) ++ready;
+                if (ready != before) progressed.notify_all();
             }
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(mutex);
-            failed = true;
-            changed.notify_all();
-        }
-    });
-    std::size_t next = 0;  // the piece the writer asks for next; 0 is the header
-    const Result<void> result = writeFileAtomically(path, [&]() -> std::optional<std::string_view> {
-        if (next == 0) {
-            next = 1;
-            return std::string_view(header);
-        }
-        std::unique_lock<std::mutex> lock(mutex);
-        if (next > 1) {
-            released = next - 1;  // the piece written before is done with
-            changed.notify_all();
-        }
-        const std::size_t p = next - 1;
-        if (p == pieces) return std::string_view();
-        changed.wait(lock, [&] { return failed || built > p; });
-        if (failed) return std::nullopt;
-        const std::size_t rows = std::min(static_cast<std::size_t>(height), (p + 1) * rowsPerPiece) - p * rowsPerPiece;
-        ++next;
-        return std::string_view(buffers[p % kBuffers].data(), rows * stride);
-    });
-    {
+        }, bands);
+    } catch (...) {
         std::lock_guard<std::mutex> lock(mutex);
-        stop = true;
-        changed.notify_all();
+        failed = true;
+        progressed.notify_all();
     }
-    maker.join();
+    writer.join();
     return result;
 }
 
@@ -332,7 +323,7 @@ Result<void> writeMapImageFile(const std::filesystem::path& path, const ImageObj
     const PixelParameters& t = object.table;
     Result<void> result;
     withModeColour(object, options, mode, [&](const auto& colour) {
-        result = writeBitmapPieces(path, t.width, t.height, res, colour);
+        result = writeBitmapWhileBuilt(path, t.width, t.height, res, colour);
     });
     return result;
 }
