@@ -20,4 +20,14 @@ inline std::size_t networkChunks(std::size_t pixels, double nanosecondsPerPixel,
     return static_cast<double>(pixels) * nanosecondsPerPixel < kParallelPassNanoseconds ? 1 : threadCount() * perThread;
 }
 
+// Calls body(row) for rows 0..n−1 in parallel, in chunks of a few rows that the threads take as
+// they become free: a thread held back by other work leaves its later rows to the others.
+template <typename Body>
+void forEachRowShared(std::size_t n, const Body& body)
+{
+    parallelChunks(n, [&](std::size_t b, std::size_t e, std::size_t) {
+        for (std::size_t i = b; i < e; ++i) body(i);
+    }, 8 * threadCount());
+}
+
 }  // namespace sv

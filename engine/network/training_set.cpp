@@ -11,6 +11,7 @@
 #include "engine/model/image_object.h"
 #include "engine/compute/harmonic_analysis.h"
 #include "engine/core/parallel.h"
+#include "engine/network/pass_chunks.h"
 #include "engine/frames/frame_file.h"
 #include "engine/network/project_reader.h"
 
@@ -168,7 +169,7 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
     const std::size_t ringCount = o.ObjectSelectionKind == 1 ? static_cast<std::size_t>(o.ObjectEllipseRadius + 10) + 1 : 0;
     std::vector<std::vector<std::int32_t>> rowCounts(static_cast<std::size_t>(height));
     std::vector<std::string> rowErrors(static_cast<std::size_t>(height));
-    parallelFor(static_cast<std::size_t>(height), [&](std::size_t row) {
+    forEachRowShared(static_cast<std::size_t>(height), [&](std::size_t row) {
         const int j = static_cast<int>(row) + 1;
         const int y = top + j - 1;
         float* rowValues = &out.planes.at(1, j, 1);

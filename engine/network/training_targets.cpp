@@ -5,6 +5,7 @@
 #include "engine/compute/harmonic_analysis.h"
 #include "engine/core/number_format.h"
 #include "engine/core/parallel.h"
+#include "engine/network/pass_chunks.h"
 #include "engine/core/rounding.h"
 
 namespace sv {
@@ -424,7 +425,7 @@ void sphereNeighbourWeights(const ReferenceObject& o, const TrainingRegion& r, c
     const auto inMask = [&](int i, int j) {
         return planes.at(i, j, NeuroPlaneWeight) > 0 && planes.at(i, j, NeuroPlaneSlope) != 0;
     };
-    parallelFor(static_cast<std::size_t>(planes.height), [&](std::size_t row) {
+    forEachRowShared(static_cast<std::size_t>(planes.height), [&](std::size_t row) {
         const int j = static_cast<int>(row) + 1;
         for (int i = 1; i <= planes.width; ++i) {
             if (!inMask(i, j)) continue;
@@ -452,7 +453,7 @@ void sphereNeighbourWeights(const ReferenceObject& o, const TrainingRegion& r, c
             }
         }
     });
-    parallelFor(static_cast<std::size_t>(planes.height), [&](std::size_t row) {
+    forEachRowShared(static_cast<std::size_t>(planes.height), [&](std::size_t row) {
         const int j = static_cast<int>(row) + 1;
         for (int i = 1; i <= planes.width; ++i) {
             if (!inMask(i, j)) continue;
