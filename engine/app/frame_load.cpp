@@ -107,6 +107,8 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std
     }
     const std::string name = fileNameOf(path);
     session.FrameFileName = name;
+    const auto full = path.u8string();
+    session.FramePath = std::string(full.begin(), full.end());
     const ByteReader file(bytes);
     auto parsed = parseFrame(file, name);
     if (!parsed) {

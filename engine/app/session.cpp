@@ -19,6 +19,7 @@ void Session::resetToStartup()
     FirstFrameFolder.clear();
     FirstFrameFileName.clear();
     FrameFileName.clear();
+    FramePath.clear();
     SelectionExists = false;
     networkWindowSelection = {};
     net.ScaleRatioXY = 1.0f;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/gradation_correction.h"
 #include "engine/model/display_options.h"
 #include "engine/model/gradation_state.h"
 #include "engine/model/image_object.h"
@@ -67,6 +68,9 @@ struct Session {
     std::string FirstFrameFileName;
     // File name (no folder) of the frame file loaded last, by the dialog, a proposal or a project.
     std::string FrameFileName;
+    // Full path of the frame file loaded or chosen for a synthesis last; after a synthesis written
+    // under the chosen name, its folder (with the separator). The synthesis's save dialog opens there.
+    std::string FramePath;
     // Resolution of the source frames, from the first frame of the object loaded last (exports).
     SourceResolution source;
 
@@ -81,6 +85,9 @@ struct Session {
     // Graph kind of the analyses' graph window (0 ellipticity, 1 intensity, 2 azimuth, 3 Poincaré
     // section, 4 frame intensities, 5 their differences).
     int AnalysisGraphKind = 0;
+    // The gradation correction's own search state (chain, best errors, iteration): a later run,
+    // in a gradation window opened afresh, goes on from where the last one stopped.
+    GradationCorrectionState gradationSearch;
 
     char DecimalSeparator = '.';
     char OtherDecimalSeparator = ',';

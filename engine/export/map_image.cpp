@@ -204,12 +204,16 @@ void withModeColour(const ImageObject& object, const DisplayOptions& options, in
     case 49: fill([&](std::size_t i) { return ellipticityDegreePixel(in, i); }); break;
     case 50:
     case 51: {
-        // The saved pair means round half to even, as the saved intensity map does.
+        // The saved pair means round half to even, as the saved intensity map does, and mark the
+        // over-range points by their count of saturated frames, as the saved intensity map does.
         const float* a = t.plane(mode == 50 ? PlaneI0 : PlaneI45);
         const float* b = t.plane(mode == 50 ? PlaneI90 : PlaneI135);
+        const float* clp = t.plane(PlaneClipping);
         fill([&](std::size_t i) {
             const int g = meansGrey((a[i] + b[i]) / 2.0f, in.scale);
-            return markOverRange(in, i, rgb(g, g, g));
+            const std::uint32_t own = rgb(g, g, g);
+            if (!in.mark) return own;
+            return overRangeColourBySaturatedFrames(clippingCodeOf(clp[i]), in.minFrames, in.frames, own).colour;
         });
         break;
     }

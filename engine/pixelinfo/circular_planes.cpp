@@ -136,7 +136,7 @@ void fillCircularPlanes(PixelReport& r, const Fmt& fmt, const PixelReportOptions
 {
     setText(r, kWindow5, "Label1",
             "Комплексные переменные пикселя (" + std::to_string(r.x) + " ; " + std::to_string(r.y) + ")");
-    if (const ControlState* s = r.find(kWindow1, "Shape1"); s && s->fill) r.control(kWindow5, "Shape1").fill = s->fill;
+    r.copyMarkerFill(kWindow5);
     setVisible(r, kWindow5, "Line5", r.CurMean0And90 != r.CurMean45And135);
     const int cx = opt.circularWidth / 2, cy = opt.circularHeight / 2;
     axesAndGrid(drawingOf(r, kWindow5, "Picture3"), cx, cy);

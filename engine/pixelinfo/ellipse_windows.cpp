@@ -577,6 +577,7 @@ void ellipseWindowView(PixelReport& r, const Fmt& fmt, const PixelReportOptions&
     v.c1 = float(std::cos(r.CurAzimuth));
 
     v.text("Label1", "Эллипс поляризации пикселя (" + std::to_string(r.x) + " ; " + std::to_string(r.y) + ")");
+    r.copyMarkerFill(v.form);
     if (!imaginary) {
         if (!limit1 || !limit2)
             for (const char* n : {"Label58", "Label59", "Label60", "Label61"}) v.visible(n, false);

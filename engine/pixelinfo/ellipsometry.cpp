@@ -170,6 +170,7 @@ void fillEllipsometryWindow(PixelReport& r, double angle, char separator)
 {
     const char* w = kWindow6;
     setText(r, w, "Label1", ellipsometryTitle(r.x, r.y));
+    r.copyMarkerFill(w);
     ControlState& line = r.control(w, "Label16");
     if (angle == kPolarizerAngleNotSet) {
         setVisible(r, w, "Label39", true);

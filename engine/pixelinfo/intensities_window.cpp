@@ -83,7 +83,7 @@ void fillIntensitiesWindow(PixelReport& r, const ImageObject& o, char sep)
                 Tk135 = o.table.at(x, y, PlaneIk135);
 
     set("Label1", "Параметры в выбранном пикселе (" + std::to_string(x) + " ; " + std::to_string(y) + ")");
-    if (const ControlState* s = r.find(kWindow1, "Shape1"); s && s->fill) r.control(kWindow3, "Shape1").fill = s->fill;
+    r.copyMarkerFill(kWindow3);
 
     set("Label27", intensityLine(t, "I(0°) = ", T0, add, regime, true));
     set("Label28", intensityLine(t, "I(45°) = ", T45, add, regime, true));

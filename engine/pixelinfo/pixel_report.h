@@ -118,6 +118,11 @@ struct PixelReport {
         const ControlState* c = find(form, name);
         return c && c->text ? *c->text : std::string();
     }
+    // Every window of the chain shows its marker in the fill of window 1's.
+    void copyMarkerFill(const std::string& form)
+    {
+        if (const ControlState* s = find(kWindow1, "Shape1"); s && s->fill) control(form, "Shape1").fill = s->fill;
+    }
 };
 
 // The report of the object's chosen point; nothing when the object has no table or the point

@@ -363,7 +363,7 @@ void SphereWindow::placeSegmentOverlay(int picture)
     scene_.line(q.segment).visible = true;
 }
 
-void SphereWindow::setOverlay(Overlay o, bool on)
+void SphereWindow::setOverlay(Overlay o, bool on, bool leaving)
 {
     const ViewTrig t = view_.trig();
     const ScreenPoint centre{static_cast<float>(model_.centreX), static_cast<float>(model_.centreY)};
@@ -425,7 +425,7 @@ void SphereWindow::setOverlay(Overlay o, bool on)
     case Overlay::PlaneProjections: view_.planeProjections = on; break;
     case Overlay::VerticalCircles: {
         view_.verticalCircles = on;
-        const bool show = on && option_ <= 2;
+        const bool show = on && (leaving || option_ <= 2);
         // The circles were not placed while off: placed for the view of the moment before they show.
         if (show) placeSides();
         for (const PictureLines& q : kPictures) {

@@ -38,7 +38,9 @@ public:
 
     void activate(const SpherePixel& pixel);
     void selectOption(int option);                 // 1…5
-    void setOverlay(Overlay o, bool on);           // the boxes Check1…Check5
+    // The boxes Check1…Check5: a click, or the focus leaving the box (`leaving`), which applies
+    // the box's state once more and, for the vertical circles, shows them in every view.
+    void setOverlay(Overlay o, bool on, bool leaving = false);
     void pressPicture(int picture, float x);       // 0: Picture1, 1: Picture2
     void dragPicture(int picture, int buttons, float x);  // buttons: bit 1 = left
     void releasePicture(int picture);

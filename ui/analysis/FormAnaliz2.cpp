@@ -1,7 +1,9 @@
 #include "ui/analysis/FormAnaliz2.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -66,6 +68,22 @@ PictureBox* picture(QWidget* parent, const char* name, QRect r)
     return p;
 }
 
+// A small formula drawn as a picture of the given size, shrunk to fit when the face is wide.
+QPixmap formulaPicture(const QString& text, QSize size, QFont font)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    font.setItalic(true);
+    font.setPixelSize(size.height() - 2);
+    p.setFont(font);
+    const double wide = QFontMetricsF(font).horizontalAdvance(text);
+    if (wide > size.width()) p.scale(size.width() / wide, 1.0);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(0, 0, std::max<double>(wide, size.width()), size.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    return pm;
+}
+
 }  // namespace
 
 // Lies over the two charts: receives the mouse for both (so a press keeps its grab while the
@@ -79,7 +97,8 @@ public:
         setMouseTracking(true);
         setAttribute(Qt::WA_NoSystemBackground);
     }
-    Segment line1, line21, line19, line20;  // Line1(0), Line21, Line19, Line20
+    // Line1(0), Line14 and Line19 of the first chart; Line21, Line22 and Line20 of the second.
+    Segment line1, line14, line19, line21, line22, line20;
     bool firstShown() const { return !owner_->Picture3->isVisible(); }  // the second chart lies on top
 
 protected:
@@ -87,8 +106,10 @@ protected:
     {
         QPainter p(this);
         const bool first = firstShown();
-        for (const Segment* s : {first ? &line1 : &line21, first ? &line19 : &line20})
-            if (s->visible) {
+        const bool references = owner_->referenceLinesDrawn();
+        const Segment* lines[3] = {first ? &line1 : &line21, first ? &line14 : &line22, first ? &line19 : &line20};
+        for (const Segment* s : lines)
+            if (s->visible && (s == lines[2] || references)) {
                 p.setPen(s->colour);
                 p.drawLine(s->line);
             }
@@ -97,8 +118,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override { owner_->chartPress(pressedFirst_); }
     void mouseMoveEvent(QMouseEvent* e) override
     {
+        const QPointF at = e->position();
+        if (e->buttons() == Qt::NoButton) {
+            // The region texts have their own move handlers: those of the first chart move only
+            // its tracking line, those of the second chart have none.
+            const bool first = firstShown();
+            const QLabel* texts[2] = {first ? owner_->Label13 : owner_->Label23, first ? owner_->Label14 : owner_->Label24};
+            for (const QLabel* t : texts)
+                if (t->geometry().contains(at.toPoint())) {
+                    if (first) owner_->Label13_MouseMove(at.x(), at.y());
+                    return;
+                }
+        }
         const bool first = (e->buttons() != Qt::NoButton) ? pressedFirst_ : firstShown();
-        owner_->chartMove(first, e->position().x(), e->position().y());
+        owner_->chartMove(first, at.x(), at.y());
     }
 
 private:
@@ -110,6 +143,8 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FormAnaliz2"));
     setWindowTitle(QStringLiteral("График яркости и интенсивности"));
+    // Closing the window discards it with its drawings; the next analysis builds it afresh.
+    setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kNarrowWidth, 623);
     setMouseTracking(true);
     surface_ = QImage(977, 623, QImage::Format_RGB32);
@@ -132,6 +167,12 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
     }
     overlay = new ChartOverlay(this);
     overlay->line1.colour = overlay->line21.colour = QColor(0, 192, 192);
+    overlay->line14.colour = overlay->line22.colour = QColor(0, 64, 64);
+    overlay->line1.line = QLineF(8, 505, 504, 9);
+    overlay->line14.line = QLineF(200, 312, 200, 376);
+    overlay->line21.line = QLineF(0, 144, 136, 8);
+    overlay->line22.line = QLineF(104, 40, 104, 80);
+    overlay->line21.visible = overlay->line22.visible = true;
     overlay->line19.line = overlay->line20.line = QLineF(2, 512, 184, 496);
 
     label(this, "Label2", QStringLiteral("Исходная яркость точек изображения Y"), QRect(42, 0, 265, 17));
@@ -140,6 +181,10 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
     Label17 = label(this, "Label17", QStringLiteral("Yд."), QRect(0, 376, 25, 17), Qt::AlignRight);
     Label17->hide();
     label(this, "Label1", QStringLiteral("Интенсивность луча"), QRect(552, 504, 129, 25));
+    auto* formula = new QLabel(this);
+    formula->setObjectName(QStringLiteral("Image1"));
+    formula->setGeometry(616, 520, 25, 14);
+    formula->setPixmap(formulaPicture(QStringLiteral("τ·γ·I"), formula->size(), font()));
     label(this, "Label15", QStringLiteral("Iначальн."), QRect(32, 536, 65, 17));
     auto* l29 = label(this, "Label29", QStringLiteral("Угол эллиптичности ="), QRect(96, 536, 129, 17), Qt::AlignRight);
     Label21 = label(this, "Label21", QStringLiteral("0"), QRect(232, 536, 281, 17));
@@ -197,6 +242,10 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
     Label38->hide();
     Label37->hide();
     label(this, "Label22", QStringLiteral("Исходные градации яркости"), QRect(712, 304, 257, 25), Qt::AlignHCenter);
+    // The ends of the correction chart's level axis; "0" a little wider than designed to stay whole.
+    QLabel* l27 = label(this, "Label27", QStringLiteral("0"), QRect(712, 308, 6, 13));
+    l27->resize(std::max(l27->width(), l27->fontMetrics().horizontalAdvance(l27->text())), l27->height());
+    label(this, "Label28", QStringLiteral("255"), QRect(944, 308, 25, 13), Qt::AlignRight);
     label(this, "Label31", QStringLiteral("Градации яркости"), QRect(712, 328, 121, 17), Qt::AlignHCenter);
     label(this, "Label30", QStringLiteral("вначале:    исправлены:"), QRect(712, 344, 140, 17));
     Text1 = new QPlainTextEdit(this);
@@ -243,7 +292,32 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Change(); });
 }
 
-FormAnaliz2::~FormAnaliz2() = default;
+FormAnaliz2::~FormAnaliz2()
+{
+    // A search still running works on the session's state, not on this window; it ends first.
+    if (worker_) worker_->wait();
+}
+
+void FormAnaliz2::closeEvent(QCloseEvent* e)
+{
+    if (running_) e->ignore();
+    else QWidget::closeEvent(e);
+}
+
+sv::GradationCorrectionState& FormAnaliz2::correction() { return session().gradationSearch; }
+
+void FormAnaliz2::setReferenceLinesDrawn(bool drawn)
+{
+    if (referenceLinesDrawn_ == drawn) return;
+    referenceLinesDrawn_ = drawn;
+    overlay->update();
+}
+
+void FormAnaliz2::Label13_MouseMove(double x, double y)
+{
+    overlay->line19.line.setP2(QPointF(x >= 2 ? x : 2, y <= 512 ? y : 512));
+    overlay->update();
+}
 
 void FormAnaliz2::paintEvent(QPaintEvent*)
 {
@@ -446,6 +520,7 @@ void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add)
     Combo1->setEditText(QStringLiteral("0"));
     overlay->line21.visible = a.markerShown;
     if (!corrected) overlay->line1.visible = a.markerShown;
+    overlay->line14.visible = overlay->line22.visible = false;
     if (a.markerShown) {
         const QLineF l(a.markerX, a.markerY1, a.markerX, a.markerY2);
         overlay->line21.line = l;
@@ -475,6 +550,12 @@ void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add)
         Picture4->show();
         Picture1->hide();
         Picture3->show();
+        // A window built afresh after its close shows the corrected run too, so that the
+        // correction can go on from where it stopped.
+        if (!isVisible()) {
+            show();
+            raise();
+        }
     }
     for (PictureBox* b : {Picture1, Picture2, Picture3, Picture4}) b->update();
     overlay->raise();
@@ -497,10 +578,11 @@ void FormAnaliz2::Command1_Click()
 {
     if (running_ || !session) return;
     sv::Session& s = session();
+    sv::GradationCorrectionState* state = &correction();
     auto packed = std::make_shared<sv::PackedSamples>(sv::packGradationSamples(s.gradation.GradationSamples));
     const bool corrected = s.gradation.GradationCorrected;
     if (!corrected) {
-        if (!sv::prepareGradationCorrection(correction, *packed)) {
+        if (!sv::prepareGradationCorrection(*state, *packed)) {
             auto* box = new QMessageBox(QMessageBox::Warning, QString(),
                                         QStringLiteral("Расчёт невозможен, т.к. выделены данные с избыточной яркостью.\r\n"
                                                        "аименьшая встреченная градация = 255\r\n"
@@ -512,11 +594,11 @@ void FormAnaliz2::Command1_Click()
             return;
         }
     } else {
-        correction.correction = s.gradation.GradationCorrection;
+        state->correction = s.gradation.GradationCorrection;
     }
     {
         auto* box = new QMessageBox(QMessageBox::NoIcon, QString(),
-                                    QStringLiteral("Наименьшая встреченная градация = %1").arg(correction.lowest), QMessageBox::Ok, this);
+                                    QStringLiteral("Наименьшая встреченная градация = %1").arg(state->lowest), QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         modal::run(box);
     }
@@ -524,9 +606,9 @@ void FormAnaliz2::Command1_Click()
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const char sep = s.DecimalSeparator;
     QPointer<FormAnaliz2> self = this;
-    auto progress = [self, this, sep](const sv::GradationProgress& p) {
+    auto progress = [self, state, sep](const sv::GradationProgress& p) {
         std::array<float, 21> head{};
-        std::copy_n(correction.correction.begin(), 21, head.begin());
+        std::copy_n(state->correction.begin(), 21, head.begin());
         const double err = p.trialError;
         QMetaObject::invokeMethod(qApp, [self, p, head, err, sep] {
             if (!self) return;
@@ -538,12 +620,14 @@ void FormAnaliz2::Command1_Click()
             self->Text1->setPlainText(QString::fromStdString(text));
         }, Qt::QueuedConnection);
     };
-    QThread* t = QThread::create([this, packed, corrected, progress] {
-        sv::runGradationSearch(correction, *packed, corrected, progress);
-        sv::completeGradationCorrection(correction);
+    QThread* t = QThread::create([state, packed, corrected, progress] {
+        sv::runGradationSearch(*state, *packed, corrected, progress);
+        sv::completeGradationCorrection(*state);
     });
+    worker_ = t;
     connect(t, &QThread::finished, this, [this, t] {
         t->deleteLater();
+        worker_ = nullptr;
         finishCorrection(true);
     });
     t->start();
@@ -552,6 +636,7 @@ void FormAnaliz2::Command1_Click()
 void FormAnaliz2::finishCorrection(bool)
 {
     sv::Session& s = session();
+    sv::GradationCorrectionState& correction = this->correction();
     const char sep = s.DecimalSeparator;
     // The file holds the levels before the end-level rule.
     const std::filesystem::path folder = std::filesystem::u8path(gradationFolder ? gradationFolder() : std::string("."));
@@ -597,6 +682,7 @@ void FormAnaliz2::finishCorrection(bool)
 
 void FormAnaliz2::drawCorrectionCharts()
 {
+    const sv::GradationCorrectionState& correction = this->correction();
     Picture7->setGeometry(Picture6->geometry());
     Picture6->clear();
     Picture7->clear();

@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QThread;
 class QTimer;
 class ChartOverlay;
 
@@ -68,19 +69,30 @@ public:
     void Timer1_Timer();
     void chartPress(bool onFirst);
     void chartMove(bool onFirst, double x, double y);
+    // The pointer over a region text of the first chart only moves the end of its tracking line.
+    void Label13_MouseMove(double x, double y);
+    void Label14_MouseMove(double x, double y) { Label13_MouseMove(x, y); }
     void Form_MouseMove();
+    // The main window's blink timer draws the reference lines (Line1(0), Line14, Line21, Line22)
+    // or leaves them out.
+    void setReferenceLinesDrawn(bool drawn);
+    bool referenceLinesDrawn() const { return referenceLinesDrawn_; }
 
-    // The correction's own state, kept between runs.
-    sv::GradationCorrectionState correction;
     bool correctionRunning() const { return running_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    // A correction in progress keeps the window: it closes once the correction has finished.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The search state lives in the session, beyond this window (closing it discards it).
+    sv::GradationCorrectionState& correction();
     void finishCorrection(bool prepared);
     void drawCorrectionCharts();
     QImage surface_;  // drawings on the window itself
     bool running_ = false;
+    bool referenceLinesDrawn_ = true;
+    QThread* worker_ = nullptr;
 };

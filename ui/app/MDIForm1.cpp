@@ -863,6 +863,7 @@ void MDIForm1::Timer2_Timer()
     for (const auto& w : resultWindows_) fitRunning |= w && w->ellipseFitRunning();
     const sv::BlinkTick t = sv::blinkTick(blink_, o.ObjectSelectionKind == sv::SelectionEllipse, fitRunning);
     if (onBlink) onBlink(t);
+    if (t.gradationLinesMode != 0 && formAnaliz2_) formAnaliz2_->setReferenceLinesDrawn(t.gradationLinesMode == 13);
     // The pixel windows are built when first opened, not by the blinking that runs from the start.
     pixelFrameColour_ = QColor::fromRgb(t.blinkColour);
     if (pixelChain_) pixelChain_->setBlinkColour(pixelFrameColour_);

@@ -18,6 +18,7 @@
 #include "engine/maps/frame_raster.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/images.h"
+#include "ui/core/pixel_window_icon.h"
 #include "ui/core/text_wrap.h"
 
 namespace {
@@ -62,6 +63,7 @@ FormChild::FormChild(int objectIndex, QWidget* parent) : QWidget(parent), object
     tileCursors_.fill(TileCursor::ZoomIn);
     gridColours_.fill(qRgb(192, 192, 192));
     Form_Load();
+    Label3->installEventFilter(this);
     for (int i = 0; i < 6; ++i) {
         Picture5[i]->installEventFilter(this);
         Picture5[i]->setMouseTracking(true);
@@ -146,20 +148,26 @@ void FormChild::Form_Load()
         Command3[i]->hide();
     }
 
-    // Geometry of the tiles and their labels (pixels).
+    // Geometry of the tiles and their labels (pixels). The labels start from their design places:
+    // angle captions 13 high at y 188 (191 once the highlight is placed), the file-name labels 2
+    // below them, the notes 1 below those, and the button row 1 below the notes of tile 1.
     const int tile = 169;
-    const int label14Top = 204;
+    const int designLabel1Top = 188;
+    const int label14Top = designLabel1Top + 13 + 2;       // 203
+    const int label2Top = label14Top + 27 + 1;             // 231
+    const int label1Top = 1 + 188 + 2;                     // under the highlight: 191
+    const int designLabel1TopBelow = 432;                  // captions of the compensator tiles
     for (int i = 0; i < 4; ++i) {
         const int left = 192 * i + 8;
         Picture4[i]->setGeometry(left, 2, tile, tile);
         HScroll1[i]->setGeometry(left, 2 + tile - 1, tile, 17);
         VScroll1[i]->setGeometry(left + tile - 1, 2, 17, tile);
         const int designLabel14Left[4] = {15, 202, 408, 586};
-        Label1[i]->setGeometry(left, 191, 187, 13);
+        Label1[i]->setGeometry(left, label1Top, 187, 13);
         Label14[i]->setGeometry(designLabel14Left[i], label14Top, 185, 27);
-        Label2[i]->setGeometry(designLabel14Left[i], label14Top + 27 + 1, 185, 27);
+        Label2[i]->setGeometry(designLabel14Left[i], label2Top, 185, 27);
     }
-    const int secondRowTop = Label2[1]->geometry().bottom() + 2;
+    const int secondRowTop = Label2[1]->y() + Label2[1]->height() + 1;  // 259
     Command1->setGeometry(152, secondRowTop, 457, 22);
     Command2->setGeometry(616, secondRowTop, 277, 22);
     for (int i = 4; i < 6; ++i) {
@@ -167,10 +175,11 @@ void FormChild::Form_Load()
         Picture4[i]->setGeometry(left, secondRowTop, tile, tile);
         HScroll1[i]->setGeometry(left, secondRowTop + tile - 1, tile, 17);
         VScroll1[i]->setGeometry(left + tile - 1, secondRowTop, 17, tile);
-        Label1[i]->setGeometry(left, secondRowTop + tile + 20, 187, 33);
+        Label1[i]->setGeometry(left, designLabel1TopBelow, 187, 33);
         Label1[i]->setWordWrap(true);
-        Label14[i]->setGeometry(left, secondRowTop + tile + 54, 185, 33);
-        Label2[i]->setGeometry(left, secondRowTop + tile + 88, 185, 27);
+        const int below = label14Top + designLabel1TopBelow - label1Top;
+        Label14[i]->setGeometry(left, below, 185, 33);
+        Label2[i]->setGeometry(left, below + 33 + 1, 185, 27);
         Picture4[i]->hide();
         Label1[i]->hide();
         Label14[i]->hide();
@@ -196,6 +205,8 @@ void FormChild::Form_Load()
     }
     Label1[4]->setText(QStringLiteral("Положение анализатора 45° со сдвигом на четверть фазы"));
     Label1[5]->setText(QStringLiteral("Положение анализатора 135° со сдвигом на четверть фазы"));
+
+    placePictograms();
 
     const int width = Label1[3]->geometry().left() + Label1[3]->width() + 14;
     resize(width, designHeight());
@@ -258,10 +269,11 @@ void FormChild::Command1_Click()
     resize(width(), height);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->resize(sub->width(), sub->height() + grow);
     Command2->setGeometry(400, 288, 169, 65);
-    if (MDIForm1* m = mainWindow()) {
-        m->session().object(objectIndex_).ObjectFrameCount = 6;
-        setWindowIcon(m->windowIcon());
-    }
+    placeCompensatorPictograms();
+    // A six-frame object's window wears the icon of the pixel windows.
+    setWindowIcon(pixelWindowIcon());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setWindowIcon(pixelWindowIcon());
+    if (MDIForm1* m = mainWindow()) m->session().object(objectIndex_).ObjectFrameCount = 6;
     // The store keeps a palette for every one of the six slots: there is nothing to grow.
 }
 

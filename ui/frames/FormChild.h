@@ -17,6 +17,8 @@ class QScrollBar;
 class QThread;
 class PictureBox;
 class MDIForm1;
+class CircleShape;
+class LineShape;
 
 // The highlight of the active slot: a border with a hatch that marks the slot.
 class HighlightShape : public QFrame {
@@ -108,6 +110,12 @@ public:
     QPushButton* Command1 = nullptr;  // switch to six frames
     QPushButton* Command2 = nullptr;
     HighlightShape* Shape3 = nullptr;  // highlight of the active slot
+    // Analyzer pictograms in the corner squares of the tiles: the circles of tiles 0, 1, 2, 3
+    // (Shape1, Shape2, Shape4, Shape5) and of the compensator tiles 4, 5 (Shape6, Shape7), each
+    // with its axis drawn red (width 1) over white (width 3): Line1..Line12, index = number.
+    CircleShape *Shape1 = nullptr, *Shape2 = nullptr, *Shape4 = nullptr, *Shape5 = nullptr;
+    CircleShape *Shape6 = nullptr, *Shape7 = nullptr;
+    std::array<LineShape*, 13> Line{};
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,6 +133,10 @@ private:
     enum class Mark { None, LeftAndFill, LeftFillAndTop };
     void selectTile(int t, Mark mark, bool gateHolds, bool focusPrompts, bool promptStep);
     void markTile(int t, bool withTop);
+    // The pictograms of the top row, placed by the load; those of the compensator tiles, placed
+    // and shown by the six-frame switch.
+    void placePictograms();
+    void placeCompensatorPictograms();
     void finishSynthesis(int index);
 
     int objectIndex_;

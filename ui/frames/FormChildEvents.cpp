@@ -249,6 +249,8 @@ void FormChild::Form_Activate()
 {
     Form_GotFocus();
     Shape3->setActive(true);
+    // The menus follow this object's frame count even when it was current already.
+    if (MDIForm1* m = mainWindow()) m->updateDisplayModeMenus();
 }
 
 void FormChild::Form_Deactivate() { Shape3->setActive(false); }
@@ -258,10 +260,13 @@ void FormChild::Form_Deactivate() { Shape3->setActive(false); }
 bool FormChild::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // A press on a control is that control's: it never reaches the tile or the window background,
+    // whose handlers would choose a slot of their own.
     if (int i = indexOf(Picture5, watched); i >= 0) {
         if (type == QEvent::MouseButtonPress) {
             auto* e = static_cast<QMouseEvent*>(event);
             Picture5_MouseDown(i, e->button(), e->modifiers());
+            return true;
         } else if (type == QEvent::MouseMove) {
             Picture5_MouseMove(i, static_cast<QMouseEvent*>(event)->position().toPoint());
         } else if (type == QEvent::FocusIn) {
@@ -273,7 +278,10 @@ bool FormChild::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (int i = indexOf(Picture4, watched); i >= 0) {
-        if (type == QEvent::MouseButtonPress) Picture4_Click(i);
+        if (type == QEvent::MouseButtonPress) {
+            Picture4_Click(i);
+            return true;
+        }
         if (type == QEvent::KeyPress) {
             auto* e = static_cast<QKeyEvent*>(event);
             Picture4_KeyDown(i, e->key(), e->modifiers());
@@ -288,8 +296,10 @@ bool FormChild::eventFilter(QObject* watched, QEvent* event)
     }
     if (type == QEvent::MouseButtonPress) {
         if (int i = indexOf(Label1, watched); i >= 0) Label1_Click(i);
-        if (int i = indexOf(Label14, watched); i >= 0) Label14_Click(i);
-        if (int i = indexOf(Label2, watched); i >= 0) Label2_Click(i);
+        else if (int j = indexOf(Label14, watched); j >= 0) Label14_Click(j);
+        else if (int k = indexOf(Label2, watched); k >= 0) Label2_Click(k);
+        else if (watched != Label3) return false;
+        return true;
     }
     return false;
 }

@@ -20,6 +20,7 @@
 #include "engine/network/activation_plot.h"
 #include "engine/network/example_pictures.h"
 #include "engine/network/output_scale.h"
+#include "engine/network/project_writer.h"
 #include "engine/network/step_fields.h"
 #include "engine/app/training_start.h"
 #include "engine/network/training_project.h"
@@ -167,6 +168,12 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent) : QDialog(parent), s
         QFileDialog d(this, QStringLiteral("Сохранить проект"), folder, QStringLiteral("Файл проекта распознавания (*.txp)"));
         d.setAcceptMode(QFileDialog::AcceptSave);  // asks before overwriting
         d.setDefaultSuffix(QStringLiteral("txp"));
+        if (!proposed.isEmpty()) d.selectFile(proposed);
+        return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+    };
+    chooseProjectOpenFile = [this](const QString& folder, const QString& proposed) {
+        QFileDialog d(this, QStringLiteral("Загрузить проект"), folder, QStringLiteral("Файл проекта распознавания (*.txp)"));
+        d.setFileMode(QFileDialog::ExistingFile);
         if (!proposed.isEmpty()) d.selectFile(proposed);
         return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
     };
@@ -802,12 +809,14 @@ void FormNeuro::Command3_Click()
     QString path;
     if (chooseProjectFile) {
         path = chooseProjectFile();
-    } else {
-        // The project in force is proposed: asked again at a training start, it is one key away.
-        const QString start =
-            s_.net.ProjectPath.empty() ? QDir::currentPath() : QFileInfo(QString::fromStdString(s_.net.ProjectPath)).absoluteFilePath();
-        path = QFileDialog::getOpenFileName(this, QStringLiteral("Загрузить проект"), start,
-                                            QStringLiteral("Файл проекта распознавания (*.txp)"));
+    } else if (chooseProjectOpenFile) {
+        // Without a project in force, as the File menu's project dialog: the images' folder with
+        // "Проект " and the first five characters of the frame file's name proposed. With one, that
+        // project is proposed: asked again at a training start, it is one key away.
+        const QString project = QString::fromStdString(s_.net.ProjectPath);
+        const QString proposed = project.isEmpty() ? QString::fromStdString(sv::proposedProjectFileName(s_.FrameFileName))
+                                                   : QFileInfo(project).fileName();
+        path = chooseProjectOpenFile(projectFolderOf(s_), proposed);
     }
     if (path.isEmpty()) {
         s_.net.ProjectLoadFailed = true;

@@ -95,6 +95,9 @@ public:
 
     // The open dialog and the messages; tests replace them. An empty path is a cancel.
     std::function<QString()> chooseProjectFile;
+    // The open dialog itself when `chooseProjectFile` is not set: it opens in `folder` with the
+    // proposed file name.
+    std::function<QString(const QString& folder, const QString& proposed)> chooseProjectOpenFile;
     std::function<void(const sv::ProjectMessage&)> report;
 
     QPushButton* Command1 = nullptr;

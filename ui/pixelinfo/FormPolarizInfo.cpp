@@ -1,6 +1,7 @@
 #include "ui/pixelinfo/FormPolarizInfo.h"
 
 #include "ui/core/PictureBox.h"
+#include "ui/core/pixel_window_icon.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ FormPolarizInfo::FormPolarizInfo(QWidget* parent)
     : PixelWindow(QStringLiteral("FormPolarizInfo"), QStringLiteral("Ко 2 окну параметров"), 137, 105,
                   QStringLiteral("Picture3"), parent)
 {
+    setWindowIcon(pixelWindowIcon());
     addLabel("Label1", QStringLiteral("Параметры в выбранном пикселе"), 72, 5, 313, 20, Qt::AlignHCenter, Large);
     for (const LabelSpec& s : kLabels) addLabel(s.name, QString::fromUtf8(s.caption), s.x, s.y, s.w, s.h);
     for (const char* sub : {"Label59", "Label64", "Label74", "Label36", "Label97", "Label99", "Label84", "Label30"})

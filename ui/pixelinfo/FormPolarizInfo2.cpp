@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ui/core/PictureBox.h"
+#include "ui/core/shapes.h"
 
 namespace {
 
@@ -109,30 +110,13 @@ private:
     QStringList lines_;
 };
 
-// A short stroke across an equals sign, turning it into a not-equal sign.
-class Stroke : public QWidget {
-public:
-    Stroke(QWidget* parent, const char* name, int x1, int y1, int x2, int y2) : QWidget(parent)
-    {
-        setObjectName(QString::fromLatin1(name));
-        setGeometry(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setPen(Qt::black);
-        p.drawLine(0, height() - 1, width() - 1, 0);
-    }
-};
-
 }  // namespace
 
 EllipseWindow::EllipseWindow(const QString& formName, bool imaginary, QWidget* parent)
     : PixelWindow(formName, QStringLiteral("К 3 окну параметров"), 137, 105, QStringLiteral("Picture3"), parent)
 {
+    // The ellipse windows' markers are bordered a darker blue (window 2B keeps it: it does not blink).
+    setFrameColour(QColor(0, 0, 192));
     auto* p1 = addPicture("Picture1", 10, 112, 209, 225);
     auto* p2 = addPicture("Picture2", 230, 112, 209, 225);
     auto* p4 = addPicture("Picture4", 5, 400, 105, 71);
@@ -198,8 +182,8 @@ EllipseWindow::EllipseWindow(const QString& formName, bool imaginary, QWidget* p
     x = at("Label48", x);
     x = at("Label49", x + 3);
     at("Label50", x);
-    new Stroke(this, "Line5", 382, 484, 386, 475);
-    new Stroke(this, "Line3", 414, 484, 418, 475);
+    (new LineShape(this, QStringLiteral("Line5"), Qt::black))->setEnds(QPointF(382, 484), QPointF(386, 475));
+    (new LineShape(this, QStringLiteral("Line3"), Qt::black))->setEnds(QPointF(414, 484), QPointF(418, 475));
     Shape1->raise();
 }
 

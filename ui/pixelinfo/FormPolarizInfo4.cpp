@@ -1,6 +1,7 @@
 #include "ui/pixelinfo/FormPolarizInfo4.h"
 
 #include "ui/core/PictureBox.h"
+#include "ui/core/shapes.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ FormPolarizInfo4::FormPolarizInfo4(QWidget* parent)
     addLabel("Label35", QStringLiteral("S'"), 360, 472, 17, 25, Qt::AlignLeft, Large);
     addLabel("Label34", QStringLiteral("0"), 368, 480, 9, 23, Qt::AlignLeft, Small);
     addLabel("Label21", QStringLiteral("="), 376, 472, 17, 17, Qt::AlignHCenter, Large);
-    Line5 = addLine("Line5", 384, 475, 1, 10);
+    Line5 = new LineShape(this, QStringLiteral("Line5"), Qt::black);
+    Line5->setEnds(QPointF(382, 484), QPointF(386, 475));
     Line5->hide();
     addLabel("Label25", QStringLiteral("S\""), 392, 472, 25, 17, Qt::AlignLeft, Large, kBrown);
     addLabel("Label26", QStringLiteral("0"), 400, 480, 17, 25, Qt::AlignLeft, Small, kBrown);

@@ -5,6 +5,8 @@
 
 class PictureBox;
 
+class LineShape;
+
 class FormPolarizInfo4 : public PixelWindow {
     Q_OBJECT
 public:
@@ -13,7 +15,7 @@ public:
     PictureBox* Picture2 = nullptr;
     PictureBox* Picture3 = nullptr;
     PictureBox* Picture4 = nullptr;
-    QFrame* Line5 = nullptr;  // the slash that turns S'0 = S''0 into ≠
+    LineShape* Line5 = nullptr;  // the slash that turns S'0 = S''0 into ≠
 
     void render(const sv::PixelReport& report);
     // The placing that the report's unit labels assume: the design sizes of "i" and "1".

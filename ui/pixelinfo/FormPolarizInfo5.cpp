@@ -1,5 +1,6 @@
 #include "ui/pixelinfo/FormPolarizInfo5.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <functional>
@@ -287,6 +288,7 @@ FormPolarizInfo5::FormPolarizInfo5(QWidget* parent)
         c->setGeometry(16, 360 + 16 * i, 425, 17);
         c->setChecked(i != 1);
         connect(c, &QCheckBox::clicked, this, [this, i] { Check_Click(i + 1); });
+        c->installEventFilter(this);
         checks[static_cast<std::size_t>(i)] = c;
     }
     for (int i = 0; i < 5; ++i) {
@@ -347,14 +349,8 @@ void FormPolarizInfo5::refresh()
     m3->update();
     findChild<QLabel*>(QStringLiteral("Label1"))->setText(QString::fromStdString(sphere_.title()));
     findChild<QLabel*>(QStringLiteral("Label10"))->setText(QString::fromStdString(sphere_.turnCaption()));
+    // The boxes change only by the user's hand; a flag may differ from its box until the box is used.
     checks[0]->setText(QString::fromStdString(sphere_.segmentCaption()));
-    for (int i = 0; i < 5; ++i) {
-        const bool on = sphere_.overlay(static_cast<Overlay>(i + 1));
-        if (checks[static_cast<std::size_t>(i)]->isChecked() != on) {
-            QSignalBlocker block(checks[static_cast<std::size_t>(i)]);
-            checks[static_cast<std::size_t>(i)]->setChecked(on);
-        }
-    }
     syncTimer(Timer2, sphere_.sweepInterval());
     syncTimer(Timer3, sphere_.rotationInterval());
 }
@@ -380,6 +376,25 @@ void FormPolarizInfo5::Check_Click(int check)
 {
     sphere_.setOverlay(static_cast<Overlay>(check), checks[static_cast<std::size_t>(check - 1)]->isChecked());
     refresh();
+}
+
+void FormPolarizInfo5::Check_Validate(int check)
+{
+    sphere_.setOverlay(static_cast<Overlay>(check), checks[static_cast<std::size_t>(check - 1)]->isChecked(), true);
+    refresh();
+}
+
+bool FormPolarizInfo5::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // Leaving for another control of this window, not for another window or a menu.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        const bool withinWindow = why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason &&
+                                  why != Qt::MenuBarFocusReason;
+        for (int i = 0; i < 5; ++i)
+            if (watched == checks[static_cast<std::size_t>(i)] && withinWindow) Check_Validate(i + 1);
+    }
+    return PixelWindow::eventFilter(watched, event);
 }
 
 void FormPolarizInfo5::Timer1_Timer()

@@ -34,12 +34,16 @@ public:
     // The view's handlers, as the controls call them.
     void Option_Click(int option);
     void Check_Click(int check);
+    void Check_Validate(int check);  // the focus leaves the box for another control
     void Timer1_Timer();
     void Timer2_Timer();
     void Timer3_Timer();
     void Picture_MouseDown(int picture, float x);
     void Picture_MouseMove(int picture, int buttons, float x);
     void Picture_MouseUp(int picture);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();

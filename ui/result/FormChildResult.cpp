@@ -493,7 +493,6 @@ void FormChildResult::Form_Activate()
         if (m->Picture2)
             m->Picture2->setToolTip(six ? QStringLiteral("Эллиптичность усреднённого эллипса поляризации")
                                         : QStringLiteral("Эллиптичность эллипса поляризации для полностью поляризованного излучения"));
-        setMenuVisible("menu_Analiz_Koeff_Propuskaniya", six);
     }
     if (s.DisplayMode != modeBefore && m->redrawMainMap) m->redrawMainMap();
 }

@@ -116,6 +116,10 @@ TEST(MapImage, PixelColoursOfTheWriters)
         {"marker c=3 four frames", 0, 4, {{PlaneClipping, 3}}, true, rgb(75, 0, 0)},
         {"marker c=2 six frames", 1, 6, {{PlaneClipping, 2}}, true, rgb(180, 0, 0)},
         {"marker c=12 not marked", 1, 4, {{PlaneClipping, 12}, {PlaneMeanIntensity, 9}}, true, rgb(9, 9, 9)},
+        // The saved pair means mark by the count of saturated frames, as the composite does.
+        {"mean 0/90 marker c=21", 50, 4, {{PlaneClipping, 21}}, true, rgb(255, 215, 92)},
+        {"mean 45/135 marker c=31", 51, 4, {{PlaneClipping, 31}}, true, rgb(255, 235, 112)},
+        {"mean 0/90 marker c=22", 50, 4, {{PlaneClipping, 22}}, true, rgb(255, 100, 10)},
         {"marked six-frame composite shows the grey", 0, 6, {{PlaneMeanIntensity, 77}, {PlaneDop, 0.8f}}, true,
          rgb(77, 77, 77)},
         {"dolp 1", 11, 4, {{PlaneDolp, 1.0f}}, false, rgb(255, 255, 255)},

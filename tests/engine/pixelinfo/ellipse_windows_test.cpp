@@ -6,6 +6,7 @@
 
 #include "engine/model/image_object.h"
 #include "engine/model/pixel_parameters.h"
+#include "engine/pixelinfo/ellipsometry.h"
 #include "engine/pixelinfo/one_pixel.h"
 #include "engine/pixelinfo/pixel_report.h"
 #include "engine/pixelinfo/report_parts.h"
@@ -251,6 +252,30 @@ TEST(EllipseWindows, DiagramsOfDegeneratePixels)
             const ControlState* p4 = out.find(form, "Picture4");
             ASSERT_TRUE(p4 && p4->width);
             EXPECT_LT(5 + *p4->width, 447);
+        }
+    }
+}
+
+// Every window of the chain shows its marker in the fill that window 1 gave its own: windows 2
+// and 2B with their ellipses, window 6 whether or not the polarizer angle is set.
+TEST(EllipseWindows, MarkersTakeTheFillOfWindowOne)
+{
+    PixelReport r = base(4, 11);
+    r.CurDolp = 1.3f;
+    r.InfoDolp2 = 1.3f;  // a state outside the ball: window 2B too
+    const Rgb swatch{12, 200, 34};
+    r.control(kWindow1, "Shape1").fill = swatch;
+    PixelReport out = run(r);
+    ASSERT_EQ(out.EllipseCase, 12);
+    for (double angle : {kPolarizerAngleNotSet, 0.5}) {
+        PixelReport six = out;
+        fillEllipsometryWindow(six, angle, '.');
+        for (const char* form : {kWindow2, kWindow2B, kWindow6}) {
+            const ControlState* marker = six.find(form, "Shape1");
+            ASSERT_TRUE(marker && marker->fill) << form;
+            EXPECT_EQ(marker->fill->r, swatch.r) << form;
+            EXPECT_EQ(marker->fill->g, swatch.g) << form;
+            EXPECT_EQ(marker->fill->b, swatch.b) << form;
         }
     }
 }

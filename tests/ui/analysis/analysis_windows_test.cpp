@@ -11,9 +11,14 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "tests/ui/sample_sphere.h"
@@ -23,6 +28,7 @@
 #include "ui/app/commands/analysis_menu.h"
 #include "ui/app/commands/gradation_run.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/commands/ComputationStart.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
 #include "ui/result/FormChildResult.h"
@@ -259,6 +265,141 @@ TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
     f->Combo1->setEditText(QStringLiteral("0"));
     f->Command2_Click();
     EXPECT_FLOAT_EQ(w->session().object(1).ObjectBrightnessAddition, -3.0f);
+}
+
+// Runs the correction of the gradation window and waits for its refill and analysis.
+void correct(FormAnaliz2* f)
+{
+    f->Command1_Click();
+    for (int i = 0; i < 500 && f->correctionRunning(); ++i) QTest::qWait(10);
+    for (int i = 0; i < 100 && QApplication::overrideCursor(); ++i) QTest::qWait(10);
+    QCoreApplication::processEvents();
+}
+
+// The notes of the main window's analysis on view (the quiet window leaves them open).
+int analysisNotes()
+{
+    int n = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible() &&
+                                                         box->text().startsWith(QStringLiteral("Решение этой задачи")))
+            ++n;
+    return n;
+}
+void closeMessageBoxes()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) box->close();
+    QCoreApplication::processEvents();
+}
+
+// Closing the gradation window discards it: the next analysis builds it narrow again, with its
+// correction button enabled and its chart timer idle, and a second correction goes on from the
+// first one's search.
+TEST_F(AnalysisWindows, ASecondCorrectionRunsInTheWindowBuiltAfresh)
+{
+    FormAnaliz2* f = runGradationOverTheImage();
+    EXPECT_EQ(f->width(), 713);
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("Image1"))->geometry(), QRect(616, 520, 25, 14));
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("Label27"))->text(), QStringLiteral("0"));
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("Label28"))->geometry(), QRect(944, 308, 25, 13));
+    correct(f);
+    ASSERT_TRUE(w->session().gradation.GradationCorrected);
+    EXPECT_EQ(f->width(), 993);
+    EXPECT_FALSE(f->Command1->isEnabled());
+    EXPECT_TRUE(f->Timer1->isActive());
+    const double firstBest = w->session().gradationSearch.bestError;
+
+    QPointer<FormAnaliz2> first = f;
+    f->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 2000));
+    FormAnaliz2* g = runGradationOverTheImage();
+    ASSERT_TRUE(g->isVisible());
+    EXPECT_EQ(g->width(), 713);
+    EXPECT_TRUE(g->Command1->isEnabled());
+    EXPECT_FALSE(g->Timer1->isActive());
+    EXPECT_TRUE(g->Picture3->isVisible());  // the corrected run
+
+    correct(g);
+    EXPECT_EQ(g->width(), 993);
+    EXPECT_FALSE(g->Command1->isEnabled());
+    EXPECT_TRUE(g->Timer1->isActive());
+    EXPECT_TRUE(g->Command1->findChild<QLabel*>(QStringLiteral("caption"))->text().startsWith(QStringLiteral("Градации исправлены.")));
+    // The later run went on from the applied best of the first; it never gets worse.
+    EXPECT_LE(w->session().gradationSearch.bestError, firstBest);
+    EXPECT_EQ(g->Text1->toPlainText().count(QLatin1Char('\n')), 256);
+}
+
+// Over the region texts of the first chart the pointer only moves the end of the tracking line.
+TEST_F(AnalysisWindows, PointerOverTheRegionTextsMovesOnlyTheTrackingLine)
+{
+    FormAnaliz2* f = runGradationOverTheImage();
+    f->chartMove(true, 52, 412);
+    ASSERT_EQ(f->Label21->text(), QStringLiteral("30,0°"));
+    QWidget* overlay = f->findChild<QWidget*>(QStringLiteral("ChartOverlay"));
+    const QPoint overLabel13 = f->Label13->geometry().center();
+    const QPoint overLabel14 = f->Label14->geometry().center();
+    for (const QPoint at : {overLabel13, overLabel14}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(overlay->mapToGlobal(at)), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(overlay, &move);
+        EXPECT_EQ(f->Label21->text(), QStringLiteral("30,0°"));
+    }
+    // The line now ends at the pointer over Label14: drawn there in black.
+    const QImage shown = overlay->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(overLabel14 - QPoint(1, 0)).rgb() & 0xffffff, 0u);
+}
+
+// The main window's blink timer draws the reference lines for five ticks and leaves them out for
+// six.
+TEST_F(AnalysisWindows, BlinkTimerDrawsAndLeavesOutTheReferenceLines)
+{
+    sv::ImageObject& o = w->session().object(1);
+    o.ObjectMaxDeficitX = 3, o.ObjectMaxDeficitY = 3;  // the largest-deficit marker inside the selection
+    FormAnaliz2* f = runGradationOverTheImage();
+    w->Timer2->stop();
+    QWidget* overlay = f->findChild<QWidget*>(QStringLiteral("ChartOverlay"));
+    const auto markerPixels = [&] {
+        const QImage img = overlay->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == QColor(0, 192, 192);
+        return n;
+    };
+    ASSERT_GT(markerPixels(), 0);
+    std::vector<bool> drawn;
+    for (int i = 0; i < 24; ++i) {
+        w->Timer2_Timer();
+        drawn.push_back(f->referenceLinesDrawn());
+        EXPECT_EQ(markerPixels() > 0, drawn.back()) << i;
+    }
+    // Six ticks without the lines between runs of five with them.
+    const auto off = std::find(drawn.begin(), drawn.end(), false);
+    ASSERT_NE(off, drawn.end());
+    EXPECT_EQ(std::find(off, drawn.end(), true) - off, 6);
+}
+
+// The correction and the brightness addition refresh as the main window's button does, notes
+// first; a computation in progress finishes before the refresh.
+TEST_F(AnalysisWindows, CommandsRefreshLikeTheAnalysisButton)
+{
+    FormAnaliz2* f = runGradationOverTheImage();
+    closeMessageBoxes();
+    f->Combo1->setEditText(QStringLiteral("-3"));
+    f->Command2_Click();
+    waitIdle();
+    EXPECT_EQ(analysisNotes(), 1);
+    closeMessageBoxes();
+
+    ComputationStart& cs = ComputationStart::of(*w);
+    const int passes = cs.passCount;
+    cs.ОбновлениеЯркости();
+    ASSERT_TRUE(cs.running());
+    f->Combo1->setEditText(QStringLiteral("2"));
+    f->Command2_Click();
+    EXPECT_FLOAT_EQ(w->session().object(1).ObjectBrightnessAddition, -1.0f);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cs.passCount == passes + 2 && !cs.running(); }, 5000));
+    waitIdle();
+    EXPECT_EQ(analysisNotes(), 1);
 }
 
 TEST_F(AnalysisWindows, GradationWithoutATableSaysSo)

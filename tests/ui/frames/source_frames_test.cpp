@@ -33,6 +33,7 @@ namespace {
 struct SourceFramesTest : FrameLoadFixture {
     QStringList messages;
     QString saveAs;
+    QString dialogFolder;  // the folder the save dialog opened in
     bool answer = true;
     bool finished = false;
 
@@ -41,7 +42,10 @@ struct SourceFramesTest : FrameLoadFixture {
         FrameLoadFixture::SetUp();
         FormChild* f = src();
         f->askYesNo = [this](const QString&, const QString&) { return answer; };
-        f->chooseSaveFile = [this](const QString&, const QString&, const QString&) { return saveAs; };
+        f->chooseSaveFile = [this](const QString&, const QString& folder, const QString&) {
+            dialogFolder = folder;
+            return saveAs;
+        };
         f->message = [this](const QString& t, bool) { messages << t; };
         f->synthesisFinished = [this] { finished = true; };
     }
@@ -253,6 +257,9 @@ TEST_F(SourceFramesTest, SynthesisedBitmapFillsTheSlotAndLoadsAgain)
     EXPECT_TRUE(w->session().current().CurrentFrameLoaded[3]);
     EXPECT_EQ(o().ObjectSynthesizedFrame, 4);
     EXPECT_EQ(starts, 1);
+    // The next save dialog opens in the folder of this file.
+    EXPECT_EQ(QString::fromStdString(w->session().FramePath), QDir(dir.path()).path() + QLatin1Char('/'));
+    EXPECT_EQ(w->session().FrameFileName, "sph_135.bmp");
     // 135° = 0° + 90° − 45°: 40 + 80 − 60 = 60 more than the pattern.
     EXPECT_EQ(o().frames.channel(4, 1, 30, 0), 60 + 1078 % 7);
 
@@ -272,7 +279,10 @@ TEST_F(SourceFramesTest, SynthesisedSt6GetsItsSuffixAndWidensTheRange)
     synthesise(3);
     ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFileInfo::exists(saveAs + QStringLiteral(".f0")));
-    EXPECT_EQ(src()->Label14[3]->text(), QStringLiteral("pl_135.f0"));
+    // The tile names the file as it was chosen; the object and the next dialog keep the written one.
+    EXPECT_EQ(src()->Label14[3]->text(), QStringLiteral("pl_135"));
+    EXPECT_EQ(QString::fromStdString(o().ObjectFramePaths[3][0]), saveAs + QStringLiteral(".f0"));
+    EXPECT_EQ(QString::fromStdString(w->session().FramePath), saveAs + QStringLiteral(".f0"));
     EXPECT_EQ(o().frames.value16(4, 1, 1), 1000 + 3000 - 2000 + 2);
 }
 
@@ -281,14 +291,19 @@ TEST_F(SourceFramesTest, NoCancelAndTargaChangeNothingVisible)
     loadThree("sph", ".bmp", bmp8Frame);
     FormChild* f = src();
     answer = false;
+    o().ObjectActiveFrame = 1;
     synthesise(3);
     EXPECT_FALSE(f->Command3[3]->isHidden());
+    EXPECT_EQ(o().ObjectActiveFrame, 1);
+    EXPECT_EQ(o().ObjectSynthesizedFrame, 0);
     answer = true;
     saveAs.clear();  // cancel
     synthesise(3);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(f->Command3[3]->isHidden());
+    // What was settled before the dialog stays: the slot and the marker of the missing frame.
     EXPECT_EQ(o().ObjectActiveFrame, 4);
+    EXPECT_EQ(o().ObjectSynthesizedFrame, 4);
     EXPECT_FALSE(o().frames.hasSlot(4));
     o().frames.format = sv::FrameFormat::TG;
     saveAs = QDir(dir.path()).filePath(QStringLiteral("t.tga"));
@@ -296,6 +311,32 @@ TEST_F(SourceFramesTest, NoCancelAndTargaChangeNothingVisible)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("TGA")));
     EXPECT_FALSE(QFileInfo::exists(saveAs));
+}
+
+// The save dialog opens in the folder of the frame path: the file loaded or written last, or, when
+// there is none, the folder of the open dialog.
+TEST_F(SourceFramesTest, SaveDialogOpensInTheFramePath)
+{
+    loadThree("sph", ".bmp", bmp8Frame);
+    sv::Session& s = w->session();
+    EXPECT_EQ(QString::fromStdString(s.FramePath), QDir(dir.path()).filePath(QStringLiteral("sph_90.bmp")));
+    saveAs.clear();
+    synthesise(3);
+    EXPECT_EQ(QDir(dialogFolder), QDir(dir.path()));
+
+    const QString elsewhere = QDir(dir.path()).filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    s.FramePath = (elsewhere + QLatin1Char('/')).toStdString();
+    synthesise(3);
+    EXPECT_EQ(QDir(dialogFolder), QDir(elsewhere));
+
+    const QString opened = QDir(dir.path()).filePath(QStringLiteral("opened"));
+    QDir().mkpath(opened);
+    s.FramePath.clear();
+    FrameLoadCommand::of(*w).openDialogMemory().LastOpenDirectory = opened.toStdString();
+    synthesise(3);
+    EXPECT_EQ(QDir(dialogFolder), QDir(opened));
+    EXPECT_EQ(QString::fromStdString(s.FramePath), opened);
 }
 
 TEST_F(SourceFramesTest, FailedWriteKeepsTheOldFileAndTheSlot)
@@ -311,7 +352,9 @@ TEST_F(SourceFramesTest, FailedWriteKeepsTheOldFileAndTheSlot)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("При записи файла ") + saveAs);
     EXPECT_EQ(lines[1], QStringLiteral("выявилась ошибка № 75"));
+    // Nothing was written, so the button stays for another try; the chosen file stays the path.
     EXPECT_FALSE(f->Command3[3]->isHidden());
+    EXPECT_EQ(QString::fromStdString(w->session().FramePath), saveAs);
     EXPECT_FALSE(o().frames.hasSlot(4));
     EXPECT_FALSE(w->session().current().CurrentFrameLoaded[3]);
     EXPECT_EQ(starts, 0);

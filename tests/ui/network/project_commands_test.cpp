@@ -163,6 +163,37 @@ TEST_F(ProjectCommandsTest, BrokenProjectsChangeNothing)
     }
 }
 
+// Without a project in force the network window's project dialog opens in the images' folder and
+// proposes "Проект " with the first five characters of the frame file's name.
+TEST_F(ProjectCommandsTest, NetworkWindowProposesAProjectNamedAfterTheFrames)
+{
+    FormNeuro neuro(w->session(), w.get());
+    QString folder, proposed;
+    neuro.chooseProjectOpenFile = [&](const QString& f, const QString& p) {
+        folder = f;
+        proposed = p;
+        return QString();
+    };
+    sv::Session& s = w->session();
+    s.net.ProjectPath.clear();
+    s.ImageFolder = dir.path().toStdString();
+    s.FrameFileName = "sphere_0_pol.bmp";
+    neuro.Command3_Click();
+    EXPECT_EQ(QDir(folder), QDir(dir.path()));
+    EXPECT_EQ(proposed.toStdString(), "Проект spher");
+    EXPECT_TRUE(s.net.ProjectLoadFailed);  // cancelled
+
+    s.FrameFileName = "abcd";  // too short to name a project
+    neuro.Command3_Click();
+    EXPECT_TRUE(proposed.isEmpty());
+
+    // A project in force is proposed again, in its own folder.
+    s.net.ProjectPath = (dir.path() + QStringLiteral("/projects/old.txp")).toStdString();
+    neuro.Command3_Click();
+    EXPECT_EQ(QDir(folder), QDir(dir.path() + QStringLiteral("/projects")));
+    EXPECT_EQ(proposed, QStringLiteral("old.txp"));
+}
+
 TEST_F(ProjectCommandsTest, NetworkWindowLoadsForTrainingWithoutTouchingTheImageObjects)
 {
     FormNeuro neuro(w->session(), w.get());
@@ -218,14 +249,14 @@ TEST_F(ProjectCommandsTest, LoadingForTrainingTakesTheStepsAndRefusesDamagedFile
     neuro.chooseProjectFile = [&] { return edited; };
     neuro.Command3_Click();
     const sv::Session& s = w->session();
-    ASSERT_FALSE(s.ProjectLoadFailed);
+    ASSERT_FALSE(s.net.ProjectLoadFailed);
     EXPECT_EQ(neuro.Text1[0]->text(), QStringLiteral("0.123"));
     EXPECT_EQ(neuro.Text1[1]->text(), QStringLiteral("0.002"));
     EXPECT_EQ(neuro.Text3->text(), QStringLiteral("0.077"));
     EXPECT_EQ(neuro.Text6->text(), QStringLiteral("4.50"));
-    EXPECT_FLOAT_EQ(static_cast<float>(s.NetStepIntensity[0]), 0.123f);
-    EXPECT_FLOAT_EQ(static_cast<float>(s.NetStepBias), 0.077f);
-    EXPECT_EQ(s.NetTemperature, 4.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(s.net.NetStepIntensity[0]), 0.123f);
+    EXPECT_FLOAT_EQ(static_cast<float>(s.net.NetStepBias), 0.077f);
+    EXPECT_EQ(s.net.NetTemperature, 4.5f);
     EXPECT_EQ(neuro.training().memory.NetStartTemperature, 4.5f);
     const QString loadedText = neuro.Text4->toPlainText();
     const QString title = neuro.windowTitle();
@@ -236,16 +267,16 @@ TEST_F(ProjectCommandsTest, LoadingForTrainingTakesTheStepsAndRefusesDamagedFile
         const QString bad = write(QStringLiteral("truncated.txp"), bytes);
         neuro.chooseProjectFile = [&] { return bad; };
         neuro.Command3_Click();
-        EXPECT_TRUE(s.ProjectLoadFailed);
+        EXPECT_TRUE(s.net.ProjectLoadFailed);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].kind, sv::ProjectMessage::Fatal);
         EXPECT_EQ(messages[0].text.rfind("При загрузке файла truncated.txp выявилась ошибка №", 0), 0u) << messages[0].text;
         EXPECT_EQ(neuro.windowTitle(), title);
         EXPECT_EQ(neuro.Text4->toPlainText(), loadedText);
-        EXPECT_EQ(QString::fromStdString(s.ProjectPath), edited);
-        EXPECT_EQ(s.NetResultType, 2);
-        EXPECT_EQ(s.ReferenceObjectCount, 3);
-        EXPECT_FLOAT_EQ(static_cast<float>(s.NetStepIntensity[0]), 0.123f);
+        EXPECT_EQ(QString::fromStdString(s.net.ProjectPath), edited);
+        EXPECT_EQ(s.net.NetResultType, 2);
+        EXPECT_EQ(s.net.ReferenceObjectCount, 3);
+        EXPECT_FLOAT_EQ(static_cast<float>(s.net.NetStepIntensity[0]), 0.123f);
     }
 }
 

@@ -256,7 +256,7 @@ TEST_F(TrainingCommandsTest, AStartReadsTheProjectAgain)
 {
     auto neuro = window();
     neuro->Command3_Click();
-    ASSERT_FALSE(w->session().ProjectLoadFailed);
+    ASSERT_FALSE(w->session().net.ProjectLoadFailed);
     QFile f(QDir(dir.path()).filePath(QStringLiteral("recognition.txp")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArray text = f.readAll();

@@ -20,6 +20,11 @@
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
 #include "ui/pixelinfo/FormPolarizInfo.h"
+#include "ui/pixelinfo/FormPolarizInfo2.h"
+#include "ui/pixelinfo/FormPolarizInfo3.h"
+#include "ui/pixelinfo/FormPolarizInfo4.h"
+#include "ui/pixelinfo/FormPolarizInfo5.h"
+#include "ui/pixelinfo/FormPolarizInfo6.h"
 #include "ui/pixelinfo/PixelWindow.h"
 #include "ui/result/FormChildResult.h"
 
@@ -270,6 +275,47 @@ TEST_F(PixelChainWindows, WindowTwoButtonNamesTheWindowItOpens)
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(chain().visibleStep(), row.toWindow2B ? PixelChain::Window2B : PixelChain::Window3);
     }
+}
+
+// Every window of the chain, 2B included, shows its marker in window 1's fill. The markers' design
+// borders are blue, a darker blue in windows 2, 2B and 5; the blink recolours all but 2B's.
+TEST_F(PixelChainWindows, MarkersShareWindowOnesFillAndWindowTwoBKeepsItsBorder)
+{
+    const auto colour = [](QWidget* window, const char* property) {
+        return window->findChild<QWidget*>(QStringLiteral("Shape1"))->property(property).value<QColor>();
+    };
+    const struct {
+        std::unique_ptr<QWidget> window;
+        QColor border;
+    } designs[] = {{std::make_unique<FormPolarizInfo>(), QColor(0, 0, 255)},
+                   {std::make_unique<FormPolarizInfo2>(), QColor(0, 0, 192)},
+                   {std::make_unique<FormPolarizInfo2b>(), QColor(0, 0, 192)},
+                   {std::make_unique<FormPolarizInfo3>(), QColor(0, 0, 255)},
+                   {std::make_unique<FormPolarizInfo5>(), QColor(0, 0, 255)},
+                   {std::make_unique<FormPolarizInfo4>(), QColor(0, 0, 192)},
+                   {std::make_unique<FormPolarizInfo6>(), QColor(0, 0, 255)}};
+    for (const auto& d : designs) EXPECT_EQ(colour(d.window.get(), "border"), d.border) << d.window->objectName().toStdString();
+
+    // A state outside the ball, so that window 2 leads on to window 2B.
+    sv::Session& s = w->session();
+    sv::PixelLine line;
+    line.intensities = {200, 200, 2, 120};
+    s.object(2) = sv::onePixelObject(line, 255.0f);
+    s.ObjectCount = 2;
+    s.CurrentObject = 2;
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    const PixelChain::Step order[] = {PixelChain::Window1, PixelChain::Window2, PixelChain::Window2B, PixelChain::Window3,
+                                      PixelChain::Window4, PixelChain::Window5, PixelChain::Window6};
+    const QColor fill = colour(chain().window(PixelChain::Window1), "fill");
+    ASSERT_TRUE(fill.isValid());
+    for (int i = 1; i < 7; ++i) {
+        next(order[i - 1]);
+        ASSERT_EQ(chain().visibleStep(), order[i]) << i;
+        EXPECT_EQ(colour(chain().window(order[i]), "fill"), fill) << i;
+    }
+    for (int tick = 0; tick < 3; ++tick) w->Timer2_Timer();
+    EXPECT_EQ(colour(chain().window(PixelChain::Window2B), "border"), QColor(0, 0, 192));
+    EXPECT_NE(colour(chain().window(PixelChain::Window2), "border"), QColor(0, 0, 192));
 }
 
 // Window 1 opens at its offset from the pointer unless part of it would then lie off the screen:

@@ -125,9 +125,55 @@ TEST_F(SphereWindowTest, EveryOptionAndBox)
     }
     EXPECT_TRUE(check(2)->isChecked());
     EXPECT_FALSE(check(5)->isChecked());
-    // The next pixel switches the vertical circles on, and their box with them.
+    // The next pixel switches the vertical circles on; their box stays as the user left it.
     w.render(reportOf({100, 120, 80, 60}));
-    EXPECT_TRUE(check(5)->isChecked());
+    EXPECT_TRUE(w.sphere().overlay(sv::sphere::Overlay::VerticalCircles));
+    EXPECT_FALSE(check(5)->isChecked());
+}
+
+// Leaving a box for another control applies its state once more: the vertical circles then show
+// in a plane view too, and a flag that differed from its box follows it.
+TEST_F(SphereWindowTest, LeavingABoxAppliesItOnceMore)
+{
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.render(reportOf({120, 100, 60, 80}));
+    const auto shownChords = [&] {
+        int n = 0;
+        for (const auto& array : w.sphere().scene().chords)
+            for (const auto& chord : array) n += chord.visible;
+        return n;
+    };
+    QTest::mouseClick(option(3), Qt::LeftButton);  // S1-0-S3
+    QTest::mouseClick(check(5), Qt::LeftButton, {}, QPoint(6, 8));  // off
+    QTest::mouseClick(check(5), Qt::LeftButton, {}, QPoint(6, 8));  // on: only the flag in this view
+    ASSERT_TRUE(check(5)->isChecked());
+    EXPECT_TRUE(w.sphere().overlay(sv::sphere::Overlay::VerticalCircles));
+    const int before = shownChords();
+    QTest::keyClick(check(5), Qt::Key_Tab);  // the focus leaves the box
+    EXPECT_NE(check(5)->hasFocus(), true);
+    EXPECT_EQ(shownChords() - before, 96);
+
+    // A new pixel sets the circles' flag although their box is off; leaving the box puts it off.
+    QTest::mouseClick(check(5), Qt::LeftButton, {}, QPoint(6, 8));
+    ASSERT_FALSE(check(5)->isChecked());
+    w.render(reportOf({100, 120, 80, 60}));
+    ASSERT_TRUE(w.sphere().overlay(sv::sphere::Overlay::VerticalCircles));
+    check(5)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(check(5), Qt::Key_Tab);
+    EXPECT_FALSE(w.sphere().overlay(sv::sphere::Overlay::VerticalCircles));
+
+    // The segment box off: a state outside the ball shows its clamp mark; leaving the box applies
+    // the box's state again and hides it.
+    QTest::mouseClick(check(1), Qt::LeftButton, {}, QPoint(6, 8));
+    ASSERT_FALSE(check(1)->isChecked());
+    w.render(reportOf({200, 150, 0, 50}));
+    ASSERT_TRUE(w.sphere().scene().line(53).visible);
+    check(1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(check(1), Qt::Key_Tab);
+    EXPECT_FALSE(w.sphere().scene().line(53).visible);
+    EXPECT_FALSE(w.sphere().scene().line(21).visible);
 }
 
 }  // namespace

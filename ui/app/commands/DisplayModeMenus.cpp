@@ -201,6 +201,8 @@ void DisplayModeMenus::adaptToCurrentObject()
             const std::string_view caption = frames == 4 ? e.fourFrameCaption : e.sixFrameCaption;
             if (!caption.empty()) a->setText(text(caption));
         }
+        // The Analysis menu's compensator transmission needs the compensator frames too.
+        if (auto* a = main_.findChild<QAction*>(QStringLiteral("menu_Analiz_Koeff_Propuskaniya"))) a->setVisible(frames == 6);
     }
     const int mode = sv::displayModeForObject(s.DisplayMode, frames);
     if (mode != s.DisplayMode) {

@@ -98,11 +98,21 @@ void FormChild::Command3_Click(int index)
     job->missing = sv::missingPlainSlot(o.CurrentFrameLoaded);
     const QString title = job->missing ? QStringLiteral("Сохранить кадр для %1").arg(QString::fromUtf8(kAngles[job->missing - 1]))
                                        : QStringLiteral("Сохранить кадр для %1").arg(angle);
-    QString folder = QString::fromStdString(FrameLoadCommand::of(*m).openDialogMemory().LastOpenDirectory);
-    const std::string& neighbour = o.ObjectFramePaths[index == 0 ? 1 : 0][0];
-    if (!neighbour.empty()) folder = QFileInfo(QString::fromStdString(neighbour)).absolutePath();
+    // The marker of the synthesised slot is settled before the dialog: a cancel keeps it.
+    if (job->missing) o.ObjectSynthesizedFrame = static_cast<std::int16_t>(job->missing);
+    // The dialog opens where the frame path points: the frame loaded or written last, else the
+    // folder of the open dialog.
+    const std::string& openFolder = FrameLoadCommand::of(*m).openDialogMemory().LastOpenDirectory;
+    if (s.FramePath.empty()) s.FramePath = !openFolder.empty() ? openFolder : s.ImageFolder;
+    const QString framePath = QString::fromStdString(s.FramePath);
+    const QFileInfo pointed(framePath);
+    const QString folder = pointed.isDir() || framePath.endsWith(QLatin1Char('/')) || framePath.endsWith(QLatin1Char('\\'))
+                               ? framePath
+                               : pointed.absolutePath();
     const QString chosen = chooseSaveFile(title, folder, filterFor(o.frames));
     if (chosen.isEmpty()) return;  // a cancel says nothing
+    s.FramePath = chosen.toStdString();
+    s.FrameFileName = QFileInfo(chosen).fileName().toStdString();
     job->chosenName = chosen;
     job->path = o.frames.format == sv::FrameFormat::ST ? QString::fromStdString(sv::st6SynthesisPath(chosen.toStdString())) : chosen;
     if (QFileInfo::exists(job->path) &&
@@ -135,6 +145,7 @@ void FormChild::Command3_Click(int index)
         if (!ok || !main) {
             const int number = job->frame ? kWriteError : kComputeError;
             const QString why = QString::fromStdString(job->frame ? job->written.error() : job->frame.error());
+            // Nothing was written and the slot is as it was: the button stays for another try.
             Command3[job->index]->show();
             if (message)
                 message(QStringLiteral("При записи файла %1\r\nвыявилась ошибка № %2\r\n%3").arg(job->chosenName).arg(number).arg(why), true);
@@ -147,12 +158,12 @@ void FormChild::Command3_Click(int index)
         const int i = job->index;
         const std::size_t slot = static_cast<std::size_t>(i);
         sv::storeSynthesizedFrame(o, *job->frame);
-        if (job->missing) o.ObjectSynthesizedFrame = static_cast<std::int16_t>(job->missing);
         VScroll1[i]->setMinimum(0);
         HScroll1[i]->setMinimum(0);
         ПрорисовкаЗагруженногоКадра(*main, i);
         Picture5[i]->setEnabled(true);
-        const QString fileName = QFileInfo(job->path).fileName();
+        // The labels name the file as it was chosen; the paths are those written.
+        const QString fileName = QFileInfo(job->chosenName).fileName();
         if (o.FrameLoaded[slot]) {
             Label2[i]->setText(QStringLiteral("— ") + fileName);
             o.ObjectFramePaths[slot][1] = job->path.toStdString();
@@ -164,6 +175,14 @@ void FormChild::Command3_Click(int index)
         }
         o.CurrentFrameLoaded[slot] = true;
         o.FrameLoaded[slot] = !o.FrameLoaded[slot];
+        // The next dialog opens in this file's folder, or at the written file when the ST-6
+        // writer has added its suffix.
+        if (job->path == job->chosenName) {
+            const QString name = QFileInfo(job->chosenName).fileName();
+            s.FramePath = job->chosenName.left(job->chosenName.size() - name.size()).toStdString();
+        } else {
+            s.FramePath = job->path.toStdString();
+        }
         const auto& cfl = o.CurrentFrameLoaded;
         const bool plain = cfl[0] && cfl[1] && cfl[2] && cfl[3];
         if (plain && ((cfl[4] && cfl[5]) || o.ObjectFrameCount != 6)) {

@@ -46,6 +46,36 @@ void analyse(MDIForm1& main, std::function<void()> then)
 
 }  // namespace
 
+namespace {
+
+// The refill of the current object with the brightness correction in force, then the analysis
+// with its notes, as the main window's button runs it; then `then`.
+void refillAndAnalyse(MDIForm1& main, std::function<void()> then)
+{
+    ComputationStart& cs = ComputationStart::of(main);
+    // Copies first: restoring a hook destroys the closure that restores it.
+    const auto chain = [&cs](std::function<void()> next) {
+        auto previous = cs.finished;
+        cs.finished = [&cs, previous, next] {
+            const auto before = previous;
+            const auto after = next;
+            cs.finished = before;
+            if (before) before();
+            after();
+        };
+    };
+    const auto refresh = [&main, &cs, chain, then] {
+        MDIForm1* window = &main;
+        chain([window, then] { gradationCommand5(*window, then); });
+        cs.ОбновлениеЯркости();
+    };
+    // A computation in progress finishes first; the refresh follows it.
+    if (cs.running()) chain(refresh);
+    else refresh();
+}
+
+}  // namespace
+
 FormAnaliz2* gradationWindow(MDIForm1& main)
 {
     FormAnaliz2* f = main.analiz2Window();
@@ -53,33 +83,16 @@ FormAnaliz2* gradationWindow(MDIForm1& main)
     f->session = [&main]() -> sv::Session& { return main.session(); };
     f->addToBrightness = [&main](float v) { main.session().current().ObjectBrightnessAddition += v; };
     f->gradationFolder = [&main] { return QFileInfo(main.settingsPath()).absolutePath().toStdString(); };
-    f->refillAndAnalyse = [&main](std::function<void()> then) {
-        ComputationStart& cs = ComputationStart::of(main);
-        if (cs.running()) {
-            if (then) then();
-            return;
-        }
-        auto previous = cs.finished;
-        cs.finished = [&main, &cs, previous, then] {
-            // Copies first: restoring the hook destroys this closure.
-            MDIForm1* window = &main;
-            ComputationStart* start = &cs;
-            const auto before = previous;
-            const auto next = then;
-            start->finished = before;
-            if (before) before();
-            analyse(*window, next);
-        };
-        cs.ОбновлениеЯркости();
-    };
+    f->refillAndAnalyse = [&main](std::function<void()> then) { refillAndAnalyse(main, std::move(then)); };
     return f;
 }
 
-void gradationCommand5(MDIForm1& main)
+void gradationCommand5(MDIForm1& main, std::function<void()> then)
 {
     const sv::ImageObject& o = main.session().current();
     if (!o.computed() || o.table.width != o.ObjectWidth || o.table.height != o.ObjectHeight) {
         note(&main, QStringLiteral("Параметры поляризации этого объекта ещё не рассчитаны: загрузите кадры и дождитесь расчёта."));
+        if (then) then();
         return;
     }
     note(&main, QStringLiteral("Решение этой задачи будет переделано в следующих версиях на основе степени линейной поляризации\r\n"
@@ -87,5 +100,5 @@ void gradationCommand5(MDIForm1& main)
     if (o.ObjectFrameCount == 6)
         note(&main, QStringLiteral("Решение проверено на наборе кадров без загрузки данных с компенсатором.\r\n"
                                    "Результат для расчётов на 6 кадрах может потребовать доработки."));
-    analyse(main, {});
+    analyse(main, std::move(then));
 }

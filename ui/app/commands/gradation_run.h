@@ -1,11 +1,14 @@
 #pragma once
 // The main window's brightness-gradation analysis of the current selection and the hand-offs of
 // the gradation window's commands (refill, then the analysis again).
+#include <functional>
+
 class FormAnaliz2;
 class MDIForm1;
 
-// `Command5`: the analysis of the current object's selection into the gradation window.
-void gradationCommand5(MDIForm1& main);
+// `Command5`: the analysis of the current object's selection into the gradation window, after
+// its notes; then `then` (also when there is nothing to analyse).
+void gradationCommand5(MDIForm1& main, std::function<void()> then = {});
 
 // The gradation window with its commands connected to `main`.
 FormAnaliz2* gradationWindow(MDIForm1& main);

@@ -1,0 +1,130 @@
+// The source-frame window under the mouse: a zoom click on a frame keeps the active slot, a click
+// on a label selects its own tile only, and activating the window adapts the menus to its object.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "tests/ui/frames/frame_load_fixture.h"
+#include "ui/core/PictureBox.h"
+#include "ui/result/FormChildResult.h"
+
+using namespace svtest;
+
+namespace {
+
+struct SourceWindowClicks : FrameLoadFixture {
+    sv::ImageObject& o() { return w->session().current(); }
+    std::string prompt() const { return w->menuitem_Open->text().toStdString(); }
+    void load(const char* name)
+    {
+        open(file(name, makeBmp24(40, 30)));
+        ASSERT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    }
+    // A left click as the window system delivers it: the focus moves first, then the press.
+    static void click(QWidget* target, QPoint at) { QTest::mouseClick(target, Qt::LeftButton, {}, at); }
+};
+
+TEST_F(SourceWindowClicks, ZoomClickOnAFrameKeepsTheActiveSlotAndTheNextLoadFillsIt)
+{
+    load("s_0.bmp");
+    load("s_45.bmp");
+    load("s_90.bmp");
+    FormChild* f = src();
+    ASSERT_EQ(o().ObjectActiveFrame, 4);
+    ASSERT_EQ(prompt(), "Загрузить изображение для 135°...");
+    const int zoom = o().ObjectZoom;
+    const QRect highlight = f->Shape3->geometry();
+
+    click(f->Picture5[2], QPoint(3, 3));
+    EXPECT_EQ(o().ObjectZoom, zoom + 1);  // the click zooms and does nothing else
+    EXPECT_EQ(o().ObjectActiveFrame, 4);
+    EXPECT_EQ(prompt(), "Загрузить изображение для 135°...");
+    EXPECT_EQ(f->Shape3->geometry(), highlight);
+
+    load("s_135.bmp");
+    EXPECT_EQ(f->Label14[3]->text().toStdString(), "s_135.bmp");
+    EXPECT_EQ(f->Label14[2]->text().toStdString(), "s_90.bmp");
+    EXPECT_TRUE(o().CurrentFrameLoaded[3]);
+}
+
+TEST_F(SourceWindowClicks, ZoomClickOnACompensatorFrameKeepsItsFocusPrompt)
+{
+    FormChild* f = src();
+    f->Command1_Click();
+    for (const char* name : {"k_0.bmp", "k_45.bmp", "k_90.bmp", "k_135.bmp", "k_45c.bmp"}) load(name);
+    ASSERT_FALSE(f->Picture5[4]->isHidden());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    f->Picture4[0]->setFocus();
+    click(f->Picture5[4], QPoint(3, 3));
+    // The focus chose the tile with its own prompt; the press only zoomed.
+    EXPECT_EQ(o().ObjectActiveFrame, 5);
+    EXPECT_EQ(prompt(), "Загрузить изображение для 45° с компенсатором...");
+}
+
+TEST_F(SourceWindowClicks, ALabelClickSelectsItsOwnTileOnly)
+{
+    FormChild* f = src();
+    f->Command1_Click();
+    o().ObjectFrameCount = 6;
+    // The right ends of the file-name labels of tiles 0 and 2 reach into the background ranges of
+    // the neighbouring tiles (x 197..386 and 582..771).
+    const struct {
+        QLabel* label;
+        int windowX;
+        int slot;
+        int highlightLeft;
+    } cases[] = {{f->Label14[0], 198, 1, 7}, {f->Label14[2], 585, 3, 391}, {f->Label2[0], 198, 1, 7},
+                 {f->Label2[2], 590, 3, 391}, {f->Label1[4], 300, 5, 199}};
+    for (const auto& c : cases) {
+        o().ObjectActiveFrame = 6;
+        click(c.label, QPoint(c.windowX - c.label->x(), 3));
+        EXPECT_EQ(o().ObjectActiveFrame, c.slot) << c.label->objectName().toStdString();
+        EXPECT_EQ(f->Shape3->x(), c.highlightLeft) << c.label->objectName().toStdString();
+    }
+    // The explanation beside the compensator tiles is no part of tile 0.
+    o().ObjectActiveFrame = 6;
+    click(f->Label3, QPoint(20, 20));
+    EXPECT_EQ(o().ObjectActiveFrame, 6);
+    // The background still selects by position.
+    click(f, QPoint(300, 300));
+    EXPECT_EQ(o().ObjectActiveFrame, 5);
+}
+
+// Activating a source window shows or hides every item that needs the compensator frames, the
+// compensator transmission of the Analysis menu included.
+TEST_F(SourceWindowClicks, ActivationAdaptsTheAnalysisItemToTheFrameCount)
+{
+    sv::Session& s = w->session();
+    s.object(1).ObjectFrameCount = 6;
+    s.object(2).ObjectFrameCount = 4;
+    s.ObjectCount = 2;
+    FormChildResult* result1 = w->resultWindow(1);
+    FormChild* source2 = w->sourceWindow(2);
+    FormChild* source1 = w->sourceWindow(1);
+    auto* item = w->findChild<QAction*>(QStringLiteral("menu_Analiz_Koeff_Propuskaniya"));
+    auto* dop = w->findChild<QAction*>(QStringLiteral("menuitem_view_DOP"));
+    ASSERT_NE(item, nullptr);
+    const auto activate = [&](QWidget* inner) {
+        QMdiSubWindow* sub = w->subWindowFor(inner);
+        ASSERT_NE(sub, nullptr);
+        sub->show();
+        w->mdiArea->setActiveSubWindow(sub);
+        QCoreApplication::processEvents();
+    };
+    activate(result1);
+    EXPECT_TRUE(item->isVisible());
+    activate(source2);
+    EXPECT_FALSE(item->isVisible());
+    EXPECT_FALSE(dop->isVisible());
+    activate(source1);
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_TRUE(dop->isVisible());
+}
+
+}  // namespace
