@@ -112,12 +112,12 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"Four", 4, false, 0.0f, 0xc7d6fc84e5a760aaull},
-    {"Six", 6, false, 0.0f, 0x5efba6c0ae5e5f62ull},
-    {"FourWithAddition", 4, false, 3.5f, 0xe1718fd81752c97full},
-    {"SixBelowZero", 6, false, -2.0f, 0x57d42259db5a043cull},
-    {"FourSixteenBit", 4, true, 0.0f, 0x931c3a96438392b1ull},
-    {"SixSixteenBit", 6, true, 7.0f, 0xebfbae75bc2bc515ull},
+    {"Four", 4, false, 0.0f, 0x8648161cd2fd087aull},
+    {"Six", 6, false, 0.0f, 0x66ca714aa8cd3862ull},
+    {"FourWithAddition", 4, false, 3.5f, 0x07c0c8df23c146ffull},
+    {"SixBelowZero", 6, false, -2.0f, 0x12e0aa1219236514ull},
+    {"FourSixteenBit", 4, true, 0.0f, 0x4fb7fbef2a254ec1ull},
+    {"SixSixteenBit", 6, true, 7.0f, 0x35d2439077d2c6d9ull},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
