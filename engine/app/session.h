@@ -1,9 +1,12 @@
 #pragma once
 // What the program keeps for the whole run: the ten object slots, the current object, the
-// display mode and options, the settings values. One instance, owned by the main window and
-// handed by reference to the windows that need it.
-#include <array>
+// display mode and options, the network settings, the frame-shift tool's and the gradation
+// correction's state, the settings values. One instance, owned by the main window and handed by
+// reference to the windows that need it. Engine functions below this layer take the part they
+// need (an ImageObject, the DisplayOptions, the NetworkSettings, the GradationState), never the
+// session; what only a window shows (its phases, its last pointer position) stays in the window.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -1,6 +1,8 @@
 #pragma once
 // The main window: a multiple-document window with the command bar along the top, the indicator
-// panel along the bottom and the two windows of every image object between them.
+// panel along the bottom and the two windows of every image object between them. It is the
+// windows' Shell: they ask it for the session and for what its own controls show, and it connects
+// what they report to the menu commands (ui/app/commands).
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
@@ -12,6 +14,7 @@
 #include "engine/app/panel_layout.h"
 #include "engine/app/session.h"
 #include "engine/core/result.h"
+#include "ui/core/Shell.h"
 
 class QAction;
 class QCheckBox;
@@ -30,8 +33,14 @@ class PixelChain;
 class FormAbout;
 class frmTip;
 class DisplayModeMenus;
+class ComputationStart;
+class ExportCommands;
+class FrameLoadCommand;
+class MainMapDrawing;
+class ProjectCommands;
+class IndicatorPanel;
 
-class MDIForm1 : public QMainWindow {
+class MDIForm1 : public QMainWindow, public Shell {
     Q_OBJECT
 public:
     // `programFolder` is where the settings and read-only data live (the executable's folder by
@@ -43,7 +52,7 @@ public:
     void MDIForm_Load();
     void startUp() { MDIForm_Load(); }
 
-    sv::Session& session() { return session_; }
+    sv::Session& session() override { return session_; }
     const sv::Session& session() const { return session_; }
     QString programFolder() const { return programFolder_; }
     QString settingsPath() const;
@@ -55,7 +64,7 @@ public:
     QMdiArea* mdi() const { return mdiArea; }
 
     // Makes object n current (activation of one of its windows).
-    void setCurrentObject(int n);
+    void setCurrentObject(int n) override;
     // Closes both windows of every object above `count` (at least 1 stays), forgets those objects
     // and lowers ObjectCount to match; the current object moves to the last one kept if it was closed.
     void closeObjectsAbove(int count);
@@ -74,8 +83,6 @@ public:
     void menuitem_Tipofday_Click();
     void MDIForm_Resize();
     void Timer2_Timer();
-    void Picture12_Click();
-    void Picture13_Click();
     void Combo1_Click();
     void Check1_Click();
     void menuitem_redraw_Click();
@@ -98,7 +105,7 @@ public:
     PixelChain& pixelChain();
     // Opens window 1 for the chosen point of `o` at `at`; false, and nothing opened, when the
     // object has no parameter table holding that point.
-    bool openPixelWindows(const sv::ImageObject& o, std::optional<QPoint> at, bool modal);
+    bool openPixelWindows(const sv::ImageObject& o, std::optional<QPoint> at, bool modal) override;
     FormAnaliz2* analiz2Window();
     sv::BlinkState blinkState() const { return blink_; }
 
@@ -107,7 +114,16 @@ public:
     // Picture and caption of the open button and menu item for the active slot of the object.
     void updateOpenCommand();
 
-    // Hooks later parts of the program connect to.
+    // The menu commands (ui/app/commands), each made on first use and owned by this window; the
+    // commands reach one another through these.
+    ComputationStart& computationStarter();
+    FrameLoadCommand& frameLoader();
+    ProjectCommands& projectCommands();
+    MainMapDrawing& mapDrawing();
+    ExportCommands& exportCommands();
+
+    // The entry points this window calls, set by its constructor to the commands above and to the
+    // current result window (the exit quits while it is unset); tests replace them to watch the calls.
     std::function<void()> exitHook;                // replaced by tests to observe Exit (default quits)
     std::function<void()> redrawMainMap;           // draws the current map of the current object
     std::function<void(int tile)> drawFrameTile;   // draws frame slot tile + 1 into its tile
@@ -115,21 +131,21 @@ public:
     std::function<void()> shrinkingSquare;         // starts the marker square around the chosen point
     // Computes the current object once its last frame is loaded (fill, offer, result window).
     std::function<void()> computationStart;
-    // Set while a source window changes the zoom itself: the zoom list's click does nothing then.
-    bool suppressZoomComboClick = false;
     bool showTipsAtStartupEnabled = true;          // tests switch the start-up tip window off
     int redrawCount = 0;                           // maps drawn through the redraw commands
 
     // Controls, named as the user documentation names them.
     QMdiArea* mdiArea = nullptr;
     QWidget* PictureFon1 = nullptr;  // command bar
-    QWidget* PictureFon2 = nullptr;  // indicator panel
+    IndicatorPanel* indicatorPanel = nullptr;
+    QWidget* PictureFon2 = nullptr;  // the indicator panel
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
     QPushButton* Command4 = nullptr;
     QPushButton* Command5 = nullptr;
     QPushButton* Command6 = nullptr;
+    // The indicator panel's controls (built and arranged by the panel).
     QLabel* Label9 = nullptr;
     QComboBox* Combo1 = nullptr;
     QCheckBox* Check1 = nullptr;
@@ -189,7 +205,36 @@ public:
     QPixmap Image2;  // new-object button, available
     QPixmap Image3;  // new-object button, unavailable
 
-    sv::PanelState panelState() const { return panel_; }
+    sv::PanelState panelState() const;
+
+    // Shell.
+    QWidget* shellWindow() override { return this; }
+    bool frameLoadEnabled() const override;
+    void showLoadSlotPicture(int tile) override;
+    void setLoadCaption(const QString& caption) override;
+    void showSelectionCommands(bool gradation, bool dolpScan) override;
+    void hideGradationCommand() override;
+    void showPixelCommand() override;
+    void restartBlink() override;
+    bool gridShown() const override;
+    int zoomChoices() const override;
+    void showZoom(int zoom) override;
+    void paintFrameTile(int tile) override;
+    void redrawMap() override;
+    void showPointerPosition(const QString& x, const QString& y) override;
+    sv::PanelReadout showPixelReadout(const sv::ImageObject& object, const sv::ReadoutPixel& pixel, int x, int y,
+                                      sv::ReadoutKind kind) override;
+    void clearPolarizationBars() override;
+    void mapWindowActivated(int n) override;
+    void mapWindowDeactivated() override;
+    void setTransmissionCaption(bool onSelection) override;
+    void enableSelectionAnalysis() override;
+    void enableSphereAnalysis() override;
+    sv::Result<void> writeSettings() override { return ЗаписьОбщихНастроек(); }
+    void setCompositeMapCaption(const QString& caption) override;
+    void showOverRangeMarking(bool on) override;
+    bool pixelWindowsShown() override;
+    void hidePixelWindows() override;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -198,10 +243,8 @@ protected:
 private:
     void buildMenus();
     void buildCommandBar();
-    void buildIndicatorPanel();
     void buildPictures();
-    void applyPanelState();
-    void readPanelState();
+    void setAnalysisItem(const char* name, bool enabled);
     void rebuildWindowList();
     void onSubWindowActivated(QMdiSubWindow* w);
     int outerWidthPx() const;
@@ -212,13 +255,19 @@ private:
     std::array<QPointer<FormChild>, sv::kMaxObjects> sourceWindows_{};
     std::array<QPointer<FormChildResult>, sv::kMaxObjects> resultWindows_{};
     QPointer<FormAnaliz2> formAnaliz2_;
+    QPointer<ComputationStart> computationStarter_;
+    QPointer<FrameLoadCommand> frameLoader_;
+    QPointer<ProjectCommands> projectCommands_;
+    QPointer<MainMapDrawing> mapDrawing_;
+    QPointer<ExportCommands> exportCommands_;
     QPointer<PixelChain> pixelChain_;
     QColor pixelFrameColour_;  // the blink colour of the pixel windows' frames, invalid before the first tick
     QPointer<frmTip> tipWindow_;
     sv::BlinkState blink_;
     QList<QAction*> windowListActions_;
-    sv::PanelState panel_;
     bool loaded_ = false;
+    // Set while the zoom list is shown a zoom that a source window chose: its click does nothing then.
+    bool suppressZoomComboClick_ = false;
     bool exiting_ = false;
 
 public:
@@ -226,7 +275,7 @@ public:
     DisplayModeMenus* displayModeMenus() const { return displayModeMenus_; }
     // Adapts the display-mode menus to the current object's frame count; called whenever the
     // current object or its frame count changes.
-    void updateDisplayModeMenus();
+    void updateDisplayModeMenus() override;
     std::function<void()> showPolarAngleDialog;  // replaces the polarizer-angle window of the ellipsometric maps
 
 private:

@@ -14,7 +14,8 @@
 #include <QThread>
 
 #include "engine/app/tile_pictogram.h"
-#include "ui/app/MDIForm1.h"
+#include "engine/app/session.h"
+#include "ui/core/Shell.h"
 #include "engine/maps/frame_raster.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/images.h"
@@ -92,12 +93,7 @@ void FormChild::waitForSynthesis()
     if (synthesisThread_) synthesisThread_->wait();
 }
 
-MDIForm1* FormChild::mainWindow() const
-{
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* m = qobject_cast<MDIForm1*>(w)) return m;
-    return nullptr;
-}
+Shell* FormChild::shell() const { return shellOf(this); }
 
 void FormChild::Form_Load()
 {
@@ -273,7 +269,7 @@ void FormChild::Command1_Click()
     // A six-frame object's window wears the icon of the pixel windows.
     setWindowIcon(pixelWindowIcon());
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setWindowIcon(pixelWindowIcon());
-    if (MDIForm1* m = mainWindow()) m->session().object(objectIndex_).ObjectFrameCount = 6;
+    if (Shell* m = shell()) m->session().object(objectIndex_).ObjectFrameCount = 6;
     // The store keeps a palette for every one of the six slots: there is nothing to grow.
 }
 
@@ -320,9 +316,9 @@ void FormChild::paintTile(int tile)
         picture->update();
         return;
     }
-    MDIForm1* m = mainWindow();
+    Shell* m = shell();
     const int z = m ? std::max(m->session().object(objectIndex_).ObjectZoom, 1) : 1;
-    const bool grid = z > 2 && m && m->Check1->isChecked();
+    const bool grid = z > 2 && m && m->gridShown();
     const QRgb gridColour = gridColours_[static_cast<std::size_t>(tile)];
     const int x0 = HScroll1[tile]->isHidden() ? 0 : HScroll1[tile]->value();
     const int y0 = VScroll1[tile]->isHidden() ? 0 : VScroll1[tile]->value();
@@ -348,7 +344,7 @@ void FormChild::paintTile(int tile)
 void FormChild::Draw1(int index)
 {
     if (index < 0 || index > 5) return;
-    MDIForm1* m = mainWindow();
+    Shell* m = shell();
     if (!m) return;
     sv::ImageObject& o = m->session().object(objectIndex_);
     const sv::FrameStore& s = o.frames;

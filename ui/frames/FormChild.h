@@ -16,7 +16,7 @@ class QScrollBar;
 
 class QThread;
 class PictureBox;
-class MDIForm1;
+class Shell;
 class CircleShape;
 class LineShape;
 
@@ -125,7 +125,7 @@ protected:
 
 private:
     void Form_Load();
-    MDIForm1* mainWindow() const;
+    Shell* shell() const;
     void setTileCursor(int tile, TileCursor c);
     // Brings the other tiles' bars of one direction to the value of tile `index`'s and repaints it.
     void spreadScroll(const std::array<QScrollBar*, 6>& bars, int index);

@@ -12,11 +12,10 @@
 #include <QScrollBar>
 
 #include "engine/core/rounding.h"
-#include "ui/app/MDIForm1.h"
+#include "engine/app/session.h"
+#include "ui/core/Shell.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
-#include "ui/app/commands/FrameLoadCommand.h"
-#include "ui/app/commands/redraw.h"
 
 namespace {
 
@@ -42,14 +41,14 @@ int indexOf(const Array& controls, QObject* o)
 void FormChild::selectTile(int t, Mark mark, bool gateHolds, bool focusPrompts, bool promptSetsLeft)
 {
     if (mark != Mark::None) markTile(t, mark == Mark::LeftFillAndTop);
-    MDIForm1* m = mainWindow();
+    Shell* m = shell();
     if (!m) return;
     m->session().object(objectIndex_).ObjectActiveFrame = static_cast<std::int16_t>(t + 1);
-    if (!m->Command1->isEnabled()) return;
-    m->Command1->setIcon(QIcon(m->Image1[static_cast<std::size_t>(t)]));
+    if (!m->frameLoadEnabled()) return;
+    m->showLoadSlotPicture(t);
     if (t >= 4 && !gateHolds) return;
     const QString prompt = QString::fromUtf8(t >= 4 && focusPrompts ? kFocusPrompts[t - 4] : kPrompts[t]);
-    m->menuitem_Open->setText(prompt);
+    m->setLoadCaption(prompt);
     const int left = Shape3->x();
     markTile(t, true);
     if (!promptSetsLeft) Shape3->move(left, Shape3->y());
@@ -57,14 +56,14 @@ void FormChild::selectTile(int t, Mark mark, bool gateHolds, bool focusPrompts, 
 
 void FormChild::ИзменениеПоложенияРамки()
 {
-    MDIForm1* m = mainWindow();
+    Shell* m = shell();
     const bool six = m && m->session().object(objectIndex_).ObjectFrameCount == 6;
     selectTile(HighlightedTile, Mark::LeftAndFill, six, false, true);
 }
 
 void FormChild::Label1_Click(int index)
 {
-    MDIForm1* m = mainWindow();
+    Shell* m = shell();
     selectTile(index, Mark::LeftFillAndTop, m && m->session().object(objectIndex_).ObjectFrameCount == 6, false, true);
 }
 void FormChild::Label14_Click(int index) { Label1_Click(index); }
@@ -72,7 +71,7 @@ void FormChild::Label2_Click(int index) { Label1_Click(index); }
 
 void FormChild::Picture4_Click(int index)
 {
-    MDIForm1* m = mainWindow();
+    Shell* m = shell();
     selectTile(index, Mark::LeftAndFill, m && m->session().object(objectIndex_).ObjectFrameCount == 6, false, true);
 }
 
@@ -80,19 +79,19 @@ void FormChild::HScroll1_GotFocus(int index) { selectTile(index, Mark::None, Com
 
 void FormChild::VScroll1_GotFocus(int index)
 {
-    MDIForm1* m = mainWindow();
+    Shell* m = shell();
     selectTile(index, Mark::None, m && m->session().object(objectIndex_).ObjectFrameCount == 6, true, true);
 }
 
 void FormChild::Picture5_GotFocus(int index)
 {
-    MDIForm1* m = mainWindow();
+    Shell* m = shell();
     if (!m) return;
     const sv::Session& s = m->session();
     const int active = s.object(objectIndex_).ObjectActiveFrame;
     if (index == 2 && (active < 1 || active > 6 || !s.object(objectIndex_).CurrentFrameLoaded[static_cast<std::size_t>(active - 1)])) return;
     selectTile(index, Mark::None, s.object(objectIndex_).ObjectFrameCount == 6, true, true);
-    if (m->Command1->isEnabled()) markTile(index, false);
+    if (m->frameLoadEnabled()) markTile(index, false);
 }
 
 void FormChild::Form_MouseDown(QPoint p)
@@ -105,13 +104,13 @@ void FormChild::Form_MouseDown(QPoint p)
     else if (x >= 582 && x <= 771) t = !Picture4[5]->isHidden() && y >= 240 ? 5 : 3;
     if (t < 0) return;
     markTile(t, true);
-    if (MDIForm1* m = mainWindow()) m->session().object(objectIndex_).ObjectActiveFrame = static_cast<std::int16_t>(t + 1);
+    if (Shell* m = shell()) m->session().object(objectIndex_).ObjectActiveFrame = static_cast<std::int16_t>(t + 1);
 }
 
 void FormChild::Picture4_KeyDown(int index, int key, Qt::KeyboardModifiers shift)
 {
     Picture5_KeyDown(index, key, shift);
-    MDIForm1* m = mainWindow();
+    Shell* m = shell();
     if (!m) return;
     const sv::ImageObject& o = m->session().object(objectIndex_);
     const int a = o.ObjectActiveFrame;
@@ -142,7 +141,7 @@ bool keyZoomsOut(Qt::KeyboardModifiers shift, int zoom)
 
 void FormChild::Picture5_KeyDown(int index, int, Qt::KeyboardModifiers shift)
 {
-    MDIForm1* m = mainWindow();
+    Shell* m = shell();
     const int z = m ? m->session().object(objectIndex_).ObjectZoom : 1;
     setTileCursor(index, keyZoomsOut(shift, z) ? TileCursor::ZoomOut : TileCursor::Busy);
 }
@@ -156,7 +155,7 @@ void FormChild::Form_KeyDown(int key, Qt::KeyboardModifiers shift)
 
 void FormChild::Picture5_MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModifiers shift)
 {
-    MDIForm1* m = mainWindow();
+    Shell* m = shell();
     if (!m) return;
     sv::Session& s = m->session();
     if (s.CurrentObject != objectIndex_) m->setCurrentObject(objectIndex_);
@@ -171,7 +170,7 @@ void FormChild::Picture5_MouseDown(int index, Qt::MouseButton button, Qt::Keyboa
     const int z = std::max(o.ObjectZoom, 1);
     if (!out) {
         const bool allowed = static_cast<long long>(z + 1) * o.ObjectHeight < 2000 &&
-                             static_cast<long long>(z + 1) * o.ObjectWidth < 2000 && z < m->Combo1->count() && z < 30;
+                             static_cast<long long>(z + 1) * o.ObjectWidth < 2000 && z < m->zoomChoices() && z < 30;
         if (!allowed) {
             setTileCursor(index, TileCursor::ZoomOut);
             return;
@@ -184,22 +183,19 @@ void FormChild::Picture5_MouseDown(int index, Qt::MouseButton button, Qt::Keyboa
     // that a smaller scroll range would otherwise clamp away.
     const int oldH = HScroll1[index]->value(), oldV = VScroll1[index]->value();
     const int nz = out ? z - 1 : z + 1;
-    m->suppressZoomComboClick = true;
     o.ObjectZoom = nz;
-    m->Combo1->setCurrentIndex(nz - 1);
-    m->Check1->setEnabled(nz >= 3);
+    m->showZoom(nz);
     for (int k = 1; k <= 6; ++k)
-        if (o.frames.hasSlot(k)) ПрорисовкаЗагруженногоКадра(*m, k - 1);
+        if (o.frames.hasSlot(k)) m->paintFrameTile(k - 1);
     const auto& cfl = o.CurrentFrameLoaded;
     const bool complete = o.ObjectFrameCount == 4 ? cfl[0] && cfl[1] && cfl[2] && cfl[3]
                                                    : cfl[0] && cfl[1] && cfl[2] && cfl[3] && cfl[4] && cfl[5];
-    if (complete && o.computed()) ПерерисовкаГлавногоИзображения(*m);
+    if (complete && o.computed()) m->redrawMap();
     HScroll1[index]->setSingleStep(nz);
     VScroll1[index]->setSingleStep(nz);
     HScroll1[index]->setValue(static_cast<int>(sv::roundHalfEven(static_cast<double>(oldH) * nz / z)));
     VScroll1[index]->setValue(static_cast<int>(sv::roundHalfEven(static_cast<double>(oldV) * nz / z)));
     setTileCursor(index, TileCursor::ZoomIn);
-    m->suppressZoomComboClick = false;
 }
 
 void FormChild::HScroll1_Change(int index) { spreadScroll(HScroll1, index); }
@@ -217,7 +213,7 @@ void FormChild::spreadScroll(const std::array<QScrollBar*, 6>& bars, int index)
 
 void FormChild::Picture5_MouseMove(int index, QPoint position)
 {
-    MDIForm1* m = mainWindow();
+    Shell* m = shell();
     if (!m) return;
     const sv::ImageObject& o = m->session().object(objectIndex_);
     const int z = std::max(o.ObjectZoom, 1);
@@ -229,8 +225,7 @@ void FormChild::Picture5_MouseMove(int index, QPoint position)
     if (mapX == lastMouseX_ && mapY == lastMouseY_) return;
     lastMouseX_ = mapX;
     lastMouseY_ = mapY;
-    m->Label10->setText(QStringLiteral("Х:  %1").arg(mapX));
-    m->Label11->setText(QStringLiteral("Y:  %1").arg(mapY));
+    m->showPointerPosition(QStringLiteral("Х:  %1").arg(mapX), QStringLiteral("Y:  %1").arg(mapY));
 }
 
 // ---- Activation ------------------------------------------------------------------------------
@@ -242,7 +237,7 @@ void FormChild::Form_GotFocus()
     if (s.isEmpty() || !s.back().isDigit()) return;
     int n = s.back().digitValue();
     if (s.front().isDigit()) n = s.toInt();
-    if (MDIForm1* m = mainWindow()) m->setCurrentObject(n);
+    if (Shell* m = shell()) m->setCurrentObject(n);
 }
 
 void FormChild::Form_Activate()
@@ -250,7 +245,7 @@ void FormChild::Form_Activate()
     Form_GotFocus();
     Shape3->setActive(true);
     // The menus follow this object's frame count even when it was current already.
-    if (MDIForm1* m = mainWindow()) m->updateDisplayModeMenus();
+    if (Shell* m = shell()) m->updateDisplayModeMenus();
 }
 
 void FormChild::Form_Deactivate() { Shape3->setActive(false); }

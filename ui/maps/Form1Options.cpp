@@ -14,11 +14,11 @@
 #include <cstdint>
 #include <cmath>
 
-#include "ui/app/MDIForm1.h"
+#include "ui/core/Shell.h"
+#include "ui/core/busy_pointer.h"
 #include "ui/core/PictureBox.h"
-#include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/core/arrow_pictures.h"
 #include "ui/maps/preview_wheel.h"
-#include "ui/app/commands/redraw.h"
 
 namespace {
 
@@ -68,19 +68,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
     return b;
 }
 
-QPixmap arrow(bool up)
-{
-    QPixmap pm(5, 3);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    for (int row = 0; row < 3; ++row) {
-        const int half = up ? row : 2 - row;
-        p.drawLine(2 - half, row, 2 + half, row);
-    }
-    return pm;
-}
-
 void paintWheel(PictureBox* box, int size, float range, bool intensity)
 {
     box->clear();
@@ -98,7 +85,7 @@ const char* const kLabel1SixFrames = "Падение насыщенности в
 }  // namespace
 
 
-Form1Options::Form1Options(MDIForm1& main) : QDialog(&main), main_(main)
+Form1Options::Form1Options(Shell& shell) : QDialog(shell.shellWindow()), shell_(shell)
 {
     setObjectName(QStringLiteral("Form1Options"));
     setWindowTitle(QStringLiteral("Параметры отображения"));
@@ -106,7 +93,7 @@ Form1Options::Form1Options(MDIForm1& main) : QDialog(&main), main_(main)
                    Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
     setFixedSize(px(6105), px(4815));
-    writeSettings = [this] { (void)main_.ЗаписьОбщихНастроек(); };
+    writeSettings = [this] { (void)shell_.writeSettings(); };
     // A small dialog font, as the design's: the captions are broken into lines for that size.
     QFont f = font();
     f.setPointSizeF(7.5);
@@ -189,8 +176,8 @@ Form1Options::Form1Options(MDIForm1& main) : QDialog(&main), main_(main)
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
 }
 
-QPixmap Form1Options::upArrowPicture() { return arrow(true); }
-QPixmap Form1Options::downArrowPicture() { return arrow(false); }
+QPixmap Form1Options::upArrowPicture() { return arrowPicture(true); }
+QPixmap Form1Options::downArrowPicture() { return arrowPicture(false); }
 
 float Form1Options::saturationRangeForSlider(int position) { return static_cast<float>(1.0 - position / 100.0); }
 
@@ -202,16 +189,16 @@ int Form1Options::sliderForSaturationRange(float range)
     return static_cast<int>(std::clamp<long>(std::lround(position), 0, 99));
 }
 
-sv::DisplayOptions& Form1Options::options() { return main_.session().options; }
+sv::DisplayOptions& Form1Options::options() { return shell_.session().options; }
 
-int Form1Options::objectFrameCount() const { return main_.session().current().ObjectFrameCount; }
+int Form1Options::objectFrameCount() const { return shell_.session().current().ObjectFrameCount; }
 
-bool Form1Options::framesOneToFourLoaded() const { return main_.session().current().framesOneToFourLoaded(); }
+bool Form1Options::framesOneToFourLoaded() const { return shell_.session().current().framesOneToFourLoaded(); }
 
 void Form1Options::redrawMap()
 {
     setBusyPointer();
-    ПерерисовкаГлавногоИзображения(main_);
+    shell_.redrawMap();
     setDefaultPointer();
 }
 
@@ -302,10 +289,7 @@ void Form1Options::Text1_Change()
 void Form1Options::Command1_Click()
 {
     sv::DisplayOptions& o = options();
-    QAction* composite = main_.displayModeMenus() ? main_.displayModeMenus()->menuitem_view_polarization : nullptr;
-    auto setCaption = [composite](const QString& c) {
-        if (composite) composite->setText(c);
-    };
+    auto setCaption = [this](const QString& c) { shell_.setCompositeMapCaption(c); };
     if (objectFrameCount() == 4) {
         o.ShowIntensityAsBrightness = Check1->isChecked();
         setCaption(o.ShowIntensityAsBrightness ? QStringLiteral("&Азимут, степень линейной поляризации и интенсивность")
@@ -317,7 +301,7 @@ void Form1Options::Command1_Click()
         if (o.ShowEllipticityAsBrightness) setCaption(QStringLiteral("&Азимут, степень поляризации и эллиптичность"));
     }
     o.MarkOverRangePoints = Check2->isChecked();
-    main_.menuitem_view_overintens->setChecked(o.MarkOverRangePoints);
+    shell_.showOverRangeMarking(o.MarkOverRangePoints);
 
     const bool changed = o.ShowIntensityAsBrightness != saved_.ShowIntensityAsBrightness ||
                          o.MarkOverRangePoints != saved_.MarkOverRangePoints ||

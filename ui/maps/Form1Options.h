@@ -8,7 +8,7 @@
 
 #include "engine/app/session.h"
 
-class MDIForm1;
+class Shell;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -21,7 +21,8 @@ class PictureBox;
 class Form1Options : public QDialog {
     Q_OBJECT
 public:
-    explicit Form1Options(MDIForm1& main);
+    // `shell` is the main window: its session, settings, menus and map.
+    explicit Form1Options(Shell& shell);
 
     // Takes the current options into the controls and keeps them as the backups that "Отмена"
     // restores and "&OK" compares with. Runs just before the dialog is shown.
@@ -82,7 +83,7 @@ private:
     bool framesOneToFourLoaded() const;
     void redrawMap();
 
-    MDIForm1& main_;
+    Shell& shell_;
     sv::DisplayOptions saved_;  // the options as the dialog found them
     bool closingByFrame_ = false;  // the close box, not "Отмена", is closing the dialog
 };

@@ -18,7 +18,7 @@
 #include "engine/network/run_writers.h"
 #include "engine/network/training_set.h"
 #include "engine/app/training_start.h"
-#include "ui/app/commands/ProjectCommands.h"
+#include "ui/network/project_dialogs.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/network/FormSaveLoadCoordin.h"
 

@@ -1,43 +1,26 @@
 #include "ui/result/FormChildResult.h"
 
-#include "ui/core/draw_ops.h"
-#include "ui/core/label_fit.h"
-
-#include "ui/core/images.h"
-#include "ui/core/text_wrap.h"
-
-#include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <cmath>
 #include <memory>
 #include <optional>
 
 #include "engine/app/session.h"
-#include "engine/maps/formula_figures.h"
 #include "engine/maps/raster.h"
-#include "ui/app/MDIForm1.h"
-#include "ui/core/S3Indicator.h"
 #include "ui/core/PictureBox.h"
-#include "ui/app/commands/analysis_menu.h"
+#include "ui/core/Shell.h"
+#include "ui/core/images.h"
 #include "ui/core/modal.h"
-#include "ui/core/draw_ops.h"
-#include "ui/pixelinfo/PixelChain.h"
-#include "ui/pixelinfo/pixel_windows.h"
+#include "ui/core/text_wrap.h"
 #include "ui/result/FormSelection.h"
 #include "ui/result/selection_tool_pictures.h"
 
@@ -91,12 +74,11 @@ void MapPicture::leaveEvent(QEvent*) { owner_->Picture11_Leave(); }
 
 FormChildResult::FormChildResult(int objectIndex, QWidget* parent) : FormChildResult(objectIndex, nullptr, parent) {}
 
-FormChildResult::FormChildResult(int objectIndex, MDIForm1* main, QWidget* parent)
-    : QWidget(parent), objectIndex_(objectIndex)
+FormChildResult::FormChildResult(int objectIndex, Shell* shell, QWidget* parent)
+    : QWidget(parent), objectIndex_(objectIndex), shell_(shell)
 {
     setObjectName(QStringLiteral("FormChildResult"));
     build();
-    if (main) attach(main);
 }
 
 FormChildResult::~FormChildResult()
@@ -236,59 +218,23 @@ void FormChildResult::build()
     setCursorPicture(0, sv::ReadoutPixel{});  // the map's ordinary cursor
 }
 
-void FormChildResult::attach(MDIForm1* main)
-{
-    main_ = main;
-    if (main) {
-        // The main window's blink and its "show the chosen point" command reach the current
-        // object's result window, unless something else has taken these hooks already.
-        if (!main->onBlink) {
-            QPointer<MDIForm1> m(main);
-            main->onBlink = [m](const sv::BlinkTick& t) {
-                if (!m) return;
-                if (FormChildResult* r = m->resultWindow(m->session().CurrentObject, false))
-                    r->setMarkerColours(QColor::fromRgb(t.blinkColour), QColor::fromRgb(t.lineColour),
-                                        QColor::fromRgb(t.ellipseColour), t.borderStyle);
-            };
-        }
-        if (!main->shrinkingSquare) {
-            QPointer<MDIForm1> m(main);
-            main->shrinkingSquare = [m] {
-                if (!m) return;
-                if (FormChildResult* r = m->resultWindow(m->session().CurrentObject, false)) r->КоординатыУменьшающегосяКвадрата();
-            };
-        }
-    }
-    if (activationConnection_) disconnect(activationConnection_);
-    if (!main || !main->mdi()) return;
-    activationConnection_ = connect(main->mdi(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-        const bool mine = sub && sub->widget() == this;
-        if (mine && !active_) {
-            active_ = true;
-            Form_Activate();
-        } else if (!mine && active_) {
-            active_ = false;
-            Form_LostFocus();
-        }
-    });
-}
+Shell* FormChildResult::shell() const { return shell_ ? shell_ : shellOf(this); }
 
-MDIForm1* FormChildResult::mainWindow() const
+void FormChildResult::setActiveWindow(bool active)
 {
-    if (!main_) {
-        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-            if (auto* m = qobject_cast<MDIForm1*>(w)) {
-                main_ = m;
-                break;
-            }
+    if (active && !active_) {
+        active_ = true;
+        Form_Activate();
+    } else if (!active && active_) {
+        active_ = false;
+        Form_LostFocus();
     }
-    return main_;
 }
 
 sv::Session* FormChildResult::session() const
 {
-    MDIForm1* m = mainWindow();
-    return m ? &m->session() : nullptr;
+    Shell* sh = shell();
+    return sh ? &sh->session() : nullptr;
 }
 
 sv::ImageObject* FormChildResult::object() const
@@ -308,11 +254,11 @@ int FormChildResult::zoom() const
 void FormChildResult::setMapImage(const QImage& image)
 {
     mapImage_ = image;
-    centreMarkVisible_ = false;  // the centre mark lives in the drawn map until it is redrawn
+    view_.centreMarkVisible = false;  // the centre mark lives in the drawn map until it is redrawn
     // A drawn map shows the selection frame; the first drawing loads the frame's marker.
     if (sv::ImageObject* o = object(); o && !image.isNull()) {
         if (o->ObjectSelectionKind != sv::SelectionEllipse && o->ObjectMarkerShapeCount == 0) o->ObjectMarkerShapeCount = 1;
-        shape_[0].visible = true;
+        view_.shape[0].visible = true;
     }
     refreshMap();
 }
@@ -340,17 +286,17 @@ void FormChildResult::refreshMap()
         // Markers follow the object's selection at the zoom of the moment.
         const int kind = o->ObjectSelectionKind;
         if (kind == sv::SelectionPoint)
-            shape_[0].rect = sv::pointToolFrame(sv::rectangleFrame(o->ObjectPointX, o->ObjectPointY, o->ObjectPointX, o->ObjectPointY, z),
+            view_.shape[0].rect = sv::pointToolFrame(sv::rectangleFrame(o->ObjectPointX, o->ObjectPointY, o->ObjectPointX, o->ObjectPointY, z),
                                                 o->ObjectPointX, o->ObjectPointY, o->ObjectPointX, o->ObjectPointY, z);
         else if (kind != sv::SelectionEllipse)
-            shape_[0].rect = sv::rectangleFrame(o->ObjectPointX, o->ObjectPointY, std::max(o->ObjectCornerX, o->ObjectPointX),
+            view_.shape[0].rect = sv::rectangleFrame(o->ObjectPointX, o->ObjectPointY, std::max(o->ObjectCornerX, o->ObjectPointX),
                                                 std::max(o->ObjectCornerY, o->ObjectPointY), z);
         else
-            shape_[0].rect = sv::pointFrame(o->ObjectPointX, o->ObjectPointY, z);
+            view_.shape[0].rect = sv::pointFrame(o->ObjectPointX, o->ObjectPointY, z);
         for (int i = 1; i < 4; ++i) {
             const auto& pt = o->EllipseClickPoints[static_cast<std::size_t>(i)];
-            shape_[static_cast<std::size_t>(i)].rect = {(pt[0] - 1) * z, (pt[1] - 1) * z, z, z};
-            shape_[static_cast<std::size_t>(i)].visible = kind == sv::SelectionEllipse && i < o->ObjectMarkerShapeCount;
+            view_.shape[static_cast<std::size_t>(i)].rect = {(pt[0] - 1) * z, (pt[1] - 1) * z, z, z};
+            view_.shape[static_cast<std::size_t>(i)].visible = kind == sv::SelectionEllipse && i < o->ObjectMarkerShapeCount;
         }
     }
     // Lay the viewport out afresh for the new map size: it starts as large as the map, and the
@@ -383,8 +329,8 @@ void FormChildResult::paintMap(QPainter& p, const QRect& exposed)
             const QRect src(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
             p.drawImage(QRect(x0 * z, y0 * z, src.width() * z, src.height() * z), mapImage_, src);
         }
-        MDIForm1* m = mainWindow();
-        if (z > 2 && m && m->Check1 && m->Check1->isChecked()) {
+        Shell* sh = shell();
+        if (z > 2 && sh && sh->gridShown()) {
             p.setPen(kMapBackground);
             for (int x = x0; x <= x1; ++x) p.drawLine((x + 1) * z - 1, y0 * z, (x + 1) * z - 1, (y1 + 1) * z - 1);
             for (int y = y0; y <= y1; ++y) p.drawLine(x0 * z, (y + 1) * z - 1, (x1 + 1) * z - 1, (y + 1) * z - 1);
@@ -397,7 +343,7 @@ void FormChildResult::paintMap(QPainter& p, const QRect& exposed)
     }
     p.setRenderHint(QPainter::Antialiasing, false);
     // The outline of a fitted sphere boundary, one bar per piece.
-    if (o && o->ObjectSelectionKind == sv::SelectionEllipse && o->ObjectSphereFitted && !fitRunning_) {
+    if (o && o->ObjectSelectionKind == sv::SelectionEllipse && o->ObjectSphereFitted && !view_.fitRunning) {
         QPen pen(ellipseColour_);
         static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
         pen.setStyle(styles[std::clamp(outlineStyle_, 0, 4)]);
@@ -408,9 +354,9 @@ void FormChildResult::paintMap(QPainter& p, const QRect& exposed)
             const QRectF r(o->EllipseShapeLeft[i] * z, o->EllipseShapeTop[i] * z, o->EllipseShapeWidth[i] * z, z);
             p.drawRect(r.adjusted(0, 0, -1, -1));
         }
-        if (ellipseShapeVisible_ && z == 1)
+        if (view_.ellipseShapeVisible && z == 1)
             p.drawEllipse(QRectF(o->EllipseBoxLeft, o->EllipseBoxTop, o->EllipseBoxWidth, o->EllipseBoxHeight));
-        if (centreMarkVisible_) {
+        if (view_.centreMarkVisible) {
             const float cx = o->ObjectEllipseVertical ? o->ObjectEllipseFocusX : (o->ObjectEllipseFocusX + o->ObjectEllipseRightFocusX) / 2;
             const float cy = o->ObjectEllipseVertical ? (o->ObjectEllipseFocusY + o->ObjectEllipseLowerFocusY) / 2 : o->ObjectEllipseFocusY;
             p.setPen(QColor(90, 200, 0));
@@ -428,7 +374,7 @@ void FormChildResult::paintMap(QPainter& p, const QRect& exposed)
         p.drawEllipse(Ellips2.rect);
     }
     p.setPen(markerColour_);
-    for (const Marker& m : shape_)
+    for (const Marker& m : view_.shape)
         if (m.visible) p.drawRect(m.rect.left, m.rect.top, std::max(0, m.rect.width - 1), std::max(0, m.rect.height - 1));
     if (marker_.visible) {
         p.setPen(QColor(255, 255, 255));
@@ -441,237 +387,42 @@ void FormChildResult::setMarkerColours(const QColor& markers, const QColor& line
     markerColour_ = markers;
     lineColour_ = line;
     ellipseColour_ = ellipse;
-    if (borderStyle > 0 && !fitRunning_) outlineStyle_ = borderStyle;
+    if (borderStyle > 0 && !view_.fitRunning) outlineStyle_ = borderStyle;
     Picture11->update();
 }
 
-// ---- Activation, layout, scrolling -----------------------------------------------------------
-
-void FormChildResult::Form_GotFocus()
-{
-    if (MDIForm1* m = mainWindow()) m->setCurrentObject(objectIndex_);
-}
-
-void FormChildResult::setMenuCaption(const char* name, const QString& text)
-{
-    if (MDIForm1* m = mainWindow())
-        if (auto* a = m->findChild<QAction*>(QString::fromLatin1(name))) a->setText(text);
-}
-
-void FormChildResult::setMenuEnabled(const char* name, bool enabled)
-{
-    if (MDIForm1* m = mainWindow())
-        if (auto* a = m->findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(enabled);
-}
-
-void FormChildResult::setMenuVisible(const char* name, bool visible)
-{
-    if (MDIForm1* m = mainWindow())
-        if (auto* a = m->findChild<QAction*>(QString::fromLatin1(name))) a->setVisible(visible);
-}
-
-void FormChildResult::Form_Activate()
-{
-    MDIForm1* m = mainWindow();
-    if (!m) return;
-    sv::Session& s = m->session();
-    const int modeBefore = s.DisplayMode;
-    m->setCurrentObject(objectIndex_);
-    // The display-mode menus follow the object's frame count; a mode the object cannot show
-    // falls back to the composite map.
-    m->updateDisplayModeMenus();
-    const sv::ImageObject& o = s.object(objectIndex_);
-    setMenuEnabled("menu_Analiz_radius", o.ObjectSphereFitted);
-    setMenuEnabled("menu_Analiz_orkuzhn", o.ObjectSphereFitted);
-    setMenuEnabled("menu_Analiz_gorizon", true);
-    setMenuEnabled("menu_Analiz_vertik", true);
-    const int frames = o.ObjectFrameCount;
-    if (frames == 4 || frames == 6) {
-        const bool six = frames == 6;
-        if (m->Picture1)
-            m->Picture1->setToolTip(six ? QStringLiteral("Степень поляризации") : QStringLiteral("Степень линейной поляризации"));
-        if (m->Picture2)
-            m->Picture2->setToolTip(six ? QStringLiteral("Эллиптичность усреднённого эллипса поляризации")
-                                        : QStringLiteral("Эллиптичность эллипса поляризации для полностью поляризованного излучения"));
-    }
-    if (s.DisplayMode != modeBefore && m->redrawMainMap) m->redrawMainMap();
-}
-
-void FormChildResult::Form_LostFocus()
-{
-    for (const char* name : {"menu_Analiz_radius", "menu_Analiz_orkuzhn", "menu_Analiz_gorizon", "menu_Analiz_vertik"})
-        setMenuEnabled(name, false);
-}
-
-void FormChildResult::resizeEvent(QResizeEvent*) { Form_Resize(); }
-
-void FormChildResult::Form_Resize()
-{
-    if (!Picture10) return;
-    const int Wf = width(), Hf = height();
-    const int p11w = Picture11->width(), p11h = Picture11->height();
-    int l = Picture10->x(), t = Picture10->y(), w = Picture10->width(), h = Picture10->height();
-    bool hVisible = !HScroll5->isHidden();
-    bool vVisible = !VScroll5->isHidden();
-    int hWidth = HScroll5->width();
-    int vTop = VScroll5->y(), vHeight = VScroll5->height();
-
-    // Horizontal step.
-    const int m = vVisible ? 34 : 19;
-    if (w < p11w || Wf < w + m) {
-        l = 1;
-        w = std::max(1, Wf - m);
-        if (w > p11w) {
-            w = p11w;
-        } else {
-            hVisible = true;
-            hWidth = l + w;
-            HScroll5->setMaximum(std::max(0, p11w - w));
-        }
-        vHeight = h;
-    } else {
-        w = p11w;
-        l = (Wf - 34 - w) / 2;
-        hVisible = false;
-    }
-    const int vLeft = l + w;
-
-    // Vertical step.
-    const bool fit = h < p11h || (!hVisible && Hf < t + h + 90) || (hVisible && Hf < t + h + 90 + 17);
-    if (fit && hVisible) {
-        viewportRoom_ = Hf - 90 - t - 17 - 4;
-        if (viewportRoom_ > 30) {
-            h = viewportRoom_ - 10;
-            hWidth = w;
-            vVisible = true;
-            vHeight = t + h;
-            VScroll5->setMaximum(std::max(0, p11h - h));
-        } else {
-            t = 1;
-            vTop = 1;
-        }
-    } else if (fit) {
-        viewportRoom_ = Hf - 90 - t;
-        if (viewportRoom_ > 22) {
-            h = viewportRoom_ - 20;
-            hWidth = w;
-            vVisible = true;
-            vTop = t;
-            vHeight = h;
-            VScroll5->setMaximum(std::max(0, p11h - h));
-        } else {
-            t = 1;
-            vTop = 1;
-        }
-    } else {
-        t = 1;
-        h = p11h;
-        vVisible = false;
-    }
-    Picture10->setGeometry(l, t, w, h);
-    VScroll5->setGeometry(vLeft, vTop, 17, vHeight);
-    VScroll5->setPageStep(std::max(1, h));
-    HScroll5->setPageStep(std::max(1, w));
-
-    // Bottom row.
-    int option1Top;
-    if (hVisible) {
-        HScroll5->setGeometry(0, t + h, hWidth, 17);
-        option1Top = t + h + 20;
-    } else {
-        option1Top = t + h + 8;
-    }
-    HScroll5->setVisible(hVisible);
-    VScroll5->setVisible(vVisible);
-    if (!hVisible) Picture11->move(0, Picture11->y());
-    if (!vVisible) Picture11->move(Picture11->x(), 0);
-    Option1->move(Option1->x(), option1Top);
-    Option2->move(Option2->x(), option1Top);
-    Option3->move(Option3->x(), option1Top);
-    Option4->move(Option4->x(), option1Top + 37);
-    auto scale = [&](QLabel* title, PictureBox* strip) {
-        const int lt = option1Top - 4;
-        const int pt = lt + 39;
-        const int ph = Option4->y() + Option4->height() + 1 - pt;
-        strip->setGeometry(strip->x(), pt, strip->width(), std::max(1, ph));
-        title->setGeometry(title->x(), lt, title->width(), pt + std::max(1, ph) - lt);
-    };
-    scale(Label1, Picture1);
-    Label4->move(Label4->x(), option1Top - 6);
-    Label5->move(Label4->x() + Label4->width(), Label4->y() + 5);
-    Label6->move(Label2->x(), Label4->y());
-    Label7->move(Label6->x() + 9, Label5->y() + 1);
-    Label8->move(Label8->x(), Option2->y() + Option2->height() + 2);
-    Text1->move(Text1->x(), Label8->y());
-    scale(Label2, Picture2);
-    // The figure follows Label2 as just placed, and Label3 as it stood before this pass.
-    ОтрисовкаФормул();
-    scale(Label3, Picture3);
-    // A strip that changed its size lost its picture: the panel's drawing is laid again.
-    paintPanelStrips();
-    Line2->setGeometry(0, Option4->y() + Option4->height() + 2, std::max(384, width()), 1);
-
-    // Height fit: a window taller than its content shrinks to it. The new size is applied after
-    // this layout has finished; the resize then lays the window out once more.
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!sub || sub->isMaximized() || h <= 20) return;
-    int target = 0;
-    if (hVisible) {
-        if (Hf > t + h + 90 + 38 && vVisible) target = t + h + 90 + 38;
-    } else if (Hf > t + p11h + 90 + 25) {
-        target = t + h + 90 + 25;
-    }
-    if (target > 0 && target != Hf) {
-        QPointer<QMdiSubWindow> guard(sub);
-        QPointer<FormChildResult> self(this);
-        QTimer::singleShot(0, sub, [guard, self, target] {
-            if (!guard || !self || guard->isMaximized()) return;
-            const int delta = target - self->height();
-            if (delta < 0) guard->resize(guard->width(), guard->height() + delta);
-        });
-    }
-}
-
-void FormChildResult::HScroll5_Change()
-{
-    if (!HScroll5->isHidden()) Picture11->move(-HScroll5->value(), Picture11->y());
-}
-
-void FormChildResult::HScroll5_Scroll() { Picture11->move(-HScroll5->value(), Picture11->y()); }
-
-void FormChildResult::VScroll5_Change()
-{
-    if (!VScroll5->isHidden()) Picture11->move(Picture11->x(), -VScroll5->value());
-}
-
-void FormChildResult::VScroll5_Scroll() { Picture11->move(Picture11->x(), -VScroll5->value()); }
-
 // ---- Selection tools and the marker square ---------------------------------------------------
 
-void FormChildResult::showMainButtons(bool command5, bool command6)
+void FormChildResult::answer(const sv::SelectionAnswer& a)
 {
-    MDIForm1* m = mainWindow();
-    if (!m) return;
-    if (command5 && m->Command5) m->Command5->show();
-    if (command6 && m->Command6) m->Command6->show();
-}
-
-void FormChildResult::startMainBlink()
-{
-    if (MDIForm1* m = mainWindow())
-        if (m->Timer2) m->Timer2->start(200);
+    if (a.coordinates) Text1->setText(QString::fromStdString(*a.coordinates));
+    if (a.rectangleToolChosen) Option3->setChecked(true);
+    if (a.message) {
+        auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromStdString(*a.message), QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        modal::run(box);
+    }
+    Shell* sh = shell();
+    if (!sh) return;
+    if (a.hideCommand5) sh->hideGradationCommand();
+    if (a.showCommand5 || a.showCommand6) sh->showSelectionCommands(a.showCommand5, a.showCommand6);
+    if (a.restartBlink) sh->restartBlink();
+    sv::Session& s = sh->session();
+    if (a.rectangleSelected) {
+        s.SelectionExists = true;
+        s.networkWindowSelection.rectangleSelected();
+    }
+    if (a.transmission != sv::TransmissionCaption::Unchanged)
+        sh->setTransmissionCaption(a.transmission == sv::TransmissionCaption::OnSelection);
+    if (a.sphereAnalysis) sh->enableSphereAnalysis();
+    if (a.selectionAnalysis) sh->enableSelectionAnalysis();
 }
 
 void FormChildResult::Option1_Click()
 {
     sv::ImageObject* o = object();
     if (!o) return;
-    o->ObjectSelectionKind = sv::SelectionPoint;
-    if (MDIForm1* m = mainWindow())
-        if (m->Command5) m->Command5->hide();
-    startMainBlink();
-    const int z = zoom();
-    shape_[0].rect = sv::pointToolFrame(shape_[0].rect, o->ObjectPointX, o->ObjectPointY, o->ObjectCornerX, o->ObjectCornerY, z);
+    answer(sv::choosePointTool(*o, view_, zoom()));
     Option1->setChecked(true);
     Picture11->update();
 }
@@ -680,10 +431,7 @@ void FormChildResult::Option2_Click()
 {
     sv::ImageObject* o = object();
     if (!o) return;
-    o->ObjectSelectionKind = sv::SelectionEllipse;
-    // The next clicks count the markers from the first again; the rim points stay, so once four
-    // are stored every click replaces the nearest one.
-    o->ObjectMarkerShapeCount = 0;
+    answer(sv::chooseEllipseTool(*o));
     Option2->setChecked(true);
     Picture11->update();
 }
@@ -692,8 +440,7 @@ void FormChildResult::Option3_Click()
 {
     sv::ImageObject* o = object();
     if (!o) return;
-    o->ObjectSelectionKind = sv::SelectionRectangle;
-    startMainBlink();
+    answer(sv::chooseRectangleTool(*o));
     Option3->setChecked(true);
     Picture11->update();
 }
@@ -702,26 +449,7 @@ void FormChildResult::Option4_Click()
 {
     sv::ImageObject* o = object();
     if (!o) return;
-    sv::Session* s = session();
-    o->ObjectSelectionKind = sv::SelectionWholeImage;
-    for (int i = 1; i < 4; ++i) shape_[static_cast<std::size_t>(i)].visible = false;
-    ellipseShapeVisible_ = false;
-    o->ObjectPointX = 1;
-    o->ObjectPointY = 1;
-    o->ObjectCornerX = o->ObjectWidth;
-    o->ObjectCornerY = o->ObjectHeight;
-    const int z = zoom();
-    shape_[0].rect = sv::rectangleFrame(1, 1, o->ObjectWidth, o->ObjectHeight, z);
-    shape_[0].visible = true;
-    Text1->setText(QString::fromStdString(sv::rectangleText(1, 1, o->ObjectWidth, o->ObjectHeight)));
-    showMainButtons(true, true);
-    o->ObjectMarkerShapeCount = 1;
-    startMainBlink();
-    if (s) {
-        s->SelectionExists = true;
-        s->networkWindowSelection.rectangleSelected();
-    }
-    setMenuCaption("menu_Analiz_Koeff_Propuskaniya", QStringLiteral("Средний коэффициент пропускания компенсатора на изображении"));
+    answer(sv::selectWholeImage(*o, view_, zoom()));
     Option4->setChecked(true);
     Picture11->update();
 }
@@ -784,20 +512,20 @@ void FormChildResult::mouseMoveEvent(QMouseEvent* e)
 void FormChildResult::mousePressEvent(QMouseEvent* e)
 {
     const sv::ImageObject* o = object();
-    MDIForm1* m = mainWindow();
-    if (!o || !m || o->ObjectSelectionKind != sv::SelectionPoint) return;
+    Shell* sh = shell();
+    if (!o || !sh || o->ObjectSelectionKind != sv::SelectionPoint) return;
     if (e->button() != Qt::RightButton && e->button() != Qt::MiddleButton) return;
     // Window 1 beside the pointer while the button is held; the release hides it.
-    m->openPixelWindows(*o, mapToGlobal(e->position().toPoint()) + QPoint(290 / 15, 1850 / 15), false);
+    sh->openPixelWindows(*o, mapToGlobal(e->position().toPoint()) + QPoint(290 / 15, 1850 / 15), false);
 }
 
 void FormChildResult::mouseReleaseEvent(QMouseEvent* e)
 {
     const sv::ImageObject* o = object();
-    MDIForm1* m = mainWindow();
-    if (!o || !m || o->ObjectSelectionKind != sv::SelectionPoint) return;
+    Shell* sh = shell();
+    if (!o || !sh || o->ObjectSelectionKind != sv::SelectionPoint) return;
     if (e->button() != Qt::RightButton && e->button() != Qt::MiddleButton) return;
-    m->pixelChain().hideAll();
+    sh->hidePixelWindows();
 }
 
 // ---- The map's mouse ---------------------------------------------------------------------------
@@ -805,60 +533,19 @@ void FormChildResult::mouseReleaseEvent(QMouseEvent* e)
 void FormChildResult::Picture11_MouseDown(Qt::MouseButtons buttons, double x, double y)
 {
     sv::ImageObject* o = object();
-    MDIForm1* m = mainWindow();
-    if (!o || !m) return;
-    sv::Session& s = m->session();
-    if (s.CurrentObject != objectIndex_) m->setCurrentObject(objectIndex_);
+    Shell* sh = shell();
+    if (!o || !sh) return;
+    sv::Session& s = sh->session();
+    if (s.CurrentObject != objectIndex_) sh->setCurrentObject(objectIndex_);
     const int z = zoom();
     const int kind = o->ObjectSelectionKind;
     if (buttons & Qt::LeftButton) {
-        if (m->Command3) m->Command3->show();
+        sh->showPixelCommand();
         const sv::PointerPixel px = sv::pixelUnderPointer(x, y, z, o->ObjectWidth, o->ObjectHeight);
-        if (px.mapX < 1 || px.mapX > o->ObjectWidth || px.mapY < 1 || px.mapY > o->ObjectHeight) {
-            auto* box = new QMessageBox(QMessageBox::NoIcon, QString(),
-                                        QString::fromStdString(sv::outOfRangeMessage(px.mapX, px.mapY, o->ObjectWidth, o->ObjectHeight)),
-                                        QMessageBox::Ok, this);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            modal::run(box);
-            return;
-        }
-        if (kind == sv::SelectionEllipse && fitRunning_) return;  // one fit at a time
-        o->ObjectPointX = o->ObjectCornerX = px.mapX;
-        o->ObjectPointY = o->ObjectCornerY = px.mapY;
-        dragStartX_ = px.mapX;
-        dragStartY_ = px.mapY;
-        shape_[0].rect = sv::pointFrame(px.mapX, px.mapY, z);
-        dragging_ = true;
-        shape_[0].visible = true;
-        switch (kind) {
-        case sv::SelectionPoint:
-            setMenuCaption("menu_Analiz_Koeff_Propuskaniya", QStringLiteral("Средний коэффициент пропускания компенсатора на изображении"));
-            Text1->setText(QString::fromStdString(sv::pointText(o->ObjectPointX, o->ObjectPointY)));
-            break;
-        case sv::SelectionEllipse:
-            ellipseClick(px.mapX, px.mapY);
-            break;
-        case sv::SelectionRectangle:
-        case sv::SelectionVerticalCylinder:
-        case sv::SelectionHorizontalCylinder:
-            if (o->ObjectMarkerShapeCount == 4) ellipseShapeVisible_ = false;
-            for (int i = 1; i < 4; ++i) shape_[static_cast<std::size_t>(i)].visible = false;
-            o->ObjectMarkerShapeCount = 1;
-            showMainButtons(true, true);
-            startMainBlink();
-            s.SelectionExists = true;
-            s.networkWindowSelection.rectangleSelected();
-            setMenuCaption("menu_Analiz_Koeff_Propuskaniya", QStringLiteral("Средний коэффициент пропускания компенсатора на выделении"));
-            Text1->setText(QString::fromStdString(sv::selectionText(o->ObjectPointX, o->ObjectPointY, o->ObjectCornerX, o->ObjectCornerY)));
-            break;
-        case sv::SelectionWholeImage:
-            Option3->setChecked(true);
-            Option3_Click();
-            break;
-        default:
-            break;
-        }
-        Picture11->update();
+        const sv::SelectionAnswer a = sv::pressOnMap(*o, view_, px.mapX, px.mapY, z);
+        answer(a);
+        if (a.startFit) startEllipseFit();
+        if (!a.message) Picture11->update();
         return;
     }
     if (buttons & (Qt::RightButton | Qt::MiddleButton)) {
@@ -869,20 +556,19 @@ void FormChildResult::Picture11_MouseDown(Qt::MouseButtons buttons, double x, do
         Timer1->start(40);
         Picture11->update();
         // The pixel window of the chosen point beside the pointer; a second press hides it.
-        PixelChain& chain = m->pixelChain();
-        if (chain.anyVisible())
-            chain.hideAll();
+        if (sh->pixelWindowsShown())
+            sh->hidePixelWindows();
         else
-            m->openPixelWindows(*o, Picture11->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y))) +
-                                        QPoint(210 / 15, 1770 / 15), true);
+            sh->openPixelWindows(*o, Picture11->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y))) +
+                                         QPoint(210 / 15, 1770 / 15), true);
     }
 }
 
 void FormChildResult::Picture11_MouseMove(Qt::MouseButtons, double x, double y)
 {
     sv::ImageObject* o = object();
-    MDIForm1* m = mainWindow();
-    if (!o || !m) return;
+    Shell* sh = shell();
+    if (!o || !sh) return;
     const int z = zoom();
     const sv::PointerPixel px = sv::pixelUnderPointer(x, y, z, o->ObjectWidth, o->ObjectHeight);
     if (px.mapX == lastMapX_ && px.mapY == lastMapY_) return;
@@ -894,131 +580,49 @@ void FormChildResult::Picture11_MouseMove(Qt::MouseButtons, double x, double y)
         showPanel(*pixel, px.mapX, px.mapY, sv::ReadoutKind::Live);
     } else {
         // No computed table: the coordinates only, the degree and ellipticity bars cleared.
-        if (m->Label10) m->Label10->setText(QStringLiteral("X:  %1").arg(px.mapX));
-        if (m->Label11) m->Label11->setText(QStringLiteral("Y:  %1").arg(px.mapY));
-        if (m->Picture1) m->Picture1->clear();
-        if (m->Picture2) m->Picture2->clear();
+        sh->showPointerPosition(QStringLiteral("X:  %1").arg(px.mapX), QStringLiteral("Y:  %1").arg(px.mapY));
+        sh->clearPolarizationBars();
     }
 
     // Rubber band of a rectangle while the selection is dragged; the buttons are not looked at.
-    const int kind = o->ObjectSelectionKind;
-    if ((kind == sv::SelectionRectangle || kind == sv::SelectionVerticalCylinder || kind == sv::SelectionHorizontalCylinder) &&
-        dragging_) {
-        const sv::DragRectangle d = sv::dragRectangle(dragStartX_, dragStartY_, px.mapX, px.mapY, z);
-        o->ObjectPointX = d.pointX;
-        o->ObjectPointY = d.pointY;
-        o->ObjectCornerX = d.cornerX;
-        o->ObjectCornerY = d.cornerY;
-        shape_[0].rect = d.frame;
-        Text1->setText(QString::fromStdString(sv::rectangleText(d.pointX, d.pointY, d.cornerX, d.cornerY)));
+    const sv::SelectionAnswer a = sv::dragOnMap(*o, view_, px.mapX, px.mapY, z);
+    if (a.coordinates) {
+        answer(a);
         Picture11->update();
     }
     chosenPointShown_ = false;
-    analysisMouseMove(*m, *this, px.mapX, px.mapY);
+    emit pointerMovedOnMap(px.mapX, px.mapY);
 }
 
 void FormChildResult::Picture11_MouseUp(Qt::MouseButton button, double, double)
 {
     if (button != Qt::LeftButton) return;
     sv::ImageObject* o = object();
-    MDIForm1* m = mainWindow();
-    if (!o || !m) return;
-    if (!dragging_) {
-        // A release that ends no drag starts one: the rectangle follows the pointer from the last
-        // anchor until the next press and release.
-        dragging_ = true;
-        return;
+    Shell* sh = shell();
+    if (!o || !sh) return;
+    const sv::SelectionAnswer a = sv::releaseOnMap(*o, view_);
+    if (a.askShape) {
+        auto* dialog = new FormSelection(sh->session(), sh->shellWindow());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowFlag(Qt::Tool);
+        shapeDialog_ = dialog;
+        dialog->show();
     }
-    dragging_ = false;
-    if (o->ObjectSelectionKind == sv::SelectionRectangle && o->ObjectAskShape) {
-        if (std::abs(o->ObjectCornerY - o->ObjectPointY) > 0 && std::abs(o->ObjectCornerX - o->ObjectPointX) > 0) {
-            auto* dialog = new FormSelection(m->session(), m);
-            dialog->setAttribute(Qt::WA_DeleteOnClose);
-            dialog->setWindowFlag(Qt::Tool);
-            shapeDialog_ = dialog;
-            dialog->show();
-            o->ObjectAskShape = false;
-        }
-        setMenuEnabled("menu_Analiz_select", true);
-    }
-    if (o->ObjectSelectionKind >= sv::SelectionRectangle && o->ObjectSelectionKind <= sv::SelectionHorizontalCylinder)
-        analysisRectangleReleased(*m);
+    answer(a);
+    if (a.rectangleReleased) emit rectangleReleased();
 }
 
 void FormChildResult::Picture11_Leave() { lastMapX_ = lastMapY_ = -1; }
 
 // ---- Readouts ----------------------------------------------------------------------------------
 
-void FormChildResult::applyDrawing(PictureBox* box, const sv::Drawing& d)
-{
-    if (!box || !d.drawn) return;
-    box->clear();
-    QPainter p(&box->surface());
-    p.setRenderHint(QPainter::Antialiasing, false);
-    if (d.hemisphereAzimuth) {
-        const sv::Session* s = session();
-        sv::ui::paintS3Indicator(p, *d.hemisphereAzimuth, s ? s->options.SaturationRange : 1.0f);
-        p.setBrush(Qt::NoBrush);
-    }
-    sv::ui::paintDrawOps(p, d.ops);
-    p.end();
-    box->update();
-}
-
 void FormChildResult::showPanel(const sv::ReadoutPixel& px, int x, int y, sv::ReadoutKind kind)
 {
-    MDIForm1* m = mainWindow();
+    Shell* sh = shell();
     const sv::ImageObject* o = object();
-    if (!m || !o) return;
-    const sv::Session& s = m->session();
-    sv::ReadoutObject ro;
-    ro.frameCount = o->ObjectFrameCount;
-    ro.add = o->ObjectBrightnessAddition;
-    ro.maxBrightness = o->ObjectMaxBrightness;
-    ro.minBrightness = o->ObjectMinBrightness;
-    ro.brightnessRange = o->ObjectBrightnessRange;
-    ro.gradationTop = s.gradation.GradationCorrection[255];
-    ro.decimalSeparator = s.DecimalSeparator;
-    const sv::PanelReadout r = sv::panelReadout(px, ro, x, y, kind);
-    auto set = [](QLabel* l, const std::string& t) {
-        if (l) l->setText(QString::fromStdString(t));
-    };
-    set(m->Label10, r.label10);
-    set(m->Label11, r.label11);
-    set(m->Label16, r.label16);
-    set(m->Label1, r.label1);
-    set(m->Label2, r.label2);
-    set(m->Label3, r.label3);
-    if (r.label2Colour && m->Label2) {
-        QPalette pal = m->Label2->palette();
-        pal.setColor(QPalette::WindowText, sv::ui::toQColor(*r.label2Colour));
-        m->Label2->setPalette(pal);
-    }
-    if (r.label5) set(m->Label5, *r.label5);
-    applyDrawing(m->Picture1, r.picture1);
-    applyDrawing(m->Picture2, r.picture2);
-    applyDrawing(m->Picture3, r.picture3);
+    if (!sh || !o) return;
+    const sv::PanelReadout r = sh->showPixelReadout(*o, px, x, y, kind);
     if (kind == sv::ReadoutKind::Live) setCursorPicture(r.cursorIndex, px);
-
-    sv::FigureVisibility v;
-    auto shown = [](QWidget* w) { return w && !w->isHidden(); };
-    v.picture12 = shown(m->Picture12);
-    v.picture13 = shown(m->Picture13);
-    v.picture14 = shown(m->Picture14);
-    v.picture4 = shown(m->Picture4);
-    v.picture5 = shown(m->Picture5);
-    v.picture6 = shown(m->Picture6);
-    // The handedness arrow follows the pixel windows' second estimate of this pixel.
-    const auto report = sv::pixelReportAt(*o, x, y, pixelReportOptions(s));
-    const float ellipticity2 = report ? report->InfoEllipticity2 : static_cast<float>(px.e);
-    const sv::FigureReadout f = sv::figureReadout(px, ro, v, ellipticity2);
-    applyDrawing(m->Picture12, f.picture12);
-    applyDrawing(m->Picture13, f.picture13);
-    applyDrawing(m->Picture6, f.picture6);
-    applyDrawing(m->Picture5, f.picture5);
-    applyDrawing(m->Picture14, f.picture14);
-    applyDrawing(m->Picture4, f.picture4);
-    if (f.label5) set(m->Label5, *f.label5);
 }
 
 void FormChildResult::ОтрисовкаИндикаторов()
@@ -1062,27 +666,11 @@ void FormChildResult::setCursorPicture(int index, const sv::ReadoutPixel& px)
 
 // ---- Sphere boundary -------------------------------------------------------------------------
 
-void FormChildResult::ellipseClick(int mapX, int mapY)
+void FormChildResult::startEllipseFit()
 {
     sv::ImageObject* o = object();
     if (!o) return;
-    if (o->ObjectMarkerShapeCount < 4) {
-        ++o->ObjectMarkerShapeCount;
-        startMainBlink();
-    }
-    sv::storeRimPoint(o->EllipseClickPoints, mapX, mapY);
-    const int z = zoom();
-    for (int i = 2; i <= o->ObjectMarkerShapeCount; ++i) {
-        const auto& p = o->EllipseClickPoints[static_cast<std::size_t>(i - 1)];
-        shape_[static_cast<std::size_t>(i - 1)] = {{(p[0] - 1) * z, (p[1] - 1) * z, z, z}, true};
-    }
-    if (o->ObjectMarkerShapeCount < 4) {
-        setMenuCaption("menu_Analiz_Koeff_Propuskaniya", QStringLiteral("Средний коэффициент пропускания компенсатора на выделении"));
-        return;
-    }
-    showMainButtons(true, true);
     Picture11->setCursor(Qt::WaitCursor);
-    fitRunning_ = true;
     // The fit visits many candidate foci: it runs off the window's thread and reports back.
     const sv::RimPoints points = o->EllipseClickPoints;
     const int W = o->ObjectWidth, H = o->ObjectHeight;
@@ -1096,13 +684,26 @@ void FormChildResult::ellipseClick(int mapX, int mapY)
 
 void FormChildResult::finishEllipseFit(const sv::Result<sv::EllipseFit>& fit)
 {
-    fitRunning_ = false;
-    sv::Session* s = session();
     sv::ImageObject* o = object();
     Picture11->setCursor(cursors_.value(shownCursorIndex_, QCursor(Qt::CrossCursor)));
-    setMenuCaption("menu_Analiz_Koeff_Propuskaniya", QStringLiteral("Средний коэффициент пропускания компенсатора на выделении"));
-    if (!o || !fit.ok()) {
+    if (!o) {
+        view_.fitRunning = false;
+        if (Shell* sh = shell()) sh->setTransmissionCaption(true);
         Picture11->update();
+        emit ellipseFitFinished(false);
+        return;
+    }
+    const sv::SelectionAnswer a = sv::fitFinished(*o, view_, fit, zoom());
+    if (a.sphereFitted) {
+        if (sv::Session* s = session()) {
+            s->net.ScaleRatioXY = fit->scaleRatioXY;
+            s->SelectionExists = true;
+            s->networkWindowSelection.sphereBoundaryFitted();
+        }
+    }
+    answer(a);
+    Picture11->update();
+    if (!a.sphereFitted) {
         if (!fit.error().empty()) {
             // The previous selection stays; the clicks can be placed again.
             auto* box = new QMessageBox(QMessageBox::Warning, QString(), QString::fromStdString(fit.error()), QMessageBox::Ok, this);
@@ -1113,212 +714,5 @@ void FormChildResult::finishEllipseFit(const sv::Result<sv::EllipseFit>& fit)
         emit ellipseFitFinished(false);
         return;
     }
-    sv::applyEllipseFit(*o, *fit);
-    if (s) {
-        s->net.ScaleRatioXY = fit->scaleRatioXY;
-        s->SelectionExists = true;
-        s->networkWindowSelection.sphereBoundaryFitted();
-    }
-    centreMarkVisible_ = true;
-    ellipseShapeVisible_ = zoom() == 1;
-    Text1->setText(QString::fromStdString(sv::ellipseBoxText(*fit)));
-    setMenuEnabled("menu_Analiz_radius", true);
-    setMenuEnabled("menu_Analiz_orkuzhn", true);
-    setMenuEnabled("menu_Analiz_select", true);
-    Picture11->update();
-    if (MDIForm1* m = mainWindow()) analysisEllipseCompleted(*m);
     emit ellipseFitFinished(true);
-}
-
-// ---- Scale panel -------------------------------------------------------------------------------
-
-void FormChildResult::syncPanelSizes()
-{
-    const std::array<PictureBox*, 3> strips{Picture1, Picture2, Picture3};
-    for (std::size_t i = 0; i < strips.size(); ++i) {
-        if (!strips[i]) continue;
-        panel_.strips[i].width = strips[i]->width();
-        panel_.strips[i].height = strips[i]->height();
-    }
-}
-
-namespace {
-
-// A transparent sheet over the whole window that paints the formula figure's pixels in black,
-// above the labels' coloured backgrounds.
-class FormulaLayer : public QWidget {
-public:
-    explicit FormulaLayer(FormChildResult* owner) : QWidget(owner), owner_(owner)
-    {
-        setObjectName(QStringLiteral("FormulaLayer"));
-        markAsOverlaySheet(this);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (owner_->formulaPixels().empty()) return;
-        QPainter p(this);
-        p.setPen(Qt::black);
-        for (const QPoint& q : owner_->formulaPixels()) p.drawPoint(q);
-    }
-
-private:
-    FormChildResult* owner_;
-};
-
-}  // namespace
-
-void FormChildResult::clearFormulaLayer()
-{
-    formulaPixels_.clear();
-    if (formulaLayer_) formulaLayer_->update();
-    update();
-}
-
-void FormChildResult::ОтрисовкаФормул()
-{
-    formulaPixels_.clear();
-    const sv::Session* s = session();
-    const std::optional<sv::FormulaFigure> f = s ? sv::formulaFigure(s->DisplayMode) : std::nullopt;
-    QLabel* anchor = f ? (f->anchor == sv::FigureAnchor::Label2 ? Label2 : Label3) : nullptr;
-    if (f && anchor) {
-        const sv::FigurePixel o = sv::figureOrigin(*f, static_cast<float>(anchor->x()), static_cast<float>(anchor->y()));
-        formulaPixels_.reserve(f->pixels.size());
-        for (const sv::FigurePixel& q : f->pixels) formulaPixels_.emplace_back(o.x + q.x, o.y + q.y);
-    }
-    if (!formulaLayer_) formulaLayer_ = new FormulaLayer(this);
-    formulaLayer_->setGeometry(rect());
-    formulaLayer_->raise();
-    formulaLayer_->show();
-    formulaLayer_->update();
-}
-
-void FormChildResult::paintPanelStrips()
-{
-    const std::array<PictureBox*, 3> strips{Picture1, Picture2, Picture3};
-    for (std::size_t i = 0; i < strips.size(); ++i) {
-        PictureBox* box = strips[i];
-        if (!box) continue;
-        const sv::PanelStrip& s = panel_.strips[i];
-        box->setBackColor(QColor((s.back >> 16) & 0xff, (s.back >> 8) & 0xff, s.back & 0xff));
-        box->clear();
-        {
-            QPainter p(&box->surface());
-            p.drawImage(0, 0, toQImage(sv::rasterizeStrip(s)));
-        }
-        box->update();
-    }
-}
-
-namespace {
-
-QColor panelTextColour(std::uint32_t c, const QPalette& pal)
-{
-    if (c == sv::kButtonTextColour) return pal.color(QPalette::Active, QPalette::ButtonText);
-    if (c == sv::kGrayTextColour) return pal.color(QPalette::Disabled, QPalette::WindowText);
-    return QColor((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff);
-}
-
-Qt::Alignment panelAlignment(sv::LabelAlignment a)
-{
-    switch (a) {
-    case sv::LabelAlignment::Left: return Qt::AlignLeft | Qt::AlignTop;
-    case sv::LabelAlignment::Centre: return Qt::AlignHCenter | Qt::AlignTop;
-    case sv::LabelAlignment::Right: return Qt::AlignRight | Qt::AlignTop;
-    }
-    return Qt::AlignLeft | Qt::AlignTop;
-}
-
-// A value or count label inside its strip: top 0, the panel's left, width, alignment and colour.
-void applyInnerLabel(QLabel* l, const sv::PanelLabel& p)
-{
-    if (!l) return;
-    l->setText(QString::fromStdString(p.caption));
-    l->setAlignment(panelAlignment(p.alignment));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, panelTextColour(p.colour, QApplication::palette()));
-    l->setPalette(pal);
-    l->setGeometry(p.left, 0, std::max(1, p.width), std::max(13, l->sizeHint().height()));
-    l->setVisible(p.visible);
-}
-
-// Some captions end a line in blanks that leave room for a formula figure painted over them. A
-// centred line drops its trailing blanks and would set its words under the figure: a word joiner
-// after them keeps them part of the line.
-QString keepLineEndBlanks(QString text)
-{
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        if (line.endsWith(QLatin1Char(' '))) line += QChar(0x2060);
-    return lines.join(QLatin1Char('\n'));
-}
-
-// The numbers and words of a strip sit in boxes laid out for a few characters, some of them
-// overlapping (a centred middle number, a right-aligned last one) or reaching past the strip's edge.
-// Longer texts, such as the brightness range of 16-bit frames, would run into each other or wrap
-// into the strip's drawing: the strip's captions then step down in type together until they stand
-// apart on their line, down to 8 pixels (a seven-character middle number between two five-digit ones
-// needs it in the default strip width).
-void separateStripNumbers(QWidget* strip, std::initializer_list<QLabel*> labels)
-{
-    constexpr int kSmallestPixels = 8;
-    std::vector<QLabel*> shown;
-    for (QLabel* l : labels) {
-        if (!l) continue;
-        l->setFont(QFont());  // back to the strip's own type, which the last layout may have changed
-        if (l->isVisibleTo(strip) && !l->text().isEmpty()) shown.push_back(l);
-    }
-    const auto clash = [&] {
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            // A one-line caption pushed onto a second line runs into the strip's drawing below it.
-            const QRect r = labelTextRect(shown[i]);
-            if (!shown[i]->text().contains(QLatin1Char('\n')) && r.height() > QFontMetrics(shown[i]->font()).height() * 3 / 2)
-                return true;
-            for (std::size_t j = i + 1; j < shown.size(); ++j)
-                if (r.intersects(labelTextRect(shown[j]))) return true;
-        }
-        return false;
-    };
-    QFont f = strip->font();
-    for (int px = QFontInfo(f).pixelSize() - 1; px >= kSmallestPixels && clash(); --px) {
-        f.setPixelSize(px);
-        for (QLabel* l : shown) l->setFont(f);
-    }
-}
-
-}  // namespace
-
-void FormChildResult::applyScalePanel()
-{
-    if (panel_.formulaLayerCleared) clearFormulaLayer();
-    paintPanelStrips();
-    const std::array<PictureBox*, 3> strips{Picture1, Picture2, Picture3};
-    for (std::size_t i = 0; i < strips.size(); ++i)
-        if (strips[i]) strips[i]->setVisible(panel_.strips[i].visible);
-    const std::array<QLabel*, 7> titles{Label1, Label2, Label3, Label4, Label5, Label6, Label7};
-    for (std::size_t i = 0; i < titles.size(); ++i) {
-        QLabel* l = titles[i];
-        if (!l) continue;
-        const sv::PanelLabel& p = panel_.labels[i];
-        // Captions carry Windows line breaks.
-        l->setText(keepLineEndBlanks(QString::fromStdString(p.caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
-        l->setVisible(p.visible);
-    }
-    applyInnerLabel(LabelMin, panel_.labelMin);
-    applyInnerLabel(LabelMed, panel_.labelMed);
-    applyInnerLabel(LabelMax, panel_.labelMax);
-    for (std::size_t k = 0; k < 6; ++k) {
-        applyInnerLabel(LabelM1[k], panel_.labelM1[k]);
-        applyInnerLabel(LabelM2[k], panel_.labelM2[k]);
-    }
-    separateStripNumbers(Picture1, {LabelMin, LabelMed, LabelMax});
-    separateStripNumbers(Picture2, {LabelM1[0], LabelM1[1], LabelM1[2], LabelM1[3], LabelM1[4], LabelM1[5]});
-    separateStripNumbers(Picture3, {LabelM2[0], LabelM2[1], LabelM2[2], LabelM2[3], LabelM2[4], LabelM2[5]});
-    for (QLabel* l : {Label4, Label5, Label6, Label7})
-        if (l && l->isVisible()) l->raise();
-    // Every redraw shows the current mode's figure, or none.
-    ОтрисовкаФормул();
 }

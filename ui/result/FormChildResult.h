@@ -1,9 +1,11 @@
 #pragma once
-#include <vector>
-#include <QPoint>
 // The result-map window of one image object: the map in a scrollable viewport, the selection
 // tools, the selection's coordinates and the three colour-scale strips. It reads and writes only
-// its own object's data; activating it makes its object current.
+// its own object's data; activating it makes its object current. What the tools do to the
+// selection is the engine's (selection_tool); the main window's panel, commands and menus answer
+// through the Shell, and the analyses hear of the pointer and the selections by signals.
+#include <QPoint>
+#include <vector>
 #include <QHash>
 #include <QImage>
 #include <QLineF>
@@ -17,6 +19,7 @@
 #include "engine/result/ellipse_fit.h"
 #include "engine/result/readout.h"
 #include "engine/result/selection.h"
+#include "engine/result/selection_tool.h"
 
 class QButtonGroup;
 class QFrame;
@@ -28,7 +31,7 @@ class QScrollBar;
 class QTimer;
 class QToolButton;
 class PictureBox;
-class MDIForm1;
+class Shell;
 class FormChildResult;
 class FormSelection;
 namespace sv {
@@ -59,14 +62,15 @@ class FormChildResult : public QWidget {
     Q_OBJECT
 public:
     explicit FormChildResult(int objectIndex, QWidget* parent = nullptr);
-    FormChildResult(int objectIndex, MDIForm1* main, QWidget* parent = nullptr);
+    // `shell` is the main window whose session, panel and commands the window uses (found
+    // through the parents when not given).
+    FormChildResult(int objectIndex, Shell* shell, QWidget* parent = nullptr);
     ~FormChildResult() override;
 
     int objectIndex() const { return objectIndex_; }
-    // The main window whose session and indicator panel this window uses (found through the
-    // parents when not given).
-    void attach(MDIForm1* main);
-    MDIForm1* mainWindow() const;
+    Shell* shell() const;
+    // Told by the main window whether this window is the active one of its area.
+    void setActiveWindow(bool active);
 
     // The map raster of the current display mode at 1:1 (one image pixel per map pixel). A null
     // image shows the neutral background.
@@ -130,15 +134,12 @@ public:
     void setMarkerColours(const QColor& markers, const QColor& line, const QColor& ellipse, int borderStyle);
 
     // State of the window (for the main drawing, the blink and tests).
-    struct Marker {
-        sv::MapRect rect;
-        bool visible = false;
-    };
-    const std::array<Marker, 4>& Shape() const { return shape_; }
+    using Marker = sv::SelectionMarker;
+    const std::array<Marker, 4>& Shape() const { return view_.shape; }
     const sv::MarkerSquare& Shape1() const { return marker_; }
-    bool selectionDragging() const { return dragging_; }
+    bool selectionDragging() const { return view_.dragging; }
     bool chosenPointShown() const { return chosenPointShown_; }
-    bool ellipseFitRunning() const { return fitRunning_; }
+    bool ellipseFitRunning() const { return view_.fitRunning; }
     int cursorPictureIndex() const { return shownCursorIndex_; }
     int zoom() const;
 
@@ -186,6 +187,10 @@ public:
 
 signals:
     void ellipseFitFinished(bool ok);
+    // The pointer came to another pixel of the map (1-based map pixels).
+    void pointerMovedOnMap(int mapX, int mapY);
+    // A rectangle or cylinder selection was finished by a release.
+    void rectangleReleased();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -204,40 +209,31 @@ private:
     void paintMap(QPainter& p, const QRect& exposed);
     void rearmChosenPoint();
     void showPanel(const sv::ReadoutPixel& px, int x, int y, sv::ReadoutKind kind);
-    void applyDrawing(PictureBox* box, const sv::Drawing& d);
     void setCursorPicture(int index, const sv::ReadoutPixel& px);
-    void ellipseClick(int mapX, int mapY);
+    // Applies what the selection tools answered: the coordinates, the main window's commands,
+    // blink and menus, the session's record of the selection, a message, the fit's start.
+    void answer(const sv::SelectionAnswer& a);
+    void startEllipseFit();
     void finishEllipseFit(const sv::Result<sv::EllipseFit>& fit);
-    void setMenuCaption(const char* name, const QString& text);
-    void setMenuEnabled(const char* name, bool enabled);
-    void setMenuVisible(const char* name, bool visible);
-    void showMainButtons(bool command5, bool command6);
-    void startMainBlink();
 
     int objectIndex_;
     sv::ScalePanel panel_ = sv::designPanel();
-    mutable QPointer<MDIForm1> main_;
+    Shell* shell_ = nullptr;
     QImage mapImage_;
     QButtonGroup* tools_ = nullptr;
-    QMetaObject::Connection activationConnection_;
     bool active_ = false;
 
     // Window state.
-    std::array<Marker, 4> shape_{};
+    sv::SelectionView view_;
     sv::MarkerSquare marker_;
-    bool ellipseShapeVisible_ = false;  // the fitted ellipse drawn as a shape at zoom 1
-    bool centreMarkVisible_ = false;
     QColor markerColour_{255, 255, 255};
     QColor ellipseColour_{255, 255, 255};
     QColor lineColour_{255, 255, 255};
     int outlineStyle_ = 1;
-    bool dragging_ = false;
-    int dragStartX_ = 0, dragStartY_ = 0;
     int lastMapX_ = -1, lastMapY_ = -1;  // the pixel read out last on this map
     bool chosenPointShown_ = false;
     int viewportRoom_ = 0;
     int shownCursorIndex_ = 0;
     QHash<int, QCursor> cursors_;
-    bool fitRunning_ = false;
     QPointer<FormSelection> shapeDialog_;
 };

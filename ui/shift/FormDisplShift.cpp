@@ -5,7 +5,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <tuple>
 
 #include <QApplication>
 #include <QFont>
@@ -26,14 +25,16 @@
 #include "engine/core/rounding.h"
 #include "engine/maps/colours.h"
 #include "engine/shift/fragment_maps.h"
+#include "engine/maps/shift_scales.h"
 #include "engine/shift/shift_colours.h"
 #include "engine/shift/shift_geometry.h"
 #include "engine/shift/shift_layout.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/images.h"
 #include "ui/core/text_wrap.h"
-#include "ui/maps/Form1Options.h"
+#include "ui/core/arrow_pictures.h"
 #include "ui/shift/StripBox.h"
+#include "ui/shift/comb_pictograms.h"
 
 namespace {
 
@@ -192,8 +193,8 @@ void FormDisplShift::build()
     Command1 = button("Command1", QString());
     Command2 = button("Command2", QString());
     // The same arrows as the display options' step buttons.
-    Command1->setIcon(QIcon(Form1Options::upArrowPicture()));
-    Command2->setIcon(QIcon(Form1Options::downArrowPicture()));
+    Command1->setIcon(QIcon(arrowPicture(true)));
+    Command2->setIcon(QIcon(arrowPicture(false)));
     Command1->setIconSize(QSize(5, 3));
     Command2->setIconSize(QSize(5, 3));
     Command3 = button("Command3", QStringLiteral("+1"));
@@ -505,40 +506,16 @@ void FormDisplShift::AfterDraw()
 
 void FormDisplShift::drawScales()
 {
-    // Degree scale: grey up to 1, violet above, green beyond 2; ticks at 0, 0.5, 1, 1.5 and 2.
+    // The degree and difference scales are the engine's; both take the degree picture's size.
     for (PictureBox* p : {Picture8, Picture9}) p->clear();
     const int w = Picture8->width(), h = Picture8->height();
-    const double Ls = w - 8;
-    const int C = sv::layoutHalf(Ls);
-    auto component = [](double v) { return std::clamp(static_cast<int>(sv::roundHalfEven(v)), 0, 255); };
-    auto tick = [](PictureBox* p, double x) {
-        const int xi = static_cast<int>(std::lround(x));
-        p->line(xi, 14, xi, 12, Qt::black);
-    };
-    tick(Picture8, 4);
-    const double greyStep = 255.0 / (Ls / 2);
-    for (int x = 1; x <= C; ++x) {
-        const int g = static_cast<int>(static_cast<float>(x * greyStep));
-        Picture8->line(x + 3, 15, x + 3, h - 1, QColor(g, g, g));
-    }
-    tick(Picture8, C + 4);
-    const double step = 2.0 / Ls;
-    for (int x = 1; x <= C; ++x) {
-        const double V = 2 - (x + Ls / 2 - 1) * step;
-        Picture8->line(C + x + 4, 15, C + x + 4, h - 1, QColor(component(216 * V), component(118 * V), component(255 * V)));
-    }
-    for (int x = 1; x <= 3; ++x) {
-        const double V = 2 - (x + Ls / 2 - 1) * step;
-        Picture8->line(static_cast<int>(Ls) + x + 3, 15, static_cast<int>(Ls) + x + 3, h - 1,
-                       QColor(component(116 * V), component(218 * V), component(155 * V)));
-    }
-    tick(Picture8, Ls + 4);
-    tick(Picture8, 0.75 * Ls + 4);
-    tick(Picture8, 0.25 * Ls + 4);
     {
         QPainter p(&Picture8->surface());
-        p.setPen(Qt::black);
-        p.drawRect(0, 0, w - 1, h - 1);
+        p.drawImage(0, 0, toQImage(sv::shiftDegreeScale(w, h, Picture8->backColor().rgb())));
+    }
+    {
+        QPainter p(&Picture9->surface());
+        p.drawImage(0, 0, toQImage(sv::shiftDifferenceScale(w, h, Picture9->backColor().rgb())));
     }
     const QString dec = QString(QLocale().decimalPoint());
     Label[10]->setGeometry(1, 0, 12, 12);
@@ -556,45 +533,9 @@ void FormDisplShift::drawScales()
     Label[16]->setGeometry(w - 2 - 33, 0, 33, 12);
     Label[16]->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label[17]->setGeometry(1, 0, 33, 12);
-    tick(Picture9, 4);
-    for (int x = 1; x <= C; ++x) {
-        const double V = 1 - x * step;
-        Picture9->line(x + 3, 15, x + 3, h - 1, QColor(component(110 * V), component(190 * V), component(255 * V)));
-    }
-    tick(Picture9, C + 3);
-    for (int x = 1; x <= C; ++x) {
-        const double V = x * step;
-        Picture9->line(C + x + 3, 15, C + x + 3, h - 1, QColor(component(255 * V), component(190 * V), component(110 * V)));
-    }
-    tick(Picture9, Ls + 2);
-    {
-        QPainter p(&Picture9->surface());
-        p.setPen(Qt::black);
-        p.drawRect(0, 0, w - 1, h - 1);
-    }
     // Comb pictograms of the intensity map.
-    for (auto [shape, colour, inner] : {std::tuple{Shape1, QColor(235, 125, 59), false}, std::tuple{Shape4, QColor(255, 190, 114), true}}) {
-        shape->clear();
-        QPainter p(&shape->surface());
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawEllipse(0, 0, 16, 16);
-        p.setPen(Qt::black);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        if (!inner) {
-            p.drawLine(8, 2, 8, 14);
-            p.drawLine(2, 8, 14, 8);
-            p.drawLine(0, 0, 16, 16);
-            p.drawLine(16, 0, 0, 16);
-        } else {
-            p.drawLine(8, 0, 8, 17);
-            p.drawLine(0, 8, 17, 8);
-            p.drawLine(4, 4, 13, 13);
-            p.drawLine(12, 4, 3, 13);
-        }
-        shape->update();
-    }
+    paintCombPictogram(*Shape1, QColor(235, 125, 59), false);
+    paintCombPictogram(*Shape4, QColor(255, 190, 114), true);
     Picture8->update();
     Picture9->update();
 }

@@ -69,8 +69,7 @@ ComputationStart::~ComputationStart()
 
 ComputationStart& ComputationStart::of(MDIForm1& window)
 {
-    auto* c = window.findChild<ComputationStart*>(QStringLiteral("ComputationStart"), Qt::FindDirectChildrenOnly);
-    return c ? *c : *new ComputationStart(window);
+    return window.computationStarter();
 }
 
 void НачальныйРасчётПоляризацииИОформление(MDIForm1& window)
@@ -262,7 +261,8 @@ void ComputationStart::finish()
     for (QAction* a : {w_.menuitem_SaveAs, w_.menuitem_SaveTablesAs, w_.menuitem_view_overintens, w_.menuitem_redraw,
                        w_.menuitem_redraw2, w_.menuitem_approximation, w_.menuitem_New})
         if (a) a->setEnabled(true);
-    if (auto* deficit = w_.findChild<QAction*>(QStringLiteral("menuitem_view_deficit"))) deficit->setEnabled(true);
+    if (DisplayModeMenus* menus = w_.displayModeMenus(); menus && menus->menuitem_view_deficit)
+        menus->menuitem_view_deficit->setEnabled(true);
     w_.menuitem_Open->setEnabled(false);
     w_.menuitem_SaveAsPPMI->setEnabled(false);
     w_.setNewObjectEnabled(true);

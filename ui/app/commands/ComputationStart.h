@@ -35,7 +35,7 @@ public:
     // the refill).
     int passCount = 0;
 
-    // The computation start of the main window (created on first use).
+    // The computation start of the main window: window.computationStarter().
     static ComputationStart& of(MDIForm1& window);
 
 private:

@@ -34,9 +34,7 @@ std::filesystem::path toPath(const QString& s)
 
 ExportCommands& ExportCommands::of(MDIForm1& main)
 {
-    if (auto* c = main.findChild<ExportCommands*>(QStringLiteral("ExportCommands"), Qt::FindDirectChildrenOnly))
-        return *c;
-    return *new ExportCommands(main);
+    return main.exportCommands();
 }
 
 ExportCommands::ExportCommands(MDIForm1& main) : QObject(&main), main_(main)

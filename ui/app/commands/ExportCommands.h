@@ -15,7 +15,9 @@ class MDIForm1;
 class ExportCommands : public QObject {
     Q_OBJECT
 public:
-    // The commands of `main`, created on first use and wired to its menu items.
+    // Made by the main window (MDIForm1::exportCommands), which owns it.
+    explicit ExportCommands(MDIForm1& main);
+    // The commands of `main` (main.exportCommands()), wired to its menu items when made.
     static ExportCommands& of(MDIForm1& main);
 
     void menuitem_SaveAs_Click();
@@ -35,7 +37,6 @@ public:
     QString initialFolder();
 
 private:
-    explicit ExportCommands(MDIForm1& main);
     // Builds the file and writes it to `path` on a worker thread; false after a reported failure.
     bool buildAndWrite(const QString& path, std::function<sv::Result<void>(const std::filesystem::path&)> work);
     void finishSave(const QString& path);

@@ -23,9 +23,7 @@
 
 FrameLoadCommand& FrameLoadCommand::of(MDIForm1& window)
 {
-    if (auto* c = window.findChild<FrameLoadCommand*>(QStringLiteral("FrameLoadCommand"), Qt::FindDirectChildrenOnly))
-        return *c;
-    return *new FrameLoadCommand(window);
+    return window.frameLoader();
 }
 
 FrameLoadCommand::FrameLoadCommand(MDIForm1& window) : QObject(&window), window_(window)
@@ -38,7 +36,6 @@ FrameLoadCommand::FrameLoadCommand(MDIForm1& window) : QObject(&window), window_
     };
     chooseFile = [this] { return showOpenDialog(); };
     startComputation = [this](sv::Session&) { НачальныйРасчётПоляризацииИОформление(window_); };
-    if (!window_.drawFrameTile) window_.drawFrameTile = [this](int tile) { ПрорисовкаЗагруженногоКадра(window_, tile); };
 }
 
 QString FrameLoadCommand::showOpenDialog()

@@ -13,7 +13,7 @@ class MDIForm1;
 class FrameLoadCommand : public QObject {
     Q_OBJECT
 public:
-    // The command of this main window (created with it on first use, owned by it).
+    // The command of this main window: window.frameLoader().
     static FrameLoadCommand& of(MDIForm1& window);
 
     explicit FrameLoadCommand(MDIForm1& window);

@@ -61,12 +61,15 @@ QString filterFor(const sv::FrameStore& s)
     return QStringLiteral("24-разрядное изображение (*.bmp)");
 }
 
+// The main window that holds a source window.
+MDIForm1* mainOf(const QWidget* w) { return dynamic_cast<MDIForm1*>(shellOf(w)); }
+
 }  // namespace
 
 void FormChild::Command3_Click(int index)
 {
     if (index < 0 || index > 3 || synthesisThread_) return;
-    MDIForm1* m = mainWindow();
+    MDIForm1* m = mainOf(this);
     if (!m) return;
     if (!askYesNo)
         askYesNo = [this](const QString& title, const QString& text) {
@@ -140,7 +143,7 @@ void FormChild::Command3_Click(int index)
         synthesisThread_->deleteLater();
         synthesisThread_ = nullptr;
         QApplication::restoreOverrideCursor();
-        MDIForm1* main = mainWindow();
+        MDIForm1* main = mainOf(this);
         const bool ok = job->frame && job->written;
         if (!ok || !main) {
             const int number = job->frame ? kWriteError : kComputeError;

@@ -12,15 +12,12 @@
 
 MainMapDrawing& MainMapDrawing::of(MDIForm1& main)
 {
-    if (auto* d = main.findChild<MainMapDrawing*>(QStringLiteral("MainMapDrawing"), Qt::FindDirectChildrenOnly))
-        return *d;
-    return *new MainMapDrawing(main);
+    return main.mapDrawing();
 }
 
 MainMapDrawing::MainMapDrawing(MDIForm1& main) : QObject(&main), main_(main)
 {
     setObjectName(QStringLiteral("MainMapDrawing"));
-    main_.redrawMainMap = [this] { ПрорисовкаОсновногоИзображения(); };
 }
 
 void MainMapDrawing::ПрорисовкаОсновногоИзображения() { drawObject(main_.session().CurrentObject); }

@@ -17,8 +17,9 @@ class QRect;
 class MainMapDrawing : public QObject {
     Q_OBJECT
 public:
-    // The drawing of a main window, created on first use; it installs itself as the window's
-    // redraw hook.
+    // Made by the main window (MDIForm1::mapDrawing), which owns it.
+    explicit MainMapDrawing(MDIForm1& main);
+    // The drawing of a main window: main.mapDrawing().
     static MainMapDrawing& of(MDIForm1& main);
 
     // Draws the current display mode of the current object into its result window.
@@ -30,7 +31,6 @@ public:
     void paintGlyphs(int n, QPainter& p, const QRect& pixels, int zoom) const;
 
 private:
-    explicit MainMapDrawing(MDIForm1& main);
 
     MDIForm1& main_;
     std::array<sv::RenderResult, sv::kMaxObjects> cache_{};

@@ -20,6 +20,7 @@
 #include "engine/result/ellipse_fit.h"
 #include "engine/result/selection.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/modal.h"
 #include "ui/app/commands/ExportCommands.h"
@@ -66,28 +67,9 @@ QString selectionExtentText(const sv::ImageObject& o)
 
 }  // namespace
 
-QString projectFolderOf(const sv::Session& s)
-{
-    if (!s.net.ProjectPath.empty()) return QFileInfo(QString::fromStdString(s.net.ProjectPath)).absolutePath();
-    if (!s.ImageFolder.empty()) return QString::fromStdString(s.ImageFolder);
-    return QDir::currentPath();
-}
-
-void showProjectMessage(QWidget* parent, const sv::ProjectMessage& m)
-{
-    const QString text = QString::fromStdString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QString title = QString::fromStdString(m.title);
-    switch (m.kind) {
-    case sv::ProjectMessage::Notice: QMessageBox::information(parent, title, text); break;
-    case sv::ProjectMessage::Warning: QMessageBox::warning(parent, title, text); break;
-    case sv::ProjectMessage::Fatal: QMessageBox::critical(parent, title, text); break;
-    }
-}
-
 ProjectCommands& ProjectCommands::of(MDIForm1& window)
 {
-    auto* existing = window.findChild<ProjectCommands*>(QString(), Qt::FindDirectChildrenOnly);
-    return existing ? *existing : *new ProjectCommands(window);
+    return window.projectCommands();
 }
 
 ProjectCommands::ProjectCommands(MDIForm1& window) : QObject(&window), w_(window)
@@ -257,7 +239,8 @@ void ProjectCommands::computeObject(int n)
     for (QAction* a : {w_.menuitem_SaveAs, w_.menuitem_SaveTablesAs, w_.menuitem_view_overintens, w_.menuitem_redraw,
                        w_.menuitem_redraw2, w_.menuitem_approximation, w_.menuitem_New})
         if (a) a->setEnabled(true);
-    if (auto* deficit = w_.findChild<QAction*>(QStringLiteral("menuitem_view_deficit"))) deficit->setEnabled(true);
+    if (DisplayModeMenus* menus = w_.displayModeMenus(); menus && menus->menuitem_view_deficit)
+        menus->menuitem_view_deficit->setEnabled(true);
     w_.menuitem_Open->setEnabled(false);
     w_.setNewObjectEnabled(true);
     for (QLabel* l : {w_.Label5, w_.Label1, w_.Label2, w_.Label3}) l->show();

@@ -8,6 +8,7 @@
 
 #include "engine/core/result.h"
 #include "engine/network/project_reader.h"
+#include "ui/network/project_dialogs.h"
 
 class MDIForm1;
 class QWidget;
@@ -19,6 +20,7 @@ struct Session;
 class ProjectCommands : public QObject {
     Q_OBJECT
 public:
+    // The commands of this main window: window.projectCommands().
     static ProjectCommands& of(MDIForm1& window);
     explicit ProjectCommands(MDIForm1& window);
 
@@ -44,9 +46,3 @@ private:
     void computeObject(int n);
     MDIForm1& w_;
 };
-
-// The folder the project open dialog starts in: the project's own, else the frames' folder.
-QString projectFolderOf(const sv::Session& s);
-
-// A project message as a message box with the icon of its kind.
-void showProjectMessage(QWidget* parent, const sv::ProjectMessage& m);

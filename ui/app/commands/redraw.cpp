@@ -6,6 +6,7 @@
 
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
+#include "ui/core/busy_pointer.h"
 #include "ui/result/FormChildResult.h"
 
 void ПерерисовкаГлавногоИзображения(MDIForm1& main)
@@ -25,11 +26,4 @@ void ОбновлениеЯркости(MDIForm1& main)
 void refreshCurrentResultWindow(MDIForm1& main)
 {
     if (FormChildResult* w = main.resultWindow(main.session().CurrentObject, false)) w->repaint();
-}
-
-void setBusyPointer() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-
-void setDefaultPointer()
-{
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The redraw entry points that every part of the program calls after it has changed something
 // the current object's map shows.
+#include "ui/core/busy_pointer.h"  // the pointers the callers of a redraw set
+
 class MDIForm1;
 
 // Draws the current object's map in the current display mode into its result window, lays the
@@ -13,7 +15,3 @@ void ОбновлениеЯркости(MDIForm1& main);
 
 // Repaints the current object's result window at once.
 void refreshCurrentResultWindow(MDIForm1& main);
-
-// The busy pointer of a drawing or of a dialog gives way to the default pointer.
-void setBusyPointer();
-void setDefaultPointer();

@@ -1,0 +1,194 @@
+#include "engine/result/selection_tool.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/model/image_object.h"
+
+namespace sv {
+namespace {
+
+ImageObject objectOf(int w, int h, int kind)
+{
+    ImageObject o;
+    o.ObjectWidth = w;
+    o.ObjectHeight = h;
+    o.ObjectSelectionKind = static_cast<std::int16_t>(kind);
+    return o;
+}
+
+// A press is answered by kind: what the object, the markers and the main window get.
+TEST(SelectionTool, APressAnswersByTheSelectionKind)
+{
+    struct Case {
+        int kind;
+        const char* coordinates;
+        TransmissionCaption transmission;
+        bool commands, rectangle;
+    } cases[] = {
+        {SelectionPoint, "7 ; 9", TransmissionCaption::OnImage, false, false},
+        {SelectionRectangle, "7 ; 9", TransmissionCaption::OnSelection, true, true},
+        {SelectionVerticalCylinder, "7 ; 9", TransmissionCaption::OnSelection, true, true},
+        {SelectionHorizontalCylinder, "7 ; 9", TransmissionCaption::OnSelection, true, true},
+    };
+    for (const Case& c : cases) {
+        ImageObject o = objectOf(40, 30, c.kind);
+        o.ObjectMarkerShapeCount = 4;
+        SelectionView v;
+        v.shape[2].visible = true;
+        v.ellipseShapeVisible = true;
+        const SelectionAnswer a = pressOnMap(o, v, 7, 9, 3);
+        EXPECT_EQ(o.ObjectPointX, 7);
+        EXPECT_EQ(o.ObjectCornerY, 9);
+        EXPECT_EQ(v.shape[0].rect, pointFrame(7, 9, 3));
+        EXPECT_TRUE(v.shape[0].visible);
+        EXPECT_TRUE(v.dragging);
+        EXPECT_EQ(a.coordinates, std::string(c.coordinates)) << c.kind;
+        EXPECT_EQ(a.transmission, c.transmission) << c.kind;
+        EXPECT_EQ(a.showCommand5 && a.showCommand6, c.commands) << c.kind;
+        EXPECT_EQ(a.rectangleSelected, c.rectangle) << c.kind;
+        // A rectangle puts away the sphere's rim markers and its fitted outline.
+        EXPECT_EQ(v.shape[2].visible, !c.rectangle) << c.kind;
+        EXPECT_EQ(v.ellipseShapeVisible, !c.rectangle) << c.kind;
+        EXPECT_EQ(o.ObjectMarkerShapeCount, c.rectangle ? 1 : 4) << c.kind;
+    }
+}
+
+TEST(SelectionTool, APressOutsideTheMapChangesNothing)
+{
+    ImageObject o = objectOf(40, 30, SelectionRectangle);
+    o.ObjectPointX = o.ObjectPointY = 5;
+    SelectionView v;
+    const SelectionAnswer a = pressOnMap(o, v, 41, 3, 1);
+    ASSERT_TRUE(a.message);
+    EXPECT_EQ(*a.message, outOfRangeMessage(41, 3, 40, 30));
+    EXPECT_EQ(o.ObjectPointX, 5);
+    EXPECT_FALSE(v.dragging);
+    EXPECT_FALSE(a.coordinates);
+}
+
+// Press, drag and release of a plane rectangle: the rubber band follows the pointer, the first
+// rectangle of the object asks for its shape once, a one-pixel line asks nothing.
+TEST(SelectionTool, ARectangleIsDraggedAndAsksForItsShapeOnce)
+{
+    ImageObject o = objectOf(40, 30, SelectionRectangle);
+    SelectionView v;
+    pressOnMap(o, v, 10, 10, 2);
+    SelectionAnswer a = dragOnMap(o, v, 4, 15, 2);
+    EXPECT_EQ(o.ObjectPointX, 4);
+    EXPECT_EQ(o.ObjectCornerX, 10);
+    EXPECT_EQ(o.ObjectCornerY, 15);
+    EXPECT_EQ(v.shape[0].rect, dragRectangle(10, 10, 4, 15, 2).frame);
+    EXPECT_EQ(a.coordinates, rectangleText(4, 10, 10, 15));
+
+    a = releaseOnMap(o, v);
+    EXPECT_FALSE(v.dragging);
+    EXPECT_TRUE(a.askShape);
+    EXPECT_TRUE(a.selectionAnalysis);
+    EXPECT_TRUE(a.rectangleReleased);
+    EXPECT_FALSE(o.ObjectAskShape);
+
+    pressOnMap(o, v, 20, 20, 2);
+    dragOnMap(o, v, 25, 25, 2);
+    a = releaseOnMap(o, v);
+    EXPECT_FALSE(a.askShape) << "asked once per object";
+    EXPECT_TRUE(a.rectangleReleased);
+
+    // A move without a pressed drag leaves the rectangle alone; a release that ends no drag
+    // starts one.
+    EXPECT_FALSE(dragOnMap(o, v, 2, 2, 2).coordinates);
+    a = releaseOnMap(o, v);
+    EXPECT_TRUE(v.dragging);
+    EXPECT_FALSE(a.rectangleReleased);
+
+    ImageObject line = objectOf(40, 30, SelectionRectangle);
+    SelectionView lv;
+    pressOnMap(line, lv, 5, 5, 1);
+    dragOnMap(line, lv, 5, 12, 1);
+    a = releaseOnMap(line, lv);
+    EXPECT_FALSE(a.askShape) << "no shape for a one-pixel line";
+    EXPECT_TRUE(line.ObjectAskShape);
+
+    ImageObject cylinder = objectOf(40, 30, SelectionVerticalCylinder);
+    SelectionView cv;
+    pressOnMap(cylinder, cv, 5, 5, 1);
+    dragOnMap(cylinder, cv, 9, 12, 1);
+    a = releaseOnMap(cylinder, cv);
+    EXPECT_FALSE(a.askShape);
+    EXPECT_FALSE(a.selectionAnalysis);
+    EXPECT_TRUE(a.rectangleReleased);
+}
+
+// Four clicks of the sphere tool start the fit; clicks while it runs are ignored; its end writes
+// the boundary, or keeps the previous selection when the fit was refused.
+TEST(SelectionTool, TheFourthRimClickStartsTheFitAndItsEndSelectsTheSphere)
+{
+    ImageObject o = objectOf(100, 100, SelectionPoint);
+    SelectionView v;
+    chooseEllipseTool(o);
+    EXPECT_EQ(o.ObjectSelectionKind, SelectionEllipse);
+    EXPECT_EQ(o.ObjectMarkerShapeCount, 0);
+    const int clicks[4][2] = {{50, 20}, {80, 50}, {50, 80}, {20, 50}};
+    SelectionAnswer a;
+    for (int i = 0; i < 4; ++i) {
+        a = pressOnMap(o, v, clicks[i][0], clicks[i][1], 1);
+        EXPECT_EQ(o.ObjectMarkerShapeCount, i + 1);
+        EXPECT_EQ(a.startFit, i == 3) << i;
+    }
+    EXPECT_TRUE(v.fitRunning);
+    EXPECT_TRUE(a.showCommand5 && a.showCommand6);
+    for (int i = 1; i < 4; ++i) EXPECT_TRUE(v.shape[static_cast<std::size_t>(i)].visible) << i;
+    const auto points = o.EllipseClickPoints;
+    a = pressOnMap(o, v, 60, 60, 1);
+    EXPECT_FALSE(a.startFit);
+    EXPECT_EQ(o.EllipseClickPoints, points) << "one fit at a time";
+
+    const Result<EllipseFit> fit = fitSphereBoundary(points, 100, 100);
+    ASSERT_TRUE(fit.ok()) << fit.error();
+    a = fitFinished(o, v, fit, 1);
+    EXPECT_FALSE(v.fitRunning);
+    EXPECT_TRUE(a.sphereFitted);
+    EXPECT_TRUE(o.ObjectSphereFitted);
+    EXPECT_EQ(a.coordinates, ellipseBoxText(*fit));
+    EXPECT_TRUE(v.centreMarkVisible);
+    EXPECT_TRUE(v.ellipseShapeVisible) << "the ellipse shape is drawn at zoom 1";
+    EXPECT_TRUE(a.sphereAnalysis && a.selectionAnalysis);
+
+    const float radius = o.ObjectEllipseRadius;
+    v.fitRunning = true;
+    a = fitFinished(o, v, fail("refused"), 2);
+    EXPECT_FALSE(v.fitRunning);
+    EXPECT_FALSE(a.sphereFitted);
+    EXPECT_EQ(a.transmission, TransmissionCaption::OnSelection);
+    EXPECT_EQ(o.ObjectEllipseRadius, radius);
+}
+
+TEST(SelectionTool, ToolChoices)
+{
+    ImageObject o = objectOf(40, 30, SelectionEllipse);
+    SelectionView v;
+    v.shape[1].visible = v.shape[3].visible = true;
+    SelectionAnswer a = selectWholeImage(o, v, 2);
+    EXPECT_EQ(o.ObjectSelectionKind, SelectionWholeImage);
+    EXPECT_EQ(o.ObjectCornerX, 40);
+    EXPECT_EQ(o.ObjectCornerY, 30);
+    EXPECT_EQ(v.shape[0].rect, rectangleFrame(1, 1, 40, 30, 2));
+    EXPECT_FALSE(v.shape[1].visible || v.shape[3].visible);
+    EXPECT_EQ(a.coordinates, rectangleText(1, 1, 40, 30));
+    EXPECT_TRUE(a.rectangleSelected);
+    EXPECT_EQ(a.transmission, TransmissionCaption::OnImage);
+
+    // A press on the whole image hands over to the rectangle tool.
+    a = pressOnMap(o, v, 3, 3, 2);
+    EXPECT_TRUE(a.rectangleToolChosen);
+    EXPECT_EQ(o.ObjectSelectionKind, SelectionRectangle);
+
+    o.ObjectCornerX = o.ObjectPointX;
+    o.ObjectCornerY = o.ObjectPointY;
+    a = choosePointTool(o, v, 1);
+    EXPECT_EQ(o.ObjectSelectionKind, SelectionPoint);
+    EXPECT_TRUE(a.hideCommand5 && a.restartBlink);
+    EXPECT_EQ(v.shape[0].rect, (MapRect{1, 1, 3, 3})) << "a one-pixel selection at zoom 1 gets the 3 x 3 square";
+}
+
+}  // namespace
+}  // namespace sv

@@ -1,0 +1,114 @@
+// The main window as its windows' Shell: what they may ask of its command bar, zoom list, menus,
+// indicator panel, map drawing and pixel windows.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ui/app/IndicatorPanel.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/app/commands/redraw.h"
+#include "ui/pixelinfo/PixelChain.h"
+
+bool MDIForm1::frameLoadEnabled() const { return Command1->isEnabled(); }
+
+void MDIForm1::showLoadSlotPicture(int tile) { Command1->setIcon(QIcon(Image1[static_cast<std::size_t>(tile)])); }
+
+void MDIForm1::setLoadCaption(const QString& caption) { menuitem_Open->setText(caption); }
+
+void MDIForm1::showSelectionCommands(bool gradation, bool dolpScan)
+{
+    if (gradation) Command5->show();
+    if (dolpScan) Command6->show();
+}
+
+void MDIForm1::hideGradationCommand() { Command5->hide(); }
+
+void MDIForm1::showPixelCommand() { Command3->show(); }
+
+void MDIForm1::restartBlink() { Timer2->start(200); }
+
+bool MDIForm1::gridShown() const { return Check1->isChecked(); }
+
+int MDIForm1::zoomChoices() const { return Combo1->count(); }
+
+void MDIForm1::showZoom(int zoom)
+{
+    suppressZoomComboClick_ = true;
+    Combo1->setCurrentIndex(zoom - 1);
+    Check1->setEnabled(zoom >= 3);
+    suppressZoomComboClick_ = false;
+}
+
+void MDIForm1::paintFrameTile(int tile) { ПрорисовкаЗагруженногоКадра(*this, tile); }
+
+void MDIForm1::redrawMap() { ПерерисовкаГлавногоИзображения(*this); }
+
+void MDIForm1::showPointerPosition(const QString& x, const QString& y) { indicatorPanel->showPointerPosition(x, y); }
+
+sv::PanelReadout MDIForm1::showPixelReadout(const sv::ImageObject& object, const sv::ReadoutPixel& pixel, int x, int y,
+                                            sv::ReadoutKind kind)
+{
+    return indicatorPanel->showPixel(session_, object, pixel, x, y, kind);
+}
+
+void MDIForm1::clearPolarizationBars() { indicatorPanel->clearPolarizationBars(); }
+
+void MDIForm1::setAnalysisItem(const char* name, bool enabled)
+{
+    if (auto* a = findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(enabled);
+}
+
+void MDIForm1::mapWindowActivated(int n)
+{
+    sv::Session& s = session_;
+    const int modeBefore = s.DisplayMode;
+    setCurrentObject(n);
+    // The display-mode menus follow the object's frame count; a mode the object cannot show
+    // falls back to the composite map.
+    updateDisplayModeMenus();
+    const sv::ImageObject& o = s.object(n);
+    setAnalysisItem("menu_Analiz_radius", o.ObjectSphereFitted);
+    setAnalysisItem("menu_Analiz_orkuzhn", o.ObjectSphereFitted);
+    setAnalysisItem("menu_Analiz_gorizon", true);
+    setAnalysisItem("menu_Analiz_vertik", true);
+    const int frames = o.ObjectFrameCount;
+    if (frames == 4 || frames == 6) indicatorPanel->setFrameCount(frames);
+    if (s.DisplayMode != modeBefore && redrawMainMap) redrawMainMap();
+}
+
+void MDIForm1::mapWindowDeactivated()
+{
+    for (const char* name : {"menu_Analiz_radius", "menu_Analiz_orkuzhn", "menu_Analiz_gorizon", "menu_Analiz_vertik"})
+        setAnalysisItem(name, false);
+}
+
+void MDIForm1::setTransmissionCaption(bool onSelection)
+{
+    if (auto* a = findChild<QAction*>(QStringLiteral("menu_Analiz_Koeff_Propuskaniya")))
+        a->setText(onSelection ? QStringLiteral("Средний коэффициент пропускания компенсатора на выделении")
+                               : QStringLiteral("Средний коэффициент пропускания компенсатора на изображении"));
+}
+
+void MDIForm1::enableSelectionAnalysis() { setAnalysisItem("menu_Analiz_select", true); }
+
+void MDIForm1::enableSphereAnalysis()
+{
+    setAnalysisItem("menu_Analiz_radius", true);
+    setAnalysisItem("menu_Analiz_orkuzhn", true);
+}
+
+void MDIForm1::setCompositeMapCaption(const QString& caption)
+{
+    if (displayModeMenus_ && displayModeMenus_->menuitem_view_polarization)
+        displayModeMenus_->menuitem_view_polarization->setText(caption);
+}
+
+void MDIForm1::showOverRangeMarking(bool on) { menuitem_view_overintens->setChecked(on); }
+
+bool MDIForm1::pixelWindowsShown() { return pixelChain().anyVisible(); }
+
+void MDIForm1::hidePixelWindows() { pixelChain().hideAll(); }

@@ -1,0 +1,25 @@
+#include "ui/network/project_dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "engine/app/session.h"
+
+QString projectFolderOf(const sv::Session& s)
+{
+    if (!s.net.ProjectPath.empty()) return QFileInfo(QString::fromStdString(s.net.ProjectPath)).absolutePath();
+    if (!s.ImageFolder.empty()) return QString::fromStdString(s.ImageFolder);
+    return QDir::currentPath();
+}
+
+void showProjectMessage(QWidget* parent, const sv::ProjectMessage& m)
+{
+    const QString text = QString::fromStdString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString title = QString::fromStdString(m.title);
+    switch (m.kind) {
+    case sv::ProjectMessage::Notice: QMessageBox::information(parent, title, text); break;
+    case sv::ProjectMessage::Warning: QMessageBox::warning(parent, title, text); break;
+    case sv::ProjectMessage::Fatal: QMessageBox::critical(parent, title, text); break;
+    }
+}

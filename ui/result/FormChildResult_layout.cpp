@@ -1,0 +1,174 @@
+// The result window's activation and its layout: the viewport as large as the map or the window
+// allows, the scroll bars where the map does not fit, the tools and the scale strips below, and
+// the height fit to the content.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include "ui/core/PictureBox.h"
+#include "ui/core/Shell.h"
+#include "ui/result/FormChildResult.h"
+
+// ---- Activation, layout, scrolling -----------------------------------------------------------
+
+void FormChildResult::Form_GotFocus()
+{
+    if (Shell* sh = shell()) sh->setCurrentObject(objectIndex_);
+}
+
+void FormChildResult::Form_Activate()
+{
+    if (Shell* sh = shell()) sh->mapWindowActivated(objectIndex_);
+}
+
+void FormChildResult::Form_LostFocus()
+{
+    if (Shell* sh = shell()) sh->mapWindowDeactivated();
+}
+
+void FormChildResult::resizeEvent(QResizeEvent*) { Form_Resize(); }
+
+void FormChildResult::Form_Resize()
+{
+    if (!Picture10) return;
+    const int Wf = width(), Hf = height();
+    const int p11w = Picture11->width(), p11h = Picture11->height();
+    int l = Picture10->x(), t = Picture10->y(), w = Picture10->width(), h = Picture10->height();
+    bool hVisible = !HScroll5->isHidden();
+    bool vVisible = !VScroll5->isHidden();
+    int hWidth = HScroll5->width();
+    int vTop = VScroll5->y(), vHeight = VScroll5->height();
+
+    // Horizontal step.
+    const int m = vVisible ? 34 : 19;
+    if (w < p11w || Wf < w + m) {
+        l = 1;
+        w = std::max(1, Wf - m);
+        if (w > p11w) {
+            w = p11w;
+        } else {
+            hVisible = true;
+            hWidth = l + w;
+            HScroll5->setMaximum(std::max(0, p11w - w));
+        }
+        vHeight = h;
+    } else {
+        w = p11w;
+        l = (Wf - 34 - w) / 2;
+        hVisible = false;
+    }
+    const int vLeft = l + w;
+
+    // Vertical step.
+    const bool fit = h < p11h || (!hVisible && Hf < t + h + 90) || (hVisible && Hf < t + h + 90 + 17);
+    if (fit && hVisible) {
+        viewportRoom_ = Hf - 90 - t - 17 - 4;
+        if (viewportRoom_ > 30) {
+            h = viewportRoom_ - 10;
+            hWidth = w;
+            vVisible = true;
+            vHeight = t + h;
+            VScroll5->setMaximum(std::max(0, p11h - h));
+        } else {
+            t = 1;
+            vTop = 1;
+        }
+    } else if (fit) {
+        viewportRoom_ = Hf - 90 - t;
+        if (viewportRoom_ > 22) {
+            h = viewportRoom_ - 20;
+            hWidth = w;
+            vVisible = true;
+            vTop = t;
+            vHeight = h;
+            VScroll5->setMaximum(std::max(0, p11h - h));
+        } else {
+            t = 1;
+            vTop = 1;
+        }
+    } else {
+        t = 1;
+        h = p11h;
+        vVisible = false;
+    }
+    Picture10->setGeometry(l, t, w, h);
+    VScroll5->setGeometry(vLeft, vTop, 17, vHeight);
+    VScroll5->setPageStep(std::max(1, h));
+    HScroll5->setPageStep(std::max(1, w));
+
+    // Bottom row.
+    int option1Top;
+    if (hVisible) {
+        HScroll5->setGeometry(0, t + h, hWidth, 17);
+        option1Top = t + h + 20;
+    } else {
+        option1Top = t + h + 8;
+    }
+    HScroll5->setVisible(hVisible);
+    VScroll5->setVisible(vVisible);
+    if (!hVisible) Picture11->move(0, Picture11->y());
+    if (!vVisible) Picture11->move(Picture11->x(), 0);
+    Option1->move(Option1->x(), option1Top);
+    Option2->move(Option2->x(), option1Top);
+    Option3->move(Option3->x(), option1Top);
+    Option4->move(Option4->x(), option1Top + 37);
+    auto scale = [&](QLabel* title, PictureBox* strip) {
+        const int lt = option1Top - 4;
+        const int pt = lt + 39;
+        const int ph = Option4->y() + Option4->height() + 1 - pt;
+        strip->setGeometry(strip->x(), pt, strip->width(), std::max(1, ph));
+        title->setGeometry(title->x(), lt, title->width(), pt + std::max(1, ph) - lt);
+    };
+    scale(Label1, Picture1);
+    Label4->move(Label4->x(), option1Top - 6);
+    Label5->move(Label4->x() + Label4->width(), Label4->y() + 5);
+    Label6->move(Label2->x(), Label4->y());
+    Label7->move(Label6->x() + 9, Label5->y() + 1);
+    Label8->move(Label8->x(), Option2->y() + Option2->height() + 2);
+    Text1->move(Text1->x(), Label8->y());
+    scale(Label2, Picture2);
+    // The figure follows Label2 as just placed, and Label3 as it stood before this pass.
+    ОтрисовкаФормул();
+    scale(Label3, Picture3);
+    // A strip that changed its size lost its picture: the panel's drawing is laid again.
+    paintPanelStrips();
+    Line2->setGeometry(0, Option4->y() + Option4->height() + 2, std::max(384, width()), 1);
+
+    // Height fit: a window taller than its content shrinks to it. The new size is applied after
+    // this layout has finished; the resize then lays the window out once more.
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || sub->isMaximized() || h <= 20) return;
+    int target = 0;
+    if (hVisible) {
+        if (Hf > t + h + 90 + 38 && vVisible) target = t + h + 90 + 38;
+    } else if (Hf > t + p11h + 90 + 25) {
+        target = t + h + 90 + 25;
+    }
+    if (target > 0 && target != Hf) {
+        QPointer<QMdiSubWindow> guard(sub);
+        QPointer<FormChildResult> self(this);
+        QTimer::singleShot(0, sub, [guard, self, target] {
+            if (!guard || !self || guard->isMaximized()) return;
+            const int delta = target - self->height();
+            if (delta < 0) guard->resize(guard->width(), guard->height() + delta);
+        });
+    }
+}
+
+void FormChildResult::HScroll5_Change()
+{
+    if (!HScroll5->isHidden()) Picture11->move(-HScroll5->value(), Picture11->y());
+}
+
+void FormChildResult::HScroll5_Scroll() { Picture11->move(-HScroll5->value(), Picture11->y()); }
+
+void FormChildResult::VScroll5_Change()
+{
+    if (!VScroll5->isHidden()) Picture11->move(Picture11->x(), -VScroll5->value());
+}
+
+void FormChildResult::VScroll5_Scroll() { Picture11->move(Picture11->x(), -VScroll5->value()); }

@@ -1,0 +1,207 @@
+// The result window's scale panel: the three strips and their captions as the map's drawing laid
+// them out, and the current display mode's formula figure above the captions.
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+
+#include "engine/app/session.h"
+#include "engine/maps/formula_figures.h"
+#include "ui/core/PictureBox.h"
+#include "ui/core/images.h"
+#include "ui/core/label_fit.h"
+#include "ui/result/FormChildResult.h"
+
+// ---- Scale panel -------------------------------------------------------------------------------
+
+void FormChildResult::syncPanelSizes()
+{
+    const std::array<PictureBox*, 3> strips{Picture1, Picture2, Picture3};
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+        if (!strips[i]) continue;
+        panel_.strips[i].width = strips[i]->width();
+        panel_.strips[i].height = strips[i]->height();
+    }
+}
+
+namespace {
+
+// A transparent sheet over the whole window that paints the formula figure's pixels in black,
+// above the labels' coloured backgrounds.
+class FormulaLayer : public QWidget {
+public:
+    explicit FormulaLayer(FormChildResult* owner) : QWidget(owner), owner_(owner)
+    {
+        setObjectName(QStringLiteral("FormulaLayer"));
+        markAsOverlaySheet(this);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (owner_->formulaPixels().empty()) return;
+        QPainter p(this);
+        p.setPen(Qt::black);
+        for (const QPoint& q : owner_->formulaPixels()) p.drawPoint(q);
+    }
+
+private:
+    FormChildResult* owner_;
+};
+
+}  // namespace
+
+void FormChildResult::clearFormulaLayer()
+{
+    formulaPixels_.clear();
+    if (formulaLayer_) formulaLayer_->update();
+    update();
+}
+
+void FormChildResult::ОтрисовкаФормул()
+{
+    formulaPixels_.clear();
+    const sv::Session* s = session();
+    const std::optional<sv::FormulaFigure> f = s ? sv::formulaFigure(s->DisplayMode) : std::nullopt;
+    QLabel* anchor = f ? (f->anchor == sv::FigureAnchor::Label2 ? Label2 : Label3) : nullptr;
+    if (f && anchor) {
+        const sv::FigurePixel o = sv::figureOrigin(*f, static_cast<float>(anchor->x()), static_cast<float>(anchor->y()));
+        formulaPixels_.reserve(f->pixels.size());
+        for (const sv::FigurePixel& q : f->pixels) formulaPixels_.emplace_back(o.x + q.x, o.y + q.y);
+    }
+    if (!formulaLayer_) formulaLayer_ = new FormulaLayer(this);
+    formulaLayer_->setGeometry(rect());
+    formulaLayer_->raise();
+    formulaLayer_->show();
+    formulaLayer_->update();
+}
+
+void FormChildResult::paintPanelStrips()
+{
+    const std::array<PictureBox*, 3> strips{Picture1, Picture2, Picture3};
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+        PictureBox* box = strips[i];
+        if (!box) continue;
+        const sv::PanelStrip& s = panel_.strips[i];
+        box->setBackColor(QColor((s.back >> 16) & 0xff, (s.back >> 8) & 0xff, s.back & 0xff));
+        box->clear();
+        {
+            QPainter p(&box->surface());
+            p.drawImage(0, 0, toQImage(sv::rasterizeStrip(s)));
+        }
+        box->update();
+    }
+}
+
+namespace {
+
+QColor panelTextColour(std::uint32_t c, const QPalette& pal)
+{
+    if (c == sv::kButtonTextColour) return pal.color(QPalette::Active, QPalette::ButtonText);
+    if (c == sv::kGrayTextColour) return pal.color(QPalette::Disabled, QPalette::WindowText);
+    return QColor((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff);
+}
+
+Qt::Alignment panelAlignment(sv::LabelAlignment a)
+{
+    switch (a) {
+    case sv::LabelAlignment::Left: return Qt::AlignLeft | Qt::AlignTop;
+    case sv::LabelAlignment::Centre: return Qt::AlignHCenter | Qt::AlignTop;
+    case sv::LabelAlignment::Right: return Qt::AlignRight | Qt::AlignTop;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+// A value or count label inside its strip: top 0, the panel's left, width, alignment and colour.
+void applyInnerLabel(QLabel* l, const sv::PanelLabel& p)
+{
+    if (!l) return;
+    l->setText(QString::fromStdString(p.caption));
+    l->setAlignment(panelAlignment(p.alignment));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, panelTextColour(p.colour, QApplication::palette()));
+    l->setPalette(pal);
+    l->setGeometry(p.left, 0, std::max(1, p.width), std::max(13, l->sizeHint().height()));
+    l->setVisible(p.visible);
+}
+
+// Some captions end a line in blanks that leave room for a formula figure painted over them. A
+// centred line drops its trailing blanks and would set its words under the figure: a word joiner
+// after them keeps them part of the line.
+QString keepLineEndBlanks(QString text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char(' '))) line += QChar(0x2060);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The numbers and words of a strip sit in boxes laid out for a few characters, some of them
+// overlapping (a centred middle number, a right-aligned last one) or reaching past the strip's edge.
+// Longer texts, such as the brightness range of 16-bit frames, would run into each other or wrap
+// into the strip's drawing: the strip's captions then step down in type together until they stand
+// apart on their line, down to 8 pixels (a seven-character middle number between two five-digit ones
+// needs it in the default strip width).
+void separateStripNumbers(QWidget* strip, std::initializer_list<QLabel*> labels)
+{
+    constexpr int kSmallestPixels = 8;
+    std::vector<QLabel*> shown;
+    for (QLabel* l : labels) {
+        if (!l) continue;
+        l->setFont(QFont());  // back to the strip's own type, which the last layout may have changed
+        if (l->isVisibleTo(strip) && !l->text().isEmpty()) shown.push_back(l);
+    }
+    const auto clash = [&] {
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            // A one-line caption pushed onto a second line runs into the strip's drawing below it.
+            const QRect r = labelTextRect(shown[i]);
+            if (!shown[i]->text().contains(QLatin1Char('\n')) && r.height() > QFontMetrics(shown[i]->font()).height() * 3 / 2)
+                return true;
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                if (r.intersects(labelTextRect(shown[j]))) return true;
+        }
+        return false;
+    };
+    QFont f = strip->font();
+    for (int px = QFontInfo(f).pixelSize() - 1; px >= kSmallestPixels && clash(); --px) {
+        f.setPixelSize(px);
+        for (QLabel* l : shown) l->setFont(f);
+    }
+}
+
+}  // namespace
+
+void FormChildResult::applyScalePanel()
+{
+    if (panel_.formulaLayerCleared) clearFormulaLayer();
+    paintPanelStrips();
+    const std::array<PictureBox*, 3> strips{Picture1, Picture2, Picture3};
+    for (std::size_t i = 0; i < strips.size(); ++i)
+        if (strips[i]) strips[i]->setVisible(panel_.strips[i].visible);
+    const std::array<QLabel*, 7> titles{Label1, Label2, Label3, Label4, Label5, Label6, Label7};
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        QLabel* l = titles[i];
+        if (!l) continue;
+        const sv::PanelLabel& p = panel_.labels[i];
+        // Captions carry Windows line breaks.
+        l->setText(keepLineEndBlanks(QString::fromStdString(p.caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
+        l->setVisible(p.visible);
+    }
+    applyInnerLabel(LabelMin, panel_.labelMin);
+    applyInnerLabel(LabelMed, panel_.labelMed);
+    applyInnerLabel(LabelMax, panel_.labelMax);
+    for (std::size_t k = 0; k < 6; ++k) {
+        applyInnerLabel(LabelM1[k], panel_.labelM1[k]);
+        applyInnerLabel(LabelM2[k], panel_.labelM2[k]);
+    }
+    separateStripNumbers(Picture1, {LabelMin, LabelMed, LabelMax});
+    separateStripNumbers(Picture2, {LabelM1[0], LabelM1[1], LabelM1[2], LabelM1[3], LabelM1[4], LabelM1[5]});
+    separateStripNumbers(Picture3, {LabelM2[0], LabelM2[1], LabelM2[2], LabelM2[3], LabelM2[4], LabelM2[5]});
+    for (QLabel* l : {Label4, Label5, Label6, Label7})
+        if (l && l->isVisible()) l->raise();
+    // Every redraw shows the current mode's figure, or none.
+    ОтрисовкаФормул();
+}
