@@ -267,19 +267,21 @@ Result<void> writeBitmapWhileBuilt(const std::filesystem::path& path, int width,
     bool failed = false;
     Result<void> result;
     std::thread writer([&] {
-        std::size_t written = 0;  // bytes handed to the file
-        result = writeFileAtomically(path, [&]() -> std::optional<std::string_view> {
-            if (written == file.size()) return std::string_view();
-            std::unique_lock<std::mutex> lock(mutex);
-            const auto available = [&] { return std::min(file.size(), 54 + std::min(rows, ready * kBandRows) * stride); };
-            progressed.wait(lock, [&] {
-                return failed || available() == file.size() || available() - written >= kPieceBytes;
-            });
-            if (failed) return std::nullopt;
-            const std::size_t end = available();
-            const std::string_view piece(file.data() + written, end - written);
-            written = end;
-            return piece;
+        result = writeFileAtomically(path, [&](const ByteWriter& write) {
+            std::size_t written = 0;  // bytes handed to the file
+            while (written < file.size()) {
+                std::unique_lock<std::mutex> lock(mutex);
+                const auto available = [&] { return std::min(file.size(), 54 + std::min(rows, ready * kBandRows) * stride); };
+                progressed.wait(lock, [&] {
+                    return failed || available() == file.size() || available() - written >= kPieceBytes;
+                });
+                if (failed) return false;
+                const std::size_t end = available();
+                lock.unlock();
+                if (!write(std::string_view(file.data() + written, end - written))) return false;
+                written = end;
+            }
+            return true;
         });
     });
     try {
