@@ -1,15 +1,19 @@
 // The analysis tools' heavy passes: one trial of the gradation correction over 10⁶ samples, one
 // iteration of the search over a full chain of levels (all cores and one), and the gradation
-// analysis of a 2048 x 2048 selection (compare with the composite map of bench_maps).
+// analysis of a 2048 x 2048 selection beside the four-frame composite map of the same size, the
+// yardstick it is measured against (take the ratio within one run).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
 
+#include "bench/bench_threads.h"
+#include "bench/big_object.h"
 #include "engine/analysis/gradation_analysis.h"
 #include "engine/analysis/gradation_correction.h"
 #include "engine/app/session.h"
 #include "engine/core/parallel.h"
+#include "engine/maps/map_render.h"
 
 namespace {
 
@@ -55,7 +59,7 @@ void iteration(benchmark::State& state, unsigned threads)
     }
     sv::setThreadCount(0);
 }
-void BM_gradation_iteration_full_chain(benchmark::State& s) { iteration(s, 0); }
+void BM_gradation_iteration_full_chain(benchmark::State& s) { iteration(s, sv::bench::allCores()); }
 void BM_gradation_iteration_full_chain_one_thread(benchmark::State& s) { iteration(s, 1); }
 
 void BM_gradation_analysis_2048(benchmark::State& state)
@@ -79,11 +83,28 @@ void BM_gradation_analysis_2048(benchmark::State& state)
         o.ObjectPointX = o.ObjectPointY = 1;
         o.ObjectCornerX = o.ObjectCornerY = n;
     }
+    sv::setThreadCount(sv::bench::allCores());
     for (auto _ : state) {
         session.gradation.GradationCorrected = false;
         const sv::GradationAnalysis a = sv::analyseGradations(session.current(), session.gradation, {});
         benchmark::DoNotOptimize(a.total);
     }
+    sv::setThreadCount(0);
+    state.SetItemsProcessed(state.iterations() * 2048LL * 2048LL);
+}
+
+// The yardstick: the four-frame composite map as bench_maps draws it, into its previous result.
+void BM_composite_map_4_frames(benchmark::State& state)
+{
+    const sv::ImageObject& o = sv::bench::bigObject(4);
+    sv::setThreadCount(sv::bench::allCores());
+    sv::RenderResult r;
+    sv::renderMainMapInto(r, o, sv::DisplayOptions{}, 0);
+    for (auto _ : state) {
+        sv::renderMainMapInto(r, o, sv::DisplayOptions{}, 0);
+        benchmark::DoNotOptimize(r.raster.pixels.data());
+    }
+    sv::setThreadCount(0);
     state.SetItemsProcessed(state.iterations() * 2048LL * 2048LL);
 }
 
@@ -92,4 +113,5 @@ void BM_gradation_analysis_2048(benchmark::State& state)
 BENCHMARK(BM_gradation_trial_1e6_one_core)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_gradation_iteration_full_chain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_gradation_iteration_full_chain_one_thread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_composite_map_4_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_gradation_analysis_2048)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,6 @@
-// Saving maps, tables and polarimetric files of a 2048 x 2048 object, each from a fresh call that
-// builds the file in memory and (for the bitmaps) writes it atomically, against one plain write
-// of the same bytes with the same flush in the same folder.
+// Saving maps, tables and polarimetric files of a 2048 x 2048 object, each from a fresh call as the
+// save commands make it (a bitmap written atomically while it is built), against one plain write of
+// the same bytes with the same flush in the same folder.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -36,12 +36,9 @@ void mapToFile(benchmark::State& state, int mode, bool mark)
     sv::DisplayOptions options;
     options.MarkOverRangePoints = mark;
     const fs::path path = benchFolder() / "map.bmp";
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        const std::optional<sv::FileBytes> file = sv::mapImageFile(o, options, mode, {});
-        if (!sv::writeFileAtomically(path, sv::bytesOf(*file)).ok()) state.SkipWithError("write failed");
-        bytes = file->size();
-    }
+    const std::size_t bytes = sv::mapImageFile(o, options, mode, {})->size();
+    for (auto _ : state)
+        if (!sv::writeMapImageFile(path, o, options, mode, {}).ok()) state.SkipWithError("write failed");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/big_object.h"
+#include "bench/bench_threads.h"
 #include "engine/core/parallel.h"
 #include "engine/core/progress.h"
 #include "engine/maps/map_render.h"
@@ -12,8 +13,10 @@ namespace {
 using sv::bench::bigObject;
 
 // `withProgress`: the drawing feeds a progress sink, as the window's drawing does.
-void renderMode(benchmark::State& state, int mode, int frames, bool withProgress = false)
+void renderMode(benchmark::State& state, int mode, int frames, bool withProgress = false,
+                unsigned threads = sv::bench::allCores())
 {
+    sv::setThreadCount(threads);
     const sv::ImageObject& o = bigObject(frames);
     sv::DisplayOptions opt;
     sv::Progress progress;
@@ -27,6 +30,7 @@ void renderMode(benchmark::State& state, int mode, int frames, bool withProgress
         sv::renderMainMapInto(r, o, opt, mode, settings);
         benchmark::DoNotOptimize(r.raster.pixels.data());
     }
+    sv::setThreadCount(0);
     state.SetItemsProcessed(state.iterations() * 2048LL * 2048LL);
 }
 
@@ -44,13 +48,14 @@ void renderPolarizedMode(benchmark::State& state, int mode, bool without90)
     opt.ComputeWithout90Frame = without90;
     sv::setThreadCount(1);
     const sv::RenderResult serial = sv::renderMainMap(o, opt, mode);
-    sv::setThreadCount(0);
+    sv::setThreadCount(sv::bench::allCores());
     sv::RenderResult r;
     sv::renderMainMapInto(r, o, opt, mode);  // the first drawing; the window redraws into it
     for (auto _ : state) {
         sv::renderMainMapInto(r, o, opt, mode);
         benchmark::DoNotOptimize(r.raster.pixels.data());
     }
+    sv::setThreadCount(0);
     if (r.raster.pixels != serial.raster.pixels) state.SkipWithError("differs from the one-thread drawing");
     o.ObjectPolarizerAngle = angle;
     state.SetItemsProcessed(state.iterations() * 2048LL * 2048LL);
@@ -72,22 +77,18 @@ void BM_S2S3Map(benchmark::State& state)
     const sv::ImageObject& o = bigObject(6);
     sv::setThreadCount(1);
     const sv::RenderResult serial = sv::ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3(o);
-    sv::setThreadCount(0);
+    sv::setThreadCount(sv::bench::allCores());
     sv::RenderResult r;
     for (auto _ : state) {
         r = sv::ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3(o);
         benchmark::DoNotOptimize(r.raster.pixels.data());
     }
+    sv::setThreadCount(0);
     if (r.raster.pixels != serial.raster.pixels) state.SkipWithError("differs from the one-thread drawing");
     state.SetItemsProcessed(state.iterations() * 2048LL * 2048LL);
 }
 // The same on one thread, for the scaling.
-void BM_composite_map_4_frames_one_thread(benchmark::State& s)
-{
-    sv::setThreadCount(1);
-    renderMode(s, 0, 4);
-    sv::setThreadCount(0);
-}
+void BM_composite_map_4_frames_one_thread(benchmark::State& s) { renderMode(s, 0, 4, false, 1); }
 void BM_composite_map_6_frames(benchmark::State& s) { renderMode(s, 0, 6); }
 void BM_IntensityMap(benchmark::State& s) { renderMode(s, 1, 4); }
 void BM_IntensityMap_with_progress(benchmark::State& s) { renderMode(s, 1, 4, true); }

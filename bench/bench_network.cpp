@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <random>
 
 #include "engine/core/parallel.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-const std::filesystem::path kSamples = std::filesystem::path(__FILE__).parent_path().parent_path() / "samples";
+const std::filesystem::path kSamples = std::filesystem::path(STOKESVIEW_SOURCE_DIR) / "samples";
 
 struct Fixture {
     sv::NetworkSettings net;
@@ -152,26 +154,42 @@ void BM_Energy(benchmark::State& state)
 }
 
 // A fresh run's first iterations: preparation, then iterations to the given number of trials.
+// Only the run is timed: its copy of the set is made, and the run with it taken down, with the
+// clock stopped (a training run keeps its set for all its iterations).
 template <const Fixture& (*F)()>
 void BM_Iteration(benchmark::State& state)
 {
     sv::setThreadCount(static_cast<unsigned>(state.range(0)));
     const auto dir = std::filesystem::temp_directory_path() / "sv_bench_network";
     std::filesystem::create_directories(dir);
-    for (auto _ : state) {
-        state.PauseTiming();
-        sv::TrainingSet set = F().set;
-        sv::NetworkSettings net = F().net;
+    struct Run {
+        sv::TrainingSet set;
+        sv::NetworkSettings net;
         sv::WeightSet w;
         sv::TrainingMemory memory;
+        std::optional<sv::TrainingRun> run;
+    };
+    std::unique_ptr<Run> r;
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.reset();
+        r = std::make_unique<Run>();
+        r->set = F().set;
+        r->net = F().net;
         sv::TrainingEnvironment env;
         env.folder = dir;
         env.clock = sv::TrainingClock::fake(1.0);
-        sv::TrainingRun run(set, w, net, memory, env);
+        // Five minutes past: between the periodic saves, which a fresh run's clock at 0 would make
+        // (a weights file and a log, each flushed to the disk) on every iteration timed here.
+        env.clock.local = [] { return sv::CalendarTime{0, 5, 12, 1, 1}; };
+        r->run.emplace(r->set, r->w, r->net, r->memory, env);
         state.ResumeTiming();
-        (void)run.prepare(false);
-        (void)run.iterate();
+        if (!r->run->prepare(false) || !r->run->iterate()) {
+            state.SkipWithError("the training run did not start");
+            break;
+        }
     }
+    r.reset();
     sv::setThreadCount(0);
 }
 

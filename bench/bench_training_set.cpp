@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_threads.h"
 #include "engine/compute/sample_model.h"
 #include "engine/core/parallel.h"
 #include "engine/network/training_set.h"
@@ -82,9 +83,9 @@ void build(benchmark::State& state, int resultType, unsigned threads)
 }
 
 void BM_training_set_slope_1_thread(benchmark::State& s) { build(s, 2, 1); }
-void BM_training_set_slope_all_cores(benchmark::State& s) { build(s, 2, 0); }
+void BM_training_set_slope_all_cores(benchmark::State& s) { build(s, 2, sv::bench::allCores()); }
 void BM_training_set_direction_1_thread(benchmark::State& s) { build(s, 3, 1); }
-void BM_training_set_direction_all_cores(benchmark::State& s) { build(s, 3, 0); }
+void BM_training_set_direction_all_cores(benchmark::State& s) { build(s, 3, sv::bench::allCores()); }
 BENCHMARK(BM_training_set_slope_1_thread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_training_set_slope_all_cores)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_training_set_direction_1_thread)->Unit(benchmark::kMillisecond);

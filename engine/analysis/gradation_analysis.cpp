@@ -1,11 +1,13 @@
 #include "engine/analysis/gradation_analysis.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <new>
+#include <type_traits>
 
+#include "engine/analysis/gradation_correction.h"
 #include "engine/analysis/selection_walk.h"
+#include "engine/core/large_buffer.h"
 #include "engine/core/memory_need.h"
 #include "engine/core/number_format.h"
 #include "engine/core/parallel.h"
@@ -25,17 +27,23 @@ struct PixelView {
     double v = 0.0;  // total brightness with the addition
 };
 
-PixelView viewOf(const PixelParameters& t, int x, int y, float add)
+PixelView viewOfValues(float a0, float clipping, float M, float add)
 {
     PixelView p;
-    p.a0 = t.at(x, y, PlaneMeanIntensity);
-    p.clipping = static_cast<int>(roundHalfEven(t.at(x, y, PlaneClipping)));
-    p.M = t.at(x, y, PlaneMeanDolpDifference);
+    p.a0 = a0;
+    p.clipping = static_cast<int>(roundHalfEven(clipping));
+    p.M = M;
     // The table keeps M = 2·(a0 − D); D is recovered in double precision as it was computed.
     const double D = static_cast<double>(p.a0) - static_cast<double>(p.M) / 2.0;
     p.u = 2.0 * static_cast<double>(p.a0) * D;
     p.v = 2.0 * (static_cast<double>(p.a0) + add);
     return p;
+}
+
+PixelView viewOf(const PixelParameters& t, int x, int y, float add)
+{
+    return viewOfValues(t.at(x, y, PlaneMeanIntensity), t.at(x, y, PlaneClipping), t.at(x, y, PlaneMeanDolpDifference),
+                        add);
 }
 
 float roundHalfUp(float p)
@@ -46,14 +54,106 @@ float roundHalfUp(float p)
 
 bool inPairRange(int u, int v) { return u >= -1 && u <= 514 && v >= -1 && v <= 514; }
 
-// Per-chunk results of the rectangular walk; merged in column order.
-struct Chunk {
+// What one band of rows of the rectangular walk counts; the bands' counts are added at the end,
+// which gives the serial walk's counts in any order.
+struct Band {
+    std::vector<std::int32_t, OverwriteAllocator<std::int32_t>> pairs;  // as GradationAnalysis::pairHits, of 2+ bands
     std::vector<std::int32_t> chart;
     std::array<std::int32_t, kPairCells> seen{};
     std::array<std::int32_t, 301> azimuth{};
-    std::size_t begin = 0, end = 0;  // columns of the chunk
-    std::int64_t sampleCount = 0;    // unclipped pixels of an uncorrected run
 };
+
+// Rows per band of the rectangular walk: each band keeps a pair table of its own (4 MB), which
+// pays only for a few hundred thousand pixels.
+constexpr std::size_t kBandPixels = std::size_t{1} << 18;
+// The walk counts the unclipped pixels of each column in blocks of this many rows (a count fits
+// a byte), which is all the samples need to find their rows in walk order.
+constexpr std::size_t kBlockRows = 16;
+
+// The samples of an uncorrected rectangular walk, which go to their rows in walk order (column
+// by column, down each column): only the first 10⁶ are kept, and only those are counted in the
+// azimuth histogram. A column's samples start after those of the columns left of it, so the
+// counts per block of rows and column tell every pixel its row; the blocks are shared out in
+// pieces that hold about equal numbers of kept samples, each walked row by row.
+void takeSamples(GradationState& gradation, const PixelParameters& t, const SelectionBounds& b,
+                 const std::vector<std::uint8_t>& blockCounts, float add, std::array<std::int32_t, 301>& azimuthHits)
+{
+    const std::size_t columns = static_cast<std::size_t>(b.x1 - b.x0 + 1);
+    const std::size_t rows = static_cast<std::size_t>(b.y1 - b.y0 + 1);
+    const std::size_t blocks = blockCounts.size() / columns;
+    std::vector<std::int64_t> columnFirst(columns + 1, 0);
+    for (std::size_t k = 0; k < blocks; ++k)
+        for (std::size_t xi = 0; xi < columns; ++xi) columnFirst[xi + 1] += blockCounts[k * columns + xi];
+    for (std::size_t xi = 0; xi < columns; ++xi) columnFirst[xi + 1] += columnFirst[xi];
+    const std::int64_t total = columnFirst[columns];
+    const std::int64_t kept = std::min<std::int64_t>(total, static_cast<std::int64_t>(kMaxGradationSamples));
+    gradation.GradationSampleCount = total;
+    gradation.GradationSamples.resize(static_cast<std::size_t>(kept));
+    if (kept == 0) return;
+    // Columns 0..used−1 hold the kept samples.
+    const std::size_t used =
+        static_cast<std::size_t>(std::lower_bound(columnFirst.begin(), columnFirst.end(), kept) - columnFirst.begin());
+    std::vector<std::int64_t> blockFirst(blocks + 1, 0);
+    for (std::size_t k = 0; k < blocks; ++k) {
+        std::int64_t n = 0;
+        for (std::size_t xi = 0; xi < used; ++xi) n += blockCounts[k * columns + xi];
+        blockFirst[k + 1] = blockFirst[k] + n;
+    }
+    const std::size_t pieces = std::min<std::size_t>(blocks, 4 * threadCount());
+    std::vector<std::size_t> pieceBlock(pieces + 1, blocks);
+    pieceBlock[0] = 0;
+    for (std::size_t q = 1; q < pieces; ++q)
+        pieceBlock[q] = static_cast<std::size_t>(
+            std::upper_bound(blockFirst.begin(), blockFirst.end(),
+                             blockFirst[blocks] * static_cast<std::int64_t>(q) / static_cast<std::int64_t>(pieces)) -
+            blockFirst.begin() - 1);
+    // The row of each used column's next sample where a piece begins.
+    std::vector<std::int64_t> starts(pieces * used);
+    std::vector<std::int64_t> next(columnFirst.begin(), columnFirst.begin() + static_cast<std::ptrdiff_t>(used));
+    for (std::size_t k = 0, q = 0; q < pieces; ++k) {
+        for (; q < pieces && pieceBlock[q] == k; ++q)
+            std::copy(next.begin(), next.end(), starts.begin() + static_cast<std::ptrdiff_t>(q * used));
+        if (k < blocks)
+            for (std::size_t xi = 0; xi < used; ++xi) next[xi] += blockCounts[k * columns + xi];
+    }
+    const float* a0p = t.plane(PlaneMeanIntensity);
+    const float* clp = t.plane(PlaneClipping);
+    const float* mp = t.plane(PlaneMeanDolpDifference);
+    const float* i0p = t.plane(PlaneI0);
+    const float* i45p = t.plane(PlaneI45);
+    const float* i90p = t.plane(PlaneI90);
+    const float* i135p = t.plane(PlaneI135);
+    const float* azp = t.plane(PlaneAzimuth);
+    const float* stp = t.plane(PlaneStatus);
+    GradationSample* samples = gradation.GradationSamples.data();
+    const std::size_t width = static_cast<std::size_t>(t.width);
+    std::vector<std::array<std::int32_t, 301>> bins(pieces);
+    parallelChunks(pieces, [&](std::size_t q0, std::size_t q1, std::size_t) {
+        for (std::size_t q = q0; q < q1; ++q) {
+            std::int64_t* row = starts.data() + q * used;
+            bins[q].fill(0);
+            const std::size_t end = std::min(rows, pieceBlock[q + 1] * kBlockRows);
+            for (std::size_t yi = pieceBlock[q] * kBlockRows; yi < end; ++yi) {
+                const std::size_t first =
+                    (static_cast<std::size_t>(b.y0 - 1) + yi) * width + static_cast<std::size_t>(b.x0 - 1);
+                for (std::size_t xi = 0; xi < used; ++xi) {
+                    const std::size_t i = first + xi;
+                    if (gradationCategory(static_cast<int>(roundHalfEven(clp[i]))) != GradationUnclipped) continue;
+                    const std::int64_t r = row[xi]++;
+                    if (r >= kept) continue;
+                    const PixelView p = viewOfValues(a0p[i], clp[i], mp[i], add);
+                    samples[r] = {roundHalfUp(i0p[i]), roundHalfUp(i45p[i]), roundHalfUp(i90p[i]),
+                                  roundHalfUp(i135p[i]), static_cast<float>(p.u), 0.0f};
+                    const float status = stp[i];
+                    const int bin = status >= 9.0f && status <= 10.0f ? -1000 : azimuthBin(azp[i]);
+                    if (bin != -1000) ++bins[q][static_cast<std::size_t>(bin + 150)];
+                }
+            }
+        }
+    }, pieces);
+    for (const auto& bq : bins)
+        for (std::size_t i = 0; i < bq.size(); ++i) azimuthHits[i] += bq[i];
+}
 
 }  // namespace
 
@@ -130,6 +230,11 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, GradationState& gradatio
     const PixelParameters& t = o.table;
     const bool corrected = gradation.GradationCorrected;
     const float add = o.ObjectBrightnessAddition;
+    const SelectionBounds b = selectionBounds(o);
+    if (!corrected) {
+        gradation.GradationSamples.clear();
+        gradation.GradationSampleCount = 0;
+    }
     auto category = [&](int x, int y) -> std::int16_t& { return o.GradationPixelCategory[t.index(x, y)]; };
 
     auto countChart = [&](std::vector<std::int32_t>& chart, const PixelView& p) {
@@ -144,13 +249,7 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, GradationState& gradatio
                                     roundHalfUp(t.at(x, y, PlaneI90)), roundHalfUp(t.at(x, y, PlaneI135)),
                                     static_cast<float>(p.u), t.at(x, y, PlaneAzimuth)};
     };
-    auto statusBin = [&](int x, int y) -> std::int16_t {
-        const float status = t.at(x, y, PlaneStatus);
-        if (status >= 9.0f && status <= 10.0f) return -1000;
-        return static_cast<std::int16_t>(azimuthBin(t.at(x, y, PlaneAzimuth)));
-    };
 
-    const SelectionBounds b = selectionBounds(o);
     if (o.ObjectSelectionKind == SelectionEllipse) {
         for (int x = b.x0; x <= b.x1; ++x)
             for (int y = b.y0; y <= b.y1; ++y)
@@ -182,85 +281,88 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, GradationState& gradatio
                 }
             }
     } else if (b.x1 >= b.x0 && b.y1 >= b.y0) {
+        // The walk goes column by column, but every count is a sum: bands of rows walk their rows
+        // in the table's order in memory instead. The samples keep the walk order: they find their
+        // rows from the counts of unclipped pixels per column.
         const std::size_t columns = static_cast<std::size_t>(b.x1 - b.x0 + 1);
-        std::vector<Chunk> chunks(std::max<std::size_t>(1, std::min<std::size_t>(columns, threadCount())));
-        parallelChunks(columns, [&](std::size_t begin, std::size_t end, std::size_t ci) {
-            Chunk& ch = chunks[ci];
-            ch.begin = begin, ch.end = end;
-            ch.chart.assign(a.chartHits.size(), 0);
+        const std::size_t rows = static_cast<std::size_t>(b.y1 - b.y0 + 1);
+        const std::size_t blocks = (rows + kBlockRows - 1) / kBlockRows;
+        const std::size_t bandCount =
+            std::clamp<std::size_t>(columns * rows / kBandPixels, 1, std::min<std::size_t>(blocks, threadCount()));
+        const float* a0p = t.plane(PlaneMeanIntensity);
+        const float* clp = t.plane(PlaneClipping);
+        const float* mp = t.plane(PlaneMeanDolpDifference);
+        const float* azp = t.plane(PlaneAzimuth);
+        const float* stp = t.plane(PlaneStatus);
+        std::int16_t* cats = o.GradationPixelCategory.data();
+        auto rowStart = [&](std::size_t yi) {
+            return (static_cast<std::size_t>(b.y0 - 1) + yi) * static_cast<std::size_t>(t.width) +
+                   static_cast<std::size_t>(b.x0 - 1);
+        };
+        auto binAt = [&](std::size_t i) {
+            const float status = stp[i];
+            return status >= 9.0f && status <= 10.0f ? -1000 : azimuthBin(azp[i]);
+        };
+        // Unclipped pixels of an uncorrected run per block of rows and column.
+        std::vector<std::uint8_t> blockCounts(corrected ? 0 : blocks * columns);
+        std::vector<Band> bands(bandCount);
+        parallelChunks(blocks, [&](std::size_t k0, std::size_t k1, std::size_t bi) {
+            Band& band = bands[bi];
+            // A single band counts straight into the result.
+            std::int32_t* pairs = a.pairHits.data();
+            if (bandCount > 1) {
+                band.pairs.resize(a.pairHits.size());
+                std::fill(band.pairs.begin(), band.pairs.end(), 0);
+                pairs = band.pairs.data();
+            }
+            band.chart.assign(a.chartHits.size(), 0);
             auto bump = [&](int u, int v, int k) {
                 if (!inPairRange(u, v)) return;
-                std::atomic_ref<std::int32_t>(a.pairHits[(static_cast<std::size_t>(k - 1) * kPairCells + (u + 1)) * kPairCells + (v + 1)])
-                    .fetch_add(1, std::memory_order_relaxed);
-                ch.seen[static_cast<std::size_t>(v + 1)] = 1;
+                ++pairs[(static_cast<std::size_t>(k - 1) * kPairCells + (u + 1)) * kPairCells + (v + 1)];
+                band.seen[static_cast<std::size_t>(v + 1)] = 1;
             };
-            for (std::size_t xi = begin; xi < end; ++xi) {
-                const int x = b.x0 + static_cast<int>(xi);
-                for (int y = b.y0; y <= b.y1; ++y) {
-                    const PixelView p = viewOf(t, x, y, add);
+            for (std::size_t yi = k0 * kBlockRows; yi < std::min(rows, k1 * kBlockRows); ++yi) {
+                std::uint8_t* counts = corrected ? nullptr : blockCounts.data() + yi / kBlockRows * columns;
+                const std::size_t first = rowStart(yi);
+                for (std::size_t xi = 0; xi < columns; ++xi) {
+                    const std::size_t i = first + xi;
+                    const PixelView p = viewOfValues(a0p[i], clp[i], mp[i], add);
                     const int u = static_cast<int>(std::floor(p.u + 0.5));
                     const int v = static_cast<int>(std::floor(p.v + 0.5));
                     const int cat = gradationCategory(p.clipping);
                     if (cat == GradationUnclipped && !corrected) {
                         bump(u, v, 1);
-                        countChart(ch.chart, p);
-                        category(x, y) = GradationUnclipped;
-                        ++ch.sampleCount;
+                        countChart(band.chart, p);
+                        cats[i] = GradationUnclipped;
+                        ++counts[xi];
                     } else if (cat == GradationUnclipped) {
-                        const int k = category(x, y);
+                        const int k = cats[i];
                         if (k < 1 || k > 4) continue;  // not categorised by the last uncorrected run
                         bump(u, v, k);
                         if (k != 1) continue;
-                        countChart(ch.chart, p);
-                        const int bin = statusBin(x, y);
-                        if (bin != -1000) ++ch.azimuth[static_cast<std::size_t>(bin + 150)];
+                        countChart(band.chart, p);
+                        const int bin = binAt(i);
+                        if (bin != -1000) ++band.azimuth[static_cast<std::size_t>(bin + 150)];
                     } else if (cat != 0) {
-                        if (!corrected) category(x, y) = static_cast<std::int16_t>(cat);
+                        if (!corrected) cats[i] = static_cast<std::int16_t>(cat);
                         if (cat == GradationBothClipped || (cat == GradationSaturated && p.clipping < 20) ||
                             (cat == GradationBlack && p.clipping < 2))
                             bump(u, v, cat);
                     }
                 }
             }
-        }, chunks.size());
-        std::int64_t firstRow = 0;
-        std::vector<std::int64_t> chunkFirst(chunks.size(), 0);
-        for (std::size_t ci = 0; ci < chunks.size(); ++ci) {
-            const Chunk& ch = chunks[ci];
-            for (std::size_t i = 0; i < ch.chart.size(); ++i) a.chartHits[i] += ch.chart[i];
-            for (std::size_t i = 0; i < ch.seen.size(); ++i) a.levelSeen[i] |= ch.seen[i];
-            for (std::size_t i = 0; i < ch.azimuth.size(); ++i) a.azimuthHits[i] += ch.azimuth[i];
-            chunkFirst[ci] = firstRow;
-            firstRow += ch.sampleCount;
+        }, bandCount);
+        for (const Band& band : bands) {
+            for (std::size_t i = 0; i < band.chart.size(); ++i) a.chartHits[i] += band.chart[i];
+            for (std::size_t i = 0; i < band.seen.size(); ++i) a.levelSeen[i] |= band.seen[i];
+            for (std::size_t i = 0; i < band.azimuth.size(); ++i) a.azimuthHits[i] += band.azimuth[i];
         }
-        if (!corrected) {
-            // The samples go to their rows in walk order; only the first 10⁶ are kept, and only
-            // those are counted in the azimuth histogram.
-            gradation.GradationSampleCount = firstRow;
-            const std::int64_t rows = std::min<std::int64_t>(firstRow, 1000000);
-            gradation.GradationSamples.resize(static_cast<std::size_t>(rows));
-            std::vector<std::array<std::int32_t, 301>> bins(chunks.size());
-            parallelChunks(chunks.size(), [&](std::size_t c0, std::size_t c1, std::size_t) {
-                for (std::size_t ci = c0; ci < c1; ++ci) {
-                    std::int64_t row = chunkFirst[ci];
-                    bins[ci].fill(0);
-                    for (std::size_t xi = chunks[ci].begin; xi < chunks[ci].end && row < rows; ++xi) {
-                        const int x = b.x0 + static_cast<int>(xi);
-                        for (int y = b.y0; y <= b.y1 && row < rows; ++y) {
-                            if (gradationCategory(static_cast<int>(roundHalfEven(t.at(x, y, PlaneClipping)))) != GradationUnclipped)
-                                continue;
-                            auto sample = sampleOf(x, y, viewOf(t, x, y, add));
-                            sample[5] = 0.0f;
-                            gradation.GradationSamples[static_cast<std::size_t>(row++)] = sample;
-                            const int bin = statusBin(x, y);
-                            if (bin != -1000) ++bins[ci][static_cast<std::size_t>(bin + 150)];
-                        }
-                    }
-                }
-            }, chunks.size());
-            for (const auto& bc : bins)
-                for (std::size_t i = 0; i < bc.size(); ++i) a.azimuthHits[i] += bc[i];
-        }
+        if (bandCount > 1)
+            parallelChunks(a.pairHits.size(), [&](std::size_t i0, std::size_t i1, std::size_t) {
+                for (const Band& band : bands)
+                    for (std::size_t i = i0; i < i1; ++i) a.pairHits[i] += band.pairs[i];
+            });
+        if (!corrected) takeSamples(gradation, t, b, blockCounts, add, a.azimuthHits);
     }
 
     // The imaginary share: unclipped pixels above the diagonal.
@@ -298,9 +400,6 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, GradationState& gradatio
     return a;
 }
 
-// Samples kept of an uncorrected run (the rest are only counted).
-constexpr std::size_t kKeptSamples = 1000000;
-
 }  // namespace
 
 GradationAnalysis analyseGradations(ImageObject& o, GradationState& gradation, const GradationRunOptions& opt)
@@ -308,9 +407,10 @@ GradationAnalysis analyseGradations(ImageObject& o, GradationState& gradation, c
     // Everything that grows with the selection is made before the run changes anything, so that
     // a run refused for want of memory leaves the object's categories and the samples of the last
     // uncorrected run as they were.
+    using Samples = std::remove_reference_t<decltype(gradation.GradationSamples)>;
     const bool corrected = gradation.GradationCorrected;
     const std::size_t cells = static_cast<std::size_t>(o.table.width) * o.table.height;
-    std::vector<std::array<float, 6>> previousSamples;
+    Samples previousSamples;
     std::vector<std::int16_t> previousCategories;
     const std::int64_t previousCount = gradation.GradationSampleCount;
     bool categoriesMade = false, samplesSet = false;
@@ -323,16 +423,16 @@ GradationAnalysis analyseGradations(ImageObject& o, GradationState& gradation, c
         std::vector<std::int16_t> categories;
         if (o.GradationPixelCategory.size() != cells) categories.assign(cells, 0);
         const SelectionBounds b = selectionBounds(o);
-        std::vector<std::array<float, 6>> samples;
+        Samples samples;
         if (o.ObjectSelectionKind == SelectionEllipse) {
             std::size_t inside = 0;
             for (int x = b.x0; x <= b.x1; ++x)
                 for (int y = b.y0; y <= b.y1; ++y) inside += insideFittedEllipse(o, x, y) ? 1 : 0;
             a.directPoints.reserve(2 * inside);
-            if (!corrected) samples.reserve(std::min<std::size_t>(inside, kKeptSamples));
+            if (!corrected) samples.reserve(std::min<std::size_t>(inside, kMaxGradationSamples));
         } else if (!corrected && b.x1 >= b.x0 && b.y1 >= b.y0) {
             const std::size_t area = static_cast<std::size_t>(b.x1 - b.x0 + 1) * static_cast<std::size_t>(b.y1 - b.y0 + 1);
-            samples.reserve(std::min<std::size_t>(area, kKeptSamples));
+            samples.reserve(std::min<std::size_t>(area, kMaxGradationSamples));
         }
         // From here on the run writes into the object and the state.
         if (!categories.empty()) {

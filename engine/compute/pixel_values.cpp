@@ -62,12 +62,6 @@ PhaseDifference ВычислениеРазностиФаз(const PixelParameters
                              t.at(x, y, PlaneCompensatorHalfDifference), t.at(x, y, PlaneDocp), addition);
 }
 
-float phaseAngleOfArctangent(double a, float s2, float s3)
-{
-    if (s2 < 0.0f) a += s3 >= 0.0f ? kPi : -kPi;
-    return static_cast<float>(a);
-}
-
 PhaseDifference phaseDifferenceOf(float i0, float i45, float i90, float i135, float h, float docp, float addition)
 {
     PhaseDifference p;

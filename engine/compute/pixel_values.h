@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/compute/harmonic_analysis.h"
 #include "engine/model/pixel_parameters.h"
 
 namespace sv {
@@ -62,7 +63,11 @@ PhaseDifference phaseDifferenceOf(float i0, float i45, float i90, float i135, fl
                                   float addition);
 // δ as a Single from the arctangent `a` of s3 / s2 (s2 ≠ 0): a turned into the half of the plane
 // that s2 and s3 point to. Monotonic in a.
-float phaseAngleOfArctangent(double a, float s2, float s3);
+inline float phaseAngleOfArctangent(double a, float s2, float s3)
+{
+    if (s2 < 0.0f) a += s3 >= 0.0f ? kPi : -kPi;
+    return static_cast<float>(a);
+}
 
 // The S3 hemisphere indicator: a half disc of radius 44 whose column at x = 49 − r (r = 1..44)
 // spans rows 49 − w to 49 + w in the colour of the pixel's azimuth hue, saturation and value

@@ -75,6 +75,7 @@ NewFile writeNewFile(const fs::path& file, const std::function<bool(const ByteWr
         return out;
     }
     out.created = true;
+    off_t written = 0;
     const ByteWriter write = [&](std::string_view bytes) {
         const char* p = bytes.data();
         std::size_t left = bytes.size();
@@ -89,6 +90,12 @@ NewFile writeNewFile(const fs::path& file, const std::function<bool(const ByteWr
             p += n;
             left -= static_cast<std::size_t>(n);
         }
+#if defined(__linux__)
+        // Each piece starts going to the disk at once: a producer that makes the next piece
+        // meanwhile has its work overlap the disk's, and the final flush has less left to wait for.
+        if (out.error == 0) ::sync_file_range(fd, written, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+        written += static_cast<off_t>(bytes.size());
+#endif
         return out.error == 0;
     };
     out.produced = produce(write);

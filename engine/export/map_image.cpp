@@ -1,8 +1,13 @@
 #include "engine/export/map_image.h"
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
+#include "engine/core/text_file.h"
 #include "engine/core/parallel.h"
 #include "engine/core/progress.h"
 #include "engine/maps/ellipsometry.h"
@@ -27,28 +32,36 @@ void put32(std::string& s, std::size_t at, std::uint32_t v)
 
 std::size_t rowBytes(int width) { return 3 * static_cast<std::size_t>(width) + width % 4; }
 
-// Fills the pixel rows of `file` (header already in place) from colour(index), rows in parallel,
-// each with its padding. Each band of finished rows is counted in `progress` when one is given.
+// Fills file rows r0..r1−1 (file order, bottom-up) of the pixel data into `out`, each row with
+// its padding, from colour(index); the rows in parallel, each finished band of them counted in
+// `progress` when one is given.
 template <typename Colour>
-void fillRows(FileBytes& file, int width, int height, Progress* progress, const Colour& colour)
+void fillFileRows(char* out, int width, int height, std::size_t r0, std::size_t r1, Progress* progress,
+                  const Colour& colour)
 {
     const std::size_t stride = rowBytes(width);
-    char* data = file.data() + 54;
-    parallelChunks(static_cast<std::size_t>(height), [&](std::size_t b, std::size_t e, std::size_t) {
-        for (std::size_t r = b; r < e; ++r) {
-            const int y = static_cast<int>(r) + 1;
-            char* out = data + static_cast<std::size_t>(height - y) * stride;
+    parallelChunks(r1 - r0, [&](std::size_t b, std::size_t e, std::size_t) {
+        for (std::size_t k = b; k < e; ++k) {
+            const int y = height - static_cast<int>(r0 + k);
+            char* row = out + k * stride;
             const std::size_t first = static_cast<std::size_t>(y - 1) * width;
             for (int x = 0; x < width; ++x) {
                 const std::uint32_t c = colour(first + x);
-                out[3 * x] = static_cast<char>(blueOf(c));
-                out[3 * x + 1] = static_cast<char>(greenOf(c));
-                out[3 * x + 2] = static_cast<char>(redOf(c));
+                row[3 * x] = static_cast<char>(blueOf(c));
+                row[3 * x + 1] = static_cast<char>(greenOf(c));
+                row[3 * x + 2] = static_cast<char>(redOf(c));
             }
-            std::memset(out + 3 * static_cast<std::size_t>(width), 0, stride - 3 * static_cast<std::size_t>(width));
+            std::memset(row + 3 * static_cast<std::size_t>(width), 0, stride - 3 * static_cast<std::size_t>(width));
         }
         advance(progress, e - b);
     }, progress ? std::size_t{4} * threadCount() : 0);
+}
+
+// Fills the pixel rows of `file` (header already in place) from colour(index).
+template <typename Colour>
+void fillRows(FileBytes& file, int width, int height, Progress* progress, const Colour& colour)
+{
+    fillFileRows(file.data() + 54, width, height, 0, static_cast<std::size_t>(height), progress, colour);
 }
 
 // The header and room for the rows, which fillRows writes.
@@ -113,16 +126,16 @@ bool hasMapWriter(int m)
            (m >= 26 && m <= 28) || (m >= 42 && m <= 64);
 }
 
-std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOptions& options,
-                                        int mode, const BmpResolution& res, Progress* progress)
+namespace {
+
+// Calls fill(colour) with the per-pixel colour rule of the map file of `mode`, colour(index) the
+// 0xffRRGGBB colour of the pixel of table index `index`. The object has a table of its size and the
+// mode a writer.
+template <typename Fill>
+void withModeColour(const ImageObject& object, const DisplayOptions& options, int mode, const Fill& fill)
 {
     const PixelParameters& t = object.table;
-    if (!hasMapWriter(mode) || t.empty() || t.width != object.ObjectWidth ||
-        t.height != object.ObjectHeight)
-        return std::nullopt;
     const MapPixelInputs in = mapPixelInputs(object, options, objectIntensityScale(object));
-    FileBytes file = emptyFile(t.width, t.height, res);
-    const int w = t.width, h = t.height;
     switch (mode) {
     case 0: {
         // The composite's own colour rules; its markers count the saturated frames only, and a
@@ -134,7 +147,7 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
         const float* dolpp = t.plane(PlaneDolp);
         const float* dopp = t.plane(PlaneDop);
         const bool six = object.ObjectFrameCount == 6;
-        fillRows(file, w, h, progress, [&](std::size_t i) {
+        fill([&](std::size_t i) {
             float a0 = a0p[i];
             if (!(a0 >= 0.0f)) a0 = 0.0f;
             std::uint32_t own;
@@ -155,7 +168,7 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
     case 1: {
         const float* a0p = t.plane(PlaneMeanIntensity);
         const float* clp = t.plane(PlaneClipping);
-        fillRows(file, w, h, progress, [&](std::size_t i) {
+        fill([&](std::size_t i) {
             const int g = meansGrey(a0p[i], in.scale);
             const std::uint32_t own = rgb(g, g, g);
             if (!in.mark) return own;
@@ -167,32 +180,32 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
     case 3:
     case 4:
     case 5:
-        fillRows(file, w, h, progress, [&](std::size_t i) { return brightnessChangePixel(mode, in, i); });
+        fill([&](std::size_t i) { return brightnessChangePixel(mode, in, i); });
         break;
     case 11:
     case 12:
     case 13:
     case 14:
-        fillRows(file, w, h, progress, [&](std::size_t i) { return degreePixel(mode, in, i); });
+        fill([&](std::size_t i) { return degreePixel(mode, in, i); });
         break;
-    case 2: fillRows(file, w, h, progress, [&](std::size_t i) { return ellipticityPixel(in, i); }); break;
+    case 2: fill([&](std::size_t i) { return ellipticityPixel(in, i); }); break;
     case 26:
-    case 48: fillRows(file, w, h, progress, [&](std::size_t i) { return phaseDifferencePixel(mode, in, i); }); break;
-    case 28: fillRows(file, w, h, progress, [&](std::size_t i) { return amplitudePhasePixel(in, i); }); break;
-    case 42: fillRows(file, w, h, progress, [&](std::size_t i) { return fitDifferencePixel(in, i); }); break;
-    case 43: fillRows(file, w, h, progress, [&](std::size_t i) { return harmonicFaultsPixel(in, i); }); break;
-    case 44: fillRows(file, w, h, progress, [&](std::size_t i) { return spinFluxPixel(in, i); }); break;
+    case 48: fill([&](std::size_t i) { return phaseDifferencePixel(mode, in, i); }); break;
+    case 28: fill([&](std::size_t i) { return amplitudePhasePixel(in, i); }); break;
+    case 42: fill([&](std::size_t i) { return fitDifferencePixel(in, i); }); break;
+    case 43: fill([&](std::size_t i) { return harmonicFaultsPixel(in, i); }); break;
+    case 44: fill([&](std::size_t i) { return spinFluxPixel(in, i); }); break;
     case 45: {
         // The gradient needs its neighbours: the map is drawn and its raster written, with the
         // last row and column in the map's background as on the screen.
         const RenderResult map = renderMainMap(object, options, 45);
         const std::uint32_t* px = map.raster.pixels.data();
-        fillRows(file, w, h, progress, [px](std::size_t i) { return px[i]; });
+        fill([px](std::size_t i) { return px[i]; });
         break;
     }
     case 46:
-    case 47: fillRows(file, w, h, progress, [&](std::size_t i) { return greyAzimuthPixel(mode, in, i); }); break;
-    case 49: fillRows(file, w, h, progress, [&](std::size_t i) { return ellipticityDegreePixel(in, i); }); break;
+    case 47: fill([&](std::size_t i) { return greyAzimuthPixel(mode, in, i); }); break;
+    case 49: fill([&](std::size_t i) { return ellipticityDegreePixel(in, i); }); break;
     case 50:
     case 51: {
         // The saved pair means round half to even, as the saved intensity map does, and mark the
@@ -200,7 +213,7 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
         const float* a = t.plane(mode == 50 ? PlaneI0 : PlaneI45);
         const float* b = t.plane(mode == 50 ? PlaneI90 : PlaneI135);
         const float* clp = t.plane(PlaneClipping);
-        fillRows(file, w, h, progress, [&](std::size_t i) {
+        fill([&](std::size_t i) {
             const int g = meansGrey((a[i] + b[i]) / 2.0f, in.scale);
             const std::uint32_t own = rgb(g, g, g);
             if (!in.mark) return own;
@@ -217,7 +230,7 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
     case 62:
     case 63:
     case 64:
-        fillRows(file, w, h, progress, [&](std::size_t i) { return intensityPartFilePixel(mode, in, i); });
+        fill([&](std::size_t i) { return intensityPartFilePixel(mode, in, i); });
         break;
     case 56:
     case 57:
@@ -225,14 +238,104 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
     case 60: {
         const EllipsometrySetup setup = ellipsometrySetup(object, options);
         const float add = object.ObjectBrightnessAddition;
-        fillRows(file, w, h, progress, [&](std::size_t i) { return ellipsometryFilePixel(mode, setup, t, i, add); });
+        fill([&](std::size_t i) { return ellipsometryFilePixel(mode, setup, t, i, add); });
         break;
     }
     default:
-        fillRows(file, w, h, progress, [&](std::size_t i) { return stokesPixel(mode, in, i); });
+        fill([&](std::size_t i) { return stokesPixel(mode, in, i); });
         break;
     }
+}
+
+// Rows per band of the build: the bands are handed out in file order to whichever thread is free.
+constexpr std::size_t kBandRows = 16;
+// Bytes of built rows a write waits for.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 19;
+
+// Writes the bitmap of colour(index) to `path` atomically while it is built: the rows are built in
+// bands on all cores, in file order, and a helper thread writes every stretch of finished rows
+// (half a megabyte or the rest) as soon as the bands before it are finished too, so that the
+// writing and the disk work alongside the build.
+template <typename Colour>
+Result<void> writeBitmapWhileBuilt(const std::filesystem::path& path, int width, int height, const BmpResolution& res,
+                                   Progress* progress, const Colour& colour)
+{
+    FileBytes file = emptyFile(width, height, res);
+    const std::size_t stride = rowBytes(width);
+    const std::size_t rows = static_cast<std::size_t>(height);
+    const std::size_t bands = (rows + kBandRows - 1) / kBandRows;
+    std::mutex mutex;
+    std::condition_variable progressed;
+    std::vector<char> finished(bands, 0);
+    std::size_t ready = 0;  // bands finished from the first on
+    bool failed = false;
+    Result<void> result;
+    std::thread writer([&] {
+        result = writeFileAtomically(path, [&](const ByteWriter& write) {
+            std::size_t written = 0;  // bytes handed to the file
+            while (written < file.size()) {
+                std::unique_lock<std::mutex> lock(mutex);
+                const auto available = [&] { return std::min(file.size(), 54 + std::min(rows, ready * kBandRows) * stride); };
+                progressed.wait(lock, [&] {
+                    return failed || available() == file.size() || available() - written >= kPieceBytes;
+                });
+                if (failed) return false;
+                const std::size_t end = available();
+                lock.unlock();
+                if (!write(std::string_view(file.data() + written, end - written))) return false;
+                written = end;
+            }
+            return true;
+        });
+    });
+    try {
+        parallelChunks(bands, [&](std::size_t b0, std::size_t b1, std::size_t) {
+            for (std::size_t b = b0; b < b1; ++b) {
+                const std::size_t r0 = b * kBandRows, r1 = std::min(rows, r0 + kBandRows);
+                fillFileRows(file.data() + 54 + r0 * stride, width, height, r0, r1, progress, colour);
+                std::lock_guard<std::mutex> lock(mutex);
+                finished[b] = 1;
+                const std::size_t before = ready;
+                while (ready < bands && finished[ready]) ++ready;
+                if (ready != before) progressed.notify_all();
+            }
+        }, bands);
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex);
+        failed = true;
+        progressed.notify_all();
+    }
+    writer.join();
+    return result;
+}
+
+}  // namespace
+
+bool mapImageWritable(const ImageObject& object, int mode)
+{
+    const PixelParameters& t = object.table;
+    return hasMapWriter(mode) && !t.empty() && t.width == object.ObjectWidth && t.height == object.ObjectHeight;
+}
+
+std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOptions& options,
+                                        int mode, const BmpResolution& res, Progress* progress)
+{
+    if (!mapImageWritable(object, mode)) return std::nullopt;
+    const PixelParameters& t = object.table;
+    FileBytes file = emptyFile(t.width, t.height, res);
+    withModeColour(object, options, mode, [&](const auto& colour) { fillRows(file, t.width, t.height, progress, colour); });
     return file;
+}
+
+Result<void> writeMapImageFile(const std::filesystem::path& path, const ImageObject& object,
+                               const DisplayOptions& options, int mode, const BmpResolution& res, Progress* progress)
+{
+    const PixelParameters& t = object.table;
+    Result<void> result;
+    withModeColour(object, options, mode, [&](const auto& colour) {
+        result = writeBitmapWhileBuilt(path, t.width, t.height, res, progress, colour);
+    });
+    return result;
 }
 
 }  // namespace sv

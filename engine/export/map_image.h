@@ -3,6 +3,7 @@
 // bottom-up, each padded to a multiple of four bytes. The file is built in memory; the caller
 // writes it atomically.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "engine/model/image_object.h"
 #include "engine/model/display_options.h"
 #include "engine/model/source_resolution.h"
@@ -61,11 +63,21 @@ FileBytes bmpFromRaster(const Raster& raster, const BmpResolution& resolution);
 
 // Whether the map of `mode` can be saved (it has a pixel writer).
 bool hasMapWriter(int mode);
+// Whether the map of `mode` can be saved for `object`: the mode has a writer and the object a
+// parameter table of its size.
+bool mapImageWritable(const ImageObject& object, int mode);
 
 // The file of the map of `mode` for `object`, every pixel from the mode's per-pixel colour rule;
-// nullopt when the mode has no writer or the object has no parameter table of its size. The rows
-// written are counted in `progress` when one is given.
+// nullopt when the map cannot be saved for it (mapImageWritable). The rows written are counted in
+// `progress` when one is given.
 std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOptions& options,
                                         int mode, const BmpResolution& resolution, Progress* progress = nullptr);
+
+// The same file written atomically to `path` (writeFileAtomically) while it is built: pieces of
+// rows are built on all cores while the ones before them are written. For a map that can be saved
+// (mapImageWritable). The rows built are counted in `progress` when one is given.
+Result<void> writeMapImageFile(const std::filesystem::path& path, const ImageObject& object,
+                               const DisplayOptions& options, int mode, const BmpResolution& resolution,
+                               Progress* progress = nullptr);
 
 }  // namespace sv

@@ -2,36 +2,13 @@
 
 #include <limits>
 
-#if defined(__x86_64__) && defined(STOKESVIEW_HAVE_MVEC)
-#include <immintrin.h>
-#define SV_VECTOR_LIBRARY 1
-// The four-lane AVX2 functions of the C library's vector maths library.
-extern "C" {
-[[gnu::target("avx2")]] __m256d _ZGVdN4v_tan(__m256d);
-[[gnu::target("avx2")]] __m256d _ZGVdN4v_sin(__m256d);
-[[gnu::target("avx2")]] __m256d _ZGVdN4v_cos(__m256d);
-[[gnu::target("avx2")]] __m256d _ZGVdN4v_atan(__m256d);
-}
-#endif
+#include "engine/maps/vector_brackets.h"
 
 namespace sv {
 
 namespace {
 
-// Relative half-width of a bracket: 2^-36, some 65000 units in the last place of a double, while
-// the vector functions stay within 4.
-constexpr double kSlack = 1.4551915228366852e-11;
-// Below this magnitude the units of the last place are no longer relative; no bracket there.
-constexpr double kTiny = 1e-280;
-
-bool bracket(double y, double& lo, double& hi)
-{
-    const double a = std::fabs(y);
-    if (!(a > kTiny) || !(a < std::numeric_limits<double>::infinity())) return false;
-    lo = y - a * kSlack;
-    hi = y + a * kSlack;
-    return true;
-}
+using vectormath::bracket;
 
 enum class Function { Tan, Sin, Cos };
 
@@ -50,11 +27,7 @@ void exactFloats(const float* a, std::size_t n, float* out)
 }
 
 #if SV_VECTOR_LIBRARY
-bool haveAvx2()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
+using vectormath::haveAvx2;
 
 template <Function F>
 [[gnu::target("avx2")]] __m256d vectorOf(__m256d x)

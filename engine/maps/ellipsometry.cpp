@@ -6,17 +6,20 @@
 #include <vector>
 
 #include "engine/maps/bounded_functions.h"
+#include "engine/maps/ellipsometry_angles.h"
+#include "engine/maps/ellipsometry_rows.h"
 #include "engine/maps/colours.h"
 
 namespace sv {
 
 namespace {
 
-constexpr double kPi = 3.14159265;
-constexpr double kTwoPi = 6.2831853;
-constexpr double kSixth = 1.04719755;          // π/3: one hue sector
-constexpr double kQuarterTurn = 1.570796325;   // Psi of an infinite tangent
-constexpr double kThreeQuarterTurn = 4.712388975;
+using ellipsometry::kGreyFourFrames;
+using ellipsometry::kPi;
+using ellipsometry::kQuarterTurn;
+using ellipsometry::kSixth;
+using ellipsometry::kThreeQuarterTurn;
+using ellipsometry::kTwoPi;
 constexpr float kHalfPiSingle = 1.5707963705f;
 constexpr double kEighthTurn = 0.7853981625;
 
@@ -383,7 +386,7 @@ std::uint32_t deltaGreyColour(const EllipsometrySetup& s, const EllipsometricAng
     if (s.frames == 6) {
         g = static_cast<float>(d.radians / kTwoPi * 255.0);
     } else if (d.radians < kQuarterTurn || d.radians == 0.0) {
-        g = static_cast<float>(d.radians * 81.16902106961575);
+        g = static_cast<float>(d.radians * kGreyFourFrames);
     } else {
         // a (negative) + π for c < 0: the same as (a / π + 1) · 255.
         const double a = d.radians - kPi;
@@ -555,23 +558,35 @@ bool isEllipsometryMode(int m) { return m == 56 || m == 57 || m == 59 || m == 60
 void paintEllipsometryRow(int mode, const EllipsometrySetup& s, const PixelParameters& t, std::size_t first,
                           std::size_t w, float add, std::uint32_t* out)
 {
+    if (mode == 56) {
+        thread_local std::vector<std::uint32_t> left56;
+        left56.resize(w);
+        const std::size_t n = paintOrdinaryEllipsometryPixels(mode, s, t, first, w, add, out, left56.data());
+        for (std::size_t j = 0; j < n; ++j) out[left56[j]] = ellipsometryPixelColour(mode, s, t, first + left56[j], add);
+        return;
+    }
     if (mode != 57 && mode != 59 && mode != 60) {
         for (std::size_t k = 0; k < w; ++k) out[k] = ellipsometryPixelColour(mode, s, t, first + k, add);
         return;
     }
-    // The rules of these maps use the Delta arctangent only for value(Delta) as their answer (57,
+    // The ordinary pixels are painted four at a time; the rest go through the rule here. The
+    // rules of these maps use the Delta arctangent only for value(Delta) as their answer (57,
     // 60) or for the hue, and the Psi arctangent only for the brightness (59).
+    thread_local std::vector<std::uint32_t> left;
     thread_local std::vector<PutOff> putOff;
     thread_local std::vector<PsiDelta> answers;
     thread_local std::vector<double> args, lo, hi;
-    putOff.resize(w);
-    answers.resize(w);
-    args.resize(2 * w);
-    lo.resize(2 * w);
-    hi.resize(2 * w);
-    for (std::size_t k = 0; k < w; ++k) {
+    left.resize(w);
+    const std::size_t n = paintOrdinaryEllipsometryPixels(mode, s, t, first, w, add, out, left.data());
+    putOff.resize(n);
+    answers.resize(n);
+    args.resize(2 * n);
+    lo.resize(2 * n);
+    hi.resize(2 * n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t k = left[j];
         const EllipsometryPixel p = ellipsometryPixel(t, first + k, add);
-        PutOff& o = putOff[k];
+        PutOff& o = putOff[j];
         o = PutOff{};
         t_putOff = &o;
         std::uint32_t colour = 0;
@@ -582,36 +597,37 @@ void paintEllipsometryRow(int mode, const EllipsometrySetup& s, const PixelParam
             const EllipsometricAngle d = deltaGreyAngle(s, p);
             if (!o.hasDelta) colour = deltaGreyColour(s, d);
         } else {
-            answers[k] = psiDelta(s, p);
-            if (!o.hasDelta && !o.hasPsi) colour = psiDeltaColour(answers[k]);
+            answers[j] = psiDelta(s, p);
+            if (!o.hasDelta && !o.hasPsi) colour = psiDeltaColour(answers[j]);
         }
         t_putOff = nullptr;
-        args[k] = o.hasDelta ? o.delta.x : 0.0;
-        args[w + k] = o.hasPsi ? o.psiArgument : 0.0;
+        args[j] = o.hasDelta ? o.delta.x : 0.0;
+        args[n + j] = o.hasPsi ? o.psiArgument : 0.0;
         out[k] = colour;
     }
-    arctangentBrackets(args.data(), mode == 59 ? 2 * w : w, lo.data(), hi.data());
-    for (std::size_t k = 0; k < w; ++k) {
-        const PutOff& o = putOff[k];
+    arctangentBrackets(args.data(), mode == 59 ? 2 * n : n, lo.data(), hi.data());
+    for (std::size_t j = 0; j < n; ++j) {
+        const PutOff& o = putOff[j];
         if (!o.hasDelta && !o.hasPsi) continue;
+        const std::size_t k = left[j];
         const DeltaArctangent& d = o.delta;
         const auto hue = [&](double a) { return static_cast<float>(d.delta(a) / kSixth); };  // monotonic
         if (mode == 57) {
-            out[k] = hueWheel(settledArctangent(d.x, lo[k], hi[k], hue), 0.9, 224.0);
+            out[k] = hueWheel(settledArctangent(d.x, lo[j], hi[j], hue), 0.9, 224.0);
         } else if (mode == 60) {
             // The four-frame grey takes one of two formulas by Delta itself: the formula is part of
             // the answer, and the grey is monotonic within each.
-            out[k] = settledArctangent(d.x, lo[k], hi[k], [&](double a) {
+            out[k] = settledArctangent(d.x, lo[j], hi[j], [&](double a) {
                          const double delta = d.delta(a);
                          return std::pair(deltaGreyColour(s, value(delta)), delta < kQuarterTurn || delta == 0.0);
                      }).first;
         } else {
             // A NaN in the answer is a put-off value; any other came from elsewhere.
-            PsiDelta pd = answers[k];
+            PsiDelta pd = answers[j];
             if (o.hasPsi && pd.value != pd.value)
-                pd.value = settledArctangent(o.psiArgument, lo[w + k], hi[w + k],
+                pd.value = settledArctangent(o.psiArgument, lo[n + j], hi[n + j],
                                              [](double a) { return static_cast<float>(a * kPsiGreyPerRadian); });
-            if (o.hasDelta && pd.hue != pd.hue) pd.hue = settledArctangent(d.x, lo[k], hi[k], hue);
+            if (o.hasDelta && pd.hue != pd.hue) pd.hue = settledArctangent(d.x, lo[j], hi[j], hue);
             out[k] = psiDeltaColour(pd);
         }
     }

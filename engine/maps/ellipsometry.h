@@ -88,6 +88,8 @@ std::uint32_t psiDeltaColour(const PsiDelta& pd);
 // The hue wheel of these maps: position h in sixths of a turn (6 counts as 0), saturation s,
 // value v, each component rounded half to even.
 std::uint32_t hueWheel(float h, double s, double v);
+// The same for n hues at one saturation and value, four at a time where the processor can.
+void hueWheels(const float* h, std::size_t n, double s, double v, std::uint32_t* out);
 
 // Pixel i of maps 56, 57, 59, 60 as a saved map writes it.
 std::uint32_t ellipsometryFilePixel(int mode, const EllipsometrySetup& s, const PixelParameters& table,

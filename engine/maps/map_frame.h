@@ -81,7 +81,7 @@ inline bool startMap(const ImageObject& object, int mode, const RenderSettings& 
 {
     // A result handed back for reuse keeps its buffers (their pages are already mapped), and
     // nothing else of the previous drawing.
-    std::vector<std::uint32_t> pixels = std::move(r.raster.pixels);
+    RasterPixels pixels = std::move(r.raster.pixels);
     std::vector<GlyphKind> kinds = std::move(r.glyphKinds);
     std::vector<std::uint32_t> glyphColours = std::move(r.glyphColours);
     MapScratch scratch = std::move(r.scratch);

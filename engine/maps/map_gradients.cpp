@@ -6,6 +6,7 @@
 #include "engine/maps/derived_planes.h"
 #include "engine/maps/map_frame.h"
 #include "engine/maps/map_pixels.h"
+#include "engine/maps/vector_brackets.h"
 
 namespace sv {
 
@@ -105,6 +106,82 @@ const char* stokesNote(int index)
                         : "Параметр Стокса S3 нормирован к 1.";
 }
 
+// The Sobel phase-difference magnitude of pixel i from the sine and cosine planes of δ.
+float sobelPhaseMagnitude(const float* s, const float* c, std::size_t i, std::size_t w, double* xsOut, double* ysOut)
+{
+    const std::size_t L = i - 1, R = i + 1, T = i - w, B = i + w;
+    const std::size_t TL = T - 1, TR = T + 1, BL = B - 1, BR = B + 1;
+    float gxs = 2.0f * s[L], gys = 2.0f * s[T];
+    float gxc = 2.0f * c[L], gyc = 2.0f * c[T];
+    gxs += s[TL]; gys += s[TL]; gxc += c[TL]; gyc += c[TL];
+    gxs += s[BL]; gys -= s[BL]; gxc += c[BL]; gyc -= c[BL];
+    gxs -= 2.0f * s[R]; gxc -= 2.0f * c[R];
+    gxs -= s[TR]; gys += s[TR]; gxc -= c[TR]; gyc += c[TR];
+    gxs -= s[BR]; gys -= s[BR]; gxc -= c[BR]; gyc -= c[BR];
+    gys -= 2.0f * s[B]; gyc -= 2.0f * c[B];
+    const double xs = static_cast<double>(gxs) * gxs + static_cast<double>(gxc) * gxc;
+    const double ys = static_cast<double>(gys) * gys + static_cast<double>(gyc) * gyc;
+    *xsOut = xs;
+    *ysOut = ys;
+    return static_cast<float>(std::sqrt(xs + ys) * 28.51);
+}
+
+#if SV_X86_VECTORS
+// Four greys of the Sobel phase-difference map from their single-precision sums: the double
+// squares and root, m as a Single, then gradientGrey (not a number 0, from 254.5 on 255, else
+// m + 0.5 cut to a whole number).
+[[gnu::target("avx2")]] inline void sobelPhaseGreys4(__m128 gxs, __m128 gys, __m128 gxc, __m128 gyc, std::uint32_t* out)
+{
+    const __m256d xs = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(gxs), _mm256_cvtps_pd(gxs)),
+                                     _mm256_mul_pd(_mm256_cvtps_pd(gxc), _mm256_cvtps_pd(gxc)));
+    const __m256d ys = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(gys), _mm256_cvtps_pd(gys)),
+                                     _mm256_mul_pd(_mm256_cvtps_pd(gyc), _mm256_cvtps_pd(gyc)));
+    const __m256d m =
+        _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sqrt_pd(_mm256_add_pd(xs, ys)), _mm256_set1_pd(28.51))));
+    __m256d g = _mm256_round_pd(_mm256_add_pd(m, _mm256_set1_pd(0.5)), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    g = _mm256_blendv_pd(g, _mm256_set1_pd(255.0), _mm256_cmp_pd(m, _mm256_set1_pd(254.5), _CMP_GE_OQ));
+    g = _mm256_and_pd(g, _mm256_cmp_pd(m, _mm256_setzero_pd(), _CMP_GE_OQ));  // not a number, below 0: 0
+    const __m128i v = _mm256_cvttpd_epi32(g);
+    const __m128i colour = _mm_or_si128(_mm_or_si128(_mm_set1_epi32(static_cast<int>(0xff000000u)), v),
+                                        _mm_or_si128(_mm_slli_epi32(v, 8), _mm_slli_epi32(v, 16)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), colour);
+}
+
+// Pixels i .. i+n−1 of the Sobel phase-difference map in grey (gradientGrey without the gain
+// branch), eight at a time with the same single-precision sums in the same order, the same double
+// squares and root; returns how many it painted (a multiple of 8).
+[[gnu::target("avx2")]] std::size_t sobelPhaseGreysAvx2(const float* s, const float* c, std::size_t i, std::size_t w,
+                                                        std::size_t n, std::uint32_t* out)
+{
+    const __m256 two = _mm256_set1_ps(2.0f);
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const float* sp = s + i + k;
+        const float* cp = c + i + k;
+        const std::ptrdiff_t up = -static_cast<std::ptrdiff_t>(w), down = static_cast<std::ptrdiff_t>(w);
+        __m256 gxs = _mm256_mul_ps(two, _mm256_loadu_ps(sp - 1)), gys = _mm256_mul_ps(two, _mm256_loadu_ps(sp + up));
+        __m256 gxc = _mm256_mul_ps(two, _mm256_loadu_ps(cp - 1)), gyc = _mm256_mul_ps(two, _mm256_loadu_ps(cp + up));
+        __m256 a = _mm256_loadu_ps(sp + up - 1), b = _mm256_loadu_ps(cp + up - 1);  // top left
+        gxs = _mm256_add_ps(gxs, a), gys = _mm256_add_ps(gys, a), gxc = _mm256_add_ps(gxc, b), gyc = _mm256_add_ps(gyc, b);
+        a = _mm256_loadu_ps(sp + down - 1), b = _mm256_loadu_ps(cp + down - 1);  // bottom left
+        gxs = _mm256_add_ps(gxs, a), gys = _mm256_sub_ps(gys, a), gxc = _mm256_add_ps(gxc, b), gyc = _mm256_sub_ps(gyc, b);
+        gxs = _mm256_sub_ps(gxs, _mm256_mul_ps(two, _mm256_loadu_ps(sp + 1)));
+        gxc = _mm256_sub_ps(gxc, _mm256_mul_ps(two, _mm256_loadu_ps(cp + 1)));
+        a = _mm256_loadu_ps(sp + up + 1), b = _mm256_loadu_ps(cp + up + 1);  // top right
+        gxs = _mm256_sub_ps(gxs, a), gys = _mm256_add_ps(gys, a), gxc = _mm256_sub_ps(gxc, b), gyc = _mm256_add_ps(gyc, b);
+        a = _mm256_loadu_ps(sp + down + 1), b = _mm256_loadu_ps(cp + down + 1);  // bottom right
+        gxs = _mm256_sub_ps(gxs, a), gys = _mm256_sub_ps(gys, a), gxc = _mm256_sub_ps(gxc, b), gyc = _mm256_sub_ps(gyc, b);
+        gys = _mm256_sub_ps(gys, _mm256_mul_ps(two, _mm256_loadu_ps(sp + down)));
+        gyc = _mm256_sub_ps(gyc, _mm256_mul_ps(two, _mm256_loadu_ps(cp + down)));
+        sobelPhaseGreys4(_mm256_castps256_ps128(gxs), _mm256_castps256_ps128(gys), _mm256_castps256_ps128(gxc),
+                         _mm256_castps256_ps128(gyc), out + k);
+        sobelPhaseGreys4(_mm256_extractf128_ps(gxs, 1), _mm256_extractf128_ps(gys, 1), _mm256_extractf128_ps(gxc, 1),
+                         _mm256_extractf128_ps(gyc, 1), out + k + 4);
+    }
+    return k;
+}
+#endif
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -116,7 +193,8 @@ void renderSobelMapInto(RenderResult& r, const ImageObject& object, const Displa
     const GradientMember* g = findMember(kSobel, std::size(kSobel), mode);
     if (!g) g = &kSobel[0];
     mode = g->mode;
-    if (!startMap(object, mode, settings, r)) return;
+    // The background is laid only where the map leaves it: the edge rows and columns.
+    if (!startMap(object, mode, settings, r, true)) return;
     const MapFrame f = frameOf(object, options, r);
     const int W = f.width;
     const int H = f.height;
@@ -135,6 +213,7 @@ void renderSobelMapInto(RenderResult& r, const ImageObject& object, const Displa
     }
 
     if (H < 3 || W < 3) {
+        std::fill(r.raster.pixels.begin(), r.raster.pixels.end(), settings.background);
         r.status = MapStatus::TooSmall;
         setPainted(r, 1, 1, 0, 0);
         return;
@@ -162,28 +241,29 @@ void renderSobelMapInto(RenderResult& r, const ImageObject& object, const Displa
     const std::size_t w = static_cast<std::size_t>(W);
     const bool colouring = options.GradientDirectionColouring;
 
+    std::fill(r.raster.row(1), r.raster.row(1) + W, settings.background);
+    std::fill(r.raster.row(H), r.raster.row(H) + W, settings.background);
+#if SV_X86_VECTORS
+    const bool phaseGreys = mode == 29 && !colouring && vectormath::haveAvx2();
+#endif
     forRows(2, H - 1, [&](int y) {
         std::uint32_t* out = r.raster.row(y);
-        for (int x = 2; x <= W - 1; ++x) {
+        out[0] = out[W - 1] = settings.background;
+        int x = 2;
+#if SV_X86_VECTORS
+        if (phaseGreys)
+            x += static_cast<int>(sobelPhaseGreysAvx2(derived.data(), second.data(), f.index(2, y), w,
+                                                      static_cast<std::size_t>(W - 2), out + 1));
+#endif
+        for (; x <= W - 1; ++x) {
             const std::size_t i = f.index(x, y);
             const std::size_t L = i - 1, R = i + 1, T = i - w, B = i + w;
             const std::size_t TL = T - 1, TR = T + 1, BL = B - 1, BR = B + 1;
             float m;
             double direction = 0.0;  // only the direction colouring looks at it
             if (mode == 29) {
-                const float* s = derived.data();
-                const float* c = second.data();
-                float gxs = 2.0f * s[L], gys = 2.0f * s[T];
-                float gxc = 2.0f * c[L], gyc = 2.0f * c[T];
-                gxs += s[TL]; gys += s[TL]; gxc += c[TL]; gyc += c[TL];
-                gxs += s[BL]; gys -= s[BL]; gxc += c[BL]; gyc -= c[BL];
-                gxs -= 2.0f * s[R]; gxc -= 2.0f * c[R];
-                gxs -= s[TR]; gys += s[TR]; gxc -= c[TR]; gyc += c[TR];
-                gxs -= s[BR]; gys -= s[BR]; gxc -= c[BR]; gyc -= c[BR];
-                gys -= 2.0f * s[B]; gyc -= 2.0f * c[B];
-                const double xs = static_cast<double>(gxs) * gxs + static_cast<double>(gxc) * gxc;
-                const double ys = static_cast<double>(gys) * gys + static_cast<double>(gyc) * gyc;
-                m = static_cast<float>(std::sqrt(xs + ys) * 28.51);
+                double xs, ys;
+                m = sobelPhaseMagnitude(derived.data(), second.data(), i, w, &xs, &ys);
                 const double den = std::sqrt(ys);
                 if (colouring) direction = den != 0.0 ? std::atan(std::sqrt(xs) / den) : kQuarterTurn;
             } else {

@@ -1,11 +1,13 @@
 #include "engine/maps/polar_angle_maps.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/rounding.h"
 #include "engine/maps/bounded_functions.h"
 #include "engine/maps/ellipsometry.h"
 #include "engine/maps/family_render.h"
+#include "engine/maps/polar_angle_rows.h"
 
 namespace sv {
 
@@ -266,23 +268,42 @@ RenderResult s2s3Map(const ImageObject& object, bool grey, const RenderSettings&
     const std::size_t w = static_cast<std::size_t>(t.width);
     const float *i0 = t.plane(PlaneI0), *i45 = t.plane(PlaneI45), *i90 = t.plane(PlaneI90),
                 *i135 = t.plane(PlaneI135), *half = t.plane(PlaneCompensatorHalfDifference), *docp = t.plane(PlaneDocp);
-    // The arctangents of a row are taken in one vector pass (bounded_functions.h).
+    // The ordinary pixels four at a time; the arctangents of the others in one vector pass
+    // (bounded_functions.h), their hues round the wheel together.
     paintRows(r, [&](std::size_t first, std::uint32_t* out) {
+        thread_local std::vector<std::uint32_t> left;
+        left.resize(w);
+        const std::size_t n = paintOrdinaryS2S3Pixels(grey, t, first, w, add, out, left.data());
         thread_local ForeseenArctangents arctangents;
-        arctangents.resize(w, 1);
+        arctangents.resize(n, 1);
         double* x = arctangents.arguments(0);
-        for (std::size_t k = 0; k < w; ++k) {
-            const std::size_t i = first + k;
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t i = first + left[j];
             const float a45 = i45[i] + add, a135 = i135[i] + add;
-            x[k] = static_cast<double>(static_cast<float>(sgn(half[i])) * docp[i]) / s2Of(a45, a135, a135 + a45);
+            x[j] = static_cast<double>(static_cast<float>(sgn(half[i])) * docp[i]) / s2Of(a45, a135, a135 + a45);
         }
         arctangents.bracket(1);
-        for (std::size_t k = 0; k < w; ++k) {
-            const std::size_t i = first + k;
+        thread_local std::vector<float> hue;
+        thread_local std::vector<std::uint32_t> wheel;
+        thread_local std::vector<std::uint8_t> onWheel;
+        hue.assign(n, 0.0f);
+        wheel.resize(n);
+        onWheel.assign(n, 0);
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t i = first + left[j];
             const S2S3Angle a = s2s3AngleWith(i0[i] + add, i45[i] + add, i90[i] + add, i135[i] + add, half[i], docp[i],
-                                              [&](double arg, const auto& g) { return arctangents(k, 0, arg, g); });
-            out[k] = grey ? s2s3Grey(a) : s2s3Colour(a);
+                                              [&](double arg, const auto& g) { return arctangents(j, 0, arg, g); });
+            if (!grey && a.kind == S2S3Angle::Value) {
+                hue[j] = static_cast<float>(a.radians / kSixth);  // as s2s3Colour takes it
+                onWheel[j] = 1;
+            } else {
+                out[left[j]] = grey ? s2s3Grey(a) : s2s3Colour(a);
+            }
         }
+        if (grey) return;
+        hueWheels(hue.data(), n, 0.9, 224.0, wheel.data());
+        for (std::size_t j = 0; j < n; ++j)
+            if (onWheel[j]) out[left[j]] = wheel[j];
     }, settings.progress);
     if (grey) r.panelSteps = [](ScalePanel& p, const ScaleInputs&) { s2s3GreyPanel(p); };
     else r.panelSteps = [](ScalePanel& p, const ScaleInputs&) { s2s3ColourPanel(p); };

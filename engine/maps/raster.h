@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/large_buffer.h"
+
 namespace sv {
 
 constexpr std::uint32_t rgb(int r, int g, int b)
@@ -20,10 +22,14 @@ constexpr int blueOf(std::uint32_t c) { return static_cast<int>(c & 0xff); }
 // The window background of the map picture: what unpainted borders and grid lines show.
 constexpr std::uint32_t kMapBackground = rgb(240, 240, 240);
 
+// The pixels of a raster: not cleared by resize(n), so that a drawing that paints every pixel (on
+// all cores) is not preceded by one thread clearing them.
+using RasterPixels = std::vector<std::uint32_t, OverwriteAllocator<std::uint32_t>>;
+
 struct Raster {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;  // row-major from the top, width * height
+    RasterPixels pixels;  // row-major from the top, width * height
 
     Raster() = default;
     Raster(int w, int h, std::uint32_t background) { reset(w, h, background); }

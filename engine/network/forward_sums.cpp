@@ -139,7 +139,7 @@ void fullWindowSums(const TrainingSet& set, const MaskedPixels& masked, const We
     done.resize(masked.size());
     parallelChunks(masked.size(), [&](std::size_t b, std::size_t e, std::size_t) {
         std::fill(done.begin() + static_cast<std::ptrdiff_t>(b), done.begin() + static_cast<std::ptrdiff_t>(e), 0);
-    }, networkChunks(masked.size() / 16));
+    }, networkChunks(masked.size(), 1));
     std::size_t k0 = 0;
     for (std::size_t n = 0; n < set.objects.size() && k0 < masked.size(); ++n) {
         const ObjectPlanes& p = set.objects[n].planes;
@@ -160,7 +160,7 @@ void fullWindowSums(const TrainingSet& set, const MaskedPixels& masked, const We
         mask.resize(size);
         parallelChunks(size, [&](std::size_t b, std::size_t e, std::size_t) {
             std::fill(mask.begin() + static_cast<std::ptrdiff_t>(b), mask.begin() + static_cast<std::ptrdiff_t>(e), 0);
-        }, networkChunks(size / 16));
+        }, networkChunks(size, 1));
         const auto padded = [&](int x, int y) {
             return static_cast<std::size_t>(x - 1 + kPad) * stride + static_cast<std::size_t>(y - 1 + kPad);
         };
@@ -177,7 +177,7 @@ void fullWindowSums(const TrainingSet& set, const MaskedPixels& masked, const We
                     planes[3][i] = px[16];
                 }
             }
-        }, networkChunks(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height)));
+        }, networkChunks(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height), 6));
         Term terms[49];
         for (int i = 1; i <= 7; ++i)
             for (int j = 1; j <= 7; ++j)
@@ -214,7 +214,7 @@ void fullWindowSums(const TrainingSet& set, const MaskedPixels& masked, const We
                 for (std::size_t q = k; q < r; ++q) done[q] = 1;
                 k = r;
             }
-        }, networkChunks(k1 - k0, 4));
+        }, networkChunks(k1 - k0, 65, 4));
         k0 = k1;
     }
 }

@@ -269,13 +269,13 @@ void forwardPass(TrainingSet& set, const MaskedPixels& masked, WeightSet& w, con
             if (!done[k]) sums[k] = pixelSum(p, m.x, m.y, w, aperture);
             p.at(m.x, m.y, 21) = static_cast<float>(sums[k] - w.НачальнаяСуммаСинапсов);
         }
-    }, networkChunks(masked.size(), 4));
+    }, networkChunks(masked.size(), 150, 4));
     // Activations in parallel with the steepness the pass starts with; a chunk stops at its first
     // pixel whose clamp would lower it. From the first such pixel on they are redone in scan order,
     // where every later pixel sees the lowered value.
     const double K = w.Крутизна;
     const bool sigmoid = isSigmoid(s);
-    std::vector<std::size_t> firstClamp(networkChunks(masked.size(), 4), masked.size());
+    std::vector<std::size_t> firstClamp(networkChunks(masked.size(), 16, 4), masked.size());
     passChunks(masked.size(), [&](std::size_t b, std::size_t e, std::size_t chunk) {
         PassCounters untouched;
         for (std::size_t k = b; k < e; ++k) {
@@ -380,7 +380,7 @@ void evaluateOutputs(TrainingSet& set, const MaskedPixels& masked, const NeuronS
             }
             if (s.regularizationType == 1 && (t == 1 || t == 4 || t == 5)) px[27] = slopeAngle(1.0f - out);
         }
-    }, networkChunks(masked.size()));
+    }, networkChunks(masked.size(), 14));
 }
 
 Energy energy(const TrainingSet& set, const MaskedPixels& masked, const NeuronSettings& s)
@@ -444,7 +444,7 @@ Energy energy(const TrainingSet& set, const MaskedPixels& masked, const NeuronSe
             absolute[k] = static_cast<double>(p.at(x, y, 13)) * p.at(x, y, 23);
             relative[k] = p.at(x, y, 24);
         }
-    }, networkChunks(masked.size(), 4));
+    }, networkChunks(masked.size(), 9, 4));
     Energy out;
     for (std::size_t k = 0; k < masked.size(); ++k) {
         out.smoothness += ea[k];
@@ -506,7 +506,7 @@ RelaxationOutcome recognise(TrainingSet& set, WeightSet& w, const Field7& ap, co
                 if (a.written) p.at(x, y, 20) = a.value;
             }
           }
-        }, networkChunks(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height)));
+        }, networkChunks(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height), 150));
     }
     const MaskedPixels masked = maskedPixels(set);
     RelaxationPlanes planes(set, masked);

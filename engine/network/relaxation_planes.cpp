@@ -141,7 +141,7 @@ void RelaxationPlanes::load(const TrainingSet& set, const MaskedPixels& masked)
         std::fill(mask_.begin() + static_cast<std::ptrdiff_t>(b), mask_.begin() + static_cast<std::ptrdiff_t>(e), 0);
         std::fill(own_.begin() + static_cast<std::ptrdiff_t>(b), own_.begin() + static_cast<std::ptrdiff_t>(e), 0.0f);
         std::fill(out_.begin() + static_cast<std::ptrdiff_t>(b), out_.begin() + static_cast<std::ptrdiff_t>(e), 0.0f);
-    }, networkChunks(offset.back() / 16));
+    }, networkChunks(offset.back(), 1));
     const auto padded = [&](std::size_t n, int x, int y) {
         const std::size_t stride = static_cast<std::size_t>(set.objects[n].planes.height + 2 * kPad);
         return offset[n] + static_cast<std::size_t>(x - 1 + kPad) * stride + static_cast<std::size_t>(y - 1 + kPad);
@@ -163,7 +163,7 @@ void RelaxationPlanes::load(const TrainingSet& set, const MaskedPixels& masked)
                     out_[i] = px[19];
                 }
             }
-        }, networkChunks(rows * static_cast<std::size_t>(p.width), 1));
+        }, networkChunks(rows * static_cast<std::size_t>(p.width), 3));
     }
     const std::size_t count = masked.size();
     index_.resize(count);
@@ -188,13 +188,13 @@ void RelaxationPlanes::load(const TrainingSet& set, const MaskedPixels& masked)
             relaxed_[k] = p.at(m.x, m.y, 22);
             previous_[k] = p.at(m.x, m.y, 25);
         }
-    }, networkChunks(count));
+    }, networkChunks(count, 8));
     for (int sign = 0; sign < 2; ++sign) {
         feed_[sign].resize(out_.size());
         const double zero = sign == 0 ? -0.0 : 0.0;
         parallelChunks(out_.size(), [&](std::size_t b, std::size_t e, std::size_t) {
             for (std::size_t i = b; i < e; ++i) feed_[sign][i] = mask_[i] ? static_cast<double>(out_[i]) : zero;
-        }, networkChunks(out_.size() / 16));
+        }, networkChunks(out_.size(), 15));
     }
 }
 
@@ -241,7 +241,7 @@ double RelaxationPlanes::sweep(WeightSet& w, const NeuronSettings& s, PassCounte
                 }
             for (std::size_t k = col.kBegin; k < col.kEnd; ++k) relaxed_[k] = static_cast<float>(acc[index_[k] - col.first]);
         }
-    }, networkChunks(count, 4));
+    }, networkChunks(count, 7, 4));
 
     // Activation step with the steepness the sweep starts with; a chunk stops computing at its
     // first pixel whose clamp would lower it.
@@ -255,7 +255,7 @@ double RelaxationPlanes::sweep(WeightSet& w, const NeuronSettings& s, PassCounte
     if (count == 0) return 0.0;
     // The change of a pixel, read back when its turn in the sum comes.
     const auto pixelChange = [this](std::size_t k) { return std::fabs(static_cast<double>(out_[index_[k]]) - previous_[k]); };
-    InOrderSum change(count, networkChunks(count, 4), pixelChange);
+    InOrderSum change(count, networkChunks(count, 13, 4), pixelChange);
     std::vector<std::size_t> firstClamp(change.chunks(), count);
     parallelChunks(count, [&](std::size_t b, std::size_t e, std::size_t chunk) {
         bool clamped = false;
@@ -297,7 +297,7 @@ void RelaxationPlanes::store(TrainingSet& set) const
             px[21] = relaxed_[k];
             px[24] = previous_[k];
         }
-    }, networkChunks(masked.size(), 1));
+    }, networkChunks(masked.size(), 3));
 }
 
 }  // namespace sv

@@ -5,11 +5,13 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 
 #include "engine/core/text_file.h"
 #include "engine/model/image_object.h"
 #include "engine/compute/harmonic_analysis.h"
 #include "engine/core/parallel.h"
+#include "engine/network/pass_chunks.h"
 #include "engine/frames/frame_file.h"
 #include "engine/network/project_reader.h"
 
@@ -83,12 +85,39 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
 
     GreyRule rule = weights;
     rule.rule = o.ObjectBrightnessRule == 0 ? 4 : o.ObjectBrightnessRule;
+    // The frames and their dark frames are read at once, each on a thread of its own; they are then
+    // taken in the order frame 1, its dark frame, frame 2 and so on, as a build reading them one by
+    // one meets them: a missing path asks its question there, and the first refusal stops the build.
+    struct Read {
+        const std::string* path = nullptr;
+        std::optional<Result<std::unique_ptr<ImageObject>>> frame;
+        BuildMessage stop;
+    };
+    std::array<Read, 8> reads;  // frame k at 2(k − 1), its dark frame after it
+    std::vector<std::size_t> toRead;
+    for (int k = 1; k <= 4; ++k) {
+        const std::string& path = o.ObjectFramePaths[static_cast<std::size_t>(k - 1)];
+        if (path.empty()) continue;
+        const std::size_t at = static_cast<std::size_t>(2 * (k - 1));
+        reads[at].path = &path;
+        toRead.push_back(at);
+        const std::string& bgPath = o.ObjectFramePaths[static_cast<std::size_t>(k + 5)];
+        if (bgPath.empty()) continue;
+        reads[at + 1].path = &bgPath;
+        toRead.push_back(at + 1);
+    }
+    parallelChunks(toRead.size(), [&](std::size_t b, std::size_t e, std::size_t) {
+        for (std::size_t i = b; i < e; ++i) {
+            Read& r = reads[toRead[i]];
+            r.frame = readReferenceFrame(resolveProjectFramePath(*r.path, folder), o, r.stop);
+        }
+    }, toRead.size());
     std::array<SlotSource, 4> slots;
     bool any = false, sixteenBit = false;
     for (int k = 1; k <= 4; ++k) {
         SlotSource& s = slots[static_cast<std::size_t>(k - 1)];
-        const std::string& path = o.ObjectFramePaths[static_cast<std::size_t>(k - 1)];
-        if (path.empty()) {
+        Read& frame = reads[static_cast<std::size_t>(2 * (k - 1))];
+        if (!frame.path) {
             // The slot reads as 0 if the user goes on.
             if (hooks.continueWithoutPath && !hooks.continueWithoutPath(n, k)) {
                 stop = {};
@@ -96,19 +125,23 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
             }
             continue;
         }
-        auto frame = readReferenceFrame(resolveProjectFramePath(path, folder), o, stop);
-        if (!frame) return fail(frame.error());
+        if (!*frame.frame) {
+            stop = std::move(frame.stop);
+            return fail(frame.frame->error());
+        }
         fileRead();
-        s.frame = std::move(*frame);
+        s.frame = std::move(**frame.frame);
         sixteenBit = sixteenBit || s.frame->ObjectBitsPerPixel == 16;
         s.frameGrey = std::make_unique<FrameGreySource>(s.frame->frames, 1, rule);
         any = true;
-        const std::string& bgPath = o.ObjectFramePaths[static_cast<std::size_t>(k + 5)];
-        if (bgPath.empty()) continue;
-        auto bg = readReferenceFrame(resolveProjectFramePath(bgPath, folder), o, stop);
-        if (!bg) return fail(bg.error());
+        Read& dark = reads[static_cast<std::size_t>(2 * (k - 1) + 1)];
+        if (!dark.path) continue;
+        if (!*dark.frame) {
+            stop = std::move(dark.stop);
+            return fail(dark.frame->error());
+        }
         fileRead();
-        s.background = std::move(*bg);
+        s.background = std::move(**dark.frame);
         s.backgroundGrey = std::make_unique<FrameGreySource>(s.background->frames, 1, rule);
     }
     if (!any) {
@@ -124,7 +157,8 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
     try {
         out.planes.width = width;
         out.planes.height = height;
-        out.planes.values.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kNeuroPlanes, 0.0f);
+        // Not cleared here: each row is cleared by the thread that fills it.
+        out.planes.values.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kNeuroPlanes);
     } catch (const std::bad_alloc&) {
         return stopWith(stop, "Недостаточно памяти для обучающих данных объекта № " + std::to_string(n) + " (" +
                                   std::to_string(width) + " x " + std::to_string(height) + ").");
@@ -135,9 +169,11 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
     const std::size_t ringCount = o.ObjectSelectionKind == 1 ? static_cast<std::size_t>(o.ObjectEllipseRadius + 10) + 1 : 0;
     std::vector<std::vector<std::int32_t>> rowCounts(static_cast<std::size_t>(height));
     std::vector<std::string> rowErrors(static_cast<std::size_t>(height));
-    parallelFor(static_cast<std::size_t>(height), [&](std::size_t row) {
+    forEachRowShared(static_cast<std::size_t>(height), [&](std::size_t row) {
         const int j = static_cast<int>(row) + 1;
         const int y = top + j - 1;
+        float* rowValues = &out.planes.at(1, j, 1);
+        std::fill(rowValues, rowValues + static_cast<std::size_t>(width) * kNeuroPlanes, 0.0f);
         std::vector<std::int32_t>& counts = rowCounts[row];
         counts.assign(ringCount, 0);
         std::array<std::vector<float>, 4> grey;

@@ -4,6 +4,8 @@
 
 #include "engine/compute/harmonic_analysis.h"
 #include "engine/core/number_format.h"
+#include "engine/core/parallel.h"
+#include "engine/network/pass_chunks.h"
 #include "engine/core/rounding.h"
 
 namespace sv {
@@ -417,12 +419,16 @@ void sphereNeighbourWeights(const ReferenceObject& o, const TrainingRegion& r, c
     static const int kNeighbours[8][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
     const int left = static_cast<int>(r.FragmentLeft), top = static_cast<int>(r.FragmentTop);
     const int neighbours = net.NetEightConnected ? 8 : 4;
-    for (int j = 1; j <= planes.height; ++j) {
+    // A ring weight turns a weight above 0 into another above 0, and of its neighbours a pixel
+    // reads only whether their weight is above 0: the neighbour weights are taken first, from the
+    // weights as they are, and the ring weights after them, each pass row by row in parallel.
+    const auto inMask = [&](int i, int j) {
+        return planes.at(i, j, NeuroPlaneWeight) > 0 && planes.at(i, j, NeuroPlaneSlope) != 0;
+    };
+    forEachRowShared(static_cast<std::size_t>(planes.height), [&](std::size_t row) {
+        const int j = static_cast<int>(row) + 1;
         for (int i = 1; i <= planes.width; ++i) {
-            float& weight = planes.at(i, j, NeuroPlaneWeight);
-            if (!(weight > 0) || planes.at(i, j, NeuroPlaneSlope) == 0) continue;
-            const std::size_t ring = static_cast<std::size_t>(weight);
-            if (ring < counts.size() && counts[ring] > 0) weight = static_cast<float>(100.0 / counts[ring]);
+            if (!inMask(i, j)) continue;
             const int x = i + left - 1, y = j + top - 1;
             float ox, oy;
             offsets(x, y, ox, oy);
@@ -446,7 +452,16 @@ void sphereNeighbourWeights(const ReferenceObject& o, const TrainingRegion& r, c
                 planes.at(i, j, NeuroPlaneNeighbourWeight + q) = static_cast<float>(base + 1.0 - std::sqrt(a));
             }
         }
-    }
+    });
+    forEachRowShared(static_cast<std::size_t>(planes.height), [&](std::size_t row) {
+        const int j = static_cast<int>(row) + 1;
+        for (int i = 1; i <= planes.width; ++i) {
+            if (!inMask(i, j)) continue;
+            float& weight = planes.at(i, j, NeuroPlaneWeight);
+            const std::size_t ring = static_cast<std::size_t>(weight);
+            if (ring < counts.size() && counts[ring] > 0) weight = static_cast<float>(100.0 / counts[ring]);
+        }
+    });
 }
 
 }  // namespace sv

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/large_buffer.h"
 #include "engine/network/network_settings.h"
 
 namespace sv {
@@ -53,10 +54,11 @@ struct TrainingRegion {
 // radius is shorter than half its focal distance (it has no minor axis).
 std::optional<TrainingRegion> trainingRegion(const ReferenceObject& o);
 
-// The planes of one object's working rectangle: (i, j) = (x − left + 1, y − top + 1).
+// The planes of one object's working rectangle: (i, j) = (x − left + 1, y − top + 1). The values
+// are not cleared by resize(n): the training-set build clears each row on the thread that fills it.
 struct ObjectPlanes {
     int width = 0, height = 0;
-    std::vector<float> values;  // kNeuroPlanes values per pixel, row-major
+    std::vector<float, OverwriteAllocator<float>> values;  // kNeuroPlanes values per pixel, row-major
     float& at(int i, int j, int plane)
     {
         return values[((static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(width) + static_cast<std::size_t>(i - 1)) *

@@ -57,8 +57,9 @@ int runExport(Args& args)
     }
 
     const auto out = [&](const char* name) { return common->out / name; };
-    if (const std::optional<FileBytes> bmp = mapImageFile(object, session.options, m, res)) {
-        if (auto r = writeOutput(out("map.bmp"), std::string(bytesOf(*bmp))); !r) return error(r.error());
+    if (mapImageWritable(object, m)) {
+        if (auto r = writeMapImageFile(out("map.bmp"), object, session.options, m, res); !r)
+            return error(out("map.bmp").string() + ": " + r.error());
     } else {
         std::cerr << "mode " << m << " has no map image writer: map.bmp not written\n";
     }

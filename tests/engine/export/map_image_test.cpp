@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "engine/core/parallel.h"
 #include "engine/export/map_image.h"
 #include "engine/maps/map_render.h"
 #include "tests/engine/export/export_fixture.h"
@@ -206,6 +210,61 @@ TEST(MapImage, ModesWithoutWriterAndObjectsWithoutTableGiveNoFile)
         EXPECT_FALSE(mapImageFile(o, {}, mode, {})) << mode;
     ImageObject none;
     EXPECT_FALSE(mapImageFile(none, {}, 1, {}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace sv;
+
+std::string fileText(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The file written while it is built holds exactly the bytes of the file built in memory: in
+// pieces of rows that end inside the image and at its edge, padded rows, the map drawn first (45),
+// on one thread and on all cores; it replaces an older file and leaves no other behind.
+TEST(MapImage, WrittenWhileBuiltEqualsTheFileBuiltInMemory)
+{
+    struct ThreadCountGuard {
+        ~ThreadCountGuard() { setThreadCount(0); }
+    } guard;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "sv_map_image_pieces";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path path = dir / "map.bmp";
+    std::ofstream(path) << "an older file";
+    struct Case {
+        int w, h, frames;
+    } cases[] = {{701, 530, 4}, {3, 1, 6}, {2048, 90, 6}};
+    for (const Case& c : cases) {
+        ImageObject o = randomObject(c.w, c.h, c.frames, 7u + static_cast<unsigned>(c.w), c.frames == 6);
+        o.ObjectPolarizerAngle = 0.7853981625;
+        DisplayOptions opt;
+        opt.MarkOverRangePoints = true;
+        for (unsigned threads : {1u, 0u}) {
+            setThreadCount(threads);
+            for (int mode : {0, 1, 26, 45, 59, 60}) {
+                SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << " mode " << mode << " threads " << threads);
+                ASSERT_TRUE(mapImageWritable(o, mode));
+                const Result<void> written = writeMapImageFile(path, o, opt, mode, BmpResolution{3000, 2000});
+                ASSERT_TRUE(written) << written.error();
+                EXPECT_EQ(fileText(path), text(mapImageFile(o, opt, mode, BmpResolution{3000, 2000})));
+            }
+        }
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    // A folder under the file's name: nothing written, the reason given.
+    std::filesystem::create_directories(dir / "taken.bmp");
+    const Result<void> refused = writeMapImageFile(dir / "taken.bmp", randomObject(5, 4, 4, 1), {}, 1, {});
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("под этим именем есть папка"), std::string::npos);
+    EXPECT_FALSE(mapImageWritable(randomObject(3, 3, 4, 2), 6));
+    EXPECT_FALSE(mapImageWritable(ImageObject{}, 1));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

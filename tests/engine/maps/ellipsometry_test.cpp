@@ -245,9 +245,10 @@ TEST(Ellipsometry, ParallelMapEqualsTheSerialRule)
 namespace sv {
 namespace {
 
-// The drawn maps take their Delta and Psi arctangents a row at a time; every pixel must still be the one
-// the per-pixel rule gives: cosines at ±1 and 0, dark pixels, either chi, with and without the
-// 90° frame, at several polarizer angles.
+// The drawn maps take their ordinary pixels four at a time and their Delta and Psi arctangents a
+// row at a time; every pixel must still be the one the per-pixel rule gives: cosines at ±1 and 0,
+// dark pixels, either chi, whole and fractional levels, intensities below 0 through the addition,
+// with and without the 90° frame, at several polarizer angles (0 and +π/2 among them).
 TEST(EllipsometryMaps, DrawnRowsEqualThePixelRule)
 {
     for (int frames : {4, 6}) {
@@ -257,7 +258,7 @@ TEST(EllipsometryMaps, DrawnRowsEqualThePixelRule)
         auto& p = o.table.planes;
         for (std::size_t i = 0; i < p[0].size(); ++i) {
             for (int k : {PlaneI0, PlaneI45, PlaneI90, PlaneI135, PlaneIk45, PlaneIk135})
-                p[k - 1][i] = unit(gen) < 0.1f ? 0.0f : std::floor(unit(gen) * 256);
+                p[k - 1][i] = unit(gen) < 0.1f ? 0.0f : (i % 3 ? std::floor(unit(gen) * 256) : unit(gen) * 255.0f);
             if (unit(gen) < 0.1f) p[PlaneI45 - 1][i] = p[PlaneI135 - 1][i];  // c = 0
             if (unit(gen) < 0.1f) {  // c = ±1: (I45 - I135)² = 4 I0 I90
                 p[PlaneI0 - 1][i] = p[PlaneI90 - 1][i] = 25.0f;
@@ -266,19 +267,22 @@ TEST(EllipsometryMaps, DrawnRowsEqualThePixelRule)
             }
             p[PlaneEllipticityAngle - 1][i] = unit(gen) < 0.1f ? 0.0f : unit(gen) - 0.5f;
         }
-        for (double angle : {0.7853981625, 0.3, -1.2})
-            for (bool without90 : {false, true}) {
-                o.ObjectPolarizerAngle = angle;
-                DisplayOptions opt;
-                opt.ComputeWithout90Frame = without90;
-                const EllipsometrySetup s = ellipsometrySetup(o, opt);
-                for (int mode : {57, 59, 60}) {
-                    const RenderResult r = renderMainMap(o, opt, mode);
-                    for (std::size_t i = 0; i < p[0].size(); ++i)
-                        ASSERT_EQ(r.raster.pixels[i], ellipsometryPixelColour(mode, s, o.table, i, 0.0f))
-                            << "mode " << mode << " frames " << frames << " pixel " << i;
+        for (double angle : {0.7853981625, 0.3, -1.2, 0.0, 1.5707963705})
+            for (bool without90 : {false, true})
+                for (float addition : {0.0f, -3.5f}) {
+                    o.ObjectPolarizerAngle = angle;
+                    o.ObjectBrightnessAddition = addition;
+                    DisplayOptions opt;
+                    opt.ComputeWithout90Frame = without90;
+                    const EllipsometrySetup s = ellipsometrySetup(o, opt);
+                    for (int mode : {56, 57, 59, 60}) {
+                        const RenderResult r = renderMainMap(o, opt, mode);
+                        for (std::size_t i = 0; i < p[0].size(); ++i)
+                            ASSERT_EQ(r.raster.pixels[i], ellipsometryPixelColour(mode, s, o.table, i, addition))
+                                << "mode " << mode << " frames " << frames << " angle " << angle << " addition "
+                                << addition << " pixel " << i;
+                    }
                 }
-            }
     }
 }
 

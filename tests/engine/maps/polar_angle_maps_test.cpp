@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "engine/maps/polar_angle_maps.h"
 #include "engine/maps/scale_panel.h"
@@ -103,6 +104,35 @@ TEST(S2S3Map, RenderersDrawTheirOwnScale)
     EXPECT_EQ(s.pixels[16 * 93 + 5], s.pixels[16 * 93 + 88]);
     applyMapPanel(colour, p, ScaleInputs{});
     EXPECT_FALSE(p.picture(3).visible);
+}
+
+
+// The maps take their ordinary pixels four at a time; every pixel must still be the one the
+// per-pixel rule gives: no light, I(45°) + I(135°) of 0, s2 of 0 with s3 either side or 0,
+// compensator half-differences of 0, whole and fractional levels, an addition below 0.
+TEST(S2S3Map, DrawnRowsEqualThePixelRule)
+{
+    ImageObject o = testing::makeObject(203, 9, 6);
+    std::mt19937 gen(17);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto& p = o.table.planes;
+    for (std::size_t i = 0; i < p[0].size(); ++i) {
+        for (int k : {PlaneI0, PlaneI45, PlaneI90, PlaneI135})
+            p[k - 1][i] = unit(gen) < 0.1f ? 0.0f : (i % 2 ? std::floor(unit(gen) * 256) : unit(gen) * 255.0f);
+        if (unit(gen) < 0.1f) p[PlaneI45 - 1][i] = p[PlaneI135 - 1][i];  // s2 = 0
+        if (unit(gen) < 0.05f) p[PlaneI45 - 1][i] = p[PlaneI135 - 1][i] = p[PlaneI0 - 1][i] = p[PlaneI90 - 1][i] = 0.0f;
+        p[PlaneCompensatorHalfDifference - 1][i] = unit(gen) < 0.15f ? 0.0f : unit(gen) - 0.5f;
+        p[PlaneDocp - 1][i] = unit(gen) < 0.1f ? 0.0f : unit(gen) * 1.2f;
+    }
+    for (float addition : {0.0f, -2.5f}) {
+        o.ObjectBrightnessAddition = addition;
+        const RenderResult colour = ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3(o);
+        const RenderResult grey = ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3ЧБ(o);
+        for (std::size_t i = 0; i < p[0].size(); ++i) {
+            ASSERT_EQ(colour.raster.pixels[i], s2s3Pixel(false, o.table, i, addition)) << i << " addition " << addition;
+            ASSERT_EQ(grey.raster.pixels[i], s2s3Pixel(true, o.table, i, addition)) << i << " addition " << addition;
+        }
+    }
 }
 
 }  // namespace

@@ -123,10 +123,9 @@ void ExportCommands::menuitem_SaveAs_Click()
     // The rows advance the progress pointer: step 8 / (H - 1) from 1.6.
     const bool written = buildAndWrite(path, BusyKind::Progress,
                                        [&](const std::filesystem::path& target, sv::Progress& p) -> sv::Result<void> {
+        if (!sv::mapImageWritable(object, mode)) return sv::fail(kNoTable);
         p.start(sv::stepOver(8.0, object.ObjectHeight - 1));
-        const std::optional<sv::FileBytes> file = sv::mapImageFile(object, options, mode, res, &p);
-        if (!file) return sv::fail(kNoTable);
-        return sv::writeFileAtomically(target, sv::bytesOf(*file));
+        return sv::writeMapImageFile(target, object, options, mode, res, &p);
     });
     if (written) finishSave(path);
 }
