@@ -6,6 +6,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/program_icon.h"
 #include "ui/core/label_fit.h"
+#include "ui/core/program_fonts.h"
 
 int main(int argc, char** argv)
 {
@@ -16,11 +17,9 @@ int main(int argc, char** argv)
                                             .arg(STOKESVIEW_VERSION_MINOR)
                                             .arg(STOKESVIEW_VERSION_PATCH));
     QApplication::setWindowIcon(QIcon(programIcon(48)));
-    // The windows are laid out in pixels for a small dialog font.
-    QFont font = QApplication::font();
-    font.setPointSizeF(8);
-    QApplication::setFont(font);
-    // Where a text in the fonts this system has is wider than its pixel box, the box makes room for it.
+    // The windows are laid out in pixels for the small dialog font the program ships.
+    QApplication::setFont(programFont());
+    // Where a text is wider than its pixel box, the box makes room for it.
     installLabelFitting();
     // Standard buttons and dialogs speak Russian like the rest of the program.
     QTranslator qtTranslator;

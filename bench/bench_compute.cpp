@@ -1,59 +1,75 @@
-// The whole parameter-table pass on 2048 × 2048 objects of the generated sphere (8-bit grey
-// frames), four and six frames, on one thread and on all cores. Reports megapixels per second.
+// The parameter-table pass as the user meets it: an object of the generated sphere with four (or
+// six) 8-bit frames read through their grey palettes, computed by the object fill. Arguments:
+// frame size (2048 or 4096), threads (1, 2, 4 or 8) and whether the table is new (the first fill
+// of an object, which also creates the 21 planes) or rewritten (a refill: the brightness offset,
+// a gradation correction). Reports nanoseconds per pixel and megapixels per second; the thread
+// scaling is the ratio of the ns/pixel of one thread to those of eight.
+// bench/fill_against_numpy.py runs these beside the numpy reference.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
-#include "engine/compute/parameter_fill.h"
+#include "engine/model/image_object.h"
+#include "engine/compute/object_fill.h"
 #include "engine/compute/sample_model.h"
 #include "engine/core/parallel.h"
 
 namespace {
 
-struct BenchObject {
-    int w = 2048, h = 2048;
-    std::array<std::vector<std::uint8_t>, 6> frames;
-    std::unique_ptr<sv::PlaneIntensitySource> source;
-};
-
-const BenchObject& object()
+// The sphere's frames as samplegen writes them (8-bit bitmaps with a grey palette), loaded.
+sv::ImageObject& sphereObject(int size, int frames)
 {
-    static const BenchObject o = [] {
-        BenchObject b;
+    static std::map<std::pair<int, int>, std::unique_ptr<sv::ImageObject>> objects;
+    auto& slot = objects[{size, frames}];
+    if (!slot) {
+        slot = std::make_unique<sv::ImageObject>();
+        sv::ImageObject& o = *slot;
         sv::SampleOptions opt;
-        opt.width = b.w;
-        opt.height = b.h;
+        opt.width = opt.height = size;
         const auto scene = sv::makeSampleScene(opt);
         const auto q = sv::quantiseSampleScene(scene, opt, 255);
-        b.source = std::make_unique<sv::PlaneIntensitySource>(b.w, b.h);
-        for (int k = 0; k < 6; ++k) {
-            b.frames[k].assign(q[k].begin(), q[k].end());
-            b.source->setPlane(k + 1, {b.frames[k].data(), sv::PlaneIntensitySource::Type::U8, 1, 0});
+        o.ObjectWidth = o.ObjectHeight = size;
+        o.ObjectFrameCount = static_cast<std::int16_t>(frames);
+        o.frames.reset(size, size, sv::FrameFormat::BM);
+        o.frames.bitsPerPixel = 8;
+        for (int k = 1; k <= frames; ++k) {
+            sv::Palette& p = o.frames.palettes[static_cast<std::size_t>(k - 1)];
+            for (int i = 0; i < 256; ++i) p.red[i] = p.green[i] = p.blue[i] = static_cast<std::uint8_t>(i);
+            auto& px = o.frames.slot8(k);
+            const auto& g = q[static_cast<std::size_t>(k - 1)];
+            for (std::size_t i = 0; i < g.size(); ++i) px[i * 3] = static_cast<std::uint8_t>(g[i]);
+            o.FrameLoaded[static_cast<std::size_t>(k - 1)] = true;
         }
-        return b;
-    }();
-    return o;
+    }
+    return *slot;
 }
 
 void fill(benchmark::State& state, int frames)
 {
-    const BenchObject& o = object();
-    sv::setThreadCount(static_cast<unsigned>(state.range(0)));
-    sv::FillInput in;
-    in.width = o.w;
-    in.height = o.h;
-    in.frameCount = frames;
-    in.source = o.source.get();
-    sv::PixelParameters table;
-    sv::fillParameterTable(in, table);  // allocate once: later passes rewrite the same table
+    const int size = static_cast<int>(state.range(0));
+    const unsigned threads = static_cast<unsigned>(state.range(1));
+    const bool fresh = state.range(2) != 0;
+    sv::ImageObject& o = sphereObject(size, frames);
+    sv::setThreadCount(threads);
+    float deficit = 0.0f;
+    o.table.clear();
+    if (!fresh) sv::fillObjectTable(o, deficit);
     for (auto _ : state) {
-        const auto r = sv::fillParameterTable(in, table);
-        benchmark::DoNotOptimize(r);
+        if (fresh) {
+            state.PauseTiming();
+            o.table.clear();
+            state.ResumeTiming();
+        }
+        deficit = 0.0f;
+        benchmark::DoNotOptimize(sv::fillObjectTable(o, deficit));
     }
-    const double pixels = static_cast<double>(o.w) * o.h;
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pixels));
+    o.table.clear();
+    const double pixels = static_cast<double>(size) * size;
+    state.counters["ns/pixel"] =
+        benchmark::Counter(pixels * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["MPix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["threads"] = sv::threadCount();
     sv::setThreadCount(0);
@@ -62,66 +78,44 @@ void fill(benchmark::State& state, int frames)
 void BM_FillFourFrames(benchmark::State& s) { fill(s, 4); }
 void BM_FillSixFrames(benchmark::State& s) { fill(s, 6); }
 
-// Argument: thread count (1 = serial, 0 = all cores).
-BENCHMARK(BM_FillFourFrames)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FillSixFrames)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The fresh-table case, the one a user meets: the first fill of an object also creates the 21
-// planes. On all cores, and on one thread for comparison.
-void freshFill(benchmark::State& state, int frames, unsigned threads)
-{
-    const BenchObject& o = object();
-    sv::setThreadCount(threads);
-    sv::FillInput in;
-    in.width = o.w;
-    in.height = o.h;
-    in.frameCount = frames;
-    in.source = o.source.get();
-    for (auto _ : state) {
-        sv::PixelParameters table;
-        benchmark::DoNotOptimize(sv::fillParameterTable(in, table));
-    }
-    const double pixels = static_cast<double>(o.w) * o.h;
-    state.counters["MPix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["threads"] = sv::threadCount();
-    sv::setThreadCount(0);
-}
-
-void BM_FillFourFramesFreshTable(benchmark::State& s) { freshFill(s, 4, 0); }
-void BM_FillSixFramesFreshTable(benchmark::State& s) { freshFill(s, 6, 0); }
-void BM_FillFourFramesFreshTableSerial(benchmark::State& s) { freshFill(s, 4, 1); }
-void BM_FillSixFramesFreshTableSerial(benchmark::State& s) { freshFill(s, 6, 1); }
-BENCHMARK(BM_FillFourFramesFreshTable)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FillSixFramesFreshTable)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FillFourFramesFreshTableSerial)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FillSixFramesFreshTableSerial)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-}  // namespace
-
-namespace {
+// A warm-up first: the first pages a process maps can be slow to come for reasons outside the
+// program (a virtual machine backing them), which would otherwise land in the first iteration.
+BENCHMARK(BM_FillFourFrames)
+    ->ArgNames({"size", "threads", "fresh"})
+    ->ArgsProduct({{2048, 4096}, {1, 2, 4, 8}, {1, 0}})
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FillSixFrames)
+    ->ArgNames({"size", "threads", "fresh"})
+    ->ArgsProduct({{2048}, {1, 8}, {1, 0}})
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The floor the pass can reach: reading four 8-bit frames and writing the 21 planes of the same
 // 2048 × 2048 table, with no arithmetic in between.
 void BM_TableWriteOnly(benchmark::State& state)
 {
-    const BenchObject& o = object();
+    const sv::ImageObject& o = sphereObject(2048, 4);
+    const int w = o.ObjectWidth, h = o.ObjectHeight;
     sv::setThreadCount(static_cast<unsigned>(state.range(0)));
     sv::PixelParameters table;
-    table.reset(o.w, o.h);
+    table.reset(w, h);
     for (auto _ : state) {
-        sv::parallelChunks(static_cast<std::size_t>(o.h), [&](std::size_t b, std::size_t e, std::size_t) {
+        sv::parallelChunks(static_cast<std::size_t>(h), [&](std::size_t b, std::size_t e, std::size_t) {
             for (std::size_t y = b; y < e; ++y) {
-                const std::size_t at = y * o.w;
+                const std::size_t at = y * w;
                 for (int k = 0; k < sv::kPlaneCount; ++k) {
-                    const std::uint8_t* src = o.frames[k % 4].data() + at;
-                    float* dst = table.planes[k].data() + at;
-                    for (int x = 0; x < o.w; ++x) dst[x] = src[x];
+                    const std::uint8_t* src = o.frames.pixels8[static_cast<std::size_t>(k % 4)].data() + at * 3;
+                    float* dst = table.planes[static_cast<std::size_t>(k)].data() + at;
+                    for (int x = 0; x < w; ++x) dst[x] = src[x * 3];
                 }
             }
         });
         benchmark::ClobberMemory();
     }
-    const double pixels = static_cast<double>(o.w) * o.h;
+    const double pixels = static_cast<double>(w) * h;
     state.counters["MPix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["GB/s"] = benchmark::Counter(pixels * (sv::kPlaneCount * 4 + 4) / 1e9,
                                                 benchmark::Counter::kIsIterationInvariantRate);

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test (window tests offscreen).
+# Installs what is missing, builds and runs every test (window tests offscreen); then builds the
+# engine, the command-line tools and the engine tests once more with clang and the undefined
+# behaviour sanitizer and runs those, so that a fault one compiler's code happens to survive (a
+# misaligned load, an overflow, a bad shift) fails here too.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 build="${BUILD_DIR:-$root/build}"
 BUILD_DIR="$build" "$root/scripts/build.sh" "$@"
 export QT_QPA_PLATFORM=offscreen
-cd "$build"
-ctest --output-on-failure --timeout 900 -j "$(nproc)"
+(cd "$build" && ctest --output-on-failure --timeout 900 -j "$(nproc)")
+
+clang_build="${CLANG_BUILD_DIR:-$build-clang-ubsan}"
+CC=clang CXX=clang++ BUILD_DIR="$clang_build" "$root/scripts/build.sh" \
+  -DSTOKESVIEW_BUILD_UI=OFF -DSTOKESVIEW_BUILD_BENCH=OFF -DSTOKESVIEW_UBSAN=ON "$@"
+cd "$clang_build"
+UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --timeout 900 -j "$(nproc)"

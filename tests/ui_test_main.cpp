@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "ui/core/program_fonts.h"
+
 namespace {
 
 QtMessageHandler defaultHandler = nullptr;
@@ -34,6 +36,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The windows see only the faces the program ships, never the machine's (the tests' fontconfig
+    // lists no font folder), so every machine gives the same answer.
+    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
+        qputenv("FONTCONFIG_FILE", STOKESVIEW_TEST_FONTCONFIG);
     // Qt warns when it has no runtime folder of its own; give it one rather than hide the warning.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QString runtime = QDir::tempPath() + QStringLiteral("/stokesview-test-runtime-") +
@@ -44,6 +50,7 @@ int main(int argc, char** argv)
     }
     defaultHandler = qInstallMessageHandler(failOnQtWarning);
     QApplication app(argc, argv);
+    QApplication::setFont(programFont());
     ::testing::InitGoogleTest(&argc, argv);
     const int failed = RUN_ALL_TESTS();
     if (warningsOutsideTests > 0 && !GTEST_FLAG_GET(list_tests)) {

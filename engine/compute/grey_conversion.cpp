@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
+#include "engine/compute/fill_kernels.h"
 #include "engine/core/parallel.h"
 
 namespace sv {
@@ -105,6 +107,27 @@ std::optional<ColourPixel> firstColourPixel(const FrameStore& s, int frameCount)
     return ColourPixel{best.x, best.y, best.slot};
 }
 
+namespace {
+
+// The first channel of n pixels through a table of levels, with the processor's vector
+// instructions where it has them; a table that gives every level as it is (a grey palette, no
+// correction) is not looked up at all.
+void levelsThroughTable(const std::uint8_t* d, int n, const float* table, float* out)
+{
+    static const detail::LevelRowFunction throughTable = detail::vectorLevelRow(detail::bestVectorUnit());
+    static const detail::FirstChannelFunction asTheyAre = detail::vectorFirstChannels(detail::bestVectorUnit());
+    static const std::array<float, 256> identity = [] {
+        std::array<float, 256> t{};
+        for (int v = 0; v < 256; ++v) t[static_cast<std::size_t>(v)] = static_cast<float>(v);
+        return t;
+    }();
+    if (asTheyAre && std::memcmp(table, identity.data(), sizeof identity) == 0) return asTheyAre(d, n, out);
+    if (throughTable) return throughTable(d, n, table, out);
+    for (int i = 0; i < n; ++i) out[i] = table[d[i * 3]];
+}
+
+}  // namespace
+
 FrameGreySource::FrameGreySource(const FrameStore& store, int frameCount, const GreyRule& rule,
                                  const std::array<float, 256>* correction)
     : store_(store), frameCount_(std::clamp(frameCount, 0, kFrameSlots)), reading_(frameReading(store)),
@@ -135,24 +158,15 @@ void FrameGreySource::range(int slot, int y, int x0, int n, float* out) const
             for (int i = 0; i < n; ++i) out[i] = static_cast<float>(d[i]);
         return;
     }
-    case FrameReading::Grey8: {
-        const std::uint8_t* d = store_.pixels8[slot - 1].data() + first * 3;
-        for (int i = 0; i < n; ++i) out[i] = levelGrey_[d[i * 3]];
+    case FrameReading::Grey8: levelsThroughTable(store_.pixels8[slot - 1].data() + first * 3, n, levelGrey_.data(), out); return;
+    case FrameReading::Palette:
+        levelsThroughTable(store_.pixels8[slot - 1].data() + first * 3, n, paletteGrey_[slot - 1].data(), out);
         return;
-    }
-    case FrameReading::Palette: {
-        const std::uint8_t* d = store_.pixels8[slot - 1].data() + first * 3;
-        const auto& lut = paletteGrey_[slot - 1];
-        for (int i = 0; i < n; ++i) out[i] = lut[d[i * 3]];
-        return;
-    }
     case FrameReading::TrueColour: {
         const std::uint8_t* d = store_.pixels8[slot - 1].data() + first * 3;
         switch (rule_.rule) {
         case 0:
-        case 7:
-            for (int i = 0; i < n; ++i) out[i] = levelGrey_[d[i * 3]];
-            return;
+        case 7: levelsThroughTable(d, n, levelGrey_.data(), out); return;
         case 5:
             for (int i = 0; i < n; ++i)
                 out[i] = levelGrey_[std::max({d[i * 3], d[i * 3 + 1], d[i * 3 + 2]})];

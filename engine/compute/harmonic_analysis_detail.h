@@ -44,7 +44,8 @@ struct LibraryFunctions {
 // A function with a small memory of the arguments it was last asked for. In a smooth image
 // neighbouring pixels often ask for exactly the same argument; an entry holds that argument's
 // bits and the function's own value for it, so a remembered value is the one the call returns.
-template <class Value, Value (*F)(double), int Bits = 12>
+// The four memories of a pass take 18 KB together, so that they stay in the L1 cache.
+template <class Value, Value (*F)(double), int Bits = 8>
 class RememberedFunction {
 public:
     RememberedFunction() { entries_.fill({0, F(0.0)}); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "engine/compute/harmonic_analysis.h"
 
@@ -118,14 +119,10 @@ DeficitRecord fillObjectTable(ImageObject& o, float& maxDeficit)
     start.maxDeficitX = o.ObjectMaxDeficitX;
     start.maxDeficitY = o.ObjectMaxDeficitY;
     const DeficitRecord r = runPass(o, nullptr, start);
-    // A fresh table: categories of an earlier gradation analysis no longer apply.
-    try {
-        o.GradationPixelCategory.assign(static_cast<std::size_t>(o.table.width) * o.table.height, 0);
-    } catch (const std::bad_alloc&) {
-        o.table.clear();
-        std::vector<std::int16_t>().swap(o.GradationPixelCategory);
-        throw OutOfMemory(o.memoryNeed());
-    }
+    // A fresh table: categories of an earlier gradation analysis no longer apply. They go
+    // altogether (the analysis makes them again, all 0, when it needs them) rather than being
+    // cleared on this thread, which would take a sixth of a refill's time.
+    std::vector<std::int16_t>().swap(o.GradationPixelCategory);
     maxDeficit = r.maxDeficit;
     o.ObjectMaxDeficitX = r.maxDeficitX;
     o.ObjectMaxDeficitY = r.maxDeficitY;

@@ -10,10 +10,26 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/compute/fill_kernels.h"
 #include "engine/compute/harmonic_analysis_detail.h"
 #include "engine/core/parallel.h"
 
 namespace sv {
+
+namespace {
+
+// Values at every `step`-th element as floats; adjacent values (the usual case) in a loop of its
+// own that the compiler vectorises.
+template <class T>
+void convertRow(const T* d, std::size_t step, int n, float* out)
+{
+    if (step == 1)
+        for (int x = 0; x < n; ++x) out[x] = static_cast<float>(d[x]);
+    else
+        for (int x = 0; x < n; ++x) out[x] = static_cast<float>(d[static_cast<std::size_t>(x) * step]);
+}
+
+}  // namespace
 
 void PlaneIntensitySource::row(int slot, int y, float* out) const
 {
@@ -22,21 +38,9 @@ void PlaneIntensitySource::row(int slot, int y, float* out) const
     const std::size_t base = static_cast<std::size_t>(y - 1) * rowStride;
     const std::size_t step = p.pixelStride;
     switch (p.type) {
-    case Type::U8: {
-        const auto* d = static_cast<const std::uint8_t*>(p.data) + base;
-        for (int x = 0; x < width_; ++x) out[x] = d[x * step];
-        break;
-    }
-    case Type::U16: {
-        const auto* d = static_cast<const std::uint16_t*>(p.data) + base;
-        for (int x = 0; x < width_; ++x) out[x] = d[x * step];
-        break;
-    }
-    case Type::F32: {
-        const auto* d = static_cast<const float*>(p.data) + base;
-        for (int x = 0; x < width_; ++x) out[x] = d[x * step];
-        break;
-    }
+    case Type::U8: convertRow(static_cast<const std::uint8_t*>(p.data) + base, step, width_, out); break;
+    case Type::U16: convertRow(static_cast<const std::uint16_t*>(p.data) + base, step, width_, out); break;
+    case Type::F32: convertRow(static_cast<const float*>(p.data) + base, step, width_, out); break;
     }
 }
 
@@ -111,27 +115,79 @@ struct ChunkRecord {
     std::int64_t count = 0;
 };
 
+inline bool allZero(const float* p, const float* zeros, int n)
+{
+    return std::memcmp(p, zeros, static_cast<std::size_t>(n) * sizeof(float)) == 0;  // +0 only
+}
+
+inline bool isIntensityPlane(int k, int frames)
+{
+    return (k >= PlaneI0 && k <= PlaneI135) || (frames == 6 && (k == PlaneIk45 || k == PlaneIk135));
+}
+
+// The planes only a six-frame object fills; a four-frame one holds 0 there.
+inline bool isCompensatorPlane(int k)
+{
+    return k == PlaneCompensatorTransmission || k == PlaneDop || k == PlaneCompensatorHalfDifference ||
+           k == PlaneDocp || k == PlaneIk45 || k == PlaneIk135;
+}
+
+// The frame slot whose intensities an intensity plane holds.
+inline int slotOfPlane(int k) { return k >= PlaneI0 && k <= PlaneI135 ? k - PlaneI0 : (k == PlaneIk45 ? 4 : 5); }
+
+// Where a run's values go. A run of zeros is not written where the table holds zeros already
+// (`zeroed`: bit k-1 for plane k): in new storage that came from the system cleared, and in a
+// four-frame object's compensator planes after releaseToZeros. So a plane that stays 0 (those
+// planes, the deficit and status of most pixels, black corners) gets no pages of its own.
 template <int N>
-void fillRows(const FillInput& in, PixelParameters& table, int yBegin, int yEnd, ChunkRecord& rec)
+void writeRun(PixelParameters& table, std::size_t at, int n, const float* const* input, float* const* tilePlanes,
+              const float* zeros, std::uint32_t zeroed, detail::StreamFunction stream)
+{
+    for (int k = 1; k <= kPlaneCount; ++k) {
+        float* dst = table.planes[k - 1].data() + at;
+        const bool dstZero = (zeroed >> (k - 1) & 1) != 0;
+        if (N == 4 && isCompensatorPlane(k)) {
+            if (!dstZero) stream(dst, zeros, n);
+            continue;
+        }
+        const float* src = isIntensityPlane(k, N) ? input[slotOfPlane(k)] : tilePlanes[k - 1];
+        if (dstZero && allZero(src, zeros, n)) continue;
+        stream(dst, src, n);
+    }
+}
+
+template <int N>
+void fillRows(const FillInput& in, PixelParameters& table, std::uint32_t zeroed, int yBegin, int yEnd,
+              ChunkRecord& rec)
 {
     const int W = in.width, H = in.height;
-    const int slots = N;
-    std::vector<float> rows(static_cast<std::size_t>(W) * slots);
+    const detail::VectorUnit unit = in.method == FillMethod::Fastest ? detail::bestVectorUnit()
+                                    : in.method == FillMethod::Avx2  ? detail::VectorUnit::Avx2
+                                                                     : detail::VectorUnit::None;
+    const detail::FillKernel kernel = N == 4 ? detail::vectorKernelFour(unit) : detail::vectorKernelSix(unit);
+    const detail::StreamFunction vectorStream = detail::vectorStream(unit);
+    const detail::StreamFunction stream = vectorStream ? vectorStream : streamOut;
+    // One row per frame, padded so that a kernel may read the last run in whole groups.
+    const std::size_t stride = static_cast<std::size_t>(W) + detail::kFillGroup;
+    std::vector<float> rows(stride * N, 0.0f);
     std::vector<float> raw(static_cast<std::size_t>(W));
-    // Results go first into a tile of 21 short plane rows that stays in the L1 cache, and from
-    // there to the table one plane at a time: writing 21 planes pixel by pixel would keep 21
-    // store streams open at once, more than the core's write-combining can follow.
-    constexpr int kTile = 256;
-    std::vector<float> tile(static_cast<std::size_t>(kTile) * kPlaneCount);
+    // Results go first into a tile of short plane rows that stays in the L1 cache, and from there
+    // to the table one plane at a time: writing the planes pixel by pixel would keep 21 store
+    // streams open at once, more than the core's write-combining can follow.
+    constexpr int kRun = detail::kFillRun;
+    std::vector<float> tile(static_cast<std::size_t>(kRun) * kPlaneCount);
     float* tilePlanes[kPlaneCount];
-    for (int k = 0; k < kPlaneCount; ++k) tilePlanes[k] = tile.data() + static_cast<std::size_t>(k) * kTile;
+    for (int k = 0; k < kPlaneCount; ++k) tilePlanes[k] = tile.data() + static_cast<std::size_t>(k) * kRun;
+    const std::vector<float> zeros(kRun, 0.0f);
+    std::array<std::uint16_t, kRun> left{};
+    const float* input[N];
     std::array<float, N> I{};
     const auto functions = std::make_unique<detail::RememberedFunctions>();
     for (int y = yBegin; y <= yEnd; ++y) {
         // The row of every frame as this image row sees it: each coordinate of a shifted frame is
         // clamped into the frame on its own, so a frame shifted beyond an edge repeats its edge.
-        for (int k = 0; k < slots; ++k) {
-            float* row = rows.data() + static_cast<std::size_t>(k) * W;
+        for (int k = 0; k < N; ++k) {
+            float* row = rows.data() + static_cast<std::size_t>(k) * stride;
             const int sy = std::clamp(y + in.shiftY[k], 1, H);
             const int sx = in.shiftX[k];
             if (sx == 0) {
@@ -141,11 +197,21 @@ void fillRows(const FillInput& in, PixelParameters& table, int yBegin, int yEnd,
                 for (int x = 1; x <= W; ++x) row[x - 1] = raw[static_cast<std::size_t>(std::clamp(x + sx, 1, W) - 1)];
             }
         }
-        for (int x0 = 1; x0 <= W; x0 += kTile) {
-            const int n = std::min(kTile, W - x0 + 1);
-            for (int j = 0; j < n; ++j) {
+        // Runs end where the table's rows are aligned to whole groups, so that only a row's first
+        // and last run have stray values at the ends of their streams.
+        for (int x0 = 1, n = 0; x0 <= W; x0 += n) {
+            n = std::min(kRun - static_cast<int>(table.index(x0, y) % detail::kFillGroup), W - x0 + 1);
+            for (int k = 0; k < N; ++k) input[k] = rows.data() + static_cast<std::size_t>(k) * stride + (x0 - 1);
+            int leftCount = n;
+            if (kernel)
+                leftCount = kernel(input, n, in.addition, in.fullScale, tilePlanes, left.data());
+            else
+                for (int j = 0; j < n; ++j) left[static_cast<std::size_t>(j)] = static_cast<std::uint16_t>(j);
+            // The pixels the kernel left, through the per-pixel analysis.
+            for (int i = 0; i < leftCount; ++i) {
+                const int j = left[static_cast<std::size_t>(i)];
                 const int x = x0 + j;
-                for (int k = 0; k < slots; ++k) I[k] = rows[static_cast<std::size_t>(k) * W + (x - 1)];
+                for (int k = 0; k < N; ++k) I[k] = input[k][j];
                 const HarmonicResult r = [&] {
                     if constexpr (N == 4)
                         return detail::analyseFour(I, in.addition, in.fullScale, *functions);
@@ -165,8 +231,7 @@ void fillRows(const FillInput& in, PixelParameters& table, int yBegin, int yEnd,
                     }
                 }
             }
-            const std::size_t at = table.index(x0, y);
-            for (int k = 0; k < kPlaneCount; ++k) streamOut(table.planes[k].data() + at, tilePlanes[k], n);
+            writeRun<N>(table, table.index(x0, y), n, input, tilePlanes, zeros.data(), zeroed, stream);
         }
     }
     finishStreaming();
@@ -182,7 +247,13 @@ DeficitRecord fillParameterTable(const FillInput& in, PixelParameters& table, De
     }
     // Every plane of every pixel is written below, zeros included, so the table is not cleared:
     // new storage is first touched by the threads of the pass, each in its own band of rows.
-    table.resizeForOverwrite(in.width, in.height);
+    std::uint32_t zeroed = table.resizeForOverwrite(in.width, in.height);
+    // A four-frame object holds 0 in the compensator planes: large ones are cleared by giving
+    // their pages back rather than by writing (or reading) every value.
+    if (in.frameCount == 4)
+        for (int k = 1; k <= kPlaneCount; ++k)
+            if (isCompensatorPlane(k) && (zeroed >> (k - 1) & 1) == 0 && table.releaseToZeros(k))
+                zeroed |= std::uint32_t{1} << (k - 1);
     // Several bands of rows per thread: a thread that the system holds back leaves its later bands
     // to the others.
     std::vector<ChunkRecord> records(threadCount() == 1 ? 1 : std::size_t{4} * threadCount());
@@ -191,9 +262,9 @@ DeficitRecord fillParameterTable(const FillInput& in, PixelParameters& table, De
         [&](std::size_t b, std::size_t e, std::size_t c) {
             ChunkRecord& rec = records[c];
             if (in.frameCount == 4)
-                fillRows<4>(in, table, static_cast<int>(b) + 1, static_cast<int>(e), rec);
+                fillRows<4>(in, table, zeroed, static_cast<int>(b) + 1, static_cast<int>(e), rec);
             else
-                fillRows<6>(in, table, static_cast<int>(b) + 1, static_cast<int>(e), rec);
+                fillRows<6>(in, table, zeroed, static_cast<int>(b) + 1, static_cast<int>(e), rec);
         },
         records.size());
     // Chunks are bands of rows, while the scan that decides ties runs column by column: the

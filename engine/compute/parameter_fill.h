@@ -51,6 +51,12 @@ private:
     Function f_;
 };
 
+// How the pass computes its pixels: several at a time with the widest vector instructions the
+// processor has (AVX-512 or AVX2), with AVX2 even where AVX-512 is there, or every pixel through
+// the per-pixel analysis (also what the first two fall back on without their instructions). All
+// give the same bits; the last stays as the reference the others are tested against.
+enum class FillMethod : std::uint8_t { Fastest, Avx2, PixelByPixel };
+
 struct FillInput {
     int width = 0;
     int height = 0;
@@ -60,6 +66,7 @@ struct FillInput {
     std::array<int, 6> shiftY{};
     float addition = 0.0f;            // the object's brightness addition
     float fullScale = kFullScale8;    // 255 for 8-bit frames, 65535 for 16-bit values
+    FillMethod method = FillMethod::Fastest;
 };
 
 // The running values of a pass: the largest deficit with the first pixel (columns outer, rows

@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace sv {
@@ -53,6 +55,20 @@ void freeLargeBlock(void* p, std::size_t bytes) noexcept
     if (p) ::munmap(p, roundUp(bytes, kHugePage));
 }
 
+bool largeBlockStartsZeroed(std::size_t bytes) { return bytes >= kLargeBlockBytes; }
+
+bool zeroLargeBlock(void* block, std::size_t bytes) noexcept
+{
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0) return false;
+    // Whole pages go back to the system (a private anonymous mapping reads zeros there afterwards);
+    // the few bytes after the last whole page are cleared by hand.
+    const std::size_t whole = bytes / static_cast<std::size_t>(page) * static_cast<std::size_t>(page);
+    if (whole > 0 && ::madvise(block, whole, MADV_DONTNEED) != 0) return false;
+    std::memset(static_cast<char*>(block) + whole, 0, bytes - whole);
+    return true;
+}
+
 #else
 
 void limitLargeBlocksForTests(std::size_t bytes) { g_testLimit.store(bytes, std::memory_order_relaxed); }
@@ -67,6 +83,10 @@ void* allocateLargeBlock(std::size_t bytes)
 }
 
 void freeLargeBlock(void* p, std::size_t) noexcept { std::free(p); }
+
+bool largeBlockStartsZeroed(std::size_t) { return false; }
+
+bool zeroLargeBlock(void*, std::size_t) noexcept { return false; }
 
 #endif
 

@@ -21,6 +21,13 @@ inline constexpr std::size_t kLargeBlockBytes = std::size_t{1} << 20;
 // A block of `bytes` (>= kLargeBlockBytes) aligned to 2 MB, its content unspecified. Throws
 // std::bad_alloc.
 void* allocateLargeBlock(std::size_t bytes);
+// Whether a new block of `bytes` comes from the system holding zeros (anonymous mappings do):
+// a pass that writes it may then leave out every zero it would write.
+bool largeBlockStartsZeroed(std::size_t bytes);
+// Makes the first `bytes` of a block from allocateLargeBlock read as zeros, giving its pages back to
+// the system instead of writing them (they come back cleared when next touched). False where the
+// system cannot: the caller then writes the zeros itself.
+bool zeroLargeBlock(void* block, std::size_t bytes) noexcept;
 void freeLargeBlock(void* p, std::size_t bytes) noexcept;
 // Tests: every large block of more than `bytes` fails as on a machine without more memory (0: no
 // limit).

@@ -1,7 +1,9 @@
 #pragma once
 // Whole-file reads and atomic replacements for the program's small files.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +23,31 @@ Result<std::string> readFileBytes(const std::filesystem::path& path, std::uintma
 // fails. A missing folder is created; the old file's permissions are kept.
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// The same for content made piece by piece, so that a large file need not be held in memory
+// whole: `produce` hands every piece in order to the writer it is given, which answers false once
+// a write has failed (the rest may then be skipped); `produce` answers false when it failed.
+using ByteWriter = std::function<bool(std::string_view)>;
+Result<void> writeFileAtomically(const std::filesystem::path& path, const std::function<bool(const ByteWriter&)>& produce);
+
 // Probes a folder by creating a new file in it and removing it again.
 bool isFolderWritable(const std::filesystem::path& folder);
+
+// Why a write into `folder` failed, from the system's error number: a full disk, a disk without free
+// inodes, a quota, a read-only file system, a missing permission, …; a sentence for the user.
+std::string writeFailureReason(int error, const std::filesystem::path& folder);
+
+namespace detail {
+// The system calls the writer makes. Tests replace them to fail as a full, read-only or over-quota
+// disk would; the program never changes them.
+struct FileCalls {
+    int (*open)(const char* path, int flags, unsigned mode);
+    long (*write)(int fd, const void* bytes, std::size_t size);
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    // Whether the file system holding `folder` has no inode left for a new file.
+    bool (*noFreeInodes)(const char* folder);
+};
+FileCalls& fileCalls();
+}  // namespace detail
 
 }  // namespace sv

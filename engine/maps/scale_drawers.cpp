@@ -533,6 +533,7 @@ void ОтрисовкаКорняИз2(PanelStrip& s, double scaleLength)
               {{G::Start, 11, 2}, {G::To, 7, 2}, {G::To, 7, 1}, {G::To, 11, -3}, {G::To, 11, -5}, {G::To, 10, -6},
                {G::To, 7, -6}, {G::Point, 7, -5}});
     rootSign(s, ox, oy);
+    s.lettering.push_back({ox, oy - 8, ox + 13, oy + 3});
 }
 
 void ОтрисовкаКорняИз3(PanelStrip& s, double scaleLength)
@@ -544,6 +545,7 @@ void ОтрисовкаКорняИз3(PanelStrip& s, double scaleLength)
                {G::To, 8, -2}});
     drawGlyph(s, ox, oy, {{G::Start, 11, -3}, {G::To, 11, -5}, {G::To, 10, -6}, {G::To, 7, -6}, {G::Point, 7, -5}});
     rootSign(s, ox, oy);
+    s.lettering.push_back({ox, oy - 8, ox + 13, oy + 3});
 }
 
 void ОтрисовкаШкалДляСтепенейПоляризации(ScalePanel& p, const ScaleInputs& in)

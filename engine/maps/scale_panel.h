@@ -84,15 +84,28 @@ struct PanelLabel {
     bool operator==(const PanelLabel&) const = default;
 };
 
+// A rectangle of a strip, both corners included.
+struct StripArea {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const StripArea&) const = default;
+};
+
 struct PanelStrip {
     int width = 93;
     int height = 29;
     std::uint32_t back = 0xFFFFFFu;  // 0xRRGGBB
     bool visible = true;
     std::vector<DrawOp> ops;         // laid over the back colour, in order
+    // Where the strip draws lettering of its own (the root glyphs of a scale): the numbers set over
+    // the strip keep clear of it.
+    std::vector<StripArea> lettering;
 
     // Fills the strip with its back colour: every earlier drawing step goes.
-    void clear() { ops.clear(); }
+    void clear()
+    {
+        ops.clear();
+        lettering.clear();
+    }
     // A line from (x1, y1) towards (x2, y2), without its end point.
     void line(double x1, double y1, double x2, double y2, Rgb colour);
     void point(double x, double y, Rgb colour);

@@ -102,7 +102,7 @@ struct ImageObject : SelectionGeometry {
     FrameStore frames;
     PixelParameters table;
     // Clipping category (1..4) of each pixel of the last uncorrected gradation analysis, 0 where
-    // none was stored; W x H, cleared by every fill of the table.
+    // none was stored; W x H, or empty (every pixel 0) after a fill of the table.
     std::vector<std::int16_t> GradationPixelCategory;
 
     int shiftX(int slot) const { return FrameShiftX[slot - 1].value_or(0); }

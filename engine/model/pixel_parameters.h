@@ -4,6 +4,7 @@
 // pixel window reads it; the fill and refill write every value of every plane.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/large_buffer.h"
@@ -61,17 +62,31 @@ struct PixelParameters {
     }
     // Sizes the table for a pass that writes every value of every plane: planes of the right
     // size keep their storage as it is, new ones are left uninitialised (and untouched, so that
-    // the threads of the pass fault their pages in).
-    void resizeForOverwrite(int w, int h)
+    // the threads of the pass fault their pages in). Returns the planes (bit k-1 for plane k)
+    // whose new storage came from the system holding zeros.
+    std::uint32_t resizeForOverwrite(int w, int h)
     {
         width = w;
         height = h;
         const std::size_t n = static_cast<std::size_t>(w) * h;
-        for (auto& p : planes)
-            if (p.size() != n) {
-                PlaneVector().swap(p);  // no copy of the old values into the new storage
-                p.resize(n);
-            }
+        std::uint32_t zeroed = 0;
+        for (std::size_t k = 0; k < planes.size(); ++k) {
+            PlaneVector& p = planes[k];
+            if (p.size() == n) continue;
+            PlaneVector().swap(p);  // no copy of the old values into the new storage
+            p.resize(n);
+            if (largeBlockStartsZeroed(n * sizeof(float))) zeroed |= std::uint32_t{1} << k;
+        }
+        return zeroed;
+    }
+    // Sets every value of plane k to 0 by giving large storage back to the system, which writes
+    // nothing and keeps no pages for the zeros. False for storage that cannot (the caller then
+    // writes the zeros).
+    bool releaseToZeros(int k)
+    {
+        PlaneVector& p = planes[k - 1];
+        const std::size_t bytes = p.size() * sizeof(float);
+        return bytes >= kLargeBlockBytes && zeroLargeBlock(p.data(), bytes);
     }
     void clear()
     {

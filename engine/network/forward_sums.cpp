@@ -4,6 +4,7 @@
 // single-precision rounding of the pixel-by-pixel sum.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/parallel.h"
 #include "engine/network/forward_sums.h"
@@ -15,9 +16,12 @@ namespace {
 
 constexpr int kPad = 3;
 
-using Quad = double __attribute__((vector_size(32), aligned(8)));
-using QuadBits = std::int64_t __attribute__((vector_size(32), aligned(8)));
-using QuadSingle = float __attribute__((vector_size(16), aligned(4)));
+// Vectors of four pixels. The planes hold them at any float or double boundary, so they are read and
+// written through memcpy (an unaligned load or store) and never through a cast pointer: an alignment
+// attribute on an alias of a vector type is honoured by one compiler and dropped by another.
+using Quad = double __attribute__((vector_size(32)));
+using QuadBits = std::int64_t __attribute__((vector_size(32)));
+using QuadSingle = float __attribute__((vector_size(16)));
 
 // The weights of one window element, in double precision.
 struct Term {
@@ -39,8 +43,16 @@ struct Inputs {
 #pragma GCC diagnostic ignored "-Wpsabi"
 // The groups' sums below are all set before they are read; the compiler cannot tell through the
 // unrolled loops.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-inline __attribute__((always_inline)) Quad load(const float* f) { return __builtin_convertvector(*reinterpret_cast<const QuadSingle*>(f), Quad); }
+#endif
+inline __attribute__((always_inline)) Quad load(const float* f)
+{
+    QuadSingle v;
+    std::memcpy(&v, f, sizeof v);
+    return __builtin_convertvector(v, Quad);
+}
+inline __attribute__((always_inline)) void store(double* to, Quad v) { std::memcpy(to, &v, sizeof v); }
 inline __attribute__((always_inline)) Quad roundToSingle(Quad v) { return __builtin_convertvector(__builtin_convertvector(v, QuadSingle), Quad); }
 inline __attribute__((always_inline)) Quad choose(QuadBits when, Quad yes, Quad no)
 {
@@ -81,7 +93,7 @@ inline __attribute__((always_inline)) void runSums(const Inputs& in, const Term*
 #pragma GCC unroll 4
         for (int g = 0; g < G; ++g) {
             const QuadBits own = load(in.p2 + c + 4 * static_cast<std::size_t>(g)) < one;
-            *reinterpret_cast<Quad*>(out + t + 4 * static_cast<std::size_t>(g)) = choose(own, S[g] + ay[g] + ax[g], S[g]);
+            store(out + t + 4 * static_cast<std::size_t>(g), choose(own, S[g] + ay[g] + ax[g], S[g]));
         }
     }
     for (; t < len; ++t) {

@@ -104,10 +104,6 @@ inline float& P(TrainingSet& set, int n, int x, int y, int plane)
 {
     return set.objects[static_cast<std::size_t>(n - 1)].planes.at(x, y, plane);
 }
-inline float P(const TrainingSet& set, int n, int x, int y, int plane)
-{
-    return set.objects[static_cast<std::size_t>(n - 1)].planes.at(x, y, plane);
-}
 
 }  // namespace
 

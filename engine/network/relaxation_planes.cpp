@@ -4,6 +4,7 @@
 // pixel whose clamp lowers it they are redone in scan order. The change is added up in scan order.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <mutex>
 
@@ -62,8 +63,19 @@ private:
     double total_ = 0.0;
 };
 
-// Unaligned groups of four doubles.
-using Quad = double __attribute__((vector_size(32), aligned(8)));
+// Groups of four doubles, at any double boundary of the planes: read and written through memcpy (an
+// unaligned load or store), never through a cast pointer, whose alignment compilers read differently.
+using Quad = double __attribute__((vector_size(32)));
+// The helpers are always inline: a 32-byte vector never crosses a call between code built with and
+// without AVX2, whose conventions for passing it differ.
+#pragma GCC diagnostic ignored "-Wpsabi"
+inline __attribute__((always_inline)) Quad loadQuad(const double* p)
+{
+    Quad v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline __attribute__((always_inline)) void storeQuad(double* p, Quad v) { std::memcpy(p, &v, sizeof v); }
 
 // The feedback sums of `len` pixels of a column: acc[t] = own[t] + Σ w[e] × src[e][t], the terms
 // added one after another in e order for every pixel, four pixels to a vector.
@@ -78,15 +90,15 @@ inline __attribute__((always_inline)) void addColumn(const float* own, const dou
         for (int e = 0; e < 49; ++e) {
             const double* p = src[e] + t;
             const double we = w[e];
-            a0 += we * *reinterpret_cast<const Quad*>(p);
-            a1 += we * *reinterpret_cast<const Quad*>(p + 4);
-            a2 += we * *reinterpret_cast<const Quad*>(p + 8);
-            a3 += we * *reinterpret_cast<const Quad*>(p + 12);
+            a0 += we * loadQuad(p);
+            a1 += we * loadQuad(p + 4);
+            a2 += we * loadQuad(p + 8);
+            a3 += we * loadQuad(p + 12);
         }
-        *reinterpret_cast<Quad*>(acc + t) = a0;
-        *reinterpret_cast<Quad*>(acc + t + 4) = a1;
-        *reinterpret_cast<Quad*>(acc + t + 8) = a2;
-        *reinterpret_cast<Quad*>(acc + t + 12) = a3;
+        storeQuad(acc + t, a0);
+        storeQuad(acc + t + 4, a1);
+        storeQuad(acc + t + 8, a2);
+        storeQuad(acc + t + 12, a3);
     }
     for (; t < len; ++t) {
         double sum = own[t];

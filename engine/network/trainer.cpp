@@ -1,5 +1,6 @@
 #include "engine/network/trainer.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -196,10 +197,11 @@ std::string TrainingRun::clockText() const
 Result<void> TrainingRun::appendFile(const char* name, const std::string& text)
 {
     const std::filesystem::path path = env_.folder / std::filesystem::u8path(name);
+    errno = 0;
     std::ofstream f(path, std::ios::binary | std::ios::app);
     f << text;
     f.flush();
-    if (!f) return fail("Не удалось записать файл " + pathText(path));
+    if (!f) return fail("Не удалось записать файл " + pathText(path) + ": " + writeFailureReason(errno ? errno : EIO, env_.folder));
     return {};
 }
 

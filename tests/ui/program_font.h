@@ -1,6 +1,6 @@
 #pragma once
-// The program's own font setup for window tests: the pixel layouts' dialog font, with caption fitting
-// installed as the program installs it; and whether a frame's title shows whole in it.
+// The program's own font setup for window tests: the shipped dialog font, with caption fitting installed
+// as the program installs it; and whether a frame's title shows whole in it.
 #include <QApplication>
 #include <QFont>
 #include <QGroupBox>
@@ -8,6 +8,7 @@
 #include <QStyleOptionGroupBox>
 
 #include "ui/core/label_fit.h"
+#include "ui/core/program_fonts.h"
 
 namespace sv::testing {
 
@@ -15,9 +16,7 @@ struct ProgramFont {
     QFont before = QApplication::font();
     ProgramFont()
     {
-        QFont f = before;
-        f.setPointSizeF(8);
-        QApplication::setFont(f);
+        QApplication::setFont(programFont());
         installLabelFitting();
     }
     ~ProgramFont() { QApplication::setFont(before); }

@@ -192,11 +192,16 @@ Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
 
 Result<void> writeOutput(const fs::path& path, const std::string& bytes)
 {
+    return writeOutput(path, [&](const ByteWriter& write) { return write(bytes); });
+}
+
+Result<void> writeOutput(const fs::path& path, const std::function<bool(const ByteWriter&)>& produce)
+{
     if (path.has_parent_path()) {
         std::error_code ec;
         fs::create_directories(path.parent_path(), ec);
     }
-    auto r = writeFileAtomically(path, bytes);
+    auto r = writeFileAtomically(path, produce);
     if (!r) return fail(path.string() + ": " + r.error());
     return {};
 }

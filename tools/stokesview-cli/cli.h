@@ -9,11 +9,13 @@
 // found beside it as the program proposes them), `--threads N`, `--decimal C`, `--out DIR`;
 // errors are printed as "error: …" and end with a non-zero exit.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/session.h"
+#include "engine/core/text_file.h"
 #include "engine/core/result.h"
 
 namespace sv::cli {
@@ -65,5 +67,7 @@ Result<FrameSetOptions> takeFrameSet(Args& args);
 
 // Writes bytes to a file through the engine's atomic writer; the message names the file.
 Result<void> writeOutput(const std::filesystem::path& path, const std::string& bytes);
+// The same for a file written piece by piece (see writeFileAtomically).
+Result<void> writeOutput(const std::filesystem::path& path, const std::function<bool(const ByteWriter&)>& produce);
 
 }  // namespace sv::cli

@@ -1,5 +1,6 @@
 // `map`: renders one display mode of a frame set as the main drawing does, with its scale panel.
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -12,16 +13,26 @@ namespace {
 
 using sv::cli::Args;
 
-std::string ppm(const sv::Raster& r)
+// A raster as a binary PPM, written a few rows at a time: a map's text is never whole in memory
+// beside its raster.
+std::function<bool(const sv::ByteWriter&)> ppm(const sv::Raster& r)
 {
-    std::string out = "P6\n" + std::to_string(r.width) + " " + std::to_string(r.height) + "\n255\n";
-    out.reserve(out.size() + r.pixels.size() * 3);
-    for (std::uint32_t c : r.pixels) {
-        out.push_back(static_cast<char>(sv::redOf(c)));
-        out.push_back(static_cast<char>(sv::greenOf(c)));
-        out.push_back(static_cast<char>(sv::blueOf(c)));
-    }
-    return out;
+    return [&r](const sv::ByteWriter& write) {
+        if (!write("P6\n" + std::to_string(r.width) + " " + std::to_string(r.height) + "\n255\n")) return false;
+        constexpr std::size_t kPiece = 1 << 16;
+        std::string piece;
+        piece.reserve(kPiece + 3);
+        for (std::uint32_t c : r.pixels) {
+            piece.push_back(static_cast<char>(sv::redOf(c)));
+            piece.push_back(static_cast<char>(sv::greenOf(c)));
+            piece.push_back(static_cast<char>(sv::blueOf(c)));
+            if (piece.size() >= kPiece) {
+                if (!write(piece)) return false;
+                piece.clear();
+            }
+        }
+        return write(piece);
+    };
 }
 
 const char* alignmentName(sv::LabelAlignment a)
@@ -126,14 +137,15 @@ int runMap(Args& args)
     sv::ScalePanel panel = sv::designPanel(static_cast<int>(width), 29);
     sv::applyMapPanel(map, panel, sv::scaleInputsOf(o, session.options, static_cast<int>(m), common->decimal));
 
-    const auto write = [&](const std::string& name, const std::string& bytes) {
-        return sv::cli::writeOutput(common->out / name, bytes);
+    const auto write = [&](const std::string& name, const std::function<bool(const sv::ByteWriter&)>& produce) {
+        return sv::cli::writeOutput(common->out / name, produce);
     };
     if (auto r = write("map.ppm", ppm(map.raster)); !r) return sv::cli::error(r.error());
-    for (int i = 1; i <= 3; ++i)
-        if (auto r = write("picture" + std::to_string(i) + ".ppm", ppm(sv::rasterizeStrip(panel.picture(i)))); !r)
-            return sv::cli::error(r.error());
-    if (auto r = write("panel.txt", panelText(panel)); !r) return sv::cli::error(r.error());
+    for (int i = 1; i <= 3; ++i) {
+        const sv::Raster strip = sv::rasterizeStrip(panel.picture(i));
+        if (auto r = write("picture" + std::to_string(i) + ".ppm", ppm(strip)); !r) return sv::cli::error(r.error());
+    }
+    if (auto r = sv::cli::writeOutput(common->out / "panel.txt", panelText(panel)); !r) return sv::cli::error(r.error());
     std::cout << (renderer ? *renderer : "mode " + std::to_string(m)) << ": " << map.raster.width << " x " << map.raster.height << " written to "
               << common->out.string() << "\n";
     return 0;

@@ -51,6 +51,33 @@ void drawLine(PictureBox* box, int x1, int y1, int x2, int y2, const QColor& c)
     p.drawLine(x1, y1, x2, y2);
 }
 
+// A caption written upward along a narrow strip, in the largest type up to the window's that keeps it
+// whole within the strip's length and breadth.
+class UpwardCaption : public QWidget {
+public:
+    UpwardCaption(const QString& text, QWidget* parent) : QWidget(parent), text_(text) { setAccessibleName(text); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QFont f = font();
+        for (int px = QFontInfo(f).pixelSize(); px > 6; --px) {
+            f.setPixelSize(px);
+            const QFontMetrics fm(f);
+            if (fm.height() <= width() + 2 && fm.horizontalAdvance(text_) <= height()) break;
+        }
+        QPainter p(this);
+        p.setFont(f);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.translate(0, height());
+        p.rotate(-90);
+        p.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, text_);
+    }
+
+private:
+    QString text_;
+};
+
 QLabel* label(QWidget* parent, const char* name, const QString& text, QRect r, Qt::Alignment a = Qt::AlignLeft)
 {
     auto* l = new QLabel(text, parent);
@@ -236,7 +263,9 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
     Picture6 = picture(this, "Picture6", QRect(712, 8, 258, 294));
     Picture7 = picture(this, "Picture7", Picture6->geometry());
     Picture7->hide();
-    Image4 = label(this, "Image4", QStringLiteral("Исправленные градации"), QRect(684, 72, 26, 169));
+    Image4 = new UpwardCaption(QStringLiteral("Исправленные градации яркости"), this);
+    Image4->setObjectName(QStringLiteral("Image4"));
+    Image4->setGeometry(693, 72, 11, 169);
     Image4->hide();
     Label38 = label(this, "Label38", QStringLiteral("255"), QRect(684, 14, 22, 13));
     Label37 = label(this, "Label37", QStringLiteral("0"), QRect(697, 269, 7, 13), Qt::AlignHCenter);

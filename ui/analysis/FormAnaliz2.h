@@ -44,7 +44,7 @@ public:
     QLabel* Label32 = nullptr;
     QLabel* Label37 = nullptr;
     QLabel* Label38 = nullptr;
-    QLabel* Image4 = nullptr;
+    QWidget* Image4 = nullptr;  // the second chart's caption, written upward
     QComboBox* Combo1 = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;

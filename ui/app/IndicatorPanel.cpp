@@ -54,7 +54,9 @@ IndicatorPanel::IndicatorPanel(QWidget* parent) : QWidget(parent)
     Check1 = new QCheckBox(QStringLiteral("Сетка на изображениях"), p);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(136, 78, 161, 17);
-    Label5 = makeLabel(p, "Label5", QStringLiteral("Ошибки"), QRect(200, 24, 113, 49));
+    // Three lines, the most its fault texts take: the row of the ellipticity line below stays free, so
+    // that a long ellipticity text can start further left when its column is too narrow for it.
+    Label5 = makeLabel(p, "Label5", QStringLiteral("Ошибки"), QRect(200, 24, 113, 40));
     Label5->setWordWrap(true);
     Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label10 = makeLabel(p, "Label10", QStringLiteral("X:"), QRect(320, 8, 81, 17));

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <algorithm>
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -125,6 +127,14 @@ FormApproximation::FormApproximation(QWidget* parent) : QDialog(parent)
                      QStringLiteral("поляризации и азимута в области превышения интенсивностью света максимума диапазона "),
                      QStringLiteral("яркости на изображениях.")});
     Text1->setFixedHeight(Text1->fontMetrics().lineSpacing() * 4 + 16);
+    // Its lines are set by hand: the box is as wide as the longest, so that none runs under the edge.
+    {
+        int widest = 0;
+        for (const QString& line : Text1->toPlainText().split(QLatin1Char('\n')))
+            widest = std::max(widest, Text1->fontMetrics().horizontalAdvance(line.trimmed()));
+        const int chrome = 2 * Text1->frameWidth() + 2 * static_cast<int>(Text1->document()->documentMargin()) + 4;
+        Text1->setMinimumWidth(widest + chrome);
+    }
 
     auto* p1 = new ApproximationSketch(ApproximationSketch::Kind::Intensity, this);
     auto* p3 = new ApproximationSketch(ApproximationSketch::Kind::Azimuth, this);

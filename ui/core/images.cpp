@@ -21,3 +21,13 @@ QImage toQImage(const sv::Raster& r)
                       static_cast<qsizetype>(r.width) * 4, QImage::Format_RGB32);
     return view.copy();
 }
+
+QImage takeQImage(sv::Raster& r)
+{
+    if (r.empty() || r.pixels.size() != static_cast<std::size_t>(r.width) * r.height) return {};
+    auto* pixels = new std::vector<std::uint32_t>(std::move(r.pixels));
+    r.pixels = {};
+    return QImage(
+        reinterpret_cast<uchar*>(pixels->data()), r.width, r.height, static_cast<qsizetype>(r.width) * 4,
+        QImage::Format_RGB32, [](void* p) { delete static_cast<std::vector<std::uint32_t>*>(p); }, pixels);
+}

@@ -7,7 +7,9 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
+#include <QImage>
 #include <QLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QRegularExpression>
@@ -64,6 +66,100 @@ bool fittable(const QWidget* w)
     if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
         return false;
     return !inLayout(p->layout(), l);
+}
+
+// A symbol, a subscript or a sign of one or two characters: a piece of a formula that stands where its
+// window set it, in or beside a longer label.
+bool isSymbol(const QWidget* w)
+{
+    const auto* l = qobject_cast<const QLabel*>(w);
+    return l && !l->text().trimmed().isEmpty() && l->text().size() <= 2;
+}
+
+constexpr char kOverlayInkProperty[] = "overlayInk";
+
+// The flags a label draws its text with.
+int drawFlags(const QLabel* l, bool wrap)
+{
+    return static_cast<int>(QStyle::visualAlignment(l->layoutDirection(), l->alignment())) | (wrap ? Qt::TextWordWrap : 0);
+}
+
+// A pixel is ink where the text covers it by more than a faint edge.
+bool inked(QRgb pixel) { return qAlpha(pixel) > 96; }
+
+// The label's text drawn as the label draws it, in `font`, in a box of `size` (the label's frame and
+// margins as they stand around it), black on transparent.
+QImage drawnText(const QLabel* l, const QString& text, const QFont& font, bool wrap, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    const QRect c = l->contentsRect();
+    const int m = l->margin();
+    const QRect area = QRect(QPoint(0, 0), size)
+                           .adjusted(c.left() + m, c.top() + m, -(l->width() - c.right() - 1) - m, -(l->height() - c.bottom() - 1) - m);
+    p.drawText(area, drawFlags(l, wrap), text);
+    p.end();
+    return image;
+}
+
+// The rectangle a symbol's letters cover, in its parent's coordinates (empty when nothing shows).
+QRect symbolInk(const QLabel* s)
+{
+    const QImage image = drawnText(s, s->text(), s->font(), s->wordWrap(), s->size());
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (inked(line[x])) ink |= QRect(x, y, 1, 1);
+    }
+    return ink.translated(s->pos());
+}
+
+// What a longer label's letters must keep clear of, in its parent's coordinates: the letters of the
+// symbols among its siblings and the figures painted on overlay sheets over it.
+QList<QRect> obstaclesFor(const QWidget* l)
+{
+    QList<QRect> out;
+    // Leading blanks keep room for a symbol set before the text: the letters after them keep clear
+    // of it by a blank column besides the soft edge of its letters.
+    const bool roomKept = static_cast<const QLabel*>(l)->text().startsWith(QLatin1Char(' '));
+    for (const QObject* o : l->parentWidget()->children()) {
+        const auto* s = qobject_cast<const QWidget*>(o);
+        if (!s || s == l || s->isWindow() || s->isHidden()) continue;
+        if (isSymbol(s) && s->geometry().intersects(l->geometry().adjusted(-l->width(), 0, l->width(), 0))) {
+            // Formula pieces are set letter to letter and may touch each other's outer columns.
+            const QRect ink = symbolInk(static_cast<const QLabel*>(s));
+            if (!ink.isEmpty()) out << ink.adjusted(ink.width() > 2 ? 1 : 0, 0, roomKept ? 2 : (ink.width() > 2 ? -1 : 0), 0);
+        } else if (isOverlaySheet(s)) {
+            // A figure drawn into a blank keeps a pixel of blank all round it.
+            for (const QVariant& v : s->property(kOverlayInkProperty).toList())
+                out << v.toRect().translated(s->pos()).adjusted(-1, -1, 1, 1);
+        }
+    }
+    return out;
+}
+
+// Whether a letter of the label's text, drawn in `font` in a box at `box`, would cover a pixel of an
+// obstacle. The text is drawn as the label draws it and its pixels are looked at, so that blanks left
+// for a symbol or a figure count as blank.
+bool letterMeetsObstacle(const QLabel* l, const QString& text, const QFont& font, bool wrap, const QRect& box,
+                         const QList<QRect>& obstacles)
+{
+    QList<QRect> inside;
+    for (const QRect& o : obstacles)
+        if (const QRect r = o.translated(-box.topLeft()) & QRect(QPoint(0, 0), box.size()); !r.isEmpty()) inside << r;
+    if (inside.isEmpty() || text.isEmpty()) return false;
+    const QImage image = drawnText(l, text, font, wrap, box.size());
+    for (const QRect& r : inside)
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (inked(line[x])) return true;
+        }
+    return false;
 }
 
 // What the label's frame and margins take from its box.
@@ -241,6 +337,27 @@ int coveredAt(const QWidget* l, const QRect& box, Qt::Orientation along)
     return edge;
 }
 
+// How far left a one-line label's box may start when it keeps its right end: up to the first sibling
+// whose box takes more than two of the rows its text takes in `font` (text and a neighbour's box may
+// touch by that much, as line boxes do).
+int leftmostStart(const QLabel* l, const QRect& base, const QFont& font)
+{
+    const QRect c = l->contentsRect();
+    const QRect area = base.adjusted(c.left(), c.top(), -(l->width() - c.right() - 1), -(l->height() - c.bottom() - 1));
+    const QRect band = QFontMetrics(font).boundingRect(area, drawFlags(l, false), l->text());
+    int left = 0;
+    for (const QObject* o : l->parentWidget()->children()) {
+        const auto* s = qobject_cast<const QWidget*>(o);
+        if (!s || s == l || s->isWindow() || s->isHidden() || isOverlaySheet(s)) continue;
+        const QRect g = s->geometry();
+        const int rows = std::min(g.bottom(), band.bottom()) - std::max(g.top(), band.top()) + 1;
+        if (rows <= 2 || g.left() >= base.right()) continue;
+        if (g.right() >= base.left()) return base.left();  // a neighbour within the box itself
+        left = std::max(left, g.right() + 1 + kGap);
+    }
+    return left;
+}
+
 // `base` widened to `width` the way its alignment reads, within the room; empty where it has no room.
 QRect widened(const QRect& base, int width, Qt::Alignment align, const Room& room)
 {
@@ -298,14 +415,20 @@ Choice choose(const QWidget* l, const Caption& caption, const QRect& design, con
         base.setRight(wide.right - 1);
     wide.right = std::max(wide.right, base.right() + 1);
     // A caption set above a picture inside its own box keeps its text above the picture.
+    // A caption centred in a box a control covers from below is centred in the part that shows.
     int hidden = 0;
-    if (align & Qt::AlignTop) {
-        const int below = coveredAt(l, base, Qt::Vertical);
-        if (below != INT_MAX && below - base.top() >= QFontMetrics(baseFont).height())
-            hidden = base.bottom() + 1 - below;
+    const int below = coveredAt(l, base, Qt::Vertical);
+    if (below != INT_MAX && below - base.top() >= QFontMetrics(baseFont).height()) {
+        if (align & Qt::AlignTop) hidden = base.bottom() + 1 - below;
+        else base.setBottom(below - 1);
     }
+    const auto* label = qobject_cast<const QLabel*>(l);
+    const QList<QRect> obstacles = label ? obstaclesFor(l) : QList<QRect>{};
+    const auto clear = [&](const QFont& f, bool wrap, const QRect& r) {
+        return obstacles.isEmpty() || !letterMeetsObstacle(label, wrap ? caption.wrapped : text, f, wrap, r, obstacles);
+    };
     const auto shows = [&](const QFont& f, bool wrap, const QRect& r) {
-        return fits(wrap ? caption.wrapped : text, f, wrap, QSize(r.width(), r.height() - hidden), ch);
+        return fits(wrap ? caption.wrapped : text, f, wrap, QSize(r.width(), r.height() - hidden), ch) && clear(f, wrap, r);
     };
     if (shows(baseFont, baseWrap, base)) return {base, baseFont, baseWrap};
     const int maxWidth = wide.right - wide.left;
@@ -331,11 +454,19 @@ Choice choose(const QWidget* l, const Caption& caption, const QRect& design, con
                 const QRect r(base.left(), base.top(), w,
                               std::max(base.height(), need.height() + ch.height() + hidden));
                 const Room below = roomAround(l, base, w, r.height());
-                if (r.right() < below.right && r.bottom() < below.bottom && need.width() <= w - ch.width())
+                if (r.right() < below.right && r.bottom() < below.bottom && need.width() <= w - ch.width() && clear(f, true, r))
                     return {r, f, true};
             }
         }
     }
+    // Moved: a line of a label set to the left that no font fits where it stands keeps its right end
+    // and starts further left, over what lies free beside the rows its letters take.
+    if (label && !baseWrap && !text.contains(QLatin1Char('\n')) && !(align & (Qt::AlignRight | Qt::AlignHCenter)))
+        for (const QFont& f : fonts) {
+            const int need = textSize(text, f, false, 0).width() + ch.width();
+            const QRect r(base.right() + 1 - need, base.top(), need, base.height());
+            if (r.left() >= leftmostStart(label, base, f) && shows(f, false, r)) return {r, f, false};
+        }
     // No room anywhere: the smallest font in the widest box the neighbours allow.
     const QFont& smallest = fonts.back();
     const int need = textSize(text, smallest, false, 0).width() + ch.width();
@@ -343,11 +474,13 @@ Choice choose(const QWidget* l, const Caption& caption, const QRect& design, con
     return {r.isNull() ? base : r, smallest, baseWrap};
 }
 
-// Whether the caption fits its control's box as it stands.
+// Whether the caption fits its control's box as it stands, clear of the symbols and figures in it.
 bool shows(const QWidget* w)
 {
     const Caption c = captionOf(w);
-    return fits(wraps(w) ? c.wrapped : c.text, w->font(), wraps(w), w->size(), c.chrome);
+    if (!fits(wraps(w) ? c.wrapped : c.text, w->font(), wraps(w), w->size(), c.chrome)) return false;
+    const auto* l = qobject_cast<const QLabel*>(w);
+    return !l || !letterMeetsObstacle(l, c.text, l->font(), l->wordWrap(), l->geometry(), obstaclesFor(l));
 }
 
 // A button's box laid out taller than a line and a half was meant for a caption on two lines.
@@ -443,12 +576,14 @@ protected:
         switch (e->type()) {
         case QEvent::Show:
         case QEvent::FontChange:
-            if (captioned(w)) fit(w, false);
+            // A window still being built sets fonts and texts before its geometry: its captions are
+            // fitted once they show.
+            if (captioned(w) && w->isVisible()) fit(w, false);
             if (e->type() == QEvent::Show) siblingsChanged(w);
             break;
         case QEvent::LayoutRequest:
             // A label's or a button's new text asks its parent for a new layout.
-            fitChildren(w, false);
+            if (w->isVisible()) fitChildren(w, false);
             break;
         case QEvent::Move:
         case QEvent::Resize:
@@ -558,3 +693,15 @@ QRect labelTextRect(const QLabel* l)
 void markAsOverlaySheet(QWidget* sheet) { sheet->setProperty("overlaySheet", true); }
 
 bool isOverlaySheet(const QWidget* widget) { return widget->property("overlaySheet").toBool(); }
+
+bool lettersMeet(const QLabel* label, const QRect& area)
+{
+    return letterMeetsObstacle(label, label->text(), label->font(), label->wordWrap(), label->geometry(), {area});
+}
+
+void setOverlayInk(QWidget* sheet, const QList<QRect>& rects)
+{
+    QVariantList list;
+    for (const QRect& r : rects) list << r;
+    sheet->setProperty(kOverlayInkProperty, list);
+}

@@ -3,9 +3,12 @@
 // label's text can come out wider than its box and lose its end. Label fitting keeps every label's
 // position and, where its text does not fit, lets the box grow into free room: to the right (to the left
 // for right-aligned text), or onto a second line where nothing lies below; where neither room suffices,
-// the text drops to the smaller dialog font. A box never grows over a sibling control, and a text whose
-// box a control covers in part (a picture over a caption's lower half, a picture over a box's right end)
-// is fitted into the part that shows. Symbols and subscripts of one or two characters are left as set.
+// the text drops to the smaller dialog font; a single line set to the left that fits nowhere keeps its
+// right end and starts further left, over what lies free beside its letters. A box never grows over a
+// sibling control, and a text whose box a control covers in part (a picture over a caption's lower half,
+// a picture over a box's right end) is fitted into the part that shows. Symbols and subscripts of one or
+// two characters are left as set; a longer label's letters keep clear of them, and of the figures an
+// overlay sheet paints over it, by the same steps (a smaller font moves a centred line's blanks).
 //
 // Installed once for the application, it follows every label in every window without their code taking
 // part: a label is fitted when it is shown, when its font changes and when its text changes (a changed
@@ -16,6 +19,7 @@
 // the room their style leaves beside the indicator or inside the bevel. A button keeps its top-left
 // corner: its box only grows to the right or downwards. A button laid out taller than one line and a
 // half was meant for a caption on two lines, and its caption wraps as a label's does.
+#include <QList>
 #include <QRect>
 
 class QApplication;
@@ -39,7 +43,12 @@ bool labelCutsText(const QLabel* label);
 bool captionCut(const QWidget* control);
 // The rectangle, in the label's parent, that its text occupies as drawn.
 QRect labelTextRect(const QLabel* label);
+// Whether a letter of the label, as it draws its text now, covers a pixel of `area` (in its parent).
+bool lettersMeet(const QLabel* label, const QRect& area);
 // A transparent sheet laid over a whole window (figures painted above the labels) hides no text and
 // takes no room: marked so, the fitter looks through it.
 void markAsOverlaySheet(QWidget* sheet);
 bool isOverlaySheet(const QWidget* widget);
+// The rectangles (in the sheet's coordinates) where an overlay sheet paints: the letters of the labels
+// under it keep clear of them. Fit the labels concerned again after a change.
+void setOverlayInk(QWidget* sheet, const QList<QRect>& rects);

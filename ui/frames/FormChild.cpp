@@ -250,8 +250,16 @@ void FormChild::Command1_Click()
     Label3->move(Label3->x(), t4);
     Label3->show();
     Label1[4]->move(Label1[4]->x(), t4 + Shape3->height() + 2);
-    Label14[4]->setGeometry(Label14[4]->x(), Label14[1]->y() + (Label1[4]->y() - Label1[1]->y()), Label14[4]->width(), Label14[1]->height());
-    Label1[5]->move(Label1[5]->x(), Label1[4]->y());
+    // The bottom row repeats the top row's spacing between a caption and the file name under it; its
+    // captions take two lines, and the file name comes below the second.
+    const auto captionHeight = [](const QLabel* l) {
+        return QFontMetrics(l->font()).boundingRect(QRect(0, 0, l->width(), 1000), Qt::TextWordWrap, l->text()).height();
+    };
+    const int captionGap = Label14[1]->y() - (Label1[1]->y() + Label1[1]->height());
+    const int caption4 = std::max(captionHeight(Label1[4]), captionHeight(Label1[5]));
+    Label1[4]->setGeometry(Label1[4]->x(), Label1[4]->y(), Label1[4]->width(), caption4);
+    Label1[5]->setGeometry(Label1[5]->x(), Label1[4]->y(), Label1[5]->width(), caption4);
+    Label14[4]->setGeometry(Label14[4]->x(), Label1[4]->y() + caption4 + captionGap, Label14[4]->width(), Label14[1]->height());
     Label14[5]->setGeometry(Label14[5]->x(), Label14[4]->y(), Label14[5]->width(), Label14[3]->height());
     Label2[4]->move(Label2[4]->x(), Label14[4]->y() + Label14[4]->height() + 1);
     Label2[5]->move(Label2[5]->x(), Label14[5]->y() + Label14[5]->height() + 1);

@@ -14,6 +14,7 @@
 #include "engine/core/number_parsers.h"
 #include "engine/app/session.h"
 #include "engine/pixelinfo/polar_angle.h"
+#include "ui/core/program_fonts.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, QWidget* parent) : QDialog(
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(369, 522);
     QFont base = font();
-    base.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
+    base.setFamilies(programSansFaces());
     base.setPixelSize(11);
     setFont(base);
     showWarning = [this](const QString& text) {
@@ -177,7 +177,7 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, QWidget* parent) : QDialog(
 
     // 1. The formula panel, then OK centred.
     buildFormulaPanel();
-    Command1->move((369 - Command1->width()) / 2, Command1->y());
+    Command1->move((width() - Command1->width()) / 2, Command1->y());
 
     connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
     connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });

@@ -3,6 +3,7 @@
 // when the dialog is built; the Greek letters, radicals and two fraction bars are painted.
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
 #include <string_view>
 
 #include "ui/pixelinfo/FormPolarAngle.h"
@@ -20,6 +21,7 @@ struct Piece {
     Qt::Alignment align;
 };
 constexpr Qt::Alignment L = Qt::AlignLeft, C = Qt::AlignHCenter, R = Qt::AlignRight;
+constexpr int kDividerX = 189;  // the etched line between the two variants' formulas
 
 const Piece kPieces[] = {
     {"Label9", "= arctg", 24, 360, 33, 13, Plain, true, R},
@@ -57,10 +59,10 @@ const Piece kPieces[] = {
      8, 460, 353, 41, Plain, false, C},
     {"Label39", "I(0°)", 72, 497, 0, 0, Navy, true, L},
     {"Label40", "I(45°)", 67, 486, 0, 0, Navy, true, L},
-    {"Label45", "I(135°)", 5, 486, 41, 14, Navy, false, R},
+    {"Label45", "I(135°)", 3, 486, 41, 14, Navy, false, R},  // two pixels clear of the star's arm
     {"Label42", "I(0°)", 328, 497, 0, 0, Navy, true, L},
     {"Label41", "I(45°)", 323, 486, 0, 0, Navy, true, L},
-    {"Label43", "I(135°)", 261, 488, 41, 17, Navy, false, R},
+    {"Label43", "I(135°)", 259, 488, 41, 17, Navy, false, R},
     {"Label44", "I(90°)", 266, 504, 0, 0, Navy, true, L},
 };
 
@@ -151,6 +153,13 @@ void FormPolarAngle::buildFormulaPanel()
     x = R("Label24");
     y = lab("Label24")->y();
     setLeft("Label32", x + 6);
+    // The radicand is the widest piece: in a wider face it would run, with its slash, over the
+    // columns' divider into the right-hand Δ; it steps down in type until it ends before the divider.
+    for (QFont f = lab("Label32")->font(); R("Label32") + 1 + lab("Label26")->width() > kDividerX - 2 && f.pixelSize() > 8;) {
+        f.setPixelSize(QFontInfo(f).pixelSize() - 1);
+        lab("Label32")->setFont(f);
+        lab("Label32")->adjustSize();
+    }
     glyphs_.push_back({{x, y + 7}, {x + 2, y + 7}, {x + 3, y + 12}, {x + 5, y - 1}, {R("Label32") + 1, y - 1}});
     bars_.push_back(QLine(lab("Label24")->x(), y - 3, R("Label32") + 1, y - 3));
     lab("Label23")->resize(R("Label32") + 1 - lab("Label23")->x(), lab("Label23")->height());
@@ -175,6 +184,14 @@ void FormPolarAngle::buildFormulaPanel()
     setTop("Label35", lab("Label33")->y() - 3);
     setLeft("Label31", R("Label29") + 1);
     setTop("Label31", lab("Label27")->y() - 1);
+
+    // The pieces follow one another by their texts' widths: where the formulas end beyond the window's
+    // right edge, the window widens to hold them, with the margin its left column keeps.
+    int right = width();
+    for (const Piece& p : kPieces) right = std::max(right, R(p.name) + 4);
+    for (const auto& g : glyphs_)
+        for (const QPoint& q : g) right = std::max(right, q.x() + 4);
+    if (right > width()) resize(right, height());
 }
 
 void FormPolarAngle::paintEvent(QPaintEvent* e)
@@ -189,9 +206,9 @@ void FormPolarAngle::paintEvent(QPaintEvent* e)
     for (const QLine& l : bars_) p.drawLine(l);
     // The etched divider between the columns.
     p.setPen(palette().color(QPalette::Dark));
-    p.drawLine(189, 455, 189, 308);
+    p.drawLine(kDividerX, 455, kDividerX, 308);
     p.setPen(palette().color(QPalette::Light));
-    p.drawLine(190, 455, 190, 308);
+    p.drawLine(kDividerX + 1, 455, kDividerX + 1, 308);
     // The analyser directions of each variant.
     const QColor navy(0, 0, 128);
     p.setPen(QPen(navy, 3));

@@ -1,5 +1,7 @@
 #include "ui/pixelinfo/FormPolarizInfo.h"
 
+#include <array>
+
 #include "ui/core/PictureBox.h"
 #include "ui/core/pixel_window_icon.h"
 
@@ -107,6 +109,16 @@ FormPolarizInfo::FormPolarizInfo(QWidget* parent)
     // The title, the headings, the formula captions and some of the "=" and symbol labels.
     makeDraggable({1, 2, 5, 8, 11, 12, 13, 15, 16, 18, 21, 22, 34, 35, 39, 42, 45, 50, 53, 55, 58, 60, 63, 65, 68,
                    70, 75, 76, 78, 83});
+    // "S1", "/S'" and the subscript 0 are set letter to letter: in a face narrower than the boxes they
+    // were sized for, each piece follows the text of the one before, never further right than designed.
+    for (const auto& row : {std::array{"Label40", "Label58", "Label59"}, std::array{"Label43", "Label63", "Label64"},
+                            std::array{"Label46", "Label73", "Label74"}})
+        for (std::size_t k = 1; k < row.size(); ++k) {
+            const QLabel* before = findChild<QLabel*>(QString::fromLatin1(row[k - 1]));
+            QLabel* piece = findChild<QLabel*>(QString::fromLatin1(row[k]));
+            const int end = before->x() + before->fontMetrics().horizontalAdvance(before->text());
+            if (end < piece->x()) piece->move(end, piece->y());
+        }
 
     Picture1 = addPicture("Picture1", 16, 6, 47, 47, palette().color(QPalette::Window));
     Picture2 = addPicture("Picture2", 382, 6, 47, 47, palette().color(QPalette::Window));

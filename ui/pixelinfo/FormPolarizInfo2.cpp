@@ -1,6 +1,7 @@
 #include "ui/pixelinfo/FormPolarizInfo2.h"
 
 #include <QPainter>
+#include <utility>
 #include <algorithm>
 #include <cstdlib>
 
@@ -182,6 +183,13 @@ EllipseWindow::EllipseWindow(const QString& formName, bool imaginary, QWidget* p
     x = at("Label48", x);
     x = at("Label49", x + 3);
     at("Label50", x);
+    // The strokes make "≠" of the two "=": each "=" is centred on its stroke, whatever the face's width
+    // of the sign (set at its box's left, the stroke would only touch its end).
+    for (const auto& [name, strokeMiddle] : {std::pair{"Label27", 384}, std::pair{"Label12", 416}}) {
+        QLabel* l = findChild<QLabel*>(QString::fromLatin1(name));
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        l->move(strokeMiddle - l->width() / 2, l->y());
+    }
     (new LineShape(this, QStringLiteral("Line5"), Qt::black))->setEnds(QPointF(382, 484), QPointF(386, 475));
     (new LineShape(this, QStringLiteral("Line3"), Qt::black))->setEnds(QPointF(414, 484), QPointF(418, 475));
     Shape1->raise();

@@ -204,6 +204,14 @@ FormPolarizInfo6::FormPolarizInfo6(sv::Session* session, QWidget* parent)
     at("Label45", R("Label47") + 1);
     at("Label46", R("Label45") + 1);
     at("Label86", R("Label45") + 1);
+    // The right-hand radicand is the widest piece: in a wider face it, its bar and the slash after it
+    // would run past the window's edge; it steps down in type until the slash ends inside.
+    for (QFont f = label("Label88")->font();
+         R("Label86") + 8 + label("Label88")->width() + 3 + label("Label70")->width() > width() - 4 && QFontInfo(f).pixelSize() > 8;) {
+        f.setPixelSize(QFontInfo(f).pixelSize() - 1);
+        label("Label88")->setFont(f);
+        label("Label88")->adjustSize();
+    }
     smallRadical("Label86", "Label88");
     label("Label46")->resize(R("Label88") + 1 - label("Label46")->x(), label("Label46")->height());
     glyphs_.push_back({{label("Label46")->x(), B("Label46")}, {R("Label88") + 1, B("Label46")}});

@@ -63,8 +63,7 @@ PixelWindow::PixelWindow(const QString& formName, const QString& nextCaption, in
     setFixedSize(kWidth, kHeight);
     // The layout is measured in pixels for a narrow sans-serif face of 8 points at 96 dpi.
     QFont base = font();
-    base.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
+    base.setFamilies(programSansFaces());
     base.setPixelSize(11);
     setFont(base);
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "engine/pixelinfo/pixel_report.h"
+#include "ui/core/program_fonts.h"
 
 class PictureBox;
 
@@ -51,8 +52,5 @@ protected:
 // The place of a label's right edge, for laying formula pieces edge to edge.
 inline int rightOf(const QWidget* w) { return w->x() + w->width(); }
 
-// The serif faces of the Greek letters and diagrams in the formulas, in order of preference.
-inline QStringList serifFaces()
-{
-    return {QStringLiteral("Times New Roman"), QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")};
-}
+// The serif faces of the Greek letters and diagrams in the formulas: the shipped one first.
+inline QStringList serifFaces() { return programSerifFaces(); }

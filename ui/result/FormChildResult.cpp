@@ -23,6 +23,7 @@
 #include "ui/core/text_wrap.h"
 #include "ui/result/FormSelection.h"
 #include "ui/result/selection_tool_pictures.h"
+#include "ui/core/program_fonts.h"
 
 namespace {
 
@@ -185,11 +186,11 @@ void FormChildResult::build()
         LabelM2[k]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     // The symbol in a sans face, its subscript smaller in a serif one.
-    QFont symbol(QStringLiteral("Sans Serif"));
-    symbol.setStyleHint(QFont::SansSerif);
+    QFont symbol;
+    symbol.setFamilies(programSansFaces());
     symbol.setPointSizeF(9.75);
-    QFont subscript(QStringLiteral("Serif"));
-    subscript.setStyleHint(QFont::Serif);
+    QFont subscript;
+    subscript.setFamilies(programSerifFaces());
     subscript.setPointSizeF(6.75);
     for (QLabel* l : {Label4, Label6}) l->setFont(symbol);
     for (QLabel* l : {Label5, Label7}) l->setFont(subscript);
@@ -266,6 +267,11 @@ void FormChildResult::setMapImage(const QImage& image)
 void FormChildResult::setMapRaster(const sv::Raster& raster)
 {
     setMapImage(toQImage(raster));
+}
+
+void FormChildResult::takeMapRaster(sv::Raster& raster)
+{
+    setMapImage(takeQImage(raster));
 }
 
 void FormChildResult::refreshMap()

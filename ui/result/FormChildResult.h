@@ -77,6 +77,9 @@ public:
     void setMapImage(const QImage& image);
     // The same from the renderer's raster (copied, so the raster may go).
     void setMapRaster(const sv::Raster& raster);
+    // The same taking the raster's pixels, so that the map is kept once (the raster keeps its
+    // size but no pixels).
+    void takeMapRaster(sv::Raster& raster);
     const QImage& mapImage() const { return mapImage_; }
     // Called when a map is wanted for this object (the renderer's hook).
     std::function<void(FormChildResult&)> requestMap;

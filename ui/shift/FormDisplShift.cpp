@@ -522,11 +522,13 @@ void FormDisplShift::drawScales()
         p.drawImage(0, 0, toQImage(sv::shiftDifferenceScale(w, h, Picture9->backColor().rgb())));
     }
     const QString dec = QString(QLocale().decimalPoint());
-    Label[10]->setGeometry(1, 0, 12, 12);
+    // The end numbers stay inside the strip's frame, the last one ending at its right edge.
+    Label[10]->setGeometry(2, 0, 12, 12);
     Label[11]->setGeometry(sv::layoutHalf(w) - 9, 0, 18, 12);
     Label[12]->setGeometry(static_cast<int>(0.75 * w) - 13, 0, 26, 12);
     Label[12]->setText(QStringLiteral("1") + dec + QStringLiteral("5"));
-    Label[13]->setGeometry(w - 14, 0, 13, 12);
+    Label[13]->setGeometry(w - 14, 0, 12, 12);
+    Label[13]->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label[14]->setGeometry(static_cast<int>(0.25 * w) - 12, 0, 26, 12);
     Label[14]->setText(QStringLiteral("0") + dec + QStringLiteral("5"));
     for (int n : {11, 12, 14}) Label[n]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -356,18 +356,22 @@ TEST(ObjectRefill, KeepsTheShiftsAndCorrectsEveryIntensity)
     }
 }
 
-TEST(ObjectFill, RefillLeavesTheFillsLargestDeficit)
+TEST(ObjectFill, RefillLeavesTheFillsLargestDeficitAndTheGradationCategories)
 {
     ImageObject o = makeObject(Kind::TrueColour, 12, 12, 4, 31);
     o.ObjectBrightnessRule = 4;
+    o.GradationPixelCategory.assign(144, 3);  // an earlier gradation analysis
     float d = 0;
     fillObjectTable(o, d);
+    EXPECT_TRUE(o.GradationPixelCategory.empty()) << "a fill leaves no category (every pixel 0)";
     const int x = o.ObjectMaxDeficitX, y = o.ObjectMaxDeficitY;
+    o.GradationPixelCategory.assign(144, 2);
     std::array<float, 256> corr{};
     corr.fill(-40.0f);
     refillObjectTable(o, corr);
     EXPECT_EQ(o.ObjectMaxDeficitX, x);
     EXPECT_EQ(o.ObjectMaxDeficitY, y);
+    EXPECT_EQ(o.GradationPixelCategory, std::vector<std::int16_t>(144, 2));
 }
 
 // Texture: a row 0 0 0 20 20 20 has one step of 20 between columns 3 and 4: a peak whose

@@ -403,6 +403,15 @@ TEST(RootGlyphs, OriginsFollowTheScaleLength)
             EXPECT_LE(maxX, origin + 13);
             EXPECT_EQ(minY, 0);   // the root sign's top at dy -8
             EXPECT_LE(maxY, 11);  // above the marks
+            // The glyph's area is the strip's lettering, which the numbers keep clear of.
+            ASSERT_EQ(s.lettering.size(), 1u);
+            const StripArea a = s.lettering[0];
+            EXPECT_LE(a.left, minX);
+            EXPECT_GE(a.right, maxX);
+            EXPECT_LE(a.top, minY);
+            EXPECT_GE(a.bottom, maxY);
+            s.clear();
+            EXPECT_TRUE(s.lettering.empty());
         }
     }
 }

@@ -207,7 +207,7 @@ TrainingSet holedObjects()
 {
     TrainingSet start = oneObject(150, 90);
     start.objects.push_back(oneObject(40, 130).objects[0]);
-    Uniform next(7u);
+    Uniform next{7u};
     for (TrainingObject& o : start.objects) {
         ObjectPlanes& p = o.planes;
         for (int x = 1; x <= p.width; ++x)
@@ -255,7 +255,7 @@ double plainForwardSum(const ObjectPlanes& p, int x, int y, const WeightSet& w, 
 TEST(Neuron, ForwardSumsMatchThePlainSumOnAnyNumberOfThreads)
 {
     TrainingSet start = holedObjects();
-    Uniform next(5u);
+    Uniform next{5u};
     for (TrainingObject& o : start.objects)
         for (int x = 1; x <= o.planes.width; ++x)
             for (int y = 1; y <= o.planes.height; ++y) {
@@ -340,7 +340,7 @@ TEST(Neuron, ForwardPassOnAnyNumberOfThreadsGivesTheSameBits)
 TEST(Neuron, RelaxationSweepsMatchThePlainScanOnAnyNumberOfThreads)
 {
     TrainingSet start = holedObjects();
-    Uniform next(11u);
+    Uniform next{11u};
     start.objects[0].planes.at(60, 10, 21) = -1540.0f;  // s × K = −154: recovered by the lowering
     start.objects[0].planes.at(120, 30, 21) = -2500.0f;  // stays below the clamp
     start.objects[1].planes.at(20, 100, 21) = -1540.0f;

@@ -16,6 +16,7 @@
 #include "engine/result/readout.h"
 #include "tests/ui/program_font.h"
 #include "tests/ui/sample_sphere.h"
+#include "tests/ui/widest_readouts.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ProjectCommands.h"
@@ -59,6 +60,17 @@ QStringList faults(const QWidget* root)
                        .arg(l->width());
         // A control set over the text hides it as surely as a box too narrow.
         const QRect text = labelTextRect(l);
+        // So does the window's edge, for a text placed by the widths of the pieces before it.
+        const QRect inWindow(l->parentWidget()->mapTo(l->window(), text.topLeft()), text.size());
+        if (!l->window()->rect().contains(inWindow))
+            out << QStringLiteral("outside its window: %1 (text %2,%3 %4x%5 in %6x%7)")
+                       .arg(where(l))
+                       .arg(inWindow.x())
+                       .arg(inWindow.y())
+                       .arg(inWindow.width())
+                       .arg(inWindow.height())
+                       .arg(l->window()->width())
+                       .arg(l->window()->height());
         for (const QObject* o : l->parentWidget()->children()) {
             const auto* s = qobject_cast<const QWidget*>(o);
             const QRect under = s ? s->geometry() & text : QRect();
@@ -182,6 +194,100 @@ TEST(LabelFit, FollowsTextAndGeometryTheWindowSets)
     EXPECT_TRUE(faults(&form).isEmpty()) << faults(&form).join('\n').toStdString();
 }
 
+// Symbols of one or two characters and figures painted over a caption stand where their window set
+// them; the longer text around them makes way: a smaller type, its blanks moving with it.
+TEST(LabelFit, LettersKeepClearOfSymbolsAndFigures)
+{
+    ProgramFont font;
+    struct Symbol {
+        QString text;
+        QRect box;
+        double points;
+    };
+    struct FigureCase {
+        const char* name;
+        QString text;
+        QRect box;
+        Qt::Alignment align;
+        bool wrap;
+        QList<Symbol> symbols;
+        QRect figure;  // painted on an overlay sheet; empty for none
+    };
+    // Boxes just wide enough for their lines, so that the symbols stand over their first letters.
+    const QFontMetrics fm(QApplication::font());
+    const int caption = fm.horizontalAdvance(QStringLiteral("    параметр Стокса")) + 1;
+    const int sum = fm.horizontalAdvance(QStringLiteral("I(0°) + I(45°) + I(90°) + I(135°)")) + 1;
+    const FigureCase cases[] = {
+        {"a symbol in a centred caption's leading blanks", QStringLiteral("    параметр Стокса (в град-ях красного)"),
+         QRect(20, 20, caption, 40), Qt::AlignHCenter | Qt::AlignTop, true,
+         {{QStringLiteral("S"), QRect(20, 18, 9, 16), 9.75}, {QStringLiteral("1"), QRect(29, 23, 5, 11), 6.75}}, {}},
+        {"a sign over the first letter of a centred text", QStringLiteral("I(0°) + I(45°) + I(90°) + I(135°)"),
+         QRect(40, 20, sum, 17), Qt::AlignHCenter | Qt::AlignVCenter, false, {{QStringLiteral("="), QRect(39, 20, 8, 17), 8}}, {}},
+        {"a figure over the end of a line", QStringLiteral("Угол эллиптичности пикселя"), QRect(20, 20, 200, 17),
+         Qt::AlignLeft | Qt::AlignVCenter, false, {}, QRect(150, 22, 60, 12)},
+    };
+    for (const FigureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget form;
+        form.resize(400, 120);
+        auto* l = new QLabel(c.text, &form);
+        l->setGeometry(c.box);
+        l->setAlignment(c.align);
+        l->setWordWrap(c.wrap);
+        QList<QLabel*> symbols;
+        for (const Symbol& sym : c.symbols) {
+            auto* s = new QLabel(sym.text, &form);
+            QFont f = s->font();
+            f.setPointSizeF(sym.points);
+            s->setFont(f);
+            s->setGeometry(sym.box);
+            symbols << s;
+        }
+        if (!c.figure.isNull()) {
+            auto* sheet = new QWidget(&form);
+            sheet->setGeometry(form.rect());
+            markAsOverlaySheet(sheet);
+            setOverlayInk(sheet, {c.figure});
+        }
+        form.show();
+        QCoreApplication::processEvents();
+        fitLabel(l);
+        EXPECT_FALSE(labelCutsText(l)) << l->font().pointSizeF();
+        for (QLabel* s : symbols) EXPECT_FALSE(lettersMeet(l, labelTextRect(s).adjusted(1, 0, -1, 0))) << s->text().toStdString();
+        if (!c.figure.isNull()) EXPECT_FALSE(lettersMeet(l, c.figure));
+        EXPECT_TRUE(labelFitted(l));
+        EXPECT_EQ(l->y(), c.box.y());
+    }
+}
+
+// A line set to the left that no type fits between its neighbours keeps its right end and starts
+// further left, where the rows of its letters are free.
+TEST(LabelFit, ALineWithNoRoomMovesLeft)
+{
+    ProgramFont font;
+    QWidget form;
+    form.resize(500, 120);
+    const QString text = QStringLiteral("Угол эллип-ти 0° - линейная поляризация");
+    auto* l = new QLabel(text, &form);
+    const QRect box(240, 50, 100, 17);
+    l->setGeometry(box);
+    const QList<QRect> neighbours{QRect(344, 30, 20, 60), QRect(240, 33, 100, 17), QRect(240, 67, 100, 17),
+                                  QRect(20, 50, 60, 17)};
+    for (const QRect& r : neighbours) (new QWidget(&form))->setGeometry(r);
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(labelCutsText(l));
+    EXPECT_EQ(l->geometry().right(), box.right());
+    EXPECT_LT(l->x(), box.x());
+    EXPECT_GT(l->x(), 80);
+    EXPECT_FALSE(l->wordWrap());
+    EXPECT_TRUE(faults(&form).isEmpty()) << faults(&form).join('\n').toStdString();
+    // A text that fits goes back to its place.
+    l->setText(QStringLiteral("Угол эллип-ти"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(l->geometry(), box);
+}
+
 struct MainWindowTexts : sv::testing::QuietMainWindowTest {
     ProgramFont font;
 };
@@ -191,41 +297,11 @@ TEST_F(MainWindowTexts, WidestReadoutShowsWhole)
     ASSERT_NO_FATAL_FAILURE(sv::testing::loadSampleSphere(*w));
     QCoreApplication::processEvents();
     const QPoint label2 = w->Label2->pos(), label3 = w->Label3->pos();
-    sv::ReadoutPixel p;
-    p.a0 = 65535.49f;
-    p.e = -0.999;
-    p.chi = -0.7849;
-    p.azimuth = -1.5707;
-    p.dolp = 2.999f;
-    p.dop = 0.999f;
-    p.i0 = p.i45 = p.i90 = p.i135 = 65535;
-    sv::ReadoutPixel failed = p;
-    failed.status = 11;
-    failed.deficit = 65535;
-    failed.clipping = 10;
-    sv::ReadoutPixel harmonics = p;
-    harmonics.status = 9;
-    harmonics.azimuth = -1.229;
-    harmonics.chi = -0.6614;
     for (int frames : {4, 6})
-        for (const sv::ReadoutPixel& px : {p, failed, harmonics})
+        for (const sv::ReadoutPixel& px : sv::testing::widestReadoutPixels())
             for (auto kind : {sv::ReadoutKind::Live, sv::ReadoutKind::ChosenPoint}) {
-                sv::ReadoutObject o;
-                o.frameCount = frames;
-                o.maxBrightness = 65535;
-                o.minBrightness = 0;
-                o.brightnessRange = 65535;
-                o.decimalSeparator = ',';
-                const sv::PanelReadout r = sv::panelReadout(px, o, 1024, 1024, kind);
-                auto set = [](QLabel* l, const std::string& t) { l->setText(QString::fromStdString(t)); };
-                set(w->Label10, r.label10);
-                set(w->Label11, r.label11);
-                set(w->Label16, r.label16);
-                set(w->Label1, r.label1);
-                set(w->Label2, r.label2);
-                set(w->Label3, r.label3);
-                if (r.label5) set(w->Label5, *r.label5);
-                QCoreApplication::processEvents();
+                const sv::PanelReadout r = sv::testing::widestPanelReadout(px, frames, kind);
+                sv::testing::showPanelReadout(*w, r);
                 SCOPED_TRACE(r.label2 + " | " + r.label3);
                 const QStringList found = faults(w->PictureFon2);
                 EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();

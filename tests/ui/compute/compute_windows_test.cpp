@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "ui/compute/FormApproximation.h"
@@ -29,6 +30,19 @@ TEST(FormApproximation, ControlsAndCaptions)
     EXPECT_TRUE(t3.startsWith(QStringLiteral("Пример искажения азимута поляризации в \n")));
     EXPECT_EQ(f.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText().split(QLatin1Char('\n')).size(), 3);
     EXPECT_EQ(f.DialogAnswer(), FormApproximation::kRefuse);
+}
+
+// The notice's lines are broken by hand and do not wrap: each shows whole, with nothing to scroll to.
+TEST(FormApproximation, NoticeLinesShowWhole)
+{
+    FormApproximation f;
+    f.show();
+    QCoreApplication::processEvents();
+    for (const char* name : {"Text1", "Text2", "Text3", "Text4"}) {
+        auto* t = f.findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+        ASSERT_TRUE(t) << name;
+        EXPECT_EQ(t->horizontalScrollBar()->maximum(), 0) << name << " scrolls to show its lines";
+    }
 }
 
 TEST(FormApproximation, AnswersSixOnAcceptAndZeroOtherwise)

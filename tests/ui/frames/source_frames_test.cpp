@@ -30,6 +30,7 @@
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
 #include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/core/label_fit.h"
 
 using namespace svtest;
 
@@ -279,7 +280,12 @@ TEST_F(SourceFramesTest, SixFrameSwitch)
     EXPECT_EQ(o().ObjectFrameCount, 6);
     EXPECT_EQ(f->Picture4[5]->x(), 584);
     EXPECT_EQ(f->Command2->geometry(), QRect(400, 288, 169, 65));
-    EXPECT_EQ(f->Label14[4]->y() - f->Label1[4]->y(), f->Label14[1]->y() - f->Label1[1]->y());
+    // The file names sit under their two-line captions, as far below them as in the top row.
+    for (int i : {4, 5}) {
+        EXPECT_EQ(f->Label14[i]->y() - f->Label1[i]->geometry().bottom(), f->Label14[1]->y() - f->Label1[1]->geometry().bottom());
+        EXPECT_LE(labelTextRect(f->Label1[i]).bottom(), f->Label1[i]->geometry().bottom());
+        EXPECT_GT(labelTextRect(f->Label1[i]).height(), QFontMetrics(f->Label1[i]->font()).height());  // two lines
+    }
     EXPECT_EQ(f->height(), f->Label2[5]->y() + f->Label2[5]->height() + 30);
     EXPECT_GT(f->height(), h);
 }

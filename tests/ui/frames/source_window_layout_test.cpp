@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 #include "tests/ui/frames/frame_load_fixture.h"
@@ -46,7 +47,12 @@ TEST_F(SourceWindowLayout, LabelsAndButtonRowStandWhereTheLoadPutsThem)
     EXPECT_EQ(f->Picture4[4]->y(), 259);
     EXPECT_EQ(f->Label3->y(), 259);
     EXPECT_EQ(f->Label1[4]->y(), 259 + 188 + 2);
-    EXPECT_EQ(f->Label14[4]->y(), 203 + 449 - 191);
+    // The bottom row keeps the top row's gap between a caption and its file name, but below the
+    // caption's second line: the file name is not printed over «…со сдвигом на четверть фазы».
+    const int gap = f->Label14[1]->y() - (f->Label1[1]->y() + f->Label1[1]->height());
+    EXPECT_EQ(f->Label14[4]->y(), f->Label1[4]->y() + f->Label1[4]->height() + gap);
+    EXPECT_GE(f->Label1[4]->height(), 2 * QFontMetrics(f->Label1[4]->font()).height());
+    EXPECT_EQ(f->Label14[5]->y(), f->Label14[4]->y());
 }
 
 // The circles sit in the squares where each tile's bars meet (left of the vertical bar + 1,

@@ -10,6 +10,7 @@
 #include "engine/model/pixel_parameters.h"
 #include "engine/pixelinfo/one_pixel.h"
 #include "engine/pixelinfo/pixel_report.h"
+#include "ui/core/label_fit.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
 #include "ui/pixelinfo/FormPolarizInfo2.h"
 #include "ui/pixelinfo/FormPolarizInfo6.h"
@@ -56,6 +57,26 @@ TEST_F(Dialog, UnsetAngleIsStoredAtOnceAndTheCloseBoxKeepsIt)
     d->close();
     EXPECT_EQ(session.current().ObjectPolarizerAngle, 0.7853981625);
     EXPECT_TRUE(session.options.ComputeWithout90Frame);
+}
+
+// The two variants' formulas stand either side of the etched divider at x = 189: the widest piece,
+// the left Δ's radicand, ends before it in the program's face rather than under the right-hand Δ.
+TEST_F(Dialog, FormulasKeepToTheirColumns)
+{
+    auto d = open();
+    const QStringList left = {"Label9", "Label19", "Label10", "Label11", "Label38", "Label37", "Label12", "Label21",
+                              "Label22", "Label23", "Label24", "Label32", "Label26", "Label25", "Label20"};
+    const QStringList right = {"Label13", "Label17", "Label18", "Label14", "Label15", "Label16", "Label27",
+                               "Label28", "Label29", "Label30", "Label34", "Label31", "Label33", "Label35"};
+    for (const QStringList* column : {&left, &right})
+        for (const QString& name : *column) {
+            const QLabel* l = d->findChild<QLabel*>(name);
+            ASSERT_TRUE(l) << name.toStdString();
+            const QRect text = labelTextRect(l);
+            if (column == &left) EXPECT_LT(text.right(), 189) << name.toStdString() << " «" << l->text().toStdString() << "»";
+            else EXPECT_GT(text.left(), 190) << name.toStdString() << " «" << l->text().toStdString() << "»";
+            EXPECT_LE(text.right(), d->width() - 1) << name.toStdString();
+        }
 }
 
 // Typing into each box rewrites the others from the folded angle; OK stores it.

@@ -24,6 +24,7 @@
 #include "engine/maps/raster.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/images.h"
 #include "ui/core/modal.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/MainMapDrawing.h"
@@ -363,6 +364,15 @@ TEST_F(ResultWindows, MapIsZoomedAtPaintTimeWithTheGridAboveZoomTwo)
     raster.at(2, 1) = sv::rgb(0, 255, 0);
     w->Check1->setChecked(false);
     r1->setMapRaster(raster);
+    shot = r1->Picture11->grab().toImage();
+    EXPECT_EQ(shot.pixel(1, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(shot.pixel(4, 1), qRgb(0, 255, 0));
+    // Taken rather than copied: the window keeps the only pixels, the raster its size.
+    const sv::Raster copy = raster;
+    r1->takeMapRaster(raster);
+    EXPECT_TRUE(raster.pixels.empty());
+    EXPECT_EQ(raster.width, 2);
+    EXPECT_EQ(r1->mapImage(), toQImage(copy));
     shot = r1->Picture11->grab().toImage();
     EXPECT_EQ(shot.pixel(1, 1), qRgb(0, 0, 255));
     EXPECT_EQ(shot.pixel(4, 1), qRgb(0, 255, 0));

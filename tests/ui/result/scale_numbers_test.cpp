@@ -3,6 +3,8 @@
 #include "ui/result/FormChildResult.h"
 
 #include <QLabel>
+#include <algorithm>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/label_fit.h"
+#include "ui/app/commands/MainMapDrawing.h"
 #include "engine/maps/formula_figures.h"
 
 namespace {
@@ -23,6 +26,12 @@ std::vector<QLabel*> shownNumbers(QWidget* strip)
     for (QLabel* l : strip->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         if (l->isVisible() && !l->text().isEmpty()) out.push_back(l);
     return out;
+}
+
+// Where a label's text is drawn, in its strip's coordinates, also where it reaches out of its box.
+QRect drawnText(const QLabel* l)
+{
+    return QFontMetrics(l->font()).boundingRect(l->contentsRect(), static_cast<int>(l->alignment()), l->text()).translated(l->pos());
 }
 
 // The main window with one computed 20 × 15 four-frame object of the given brightness range and
@@ -89,6 +98,8 @@ TEST(ScaleNumbers, StripCaptionsStandApartOnTheirLine)
         const std::vector<QLabel*> numbers = shownNumbers(strip);
         ASSERT_EQ(numbers.size(), c.shown) << c.what;
         for (std::size_t i = 0; i < numbers.size(); ++i) {
+            EXPECT_TRUE(strip->rect().contains(drawnText(numbers[i])))
+                << c.what << ": \"" << numbers[i]->text().toStdString() << "\" passes the strip's edge";
             EXPECT_LE(labelTextRect(numbers[i]).height(), QFontMetrics(numbers[i]->font()).height() * 3 / 2)
                 << c.what << ": \"" << numbers[i]->text().toStdString() << "\" wraps onto a second line";
             for (std::size_t j = i + 1; j < numbers.size(); ++j)
@@ -98,6 +109,31 @@ TEST(ScaleNumbers, StripCaptionsStandApartOnTheirLine)
         }
         if (c.greatest == -1 && c.mode == 0)
             for (QLabel* l : numbers) EXPECT_EQ(l->font(), strip->font()) << c.what << ": " << l->text().toStdString();
+    }
+}
+
+// The value strip of a 16-bit object: "1860 33697 65535" for the intensity, "-63675.0 0 63675.0" for a
+// Stokes parameter. Each number shows whole in its box, and a few pixels apart from the next: a middle
+// "0" set against the first number would read as one more of its digits.
+TEST(ScaleNumbers, SixteenBitNumbersShowWholeAndApart)
+{
+    const sv::testing::ProgramFont programFont;
+    for (int mode : {1, 21}) {
+        ShownObject shown(1860, 65535, mode);
+        QWidget* strip = shown.r->findChild<PictureBox*>(QStringLiteral("Picture1"));
+        ASSERT_TRUE(strip);
+        std::vector<QLabel*> numbers = shownNumbers(strip);
+        ASSERT_EQ(numbers.size(), 3u) << mode;
+        std::sort(numbers.begin(), numbers.end(), [](QLabel* a, QLabel* b) { return labelTextRect(a).x() < labelTextRect(b).x(); });
+        std::vector<QRect> drawn;
+        for (QLabel* l : numbers) {
+            const QRect r = drawnText(l).translated(-l->pos());
+            EXPECT_TRUE(l->rect().contains(r)) << mode << ": \"" << l->text().toStdString() << "\" is cut " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << " in " << l->width() << "x" << l->height() << " px " << QFontInfo(l->font()).pixelSize();
+            drawn.push_back(drawnText(l));
+        }
+        for (std::size_t i = 0; i + 1 < drawn.size(); ++i)
+            EXPECT_GE(drawn[i + 1].left() - drawn[i].right(), 3)
+                << mode << ": \"" << numbers[i]->text().toStdString() << "\" against \"" << numbers[i + 1]->text().toStdString() << "\"";
     }
 }
 
@@ -124,6 +160,43 @@ TEST(ScaleNumbers, FormulaFigureStandsInItsCaptionsBlank)
             if (caption.rect().contains(at) && qGray(caption.pixel(at)) < 110) ++inked;
         }
         EXPECT_EQ(inked, 0) << "mode " << mode << ": the figure covers letters of \"" << anchor->text().toStdString() << "\"";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every figure shows on the window of a loaded object, and a pixel of blank stays between it and every
+// letter of its caption, on its own line and on the next one, where its subscripts reach down.
+struct FormulaFigures : sv::testing::QuietMainWindowTest {
+    sv::testing::ProgramFont font;
+};
+
+TEST_F(FormulaFigures, ShowClearOfTheirCaptions)
+{
+    // The window area has painted its first window before the result window comes, as on a screen.
+    for (QMdiSubWindow* sub : w->mdi()->subWindowList()) sub->grab();
+    ASSERT_NO_FATAL_FAILURE(sv::testing::loadSampleSphere(*w));
+    sv::Session& s = w->session();
+    FormChildResult* r = w->resultWindow(s.CurrentObject);
+    for (int mode : {19, 26, 48, 56, 57, 60}) {
+        s.DisplayMode = mode;
+        MainMapDrawing::of(*w).drawObject(s.CurrentObject);
+        QCoreApplication::processEvents();
+        const std::optional<sv::FormulaFigure> f = sv::formulaFigure(mode);
+        ASSERT_TRUE(f) << mode;
+        auto* anchor = r->findChild<QLabel*>(f->anchor == sv::FigureAnchor::Label2 ? QStringLiteral("Label2") : QStringLiteral("Label3"));
+        ASSERT_TRUE(anchor && anchor->isVisible()) << mode;
+        ASSERT_EQ(r->formulaPixels().size(), f->pixels.size()) << mode;
+        QRect ink;
+        for (const QPoint& q : r->formulaPixels()) ink |= QRect(q, QSize(1, 1));
+        EXPECT_FALSE(lettersMeet(anchor, ink.adjusted(-1, -1, 1, 1))) << "mode " << mode;
+        // Painted over the caption's colour, in black.
+        const QImage window = r->grab().toImage();
+        int black = 0;
+        for (const QPoint& q : r->formulaPixels()) black += qGray(window.pixel(q)) < 60 ? 1 : 0;
+        EXPECT_EQ(black, static_cast<int>(r->formulaPixels().size())) << "mode " << mode;
     }
 }
 

@@ -73,7 +73,9 @@ void MainMapDrawing::drawObject(int n)
         w->applyScalePanel();
     }
     // An empty raster (no table of the object's size) leaves the window's neutral background.
-    if (!result.raster.empty()) w->setMapRaster(result.raster);
+    // The window takes the pixels: the map is kept once, in the window's image, while the drawing
+    // keeps the rest (the glyphs need only the raster's size).
+    if (!result.raster.empty()) w->takeMapRaster(result.raster);
     w->selectToolForSelection();
 
     if (main_.Timer2) main_.Timer2->start(200);

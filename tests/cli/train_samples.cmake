@@ -1,0 +1,21 @@
+# The command-line tool trains on a copy of the samples' recognition project and applies the weights
+# it wrote: the whole network path as a user runs it, in whichever compiler's build runs the tests.
+# cmake -DCLI=<stokesview-cli> -DSAMPLES=<samples folder> -DWORK=<scratch folder> -P train_samples.cmake
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${SAMPLES}/ DESTINATION ${WORK})
+execute_process(COMMAND ${CLI} train ${WORK}/recognition.txp --seed 1 --accepted 3
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "accepted=3")
+  message(FATAL_ERROR "train ended with ${rc}:\n${out}\n${err}")
+endif()
+file(GLOB weights ${WORK}/*.txt)
+list(FILTER weights INCLUDE REGEX "Весовые коэффициенты\\.txt$")
+if(NOT weights)
+  message(FATAL_ERROR "train wrote no weights file:\n${out}")
+endif()
+execute_process(COMMAND ${CLI} train ${WORK}/recognition.txp --seed 1 --accepted 3 --recognise ${weights}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "relaxation=[0-9]+")
+  message(FATAL_ERROR "train --recognise ended with ${rc}:\n${out}\n${err}")
+endif()
+file(REMOVE_RECURSE ${WORK})

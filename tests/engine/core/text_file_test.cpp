@@ -1,0 +1,150 @@
+// A refused write names what the system said: a full disk, no inodes, a quota, a read-only file system,
+// a missing permission. The old file stays whole and no temporary is left behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include "engine/core/text_file.h"
+
+namespace sv {
+namespace {
+namespace fs = std::filesystem;
+
+struct Folder {
+    fs::path path = fs::temp_directory_path() /
+                    ("sv_text_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    Folder()
+    {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~Folder() { fs::remove_all(path); }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(path)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+std::string textOf(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Makes one system call of the writer fail with an error number until the end of the scope.
+class FailingCall {
+public:
+    enum Step { Open, Write, Fsync, Close };
+    FailingCall(Step step, int error, bool noInodes = false) : saved_(detail::fileCalls())
+    {
+        error_ = error;
+        noInodes_ = noInodes;
+        detail::FileCalls& c = detail::fileCalls();
+        if (step == Open) c.open = [](const char*, int, unsigned) { return errno = error_, -1; };
+        if (step == Write) c.write = [](int, const void*, std::size_t) { return errno = error_, -1L; };
+        if (step == Fsync) c.fsync = [](int) { return errno = error_, -1; };
+        if (step == Close)
+            c.close = [](int fd) {
+                detail::FileCalls original = savedCalls_;
+                original.close(fd);
+                return errno = error_, -1;
+            };
+        c.noFreeInodes = [](const char*) { return noInodes_; };
+        savedCalls_ = saved_;
+    }
+    ~FailingCall() { detail::fileCalls() = saved_; }
+
+private:
+    detail::FileCalls saved_;
+    static inline int error_ = 0;
+    static inline bool noInodes_ = false;
+    static inline detail::FileCalls savedCalls_{};
+};
+
+TEST(WriteFileAtomically, RefusedWriteNamesTheSystemsReasonAndKeepsTheOldFile)
+{
+    struct Case {
+        FailingCall::Step step;
+        int error;
+        bool noInodes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {FailingCall::Write, ENOSPC, false, "диск заполнен: на нём нет свободного места."},
+        {FailingCall::Open, ENOSPC, true, "диск заполнен: на нём не осталось свободных индексных дескрипторов"},
+        {FailingCall::Fsync, ENOSPC, false, "диск заполнен"},
+        {FailingCall::Close, EDQUOT, false, "превышена дисковая квота."},
+        {FailingCall::Write, EDQUOT, false, "превышена дисковая квота."},
+        {FailingCall::Open, EROFS, false, "доступна только для чтения."},
+        {FailingCall::Open, EACCES, false, "нет права записи в папку"},
+        {FailingCall::Open, EPERM, false, "нет права записи в папку"},
+        {FailingCall::Fsync, EIO, false, "ошибка ввода-вывода на диске."},
+        {FailingCall::Write, EFBIG, false, "файл больше, чем допускает файловая система."},
+        {FailingCall::Write, ENOTSUP, false, "ошибка записи на диск (код ошибки"},
+    };
+    Folder folder;
+    const fs::path file = folder.path / "settings.txt";
+    std::ofstream(file, std::ios::binary) << "old";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.step) + " errno " + std::to_string(c.error));
+        FailingCall failing(c.step, c.error, c.noInodes);
+        const Result<void> r = writeFileAtomically(file, "new text");
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().rfind("Не удалось записать файл «" + pathText(file) + "»: ", 0), 0u) << r.error();
+        EXPECT_NE(r.error().find(c.reason), std::string::npos) << r.error();
+        if (c.error != EACCES && c.error != EPERM) {
+            EXPECT_EQ(r.error().find("нет права"), std::string::npos) << r.error();
+        }
+        EXPECT_EQ(textOf(file), "old");
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"settings.txt"});  // no temporary left
+    }
+    // With the system calls as they are, the same write goes through.
+    EXPECT_TRUE(writeFileAtomically(file, "new text").ok());
+    EXPECT_EQ(textOf(file), "new text");
+}
+
+TEST(WriteFileAtomically, ProbeAnswersFromTheFirstRefusal)
+{
+    Folder folder;
+    EXPECT_TRUE(isFolderWritable(folder.path));
+    for (int error : {EROFS, EACCES, ENOSPC, EDQUOT}) {
+        FailingCall failing(FailingCall::Open, error);
+        EXPECT_FALSE(isFolderWritable(folder.path)) << error;
+    }
+    EXPECT_TRUE(folder.names().empty());
+}
+
+// The kernel's own refusal reaches the message: a file size limit makes write() fail with EFBIG.
+TEST(WriteFileAtomically, KernelRefusalReachesTheMessage)
+{
+    Folder folder;
+    const fs::path file = folder.path / "table.txt";
+    std::ofstream(file, std::ios::binary) << "old";
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 16;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Result<void> r = writeFileAtomically(file, std::string(4096, 'x'));
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("файл больше, чем допускает файловая система."), std::string::npos) << r.error();
+    EXPECT_EQ(textOf(file), "old");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"table.txt"});
+}
+
+}  // namespace
+}  // namespace sv
