@@ -173,9 +173,72 @@ void BM_shift_search_four_frames_one_thread(benchmark::State& s) { search(s, 4, 
 void BM_shift_search_six_frames(benchmark::State& s) { search(s, 6, 0); }
 void BM_shift_search_six_frames_one_thread(benchmark::State& s) { search(s, 6, 1); }
 
+// The sample sphere of the frame generator as `samplegen --width 200 --height 160 --frames 6`
+// writes it (8-bit grey) and `stokesview-cli shift ... --k45 ... --k135 ...` searches it
+// (reference frame 1, red component, the fragment at the centre); shifted as with
+// `--shift 2=2,-1 --shift 3=-3,1 --shift 4=1,3`, or not. The shifted set sends some 50,000
+// combinations of the plain frames on to the compensator frames, the unshifted one just one.
+const sv::ImageObject& sampleSphere(bool shifted)
+{
+    static sv::ImageObject objects[2];
+    sv::ImageObject& o = objects[shifted ? 1 : 0];
+    if (o.ObjectWidth != 0) return o;
+    const int w = 200, h = 160, margin = shifted ? 3 : 0;
+    sv::SampleOptions opt;
+    opt.width = w + 2 * margin;
+    opt.height = h + 2 * margin;
+    auto values = sv::quantiseSampleScene(sv::makeSampleScene(opt), opt, 255);
+    if (shifted)
+        values = sv::cutShiftedFrames(values, opt.width, w, h, margin, {0, 2, -3, 1, 0, 0}, {0, -1, 1, 3, 0, 0});
+    o.ObjectWidth = w;
+    o.ObjectHeight = h;
+    o.ObjectFrameCount = 6;
+    o.ReferenceFrame = 1;
+    o.ObjectBrightnessRule = 0;
+    o.frames.reset(w, h, sv::FrameFormat::TG);
+    o.frames.bitsPerPixel = 8;
+    o.frames.tgaImageType = 3;
+    for (int k = 1; k <= 6; ++k) {
+        auto& px = o.frames.slot8(k);
+        px.assign(static_cast<std::size_t>(w) * h * 3, 0);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i)
+            px[3 * i] = static_cast<std::uint8_t>(values[static_cast<std::size_t>(k - 1)][i]);
+    }
+    return o;
+}
+
+// Argument: the thread count (0: all cores).
+void sampleSearch(benchmark::State& state, bool shifted)
+{
+    sv::setThreadCount(static_cast<unsigned>(state.range(0)));
+    const sv::ImageObject& o = sampleSphere(shifted);
+    long passing = 0;
+    for (auto _ : state) {
+        sv::ShiftToolState s;
+        sv::loadShiftTool(s, o);
+        passing = sv::runShiftSearch(s, o).passing;
+        benchmark::DoNotOptimize(s.BestD);
+    }
+    state.counters["passing"] = static_cast<double>(passing);
+    state.counters["threads"] = static_cast<double>(sv::threadCount());
+    sv::setThreadCount(0);
+}
+void BM_shift_search_six_frames_sample_shifted(benchmark::State& s) { sampleSearch(s, true); }
+void BM_shift_search_six_frames_sample_unshifted(benchmark::State& s) { sampleSearch(s, false); }
+
 }  // namespace
 
 BENCHMARK(BM_shift_search_four_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_shift_search_four_frames_one_thread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_shift_search_six_frames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_shift_search_six_frames_one_thread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_shift_search_six_frames_sample_shifted)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8);
+BENCHMARK(BM_shift_search_six_frames_sample_unshifted)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(0)->Arg(1);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/model/image_object.h"
 #include "engine/core/parallel.h"
 #include "engine/core/rounding.h"
+#include "engine/shift/compensator_trials.h"
 
 namespace sv {
 
@@ -40,126 +42,13 @@ bool fragmentAtEdge(const ShiftToolState& s, const ImageObject& o)
     return left || right || top || bottom;
 }
 
-TrialMeasurer::TrialMeasurer(const FrameIntensityPlanes& planes, FragmentBounds fragment, int frameCount,
-                             const std::array<Range, 6>& rangeX, const std::array<Range, 6>& rangeY)
-    : f_(fragment), frames_(std::clamp(frameCount, 0, 6))
-{
-    if (f_.empty()) return;
-    const int W = planes.width, H = planes.height;
-    for (int k = 1; k <= frames_; ++k) {
-        Window& w = w_[static_cast<std::size_t>(k - 1)];
-        const Range rx = rangeX[static_cast<std::size_t>(k - 1)], ry = rangeY[static_cast<std::size_t>(k - 1)];
-        w.x0 = f_.left + rx.lo;
-        w.y0 = f_.top + ry.lo;
-        const int cols = (f_.right - f_.left + 1) + (rx.hi - rx.lo);
-        w.rows = (f_.bottom - f_.top + 1) + (ry.hi - ry.lo);
-        w.v.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(w.rows), 0.0f);
-        const bool readable = planes.hasReading && W > 0 && H > 0 && !planes.planes[k - 1].empty();
-        if (!readable) continue;
-        for (int c = 0; c < cols; ++c) {
-            const int X = std::clamp(w.x0 + c, 1, W);
-            float* column = w.v.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(w.rows);
-            for (int r = 0; r < w.rows; ++r) column[r] = planes.at(k, X, std::clamp(w.y0 + r, 1, H));
-        }
-    }
-}
-
-FourFrameMeasures TrialMeasurer::four(const std::array<int, 6>& dx, const std::array<int, 6>& dy,
-                                      bool combsOnlyWhereLit) const
-{
-    FourFrameMeasures m;
-    if (f_.empty()) return m;
-    const int rows = f_.bottom - f_.top + 1;
-    std::array<const float*, 4> col{};
-    // Measure A is carried as a whole number in a double: the running total is rounded after
-    // every pixel, and keeping it out of the integer unit shortens that per-pixel chain.
-    double sumA = 0.0;
-    for (int x = f_.left; x <= f_.right; ++x) {
-        for (std::size_t k = 0; k < 4; ++k) {
-            const Window& w = w_[k];
-            col[k] = w.v.data() + static_cast<std::size_t>(x + dx[k] - w.x0) * static_cast<std::size_t>(w.rows) +
-                     static_cast<std::size_t>(f_.top + dy[k] - w.y0);
-        }
-        for (int j = 0; j < rows; ++j) {
-            const float I0 = col[0][j], I45 = col[1][j], I90 = col[2][j], I135 = col[3][j];
-            const double term = std::fabs(static_cast<double>(I90) + I0 - I45 - I135);
-            sumA = roundHalfEven(term + sumA);
-            const float S0 = static_cast<float>((static_cast<double>(I90) + I0 + I45 + I135) / 2.0);
-            if (S0 > 0.0f) {
-                const float S1 = static_cast<float>(static_cast<double>(I0) - I90);
-                const float S2 = static_cast<float>(static_cast<double>(I45) - I135);
-                const double q = static_cast<double>(S2) * S2 + static_cast<double>(S1) * S1;
-                // A degree well below 1 needs no root: most pixels of a real fragment.
-                if (q > 0.99 * static_cast<double>(S0) * S0) {
-                    const float dolp = static_cast<float>(std::sqrt(q) / S0);
-                    if (dolp > 1.0f) m.excess = static_cast<float>(static_cast<double>(dolp) + m.excess - 1.0);
-                }
-            }
-            // Comb pixels, counted without branches: on a textured fragment the tests fall either
-            // way at random.
-            const bool first = (I0 > I45) & (I90 > I45) & (I90 > I135) & (I0 > I135);
-            const bool dark1 = (I45 <= 0.0f) & (I135 <= 0.0f) &
-                               (static_cast<float>(static_cast<double>(I90) + I0) <= 5.0f);
-            const bool second = !first & (I0 < I45) & (I0 < I135) & (I90 < I45) & (I90 < I135);
-            const bool dark2 = (I0 <= 0.0f) & (I90 <= 0.0f) &
-                               (static_cast<float>(static_cast<double>(I135) + I45) <= 5.0f);
-            const bool counted = !combsOnlyWhereLit | (S0 > 0.0f);
-            m.comb1 += static_cast<int>(first & !dark1 & counted);
-            m.comb2 += static_cast<int>(second & !dark2 & counted);
-        }
-    }
-    m.sumA = static_cast<std::int32_t>(sumA);
-    return m;
-}
-
-SixFrameMeasures TrialMeasurer::six(const std::array<int, 6>& dx, const std::array<int, 6>& dy) const
-{
-    SixFrameMeasures m;
-    if (f_.empty() || frames_ < 6) return m;
-    const int rows = f_.bottom - f_.top + 1;
-    std::array<const float*, 6> col{};
-    for (int x = f_.left; x <= f_.right; ++x) {
-        for (std::size_t k = 0; k < 6; ++k) {
-            const Window& w = w_[k];
-            col[k] = w.v.data() + static_cast<std::size_t>(x + dx[k] - w.x0) * static_cast<std::size_t>(w.rows) +
-                     static_cast<std::size_t>(f_.top + dy[k] - w.y0);
-        }
-        for (int j = 0; j < rows; ++j) {
-            const float I0 = col[0][j], I45 = col[1][j], I90 = col[2][j], I135 = col[3][j];
-            const float K45 = col[4][j], K135 = col[5][j];
-            const float S0 = static_cast<float>((static_cast<double>(I0) + I45 + I90 + I135) / 2.0);
-            const float pair = static_cast<float>(static_cast<double>(K45) + K135);
-            if (pair != 0.0f) {
-                const float S3 = static_cast<float>((static_cast<double>(K45) - K135) / pair);
-                const float plain = static_cast<float>(static_cast<double>(I45) + I135);
-                if (plain < pair && I45 != -I135)
-                    m.anomaly = static_cast<float>(static_cast<double>(m.anomaly) +
-                                                   static_cast<double>(pair) / (static_cast<double>(I45) + I135) - 1.0);
-                if (S0 > 0.0f) {
-                    const float S1 = static_cast<float>(static_cast<double>(I0) - I90);
-                    const float S2 = static_cast<float>(static_cast<double>(I45) - I135);
-                    const float dop = static_cast<float>(std::sqrt(
-                        (static_cast<double>(S1) * S1 + static_cast<double>(S2) * S2) / S0 / S0 + static_cast<double>(S3) * S3));
-                    if (dop > 1.0f) m.excess = static_cast<float>(static_cast<double>(m.excess) + dop - 1.0);
-                }
-            } else if (S0 > 0.0f) {
-                const float S1 = static_cast<float>(static_cast<double>(I0) - I90);
-                const float S2 = static_cast<float>(static_cast<double>(I45) - I135);
-                const float dop =
-                    static_cast<float>(std::sqrt(static_cast<double>(S1) * S1 + static_cast<double>(S2) * S2) / S0);
-                if (dop > 1.0f) m.excess = static_cast<float>(static_cast<double>(m.excess) + dop - 1.0);
-            }
-        }
-    }
-    return m;
-}
-
 namespace {
 
 constexpr int kTrials = 117649;  // 7^6
 constexpr int kBlock = 16807;    // trials per value of the outermost loop
 constexpr int kZeroTrial = 3 * (16807 + 2401 + 343 + 49 + 7 + 1);
 constexpr int kCompensatorTrials = 2401;
+constexpr int kPlacements = 49 * 49;  // of frames 2 and 4 in the compensator measure
 
 // The three plain frames other than the reference frame, ascending.
 std::array<int, 3> otherFrames(int r)
@@ -245,7 +134,37 @@ void show(const SearchProgress& p, int picture)
     if (picture > 0 && p.picture) p.picture(picture);
 }
 
-ShiftSearchOutcome fourFrameSearch(ShiftToolState& s, const ImageObject& o, const SearchProgress& p, bool edge)
+// The first-pass measures of the trials of one value b of the outermost loop, into results[t]:
+// seven trials a call in vector lanes (the innermost loop, the y shift of the third other frame),
+// or one at a time.
+void measureBlock(const TrialMeasurer& m, const std::array<int, 3>& others, int r, int refX, int refY,
+                  bool combsOnlyWhereLit, ShiftSearchCode code, int b, std::vector<FourFrameMeasures>& results)
+{
+    if (code == ShiftSearchCode::Plain) {
+        parallelChunks(kBlock, [&](std::size_t i0, std::size_t i1, std::size_t) {
+            for (std::size_t i = i0; i < i1; ++i) {
+                const int t = b * kBlock + static_cast<int>(i);
+                const TrialShifts sh = shiftsOf(loopValues(t), others, r, refX, refY);
+                results[static_cast<std::size_t>(t)] = m.four(sh.dx, sh.dy, combsOnlyWhereLit);
+            }
+        });
+        return;
+    }
+    constexpr std::size_t kGroups = kBlock / 7;
+    parallelChunks(
+        kGroups,
+        [&](std::size_t g0, std::size_t g1, std::size_t) {
+            for (std::size_t g = g0; g < g1; ++g) {
+                const int t = b * kBlock + 7 * static_cast<int>(g);
+                const TrialShifts sh = shiftsOf(loopValues(t), others, r, refX, refY);
+                m.fourLanes(sh.dx, sh.dy, others[2], combsOnlyWhereLit, &results[static_cast<std::size_t>(t)], code);
+            }
+        },
+        std::min<std::size_t>(kGroups, 8 * static_cast<std::size_t>(threadCount())));
+}
+
+ShiftSearchOutcome fourFrameSearch(ShiftToolState& s, const ImageObject& o, const SearchProgress& p, bool edge,
+                                   ShiftSearchCode code)
 {
     ShiftSearchOutcome out;
     out.edge = edge;
@@ -262,13 +181,7 @@ ShiftSearchOutcome fourFrameSearch(ShiftToolState& s, const ImageObject& o, cons
     std::vector<FourFrameMeasures> results(kTrials);
     BusyCursorSteps cursor(1.0f);
     for (int b = 0; b < 7; ++b) {
-        parallelChunks(kBlock, [&](std::size_t i0, std::size_t i1, std::size_t) {
-            for (std::size_t i = i0; i < i1; ++i) {
-                const int t = b * kBlock + static_cast<int>(i);
-                const TrialShifts sh = shiftsOf(loopValues(t), others, r, 0, 0);
-                results[static_cast<std::size_t>(t)] = measurer.four(sh.dx, sh.dy, false);
-            }
-        });
+        measureBlock(measurer, others, r, 0, 0, false, code, b, results);
         show(p, cursor.advance(b - 3, 3));
     }
 
@@ -303,7 +216,180 @@ ShiftSearchOutcome fourFrameSearch(ShiftToolState& s, const ImageObject& o, cons
     return out;
 }
 
-ShiftSearchOutcome sixFrameSearch(ShiftToolState& s, const ImageObject& o, const SearchProgress& p, bool edge)
+TrialShifts compensated(TrialShifts sh, int q)
+{
+    sh.dx[4] = q / 343 - 3;
+    sh.dy[4] = q / 49 % 7 - 3;
+    sh.dx[5] = q / 7 % 7 - 3;
+    sh.dy[5] = q % 7 - 3;
+    return sh;
+}
+
+// The records of the six-frame second pass for one compensator trial, in loop order.
+void recordExcess(ShiftToolState& s, int r, float excess, const TrialShifts& sh)
+{
+    if (!(excess < s.BestC)) return;
+    s.BestC = excess;
+    const auto recs = recordsC(s);
+    for (int k = 1; k <= 6; ++k) {
+        if (k == r) continue;
+        *recs[static_cast<std::size_t>(k - 1)].first = sh.dx[static_cast<std::size_t>(k - 1)];
+        *recs[static_cast<std::size_t>(k - 1)].second = sh.dy[static_cast<std::size_t>(k - 1)];
+    }
+}
+
+void recordAnomaly(ShiftToolState& s, int r, float anomaly, const TrialShifts& sh)
+{
+    if (!(anomaly < s.BestD)) return;
+    s.BestD = anomaly;
+    for (int k : {2, 4, 5, 6}) {
+        if (k == r) continue;
+        s.BestDX[static_cast<std::size_t>(k)] = sh.dx[static_cast<std::size_t>(k - 1)];
+        s.BestDY[static_cast<std::size_t>(k)] = sh.dy[static_cast<std::size_t>(k - 1)];
+    }
+}
+
+// After the compensator trials of a passing combination: its comb count against the fewest.
+void recordCombs(ShiftToolState& s, const std::array<int, 3>& others, const std::array<int, 6>& v,
+                 const TrialShifts& base)
+{
+    const std::int32_t combs = s.PreComb[0](v[0], v[1], v[2], v[3], v[4], v[5]) +
+                               s.PreComb[1](v[0], v[1], v[2], v[3], v[4], v[5]);
+    if (combs < s.BestB) {
+        s.BestB = combs;
+        record(recordsB(s), others, base);
+    }
+}
+
+// What a six-frame search's second pass works with.
+struct SecondPass {
+    ShiftToolState& s;
+    const TrialMeasurer& measurer;
+    const std::array<int, 3>& others;
+    int r, refX, refY;
+    const SearchProgress& p;
+    ShiftSearchOutcome& out;
+    BusyCursorSteps& cursor;
+
+    TrialShifts base(int t) const { return shiftsOf(loopValues(t), others, r, refX, refY); }
+};
+
+// Every compensator trial of the passing combinations measured on its own: batches of
+// combinations, all their trials in parallel, then their records in loop order.
+void plainSecondPass(SecondPass& a, const std::vector<std::vector<int>>& blocks)
+{
+    constexpr std::size_t kBatch = 32;
+    std::vector<SixFrameMeasures> comp(kBatch * kCompensatorTrials);
+    for (int b = 0; b < 7 && !a.out.cancelled; ++b) {
+        const std::vector<int>& block = blocks[static_cast<std::size_t>(b)];
+        for (std::size_t first = 0; first < block.size(); first += kBatch) {
+            if (cancelled(a.p)) {
+                a.out.cancelled = true;
+                break;
+            }
+            const std::size_t count = std::min(kBatch, block.size() - first);
+            parallelChunks(count * kCompensatorTrials, [&](std::size_t i0, std::size_t i1, std::size_t) {
+                for (std::size_t i = i0; i < i1; ++i) {
+                    const TrialShifts sh = compensated(a.base(block[first + i / kCompensatorTrials]),
+                                                       static_cast<int>(i % kCompensatorTrials));
+                    comp[i] = a.measurer.six(sh.dx, sh.dy);
+                }
+            });
+            for (std::size_t c = 0; c < count; ++c) {
+                const TrialShifts base = a.base(block[first + c]);
+                for (int q = 0; q < kCompensatorTrials; ++q) {
+                    const SixFrameMeasures& m = comp[c * kCompensatorTrials + static_cast<std::size_t>(q)];
+                    const TrialShifts sh = compensated(base, q);
+                    recordExcess(a.s, a.r, m.excess, sh);
+                    recordAnomaly(a.s, a.r, m.anomaly, sh);
+                }
+                const SixFrameMeasures& last = comp[c * kCompensatorTrials + kCompensatorTrials - 1];
+                a.s.ExcessFullSum = last.excess;
+                a.s.SumD = last.anomaly;
+                recordCombs(a.s, a.others, loopValues(block[first + c]), base);
+            }
+        }
+        show(a.p, a.cursor.advance(b - 3, 3));
+    }
+}
+
+// The same records from the compensator trials measured for what they share: per block of the
+// outermost loop, measure D of every placement of frames 2 and 4 not met before, then measure C
+// of every combination, both in parallel; then each combination's smallest sums in loop order.
+// The smallest sum of a combination with the first trial that has it, compared strictly, gives
+// the record that its trials compared one by one would have left.
+void sharedSecondPass(SecondPass& a, const std::vector<std::vector<int>>& blocks, long passing, ShiftSearchCode code)
+{
+    std::optional<CompensatorTrials> trials;
+    if (passing > 0) trials.emplace(a.measurer, code);
+    // A placement of frames 2 and 4 as the index of their trial shifts; the reference frame's 0.
+    auto placement = [&a](const TrialShifts& sh) {
+        const int p2 = a.r == 2 ? 0 : (sh.dx[1] + 3) * 7 + (sh.dy[1] + 3);
+        const int p4 = a.r == 4 ? 0 : (sh.dx[3] + 3) * 7 + (sh.dy[3] + 3);
+        return static_cast<std::size_t>(p2 * 49 + p4);
+    };
+    std::vector<TrialMinimum> anomaly(kPlacements);
+    std::vector<bool> met(kPlacements, false);
+    const std::size_t chunks = 8 * static_cast<std::size_t>(threadCount());
+    for (int b = 0; b < 7; ++b) {
+        const std::vector<int>& block = blocks[static_cast<std::size_t>(b)];
+        if (!block.empty()) {
+            if (cancelled(a.p)) {
+                a.out.cancelled = true;
+                return;
+            }
+            std::vector<TrialShifts> placements;
+            for (int t : block) {
+                const TrialShifts sh = a.base(t);
+                const std::size_t i = placement(sh);
+                if (met[i]) continue;
+                met[i] = true;
+                placements.push_back(sh);
+            }
+            parallelChunks(
+                placements.size(),
+                [&](std::size_t i0, std::size_t i1, std::size_t) {
+                    float sums[kCompensatorTrials];
+                    for (std::size_t i = i0; i < i1 && !cancelled(a.p); ++i) {
+                        const TrialShifts& sh = placements[i];
+                        trials->anomalies(sh.dx[1], sh.dy[1], sh.dx[3], sh.dy[3], sums);
+                        anomaly[placement(sh)] = minimumOf(sums);
+                    }
+                },
+                placements.size());
+            std::vector<TrialMinimum> excess(block.size());
+            parallelChunks(
+                block.size(),
+                [&](std::size_t i0, std::size_t i1, std::size_t) {
+                    float sums[kCompensatorTrials];
+                    for (std::size_t i = i0; i < i1 && !cancelled(a.p); ++i) {
+                        const TrialShifts sh = a.base(block[i]);
+                        trials->excesses(sh.dx, sh.dy, sums);
+                        excess[i] = minimumOf(sums);
+                    }
+                },
+                std::min(block.size(), chunks));
+            if (cancelled(a.p)) {
+                a.out.cancelled = true;
+                return;
+            }
+            for (std::size_t i = 0; i < block.size(); ++i) {
+                const TrialShifts base = a.base(block[i]);
+                const TrialMinimum& c = excess[i];
+                const TrialMinimum& d = anomaly[placement(base)];
+                if (c.trial >= 0) recordExcess(a.s, a.r, c.value, compensated(base, c.trial));
+                if (d.trial >= 0) recordAnomaly(a.s, a.r, d.value, compensated(base, d.trial));
+                a.s.ExcessFullSum = c.last;
+                a.s.SumD = d.last;
+                recordCombs(a.s, a.others, loopValues(block[i]), base);
+            }
+        }
+        show(a.p, a.cursor.advance(b - 3, 3));
+    }
+}
+
+ShiftSearchOutcome sixFrameSearch(ShiftToolState& s, const ImageObject& o, const SearchProgress& p, bool edge,
+                                  ShiftSearchCode code)
 {
     ShiftSearchOutcome out;
     out.edge = edge;
@@ -327,13 +413,7 @@ ShiftSearchOutcome sixFrameSearch(ShiftToolState& s, const ImageObject& o, const
     std::vector<FourFrameMeasures> pre(kTrials);
     BusyCursorSteps cursor(1.0f);
     for (int b = 0; b < 7; ++b) {
-        parallelChunks(kBlock, [&](std::size_t i0, std::size_t i1, std::size_t) {
-            for (std::size_t i = i0; i < i1; ++i) {
-                const int t = b * kBlock + static_cast<int>(i);
-                const TrialShifts sh = shiftsOf(loopValues(t), others, r, refX, refY);
-                pre[static_cast<std::size_t>(t)] = measurer.four(sh.dx, sh.dy, true);
-            }
-        });
+        measureBlock(measurer, others, r, refX, refY, true, code, b, pre);
         show(p, cursor.advance(b - 3, 3));
     }
     for (int t = 0; t < kTrials; ++t) {
@@ -365,97 +445,43 @@ ShiftSearchOutcome sixFrameSearch(ShiftToolState& s, const ImageObject& o, const
                s.PreComb[0](v[0], v[1], v[2], v[3], v[4], v[5]) < s.CombThreshold1 &&
                s.PreComb[1](v[0], v[1], v[2], v[3], v[4], v[5]) < s.CombThreshold2;
     };
+    std::vector<std::vector<int>> blocks(7);
     for (int t = 0; t < kTrials; ++t)
-        if (passes(loopValues(t))) ++out.passing;
-    // Passing combinations are measured in batches, all their compensator trials in parallel,
-    // and their records are then taken in loop order.
-    constexpr std::size_t kBatch = 32;
-    std::vector<SixFrameMeasures> comp(kBatch * kCompensatorTrials);
-    auto compensated = [](TrialShifts sh, int q) {
-        sh.dx[4] = q / 343 - 3;
-        sh.dy[4] = q / 49 % 7 - 3;
-        sh.dx[5] = q / 7 % 7 - 3;
-        sh.dy[5] = q % 7 - 3;
-        return sh;
-    };
-    for (int b = 0; b < 7 && !out.cancelled; ++b) {
-        std::vector<int> block;
-        for (int t = b * kBlock; t < (b + 1) * kBlock; ++t)
-            if (passes(loopValues(t))) block.push_back(t);
-        for (std::size_t first = 0; first < block.size(); first += kBatch) {
-            if (cancelled(p)) {
-                out.cancelled = true;
-                break;
-            }
-            const std::size_t count = std::min(kBatch, block.size() - first);
-            parallelChunks(count * kCompensatorTrials, [&](std::size_t i0, std::size_t i1, std::size_t) {
-                for (std::size_t i = i0; i < i1; ++i) {
-                    const int t = block[first + i / kCompensatorTrials];
-                    const TrialShifts sh = compensated(shiftsOf(loopValues(t), others, r, refX, refY),
-                                                       static_cast<int>(i % kCompensatorTrials));
-                    comp[i] = measurer.six(sh.dx, sh.dy);
-                }
-            });
-            for (std::size_t c = 0; c < count; ++c) {
-                const auto v = loopValues(block[first + c]);
-                const TrialShifts base = shiftsOf(v, others, r, refX, refY);
-                for (int q = 0; q < kCompensatorTrials; ++q) {
-                    const SixFrameMeasures& m = comp[c * kCompensatorTrials + static_cast<std::size_t>(q)];
-                    const TrialShifts sh = compensated(base, q);
-                    if (m.excess < s.BestC) {
-                        s.BestC = m.excess;
-                        const auto recs = recordsC(s);
-                        for (int k = 1; k <= 6; ++k) {
-                            if (k == r) continue;
-                            *recs[static_cast<std::size_t>(k - 1)].first = sh.dx[static_cast<std::size_t>(k - 1)];
-                            *recs[static_cast<std::size_t>(k - 1)].second = sh.dy[static_cast<std::size_t>(k - 1)];
-                        }
-                    }
-                    if (m.anomaly < s.BestD) {
-                        s.BestD = m.anomaly;
-                        for (int k : {2, 4, 5, 6}) {
-                            if (k == r) continue;
-                            s.BestDX[static_cast<std::size_t>(k)] = sh.dx[static_cast<std::size_t>(k - 1)];
-                            s.BestDY[static_cast<std::size_t>(k)] = sh.dy[static_cast<std::size_t>(k - 1)];
-                        }
-                    }
-                }
-                const SixFrameMeasures& last = comp[c * kCompensatorTrials + kCompensatorTrials - 1];
-                s.ExcessFullSum = last.excess;
-                s.SumD = last.anomaly;
-                const std::int32_t combs = s.PreComb[0](v[0], v[1], v[2], v[3], v[4], v[5]) +
-                                           s.PreComb[1](v[0], v[1], v[2], v[3], v[4], v[5]);
-                if (combs < s.BestB) {
-                    s.BestB = combs;
-                    record(recordsB(s), others, base);
-                }
-            }
-        }
-        show(p, cursor.advance(b - 3, 3));
-    }
+        if (passes(loopValues(t))) blocks[static_cast<std::size_t>(t / kBlock)].push_back(t);
+    for (const auto& block : blocks) out.passing += static_cast<long>(block.size());
+    SecondPass second{s, measurer, others, r, refX, refY, p, out, cursor};
+    if (code == ShiftSearchCode::Plain)
+        plainSecondPass(second, blocks);
+    else
+        sharedSecondPass(second, blocks, out.passing, code);
     return out;
 }
 
 }  // namespace
 
-ShiftSearchOutcome ПереборДля4Кадров(ShiftToolState& s, const ImageObject& o, const SearchProgress& p)
+ShiftSearchOutcome ПереборДля4Кадров(ShiftToolState& s, const ImageObject& o, const SearchProgress& p,
+                                     ShiftSearchCode code)
 {
-    return fourFrameSearch(s, o, p, false);
+    return fourFrameSearch(s, o, p, false, code);
 }
-ShiftSearchOutcome ПереборДля4КадровУКрая(ShiftToolState& s, const ImageObject& o, const SearchProgress& p)
+ShiftSearchOutcome ПереборДля4КадровУКрая(ShiftToolState& s, const ImageObject& o, const SearchProgress& p,
+                                          ShiftSearchCode code)
 {
-    return fourFrameSearch(s, o, p, true);
+    return fourFrameSearch(s, o, p, true, code);
 }
-ShiftSearchOutcome ПереборДля6Кадров(ShiftToolState& s, const ImageObject& o, const SearchProgress& p)
+ShiftSearchOutcome ПереборДля6Кадров(ShiftToolState& s, const ImageObject& o, const SearchProgress& p,
+                                     ShiftSearchCode code)
 {
-    return sixFrameSearch(s, o, p, false);
+    return sixFrameSearch(s, o, p, false, code);
 }
-ShiftSearchOutcome ПереборДля6КадровУКрая(ShiftToolState& s, const ImageObject& o, const SearchProgress& p)
+ShiftSearchOutcome ПереборДля6КадровУКрая(ShiftToolState& s, const ImageObject& o, const SearchProgress& p,
+                                          ShiftSearchCode code)
 {
-    return sixFrameSearch(s, o, p, true);
+    return sixFrameSearch(s, o, p, true, code);
 }
 
-ShiftSearchOutcome runShiftSearch(ShiftToolState& s, const ImageObject& o, const SearchProgress& p)
+ShiftSearchOutcome runShiftSearch(ShiftToolState& s, const ImageObject& o, const SearchProgress& p,
+                                  ShiftSearchCode code)
 {
     s.PreSumA.create(3, 0);
     s.PreExcess.create(3, 0.0f);
@@ -469,9 +495,10 @@ ShiftSearchOutcome runShiftSearch(ShiftToolState& s, const ImageObject& o, const
     const bool edge = fragmentAtEdge(s, o);
     if (o.ObjectFrameCount == 6) {
         s.BestD = 1e7f;
-        return edge ? ПереборДля6КадровУКрая(s, o, p) : ПереборДля6Кадров(s, o, p);
+        return edge ? ПереборДля6КадровУКрая(s, o, p, code) : ПереборДля6Кадров(s, o, p, code);
     }
-    if (o.ObjectFrameCount == 4) return edge ? ПереборДля4КадровУКрая(s, o, p) : ПереборДля4Кадров(s, o, p);
+    if (o.ObjectFrameCount == 4)
+        return edge ? ПереборДля4КадровУКрая(s, o, p, code) : ПереборДля4Кадров(s, o, p, code);
     ShiftSearchOutcome none;
     none.edge = edge;
     return none;

@@ -25,6 +25,13 @@ namespace sv {
 
 struct ImageObject;
 
+// How a search measures its trials; the results are the same to the bit in every case. Best runs
+// several trials at once in vector lanes, in the widest registers the processor has (AVX-512 or
+// AVX2), and works out the compensator trials' measures once for what they share; Avx2 and
+// Portable are the same with at most AVX2 and without either; Plain measures one trial after
+// another, the reference the others are tested against.
+enum class ShiftSearchCode { Best, Avx2, Portable, Plain };
+
 // Progress as the busy cursor shows it, and a request to stop (looked at between trials).
 struct SearchProgress {
     std::function<void(int picture)> picture;  // the progress picture 1..7 to show
@@ -81,10 +88,25 @@ public:
     // whose half sum is not positive is no comb pixel (the six-frame preliminary pass).
     FourFrameMeasures four(const std::array<int, 6>& dx, const std::array<int, 6>& dy, bool combsOnlyWhereLit) const;
     SixFrameMeasures six(const std::array<int, 6>& dx, const std::array<int, 6>& dy) const;
+    // The seven trials of four() whose y shift of frame `laneFrame` (3 or 4) runs from -3 to 3,
+    // dy[laneFrame - 1] being ignored; out[i] for the y shift i - 3. The frame's range must be -3..3.
+    void fourLanes(const std::array<int, 6>& dx, const std::array<int, 6>& dy, int laneFrame, bool combsOnlyWhereLit,
+                   FourFrameMeasures out[7], ShiftSearchCode code) const;
+
+    FragmentBounds fragment() const { return f_; }
+    // Where frame k (1..6) is read under the shift (dx, dy) within its range: the value at the
+    // fragment's first pixel, a column of the window on at every next fragment column.
+    const float* first(int k, int dx, int dy) const
+    {
+        const Window& w = w_[static_cast<std::size_t>(k - 1)];
+        return w.v.data() + static_cast<std::size_t>(f_.left + dx - w.x0) * static_cast<std::size_t>(w.rows) +
+               static_cast<std::size_t>(f_.top + dy - w.y0);
+    }
+    std::size_t stride(int k) const { return static_cast<std::size_t>(w_[static_cast<std::size_t>(k - 1)].rows); }
 
 private:
     struct Window {
-        std::vector<float> v;  // column-major
+        std::vector<float> v;  // column-major, with a few spare values at the end for wide reads
         int x0 = 0, y0 = 0, rows = 0;
     };
     FragmentBounds f_;
@@ -104,17 +126,22 @@ struct ShiftSearchOutcome {
 // Four frames: every trial of the three other frames, the reference frame held at 0. Records
 // BestA/BestB/BestC with their shifts (18.104's rule: the zero-shift trial takes a record on
 // equality). The two procedures differ only in the variant the border test chose.
-ShiftSearchOutcome ПереборДля4Кадров(ShiftToolState& s, const ImageObject& o, const SearchProgress& p = {});
-ShiftSearchOutcome ПереборДля4КадровУКрая(ShiftToolState& s, const ImageObject& o, const SearchProgress& p = {});
+ShiftSearchOutcome ПереборДля4Кадров(ShiftToolState& s, const ImageObject& o, const SearchProgress& p = {},
+                                     ShiftSearchCode code = ShiftSearchCode::Best);
+ShiftSearchOutcome ПереборДля4КадровУКрая(ShiftToolState& s, const ImageObject& o, const SearchProgress& p = {},
+                                          ShiftSearchCode code = ShiftSearchCode::Best);
 // Six frames: the preliminary pass over the three other plain frames into the tables, the
 // thresholds, then the compensator frames for each combination that passes. The reference frame
 // is held at its applied shift.
-ShiftSearchOutcome ПереборДля6Кадров(ShiftToolState& s, const ImageObject& o, const SearchProgress& p = {});
-ShiftSearchOutcome ПереборДля6КадровУКрая(ShiftToolState& s, const ImageObject& o, const SearchProgress& p = {});
+ShiftSearchOutcome ПереборДля6Кадров(ShiftToolState& s, const ImageObject& o, const SearchProgress& p = {},
+                                     ShiftSearchCode code = ShiftSearchCode::Best);
+ShiftSearchOutcome ПереборДля6КадровУКрая(ShiftToolState& s, const ImageObject& o, const SearchProgress& p = {},
+                                          ShiftSearchCode code = ShiftSearchCode::Best);
 
 // The search command's work without its window: the tables afresh, the minima reset, the border
 // test and the search for the object's frame count.
-ShiftSearchOutcome runShiftSearch(ShiftToolState& s, const ImageObject& o, const SearchProgress& p = {});
+ShiftSearchOutcome runShiftSearch(ShiftToolState& s, const ImageObject& o, const SearchProgress& p = {},
+                                  ShiftSearchCode code = ShiftSearchCode::Best);
 
 // Texts of the result boxes Text4..Text39 (index = box number); no value leaves a box as it is.
 using ShiftGridTexts = std::array<std::optional<std::string>, 40>;
