@@ -5,12 +5,13 @@
 
 #include "ui/app/MDIForm1.h"
 #include "ui/app/program_icon.h"
+#include "ui/core/guarded_application.h"
 #include "ui/core/label_fit.h"
 #include "ui/core/program_fonts.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("stokesview"));
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
                                             .arg(STOKESVIEW_VERSION_MAJOR)

@@ -3,24 +3,30 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 #include "engine/core/large_buffer.h"
 
 namespace {
 
 std::atomic<std::size_t> g_limit{0};
+std::atomic<std::thread::id> g_exempt{};
+
+bool refused(std::size_t n)
+{
+    const std::size_t limit = g_limit.load(std::memory_order_relaxed);
+    return limit != 0 && n > limit && std::this_thread::get_id() != g_exempt.load(std::memory_order_relaxed);
+}
 
 void* allocate(std::size_t n)
 {
-    const std::size_t limit = g_limit.load(std::memory_order_relaxed);
-    if (limit != 0 && n > limit) return nullptr;
+    if (refused(n)) return nullptr;
     return std::malloc(n == 0 ? 1 : n);
 }
 
 void* allocateAligned(std::size_t n, std::align_val_t a)
 {
-    const std::size_t limit = g_limit.load(std::memory_order_relaxed);
-    if (limit != 0 && n > limit) return nullptr;
+    if (refused(n)) return nullptr;
     void* p = nullptr;
     const std::size_t align = static_cast<std::size_t>(a) < sizeof(void*) ? sizeof(void*) : static_cast<std::size_t>(a);
     if (posix_memalign(&p, align, n == 0 ? 1 : n) != 0) return nullptr;
@@ -31,9 +37,11 @@ void* allocateAligned(std::size_t n, std::align_val_t a)
 
 namespace sv::testing {
 
-void setAllocationLimit(std::size_t bytes)
+void setAllocationLimit(std::size_t bytes, bool offThisThread)
 {
+    g_exempt.store(offThisThread ? std::this_thread::get_id() : std::thread::id{}, std::memory_order_relaxed);
     g_limit.store(bytes, std::memory_order_relaxed);
+    // The large blocks of the parameter tables run out at the same size.
     sv::limitLargeBlocksForTests(bytes);
 }
 

@@ -7,10 +7,12 @@
 
 namespace sv::testing {
 
-void setAllocationLimit(std::size_t bytes);  // 0: no limit
+// With `offThisThread`, the calling thread (a window test's UI thread) allocates as usual and only
+// the others (the work runner's) run out: the windows keep painting while the work fails.
+void setAllocationLimit(std::size_t bytes, bool offThisThread = false);  // 0: no limit
 
 struct AllocationLimit {
-    explicit AllocationLimit(std::size_t bytes) { setAllocationLimit(bytes); }
+    explicit AllocationLimit(std::size_t bytes, bool offThisThread = false) { setAllocationLimit(bytes, offThisThread); }
     ~AllocationLimit() { setAllocationLimit(0); }
     AllocationLimit(const AllocationLimit&) = delete;
     AllocationLimit& operator=(const AllocationLimit&) = delete;

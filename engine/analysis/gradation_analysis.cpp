@@ -1,9 +1,12 @@
 #include "engine/analysis/gradation_analysis.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <new>
 
 #include "engine/analysis/selection_walk.h"
+#include "engine/core/memory_need.h"
 #include "engine/core/number_format.h"
 #include "engine/core/parallel.h"
 #include "engine/core/rounding.h"
@@ -117,22 +120,16 @@ std::optional<ChartReadout> chartReadout(double X, double Y, bool second, char s
     return r;
 }
 
-GradationAnalysis analyseGradations(ImageObject& o, GradationState& gradation, const GradationRunOptions& opt)
+namespace {
+
+// The run itself, once analyseGradations has made room for everything that grows with the
+// selection: the categories, the samples and the points of an ellipse.
+GradationAnalysis analyseGradationsOnce(ImageObject& o, GradationState& gradation, const GradationRunOptions& opt,
+                                        GradationAnalysis a)
 {
     const PixelParameters& t = o.table;
     const bool corrected = gradation.GradationCorrected;
     const float add = o.ObjectBrightnessAddition;
-    GradationAnalysis a;
-    a.corrected = corrected;
-    a.mid = opt.mid;
-    a.chartColumns = opt.chartWidth + 1;
-    a.chartHits.assign(static_cast<std::size_t>(a.chartColumns) * 256, 0);
-    if (!corrected) {
-        gradation.GradationSamples.clear();
-        gradation.GradationSampleCount = 0;
-    }
-    const std::size_t cells = static_cast<std::size_t>(t.width) * t.height;
-    if (o.GradationPixelCategory.size() != cells) o.GradationPixelCategory.assign(cells, 0);
     auto category = [&](int x, int y) -> std::int16_t& { return o.GradationPixelCategory[t.index(x, y)]; };
 
     auto countChart = [&](std::vector<std::int32_t>& chart, const PixelView& p) {
@@ -299,6 +296,63 @@ GradationAnalysis analyseGradations(ImageObject& o, GradationState& gradation, c
         a.comboItem = item;
     }
     return a;
+}
+
+// Samples kept of an uncorrected run (the rest are only counted).
+constexpr std::size_t kKeptSamples = 1000000;
+
+}  // namespace
+
+GradationAnalysis analyseGradations(ImageObject& o, GradationState& gradation, const GradationRunOptions& opt)
+{
+    // Everything that grows with the selection is made before the run changes anything, so that
+    // a run refused for want of memory leaves the object's categories and the samples of the last
+    // uncorrected run as they were.
+    const bool corrected = gradation.GradationCorrected;
+    const std::size_t cells = static_cast<std::size_t>(o.table.width) * o.table.height;
+    std::vector<std::array<float, 6>> previousSamples;
+    std::vector<std::int16_t> previousCategories;
+    const std::int64_t previousCount = gradation.GradationSampleCount;
+    bool categoriesMade = false, samplesSet = false;
+    try {
+        GradationAnalysis a;
+        a.corrected = corrected;
+        a.mid = opt.mid;
+        a.chartColumns = opt.chartWidth + 1;
+        a.chartHits.assign(static_cast<std::size_t>(a.chartColumns) * 256, 0);
+        std::vector<std::int16_t> categories;
+        if (o.GradationPixelCategory.size() != cells) categories.assign(cells, 0);
+        const SelectionBounds b = selectionBounds(o);
+        std::vector<std::array<float, 6>> samples;
+        if (o.ObjectSelectionKind == SelectionEllipse) {
+            std::size_t inside = 0;
+            for (int x = b.x0; x <= b.x1; ++x)
+                for (int y = b.y0; y <= b.y1; ++y) inside += insideFittedEllipse(o, x, y) ? 1 : 0;
+            a.directPoints.reserve(2 * inside);
+            if (!corrected) samples.reserve(std::min<std::size_t>(inside, kKeptSamples));
+        } else if (!corrected && b.x1 >= b.x0 && b.y1 >= b.y0) {
+            const std::size_t area = static_cast<std::size_t>(b.x1 - b.x0 + 1) * static_cast<std::size_t>(b.y1 - b.y0 + 1);
+            samples.reserve(std::min<std::size_t>(area, kKeptSamples));
+        }
+        // From here on the run writes into the object and the state.
+        if (!categories.empty()) {
+            previousCategories.swap(o.GradationPixelCategory);
+            o.GradationPixelCategory.swap(categories);
+            categoriesMade = true;
+        }
+        if (!corrected) {
+            previousSamples.swap(gradation.GradationSamples);
+            gradation.GradationSamples.swap(samples);
+            gradation.GradationSampleCount = 0;
+            samplesSet = true;
+        }
+        return analyseGradationsOnce(o, gradation, opt, std::move(a));
+    } catch (const std::bad_alloc&) {
+        if (categoriesMade) o.GradationPixelCategory.swap(previousCategories);
+        if (samplesSet) gradation.GradationSamples.swap(previousSamples);
+        gradation.GradationSampleCount = previousCount;
+        throw OutOfMemory(o.memoryNeed());
+    }
 }
 
 }  // namespace sv

@@ -16,11 +16,8 @@ const char* planesWord(int n)
 
 }  // namespace
 
-std::string outOfMemoryText(const MemoryNeed& need)
+std::string memoryAmountText(double bytes)
 {
-    std::string text = "Не хватило памяти: команда не выполнена, объект остался прежним.";
-    if (!need.known()) return text;
-    const double bytes = static_cast<double>(need.bytes());
     char amount[64];
     if (bytes >= 1024.0 * 1024.0 * 1024.0)
         std::snprintf(amount, sizeof amount, "%.1f ГБ", bytes / (1024.0 * 1024.0 * 1024.0));
@@ -29,8 +26,15 @@ std::string outOfMemoryText(const MemoryNeed& need)
     std::string a = amount;
     for (char& c : a)
         if (c == '.') c = ',';
-    text += "\nОбъекту нужно " + a + ": " + std::to_string(need.width) + " × " + std::to_string(need.height) +
-            " точек × " + std::to_string(need.planes) + " " +
+    return a;
+}
+
+std::string outOfMemoryText(const MemoryNeed& need)
+{
+    std::string text = "Не хватило памяти: команда не выполнена, объект остался прежним.";
+    if (!need.known()) return text;
+    text += "\nОбъекту нужно " + memoryAmountText(static_cast<double>(need.bytes())) + ": " + std::to_string(need.width) +
+            " × " + std::to_string(need.height) + " точек × " + std::to_string(need.planes) + " " +
             planesWord(need.planes) + " по 4 байта.";
     return text;
 }

@@ -21,6 +21,8 @@ struct MemoryNeed {
 
 // "Не хватило памяти: …" with the object's size, planes and the total in gigabytes or megabytes.
 std::string outOfMemoryText(const MemoryNeed& need);
+// An amount of memory as the texts give it: "6,2 ГБ", "80 МБ" (at least 1 МБ).
+std::string memoryAmountText(double bytes);
 
 class OutOfMemory : public std::bad_alloc {
 public:

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <new>
 
+#include "engine/core/memory_need.h"
 #include "engine/frames/frame_text.h"
 
 namespace sv {
@@ -29,7 +30,8 @@ Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& pat
     try {
         bytes.resize(static_cast<std::size_t>(len));
     } catch (const std::bad_alloc&) {
-        return fail("Файл " + name + " не может быть прочитан: недостаточно памяти для " + std::to_string(len) + " байт.");
+        return fail("Файл " + name + " не загружен.\n" + outOfMemoryText({}) + "\nФайл занимает " +
+                    memoryAmountText(static_cast<double>(len)) + ".");
     }
     if (len > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), len))
         return fail("Файл " + name + " не может быть прочитан.");

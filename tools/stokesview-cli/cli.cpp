@@ -134,14 +134,24 @@ Result<FrameSetOptions> takeFrameSet(Args& args)
 
 namespace {
 
+MemoryNeed g_objectNeed;
+
 Result<void> loadOne(Session& s, const fs::path& path)
 {
     const auto out = loadFrameIntoActiveSlot(s, path, false, {});
+    noteObjectNeed(s.current());
     if (!out.loaded) return fail(path.string() + ": " + out.error);
     return {};
 }
 
 }  // namespace
+
+void noteObjectNeed(const ImageObject& object)
+{
+    if (object.memoryNeed().known()) g_objectNeed = object.memoryNeed();
+}
+
+const MemoryNeed& objectNeed() { return g_objectNeed; }
 
 Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
 {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/app/session.h"
+#include "engine/core/memory_need.h"
 #include "engine/core/text_file.h"
 #include "engine/core/result.h"
 
@@ -64,6 +65,11 @@ struct FrameSetOptions {
 Result<void> loadFrameSet(Session& session, const FrameSetOptions& options);
 // Takes --k45, --k135, --rule and --addition and the first positional word as the 0° frame.
 Result<FrameSetOptions> takeFrameSet(Args& args);
+
+// What the object a command works on needs (its frames, table and one map), for a command that
+// runs out of memory; noted by the frame-set load as each frame comes in.
+void noteObjectNeed(const ImageObject& object);
+const MemoryNeed& objectNeed();
 
 // Writes bytes to a file through the engine's atomic writer; the message names the file.
 Result<void> writeOutput(const std::filesystem::path& path, const std::string& bytes);

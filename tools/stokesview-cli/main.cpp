@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         return sv::cli::error(e.what());
     } catch (const std::bad_alloc&) {
         // The window says the same when a command runs out of memory.
-        return sv::cli::error(sv::outOfMemoryText({}));
+        return sv::cli::error(sv::outOfMemoryText(sv::cli::objectNeed()));
     } catch (const std::exception& e) {
         return sv::cli::error(e.what());
     }

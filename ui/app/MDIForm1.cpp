@@ -667,6 +667,7 @@ void MDIForm1::menuitem_approximation_Click()
     WorkSpec spec;
     spec.pointer = BusyKind::Hourglass;
     spec.object = &o;
+    spec.need = o.memoryNeed();
     spec.what = QStringLiteral("аппроксимация пересвеченных участков");
     const WorkOutcome ran = BackgroundWork::run(spec, [&o](sv::Progress&) { sv::approximateSaturatedRuns(o.table); });
     if (!ran) {

@@ -142,6 +142,7 @@ void FormDisplShift::runInBackground(std::function<void(const sv::SearchProgress
     cancel_ = false;
     WorkSpec spec;
     spec.object = &o_;
+    spec.need = o_.memoryNeed();
     spec.what = QStringLiteral("поиск смещений кадров");
     // The searches keep their own shown position and report the picture it shows.
     worker_ = BackgroundWork::start(

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/session.h"
+#include "engine/core/memory_need.h"
 #include "engine/core/parallel.h"
+#include "tests/allocation_limit.h"
 
 namespace sv {
 namespace {
@@ -178,6 +180,42 @@ TEST(GradationReadout, AnglesOfPointerPositions)
         ASSERT_TRUE(r) << c.x << "," << c.y;
         EXPECT_EQ(r->text, c.text) << c.x << "," << c.y;
         EXPECT_EQ(r->imaginary, std::string(c.text).rfind("i·", 0) == 0);
+    }
+}
+
+TEST(GradationAnalysis, ARunWithoutMemoryLeavesTheCategoriesAndSamplesOfTheLastRun)
+{
+    // 200 000 unclipped pixels: their samples (4.8 MB) do not fit in what is left, the run's own
+    // tables (4.3 MB) do.
+    std::vector<Px> px(200000, Px{50, 1.0f, 0});
+    for (std::size_t i = 0; i < px.size(); i += 3) px[i].clipping = 10;
+    for (const bool earlierRun : {false, true}) {
+        SCOPED_TRACE(earlierRun);
+        Session s = sessionOf(px);
+        ImageObject& o = s.current();
+        if (earlierRun) {
+            o.ObjectCornerX = 1000;  // a small selection first
+            analyseGradations(o, s.gradation, {});
+            o.ObjectCornerX = o.ObjectWidth;
+        }
+        const auto categories = o.GradationPixelCategory;
+        const auto samples = s.gradation.GradationSamples;
+        const std::int64_t count = s.gradation.GradationSampleCount;
+        {
+            sv::testing::AllocationLimit limit(4500 * 1000);
+            try {
+                analyseGradations(o, s.gradation, {});
+                FAIL() << "the run went through";
+            } catch (const OutOfMemory& e) {
+                EXPECT_EQ(e.need().width, 200000);
+            }
+        }
+        EXPECT_EQ(o.GradationPixelCategory, categories);
+        EXPECT_EQ(s.gradation.GradationSamples, samples);
+        EXPECT_EQ(s.gradation.GradationSampleCount, count);
+        // With the memory back the run goes through.
+        analyseGradations(o, s.gradation, {});
+        EXPECT_EQ(s.gradation.GradationSampleCount, 133333);
     }
 }
 

@@ -114,6 +114,8 @@ TEST(OutOfMemory, TheTextSaysWhatTheObjectNeeds)
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
     }
     EXPECT_EQ(outOfMemoryText({}), "Не хватило памяти: команда не выполнена, объект остался прежним.");
+    EXPECT_EQ(memoryAmountText(67109942.0), "64 МБ");
+    EXPECT_EQ(memoryAmountText(1.5 * 1024 * 1024 * 1024), "1,5 ГБ");
 }
 
 TEST(OutOfMemory, AFailedAllocationLeavesWithTheObjectsNeed)

@@ -1,5 +1,7 @@
 // The writers over the sample project's training set, with the network's output set to the
 // target plus an offset: every picture and table of a run appears under its name.
+#include <string>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,7 +36,7 @@ int targetPlaneOf(int type)
 TEST(NetworkWritersOnTheSample, EveryFileOfARun)
 {
     const char* keep = std::getenv("SV_NETWORK_WRITERS_OUT");
-    const fs::path root = keep ? fs::path(keep) : fs::temp_directory_path() / "sv_network_writers_sample";
+    const fs::path root = keep ? fs::path(keep) : fs::temp_directory_path() / ("sv_network_writers_sample-" + std::to_string(::getpid()));
     for (int type : {1, 3, 4, 7}) {
         const ProjectReadOutcome read = readProjectFile(kSamples / "recognition.txp", NetworkSettings{}, 1, '.', {});
         ASSERT_TRUE(read.ok);

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
+#include <unistd.h>
 
 #include "engine/app/session.h"
 #include "engine/core/text_codec.h"
@@ -265,7 +267,7 @@ TEST(ProjectReader, FramePaths)
 
 TEST(ProjectReader, ResolvesWindowsPathsInTheProjectFolder)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "sv_project_paths";
+    const auto dir = std::filesystem::temp_directory_path() / ("sv_project_paths-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "a.bmp") << "x";
     EXPECT_EQ(resolveProjectFramePath("C:\\img\\a.bmp", dir), dir / "a.bmp");
@@ -339,7 +341,7 @@ TEST(ProjectWriter, ExactLines)
 TEST(ProjectWriter, RoundTrip)
 {
     const NetworkSettings p = sampleProject();
-    const auto path = std::filesystem::temp_directory_path() / "sv_round_trip.txp";
+    const auto path = std::filesystem::temp_directory_path() / ("sv_round_trip-" + std::to_string(::getpid()) + ".txp");
     ASSERT_TRUE(saveProject(path, p, 1001.0, ','));
     std::vector<ProjectMessage> messages;
     NetworkSettings start;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "engine/core/text_codec.h"
 #include "engine/network/weights_file.h"
@@ -126,7 +128,7 @@ TEST(WeightsFile, AFaultyFileChangesNothing)
 
 TEST(WeightsFile, SavedAtomicallyAndLoadedWithTheUsersMessages)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "sv_weights_file_test";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sv_weights_file_test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     WeightsLoad missing = loadWeightsFile(dir, WeightSet{});

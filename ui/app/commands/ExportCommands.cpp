@@ -82,6 +82,7 @@ bool ExportCommands::buildAndWrite(const QString& path, BusyKind pointer,
     WorkSpec spec;
     spec.pointer = pointer;
     spec.object = &main_.session().current();
+    spec.need = main_.session().current().memoryNeed();
     spec.what = QStringLiteral("сохранение файла");
     const WorkOutcome ran = BackgroundWork::run(spec, [&](sv::Progress& p) { outcome = work(target, p); });
     // Running out of memory is a refusal like a failed write: nothing is written.

@@ -137,6 +137,7 @@ void inBackground(QObject* context, const sv::ImageObject* object, std::function
     WorkSpec spec;
     spec.pointer = BusyKind::Hourglass;
     spec.object = object;
+    spec.need = object->memoryNeed();
     spec.what = QStringLiteral("анализ выделенной области");
     BackgroundWork::start(context, spec, [work = std::move(work)](sv::Progress&) { work(); },
                           [parent, then = std::move(then)](const WorkOutcome& outcome) {

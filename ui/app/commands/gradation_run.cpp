@@ -42,6 +42,7 @@ void analyse(MDIForm1& main, std::function<void()> then)
     WorkSpec spec;
     spec.pointer = BusyKind::Hourglass;
     spec.object = object;
+    spec.need = object->memoryNeed();
     spec.what = QStringLiteral("анализ градаций");
     BackgroundWork::start(
         f, spec, [&s, object, opt, result](sv::Progress&) { *result = sv::analyseGradations(*object, s.gradation, opt); },
