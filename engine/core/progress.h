@@ -45,8 +45,9 @@ public:
     // Raised with every start, so that a reader sees a new loop even at an equal picture.
     unsigned loop() const noexcept { return loop_.load(std::memory_order_relaxed); }
 
-    // Called on the advancing thread after the shown position changed, one change at a time
-    // (tests pace work with it; set it before the loop's threads start).
+    // Called on the advancing thread after the shown position changed, one change at a time (a
+    // loop on the UI thread repaints its own sign from it, tests pace work with it; set it before
+    // the loop's threads start).
     std::function<void(float shown)> onShown;
 
 private:

@@ -65,7 +65,7 @@ BackgroundWork::~BackgroundWork()
 void BackgroundWork::launch()
 {
     running().push_back(this);
-    if (spec_.pointer != BusyKind::None) pointer_ = std::make_unique<BusyPointer>(spec_.pointer);
+    pointer_ = std::make_unique<BusyPointer>(spec_.pointer);
     if (onStart) onStart(*this);
     thread_ = QThread::create([work = work_, progress = progress_, outcome = outcome_, need = spec_.need] {
         runGuarded(work, *progress, need, *outcome);

@@ -29,7 +29,6 @@ QCursor cursorOf(const BusyPointer& p)
     case BusyKind::Progress: return progressPointer(p.picture());
     case BusyKind::Hourglass: return QCursor(Qt::WaitCursor);
     case BusyKind::ArrowHourglass: return QCursor(Qt::BusyCursor);
-    case BusyKind::None: break;
     }
     return QCursor(Qt::WaitCursor);
 }

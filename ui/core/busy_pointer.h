@@ -10,7 +10,6 @@ enum class BusyKind {
     Progress,        // the custom pointer with the progress pictures (code 99)
     Hourglass,       // code 11
     ArrowHourglass,  // the arrow with the hourglass (code 13)
-    None,            // the pointer stays as it is (work whose progress shows elsewhere)
 };
 
 // Picture k (1..10, clamped) of the strip: 32 × 32, a dial whose first k tenths are filled.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QGroupBox>
 #include <QIcon>
@@ -22,6 +23,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "engine/core/progress.h"
 #include "engine/core/rounding.h"
 #include "engine/maps/colours.h"
 #include "engine/shift/fragment_maps.h"
@@ -30,7 +32,6 @@
 #include "engine/shift/shift_geometry.h"
 #include "engine/shift/shift_layout.h"
 #include "ui/core/PictureBox.h"
-#include "ui/core/background_work.h"
 #include "ui/core/images.h"
 #include "ui/core/text_wrap.h"
 #include "ui/core/arrow_pictures.h"
@@ -111,6 +112,8 @@ FormDisplShift::~FormDisplShift()
     cancel_ = true;
     waitForSearch();
 }
+
+int FormDisplShift::squareRepaintInterval = 40;
 
 int FormDisplShift::frameCount() const { return o_.ObjectFrameCount == 6 ? 6 : 4; }
 
@@ -743,29 +746,24 @@ void FormDisplShift::ОтрисовкаФрагментовИзображени�
     const sv::FragmentRect r{static_cast<int>(s_.FragmentLeft), static_cast<int>(s_.FragmentTop),
                              static_cast<int>(s_.FragmentRight), static_cast<int>(s_.FragmentBottom)};
     const std::uint32_t background = palette().color(QPalette::Window).rgb();
-    // The maps are computed off the UI thread; meanwhile the chosen strip's square fills from the
-    // left, one column per finished column of the fragment, and is the plain square again after.
+    // While the columns are computed the chosen strip's square fills from the left, one column per
+    // finished column, repainted at once when the drawing lasts long enough to be seen (a large
+    // fragment); afterwards it is the plain square again. The drawing stays on the UI thread and
+    // lets no other event in, so the window's timers do not tick in the middle of it.
     StripBox* square = Picture3[std::clamp<int>(s_.ChosenStrip, 1, 6)];
-    WorkSpec spec;
-    spec.pointer = BusyKind::None;
-    spec.object = &o_;
-    spec.need = o_.memoryNeed();
-    spec.what = QStringLiteral("карты фрагмента");
-    spec.watch = [square](const sv::Progress& p) {
-        square->setSquareFill(static_cast<int>(p.units()));
-        square->update();
+    sv::Progress progress;
+    progress.start(1.0f, 0.0f);
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    progress.onShown = [&](float) {
+        if (sinceRepaint.elapsed() < squareRepaintInterval) return;
+        square->setSquareFill(static_cast<int>(progress.units()));
+        square->repaint();
+        sinceRepaint.restart();
     };
-    sv::FragmentMaps m;
-    const WorkOutcome done = BackgroundWork::run(spec, [&](sv::Progress& p) {
-        p.start(1.0f, 0.0f);
-        m = sv::renderFragmentMaps(o_, r, background, &p);
-    });
+    const sv::FragmentMaps m = sv::renderFragmentMaps(o_, r, background, &progress);
     square->setSquareFill(0);
     square->update();
-    if (!done) {
-        BackgroundWork::refuse(this, done.message);
-        return;
-    }
     const std::pair<PictureBox*, const sv::Raster*> maps[] = {
         {Picture4, &m.difference}, {Picture5, &m.degree}, {Picture6, &m.intensity}, {Picture7, &m.azimuth}};
     for (const auto& [box, raster] : maps) {

@@ -91,6 +91,9 @@ public:
     void VScroll1_Change();
     void Picture3_MouseDown(int index, Qt::MouseButton button, double x, double y);
     void ОтрисовкаФрагментовИзображения();
+    // The least time (ms) between two repaints of the filling square while the fragment maps are
+    // drawn (tests set 0 to see every step).
+    static int squareRepaintInterval;
     void ЦветоваяШкалаВКруге();
     void ВычислениеСтатистики();
     // Puts what the statistics produced into the maps and caption rows.

@@ -5,10 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <thread>
 #include <map>
 
 #include "engine/compute/sample_model.h"
@@ -16,7 +13,6 @@
 #include "engine/shift/fragment_maps.h"
 #include "tests/ui/progress_pacing.h"
 #include "ui/core/PictureBox.h"
-#include "ui/core/background_work.h"
 #include "ui/core/modal.h"
 #include "ui/shift/FormDisplShift.h"
 #include "ui/shift/StripBox.h"
@@ -221,38 +217,34 @@ TEST(FormDisplShiftSearch, TheFragmentSquareFillsAsTheColumnsAreDone)
 {
     SearchWindow w(displacedObject(96, 80, 6), 1, 1, 80, 60);
     FormDisplShift& f = w.f;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     StripBox* square = f.Picture3[1];
-    std::vector<int> widths;
-    int polls = 0;
-    std::atomic<int> polled{0};
-    BackgroundWork::pollInterval = 1;
-    BackgroundWork::onStart = [&](BackgroundWork& work) {
-        // Each change waits for a poll, so that the window sees the square grow.
-        work.progress().onShown = [&](float) {
-            const int seen = polled.load();
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (polled.load() == seen && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-        };
-    };
-    BackgroundWork::onPoll = [&](BackgroundWork&, int) {
-        ++polls;
-        if (widths.empty() || widths.back() != square->squareFill()) widths.push_back(square->squareFill());
-        ++polled;
-    };
+    // The widths the square is painted with.
+    struct Painted : QObject {
+        StripBox* square;
+        std::vector<int> widths;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) widths.push_back(square->squareFill());
+            return false;
+        }
+    } painted;
+    painted.square = square;
+    square->installEventFilter(&painted);
+    FormDisplShift::squareRepaintInterval = 0;
     f.ОтрисовкаФрагментовИзображения();
-    BackgroundWork::pollInterval = 40;
-    BackgroundWork::onStart = nullptr;
-    BackgroundWork::onPoll = nullptr;
+    FormDisplShift::squareRepaintInterval = 40;
+    square->removeEventFilter(&painted);
 
-    ASSERT_GE(widths.size(), 10u) << polls;
+    const std::vector<int>& widths = painted.widths;
+    ASSERT_GE(widths.size(), 30u);
     for (std::size_t i = 1; i < widths.size(); ++i) EXPECT_GT(widths[i], widths[i - 1]);
-    EXPECT_LE(widths.back(), 80);
+    EXPECT_LE(widths.front(), 3);
     EXPECT_GE(widths.back(), 78);
+    EXPECT_LE(widths.back(), 80);
     EXPECT_EQ(square->squareFill(), 0);
     const sv::FragmentMaps plain = sv::renderFragmentMaps(w.o, {1, 1, 80, 60}, f.palette().color(QPalette::Window).rgb());
     EXPECT_EQ(f.Picture4->surface().pixel(10, 10) & 0xFFFFFFu, plain.difference.pixels[10 * plain.difference.width + 10] & 0xFFFFFFu);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
