@@ -664,12 +664,12 @@ void MDIForm1::menuitem_approximation_Click()
     if (modal::nonBlocking()) dialog.close();
     if (dialog.DialogAnswer() != FormApproximation::kAccept) return;
     if (BackgroundWork::refusedBusy(this, &o)) return;
-    WorkSpec spec;
-    spec.pointer = BusyKind::Hourglass;
-    spec.object = &o;
-    spec.need = o.memoryNeed();
-    spec.what = QStringLiteral("аппроксимация пересвеченных участков");
-    const WorkOutcome ran = BackgroundWork::run(spec, [&o](sv::Progress&) { sv::approximateSaturatedRuns(o.table); });
+    WorkSpec terms;
+    terms.pointer = BusyKind::Hourglass;
+    terms.object = &o;
+    terms.need = o.memoryNeed();
+    terms.what = QStringLiteral("аппроксимация пересвеченных участков");
+    const WorkOutcome ran = BackgroundWork::run(terms, [&o](sv::Progress&) { sv::approximateSaturatedRuns(o.table); });
     if (!ran) {
         BackgroundWork::refuse(this, ran.message);
         return;

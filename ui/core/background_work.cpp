@@ -44,8 +44,8 @@ void runGuarded(const BackgroundWork::Work& work, sv::Progress& progress, const 
 
 }  // namespace
 
-BackgroundWork::BackgroundWork(const WorkSpec& spec, Work work)
-    : spec_(spec), work_(std::move(work)), progress_(std::make_shared<sv::Progress>()),
+BackgroundWork::BackgroundWork(const WorkSpec& terms, Work work)
+    : spec_(terms), work_(std::move(work)), progress_(std::make_shared<sv::Progress>()),
       outcome_(std::make_shared<WorkOutcome>())
 {
     poll_.setInterval(pollInterval);
@@ -101,9 +101,9 @@ void BackgroundWork::wait()
     if (thread_) thread_->wait();
 }
 
-WorkOutcome BackgroundWork::run(const WorkSpec& spec, Work work)
+WorkOutcome BackgroundWork::run(const WorkSpec& terms, Work work)
 {
-    BackgroundWork w(spec, std::move(work));
+    BackgroundWork w(terms, std::move(work));
     QEventLoop loop;
     bool over = false;
     w.ended_ = [&] {
@@ -115,9 +115,9 @@ WorkOutcome BackgroundWork::run(const WorkSpec& spec, Work work)
     return *w.outcome_;
 }
 
-BackgroundWork* BackgroundWork::start(QObject* context, const WorkSpec& spec, Work work, Then then)
+BackgroundWork* BackgroundWork::start(QObject* context, const WorkSpec& terms, Work work, Then then)
 {
-    auto* w = new BackgroundWork(spec, std::move(work));
+    auto* w = new BackgroundWork(terms, std::move(work));
     // Work whose window goes first is waited for there, and its end is not delivered.
     if (context)
         connect(context, &QObject::destroyed, w, [w] {

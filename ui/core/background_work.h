@@ -42,10 +42,10 @@ public:
     // Runs `work` on a worker thread and returns when it has ended. Meanwhile the event loop goes
     // on without user input: the windows paint and the pointer moves, and what the user does
     // waits for the end.
-    static WorkOutcome run(const WorkSpec& spec, Work work);
+    static WorkOutcome run(const WorkSpec& terms, Work work);
     // Starts `work` and returns at once; `then` runs on the UI thread when it has ended. When
     // `context` goes first, it waits there for the work, and `then` does not run.
-    static BackgroundWork* start(QObject* context, const WorkSpec& spec, Work work, Then then);
+    static BackgroundWork* start(QObject* context, const WorkSpec& terms, Work work, Then then);
 
     // The work running on an object, the latest one when there are several; null when none.
     static BackgroundWork* on(const void* object);
@@ -69,7 +69,7 @@ public:
     void wait();
     bool finished() const;
     sv::Progress& progress() { return *progress_; }
-    const WorkSpec& spec() const { return spec_; }
+    const WorkSpec& terms() const { return spec_; }
     int picture() const { return pointer_ ? pointer_->picture() : 0; }
 
     // Interval of the pointer's poll (ms).
@@ -82,7 +82,7 @@ public:
     ~BackgroundWork() override;
 
 private:
-    BackgroundWork(const WorkSpec& spec, Work work);
+    BackgroundWork(const WorkSpec& terms, Work work);
     void launch();
     void poll();
     void end();

@@ -98,11 +98,11 @@ bool FormNeuro::buildSetForProject()
         if (progress && total > 0) progress->showAt(static_cast<float>(10.0 * static_cast<double>(done) / total));
     };
     sv::BuildMessage stopped;
-    WorkSpec spec;
-    spec.what = QStringLiteral("сборка обучающей выборки");
-    spec.watch = [this, count](const sv::Progress&) { showBuildProgress(count->done, count->total); };
+    WorkSpec terms;
+    terms.what = QStringLiteral("сборка обучающей выборки");
+    terms.watch = [this, count](const sv::Progress&) { showBuildProgress(count->done, count->total); };
     sv::Result<sv::TrainingSet> built = sv::fail(std::string());
-    const WorkOutcome ran = BackgroundWork::run(spec, [&](sv::Progress& p) {
+    const WorkOutcome ran = BackgroundWork::run(terms, [&](sv::Progress& p) {
         progress = &p;
         built = sv::buildTrainingSet(s_.net, projectFolder(s_), sv::GreyRule{}, hooks, &stopped);
     });
@@ -315,10 +315,10 @@ void FormNeuro::Command4_Click()
     // The outputs stay in the training set's planes: recognition writes no file, so that the files
     // of the training run beside the project stay as the run left them.
     // Off the UI thread under the hourglass, so that the window keeps painting.
-    WorkSpec spec;
-    spec.pointer = BusyKind::Hourglass;
-    spec.what = QStringLiteral("распознавание");
+    WorkSpec terms;
+    terms.pointer = BusyKind::Hourglass;
+    terms.what = QStringLiteral("распознавание");
     const WorkOutcome ran = BackgroundWork::run(
-        spec, [&](sv::Progress&) { sv::recognise(t.set, t.weights, sv::ЗаданиеПередаточнойФункции(), ns); });
+        terms, [&](sv::Progress&) { sv::recognise(t.set, t.weights, sv::ЗаданиеПередаточнойФункции(), ns); });
     if (!ran) BackgroundWork::refuse(this, ran.message);
 }

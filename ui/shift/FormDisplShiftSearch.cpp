@@ -140,13 +140,13 @@ void FormDisplShift::runInBackground(std::function<void(const sv::SearchProgress
             disabled_.push_back(w);
         }
     cancel_ = false;
-    WorkSpec spec;
-    spec.object = &o_;
-    spec.need = o_.memoryNeed();
-    spec.what = QStringLiteral("поиск смещений кадров");
+    WorkSpec terms;
+    terms.object = &o_;
+    terms.need = o_.memoryNeed();
+    terms.what = QStringLiteral("поиск смещений кадров");
     // The searches keep their own shown position and report the picture it shows.
     worker_ = BackgroundWork::start(
-        this, spec,
+        this, terms,
         [this, work = std::move(work)](sv::Progress& progress) {
             sv::SearchProgress p;
             p.cancel = &cancel_;

@@ -82,14 +82,14 @@ TEST(BackgroundWork, ThePointerStepsThroughThePicturesAsTheWorkAdvances)
 TEST(BackgroundWork, RunningOutOfMemoryIsARefusalWithTheObjectsNeed)
 {
     const sv::MemoryNeed need{8192, 8192, 25};
-    WorkSpec spec;
-    spec.need = need;
-    const WorkOutcome plain = BackgroundWork::run(spec, [](sv::Progress&) { throw std::bad_alloc(); });
+    WorkSpec terms;
+    terms.need = need;
+    const WorkOutcome plain = BackgroundWork::run(terms, [](sv::Progress&) { throw std::bad_alloc(); });
     EXPECT_FALSE(plain.done);
     EXPECT_TRUE(plain.outOfMemory);
     EXPECT_EQ(plain.message.toStdString(), sv::outOfMemoryText(need));
     // A pass that knows better says so itself.
-    const WorkOutcome inner = BackgroundWork::run(spec, [](sv::Progress&) { throw sv::OutOfMemory({100, 50, 3}); });
+    const WorkOutcome inner = BackgroundWork::run(terms, [](sv::Progress&) { throw sv::OutOfMemory({100, 50, 3}); });
     EXPECT_TRUE(inner.outOfMemory);
     EXPECT_TRUE(inner.message.contains(QStringLiteral("100 × 50 точек × 3 плоскости")));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -99,11 +99,11 @@ TEST(BackgroundWork, WorkInFlightOwnsItsObjectUntilItsEnd)
 {
     int object = 0;
     std::atomic<bool> release{false};
-    WorkSpec spec;
-    spec.object = &object;
-    spec.what = QStringLiteral("синтез кадра");
+    WorkSpec terms;
+    terms.object = &object;
+    terms.what = QStringLiteral("синтез кадра");
     bool ended = false;
-    BackgroundWork::start(nullptr, spec, [&](sv::Progress&) { while (!release) QThread::msleep(1); },
+    BackgroundWork::start(nullptr, terms, [&](sv::Progress&) { while (!release) QThread::msleep(1); },
                           [&](const WorkOutcome& o) { ended = o.done; });
     EXPECT_TRUE(BackgroundWork::busy(&object));
     EXPECT_FALSE(BackgroundWork::busy(&release));

@@ -86,12 +86,12 @@ void ComputationStart::inBackground(std::function<void()> work, std::function<vo
     if (!inputBlocker_) inputBlocker_ = new InputBlocker(this);
     qApp->installEventFilter(inputBlocker_);
     sv::ImageObject& o = w_.session().object(object_);
-    WorkSpec spec;
-    spec.pointer = BusyKind::Hourglass;
-    spec.object = &o;
-    spec.what = QStringLiteral("расчёт параметров");
-    spec.need = o.memoryNeed();
-    worker_ = BackgroundWork::start(this, spec, [work = std::move(work)](sv::Progress&) { work(); },
+    WorkSpec terms;
+    terms.pointer = BusyKind::Hourglass;
+    terms.object = &o;
+    terms.what = QStringLiteral("расчёт параметров");
+    terms.need = o.memoryNeed();
+    worker_ = BackgroundWork::start(this, terms, [work = std::move(work)](sv::Progress&) { work(); },
                                     [this, then = std::move(then)](const WorkOutcome& outcome) {
                                         qApp->removeEventFilter(inputBlocker_);
                                         worker_ = nullptr;

@@ -79,12 +79,12 @@ bool ExportCommands::buildAndWrite(const QString& path, BusyKind pointer,
     sv::Result<void> outcome;
     const std::filesystem::path target = toPath(path);
     // The file is built and written off the UI thread; the window keeps painting meanwhile.
-    WorkSpec spec;
-    spec.pointer = pointer;
-    spec.object = &main_.session().current();
-    spec.need = main_.session().current().memoryNeed();
-    spec.what = QStringLiteral("сохранение файла");
-    const WorkOutcome ran = BackgroundWork::run(spec, [&](sv::Progress& p) { outcome = work(target, p); });
+    WorkSpec terms;
+    terms.pointer = pointer;
+    terms.object = &main_.session().current();
+    terms.need = main_.session().current().memoryNeed();
+    terms.what = QStringLiteral("сохранение файла");
+    const WorkOutcome ran = BackgroundWork::run(terms, [&](sv::Progress& p) { outcome = work(target, p); });
     // Running out of memory is a refusal like a failed write: nothing is written.
     QString why;
     if (!ran)

@@ -81,12 +81,12 @@ sv::FrameLoadOutcome FrameLoadCommand::loadChosenFile(const QString& path)
     bool complete = false;
     sv::FrameLoadHooks hooks;
     hooks.startComputation = [&complete](sv::Session&) { complete = true; };
-    WorkSpec spec;
-    spec.object = &o;
-    spec.what = QStringLiteral("загрузка кадра");
-    spec.need = o.memoryNeed();
+    WorkSpec terms;
+    terms.object = &o;
+    terms.what = QStringLiteral("загрузка кадра");
+    terms.need = o.memoryNeed();
     const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
-    const WorkOutcome read = BackgroundWork::run(spec, [&](sv::Progress& progress) {
+    const WorkOutcome read = BackgroundWork::run(terms, [&](sv::Progress& progress) {
         hooks.progress = &progress;
         out = sv::loadFrameIntoActiveSlot(s, file, compensatorShown, hooks);
     });

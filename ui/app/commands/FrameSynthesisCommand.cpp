@@ -139,11 +139,11 @@ void FormChild::Command3_Click(int index)
     const sv::ImageObject* object = &o;
     // The frames are only read while the worker runs; the window's input goes on, and the object
     // is the synthesis's until it ends.
-    WorkSpec spec;
-    spec.object = &o;
-    spec.what = QStringLiteral("синтез кадра");
-    spec.need = o.memoryNeed();
-    synthesis_ = BackgroundWork::start(this, spec, [job, object](sv::Progress& progress) {
+    WorkSpec terms;
+    terms.object = &o;
+    terms.what = QStringLiteral("синтез кадра");
+    terms.need = o.memoryNeed();
+    synthesis_ = BackgroundWork::start(this, terms, [job, object](sv::Progress& progress) {
         job->frame = sv::synthesizeFrame(*object, job->index + 1, job->header, job->now, &progress);
         if (job->frame) job->written = sv::writeFileAtomically(std::filesystem::u8path(job->path.toStdString()), job->frame->bytes());
     }, [this, job](const WorkOutcome& outcome) {

@@ -47,13 +47,13 @@ void MainMapDrawing::drawObject(int n)
     sv::RenderResult& result = cache_[static_cast<std::size_t>(n - 1)];
     // The renderer runs off the UI thread under the progress pointer; the windows paint meanwhile
     // (the result window keeps its last map until the new one is in) and the user's input waits.
-    WorkSpec spec;
-    spec.object = &o;
-    spec.what = QStringLiteral("прорисовка карты");
-    spec.need = o.memoryNeed();
+    WorkSpec terms;
+    terms.object = &o;
+    terms.what = QStringLiteral("прорисовка карты");
+    terms.need = o.memoryNeed();
     const sv::DisplayOptions options = s.options;
     const int mode = s.DisplayMode;
-    const WorkOutcome drawn = BackgroundWork::run(spec, [&](sv::Progress& progress) {
+    const WorkOutcome drawn = BackgroundWork::run(terms, [&](sv::Progress& progress) {
         settings.progress = &progress;
         sv::renderMainMapInto(result, o, options, mode, settings);
     });

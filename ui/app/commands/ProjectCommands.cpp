@@ -224,13 +224,13 @@ void ProjectCommands::computeObject(int n)
     // before the pass, which runs off the UI thread under the hourglass.
     if (sv::greyRulePromptPixel(o) && askGreyRule) askGreyRule(o);
     BusyPointer hourglass(BusyKind::Hourglass);
-    WorkSpec spec;
-    spec.pointer = BusyKind::Hourglass;
-    spec.object = &o;
-    spec.what = QStringLiteral("расчёт параметров");
-    spec.need = o.memoryNeed();
+    WorkSpec terms;
+    terms.pointer = BusyKind::Hourglass;
+    terms.object = &o;
+    terms.what = QStringLiteral("расчёт параметров");
+    terms.need = o.memoryNeed();
     const WorkOutcome filled =
-        BackgroundWork::run(spec, [&o, &s](sv::Progress&) { sv::ЗаполнениеМассива(o, s.MaxBrightnessDeficit); });
+        BackgroundWork::run(terms, [&o, &s](sv::Progress&) { sv::ЗаполнениеМассива(o, s.MaxBrightnessDeficit); });
     if (!filled) {
         report({sv::ProjectMessage::Warning, "Предупреждение", filled.message.toStdString()});
         return;

@@ -134,12 +134,12 @@ void inBackground(QObject* context, const sv::ImageObject* object, std::function
 {
     QWidget* parent = qobject_cast<QWidget*>(context);
     if (BackgroundWork::refusedBusy(parent, object)) return;
-    WorkSpec spec;
-    spec.pointer = BusyKind::Hourglass;
-    spec.object = object;
-    spec.need = object->memoryNeed();
-    spec.what = QStringLiteral("анализ выделенной области");
-    BackgroundWork::start(context, spec, [work = std::move(work)](sv::Progress&) { work(); },
+    WorkSpec terms;
+    terms.pointer = BusyKind::Hourglass;
+    terms.object = object;
+    terms.need = object->memoryNeed();
+    terms.what = QStringLiteral("анализ выделенной области");
+    BackgroundWork::start(context, terms, [work = std::move(work)](sv::Progress&) { work(); },
                           [parent, then = std::move(then)](const WorkOutcome& outcome) {
                               if (outcome) then();
                               else BackgroundWork::refuse(parent, outcome.message);

@@ -39,13 +39,13 @@ void analyse(MDIForm1& main, std::function<void()> then)
         BusyPointer::clearHourglass();
         return;
     }
-    WorkSpec spec;
-    spec.pointer = BusyKind::Hourglass;
-    spec.object = object;
-    spec.need = object->memoryNeed();
-    spec.what = QStringLiteral("анализ градаций");
+    WorkSpec terms;
+    terms.pointer = BusyKind::Hourglass;
+    terms.object = object;
+    terms.need = object->memoryNeed();
+    terms.what = QStringLiteral("анализ градаций");
     BackgroundWork::start(
-        f, spec, [&s, object, opt, result](sv::Progress&) { *result = sv::analyseGradations(*object, s.gradation, opt); },
+        f, terms, [&s, object, opt, result](sv::Progress&) { *result = sv::analyseGradations(*object, s.gradation, opt); },
         [f, result, add, then = std::move(then)](const WorkOutcome& outcome) {
             if (!outcome) {
                 BusyPointer::clearHourglass();
