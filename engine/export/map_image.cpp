@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <mutex>
-#include <thread>
 
 #include "engine/core/text_file.h"
 #include "engine/core/parallel.h"
@@ -253,9 +252,9 @@ constexpr std::size_t kBandRows = 16;
 constexpr std::size_t kPieceBytes = std::size_t{1} << 19;
 
 // Writes the bitmap of colour(index) to `path` atomically while it is built: the rows are built in
-// bands on all cores, in file order, and a helper thread writes every stretch of finished rows
-// (half a megabyte or the rest) as soon as the bands before it are finished too, so that the
-// writing and the disk work alongside the build.
+// bands on all cores, in file order, and whichever thread finishes a band that completes a stretch
+// of finished rows (half a megabyte or the rest) writes it, one writer at a time, so that the
+// writing and the disk work alongside the build without a thread of their own competing with it.
 template <typename Colour>
 Result<void> writeBitmapWhileBuilt(const std::filesystem::path& path, int width, int height, const BmpResolution& res,
                                    Progress* progress, const Colour& colour)
@@ -264,48 +263,51 @@ Result<void> writeBitmapWhileBuilt(const std::filesystem::path& path, int width,
     const std::size_t stride = rowBytes(width);
     const std::size_t rows = static_cast<std::size_t>(height);
     const std::size_t bands = (rows + kBandRows - 1) / kBandRows;
-    std::mutex mutex;
-    std::condition_variable progressed;
-    std::vector<char> finished(bands, 0);
-    std::size_t ready = 0;  // bands finished from the first on
-    bool failed = false;
-    Result<void> result;
-    std::thread writer([&] {
-        result = writeFileAtomically(path, [&](const ByteWriter& write) {
-            std::size_t written = 0;  // bytes handed to the file
-            while (written < file.size()) {
-                std::unique_lock<std::mutex> lock(mutex);
-                const auto available = [&] { return std::min(file.size(), 54 + std::min(rows, ready * kBandRows) * stride); };
-                progressed.wait(lock, [&] {
-                    return failed || available() == file.size() || available() - written >= kPieceBytes;
-                });
-                if (failed) return false;
-                const std::size_t end = available();
+    std::exception_ptr buildFailed;  // a failure of the build itself (out of memory), not of the disk
+    Result<void> result = writeFileAtomically(path, [&](const ByteWriter& write) {
+        std::mutex mutex;
+        std::vector<char> finished(bands, 0);
+        std::size_t ready = 0;    // bands finished from the first on
+        std::size_t written = 0;  // bytes handed to the file
+        bool writing = false, failed = false;
+        const auto available = [&] { return std::min(file.size(), 54 + std::min(rows, ready * kBandRows) * stride); };
+        // Called with the lock held; writes what is ready (all of it once `last`), the lock let go
+        // while the bytes go out, unless another thread is already writing.
+        const auto writeReady = [&](std::unique_lock<std::mutex>& lock, bool last) {
+            if (writing) return;
+            writing = true;
+            while (!failed && written < available() && (last || available() - written >= kPieceBytes)) {
+                const std::size_t from = written, to = available();
                 lock.unlock();
-                if (!write(std::string_view(file.data() + written, end - written))) return false;
-                written = end;
+                const bool ok = write(std::string_view(file.data() + from, to - from));
+                lock.lock();
+                written = to;
+                if (!ok) failed = true;
             }
-            return true;
-        });
+            writing = false;
+        };
+        try {
+            parallelChunks(bands, [&](std::size_t b0, std::size_t b1, std::size_t) {
+                for (std::size_t b = b0; b < b1; ++b) {
+                    const std::size_t r0 = b * kBandRows, r1 = std::min(rows, r0 + kBandRows);
+                    fillFileRows(file.data() + 54 + r0 * stride, width, height, r0, r1, progress, colour);
+                    std::unique_lock<std::mutex> lock(mutex);
+                    finished[b] = 1;
+                    const std::size_t before = ready;
+                    while (ready < bands && finished[ready]) ++ready;
+                    if (ready != before) writeReady(lock, false);
+                }
+            }, bands);
+        } catch (...) {
+            buildFailed = std::current_exception();
+            return false;
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        writeReady(lock, true);
+        return !failed && written == file.size();
     });
-    try {
-        parallelChunks(bands, [&](std::size_t b0, std::size_t b1, std::size_t) {
-            for (std::size_t b = b0; b < b1; ++b) {
-                const std::size_t r0 = b * kBandRows, r1 = std::min(rows, r0 + kBandRows);
-                fillFileRows(file.data() + 54 + r0 * stride, width, height, r0, r1, progress, colour);
-                std::lock_guard<std::mutex> lock(mutex);
-                finished[b] = 1;
-                const std::size_t before = ready;
-                while (ready < bands && finished[ready]) ++ready;
-                if (ready != before) progressed.notify_all();
-            }
-        }, bands);
-    } catch (...) {
-        std::lock_guard<std::mutex> lock(mutex);
-        failed = true;
-        progressed.notify_all();
-    }
-    writer.join();
+    // The unfinished file is gone; the build's own failure is the caller's to report.
+    if (buildFailed) std::rethrow_exception(buildFailed);
     return result;
 }
 

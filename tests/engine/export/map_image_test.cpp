@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/parallel.h"
+#include "engine/core/text_file.h"
 #include "engine/export/map_image.h"
 #include "engine/maps/map_render.h"
 #include "tests/engine/export/export_fixture.h"
@@ -264,6 +270,37 @@ TEST(MapImage, WrittenWhileBuiltEqualsTheFileBuiltInMemory)
     EXPECT_NE(refused.error().find("под этим именем есть папка"), std::string::npos);
     EXPECT_FALSE(mapImageWritable(randomObject(3, 3, 4, 2), 6));
     EXPECT_FALSE(mapImageWritable(ImageObject{}, 1));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(MapImage, ADiskFillingUpWhileTheMapIsBuiltKeepsTheOldFile)
+{
+    // The second piece written finds the disk full, while the other threads are still building.
+    static std::atomic<int> writes{0};
+    const detail::FileCalls saved = detail::fileCalls();
+    static detail::FileCalls original;
+    original = saved;
+    detail::fileCalls().write = [](int fd, const void* bytes, std::size_t size) -> long {
+        if (writes.fetch_add(1) >= 1) return errno = ENOSPC, -1L;
+        return original.write(fd, bytes, size);
+    };
+    detail::fileCalls().noFreeInodes = [](const char*) { return false; };
+    struct Restore {
+        detail::FileCalls calls;
+        ~Restore() { detail::fileCalls() = calls; }
+    } restore{saved};
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sv_map_image_full-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path path = dir / "map.bmp";
+    std::ofstream(path) << "an older file";
+    const ImageObject o = randomObject(2048, 400, 4, 11u, false);
+    const Result<void> written = writeMapImageFile(path, o, {}, 1, {});
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.error().find("диск заполнен"), std::string::npos) << written.error();
+    EXPECT_GE(writes.load(), 2);
+    EXPECT_EQ(fileText(path), "an older file");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
     std::filesystem::remove_all(dir);
 }
 
