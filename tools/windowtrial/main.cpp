@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "ui/core/label_fit.h"
+#include "ui/core/program_fonts.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/FrameLoadCommand.h"
@@ -112,6 +114,9 @@ int main(int argc, char** argv)
 {
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("stokesview"));
+    // The windows as the program shows them: its own fonts and label fitting.
+    QApplication::setFont(programFont());
+    installLabelFitting();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QStringList files;
     QString first;

@@ -1,6 +1,9 @@
 #include "ui/core/text_wrap.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
+#include <QFont>
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -21,8 +24,30 @@ QString wrapToWidth(const QString& text, const QFontMetrics& fm, int room)
     return lines.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+int widestLine(const QString& text, const QFontMetrics& fm)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+}  // namespace
+
 void setWrappedCaption(QAbstractButton* b, const QString& caption, int room)
 {
-    b->setText(wrapToWidth(caption, QFontMetrics(b->font()), room));
+    // A word wider than the room would be elided by the button: the type steps down until every
+    // line fits, as the labels' fitter does.
+    QFont font = b->font();
+    QString text = wrapToWidth(caption, QFontMetrics(font), room);
+    bool smaller = false;
+    while (font.pointSizeF() > 6.0 && widestLine(text, QFontMetrics(font)) > room) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        text = wrapToWidth(caption, QFontMetrics(font), room);
+        smaller = true;
+    }
+    if (smaller) b->setFont(font);
+    b->setText(text);
     b->setAccessibleName(caption);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -275,14 +276,16 @@ TEST(MapImage, WrittenWhileBuiltEqualsTheFileBuiltInMemory)
 
 TEST(MapImage, ADiskFillingUpWhileTheMapIsBuiltKeepsTheOldFile)
 {
-    // The second piece written finds the disk full, while the other threads are still building.
+    // The disk takes part of the first piece, then is full: whichever thread writes meets it,
+    // however the bands happen to finish.
     static std::atomic<int> writes{0};
+    writes = 0;
     const detail::FileCalls saved = detail::fileCalls();
     static detail::FileCalls original;
     original = saved;
     detail::fileCalls().write = [](int fd, const void* bytes, std::size_t size) -> long {
         if (writes.fetch_add(1) >= 1) return errno = ENOSPC, -1L;
-        return original.write(fd, bytes, size);
+        return original.write(fd, bytes, std::min<std::size_t>(size, 100000));
     };
     detail::fileCalls().noFreeInodes = [](const char*) { return false; };
     struct Restore {
