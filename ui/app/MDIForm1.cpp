@@ -348,6 +348,18 @@ void MDIForm1::setNewObjectEnabled(bool enabled)
     Command4->setIcon(QIcon(enabled ? Image2 : Image3));
 }
 
+void MDIForm1::showComputedObjectCommands()
+{
+    for (QAction* a : {menuitem_SaveAs, menuitem_SaveTablesAs, menuitem_view_overintens, menuitem_redraw,
+                       menuitem_redraw2, menuitem_approximation, menuitem_New})
+        if (a) a->setEnabled(true);
+    if (displayModeMenus_ && displayModeMenus_->menuitem_view_deficit)
+        displayModeMenus_->menuitem_view_deficit->setEnabled(true);
+    menuitem_Open->setEnabled(false);
+    setNewObjectEnabled(true);
+    for (QLabel* l : {Label5, Label1, Label2, Label3}) l->show();
+}
+
 void MDIForm1::updateOpenCommand()
 {
     const int slot = session_.current().ObjectActiveFrame;

@@ -111,6 +111,8 @@ public:
 
     // Sets the enabled state and picture of the new-object button and menu item together.
     void setNewObjectEnabled(bool enabled);
+    // The commands and indicator labels that a computed object makes available.
+    void showComputedObjectCommands();
     // Picture and caption of the open button and menu item for the active slot of the object.
     void updateOpenCommand();
 

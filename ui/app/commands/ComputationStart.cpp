@@ -15,7 +15,6 @@
 
 #include "engine/compute/object_fill.h"
 #include "ui/app/MDIForm1.h"
-#include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/compute/FormCorrection.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/PictureBox.h"
@@ -264,15 +263,8 @@ void ComputationStart::finish()
         sub->setGeometry(left, std::max(0, areaH - height), width, height);
     }
 
-    for (QAction* a : {w_.menuitem_SaveAs, w_.menuitem_SaveTablesAs, w_.menuitem_view_overintens, w_.menuitem_redraw,
-                       w_.menuitem_redraw2, w_.menuitem_approximation, w_.menuitem_New})
-        if (a) a->setEnabled(true);
-    if (DisplayModeMenus* menus = w_.displayModeMenus(); menus && menus->menuitem_view_deficit)
-        menus->menuitem_view_deficit->setEnabled(true);
-    w_.menuitem_Open->setEnabled(false);
+    w_.showComputedObjectCommands();
     w_.menuitem_SaveAsPPMI->setEnabled(false);
-    w_.setNewObjectEnabled(true);
-    for (QLabel* l : {w_.Label5, w_.Label1, w_.Label2, w_.Label3}) l->show();
 
     bool pointPlaced = false;
     if (s.MaxBrightnessDeficit > 0.0f && o.ObjectMaxDeficitX != 0 && o.ObjectMaxDeficitY != 0) {

@@ -244,14 +244,7 @@ void ProjectCommands::computeObject(int n)
     if (!extent.isEmpty()) res->Text1->setText(extent);
     ++w_.redrawCount;
     if (w_.redrawMainMap) w_.redrawMainMap();
-    for (QAction* a : {w_.menuitem_SaveAs, w_.menuitem_SaveTablesAs, w_.menuitem_view_overintens, w_.menuitem_redraw,
-                       w_.menuitem_redraw2, w_.menuitem_approximation, w_.menuitem_New})
-        if (a) a->setEnabled(true);
-    if (DisplayModeMenus* menus = w_.displayModeMenus(); menus && menus->menuitem_view_deficit)
-        menus->menuitem_view_deficit->setEnabled(true);
-    w_.menuitem_Open->setEnabled(false);
-    w_.setNewObjectEnabled(true);
-    for (QLabel* l : {w_.Label5, w_.Label1, w_.Label2, w_.Label3}) l->show();
+    w_.showComputedObjectCommands();
 }
 
 void ProjectCommands::menuitem_SaveProj_Click()
