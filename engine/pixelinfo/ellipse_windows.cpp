@@ -556,7 +556,8 @@ void View::diagram()
     geometry("Label54", 0, 16, std::nullopt, std::nullopt);
     geometry("Label56", 3, 59 - 13, std::nullopt, std::nullopt);
     geometry("Label55", (slope > 0 && 1 / slope > 1) ? 48 : 56, 59, std::nullopt, std::nullopt);
-    geometry("Label62", std::nullopt, 59, std::nullopt, std::nullopt);
+    // Window 2B's origin "0" is its Label57 (set above); only window 2 has a Label62.
+    if (!imaginary) geometry("Label62", std::nullopt, 59, std::nullopt, std::nullopt);
     visible("Picture4", true);
 }
 

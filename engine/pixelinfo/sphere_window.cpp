@@ -68,7 +68,9 @@ SphereWindow::SphereWindow(int pictureWidth, int pictureHeight)
 {
     view_.turn = kStartTurn;
     view_.verticalCircles = false;
-    view_.distances = false;  // as its box starts
+    // The distances stay placed while their box starts clear: a drag release shows the other
+    // picture's distance lines by this flag until the box is used.
+    view_.distances = true;
     setTilt(-0.5f);
 }
 
@@ -141,9 +143,8 @@ void SphereWindow::activate(const SpherePixel& px)
     std::array<float, 3> avg = px.avg, sep = px.sep;
     SceneLine &range1 = scene_.line(22), &range2 = scene_.line(44);
     if (px.frameCount == 6) {
+        // The lines to the plane S3 = 0 keep their visibility: the distances box and the drag govern it.
         range1.rgb = range2.rgb = kDarkBlue;
-        // The lines to the plane S3 = 0 follow their box; a range line of a previous pixel goes.
-        range1.visible = range2.visible = view_.distances;
         sweepInterval_ = 0;
         segmentCaption_ = "Отобразить отрезок от (0;0;0) к точке состояния поляризации";
     } else {
@@ -167,12 +168,9 @@ void SphereWindow::activate(const SpherePixel& px)
     view_.infoDolp2 = px.infoDolp2;
     view_.infoDop2 = px.infoDop2;
     placeS3Projections(model_, view_, scene_);
+    // The circles are wanted again, whatever their box says; they show at the next view option
+    // (isometric or turning) or drag release.
     view_.verticalCircles = true;
-    if (option_ <= 2)
-        for (int p = 0; p < 2; ++p) {
-            scene_.setChordsVisible(kPictures[p].circleS2S3, true);
-            scene_.setChordsVisible(kPictures[p].circleS1S3, true);
-        }
     for (int n : {12, 14, 34, 36}) scene_.sendToBack(n);
     placeSides();
     scene_.shape2Fill = scene_.shape3Fill = 0xFFFFFF;
@@ -190,32 +188,35 @@ void SphereWindow::blinkTick()
     scene_.line(53).rgb = scene_.line(54).rgb = white ? kLightViolet : kViolet;
 }
 
-void SphereWindow::sweepOne(float& value, bool& rising, float end, float step)
+void SphereWindow::sweepOne(float& value, bool goingUp, float end, float step)
 {
-    if (rising) {
+    // The direction is the tick's; an end reached turns the shared one for the next tick.
+    if (goingUp) {
         if (value < end) {
             value += step;
-            if (value > end) value = end, rising = false;
+            if (value > end) value = end, rising_ = false;
         } else {
             value = end;
-            rising = false;
+            rising_ = false;
         }
     } else {
         if (value > -end) {
             value -= step;
-            if (value < -end) value = -end, rising = true;
+            if (value < -end) value = -end, rising_ = true;
         } else {
             value = -end;
-            rising = true;
+            rising_ = true;
         }
     }
 }
 
 void SphereWindow::sweepTick()
 {
-    // Each sphere runs between its own ends, so a zero range on one leaves the other moving.
-    sweepOne(sweepAvg_, risingAvg_, view_.avg[2], stepAvg_);
-    sweepOne(sweepSep_, risingSep_, view_.sep[2], stepSep_);
+    // One direction for both spheres, decided once per tick: either sphere reaching its end turns
+    // both, so the two markers move together.
+    const bool goingUp = rising_;
+    sweepOne(sweepAvg_, goingUp, view_.avg[2], stepAvg_);
+    sweepOne(sweepSep_, goingUp, view_.sep[2], stepSep_);
     const ViewTrig t = view_.trig();
     const float cy = static_cast<float>(model_.centreY);
     const float v1 = sweepAvg_ * t.cosTilt - (view_.avg[0] * t.cosTurn - view_.avg[1] * t.sinTurn) * t.sinTilt;
@@ -244,18 +245,10 @@ void SphereWindow::selectOption(int option)
         setTurn(turn);
     }
     if (option == 2) scene_.shape2Fill = scene_.shape3Fill = 0xFFFFFF;
-    // The equator belongs to every sphere view; the vertical circles follow their box.
-    if (sphereView) {
-        scene_.setChordsVisible(Chords10, true);
-        scene_.setChordsVisible(Chords32, true);
-    }
-    for (int p = 0; p < 2; ++p)
-        for (ChordArray a : {kPictures[p].circleS2S3, kPictures[p].circleS1S3})
-            scene_.setChordsVisible(a, sphereView && view_.verticalCircles);
-    if (!sphereView) {
-        scene_.setChordsVisible(Chords10, false);
-        scene_.setChordsVisible(Chords32, false);
-    }
+    // A sphere view shows all six chord arrays, the equator included, when the circles are wanted
+    // and leaves them as they are otherwise; a plane view hides all six.
+    if (!sphereView || view_.verticalCircles)
+        for (int a = 0; a < ChordArrayCount; ++a) scene_.setChordsVisible(static_cast<ChordArray>(a), sphereView);
     if (option == 5) {
         for (int n : kS3Labels) scene_.label(n).visible = false;
         for (int n : kS3AxisLines) scene_.line(n).visible = false;
@@ -299,7 +292,8 @@ void SphereWindow::rotationTick()
 void SphereWindow::showOtherExtras(int picture, bool show)
 {
     const PictureLines& o = kPictures[1 - picture];
-    if (view_.verticalCircles && (!show || option_ <= 2)) {
+    // Hidden on the press and shown on the release by the flag alone, in every view.
+    if (view_.verticalCircles) {
         scene_.setChordsVisible(o.circleS1S3, show);
         scene_.setChordsVisible(o.circleS2S3, show);
     }

@@ -75,7 +75,7 @@ private:
     void setTilt(float tilt);
     void setTipLengths();
     void placeSides();
-    void sweepOne(float& value, bool& rising, float end, float step);
+    void sweepOne(float& value, bool goingUp, float end, float step);
     void placeSegmentOverlay(int picture);
     void showOtherExtras(int picture, bool show);
 
@@ -87,7 +87,7 @@ private:
     int sweepInterval_ = 80, rotationInterval_ = 0;
     int blinkPhase_ = 0;
     float sweepAvg_ = 0, sweepSep_ = 0, stepAvg_ = 0, stepSep_ = 0;
-    bool risingAvg_ = false, risingSep_ = false;
+    bool rising_ = false;  // the first sweep falls
     int pressColumn_ = 0;
     std::string title_ = "Состояние поляризации в пикселе X ; Y";
     std::string turnCaption_ = "Угол";

@@ -25,6 +25,7 @@
 #include "ui/core/PictureBox.h"
 #include "ui/core/busy_pointer.h"
 #include "ui/core/modal.h"
+#include "ui/core/program_fonts.h"
 
 namespace {
 
@@ -86,6 +87,14 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect r, Q
     l->setAlignment(a | Qt::AlignTop);
     l->setWordWrap(true);
     return l;
+}
+
+void setSansPoints(QLabel* l, double points)
+{
+    QFont f = l->font();
+    f.setFamilies(programSansFaces());
+    f.setPointSizeF(points);
+    l->setFont(f);
 }
 
 PictureBox* picture(QWidget* parent, const char* name, QRect r)
@@ -202,6 +211,7 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
     overlay->line22.line = QLineF(104, 40, 104, 80);
     overlay->line21.visible = overlay->line22.visible = true;
     overlay->line19.line = overlay->line20.line = QLineF(2, 512, 184, 496);
+    overlay->line19.visible = overlay->line20.visible = true;  // each chart's tracking line from the start
 
     label(this, "Label2", QStringLiteral("Исходная яркость точек изображения Y"), QRect(42, 0, 265, 17));
     label(this, "Label4", QStringLiteral("255"), QRect(0, 8, 25, 25), Qt::AlignRight);
@@ -240,6 +250,11 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
     Combo1->setEditable(true);
     Combo1->setGeometry(184, 590, 49, 21);
     Combo1->setEditText(QStringLiteral("0"));
+    {
+        QPalette pal = Combo1->palette();
+        pal.setColor(QPalette::Text, QColor(0, 64, 0));
+        Combo1->setPalette(pal);
+    }
     label(this, "Label20", QStringLiteral("единиц."), QRect(236, 592, 65, 17));
 
     Picture5 = picture(this, "Picture5", QRect(576, 2, 75, 75));
@@ -281,6 +296,14 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(712, 360, 129, 217);
+    // A listing line is a level, a tab and its corrected value: the tab stop puts the values under
+    // "исправлены:" of the heading above, so a level and its value share a line.
+    {
+        const QLabel* head = findChild<QLabel*>(QStringLiteral("Label30"));
+        const int column = head->fontMetrics().horizontalAdvance(QStringLiteral("вначале:    "));
+        const int inset = Text1->frameWidth() + static_cast<int>(Text1->document()->documentMargin());
+        Text1->setTabStopDistance(std::max(8, column - inset));
+    }
     Picture4 = picture(this, "Picture4", QRect(856, 320, 89, 257));
     Picture2 = picture(this, "Picture2", Picture4->geometry());
     Picture2->hide();
@@ -313,6 +336,12 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
     p.drawLine(L + 1, T + H + 3, L + 1, T + H + 6), p.drawLine(L + 256, T + H + 3, L + 256, T + H + 6);
     p.drawLine(L - 4, T + 12, L - 7, T + 12), p.drawLine(L - 4, T + 267, L - 7, T + 267);
     p.end();
+
+    // The axis ends, the intensity caption and the clipping legend in a 9-point sans face, the
+    // transfer captions in 9.75 points.
+    for (const char* n : {"Label1", "Label2", "Label3", "Label4", "Label11", "Label12", "Label18", "Label19"})
+        setSansPoints(findChild<QLabel*>(QString::fromLatin1(n)), 9);
+    for (const char* n : {"Label5", "Label6", "Label7", "Label8"}) setSansPoints(findChild<QLabel*>(QString::fromLatin1(n)), 9.75);
 
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
@@ -401,8 +430,10 @@ void FormAnaliz2::chartMove(bool onFirst, double x, double y)
 void FormAnaliz2::chartPress(bool onFirst)
 {
     auto set = [&](bool firstSet, bool lowerStrip2) {
-        Picture1->setVisible(firstSet), Picture5->setVisible(firstSet && Picture5->property("drawn").toBool());
-        Picture3->setVisible(!firstSet), Picture8->setVisible(!firstSet && Picture8->property("drawn").toBool());
+        // The azimuth pictures go with their chart, drawn or not (before a correction Picture8 is a
+        // white box).
+        Picture1->setVisible(firstSet), Picture5->setVisible(firstSet);
+        Picture3->setVisible(!firstSet), Picture8->setVisible(!firstSet);
         Picture2->setVisible(lowerStrip2), Picture4->setVisible(!lowerStrip2);
     };
     if (onFirst) {
@@ -539,7 +570,6 @@ void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add)
             d.drawLine(QPointF(36, 36), QPointF(36 + sign * 36 * std::cos(th), 36 - sign * 36 * std::sin(th)));
         }
     }
-    dial->setProperty("drawn", true);
     dial->show();
     dial->update();
     // Texts and markers.

@@ -6,6 +6,7 @@
 PictureBox::PictureBox(QWidget* parent, const QColor& back) : QWidget(parent), back_(back)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoMousePropagation);
 }
 
 void PictureBox::setBackColor(const QColor& c)
@@ -62,14 +63,16 @@ void PictureBox::resizeEvent(QResizeEvent*)
     surface_ = grown;
 }
 
+void PictureBox::mousePressEvent(QMouseEvent* e) { e->accept(); }
+
 void PictureBox::mouseReleaseEvent(QMouseEvent* e)
 {
+    e->accept();
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
-    QWidget::mouseReleaseEvent(e);
 }
 
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    e->accept();
     emit doubleClicked();
-    QWidget::mouseDoubleClickEvent(e);
 }

@@ -2,6 +2,8 @@
 // A widget with a retained drawing surface: what is drawn into it stays until it is cleared or
 // the widget is resized. Maps, tiles and indicators draw into the surface with QPainter or by
 // pixels; the widget paints the surface.
+// A picture keeps the mouse: a press, release, click or move on it is its own and never reaches
+// the picture or window it lies in (a chart inside a clickable picture does not click that picture).
 #include <QColor>
 #include <QImage>
 #include <QWidget>
@@ -32,6 +34,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
 

@@ -7,6 +7,7 @@
 
 #include "ui/core/PictureBox.h"
 #include "ui/core/shapes.h"
+#include "ui/pixelinfo/PixelChain.h"
 
 namespace {
 
@@ -192,10 +193,46 @@ EllipseWindow::EllipseWindow(const QString& formName, bool imaginary, QWidget* p
     }
     (new LineShape(this, QStringLiteral("Line5"), Qt::black))->setEnds(QPointF(382, 484), QPointF(386, 475));
     (new LineShape(this, QStringLiteral("Line3"), Qt::black))->setEnds(QPointF(414, 484), QPointF(418, 475));
+    if (imaginary) {
+        // Window 2B's diagram marks its origin with a plain "0" where window 2 names the angle ±2ε;
+        // the angle is drawn beside the sector instead, so there is no second "0" under the origin.
+        QLabel* origin = findChild<QLabel*>(QStringLiteral("Label57"));
+        origin->setText(QStringLiteral("0"));
+        origin->setFont(font());
+        origin->setPalette(palette());
+        origin->setGeometry(8, 56, 7, 13);
+        findChild<QLabel*>(QStringLiteral("Label54"))->move(0, 24);
+        delete findChild<QLabel*>(QStringLiteral("Label62"));
+    }
+    // A click on the background hides the window; a press that moves drags it.
+    makeClickableBackground(this, [this] { emit hideRequested(); });
     Shape1->raise();
 }
 
-void EllipseWindow::render(const sv::PixelReport& report) { applyReport(report); }
+void EllipseWindow::render(const sv::PixelReport& report)
+{
+    applyReport(report);
+    placeLimitNote();
+}
+
+void EllipseWindow::showEvent(QShowEvent* e)
+{
+    PixelWindow::showEvent(e);
+    placeLimitNote();  // the labels' faces are final once the window is shown
+}
+
+void EllipseWindow::placeLimitNote()
+{
+    // The limiting-angle note reads as one line: "tg(", "ε" and ")" follow the text before them,
+    // whatever the face's width of the sentence.
+    QLabel* sentence = findChild<QLabel*>(QStringLiteral("Label58"));
+    QLabel* epsilon = findChild<QLabel*>(QStringLiteral("Label60"));
+    QLabel* close = findChild<QLabel*>(QStringLiteral("Label61"));
+    for (QLabel* l : {sentence, epsilon}) l->ensurePolished();
+    const int x = sentence->x() + std::min(sentence->width(), sentence->fontMetrics().horizontalAdvance(sentence->text()));
+    epsilon->move(x, epsilon->y());
+    close->move(x + epsilon->fontMetrics().horizontalAdvance(epsilon->text()), close->y());
+}
 
 void EllipseWindow::paintEvent(QPaintEvent* e) { PixelWindow::paintEvent(e); }
 

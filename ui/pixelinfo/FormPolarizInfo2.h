@@ -12,6 +12,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+
+private:
+    void placeLimitNote();
 };
 
 class FormPolarizInfo2 : public EllipseWindow {

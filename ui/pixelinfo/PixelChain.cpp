@@ -1,5 +1,6 @@
 #include "ui/pixelinfo/PixelChain.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,10 +14,12 @@ namespace {
 
 // Moves a frameless window while the left button is held after a press on one of its handles:
 // through the window system where it offers the move, by hand where it refuses (as without a
-// window manager).
+// window manager). Where the background also answers a click, a press on it waits: moved by the
+// drag distance it becomes the move, released where it was it is the click.
 class DragFilter : public QObject {
 public:
     explicit DragFilter(QWidget* window) : QObject(window), window_(window) {}
+    std::function<void()> onBackgroundClick;
 
 protected:
     bool eventFilter(QObject* target, QEvent* e) override
@@ -27,19 +30,33 @@ protected:
             if (m->button() != Qt::LeftButton) return false;
             // A press that a picture or button passed up to the window is not one on the background.
             if (target == window_ && window_->childAt(m->position().toPoint())) return false;
-            QWindow* handle = window_->windowHandle();
-            if (handle && handle->startSystemMove()) return true;
-            manual_ = true;
             offset_ = m->globalPosition().toPoint() - window_->pos();
+            if (target == window_ && onBackgroundClick) {
+                pending_ = true;
+                pressedAt_ = m->globalPosition().toPoint();
+                return true;
+            }
+            startMove();
             return true;
         }
         case QEvent::MouseMove: {
-            if (!manual_) return false;
             auto* m = static_cast<QMouseEvent*>(e);
+            if (pending_) {
+                if ((m->globalPosition().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+                    return true;
+                pending_ = false;
+                startMove();
+            }
+            if (!manual_) return false;
             window_->move(m->globalPosition().toPoint() - offset_);
             return true;
         }
         case QEvent::MouseButtonRelease:
+            if (pending_) {
+                pending_ = false;
+                if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && onBackgroundClick) onBackgroundClick();
+                return true;
+            }
             if (!manual_) return false;
             manual_ = false;
             return true;
@@ -48,10 +65,26 @@ protected:
     }
 
 private:
+    void startMove()
+    {
+        QWindow* handle = window_->windowHandle();
+        if (handle && handle->startSystemMove()) return;
+        manual_ = true;
+    }
+
     QWidget* window_;
     bool manual_ = false;
-    QPoint offset_;
+    bool pending_ = false;
+    QPoint offset_, pressedAt_;
 };
+
+DragFilter* dragFilterOf(QWidget* window)
+{
+    // One filter per window, found among its children (the class has no meta-object of its own).
+    for (QObject* c : window->children())
+        if (auto* f = dynamic_cast<DragFilter*>(c)) return f;
+    return new DragFilter(window);
+}
 
 struct StepInfo {
     const char* form;
@@ -84,14 +117,13 @@ PixelChain::Step defaultNext(PixelChain::Step s)
 
 }  // namespace
 
-void makeDragHandle(QWidget* handle, QWidget* window)
+void makeDragHandle(QWidget* handle, QWidget* window) { handle->installEventFilter(dragFilterOf(window)); }
+
+void makeClickableBackground(QWidget* window, std::function<void()> onClick)
 {
-    // One filter per window, found among its children (the class has no meta-object of its own).
-    DragFilter* filter = nullptr;
-    for (QObject* c : window->children())
-        if ((filter = dynamic_cast<DragFilter*>(c))) break;
-    if (!filter) filter = new DragFilter(window);
-    handle->installEventFilter(filter);
+    DragFilter* filter = dragFilterOf(window);
+    filter->onBackgroundClick = std::move(onClick);
+    window->installEventFilter(filter);
 }
 
 PixelChain::PixelChain(QObject* parent) : QObject(parent) {}

@@ -70,3 +70,6 @@ private:
 // Lets a frameless window be dragged by a left press on `w` (its background or a label):
 // the window system's move where it has one, a manual move where it refuses.
 void makeDragHandle(QWidget* handle, QWidget* window);
+// Lets a left click on the window's background (a press released without moving) run `onClick`,
+// while a press that moves still drags the window.
+void makeClickableBackground(QWidget* window, std::function<void()> onClick);

@@ -200,6 +200,14 @@ void PixelWindow::applyReport(const sv::PixelReport& report)
     }
 }
 
+void PixelWindow::showEvent(QShowEvent* e)
+{
+    // Labels lie under the buttons and the hide box, however far a long text reaches down:
+    // a caption never takes a press meant for a button.
+    for (QWidget* w : {static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2), hideBox}) w->raise();
+    QWidget::showEvent(e);
+}
+
 void PixelWindow::paintEvent(QPaintEvent*)
 {
     // The raised edge in place of a title bar, and the black outline of the hide box.

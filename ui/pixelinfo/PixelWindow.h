@@ -47,6 +47,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
 };
 
 // The place of a label's right edge, for laying formula pieces edge to edge.

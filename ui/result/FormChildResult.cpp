@@ -93,6 +93,8 @@ void FormChildResult::build()
     Picture10 = named(new QWidget(this), QStringLiteral("Picture10"));
     Picture10->setGeometry(1, 1, 353, 225);
     Picture10->setAutoFillBackground(true);
+    // The viewport is a control of its own: a press on its margin is not one on the window's surface.
+    Picture10->setAttribute(Qt::WA_NoMousePropagation);
     Picture11 = named(new MapPicture(this, Picture10), QStringLiteral("Picture11"));
     Picture11->setGeometry(0, 0, 321, 209);
     HScroll5 = named(new QScrollBar(Qt::Horizontal, this), QStringLiteral("HScroll5"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/pixelinfo/one_pixel.h"
@@ -313,7 +314,7 @@ TEST(SphereActivation, FourFrameCompletionColoursTheRangeLine)
     six.activate(pixel(6, {0.3f, 0.2f, -0.4f}, {0, 0, 0}));
     EXPECT_EQ(six.sweepInterval(), 0);
     EXPECT_EQ(six.scene().line(22).rgb, kDarkBlue);
-    EXPECT_FALSE(six.scene().line(22).visible);
+    EXPECT_FALSE(six.scene().line(22).visible);  // as designed: the activation leaves it
     EXPECT_EQ(six.view().avg[2], -0.4f * 79);
     EXPECT_EQ(six.segmentCaption(), "Отобразить отрезок от (0;0;0) к точке состояния поляризации");
 }
@@ -328,28 +329,109 @@ TEST(SphereActivation, ScalesCopiesSoAnotherActivationAndLargeValuesScaleOnce)
     EXPECT_EQ(w.view().sep[2], 0.3f * 79);
 }
 
-TEST(SphereSweep, SixteenTicksEndToEndAndEachSphereTurnsAtItsOwnEnds)
+TEST(SphereSweep, SixteenTicksEndToEndAndBothSpheresShareOneDirection)
 {
     SphereWindow w;
-    // Sphere 1 has no range (S1² + S2² = 1), sphere 2 the whole height.
-    w.activate(pixel(4, {0.6f, 0.8f, 0}, {0, 0, 0}));
+    // Both spheres with the whole height: 16 ticks from end to end, the markers together.
+    w.activate(pixel(4, {0, 0, 0}, {0, 0, 0}));
     const SphereModel& m = w.model();
     const float c = std::cos(-0.5f);
     auto topAt = [&](float s3) { return m.centreY - roundAway(s3 * c) - 1; };
-    std::vector<float> avgTops;
-    for (int i = 0; i < 9; ++i) {
-        w.sweepTick();
-        avgTops.push_back(w.scene().shape2.y);
-    }
+    for (int i = 0; i < 8; ++i) w.sweepTick();
     EXPECT_EQ(w.sweepSep(), -79.0f);
+    EXPECT_EQ(w.sweepAvg(), -79.0f);
     EXPECT_EQ(w.scene().shape3.y, topAt(-79));
-    for (float t : avgTops) EXPECT_EQ(t, avgTops.front());
+    w.sweepTick();  // landed exactly on the end: the turn comes with the next tick
+    EXPECT_EQ(w.sweepSep(), -79.0f);
     for (int i = 0; i < 15; ++i) w.sweepTick();
     EXPECT_LT(w.sweepSep(), 79.0f);
     w.sweepTick();
     EXPECT_EQ(w.sweepSep(), 79.0f);
+    EXPECT_EQ(w.sweepAvg(), 79.0f);
     EXPECT_EQ(w.scene().shape3.y, topAt(79));
     EXPECT_EQ(w.scene().shape3.x, w.scene().markerSep.x - 1);
+
+    // A sphere without a range (S1² + S2² = 1) stands at its end every tick and so turns the one
+    // direction every tick: the other sphere's marker only steps to and fro by one step.
+    SphereWindow z;
+    z.activate(pixel(4, {0.6f, 0.8f, 0}, {0, 0, 0}));
+    std::vector<float> sep;
+    for (int i = 0; i < 6; ++i) {
+        z.sweepTick();
+        EXPECT_EQ(z.sweepAvg(), 0.0f);
+        sep.push_back(z.sweepSep());
+    }
+    EXPECT_EQ(sep, (std::vector<float>{-79.0f / 8, 0, -79.0f / 8, 0, -79.0f / 8, 0}));
+}
+
+// What each event leaves of the six chord arrays (the vertical circles Line4/Line11 and
+// Line31/Line33, the equators Line10/Line32) and of the range and distance lines, from the
+// view, the circles flag and the distances flag.
+TEST(SphereVisibility, ChordArraysAndRangeLinesFollowViewFlagsAndEvent)
+{
+    using Arrays = std::array<bool, ChordArrayCount>;  // Chords4, 10, 11, 31, 32, 33
+    auto arrays = [](const SphereWindow& w) {
+        Arrays a{};
+        for (int k = 0; k < ChordArrayCount; ++k) a[static_cast<std::size_t>(k)] = w.scene().chords[k][5].visible;
+        return a;
+    };
+    const Arrays all{true, true, true, true, true, true}, none{}, equators{false, true, false, false, true, false};
+    struct Case {
+        const char* what;
+        std::function<void(SphereWindow&)> events;
+        Arrays expected;
+    };
+    const SpherePixel six = pixel(6, {0.3f, 0.2f, 0.1f}, {0.3f, 0.2f, 0.1f});
+    const Case cases[] = {
+        {"circles box cleared, then a new pixel: the circles wait for a view option",
+         [&](SphereWindow& w) { w.setOverlay(Overlay::VerticalCircles, false); w.activate(six); }, equators},
+        {"… and the isometric view shows all six",
+         [&](SphereWindow& w) { w.setOverlay(Overlay::VerticalCircles, false); w.activate(six); w.selectOption(1); },
+         all},
+        {"… or a drag release shows the other picture's circles",
+         [&](SphereWindow& w) {
+             w.setOverlay(Overlay::VerticalCircles, false);
+             w.activate(six);
+             w.pressPicture(0, 100);
+             w.releasePicture(0);
+         },
+         Arrays{false, true, false, true, true, true}},
+        {"flag off: the isometric and turning views keep the arrays as they are",
+         [&](SphereWindow& w) { w.selectOption(3); w.setOverlay(Overlay::VerticalCircles, false); w.selectOption(1); w.selectOption(2); },
+         none},
+        {"flag on in a plane view: the arrays hide, and a release shows the other picture's circles",
+         [&](SphereWindow& w) { w.selectOption(4); w.pressPicture(1, 100); w.releasePicture(1); },
+         Arrays{true, false, true, false, false, false}},
+        {"flag off: a release shows no circles",
+         [&](SphereWindow& w) { w.setOverlay(Overlay::VerticalCircles, false); w.pressPicture(0, 100); w.releasePicture(0); },
+         equators},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SphereWindow w;
+        w.activate(six);
+        c.events(w);
+        EXPECT_EQ(arrays(w), c.expected);
+    }
+
+    // The distances flag starts on while its box is clear: the lines are hidden, but a drag
+    // release shows the other picture's.
+    SphereWindow w;
+    EXPECT_TRUE(w.overlay(Overlay::Distances));
+    w.activate(six);
+    for (int n : {22, 23, 24, 44, 45, 46}) EXPECT_FALSE(w.scene().line(n).visible) << n;
+    w.pressPicture(0, 100);
+    w.releasePicture(0);
+    for (int n : {44, 45, 46}) EXPECT_TRUE(w.scene().line(n).visible) << n;
+    EXPECT_FALSE(w.scene().line(23).visible);
+
+    // A six-frame pixel after a four-frame one keeps the range lines in view.
+    SphereWindow after;
+    after.activate(pixel(4, {0.3f, 0.4f, 0}, {0.2f, 0.1f, 0}));
+    after.setOverlay(Overlay::Distances, false);
+    after.activate(six);
+    EXPECT_TRUE(after.scene().line(22).visible);
+    EXPECT_TRUE(after.scene().line(44).visible);
 }
 
 TEST(SphereSegment, OutsideTheBallStopsAtTheSurfaceAndDegreeOneIsInside)
@@ -385,7 +467,6 @@ TEST(SphereSegment, OutsideTheBallStopsAtTheSurfaceAndDegreeOneIsInside)
 TEST(SphereOverlays, BoxesPlaceShowAndHideTheirLinesAndFlagsFollowThem)
 {
     SphereWindow w;
-    EXPECT_FALSE(w.overlay(Overlay::Distances));
     w.activate(pixel(4, {0.3f, 0.4f, 0}, {0.2f, 0.1f, 0}));
     EXPECT_TRUE(w.overlay(Overlay::VerticalCircles));
     w.setOverlay(Overlay::Distances, true);

@@ -13,7 +13,10 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -21,7 +24,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/ui/program_font.h"
 #include "tests/ui/sample_sphere.h"
+#include "engine/analysis/gradation_correction.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/analysis/FormAnaliz3.h"
@@ -31,6 +36,7 @@
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
+#include "ui/core/program_fonts.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
@@ -408,6 +414,85 @@ TEST_F(AnalysisWindows, GradationWithoutATableSaysSo)
     w->Command5_Click();
     waitIdle();
     EXPECT_EQ(w->session().gradation.GradationSampleCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The section chart lies inside the graph picture and has no click of its own: a click on it
+// leaves the graph kind and the title alone, while a click beside it steps the kind.
+TEST(GraphWindow, AClickOnTheSectionChartChangesNothing)
+{
+    int kind = 1;
+    FormAnaliz f(kind);
+    f.Picture2->show();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QString title = f.windowTitle();
+    QTest::mousePress(f.Picture2, Qt::LeftButton, {}, QPoint(100, 70));
+    QTest::mouseRelease(f.Picture2, Qt::LeftButton, {}, QPoint(100, 70));
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(f.windowTitle(), title);
+    QTest::mousePress(f.Picture1, Qt::LeftButton, {}, QPoint(40, 70));
+    QTest::mouseRelease(f.Picture1, Qt::LeftButton, {}, QPoint(40, 70));
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("График Азимутального угла эллипса поляризации"));
+}
+
+}  // namespace
+
+namespace {
+
+// The full listing of a correction, every level with a three-digit value and a decimal, in the
+// shipped fonts: no line wraps, so a value never drops below the level numbers.
+TEST(GradationWindow, ListingKeepsEachLevelAndItsValueOnOneLine)
+{
+    sv::testing::ProgramFont font;
+    FormAnaliz2 f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    std::string listing;
+    for (int g = 0; g < 256; ++g) listing += sv::gradationListingLine(g, 0.95f, ',');
+    f.Text1->setPlainText(QString::fromStdString(listing));
+    QCoreApplication::processEvents();
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(f.Text1->document()->documentLayout());
+    ASSERT_TRUE(layout);
+    int blocks = 0;
+    for (QTextBlock b = f.Text1->document()->begin(); b.isValid(); b = b.next()) {
+        if (b.text().isEmpty()) continue;
+        ++blocks;
+        layout->ensureBlockLayout(b);
+        EXPECT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
+    }
+    EXPECT_EQ(blocks, 256);
+}
+
+// The window as it starts: its captions' faces and sizes, the green addition box, the tracking
+// line on view, and the corrected azimuth picture shown (empty) while the chart is held.
+TEST(GradationWindow, StartsWithItsFontsColoursTrackingLineAndHeldPictures)
+{
+    FormAnaliz2 f;
+    const QStringList sans = programSansFaces();
+    auto label = [&](const char* n) { return f.findChild<QLabel*>(QString::fromLatin1(n)); };
+    for (const char* n : {"Label1", "Label2", "Label3", "Label4", "Label11", "Label12", "Label18", "Label19"}) {
+        EXPECT_DOUBLE_EQ(label(n)->font().pointSizeF(), 9.0) << n;
+        EXPECT_EQ(label(n)->font().families().value(0), sans.value(0)) << n;
+    }
+    for (const char* n : {"Label5", "Label6", "Label7", "Label8"}) EXPECT_DOUBLE_EQ(label(n)->font().pointSizeF(), 9.75) << n;
+    EXPECT_EQ(f.Combo1->palette().color(QPalette::Text), QColor(0, 64, 0));
+
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QImage lines = f.findChild<QWidget*>(QStringLiteral("ChartOverlay"))->grab().toImage();
+    EXPECT_EQ(lines.pixelColor(93, 504), QColor(Qt::black));  // on (2, 512)–(184, 496)
+
+    f.chartPress(true);
+    EXPECT_TRUE(f.Picture8->isVisible());
+    EXPECT_FALSE(f.Picture5->isVisible());
+    f.chartPress(true);
+    EXPECT_TRUE(f.Picture5->isVisible());
+    EXPECT_FALSE(f.Picture8->isVisible());
 }
 
 }  // namespace

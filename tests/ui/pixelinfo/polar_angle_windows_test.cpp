@@ -1,4 +1,6 @@
+#include <QAbstractButton>
 #include <QApplication>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/session.h"
+#include "tests/ui/program_font.h"
 #include "engine/model/pixel_parameters.h"
 #include "engine/pixelinfo/one_pixel.h"
 #include "engine/pixelinfo/pixel_report.h"
@@ -205,11 +208,10 @@ TEST(EllipsometricWindow, NotSetThenSetThroughItsButton)
     EXPECT_EQ(w.Command3->text(), QStringLiteral("Изменить угол поляризатора"));
 }
 
-// Window 2 leads to 2B for a state outside the Poincaré ball and to window 3 otherwise.
-TEST(EllipseWindowChain, NextStepFollowsTheCase)
+// A four-frame object of two pixels: (1 ; 1) an ordinary state, (2 ; 1) one outside the
+// Poincaré ball (degree of linear polarization √2).
+sv::ImageObject twoPixelObject()
 {
-    PixelChain chain;
-    registerPixelWindows(chain);
     sv::ImageObject o;
     o.ObjectWidth = 2;
     o.ObjectHeight = 1;
@@ -223,9 +225,147 @@ TEST(EllipseWindowChain, NextStepFollowsTheCase)
         o.table.at(x, 1, sv::PlaneI135) = I[x - 1][3];
     }
     o.table.at(2, 1, sv::PlaneStatus) = 11;
+    o.ObjectPointY = 1;
+    return o;
+}
+
+// A left click as the window system delivers it: at a point of the window, to whatever control
+// lies there.
+void clickAt(QWidget* window, QPoint p)
+{
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, p);
+    QCoreApplication::processEvents();
+}
+QPoint centreOf(const QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
+
+// Every button of every window of the chain takes a press at its middle, for an ordinary pixel and
+// for one outside the ball: "next" leads round the chain (through 2B for the second), "hide" and
+// the hide box hide.
+TEST(PixelWindowButtons, EveryButtonAnswersARealPressInEachCase)
+{
+    PixelChain chain;
+    registerPixelWindows(chain);
+    sv::ImageObject o = twoPixelObject();
+    using S = PixelChain::Step;
+    const std::vector<S> ordinary = {S::Window1, S::Window2, S::Window3, S::Window4, S::Window5, S::Window6, S::Window1};
+    const std::vector<S> outside = {S::Window1, S::Window2, S::Window2B, S::Window3, S::Window4, S::Window5, S::Window6,
+                                    S::Window1};
+    for (int x = 1; x <= 2; ++x) {
+        SCOPED_TRACE(x);
+        o.ObjectPointX = x;
+        ASSERT_TRUE(chain.setPixel(o, sv::PixelReportOptions{}));
+        const std::vector<S>& path = x == 2 ? outside : ordinary;
+        chain.open(std::nullopt, false);
+        for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+            ASSERT_EQ(chain.visibleStep(), path[i]);
+            QWidget* w = chain.window(path[i]);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+                if (b->isVisible())
+                    EXPECT_EQ(w->childAt(w->mapFromGlobal(b->mapToGlobal(b->rect().center()))), b)
+                        << path[i] << " " << b->objectName().toStdString() << " «" << b->text().toStdString() << "»";
+            // Hide, show again, then step on.
+            clickAt(w, centreOf(w->findChild<QPushButton*>(QStringLiteral("Command2"))));
+            EXPECT_FALSE(w->isVisible()) << path[i];
+            w->show();
+            clickAt(w, centreOf(w->findChild<QWidget*>(path[i] == S::Window5 ? QStringLiteral("Picture5")
+                                                                               : QStringLiteral("Picture3"))));
+            EXPECT_FALSE(w->isVisible()) << path[i];
+            w->show();
+            clickAt(w, centreOf(w->findChild<QPushButton*>(QStringLiteral("Command1"))));
+            EXPECT_FALSE(w->isVisible()) << path[i];
+        }
+        EXPECT_EQ(chain.visibleStep(), path.back());
+        chain.hideAll();
+    }
+}
+
+// A background point of a window: no control lies there.
+QPoint backgroundPoint(QWidget* w)
+{
+    for (int y = 30; y < w->height() - 30; y += 7)
+        for (int x = 30; x < w->width() - 30; x += 7)
+            if (!w->childAt(QPoint(x, y))) return QPoint(x, y);
+    return QPoint(-1, -1);
+}
+
+// Windows 2 and 2B: a click on the background hides the window, a press that moves drags it.
+TEST(EllipseWindowChain, BackgroundClickHidesAndAPressThatMovesDrags)
+{
+    PixelChain chain;
+    registerPixelWindows(chain);
+    sv::ImageObject o = twoPixelObject();
+    o.ObjectPointX = 2;
+    ASSERT_TRUE(chain.setPixel(o, sv::PixelReportOptions{}));
+    for (PixelChain::Step step : {PixelChain::Window2, PixelChain::Window2B}) {
+        SCOPED_TRACE(step);
+        chain.open(std::nullopt, false);
+        chain.stepFrom(PixelChain::Window1);
+        if (step == PixelChain::Window2B) chain.stepFrom(PixelChain::Window2);
+        ASSERT_EQ(chain.visibleStep(), step);
+        QWidget* w = chain.window(step);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        const QPoint p = backgroundPoint(w);
+        ASSERT_GE(p.x(), 0);
+        const QPoint before = w->pos();
+        QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, p);
+        QTest::mouseMove(w->windowHandle(), p + QPoint(40, 25));
+        QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, p);  // the window came along with the pointer
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->pos(), before + QPoint(40, 25));
+        clickAt(w, p);
+        EXPECT_FALSE(w->isVisible());
+        // A right click does neither.
+        w->show();
+        QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, p);
+        EXPECT_TRUE(w->isVisible());
+        chain.hideAll();
+    }
+}
+
+// Window 2B's diagram names its origin with one "0" (Label57, at the axis); the ±2ε is drawn in
+// the sector, and window 2's limiting-angle note reads "tg(ε)" without a gap.
+TEST(EllipseWindowChain, OutsideTheBallLabelsOfTheDiagramAndTheNote)
+{
+    sv::testing::ProgramFont font;
+    PixelChain chain;
+    registerPixelWindows(chain);
+    sv::ImageObject o = twoPixelObject();
+    o.ObjectPointX = 2;
+    ASSERT_TRUE(chain.setPixel(o, sv::PixelReportOptions{}));
+    chain.open(std::nullopt, false);
+    chain.stepFrom(PixelChain::Window1);
+    QWidget* two = chain.window(PixelChain::Window2);
+    QWidget* twoB = chain.window(PixelChain::Window2B);
+    const QWidget* p4 = twoB->findChild<QWidget*>(QStringLiteral("Picture4"));
+    EXPECT_FALSE(p4->findChild<QLabel*>(QStringLiteral("Label62")));
+    const QLabel* origin = p4->findChild<QLabel*>(QStringLiteral("Label57"));
+    ASSERT_TRUE(origin);
+    EXPECT_EQ(origin->text(), QStringLiteral("0"));
+    EXPECT_EQ(origin->pos(), QPoint(8, 59));
+    for (const QLabel* l : p4->findChildren<QLabel*>()) EXPECT_FALSE(l->text().contains(QChar(0x03B5))) << l->objectName().toStdString();
+    // Window 2 keeps its ±2ε label and its own "0".
+    EXPECT_EQ(two->findChild<QLabel*>(QStringLiteral("Label57"))->text(), QStringLiteral("±2ε"));
+    EXPECT_TRUE(two->findChild<QLabel*>(QStringLiteral("Label62")));
+
+    const QLabel* sentence = two->findChild<QLabel*>(QStringLiteral("Label58"));
+    const QLabel* epsilon = two->findChild<QLabel*>(QStringLiteral("Label60"));
+    const QLabel* close = two->findChild<QLabel*>(QStringLiteral("Label61"));
+    ASSERT_TRUE(sentence->isVisible());
+    const int end = sentence->x() + std::min(sentence->width(), sentence->fontMetrics().horizontalAdvance(sentence->text()));
+    EXPECT_EQ(epsilon->x(), end);
+    EXPECT_EQ(close->x(), epsilon->x() + epsilon->fontMetrics().horizontalAdvance(epsilon->text()));
+    chain.hideAll();
+}
+
+// Window 2 leads to 2B for a state outside the Poincaré ball and to window 3 otherwise.
+TEST(EllipseWindowChain, NextStepFollowsTheCase)
+{
+    PixelChain chain;
+    registerPixelWindows(chain);
+    sv::ImageObject o = twoPixelObject();
     for (int x = 1; x <= 2; ++x) {
         o.ObjectPointX = x;
-        o.ObjectPointY = 1;
         ASSERT_TRUE(chain.setPixel(o, sv::PixelReportOptions{}));
         chain.open(std::nullopt, false);
         chain.stepFrom(PixelChain::Window1);
@@ -233,9 +373,6 @@ TEST(EllipseWindowChain, NextStepFollowsTheCase)
         QWidget* two = chain.window(PixelChain::Window2);
         EXPECT_EQ(two->findChild<QPushButton*>(QStringLiteral("Command1"))->text(),
                   x == 2 ? QStringLiteral("К окну параметров 2Б") : QStringLiteral("К 3 окну параметров"));
-        // A left press on the background drags; it never hides the window.
-        QTest::mouseClick(two, Qt::LeftButton, {}, QPoint(300, 30));
-        EXPECT_TRUE(two->isVisible());
         QTest::mouseClick(two->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
         EXPECT_EQ(chain.visibleStep(), x == 2 ? PixelChain::Window2B : PixelChain::Window3);
         if (x == 2) {

@@ -1,0 +1,56 @@
+// A picture keeps the mouse events it receives: nothing of a press, release, double click or
+// move on a picture reaches the picture or window it lies in.
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "ui/core/PictureBox.h"
+
+namespace {
+
+class Recorder : public PictureBox {
+public:
+    using PictureBox::PictureBox;
+    int presses = 0, releases = 0, doubles = 0, moves = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { ++presses, PictureBox::mousePressEvent(e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { ++releases, PictureBox::mouseReleaseEvent(e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { ++doubles, PictureBox::mouseDoubleClickEvent(e); }
+    void mouseMoveEvent(QMouseEvent* e) override { ++moves, e->ignore(); }
+};
+
+TEST(PictureBox, ANestedPictureKeepsItsPressReleaseClickAndMove)
+{
+    QWidget window;
+    window.resize(200, 200);
+    auto* outer = new Recorder(&window);
+    outer->setGeometry(10, 10, 150, 150);
+    auto* inner = new Recorder(outer);
+    inner->setGeometry(20, 20, 50, 50);
+    int outerClicks = 0, innerClicks = 0;
+    QObject::connect(outer, &PictureBox::clicked, [&] { ++outerClicks; });
+    QObject::connect(inner, &PictureBox::clicked, [&] { ++innerClicks; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QTest::mousePress(inner, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(inner, QPoint(8, 8));
+    QTest::mouseRelease(inner, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseDClick(inner, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseClick(inner, Qt::RightButton, {}, QPoint(8, 8));
+    EXPECT_GE(inner->presses, 2);
+    EXPECT_GE(innerClicks, 1);
+    EXPECT_EQ(outer->presses, 0);
+    EXPECT_EQ(outer->releases, 0);
+    EXPECT_EQ(outer->doubles, 0);
+    EXPECT_EQ(outer->moves, 0);
+    EXPECT_EQ(outerClicks, 0);
+
+    // The outer picture still answers a click on its own area.
+    QTest::mouseClick(outer, Qt::LeftButton, {}, QPoint(120, 120));
+    EXPECT_EQ(outerClicks, 1);
+}
+
+}  // namespace
