@@ -111,4 +111,13 @@ TEST_F(ProjectOpen, SaveDialogStartsWhereMapsWereSaved)
     EXPECT_EQ(folder, dir.path() + QStringLiteral("/maps/"));
 }
 
+// The open dialog proposes a name made from the frame loaded last, not from the object's first.
+TEST_F(ProjectOpen, ProposedNameComesFromTheLastFrameLoaded)
+{
+    open(file("first.bmp", makeBmp24(10, 8, false, testColour)));
+    open(file("second.bmp", makeBmp24(10, 8, false, testColour)));
+    EXPECT_TRUE(ProjectCommands::of(*w).proposedOpenPath().endsWith(QStringLiteral("/Проект secon")))
+        << ProjectCommands::of(*w).proposedOpenPath().toStdString();
+}
+
 }  // namespace

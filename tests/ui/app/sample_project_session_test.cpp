@@ -222,11 +222,17 @@ TEST_F(SampleProjectSession, CascadeAndMaximiseKeepTheWindowsUsable)
         EXPECT_GE(s->height(), 150);
         EXPECT_TRUE(area().contains(s->geometry().topLeft()));
     }
-    // A maximised child fills the workspace.
+    // A child moved beyond the workspace can be scrolled to.
     QMdiSubWindow* source = sub(w->sourceWindow(1, false));
+    EXPECT_FALSE(w->mdi()->horizontalScrollBar()->isVisible());
+    source->move(area().width() + 100, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->mdi()->horizontalScrollBar()->isVisible());
+    source->move(0, 0);
+    // A maximised child fills the workspace.
     source->showMaximized();
     QApplication::processEvents();
-    EXPECT_EQ(source->geometry(), area());
+    EXPECT_EQ(source->geometry(), w->mdi()->viewport()->rect());
 }
 
 }  // namespace
