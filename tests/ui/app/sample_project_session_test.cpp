@@ -233,6 +233,12 @@ TEST_F(SampleProjectSession, CascadeAndMaximiseKeepTheWindowsUsable)
     source->showMaximized();
     QApplication::processEvents();
     EXPECT_EQ(source->geometry(), w->mdi()->viewport()->rect());
+    source->showNormal();
+    QMdiSubWindow* result = sub(w->resultWindow(2, false));
+    result->showMaximized();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(result->geometry(), w->mdi()->viewport()->rect()) << "the height fit leaves a maximised window alone";
 }
 
 }  // namespace
