@@ -1,16 +1,64 @@
 #include "engine/app/object_project.h"
 
+#include <optional>
+#include <string>
+
 #include "engine/app/session.h"
+#include "engine/core/text_file.h"
+#include "engine/network/project_check.h"
+#include "engine/network/project_reader.h"
 #include "engine/network/project_writer.h"
 
 namespace sv {
 
+namespace {
+
+// Why object n cannot stand in a project that reads back, or nothing when it can: a project object
+// needs its four analyzer frames and a shape, a fitted sphere boundary or a rectangle on the map.
+std::optional<std::string> unsavableObject(int n, const ImageObject& o)
+{
+    const std::string head = "Проект не сохранён: у объекта № " + std::to_string(n);
+    for (int slot = 0; slot < 4; ++slot)
+        if (o.ObjectFramePaths[static_cast<std::size_t>(slot)][0].empty())
+            return head + " загружены не все четыре кадра (0°, 45°, 90° и 135°).";
+    const auto inside = [](std::int32_t v, std::int32_t size) { return v >= 1 && v <= size; };
+    switch (o.ObjectSelectionKind) {
+    case SelectionEllipse:
+        if (o.ObjectSphereFitted && o.ObjectEllipseRadius > 0.0f) return std::nullopt;
+        return head + " эллипс границы шара не построен: отметьте на карте точки его границы.";
+    case SelectionRectangle:
+    case SelectionVerticalCylinder:
+    case SelectionHorizontalCylinder:
+        if (inside(o.ObjectPointX, o.ObjectWidth) && inside(o.ObjectCornerX, o.ObjectWidth) &&
+            inside(o.ObjectPointY, o.ObjectHeight) && inside(o.ObjectCornerY, o.ObjectHeight))
+            return std::nullopt;
+        return head + " прямоугольник выделения выходит за изображение.";
+    default:
+        return head + " не выбрана форма: выделите на его карте эллипсом шар или прямоугольником плоскость или цилиндр.";
+    }
+}
+
+}  // namespace
+
 Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const std::filesystem::path& path)
 {
+    const std::span<const ImageObject> objects = session.objects();
+    for (std::size_t i = 0; i < objects.size() && i < static_cast<std::size_t>(kMaxReferenceObjects); ++i)
+        if (auto why = unsavableObject(static_cast<int>(i + 1), objects[i])) return fail(*why);
     NetworkSettings project = session.net;
-    referenceObjectsFromImageObjects(session.objects(), project);
-    if (Result<void> r = saveProject(path, project, session.current().ObjectPolarizerAngle, session.DecimalSeparator); !r)
-        return fail(r.error());
+    referenceObjectsFromImageObjects(objects, project);
+    const double angle = session.current().ObjectPolarizerAngle;
+    const std::string text = writeProjectText(project, angle, session.DecimalSeparator);
+    // What is written must open again: the text is read back before it replaces any file.
+    std::string refusal;
+    const ProjectReadOutcome back = readProjectText(text, pathText(path.filename()), project, 1, session.DecimalSeparator,
+                                                    [&](const ProjectMessage& m) {
+                                                        if (m.kind == ProjectMessage::Fatal && refusal.empty())
+                                                            refusal = m.text;
+                                                    });
+    if (!back.ok) return fail("Проект не сохранён: записанный текст не читается.\r\n" + refusal);
+    if (const auto fault = projectContentFault(back.values, text)) return fail("Проект не сохранён.\r\n" + fault->text);
+    if (Result<void> r = saveProject(path, project, angle, session.DecimalSeparator); !r) return fail(r.error());
     return project;
 }
 

@@ -49,7 +49,7 @@ void spinLegend(ScalePanel& p, const ScaleInputs& in)
             p.labels[1].caption =
                 "Характеризует отношение потока вращательного (спинового) импульса пучка к потоку энергии.";
             // The reference names the article by its title: an author's name we cannot check is not shown.
-            p.labels[2].caption = "См. статью «Вектор-параметр Стокса». Успехи физических наук т.56, вып.1, 1955, с. 86.";
+            p.labels[2].caption = "См. статью Вектор-параметр Стокса. Успехи физических наук т.56, вып.1, 1955, с. 86.";
         } else {
             p.labels[1].caption =
                 "Плотность потока момента спинового импульса плоской ЭМ волны, умноженная на частоту излучения.";

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "engine/core/number_format.h"
+#include "engine/network/project_check.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/training_set.h"
 #include "tools/stokesview-cli/cli.h"
@@ -86,8 +87,16 @@ int runProject(sv::cli::Args& args)
     const std::filesystem::path file = args.front();
     std::vector<sv::ProjectMessage> messages;
     const sv::NetworkSettings start;
-    const sv::ProjectReadOutcome read = sv::readProjectFile(
-        file, start, 1, common->decimal, [&](const sv::ProjectMessage& m) { messages.push_back(m); });
+    std::string bytes;
+    sv::ProjectReadOutcome read = sv::readProjectFile(
+        file, start, 1, common->decimal, [&](const sv::ProjectMessage& m) { messages.push_back(m); }, &bytes);
+    // Refused as the main window refuses it: an object without its size, shape or frames.
+    if (read.ok) {
+        if (const auto fault = sv::projectContentFault(read.values, bytes)) {
+            messages.push_back({sv::ProjectMessage::Fatal, fault->title, fault->text});
+            read.ok = false;
+        }
+    }
     if (read.ok) printValues(read.values);
     for (const auto& m : messages) {
         static const char* const kinds[] = {"notice", "warning", "fatal"};

@@ -29,6 +29,7 @@
 #include "engine/compute/selection_dolp_scan.h"
 #include "ui/app/IndicatorPanel.h"
 #include "ui/app/frmTip.h"
+#include "ui/app/window_arrangement.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/commands/analysis_menu.h"
 #include "ui/app/commands/gradation_run.h"
@@ -77,6 +78,9 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
     mdiArea = new QMdiArea(central);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setBackground(QColor(128, 128, 128));
+    // A child moved or sized beyond the workspace can be scrolled to.
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     indicatorPanel = new IndicatorPanel(central);
     PictureFon2 = indicatorPanel;
     Label9 = indicatorPanel->Label9;
@@ -263,7 +267,8 @@ sv::Result<void> MDIForm1::ЗаписьОбщихНастроек()
 void MDIForm1::menuitem_Tipofday_Click()
 {
     if (!tipWindow_) {
-        tipWindow_ = new frmTip(*this, this);  // owned: stays above the main window
+        // A window of its own, without an owner: the main window keeps it only to close it.
+        tipWindow_ = new frmTip(*this, nullptr);
         tipWindow_->setAttribute(Qt::WA_DeleteOnClose);
     }
     tipWindow_->show();
@@ -281,6 +286,10 @@ FormChild* MDIForm1::sourceWindow(int n, bool create)
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(QIcon(Image1[0]));
         sub->resize(w->size() + QSize(8, 30));
+        placeNewChildWindow(*mdiArea, *sub, n);
+        connect(sub, &QObject::destroyed, this, [this] {
+            QTimer::singleShot(0, this, [this] { followCurrentObjectAfterClose(); });
+        });
         ref = w;
         w->show();
     }
@@ -360,6 +369,33 @@ void MDIForm1::showComputedObjectCommands()
     for (QLabel* l : {Label5, Label1, Label2, Label3}) l->show();
 }
 
+void MDIForm1::followCurrentObjectAfterClose()
+{
+    if (exiting_) return;
+    QMdiSubWindow* next = mdiArea->activeSubWindow();
+    if (next && !next->isVisible()) next = nullptr;  // the window that is closing
+    if (!next) {
+        const auto stack = mdiArea->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stack.rbegin(); it != stack.rend() && !next; ++it)
+            if ((*it)->isVisible()) next = *it;
+    }
+    int n = 0;
+    if (next) {
+        if (auto* src = qobject_cast<FormChild*>(next->widget())) n = src->objectIndex();
+        if (auto* res = qobject_cast<FormChildResult*>(next->widget())) n = res->objectIndex();
+    }
+    if (n >= 1) setCurrentObject(n);
+    if (session_.current().computed()) {
+        showComputedObjectCommands();
+        menuitem_SaveAsPPMI->setEnabled(false);
+    } else {
+        menuitem_Open->setEnabled(true);
+        for (QAction* a : {menuitem_SaveAs, menuitem_SaveTablesAs, menuitem_SaveAsPPMI}) a->setEnabled(false);
+        setNewObjectEnabled(false);
+        updateOpenCommand();
+    }
+}
+
 void MDIForm1::updateOpenCommand()
 {
     const int slot = session_.current().ObjectActiveFrame;
@@ -415,7 +451,10 @@ void MDIForm1::Command4_Click() { menuitem_New_Click(); }
 void MDIForm1::menuitem_Close_Click()
 {
     if (FormChild* w = sourceWindow(session_.CurrentObject, false))
-        if (QMdiSubWindow* sub = subWindowFor(w)) sub->close();
+        if (QMdiSubWindow* sub = subWindowFor(w)) {
+            sub->close();
+            QTimer::singleShot(0, this, [this] { followCurrentObjectAfterClose(); });
+        }
 }
 
 void MDIForm1::closeObjectsAbove(int count)
@@ -469,7 +508,7 @@ void MDIForm1::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
-void MDIForm1::menuitem_Cascade_Click() { mdiArea->cascadeSubWindows(); }
+void MDIForm1::menuitem_Cascade_Click() { cascadeChildWindows(*mdiArea); }
 
 void MDIForm1::menuitem_Tile_Click()
 {

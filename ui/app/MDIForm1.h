@@ -113,6 +113,9 @@ public:
     void setNewObjectEnabled(bool enabled);
     // The commands and indicator labels that a computed object makes available.
     void showComputedObjectCommands();
+    // After an object's source window has closed: the object whose window is active becomes
+    // current, and the commands follow it (a computed object offers what its computation did).
+    void followCurrentObjectAfterClose();
     // Picture and caption of the open button and menu item for the active slot of the object.
     void updateOpenCommand();
 

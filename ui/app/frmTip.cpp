@@ -57,7 +57,8 @@ void frmTip::Form_Load()
     const QString file = QDir(main_.programFolder()).filePath(QString::fromLatin1(sv::kTipFileName.data()));
     if (!LoadTips(file))
         Text1->setPlainText(QStringLiteral("Файл TIPOFDAY.TXT не был найден. \n\nСоздайте текстовый файл под названием "
-                                           "TIPOFDAY.TXT с помощью текстового редактора с 1 советом на строчку и "
+                                           "TIPOFDAY.TXT с помощью текстового редактора (типа Блокнота) с 1 советом на "
+                                           "строчку и "
                                            "поместите его в ту же папку, где и эта программа."));
 }
 

@@ -1,5 +1,7 @@
 #include "ui/frames/Form_Open.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -154,6 +156,14 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* me
     b4.setBold(true);
     Label4->setFont(b4);
     Label4->setWordWrap(true);
+    // The note lies over the palette's swatches: on a plain ground of its own it stays readable.
+    Label4->setAutoFillBackground(true);
+    {
+        QPalette ground = Label4->palette();
+        ground.setColor(QPalette::Window, QColor(255, 255, 255));
+        ground.setColor(QPalette::WindowText, QColor(0, 0, 0));
+        Label4->setPalette(ground);
+    }
     Label4->raise();
 
     const QFileInfoList roots = QDir::drives();
@@ -516,6 +526,9 @@ void Form_Open::showExamination(const QString& name)
     Label1->setPalette(pal);
     if (!e.note.empty()) {
         Label4->setText(crlfToLf(e.note).trimmed());
+        // Only the lines of the note cover the swatches.
+        if (const int lines = Label4->heightForWidth(Label4->width()); lines > 0)
+            Label4->resize(Label4->width(), std::min(70, lines));
         Label4->show();
         Label4->raise();
     }

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QFrame>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -262,7 +263,20 @@ void FormChildResult::setMapImage(const QImage& image)
     if (sv::ImageObject* o = object(); o && !image.isNull()) {
         if (o->ObjectSelectionKind != sv::SelectionEllipse && o->ObjectMarkerShapeCount == 0) o->ObjectMarkerShapeCount = 1;
         view_.shape[0].visible = true;
+        // The fitted ellipse itself is drawn at zoom 1 whenever its outline is there, whatever zoom
+        // the fit ran at; other zooms show the outline's pieces only.
+        if (o->ObjectSelectionKind == sv::SelectionEllipse) {
+            const bool outline = o->ObjectSphereFitted && o->EllipseShapeVisible.size() > 1 && o->EllipseShapeVisible[1];
+            if (zoom() != 1) view_.ellipseShapeVisible = false;
+            else if (outline) view_.ellipseShapeVisible = true;
+        }
     }
+    // The separator below the viewport, where the drawing finds the window's bottom row.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        Line2->setGeometry(0, std::max(0, sub->height() - 90), 384, 1);
+    else
+        Line2->setGeometry(0, std::max(0, frameGeometry().height() - 90), 384, 1);
+    Line2->lower();  // drawn on the window's surface, under its controls and the map
     refreshMap();
 }
 
@@ -307,8 +321,13 @@ void FormChildResult::refreshMap()
             view_.shape[static_cast<std::size_t>(i)].visible = kind == sv::SelectionEllipse && i < o->ObjectMarkerShapeCount;
         }
     }
-    // Lay the viewport out afresh for the new map size: it starts as large as the map, and the
-    // bars appear again only where the map does not fit.
+    layoutViewportAfresh();
+}
+
+void FormChildResult::layoutViewportAfresh()
+{
+    // The viewport starts as large as the map, and the bars appear again only where the map does
+    // not fit the window as it now stands.
     Picture10->setGeometry(1, 1, Picture11->width(), Picture11->height());
     HScroll5->hide();
     VScroll5->hide();

@@ -92,6 +92,9 @@ public:
     const sv::ScalePanel& scalePanel() const { return panel_; }
     void syncPanelSizes();
     void applyScalePanel();
+    // The symbol labels' design width; a symbol with a prime is wider, its subscript after it.
+    static constexpr int kSymbolWidth = 9;
+    void fitSymbolLabels();
     // The formulas drawn on the window's own surface (drawn by the formula drawer); every scale
     // drawer wipes them.
     void clearFormulaLayer();
@@ -105,6 +108,9 @@ public:
     // Re-reads the object's size and zoom, sizes the map and places the markers from the
     // object's selection.
     void refreshMap();
+    // The viewport and its bars laid out again for the map and the window as they now stand (after
+    // the window was placed and sized by its owner).
+    void layoutViewportAfresh();
 
     // Public operations.
     void КоординатыУменьшающегосяКвадрата();
@@ -143,6 +149,8 @@ public:
     bool selectionDragging() const { return view_.dragging; }
     bool chosenPointShown() const { return chosenPointShown_; }
     bool ellipseFitRunning() const { return view_.fitRunning; }
+    // The fitted ellipse itself is drawn (`Ellips` shown): at zoom 1 only.
+    bool ellipseShown() const { return view_.ellipseShapeVisible && zoom() == 1; }
     int cursorPictureIndex() const { return shownCursorIndex_; }
     int zoom() const;
 
@@ -228,6 +236,7 @@ private:
 
     // Window state.
     sv::SelectionView view_;
+    int heightFitTarget_ = 0;  // the outer height the latest layout fits the window to; 0 none
     sv::MarkerSquare marker_;
     QColor markerColour_{255, 255, 255};
     QColor ellipseColour_{255, 255, 255};

@@ -35,7 +35,11 @@ void FormChildResult::resizeEvent(QResizeEvent*) { Form_Resize(); }
 void FormChildResult::Form_Resize()
 {
     if (!Picture10) return;
-    const int Wf = width(), Hf = height();
+    // The window is measured by its outer size, frame and title bar included, as the offsets
+    // below (90 for the tools, 115 for a window fitted to its map) count them in.
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    const QSize outer = sub ? sub->size() : frameGeometry().size();
+    const int Wf = outer.width(), Hf = outer.height();
     const int p11w = Picture11->width(), p11h = Picture11->height();
     int l = Picture10->x(), t = Picture10->y(), w = Picture10->width(), h = Picture10->height();
     bool hVisible = !HScroll5->isHidden();
@@ -68,9 +72,10 @@ void FormChildResult::Form_Resize()
     if (fit && hVisible) {
         viewportRoom_ = Hf - 90 - t - 17 - 4;
         if (viewportRoom_ > 30) {
-            h = viewportRoom_ - 10;
+            // Never taller than the map: a map the room holds whole shows without a bar.
+            h = std::min(viewportRoom_ - 10, p11h);
             hWidth = w;
-            vVisible = true;
+            vVisible = h < p11h;
             vHeight = t + h;
             VScroll5->setMaximum(std::max(0, p11h - h));
         } else {
@@ -80,9 +85,9 @@ void FormChildResult::Form_Resize()
     } else if (fit) {
         viewportRoom_ = Hf - 90 - t;
         if (viewportRoom_ > 22) {
-            h = viewportRoom_ - 20;
+            h = std::min(viewportRoom_ - 20, p11h);
             hWidth = w;
-            vVisible = true;
+            vVisible = h < p11h;
             vTop = t;
             vHeight = h;
             VScroll5->setMaximum(std::max(0, p11h - h));
@@ -127,7 +132,7 @@ void FormChildResult::Form_Resize()
     Label4->move(Label4->x(), option1Top - 6);
     Label5->move(Label4->x() + Label4->width(), Label4->y() + 5);
     Label6->move(Label2->x(), Label4->y());
-    Label7->move(Label6->x() + 9, Label5->y() + 1);
+    Label7->move(Label6->x() + std::max(kSymbolWidth, Label6->width()), Label5->y() + 1);
     Label8->move(Label8->x(), Option2->y() + Option2->height() + 2);
     Text1->move(Text1->x(), Label8->y());
     scale(Label2, Picture2);
@@ -136,11 +141,10 @@ void FormChildResult::Form_Resize()
     scale(Label3, Picture3);
     // A strip that changed its size lost its picture: the panel's drawing is laid again.
     paintPanelStrips();
-    Line2->setGeometry(0, Option4->y() + Option4->height() + 2, std::max(384, width()), 1);
 
     // Height fit: a window taller than its content shrinks to it. The new size is applied after
     // this layout has finished; the resize then lays the window out once more.
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    heightFitTarget_ = 0;
     if (!sub || sub->isMaximized() || h <= 20) return;
     int target = 0;
     if (hVisible) {
@@ -149,12 +153,15 @@ void FormChildResult::Form_Resize()
         target = t + h + 90 + 25;
     }
     if (target > 0 && target != Hf) {
+        // The fit applies what the latest layout asks for when it runs: a window resized or
+        // given another map in between is not shrunk to an earlier map's height.
+        heightFitTarget_ = target;
         QPointer<QMdiSubWindow> guard(sub);
         QPointer<FormChildResult> self(this);
-        QTimer::singleShot(0, sub, [guard, self, target] {
+        QTimer::singleShot(0, sub, [guard, self] {
             if (!guard || !self || guard->isMaximized()) return;
-            const int delta = target - self->height();
-            if (delta < 0) guard->resize(guard->width(), guard->height() + delta);
+            const int fit = self->heightFitTarget_;
+            if (fit > 0 && fit < guard->height()) guard->resize(guard->width(), fit);
         });
     }
 }

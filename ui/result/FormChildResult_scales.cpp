@@ -247,6 +247,16 @@ void separateStripNumbers(QWidget* strip, const sv::PanelStrip& drawn, std::init
 
 }  // namespace
 
+void FormChildResult::fitSymbolLabels()
+{
+    // The second symbol may carry a prime or a double prime (S' and S" of the frame pairs): it is
+    // as wide as its letters, and its subscript follows them.
+    if (!Label6 || !Label7) return;
+    const int letters = Label6->fontMetrics().horizontalAdvance(Label6->text()) + 1;
+    Label6->resize(std::max(kSymbolWidth, letters), Label6->height());
+    Label7->move(Label6->x() + Label6->width(), Label7->y());
+}
+
 void FormChildResult::applyScalePanel()
 {
     if (panel_.formulaLayerCleared) clearFormulaLayer();
@@ -270,6 +280,7 @@ void FormChildResult::applyScalePanel()
         applyInnerLabel(LabelM1[k], panel_.labelM1[k]);
         applyInnerLabel(LabelM2[k], panel_.labelM2[k]);
     }
+    fitSymbolLabels();
     separateStripNumbers(Picture1, panel_.strips[0], {LabelMin, LabelMed, LabelMax});
     separateStripNumbers(Picture2, panel_.strips[1], {LabelM1[0], LabelM1[1], LabelM1[2], LabelM1[3], LabelM1[4], LabelM1[5]});
     separateStripNumbers(Picture3, panel_.strips[2], {LabelM2[0], LabelM2[1], LabelM2[2], LabelM2[3], LabelM2[4], LabelM2[5]});

@@ -500,6 +500,8 @@ TEST(SpinFluxLegends, TwoSidedWedgeAndCaptions)
     EXPECT_EQ(l.panel.labelMax.caption, "1");
     EXPECT_EQ(l.panel.labels[1].caption,
               "Характеризует отношение потока вращательного (спинового) импульса пучка к потоку энергии.");
+    // The reference gives the article's title as written in it, without quotation marks.
+    EXPECT_EQ(l.panel.labels[2].caption, "См. статью Вектор-параметр Стокса. Успехи физических наук т.56, вып.1, 1955, с. 86.");
 }
 
 }  // namespace

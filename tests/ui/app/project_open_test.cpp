@@ -23,6 +23,12 @@ struct ProjectOpen : FrameLoadFixture {
     QString saveFourFrames(const std::function<Rgb(int, int)>& colour)
     {
         for (int k = 1; k <= 4; ++k) open(file("f" + std::to_string(k) + ".bmp", makeBmp24(10, 8, false, colour)));
+        // A project object needs a shape: the whole frame as a part of a plane.
+        sv::ImageObject& o = w->session().object(1);
+        o.ObjectSelectionKind = sv::SelectionRectangle;
+        o.ObjectPointX = o.ObjectPointY = 1;
+        o.ObjectCornerX = 10;
+        o.ObjectCornerY = 8;
         const QString project = QDir(dir.path()).filePath(QStringLiteral("p.txp"));
         EXPECT_TRUE(ProjectCommands::of(*w).saveProject(project).ok());
         ProjectCommands::of(*w).report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
@@ -103,6 +109,15 @@ TEST_F(ProjectOpen, SaveDialogStartsWhereMapsWereSaved)
     ExportCommands::of(*w).SavePath = dir.path() + QStringLiteral("/maps/");
     w->menuitem_SaveProj->trigger();
     EXPECT_EQ(folder, dir.path() + QStringLiteral("/maps/"));
+}
+
+// The open dialog proposes a name made from the frame loaded last, not from the object's first.
+TEST_F(ProjectOpen, ProposedNameComesFromTheLastFrameLoaded)
+{
+    open(file("first.bmp", makeBmp24(10, 8, false, testColour)));
+    open(file("second.bmp", makeBmp24(10, 8, false, testColour)));
+    EXPECT_TRUE(ProjectCommands::of(*w).proposedOpenPath().endsWith(QStringLiteral("/Проект secon")))
+        << ProjectCommands::of(*w).proposedOpenPath().toStdString();
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ TEST(TipOfTheDay, OpensAtStartUpWithATipAndWritesTheSettings)
     }
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->parentWidget(), nullptr) << "the tip window has no owner";
     EXPECT_TRUE(tip->chkLoadTipsAtStartup->isChecked());
     EXPECT_EQ(tip->Text1->toPlainText(), "Первый совет\nвторая строка");
     // Ticking the box at load wrote the settings file.
@@ -117,7 +118,10 @@ TEST(TipOfTheDay, MissingFileShowsTheMessage)
     w.showTipsAtStartupEnabled = false;
     w.MDIForm_Load();
     frmTip tip(w);
-    EXPECT_TRUE(tip.Text1->toPlainText().startsWith("Файл TIPOFDAY.TXT не был найден."));
+    EXPECT_EQ(tip.Text1->toPlainText(),
+              "Файл TIPOFDAY.TXT не был найден. \n\nСоздайте текстовый файл под названием TIPOFDAY.TXT с помощью "
+              "текстового редактора (типа Блокнота) с 1 советом на строчку и поместите его в ту же папку, где и эта "
+              "программа.");
     tip.cmdNextTip->click();  // nothing to choose from: no crash, text kept
     EXPECT_TRUE(tip.Text1->toPlainText().startsWith("Файл TIPOFDAY.TXT"));
 }

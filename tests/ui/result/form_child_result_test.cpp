@@ -22,6 +22,7 @@
 
 #include "engine/model/pixel_parameters.h"
 #include "engine/maps/raster.h"
+#include "engine/result/ellipse_fit.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/images.h"
@@ -255,7 +256,9 @@ TEST_F(ResultWindows, ScrolledMapReadsThePixelUnderThePointer)
     ASSERT_FALSE(r1->VScroll5->isHidden());
     // A map wider than the window: the viewport from the left edge, room for the vertical bar.
     EXPECT_EQ(r1->Picture10->x(), 1);
-    EXPECT_EQ(r1->Picture10->width(), r1->width() - 34);
+    // The window is measured by its outer width, frame included.
+    const int outerWidth = w->subWindowFor(r1)->width();
+    EXPECT_EQ(r1->Picture10->width(), outerWidth - 34);
     EXPECT_EQ(r1->HScroll5->maximum(), 800 - r1->Picture10->width());
     EXPECT_EQ(r1->Option1->y(), r1->HScroll5->y() + 20);
     r1->HScroll5->setValue(100);
@@ -274,7 +277,7 @@ TEST_F(ResultWindows, ScrolledMapReadsThePixelUnderThePointer)
     EXPECT_EQ(r1->Picture11->x(), 0);
     // ... and is centred in a window wide enough for it.
     EXPECT_EQ(r1->Picture10->width(), 40);
-    EXPECT_EQ(r1->Picture10->x(), (r1->width() - 34 - 40) / 2);
+    EXPECT_EQ(r1->Picture10->x(), (outerWidth - 34 - 40) / 2);
 }
 
 TEST_F(ResultWindows, FourRimClicksFitTheSphereBoundaryOffTheWindowThread)
@@ -376,14 +379,43 @@ TEST_F(ResultWindows, MapIsZoomedAtPaintTimeWithTheGridAboveZoomTwo)
     shot = r1->Picture11->grab().toImage();
     EXPECT_EQ(shot.pixel(1, 1), qRgb(0, 0, 255));
     EXPECT_EQ(shot.pixel(4, 1), qRgb(0, 255, 0));
-    // A window much taller than its map shrinks to it: 1 + map height + 115 (a map of at most
-    // 20 pixels leaves the window as it is).
+    // A window much taller than its map shrinks to it: its outer height, title bar and frame
+    // included, becomes 1 + map height + 115 (a map of at most 20 pixels leaves it as it is).
     QApplication::processEvents();
-    EXPECT_EQ(r1->height(), 161);
+    QMdiSubWindow* sub = w->subWindowFor(r1);
+    EXPECT_EQ(sub->height(), 1 + 45 + 115);
     o.ObjectZoom = 12;
     r1->refreshMap();
     QApplication::processEvents();
-    EXPECT_EQ(r1->height(), 1 + 24 + 115);
+    EXPECT_EQ(sub->height(), 1 + 24 + 115);
+}
+
+// The README's first map, the 160 x 120 sphere, at zoom 1 and 2 in a window of the main window's
+// area: the whole map shows, without scroll bars, and the tools and scales end above the window's
+// bottom.
+TEST_F(ResultWindows, MapThatFitsShowsWholeWithItsToolsBelow)
+{
+    sv::ImageObject& o = w->session().object(1);
+    fillObject(o, 1, 160, 120, 4, 1);
+    QMdiSubWindow* sub = w->subWindowFor(r1);
+    for (int zoom : {1, 2}) {
+        SCOPED_TRACE(zoom);
+        o.ObjectZoom = zoom;
+        MainMapDrawing::of(*w).drawObject(1);
+        sub->resize(700, 600);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const int mapH = 120 * zoom;
+        EXPECT_EQ(r1->Picture11->height(), mapH);
+        EXPECT_EQ(sub->height(), 1 + mapH + 115);
+        EXPECT_TRUE(r1->VScroll5->isHidden());
+        EXPECT_TRUE(r1->HScroll5->isHidden());
+        EXPECT_EQ(r1->Picture10->height(), mapH);
+        const QRect inside = r1->rect();
+        for (QWidget* c : {static_cast<QWidget*>(r1->Option4), static_cast<QWidget*>(r1->Picture1),
+                           static_cast<QWidget*>(r1->Picture3), static_cast<QWidget*>(r1->Text1)})
+            EXPECT_LE(c->geometry().bottom(), inside.bottom()) << c->objectName().toStdString();
+    }
 }
 
 TEST_F(ResultWindows, MarkerSquareShrinksForSixTicksAndStops)
@@ -447,6 +479,61 @@ TEST_F(ResultWindows, DrawingSelectsTheToolOfTheSelection)
         EXPECT_EQ(o.ObjectSelectionKind, c.kindAfter);
         EXPECT_EQ(o.ObjectMarkerShapeCount, c.markersAfter);
     }
+}
+
+// The intensity legends of the frame pairs name their quantity S'0 and S"0, and the mean of all
+// four frames S0: the prime shows whole, with the subscript after it.
+TEST_F(ResultWindows, IntensityLegendsShowTheirSymbolWithItsPrime)
+{
+    sv::Session& s = w->session();
+    s.options.MarkOverRangePoints = false;
+    const struct {
+        int mode;
+        const char* symbol;
+    } cases[] = {{1, "S"}, {50, "S'"}, {51, "S\""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        s.DisplayMode = c.mode;
+        MainMapDrawing::of(*w).drawObject(1);
+        EXPECT_EQ(r1->Label6->text(), QString::fromUtf8(c.symbol));
+        EXPECT_TRUE(r1->Label6->isVisible());
+        EXPECT_EQ(r1->Label7->text(), QStringLiteral("0"));
+        EXPECT_GE(r1->Label6->width(), r1->Label6->fontMetrics().horizontalAdvance(r1->Label6->text()));
+        EXPECT_GE(r1->Label7->x(), r1->Label6->x() + r1->Label6->width());
+        // The drawing places the separator 90 pixels above the window's outer bottom.
+        EXPECT_EQ(r1->Line2->geometry(), QRect(0, w->subWindowFor(r1)->height() - 90, 384, 1));
+    }
+}
+
+// A sphere boundary fitted at zoom 2 shows its ellipse once the map is drawn at zoom 1.
+TEST_F(ResultWindows, FittedEllipseShowsAtZoomOneWhateverZoomItWasFittedAt)
+{
+    sv::ImageObject& o = w->session().object(1);
+    o.ObjectSelectionKind = sv::SelectionEllipse;
+    o.ObjectSphereFitted = true;
+    o.ObjectEllipseFocusX = 10.5f;
+    o.ObjectEllipseFocusY = 8.0f;
+    o.ObjectEllipseRightFocusX = 10.5f;
+    o.ObjectEllipseRadius = 5.0f;
+    sv::EllipseFit fit;
+    fit.focusX = o.ObjectEllipseFocusX;
+    fit.focusY = o.ObjectEllipseFocusY;
+    fit.rightFocusX = o.ObjectEllipseRightFocusX;
+    fit.radius = o.ObjectEllipseRadius;
+    const sv::Result<sv::EllipseFit> outline = sv::ellipseOutline(fit, o.ObjectWidth, o.ObjectHeight);
+    ASSERT_TRUE(outline.ok());
+    sv::applyEllipseFit(o, *outline);
+    ASSERT_GT(o.EllipseShapeVisible.size(), 1u);
+    ASSERT_TRUE(o.EllipseShapeVisible[1]);
+    o.ObjectZoom = 2;  // the fit ran at zoom 2: its ellipse is not drawn there
+    MainMapDrawing::of(*w).drawObject(1);
+    EXPECT_FALSE(r1->ellipseShown());
+    o.ObjectZoom = 1;
+    MainMapDrawing::of(*w).drawObject(1);
+    EXPECT_TRUE(r1->ellipseShown());
+    o.ObjectZoom = 3;
+    MainMapDrawing::of(*w).drawObject(1);
+    EXPECT_FALSE(r1->ellipseShown());
 }
 
 TEST_F(ResultWindows, NetworkWindowIsToldOfANewSelection)

@@ -15,6 +15,7 @@
 
 #include "engine/compute/object_fill.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/commands/result_placement.h"
 #include "ui/compute/FormCorrection.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/PictureBox.h"
@@ -79,14 +80,14 @@ void ComputationStart::setBusy(bool on)
     if (!on) busy_.reset();
 }
 
-void ComputationStart::inBackground(std::function<void()> work, std::function<void()> then)
+void ComputationStart::inBackground(std::function<void()> work, std::function<void()> then, BusyKind pointer)
 {
     setBusy(true);
     if (!inputBlocker_) inputBlocker_ = new InputBlocker(this);
     qApp->installEventFilter(inputBlocker_);
     sv::ImageObject& o = w_.session().object(object_);
     WorkSpec terms;
-    terms.pointer = BusyKind::Hourglass;
+    terms.pointer = pointer;
     terms.object = &o;
     terms.what = QStringLiteral("расчёт параметров");
     terms.need = o.memoryNeed();
@@ -186,7 +187,8 @@ void ComputationStart::alignmentCheck()
                      d->keepPhasesIn(shiftPhases_);
                      d->prepare();
                      showDialog(d, [this](QDialog*) { firstPass(); });
-                 });
+                 },
+                 BusyKind::Progress);
 }
 
 void ComputationStart::firstPass()
@@ -245,23 +247,7 @@ void ComputationStart::finish()
 
     // The result window inside the main window: as wide as its read-outs, taller and wider when
     // the map needs it and the main window has room, at the bottom of the window area.
-    if (sub) {
-        const QSize frame = sub->size() - res->size();
-        int width = res->Label3->x() + res->Label3->width() + 18 + frame.width();
-        int height = sub->height();
-        const int areaW = w_.mdiArea->width(), areaH = w_.mdiArea->height();
-        const int mainH = w_.height(), mainW = w_.width();
-        if (height - 90 < res->Picture11->height() && mainH - 285 > height) height = mainH - 285;
-        int left = sub->x();
-        if (width < res->Picture11->width() && mainW - 200 > width) {
-            width = mainW - 200;
-            left = (areaW - width) * (object_ + 20) / 30;
-        }
-        height = std::min(height, areaH);
-        width = std::min(width, areaW);
-        left = std::clamp(left, 0, std::max(0, areaW - width));
-        sub->setGeometry(left, std::max(0, areaH - height), width, height);
-    }
+    if (sub) placeResultWindow(w_, object_, ResultWidth::FromScales);
 
     w_.showComputedObjectCommands();
     w_.menuitem_SaveAsPPMI->setEnabled(false);

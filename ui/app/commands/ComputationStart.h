@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "ui/core/busy_pointer.h"
 #include "ui/shift/FormDisplShift.h"
 
 class MDIForm1;
@@ -46,7 +47,9 @@ private:
     void firstPass();
     void offer();
     void finish();
-    void inBackground(std::function<void()> work, std::function<void()> then);
+    // `pointer`: the pointer while the work runs (the alignment check shows the first progress
+    // picture and does not advance it).
+    void inBackground(std::function<void()> work, std::function<void()> then, BusyKind pointer = BusyKind::Hourglass);
     void showDialog(QDialog* d, std::function<void(QDialog*)> then);
     void setBusy(bool on);
     // A pass that did not end (memory ran out): the computation stops with the reason.

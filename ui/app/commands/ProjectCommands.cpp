@@ -15,6 +15,7 @@
 #include "engine/core/text_file.h"
 #include "engine/compute/object_fill.h"
 #include "engine/app/frame_load.h"
+#include "engine/network/project_check.h"
 #include "engine/network/project_writer.h"
 #include "engine/app/object_project.h"
 #include "engine/result/ellipse_fit.h"
@@ -25,6 +26,7 @@
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/modal.h"
 #include "ui/app/commands/ExportCommands.h"
+#include "ui/app/commands/result_placement.h"
 #include "ui/frames/FormChild.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/result/FormChildResult.h"
@@ -83,16 +85,20 @@ ProjectCommands::ProjectCommands(MDIForm1& window) : QObject(&window), w_(window
     };
 }
 
-void ProjectCommands::menuitem_OpenProj_Click()
+QString ProjectCommands::proposedOpenPath() const
 {
     const sv::Session& s = w_.session();
+    const QString proposed = QString::fromStdString(sv::proposedProjectFileName(s.FrameFileName));
+    return QDir(projectFolderOf(s)).filePath(proposed);
+}
+
+void ProjectCommands::menuitem_OpenProj_Click()
+{
     QString path;
     if (chooseOpenFile) {
         path = chooseOpenFile();
     } else {
-        const QString proposed = QString::fromStdString(sv::proposedProjectFileName(s.FirstFrameFileName));
-        path = QFileDialog::getOpenFileName(&w_, QStringLiteral("Загрузить проект"),
-                                            QDir(projectFolderOf(s)).filePath(proposed),
+        path = QFileDialog::getOpenFileName(&w_, QStringLiteral("Загрузить проект"), proposedOpenPath(),
                                             QStringLiteral("Файл проекта (*.txp)"));
     }
     if (path.isEmpty()) return;
@@ -103,9 +109,17 @@ bool ProjectCommands::openProject(const QString& path)
 {
     sv::Session& s = w_.session();
     const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
-    sv::ProjectReadOutcome read =
-        sv::readProjectFile(file, s.net, 1, s.DecimalSeparator, report);
+    std::string bytes;
+    sv::ProjectReadOutcome read = sv::readProjectFile(file, s.net, 1, s.DecimalSeparator, report, &bytes);
     if (!read.ok) {
+        s.net.ProjectLoadFailed = true;
+        return false;
+    }
+    // The whole project is checked before the open objects are replaced: a damaged file leaves
+    // the session as it was.
+    if (const auto fault = sv::projectContentFault(read.values, bytes)) {
+        report({sv::ProjectMessage::Fatal, fault->title,
+                 fault->text + "\r\nПроект не загружен, открытые объекты остались как были."});
         s.net.ProjectLoadFailed = true;
         return false;
     }
@@ -158,6 +172,11 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
             report({sv::ProjectMessage::Warning, out.formatFault ? kUnknownFormatTitle : "Предупреждение", out.error});
             continue;
         }
+        // A project's tile names its frame by the whole path, the file name alone being ambiguous
+        // among the project's folders.
+        if (FormChild* src = w_.sourceWindow(n, false))
+            src->Label14[static_cast<std::size_t>(slot - 1)]->setText(
+                QString::fromStdString(o.ObjectFramePaths[static_cast<std::size_t>(slot - 1)][0]));
         if (out.firstFrame && (o.ObjectWidth != ref.ObjectWidth || o.ObjectHeight != ref.ObjectHeight)) {
             report({sv::ProjectMessage::Warning, "Предупреждение",
                     "Кадр " + sv::pathText(file) + " имеет размер " + std::to_string(o.ObjectWidth) + " x " +
@@ -244,6 +263,9 @@ void ProjectCommands::computeObject(int n)
     if (!extent.isEmpty()) res->Text1->setText(extent);
     ++w_.redrawCount;
     if (w_.redrawMainMap) w_.redrawMainMap();
+    // Laid out as a computation lays it out, but for its width: the window keeps the width it
+    // has unless its scales would be cut.
+    placeResultWindow(w_, n, ResultWidth::AtLeastScales);
     w_.showComputedObjectCommands();
 }
 

@@ -32,6 +32,10 @@ public:
     // Writes the open objects to `path`; the message when it failed.
     sv::Result<void> saveProject(const QString& path);
 
+    // Where the open dialog starts: the project folder and a name made from the frame file
+    // loaded last.
+    QString proposedOpenPath() const;
+
     // Dialogs and messages, replaceable by tests. The choosers return an empty text on cancel.
     std::function<QString()> chooseOpenFile;
     // Given the folder the save dialog starts in.

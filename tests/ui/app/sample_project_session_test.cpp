@@ -1,0 +1,244 @@
+// The sample project in a session: a damaged project leaves the open objects as they were, what is
+// saved opens again, closing an empty object hands the commands back to the computed ones, and the
+// child windows stay where a user sees them.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "tests/ui/sample_sphere.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "ui/frames/FormChild.h"
+#include "ui/result/FormChildResult.h"
+
+namespace {
+
+struct SampleProjectSession : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<MDIForm1> w;
+    std::vector<sv::ProjectMessage> messages;
+    QByteArray sample;
+
+    void SetUp() override
+    {
+        w = sv::testing::openQuietMainWindow(dir);
+        w->resize(1400, 950);
+        // The sample project beside a copy of the sample frames, where its Windows paths lead.
+        const QDir from(QStringLiteral(STOKESVIEW_SOURCE_DIR "/samples"));
+        QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            const QString to = QDir(dir.path()).filePath(from.relativeFilePath(f));
+            QDir().mkpath(QFileInfo(to).path());
+            QFile::copy(f, to);
+        }
+        QFile f(path("recognition.txp"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        sample = f.readAll();
+        ProjectCommands::of(*w).report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
+        ProjectCommands::of(*w).askGreyRule = [](sv::ImageObject&) {};
+    }
+    void TearDown() override
+    {
+        sv::testing::closeDialogs(*w);
+        w.reset();
+    }
+    QString path(const char* name) const { return QDir(dir.path()).filePath(QString::fromUtf8(name)); }
+    QString write(const char* name, const QByteArray& bytes) const
+    {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return f.fileName();
+    }
+    void openSample()
+    {
+        ASSERT_TRUE(ProjectCommands::of(*w).openProject(path("recognition.txp")));
+        ASSERT_TRUE(messages.empty()) << messages.front().text;
+        QApplication::processEvents();
+    }
+    QMdiSubWindow* sub(QWidget* child) const { return w->subWindowFor(child); }
+    QRect area() const { return w->mdi()->viewport()->rect(); }
+};
+
+TEST_F(SampleProjectSession, DamagedProjectLeavesTheSessionWhole)
+{
+    openSample();
+    const sv::Session& s = w->session();
+    ASSERT_EQ(s.ObjectCount, 3);
+    const std::string firstFrame = s.object(1).ObjectFramePaths[0][0];
+    const int object1Path = sample.indexOf("C:\\samples\\sphere-bmp8\\sphere_135_pol.bmp");
+    const int object2 = sample.indexOf("Объект № 2");
+    const int object2Paths = sample.indexOf("C:\\samples\\cylinder-bmp24");
+    ASSERT_GT(object1Path, 0);
+    const struct {
+        const char* what;
+        int length;
+        const char* named;  // a text the message holds
+    } cuts[] = {
+        {"inside the header", 100, "нет ни одного объекта"},
+        {"inside object 1 before its paths", 700, "объекта № 1 нет путей к файлам кадров № 1, 2, 3, 4"},
+        {"inside object 1's last frame path", object1Path + 20, "обрывается посреди пути"},
+        {"inside object 2 before its paths", object2Paths - 10, "объекта № 2 нет"},
+        {"right after object 2's name", object2 + static_cast<int>(QByteArray("Объект № 2\r\n").size()), "объекта № 2 нет ширины"},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        messages.clear();
+        const QString cutFile = write("cut.txp", sample.left(cut.length));
+        EXPECT_FALSE(ProjectCommands::of(*w).openProject(cutFile));
+        QApplication::processEvents();
+        // Whatever the reader noticed on the way, the refusal comes last and names the fault.
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().kind, sv::ProjectMessage::Fatal);
+        EXPECT_NE(messages.back().text.find(cut.named), std::string::npos) << messages.back().text;
+        EXPECT_EQ(s.ObjectCount, 3);
+        EXPECT_EQ(s.object(1).ObjectFramePaths[0][0], firstFrame);
+        for (int n = 1; n <= 3; ++n) {
+            ASSERT_NE(w->sourceWindow(n, false), nullptr) << n;
+            EXPECT_TRUE(s.object(n).computed()) << n;
+            FormChildResult* r = w->resultWindow(n, false);
+            ASSERT_NE(r, nullptr) << n;
+            EXPECT_TRUE(sub(r)->isVisible()) << n;
+        }
+    }
+    // A file that ends right after an object's last line is a shorter project.
+    messages.clear();
+    const int afterObject1 = sample.indexOf("\r\n", object1Path) + 2;
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(write("short.txp", sample.left(afterObject1))));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(s.ObjectCount, 1);
+    EXPECT_TRUE(s.object(1).computed());
+}
+
+TEST_F(SampleProjectSession, OpenedObjectsShowTheirScalesWholeAndTheirFramesByPath)
+{
+    openSample();
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        FormChildResult* r = w->resultWindow(n, false);
+        QMdiSubWindow* s = sub(r);
+        // The third scale's title ends inside the window, and the window inside the area.
+        const QRect title = r->Label3->geometry();
+        EXPECT_LE(title.right(), r->width() - 1);
+        EXPECT_TRUE(area().contains(s->geometry())) << s->geometry().x() << "," << s->geometry().y();
+        const QString tile = w->sourceWindow(n, false)->Label14[0]->text();
+        EXPECT_TRUE(QFileInfo(tile).isAbsolute()) << tile.toStdString();
+        EXPECT_EQ(tile.toStdString(), w->session().object(n).ObjectFramePaths[0][0]);
+    }
+}
+
+TEST_F(SampleProjectSession, SavedProjectOpensAgainForEverySelectionKind)
+{
+    openSample();
+    sv::Session& s = w->session();
+    ProjectCommands& c = ProjectCommands::of(*w);
+    ASSERT_EQ(s.object(1).ObjectSelectionKind, sv::SelectionEllipse);
+    ASSERT_TRUE(s.object(1).ObjectSphereFitted);
+    const struct {
+        int kind;
+        bool readsBack;
+    } kinds[] = {
+        {sv::SelectionRectangle, true},
+        {sv::SelectionVerticalCylinder, true},
+        {sv::SelectionHorizontalCylinder, true},
+        {sv::SelectionPoint, false},
+        {sv::SelectionWholeImage, false},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        messages.clear();
+        QFile::remove(path("saved.txp"));
+        s.object(3).ObjectSelectionKind = static_cast<std::int16_t>(k.kind);
+        const sv::Result<void> saved = c.saveProject(path("saved.txp"));
+        EXPECT_EQ(saved.ok(), k.readsBack);
+        if (!k.readsBack) {
+            EXPECT_NE(saved.error().find("объекта № 3"), std::string::npos) << saved.error();
+            EXPECT_FALSE(QFile::exists(path("saved.txp")));
+            continue;
+        }
+        ASSERT_TRUE(c.openProject(path("saved.txp")));
+        EXPECT_TRUE(messages.empty()) << messages.front().text;
+        EXPECT_EQ(s.object(1).ObjectSelectionKind, sv::SelectionEllipse);
+        EXPECT_TRUE(s.object(1).ObjectSphereFitted);
+        EXPECT_EQ(s.object(3).ObjectSelectionKind, k.kind);
+    }
+    // An ellipse chosen but never fitted (radius 0) is refused, and the file before stays.
+    messages.clear();
+    s.object(3).ObjectSelectionKind = sv::SelectionEllipse;
+    s.object(3).ObjectSphereFitted = false;
+    s.object(3).ObjectEllipseRadius = 0.0f;
+    write("saved.txp", "old");
+    const sv::Result<void> saved = c.saveProject(path("saved.txp"));
+    ASSERT_FALSE(saved.ok());
+    EXPECT_NE(saved.error().find("объекта № 3"), std::string::npos);
+    QFile old(path("saved.txp"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+}
+
+TEST_F(SampleProjectSession, ClosingAnEmptyObjectGivesTheCommandsBack)
+{
+    openSample();
+    w->menuitem_New->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(w->session().ObjectCount, 4);
+    EXPECT_FALSE(w->menuitem_New->isEnabled());
+    // The new object's window opens where it is seen.
+    EXPECT_TRUE(area().contains(sub(w->sourceWindow(4, false))->geometry().topLeft()));
+    w->menuitem_Close->trigger();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_NE(w->session().CurrentObject, 4);
+    EXPECT_TRUE(w->menuitem_New->isEnabled());
+    EXPECT_TRUE(w->Command4->isEnabled());
+    EXPECT_TRUE(w->menuitem_SaveAs->isEnabled());
+    EXPECT_TRUE(w->menuitem_SaveTablesAs->isEnabled());
+    EXPECT_FALSE(w->menuitem_Open->isEnabled());
+    w->menuitem_New->trigger();
+    EXPECT_EQ(w->session().ObjectCount, 5);
+}
+
+TEST_F(SampleProjectSession, CascadeAndMaximiseKeepTheWindowsUsable)
+{
+    openSample();
+    w->menuitem_Cascade->trigger();
+    QApplication::processEvents();
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* s : w->mdi()->subWindowList())
+        if (s->isVisible()) shown << s;
+    ASSERT_EQ(shown.size(), 6);
+    for (QMdiSubWindow* s : shown) {
+        SCOPED_TRACE(s->windowTitle().toStdString());
+        EXPECT_GE(s->width(), 300);
+        EXPECT_GE(s->height(), 150);
+        EXPECT_TRUE(area().contains(s->geometry().topLeft()));
+    }
+    // A child moved beyond the workspace can be scrolled to.
+    QMdiSubWindow* source = sub(w->sourceWindow(1, false));
+    EXPECT_FALSE(w->mdi()->horizontalScrollBar()->isVisible());
+    source->move(area().width() + 100, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->mdi()->horizontalScrollBar()->isVisible());
+    source->move(0, 0);
+    // A maximised child fills the workspace.
+    source->showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(source->geometry(), w->mdi()->viewport()->rect());
+    source->showNormal();
+    QMdiSubWindow* result = sub(w->resultWindow(2, false));
+    result->showMaximized();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(result->geometry(), w->mdi()->viewport()->rect()) << "the height fit leaves a maximised window alone";
+}
+
+}  // namespace
