@@ -206,7 +206,7 @@ void withModeColour(const ImageObject& object, const DisplayOptions& options, in
     case 48: fill([&](std::size_t i) { return phaseDifferenceFilePixel(mode, in, i); }); break;
     case 28: fill([&](std::size_t i) { return amplitudePhaseFilePixel(in, i); }); break;
     case 42: fill([&](std::size_t i) { return fitDifferencePixel(in, i); }); break;
-    case 43: fill([&](std::size_t i) { return harmonicFaultsPixel(in, i); }); break;
+    case 43: fill([&](std::size_t i) { return harmonicFaultsFilePixel(in, i); }); break;
     case 44: fill([&](std::size_t i) { return spinFluxPixel(in, i); }); break;
     case 46:
     case 47: fill([&](std::size_t i) { return greyAzimuthPixel(mode, in, i); }); break;

@@ -19,6 +19,8 @@ std::uint32_t ellipticityPixel(const MapPixelInputs& in, std::size_t i);
 
 // Mode 43: doubled deviation from the harmonic fit with the fault categories over it.
 std::uint32_t harmonicFaultsPixel(const MapPixelInputs& in, std::size_t i);
+// The same as a saved map writes it: the deviation summed in single precision.
+std::uint32_t harmonicFaultsFilePixel(const MapPixelInputs& in, std::size_t i);
 // Mode 42: the sum of the four residuals from the fit, capped at 255 (16-bit: times the gain).
 float fitResidualSum(const MapPixelInputs& in, std::size_t i);
 std::uint32_t fitDifferenceColour(float sum, bool saturated);

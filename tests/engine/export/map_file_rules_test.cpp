@@ -72,10 +72,13 @@ TEST(MapFileRules, SavedPixelsOfCraftedFrames)
         {"60 four frames, Y below -1", 60, {100, 50, 0, 30}, 0.5, {true}, rgb(0, 0, 0)},
         {"60 four frames, Y below -1, I45 = I135", 60, {100, 40, 10, 40}, 0.5, {true}, rgb(0, 192, 192)},
         {"60 four frames, Y = -1", 60, {100, 51, 0, 49}, 0.5, {true}, rgb(111, 111, 111)},
-        // Six frames at 45° with the 90° frame and I90 = 0: a cosine out of range gives 0 or π.
-        {"60 six frames at 45°, C > 1", 60, {20, 100, 0, 10, 40, 60}, kPolarizerAngleOnOpening, {}, rgb(0, 0, 0)},
-        {"60 six frames at 45°, C < -1", 60, {20, 10, 0, 100, 40, 60}, kPolarizerAngleOnOpening, {},
+        // Six frames at 45° with the 90° frame and I90 = 0: Y below -1 takes s = sin 0.1, and the
+        // cosine out of range gives 0 or π.
+        {"60 six frames at 45°, Y below -1, C > 1", 60, {100, 60, 0, 20, 40, 60}, kPolarizerAngleOnOpening, {},
+         rgb(0, 0, 0)},
+        {"60 six frames at 45°, Y below -1, C < -1", 60, {100, 20, 0, 60, 40, 60}, kPolarizerAngleOnOpening, {},
          rgb(128, 128, 128)},
+        {"60 six frames at 45°, C > 1", 60, {20, 100, 0, 10, 40, 60}, kPolarizerAngleOnOpening, {}, rgb(0, 0, 0)},
         // An unset polarizer angle is saved as π/4, the angle the window stores when it opens.
         {"56 with no angle set", 56, {100, 100, 100, 100}, kUnset, {}, rgb(128, 128, 128)},
         {"56 with no angle set, I90 = 0", 56, {0, 2, 0, 3}, kUnset, {}, rgb(0, 0, 0)},
@@ -181,6 +184,20 @@ TEST(MapFileRules, SavedStokesCompositeOfSixteenBitDataInDoublePrecision)
     o.table.at(1, 1, PlaneCompensatorHalfDifference) = value;
     EXPECT_EQ(rgbText(savedPixel(o, {}, 19)), rgbText(rgb(doubleByte, doubleByte, doubleByte)));
     EXPECT_EQ(rgbText(renderMainMap(o, {}, 19).raster.at(1, 1)), rgbText(rgb(singleByte, singleByte, singleByte)));
+}
+
+// Map 43: the doubled deviation from the harmonic fit is summed in single precision, which here
+// reaches 33.5 (grey 34) where a double sum stays below it.
+TEST(MapFileRules, SavedHarmonicFaultsSumInSinglePrecision)
+{
+    ImageObject o = sv::test::objectOf(1, 1, 4);
+    const std::pair<int, float> planes[] = {{PlaneMeanIntensity, 70.4283447f}, {PlaneA2, -0.984426498f},
+                                            {PlaneB2, -0.875729561f},          {PlaneI0, 59.9036407f},
+                                            {PlaneI45, 70.6878128f},           {PlaneI90, 74.0221634f},
+                                            {PlaneI135, 67.8389435f},          {PlaneEllipticity, 0.5f}};
+    for (const auto& [k, v] : planes) o.table.at(1, 1, k) = v;
+    EXPECT_EQ(rgbText(savedPixel(o, {}, 43)), rgbText(rgb(34, 34, 34)));
+    EXPECT_EQ(rgbText(renderMainMap(o, {}, 43).raster.at(1, 1)), rgbText(rgb(33, 33, 33)));
 }
 
 }  // namespace
