@@ -121,8 +121,14 @@ FileBytes bmpFromRaster(const Raster& raster, const BmpResolution& res)
 
 bool hasMapWriter(int m)
 {
+    // The gradient of the spin flux (45) is a gradient map like the others: no writer.
     return m == 0 || m == 1 || m == 2 || (m >= 3 && m <= 5) || (m >= 11 && m <= 14) || (m >= 19 && m <= 22) ||
-           (m >= 26 && m <= 28) || (m >= 42 && m <= 64);
+           (m >= 26 && m <= 28) || (m >= 42 && m <= 44) || (m >= 46 && m <= 64);
+}
+
+double savedPolarizerAngle(double angle)
+{
+    return angle == kPolarizerAngleNotSet ? kPolarizerAngleOnOpening : angle;
 }
 
 namespace {
@@ -146,18 +152,26 @@ void withModeColour(const ImageObject& object, const DisplayOptions& options, in
         const float* dolpp = t.plane(PlaneDolp);
         const float* dopp = t.plane(PlaneDop);
         const bool six = object.ObjectFrameCount == 6;
+        // The saved composite has a brightness rule of its own: the intensity when it is chosen,
+        // else (six frames) the ellipticity when that is chosen, else 224, whatever the degree.
+        const auto intensityValue = [&](float a0) {
+            return in.scale.sixteenBit ? a0 * in.scale.gain - in.scale.offset : std::min(a0, 255.0f);
+        };
         fill([&](std::size_t i) {
             float a0 = a0p[i];
             if (!(a0 >= 0.0f)) a0 = 0.0f;
             std::uint32_t own;
-            if (!six)
-                own = ЦветДляЭллипса(azp[i], dolpp[i], a0, options.SaturationRange,
-                                     options.ShowIntensityAsBrightness, in.scale);
-            else if (in.mark)
+            if (!six) {
+                const float v = options.ShowIntensityAsBrightness ? intensityValue(a0) : 224.0f;
+                own = compositeFileColour(azp[i], dolpp[i], options.SaturationRange, v);
+            } else if (in.mark) {
                 own = rgb(meansGrey(a0, in.scale), meansGrey(a0, in.scale), meansGrey(a0, in.scale));
-            else
-                own = ЦветДляЭллипса2(azp[i], dopp[i], ep[i], a0, options.SaturationRange,
-                                      options.ShowEllipticityAsBrightness, in.scale);
+            } else {
+                const float v = options.ShowIntensityAsBrightness     ? intensityValue(a0)
+                                : options.ShowEllipticityAsBrightness ? static_cast<float>(127.0 * ep[i] + 128.0)
+                                                                      : 224.0f;
+                own = compositeFileColour(azp[i], dopp[i], options.SaturationRange, v);
+            }
             if (!in.mark) return own;
             return overRangeColourBySaturatedFrames(clippingCodeOf(clp[i]), in.minFrames, in.frames, own)
                 .colour;
@@ -189,19 +203,11 @@ void withModeColour(const ImageObject& object, const DisplayOptions& options, in
         break;
     case 2: fill([&](std::size_t i) { return ellipticityPixel(in, i); }); break;
     case 26:
-    case 48: fill([&](std::size_t i) { return phaseDifferencePixel(mode, in, i); }); break;
-    case 28: fill([&](std::size_t i) { return amplitudePhasePixel(in, i); }); break;
+    case 48: fill([&](std::size_t i) { return phaseDifferenceFilePixel(mode, in, i); }); break;
+    case 28: fill([&](std::size_t i) { return amplitudePhaseFilePixel(in, i); }); break;
     case 42: fill([&](std::size_t i) { return fitDifferencePixel(in, i); }); break;
-    case 43: fill([&](std::size_t i) { return harmonicFaultsPixel(in, i); }); break;
+    case 43: fill([&](std::size_t i) { return harmonicFaultsFilePixel(in, i); }); break;
     case 44: fill([&](std::size_t i) { return spinFluxPixel(in, i); }); break;
-    case 45: {
-        // The gradient needs its neighbours: the map is drawn and its raster written, with the
-        // last row and column in the map's background as on the screen.
-        const RenderResult map = renderMainMap(object, options, 45);
-        const std::uint32_t* px = map.raster.pixels.data();
-        fill([px](std::size_t i) { return px[i]; });
-        break;
-    }
     case 46:
     case 47: fill([&](std::size_t i) { return greyAzimuthPixel(mode, in, i); }); break;
     case 49: fill([&](std::size_t i) { return ellipticityDegreePixel(in, i); }); break;
@@ -235,13 +241,16 @@ void withModeColour(const ImageObject& object, const DisplayOptions& options, in
     case 57:
     case 59:
     case 60: {
-        const EllipsometrySetup setup = ellipsometrySetup(object, options);
+        // An angle never set is never an angle: the map is saved for the angle the polarizer-angle
+        // window stores when it opens (the window asks before the save where it can).
+        const EllipsometrySetup setup = ellipsometrySetup(savedPolarizerAngle(object.ObjectPolarizerAngle),
+                                                          options.ComputeWithout90Frame, object.ObjectFrameCount);
         const float add = object.ObjectBrightnessAddition;
         fill([&](std::size_t i) { return ellipsometryFilePixel(mode, setup, t, i, add); });
         break;
     }
     default:
-        fill([&](std::size_t i) { return stokesPixel(mode, in, i); });
+        fill([&](std::size_t i) { return stokesFilePixel(mode, in, i); });
         break;
     }
 }

@@ -63,6 +63,9 @@ FileBytes bmpFromRaster(const Raster& raster, const BmpResolution& resolution);
 
 // Whether the map of `mode` can be saved (it has a pixel writer).
 bool hasMapWriter(int mode);
+// The polarizer angle a saved map is computed for: the object's, or where it was never set the
+// angle the polarizer-angle window stores when it opens, never the marker itself.
+double savedPolarizerAngle(double angle);
 // Whether the map of `mode` can be saved for `object`: the mode has a writer and the object a
 // parameter table of its size.
 bool mapImageWritable(const ImageObject& object, int mode);

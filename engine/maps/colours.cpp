@@ -173,6 +173,13 @@ std::uint32_t ЦветДляЭллипса2(double azimuth, float dop, double el
     return hsvColour(hueOf(azimuth), s, v);
 }
 
+std::uint32_t compositeFileColour(double azimuth, float degree, float saturationRange, float value)
+{
+    float v = std::clamp(value, 0.0f, 255.0f);
+    if (!(v == v)) v = 0.0f;
+    return hsvColour(hueOf(azimuth), saturationOf(degree, saturationRange), v);
+}
+
 std::uint32_t ЦветДляЭллипса3(double azimuth, float dolp, float intensity, float saturationRange,
                               bool showIntensityAsBrightness)
 {

@@ -81,6 +81,11 @@ std::uint32_t ЦветДляЭллипса2(double azimuth, float dop, double el
                               float saturationRange, bool showEllipticityAsBrightness,
                               const IntensityScale& scale);
 
+// The composite colour of a saved map: hue from the azimuth, saturation degree / range (at most 1)
+// and the brightness the saved map's own rule chose, kept within 0..255. Unlike the screen's
+// colours it has no case of its own for a degree above 1.
+std::uint32_t compositeFileColour(double azimuth, float degree, float saturationRange, float value);
+
 // Colour of one point of the preview wheel: as the four-frame composite colour, but the intensity
 // is used directly (capped at 255), without a 16-bit stretch.
 std::uint32_t ЦветДляЭллипса3(double azimuth, float dolp, float meanIntensity, float saturationRange,

@@ -344,7 +344,8 @@ EllipsometricAngle deltaGreyAngle(const EllipsometrySetup& s, const Ellipsometry
         if (s.frames == 6 && !s.without90 && !s.at45) return undefined();
         const float total = static_cast<float>(i135 + i45);
         if (total == 0.0f) return undefined();
-        const float r = static_cast<float>(1.0 - 2.0 * i0 / (i135 + i45));
+        // The sum is a Single before it divides.
+        const float r = static_cast<float>(1.0 - 2.0 * i0 / static_cast<double>(total));
         double psi = 0.0;
         const bool inRange = !(r > 1.0f || r < -1.0f || r == -1.0f);
         if (inRange) psi = std::atan(std::sqrt((1.0 - static_cast<double>(r)) / (1.0 + static_cast<double>(r))));
@@ -631,13 +632,6 @@ void paintEllipsometryRow(int mode, const EllipsometrySetup& s, const PixelParam
             out[k] = psiDeltaColour(pd);
         }
     }
-}
-
-std::uint32_t ellipsometryFilePixel(int mode, const EllipsometrySetup& s, const PixelParameters& t, std::size_t i,
-                                    float addition)
-{
-    if (mode == 56) return psiColour(psiFileAngle(s, ellipsometryPixel(t, i, addition)));
-    return ellipsometryPixelColour(mode, s, t, i, addition);
 }
 
 std::uint32_t ellipsometryPixelColour(int mode, const EllipsometrySetup& s, const PixelParameters& t,

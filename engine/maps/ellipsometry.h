@@ -91,7 +91,10 @@ std::uint32_t hueWheel(float h, double s, double v);
 // The same for n hues at one saturation and value, four at a time where the processor can.
 void hueWheels(const float* h, std::size_t n, double s, double v, std::uint32_t* out);
 
-// Pixel i of maps 56, 57, 59, 60 as a saved map writes it.
+// Pixel i of maps 56, 57, 59, 60 as a saved map writes it: 56 and 57 as on the screen (56 without
+// the 90° frame by psiFileAngle); 59 and 60 by their own rules, which take Psi from the normalised
+// ratio where the 90° intensity is 0 or not used, C from sin 2Psi (mode 60: with substitutes where
+// Psi is 0 or π/2), and 59 without the 90° frame without the factor |tg P|.
 std::uint32_t ellipsometryFilePixel(int mode, const EllipsometrySetup& s, const PixelParameters& table,
                                     std::size_t i, float addition);
 // Pixel i of maps 56, 57, 59, 60.

@@ -224,7 +224,7 @@ SV_LANES std::size_t deltaGreyColours(const EllipsometrySetup& s, const Inputs& 
         e.answer(equal(p.i0, zero));
         const D4 total = single(_mm256_add_pd(p.i135, p.i45));
         e.answer(equal(total, zero));
-        const D4 r = single(_mm256_sub_pd(all(1.0), _mm256_div_pd(_mm256_mul_pd(all(2.0), p.i0), _mm256_add_pd(p.i135, p.i45))));
+        const D4 r = single(_mm256_sub_pd(all(1.0), _mm256_div_pd(_mm256_mul_pd(all(2.0), p.i0), total)));
         e.leave(both(e.open(), no(equal(r, r))));
         const D4 q = root(_mm256_div_pd(_mm256_sub_pd(all(1.0), r), _mm256_add_pd(all(1.0), r)));
         // Out of range, or Psi 0: undefined unless I(45°) = I(135°), which gives the cosine 0.

@@ -122,6 +122,15 @@ int stokesComponent(float value, const IntensityScale& scale)
     return componentByte(c);
 }
 
+int stokesFileComponent(float value, const IntensityScale& scale)
+{
+    if (!scale.sixteenBit) return stokesComponent(value, scale);
+    const double c = static_cast<double>(scale.gain) * value + 127.5;
+    if (c >= 254.5) return 255;
+    if (!(c > 0.0)) return 0;
+    return componentByte(c);
+}
+
 namespace {
 
 // The quotient under the root of the amplitude-ratio angle, from tan θ and e², in Singles.

@@ -15,16 +15,19 @@ using namespace scaledraw;
 
 namespace {
 
-// |I45 - (a0 + b2)| + |I0 - (a0 + a2)| + |I90 - (a0 - a2)| + |I135 - (a0 - b2)|, summed in double.
-double residualSum(const PixelParameters& t, std::size_t i)
+// |I45 - (a0 + b2)| + |I0 - (a0 + a2)| + |I90 - (a0 - a2)| + |I135 - (a0 - b2)|, summed in T: double
+// for the screen, float as the saved map of mode 43 forms it.
+template <typename T>
+T residualSumIn(const PixelParameters& t, std::size_t i)
 {
-    const double a0 = t.plane(PlaneMeanIntensity)[i], a2 = t.plane(PlaneA2)[i], b2 = t.plane(PlaneB2)[i];
-    double s = std::fabs(t.plane(PlaneI45)[i] - (a0 + b2));
+    const T a0 = t.plane(PlaneMeanIntensity)[i], a2 = t.plane(PlaneA2)[i], b2 = t.plane(PlaneB2)[i];
+    T s = std::fabs(t.plane(PlaneI45)[i] - (a0 + b2));
     s += std::fabs(t.plane(PlaneI0)[i] - (a0 + a2));
     s += std::fabs(t.plane(PlaneI90)[i] - (a0 - a2));
     s += std::fabs(t.plane(PlaneI135)[i] - (a0 - b2));
     return s;
 }
+double residualSum(const PixelParameters& t, std::size_t i) { return residualSumIn<double>(t, i); }
 
 // A deviation in grey levels: 16-bit deviations go through the gain (without the offset: a
 // difference has none), then everything is capped at 255.
@@ -255,10 +258,13 @@ std::uint32_t fitDifferencePixel(const MapPixelInputs& in, std::size_t i)
     return markOverRange(in, i, fitDifferenceColour(fitResidualSum(in, i), saturated));
 }
 
-std::uint32_t harmonicFaultsPixel(const MapPixelInputs& in, std::size_t i)
+namespace {
+
+// Mode 43 from the doubled deviation `err`.
+std::uint32_t harmonicFaultsColour(const MapPixelInputs& in, std::size_t i, double err)
 {
     const PixelParameters& t = *in.table;
-    std::uint32_t c = grey(componentByte(deviationLevel(2.0 * residualSum(t, i), in.scale)));
+    std::uint32_t c = grey(componentByte(deviationLevel(err, in.scale)));
     const float dolp = t.plane(PlaneDolp)[i];
     if (dolp > 1.0f) {
         c = rgb(144, 76, 216);
@@ -270,6 +276,18 @@ std::uint32_t harmonicFaultsPixel(const MapPixelInputs& in, std::size_t i)
     }
     if (t.plane(PlaneEllipticity)[i] == 0.0f && dolp < 1.0f && in.frames == 4) c = rgb(8, 112, 0);
     return markOverRange(in, i, c);
+}
+
+}  // namespace
+
+std::uint32_t harmonicFaultsPixel(const MapPixelInputs& in, std::size_t i)
+{
+    return harmonicFaultsColour(in, i, 2.0 * residualSum(*in.table, i));
+}
+
+std::uint32_t harmonicFaultsFilePixel(const MapPixelInputs& in, std::size_t i)
+{
+    return harmonicFaultsColour(in, i, 2.0f * residualSumIn<float>(*in.table, i));
 }
 
 void renderHarmonicMapInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode,

@@ -78,14 +78,16 @@ Intensities withAddition(const PixelParameters& t, std::size_t i, float a)
 // The arctangent's argument of a four-frame pixel, from tan θ, e and s = (1 - e²) tan θ.
 double fourFrameArgument(float tn, double e, float s) { return (static_cast<double>(tn) * tn + 1) * e / s; }
 
+// `file`: the saved map's rule, whose grey map shows a vertical azimuth with light as grey 64.
 template <typename F>
-Phase fourFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a, const F& f)
+Phase fourFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a, const F& f, bool file = false)
 {
     const Intensities v = withAddition(t, i, a);
     if (static_cast<float>(v.i45 + v.i0 + v.i90 + v.i135) == 0.0f) return {Phase::NoLight};
     const double theta = t.plane(PlaneAzimuth)[i];
     const double e = t.plane(PlaneEllipticity)[i];
     if (!(theta < kQuarter)) {
+        if (file && grey && e != 0) return level(64);
         if (e > 0) return grey ? level(128) : Phase{Phase::At90};
         if (e < 0) return grey ? level(128) : Phase{Phase::Undefined};
         return {Phase::Undefined};
@@ -317,12 +319,12 @@ std::uint32_t phaseHueColour(float hue, std::uint32_t undefined)
 namespace {
 
 template <typename F>
-std::uint32_t phaseDifferenceColour(int mode, const MapPixelInputs& in, std::size_t i, const F& f)
+std::uint32_t phaseDifferenceColour(int mode, const MapPixelInputs& in, std::size_t i, const F& f, bool file = false)
 {
     const bool grey = mode == 48;
     const bool six = grey ? in.frames == 6 : in.frames != 4;
     const Phase p = six ? sixFramePhase(grey, *in.table, i, in.addition, f)
-                        : fourFramePhase(grey, *in.table, i, in.addition, f);
+                        : fourFramePhase(grey, *in.table, i, in.addition, f, file);
     const std::uint32_t undefined = grey ? rgb(0, 192, 192) : (six ? rgb(242, 242, 242) : rgb(224, 224, 224));
     switch (p.kind) {
     case Phase::NoLight: return grey ? rgb(128, 0, 0) : rgb(0, 0, 0);
@@ -335,8 +337,9 @@ std::uint32_t phaseDifferenceColour(int mode, const MapPixelInputs& in, std::siz
     return undefined;
 }
 
+// `file`: the saved map's rule, which shows a linear pixel of azimuth 0 white.
 template <typename F>
-std::uint32_t amplitudePhaseColour(const MapPixelInputs& in, std::size_t i, const F& f)
+std::uint32_t amplitudePhaseColour(const MapPixelInputs& in, std::size_t i, const F& f, bool file = false)
 {
     const PixelParameters& t = *in.table;
     const float a = in.addition;
@@ -377,7 +380,7 @@ std::uint32_t amplitudePhaseColour(const MapPixelInputs& in, std::size_t i, cons
     if (e2 == 1.0f) {
         h = 1.5f;
     } else if (tn == 0.0f) {
-        if (e == 0) return grey(componentByte(value));
+        if (e == 0) return file ? rgb(255, 255, 255) : grey(componentByte(value));
         h = 1.5f;
     } else if (e <= 0) {
         h = tn > 0 ? 0.0f : 3.0f;
@@ -445,6 +448,16 @@ void prepareRow(RowFunctions& rf, int mode, const MapPixelInputs& in, std::size_
 std::uint32_t phaseDifferencePixel(int mode, const MapPixelInputs& in, std::size_t i)
 {
     return phaseDifferenceColour(mode, in, i, LibraryFunctions{});
+}
+
+std::uint32_t phaseDifferenceFilePixel(int mode, const MapPixelInputs& in, std::size_t i)
+{
+    return phaseDifferenceColour(mode, in, i, LibraryFunctions{}, true);
+}
+
+std::uint32_t amplitudePhaseFilePixel(const MapPixelInputs& in, std::size_t i)
+{
+    return amplitudePhaseColour(in, i, LibraryFunctions{}, true);
 }
 
 std::uint32_t amplitudePhaseWheel(float hue, float value) { return wheel(hue, value, kLightGreyPixel); }

@@ -108,6 +108,15 @@ std::uint32_t stokesPixel(int mode, const MapPixelInputs& in, std::size_t i)
     return marked(in, t.plane(PlaneClipping)[i], n ? stokesColour(*n) : rgb(0, 0, 0));
 }
 
+std::uint32_t stokesFilePixel(int mode, const MapPixelInputs& in, std::size_t i)
+{
+    if (mode != 19) return stokesPixel(mode, in, i);
+    const PixelParameters& t = *in.table;
+    const int blue = in.frames == 6 ? stokesFileComponent(t.plane(PlaneCompensatorHalfDifference)[i], in.scale) : 128;
+    return rgb(stokesFileComponent(t.plane(PlaneA2)[i], in.scale), stokesFileComponent(t.plane(PlaneB2)[i], in.scale),
+               blue);
+}
+
 int meansGrey(float v, const IntensityScale& scale)
 {
     if (!(v >= 0.0f)) v = 0.0f;

@@ -37,6 +37,8 @@ std::uint32_t brightnessChangePixel(int mode, const MapPixelInputs& in, std::siz
 std::uint32_t degreePixel(int mode, const MapPixelInputs& in, std::size_t i);
 // Modes 19 to 22 and 27.
 std::uint32_t stokesPixel(int mode, const MapPixelInputs& in, std::size_t i);
+// The same as a saved map writes them: map 19 of a 16-bit object scales in double precision.
+std::uint32_t stokesFilePixel(int mode, const MapPixelInputs& in, std::size_t i);
 
 // The grey of a mean intensity rounded half to even (255 from 255 up) or, for 16-bit data,
 // stretched: the rule of the saved intensity maps.

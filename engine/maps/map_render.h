@@ -149,6 +149,8 @@ std::uint32_t stokesColour(float n);
 std::optional<float> stokesFraction(int mode, float u, float s, float halfDifference, float docp);
 // Map 19: one component of a2, b2 or the compensator half difference.
 int stokesComponent(float value, const IntensityScale& scale);
+// The same as a saved map writes it: a 16-bit object's gain · value + 127.5 in double precision.
+int stokesFileComponent(float value, const IntensityScale& scale);
 // Map 27: the amplitude-ratio angle in grey, dark red for a completely dark pixel.
 std::uint32_t amplitudeRatioColour(float a0, float ik45, float ik135, float e, float theta);
 

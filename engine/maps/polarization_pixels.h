@@ -19,6 +19,8 @@ std::uint32_t ellipticityPixel(const MapPixelInputs& in, std::size_t i);
 
 // Mode 43: doubled deviation from the harmonic fit with the fault categories over it.
 std::uint32_t harmonicFaultsPixel(const MapPixelInputs& in, std::size_t i);
+// The same as a saved map writes it: the deviation summed in single precision.
+std::uint32_t harmonicFaultsFilePixel(const MapPixelInputs& in, std::size_t i);
 // Mode 42: the sum of the four residuals from the fit, capped at 255 (16-bit: times the gain).
 float fitResidualSum(const MapPixelInputs& in, std::size_t i);
 std::uint32_t fitDifferenceColour(float sum, bool saturated);
@@ -30,10 +32,15 @@ std::uint32_t pairMeanPixel(int mode, const MapPixelInputs& in, std::size_t i);
 // Mode 28: amplitude-ratio angle as brightness, phase difference as hue.
 std::uint32_t amplitudePhaseWheel(float hue, float value);
 std::uint32_t amplitudePhasePixel(const MapPixelInputs& in, std::size_t i);
+// The same as a saved map writes it: a four-frame pixel with t = 0 and e = 0 is white.
+std::uint32_t amplitudePhaseFilePixel(const MapPixelInputs& in, std::size_t i);
 
 // Modes 26 (hue) and 48 (grey): the phase difference of Ey and Ex.
 std::uint32_t phaseHueColour(float hue, std::uint32_t undefined);
 std::uint32_t phaseDifferencePixel(int mode, const MapPixelInputs& in, std::size_t i);
+// The same as a saved map writes them: a four-frame grey pixel of vertical azimuth is grey 64
+// when e ≠ 0.
+std::uint32_t phaseDifferenceFilePixel(int mode, const MapPixelInputs& in, std::size_t i);
 
 // Modes 46 ((-90°; 90°]) and 47 ([0°; 180°)): the azimuth in grey.
 std::uint32_t greyAzimuthPixel(int mode, const MapPixelInputs& in, std::size_t i);

@@ -20,6 +20,8 @@ constexpr int kMaxObjects = 10;
 
 // The value the polarizer angle holds while it has not been set.
 constexpr double kPolarizerAngleNotSet = 1001.0;
+// The angle the polarizer-angle window stores as soon as it opens (π/4 in the program's decimals).
+constexpr double kPolarizerAngleOnOpening = 0.7853981625;
 
 // The selection (kind, point or corners, ellipse) comes from SelectionGeometry.
 struct ImageObject : SelectionGeometry {

@@ -421,9 +421,12 @@ struct View {
 };
 
 
-// The abscissa of the state on the diagram (44 pixels stand for 1), kept to a width that leaves
-// the panel beside it some room; a state whose degree cannot be formed sits at 1.
-constexpr double kDiagramUnit = 44, kDiagramMaxDegree = 4;
+// The abscissa of the state on the diagram: 44 pixels stand for a degree of 1; a state whose
+// degree cannot be formed sits at 1.
+constexpr double kDiagramUnit = 44;
+// Label19 beside the diagram is 431 - 8 - W4 wide, W4 = X + 23 + the picture's width + 3: the
+// abscissa stops where that width would turn negative.
+constexpr double diagramMaxX(int p5Width) { return 431 - 8 - 3 - p5Width - 23; }
 
 void View::diagram()
 {
@@ -433,11 +436,11 @@ void View::diagram()
     const double a0 = imaginary ? (double(r.CurI45) + r.CurI0 + r.CurI90 + r.CurI135) / 4.0 : r.CurMeanIntensity;
     const double S = std::sqrt(double(r.CurA2) * r.CurA2 + double(r.CurB2) * r.CurB2);
     const bool formed = a0 > 0 && S > a0;
-    const double D = formed ? std::min(S / a0, kDiagramMaxDegree) : 1.0;
-    const double X = kDiagramUnit * D;  // from the origin (10, 59)
+    const double D = formed ? S / a0 : 1.0;
+    const int p5Width = imaginary ? 26 : 27;
+    const double X = std::min(kDiagramUnit * D, diagramMaxX(p5Width));  // from the origin (10, 59)
     // Window 2: the hypotenuse to height 1; window 2B: the slope of the state point.
     const double slope = imaginary ? (formed ? std::sqrt((S * S - a0 * a0) / (S * S)) : 0.0) : 1.0 / D;
-    const int p5Width = imaginary ? 26 : 27;
     const int p5Left = X + 23 > 56 ? int(std::lround(X + 23)) : 58;
     const int W4 = p5Left + p5Width + 3;
     const Rgb g128{128, 128, 128}, g144{144, 144, 144}, g192{192, 192, 192};
@@ -520,7 +523,8 @@ void View::diagram()
         poly({{30, 48}, {28, 48}, {27, 49}, {28, 50}, {31, 50}});
         poly({{27, 51}, {27, 52}, {28, 53}, {30, 53}, {31, 52}});
         d.ops.push_back(pointOp(31, 52 - k, v));
-        const double L = double(std::lround(height));
+        // Far above the picture a brace looks the same at any height: kept where it rounds safely.
+        const double L = double(std::lround(std::min(height, 1e6)));
         const auto line = [&](double a, double b, double c, double e) { d.ops.push_back(lineOp(a, b, c, e, kImaginaryRgb)); };
         if (L >= 15) {
             const double h2 = L / 2.0;
@@ -597,12 +601,14 @@ void ellipseWindowView(PixelReport& r, const Fmt& fmt, const PixelReportOptions&
 
 }  // namespace
 
-void fillEllipseWindows(PixelReport& r, const Fmt& fmt, const PixelReportOptions& opt)
+bool fillEllipseWindows(PixelReport& r, const Fmt& fmt, const PixelReportOptions& opt)
 {
     ellipseWindowView(r, fmt, opt, false);
     // Window 2B follows window 2 only for a state outside the ball, so its texts for window 3
     // are the ones window 3 shows then.
-    if (r.EllipseCase == 12) ellipseWindowView(r, fmt, opt, true);
+    if (r.EllipseCase != 12) return false;
+    ellipseWindowView(r, fmt, opt, true);
+    return true;
 }
 
 }  // namespace sv

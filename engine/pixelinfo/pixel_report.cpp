@@ -384,6 +384,23 @@ void dopAndEllipticity(Builder& b, const PixelReportOptions& opt)
     r.ShowEllipse = true;
 }
 
+// Window 5 comes after windows 2 and 2B in the chain. Where window 2 shows the limiting ellipse of
+// a four-frame state outside the ball in place of the pixel's own and window 2B does not follow to
+// put the pixel's values back, window 5 plots the limiting ellipticity angles; the report keeps
+// the pixel's own values.
+void circularPlanesAfterEllipseWindows(PixelReport& r, const Fmt& fmt, const PixelReportOptions& opt, bool window2B)
+{
+    const double chi1 = r.CurEllipticityAngle;
+    const float chi2 = r.InfoEllipticityAngle2;
+    const bool limits = r.frameCount == 4 && !window2B;
+    if (limits && r.CurDolp > 1) r.CurEllipticityAngle = std::atan(static_cast<double>(r.InfoEllipticityLimit));
+    if (limits && r.InfoDolp2 > 1)
+        r.InfoEllipticityAngle2 = static_cast<float>(std::atan(static_cast<double>(r.InfoEllipticityLimit2)));
+    fillCircularPlanes(r, fmt, opt);
+    r.CurEllipticityAngle = chi1;
+    r.InfoEllipticityAngle2 = chi2;
+}
+
 }  // namespace
 
 std::optional<PixelReport> pixelReport(const ImageObject& o, const PixelReportOptions& opt)
@@ -411,8 +428,8 @@ std::optional<PixelReport> pixelReportAt(const ImageObject& o, int x, int y, con
                                  r.CurAzimuth, r.frameCount == 6 ? r.CurDop : r.CurDolp, r.CurMeanIntensity));
     secondEstimate(r, b.fmt, opt);
     fillIntensitiesWindow(r, o, opt.decimalSeparator);
-    fillCircularPlanes(r, b.fmt, opt);
-    fillEllipseWindows(r, b.fmt, opt);
+    const bool window2B = fillEllipseWindows(r, b.fmt, opt);
+    circularPlanesAfterEllipseWindows(r, b.fmt, opt, window2B);
     return r;
 }
 

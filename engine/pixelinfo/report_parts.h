@@ -92,6 +92,6 @@ void fillIntensitiesWindow(PixelReport& r, const ImageObject& o, char separator)
 void fillCircularPlanes(PixelReport& r, const Fmt& fmt, const PixelReportOptions& opt);
 // Windows 2 and 2B (the latter for a state outside the Poincaré ball) and the texts they give
 // window 3.
-void fillEllipseWindows(PixelReport& r, const Fmt& fmt, const PixelReportOptions& opt);
+bool fillEllipseWindows(PixelReport& r, const Fmt& fmt, const PixelReportOptions& opt);  // true: 2B follows
 
 }  // namespace sv

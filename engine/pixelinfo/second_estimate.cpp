@@ -356,7 +356,7 @@ bool phaseDifference(Ctx& c)
             r.InfoNormS2 = s2;
             r.InfoNormS3 = s3;
             if (s2 != 0.0f) {
-                double delta = std::atan(double(s3) / s2);
+                double delta = std::atan(double(s3 / s2));  // a quotient of two Singles is a Single
                 if (s2 > 0 && s3 < 0) delta += kTwoPiDec;
                 if (s2 < 0) delta += kPiDec;
                 r.CurPhaseDifference = delta;

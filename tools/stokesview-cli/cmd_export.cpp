@@ -6,6 +6,7 @@
 #include "engine/export/map_image.h"
 #include "engine/export/ppmi_file.h"
 #include "engine/export/value_table.h"
+#include "engine/maps/ellipsometry.h"
 #include "engine/maps/map_render.h"
 #include "tools/stokesview-cli/cli.h"
 
@@ -19,7 +20,8 @@ int runExport(Args& args)
     if (args.empty()) {
         std::cout << "usage: stokesview-cli export FRAME0 --mode N [--rect X1,Y1,X2,Y2] [--render]\n"
                      "       [--raw-stokes] [--mark] [--k45 F --k135 F] [--rule R] [--addition A]\n"
-                     "       [--out DIR] [--threads N] [--decimal C]\n"
+                     "       [--angle RAD] [--without-90] [--intensity-as-brightness 0|1]\n"
+                     "       [--ellipticity-as-brightness 0|1] [--out DIR] [--threads N] [--decimal C]\n"
                      "Writes DIR/map.bmp, DIR/table.csv (when the mode has a table) and DIR/object.ppmi.\n"
                      "--render writes the screen's raster as DIR/render.bmp as well.\n";
         return args.empty() ? 1 : 0;
@@ -34,15 +36,34 @@ int runExport(Args& args)
     const bool render = takeFlag(args, "--render");
     const bool raw = takeFlag(args, "--raw-stokes");
     const bool mark = takeFlag(args, "--mark");
+    const auto angle = takeDouble(args, "--angle");
+    if (!angle) return error(angle.error());
+    const bool without90 = takeFlag(args, "--without-90");
+    auto intensityAsBrightness = takeInt(args, "--intensity-as-brightness");
+    if (!intensityAsBrightness) return error(intensityAsBrightness.error());
+    auto ellipticityAsBrightness = takeInt(args, "--ellipticity-as-brightness");
+    if (!ellipticityAsBrightness) return error(ellipticityAsBrightness.error());
+    for (const auto* v : {&*intensityAsBrightness, &*ellipticityAsBrightness})
+        if (*v && **v != 0 && **v != 1) return error("--intensity-as-brightness and --ellipticity-as-brightness take 0 or 1");
     if (const std::string rest = leftover(args, 0); !rest.empty()) return error(rest);
 
     Session session;
     session.resetToStartup();
     session.setDecimalSeparator(common->decimal);
     session.options.MarkOverRangePoints = mark;
+    session.options.ComputeWithout90Frame = without90;
+    if (*intensityAsBrightness) session.options.ShowIntensityAsBrightness = **intensityAsBrightness == 1;
+    if (*ellipticityAsBrightness) session.options.ShowEllipticityAsBrightness = **ellipticityAsBrightness == 1;
     if (auto r = loadFrameSet(session, *frames); !r) return error(r.error());
     ImageObject& object = session.current();
     const int m = mode->value_or(0);
+    if (*angle) {
+        object.ObjectPolarizerAngle = **angle;
+    } else if (isEllipsometryMode(m)) {
+        // As the polarizer-angle window would: it stores π/4 as soon as it opens.
+        object.ObjectPolarizerAngle = kPolarizerAngleOnOpening;
+        std::cerr << "no --angle: the polarizer angle is taken as 0.7853981625 (π/4)\n";
+    }
     const BmpResolution res = bmpResolution(session.source);
 
     TableRect rect{1, 1, object.ObjectWidth, object.ObjectHeight};

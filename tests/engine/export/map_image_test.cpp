@@ -172,6 +172,7 @@ TEST(MapImage, EqualsTheRasterOfEveryMode)
         for (bool sixteen : {false, true})
             for (bool mark : {false, true}) {
                 ImageObject o = randomObject(7, 5, frames, 11u + frames + sixteen * 2u + mark * 4u, sixteen);
+                o.ObjectPolarizerAngle = 0.5;  // a map is saved for a set angle
                 if (mark) {
                     // Codes whose saturated-frame green is the same under both marker rules.
                     const float codes[] = {0, 1, 2, 3, 10, 20, 22, 30, 33, 50};
@@ -183,6 +184,8 @@ TEST(MapImage, EqualsTheRasterOfEveryMode)
                 for (int mode = 0; mode <= 64; ++mode) {
                     if (!hasMapWriter(mode)) continue;
                     if (mode == 0 && mark && frames == 6) continue;  // grey outside the markers
+                    // The saved four-frame composite has its own brightness (MapFileRules).
+                    if (mode == 0 && frames == 4) continue;
                     // A saved overlay bounds its parts to 0..255 before the 16-bit stretch.
                     if (mode >= 62 && sixteen) continue;
                     SCOPED_TRACE(::testing::Message() << "mode " << mode << " frames " << frames << " 16-bit "
@@ -213,7 +216,7 @@ TEST(MapImage, PairMeansRoundHalfToEven)
 TEST(MapImage, ModesWithoutWriterAndObjectsWithoutTableGiveNoFile)
 {
     ImageObject o = randomObject(3, 3, 6, 3);
-    for (int mode : {6, 9, -1, 65})
+    for (int mode : {6, 9, 45, -1, 65})
         EXPECT_FALSE(mapImageFile(o, {}, mode, {})) << mode;
     ImageObject none;
     EXPECT_FALSE(mapImageFile(none, {}, 1, {}));
@@ -254,7 +257,7 @@ TEST(MapImage, WrittenWhileBuiltEqualsTheFileBuiltInMemory)
         opt.MarkOverRangePoints = true;
         for (unsigned threads : {1u, 0u}) {
             setThreadCount(threads);
-            for (int mode : {0, 1, 26, 45, 59, 60}) {
+            for (int mode : {0, 1, 26, 43, 59, 60}) {
                 SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << " mode " << mode << " threads " << threads);
                 ASSERT_TRUE(mapImageWritable(o, mode));
                 const Result<void> written = writeMapImageFile(path, o, opt, mode, BmpResolution{3000, 2000});

@@ -135,6 +135,30 @@ TEST(Ellipsometry, DeltaInColourAndGrey)
     }
 }
 
+// The grey map without the 90° frame forms r = 1 - 2 I(0°)/S with the sum S a Single: these sums
+// of two Singles are not, and the unrounded sum gives r one level off.
+TEST(Ellipsometry, GreyDeltaRatioDividesByTheSingleSum)
+{
+    const EllipsometrySetup s = ellipsometrySetup(kAt45, true, 4);
+    EXPECT_EQ(rgbText(deltaGreyColour(s, deltaGreyAngle(s, px(178.70372f, 58.5777473f, 0, 127.893669f, 0.3)))),
+              rgbText(rgb(224, 224, 224)));
+    EXPECT_EQ(rgbText(deltaGreyColour(s, deltaGreyAngle(s, px(197.818726f, 66.3880081f, 0, 138.274826f, 0.3)))),
+              rgbText(rgb(237, 237, 237)));
+    // The map's rows, four pixels at a time, say the same.
+    ImageObject o = testing::makeObject(4, 1, 4);
+    o.ObjectPolarizerAngle = kAt45;
+    testing::fillPlane(o, PlaneI0, {178.70372f, 197.818726f, 178.70372f, 197.818726f});
+    testing::fillPlane(o, PlaneI45, {58.5777473f, 66.3880081f, 58.5777473f, 66.3880081f});
+    testing::fillPlane(o, PlaneI135, {127.893669f, 138.274826f, 127.893669f, 138.274826f});
+    testing::setAll(o, PlaneEllipticityAngle, 0.3f);
+    DisplayOptions opt;
+    opt.ComputeWithout90Frame = true;
+    const RenderResult r = renderMainMap(o, opt, 60);
+    ASSERT_EQ(r.status, MapStatus::Drawn);
+    EXPECT_EQ(rgbText(r.raster.at(1, 1)), rgbText(rgb(224, 224, 224)));
+    EXPECT_EQ(rgbText(r.raster.at(2, 1)), rgbText(rgb(237, 237, 237)));
+}
+
 TEST(Ellipsometry, DeltaSpecialCasesDifferBetweenTheMaps)
 {
     const EllipsometrySetup four = ellipsometrySetup(kAt45, false, 4);

@@ -112,12 +112,12 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"Four", 4, false, 0.0f, 0x8648161cd2fd087aull},
-    {"Six", 6, false, 0.0f, 0x66ca714aa8cd3862ull},
-    {"FourWithAddition", 4, false, 3.5f, 0x07c0c8df23c146ffull},
-    {"SixBelowZero", 6, false, -2.0f, 0x12e0aa1219236514ull},
-    {"FourSixteenBit", 4, true, 0.0f, 0x4fb7fbef2a254ec1ull},
-    {"SixSixteenBit", 6, true, 7.0f, 0x35d2439077d2c6d9ull},
+    {"Four", 4, false, 0.0f, 0xee032525ba124298ull},
+    {"Six", 6, false, 0.0f, 0xc7c28128aec292d3ull},
+    {"FourWithAddition", 4, false, 3.5f, 0xb233436179e61c3dull},
+    {"SixBelowZero", 6, false, -2.0f, 0xe64108cfdb76d244ull},
+    {"FourSixteenBit", 4, true, 0.0f, 0x59b7bb1dcdf94140ull},
+    {"SixSixteenBit", 6, true, 7.0f, 0xdafd8574574ec913ull},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }

@@ -169,3 +169,38 @@ TEST(CircularPlanes, TitleValuesAndThePole)
 
 }  // namespace
 }  // namespace sv
+
+namespace sv {
+namespace {
+
+// Window 5 follows windows 2 and 2B: where window 2 puts the limiting ellipse of a four-frame state
+// outside the ball in place of the pixel's own and window 2B does not follow to put it back, window
+// 5's circular planes plot the limiting ellipticity angles.
+TEST(CircularPlanes, PlotTheLimitingEllipseThatWindow2Leaves)
+{
+    struct Case {
+        std::vector<float> frames;
+        const char* label10;
+        const char* label12;
+    };
+    const Case cases[] = {
+        {{100, 10, 0, 10}, "1.766 или 0.566", "1.000"},
+        {{200, 20, 40, 0}, "2.075 + i·0.259 или 0.475 + i·0.059", "1.183 + i·1.775 или 0.260 + i·0.390"},
+        {{80, 60, 200, 0}, "-1.829 + i·0.915 или -0.437 + i·0.219", "-0.897 + i·2.093 или -0.173 + i·0.404"},
+        // Window 2B follows and puts the pixel's values back.
+        {{200, 200, 0, 0}, "1.969 + i·1.969 или 0.254 + i·0.254", "1.969 + i·1.969 или 0.254 + i·0.254"},
+        // Inside the ball: nothing substituted.
+        {{120, 140, 80, 60}, "1.894 + i·3.789 или 0.106 + i·0.211", "1.894 + i·3.789 или 0.106 + i·0.211"},
+    };
+    PixelReportOptions opt;
+    opt.decimalSeparator = '.';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.frames));
+        const PixelReport r = reportOf(c.frames, opt);
+        EXPECT_EQ(r.text(kWindow5, "Label10"), c.label10);
+        EXPECT_EQ(r.text(kWindow5, "Label12"), c.label12);
+    }
+}
+
+}  // namespace
+}  // namespace sv

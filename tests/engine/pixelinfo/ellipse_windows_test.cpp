@@ -282,3 +282,36 @@ TEST(EllipseWindows, MarkersTakeTheFillOfWindowOne)
 
 }  // namespace
 }  // namespace sv
+
+namespace sv {
+namespace {
+
+// The state's abscissa on the out-of-ball diagram is 44 · S / a0 whatever the degree; only the
+// layout bounds it, where the note beside the diagram (Label19) would lose its last pixel of width.
+TEST(EllipseWindows, DiagramAbscissaFollowsTheDegreeUntilTheLayoutEnds)
+{
+    struct Row {
+        float a2;          // with a0 = 100 and b2 = 0: the degree is a2 / 100
+        int picture5Left;  // X + 23 rounded (X = 44 · degree)
+        int label19Width;  // 431 - 8 - (picture 5's left + its width + 3)
+    } rows[] = {{600, 287, 106}, {800, 375, 18}, {2000, 393, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.a2);
+        PixelReport r = base(4, 11);
+        r.CurDolp = 1.3f;
+        r.InfoDolp2 = 1.3f;
+        r.CurMeanIntensity = 100;
+        r.CurI0 = r.CurI45 = r.CurI90 = r.CurI135 = 100;
+        r.CurA2 = row.a2, r.CurB2 = 0;
+        const PixelReport out = run(r);
+        const ControlState* p5 = out.find(kWindow2, "Picture5");
+        ASSERT_TRUE(p5 && p5->left);
+        EXPECT_EQ(*p5->left, row.picture5Left);
+        const ControlState* l19 = out.find(kWindow2, "Label19");
+        ASSERT_TRUE(l19 && l19->width);
+        EXPECT_EQ(*l19->width, row.label19Width);
+    }
+}
+
+}  // namespace
+}  // namespace sv

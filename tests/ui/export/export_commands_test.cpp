@@ -137,6 +137,38 @@ TEST_F(ExportFixture, MapWithoutWriterWritesNoFileAndSaysSo)
     EXPECT_TRUE(errors[0].contains(QStringLiteral("phase.bmp")));
 }
 
+// An ellipsometric map of an object whose polarizer angle was never set asks for the angle after
+// the file name and before the map is built, and is saved for the angle chosen; a set angle is
+// not asked for again.
+TEST_F(ExportFixture, EllipsometricMapAsksForAnUnsetAngleBeforeItIsSaved)
+{
+    sv::ImageObject& o = w->session().current();
+    o.ObjectPolarizerAngle = sv::kPolarizerAngleNotSet;
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 1; x <= 5; ++x) {
+            o.table.at(x, y, sv::PlaneI45) = 20.0f * y;
+            o.table.at(x, y, sv::PlaneI90) = 30.0f;
+            o.table.at(x, y, sv::PlaneI135) = 25.0f;
+        }
+    int asked = 0;
+    w->showPolarAngleDialog = [&] {
+        ++asked;
+        EXPECT_EQ(dialogs.size(), 1);  // after the file name
+        w->session().current().ObjectPolarizerAngle = 0.3;
+    };
+    w->session().DisplayMode = 56;
+    answer = path("psi.bmp");
+    c->menuitem_SaveAs_Click();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(asked, 1);
+    const sv::Session& s = w->session();
+    EXPECT_EQ(s.current().ObjectPolarizerAngle, 0.3);
+    EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 56, sv::bmpResolution(s.source))))));
+    w->session().DisplayMode = 60;
+    c->menuitem_SaveAs_Click();
+    EXPECT_EQ(asked, 1);
+}
+
 TEST_F(ExportFixture, TableOfThePointOrOfTheSelection)
 {
     sv::ImageObject& o = w->session().current();

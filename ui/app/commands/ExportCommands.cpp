@@ -12,7 +12,9 @@
 #include "engine/export/map_image.h"
 #include "engine/export/ppmi_file.h"
 #include "engine/export/value_table.h"
+#include "engine/maps/ellipsometry.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/core/background_work.h"
 
@@ -112,6 +114,10 @@ void ExportCommands::menuitem_SaveAs_Click()
     SavePath = path;
     const sv::ImageObject& object = s.current();
     const int mode = s.DisplayMode;
+    // The ellipsometric maps are saved for a set polarizer angle: an unset one is asked for first,
+    // as the drawing does.
+    if (sv::isEllipsometryMode(mode) && object.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet)
+        if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->askPolarizerAngle();
     const sv::DisplayOptions options = s.options;
     const sv::BmpResolution res = sv::bmpResolution(s.source);
     // A map without its own writer writes no file.
