@@ -341,7 +341,8 @@ WeightsLoad loadWeightsFrom(const std::filesystem::path& path, const WeightSet& 
     // The file is named as the user chose it (the window's dialog may pick another name).
     const std::string name = path.filename().empty() ? std::string(kWeightsFileName) : pathText(path.filename());
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    // Anything else under the name (a folder, a named pipe) is refused by the reader, which says what it is.
+    if (!std::filesystem::exists(path, ec)) {
         out.message = "Файл с коэффициентами \"" + name + "\" не найден в папке\r\n" + folderText;
         return out;
     }
