@@ -399,8 +399,9 @@ bool isFolderWritable(const fs::path& folder)
     std::mt19937_64 random(std::random_device{}());
     for (int attempt = 0; attempt < 8; ++attempt) {
         const fs::path probe = temporaryNameFor(folder / "write-probe", random);
-        const NewFile written = writeNewFile(probe, [](const ByteWriter&) { return true; });
+        NewFile written = writeNewFile(probe, [](const ByteWriter&) { return true; });
         if (written.created) fs::remove(probe, ec);
+        written.unlock();
         if (written.error != EEXIST) return written.error == 0;
     }
     return false;

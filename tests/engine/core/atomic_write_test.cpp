@@ -149,7 +149,7 @@ void killedWhileWriting(const fs::path& target)
 
 TEST_F(AtomicWrite, TheNextWriteRemovesTheTemporariesAKilledWriterLeft)
 {
-    for (const std::string name : {std::string("table.txt"), std::string(250, 't')}) {
+    for (const std::string& name : {std::string("table.txt"), std::string(250, 't')}) {
         SCOPED_TRACE(name.size());
         const fs::path target = folder / name;
         const fs::path other = folder / "other.txt";
@@ -186,6 +186,27 @@ TEST_F(AtomicWrite, ATemporaryOfAWriterAtWorkIsKept)
     EXPECT_TRUE(innerWritten);
     EXPECT_EQ(contentOf(target), "outer, first half; outer, second half");
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"settings.cfg"});
+}
+
+// The lock a writer holds on its temporary goes with the write: a program that writes its settings
+// and probes its folder all day keeps no descriptor open.
+TEST_F(AtomicWrite, WritesAndProbesLeaveNoDescriptorOpen)
+{
+    const auto openDescriptors = [] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+        return n;
+    };
+    const fs::path file = folder / "stokesview.cfg";
+    ASSERT_TRUE(writeFileAtomically(file, "first"));
+    const std::size_t before = openDescriptors();
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(isFolderWritable(folder));
+        ASSERT_TRUE(writeFileAtomically(file, "again"));
+        ASSERT_FALSE(writeFileAtomically(file, [](const ByteWriter& write) { return write("half") && false; }));
+    }
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"stokesview.cfg"});
 }
 
 // Sets a file's attribute flags (chattr) for the scope, where the file system and the user allow it.
