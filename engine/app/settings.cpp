@@ -153,6 +153,17 @@ fs::path settingsFolder(const fs::path& programFolder, const fs::path& configFol
     return isWritable && isWritable(programFolder) ? programFolder : configFolder;
 }
 
+fs::path settingsFileToRead(const fs::path& programFolder, const fs::path& configFolder,
+                            const std::function<bool(const fs::path&)>& isWritable)
+{
+    const fs::path name = fs::u8path(kSettingsFileName);
+    const fs::path folder = settingsFolder(programFolder, configFolder, isWritable);
+    std::error_code ec;
+    if (folder != programFolder && !fs::exists(folder / name, ec) && fs::exists(programFolder / name, ec))
+        return programFolder / name;
+    return folder / name;
+}
+
 bool readLocalizationFile(const fs::path& path)
 {
     const Result<std::string> bytes = readFileBytes(path, kMaxLocalizationFileBytes);

@@ -63,6 +63,14 @@ std::filesystem::path settingsFolder(const std::filesystem::path& programFolder,
                                      const std::filesystem::path& configFolder,
                                      const std::function<bool(const std::filesystem::path&)>& isWritable);
 
+// The settings file start-up reads: the one in settingsFolder(). When that is the user's
+// configuration folder (the program's folder is not writable) and it holds no settings file yet, a
+// settings file beside the program is read instead: the user's values carry over, and the first
+// write puts them into the configuration folder.
+std::filesystem::path settingsFileToRead(const std::filesystem::path& programFolder,
+                                         const std::filesystem::path& configFolder,
+                                         const std::function<bool(const std::filesystem::path&)>& isWritable);
+
 // Reads language.txt line by line. The program defines no content for it and nothing read from it
 // is applied: the call changes no setting and no text. Returns false when the file cannot be
 // read.

@@ -142,6 +142,41 @@ std::optional<float> floatAfterEquals(std::string_view linePart, char decimalSep
     return systemTextToFloat(ЗагрузкаЧислаПослеРавно(linePart, decimalSeparator), decimalSeparator);
 }
 
+WrittenExponent writtenExponent(std::string_view rest)
+{
+    if (rest.empty() || (rest.front() != 'E' && rest.front() != 'e')) return {};
+    std::size_t i = 1;
+    int sign = 1;
+    if (i < rest.size() && (rest[i] == '-' || rest[i] == '+')) sign = rest[i++] == '-' ? -1 : 1;
+    const std::size_t digitsFrom = i;
+    int power = 0;
+    for (; i < rest.size() && isDigit(static_cast<unsigned char>(rest[i])); ++i)
+        if (power < 100000) power = power * 10 + (rest[i] - '0');  // far beyond any double already
+    if (i == digitsFrom) return {};
+    return {i, sign * power};
+}
+
+double scaledByPowerOfTen(double value, int power)
+{
+    if (power == 0 || value == 0.0 || !std::isfinite(value)) return value;
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    if (ec != std::errc()) return value * std::pow(10.0, power);
+    const std::string_view written(text, static_cast<std::size_t>(end - text));
+    const std::size_t e = written.find('e');
+    int own = 0;
+    std::from_chars(written.data() + e + 1 + (written[e + 1] == '+' ? 1 : 0), written.data() + written.size(), own);
+    const std::string shifted = std::string(written.substr(0, e)) + "e" + std::to_string(static_cast<long>(own) + power);
+    double out = 0.0;
+    const auto [last, error] = std::from_chars(shifted.data(), shifted.data() + shifted.size(), out);
+    (void)last;
+    if (error == std::errc::result_out_of_range) {
+        const double magnitude = static_cast<long>(own) + power > 0 ? HUGE_VAL : 0.0;
+        return std::signbit(value) ? -magnitude : magnitude;
+    }
+    return out;
+}
+
 ParsedAngle ПреобразованиеСимволовСГрадусамиВЧисло(std::string_view text, char decimalSeparator)
 {
     const char other = separatorsFor(decimalSeparator).OtherDecimalSeparator;

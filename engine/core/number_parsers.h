@@ -40,6 +40,19 @@ std::optional<float> systemTextToFloat(std::string_view text, char decimalSepara
 std::optional<double> numberAfterEquals(std::string_view linePart, char decimalSeparator);
 std::optional<float> floatAfterEquals(std::string_view linePart, char decimalSeparator);
 
+// The exponent written right after a number's digits, as in "1E-05" or "2e5": "E" or "e", an
+// optional sign and at least one digit at the start of `rest`. `length` is 0 when there is none
+// (a letter without digits is no exponent).
+struct WrittenExponent {
+    std::size_t length = 0;
+    int power = 0;
+};
+WrittenExponent writtenExponent(std::string_view rest);
+// value × 10^power, as the decimal text of the value with that exponent converts: a result beyond
+// the range of a double is an infinity (the caller refuses it as an overflow), one too small for
+// it is 0.
+double scaledByPowerOfTen(double value, int power);
+
 // An angle written with degree, minute and second signs, such as 12°30'15", also a plain number.
 struct ParsedAngle {
     float ParsedDegrees = 0.0f;

@@ -1,5 +1,7 @@
 #include "engine/core/text_file.h"
 
+#include "engine/core/input_file.h"
+
 #include <cerrno>
 #include <fstream>
 #include <functional>
@@ -8,9 +10,15 @@
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #define SV_POSIX_FILES 1
+#endif
+#if defined(__linux__)
+#include <linux/fs.h>
 #endif
 
 namespace sv {
@@ -41,17 +49,90 @@ namespace {
 
 std::string quoted(const fs::path& path) { return "«" + pathText(path) + "»"; }
 
+// Temporaries are named "." + head + ".tmp-" + 16 random hex digits. The head is the target's own
+// name while that stays short; a longer name gives a head cut so that the temporary is no longer
+// than the target (a name the file system takes for the target it takes for the temporary too),
+// with a hash of the whole name that keeps the temporaries of two long names apart.
+constexpr std::size_t kLongestWholeHead = 40;
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kRandomDigits = 16;
+constexpr std::size_t kHashDigits = 8;
+
+std::string hexDigits(std::uint64_t value, std::size_t count)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i, value >>= 4) out += kHex[value & 0xF];
+    return out;
+}
+
+std::string temporaryHead(const std::string& name)
+{
+    if (name.size() <= kLongestWholeHead) return name;
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+    const std::size_t overhead = 1 + kTemporaryMark.size() + kRandomDigits + 1 + kHashDigits;
+    std::size_t cut = name.size() - overhead;
+    // Never inside a UTF-8 character.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut) + "~" + hexDigits(hash, kHashDigits);
+}
+
+// The part of a temporary's name before its random digits.
+std::string temporaryPrefix(const fs::path& target) { return "." + temporaryHead(target.filename().string()) + std::string(kTemporaryMark); }
+
 // A name in the same folder that no other writer uses: the rename stays within one file system.
 fs::path temporaryNameFor(const fs::path& target, std::mt19937_64& random)
 {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string suffix;
-    std::uint64_t r = random();
-    for (int i = 0; i < 16; ++i, r >>= 4) suffix += kHex[r & 0xF];
     fs::path name = target;
-    name.replace_filename("." + target.filename().string() + ".tmp-" + suffix);
+    name.replace_filename(temporaryPrefix(target) + hexDigits(random(), kRandomDigits));
     return name;
 }
+
+#ifdef SV_POSIX_FILES
+// A writer holds a lock on its temporary from its creation until it is renamed, on a second
+// descriptor that outlives the closing of the written one; the lock goes with the writer's process,
+// however that ends. A temporary nobody holds is the remains of a writer that was killed or lost
+// its disk.
+int lockTemporary(const fs::path& file, int writtenFd)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? -2 : -1;  // -2: removed as abandoned before it was locked
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat locked{}, written{};
+    if (::fstat(fd, &locked) == 0 && ::fstat(writtenFd, &written) == 0 &&
+        (locked.st_nlink == 0 || locked.st_ino != written.st_ino || locked.st_dev != written.st_dev)) {
+        ::close(fd);
+        return -2;
+    }
+    return fd;
+}
+
+// Removes the temporaries of `target` that no writer holds.
+void removeAbandonedTemporaries(const fs::path& target)
+{
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string prefix = temporaryPrefix(target);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + kRandomDigits || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.find_first_not_of("0123456789abcdef", prefix.size()) != std::string::npos) continue;
+        struct stat before{};
+        if (::lstat(it->path().c_str(), &before) != 0 || !S_ISREG(before.st_mode)) continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat held{}, now{};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(it->path().c_str(), &now) == 0 &&
+            held.st_ino == now.st_ino && held.st_dev == now.st_dev)
+            ::unlink(it->path().c_str());
+        ::close(fd);
+    }
+}
+#endif
 
 // How writing a new file went: `created` once the file exists (it must then be removed on failure),
 // `error` the system's error number of the step that failed, 0 when the bytes are on the disk;
@@ -60,7 +141,15 @@ struct NewFile {
     bool created = false;
     int error = 0;
     bool produced = true;
+    int lockFd = -1;  // the writer's lock on the file, held until it is renamed or removed
     bool ok() const { return error == 0 && produced; }
+    void unlock()
+    {
+#ifdef SV_POSIX_FILES
+        if (lockFd >= 0) ::close(lockFd);
+#endif
+        lockFd = -1;
+    }
 };
 
 // Creates `file` (which must not exist) holding what `produce` writes, flushed to the disk.
@@ -72,6 +161,14 @@ NewFile writeNewFile(const fs::path& file, const std::function<bool(const ByteWr
     const int fd = sys.open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         out.error = errno;
+        return out;
+    }
+    out.lockFd = lockTemporary(file, fd);
+    if (out.lockFd == -2) {
+        // Another writer took it for abandoned and removed it: this name is lost, another is tried.
+        out.lockFd = -1;
+        sys.close(fd);
+        out.error = EEXIST;
         return out;
     }
     out.created = true;
@@ -141,17 +238,14 @@ std::string pathText(const fs::path& path)
 
 Result<std::string> readFileBytes(const fs::path& path, std::uintmax_t maxBytes)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return fail("Файл " + quoted(path) + " не найден.");
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return fail("Не удалось прочитать файл " + quoted(path) + ".");
-    if (size > maxBytes) return fail("Файл " + quoted(path) + " слишком велик.");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("Не удалось открыть файл " + quoted(path) + ".");
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size)
-        return fail("Не удалось прочитать файл " + quoted(path) + ".");
+    InputFile in = InputFile::open(path);
+    if (in.fault() == InputFile::Fault::Missing) return fail("Файл " + quoted(path) + " не найден.");
+    if (!in.isOpen()) return fail("Файл " + quoted(path) + " не может быть прочитан: " + in.reason() + ".");
+    if (in.size() > maxBytes) return fail("Файл " + quoted(path) + " слишком велик.");
+    std::string bytes(static_cast<std::size_t>(in.size()), '\0');
+    const Result<std::size_t> got = in.read(bytes.data(), bytes.size(), quoted(path));
+    if (!got) return fail(got.error());
+    if (*got != bytes.size()) return fail("Не удалось прочитать файл " + quoted(path) + ": файл изменился при чтении.");
     return bytes;
 }
 
@@ -195,6 +289,53 @@ std::string writeFailureReason(int error, const fs::path& folder)
     }
 }
 
+FileProtection fileProtection(const fs::path& path)
+{
+#ifdef SV_POSIX_FILES
+    struct stat file{};
+    if (::lstat(path.c_str(), &file) != 0) return FileProtection::None;
+#if defined(__linux__)
+    if (S_ISREG(file.st_mode) || S_ISDIR(file.st_mode)) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd >= 0) {
+            int flags = 0;
+            const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+            ::close(fd);
+            if (known && (flags & FS_IMMUTABLE_FL)) return FileProtection::Immutable;
+            if (known && (flags & FS_APPEND_FL)) return FileProtection::AppendOnly;
+        }
+    }
+#endif
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    struct stat dir{};
+    const uid_t me = ::geteuid();
+    if (::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) && me != 0 && file.st_uid != me && dir.st_uid != me)
+        return FileProtection::OwnersOnlyFolder;
+#else
+    (void)path;
+#endif
+    return FileProtection::None;
+}
+
+std::string replaceRefusalReason(const fs::path& path, FileProtection protection)
+{
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    switch (protection) {
+    case FileProtection::Immutable:
+        return "файл " + quoted(path) + " защищён от изменений атрибутом «неизменяемый» (i): пока атрибут не снят, "
+               "файл нельзя ни заменить, ни удалить.";
+    case FileProtection::AppendOnly:
+        return "файл " + quoted(path) + " защищён атрибутом «только дописывание» (a): его можно дополнять, но нельзя заменить.";
+    case FileProtection::OwnersOnlyFolder:
+        return "файл " + quoted(path) + " принадлежит другому пользователю, а в папке " + quoted(folder) +
+               " файлы могут заменять только их владельцы.";
+    case FileProtection::None: break;
+    }
+    return "нет права заменить файл " + quoted(path) + ".";
+}
+
 Result<void> writeFileAtomically(const fs::path& path, std::string_view bytes)
 {
     return writeFileAtomically(path, [bytes](const ByteWriter& write) { return write(bytes); });
@@ -213,6 +354,10 @@ Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(
     }
     if (!fs::is_directory(folder, ec)) return fail(failed + quoted(folder) + " не является папкой.");
 
+#ifdef SV_POSIX_FILES
+    // What an earlier write of this file left behind when it was killed goes before it takes more room.
+    removeAbandonedTemporaries(path);
+#endif
     std::mt19937_64 random(std::random_device{}());
     fs::path temporary;
     NewFile written;
@@ -224,6 +369,7 @@ Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(
     }
     if (!written.ok()) {
         if (written.created) fs::remove(temporary, ec);
+        written.unlock();
         if (written.error == 0) return fail(failed + "ошибка записи на диск.");
         return fail(failed + writeFailureReason(written.error, folder));
     }
@@ -235,8 +381,14 @@ Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(
     if (ec) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        return fail(failed + "не удалось заменить прежний файл: " + writeFailureReason(ec.value(), folder));
+        written.unlock();
+        // The folder took the new file, so a refused permission concerns the old one.
+        const int error = ec.value();
+        if (error == EPERM || error == EACCES)
+            return fail(failed + "не удалось заменить прежний файл: " + replaceRefusalReason(path, fileProtection(path)));
+        return fail(failed + "не удалось заменить прежний файл: " + writeFailureReason(error, folder));
     }
+    written.unlock();
     return {};
 }
 
@@ -247,8 +399,9 @@ bool isFolderWritable(const fs::path& folder)
     std::mt19937_64 random(std::random_device{}());
     for (int attempt = 0; attempt < 8; ++attempt) {
         const fs::path probe = temporaryNameFor(folder / "write-probe", random);
-        const NewFile written = writeNewFile(probe, [](const ByteWriter&) { return true; });
+        NewFile written = writeNewFile(probe, [](const ByteWriter&) { return true; });
         if (written.created) fs::remove(probe, ec);
+        written.unlock();
         if (written.error != EEXIST) return written.error == 0;
     }
     return false;

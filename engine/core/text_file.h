@@ -15,12 +15,16 @@ namespace sv {
 std::string pathText(const std::filesystem::path& path);
 
 // All bytes of a regular file of at most maxBytes bytes; a missing, unreadable or larger file gives
-// an error naming it.
+// an error naming it, and so does anything else under the name (a folder, a named pipe, a device),
+// refused before it is opened (InputFile).
 Result<std::string> readFileBytes(const std::filesystem::path& path, std::uintmax_t maxBytes);
 
 // Replaces the file at `path` with `bytes`: they are written to a new file in the same folder,
 // flushed to the disk and renamed over the old one, so that the old file stays whole when anything
-// fails. A missing folder is created; the old file's permissions are kept.
+// fails. A missing folder is created; the old file's permissions are kept. The temporary's name is
+// never longer than the target's (past a short minimum), so any name the file system allows can be
+// written. Temporaries of the same target that an earlier writer left behind (it was killed, or
+// its program ended mid-write) are removed first; those of a writer still at work are kept.
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // The same for content made piece by piece, so that a large file need not be held in memory
@@ -28,6 +32,15 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_
 // a write has failed (the rest may then be skipped); `produce` answers false when it failed.
 using ByteWriter = std::function<bool(std::string_view)>;
 Result<void> writeFileAtomically(const std::filesystem::path& path, const std::function<bool(const ByteWriter&)>& produce);
+
+// What keeps a file from being replaced although its folder takes new files: an attribute of the
+// file system that forbids changing it (immutable) or allows only appending to it, or a folder in
+// which only a file's owner may replace it (the sticky bit) when the file is another user's.
+enum class FileProtection { None, Immutable, AppendOnly, OwnersOnlyFolder };
+FileProtection fileProtection(const std::filesystem::path& path);
+// Why the replacement of the file at `path` was refused, naming the file and its protection; a
+// sentence for the user.
+std::string replaceRefusalReason(const std::filesystem::path& path, FileProtection protection);
 
 // Probes a folder by creating a new file in it and removing it again.
 bool isFolderWritable(const std::filesystem::path& folder);

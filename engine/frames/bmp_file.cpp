@@ -87,8 +87,9 @@ Result<BmpHeader> parseBmpHeader(const ByteReader& f, const std::string& name)
         h.height = *f.i32(22);
     } else {
         if (h.headerSize != 12)
-            // A Windows header whose width has a non-zero high word: far wider than any frame.
-            return fail(frameFault(name, "ширина изображения " + std::to_string(*f.u32(18)) +
+            // A Windows header whose width has a non-zero high word: negative, or far wider than any
+            // frame. The width is quoted as the header holds it, a signed number.
+            return fail(frameFault(name, "ширина изображения " + std::to_string(*f.i32(18)) +
                                               " вне допустимого диапазона 1..32768."));
         h.windowsLayout = false;
         h.headerFieldShift = 0;

@@ -1,9 +1,9 @@
 #include "engine/frames/frame_file.h"
 
 #include <cctype>
-#include <fstream>
 #include <new>
 
+#include "engine/core/input_file.h"
 #include "engine/core/memory_need.h"
 #include "engine/frames/frame_text.h"
 
@@ -18,33 +18,31 @@ std::string fileNameOf(const std::filesystem::path& path)
 Result<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path)
 {
     const std::string name = fileNameOf(path);
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return fail("Файл " + name + " не может быть открыт: это папка.");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("Файл " + name + " не может быть открыт: нет доступа или файл не существует.");
-    in.seekg(0, std::ios::end);
-    const std::streamoff len = in.tellg();
-    if (len < 0) return fail("Файл " + name + " не может быть прочитан.");
-    in.seekg(0, std::ios::beg);
+    InputFile in = InputFile::open(path);
+    if (in.fault() == InputFile::Fault::Missing || in.fault() == InputFile::Fault::Denied)
+        return fail("Файл " + name + " не может быть открыт: нет доступа или файл не существует.");
+    if (!in.isOpen()) return fail("Файл " + name + " не может быть открыт: " + in.reason() + ".");
+    const std::uintmax_t len = in.size();
     std::vector<std::uint8_t> bytes;
     try {
+        if (len > bytes.max_size()) throw std::bad_alloc();
         bytes.resize(static_cast<std::size_t>(len));
     } catch (const std::bad_alloc&) {
         return fail("Файл " + name + " не загружен.\n" + outOfMemoryText({}) + "\nФайл занимает " +
                     memoryAmountText(static_cast<double>(len)) + ".");
     }
-    if (len > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), len))
-        return fail("Файл " + name + " не может быть прочитан.");
+    const Result<std::size_t> got = in.read(bytes.data(), bytes.size(), name);
+    if (!got || *got != bytes.size()) return fail("Файл " + name + " не может быть прочитан.");
     return bytes;
 }
 
 std::vector<std::uint8_t> readFilePrefix(const std::filesystem::path& path, std::size_t maxBytes)
 {
+    InputFile in = InputFile::open(path);
+    if (!in.isOpen()) return {};
     std::vector<std::uint8_t> bytes(maxBytes);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(maxBytes));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    const Result<std::size_t> got = in.read(bytes.data(), bytes.size(), fileNameOf(path));
+    bytes.resize(got ? *got : 0);
     return bytes;
 }
 

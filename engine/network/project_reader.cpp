@@ -163,19 +163,7 @@ private:
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
         while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '-' || text[i] == '.' || text[i] == ','))
             ++i;
-        if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-            std::size_t j = i + 1;
-            int sign = 1;
-            if (j < text.size() && (text[j] == '-' || text[j] == '+')) sign = text[j++] == '-' ? -1 : 1;
-            int exponent = 0;
-            bool digits = false;
-            while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
-                digits = true;
-                if (exponent < 1000) exponent = exponent * 10 + (text[j] - '0');
-                ++j;
-            }
-            if (digits) value *= std::pow(10.0, sign * exponent);
-        }
+        value = scaledByPowerOfTen(value, writtenExponent(std::string_view(text).substr(i)).power);
         if (!std::isfinite(value)) fault(6, "Переполнение: значение \"" + text + "\" слишком велико.");
         return value;
     }

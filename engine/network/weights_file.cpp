@@ -1,6 +1,7 @@
 #include "engine/network/weights_file.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "engine/core/number_parsers.h"
@@ -173,14 +174,21 @@ struct Cursor {
         while (p < t.size() && t[p] >= U'0' && t[p] <= U'9' && d.size() < 9) d += static_cast<char>(t[p++]);
         return d;
     }
-    // A value: digits, "-", "." and "," as written; either separator is read.
+    // A value: digits, "-", "." and "," as written, either separator read; then an exponent written
+    // after them ("2e5", "1E-05"), which scales the number rather than ending it at the letter.
     std::optional<double> value()
     {
         blanks();
         std::string v;
         while (p < t.size() && ((t[p] >= U'0' && t[p] <= U'9') || t[p] == U'-' || t[p] == U'.' || t[p] == U',') && v.size() < 64)
             v += t[p] == U',' ? '.' : static_cast<char>(t[p]), ++p;
-        return systemTextToDouble(v, '.');
+        const std::optional<double> base = systemTextToDouble(v, '.');
+        if (!base) return base;
+        std::string rest;
+        for (std::size_t q = p; q < t.size() && t[q] < 0x80 && rest.size() < 32; ++q) rest += static_cast<char>(t[q]);
+        const WrittenExponent e = writtenExponent(rest);
+        p += e.length;
+        return scaledByPowerOfTen(*base, e.power);
     }
 };
 
@@ -239,9 +247,9 @@ std::optional<ReadFault> readInto(std::string_view bytes, WeightSet& w)
             return ReadFault{13, "Несоответствие типа",
                              at("значение " + name + " не читается как число: \"" + toUtf8(text) + "\".")};
         }
-        const float f = static_cast<float>(*v);
-        if (std::isinf(f)) return ReadFault{6, "Переполнение", at("значение " + name + " слишком велико.")};
-        into = f;
+        if (!(std::fabs(*v) <= std::numeric_limits<float>::max()))
+            return ReadFault{6, "Переполнение", at("значение " + name + " слишком велико.")};
+        into = static_cast<float>(*v);
         return std::nullopt;
     };
     for (const std::string& raw : lines) {
@@ -341,7 +349,8 @@ WeightsLoad loadWeightsFrom(const std::filesystem::path& path, const WeightSet& 
     // The file is named as the user chose it (the window's dialog may pick another name).
     const std::string name = path.filename().empty() ? std::string(kWeightsFileName) : pathText(path.filename());
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    // Anything else under the name (a folder, a named pipe) is refused by the reader, which says what it is.
+    if (!std::filesystem::exists(path, ec)) {
         out.message = "Файл с коэффициентами \"" + name + "\" не найден в папке\r\n" + folderText;
         return out;
     }

@@ -10,6 +10,7 @@
 #include "engine/pixelinfo/pixel_report.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/S3Indicator.h"
+#include "ui/core/combo_fit.h"
 #include "ui/core/draw_ops.h"
 #include "ui/pixelinfo/pixel_windows.h"
 
@@ -54,6 +55,8 @@ IndicatorPanel::IndicatorPanel(QWidget* parent) : QWidget(parent)
     Check1 = new QCheckBox(QStringLiteral("Сетка на изображениях"), p);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(136, 78, 161, 17);
+    // The zoom list's four-digit entries ("2100%") need more than its 57 pixels beside the arrow.
+    keepComboEntriesWhole(Combo1, Check1->x() - 4);
     // Three lines, the most its fault texts take: the row of the ellipticity line below stays free, so
     // that a long ellipticity text can start further left when its column is too narrow for it.
     Label5 = makeLabel(p, "Label5", QStringLiteral("Ошибки"), QRect(200, 24, 113, 40));

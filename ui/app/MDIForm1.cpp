@@ -49,6 +49,7 @@
 #include "ui/app/commands/ExportCommands.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/redraw.h"
+#include "ui/app/commands/settings_messages.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
@@ -218,7 +219,10 @@ void MDIForm1::MDIForm_Load()
     defaults.ShowIntensityAsBrightness = s.options.ShowIntensityAsBrightness;
     defaults.MarkOverRangePoints = s.options.MarkOverRangePoints;
     defaults.ShowTipsAtStartup = s.ShowTipsAtStartup;
-    const auto loaded = sv::readSettings(settingsPath().toStdString(), defaults, s.DecimalSeparator);
+    const auto loaded = sv::readSettings(
+        sv::settingsFileToRead(programFolder_.toStdString(), configFolder_.toStdString(), sv::isFolderWritable), defaults,
+        s.DecimalSeparator);
+    if (!loaded.ok()) SettingsMessages::of(*this).readRefused(loaded.error());
     if (loaded.ok()) {
         const sv::Settings& st = loaded->settings;
         s.ImageFolder = st.ImageFolder;
@@ -260,8 +264,10 @@ sv::Result<void> MDIForm1::ЗаписьОбщихНастроек()
     st.ShowIntensityAsBrightness = s.options.ShowIntensityAsBrightness;
     st.MarkOverRangePoints = s.options.MarkOverRangePoints;
     st.ShowTipsAtStartup = s.ShowTipsAtStartup;
-    // A failed write keeps the old file; the callers go on, as the settings are not essential.
-    return sv::writeSettings(settingsPath().toStdString(), st, s.DecimalSeparator);
+    // A failed write keeps the old file and is told here; the callers go on, as the settings are not essential.
+    sv::Result<void> written = sv::writeSettings(settingsPath().toStdString(), st, s.DecimalSeparator);
+    SettingsMessages::of(*this).written(written, exiting_);
+    return written;
 }
 
 void MDIForm1::menuitem_Tipofday_Click()
@@ -486,8 +492,8 @@ void MDIForm1::closeObjectsAbove(int count)
 
 void MDIForm1::menuitem_Exit_Click()
 {
-    ЗаписьОбщихНастроек();
     exiting_ = true;
+    ЗаписьОбщихНастроек();
     if (exitHook) {
         exitHook();
         return;

@@ -310,6 +310,33 @@ TEST(SettingsLocation, ProgramFolderWhenWritableElseConfigFolder)
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"file"});  // the probe leaves nothing
 }
 
+// With the program's folder read-only the settings live in the user's configuration folder; until
+// that holds a settings file, the one beside the program is where the user's values are read from.
+TEST(SettingsLocation, AFileBesideAReadOnlyProgramIsTheStartingPoint)
+{
+    TempFolder folder;
+    const fs::path program = folder.path() / "program";
+    const fs::path config = folder.path() / "config";
+    fs::create_directories(program);
+    const fs::path name = fs::u8path(kSettingsFileName);
+    const auto writable = [](bool answer) { return [answer](const fs::path&) { return answer; }; };
+
+    // Nothing anywhere: the configuration folder, where the first write goes.
+    EXPECT_EQ(settingsFileToRead(program, config, writable(false)), config / name);
+    // A file beside the program only.
+    Settings mine = startupDefaults();
+    mine.SaturationRange = 0.25f;
+    mine.ShowTipsAtStartup = false;
+    ASSERT_TRUE(writeSettings(program / name, mine, '.'));
+    EXPECT_EQ(settingsFileToRead(program, config, writable(false)), program / name);
+    EXPECT_EQ(readSettings(settingsFileToRead(program, config, writable(false)), startupDefaults(), '.')->settings, mine);
+    // A writable program folder is the settings' folder in any case.
+    EXPECT_EQ(settingsFileToRead(program, config, writable(true)), program / name);
+    // Once the configuration folder holds its own file, that one counts.
+    ASSERT_TRUE(writeSettings(config / name, startupDefaults(), '.'));
+    EXPECT_EQ(settingsFileToRead(program, config, writable(false)), config / name);
+}
+
 TEST(LocalizationFile, AnyContentIsReadAndChangesNothing)
 {
     TempFolder folder;

@@ -1,10 +1,21 @@
-// Atomic replacement of a file from content made piece by piece.
+// Atomic replacement of a file from content made piece by piece, and at the edges of the file
+// system: names as long as a folder allows, the temporaries of a writer that was killed, a file
+// protected against replacement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/core/text_file.h"
 
@@ -26,6 +37,14 @@ std::size_t filesIn(const fs::path& folder)
     std::size_t n = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
     return n;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 class AtomicWrite : public ::testing::Test {
@@ -68,6 +87,202 @@ TEST_F(AtomicWrite, FailedProducerKeepsTheOldFile)
     EXPECT_NE(r.error().find("panel.txt"), std::string::npos);
     EXPECT_EQ(contentOf(file), "kept");
     EXPECT_EQ(filesIn(folder), 1u);
+}
+
+// Every name the file system takes for a file can be written and replaced: the temporary beside
+// it is no longer than the name itself.
+TEST_F(AtomicWrite, NamesUpToTheLongestTheFolderTakes)
+{
+    std::string cyrillic;
+    while (cyrillic.size() + 2 <= 250) cyrillic += "ж";  // two bytes each
+    const std::string names[] = {
+        "a",
+        std::string(40, 'n'),
+        std::string(41, 'n'),
+        std::string(234, 'x') + ".txt",
+        std::string(246, 'x') + ".txt",  // 250 bytes
+        std::string(251, 'x') + ".txt",  // 255 bytes, the most a Linux name may have
+        "space = and ж " + std::string(230, 'y'),
+        cyrillic,
+        "ж" + cyrillic.substr(0, 252),  // 254 bytes; a cut of the temporary's head falls inside a character
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+        const fs::path file = folder / fs::u8path(name);
+        { std::ofstream touch(file); }
+        ASSERT_TRUE(fs::exists(file)) << "the file system refuses the name itself";
+        const Result<void> first = writeFileAtomically(file, "first");
+        ASSERT_TRUE(first) << first.error();
+        const Result<void> second = writeFileAtomically(file, "second");
+        ASSERT_TRUE(second) << second.error();
+        EXPECT_EQ(contentOf(file), "second");
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{fs::u8path(name).filename().string()});
+        fs::remove(file);
+    }
+    // Two long names that share their beginning keep apart.
+    const fs::path a = folder / (std::string(240, 'z') + "-a.txt");
+    const fs::path b = folder / (std::string(240, 'z') + "-b.txt");
+    ASSERT_TRUE(writeFileAtomically(a, "a"));
+    ASSERT_TRUE(writeFileAtomically(b, "b"));
+    EXPECT_EQ(contentOf(a), "a");
+    EXPECT_EQ(contentOf(b), "b");
+}
+
+// A child process starts writing `target` and is killed mid-write, as an export killed by the user
+// or the system would be: its temporary stays behind.
+void killedWhileWriting(const fs::path& target)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        (void)writeFileAtomically(target, [](const ByteWriter& write) {
+            write(std::string(1 << 20, 'k'));
+            ::raise(SIGKILL);
+            return true;
+        });
+        ::_exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+TEST_F(AtomicWrite, TheNextWriteRemovesTheTemporariesAKilledWriterLeft)
+{
+    for (const std::string& name : {std::string("table.txt"), std::string(250, 't')}) {
+        SCOPED_TRACE(name.size());
+        const fs::path target = folder / name;
+        const fs::path other = folder / "other.txt";
+        ASSERT_TRUE(writeFileAtomically(target, "old"));
+        killedWhileWriting(target);
+        killedWhileWriting(other);
+        ASSERT_EQ(namesIn(folder).size(), 3u);  // the old file and two temporaries of a megabyte
+        EXPECT_EQ(contentOf(target), "old");
+
+        ASSERT_TRUE(writeFileAtomically(target, "new"));
+        EXPECT_EQ(contentOf(target), "new");
+        // Only the temporary of the other file is left, for its own next write.
+        const std::vector<std::string> left = namesIn(folder);
+        ASSERT_EQ(left.size(), 2u);
+        EXPECT_TRUE(std::find(left.begin(), left.end(), name) != left.end());
+        ASSERT_TRUE(writeFileAtomically(other, "x"));
+        EXPECT_EQ(namesIn(folder).size(), 2u);
+        fs::remove(target);
+        fs::remove(other);
+    }
+}
+
+// A writer still at work keeps its temporary, however the other write of the same file goes.
+TEST_F(AtomicWrite, ATemporaryOfAWriterAtWorkIsKept)
+{
+    const fs::path target = folder / "settings.cfg";
+    bool innerWritten = false;
+    const Result<void> outer = writeFileAtomically(target, [&](const ByteWriter& write) {
+        if (!write("outer, first half; ")) return false;
+        innerWritten = writeFileAtomically(target, "inner").ok();
+        return write("outer, second half");
+    });
+    ASSERT_TRUE(outer) << outer.error();
+    EXPECT_TRUE(innerWritten);
+    EXPECT_EQ(contentOf(target), "outer, first half; outer, second half");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"settings.cfg"});
+}
+
+// The lock a writer holds on its temporary goes with the write: a program that writes its settings
+// and probes its folder all day keeps no descriptor open.
+TEST_F(AtomicWrite, WritesAndProbesLeaveNoDescriptorOpen)
+{
+    const auto openDescriptors = [] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+        return n;
+    };
+    const fs::path file = folder / "stokesview.cfg";
+    ASSERT_TRUE(writeFileAtomically(file, "first"));
+    const std::size_t before = openDescriptors();
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(isFolderWritable(folder));
+        ASSERT_TRUE(writeFileAtomically(file, "again"));
+        ASSERT_FALSE(writeFileAtomically(file, [](const ByteWriter& write) { return write("half") && false; }));
+    }
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"stokesview.cfg"});
+}
+
+// Sets a file's attribute flags (chattr) for the scope, where the file system and the user allow it.
+class Attributes {
+public:
+    Attributes(const fs::path& file, int flags) : file_(file)
+    {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        int old = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &old) == 0) {
+            int now = old | flags;
+            set_ = ::ioctl(fd, FS_IOC_SETFLAGS, &now) == 0;
+            old_ = old;
+        }
+        ::close(fd);
+    }
+    ~Attributes()
+    {
+        if (!set_) return;
+        const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+        ::ioctl(fd, FS_IOC_SETFLAGS, &old_);
+        ::close(fd);
+    }
+    bool set() const { return set_; }
+
+private:
+    fs::path file_;
+    int old_ = 0;
+    bool set_ = false;
+};
+
+TEST_F(AtomicWrite, AProtectedFileIsNamedWithItsProtection)
+{
+    struct Case {
+        int flag;
+        const char* protection;
+    };
+    for (const Case& c : {Case{FS_IMMUTABLE_FL, "атрибутом «неизменяемый»"}, Case{FS_APPEND_FL, "атрибутом «только дописывание»"}}) {
+        SCOPED_TRACE(c.protection);
+        const fs::path file = folder / "weights.txt";
+        ASSERT_TRUE(writeFileAtomically(file, "old"));
+        {
+            Attributes protectedFile(file, c.flag);
+            if (!protectedFile.set()) GTEST_SKIP() << "this file system or user cannot set file attributes";
+            const Result<void> r = writeFileAtomically(file, "new");
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error(), "Не удалось записать файл «" + pathText(file) + "»: не удалось заменить прежний файл: " +
+                                     replaceRefusalReason(file, fileProtection(file)));
+            EXPECT_NE(r.error().find(c.protection), std::string::npos) << r.error();
+            EXPECT_EQ(r.error().find("папку"), std::string::npos) << r.error();  // the folder is not at fault
+            EXPECT_EQ(contentOf(file), "old");
+            EXPECT_EQ(namesIn(folder), std::vector<std::string>{"weights.txt"});
+        }
+        fs::remove(file);
+    }
+}
+
+TEST(ReplaceRefusalReason, NamesTheFileAndWhatProtectsIt)
+{
+    const fs::path file = "/data/карты/map.bmp";
+    const struct {
+        FileProtection protection;
+        const char* reason;
+    } cases[] = {
+        {FileProtection::Immutable,
+         "файл «/data/карты/map.bmp» защищён от изменений атрибутом «неизменяемый» (i): пока атрибут не снят, файл нельзя ни "
+         "заменить, ни удалить."},
+        {FileProtection::AppendOnly,
+         "файл «/data/карты/map.bmp» защищён атрибутом «только дописывание» (a): его можно дополнять, но нельзя заменить."},
+        {FileProtection::OwnersOnlyFolder,
+         "файл «/data/карты/map.bmp» принадлежит другому пользователю, а в папке «/data/карты» файлы могут заменять только "
+         "их владельцы."},
+        {FileProtection::None, "нет права заменить файл «/data/карты/map.bmp»."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(replaceRefusalReason(file, c.protection), c.reason);
 }
 
 }  // namespace

@@ -57,6 +57,13 @@ TEST(BrokenBitmap, EveryBadFieldIsRefused)
         {"width negative", edit(bmp24, [](Bytes& b) { put32(b, 18, static_cast<std::uint32_t>(-4)); }), "a.bmp", "a.bmp"},
         {"width 32769", edit(bmp24, [](Bytes& b) { put32(b, 18, 32769); }), "a.bmp", "32769"},
         {"width 65541 (high word set)", edit(bmp24, [](Bytes& b) { put32(b, 18, 65541); }), "a.bmp", "65541"},
+        // Quoted as the header holds them: the width is a signed number.
+        {"width -5", edit(bmp24, [](Bytes& b) { put32(b, 18, static_cast<std::uint32_t>(-5)); }), "a.bmp",
+         "ширина изображения -5 вне допустимого диапазона"},
+        {"width 2147483647", edit(bmp24, [](Bytes& b) { put32(b, 18, 2147483647u); }), "a.bmp",
+         "ширина изображения 2147483647 вне допустимого диапазона"},
+        {"width -2147483648", edit(bmp24, [](Bytes& b) { put32(b, 18, 0x80000000u); }), "a.bmp",
+         "ширина изображения -2147483648 вне допустимого диапазона"},
         {"height 0", edit(bmp24, [](Bytes& b) { put32(b, 22, 0); }), "a.bmp", "высота изображения 0"},
         {"height negative (top-down)", edit(bmp24, [](Bytes& b) { put32(b, 22, static_cast<std::uint32_t>(-3)); }), "a.bmp", "сверху вниз"},
         {"height 40000", edit(bmp24, [](Bytes& b) { put32(b, 22, 40000); }), "a.bmp", "40000"},

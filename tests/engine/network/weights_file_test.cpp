@@ -117,12 +117,45 @@ TEST(WeightsFile, AFaultyFileChangesNothing)
          "В строке 38 значение ВесОС(3; 4) слишком велико.", "Ошибка №6"},
         {"steepness beyond single precision", good + "Крутизна = 4" + std::string(39, '0') + "\r\n",
          "значение Крутизна слишком велико.", "Ошибка №6"},
+        // Written with an exponent, the same values overflow just as well.
+        {"exponent beyond single precision", replaced("ВесОС(3; 4) = 0.0004", "ВесОС(3; 4) = 1e39"),
+         "В строке 38 значение ВесОС(3; 4) слишком велико.", "Ошибка №6"},
+        {"negative exponent form", replaced("ВесОС(3; 4) = 0.0004", "ВесОС(3; 4) = -3,5E+38"),
+         "В строке 38 значение ВесОС(3; 4) слишком велико.", "Ошибка №6"},
+        {"exponent beyond double precision", replaced("Смещение = -0.010", "Смещение = 1e400"),
+         "В строке 1 значение Смещение слишком велико.", "Ошибка №6"},
     };
     for (const Case& c : cases) {
         const Result<WeightSet> r = readWeightsText(c.text, WeightSet{});
         ASSERT_FALSE(r) << c.what;
         EXPECT_NE(r.error().find(c.said), std::string::npos) << c.what << ": " << r.error();
         EXPECT_NE(r.error().find(c.error), std::string::npos) << c.what << ": " << r.error();
+    }
+}
+
+// A value written with an exponent is read whole, as the project reader reads it: "2e5" is 200000,
+// not 2 followed by letters nobody reads.
+TEST(WeightsFile, ExponentsAreReadWhole)
+{
+    const std::string good = writeWeightsText(sample(), TrainingSummary{}, '.');
+    const auto with = [&](const std::string& value) {
+        std::string t = good;
+        const std::string from = "ВесОС(3; 4) = 0.0004";
+        t.replace(t.find(from), from.size(), "ВесОС(3; 4) = " + value);
+        return t;
+    };
+    const struct {
+        const char* written;
+        float read;
+    } cases[] = {
+        {"2e5", 2e5f},       {"2E5", 2e5f},        {"1,5e-3", 1.5e-3f}, {"-2.5E+2", -250.0f}, {"1E-05", 1e-5f},
+        {"3.4e38", 3.4e38f}, {"7e-50", 0.0f},       // below single precision: 0, as a float holds it
+        {"4e", 4.0f},        {"4e+", 4.0f},         // a letter without digits is no exponent
+    };
+    for (const auto& c : cases) {
+        const Result<WeightSet> r = readWeightsText(with(c.written), WeightSet{});
+        ASSERT_TRUE(r) << c.written << ": " << r.error();
+        EXPECT_EQ(r->ВесОС(3, 4), c.read) << c.written;
     }
 }
 

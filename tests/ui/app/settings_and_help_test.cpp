@@ -10,9 +10,15 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "engine/core/text_file.h"
 #include "ui/app/FormAbout.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/commands/settings_messages.h"
 #include "ui/app/frmTip.h"
+#include "ui/core/modal.h"
 
 namespace {
 
@@ -83,6 +89,98 @@ TEST(MainWindowSettings, ClosingTheWindowOtherwiseWritesNothing)
         w.close();
     }
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("stokesview.cfg")));
+}
+
+// Every new file the settings writer makes is refused as on a read-only disk, until the end of the scope.
+class ReadOnlyDisk {
+public:
+    ReadOnlyDisk() : saved_(sv::detail::fileCalls())
+    {
+        sv::detail::fileCalls().open = [](const char*, int, unsigned) { return errno = EROFS, -1; };
+    }
+    ~ReadOnlyDisk() { sv::detail::fileCalls() = saved_; }
+
+private:
+    sv::detail::FileCalls saved_;
+};
+
+// A write of the settings file that fails is told once, naming the file and the reason; «Выход»
+// tells it in any case before the program ends.
+TEST(MainWindowSettings, AFailedWriteIsToldOnceAndAtExit)
+{
+    QTemporaryDir dir;
+    modal::setNonBlocking(true);
+    MDIForm1 w(nullptr, dir.path(), dir.path() + "/config");
+    w.showTipsAtStartupEnabled = false;
+    w.exitHook = [] {};
+    w.MDIForm_Load();
+    SettingsMessages& told = SettingsMessages::of(w);
+    ASSERT_EQ(told.shownCount(), 0);
+    {
+        ReadOnlyDisk disk;
+        const QString path = w.settingsPath();
+        // The tip window's start-up box.
+        frmTip tip(w);
+        tip.chkLoadTipsAtStartup->click();
+        EXPECT_EQ(told.shownCount(), 1);
+        EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("«") + path + QStringLiteral("»"))) << told.lastMessage().toStdString();
+        EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("доступна только для чтения"))) << told.lastMessage().toStdString();
+        EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("не сохранены")));
+        // The options dialog's OK and a computation write the same file: the same cause is not told again.
+        EXPECT_FALSE(w.writeSettings().ok());
+        EXPECT_FALSE(w.ЗаписьОбщихНастроек().ok());
+        EXPECT_EQ(told.shownCount(), 1);
+    }
+    // A write that succeeds ends the cause: a later failure is told again.
+    EXPECT_TRUE(w.ЗаписьОбщихНастроек().ok());
+    EXPECT_EQ(told.shownCount(), 1);
+    {
+        ReadOnlyDisk disk;
+        EXPECT_FALSE(w.writeSettings().ok());
+        EXPECT_EQ(told.shownCount(), 2);
+        w.menuitem_Exit_Click();
+        EXPECT_EQ(told.shownCount(), 3);  // told at the exit although the cause is known
+        EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("Программа закроется"))) << told.lastMessage().toStdString();
+    }
+    modal::setNonBlocking(false);
+}
+
+// A settings file the program cannot read (here a named pipe, which would block the reader) is told
+// at start-up, and the program starts with its defaults.
+TEST(MainWindowSettings, AnUnreadableFileIsToldAtStartUp)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("stokesview.cfg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    modal::setNonBlocking(true);
+    MDIForm1 w(nullptr, dir.path(), dir.path() + "/config");
+    w.showTipsAtStartupEnabled = false;
+    w.MDIForm_Load();
+    const SettingsMessages& told = SettingsMessages::of(w);
+    EXPECT_EQ(told.shownCount(), 1);
+    EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("«") + path + QStringLiteral("» не может быть прочитан: это именованный канал")))
+        << told.lastMessage().toStdString();
+    EXPECT_FLOAT_EQ(w.session().options.SaturationRange, 1.0f);
+    modal::setNonBlocking(false);
+}
+
+// With the program's folder read-only, the settings beside the program are read as long as the
+// user's configuration folder has none.
+TEST(MainWindowSettings, SettingsBesideAReadOnlyProgramAreRead)
+{
+    QTemporaryDir dir;
+    writeFile(QDir(dir.path()).filePath("stokesview.cfg"),
+              "Путь = /data/mine\r\nСтепень передачи насыщенностью эллиптичности = 0,40\r\nСовет дня = 0\r\n");
+    MDIForm1 w(nullptr, dir.path(), dir.path() + "/config");
+    w.showTipsAtStartupEnabled = false;
+    {
+        ReadOnlyDisk disk;  // the program's folder takes no new file
+        w.MDIForm_Load();
+        EXPECT_EQ(w.settingsPath(), dir.path() + "/config/stokesview.cfg");
+    }
+    EXPECT_EQ(w.session().ImageFolder, "/data/mine");
+    EXPECT_FLOAT_EQ(w.session().options.SaturationRange, 0.4f);
+    EXPECT_FALSE(w.session().ShowTipsAtStartup);
 }
 
 TEST(TipOfTheDay, OpensAtStartUpWithATipAndWritesTheSettings)

@@ -1,0 +1,38 @@
+#pragma once
+// What the main window tells the user about its settings file. The file is written by four commands
+// (the tip window's start-up box, the options dialog, every computation, «Выход»): a refused write
+// is told once, naming the file and the reason, and not again for the same cause until a write has
+// succeeded; at «Выход» it is always told, before the program ends, since the settings are then
+// lost. A settings file that exists but cannot be read is told at start-up.
+#include <QObject>
+#include <QString>
+#include <string>
+
+#include "engine/core/result.h"
+
+class QWidget;
+
+class SettingsMessages : public QObject {
+    Q_OBJECT
+public:
+    // The messages of the main window `main` (made on first use).
+    static SettingsMessages& of(QWidget& main);
+
+    // After a write of the settings file; `exiting`: the write of «Выход».
+    void written(const sv::Result<void>& result, bool exiting);
+    // After the start-up read refused the file.
+    void readRefused(const std::string& message);
+
+    // The text of the last message shown, and how many have been shown.
+    QString lastMessage() const { return last_; }
+    int shownCount() const { return shown_; }
+
+private:
+    explicit SettingsMessages(QWidget& main);
+    void show(const QString& title, const QString& text);
+
+    QWidget& main_;
+    std::string toldWriteFailure_;  // the failure already told, until a write succeeds
+    QString last_;
+    int shown_ = 0;
+};
