@@ -29,8 +29,10 @@ BuildMessage frameSizeMismatch(const std::string& path, std::int64_t width, std:
                                int objectHeight);
 
 // A file the builder cannot read (missing, unreadable, or its data not what its header says):
-// the report of the builder's error exit, with the run-time error's number and description.
-BuildMessage frameReadFault(int number, const std::string& description, const std::string& path);
+// the report of the builder's error exit, with the run-time error's number and description, ending
+// with the point of the raster the reading had reached: a header field's file position as x (y 0),
+// or [0 , 0] when no field or pixel was reached.
+BuildMessage frameReadFault(int number, const std::string& description, const std::string& path, long x, long y);
 
 // The question asked for frame slot `slot` of object `object` when the project gives it no path.
 std::string missingFramePathQuestion(int object, int slot);
