@@ -143,6 +143,37 @@ std::optional<BuildMessage> referenceFrameRefusal(const std::string& P, const By
     return std::nullopt;  // ST-6, or a kind the common readers judge
 }
 
+std::optional<RasterPoint> bitmapPixelPastEnd(const ByteReader& f)
+{
+    if (!f.has(0, 2) || !(f.byteAt(0) == 'B' && (f.byteAt(1) == 'M' || f.byteAt(1) == 'A'))) return std::nullopt;
+    const auto offset = f.u32(10);
+    const auto shortHeight = f.u16(20);
+    if (!offset || !shortHeight) return std::nullopt;
+    std::int64_t W = 0, H = 0;
+    int s = 0;
+    if (*shortHeight > 0) {
+        const auto w = f.u16(18);
+        if (!w) return std::nullopt;
+        W = *w, H = *shortHeight;
+    } else {
+        const auto w = f.i32(18), h = f.i32(22);
+        if (!w || !h) return std::nullopt;
+        W = *w, H = *h, s = 4;
+    }
+    const auto bits = f.u16(static_cast<std::uint64_t>(24 + s));
+    if (!bits || (*bits != 8 && *bits != 24) || W < 1 || H < 1) return std::nullopt;
+    const std::int64_t bytesPerPixel = *bits / 8;
+    const std::int64_t rowLength = (W * *bits + 31) / 32 * 4;
+    const std::int64_t size = static_cast<std::int64_t>(f.size());
+    const std::int64_t available = size - static_cast<std::int64_t>(*offset);
+    if (available < 0) return RasterPoint{1, 1};
+    std::int64_t row = available / rowLength + 1;
+    std::int64_t column = (available - (row - 1) * rowLength) / bytesPerPixel + 1;
+    if (column > W) ++row, column = 1;  // the row's pixels are whole; only its padding is cut
+    if (row > H) return std::nullopt;
+    return RasterPoint{static_cast<long>(column), static_cast<long>(row)};
+}
+
 BuildMessage frameSizeMismatch(const std::string& P, std::int64_t width, std::int64_t height, int objectWidth, int objectHeight)
 {
     return {"Ошибка размера",

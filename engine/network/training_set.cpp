@@ -38,8 +38,10 @@ Result<std::unique_ptr<ImageObject>> readReferenceFrame(const std::filesystem::p
     const std::string name = fileNameOf(path);
     const ByteReader file(*bytes);
     if (auto refusal = referenceFrameRefusal(P, file, o.ObjectWidth, o.ObjectHeight)) return stopWith(std::move(*refusal));
+    // A file cut short stops at the first pixel whose bytes are missing.
+    const RasterPoint cut = bitmapPixelPastEnd(file).value_or(RasterPoint{});
     auto parsed = parseFrame(file, name);
-    if (!parsed) return stopWith(frameReadFault(62, parsed.error(), P, 0, 0));
+    if (!parsed) return stopWith(frameReadFault(62, parsed.error(), P, cut.x, cut.y));
     const ParsedFrame& f = *parsed;
     if (f.width != o.ObjectWidth || f.height != o.ObjectHeight)
         return stopWith(frameSizeMismatch(P, f.width, f.height, o.ObjectWidth, o.ObjectHeight));
@@ -50,7 +52,7 @@ Result<std::unique_ptr<ImageObject>> readReferenceFrame(const std::filesystem::p
         frame->ObjectHeight = f.height;
         frame->ObjectBitsPerPixel = static_cast<std::int16_t>(f.objectBitsPerPixel);
         if (auto read = readFramePixels(file, f, name, *frame, 1, false); !read)
-            return stopWith(frameReadFault(62, read.error(), P, 0, 0));
+            return stopWith(frameReadFault(62, read.error(), P, cut.x, cut.y));
         return frame;
     } catch (const std::bad_alloc&) {
         return stopWith(frameReadFault(7, "Недостаточно памяти", P, 0, 0));

@@ -188,7 +188,9 @@ TEST(ReferenceFrames, RefusalsInTheBuildersWords)
         Bytes bytes;
         std::string tail;
     } faults[] = {
-        {"pixels cut short", patched(bitmap(), [](Bytes& b) { b.resize(80); }), at + "0 , 0]"},
+        // Rows of 24 bytes from byte 54: the second file row's first pixel is not whole.
+        {"pixels cut short", patched(bitmap(), [](Bytes& b) { b.resize(80); }), at + "1 , 2]"},
+        {"last pixel cut short", patched(bitmap(), [](Bytes& b) { b.resize(54 + 24 * 6 - 1); }), at + "8 , 6]"},
         {"header cut at the height", patched(bitmap(), [](Bytes& b) { b.resize(20); }), at + "21 , 0]"},
         {"header cut at the depth", patched(bitmap(), [](Bytes& b) { b.resize(29); }), at + "29 , 0]"},
     };
