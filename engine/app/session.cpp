@@ -25,6 +25,7 @@ void Session::resetToStartup()
     net.ScaleRatioXY = 1.0f;
     net.NetRegularizationType = 1;
     MaxBrightnessDeficit = 0.0f;
+    BrightnessWeightRed = BrightnessWeightGreen = BrightnessWeightBlue = 0.0f;
     gradation.GradationCorrection = {};
     ImageObject& first = object(1);
     first.ObjectZoom = 2;

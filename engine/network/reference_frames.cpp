@@ -8,7 +8,12 @@ namespace {
 
 constexpr const char* kBr = "\r\n";
 
-BuildMessage readPastEnd(const std::string& path) { return frameReadFault(62, "Ввод за пределами конца файла", path); }
+// A header field at the 1-based file position `field` lies past the end: the point of the raster
+// names the field's position, as the header's reading counts it.
+BuildMessage readPastEnd(const std::string& path, long field)
+{
+    return frameReadFault(62, "Ввод за пределами конца файла", path, field, 0);
+}
 
 std::string firstBytes(const ByteReader& f)
 {
@@ -27,7 +32,8 @@ std::optional<BuildMessage> bitmapRefusal(const std::string& P, const ByteReader
 {
     const auto headerSize = f.u32(14);
     const auto shortHeight = f.u16(20);
-    if (!headerSize || !shortHeight) return readPastEnd(P);
+    if (!headerSize) return readPastEnd(P, 15);
+    if (!shortHeight) return readPastEnd(P, 21);
     std::int64_t W = 0, H = 0;
     int s = 0;  // the shift of the fields after the size: 0 for the 16-bit header, 4 for the 32-bit one
     if (*shortHeight > 0) {
@@ -35,7 +41,8 @@ std::optional<BuildMessage> bitmapRefusal(const std::string& P, const ByteReader
         W = *f.u16(18);
     } else {
         const auto w = f.i32(18), h = f.i32(22);
-        if (!w || !h) return readPastEnd(P);
+        if (!w) return readPastEnd(P, 19);
+        if (!h) return readPastEnd(P, 23);
         W = *w, H = *h, s = 4;
     }
     const std::string size = std::to_string(W) + " x " + std::to_string(H);
@@ -47,13 +54,14 @@ std::optional<BuildMessage> bitmapRefusal(const std::string& P, const ByteReader
     if (W != objectWidth || H != objectHeight) return frameSizeMismatch(P, W, H, objectWidth, objectHeight);
     const auto planes = f.u16(static_cast<std::uint64_t>(22 + s));
     const auto bits = f.u16(static_cast<std::uint64_t>(24 + s));
-    if (!planes || !bits) return readPastEnd(P);
+    if (!planes) return readPastEnd(P, 23 + s);
+    if (!bits) return readPastEnd(P, 25 + s);
     if (*planes > 1)
         return unsupported(P, "Это изображение имеет " + std::to_string(*planes) + " плоскостей, а нужно 1." + kBr +
                                   "Формат не поддерживается." + kBr + "Ошибка типа П3");
     if (static_cast<std::uint64_t>(*headerSize) + 15 > static_cast<std::uint64_t>(27 + s)) {
         const auto compression = f.u32(static_cast<std::uint64_t>(26 + s));
-        if (!compression) return readPastEnd(P);
+        if (!compression) return readPastEnd(P, 27 + s);
         if (*compression != 0)
             return BuildMessage{"Неподдерживаемый формат",
                                 P + kBr + "имеет " + std::to_string(*compression) +
@@ -74,7 +82,11 @@ std::optional<BuildMessage> targaRefusal(const std::string& P, const ByteReader&
 {
     const auto mapType = f.u8(1), imageType = f.u8(2), depth = f.u8(16), descriptor = f.u8(17);
     const auto originX = f.u16(8);
-    if (!mapType || !imageType || !originX || !depth || !descriptor) return readPastEnd(P);
+    if (!mapType) return readPastEnd(P, 2);
+    if (!imageType) return readPastEnd(P, 3);
+    if (!originX) return readPastEnd(P, 9);
+    if (!descriptor) return readPastEnd(P, 18);
+    if (!depth) return readPastEnd(P, 17);
     const std::string later = std::string(kBr) + "данный тип изображений пока не поддерживается.";
     const BuildMessage colourMap =
         unsupported(P, "Это изображение содержит карту цветов, данный тип изображений пока не поддерживается.");
@@ -107,7 +119,7 @@ std::optional<BuildMessage> referenceFrameRefusal(const std::string& P, const By
     std::string ext = P.size() >= 4 ? P.substr(P.size() - 4) : P;
     std::string format;
     if (ext == ".bmp" || ext == ".BMP") {
-        if (!f.has(0, 2)) return readPastEnd(P);
+        if (!f.has(0, 2)) return readPastEnd(P, 1);
         format = {static_cast<char>(f.byteAt(0)), static_cast<char>(f.byteAt(1))};
     } else if (ext == ".tga" || ext == ".TGA") {
         format = "TG";
@@ -118,7 +130,7 @@ std::optional<BuildMessage> referenceFrameRefusal(const std::string& P, const By
             return BuildMessage{"Неизвестный формат файла", "Формат файла " + P + " не поддерживается." + kBr + firstBytes(f),
                                 MessageIcon::Warning};
         if (ext.back() >= '0' && ext.back() <= '9') {
-            if (!f.has(0, 3)) return readPastEnd(P);
+            if (!f.has(0, 3)) return readPastEnd(P, 1);
             format = {static_cast<char>(f.byteAt(0)), static_cast<char>(f.byteAt(1))};
             if (format != "ST" || f.byteAt(2) != 45)
                 return BuildMessage{"Неизвестный формат файла",
@@ -131,6 +143,37 @@ std::optional<BuildMessage> referenceFrameRefusal(const std::string& P, const By
     return std::nullopt;  // ST-6, or a kind the common readers judge
 }
 
+std::optional<RasterPoint> bitmapPixelPastEnd(const ByteReader& f)
+{
+    if (!f.has(0, 2) || !(f.byteAt(0) == 'B' && (f.byteAt(1) == 'M' || f.byteAt(1) == 'A'))) return std::nullopt;
+    const auto offset = f.u32(10);
+    const auto shortHeight = f.u16(20);
+    if (!offset || !shortHeight) return std::nullopt;
+    std::int64_t W = 0, H = 0;
+    int s = 0;
+    if (*shortHeight > 0) {
+        const auto w = f.u16(18);
+        if (!w) return std::nullopt;
+        W = *w, H = *shortHeight;
+    } else {
+        const auto w = f.i32(18), h = f.i32(22);
+        if (!w || !h) return std::nullopt;
+        W = *w, H = *h, s = 4;
+    }
+    const auto bits = f.u16(static_cast<std::uint64_t>(24 + s));
+    if (!bits || (*bits != 8 && *bits != 24) || W < 1 || H < 1) return std::nullopt;
+    const std::int64_t bytesPerPixel = *bits / 8;
+    const std::int64_t rowLength = (W * *bits + 31) / 32 * 4;
+    const std::int64_t size = static_cast<std::int64_t>(f.size());
+    const std::int64_t available = size - static_cast<std::int64_t>(*offset);
+    if (available < 0) return RasterPoint{1, 1};
+    std::int64_t row = available / rowLength + 1;
+    std::int64_t column = (available - (row - 1) * rowLength) / bytesPerPixel + 1;
+    if (column > W) ++row, column = 1;  // the row's pixels are whole; only its padding is cut
+    if (row > H) return std::nullopt;
+    return RasterPoint{static_cast<long>(column), static_cast<long>(row)};
+}
+
 BuildMessage frameSizeMismatch(const std::string& P, std::int64_t width, std::int64_t height, int objectWidth, int objectHeight)
 {
     return {"Ошибка размера",
@@ -140,11 +183,12 @@ BuildMessage frameSizeMismatch(const std::string& P, std::int64_t width, std::in
             MessageIcon::None};
 }
 
-BuildMessage frameReadFault(int number, const std::string& description, const std::string& path)
+BuildMessage frameReadFault(int number, const std::string& description, const std::string& path, long x, long y)
 {
     return {"Ошибка",
             "Ошибка №" + std::to_string(number) + " " + description + " при загрузке файла" + kBr + path + kBr +
-                "Ошибка № П7 + смотри индекс ошибки в первой строке.",
+                "Ошибка № П7 + смотри индекс ошибки в первой строке." + kBr + "Ошибка произошла на точке растра [" +
+                std::to_string(x) + " , " + std::to_string(y) + "]",
             MessageIcon::Error};
 }
 

@@ -28,9 +28,22 @@ std::optional<BuildMessage> referenceFrameRefusal(const std::string& path, const
 BuildMessage frameSizeMismatch(const std::string& path, std::int64_t width, std::int64_t height, int objectWidth,
                                int objectHeight);
 
+// A point of a frame's raster: the column, and the row as the file stores it (for a bitmap the
+// file row, counted from the bottom of the image).
+struct RasterPoint {
+    long x = 0, y = 0;
+};
+
+// The pixel of a bitmap of 8 or 24 bits whose bytes first lie past the end of the file, in the
+// order its rows are read: the columns of each file row, the file rows from the first on. None
+// when the file is no such bitmap or holds every pixel.
+std::optional<RasterPoint> bitmapPixelPastEnd(const ByteReader& file);
+
 // A file the builder cannot read (missing, unreadable, or its data not what its header says):
-// the report of the builder's error exit, with the run-time error's number and description.
-BuildMessage frameReadFault(int number, const std::string& description, const std::string& path);
+// the report of the builder's error exit, with the run-time error's number and description, ending
+// with the point of the raster the reading had reached: a header field's file position as x (y 0),
+// the pixel whose bytes are missing, or [0 , 0] when no field or pixel was reached.
+BuildMessage frameReadFault(int number, const std::string& description, const std::string& path, long x, long y);
 
 // The question asked for frame slot `slot` of object `object` when the project gives it no path.
 std::string missingFramePathQuestion(int object, int slot);

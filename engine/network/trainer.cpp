@@ -626,11 +626,12 @@ AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings&
         const auto at = [&](std::size_t p, std::u32string_view key) {
             return line.size() >= p + key.size() && line.compare(p, key.size(), key) == 0;
         };
-        if (trainingRunning && (at(0, U"Stop.") || at(0, U"stop.") || at(0, U"Стоп.") || at(0, U"стоп.") || at(0, U"Остан"))) {
-            out.stop = true;
-            return out;
-        }
         for (std::size_t p = 0; p + 1 < line.size(); ++p) {
+            // A stop word ends the run wherever it stands: after a value, in a comment, alone.
+            if (trainingRunning && (at(p, U"Stop.") || at(p, U"stop.") || at(p, U"Стоп.") || at(p, U"стоп.") || at(p, U"Остан"))) {
+                out.stop = true;
+                return out;
+            }
             // An indexed entry "(n) = v" after the key; entries without a ring 1..3 are skipped.
             const auto indexed = [&](std::array<double, 3>& into) {
                 const std::size_t open = line.find(U'(', p);

@@ -32,14 +32,16 @@ Result<std::unique_ptr<ImageObject>> readReferenceFrame(const std::filesystem::p
     auto bytes = readFileBytes(path);
     if (!bytes) {
         std::error_code ec;
-        return std::filesystem::exists(path, ec) ? stopWith(frameReadFault(75, "Ошибка доступа к пути/файлу", P))
-                                                 : stopWith(frameReadFault(53, "Файл не найден", P));
+        return std::filesystem::exists(path, ec) ? stopWith(frameReadFault(75, "Ошибка доступа к пути/файлу", P, 0, 0))
+                                                 : stopWith(frameReadFault(53, "Файл не найден", P, 0, 0));
     }
     const std::string name = fileNameOf(path);
     const ByteReader file(*bytes);
     if (auto refusal = referenceFrameRefusal(P, file, o.ObjectWidth, o.ObjectHeight)) return stopWith(std::move(*refusal));
+    // A file cut short stops at the first pixel whose bytes are missing.
+    const RasterPoint cut = bitmapPixelPastEnd(file).value_or(RasterPoint{});
     auto parsed = parseFrame(file, name);
-    if (!parsed) return stopWith(frameReadFault(62, parsed.error(), P));
+    if (!parsed) return stopWith(frameReadFault(62, parsed.error(), P, cut.x, cut.y));
     const ParsedFrame& f = *parsed;
     if (f.width != o.ObjectWidth || f.height != o.ObjectHeight)
         return stopWith(frameSizeMismatch(P, f.width, f.height, o.ObjectWidth, o.ObjectHeight));
@@ -50,17 +52,47 @@ Result<std::unique_ptr<ImageObject>> readReferenceFrame(const std::filesystem::p
         frame->ObjectHeight = f.height;
         frame->ObjectBitsPerPixel = static_cast<std::int16_t>(f.objectBitsPerPixel);
         if (auto read = readFramePixels(file, f, name, *frame, 1, false); !read)
-            return stopWith(frameReadFault(62, read.error(), P));
+            return stopWith(frameReadFault(62, read.error(), P, cut.x, cut.y));
         return frame;
     } catch (const std::bad_alloc&) {
-        return stopWith(frameReadFault(7, "Недостаточно памяти", P));
+        return stopWith(frameReadFault(7, "Недостаточно памяти", P, 0, 0));
     }
 }
 
 struct SlotSource {
     std::unique_ptr<ImageObject> frame, background;
     std::unique_ptr<FrameGreySource> frameGrey, backgroundGrey;
+    // Both files are colour bitmaps or Targas: the background is taken off channel by channel
+    // before the brightness rule, not off the frame's brightness.
+    bool byChannel = false;
 };
+
+// The red, green and blue of n pixels of row y from column x0 on, of a store read through a
+// palette or as true colour.
+void colourRange(const FrameStore& s, FrameReading reading, int y, int x0, int n, std::uint8_t* rgb)
+{
+    const std::uint8_t* d = s.pixels8[0].data() + (static_cast<std::size_t>(y - 1) * s.width + (x0 - 1)) * 3;
+    if (reading == FrameReading::TrueColour) {
+        std::copy(d, d + static_cast<std::size_t>(n) * 3, rgb);
+        return;
+    }
+    const Palette& p = s.palettes[0];
+    for (int i = 0; i < n; ++i) {
+        const std::uint8_t v = d[static_cast<std::size_t>(i) * 3];
+        rgb[i * 3] = p.red[v], rgb[i * 3 + 1] = p.green[v], rgb[i * 3 + 2] = p.blue[v];
+    }
+}
+
+// The brightness of n pixels of a frame less its background, the background taken off each
+// channel (0 where it is not below the frame's) before the rule turns the colour into brightness.
+void lessBackgroundByChannel(const SlotSource& s, const GreyRule& rule, int y, int x0, int n, float* out)
+{
+    std::vector<std::uint8_t> frame(static_cast<std::size_t>(n) * 3), dark(static_cast<std::size_t>(n) * 3);
+    colourRange(s.frame->frames, s.frameGrey->reading(), y, x0, n, frame.data());
+    colourRange(s.background->frames, s.backgroundGrey->reading(), y, x0, n, dark.data());
+    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = frame[i] > dark[i] ? frame[i] - dark[i] : 0;
+    for (int i = 0; i < n; ++i) out[i] = greyOfColour(frame[i * 3], frame[i * 3 + 1], frame[i * 3 + 2], rule);
+}
 
 // A stop of the build with a message of its own kind: the text, titled "Ошибка".
 Error stopWith(BuildMessage& stop, std::string text)
@@ -143,9 +175,16 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
         fileRead();
         s.background = std::move(**dark.frame);
         s.backgroundGrey = std::make_unique<FrameGreySource>(s.background->frames, 1, rule);
+        s.byChannel = readingUsesRule(s.frameGrey->reading()) && readingUsesRule(s.backgroundGrey->reading());
     }
     if (!any) {
         stop = noFrameFilesMessage(n);
+        return fail(stop.text);
+    }
+    // The first pixel's targets would meet a plane direction its result type cannot fold: said
+    // with no title of its own.
+    if (std::string refusal = planeDirectionRefusal(o, net.NetResultType, n, hooks.decimalSeparator); !refusal.empty()) {
+        stop = {"", std::move(refusal), MessageIcon::None};
         return fail(stop.text);
     }
     const float fullScale = sixteenBit ? kFullScale16 : kFullScale8;
@@ -181,8 +220,13 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
             grey[k].assign(static_cast<std::size_t>(width), 0.0f);
             const SlotSource& s = slots[k];
             if (!s.frameGrey) continue;
+            if (s.byChannel) {
+                lessBackgroundByChannel(s, rule, y, left, width, grey[k].data());
+                continue;
+            }
             s.frameGrey->range(1, y, left, width, grey[k].data());
             if (s.backgroundGrey) {
+                // Values without colour (ST-6) lose the background's value.
                 std::vector<float> bg(static_cast<std::size_t>(width));
                 s.backgroundGrey->range(1, y, left, width, bg.data());
                 for (std::size_t i = 0; i < bg.size(); ++i) grey[k][i] = std::max(0.0f, grey[k][i] - bg[i]);
@@ -226,6 +270,17 @@ std::vector<std::pair<int, int>> missingFramePaths(const NetworkSettings& net)
         for (int k = 1; k <= 4; ++k)
             if (net.reference(n).ObjectFramePaths[static_cast<std::size_t>(k - 1)].empty()) missing.emplace_back(n, k);
     return missing;
+}
+
+std::optional<float> sphereScaleRatio(const NetworkSettings& net)
+{
+    std::optional<float> ratio;
+    for (int n = 1; n <= std::min<int>(net.ReferenceObjectCount, kMaxReferenceObjects); ++n) {
+        const ReferenceObject& o = net.reference(n);
+        if (o.ObjectSelectionKind != 1) continue;
+        if (const auto r = trainingRegion(o)) ratio = r->AxisRatioXY;
+    }
+    return ratio;
 }
 
 Result<TrainingSet> buildTrainingSet(const NetworkSettings& net, const std::filesystem::path& projectFolder,

@@ -4,6 +4,7 @@
 // in the planes of the set. A build either succeeds completely or gives the reason it cannot.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,11 @@ struct TrainingSet {
 // such a slot as 0.
 std::vector<std::pair<int, int>> missingFramePaths(const NetworkSettings& net);
 
+// The scale ratio X to Y that sizing the set gives: the ratio of the horizontal semi-axis of the
+// last sphere object's ellipse to its vertical one. None when no sphere object has an ellipse; the
+// project's own value then stands.
+std::optional<float> sphereScaleRatio(const NetworkSettings& net);
+
 // What a build asks and tells while it runs, on the thread that runs it.
 struct TrainingSetHooks {
     // Asked for each frame slot without a path, object by object and slot by slot as the build
@@ -37,6 +43,8 @@ struct TrainingSetHooks {
     std::function<bool(int object, int slot)> continueWithoutPath;
     // The build's progress: frame files read and objects computed so far, of all there are.
     std::function<void(long done, long total)> progress;
+    // The system's decimal separator, for the numbers of the build's messages.
+    char decimalSeparator = '.';
 };
 
 // Builds the set of the project's reference objects. Frame paths are resolved against

@@ -204,9 +204,7 @@ std::string planeTargets(const ReferenceObject& o, const NetworkSettings& net, i
     const double d = o.ObjectSlopeDirectionRadians;
     P(px, NeuroPlaneSlope) = static_cast<float>(theta);
     const std::optional<double> dir = planeDirection(d, net.NetResultType);
-    if (!dir)
-        return "Вне диапазона угол направления наклона поверхности плоскости - объекта № " + std::to_string(n) +
-               ". Он составляет " + formatGeneral(d, 15, '.') + " радиан.";
+    if (!dir) return planeDirectionRefusal(o, net.NetResultType, n, '.');
     P(px, NeuroPlaneDirection) = static_cast<float>(*dir);
     if (!insideRectangle(o, x, y)) {
         P(px, NeuroPlaneWeight) = 0;
@@ -311,6 +309,14 @@ void cylinderTargets(const ReferenceObject& o, const TrainingRegion& r, const Ne
 
 }  // namespace
 
+std::string planeDirectionRefusal(const ReferenceObject& o, int resultType, int objectNumber, char decimal)
+{
+    const double d = o.ObjectSlopeDirectionRadians;
+    if (o.ObjectSelectionKind != 2 || planeDirection(d, resultType)) return {};
+    return "Вне диапазона угол направления наклона поверхности плоскости - объекта № " + std::to_string(objectNumber) +
+           ". Он составляет " + formatGeneral(d, 15, decimal) + " радиан.";
+}
+
 std::optional<TrainingRegion> trainingRegion(const ReferenceObject& o)
 {
     TrainingRegion r;
@@ -360,6 +366,7 @@ std::optional<TrainingRegion> trainingRegion(const ReferenceObject& o)
         r.ObjectRegionRight = halfUp(r.ObjectRegionRight);
         r.ObjectRegionBottom = halfUp(r.ObjectRegionBottom);
         r.EllipseAxisRatio = static_cast<float>(R / b);
+        r.AxisRatioXY = static_cast<float>(halfX / halfY);
         r.HalfPixelRatio = static_cast<float>(0.5 / (R + 0.5));
         r.HalfPixelSlope = static_cast<float>(arcsin(r.HalfPixelRatio));
     } else {

@@ -48,6 +48,7 @@ struct TrainingRegion {
     float HalfPixelRatio = 0;
     float HalfPixelSlope = 0;
     float EllipseAxisRatio = 1;  // R / b of a sphere
+    float AxisRatioXY = 0;       // a sphere's horizontal semi-axis over its vertical one (0: no sphere)
 };
 
 // The region of a reference object of kind 1..4; none for other kinds and for an ellipse whose
@@ -66,6 +67,10 @@ struct ObjectPlanes {
     }
     float at(int i, int j, int plane) const { return const_cast<ObjectPlanes*>(this)->at(i, j, plane); }
 };
+
+// The refusal of a plane object whose slope direction lies outside what its result type folds,
+// the direction written with `decimal` as the separator; empty for every other object.
+std::string planeDirectionRefusal(const ReferenceObject& o, int resultType, int objectNumber, char decimal);
 
 // The targets of pixel (x, y) (planes 11..14, 18, 19, 26, 27, 29, 30 and the common planes 16,
 // 17); `azimuth` is the pixel's measured azimuth. `radiusCounts` counts a sphere's mask pixels by

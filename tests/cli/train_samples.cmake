@@ -8,6 +8,20 @@ execute_process(COMMAND ${CLI} train ${WORK}/recognition.txp --seed 1 --accepted
 if(NOT rc EQUAL 0 OR NOT out MATCHES "accepted=3")
   message(FATAL_ERROR "train ended with ${rc}:\n${out}\n${err}")
 endif()
+# Without --weights the weighted-sum rule has the program's start values, and says so.
+if(NOT out MATCHES "BrightnessWeightRed=0\nBrightnessWeightGreen=0\nBrightnessWeightBlue=0\n")
+  message(FATAL_ERROR "train did not print the brightness weights:\n${out}")
+endif()
+execute_process(COMMAND ${CLI} project ${WORK}/recognition.txp --weights 0.299,0.587,0.114
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "BrightnessWeightRed=0.299\nBrightnessWeightGreen=0.587\nBrightnessWeightBlue=0.114\n")
+  message(FATAL_ERROR "project --weights ended with ${rc}:\n${out}\n${err}")
+endif()
+execute_process(COMMAND ${CLI} project ${WORK}/recognition.txp --weights 0.3,0.6
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "--weights takes three numbers")
+  message(FATAL_ERROR "project took two weights:\n${out}\n${err}")
+endif()
 file(GLOB weights ${WORK}/*.txt)
 list(FILTER weights INCLUDE REGEX "Весовые коэффициенты\\.txt$")
 if(NOT weights)

@@ -1,6 +1,7 @@
 #include "tools/stokesview-cli/cli.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
@@ -80,6 +81,31 @@ Result<std::optional<double>> takeDouble(Args& args, const std::string& name)
     const double d = std::strtod(v->c_str(), &end);
     if (v->empty() || end != v->c_str() + v->size()) return fail(name + " takes a number, not \"" + *v + "\"");
     return std::optional<double>{d};
+}
+
+Result<GreyRule> takeBrightnessWeights(Args& args)
+{
+    GreyRule w;
+    w.rule = 6;
+    const auto v = takeOption(args, "--weights");
+    if (!v) return w;
+    std::array<float*, 3> to = {&w.kR, &w.kG, &w.kB};
+    const char* p = v->c_str();
+    for (std::size_t i = 0; i < to.size(); ++i) {
+        char* end = nullptr;
+        const double d = std::strtod(p, &end);
+        const char expected = i + 1 < to.size() ? ',' : '\0';
+        if (end == p || *end != expected) return fail("--weights takes three numbers R,G,B, not \"" + *v + "\"");
+        *to[i] = static_cast<float>(d);
+        p = end + 1;
+    }
+    return w;
+}
+
+void printBrightnessWeights(const GreyRule& w)
+{
+    std::cout << "BrightnessWeightRed=" << w.kR << "\nBrightnessWeightGreen=" << w.kG << "\nBrightnessWeightBlue=" << w.kB
+              << '\n';
 }
 
 std::string leftover(const Args& args, std::size_t positionalAllowed)

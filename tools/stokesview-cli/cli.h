@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/app/session.h"
+#include "engine/compute/grey_conversion.h"
 #include "engine/core/memory_need.h"
 #include "engine/core/text_file.h"
 #include "engine/core/result.h"
@@ -65,6 +66,12 @@ struct FrameSetOptions {
 Result<void> loadFrameSet(Session& session, const FrameSetOptions& options);
 // Takes --k45, --k135, --rule and --addition and the first positional word as the 0° frame.
 Result<FrameSetOptions> takeFrameSet(Args& args);
+
+// --weights R,G,B: the factors of the weighted-sum brightness rule, in place of the brightness-rule
+// dialog (numbers with a decimal point). Without the option, the program's start values, all 0.
+Result<GreyRule> takeBrightnessWeights(Args& args);
+// Prints the weights as BrightnessWeightRed=…, BrightnessWeightGreen=…, BrightnessWeightBlue=… lines.
+void printBrightnessWeights(const GreyRule& weights);
 
 // What the object a command works on needs (its frames, table and one map), for a command that
 // runs out of memory; noted by the frame-set load as each frame comes in.

@@ -1,7 +1,8 @@
-// stokesview-cli project FILE.txp [--planes DIR]: reads a recognition project as the network
-// window does and prints what it read as name=value lines, then the messages; exit 1 when the
-// project is refused. With --planes the training set is built and each object's planes are
-// written to DIR as ";" tables.
+// stokesview-cli project FILE.txp [--planes DIR] [--weights R,G,B]: reads a recognition project as
+// the network window does and prints what it read as name=value lines, with the weights of the
+// weighted-sum brightness rule, then the messages; exit 1 when the project is refused. With
+// --planes the training set is built, its colour frames read with those weights, and each
+// object's planes are written to DIR as ";" tables.
 #include <iostream>
 
 #include "engine/core/number_format.h"
@@ -49,12 +50,14 @@ void printValues(const sv::NetworkSettings& v)
 // Each object's planes as a ";" table: a header line, then one line per pixel of its working
 // rectangle with its image column and row and the 38 planes.
 int writePlanes(const sv::NetworkSettings& values, const std::filesystem::path& projectFile, const std::string& dir,
-                char decimal)
+                const sv::GreyRule& weights, char decimal)
 {
     for (const auto& [n, k] : sv::missingFramePaths(values))
         std::cout << "message.warning=У объекта № " << n << " для кадра № " << k
                   << " не найден путь к файлу изображения: кадр читается как 0.\n";
-    const auto set = sv::buildTrainingSet(values, projectFile.parent_path(), sv::GreyRule{});
+    sv::TrainingSetHooks hooks;
+    hooks.decimalSeparator = decimal;
+    const auto set = sv::buildTrainingSet(values, projectFile.parent_path(), weights, hooks);
     if (!set) return sv::cli::error(set.error());
     for (std::size_t n = 0; n < set->objects.size(); ++n) {
         const sv::TrainingObject& o = set->objects[n];
@@ -82,6 +85,8 @@ int runProject(sv::cli::Args& args)
     auto common = sv::cli::takeCommon(args);
     if (!common) return sv::cli::error(common.error());
     const auto planes = sv::cli::takeOption(args, "--planes");
+    const auto weights = sv::cli::takeBrightnessWeights(args);
+    if (!weights) return sv::cli::error(weights.error());
     if (const std::string rest = sv::cli::leftover(args, 1); !rest.empty()) return sv::cli::error(rest);
     if (args.empty()) return sv::cli::error("project: a project file is needed");
     const std::filesystem::path file = args.front();
@@ -97,13 +102,16 @@ int runProject(sv::cli::Args& args)
             read.ok = false;
         }
     }
-    if (read.ok) printValues(read.values);
+    if (read.ok) {
+        printValues(read.values);
+        sv::cli::printBrightnessWeights(*weights);
+    }
     for (const auto& m : messages) {
         static const char* const kinds[] = {"notice", "warning", "fatal"};
         std::cout << "message." << kinds[m.kind] << '=' << (m.title.empty() ? "" : m.title + ": ") << m.text << '\n';
     }
     if (!read.ok) return sv::cli::error("the project " + file.string() + " was refused");
-    if (planes) return writePlanes(read.values, file, *planes, common->decimal);
+    if (planes) return writePlanes(read.values, file, *planes, *weights, common->decimal);
     return 0;
 }
 

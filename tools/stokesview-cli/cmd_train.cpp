@@ -1,10 +1,11 @@
-// stokesview-cli train PROJECT.txp [--seed N] [--accepted K] [--recognise WEIGHTS] [--threads T]
-// [--out DIR]: trains the network on the project's reference objects headless, with a clock that
+// stokesview-cli train PROJECT.txp [--seed N] [--accepted K] [--recognise WEIGHTS] [--weights R,G,B]
+// [--threads T] [--out DIR]: trains the network on the project's reference objects headless, with a clock that
 // advances a second per reading, until K states are accepted or the run ends by itself. The run
 // reads the project as the network window loads it (settings, objects and annealing steps),
 // re-reads it at its periodic saves and writes what the window's run writes: the ideal targets,
 // the error, result and section pictures, the records, the weights file and the result tables,
-// into DIR (the project's folder by default).
+// into DIR (the project's folder by default). --weights gives the weighted-sum brightness rule its
+// factors in place of the brightness-rule dialog; the weights used are printed first.
 // With --recognise the weights file is applied to the project's training set instead: as in the
 // window, recognition writes no file; the outputs are summed up on standard output.
 #include <iostream>
@@ -45,6 +46,8 @@ int runTrain(sv::cli::Args& args)
     if (!seed) return sv::cli::error(seed.error());
     if (!accepted) return sv::cli::error(accepted.error());
     const std::optional<std::string> recognise = sv::cli::takeOption(args, "--recognise");
+    const auto brightnessWeights = sv::cli::takeBrightnessWeights(args);
+    if (!brightnessWeights) return sv::cli::error(brightnessWeights.error());
     const bool outGiven = common->out != std::filesystem::path(".");
     if (const std::string left = sv::cli::leftover(args, 1); !left.empty()) return sv::cli::error(left);
     if (args.empty()) return sv::cli::error("no project file given");
@@ -60,7 +63,11 @@ int runTrain(sv::cli::Args& args)
     net.ProjectPath = sv::pathText(project);
     net.ProjectFileName = sv::pathText(project.filename());
     const std::filesystem::path folder = outGiven ? common->out : project.parent_path();
-    sv::Result<sv::TrainingSet> set = sv::buildTrainingSet(net, project.parent_path(), sv::GreyRule{});
+    sv::cli::printBrightnessWeights(*brightnessWeights);
+    if (const auto ratio = sv::sphereScaleRatio(net)) net.ScaleRatioXY = *ratio;
+    sv::TrainingSetHooks hooks;
+    hooks.decimalSeparator = common->decimal;
+    sv::Result<sv::TrainingSet> set = sv::buildTrainingSet(net, project.parent_path(), *brightnessWeights, hooks);
     if (!set) return sv::cli::error(set.error());
     sv::WeightSet weights;
     if (recognise) {

@@ -501,20 +501,21 @@ void FormNeuro::Text6_Change()
 
 void FormNeuro::Command3_Click()
 {
-    // The text box is replaced only by a project read: a cancel or a refused file leaves the
-    // project in force shown.
+    // The text box is emptied before the file is asked for: the reader echoes into it, and a
+    // cancel or a refused file leaves it empty, the project in force otherwise as it was.
     s_.net.NetIteration = 1;
+    Text4->clear();
     s_.net.NetCoolingStarted = false;
     QString path;
     if (chooseProjectFile) {
         path = chooseProjectFile();
     } else if (chooseProjectOpenFile) {
-        // Without a project in force, as the File menu's project dialog: the images' folder with
-        // "Проект " and the first five characters of the frame file's name proposed. With one, that
-        // project is proposed: asked again at a training start, it is one key away.
-        const QString project = QString::fromStdString(s_.net.ProjectPath);
-        const QString proposed = project.isEmpty() ? QString::fromStdString(sv::proposedProjectFileName(s_.FrameFileName))
-                                                   : QFileInfo(project).fileName();
+        // "Проект " and the first five characters of the frame file's name are proposed whenever
+        // that name is longer than four characters; otherwise the dialog keeps the name it last
+        // held, the project in force.
+        QString proposed = QString::fromStdString(sv::proposedProjectFileName(s_.FrameFileName));
+        if (proposed.isEmpty() && !s_.net.ProjectPath.empty())
+            proposed = QFileInfo(QString::fromStdString(s_.net.ProjectPath)).fileName();
         path = chooseProjectOpenFile(projectFolderOf(s_), proposed);
     }
     if (path.isEmpty()) {
@@ -531,12 +532,13 @@ bool FormNeuro::loadProjectForTraining(const QString& path)
     sv::ProjectReadOutcome read =
         sv::readProjectForTraining(file, s_.net, training_->memory.NetStartTemperature, s_.DecimalSeparator, report);
     Text4->show();
+    // The text box shows what the reader echoed, of a refused file as far as it was read.
+    Text4->setPlainText(QString::fromStdString(read.echo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (!read.ok) {
-        // A refused file leaves the project in force, its text included.
+        // A refused file leaves the project in force.
         s_.net.ProjectLoadFailed = true;
         return false;
     }
-    Text4->setPlainText(QString::fromStdString(read.echo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // The reference objects are the network's own: the open image objects do not change.
     s_.net = std::move(read.values);
     s_.net.ProjectPath = path.toStdString();

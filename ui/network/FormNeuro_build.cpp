@@ -2,12 +2,14 @@
 // frames of the input areas and data, the output types, the activation functions and the
 // annealing steps.
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "ui/network/FormNeuro.h"
 #include "ui/network/neuro_pictures.h"
@@ -133,7 +135,18 @@ void FormNeuro::buildFrame6()
     Picture1 = place(new QLabel(this), "Picture1", twips(240, 2640, 6375, 1440));
     Picture1->raise();
     label(18, Picture1, "Значение на выходе", QRect(88, 0, 129, 17))->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label(17, Picture1, "Сумма от синапсов", QRect(256, 56, 153, 25))->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    // The s axis's caption lies where the curves of the direction members dip below the axis: it
+    // keeps the plot's paper behind its text, so that a curve passes under it instead of over it.
+    // Its text still ends at the right edge and starts at the top the layout gives.
+    QLabel* sCaption = label(17, Picture1, "Сумма от синапсов", QRect(256, 56, 153, 25));
+    sCaption->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    const QFontMetrics fm = sCaption->fontMetrics();
+    const int captionWidth = std::min(153, fm.horizontalAdvance(sCaption->text()) + 2);
+    sCaption->setGeometry(256 + 153 - captionWidth, 56, captionWidth, std::min(25, fm.height()));
+    QPalette paper = sCaption->palette();
+    paper.setColor(QPalette::Window, palette().color(QPalette::Base));
+    sCaption->setPalette(paper);
+    sCaption->setAutoFillBackground(true);
     label(16, Picture1, "1", QRect(7, 16, 25, 17));
     label(15, Picture1, "0", QRect(7, 56, 25, 17));
     label(24, Picture1, "-1", QRect(7, 72, 12, 17))->hide();

@@ -40,6 +40,13 @@ QString folderText(const std::filesystem::path& folder)
     return t;
 }
 
+// The weighted-sum rule's factors as the brightness-rule dialog last left them, shared by every
+// reference object.
+sv::GreyRule brightnessWeights(const sv::Session& s)
+{
+    return sv::GreyRule{6, s.BrightnessWeightRed, s.BrightnessWeightGreen, s.BrightnessWeightBlue};
+}
+
 // The set fits the project when it was built for the same file, objects and result type.
 std::string setKey(const sv::Session& s)
 {
@@ -91,12 +98,15 @@ bool FormNeuro::buildSetForProject()
             Qt::BlockingQueuedConnection);
         return yes;
     };
+    hooks.decimalSeparator = s_.DecimalSeparator;
     sv::Progress* progress = nullptr;
     hooks.progress = [&progress, count](long done, long total) {
         count->total = total;
         count->done = done;
         if (progress && total > 0) progress->showAt(static_cast<float>(10.0 * static_cast<double>(done) / total));
     };
+    // Sizing the set takes the scale ratio from the last sphere object; a later save keeps it.
+    if (const auto ratio = sv::sphereScaleRatio(s_.net)) s_.net.ScaleRatioXY = *ratio;
     sv::BuildMessage stopped;
     WorkSpec terms;
     terms.what = QStringLiteral("сборка обучающей выборки");
@@ -104,7 +114,7 @@ bool FormNeuro::buildSetForProject()
     sv::Result<sv::TrainingSet> built = sv::fail(std::string());
     const WorkOutcome ran = BackgroundWork::run(terms, [&](sv::Progress& p) {
         progress = &p;
-        built = sv::buildTrainingSet(s_.net, projectFolder(s_), sv::GreyRule{}, hooks, &stopped);
+        built = sv::buildTrainingSet(s_.net, projectFolder(s_), brightnessWeights(s_), hooks, &stopped);
     });
     showBuildProgress(0, 0);
     if (!ran) {

@@ -2,8 +2,10 @@
 // without a path, the object without any frame, and its progress.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 #include "engine/network/training_set.h"
@@ -66,13 +68,18 @@ struct Built {
     std::vector<std::pair<long, long>> progress;
 };
 
-// A plane object of 8 × 6 whose four frames are the one file written under `name`.
-Built build(const std::string& name, const Bytes& bytes, bool answer = true, int paths = 4)
+// Writes the bytes under `name` in the test's folder; the file's path.
+std::string writeFile(const std::string& name, const Bytes& bytes)
 {
-    const fs::path& dir = kDir;
-    fs::create_directories(dir);
-    const fs::path file = dir / fs::u8path(name);
+    fs::create_directories(kDir);
+    const fs::path file = kDir / fs::u8path(name);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return file.string();
+}
+
+// A project of one plane object of 8 × 6 without frame paths.
+NetworkSettings planeProject()
+{
     NetworkSettings net;
     net.NetResultType = 2;
     net.ReferenceObjectCount = 1;
@@ -80,7 +87,17 @@ Built build(const std::string& name, const Bytes& bytes, bool answer = true, int
     o.ObjectSelectionKind = 2;
     o.ObjectWidth = 8, o.ObjectHeight = 6;
     o.ObjectPointX = 2, o.ObjectPointY = 2, o.ObjectCornerX = 7, o.ObjectCornerY = 5;
-    for (int k = 0; k < paths; ++k) o.ObjectFramePaths[static_cast<std::size_t>(k)] = file.string();
+    return net;
+}
+
+// The plane object whose four frames are the one file written under `name`.
+Built build(const std::string& name, const Bytes& bytes, bool answer = true, int paths = 4,
+            const std::function<void(NetworkSettings&, TrainingSetHooks&)>& adjust = {})
+{
+    const fs::path& dir = kDir;
+    const std::string file = writeFile(name, bytes);
+    NetworkSettings net = planeProject();
+    for (int k = 0; k < paths; ++k) net.reference(1).ObjectFramePaths[static_cast<std::size_t>(k)] = file;
     Built b;
     TrainingSetHooks hooks;
     hooks.continueWithoutPath = [&](int n, int k) {
@@ -88,6 +105,7 @@ Built build(const std::string& name, const Bytes& bytes, bool answer = true, int
         return answer;
     };
     hooks.progress = [&](long done, long total) { b.progress.emplace_back(done, total); };
+    if (adjust) adjust(net, hooks);
     b.set = buildTrainingSet(net, dir, GreyRule{}, hooks, &b.stopped);
     return b;
 }
@@ -162,9 +180,112 @@ TEST(ReferenceFrames, RefusalsInTheBuildersWords)
         EXPECT_EQ(b.stopped.icon, c.icon) << c.what;
         EXPECT_EQ(b.set.error(), b.stopped.text) << c.what;
     }
+    // A file that cannot be read ends its report with the point of the raster the reading had
+    // reached: a header field's file position, or none.
+    const std::string at = "\r\nОшибка № П7 + смотри индекс ошибки в первой строке.\r\nОшибка произошла на точке растра [";
+    const struct {
+        const char* what;
+        Bytes bytes;
+        std::string tail;
+    } faults[] = {
+        // Rows of 24 bytes from byte 54: the second file row's first pixel is not whole.
+        {"pixels cut short", patched(bitmap(), [](Bytes& b) { b.resize(80); }), at + "1 , 2]"},
+        {"last pixel cut short", patched(bitmap(), [](Bytes& b) { b.resize(54 + 24 * 6 - 1); }), at + "8 , 6]"},
+        {"header cut at the height", patched(bitmap(), [](Bytes& b) { b.resize(20); }), at + "21 , 0]"},
+        {"header cut at the depth", patched(bitmap(), [](Bytes& b) { b.resize(29); }), at + "29 , 0]"},
+    };
+    for (const auto& f : faults) {
+        const Built b = build("a.bmp", f.bytes);
+        ASSERT_FALSE(b.set) << f.what;
+        ASSERT_GE(b.stopped.text.size(), f.tail.size()) << f.what;
+        EXPECT_EQ(b.stopped.text.substr(b.stopped.text.size() - f.tail.size()), f.tail) << f.what << ": " << b.stopped.text;
+    }
+    NetworkSettings lost = planeProject();
+    lost.reference(1).ObjectFramePaths[0] = (kDir / "nowhere.bmp").string();
+    BuildMessage missing;
+    EXPECT_FALSE(buildTrainingSet(lost, kDir, GreyRule{}, {}, &missing));
+    EXPECT_EQ(missing.text, "Ошибка №53 Файл не найден при загрузке файла\r\n" + (kDir / "nowhere.bmp").string() + at + "0 , 0]");
+
     // The sound files of both kinds build.
     EXPECT_TRUE(build("a.bmp", bitmap()).set);
     EXPECT_TRUE(build("a.tga", targa()).set);
+}
+
+// A 24-bit Windows bitmap of 8 × 6 whose every pixel is the colour (r, g, b).
+Bytes colourBitmap(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    Bytes f = bitmap();
+    for (std::size_t i = 54; i + 2 < f.size(); i += 3) f[i] = b, f[i + 1] = g, f[i + 2] = r;
+    return f;
+}
+
+// The four intensities of a pixel inside a plane object of 8 × 6 whose four frames are the colour
+// `frame` under the brightness rule `rule`, with the colour `background` subtracted when given.
+std::array<float, 4> colourIntensities(const Bytes& frame, const Bytes* background, int rule, const GreyRule& weights)
+{
+    NetworkSettings net = planeProject();
+    ReferenceObject& o = net.reference(1);
+    o.ObjectBrightnessRule = static_cast<std::int16_t>(rule);
+    const std::string f = writeFile("colour.bmp", frame);
+    const std::string d = background ? writeFile("dark.bmp", *background) : std::string();
+    for (std::size_t k = 0; k < 4; ++k) o.ObjectFramePaths[k] = f, o.ObjectFramePaths[k + 6] = d;
+    const auto set = buildTrainingSet(net, kDir, weights);
+    EXPECT_TRUE(set) << set.error();
+    std::array<float, 4> I{};
+    if (!set) return I;
+    for (int k = 0; k < 4; ++k) I[static_cast<std::size_t>(k)] = set->objects[0].planes.at(3, 3, NeuroPlaneI0 + k);
+    return I;
+}
+
+TEST(ReferenceFrames, ColourFramesTakeTheirBackgroundOffEachChannelThenTheRule)
+{
+    const GreyRule luma{6, 0.299f, 0.587f, 0.114f};
+    const Bytes frame = colourBitmap(200, 100, 50), dimmer = colourBitmap(100, 50, 0), dark = colourBitmap(0, 100, 0);
+    struct Case {
+        const char* what;
+        const Bytes& frame;
+        const Bytes* background;
+        int rule;
+        GreyRule weights;
+        float expected;
+    } cases[] = {
+        {"mean", frame, nullptr, 4, luma, 350.0f / 3.0f},
+        {"maximum", frame, nullptr, 5, luma, 200.0f},
+        {"weighted sum", frame, nullptr, 6, luma, 124.2f},
+        {"weighted sum, other weights", frame, nullptr, 6, GreyRule{6, 0.5f, 0.25f, 1.0f}, 175.0f},
+        {"red", frame, nullptr, 7, luma, 200.0f},
+        // (100, 50, 0) less (0, 100, 0) is (100, 0, 0) before the rule turns it into brightness.
+        {"mean less background", dimmer, &dark, 4, luma, 100.0f / 3.0f},
+        {"maximum less background", dimmer, &dark, 5, luma, 100.0f},
+        {"weighted sum less background", dimmer, &dark, 6, luma, 29.9f},
+        {"background brighter everywhere", dark, &frame, 4, luma, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const std::array<float, 4> I = colourIntensities(c.frame, c.background, c.rule, c.weights);
+        for (float v : I) EXPECT_NEAR(v, c.expected, 1e-4) << c.what;
+    }
+    fs::remove_all(kDir);
+}
+
+TEST(ReferenceFrames, APlaneDirectionOutOfRangeIsSaidWithTheSystemsSeparator)
+{
+    // Result type 11 folds directions from −2π + π/6 to 2π + π/6 only.
+    const Built b = build("a.bmp", bitmap(), true, 4, [](NetworkSettings& net, TrainingSetHooks& hooks) {
+        net.NetResultType = 11;
+        net.reference(1).ObjectSlopeDirectionRadians = 10.25;
+        hooks.decimalSeparator = ',';
+    });
+    ASSERT_FALSE(b.set);
+    EXPECT_EQ(b.stopped.title, "");
+    EXPECT_EQ(b.stopped.icon, MessageIcon::None);
+    EXPECT_EQ(b.stopped.text, "Вне диапазона угол направления наклона поверхности плоскости - объекта № 1. Он составляет 10,25 радиан.");
+    // Within the range the object builds.
+    EXPECT_TRUE(build("a.bmp", bitmap(), true, 4, [](NetworkSettings& net, TrainingSetHooks& hooks) {
+                    net.NetResultType = 11;
+                    net.reference(1).ObjectSlopeDirectionRadians = 6.25;
+                    hooks.decimalSeparator = ',';
+                }).set);
+    fs::remove_all(kDir);
 }
 
 TEST(ReferenceFrames, MissingPathsAreAskedForFrameByFrame)

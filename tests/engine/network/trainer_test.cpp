@@ -253,10 +253,10 @@ TEST(Trainer, ProjectRereadSteersTheRun)
         "Коэфa = -2\r\n"
         "ШагОС() = 5 'no ring: skipped\r\n"
         "МетодИзмененияВесов(3) = 5\r\n"
-        "C:\\Останкино\\sphere_0_pol.bmp\r\n"
-        "Температура = 4.5 'Останкино\r\n";
+        "C:\\Останкино\\Stop.\\sphere_0_pol.bmp\r\n"
+        "Температура = 4.5 'Ост. анкино\r\n";
     AnnealingReread r = rereadAnnealingSettings(text, net, start, false, true);
-    EXPECT_FALSE(r.stop);  // a stop word inside a path or a comment does not stop
+    EXPECT_FALSE(r.stop);  // a stop word inside a frame path does not stop
     EXPECT_FLOAT_EQ(float(net.NetStepIntensity[0]), 0.003f);
     EXPECT_FLOAT_EQ(float(net.NetStepIntensity[1]), 0.004f);
     EXPECT_FLOAT_EQ(float(net.NetStepIntensity[2]), 0.005f);
@@ -273,8 +273,15 @@ TEST(Trainer, ProjectRereadSteersTheRun)
     rereadAnnealingSettings("Температура = 4.48", net, start, false, true);
     EXPECT_EQ(net.NetTemperature, 4.48f);
     EXPECT_FALSE(net.NetCoolingStarted);
-    EXPECT_TRUE(rereadAnnealingSettings("Остановить", net, start, false, true).stop);
-    EXPECT_FALSE(rereadAnnealingSettings("Остановить", net, start, false, false).stop);
+    // A stop word stops a running training wherever it stands in a line, and only then.
+    for (const char* line : {"Остановить", "Температура = 4.5 Stop.", "Температура = 4.5 'стоп.", "ШагСм = 0.01 'Стоп. Остановить",
+                             "  Коэфa = 1 : stop.", "Рано или поздно Остановить"}) {
+        NetworkSettings other;
+        float t = 6.0f;
+        EXPECT_TRUE(rereadAnnealingSettings(line, other, t, false, true).stop) << line;
+        EXPECT_FALSE(rereadAnnealingSettings(line, other, t, false, false).stop) << line;
+    }
+    EXPECT_FALSE(rereadAnnealingSettings("STOP. СТОП. останов Stop", net, start, false, true).stop);
     EXPECT_TRUE(rereadAnnealingSettings("Температура = 0", net, start, false, true).temperatureInvalid);
 }
 

@@ -118,7 +118,8 @@ TEST(TrainingDigest, EveryResultTypeBuildsTheSameSetOnAnyNumberOfThreads)
         std::uint64_t digest;
     } projects[] = {
         {"samples", sampleProject(), kSamples, 0xf650df801f951d2full},
-        {"generated", generatedProject(dir), dir, 0x2f6d6296419c7cffull},
+        // The dark frames are taken off each colour channel before the grey rule.
+        {"generated", generatedProject(dir), dir, 0x947aa60b1aeade4bull},
     };
     GreyRule weights;
     weights.kR = 0.299f, weights.kG = 0.587f, weights.kB = 0.114f;

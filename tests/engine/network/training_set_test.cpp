@@ -73,6 +73,37 @@ TEST(TrainingRegion, WorkingRectangles)
     EXPECT_FALSE(trainingRegion(rectangle(0, 1, 1, 5, 5)));
 }
 
+TEST(TrainingRegion, TheLastSphereSetsTheScaleRatio)
+{
+    NetworkSettings net;
+    net.ScaleRatioXY = 0.5f;
+    net.ReferenceObjectCount = 3;
+    net.reference(1) = rectangle(2, 10, 10, 50, 30);
+    EXPECT_FALSE(sphereScaleRatio(net));  // no sphere: the project's value stands
+    // Foci side by side at (100, 80) and (120, 80), radius 20: R / b = 20 / 17.32.
+    ReferenceObject wide = circle(100, 80, 20);
+    wide.ObjectEllipseRightFocusX = 120;
+    const auto r = trainingRegion(wide);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->FragmentLeft, 86);
+    EXPECT_EQ(r->FragmentRight, 134);
+    EXPECT_EQ(r->FragmentTop, 58);
+    EXPECT_EQ(r->FragmentBottom, 101);
+    net.reference(2) = wide;
+    net.reference(3) = rectangle(3, 10, 10, 50, 30);
+    ASSERT_TRUE(sphereScaleRatio(net));
+    EXPECT_NEAR(*sphereScaleRatio(net), 20.0 / std::sqrt(300.0), 1e-6);
+    // Foci one above the other: b / R, and the later sphere wins.
+    ReferenceObject tall = circle(100, 80, 20);
+    tall.ObjectEllipseLowerFocusY = 100;
+    tall.ObjectEllipseVertical = true;
+    net.reference(3) = tall;
+    EXPECT_NEAR(*sphereScaleRatio(net), std::sqrt(300.0) / 20.0, 1e-6);
+    // A sphere without a minor axis sizes nothing: the earlier sphere's ratio stands.
+    net.reference(3).ObjectEllipseRadius = 5;
+    EXPECT_NEAR(*sphereScaleRatio(net), 20.0 / std::sqrt(300.0), 1e-6);
+}
+
 // The planes of one pixel of an object under the given settings.
 std::array<float, kNeuroPlanes> pixel(const ReferenceObject& o, NetworkSettings net, int x, int y, std::string* error = nullptr)
 {

@@ -129,6 +129,62 @@ TEST_F(FormNeuroTest, RangeCaptionsUnderDirections)
     EXPECT_EQ(w.Picture2->pixmap().toImage().pixelColor(3, 1), QColor(255, 25, 35));
 }
 
+// The folded direction types train in (−π/2; π/2], but their activation plot follows the range
+// the user chose before, as the captions of the switches do.
+TEST_F(FormNeuroTest, FoldedDirectionsPlotTheChosenRange)
+{
+    FormNeuro w(s);
+    const auto plotUnder = [&](int range, int type) {
+        w.select(6);
+        w.select(range);
+        w.select(type);
+        w.select(16);
+        return w.Picture1->pixmap().toImage();
+    };
+    for (int type : {23, 24, 25, 26}) {
+        const QImage zero = plotUnder(8, type);
+        EXPECT_EQ(s.net.NetDirectionRange, 0) << type;
+        EXPECT_EQ(s.net.NetActivationKind, 7) << type;
+        EXPECT_FALSE(w.Label[21]->isVisibleTo(&w)) << type;  // π/2 belongs to (−π/2; π/2] only
+        const QImage one = plotUnder(9, type);
+        EXPECT_EQ(s.net.NetDirectionRange, 1) << type;
+        EXPECT_TRUE(w.Label[21]->isVisibleTo(&w)) << type;
+        EXPECT_NE(zero, one) << type;
+    }
+}
+
+// The window is as large as its layout: nothing of its lower row is cut off, and the plot keeps
+// its size. The s axis's caption stays legible where a direction member's curve dips below the
+// axis under it.
+TEST_F(FormNeuroTest, TheWindowHoldsItsPicturesAndTheCurvePassesUnderTheCaption)
+{
+    FormNeuro w(s);
+    w.show();
+    EXPECT_EQ(w.size(), QSize(764, 688));
+    EXPECT_EQ(w.Picture1->size(), QSize(425, 96));
+    for (QWidget* child : {static_cast<QWidget*>(w.Label[28]), static_cast<QWidget*>(w.Image[12]),
+                           static_cast<QWidget*>(w.Picture2), static_cast<QWidget*>(w.Picture1)})
+        EXPECT_TRUE(w.rect().contains(child->geometry())) << child->objectName().toStdString();
+
+    w.select(6);   // slope direction
+    w.select(9);   // (−π/2; π/2]: the curve swings to −π/2, below the axis
+    w.select(13);  // piecewise sinusoid
+    QLabel* caption = w.Label[17];
+    EXPECT_EQ(caption->geometry().right(), 256 + 153 - 1);
+    const QImage plot = w.Picture1->pixmap().toImage();
+    const QImage shown = w.Picture1->grab().toImage();
+    const QColor curve(144, 0, 0);
+    int under = 0, over = 0;
+    const QRect r = caption->geometry();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            under += plot.pixelColor(x, y) == curve;
+            over += shown.pixelColor(x, y) == curve;
+        }
+    EXPECT_GT(under, 0) << "the curve passes where the caption stands";
+    EXPECT_EQ(over, 0) << "and does not show through its text";
+}
+
 TEST_F(FormNeuroTest, NonNegativeBoxChangesCaptionsPictureAndSigmoid)
 {
     FormNeuro w(s);

@@ -187,11 +187,16 @@ TEST_F(ProjectCommandsTest, NetworkWindowProposesAProjectNamedAfterTheFrames)
     neuro.Command3_Click();
     EXPECT_TRUE(proposed.isEmpty());
 
-    // A project in force is proposed again, in its own folder.
+    // With a project in force the dialog opens in its folder; the frame file's name still names
+    // the proposal, and only a name too short for it leaves the project in force proposed.
     s.net.ProjectPath = (dir.path() + QStringLiteral("/projects/old.txp")).toStdString();
     neuro.Command3_Click();
     EXPECT_EQ(QDir(folder), QDir(dir.path() + QStringLiteral("/projects")));
     EXPECT_EQ(proposed, QStringLiteral("old.txp"));
+    s.net.ProjectPath = (dir.path() + QStringLiteral("/projects/old.txp")).toStdString();
+    s.FrameFileName = "Шар_0.bmp";
+    neuro.Command3_Click();
+    EXPECT_EQ(proposed.toStdString(), "Проект Шар_0");
 }
 
 TEST_F(ProjectCommandsTest, NetworkWindowLoadsForTrainingWithoutTouchingTheImageObjects)
@@ -224,17 +229,32 @@ TEST_F(ProjectCommandsTest, NetworkWindowLoadsForTrainingWithoutTouchingTheImage
     EXPECT_TRUE(neuro.Command2->isEnabled());
     EXPECT_TRUE(messages.empty());
 
-    // A broken project afterwards keeps what was loaded.
+    // A broken project afterwards keeps what was loaded; the text box shows what the reader
+    // echoed before it stopped.
     const QString bad = write(QStringLiteral("bad.txp"), "Тип результата = 9\r\nОбъект № 0\r\n");
     neuro.chooseProjectFile = [&] { return bad; };
     neuro.Command3_Click();
     EXPECT_TRUE(w->session().net.ProjectLoadFailed);
     EXPECT_EQ(w->session().net.NetResultType, 2);
     EXPECT_EQ(w->session().net.ReferenceObjectCount, 3);
+    EXPECT_EQ(neuro.Text4->toPlainText(), QStringLiteral("Тип результата = 9\n"));
+
+    // A cancelled load empties the text box and changes nothing else.
+    neuro.chooseProjectFile = [] { return kProject; };
+    neuro.Command3_Click();
+    ASSERT_TRUE(neuro.Text4->toPlainText().contains(QStringLiteral("№ Объекта = 3")));
+    const QString title = neuro.windowTitle();
+    neuro.chooseProjectFile = [] { return QString(); };
+    neuro.Command3_Click();
+    EXPECT_TRUE(w->session().net.ProjectLoadFailed);
+    EXPECT_TRUE(neuro.Text4->toPlainText().isEmpty());
+    EXPECT_EQ(neuro.windowTitle(), title);
+    EXPECT_EQ(w->session().net.ReferenceObjectCount, 3);
+    EXPECT_EQ(w->session().net.NetResultType, 2);
 }
 
 // Loading for training takes the file's annealing steps at once; a damaged file afterwards is
-// refused with its fault and leaves the loaded project, its steps and its text as they were.
+// refused with its fault and leaves the loaded project and its steps as they were.
 TEST_F(ProjectCommandsTest, LoadingForTrainingTakesTheStepsAndRefusesDamagedFiles)
 {
     QFile sample(kProject);
@@ -272,7 +292,7 @@ TEST_F(ProjectCommandsTest, LoadingForTrainingTakesTheStepsAndRefusesDamagedFile
         EXPECT_EQ(messages[0].kind, sv::ProjectMessage::Fatal);
         EXPECT_EQ(messages[0].text.rfind("При загрузке файла truncated.txp выявилась ошибка №", 0), 0u) << messages[0].text;
         EXPECT_EQ(neuro.windowTitle(), title);
-        EXPECT_EQ(neuro.Text4->toPlainText(), loadedText);
+        EXPECT_NE(neuro.Text4->toPlainText(), loadedText);  // emptied, then what was read of the file
         EXPECT_EQ(QString::fromStdString(s.net.ProjectPath), edited);
         EXPECT_EQ(s.net.NetResultType, 2);
         EXPECT_EQ(s.net.ReferenceObjectCount, 3);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <map>
 
 #include "engine/app/session.h"
@@ -351,6 +352,44 @@ TEST_F(TrainingCommandsTest, TheBuilderAsksFrameByFrameAndShowsItsStrip)
     EXPECT_NE(said.back().text.find("sphere_0_pol.jpg не поддерживается.\r\nЗначения первых байтов формата - 66, 77, "),
               std::string::npos)
         << said.back().text;
+}
+
+// A colour sphere read under the weighted-sum rule: the run's set takes the weights the
+// brightness-rule dialog last left, and sizing the set takes the sphere's scale ratio.
+TEST_F(TrainingCommandsTest, AColourSphereTrainsOnTheDialogsWeightsAndItsScaleRatio)
+{
+    QImage colour(40, 30, QImage::Format_RGB32);
+    colour.fill(QColor(200, 100, 50));
+    ASSERT_TRUE(colour.save(QDir(dir.path()).filePath(QStringLiteral("colour.bmp")), "BMP"));
+    const QString project = QDir(dir.path()).filePath(QStringLiteral("colour.txp"));
+    QFile f(project);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Тип результата = 2\r\nОтношение масштаба X к Y = 1.00000\r\nОбъект № 1\r\n"
+            "Ширина изображения = 40\r\nВысота изображения = 30\r\nТип объекта = 1 - шар\r\n"
+            "X координата фокуса = 15\r\nY координата фокуса = 15\r\nX координата правого фокуса = 25\r\n"
+            "Радиус эллипса = 8\r\nОбработка нечёрно-белых = 2\r\nДобавка к яркости = 0\r\n"
+            "C:\\x\\colour.bmp\r\nC:\\x\\colour.bmp\r\nC:\\x\\colour.bmp\r\nC:\\x\\colour.bmp\r\n"
+            "Температура = 6.0\r\n");
+    f.close();
+
+    // The dialog opened for a colour object without weights proposes the usual ones; they stay
+    // the program's, whichever object is current later.
+    sv::Session& s = w->session();
+    sv::ImageObject& o = s.object(2);
+    ProjectCommands::of(*w).askGreyRule(o);
+    EXPECT_FLOAT_EQ(s.BrightnessWeightRed, 0.299f);
+    EXPECT_FLOAT_EQ(s.BrightnessWeightGreen, 0.587f);
+    EXPECT_FLOAT_EQ(s.BrightnessWeightBlue, 0.114f);
+
+    auto neuro = window();
+    neuro->chooseProjectFile = [&] { return project; };
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+    stop(*neuro);
+    const sv::TrainingObject& sphere = neuro->training().set.objects.at(0);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(sphere.planes.at(10, 10, sv::NeuroPlaneI0 + k), 124.2f, 1e-4) << k;
+    // Foci 10 apart with radius 8: the horizontal semi-axis 8 over the vertical √(64 − 25).
+    EXPECT_NEAR(s.net.ScaleRatioXY, 8.0 / std::sqrt(39.0), 1e-6);
 }
 
 TEST_F(TrainingCommandsTest, ACancelledOrFailedSaveStartsNoRun)

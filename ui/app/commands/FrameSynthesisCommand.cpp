@@ -131,6 +131,7 @@ void FormChild::Command3_Click(int index)
         FormIntensity dialog(o, s.DecimalSeparator, this);
         modal::run(&dialog);
         if (modal::nonBlocking()) dialog.close();
+        s.rememberBrightnessWeights(o);
     }
 
     Command3[index]->hide();

@@ -82,6 +82,7 @@ ProjectCommands::ProjectCommands(MDIForm1& window) : QObject(&window), w_(window
         FormIntensity dialog(o, w_.session().DecimalSeparator, nullptr);
         modal::run(&dialog);
         if (modal::nonBlocking()) dialog.close();
+        w_.session().rememberBrightnessWeights(o);
     };
 }
 
