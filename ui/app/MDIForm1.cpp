@@ -279,6 +279,13 @@ void MDIForm1::menuitem_Tipofday_Click()
     }
     tipWindow_->show();
     tipWindow_->raise();
+    // At start-up the main window is shown after this: a window without an owner would then lie
+    // under it, so it comes up again once the main window is on the screen.
+    if (!isVisible())
+        QTimer::singleShot(0, tipWindow_, [tip = tipWindow_] {
+            tip->raise();
+            tip->activateWindow();
+        });
 }
 
 FormChild* MDIForm1::sourceWindow(int n, bool create)

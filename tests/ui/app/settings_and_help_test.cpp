@@ -209,6 +209,23 @@ TEST(TipOfTheDay, OpensAtStartUpWithATipAndWritesTheSettings)
     tip->close();
 }
 
+TEST(TipOfTheDay, ComesUpOverTheMainWindowShownAfterIt)
+{
+    // At start-up the tip window is made before the main window is shown; having no owner, it
+    // would lie under the main window unless it comes up again afterwards.
+    QTemporaryDir dir;
+    writeFile(QDir(dir.path()).filePath("TIPOFDAY.TXT"), "<№1>Первый совет\r\n");
+    MDIForm1 w(nullptr, dir.path(), dir.path() + "/config");
+    w.MDIForm_Load();
+    w.show();
+    frmTip* tip = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<frmTip*>(top)) tip = t;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([tip] { return QApplication::activeWindow() == tip; }, 2000));
+    tip->close();
+}
+
 TEST(TipOfTheDay, MissingFileShowsTheMessage)
 {
     QTemporaryDir dir;
