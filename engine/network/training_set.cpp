@@ -39,9 +39,12 @@ Result<std::unique_ptr<ImageObject>> readReferenceFrame(const std::filesystem::p
     const ByteReader file(*bytes);
     if (auto refusal = referenceFrameRefusal(P, file, o.ObjectWidth, o.ObjectHeight)) return stopWith(std::move(*refusal));
     // A file cut short stops at the first pixel whose bytes are missing.
-    const RasterPoint cut = bitmapPixelPastEnd(file).value_or(RasterPoint{});
+    const auto cutShort = [&](const std::string& why) {
+        const RasterPoint cut = bitmapPixelPastEnd(file).value_or(RasterPoint{});
+        return stopWith(frameReadFault(62, why, P, cut.x, cut.y));
+    };
     auto parsed = parseFrame(file, name);
-    if (!parsed) return stopWith(frameReadFault(62, parsed.error(), P, cut.x, cut.y));
+    if (!parsed) return cutShort(parsed.error());
     const ParsedFrame& f = *parsed;
     if (f.width != o.ObjectWidth || f.height != o.ObjectHeight)
         return stopWith(frameSizeMismatch(P, f.width, f.height, o.ObjectWidth, o.ObjectHeight));
@@ -52,7 +55,7 @@ Result<std::unique_ptr<ImageObject>> readReferenceFrame(const std::filesystem::p
         frame->ObjectHeight = f.height;
         frame->ObjectBitsPerPixel = static_cast<std::int16_t>(f.objectBitsPerPixel);
         if (auto read = readFramePixels(file, f, name, *frame, 1, false); !read)
-            return stopWith(frameReadFault(62, read.error(), P, cut.x, cut.y));
+            return cutShort(read.error());
         return frame;
     } catch (const std::bad_alloc&) {
         return stopWith(frameReadFault(7, "Недостаточно памяти", P, 0, 0));

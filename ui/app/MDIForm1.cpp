@@ -466,6 +466,8 @@ void MDIForm1::menuitem_Close_Click()
     if (FormChild* w = sourceWindow(session_.CurrentObject, false))
         if (QMdiSubWindow* sub = subWindowFor(w)) {
             sub->close();
+            // The window's destruction, which hands on the current object after a close box, waits
+            // for the event loop's deferred deletes; the menu's close hands it on at once.
             QTimer::singleShot(0, this, [this] { followCurrentObjectAfterClose(); });
         }
 }
