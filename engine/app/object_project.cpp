@@ -1,5 +1,6 @@
 #include "engine/app/object_project.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -13,40 +14,62 @@ namespace sv {
 
 namespace {
 
-// Why object n cannot stand in a project that reads back, or nothing when it can: a project object
+// Why an object cannot stand in a project that reads back, or nothing when it can: a project object
 // needs its four analyzer frames and a shape, a fitted sphere boundary or a rectangle on the map.
-std::optional<std::string> unsavableObject(int n, const ImageObject& o)
+// The reason continues "у объекта № n" / "у него".
+std::optional<std::string> unsavableReason(const ImageObject& o)
 {
-    const std::string head = "Проект не сохранён: у объекта № " + std::to_string(n);
     for (int slot = 0; slot < 4; ++slot)
         if (o.ObjectFramePaths[static_cast<std::size_t>(slot)][0].empty())
-            return head + " загружены не все четыре кадра (0°, 45°, 90° и 135°).";
+            return "загружены не все четыре кадра (0°, 45°, 90° и 135°).";
     const auto inside = [](std::int32_t v, std::int32_t size) { return v >= 1 && v <= size; };
     switch (o.ObjectSelectionKind) {
     case SelectionEllipse:
         if (o.ObjectSphereFitted && o.ObjectEllipseRadius > 0.0f) return std::nullopt;
-        return head + " эллипс границы шара не построен: отметьте на карте точки его границы.";
+        return "эллипс границы шара не построен: отметьте на карте точки его границы.";
     case SelectionRectangle:
     case SelectionVerticalCylinder:
     case SelectionHorizontalCylinder:
         if (inside(o.ObjectPointX, o.ObjectWidth) && inside(o.ObjectCornerX, o.ObjectWidth) &&
             inside(o.ObjectPointY, o.ObjectHeight) && inside(o.ObjectCornerY, o.ObjectHeight))
             return std::nullopt;
-        return head + " прямоугольник выделения выходит за изображение.";
+        return "прямоугольник выделения выходит за изображение.";
     default:
-        return head + " не выбрана форма: выделите на его карте эллипсом шар или прямоугольником плоскость или цилиндр.";
+        return "не выбрана форма: выделите на его карте эллипсом шар или прямоугольником плоскость или цилиндр.";
     }
+}
+
+std::string refusalText(int n, const std::string& reason)
+{
+    return "Проект не сохранён: у объекта № " + std::to_string(n) + " " + reason;
 }
 
 }  // namespace
 
-Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const std::filesystem::path& path)
+Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const std::filesystem::path& path,
+                                                  std::span<const int> closedObjects, std::vector<std::string>* leftOut)
 {
     const std::span<const ImageObject> objects = session.objects();
-    for (std::size_t i = 0; i < objects.size() && i < static_cast<std::size_t>(kMaxReferenceObjects); ++i)
-        if (auto why = unsavableObject(static_cast<int>(i + 1), objects[i])) return fail(*why);
+    const auto closed = [&](int n) { return std::find(closedObjects.begin(), closedObjects.end(), n) != closedObjects.end(); };
+    std::vector<const ImageObject*> saved;
+    std::vector<std::string> notes;
+    std::optional<std::string> firstLeftOut;
+    for (std::size_t i = 0; i < objects.size() && i < static_cast<std::size_t>(kMaxReferenceObjects); ++i) {
+        const int n = static_cast<int>(i + 1);
+        const auto why = unsavableReason(objects[i]);
+        if (!why) {
+            saved.push_back(&objects[i]);
+            continue;
+        }
+        // A closed object cannot be completed any more: it is left out, and the objects after it
+        // follow in their order. An open one can still be completed, so the save waits for it.
+        if (!closed(n)) return fail(refusalText(n, *why));
+        if (!firstLeftOut) firstLeftOut = refusalText(n, *why);
+        notes.push_back("Закрытый объект № " + std::to_string(n) + " не записан в проект: у него " + *why);
+    }
+    if (saved.empty()) return fail(*firstLeftOut);
     NetworkSettings project = session.net;
-    referenceObjectsFromImageObjects(objects, project);
+    referenceObjectsFromImageObjects(saved, project);
     const double angle = session.current().ObjectPolarizerAngle;
     const std::string text = writeProjectText(project, angle, session.DecimalSeparator);
     // What is written must open again: the text is read back before it replaces any file.
@@ -59,6 +82,7 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
     if (!back.ok) return fail("Проект не сохранён: записанный текст не читается.\r\n" + refusal);
     if (const auto fault = projectContentFault(back.values, text)) return fail("Проект не сохранён.\r\n" + fault->text);
     if (Result<void> r = saveProject(path, project, angle, session.DecimalSeparator); !r) return fail(r.error());
+    if (leftOut) *leftOut = std::move(notes);
     return project;
 }
 

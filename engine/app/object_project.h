@@ -2,6 +2,9 @@
 // The open image objects as a recognition project: the network settings in force with one
 // reference object per open image object.
 #include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "engine/core/result.h"
 #include "engine/network/network_settings.h"
@@ -11,7 +14,12 @@ namespace sv {
 struct Session;
 
 // The open image objects written to `path` as a project with the settings in force; the project
-// as written, so that a caller can take its reference objects.
-Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const std::filesystem::path& path);
+// as written, so that a caller can take its reference objects. An object that cannot stand in a
+// project refuses the save, unless it is one of `closedObjects` (numbers of objects whose windows
+// the user closed): such an object is left out, the objects after it keep their order, and
+// `leftOut` receives one line per object left out, saying why.
+Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const std::filesystem::path& path,
+                                                  std::span<const int> closedObjects = {},
+                                                  std::vector<std::string>* leftOut = nullptr);
 
 }  // namespace sv

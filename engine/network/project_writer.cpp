@@ -1,6 +1,7 @@
 #include "engine/network/project_writer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
@@ -203,11 +204,18 @@ Result<void> saveProject(const std::filesystem::path& path, const NetworkSetting
 
 void referenceObjectsFromImageObjects(std::span<const ImageObject> objects, NetworkSettings& into)
 {
+    std::vector<const ImageObject*> all;
+    for (const ImageObject& o : objects) all.push_back(&o);
+    referenceObjectsFromImageObjects(all, into);
+}
+
+void referenceObjectsFromImageObjects(std::span<const ImageObject* const> objects, NetworkSettings& into)
+{
     constexpr double kDegree = 3.14159265 / 180.0;
     const int count = std::min<int>(static_cast<int>(objects.size()), kMaxReferenceObjects);
     into.ReferenceObjectCount = static_cast<std::int16_t>(count);
     for (int n = 1; n <= count; ++n) {
-        const ImageObject& o = objects[static_cast<std::size_t>(n - 1)];
+        const ImageObject& o = *objects[static_cast<std::size_t>(n - 1)];
         ReferenceObject& r = into.reference(n);
         r.ObjectWidth = o.ObjectWidth;
         r.ObjectHeight = o.ObjectHeight;

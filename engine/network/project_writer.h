@@ -24,6 +24,8 @@ Result<void> saveProject(const std::filesystem::path& path, const NetworkSetting
 // frame paths of `objects` (objects 1..ObjectCount; at most kMaxReferenceObjects are taken), with the
 // plane's slope and its direction taken from the shape dialog's degrees.
 void referenceObjectsFromImageObjects(std::span<const ImageObject> objects, NetworkSettings& into);
+// The same from chosen objects, numbered 1, 2, ... in the order given.
+void referenceObjectsFromImageObjects(std::span<const ImageObject* const> objects, NetworkSettings& into);
 
 // The name a project dialog proposes for a project whose frames were loaded from `frameFileName`:
 // "Проект " and the name's first five characters; empty when the name has fewer.

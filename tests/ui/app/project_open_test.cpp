@@ -23,12 +23,7 @@ struct ProjectOpen : FrameLoadFixture {
     QString saveFourFrames(const std::function<Rgb(int, int)>& colour)
     {
         for (int k = 1; k <= 4; ++k) open(file("f" + std::to_string(k) + ".bmp", makeBmp24(10, 8, false, colour)));
-        // A project object needs a shape: the whole frame as a part of a plane.
-        sv::ImageObject& o = w->session().object(1);
-        o.ObjectSelectionKind = sv::SelectionRectangle;
-        o.ObjectPointX = o.ObjectPointY = 1;
-        o.ObjectCornerX = 10;
-        o.ObjectCornerY = 8;
+        shapeAsWholePlane(w->session().object(1));
         const QString project = QDir(dir.path()).filePath(QStringLiteral("p.txp"));
         EXPECT_TRUE(ProjectCommands::of(*w).saveProject(project).ok());
         ProjectCommands::of(*w).report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };

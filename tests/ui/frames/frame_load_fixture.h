@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/frames/frame_builders.h"
+#include "engine/result/selection.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/frames/FormChild.h"
@@ -48,5 +49,14 @@ struct FrameLoadFixture : ::testing::Test {
     }
     FormChild* src() { return w->sourceWindow(w->session().CurrentObject); }
 };
+
+// A project object needs a shape: the whole frame of `o` as a part of a plane.
+inline void shapeAsWholePlane(sv::ImageObject& o)
+{
+    o.ObjectSelectionKind = sv::SelectionRectangle;
+    o.ObjectPointX = o.ObjectPointY = 1;
+    o.ObjectCornerX = o.ObjectWidth;
+    o.ObjectCornerY = o.ObjectHeight;
+}
 
 }  // namespace svtest

@@ -83,12 +83,7 @@ TEST_F(LoadedFlags, BackgroundOfACompensatorFrameKeepsSixFrames)
 TEST_F(LoadedFlags, ProjectWithABackgroundComputesTheObject)
 {
     loadAndSubtract(4, 2);
-    // A project object needs a shape: the whole frame as a part of a plane.
-    sv::ImageObject& shaped = w->session().object(1);
-    shaped.ObjectSelectionKind = sv::SelectionRectangle;
-    shaped.ObjectPointX = shaped.ObjectPointY = 1;
-    shaped.ObjectCornerX = shaped.ObjectWidth;
-    shaped.ObjectCornerY = shaped.ObjectHeight;
+    shapeAsWholePlane(w->session().object(1));
     const QString project = QDir(dir.path()).filePath(QStringLiteral("background.txp"));
     ASSERT_TRUE(ProjectCommands::of(*w).saveProject(project).ok());
     ProjectCommands::of(*w).report = [](const sv::ProjectMessage& m) { ADD_FAILURE() << m.text; };

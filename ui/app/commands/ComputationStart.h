@@ -40,6 +40,8 @@ public:
 
     // The computation start of the main window: window.computationStarter().
     static ComputationStart& of(MDIForm1& window);
+    // The frame-shift window's animations, for every opening of the window in the session.
+    ShiftWindowPhases& shiftPhases() { return shiftPhases_; }
 
 private:
     void askGreyRule(std::function<void()> then);

@@ -15,6 +15,7 @@
 #include "engine/core/text_file.h"
 #include "engine/compute/object_fill.h"
 #include "engine/app/frame_load.h"
+#include "engine/app/zoom_list.h"
 #include "engine/network/project_check.h"
 #include "engine/network/project_writer.h"
 #include "engine/app/object_project.h"
@@ -25,11 +26,13 @@
 #include "ui/core/background_work.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/modal.h"
+#include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/ExportCommands.h"
 #include "ui/app/commands/result_placement.h"
 #include "ui/frames/FormChild.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/result/FormChildResult.h"
+#include "ui/shift/FormDisplShift.h"
 
 namespace {
 
@@ -49,6 +52,21 @@ void restoreSphereOutline(sv::ImageObject& o)
     fit.vertical = o.ObjectEllipseVertical;
     const sv::Result<sv::EllipseFit> outline = sv::ellipseOutline(fit, o.ObjectWidth, o.ObjectHeight);
     if (outline) sv::applyEllipseFit(o, *outline);
+}
+
+// What an object replaced by a project's object keeps of itself: its zoom, and the alignment of
+// its frames once it was checked (the check is not asked again in the session).
+sv::ImageObject keptAcrossProjects(const sv::ImageObject& o)
+{
+    sv::ImageObject kept;
+    kept.ObjectZoom = o.ObjectZoom;
+    if (o.ObjectShiftChecked) {
+        kept.ObjectShiftChecked = true;
+        kept.FrameShiftX = o.FrameShiftX;
+        kept.FrameShiftY = o.FrameShiftY;
+        kept.ReferenceFrame = o.ReferenceFrame;
+    }
+    return kept;
 }
 
 // What the result window's selection readout shows for the object's selection after it is opened.
@@ -133,8 +151,9 @@ bool ProjectCommands::openProject(const QString& path)
     for (int n = 1; n <= s.net.ReferenceObjectCount; ++n) {
         s.CurrentObject = static_cast<std::int16_t>(n);
         if (n > s.ObjectCount) {
+            // An object the project creates starts without a zoom: its first frame makes it 100 %.
             s.ObjectCount = static_cast<std::int16_t>(n);
-            s.object(n).ObjectZoom = s.object(n - 1).ObjectZoom;
+            s.object(n).ObjectZoom = 0;
         }
         w_.ЗагрузкаНовыхФорм();
         loadObject(n, s.net.reference(n), folder);
@@ -149,10 +168,11 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
 {
     sv::Session& s = w_.session();
     sv::ImageObject& o = s.object(n);
-    const std::int32_t zoom = o.ObjectZoom > 0 ? o.ObjectZoom : 2;
     BackgroundWork::abandon(&o);  // the project's object replaces it, with whatever ran on it
-    o = sv::ImageObject{};
-    o.ObjectZoom = zoom;
+    // The object keeps its zoom and, once aligned in this session, its frame shifts.
+    o = keptAcrossProjects(o);
+    // The zoom the project's size allows; a zoom of 0 (a new object) becomes 100 %.
+    o.ObjectZoom = sv::clampZoomForSize(o.ObjectZoom, ref.ObjectWidth, ref.ObjectHeight);
     o.ObjectActiveFrame = 1;
     o.ObjectMarkerShapeCount = 1;
     s.FirstLoadedFrame = 0;
@@ -201,7 +221,10 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
         }
     }
     loader.startComputation = keepStart;
+    // The project's frames count as first loads: a later load into a slot replaces its frame.
+    o.FrameLoaded = {};
     o.ObjectActiveFrame = 1;
+    if (FormChild* src = w_.sourceWindow(n, false)) src->highlightTile(0);
 
     o.ObjectSelectionKind = ref.ObjectSelectionKind;
     o.ObjectEllipseFocusX = ref.ObjectEllipseFocusX;
@@ -225,8 +248,6 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     o.ObjectBrightnessRule = ref.ObjectBrightnessRule;
     o.ObjectBrightnessAddition = ref.ObjectBrightnessAddition;
     o.ObjectOverexposureApproximated = ref.ObjectOverexposureApproximated;
-    // A reopened object keeps its frames as they were aligned when the project was made.
-    o.ObjectShiftChecked = true;
 }
 
 void ProjectCommands::computeObject(int n)
@@ -241,16 +262,27 @@ void ProjectCommands::computeObject(int n)
     o.ObjectBrightnessRange = range > 0 ? range : 1;
     o.ObjectFrameCount = o.loadedFrameCount();
     // The fill as a computation runs it: colour frames of an object without a rule ask for one,
-    // before the pass, which runs off the UI thread under the hourglass.
+    // an object not yet aligned in this session gets the alignment check and the frame-shift tool,
+    // then the pass. The check and the pass run off the UI thread.
     if (sv::greyRulePromptPixel(o) && askGreyRule) askGreyRule(o);
-    BusyPointer hourglass(BusyKind::Hourglass);
     WorkSpec terms;
-    terms.pointer = BusyKind::Hourglass;
     terms.object = &o;
     terms.what = QStringLiteral("расчёт параметров");
     terms.need = o.memoryNeed();
+    if (!o.ObjectShiftChecked) {
+        sv::AlignmentCheck check;
+        terms.pointer = BusyKind::Progress;
+        const WorkOutcome checked = BackgroundWork::run(terms, [&o, &check](sv::Progress&) { check = sv::checkAlignment(o); });
+        if (!checked) {
+            report({sv::ProjectMessage::Warning, "Предупреждение", checked.message.toStdString()});
+            return;
+        }
+        showShiftTool(o, check);
+    }
+    BusyPointer hourglass(BusyKind::Hourglass);
+    terms.pointer = BusyKind::Hourglass;
     const WorkOutcome filled =
-        BackgroundWork::run(terms, [&o, &s](sv::Progress&) { sv::ЗаполнениеМассива(o, s.MaxBrightnessDeficit); });
+        BackgroundWork::run(terms, [&o, &s](sv::Progress&) { sv::fillObjectTable(o, s.MaxBrightnessDeficit); });
     if (!filled) {
         report({sv::ProjectMessage::Warning, "Предупреждение", filled.message.toStdString()});
         return;
@@ -268,6 +300,17 @@ void ProjectCommands::computeObject(int n)
     // has unless its scales would be cut.
     placeResultWindow(w_, n, ResultWidth::AtLeastScales);
     w_.showComputedObjectCommands();
+}
+
+void ProjectCommands::showShiftTool(sv::ImageObject& o, const sv::AlignmentCheck& check)
+{
+    // Modal, as at a computation start: the next object waits until this one's shifts are set.
+    FormDisplShift tool(o, check, w_.session().shiftTool, &w_);
+    tool.setWindowFlag(Qt::Dialog);
+    tool.keepPhasesIn(ComputationStart::of(w_).shiftPhases());
+    tool.prepare();
+    modal::run(&tool);
+    if (modal::nonBlocking()) tool.close();
 }
 
 void ProjectCommands::menuitem_SaveProj_Click()
@@ -290,8 +333,22 @@ void ProjectCommands::menuitem_SaveProj_Click()
 sv::Result<void> ProjectCommands::saveProject(const QString& path)
 {
     sv::Session& s = w_.session();
-    const auto r = sv::saveImageObjectsAsProject(s, std::filesystem::u8path(path.toStdString()));
+    // Objects whose source window the user closed can no longer be completed.
+    std::vector<int> closed;
+    for (int n = 1; n <= s.ObjectCount; ++n) {
+        FormChild* src = w_.sourceWindow(n, false);
+        QMdiSubWindow* sub = w_.subWindowFor(src);
+        if (!src || (sub && sub->isHidden())) closed.push_back(n);
+    }
+    std::vector<std::string> leftOut;
+    const auto r = sv::saveImageObjectsAsProject(s, std::filesystem::u8path(path.toStdString()), closed, &leftOut);
     if (!r) return sv::fail(r.error());
     s.net.ProjectPath = path.toStdString();
+    if (!leftOut.empty()) {
+        std::string text;
+        for (const std::string& line : leftOut) text += line + "\r\n";
+        report({sv::ProjectMessage::Warning, "Предупреждение",
+                text + "Остальные объекты записаны в проект в прежнем порядке."});
+    }
     return {};
 }

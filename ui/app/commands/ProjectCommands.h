@@ -13,6 +13,7 @@
 class MDIForm1;
 class QWidget;
 namespace sv {
+struct AlignmentCheck;
 struct ImageObject;
 struct Session;
 }
@@ -48,5 +49,6 @@ public:
 private:
     void loadObject(int n, const sv::ReferenceObject& ref, const QString& projectFolder);
     void computeObject(int n);
+    void showShiftTool(sv::ImageObject& o, const sv::AlignmentCheck& check);
     MDIForm1& w_;
 };
