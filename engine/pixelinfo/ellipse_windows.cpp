@@ -472,10 +472,11 @@ void View::diagram()
         l57.top = top57;
         l57.left = 13;
         d.ops.push_back(lineOp(20, top57 + 13, 22, 59 - 5 * slope, g128));
+        // The state's vertical stands at x = X + 10; the brace beside it reaches 10 further right.
         const double x = X + 10;
-        const std::pair<double, double> brace[] = {{x + 15, 18}, {x + 16, 21}, {x + 16, 35}, {x + 17, 37},
-                                                   {x + 20, 39}, {x + 17, 41}, {x + 16, 43}, {x + 16, 53},
-                                                   {x + 15, 56}, {x, 59}};
+        const std::pair<double, double> brace[] = {{x + 5, 18}, {x + 6, 21}, {x + 6, 35}, {x + 7, 37},
+                                                   {x + 10, 39}, {x + 7, 41}, {x + 6, 43}, {x + 6, 53},
+                                                   {x + 5, 56}, {x, 59}};
         double px = x, py = 15;
         for (const auto& [bx, by] : brace) d.ops.push_back(lineOp(px, py, bx, by, g192)), px = bx, py = by;
         d.ops.push_back(lineOp(x, 59, x, 14, kBlackRgb));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -254,6 +255,37 @@ TEST(EllipseWindows, DiagramsOfDegeneratePixels)
             EXPECT_LT(5 + *p4->width, 447);
         }
     }
+}
+
+// Window 2's brace stands right of the state's vertical at X + 10 and reaches its tip at X + 20,
+// clear of the upright caption at X + 23; window 2B's runs the same way beside its own vertical.
+TEST(EllipseWindows, OutOfBallBraceBesideTheStateVertical)
+{
+    PixelLine line;
+    line.intensities = {100, 12, 0, 10};
+    const auto r = pixelReport(onePixelObject(line, kFullScale8), PixelReportOptions{});
+    ASSERT_TRUE(r.has_value());
+    ASSERT_EQ(r->EllipseCase, 12);
+    const double S = std::sqrt(double(r->CurA2) * r->CurA2 + double(r->CurB2) * r->CurB2);
+    const float X = static_cast<float>(44 * S / r->CurMeanIntensity);
+    std::vector<DrawOp> brace;
+    for (const DrawOp& op : r->drawings.at(std::string(kWindow2) + ".Picture4").ops)
+        if (op.kind == DrawOp::Line && op.colour == Rgb{192, 192, 192} && op.y1 != op.y2) brace.push_back(op);
+    ASSERT_EQ(brace.size(), 10u);
+    EXPECT_FLOAT_EQ(brace.front().x1, X + 10);
+    EXPECT_FLOAT_EQ(brace.front().y1, 15);
+    EXPECT_FLOAT_EQ(brace.front().x2, X + 15);
+    EXPECT_FLOAT_EQ(brace.front().y2, 18);
+    EXPECT_FLOAT_EQ(brace[4].x2, X + 20);
+    EXPECT_FLOAT_EQ(brace[4].y2, 39);
+    EXPECT_FLOAT_EQ(brace.back().x2, X + 10);
+    EXPECT_FLOAT_EQ(brace.back().y2, 59);
+    float right = 0;
+    for (const DrawOp& op : brace) right = std::max({right, op.x1, op.x2});
+    EXPECT_FLOAT_EQ(right, X + 20);
+    const ControlState* p5 = r->find(kWindow2, "Picture5");
+    ASSERT_TRUE(p5 && p5->left);
+    EXPECT_GT(*p5->left, right);
 }
 
 // Every window of the chain shows its marker in the fill that window 1 gave its own: windows 2
