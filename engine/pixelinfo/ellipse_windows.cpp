@@ -611,7 +611,8 @@ void ellipseWindowView(PixelReport& r, const Fmt& fmt, const PixelReportOptions&
     v.leftPanel();
     // The next button names the window it opens: window 2B for a state outside the ball (the
     // case the right panel found), window 3 otherwise. For a four-frame pixel that is the second
-    // estimate's limit case, not the main one's.
+    // estimate's limit case, not the main one's; a failure of the harmonic analysis leads to
+    // window 3 whatever the second degree, and the caption says so.
     if (!imaginary) v.text("Command1", r.EllipseCase == 12 ? "К окну параметров 2Б" : "К 3 окну параметров");
 }
 

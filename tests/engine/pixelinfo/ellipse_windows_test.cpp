@@ -63,6 +63,9 @@ TEST(EllipseWindows, CaseOfEveryKindOfState)
         {"six frames, right", 6, 0, 0.25f, -1, 0, 0.2f, 2, "Label19", "Усреднённый эллипс поляризации с правой", "M = "},
         {"six frames, left", 6, 0, -0.25f, -1, 0, 0.2f, 3, "Label19", "Усреднённый эллипс поляризации с левой", "M = "},
         {"comb of intensities", 4, 9, 0.25f, -1, 0, 0.2f, 4, "Label18", "Эллипс определён грубо.", "M — неизвестна"},
+        // The failure case leads on to window 3 even with a second degree above 1, and says so.
+        {"comb of intensities, second degree above 1", 4, 9, 0.25f, -1, 0, 1.3f, 4, "Label18", "Эллипс определён грубо.",
+         "M — неизвестна"},
         {"saturated 8-bit", 4, 10, 0.25f, -1, 255, 0.2f, 5, "Label19", "Круговая поляризация или неполяризованное излучение или исходные интенсивности превышают яркостный диапазон: I(0°)=255 ,", "M — неизвестна"},
         {"circular 8-bit", 4, 10, 0.25f, -1, 0, 0.2f, 6, "Label19", "Круговая поляризация (направление вращения неизвестно", "M — неизвестна"},
         {"saturated 16-bit", 4, 10, 0.25f, 4095, 4095, 0.2f, 7, "Label19", "Круговая поляризация или неполяризованное излучение или исходные интенсивности превышают яркостный диапазон: I(0°)=4095 ,", "M — неизвестна"},
@@ -88,6 +91,8 @@ TEST(EllipseWindows, CaseOfEveryKindOfState)
         EXPECT_EQ(out.EllipseCase, row.code);
         EXPECT_TRUE(starts(out.text(kWindow2, row.control), row.head)) << out.text(kWindow2, row.control);
         EXPECT_TRUE(starts(out.text(kWindow3, "Label22"), row.m)) << out.text(kWindow3, "Label22");
+        // The next button names the window it opens: 2B for case 12 alone.
+        EXPECT_EQ(out.text(kWindow2, "Command1"), row.code == 12 ? "К окну параметров 2Б" : "К 3 окну параметров");
         if (row.code == 4) {
             EXPECT_EQ(*out.find(kWindow2, "Label19")->visible, false);
             EXPECT_EQ(*out.find(kWindow2, "Label18")->width, 431);
