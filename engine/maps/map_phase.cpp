@@ -110,8 +110,10 @@ Phase fourFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a
     });
 }
 
+// `file`: the saved map's rule, whose grey level rounds δ·255/2π formed in double precision; the
+// screen rounds that product to single precision first, which lifts a δ just below a half level.
 template <typename F>
-Phase sixFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a, const F& f)
+Phase sixFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a, const F& f, bool file = false)
 {
     const Intensities v = withAddition(t, i, a);
     const float s45 = v.i135 + v.i45;
@@ -136,7 +138,8 @@ Phase sixFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a,
         return f.arctangent(i, 0, static_cast<double>(s3 / s2), [&](double d) -> Phase {
             if (grey) {
                 const float delta = static_cast<float>(s2 > 0 ? (s3 < 0 ? d + kFull : d) : d + kHalf);
-                return level(componentByte(std::floor(static_cast<float>(delta * kGreyPerTurn) + 0.5)));
+                const double scaled = file ? delta * kGreyPerTurn : static_cast<float>(delta * kGreyPerTurn);
+                return level(componentByte(std::floor(scaled + 0.5)));
             }
             const double h = d / kSixth;
             return {Phase::Hue, static_cast<float>(s2 > 0 ? (s3 < 0 ? h + 6.0 : h) : h + 3.0), 0};
@@ -323,7 +326,7 @@ std::uint32_t phaseDifferenceColour(int mode, const MapPixelInputs& in, std::siz
 {
     const bool grey = mode == 48;
     const bool six = grey ? in.frames == 6 : in.frames != 4;
-    const Phase p = six ? sixFramePhase(grey, *in.table, i, in.addition, f)
+    const Phase p = six ? sixFramePhase(grey, *in.table, i, in.addition, f, file)
                         : fourFramePhase(grey, *in.table, i, in.addition, f, file);
     const std::uint32_t undefined = grey ? rgb(0, 192, 192) : (six ? rgb(242, 242, 242) : rgb(224, 224, 224));
     switch (p.kind) {

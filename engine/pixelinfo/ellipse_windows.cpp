@@ -38,6 +38,29 @@ const char* const kCircularOrNone =
     "Круговая поляризация (направление вращения неизвестно без данных с компенсатором) или неполяризованное "
     "излучение.";
 const char* const kCircularUnknown = "Круговая поляризация или неполяризованное излучение. Направление вращения неизвестно.";
+const char* const kUnpolarized = "Неполяризованное излучение.";
+const char* const kLinear = "Эллипс поляризации вырождается в отрезок — линейная поляризация излучения.";
+const char* const kLinearAveraged =
+    "Усреднённый эллипс поляризации вырождается в отрезок — линейная поляризация излучения.";
+const char* const kLinear2B = "Эллипс поляризации действительный и вырождается в отрезок — линейная поляризация излучения.";
+
+// The case text of a state whose sense of rotation the compensator frames give: right for a
+// positive ellipticity, left for a negative one. A state of ellipticity 0 has no sense of
+// rotation: it is linear, or unpolarized when it has no degree of polarization.
+std::string handedText(double e, bool full, bool unpolarized, bool imaginary)
+{
+    if (e == 0) return unpolarized ? kUnpolarized : imaginary ? kLinear2B : full ? kLinear : kLinearAveraged;
+    if (imaginary)
+        return e > 0 ? "Эллипс поляризации действительный. Правая эллиптическая поляризация излучения (в оптике, в "
+                       "радиофизике — левая)."
+                     : "Эллипс поляризации действительный. Левая эллиптическая поляризация излучения (в оптике, в "
+                       "радиофизике — правая).";
+    const std::string hand = e > 0 ? "с правой (правоциркулярной) эллиптической поляризацией излучения (в оптике, в "
+                                     "радиофизике — левой)."
+                                   : "с левой (левоциркулярной) эллиптической поляризацией излучения (в оптике, в "
+                                     "радиофизике — правой).";
+    return (full ? "Эллипс поляризации " : "Усреднённый эллипс поляризации ") + hand;
+}
 
 std::string saturated(const std::string& m)
 {
@@ -140,7 +163,12 @@ struct View {
         std::string t;
         bool failure = false, outside = false;
         if (r.status < 9) {
-            if (r.frameCount == 4) {
+            const float degree = four() ? r.InfoDolp2 : r.InfoDop2;
+            if (e == 0) {
+                // A segment: no row of the table, no sense of rotation.
+                code = 0;
+                t = handedText(0, four() || r.CurDop == 1.0f, degree == 0, imaginary);
+            } else if (r.frameCount == 4) {
                 code = 1;
                 t = imaginary ? kRealFourFrames2B : kRealFourFrames;
             } else if (imaginary) {
@@ -151,11 +179,7 @@ struct View {
                             "радиофизике — правая).";
             } else {
                 code = e > 0 ? 2 : 3;
-                const std::string hand = e > 0 ? "с правой (правоциркулярной) эллиптической поляризацией излучения (в "
-                                                 "оптике, в радиофизике — левой)."
-                                               : "с левой (левоциркулярной) эллиптической поляризацией излучения (в "
-                                                 "оптике, в радиофизике — правой).";
-                t = (r.CurDop == 1.0f ? "Эллипс поляризации " : "Усреднённый эллипс поляризации ") + hand;
+                t = handedText(e, r.CurDop == 1.0f, false, false);
             }
         } else if (status == 9 && r.status == 9.0f) {
             code = 4;
@@ -213,15 +237,21 @@ struct View {
         }
     }
 
-    // Window 3's values of the second estimate.
-    void window3Second(bool linear)
+    // Whether a state of ellipticity 0 is drawn as a segment: it has a degree of polarization.
+    bool segment(double e) const
     {
-        if (linear) {
-            w3("Label22", "M = " + F(r.CurA2 * std::sin(2 * double(chi2)), 2));
-            return;
-        }
+        return r.ShowEllipse && e == 0 && ((r.frameCount == 6 && r.CurDop != 0) || (r.frameCount == 4 && r.CurDolp != 0));
+    }
+
+    // Window 3's values of the second estimate, written for every pixel so that none shows
+    // another pixel's: a segment's M from its azimuth alone, otherwise the six-frame formulas
+    // (which give a linear or unpolarized state its ellipticity 0 and M 0 from S3 = 0), and for
+    // four frames the texts of unknown values.
+    void window3Second()
+    {
+        if (segment(e2)) w3("Label22", "M = " + F(r.CurA2 * std::sin(2 * double(chi2)), 2));
         if (four()) {
-            w3("Label22", "M — неизвестна");
+            if (!segment(e2)) w3("Label22", "M — неизвестна");
             if (!imaginary) {
                 w3("Label17", "Степень эллиптичности неизвестна");
                 w3("Label16", "Степень эллиптичности неизвестна");
@@ -232,7 +262,7 @@ struct View {
         const double s2_ = std::sin(2 * double(chi2)), c2_ = std::cos(2 * double(chi2));
         const double s1_ = std::sin(2 * chi1), c1_ = std::cos(2 * chi1);
         const double g = signOf(r.CurS3);
-        w3("Label22", "M = " + F(r.CurA2 * s2_ - r.CurS3 * c2_, 2));
+        if (!segment(e2)) w3("Label22", "M = " + F(r.CurA2 * s2_ - r.CurS3 * c2_, 2));
         const std::string head = "Степень эллиптичности = ";
         const std::string unknown = "Степень эллиптичности неизвестна";
         const double docp = r.CurDocp;
@@ -272,13 +302,10 @@ struct View {
         }
         angleTexts("Label35", "Label36", "Label38", "Label33", e2, r.InfoAzimuth2, chi2, r.InfoDolp2, true);
         rightCase();
+        window3Second();
         if (!r.ShowEllipse) return;
         if (e2 == 0) {
-            const bool show = (r.frameCount == 6 && r.CurDop != 0) || (r.frameCount == 4 && r.CurDolp != 0);
-            if (show) {
-                p2.linear(c2, s2);
-                window3Second(true);
-            }
+            if (segment(e2)) p2.linear(c2, s2);
             return;
         }
         const float b = e2 * float(R);
@@ -300,7 +327,6 @@ struct View {
         p2.ellipseAxes(b, c2, s2, true, r.status == 10.0f);
         p2.curve(b, c2, s2, chi2, r.EllipseColour, &p1);
         if (imaginary || std::fabs(r.CurEllipticity) < 0.9) p2.epsilon(1 + 49 + 4, 193 + 4);
-        window3Second(false);
         if (!four())
             p2.arrow(b, e2, c2, s2, std::cos(double(r.InfoAzimuth2)), std::sin(double(r.InfoAzimuth2)),
                      r.EllipseColour, false);
@@ -312,20 +338,11 @@ struct View {
         const double e = e1;
         if (r.status < 9) {
             colour = kBlackRgb;
-            if (r.frameCount == 4)
+            const float degree = four() ? r.CurDolp : r.CurDop;
+            if (r.frameCount == 4 && e != 0)
                 text("Label18", imaginary ? kRealFourFrames2B : kRealFourFrames);
-            else if (imaginary)
-                text("Label18", e > 0 ? "Эллипс поляризации действительный. Правая эллиптическая поляризация излучения "
-                                        "(в оптике, в радиофизике — левая)."
-                                      : "Эллипс поляризации действительный. Левая эллиптическая поляризация излучения (в "
-                                        "оптике, в радиофизике — правая).");
-            else {
-                const std::string hand = e > 0 ? "с правой (правоциркулярной) эллиптической поляризацией излучения (в "
-                                                 "оптике, в радиофизике — левой)."
-                                               : "с левой (левоциркулярной) эллиптической поляризацией излучения (в "
-                                                 "оптике, в радиофизике — правой).";
-                text("Label18", (r.CurDop == 1.0f ? "Эллипс поляризации " : "Усреднённый эллипс поляризации ") + hand);
-            }
+            else
+                text("Label18", handedText(e, four() || r.CurDop == 1.0f, degree == 0, imaginary));
             return false;
         }
         if (r.status == 9.0f) {
@@ -394,29 +411,27 @@ struct View {
         p1.axes();
         angleTexts("Label40", "Label41", "Label45", "Label44", e1, r.CurAzimuth, chi1, r.CurDolp, false);
         visible("Line5", r.CurMean0And90 != r.CurMean45And135);
+        // The case text and window 3's M belong to every pixel, its ellipse drawn or not.
+        Rgb colour = r.EllipseColour;
+        if (leftCase(colour)) diagram();
+        if (segment(e1))
+            w3("Label21", "M = " + F(r.CurA2 * std::sin(2 * chi1), 2));
+        else if (four())
+            w3("Label21", "M — неизвестна");
+        else
+            w3("Label21", "M = " + F(r.CurA2 * std::sin(2 * chi1) - r.CurS3 * std::cos(2 * chi1), 2));
         if (!r.ShowEllipse) return;
         const double A = r.CurAzimuth;
         if (e1 == 0) {
-            const bool show = (r.frameCount == 4 && r.CurDolp != 0) || (r.frameCount == 6 && r.CurDop != 0);
-            if (show) {
-                p1.linear(c1, s1);
-                w3("Label21", "M = " + F(r.CurA2 * std::sin(2 * chi1), 2));
-            }
+            if (segment(e1)) p1.linear(c1, s1);
             return;
         }
         const float b = float(e1 * R);
         p1.azimuthArc(A, kAzimuthRgb);
         p1.ellipseAxes(b, c1, s1, false, r.status == 10.0f);
-        Rgb colour = r.EllipseColour;
-        if (leftCase(colour)) diagram();
         p1.curve(b, c1, s1, chi1, colour);
         if (imaginary || std::fabs(e1) < 0.9) p1.epsilon(1 + 49 + 4, 193 + 4);
-        if (four()) {
-            w3("Label21", "M — неизвестна");
-            return;
-        }
-        w3("Label21", "M = " + F(r.CurA2 * std::sin(2 * chi1) - r.CurS3 * std::cos(2 * chi1), 2));
-        p1.arrow(b, e1, c1, s1, std::cos(A), std::sin(A), colour, true);
+        if (!four()) p1.arrow(b, e1, c1, s1, std::cos(A), std::sin(A), colour, true);
     }
 };
 
@@ -472,10 +487,11 @@ void View::diagram()
         l57.top = top57;
         l57.left = 13;
         d.ops.push_back(lineOp(20, top57 + 13, 22, 59 - 5 * slope, g128));
+        // The state's vertical stands at x = X + 10; the brace beside it reaches 10 further right.
         const double x = X + 10;
-        const std::pair<double, double> brace[] = {{x + 15, 18}, {x + 16, 21}, {x + 16, 35}, {x + 17, 37},
-                                                   {x + 20, 39}, {x + 17, 41}, {x + 16, 43}, {x + 16, 53},
-                                                   {x + 15, 56}, {x, 59}};
+        const std::pair<double, double> brace[] = {{x + 5, 18}, {x + 6, 21}, {x + 6, 35}, {x + 7, 37},
+                                                   {x + 10, 39}, {x + 7, 41}, {x + 6, 43}, {x + 6, 53},
+                                                   {x + 5, 56}, {x, 59}};
         double px = x, py = 15;
         for (const auto& [bx, by] : brace) d.ops.push_back(lineOp(px, py, bx, by, g192)), px = bx, py = by;
         d.ops.push_back(lineOp(x, 59, x, 14, kBlackRgb));
@@ -595,7 +611,8 @@ void ellipseWindowView(PixelReport& r, const Fmt& fmt, const PixelReportOptions&
     v.leftPanel();
     // The next button names the window it opens: window 2B for a state outside the ball (the
     // case the right panel found), window 3 otherwise. For a four-frame pixel that is the second
-    // estimate's limit case, not the main one's.
+    // estimate's limit case, not the main one's; a failure of the harmonic analysis leads to
+    // window 3 whatever the second degree, and the caption says so.
     if (!imaginary) v.text("Command1", r.EllipseCase == 12 ? "К окну параметров 2Б" : "К 3 окну параметров");
 }
 

@@ -10,6 +10,7 @@ namespace sv {
 namespace {
 
 constexpr const char* kUnknown = " угол неизвестен";
+constexpr const char* kUnknownValue = "= ?";
 constexpr const char* kZeroDelta = "= 0 рад. = 0°";
 constexpr const char* kPiDelta = "= п рад. = 180°";
 constexpr const char* kHalfPiPsi = "= п/2 = 90°,   т.к. I(90°) = 0";
@@ -96,7 +97,6 @@ struct Calc {
         else {
             out.deltaLeft = kUnknown;
             out.cosLeft = " мнимый";
-            ended = true;
             return;
         }
         Column col{&out.deltaLeft, &out.cosLeft};
@@ -140,8 +140,6 @@ struct Calc {
         }
         classify(c, {&out.deltaRight, &out.cosRight});
     }
-
-    bool ended = false;
 };
 
 }  // namespace
@@ -149,14 +147,18 @@ struct Calc {
 EllipsometryTexts ellipsometricAngles(const EllipsometryInput& in, char separator)
 {
     Calc calc{in, Fmt{separator}, {}};
+    // Every value label gets this pixel's text: without radiation Δ is unknown in both columns,
+    // and the right column, which does without I(90°), has its own Δ where the left has none.
     if (in.I0 == 0 && in.I45 == 0 && in.I90 == 0 && in.I135 == 0) {
         calc.out.psiLeft = calc.out.psiRight = " угол неизвестен, т.к. нет излучения.";
+        calc.out.deltaLeft = calc.out.deltaRight = kUnknown;
+        calc.out.cosLeft = calc.out.cosRight = kUnknownValue;
         return calc.out;
     }
     calc.out.psiLeft = calc.psi(in.I90);
     calc.out.psiRight = calc.psi(in.I45 + in.I135 - in.I0);
     calc.left();
-    if (!calc.ended) calc.right();
+    calc.right();
     return calc.out;
 }
 
@@ -174,7 +176,7 @@ void fillEllipsometryWindow(PixelReport& r, double angle, char separator)
     ControlState& line = r.control(w, "Label16");
     if (angle == kPolarizerAngleNotSet) {
         setVisible(r, w, "Label39", true);
-        for (const char* n : {"Label21", "Label22", "Label91", "Label93"}) setText(r, w, n, "= ?");
+        for (const char* n : {"Label21", "Label22", "Label91", "Label93", "Label4", "Label8"}) setText(r, w, n, kUnknownValue);
         line.text = "Угол поляризатора не задан";
         line.foreground = Rgb{255, 0, 0};
         setText(r, w, "Command3", "Задать угол поляризатора");

@@ -441,6 +441,9 @@ void secondComplexVariable(Ctx& c, bool dark)
             }
         }
     } else if (r.frameCount == 6) {
+        // Without brightness there is no variable to plot; the text says so rather than keep
+        // another pixel's.
+        c.text(kWindow5, "Label31", "Комплексная переменная неизвестна");
         p1.ops.push_back(pointOp(X0, Y0 + 24, kBlackRgb));
         p2.ops.push_back(pointOp(X0, Y0 + 24, kBlackRgb));
     }

@@ -3,6 +3,8 @@
 // gives; the screen map of the same pixel keeps its own colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,9 @@ TEST(MapFileRules, SavedPixelsOfCraftedFrames)
         {"28 linear at azimuth 0", 28, {200, 100, 0, 100}, kUnset, {}, rgb(255, 255, 255)},
         // Phase in grey, four frames: a vertical azimuth with e ≠ 0 is grey 64.
         {"48 vertical azimuth", 48, {50, 100, 150, 100}, kUnset, {}, rgb(64, 64, 64)},
+        // Phase in grey, six frames: δ·255/2π in double precision lies just below 175.5, which
+        // a product rounded to single precision would lift to 176.
+        {"48 six frames, just below a half level", 48, {150, 101, 11, 143, 44, 108}, kUnset, {}, rgb(175, 175, 175)},
         // Delta in grey, four frames without the 90° frame: Y out of range with I45 ≠ I135 takes
         // s = sin 0.1, and C > 1 gives Delta = 0; equal diagonals are undefined; Y = -1 takes
         // s = sin 3.04159265.
@@ -108,6 +113,7 @@ TEST(MapFileRules, TheScreenKeepsItsOwnColours)
     for (const Case& c : std::vector<Case>{{0, {200, 100, 0, 60}, kUnset, false, rgb(255, 48, 0)},
                                            {28, {200, 100, 0, 100}, kUnset, false, rgb(0, 0, 0)},
                                            {48, {50, 100, 150, 100}, kUnset, false, rgb(128, 128, 128)},
+                                           {48, {150, 101, 11, 143, 44, 108}, kUnset, false, rgb(176, 176, 176)},
                                            {60, {100, 51, 0, 49}, 0.5, true, rgb(0, 192, 192)}}) {
         SCOPED_TRACE(c.mode);
         ImageObject o = pixelOf(c.frames, c.angle);
@@ -198,6 +204,57 @@ TEST(MapFileRules, SavedHarmonicFaultsSumInSinglePrecision)
     for (const auto& [k, v] : planes) o.table.at(1, 1, k) = v;
     EXPECT_EQ(rgbText(savedPixel(o, {}, 43)), rgbText(rgb(34, 34, 34)));
     EXPECT_EQ(rgbText(renderMainMap(o, {}, 43).raster.at(1, 1)), rgbText(rgb(33, 33, 33)));
+}
+
+// The saved six-frame phase in grey at every level boundary: δ a few representable steps either
+// side of (k + 0.5)·2π/255, each saved as ⌊δ·255/2π + 0.5⌋ with the product in double precision.
+TEST(MapFileRules, SavedSixFramePhaseGreyAtEveryBoundary)
+{
+    constexpr double kGreyPerTurn = 40.584510534807876;  // 255 / 6.2831853
+    constexpr double kHalfTurn = 3.14159265, kTurn = 6.2831853;
+    constexpr int kSteps = 6;
+    // With s2 = ±1 (one diagonal frame dark) δ is atan(s3) on the right half, atan(−s3) + π on
+    // the left, and atan(s3) + 2π below the axis.
+    struct Pixel {
+        float s2, s3;
+    };
+    std::vector<Pixel> pixels;
+    for (int k = 0; k < 255; ++k) {
+        const double boundary = (k + 0.5) / kGreyPerTurn;
+        const bool left = boundary > kHalfTurn / 2 && boundary < 1.5 * kHalfTurn;
+        const double rest = left ? boundary - kHalfTurn : boundary > kHalfTurn ? boundary - kTurn : boundary;
+        const float s2 = left ? -1.0f : 1.0f;
+        float s3 = static_cast<float>(std::tan(rest) * s2);
+        for (int step = 0; step < kSteps; ++step) s3 = std::nextafter(s3, -1e30f);
+        for (int step = -kSteps; step <= kSteps; ++step, s3 = std::nextafter(s3, 1e30f)) pixels.push_back({s2, s3});
+    }
+    const int n = static_cast<int>(pixels.size());
+    ImageObject o = sv::test::objectOf(n, 1, 6);
+    for (int x = 1; x <= n; ++x) {
+        const Pixel& p = pixels[x - 1];
+        o.table.at(x, 1, p.s2 > 0 ? PlaneI45 : PlaneI135) = 1.0f;
+        o.table.at(x, 1, PlaneCompensatorHalfDifference) = p.s3 < 0 ? -1.0f : 1.0f;
+        o.table.at(x, 1, PlaneDocp) = std::fabs(p.s3);
+    }
+    const std::optional<FileBytes> f = mapImageFile(o, {}, 48, {});
+    ASSERT_TRUE(f);
+    const std::string s(bytesOf(*f));
+    const RenderResult screen = renderMainMap(o, {}, 48);
+    ASSERT_EQ(screen.status, MapStatus::Drawn);
+    int lifted = 0;
+    for (int x = 1; x <= n; ++x) {
+        const Pixel& p = pixels[x - 1];
+        const double d = std::atan(static_cast<double>(p.s3 / p.s2));
+        const float delta = static_cast<float>(p.s2 < 0 ? d + kHalfTurn : p.s3 < 0 ? d + kTurn : d);
+        const int g = std::min(255, static_cast<int>(std::floor(static_cast<double>(delta) * kGreyPerTurn + 0.5)));
+        const int screenG = static_cast<int>(std::floor(static_cast<float>(delta * kGreyPerTurn) + 0.5));
+        lifted += screenG != g;
+        const std::size_t at = 54 + 3 * static_cast<std::size_t>(x - 1);
+        ASSERT_EQ(static_cast<unsigned char>(s[at]), g) << "pixel " << x << ", δ = " << delta;
+        EXPECT_EQ(rgbText(screen.raster.at(x, 1)), rgbText(rgb(screenG, screenG, screenG))) << "pixel " << x;
+    }
+    // The scan reaches the δ whose single-precision product the screen rounds up.
+    EXPECT_GT(lifted, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ TEST(EllipseWindows, CaseOfEveryKindOfState)
         {"six frames, right", 6, 0, 0.25f, -1, 0, 0.2f, 2, "Label19", "Усреднённый эллипс поляризации с правой", "M = "},
         {"six frames, left", 6, 0, -0.25f, -1, 0, 0.2f, 3, "Label19", "Усреднённый эллипс поляризации с левой", "M = "},
         {"comb of intensities", 4, 9, 0.25f, -1, 0, 0.2f, 4, "Label18", "Эллипс определён грубо.", "M — неизвестна"},
+        // The failure case leads on to window 3 even with a second degree above 1, and says so.
+        {"comb of intensities, second degree above 1", 4, 9, 0.25f, -1, 0, 1.3f, 4, "Label18", "Эллипс определён грубо.",
+         "M — неизвестна"},
         {"saturated 8-bit", 4, 10, 0.25f, -1, 255, 0.2f, 5, "Label19", "Круговая поляризация или неполяризованное излучение или исходные интенсивности превышают яркостный диапазон: I(0°)=255 ,", "M — неизвестна"},
         {"circular 8-bit", 4, 10, 0.25f, -1, 0, 0.2f, 6, "Label19", "Круговая поляризация (направление вращения неизвестно", "M — неизвестна"},
         {"saturated 16-bit", 4, 10, 0.25f, 4095, 4095, 0.2f, 7, "Label19", "Круговая поляризация или неполяризованное излучение или исходные интенсивности превышают яркостный диапазон: I(0°)=4095 ,", "M — неизвестна"},
@@ -87,6 +91,8 @@ TEST(EllipseWindows, CaseOfEveryKindOfState)
         EXPECT_EQ(out.EllipseCase, row.code);
         EXPECT_TRUE(starts(out.text(kWindow2, row.control), row.head)) << out.text(kWindow2, row.control);
         EXPECT_TRUE(starts(out.text(kWindow3, "Label22"), row.m)) << out.text(kWindow3, "Label22");
+        // The next button names the window it opens: 2B for case 12 alone.
+        EXPECT_EQ(out.text(kWindow2, "Command1"), row.code == 12 ? "К окну параметров 2Б" : "К 3 окну параметров");
         if (row.code == 4) {
             EXPECT_EQ(*out.find(kWindow2, "Label19")->visible, false);
             EXPECT_EQ(*out.find(kWindow2, "Label18")->width, 431);
@@ -254,6 +260,37 @@ TEST(EllipseWindows, DiagramsOfDegeneratePixels)
             EXPECT_LT(5 + *p4->width, 447);
         }
     }
+}
+
+// Window 2's brace stands right of the state's vertical at X + 10 and reaches its tip at X + 20,
+// clear of the upright caption at X + 23; window 2B's runs the same way beside its own vertical.
+TEST(EllipseWindows, OutOfBallBraceBesideTheStateVertical)
+{
+    PixelLine line;
+    line.intensities = {100, 12, 0, 10};
+    const auto r = pixelReport(onePixelObject(line, kFullScale8), PixelReportOptions{});
+    ASSERT_TRUE(r.has_value());
+    ASSERT_EQ(r->EllipseCase, 12);
+    const double S = std::sqrt(double(r->CurA2) * r->CurA2 + double(r->CurB2) * r->CurB2);
+    const float X = static_cast<float>(44 * S / r->CurMeanIntensity);
+    std::vector<DrawOp> brace;
+    for (const DrawOp& op : r->drawings.at(std::string(kWindow2) + ".Picture4").ops)
+        if (op.kind == DrawOp::Line && op.colour == Rgb{192, 192, 192} && op.y1 != op.y2) brace.push_back(op);
+    ASSERT_EQ(brace.size(), 10u);
+    EXPECT_FLOAT_EQ(brace.front().x1, X + 10);
+    EXPECT_FLOAT_EQ(brace.front().y1, 15);
+    EXPECT_FLOAT_EQ(brace.front().x2, X + 15);
+    EXPECT_FLOAT_EQ(brace.front().y2, 18);
+    EXPECT_FLOAT_EQ(brace[4].x2, X + 20);
+    EXPECT_FLOAT_EQ(brace[4].y2, 39);
+    EXPECT_FLOAT_EQ(brace.back().x2, X + 10);
+    EXPECT_FLOAT_EQ(brace.back().y2, 59);
+    float right = 0;
+    for (const DrawOp& op : brace) right = std::max({right, op.x1, op.x2});
+    EXPECT_FLOAT_EQ(right, X + 20);
+    const ControlState* p5 = r->find(kWindow2, "Picture5");
+    ASSERT_TRUE(p5 && p5->left);
+    EXPECT_GT(*p5->left, right);
 }
 
 // Every window of the chain shows its marker in the fill that window 1 gave its own: windows 2

@@ -239,13 +239,15 @@ TEST_F(PixelChainWindows, OnlyTheListedLabelsMoveTheirWindow)
 }
 
 // Window 2's next button names the window it opens. For four frames window 2B follows a state
-// outside the ball, the second estimate's limit case, whatever the main estimate's.
+// outside the ball, the second estimate's limit case, whatever the main estimate's; a failure of
+// the harmonic analysis leads to window 3 even with a second degree above 1, and the caption too.
 TEST_F(PixelChainWindows, WindowTwoButtonNamesTheWindowItOpens)
 {
     struct Row {
         const char* what;
         std::vector<float> intensities;
         bool mainOutside, secondOutside, toWindow2B;
+        bool failure = false;  // status 9: the caption names window 3, where the button leads
     } rows[] = {
         {"both estimates inside", {120, 106, 92, 100}, false, false, false},
         {"main estimate outside", {100, 15, 1, 15}, true, false, false},
@@ -253,7 +255,7 @@ TEST_F(PixelChainWindows, WindowTwoButtonNamesTheWindowItOpens)
         {"both estimates outside", {100, 100, 1, 1}, true, true, true},
         // Outside the ball, but in an order of intensities no harmonic gives: the failure case,
         // which window 3 follows.
-        {"second estimate outside, harmonic analysis failed", {100, 300, 1, 180}, false, true, false},
+        {"second estimate outside, harmonic analysis failed", {100, 300, 1, 180}, false, true, false, true},
     };
     sv::Session& s = w->session();
     for (const Row& row : rows) {
@@ -268,6 +270,7 @@ TEST_F(PixelChainWindows, WindowTwoButtonNamesTheWindowItOpens)
         ASSERT_TRUE(chain().report().has_value());
         EXPECT_EQ(chain().report()->CurDolp > 1, row.mainOutside);
         EXPECT_EQ(chain().report()->InfoDolp2 > 1, row.secondOutside);
+        EXPECT_EQ(chain().report()->status == 9.0f, row.failure);
         next(PixelChain::Window1);
         ASSERT_EQ(chain().visibleStep(), PixelChain::Window2);
         auto* button = chain().window(PixelChain::Window2)->findChild<QPushButton*>(QStringLiteral("Command1"));
