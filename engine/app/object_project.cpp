@@ -86,4 +86,12 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
     return project;
 }
 
+std::string leftOutObjectsNotice(const std::vector<std::string>& leftOut)
+{
+    if (leftOut.empty()) return {};
+    std::string text;
+    for (const std::string& line : leftOut) text += line + "\r\n";
+    return text + "Остальные объекты записаны в проект в прежнем порядке.";
+}
+
 }  // namespace sv

@@ -22,4 +22,8 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
                                                   std::span<const int> closedObjects = {},
                                                   std::vector<std::string>* leftOut = nullptr);
 
+// What the user is told after a save that left objects out: the lines of `leftOut`, then that the
+// rest were written in their order. Empty when nothing was left out.
+std::string leftOutObjectsNotice(const std::vector<std::string>& leftOut);
+
 }  // namespace sv

@@ -239,6 +239,7 @@ public:
     void setCompositeMapCaption(const QString& caption) override;
     void showOverRangeMarking(bool on) override;
     bool pixelWindowsShown() override;
+    std::vector<int> closedObjects() const override;
     void hidePixelWindows() override;
 
 protected:

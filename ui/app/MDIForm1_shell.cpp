@@ -2,6 +2,7 @@
 // indicator panel, map drawing and pixel windows.
 #include <QAction>
 #include <QCheckBox>
+#include <QMdiSubWindow>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/redraw.h"
+#include "ui/frames/FormChild.h"
 #include "ui/pixelinfo/PixelChain.h"
 
 bool MDIForm1::frameLoadEnabled() const { return Command1->isEnabled(); }
@@ -112,3 +114,15 @@ void MDIForm1::showOverRangeMarking(bool on) { menuitem_view_overintens->setChec
 bool MDIForm1::pixelWindowsShown() { return pixelChain().anyVisible(); }
 
 void MDIForm1::hidePixelWindows() { pixelChain().hideAll(); }
+
+std::vector<int> MDIForm1::closedObjects() const
+{
+    std::vector<int> closed;
+    for (int n = 1; n <= session_.ObjectCount && n <= sv::kMaxObjects; ++n) {
+        FormChild* src = sourceWindows_[static_cast<std::size_t>(n - 1)];
+        // A closed source window is deleted only later: until then its sub-window is already hidden.
+        QMdiSubWindow* sub = subWindowFor(src);
+        if (!src || (sub && sub->isHidden())) closed.push_back(n);
+    }
+    return closed;
+}

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "engine/core/result.h"
 #include "engine/result/readout.h"
@@ -79,6 +80,10 @@ public:
     virtual bool openPixelWindows(const sv::ImageObject& object, std::optional<QPoint> at, bool modal) = 0;
     virtual bool pixelWindowsShown() = 0;
     virtual void hidePixelWindows() = 0;
+
+    // The objects (1..ObjectCount) whose source window the user closed: they can no longer be
+    // completed, so a project save leaves out those that cannot stand in a project.
+    virtual std::vector<int> closedObjects() const = 0;
 };
 
 // The shell of the main window that holds `w`, or null for a window standing alone.

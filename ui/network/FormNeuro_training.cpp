@@ -20,6 +20,7 @@
 #include "engine/network/run_writers.h"
 #include "engine/network/training_set.h"
 #include "engine/app/training_start.h"
+#include "ui/core/Shell.h"
 #include "ui/core/background_work.h"
 #include "ui/network/project_dialogs.h"
 #include "ui/network/FormNeuro.h"
@@ -169,11 +170,20 @@ bool FormNeuro::saveProjectForTraining()
                                          QString::fromStdString(sv::proposedProjectFileName(s_.FrameFileName)));
     if (path.isEmpty()) return false;
     if (!path.endsWith(QStringLiteral(".txp"), Qt::CaseInsensitive)) path += QStringLiteral(".txp");
-    sv::Result<sv::NetworkSettings> saved = sv::saveImageObjectsAsProject(s_, std::filesystem::u8path(path.toStdString()));
+    // Objects whose source window was closed can no longer be completed: the save leaves them out.
+    const Shell* shell = shellOf(this);
+    const std::vector<int> closed = shell ? shell->closedObjects() : std::vector<int>{};
+    std::vector<std::string> leftOut;
+    sv::Result<sv::NetworkSettings> saved =
+        sv::saveImageObjectsAsProject(s_, std::filesystem::u8path(path.toStdString()), closed, &leftOut);
     if (!saved) {
         showMessage(QStringLiteral("Ошибка записи проекта"),
                     QString::fromStdString(saved.error()) + QStringLiteral("\nОбучение не начато."), true);
         return false;
+    }
+    if (!leftOut.empty()) {
+        QString notice = QString::fromStdString(sv::leftOutObjectsNotice(leftOut));
+        showMessage(QStringLiteral("Предупреждение"), notice.replace(QStringLiteral("\r\n"), QStringLiteral("\n")), false);
     }
     // The run trains on the selections just written.
     s_.net = std::move(*saved);

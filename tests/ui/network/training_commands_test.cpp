@@ -1,5 +1,6 @@
 // Training and recognition from the network window: a run on a worker thread ended by "Отмена",
 // its report and files, and recognition with the weights it left.
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -422,6 +423,40 @@ TEST_F(TrainingCommandsTest, ACancelledOrFailedSaveStartsNoRun)
     EXPECT_EQ(neuro->Command2->text(), idle);
     EXPECT_EQ(w->session().net.ProjectPath, project);
     EXPECT_EQ(saveDialogs.size(), 2u);
+}
+
+TEST_F(TrainingCommandsTest, ASaveBeforeARunLeavesOutAClosedIncompleteObject)
+{
+    openObjectsWithNewSelection();
+    // A fourth object, closed before any frame of it was loaded, cannot be completed any more.
+    w->menuitem_New_Click();
+    ASSERT_EQ(w->session().CurrentObject, 4);
+    w->menuitem_Close->trigger();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    auto neuro = window();
+    loadSelection = false;
+    savePath = QDir(dir.path()).filePath(QStringLiteral("без закрытого.txp"));
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+    stop(*neuro);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_FALSE(shown[0].error);
+    EXPECT_EQ(shown[0].title, QStringLiteral("Предупреждение"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Закрытый объект № 4 не записан в проект: у него загружены не все четыре "
+                                            "кадра (0°, 45°, 90° и 135°).\nОстальные объекты записаны в проект в "
+                                            "прежнем порядке."));
+    EXPECT_EQ(w->session().net.ReferenceObjectCount, 3);
+
+    // A new object left open while incomplete refuses the save of a new run, and no run starts.
+    w->menuitem_New_Click();
+    ASSERT_EQ(w->session().CurrentObject, 5);
+    shown.clear();
+    neuro = window();
+    neuro->Command2_Click();
+    EXPECT_FALSE(neuro->trainingRunning());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, QStringLiteral("Ошибка записи проекта"));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("у объекта № 5 загружены не все четыре кадра"))) << shown[0].text.toStdString();
 }
 
 TEST_F(TrainingCommandsTest, LoadWeightsPromptWatchesOnlyAfterInterest)

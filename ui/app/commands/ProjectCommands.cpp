@@ -333,22 +333,11 @@ void ProjectCommands::menuitem_SaveProj_Click()
 sv::Result<void> ProjectCommands::saveProject(const QString& path)
 {
     sv::Session& s = w_.session();
-    // Objects whose source window the user closed can no longer be completed.
-    std::vector<int> closed;
-    for (int n = 1; n <= s.ObjectCount; ++n) {
-        FormChild* src = w_.sourceWindow(n, false);
-        QMdiSubWindow* sub = w_.subWindowFor(src);
-        if (!src || (sub && sub->isHidden())) closed.push_back(n);
-    }
+    const std::vector<int> closed = w_.closedObjects();
     std::vector<std::string> leftOut;
     const auto r = sv::saveImageObjectsAsProject(s, std::filesystem::u8path(path.toStdString()), closed, &leftOut);
     if (!r) return sv::fail(r.error());
     s.net.ProjectPath = path.toStdString();
-    if (!leftOut.empty()) {
-        std::string text;
-        for (const std::string& line : leftOut) text += line + "\r\n";
-        report({sv::ProjectMessage::Warning, "Предупреждение",
-                text + "Остальные объекты записаны в проект в прежнем порядке."});
-    }
+    if (!leftOut.empty()) report({sv::ProjectMessage::Warning, "Предупреждение", sv::leftOutObjectsNotice(leftOut)});
     return {};
 }
