@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/result/ellipse_fit.h"
+
 namespace sv {
 
 bool insideFittedEllipse(const ImageObject& o, int x, int y)
@@ -26,13 +28,15 @@ SelectionBounds selectionBounds(const ImageObject& o)
 {
     SelectionBounds b;
     switch (o.ObjectSelectionKind) {
-    case SelectionEllipse:
+    case SelectionEllipse: {
         b.ellipse = true;
-        b.x0 = std::max(1, static_cast<int>(std::floor(o.EllipseBoxLeft)));
-        b.x1 = std::min(o.ObjectWidth, static_cast<int>(std::floor(o.EllipseBoxLeft + o.EllipseBoxWidth)));
-        b.y0 = std::max(1, static_cast<int>(std::floor(o.EllipseBoxTop)));
-        b.y1 = std::min(o.ObjectHeight, static_cast<int>(std::floor(o.EllipseBoxTop + o.EllipseBoxHeight)));
+        const PixelSpan span = fittedEllipseSpan(o);
+        b.x0 = std::max(1, span.x1);
+        b.x1 = std::min(o.ObjectWidth, span.x2);
+        b.y0 = std::max(1, span.y1);
+        b.y1 = std::min(o.ObjectHeight, span.y2);
         break;
+    }
     case SelectionRectangle:
     case SelectionWholeImage:
         // The table is read only inside the image, whatever the corners say.

@@ -7,6 +7,7 @@
 #include "engine/core/number_format.h"
 #include "engine/core/parallel.h"
 #include "engine/maps/ellipsometry.h"
+#include "engine/result/ellipse_fit.h"
 
 namespace sv {
 
@@ -361,6 +362,15 @@ TableRect clampSelection(ImageObject& o)
     o.ObjectCornerY = std::clamp(o.ObjectCornerY, 1, h);
     if (o.ObjectCornerY < o.ObjectPointY) std::swap(o.ObjectCornerY, o.ObjectPointY);
     return {o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY};
+}
+
+TableRect valueTableRect(ImageObject& o)
+{
+    const TableRect corners = clampSelection(o);
+    if (o.ObjectSelectionKind != SelectionEllipse || !o.ObjectSphereFitted) return corners;
+    const PixelSpan span = fittedEllipseSpan(o);
+    const TableRect box{std::max(1, span.x1), std::max(1, span.y1), std::min(o.ObjectWidth, span.x2), std::min(o.ObjectHeight, span.y2)};
+    return box.x1 <= box.x2 && box.y1 <= box.y2 ? box : corners;
 }
 
 bool hasValueTable(int mode) { return mode == 2 || mode == 5 || rowOf(mode) != nullptr; }

@@ -18,6 +18,11 @@ struct TableRect {
 // result), and returns the rectangle they span.
 TableRect clampSelection(ImageObject& object);
 
+// The rectangle of the value table of the object's selection: the corners as `clampSelection`
+// leaves them, but for a fitted ellipse the pixels its bounding box spans, clipped to the image
+// (its clicks leave the corners on the last clicked pixel).
+TableRect valueTableRect(ImageObject& object);
+
 // The save dialog's texts of a mode's table; nullopt for modes without a table.
 struct ValueTableTexts {
     std::string title;     // by the selection kind: the plain form for a point or an ellipse

@@ -265,6 +265,19 @@ std::string st6SynthesisPath(const std::string& path)
     return startsF(4) || startsF(3) ? path : path + ".f0";
 }
 
+std::string bitmapSynthesisPath(const std::string& path)
+{
+    // Only the file name counts: a dot in a folder's name is no extension. Both separators are
+    // taken, as a name typed by hand may use either.
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+    if (name >= path.size()) return path;  // no file name to extend
+    // A name that ends in a dot is completed; a leading dot marks a hidden file, not an extension.
+    if (path.back() == '.') return path + "bmp";
+    const std::size_t dot = path.find_last_of('.');
+    return dot == std::string::npos || dot <= name ? path + ".bmp" : path;
+}
+
 LocalDateTime localNow()
 {
     const std::time_t t = std::time(nullptr);

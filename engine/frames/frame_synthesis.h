@@ -26,6 +26,11 @@ int missingPlainSlot(const std::array<bool, 6>& loaded);
 // or two characters (a.f0, a.F12, a.fx stay; a, a.f, a.fits, a.txt get ".f0").
 std::string st6SynthesisPath(const std::string& path);
 
+// A name for a synthesised bitmap: ".bmp" is added when the file name has no extension, so that
+// the open dialog, which lists bitmaps by their extension, finds the file (a, dir.v2/a, .a get
+// ".bmp", a. becomes a.bmp; a.bmp, a.BMP, a.dat stay).
+std::string bitmapSynthesisPath(const std::string& path);
+
 struct LocalDateTime {
     int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };

@@ -326,6 +326,12 @@ std::string ellipseBoxText(const EllipseFit& fit)
     return rectangleText(fl(fit.boxLeft), fl(fit.boxTop), fl(fit.boxWidth + fit.boxLeft), fl(fit.boxHeight + fit.boxTop));
 }
 
+PixelSpan fittedEllipseSpan(const ImageObject& o)
+{
+    auto fl = [](float v) { return static_cast<int>(std::floor(v)); };
+    return {fl(o.EllipseBoxLeft), fl(o.EllipseBoxTop), fl(o.EllipseBoxLeft + o.EllipseBoxWidth), fl(o.EllipseBoxTop + o.EllipseBoxHeight)};
+}
+
 void applyEllipseFit(ImageObject& o, const EllipseFit& fit)
 {
     o.ObjectEllipseFocusX = fit.focusX;

@@ -59,6 +59,16 @@ Result<EllipseFit> ellipseOutline(EllipseFit fit, int width, int height);
 // The coordinates text of a fitted ellipse: its bounding box rounded down, "l ; t  —  r ; b".
 std::string ellipseBoxText(const EllipseFit& fit);
 
+// The pixels the fitted ellipse stored in an object spans, 1-based and inclusive, as the
+// coordinates text shows them: its box's edges rounded down. The box's right and bottom edges are
+// the centre plus the semi-axes, its left and top edges half a pixel beyond the centre minus them
+// (the foci are axis-parallel, so this is the ellipse's true bounding box), so every pixel inside
+// the ellipse lies in the span. Not clipped to the image.
+struct PixelSpan {
+    int x1 = 1, y1 = 1, x2 = 0, y2 = 0;
+};
+PixelSpan fittedEllipseSpan(const ImageObject& object);
+
 // Writes a completed fit into the object's selection state.
 void applyEllipseFit(ImageObject& object, const EllipseFit& fit);
 

@@ -324,6 +324,14 @@ void FormChildResult::refreshMap()
     layoutViewportAfresh();
 }
 
+void FormChildResult::showFrameOnPixel(int x, int y)
+{
+    // At zoom 1 a one-pixel frame would not show: the 3 x 3 square around the pixel, as a press
+    // and every later drawing of the map place it.
+    view_.shape[0] = {sv::pointFrame(x, y, zoom()), true};
+    Picture11->update();
+}
+
 void FormChildResult::layoutViewportAfresh()
 {
     // The viewport starts as large as the map, and the bars appear again only where the map does

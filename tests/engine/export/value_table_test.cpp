@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/number_format.h"
+#include "engine/analysis/selection_walk.h"
 #include "engine/export/value_table.h"
+#include "engine/result/ellipse_fit.h"
 #include "tests/engine/export/export_fixture.h"
 
 namespace {
@@ -177,6 +180,61 @@ TEST(ValueTable, SelectionIsClampedAndOrdered)
     EXPECT_EQ(o.ObjectCornerX, 10);
     EXPECT_EQ(o.ObjectPointY, 2);
     EXPECT_EQ(o.ObjectCornerY, 7);
+}
+
+// The table of a fitted ellipse spans every pixel inside it, clipped to the image; other kinds, and
+// an ellipse not fitted yet, keep the corners.
+TEST(ValueTable, RectangleOfAFittedEllipseHoldsItsInside)
+{
+    struct Case {
+        const char* what;
+        RimPoints rim;
+        TableRect expected;
+    } cases[] = {
+        {"inside the image", {{{15, 5}, {25, 13}, {15, 21}, {5, 13}}}, {4, 4, 25, 21}},
+        {"past the left edge", {{{21, 13}, {11, 3}, {11, 23}, {3, 7}}}, {1, 2, 21, 23}},
+        {"past the right and bottom edges", {{{11, 16}, {21, 6}, {29, 22}, {27, 24}}}, {10, 5, 30, 25}},
+    };
+    for (const Case& c : cases) {
+        ImageObject o = objectOf(30, 25, 4);
+        const Result<EllipseFit> fit = fitSphereBoundary(c.rim, 30, 25);
+        ASSERT_TRUE(fit) << c.what;
+        applyEllipseFit(o, *fit);
+        o.ObjectSelectionKind = SelectionEllipse;
+        o.ObjectPointX = o.ObjectCornerX = c.rim[3][0];
+        o.ObjectPointY = o.ObjectCornerY = c.rim[3][1];
+        const TableRect r = valueTableRect(o);
+        EXPECT_EQ(r.x1, c.expected.x1) << c.what;
+        EXPECT_EQ(r.y1, c.expected.y1) << c.what;
+        EXPECT_EQ(r.x2, c.expected.x2) << c.what;
+        EXPECT_EQ(r.y2, c.expected.y2) << c.what;
+        // Every pixel inside the ellipse is in the table; its right and bottom sides touch the
+        // ellipse, its left and top sides lie at most a pixel further out (the box's half pixel).
+        int minX = 31, maxX = 0, minY = 26, maxY = 0;
+        for (int y = 1; y <= 25; ++y)
+            for (int x = 1; x <= 30; ++x)
+                if (insideFittedEllipse(o, x, y)) {
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+        EXPECT_LE(r.x1, minX) << c.what;
+        EXPECT_GE(r.x1, minX - 1) << c.what;
+        EXPECT_EQ(r.x2, maxX) << c.what;
+        EXPECT_LE(r.y1, minY) << c.what;
+        EXPECT_GE(r.y1, minY - 1) << c.what;
+        EXPECT_EQ(r.y2, maxY) << c.what;
+        // The chosen point is left where the clicks put it.
+        EXPECT_EQ(o.ObjectPointX, c.rim[3][0]) << c.what;
+        EXPECT_EQ(o.ObjectCornerY, c.rim[3][1]) << c.what;
+        // Not fitted, or another kind: the corners.
+        o.ObjectSphereFitted = false;
+        const TableRect corners = valueTableRect(o);
+        EXPECT_EQ(corners.x1, c.rim[3][0]) << c.what;
+        EXPECT_EQ(corners.x2, c.rim[3][0]) << c.what;
+        o.ObjectSphereFitted = true;
+        o.ObjectSelectionKind = SelectionRectangle;
+        EXPECT_EQ(valueTableRect(o).y2, c.rim[3][1]) << c.what;
+    }
 }
 
 TEST(ValueTable, DialogTexts)

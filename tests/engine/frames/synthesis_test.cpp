@@ -97,6 +97,12 @@ TEST(Synthesis, St6NamesAndFixedTexts)
                                                          {"a", "a.f0"},    {"a.f", "a.f.f0"},  {"a.fits", "a.fits.f0"},
                                                          {"a.txt", "a.txt.f0"}};
     for (const auto& [in, out] : names) EXPECT_EQ(st6SynthesisPath(in), out) << in;
+    // A bitmap gets its extension only when its file name has none.
+    const std::pair<const char*, const char*> bitmaps[] = {
+        {"a", "a.bmp"},         {"a.bmp", "a.bmp"},       {"a.BMP", "a.BMP"},         {"a.dat", "a.dat"},
+        {"d.v2/a", "d.v2/a.bmp"}, {"d.v2\\a", "d.v2\\a.bmp"}, {"d/a.b.c", "d/a.b.c"},     {"d/.a", "d/.a.bmp"},
+        {"a.", "a.bmp"},        {"/tmp/a", "/tmp/a.bmp"}};
+    for (const auto& [in, out] : bitmaps) EXPECT_EQ(bitmapSynthesisPath(in), out) << in;
     EXPECT_EQ(st6FixedText(1.5f, 3), "1.500");
     EXPECT_EQ(st6FixedText(-20.25f, 2), "-20.25");
     EXPECT_EQ(st6FixedText(0.023f, 4), "0.0230");

@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -12,7 +14,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "engine/compute/object_fill.h"
@@ -190,10 +194,16 @@ struct FlowFixture : ::testing::Test {
     QTemporaryDir dir;
     std::unique_ptr<MDIForm1> w;
     int redraws = 0;
+    bool drawMaps = false;  // whether the main drawing really draws, or is only counted
+    std::function<void()> drawMap;
     void SetUp() override
     {
         w = sv::testing::openQuietMainWindow(dir);
-        w->redrawMainMap = [this] { ++redraws; };
+        drawMap = w->redrawMainMap;
+        w->redrawMainMap = [this] {
+            ++redraws;
+            if (drawMaps && drawMap) drawMap();
+        };
     }
     void TearDown() override
     {
@@ -225,6 +235,18 @@ struct FlowFixture : ::testing::Test {
                 }
             o.FrameLoaded[static_cast<std::size_t>(k - 1)] = true;
             o.CurrentFrameLoaded[static_cast<std::size_t>(k - 1)] = true;
+        }
+        return o;
+    }
+    // Grey frames with no degree above 1 but at the pixel (x, y), whose intensities (0°, 45°, 90°,
+    // 135°) are given.
+    sv::ImageObject& loadWithPixel(int x, int y, std::array<std::uint8_t, 4> at)
+    {
+        sv::ImageObject& o = load(4, false, false);
+        for (int k = 1; k <= 4; ++k) {
+            const std::size_t i = static_cast<std::size_t>((y - 1) * o.ObjectWidth + (x - 1)) * 3;
+            auto& p = o.frames.slot8(k);
+            p[i] = p[i + 1] = p[i + 2] = at[static_cast<std::size_t>(k - 1)];
         }
         return o;
     }
@@ -349,6 +371,67 @@ TEST_F(FlowFixture, NoDeficitNoDialogAfterTheToolAndTheWholeImageSelected)
     EXPECT_EQ(o.ObjectCornerY, 9);
     EXPECT_EQ(o.ObjectBrightnessRange, 1);
     EXPECT_FALSE(o.table.empty());
+}
+
+// The map opens with the worst pixel chosen: as soon as the computation has drawn the map, its
+// selection frame stands on that pixel, whether the offer was refused or, for a deficit below 1,
+// never made.
+TEST_F(FlowFixture, TheMapOpensWithItsFrameOnTheWorstPixel)
+{
+    struct Case {
+        const char* what;
+        int x, y;
+        std::array<std::uint8_t, 4> at;
+        int zoom;
+        bool offered;
+    } cases[] = {
+        {"offer refused", 5, 3, {200, 200, 0, 0}, 4, true},
+        {"deficit below 1", 9, 7, {3, 3, 0, 0}, 3, false},
+        {"deficit below 1 at zoom 1", 9, 7, {3, 3, 0, 0}, 1, false},
+    };
+    drawMaps = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sv::ImageObject& o = loadWithPixel(c.x, c.y, c.at);
+        o.ObjectZoom = c.zoom;
+        w->computationStart();
+        if (auto* tool = qobject_cast<FormDisplShift*>(waitFor("FormDisplShift")))
+            QTest::mouseClick(tool->Command6, Qt::LeftButton);
+        auto* offer = qobject_cast<FormCorrection*>(waitFor("FormCorrection"));
+        ASSERT_EQ(offer != nullptr, c.offered);
+        if (offer) QTest::mouseClick(offer->Command1, Qt::LeftButton);
+        waitForEnd();
+        const float deficit = w->session().MaxBrightnessDeficit;
+        EXPECT_GT(deficit, 0.0f);
+        EXPECT_EQ(deficit >= 1.0f, c.offered) << deficit;
+        ASSERT_EQ(o.ObjectMaxDeficitX, c.x);
+        ASSERT_EQ(o.ObjectMaxDeficitY, c.y);
+        EXPECT_EQ(o.ObjectPointX, c.x);
+        EXPECT_EQ(o.ObjectPointY, c.y);
+
+        FormChildResult* res = w->resultWindow(w->session().CurrentObject, false);
+        ASSERT_NE(res, nullptr);
+        ASSERT_FALSE(res->mapImage().isNull()) << "the map is drawn";
+        // A zoom x zoom square on the pixel; at zoom 1, where that would not show, the 3 x 3
+        // square around it.
+        const int z = c.zoom;
+        const sv::MapRect square = z > 1 ? sv::MapRect{(c.x - 1) * z, (c.y - 1) * z, z, z} : sv::MapRect{c.x - 2, c.y - 2, 3, 3};
+        EXPECT_TRUE(res->Shape()[0].visible);
+        EXPECT_EQ(res->Shape()[0].rect, square);
+        // What the map shows: the pixels that change with the markers' colour are the frame's.
+        w->Timer2->stop();
+        auto grabWith = [&](const QColor& colour) {
+            res->setMarkerColours(colour, colour, colour, 1);
+            return res->Picture11->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage a = grabWith(QColor(255, 0, 255)), b = grabWith(QColor(0, 255, 255));
+        ASSERT_EQ(a.size(), b.size());
+        QRect changed;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+        EXPECT_EQ(changed, QRect(square.left, square.top, square.width, square.height));
+    }
 }
 
 TEST_F(FlowFixture, BrightnessUpdateRefillsWithTheCorrectionAndTheShifts)

@@ -1,5 +1,11 @@
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -11,6 +17,7 @@
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ExportCommands.h"
+#include "ui/result/FormChildResult.h"
 
 namespace {
 
@@ -201,6 +208,79 @@ TEST_F(ExportFixture, TableOfThePointOrOfTheSelection)
     EXPECT_TRUE(initialPaths.last().endsWith(QStringLiteral("Степени линейной поляризации")));
     EXPECT_EQ(o.ObjectPointX, 4);
     EXPECT_EQ(o.ObjectCornerX, 5);
+}
+
+// After a sphere boundary is fitted through four rim clicks on the map, the table covers the pixels
+// of the ellipse's bounding box, as the coordinates show them, clipped to the image; the clicks
+// themselves leave the point and the corner on the last clicked pixel, and the chosen point stays.
+TEST_F(ExportFixture, TableOfAFittedEllipseCoversItsBoundingRectangle)
+{
+    sv::Session& s = w->session();
+    s.setDecimalSeparator('.');
+    sv::ImageObject& o = s.current();
+    const int W = 30, H = 25;
+    o.ObjectWidth = W;
+    o.ObjectHeight = H;
+    o.ObjectZoom = 2;
+    o.table.reset(W, H);
+    for (int y = 1; y <= H; ++y)
+        for (int x = 1; x <= W; ++x) o.table.at(x, y, sv::PlaneMeanIntensity) = 10.0f * x + y / 10.0f;
+    s.DisplayMode = 1;  // intensity: 2 x the mean, "0.00"
+    const auto cell = [](int x, int y) { return QString::number(2.0 * (10.0f * x + y / 10.0f), 'f', 2); };
+    FormChildResult* r = w->resultWindow(s.CurrentObject);
+    QMdiSubWindow* sub = w->subWindowFor(r);
+    sub->resize(700, 500);
+    sub->show();
+    r->refreshMap();
+    w->mdi()->setActiveSubWindow(sub);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sub));
+
+    struct Case {
+        std::array<QPoint, 4> rim;
+        const char* coordinates;
+        int x1, y1, x2, y2;
+    } cases[] = {
+        // Semi-axes 10 and 8 about (15, 13): the box's left and top edges lie half a pixel out.
+        {{QPoint(15, 5), QPoint(25, 13), QPoint(15, 21), QPoint(5, 13)}, "4 ; 4  —  25 ; 21", 4, 4, 25, 21},
+        // A circle of radius 10 about (11, 13) reaches past the left edge: the table starts at 1.
+        {{QPoint(21, 13), QPoint(11, 3), QPoint(11, 23), QPoint(3, 7)}, "0 ; 2  —  21 ; 23", 1, 2, 21, 23},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.coordinates);
+        QTest::mouseClick(r->Option2, Qt::LeftButton);
+        o.EllipseClickPoints = {};  // fresh rim points, not replacements of the last ones
+        QSignalSpy fitted(r, &FormChildResult::ellipseFitFinished);
+        for (const QPoint& p : k.rim) {
+            const QPoint at((p.x() - 1) * 2 + 1, (p.y() - 1) * 2 + 1);
+            QTest::mousePress(r->Picture11, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at);
+        }
+        ASSERT_TRUE(fitted.count() > 0 || fitted.wait(20000));
+        ASSERT_TRUE(fitted.at(0).at(0).toBool());
+        EXPECT_EQ(r->Text1->text(), QString::fromUtf8(k.coordinates));
+        const QPoint last = k.rim.back();
+        EXPECT_EQ(o.ObjectPointX, last.x());
+        EXPECT_EQ(o.ObjectCornerY, last.y());
+
+        answer = path(("ellipse" + std::to_string(++n) + ".csv").c_str());
+        questions.clear();
+        c->menuitem_SaveTablesAs_Click();
+        EXPECT_TRUE(questions.isEmpty()) << "no single-point question for an ellipse";
+        EXPECT_EQ(dialogs.last(), QStringLiteral("Сохранить таблицу значений интенсивности"));
+        const QList<QByteArray> lines = readAll(answer).split('\n');
+        ASSERT_EQ(lines.size(), k.y2 - k.y1 + 2);  // every line ends with CR LF
+        EXPECT_TRUE(lines.back().isEmpty());
+        for (int i = 0; i + 1 < lines.size(); ++i) {
+            ASSERT_TRUE(lines[i].endsWith('\r')) << i;
+            EXPECT_EQ(lines[i].count(';'), k.x2 - k.x1) << i;
+        }
+        EXPECT_TRUE(lines.front().startsWith((cell(k.x1, k.y1) + QLatin1Char(';')).toLatin1()));
+        EXPECT_TRUE(lines[lines.size() - 2].endsWith((QLatin1Char(';') + cell(k.x2, k.y2) + QLatin1Char('\r')).toLatin1()));
+        // The chosen point is not moved by the table.
+        EXPECT_EQ(o.ObjectPointX, last.x());
+        EXPECT_EQ(o.ObjectPointY, last.y());
+    }
 }
 
 TEST_F(ExportFixture, PolarimetricFileIsSaved)

@@ -319,6 +319,30 @@ TEST_F(SourceFramesTest, SynthesisedBitmapFillsTheSlotAndLoadsAgain)
     EXPECT_EQ(s2.current().frames.pixels8[3][0], o().frames.pixels8[3][0]);
 }
 
+// A bitmap saved under a bare name gets ".bmp", so that the open dialog lists it; the tile names
+// the file as chosen, the object and the next dialog the file written.
+TEST_F(SourceFramesTest, SynthesisedBitmapUnderABareNameGetsItsExtension)
+{
+    loadThree("sph", ".bmp", bmp8Frame);
+    saveAs = QDir(dir.path()).filePath(QStringLiteral("sph_135"));
+    synthesise(3);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    const QString written = saveAs + QStringLiteral(".bmp");
+    EXPECT_TRUE(QFileInfo::exists(written));
+    EXPECT_FALSE(QFileInfo::exists(saveAs));
+    EXPECT_EQ(src()->Label14[3]->text(), QStringLiteral("sph_135"));
+    EXPECT_EQ(QString::fromStdString(o().ObjectFramePaths[3][0]), written);
+    EXPECT_EQ(QString::fromStdString(w->session().FramePath), written);
+    EXPECT_TRUE(o().CurrentFrameLoaded[3]);
+    // The written file is the synthesised frame.
+    sv::Session s2;
+    s2.resetToStartup();
+    s2.current().ObjectActiveFrame = 4;
+    const auto out = sv::loadFrameIntoActiveSlot(s2, std::filesystem::u8path(written.toStdString()), false, {});
+    ASSERT_TRUE(out.loaded) << out.error;
+    EXPECT_EQ(s2.current().frames.pixels8[3], o().frames.pixels8[3]);
+}
+
 TEST_F(SourceFramesTest, AFrameLoadWaitsForTheSynthesisOfItsObject)
 {
     loadThree("sph", ".bmp", bmp8Frame);

@@ -260,6 +260,8 @@ void ComputationStart::finish()
         o.ObjectCornerX = o.ObjectMaxDeficitX;
         o.ObjectCornerY = o.ObjectMaxDeficitY;
         if (o.ObjectMarkerShapeCount == 0) o.ObjectMarkerShapeCount = 1;
+        // The map was drawn before the point was known: its frame moves onto the worst pixel now.
+        res->showFrameOnPixel(o.ObjectMaxDeficitX, o.ObjectMaxDeficitY);
         pointPlaced = true;
     } else {
         o.ObjectPointX = 1;

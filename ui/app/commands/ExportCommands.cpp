@@ -144,7 +144,7 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
         !askYesNo(QStringLiteral("Выбрана только одна точка.\r\nСохранить её значение в таблицу с одной ячейкой?"),
                   QStringLiteral("Выбрана одна точка")))
         return;
-    const sv::TableRect rect = sv::clampSelection(object);
+    const sv::TableRect rect = sv::valueTableRect(object);
     const QString initial = initialFolder();
     const int mode = s.DisplayMode;
     const std::optional<sv::ValueTableTexts> texts =

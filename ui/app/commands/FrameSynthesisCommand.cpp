@@ -35,7 +35,7 @@ struct SynthesisJob {
     int index = 0;
     int missing = 0;
     QString chosenName;  // as the dialog returned it
-    QString path;        // the file written (".f0" added for ST-6 frames)
+    QString path;        // the file written (".f0" or ".bmp" added to a bare name)
     sv::SynthesisHeaderSource header;
     sv::LocalDateTime now;
     sv::Result<sv::SynthesizedFrame> frame = sv::fail("");
@@ -121,7 +121,10 @@ void FormChild::Command3_Click(int index)
     s.FramePath = chosen.toStdString();
     s.FrameFileName = QFileInfo(chosen).fileName().toStdString();
     job->chosenName = chosen;
-    job->path = o.frames.format == sv::FrameFormat::ST ? QString::fromStdString(sv::st6SynthesisPath(chosen.toStdString())) : chosen;
+    // Each format's writer completes a bare name with its own extension, so that the file shows
+    // in the open dialog's list.
+    job->path = QString::fromStdString(o.frames.format == sv::FrameFormat::ST ? sv::st6SynthesisPath(chosen.toStdString())
+                                                                              : sv::bitmapSynthesisPath(chosen.toStdString()));
     if (QFileInfo::exists(job->path) &&
         !askYesNo(title, QStringLiteral("Файл %1 уже существует.\r\nЗаменить его?").arg(QDir::toNativeSeparators(job->path))))
         return;
@@ -201,8 +204,8 @@ void FormChild::Command3_Click(int index)
         }
         o.CurrentFrameLoaded[slot] = true;
         o.FrameLoaded[slot] = !o.FrameLoaded[slot];
-        // The next dialog opens in this file's folder, or at the written file when the ST-6
-        // writer has added its suffix.
+        // The next dialog opens in this file's folder, or at the written file when the writer
+        // has added its extension.
         if (job->path == job->chosenName) {
             const QString name = QFileInfo(job->chosenName).fileName();
             s.FramePath = job->chosenName.left(job->chosenName.size() - name.size()).toStdString();
