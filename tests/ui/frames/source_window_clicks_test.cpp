@@ -204,4 +204,41 @@ TEST_F(SourceWindowClicks, AClickOnATilesScrollBarChoosesTheTile)
         for (const Case& c : sixFrames) check(c, enabled);
 }
 
+// A key pressed on a frame picture with the focus only chooses its tile's cursor, also after the
+// click that gave it the focus has zoomed and redrawn the tiles; the arrows move the active slot
+// from a tile's viewport alone.
+TEST_F(SourceWindowClicks, ArrowKeysMoveTheSlotFromTheTileNotFromItsPicture)
+{
+    load("k_0.bmp");
+    FormChild* f = src();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+
+    // The picture takes the focus with the click, which also zooms in; its focus chose tile 0.
+    click(f->Picture5[0], QPoint(3, 3));
+    ASSERT_EQ(QApplication::focusWidget(), f->Picture5[0]);
+    ASSERT_EQ(o().ObjectActiveFrame, 1);
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
+        press(key);
+    EXPECT_EQ(o().ObjectActiveFrame, 1);
+    EXPECT_EQ(prompt(), "Загрузить изображение для 0°...");
+    EXPECT_EQ(f->Shape3->pos(), QPoint(7, 1));
+    EXPECT_EQ(f->tileCursor(0), FormChild::TileCursor::Busy);
+
+    // The viewport of a tile without a frame takes the focus with its click: each arrow moves the
+    // slot.
+    ASSERT_TRUE(f->Picture5[1]->isHidden());
+    click(f->Picture4[1], QPoint(20, 20));
+    ASSERT_EQ(QApplication::focusWidget(), f->Picture4[1]);
+    ASSERT_EQ(o().ObjectActiveFrame, 2);
+    press(Qt::Key_Right);
+    EXPECT_EQ(o().ObjectActiveFrame, 3);
+    press(Qt::Key_Right);
+    EXPECT_EQ(o().ObjectActiveFrame, 4);
+    EXPECT_EQ(prompt(), "Загрузить изображение для 135°...");
+    EXPECT_EQ(f->Shape3->pos(), QPoint(583, 1));
+    EXPECT_EQ(f->tileCursor(1), FormChild::TileCursor::Busy);
+}
+
 }  // namespace
