@@ -59,7 +59,7 @@ Result<EllipseFit> ellipseOutline(EllipseFit fit, int width, int height);
 // The coordinates text of a fitted ellipse: its bounding box rounded down, "l ; t  —  r ; b".
 std::string ellipseBoxText(const EllipseFit& fit);
 
-// Writes a completed fit into the object's selection state.
+// Writes a completed fit into the object's selection state; its outline is shown.
 void applyEllipseFit(ImageObject& object, const EllipseFit& fit);
 
 }  // namespace sv
