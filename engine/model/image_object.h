@@ -87,6 +87,9 @@ struct ImageObject : SelectionGeometry {
     std::vector<float> EllipseShapeTop;
     std::vector<float> EllipseShapeWidth;
     std::vector<std::uint8_t> EllipseShapeVisible;  // 1 when the piece is drawn
+    // The outline (and at zoom 1 the ellipse itself) is on the map: from a fit until the rectangle
+    // or the whole-image tool puts it away; the point and sphere tools leave it as it is.
+    bool EllipseOutlineShown = false;
 
     // Shape of the object for the neural network.
     float ObjectPlaneSlope = 0.0f;

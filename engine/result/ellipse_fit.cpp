@@ -356,6 +356,7 @@ void applyEllipseFit(ImageObject& o, const EllipseFit& fit)
         o.EllipseShapeWidth.push_back(p.width);
         o.EllipseShapeVisible.push_back(p.visible ? 1 : 0);
     }
+    o.EllipseOutlineShown = true;
 }
 
 }  // namespace sv

@@ -69,7 +69,7 @@ struct PixelSpan {
 };
 PixelSpan fittedEllipseSpan(const ImageObject& object);
 
-// Writes a completed fit into the object's selection state.
+// Writes a completed fit into the object's selection state; its outline is shown.
 void applyEllipseFit(ImageObject& object, const EllipseFit& fit);
 
 }  // namespace sv

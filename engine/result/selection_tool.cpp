@@ -65,6 +65,7 @@ SelectionAnswer chooseRectangleTool(ImageObject& o)
 {
     SelectionAnswer a;
     o.ObjectSelectionKind = SelectionRectangle;
+    o.EllipseOutlineShown = false;
     a.restartBlink = true;
     return a;
 }
@@ -75,6 +76,7 @@ SelectionAnswer selectWholeImage(ImageObject& o, SelectionView& v, int zoom)
     o.ObjectSelectionKind = SelectionWholeImage;
     hideRimMarkers(v);
     v.ellipseShapeVisible = false;
+    o.EllipseOutlineShown = false;
     o.ObjectPointX = 1;
     o.ObjectPointY = 1;
     o.ObjectCornerX = o.ObjectWidth;

@@ -73,6 +73,10 @@ FormChild::FormChild(int objectIndex, QWidget* parent) : QWidget(parent), object
         Picture4[i]->setFocusPolicy(Qt::StrongFocus);
         HScroll1[i]->installEventFilter(this);
         VScroll1[i]->installEventFilter(this);
+        // A click on a tile's bar moves the focus there, which chooses the tile as a click on its
+        // picture does (scroll bars take no focus of their own).
+        HScroll1[i]->setFocusPolicy(Qt::ClickFocus);
+        VScroll1[i]->setFocusPolicy(Qt::ClickFocus);
         Label1[i]->installEventFilter(this);
         Label14[i]->installEventFilter(this);
         Label2[i]->installEventFilter(this);

@@ -267,8 +267,11 @@ bool FormChild::eventFilter(QObject* watched, QEvent* event)
         } else if (type == QEvent::FocusIn) {
             Picture5_GotFocus(i);
         } else if (type == QEvent::KeyPress) {
+            // The key is the picture's: passed on, it would reach the tile, whose arrows move the
+            // active slot.
             auto* e = static_cast<QKeyEvent*>(event);
             Picture5_KeyDown(i, e->key(), e->modifiers());
+            return true;
         }
         return false;
     }

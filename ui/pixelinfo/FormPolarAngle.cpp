@@ -14,6 +14,8 @@
 #include "engine/core/number_parsers.h"
 #include "engine/app/session.h"
 #include "engine/pixelinfo/polar_angle.h"
+#include "ui/core/focus_moves.h"
+#include "ui/core/modal.h"
 #include "ui/core/program_fonts.h"
 
 namespace {
@@ -68,7 +70,9 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, QWidget* parent) : QDialog(
     base.setPixelSize(11);
     setFont(base);
     showWarning = [this](const QString& text) {
-        QMessageBox::warning(this, QStringLiteral("Внимание!"), text, QMessageBox::Ok);
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Внимание!"), text, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        modal::run(box);
     };
 
     auto* heading = new QLabel(
@@ -244,8 +248,9 @@ void FormPolarAngle::showEvent(QShowEvent* e)
 
 bool FormPolarAngle::eventFilter(QObject* watched, QEvent* event)
 {
-    // Leaving a button with the keyboard focus runs its steps again (the typed angle is re-read).
-    if (event->type() == QEvent::FocusOut) {
+    // Leaving a button for another control of the dialog runs its steps again (the typed angle is
+    // re-read); the focus that a warning box takes is no such move, or one click would warn twice.
+    if (event->type() == QEvent::FocusOut && focusMovedWithinWindow(*static_cast<QFocusEvent*>(event))) {
         if (watched == Option1) Option1_Click();
         else if (watched == Option2) Option2_Click();
         else if (watched == Option3) Option3_Click();

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <functional>
 
+#include "ui/core/focus_moves.h"
 #include "ui/pixelinfo/sphere_painter.h"
 
 using sv::sphere::Overlay;
@@ -388,9 +389,7 @@ bool FormPolarizInfo5::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
         // Leaving for another control of this window, not for another window or a menu.
-        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-        const bool withinWindow = why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason &&
-                                  why != Qt::MenuBarFocusReason;
+        const bool withinWindow = focusMovedWithinWindow(*static_cast<QFocusEvent*>(event));
         for (int i = 0; i < 5; ++i)
             if (watched == checks[static_cast<std::size_t>(i)] && withinWindow) Check_Validate(i + 1);
     }

@@ -266,7 +266,8 @@ void FormChildResult::setMapImage(const QImage& image)
         // The fitted ellipse itself is drawn at zoom 1 whenever its outline is there, whatever zoom
         // the fit ran at; other zooms show the outline's pieces only.
         if (o->ObjectSelectionKind == sv::SelectionEllipse) {
-            const bool outline = o->ObjectSphereFitted && o->EllipseShapeVisible.size() > 1 && o->EllipseShapeVisible[1];
+            const bool outline = o->ObjectSphereFitted && o->EllipseOutlineShown && o->EllipseShapeVisible.size() > 1 &&
+                                 o->EllipseShapeVisible[1];
             if (zoom() != 1) view_.ellipseShapeVisible = false;
             else if (outline) view_.ellipseShapeVisible = true;
         }
@@ -377,20 +378,24 @@ void FormChildResult::paintMap(QPainter& p, const QRect& exposed)
         }
     }
     p.setRenderHint(QPainter::Antialiasing, false);
-    // The outline of a fitted sphere boundary, one bar per piece.
-    if (o && o->ObjectSelectionKind == sv::SelectionEllipse && o->ObjectSphereFitted && !view_.fitRunning) {
-        QPen pen(ellipseColour_);
-        static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
-        pen.setStyle(styles[std::clamp(outlineStyle_, 0, 4)]);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        for (std::size_t i = 0; i < o->EllipseShapeLeft.size(); ++i) {
-            if (!o->EllipseShapeVisible[i]) continue;
-            const QRectF r(o->EllipseShapeLeft[i] * z, o->EllipseShapeTop[i] * z, o->EllipseShapeWidth[i] * z, z);
-            p.drawRect(r.adjusted(0, 0, -1, -1));
+    // The outline of a fitted sphere boundary, one bar per piece, whatever tool is chosen now: only
+    // the rectangle and whole-image tools put it away.
+    if (o && o->ObjectSphereFitted && !view_.fitRunning) {
+        if (o->EllipseOutlineShown) {
+            QPen pen(ellipseColour_);
+            static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
+            pen.setStyle(styles[std::clamp(outlineStyle_, 0, 4)]);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            for (std::size_t i = 0; i < o->EllipseShapeLeft.size(); ++i) {
+                if (!o->EllipseShapeVisible[i]) continue;
+                const QRectF r(o->EllipseShapeLeft[i] * z, o->EllipseShapeTop[i] * z, o->EllipseShapeWidth[i] * z, z);
+                p.drawRect(r.adjusted(0, 0, -1, -1));
+            }
+            if (view_.ellipseShapeVisible && z == 1)
+                p.drawEllipse(QRectF(o->EllipseBoxLeft, o->EllipseBoxTop, o->EllipseBoxWidth, o->EllipseBoxHeight));
         }
-        if (view_.ellipseShapeVisible && z == 1)
-            p.drawEllipse(QRectF(o->EllipseBoxLeft, o->EllipseBoxTop, o->EllipseBoxWidth, o->EllipseBoxHeight));
+        // The centre is marked in the drawn map and stays there until the map is drawn again.
         if (view_.centreMarkVisible) {
             const float cx = o->ObjectEllipseVertical ? o->ObjectEllipseFocusX : (o->ObjectEllipseFocusX + o->ObjectEllipseRightFocusX) / 2;
             const float cy = o->ObjectEllipseVertical ? (o->ObjectEllipseFocusY + o->ObjectEllipseLowerFocusY) / 2 : o->ObjectEllipseFocusY;
@@ -415,6 +420,12 @@ void FormChildResult::paintMap(QPainter& p, const QRect& exposed)
         p.setPen(QColor(255, 255, 255));
         p.drawRect(marker_.shape.left, marker_.shape.top, std::max(0, marker_.shape.width - 1), std::max(0, marker_.shape.height - 1));
     }
+}
+
+bool FormChildResult::ellipseShown() const
+{
+    const sv::ImageObject* o = object();
+    return o && o->EllipseOutlineShown && view_.ellipseShapeVisible && zoom() == 1;
 }
 
 void FormChildResult::setMarkerColours(const QColor& markers, const QColor& line, const QColor& ellipse, int borderStyle)

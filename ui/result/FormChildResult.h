@@ -153,8 +153,8 @@ public:
     bool selectionDragging() const { return view_.dragging; }
     bool chosenPointShown() const { return chosenPointShown_; }
     bool ellipseFitRunning() const { return view_.fitRunning; }
-    // The fitted ellipse itself is drawn (`Ellips` shown): at zoom 1 only.
-    bool ellipseShown() const { return view_.ellipseShapeVisible && zoom() == 1; }
+    // The fitted ellipse itself is drawn (`Ellips` shown): at zoom 1 only, with its outline.
+    bool ellipseShown() const;
     int cursorPictureIndex() const { return shownCursorIndex_; }
     int zoom() const;
 

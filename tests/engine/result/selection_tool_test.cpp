@@ -190,5 +190,40 @@ TEST(SelectionTool, ToolChoices)
     EXPECT_EQ(v.shape[0].rect, (MapRect{1, 1, 3, 3})) << "a one-pixel selection at zoom 1 gets the 3 x 3 square";
 }
 
+// A fitted outline stays through the point and sphere tools and a point's press; the rectangle tool
+// (also when a press on the whole image hands over to it) and the whole image put it away, and the
+// sphere tool does not bring it back.
+TEST(SelectionTool, OnlyTheRectangleAndWholeImageToolsPutTheOutlineAway)
+{
+    const struct {
+        const char* name;
+        void (*act)(ImageObject&, SelectionView&);
+        bool shown;
+    } cases[] = {
+        {"point tool and a press", [](ImageObject& o, SelectionView& v) { choosePointTool(o, v, 2); pressOnMap(o, v, 5, 5, 2); }, true},
+        {"sphere tool", [](ImageObject& o, SelectionView&) { chooseEllipseTool(o); }, true},
+        {"rectangle tool", [](ImageObject& o, SelectionView&) { chooseRectangleTool(o); }, false},
+        {"whole image", [](ImageObject& o, SelectionView& v) { selectWholeImage(o, v, 2); }, false},
+        {"a press on the whole image",
+         [](ImageObject& o, SelectionView& v) {
+             o.ObjectSelectionKind = SelectionWholeImage;
+             pressOnMap(o, v, 5, 5, 2);
+         },
+         false},
+    };
+    const Result<EllipseFit> fit = fitSphereBoundary(RimPoints{{{50, 20}, {80, 50}, {50, 80}, {20, 50}}}, 100, 100);
+    ASSERT_TRUE(fit.ok()) << fit.error();
+    for (const auto& c : cases) {
+        ImageObject o = objectOf(100, 100, SelectionEllipse);
+        SelectionView v;
+        fitFinished(o, v, fit, 2);
+        ASSERT_TRUE(o.EllipseOutlineShown);
+        c.act(o, v);
+        EXPECT_EQ(o.EllipseOutlineShown, c.shown) << c.name;
+        chooseEllipseTool(o);
+        EXPECT_EQ(o.EllipseOutlineShown, c.shown) << c.name << ", then the sphere tool";
+    }
+}
+
 }  // namespace
 }  // namespace sv

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -125,6 +126,119 @@ TEST_F(SourceWindowClicks, ActivationAdaptsTheAnalysisItemToTheFrameCount)
     activate(source1);
     EXPECT_TRUE(item->isVisible());
     EXPECT_TRUE(dop->isVisible());
+}
+
+// A click on a tile's scroll bar moves the focus onto the bar, and the focus chooses the tile: the
+// slot always; while the load button is enabled also the button's picture and, where the tile's
+// gate holds, the load prompt and the highlight. The horizontal bar's gate is the second row being
+// shown, the vertical bar's the object's six frames, so the two part where the second row is shown
+// for an object still counted as four-frame.
+TEST_F(SourceWindowClicks, AClickOnATilesScrollBarChoosesTheTile)
+{
+    FormChild* f = src();
+    const auto loadInto = [&](int slot, const char* name) {
+        o().ObjectActiveFrame = static_cast<std::int16_t>(slot);
+        open(file(name, makeBmp24(100, 100)));  // wider and taller than a tile at zoom 2
+        ASSERT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    };
+    loadInto(1, "b_0.bmp");
+    loadInto(3, "b_90.bmp");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const int secondRow = f->Label2[1]->y() + f->Label2[1]->height();
+    const std::string unchanged = "Загрузить изображение для 45°...";
+    struct Case {
+        int frameCount;  // 0: the four-frame layout, the second row hidden
+        int tile;
+        bool horizontal;
+        int slot;
+        const char* prompt;  // nullptr: the prompt and the highlight stay
+        QPoint highlight;
+        int fill;
+    };
+    const auto check = [&](const Case& c, bool loadEnabled) {
+        QScrollBar* bar = (c.horizontal ? f->HScroll1 : f->VScroll1)[static_cast<std::size_t>(c.tile)];
+        SCOPED_TRACE(bar->objectName().toStdString() + " of " + std::to_string(c.frameCount) + " frames, load " +
+                     (loadEnabled ? "enabled" : "disabled"));
+        ASSERT_TRUE(bar->isVisible());
+        if (c.frameCount) o().ObjectFrameCount = static_cast<std::int16_t>(c.frameCount);
+        w->Command1->setEnabled(loadEnabled);
+        // A tile that the bar does not belong to holds the focus and the choice before the click.
+        f->Picture4[1]->setFocus(Qt::OtherFocusReason);
+        f->highlightTile(1);
+        w->menuitem_Open->setText(QString::fromStdString(unchanged));
+        w->showLoadSlotPicture(1);
+        o().ObjectActiveFrame = 2;
+        click(bar, QPoint(bar->width() / 2, bar->height() / 2));
+        EXPECT_EQ(QApplication::focusWidget(), bar);
+        EXPECT_EQ(o().ObjectActiveFrame, c.slot);
+        const bool prompted = loadEnabled && c.prompt;
+        EXPECT_EQ(prompt(), prompted ? std::string(c.prompt) : unchanged);
+        EXPECT_EQ(f->Shape3->pos(), prompted ? c.highlight : QPoint(199, 1));
+        EXPECT_EQ(f->Shape3->fillStyle(), prompted ? c.fill : 5);
+        const int picture = loadEnabled ? c.tile : 1;
+        EXPECT_EQ(w->Command1->icon().pixmap(w->Image1[static_cast<std::size_t>(picture)].size()).toImage().convertToFormat(QImage::Format_ARGB32),
+                  w->Image1[static_cast<std::size_t>(picture)].toImage().convertToFormat(QImage::Format_ARGB32));
+    };
+    const Case fourFrames[] = {
+        {0, 0, true, 1, "Загрузить изображение для 0°...", {7, 1}, 2},
+        {0, 0, false, 1, "Загрузить изображение для 0°...", {7, 1}, 2},
+        {0, 2, true, 3, "Загрузить изображение для 90°...", {391, 1}, 3},
+        {0, 2, false, 3, "Загрузить изображение для 90°...", {391, 1}, 3},
+    };
+    for (bool enabled : {true, false})
+        for (const Case& c : fourFrames) check(c, enabled);
+    ASSERT_TRUE(f->HScroll1[4]->isHidden());  // no second row: nothing to click
+
+    f->Command1_Click();
+    loadInto(5, "b_45c.bmp");
+    const Case sixFrames[] = {
+        {6, 0, true, 1, "Загрузить изображение для 0°...", {7, 1}, 2},
+        {6, 2, false, 3, "Загрузить изображение для 90°...", {391, 1}, 3},
+        {6, 4, true, 5, "Загрузить изображение для 45° с компенсатором...", {199, secondRow}, 7},
+        {6, 4, false, 5, "Загрузить изображение для 45° с компенсатором...", {199, secondRow}, 7},
+        {4, 4, true, 5, "Загрузить изображение для 45° с компенсатором...", {199, secondRow}, 7},
+        {4, 4, false, 5, nullptr, {}, 0},
+    };
+    for (bool enabled : {true, false})
+        for (const Case& c : sixFrames) check(c, enabled);
+}
+
+// A key pressed on a frame picture with the focus only chooses its tile's cursor, also after the
+// click that gave it the focus has zoomed and redrawn the tiles; the arrows move the active slot
+// from a tile's viewport alone.
+TEST_F(SourceWindowClicks, ArrowKeysMoveTheSlotFromTheTileNotFromItsPicture)
+{
+    load("k_0.bmp");
+    FormChild* f = src();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+
+    // The picture takes the focus with the click, which also zooms in; its focus chose tile 0.
+    click(f->Picture5[0], QPoint(3, 3));
+    ASSERT_EQ(QApplication::focusWidget(), f->Picture5[0]);
+    ASSERT_EQ(o().ObjectActiveFrame, 1);
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
+        press(key);
+    EXPECT_EQ(o().ObjectActiveFrame, 1);
+    EXPECT_EQ(prompt(), "Загрузить изображение для 0°...");
+    EXPECT_EQ(f->Shape3->pos(), QPoint(7, 1));
+    EXPECT_EQ(f->tileCursor(0), FormChild::TileCursor::Busy);
+
+    // The viewport of a tile without a frame takes the focus with its click: each arrow moves the
+    // slot.
+    ASSERT_TRUE(f->Picture5[1]->isHidden());
+    click(f->Picture4[1], QPoint(20, 20));
+    ASSERT_EQ(QApplication::focusWidget(), f->Picture4[1]);
+    ASSERT_EQ(o().ObjectActiveFrame, 2);
+    press(Qt::Key_Right);
+    EXPECT_EQ(o().ObjectActiveFrame, 3);
+    press(Qt::Key_Right);
+    EXPECT_EQ(o().ObjectActiveFrame, 4);
+    EXPECT_EQ(prompt(), "Загрузить изображение для 135°...");
+    EXPECT_EQ(f->Shape3->pos(), QPoint(583, 1));
+    EXPECT_EQ(f->tileCursor(1), FormChild::TileCursor::Busy);
 }
 
 }  // namespace

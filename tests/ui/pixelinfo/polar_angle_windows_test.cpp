@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "engine/pixelinfo/one_pixel.h"
 #include "engine/pixelinfo/pixel_report.h"
 #include "ui/core/label_fit.h"
+#include "ui/core/modal.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
 #include "ui/pixelinfo/FormPolarizInfo2.h"
 #include "ui/pixelinfo/FormPolarizInfo6.h"
@@ -173,6 +175,42 @@ TEST_F(Dialog, PresetsReopenOnTheirButtons)
     session.current().ObjectPolarizerAngle = 0.7854;
     auto e = open();
     EXPECT_TRUE(e->Option2->isChecked());
+}
+
+// A click on «Задайте другой угол:» with 0 in the radian box shows one warning: the focus that the
+// warning box takes from the button is no move within the dialog, so the button's check does not
+// run again; a move to another control of the dialog still runs it.
+TEST_F(Dialog, ZeroAngleWarnsOnceForOneClickOnTheTypedAngleButton)
+{
+    modal::setNonBlocking(true);
+    session.current().ObjectPolarizerAngle = 0.0;  // opens on the typed-angle button, the radian box at 0
+    FormPolarAngle d(session);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(d.Option2->isChecked());
+    ASSERT_EQ(d.Text1->text(), QStringLiteral("0.0000"));
+    const auto warningsShown = [&] {
+        QList<QMessageBox*> shown;
+        for (QMessageBox* box : d.findChildren<QMessageBox*>())
+            if (box->isVisible() && box->windowTitle() == QStringLiteral("Внимание!")) shown << box;
+        return shown;
+    };
+    ASSERT_TRUE(warningsShown().isEmpty());
+    QTest::mouseClick(d.Option2, Qt::LeftButton, {}, QPoint(6, d.Option2->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(warningsShown().size(), 1);
+    for (QMessageBox* box : warningsShown()) box->close();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_EQ(QApplication::focusWidget(), d.Option2);
+    // Tab leaves the button for the radian box: its check runs once more.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), d.Option2);
+    EXPECT_EQ(warningsShown().size(), 1);
+    for (QMessageBox* box : warningsShown()) box->close();
+    modal::setNonBlocking(false);
 }
 
 sv::PixelReport reportOf(std::vector<float> I)

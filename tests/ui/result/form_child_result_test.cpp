@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "engine/model/pixel_parameters.h"
 #include "engine/maps/raster.h"
@@ -534,6 +535,74 @@ TEST_F(ResultWindows, FittedEllipseShowsAtZoomOneWhateverZoomItWasFittedAt)
     o.ObjectZoom = 3;
     MainMapDrawing::of(*w).drawObject(1);
     EXPECT_FALSE(r1->ellipseShown());
+}
+
+// The outline of a fitted sphere (and at zoom 1 the ellipse itself) stays on the map from the fit
+// until the rectangle or the whole-image tool puts it away; the point tool and its clicks leave it,
+// and choosing the sphere tool again does not bring back an outline that was put away.
+TEST_F(ResultWindows, FittedOutlineStaysUntilTheRectangleOrWholeImageTool)
+{
+    sv::ImageObject& o = w->session().object(2);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    activate(r2);
+    QImage black(o.ObjectWidth, o.ObjectHeight, QImage::Format_RGB32);
+    black.fill(qRgb(0, 0, 0));
+    r2->setMapImage(black);
+    const QRgb outline = qRgb(255, 0, 0);
+    // The map as shown, the outline red and every other marker blue.
+    const auto outlinePixels = [&] {
+        r2->setMarkerColours(QColor(0, 0, 255), QColor(0, 0, 255), QColor::fromRgb(outline), 1);
+        const QImage shot = r2->Picture11->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) n += shot.pixel(x, y) == outline;
+        return n;
+    };
+    const auto onMap = [&](int x, int y) { QTest::mouseClick(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x, y)); };
+    const auto fit = [&] {
+        QTest::mouseClick(r2->Option2, Qt::LeftButton);
+        QSignalSpy done(r2, &FormChildResult::ellipseFitFinished);
+        for (auto [x, y] : {std::pair{15, 5}, {25, 13}, {15, 21}, {5, 13}}) onMap(x, y);
+        ASSERT_TRUE(done.count() > 0 || done.wait(20000));
+        ASSERT_TRUE(done.at(0).at(0).toBool());
+    };
+    enum Step { Point, Ellipse, Rectangle, Whole, ClickAt10 };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        bool shown;
+    } cases[] = {
+        {"point tool", {Point}, true},
+        {"point tool and a point click", {Point, ClickAt10}, true},
+        {"sphere tool again", {Ellipse}, true},
+        {"rectangle tool", {Rectangle}, false},
+        {"rectangle, then sphere tool", {Rectangle, Ellipse}, false},
+        {"whole image", {Whole}, false},
+        {"whole image, then point and sphere tools", {Whole, Point, Ellipse}, false},
+    };
+    for (int zoom : {1, 2}) {
+        o.ObjectZoom = zoom;
+        r2->refreshMap();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at zoom " << zoom);
+            fit();
+            ASSERT_GT(outlinePixels(), 0) << "a fit shows its outline";
+            EXPECT_EQ(r2->ellipseShown(), zoom == 1);
+            for (Step step : c.steps) {
+                if (step == Point) QTest::mouseClick(r2->Option1, Qt::LeftButton);
+                if (step == Ellipse) QTest::mouseClick(r2->Option2, Qt::LeftButton);
+                if (step == Rectangle) QTest::mouseClick(r2->Option3, Qt::LeftButton);
+                if (step == Whole) QTest::mouseClick(r2->Option4, Qt::LeftButton);
+                if (step == ClickAt10) onMap(10, 10);
+            }
+            if (c.shown)
+                EXPECT_GT(outlinePixels(), 0);
+            else
+                EXPECT_EQ(outlinePixels(), 0);
+            EXPECT_EQ(r2->ellipseShown(), c.shown && zoom == 1);
+        }
+    }
 }
 
 TEST_F(ResultWindows, NetworkWindowIsToldOfANewSelection)

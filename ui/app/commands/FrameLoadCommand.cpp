@@ -147,7 +147,9 @@ void ПрорисовкаЗагруженногоКадра(MDIForm1& window, in
     PictureBox* viewport = src->Picture4[t];
     QScrollBar* h = src->HScroll1[t];
     QScrollBar* v = src->VScroll1[t];
-    viewport->hide();
+    // The viewport stays shown while it is laid out and painted (nothing reaches the screen before
+    // the drawing ends): hidden, it would hand the keyboard focus of its picture, taken by the zoom
+    // click that asked for this drawing, on to the next tile, whose arrow keys move the active slot.
     const bool grid = z > 2 && window.Check1->isChecked();
     const int W = o.ObjectWidth, H = o.ObjectHeight;
     const int w = grid ? z * W - 1 : z * W, hgt = grid ? z * H - 1 : z * H;
