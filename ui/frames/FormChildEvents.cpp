@@ -252,6 +252,18 @@ void FormChild::Form_Deactivate() { Shape3->setActive(false); }
 
 // ---- Event routing ---------------------------------------------------------------------------
 
+namespace {
+
+// Tab and Shift+Tab move the keyboard focus on; they are no key of a picture or a tile, whose
+// handlers would otherwise keep the focus where it is.
+bool movesFocus(const QEvent* event)
+{
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab;
+}
+
+}  // namespace
+
 bool FormChild::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -266,7 +278,7 @@ bool FormChild::eventFilter(QObject* watched, QEvent* event)
             Picture5_MouseMove(i, static_cast<QMouseEvent*>(event)->position().toPoint());
         } else if (type == QEvent::FocusIn) {
             Picture5_GotFocus(i);
-        } else if (type == QEvent::KeyPress) {
+        } else if (type == QEvent::KeyPress && !movesFocus(event)) {
             // The key is the picture's: passed on, it would reach the tile, whose arrows move the
             // active slot.
             auto* e = static_cast<QKeyEvent*>(event);
@@ -280,7 +292,7 @@ bool FormChild::eventFilter(QObject* watched, QEvent* event)
             Picture4_Click(i);
             return true;
         }
-        if (type == QEvent::KeyPress) {
+        if (type == QEvent::KeyPress && !movesFocus(event)) {
             auto* e = static_cast<QKeyEvent*>(event);
             Picture4_KeyDown(i, e->key(), e->modifiers());
             return true;

@@ -241,4 +241,31 @@ TEST_F(SourceWindowClicks, ArrowKeysMoveTheSlotFromTheTileNotFromItsPicture)
     EXPECT_EQ(f->tileCursor(1), FormChild::TileCursor::Busy);
 }
 
+// Tab is no key of a frame picture or a tile: it moves the keyboard focus on as anywhere else, and
+// neither the cursor nor the active slot changes.
+TEST_F(SourceWindowClicks, TabMovesTheFocusOnFromAFramePictureAndATile)
+{
+    load("k_0.bmp");
+    FormChild* f = src();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+
+    click(f->Picture5[0], QPoint(3, 3));
+    ASSERT_EQ(QApplication::focusWidget(), f->Picture5[0]);
+    ASSERT_EQ(f->tileCursor(0), FormChild::TileCursor::ZoomIn);
+    QTest::keyClick(f->Picture5[0], Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), f->Picture5[0]);
+    EXPECT_EQ(f->tileCursor(0), FormChild::TileCursor::ZoomIn);
+    EXPECT_EQ(o().ObjectActiveFrame, 1);
+
+    click(f->Picture4[1], QPoint(20, 20));
+    ASSERT_EQ(QApplication::focusWidget(), f->Picture4[1]);
+    ASSERT_EQ(o().ObjectActiveFrame, 2);
+    const FormChild::TileCursor before = f->tileCursor(1);
+    QTest::keyClick(f->Picture4[1], Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), f->Picture4[1]);
+    EXPECT_EQ(f->tileCursor(1), before);
+    EXPECT_EQ(o().ObjectActiveFrame, 2);
+}
+
 }  // namespace
