@@ -31,10 +31,7 @@ SelectionBounds selectionBounds(const ImageObject& o)
     case SelectionEllipse: {
         b.ellipse = true;
         const PixelSpan span = fittedEllipseSpan(o);
-        b.x0 = std::max(1, span.x1);
-        b.x1 = std::min(o.ObjectWidth, span.x2);
-        b.y0 = std::max(1, span.y1);
-        b.y1 = std::min(o.ObjectHeight, span.y2);
+        b.x0 = span.x1, b.x1 = span.x2, b.y0 = span.y1, b.y1 = span.y2;
         break;
     }
     case SelectionRectangle:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/app/session.h"
 #include "engine/core/text_file.h"
@@ -47,12 +48,12 @@ std::string refusalText(int n, const std::string& reason)
 }  // namespace
 
 Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const std::filesystem::path& path,
-                                                  std::span<const int> closedObjects, std::vector<std::string>* leftOut)
+                                                  std::span<const int> closedObjects, std::string* leftOutNotice)
 {
     const std::span<const ImageObject> objects = session.objects();
     const auto closed = [&](int n) { return std::find(closedObjects.begin(), closedObjects.end(), n) != closedObjects.end(); };
     std::vector<const ImageObject*> saved;
-    std::vector<std::string> notes;
+    std::string notice;
     std::optional<std::string> firstLeftOut;
     for (std::size_t i = 0; i < objects.size() && i < static_cast<std::size_t>(kMaxReferenceObjects); ++i) {
         const int n = static_cast<int>(i + 1);
@@ -65,9 +66,10 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
         // follow in their order. An open one can still be completed, so the save waits for it.
         if (!closed(n)) return fail(refusalText(n, *why));
         if (!firstLeftOut) firstLeftOut = refusalText(n, *why);
-        notes.push_back("Закрытый объект № " + std::to_string(n) + " не записан в проект: у него " + *why);
+        notice += "Закрытый объект № " + std::to_string(n) + " не записан в проект: у него " + *why + "\r\n";
     }
-    if (saved.empty()) return fail(*firstLeftOut);
+    // With every object left out there is no project to write: the first one's refusal says why.
+    if (saved.empty() && firstLeftOut) return fail(*firstLeftOut);
     NetworkSettings project = session.net;
     referenceObjectsFromImageObjects(saved, project);
     const double angle = session.current().ObjectPolarizerAngle;
@@ -82,16 +84,9 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
     if (!back.ok) return fail("Проект не сохранён: записанный текст не читается.\r\n" + refusal);
     if (const auto fault = projectContentFault(back.values, text)) return fail("Проект не сохранён.\r\n" + fault->text);
     if (Result<void> r = saveProject(path, project, angle, session.DecimalSeparator); !r) return fail(r.error());
-    if (leftOut) *leftOut = std::move(notes);
+    if (leftOutNotice)
+        *leftOutNotice = notice.empty() ? notice : notice + "Остальные объекты записаны в проект в прежнем порядке.";
     return project;
-}
-
-std::string leftOutObjectsNotice(const std::vector<std::string>& leftOut)
-{
-    if (leftOut.empty()) return {};
-    std::string text;
-    for (const std::string& line : leftOut) text += line + "\r\n";
-    return text + "Остальные объекты записаны в проект в прежнем порядке.";
 }
 
 }  // namespace sv

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "engine/core/result.h"
 #include "engine/network/network_settings.h"
@@ -17,13 +16,10 @@ struct Session;
 // as written, so that a caller can take its reference objects. An object that cannot stand in a
 // project refuses the save, unless it is one of `closedObjects` (numbers of objects whose windows
 // the user closed): such an object is left out, the objects after it keep their order, and
-// `leftOut` receives one line per object left out, saying why.
+// `leftOutNotice` receives what the user is told: a line per object left out, saying why, then
+// that the rest were written in their order (empty when nothing was left out).
 Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const std::filesystem::path& path,
                                                   std::span<const int> closedObjects = {},
-                                                  std::vector<std::string>* leftOut = nullptr);
-
-// What the user is told after a save that left objects out: the lines of `leftOut`, then that the
-// rest were written in their order. Empty when nothing was left out.
-std::string leftOutObjectsNotice(const std::vector<std::string>& leftOut);
+                                                  std::string* leftOutNotice = nullptr);
 
 }  // namespace sv

@@ -368,9 +368,8 @@ TableRect valueTableRect(ImageObject& o)
 {
     const TableRect corners = clampSelection(o);
     if (o.ObjectSelectionKind != SelectionEllipse || !o.ObjectSphereFitted) return corners;
-    const PixelSpan span = fittedEllipseSpan(o);
-    const TableRect box{std::max(1, span.x1), std::max(1, span.y1), std::min(o.ObjectWidth, span.x2), std::min(o.ObjectHeight, span.y2)};
-    return box.x1 <= box.x2 && box.y1 <= box.y2 ? box : corners;
+    const PixelSpan s = fittedEllipseSpan(o);
+    return s.x1 <= s.x2 && s.y1 <= s.y2 ? TableRect{s.x1, s.y1, s.x2, s.y2} : corners;
 }
 
 bool hasValueTable(int mode) { return mode == 2 || mode == 5 || rowOf(mode) != nullptr; }

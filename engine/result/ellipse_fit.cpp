@@ -329,7 +329,9 @@ std::string ellipseBoxText(const EllipseFit& fit)
 PixelSpan fittedEllipseSpan(const ImageObject& o)
 {
     auto fl = [](float v) { return static_cast<int>(std::floor(v)); };
-    return {fl(o.EllipseBoxLeft), fl(o.EllipseBoxTop), fl(o.EllipseBoxLeft + o.EllipseBoxWidth), fl(o.EllipseBoxTop + o.EllipseBoxHeight)};
+    return {std::max(1, fl(o.EllipseBoxLeft)), std::max(1, fl(o.EllipseBoxTop)),
+            std::min(o.ObjectWidth, fl(o.EllipseBoxLeft + o.EllipseBoxWidth)),
+            std::min(o.ObjectHeight, fl(o.EllipseBoxTop + o.EllipseBoxHeight))};
 }
 
 void applyEllipseFit(ImageObject& o, const EllipseFit& fit)

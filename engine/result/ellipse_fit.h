@@ -63,7 +63,7 @@ std::string ellipseBoxText(const EllipseFit& fit);
 // coordinates text shows them: its box's edges rounded down. The box's right and bottom edges are
 // the centre plus the semi-axes, its left and top edges half a pixel beyond the centre minus them
 // (the foci are axis-parallel, so this is the ellipse's true bounding box), so every pixel inside
-// the ellipse lies in the span. Not clipped to the image.
+// the ellipse lies in the span. Clipped to the image, so it may be empty (x1 > x2 or y1 > y2).
 struct PixelSpan {
     int x1 = 1, y1 = 1, x2 = 0, y2 = 0;
 };

@@ -173,7 +173,7 @@ bool FormNeuro::saveProjectForTraining()
     // Objects whose source window was closed can no longer be completed: the save leaves them out.
     const Shell* shell = shellOf(this);
     const std::vector<int> closed = shell ? shell->closedObjects() : std::vector<int>{};
-    std::vector<std::string> leftOut;
+    std::string leftOut;
     sv::Result<sv::NetworkSettings> saved =
         sv::saveImageObjectsAsProject(s_, std::filesystem::u8path(path.toStdString()), closed, &leftOut);
     if (!saved) {
@@ -181,10 +181,9 @@ bool FormNeuro::saveProjectForTraining()
                     QString::fromStdString(saved.error()) + QStringLiteral("\nОбучение не начато."), true);
         return false;
     }
-    if (!leftOut.empty()) {
-        QString notice = QString::fromStdString(sv::leftOutObjectsNotice(leftOut));
-        showMessage(QStringLiteral("Предупреждение"), notice.replace(QStringLiteral("\r\n"), QStringLiteral("\n")), false);
-    }
+    if (!leftOut.empty())
+        showMessage(QStringLiteral("Предупреждение"),
+                    QString::fromStdString(leftOut).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), false);
     // The run trains on the selections just written.
     s_.net = std::move(*saved);
     s_.net.ProjectPath = path.toStdString();

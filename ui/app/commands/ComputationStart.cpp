@@ -183,13 +183,18 @@ void ComputationStart::alignmentCheck()
     inBackground([&o, check] { *check = sv::checkAlignment(o); },
                  [this, check] {
                      setBusy(false);
-                     auto* d = new FormDisplShift(w_.session().object(object_), *check, w_.session().shiftTool, &w_);
-                     d->setWindowFlag(Qt::Dialog);
-                     d->keepPhasesIn(shiftPhases_);
-                     d->prepare();
-                     showDialog(d, [this](QDialog*) { firstPass(); });
+                     showDialog(newShiftTool(w_.session().object(object_), *check), [this](QDialog*) { firstPass(); });
                  },
                  BusyKind::Progress);
+}
+
+FormDisplShift* ComputationStart::newShiftTool(sv::ImageObject& object, const sv::AlignmentCheck& check)
+{
+    auto* d = new FormDisplShift(object, check, w_.session().shiftTool, &w_);
+    d->setWindowFlag(Qt::Dialog);
+    d->keepPhasesIn(shiftPhases_);
+    d->prepare();
+    return d;
 }
 
 void ComputationStart::firstPass()

@@ -40,8 +40,9 @@ public:
 
     // The computation start of the main window: window.computationStarter().
     static ComputationStart& of(MDIForm1& window);
-    // The frame-shift window's animations, for every opening of the window in the session.
-    ShiftWindowPhases& shiftPhases() { return shiftPhases_; }
+    // The frame-shift tool of an object's first computation, ready to be shown (the caller owns it);
+    // its animations carry on from one opening to the next, whoever opens it.
+    FormDisplShift* newShiftTool(sv::ImageObject& object, const sv::AlignmentCheck& check);
 
 private:
     void askGreyRule(std::function<void()> then);

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <memory>
 
 #include "engine/core/text_file.h"
 #include "engine/compute/object_fill.h"
@@ -305,12 +306,9 @@ void ProjectCommands::computeObject(int n)
 void ProjectCommands::showShiftTool(sv::ImageObject& o, const sv::AlignmentCheck& check)
 {
     // Modal, as at a computation start: the next object waits until this one's shifts are set.
-    FormDisplShift tool(o, check, w_.session().shiftTool, &w_);
-    tool.setWindowFlag(Qt::Dialog);
-    tool.keepPhasesIn(ComputationStart::of(w_).shiftPhases());
-    tool.prepare();
-    modal::run(&tool);
-    if (modal::nonBlocking()) tool.close();
+    const std::unique_ptr<FormDisplShift> tool(ComputationStart::of(w_).newShiftTool(o, check));
+    modal::run(tool.get());
+    if (modal::nonBlocking()) tool->close();
 }
 
 void ProjectCommands::menuitem_SaveProj_Click()
@@ -333,11 +331,10 @@ void ProjectCommands::menuitem_SaveProj_Click()
 sv::Result<void> ProjectCommands::saveProject(const QString& path)
 {
     sv::Session& s = w_.session();
-    const std::vector<int> closed = w_.closedObjects();
-    std::vector<std::string> leftOut;
-    const auto r = sv::saveImageObjectsAsProject(s, std::filesystem::u8path(path.toStdString()), closed, &leftOut);
+    std::string leftOut;
+    const auto r = sv::saveImageObjectsAsProject(s, std::filesystem::u8path(path.toStdString()), w_.closedObjects(), &leftOut);
     if (!r) return sv::fail(r.error());
     s.net.ProjectPath = path.toStdString();
-    if (!leftOut.empty()) report({sv::ProjectMessage::Warning, "Предупреждение", sv::leftOutObjectsNotice(leftOut)});
+    if (!leftOut.empty()) report({sv::ProjectMessage::Warning, "Предупреждение", leftOut});
     return {};
 }
