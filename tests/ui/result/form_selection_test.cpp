@@ -25,7 +25,7 @@ struct ShapeDialog : ::testing::Test {
 
 TEST_F(ShapeDialog, OpensWithThePlaneAndTheSelectionSize)
 {
-    FormSelection f(session);
+    FormSelection f(session, session.CurrentObject);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Уточнение формы объекта"));
     auto* label7 = f.findChild<QLabel*>("Label7");
     ASSERT_NE(label7, nullptr);
@@ -38,7 +38,7 @@ TEST_F(ShapeDialog, OpensWithThePlaneAndTheSelectionSize)
 
 TEST_F(ShapeDialog, TypedSlopeAndDirectionAreStoredInTheCurrentObject)
 {
-    FormSelection f(session);
+    FormSelection f(session, session.CurrentObject);
     auto* text1 = f.findChild<QLineEdit*>("Text1");
     auto* text2 = f.findChild<QLineEdit*>("Text2");
     text1->clear();
@@ -77,7 +77,7 @@ TEST_F(ShapeDialog, TypedSlopeAndDirectionAreStoredInTheCurrentObject)
 
 TEST_F(ShapeDialog, CylindersGreyThePictogramsAndSetTheKind)
 {
-    FormSelection f(session);
+    FormSelection f(session, session.CurrentObject);
     auto* option1 = f.findChild<QRadioButton*>("Option1");
     auto* option2 = f.findChild<QRadioButton*>("Option2");
     auto* option3 = f.findChild<QRadioButton*>("Option3");
