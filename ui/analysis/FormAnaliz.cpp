@@ -170,7 +170,7 @@ void FormAnaliz::setSectionVisible(bool on)
 void FormAnaliz::Option1_Click()
 {
     setKind(1, QStringLiteral("График яркости (интенсивности излучения)"), true, false);
-    if (brightnessLabels) brightnessLabels(Label9, Label8, Label10);
+    if (brightnessLabels) brightnessLabels(objectIndex_, Label9, Label8, Label10);
 }
 
 void FormAnaliz::Option2_Click()
@@ -199,13 +199,44 @@ void FormAnaliz::Option4_Click()
 void FormAnaliz::Option5_Click()
 {
     setKind(4, QStringLiteral("Графики яркости (интенсивности излучения) исходных кадров"), true, false);
-    if (brightnessLabels) brightnessLabels(Label9, Label8, Label10);
+    if (brightnessLabels) brightnessLabels(objectIndex_, Label9, Label8, Label10);
 }
 
 void FormAnaliz::Option6_Click()
 {
     setKind(5, QStringLiteral("Графики перепадов яркости (интенсивности) исходных кадров"), true, true);
-    if (brightnessLabels) brightnessLabels(Label9, Label8, Label10);
+    if (brightnessLabels) brightnessLabels(objectIndex_, Label9, Label8, Label10);
+}
+
+void FormAnaliz::showAxesOf(int n, int mode, int width, int height)
+{
+    if (n != objectIndex_ || mode != mode_) {
+        Picture1->clear();
+        objectIndex_ = n;
+        mode_ = mode;
+    }
+    switch (mode) {
+    case 1:  // along the vertical
+    case 2: {
+        const int length = mode == 1 ? height : width;
+        Label3->setText(QStringLiteral("1  Расстояние"));
+        Label1->setText(QString::number(length / 2));
+        Label2->setText(QString::number(length));
+        break;
+    }
+    case 3:  // along a circle
+        Label3->setText(QStringLiteral("0° Направление наклона"));
+        Label1->setText(QStringLiteral("180°"));
+        Label2->setText(QStringLiteral("360°"));
+        break;
+    case 4:  // along a radius
+        Label3->setText(QStringLiteral("0°  Наклон поверхности"));
+        Label1->setText(QStringLiteral("45°"));
+        Label2->setText(QStringLiteral("90°"));
+        break;
+    default: break;
+    }
+    if ((kind_ == 1 || kind_ == 4 || kind_ == 5) && brightnessLabels) brightnessLabels(n, Label9, Label8, Label10);
 }
 
 void FormAnaliz::Picture1_Click()

@@ -465,8 +465,27 @@ void FormAnaliz2::Timer1_Timer()
     Picture6->setVisible(seven);
 }
 
-void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add)
+namespace {
+
+QString titleFor(int objectIndex)
 {
+    const QString title = QStringLiteral("График яркости и интенсивности");
+    return objectIndex > 0 ? title + QStringLiteral(" объекта № %1").arg(objectIndex) : title;
+}
+
+}  // namespace
+
+void FormAnaliz2::letGoOfObject()
+{
+    objectIndex_ = 0;
+    setWindowTitle(titleFor(0));
+    close();
+}
+
+void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectIndex)
+{
+    objectIndex_ = objectIndex;
+    setWindowTitle(titleFor(objectIndex));
     const bool corrected = a.corrected;
     const int L = kChart.left(), T = kChart.top(), H = kChart.height();
     if (!corrected) {
@@ -628,10 +647,12 @@ void FormAnaliz2::Command2_Click()
     const char sep = session ? session().DecimalSeparator : '.';
     const float v = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Combo1->currentText().toStdString(), sep).ParsedDegrees;
     if (v == 0.0f || !std::isfinite(v)) return;
-    if (addToBrightness) addToBrightness(v);
+    // The addition goes to the object whose chart the window shows, whichever object is current.
+    if (objectIndex_ < 1 || !session) return;
+    session().object(objectIndex_).ObjectBrightnessAddition += v;
     // The hourglass while the object is refilled and analysed again.
     BusyPointer::setHourglass();
-    if (refillAndAnalyse) refillAndAnalyse([] { BusyPointer::clearHourglass(); });
+    if (refillAndAnalyse) refillAndAnalyse(objectIndex_, [] { BusyPointer::clearHourglass(); });
     else BusyPointer::clearHourglass();
 }
 
@@ -737,7 +758,8 @@ void FormAnaliz2::finishCorrection(bool)
         Label38->show();
         running_ = false;
     };
-    if (refillAndAnalyse) refillAndAnalyse(done);
+    // The correction is refilled into the object the samples came from, the one the window shows.
+    if (refillAndAnalyse && objectIndex_ > 0) refillAndAnalyse(objectIndex_, done);
     else done();
 }
 

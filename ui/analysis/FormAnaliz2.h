@@ -54,15 +54,20 @@ public:
 
     int IsFirstGradationLayout = -1;
 
-    // Draws the results of one analysis run (uncorrected runs also show the window).
-    void drawRun(const sv::GradationAnalysis& a, float addition);
+    // Draws the results of one analysis run of object `objectIndex` (uncorrected runs also show
+    // the window); the window then holds that object: its title names it and its commands act on it.
+    void drawRun(const sv::GradationAnalysis& a, float addition, int objectIndex);
+    // The object whose analysis the window shows (1..10), 0 before the first run or after it was let go.
+    int objectIndex() const { return objectIndex_; }
+    // The object the window holds was replaced or closed: the window lets it go and closes, since
+    // what it shows belongs to data that is gone.
+    void letGoOfObject();
 
     // The window-thread side of the commands; the main window supplies the refill and rerun.
-    // `refillAndAnalyse` refills the current object's table and runs the analysis again, then
+    // `refillAndAnalyse` refills the table of object n and runs the analysis of it again, then
     // calls its argument.
-    std::function<void(std::function<void()>)> refillAndAnalyse;
+    std::function<void(int n, std::function<void()>)> refillAndAnalyse;
     std::function<sv::Session&()> session;
-    std::function<void(float)> addToBrightness;  // adds to the current object's addition
     std::function<std::string()> gradationFolder;  // folder of the gradation file
 
     void Command1_Click();
@@ -95,6 +100,7 @@ private:
     void drawCorrectionCharts();
     QImage surface_;  // drawings on the window itself
     bool running_ = false;
+    int objectIndex_ = 0;
     bool referenceLinesDrawn_ = true;
     QThread* worker_ = nullptr;
     std::unique_ptr<BusyPointer> busy_;  // the arrow with the hourglass while a correction runs

@@ -16,6 +16,8 @@
 
 namespace {
 
+const QColor kLabel2Colour(0, 64, 0);  // the ellipticity text's own colour, which a readout may change
+
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
                   const QColor& colour = QColor(0, 0, 0))
 {
@@ -67,7 +69,7 @@ IndicatorPanel::IndicatorPanel(QWidget* parent) : QWidget(parent)
     Label16 = makeLabel(p, "Label16", QStringLiteral("Интенсивность:"), QRect(320, 24, 169, 17));
     Label1 = makeLabel(p, "Label1", QStringLiteral("Степень поляризации:"), QRect(320, 38, 169, 25), QColor(0, 0, 128));
     Label1->setWordWrap(true);
-    Label2 = makeLabel(p, "Label2", QStringLiteral("Угол эллип-ти:"), QRect(320, 64, 169, 17), QColor(0, 64, 0));
+    Label2 = makeLabel(p, "Label2", QStringLiteral("Угол эллип-ти:"), QRect(320, 64, 169, 17), kLabel2Colour);
     Label3 = makeLabel(p, "Label3", QStringLiteral("Азимут:"), QRect(320, 80, 169, 17), QColor(192, 0, 0));
     Picture3 = makePicture(p, "Picture3", QRect(498, 4, 17, 89), QStringLiteral("Яркость изображения ~ Интенсивность излучения"));
     Picture1 = makePicture(p, "Picture1", QRect(856, 4, 17, 89), QStringLiteral("Степень линейной поляризации"));
@@ -140,6 +142,7 @@ sv::PanelReadout IndicatorPanel::showPixel(const sv::Session& s, const sv::Image
     ro.gradationTop = s.gradation.GradationCorrection[255];
     ro.decimalSeparator = s.DecimalSeparator;
     const sv::PanelReadout r = sv::panelReadout(px, ro, x, y, kind);
+    cleared_ = false;
     auto set = [](QLabel* l, const std::string& t) { l->setText(QString::fromStdString(t)); };
     set(Label10, r.label10);
     set(Label11, r.label11);
@@ -189,6 +192,22 @@ void IndicatorPanel::clearPolarizationBars()
 {
     Picture1->clear();
     Picture2->clear();
+}
+
+void IndicatorPanel::clearReadout(bool coordinates)
+{
+    if (coordinates) showPointerPosition(QStringLiteral("X:"), QStringLiteral("Y:"));
+    if (cleared_) return;
+    cleared_ = true;
+    Label16->setText(QStringLiteral("Интенсивность:"));
+    Label1->setText(QStringLiteral("Степень поляризации:"));
+    Label2->setText(QStringLiteral("Угол эллип-ти:"));
+    Label3->setText(QStringLiteral("Азимут:"));
+    Label5->setText(QStringLiteral("Ошибки"));
+    QPalette pal = Label2->palette();
+    pal.setColor(QPalette::WindowText, kLabel2Colour);
+    Label2->setPalette(pal);
+    for (PictureBox* p : {Picture1, Picture2, Picture3, Picture4, Picture5, Picture6, Picture12, Picture13, Picture14}) p->clear();
 }
 
 // ---- Arrangement -------------------------------------------------------------------------------

@@ -36,6 +36,9 @@ public:
                                int x, int y, sv::ReadoutKind kind);
     void showPointerPosition(const QString& x, const QString& y);
     void clearPolarizationBars();
+    // Every value text back to its caption and every picture blank, so that no pixel's values
+    // stand under coordinates they do not belong to; `coordinates` clears the X and Y texts too.
+    void clearReadout(bool coordinates);
 
     // Lays the panel out for the main window's outer width; the start-up widening that lets as
     // many pictures show as the screen allows.
@@ -74,4 +77,5 @@ private:
     void applyDrawing(PictureBox* box, const sv::Drawing& d, float saturationRange);
 
     sv::PanelState panel_;
+    bool cleared_ = true;  // nothing but captions shown since the last clear
 };

@@ -382,6 +382,20 @@ void MDIForm1::showComputedObjectCommands()
     for (QLabel* l : {Label5, Label1, Label2, Label3}) l->show();
 }
 
+void MDIForm1::showChosenPointReadout()
+{
+    const sv::ImageObject& o = session_.current();
+    FormChildResult* r = resultWindow(session_.CurrentObject, false);
+    if (r && sv::readoutPixelAt(o.table, o.ObjectPointX, o.ObjectPointY)) r->ОтрисовкаИндикаторов();
+    else indicatorPanel->clearReadout(true);
+}
+
+void MDIForm1::objectReplaced(int n)
+{
+    if (formAnaliz2_ && formAnaliz2_->objectIndex() == n) formAnaliz2_->letGoOfObject();
+    if (FormChildResult* r = resultWindow(n, false)) r->closeShapeDialog();
+}
+
 void MDIForm1::followCurrentObjectAfterClose()
 {
     if (exiting_) return;
@@ -479,6 +493,7 @@ void MDIForm1::closeObjectsAbove(int count)
     // the same number must get fresh windows.
     for (int n = sv::kMaxObjects; n > count; --n) {
         const auto i = static_cast<std::size_t>(n - 1);
+        objectReplaced(n);
         QPointer<FormChild> src = sourceWindows_[i];
         QPointer<FormChildResult> res = resultWindows_[i];
         sourceWindows_[i] = nullptr;

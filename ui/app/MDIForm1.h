@@ -109,6 +109,14 @@ public:
     FormAnaliz2* analiz2Window();
     sv::BlinkState blinkState() const { return blink_; }
 
+    // The indicator panel shows the chosen point of the current object, as when the pointer leaves
+    // its map, or is cleared when the object has no values there (after a computation, a refill,
+    // a project open).
+    void showChosenPointReadout();
+    // Object n's data was replaced or forgotten (a project open, a close of objects): the tool
+    // windows that held it (the gradation window, the shape dialog) let it go.
+    void objectReplaced(int n);
+
     // Sets the enabled state and picture of the new-object button and menu item together.
     void setNewObjectEnabled(bool enabled);
     // The commands and indicator labels that a computed object makes available.
@@ -230,6 +238,7 @@ public:
     sv::PanelReadout showPixelReadout(const sv::ImageObject& object, const sv::ReadoutPixel& pixel, int x, int y,
                                       sv::ReadoutKind kind) override;
     void clearPolarizationBars() override;
+    void clearPixelValues() override;
     void mapWindowActivated(int n) override;
     void mapWindowDeactivated() override;
     void setTransmissionCaption(bool onSelection) override;

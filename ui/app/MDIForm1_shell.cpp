@@ -59,6 +59,8 @@ sv::PanelReadout MDIForm1::showPixelReadout(const sv::ImageObject& object, const
 
 void MDIForm1::clearPolarizationBars() { indicatorPanel->clearPolarizationBars(); }
 
+void MDIForm1::clearPixelValues() { indicatorPanel->clearReadout(false); }
+
 void MDIForm1::setAnalysisItem(const char* name, bool enabled)
 {
     if (auto* a = findChild<QAction*>(QString::fromLatin1(name))) a->setEnabled(enabled);

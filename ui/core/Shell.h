@@ -58,6 +58,9 @@ public:
     virtual sv::PanelReadout showPixelReadout(const sv::ImageObject& object, const sv::ReadoutPixel& pixel, int x,
                                               int y, sv::ReadoutKind kind) = 0;
     virtual void clearPolarizationBars() = 0;
+    // A readout that writes only the coordinates (a source tile) clears the values and pictures
+    // it does not write, which belonged to some other pixel.
+    virtual void clearPixelValues() = 0;
 
     // The result map of object n became the active window, or no longer is.
     virtual void mapWindowActivated(int n) = 0;

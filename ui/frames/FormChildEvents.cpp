@@ -226,6 +226,8 @@ void FormChild::Picture5_MouseMove(int index, QPoint position)
     lastMouseX_ = mapX;
     lastMouseY_ = mapY;
     m->showPointerPosition(QStringLiteral("Х:  %1").arg(mapX), QStringLiteral("Y:  %1").arg(mapY));
+    // Only the coordinates are a frame pixel's: values below them would be another pixel's.
+    m->clearPixelValues();
 }
 
 // ---- Activation ------------------------------------------------------------------------------

@@ -83,7 +83,9 @@ FormChildResult::FormChildResult(int objectIndex, Shell* shell, QWidget* parent)
     build();
 }
 
-FormChildResult::~FormChildResult()
+FormChildResult::~FormChildResult() { closeShapeDialog(); }
+
+void FormChildResult::closeShapeDialog()
 {
     if (shapeDialog_) shapeDialog_->close();
 }
@@ -648,7 +650,7 @@ void FormChildResult::Picture11_MouseUp(Qt::MouseButton button, double, double)
     if (!o || !sh) return;
     const sv::SelectionAnswer a = sv::releaseOnMap(*o, view_);
     if (a.askShape) {
-        auto* dialog = new FormSelection(sh->session(), sh->shellWindow());
+        auto* dialog = new FormSelection(sh->session(), objectIndex_, sh->shellWindow());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowFlag(Qt::Tool);
         shapeDialog_ = dialog;

@@ -136,6 +136,8 @@ public:
     void selectToolForSelection();
     void ОтрисовкаИндикаторов();
     void Timer1_Timer();
+    // The shape dialog of this object's selection goes (its object's data was replaced).
+    void closeShapeDialog();
 
     // Map mouse handlers; positions are in map-picture pixels.
     void Picture11_MouseDown(Qt::MouseButtons buttons, double x, double y);

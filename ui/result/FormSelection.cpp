@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 PictogramBox::PictogramBox(int w, int h, QWidget* parent) : QWidget(parent)
 {
@@ -39,7 +40,8 @@ T* named(T* w, const char* name)
 }
 }  // namespace
 
-FormSelection::FormSelection(sv::Session& session, QWidget* parent) : QDialog(parent), session_(session)
+FormSelection::FormSelection(sv::Session& session, int objectIndex, QWidget* parent)
+    : QDialog(parent), session_(session), objectIndex_(std::clamp(objectIndex, 1, static_cast<int>(sv::kMaxObjects)))
 {
     setObjectName(QStringLiteral("FormSelection"));
     setWindowTitle(QStringLiteral("Уточнение формы объекта"));
@@ -100,7 +102,7 @@ FormSelection::FormSelection(sv::Session& session, QWidget* parent) : QDialog(pa
 void FormSelection::Form_Load()
 {
     line5_ = {32, 32, 64, 32};
-    const sv::ImageObject& o = session_.current();
+    const sv::ImageObject& o = object();
     Label7->setText(QStringLiteral("Размеры выделения %1x%2")
                         .arg(o.ObjectCornerX - o.ObjectPointX + 1)
                         .arg(o.ObjectCornerY - o.ObjectPointY + 1));
@@ -188,7 +190,7 @@ void FormSelection::Text2_Change()
 
 void FormSelection::ОтрисовкаНаклона()
 {
-    const sv::ImageObject& o = session_.current();
+    const sv::ImageObject& o = object();
     line1_ = sv::slopeProfile(o.ObjectPlaneSlope, o.ObjectSlopeDirection);
     updatePictures();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // "Уточнение формы объекта": what a rectangle selected on a result map shows (a part of a plane
 // with its slope and slope direction, or a vertical or horizontal cylinder). Every value is stored
-// into the current object as it is typed or chosen.
+// as it is typed or chosen into the object whose selection opened the dialog, whichever object is
+// current meanwhile.
 #include <QColor>
 #include <QDialog>
 
@@ -32,7 +33,9 @@ protected:
 class FormSelection : public QDialog {
     Q_OBJECT
 public:
-    FormSelection(sv::Session& session, QWidget* parent = nullptr);
+    // `objectIndex` (1..10): the object whose selection the dialog describes.
+    FormSelection(sv::Session& session, int objectIndex, QWidget* parent = nullptr);
+    int objectIndex() const { return objectIndex_; }
 
     // Handlers.
     void Form_Load();
@@ -65,12 +68,13 @@ public:
     QPushButton* Command1;
 
 private:
-    sv::ImageObject& object() { return session_.current(); }
+    sv::ImageObject& object() { return session_.object(objectIndex_); }
     void setTextColour(QLineEdit* edit, const QColor& c);
     void setPictogramColour(const QColor& label, const QColor& drawing);
     void updatePictures();
 
     sv::Session& session_;
+    int objectIndex_;
     sv::ShapeLine line1_{8, 24, 56, 24};
     sv::ShapeLine line5_{32, 32, 64, 32};
     QColor drawColour_ = Qt::black;

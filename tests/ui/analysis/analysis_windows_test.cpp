@@ -408,6 +408,38 @@ TEST_F(AnalysisWindows, CommandsRefreshLikeTheAnalysisButton)
     EXPECT_EQ(analysisNotes(), 1);
 }
 
+// The window holds the object it analysed: its correction and its addition, pressed while another
+// object is current, refill and analyse that object, and its title names it throughout.
+TEST_F(AnalysisWindows, GradationCommandsActOnTheObjectTheWindowNames)
+{
+    FormAnaliz2* f = runGradationOverTheImage();
+    closeMessageBoxes();
+    const QString title = QStringLiteral("График яркости и интенсивности объекта № 1");
+    EXPECT_EQ(f->windowTitle(), title);
+    sv::Session& s = w->session();
+    s.ObjectCount = 2;
+    w->setCurrentObject(2);
+    ComputationStart& cs = ComputationStart::of(*w);
+    const int passes = cs.passCount;
+    correct(f);
+    waitIdle();
+    closeMessageBoxes();
+    EXPECT_EQ(cs.passCount, passes + 1);
+    EXPECT_TRUE(f->Picture3->isVisible()) << "object 1 is analysed again with the correction";
+    EXPECT_TRUE(s.object(2).table.empty());
+    EXPECT_EQ(f->windowTitle(), title);
+
+    f->Combo1->setEditText(QStringLiteral("4"));
+    f->Command2_Click();
+    waitIdle();
+    closeMessageBoxes();
+    EXPECT_FLOAT_EQ(s.object(1).ObjectBrightnessAddition, 4.0f);
+    EXPECT_FLOAT_EQ(s.object(2).ObjectBrightnessAddition, 0.0f);
+    EXPECT_EQ(cs.passCount, passes + 2);
+    EXPECT_EQ(f->windowTitle(), title);
+    EXPECT_EQ(s.CurrentObject, 2);
+}
+
 TEST_F(AnalysisWindows, GradationWithoutATableSaysSo)
 {
     w->session().object(1).table.clear();

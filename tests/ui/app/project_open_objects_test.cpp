@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -16,6 +19,9 @@
 #include "tests/ui/frames/frame_load_fixture.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/ProjectCommands.h"
+#include "ui/app/commands/gradation_run.h"
+#include "ui/analysis/FormAnaliz2.h"
+#include "ui/result/FormChildResult.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
@@ -276,3 +282,32 @@ TEST_F(ProjectObjects, SaveLeavesOutAClosedIncompleteObject)
 }
 
 }  // namespace
+
+// A project open replaces the objects: the panel shows the new current object's chosen point
+// instead of the pixel last read out, and the gradation window, whose chart was of a replaced
+// object, goes.
+TEST_F(ProjectObjects, AnOpenLeavesNothingOfTheReplacedObjectsOnTheScreen)
+{
+    const QString project = writeProject();
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
+    sv::Session& s = w->session();
+    w->setCurrentObject(2);
+    FormChildResult* r2 = w->resultWindow(2, false);
+    ASSERT_NE(r2, nullptr);
+    w->mdi()->setActiveSubWindow(w->subWindowFor(r2));
+    const int z = r2->zoom();
+    QTest::mouseMove(r2->Picture11, QPoint(10 * z + z / 2, 4 * z + z / 2));
+    ASSERT_EQ(w->Label10->text(), QStringLiteral("X:  11"));
+    w->Command5_Click();
+    QPointer<FormAnaliz2> gradation = gradationWindow(*w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gradation->isVisible(); }, 5000));
+    EXPECT_EQ(gradation->windowTitle(), QStringLiteral("График яркости и интенсивности объекта № 2"));
+
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
+    ASSERT_EQ(s.CurrentObject, 1);
+    EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  %1").arg(s.object(1).ObjectPointX));
+    EXPECT_EQ(w->Label11->text(), QStringLiteral("Y:  %1").arg(s.object(1).ObjectPointY));
+    EXPECT_TRUE(w->Label16->text().startsWith(QStringLiteral("Интенсивность = ")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!gradation || !gradation->isVisible());
+}

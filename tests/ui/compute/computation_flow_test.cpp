@@ -371,6 +371,12 @@ TEST_F(FlowFixture, NoDeficitNoDialogAfterTheToolAndTheWholeImageSelected)
     EXPECT_EQ(o.ObjectCornerY, 9);
     EXPECT_EQ(o.ObjectBrightnessRange, 1);
     EXPECT_FALSE(o.table.empty());
+    // The selection's coordinates and the panel say what was chosen: the whole image, and its
+    // first pixel's values.
+    EXPECT_EQ(w->resultWindow(1, false)->Text1->text(), QStringLiteral("1 ; 1  —  12 ; 9"));
+    EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  1"));
+    EXPECT_EQ(w->Label11->text(), QStringLiteral("Y:  1"));
+    EXPECT_TRUE(w->Label16->text().startsWith(QStringLiteral("Интенсивность = ")));
 }
 
 // The map opens with the worst pixel chosen: as soon as the computation has drawn the map, its

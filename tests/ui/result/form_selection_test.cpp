@@ -25,7 +25,7 @@ struct ShapeDialog : ::testing::Test {
 
 TEST_F(ShapeDialog, OpensWithThePlaneAndTheSelectionSize)
 {
-    FormSelection f(session);
+    FormSelection f(session, session.CurrentObject);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Уточнение формы объекта"));
     auto* label7 = f.findChild<QLabel*>("Label7");
     ASSERT_NE(label7, nullptr);
@@ -36,48 +36,52 @@ TEST_F(ShapeDialog, OpensWithThePlaneAndTheSelectionSize)
     EXPECT_EQ(f.line5().x2, 64.0f);
 }
 
-TEST_F(ShapeDialog, TypedSlopeAndDirectionAreStoredInTheCurrentObject)
+// The values go to the object whose selection opened the dialog, whichever object is current.
+TEST_F(ShapeDialog, TypedSlopeAndDirectionAreStoredInTheDialogsObject)
 {
-    FormSelection f(session);
+    FormSelection f(session, 3);
+    session.CurrentObject = 1;
+    auto own = [&]() -> sv::ImageObject& { return session.object(3); };
     auto* text1 = f.findChild<QLineEdit*>("Text1");
     auto* text2 = f.findChild<QLineEdit*>("Text2");
     text1->clear();
     QTest::keyClicks(text1, "45");
-    EXPECT_FLOAT_EQ(session.current().ObjectPlaneSlope, 45.0f);
+    EXPECT_FLOAT_EQ(own().ObjectPlaneSlope, 45.0f);
     EXPECT_NEAR(f.line1().x1, 15.0, 0.1);
     EXPECT_NEAR(f.line1().y2, 41.0, 0.1);
     text1->setText("270");
-    EXPECT_FLOAT_EQ(session.current().ObjectPlaneSlope, 89.99f);
+    EXPECT_FLOAT_EQ(own().ObjectPlaneSlope, 89.99f);
     // A text without digits turns dark red and keeps the value.
     text1->setText("");
     EXPECT_EQ(text1->palette().color(QPalette::Text), QColor(100, 0, 0));
-    EXPECT_FLOAT_EQ(session.current().ObjectPlaneSlope, 89.99f);
+    EXPECT_FLOAT_EQ(own().ObjectPlaneSlope, 89.99f);
     text1->setText("-200");
-    EXPECT_FLOAT_EQ(session.current().ObjectPlaneSlope, -20.0f);
+    EXPECT_FLOAT_EQ(own().ObjectPlaneSlope, -20.0f);
     EXPECT_NE(text1->palette().color(QPalette::Text), QColor(100, 0, 0));
     // Degrees and minutes, and the other decimal separator.
     text1->setText("12°30'");
-    EXPECT_FLOAT_EQ(session.current().ObjectPlaneSlope, 12.5f);
+    EXPECT_FLOAT_EQ(own().ObjectPlaneSlope, 12.5f);
     text1->setText("2,5");
-    EXPECT_FLOAT_EQ(session.current().ObjectPlaneSlope, 2.5f);
+    EXPECT_FLOAT_EQ(own().ObjectPlaneSlope, 2.5f);
     // Ten typed digits end at once.
     text1->setText("4300000045");
-    EXPECT_LE(session.current().ObjectPlaneSlope, 180.0f);
+    EXPECT_LE(own().ObjectPlaneSlope, 180.0f);
 
     text2->setText("450");
-    EXPECT_FLOAT_EQ(session.current().ObjectSlopeDirection, 90.0f);
+    EXPECT_FLOAT_EQ(own().ObjectSlopeDirection, 90.0f);
     EXPECT_EQ(f.line5().x2, 32.0f);
     EXPECT_EQ(f.line5().y2, 0.0f);
     text2->setText("-90");
-    EXPECT_FLOAT_EQ(session.current().ObjectSlopeDirection, 270.0f);
+    EXPECT_FLOAT_EQ(own().ObjectSlopeDirection, 270.0f);
     EXPECT_EQ(f.line5().y2, 64.0f);
-    // Other objects keep their values.
+    // The current object keeps its values.
     EXPECT_FLOAT_EQ(session.object(1).ObjectPlaneSlope, 0.0f);
+    EXPECT_FLOAT_EQ(session.object(1).ObjectSlopeDirection, 0.0f);
 }
 
 TEST_F(ShapeDialog, CylindersGreyThePictogramsAndSetTheKind)
 {
-    FormSelection f(session);
+    FormSelection f(session, session.CurrentObject);
     auto* option1 = f.findChild<QRadioButton*>("Option1");
     auto* option2 = f.findChild<QRadioButton*>("Option2");
     auto* option3 = f.findChild<QRadioButton*>("Option3");

@@ -253,7 +253,7 @@ TEST_F(Shots, Dialogs)
     { FormCorrection d(123456, 4096, 4096, 65535.5f, 4, ',', w.get()); shoot(&d, QStringLiteral("FormCorrection4")); }
     { FormCorrection d(123456, 4096, 4096, 65535.5f, 6, ',', w.get()); shoot(&d, QStringLiteral("FormCorrection6")); }
     { FormIntensity d(s.current(), ',', w.get()); shoot(&d, QStringLiteral("FormIntensity")); }
-    { FormSelection d(s, w.get()); shoot(&d, QStringLiteral("FormSelection")); }
+    { FormSelection d(s, s.CurrentObject, w.get()); shoot(&d, QStringLiteral("FormSelection")); }
     {
         sv::S3Input in;
         in.a0 = 100;

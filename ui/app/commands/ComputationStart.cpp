@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -14,7 +15,9 @@
 #include <QTimer>
 
 #include "engine/compute/object_fill.h"
+#include "engine/result/selection.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/commands/MainMapDrawing.h"
 #include "ui/app/commands/result_placement.h"
 #include "ui/compute/FormCorrection.h"
 #include "ui/compute/FormIntensity.h"
@@ -274,6 +277,10 @@ void ComputationStart::finish()
         o.ObjectCornerX = o.ObjectWidth;
         o.ObjectCornerY = o.ObjectHeight;
     }
+    // The selection's coordinates name the point (or the whole image) the computation chose, as
+    // a click there would, and the panel shows that point's values instead of an earlier pixel's.
+    res->Text1->setText(QString::fromStdString(sv::selectionText(o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY)));
+    w_.showChosenPointReadout();
     w_.Timer2->setInterval(200);
     w_.Timer2->start();
     if (pointPlaced) w_.Command3->show();
@@ -282,11 +289,11 @@ void ComputationStart::finish()
     if (finished) finished();
 }
 
-void ComputationStart::ОбновлениеЯркости()
+void ComputationStart::ОбновлениеЯркости(int n)
 {
     if (running_) return;
     running_ = true;
-    object_ = w_.session().CurrentObject;
+    object_ = n >= 1 && n <= sv::kMaxObjects ? n : w_.session().CurrentObject;
     askGreyRule([this] {
         sv::Session& s = w_.session();
         sv::ImageObject& o = s.object(object_);
@@ -294,9 +301,15 @@ void ComputationStart::ОбновлениеЯркости()
                      [this] {
                          ++passCount;
                          ++w_.redrawCount;
-                         if (w_.redrawMainMap) w_.redrawMainMap();
+                         if (object_ == w_.session().CurrentObject) {
+                             if (w_.redrawMainMap) w_.redrawMainMap();
+                         } else {
+                             MainMapDrawing::of(w_).drawObject(object_);
+                         }
                          if (FormChildResult* r = w_.resultWindow(object_, false)) r->update();
                          setBusy(false);
+                         // The panel's values of the chosen point were those before the refill.
+                         w_.showChosenPointReadout();
                          running_ = false;
                          if (finished) finished();
                      });

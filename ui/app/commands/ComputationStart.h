@@ -26,8 +26,9 @@ public:
     // Starts the computation of the current object and returns; the steps go on from the
     // event loop. A start while one is running is ignored.
     void НачальныйРасчётПоляризацииИОформление();
-    // The refill after a gradation correction or a changed brightness addition, then the redraw.
-    void ОбновлениеЯркости();
+    // The refill of object n (0: the current object) after a gradation correction or a changed
+    // brightness addition, then the redraw of its map.
+    void ОбновлениеЯркости(int n = 0);
 
     bool running() const { return running_; }
     // The dialog the computation is waiting for, if any.

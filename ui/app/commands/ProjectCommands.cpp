@@ -162,6 +162,7 @@ bool ProjectCommands::openProject(const QString& path)
     }
     s.CurrentObject = 0;
     w_.setCurrentObject(1);
+    w_.showChosenPointReadout();
     return true;
 }
 
@@ -170,6 +171,7 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     sv::Session& s = w_.session();
     sv::ImageObject& o = s.object(n);
     BackgroundWork::abandon(&o);  // the project's object replaces it, with whatever ran on it
+    w_.objectReplaced(n);
     // The object keeps its zoom and, once aligned in this session, its frame shifts.
     o = keptAcrossProjects(o);
     // The zoom the project's size allows; a zoom of 0 (a new object) becomes 100 %.

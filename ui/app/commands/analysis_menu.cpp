@@ -52,10 +52,10 @@ void refreshFigures(FormChildResult* r)
     if (r && r->Picture11) r->Picture11->update();
 }
 
-// The brightness labels of the vertical axis from the current object.
-void brightnessLabels(MDIForm1& main, QLabel* top, QLabel* middle, QLabel* bottom)
+// The brightness labels of the vertical axis from object n (0: the current object).
+void brightnessLabels(MDIForm1& main, int n, QLabel* top, QLabel* middle, QLabel* bottom)
 {
-    const sv::ImageObject& o = main.session().current();
+    const sv::ImageObject& o = n >= 1 && n <= sv::kMaxObjects ? main.session().object(n) : main.session().current();
     const char sep = main.session().DecimalSeparator;
     double t, m, b;
     const double a = o.ObjectBrightnessAddition;
@@ -101,26 +101,7 @@ void toggleProfile(MDIForm1& main, int code)
     }
     refreshFigures(r);
     for (int m = 1; m <= 5; ++m) setChecked(main, kModeItems[m], m == code);
-    switch (code) {
-    case sv::AnalysisVertical:
-    case sv::AnalysisHorizontal: {
-        const int n = code == sv::AnalysisVertical ? o.ObjectHeight : o.ObjectWidth;
-        f->Label3->setText(QStringLiteral("1  Расстояние"));
-        f->Label1->setText(QString::number(n / 2));
-        f->Label2->setText(QString::number(n));
-        break;
-    }
-    case sv::AnalysisCircle:
-        f->Label3->setText(QStringLiteral("0° Направление наклона"));
-        f->Label1->setText(QStringLiteral("180°"));
-        f->Label2->setText(QStringLiteral("360°"));
-        break;
-    default:
-        f->Label3->setText(QStringLiteral("0°  Наклон поверхности"));
-        f->Label1->setText(QStringLiteral("45°"));
-        f->Label2->setText(QStringLiteral("90°"));
-        break;
-    }
+    f->showAxesOf(main.session().CurrentObject, code, o.ObjectWidth, o.ObjectHeight);
     f->Option1->setEnabled(true);
     f->Option2->setEnabled(true);
     f->Option3->setEnabled(true);
@@ -161,7 +142,7 @@ FormAnaliz* formAnaliz(MDIForm1& main, bool create)
     if (f || !create) return f;
     f = new FormAnaliz(main.session().AnalysisGraphKind, &main);
     openOver(f, main.mdi());
-    f->brightnessLabels = [&main](QLabel* t, QLabel* m, QLabel* b) { brightnessLabels(main, t, m, b); };
+    f->brightnessLabels = [&main](int n, QLabel* t, QLabel* m, QLabel* b) { brightnessLabels(main, n, t, m, b); };
     f->onUnload = [&main] {
         main.session().current().ObjectAnalysisMode = 0;
         setChecked(main, "menu_Analiz_select", false);
@@ -288,6 +269,8 @@ void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int ma
     const int kind = main.session().AnalysisGraphKind;
     const sv::ProfileDrawing d = sv::profileAt(o, mode, kind, mapX, mapY);
     if (!d.drawn) return;
+    // The axis is the drawn object's, whichever object's profile the graph showed before.
+    f->showAxesOf(result.objectIndex(), mode, o.ObjectWidth, o.ObjectHeight);
     if (d.section) {
         f->PoincareChartHits.clear();
         for (const sv::Cell& c : d.cells)

@@ -23,8 +23,8 @@ void note(QWidget* parent, const QString& text)
     modal::run(box);
 }
 
-// Runs the analysis off the window thread and draws it; then `then`.
-void analyse(MDIForm1& main, std::function<void()> then)
+// Runs the analysis of object n off the window thread and draws it; then `then`.
+void analyse(MDIForm1& main, int n, std::function<void()> then)
 {
     FormAnaliz2* f = gradationWindow(main);
     sv::Session& s = main.session();
@@ -33,8 +33,8 @@ void analyse(MDIForm1& main, std::function<void()> then)
     opt.mid = opt.chartWidth / 2;  // 44 for the 89-pixel strip
     opt.decimalSeparator = s.DecimalSeparator;
     auto result = std::make_shared<sv::GradationAnalysis>();
-    const float add = s.current().ObjectBrightnessAddition;
-    sv::ImageObject* object = &s.current();
+    const float add = s.object(n).ObjectBrightnessAddition;
+    sv::ImageObject* object = &s.object(n);
     if (BackgroundWork::refusedBusy(f, object)) {
         BusyPointer::clearHourglass();
         return;
@@ -46,13 +46,13 @@ void analyse(MDIForm1& main, std::function<void()> then)
     terms.what = QStringLiteral("анализ градаций");
     BackgroundWork::start(
         f, terms, [&s, object, opt, result](sv::Progress&) { *result = sv::analyseGradations(*object, s.gradation, opt); },
-        [f, result, add, then = std::move(then)](const WorkOutcome& outcome) {
+        [f, n, result, add, then = std::move(then)](const WorkOutcome& outcome) {
             if (!outcome) {
                 BusyPointer::clearHourglass();
                 BackgroundWork::refuse(f, outcome.message);
                 return;
             }
-            f->drawRun(*result, add);
+            f->drawRun(*result, add, n);
             if (then) then();
         });
 }
@@ -61,9 +61,9 @@ void analyse(MDIForm1& main, std::function<void()> then)
 
 namespace {
 
-// The refill of the current object with the brightness correction in force, then the analysis
-// with its notes, as the main window's button runs it; then `then`.
-void refillAndAnalyse(MDIForm1& main, std::function<void()> then)
+// The refill of object n with the brightness correction in force, then the analysis with its
+// notes, as the main window's button runs it; then `then`.
+void refillAndAnalyse(MDIForm1& main, int n, std::function<void()> then)
 {
     ComputationStart& cs = ComputationStart::of(main);
     // Copies first: restoring a hook destroys the closure that restores it.
@@ -77,10 +77,10 @@ void refillAndAnalyse(MDIForm1& main, std::function<void()> then)
             after();
         };
     };
-    const auto refresh = [&main, &cs, chain, then] {
+    const auto refresh = [&main, &cs, chain, n, then] {
         MDIForm1* window = &main;
-        chain([window, then] { gradationCommand5(*window, then); });
-        cs.ОбновлениеЯркости();
+        chain([window, n, then] { gradationCommand5(*window, n, then); });
+        cs.ОбновлениеЯркости(n);
     };
     // A computation in progress finishes first; the refresh follows it.
     if (cs.running()) chain(refresh);
@@ -94,15 +94,19 @@ FormAnaliz2* gradationWindow(MDIForm1& main)
     FormAnaliz2* f = main.analiz2Window();
     if (f->session) return f;
     f->session = [&main]() -> sv::Session& { return main.session(); };
-    f->addToBrightness = [&main](float v) { main.session().current().ObjectBrightnessAddition += v; };
     f->gradationFolder = [&main] { return QFileInfo(main.settingsPath()).absolutePath().toStdString(); };
-    f->refillAndAnalyse = [&main](std::function<void()> then) { refillAndAnalyse(main, std::move(then)); };
+    f->refillAndAnalyse = [&main](int n, std::function<void()> then) { refillAndAnalyse(main, n, std::move(then)); };
     return f;
 }
 
 void gradationCommand5(MDIForm1& main, std::function<void()> then)
 {
-    const sv::ImageObject& o = main.session().current();
+    gradationCommand5(main, main.session().CurrentObject, std::move(then));
+}
+
+void gradationCommand5(MDIForm1& main, int n, std::function<void()> then)
+{
+    const sv::ImageObject& o = main.session().object(n);
     if (!o.computed() || o.table.width != o.ObjectWidth || o.table.height != o.ObjectHeight) {
         note(&main, QStringLiteral("Параметры поляризации этого объекта ещё не рассчитаны: загрузите кадры и дождитесь расчёта."));
         if (then) then();
@@ -113,5 +117,5 @@ void gradationCommand5(MDIForm1& main, std::function<void()> then)
     if (o.ObjectFrameCount == 6)
         note(&main, QStringLiteral("Решение проверено на наборе кадров без загрузки данных с компенсатором.\r\n"
                                    "Результат для расчётов на 6 кадрах может потребовать доработки."));
-    analyse(main, std::move(then));
+    analyse(main, n, std::move(then));
 }

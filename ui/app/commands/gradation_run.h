@@ -9,6 +9,8 @@ class MDIForm1;
 // `Command5`: the analysis of the current object's selection into the gradation window, after
 // its notes; then `then` (also when there is nothing to analyse).
 void gradationCommand5(MDIForm1& main, std::function<void()> then = {});
+// The same for object n (1..10), the one the gradation window holds when its commands rerun it.
+void gradationCommand5(MDIForm1& main, int n, std::function<void()> then);
 
 // The gradation window with its commands connected to `main`.
 FormAnaliz2* gradationWindow(MDIForm1& main);

@@ -1,0 +1,192 @@
+// Two computed objects of different sizes, one of four frames and one of six: every window and
+// dialog shows and changes the object it names, whichever object is made current between steps.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "tests/ui/sample_sphere.h"
+#include "ui/analysis/FormAnaliz.h"
+#include "ui/analysis/FormAnaliz2.h"
+#include "ui/app/IndicatorPanel.h"
+#include "ui/app/commands/analysis_menu.h"
+#include "ui/app/commands/gradation_run.h"
+#include "ui/core/PictureBox.h"
+#include "ui/frames/FormChild.h"
+#include "ui/result/FormChildResult.h"
+#include "ui/result/FormSelection.h"
+
+namespace {
+
+struct ObjectBoundWindows : sv::testing::QuietMainWindowTest {
+    void SetUp() override
+    {
+        QuietMainWindowTest::SetUp();
+        w->resize(1400, 1000);
+        w->session().setDecimalSeparator('.');
+    }
+
+    // Grey 24-bit frames of the current object, whose degree exceeds 1 only at (worstX, worstY),
+    // computed as the program computes them (the offer of an addition refused).
+    void computeCurrent(int width, int height, int frames, int zoom, int worstX, int worstY)
+    {
+        sv::ImageObject& o = w->session().current();
+        o.ObjectWidth = width;
+        o.ObjectHeight = height;
+        o.ObjectZoom = zoom;
+        o.frames.reset(width, height, sv::FrameFormat::BM);
+        o.frames.bitsPerPixel = 24;
+        for (int k = 1; k <= frames; ++k) {
+            auto& p = o.frames.slot8(k);
+            for (int y = 1; y <= height; ++y)
+                for (int x = 1; x <= width; ++x) {
+                    const std::size_t i = static_cast<std::size_t>((y - 1) * width + (x - 1)) * 3;
+                    std::uint8_t v = static_cast<std::uint8_t>(60 + 10 * k + 3 * x + 5 * y);
+                    if (x == worstX && y == worstY) v = (k == 1 || k == 2 || k == 5) ? 200 : 0;
+                    p[i] = p[i + 1] = p[i + 2] = v;
+                }
+            o.FrameLoaded[static_cast<std::size_t>(k - 1)] = true;
+            o.CurrentFrameLoaded[static_cast<std::size_t>(k - 1)] = true;
+        }
+        for (int tile = 0; tile < frames; ++tile) w->paintFrameTile(tile);
+        w->computationStart();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            sv::testing::closeDialogs(*w);
+            return !ComputationStart::of(*w).running() && o.computed();
+        }, 20000));
+    }
+    void activate(int n) { w->mdi()->setActiveSubWindow(w->subWindowFor(w->resultWindow(n, false))); }
+    FormChildResult* result(int n) { return w->resultWindow(n, false); }
+    // The pointer over map pixel (x, y) of object n's result window.
+    void hover(int n, int x, int y)
+    {
+        FormChildResult* r = result(n);
+        const int z = r->zoom();
+        QTest::mouseMove(r->Picture11, QPoint((x - 1) * z + z / 2, (y - 1) * z + z / 2));
+    }
+    // Which items the activation leaves available is the menus' matter, not this test's.
+    void trigger(const char* item)
+    {
+        auto* a = w->findChild<QAction*>(QString::fromLatin1(item));
+        ASSERT_NE(a, nullptr) << item;
+        a->setEnabled(true);
+        a->trigger();
+    }
+    // Waits for the work to end and answers the notes it showed.
+    void waitIdle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ComputationStart::of(*w).running() && !QApplication::overrideCursor(); }, 20000));
+        sv::testing::closeDialogs(*w);
+    }
+    IndicatorPanel& panel() { return *w->indicatorPanel; }
+};
+
+TEST_F(ObjectBoundWindows, EveryWindowShowsAndChangesTheObjectItNames)
+{
+    sv::Session& s = w->session();
+    // Object 1: four frames, 12 x 9; object 2: six frames, 20 x 14. Each computation chooses its
+    // worst pixel: the selection's coordinates name it and the panel shows its values, not those
+    // of a pixel read out before.
+    computeCurrent(12, 9, 4, 3, 5, 3);
+    hover(1, 2, 2);
+    EXPECT_EQ(panel().Label10->text(), QStringLiteral("X:  2"));
+    w->setNewObjectEnabled(true);
+    w->menuitem_New_Click();
+    ASSERT_EQ(s.CurrentObject, 2);
+    computeCurrent(20, 14, 6, 2, 9, 7);
+    ASSERT_EQ(s.object(2).ObjectFrameCount, 6);
+    for (auto [n, text] : {std::pair{1, "5 ; 3"}, std::pair{2, "9 ; 7"}})
+        EXPECT_EQ(result(n)->Text1->text(), QString::fromLatin1(text)) << n;
+    EXPECT_EQ(panel().Label10->text(), QStringLiteral("X:  9"));
+    EXPECT_EQ(panel().Label11->text(), QStringLiteral("Y:  7"));
+    EXPECT_TRUE(panel().Label16->text().startsWith(QStringLiteral("Интенсивность = ")));
+
+    // A source tile writes only its coordinates: the values of the pixel read out before go.
+    FormChild* src1 = w->sourceWindow(1, false);
+    ASSERT_NE(src1, nullptr);
+    w->mdi()->setActiveSubWindow(w->subWindowFor(src1));
+    QTest::mouseMove(src1->Picture5[0], QPoint(4, 4));
+    EXPECT_TRUE(panel().Label10->text().endsWith(QStringLiteral(":  2")));
+    EXPECT_EQ(panel().Label16->text(), QStringLiteral("Интенсивность:"));
+    EXPECT_EQ(panel().Label1->text(), QStringLiteral("Степень поляризации:"));
+
+    // The horizontal profile of each object: the axis is the drawn object's width.
+    activate(2);
+    trigger("menu_Analiz_gorizon");
+    activate(1);
+    trigger("menu_Analiz_gorizon");
+    FormAnaliz* graph = formAnaliz(*w, false);
+    ASSERT_NE(graph, nullptr);
+    hover(1, 4, 4);
+    EXPECT_EQ(graph->Label2->text(), QStringLiteral("12"));
+    activate(2);
+    hover(2, 15, 10);
+    EXPECT_EQ(graph->Label1->text(), QStringLiteral("10"));
+    EXPECT_EQ(graph->Label2->text(), QStringLiteral("20"));
+    EXPECT_EQ(graph->Label3->text(), QStringLiteral("1  Расстояние"));
+
+    // A rectangle on object 2 asks for its shape; the answer, given while object 1 is current,
+    // goes to object 2.
+    FormChildResult* r2 = result(2);
+    QTest::mouseClick(r2->Option3, Qt::LeftButton);
+    const int z = r2->zoom();
+    auto at = [z](int x, int y) { return QPoint((x - 1) * z + z / 2, (y - 1) * z + z / 2); };
+    QTest::mousePress(r2->Picture11, Qt::LeftButton, {}, at(3, 2));
+    QTest::mouseMove(r2->Picture11, at(10, 8));
+    QTest::mouseRelease(r2->Picture11, Qt::LeftButton, {}, at(10, 8));
+    auto* shape = w->findChild<FormSelection*>();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->Label7->text(), QStringLiteral("Размеры выделения 8x7"));
+    const auto kindOf1 = s.object(1).ObjectSelectionKind;
+    activate(1);
+    ASSERT_EQ(s.CurrentObject, 1);
+    QTest::mouseClick(shape->Option1, Qt::LeftButton);
+    shape->Text2->setText(QStringLiteral("30"));
+    EXPECT_EQ(s.object(2).ObjectSelectionKind, sv::SelectionVerticalCylinder);
+    EXPECT_FLOAT_EQ(s.object(2).ObjectSlopeDirection, 30.0f);
+    EXPECT_EQ(s.object(1).ObjectSelectionKind, kindOf1);
+    EXPECT_FLOAT_EQ(s.object(1).ObjectSlopeDirection, 0.0f);
+    QTest::mouseClick(shape->Command1, Qt::LeftButton);
+
+    // The gradation analysis of object 2's selection names object 2; its addition, pressed
+    // while object 1 is current, goes to object 2 and object 2 is analysed again.
+    activate(2);
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    waitIdle();
+    FormAnaliz2* gradation = gradationWindow(*w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gradation->isVisible(); }, 5000));
+    EXPECT_EQ(gradation->windowTitle(), QStringLiteral("График яркости и интенсивности объекта № 2"));
+    auto degrees = [&](int n) { return s.object(n).table.planes[sv::PlaneDolp - 1]; };
+    const auto degrees1 = degrees(1), degrees2 = degrees(2);
+    activate(1);
+    gradation->Combo1->setEditText(QStringLiteral("2"));
+    QTest::mouseClick(gradation->Command2, Qt::LeftButton);
+    waitIdle();
+    EXPECT_FLOAT_EQ(s.object(2).ObjectBrightnessAddition, 2.0f);
+    EXPECT_FLOAT_EQ(s.object(1).ObjectBrightnessAddition, 0.0f);
+    EXPECT_NE(degrees(2), degrees2) << "object 2 is refilled with its addition";
+    EXPECT_EQ(degrees(1), degrees1);
+    EXPECT_EQ(gradation->windowTitle(), QStringLiteral("График яркости и интенсивности объекта № 2"));
+
+    // The intensity graph's brightness labels are those of the object whose profile is drawn.
+    activate(2);
+    QTest::mouseClick(graph->Option1, Qt::LeftButton);
+    hover(2, 6, 6);
+    EXPECT_EQ(graph->Label9->text(), QStringLiteral("257"));
+    EXPECT_EQ(graph->Label10->text(), QStringLiteral("2"));
+    activate(1);
+    hover(1, 6, 6);
+    EXPECT_EQ(graph->Label9->text(), QStringLiteral("255"));
+    EXPECT_EQ(graph->Label8->text(), QStringLiteral("128"));
+    EXPECT_EQ(graph->Label10->text(), QStringLiteral("0"));
+    EXPECT_EQ(graph->Label2->text(), QStringLiteral("12"));
+}
+
+}  // namespace
