@@ -367,7 +367,9 @@ TableRect clampSelection(ImageObject& o)
 TableRect valueTableRect(ImageObject& o)
 {
     const TableRect corners = clampSelection(o);
-    if (o.ObjectSelectionKind != SelectionEllipse || !o.ObjectSphereFitted) return corners;
+    // The fitted box only while the fitted ellipse is what the map shows as the selection: the sphere
+    // tool is chosen and the outline has not been put away by a rectangle or the whole image since.
+    if (o.ObjectSelectionKind != SelectionEllipse || !o.ObjectSphereFitted || !o.EllipseOutlineShown) return corners;
     const PixelSpan s = fittedEllipseSpan(o);
     return s.x1 <= s.x2 && s.y1 <= s.y2 ? TableRect{s.x1, s.y1, s.x2, s.y2} : corners;
 }

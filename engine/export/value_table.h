@@ -19,8 +19,9 @@ struct TableRect {
 TableRect clampSelection(ImageObject& object);
 
 // The rectangle of the value table of the object's selection: the corners as `clampSelection`
-// leaves them, but for a fitted ellipse the pixels its bounding box spans, clipped to the image
-// (its clicks leave the corners on the last clicked pixel).
+// leaves them, but while a fitted ellipse is the selection on the map (the sphere tool chosen, its
+// outline shown) the pixels its bounding box spans, clipped to the image (its clicks leave the
+// corners on the last clicked pixel).
 TableRect valueTableRect(ImageObject& object);
 
 // The save dialog's texts of a mode's table; nullopt for modes without a table.

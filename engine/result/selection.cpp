@@ -54,6 +54,12 @@ MapRect rectangleFrame(int pointX, int pointY, int cornerX, int cornerY, int zoo
     return {(pointX - 1) * zoom, (pointY - 1) * zoom, (cornerX - pointX + 1) * zoom, (cornerY - pointY + 1) * zoom};
 }
 
+MapRect drawnRectangleFrame(int pointX, int pointY, int cornerX, int cornerY, int zoom)
+{
+    if (zoom <= 1 && cornerX == pointX && cornerY == pointY) return pointFrame(pointX, pointY, zoom);
+    return rectangleFrame(pointX, pointY, cornerX, cornerY, zoom);
+}
+
 MapRect pointToolFrame(const MapRect& current, int pointX, int pointY, int cornerX, int cornerY, int zoom)
 {
     if (cornerX != pointX || zoom != 1 || cornerY != pointY) {

@@ -45,6 +45,11 @@ MapRect pointFrame(int pointX, int pointY, int zoom);
 // The frame of a rectangle from the point (upper left) to the corner (lower right).
 MapRect rectangleFrame(int pointX, int pointY, int cornerX, int cornerY, int zoom);
 
+// The frame a drawing of the map gives a rectangle selection (plane, cylinders, whole image): the
+// rectangle's frame, or at zoom 1 the 3 x 3 square around a rectangle of one pixel, as a press
+// places it, so that the frame stays visible through the next drawing.
+MapRect drawnRectangleFrame(int pointX, int pointY, int cornerX, int cornerY, int zoom);
+
 // The frame that the point tool leaves: a frame wider or higher than one zoom step is narrowed
 // to it (keeping its position); a one-pixel selection at zoom 1 gets the 3 x 3 square.
 MapRect pointToolFrame(const MapRect& current, int pointX, int pointY, int cornerX, int cornerY, int zoom);

@@ -206,6 +206,7 @@ void Form1Options::Form_Load()
 {
     const sv::DisplayOptions& o = options();
     saved_ = o;
+    previewed_.reset();
     Slider1->setValue(sliderForSaturationRange(o.SaturationRange));
     Check1->setChecked(o.ShowIntensityAsBrightness);
     Check2->setChecked(o.MarkOverRangePoints);
@@ -259,6 +260,7 @@ void Form1Options::Command3_Click()
     // Check1 also holds the loaded choice for six-frame objects, where it is hidden.
     o.ShowIntensityAsBrightness = Check1->isChecked();
     redrawMap();
+    previewed_ = o;
 }
 
 void Form1Options::Command4_Click() {}
@@ -323,7 +325,14 @@ void Form1Options::Command2_Click()
     o.SaturationRange = saved_.SaturationRange;
     o.MarkOverRangePoints = saved_.MarkOverRangePoints;
     o.OverRangeMinFrames = saved_.OverRangeMinFrames;
-    // Nothing is redrawn: a map drawn by a preview keeps that look until its next drawing.
+    // A map a preview drew in other options is drawn again in the restored ones, so that the
+    // screen shows what a saved map would.
+    if (previewed_ && framesOneToFourLoaded() &&
+        (previewed_->ShowIntensityAsBrightness != o.ShowIntensityAsBrightness ||
+         previewed_->SaturationRange != o.SaturationRange || previewed_->MarkOverRangePoints != o.MarkOverRangePoints ||
+         previewed_->OverRangeMinFrames != o.OverRangeMinFrames))
+        redrawMap();
+    previewed_.reset();
     QDialog::reject();
 }
 

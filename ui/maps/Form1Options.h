@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPixmap>
 #include <functional>
+#include <optional>
 
 #include "engine/app/session.h"
 
@@ -29,7 +30,7 @@ public:
     void Form_Load();
 
     void Command1_Click();  // "&OK"
-    void Command2_Click();  // "Отмена", Esc and the close box
+    void Command2_Click();  // "Отмена" and Esc: restores, and draws a previewed map again
     void Command3_Click();  // "&Предпросмотр"
     void Command4_Click();  // "&Справка" (disabled)
     void Command5_Click();  // one clipped frame more
@@ -85,5 +86,7 @@ private:
 
     Shell& shell_;
     sv::DisplayOptions saved_;  // the options as the dialog found them
+    // The options the map was last drawn with by "&Предпросмотр", none before a preview.
+    std::optional<sv::DisplayOptions> previewed_;
     bool closingByFrame_ = false;  // the close box, not "Отмена", is closing the dialog
 };

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,7 @@
 #include "ui/core/modal.h"
 #include "ui/core/text_wrap.h"
 #include "ui/result/FormSelection.h"
+#include "ui/result/map_shapes.h"
 #include "ui/result/selection_tool_pictures.h"
 #include "ui/core/program_fonts.h"
 
@@ -314,8 +316,8 @@ void FormChildResult::refreshMap()
             view_.shape[0].rect = sv::pointToolFrame(sv::rectangleFrame(o->ObjectPointX, o->ObjectPointY, o->ObjectPointX, o->ObjectPointY, z),
                                                 o->ObjectPointX, o->ObjectPointY, o->ObjectPointX, o->ObjectPointY, z);
         else if (kind != sv::SelectionEllipse)
-            view_.shape[0].rect = sv::rectangleFrame(o->ObjectPointX, o->ObjectPointY, std::max(o->ObjectCornerX, o->ObjectPointX),
-                                                std::max(o->ObjectCornerY, o->ObjectPointY), z);
+            view_.shape[0].rect = sv::drawnRectangleFrame(o->ObjectPointX, o->ObjectPointY, std::max(o->ObjectCornerX, o->ObjectPointX),
+                                                     std::max(o->ObjectCornerY, o->ObjectPointY), z);
         else
             view_.shape[0].rect = sv::pointFrame(o->ObjectPointX, o->ObjectPointY, z);
         for (int i = 1; i < 4; ++i) {
@@ -391,8 +393,9 @@ void FormChildResult::paintMap(QPainter& p, const QRect& exposed)
             p.setBrush(Qt::NoBrush);
             for (std::size_t i = 0; i < o->EllipseShapeLeft.size(); ++i) {
                 if (!o->EllipseShapeVisible[i]) continue;
-                const QRectF r(o->EllipseShapeLeft[i] * z, o->EllipseShapeTop[i] * z, o->EllipseShapeWidth[i] * z, z);
-                p.drawRect(r.adjusted(0, 0, -1, -1));
+                drawShapeBorder(p, static_cast<int>(std::lround(o->EllipseShapeLeft[i] * z)),
+                                static_cast<int>(std::lround(o->EllipseShapeTop[i] * z)),
+                                static_cast<int>(std::lround(o->EllipseShapeWidth[i] * z)), z);
             }
             if (view_.ellipseShapeVisible && z == 1)
                 p.drawEllipse(QRectF(o->EllipseBoxLeft, o->EllipseBoxTop, o->EllipseBoxWidth, o->EllipseBoxHeight));
@@ -417,10 +420,10 @@ void FormChildResult::paintMap(QPainter& p, const QRect& exposed)
     }
     p.setPen(markerColour_);
     for (const Marker& m : view_.shape)
-        if (m.visible) p.drawRect(m.rect.left, m.rect.top, std::max(0, m.rect.width - 1), std::max(0, m.rect.height - 1));
+        if (m.visible) drawShapeBorder(p, m.rect.left, m.rect.top, m.rect.width, m.rect.height);
     if (marker_.visible) {
         p.setPen(QColor(255, 255, 255));
-        p.drawRect(marker_.shape.left, marker_.shape.top, std::max(0, marker_.shape.width - 1), std::max(0, marker_.shape.height - 1));
+        drawShapeBorder(p, marker_.shape.left, marker_.shape.top, marker_.shape.width, marker_.shape.height);
     }
 }
 

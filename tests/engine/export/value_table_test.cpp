@@ -182,8 +182,8 @@ TEST(ValueTable, SelectionIsClampedAndOrdered)
     EXPECT_EQ(o.ObjectCornerY, 7);
 }
 
-// The table of a fitted ellipse spans every pixel inside it, clipped to the image; other kinds, and
-// an ellipse not fitted yet, keep the corners.
+// The table of a fitted ellipse spans every pixel inside it, clipped to the image; other kinds, an
+// ellipse not fitted yet and one whose outline was put away keep the corners.
 TEST(ValueTable, RectangleOfAFittedEllipseHoldsItsInside)
 {
     struct Case {
@@ -232,6 +232,9 @@ TEST(ValueTable, RectangleOfAFittedEllipseHoldsItsInside)
         EXPECT_EQ(corners.x1, c.rim[3][0]) << c.what;
         EXPECT_EQ(corners.x2, c.rim[3][0]) << c.what;
         o.ObjectSphereFitted = true;
+        o.EllipseOutlineShown = false;
+        EXPECT_EQ(valueTableRect(o).x2, c.rim[3][0]) << c.what << ", outline put away";
+        o.EllipseOutlineShown = true;
         o.ObjectSelectionKind = SelectionRectangle;
         EXPECT_EQ(valueTableRect(o).y2, c.rim[3][1]) << c.what;
     }

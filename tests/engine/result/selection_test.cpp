@@ -48,6 +48,10 @@ TEST(SelectionFrames, PressFrameAtZoomOneAndFour)
     EXPECT_EQ(pointFrame(10, 20, 1), (MapRect{8, 18, 3, 3}));
     EXPECT_EQ(pointFrame(10, 20, 4), (MapRect{36, 76, 4, 4}));
     EXPECT_EQ(rectangleFrame(1, 1, 320, 240, 2), (MapRect{0, 0, 640, 480}));
+    // A drawing keeps the press's 3 x 3 square for a one-pixel rectangle at zoom 1 only.
+    EXPECT_EQ(drawnRectangleFrame(10, 20, 10, 20, 1), (MapRect{8, 18, 3, 3}));
+    EXPECT_EQ(drawnRectangleFrame(10, 20, 10, 21, 1), (MapRect{9, 19, 1, 2}));
+    EXPECT_EQ(drawnRectangleFrame(10, 20, 10, 20, 3), (MapRect{27, 57, 3, 3}));
 }
 
 TEST(SelectionFrames, DragKeepsThePointUpperLeft)

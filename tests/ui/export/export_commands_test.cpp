@@ -7,7 +7,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdlib>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "engine/core/text_file.h"
@@ -210,31 +212,74 @@ TEST_F(ExportFixture, TableOfThePointOrOfTheSelection)
     EXPECT_EQ(o.ObjectCornerX, 5);
 }
 
+// The current object as a 30 x 25 map at zoom 2 in its shown result window; the intensity table
+// (mode 1) tells the pixels apart: 2 x (10 x + y / 10).
+struct FittedEllipseFixture : ExportFixture {
+    static constexpr int W = 30, H = 25;
+    FormChildResult* r = nullptr;
+
+    void SetUp() override
+    {
+        ExportFixture::SetUp();
+        w->resize(1200, 900);  // room for the result window, so the pointer meets its map
+        sv::Session& s = w->session();
+        s.setDecimalSeparator('.');
+        sv::ImageObject& o = s.current();
+        o.ObjectWidth = W;
+        o.ObjectHeight = H;
+        o.ObjectZoom = 2;
+        o.table.reset(W, H);
+        for (int y = 1; y <= H; ++y)
+            for (int x = 1; x <= W; ++x) o.table.at(x, y, sv::PlaneMeanIntensity) = 10.0f * x + y / 10.0f;
+        s.DisplayMode = 1;  // intensity: 2 x the mean, "0.00"
+        r = w->resultWindow(s.CurrentObject);
+        QMdiSubWindow* sub = w->subWindowFor(r);
+        sub->resize(700, 500);
+        sub->show();
+        r->refreshMap();
+        w->mdi()->setActiveSubWindow(sub);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sub));
+    }
+    static QString cell(int x, int y) { return QString::number(2.0 * (10.0f * x + y / 10.0f), 'f', 2); }
+    // A left click on map pixel (x, y).
+    void clickMap(int x, int y)
+    {
+        const QPoint at((x - 1) * 2 + 1, (y - 1) * 2 + 1);
+        QTest::mousePress(r->Picture11, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at);
+    }
+    // The sphere tool and four fresh rim clicks (not replacements of the last ones), until the fit ends.
+    void fit(const std::array<QPoint, 4>& rim)
+    {
+        QTest::mouseClick(r->Option2, Qt::LeftButton);
+        w->session().current().EllipseClickPoints = {};
+        QSignalSpy fitted(r, &FormChildResult::ellipseFitFinished);
+        for (const QPoint& p : rim) clickMap(p.x(), p.y());
+        ASSERT_TRUE(fitted.count() > 0 || fitted.wait(20000));
+        ASSERT_TRUE(fitted.at(0).at(0).toBool());
+    }
+    // The table in `file` covers (x1, y1) to (x2, y2): one line per row, each ending with CR LF,
+    // one cell per column, from the cell of (x1, y1) to that of (x2, y2).
+    void expectTable(const QString& file, int x1, int y1, int x2, int y2)
+    {
+        const QList<QByteArray> lines = readAll(file).split('\n');
+        ASSERT_EQ(lines.size(), y2 - y1 + 2);
+        EXPECT_TRUE(lines.back().isEmpty());
+        for (int i = 0; i + 1 < lines.size(); ++i) {
+            ASSERT_TRUE(lines[i].endsWith('\r')) << i;
+            EXPECT_EQ(lines[i].count(';'), x2 - x1) << i;
+        }
+        EXPECT_TRUE(lines.front().startsWith((cell(x1, y1) + (x2 > x1 ? QStringLiteral(";") : QStringLiteral("\r"))).toLatin1()));
+        EXPECT_TRUE(lines[lines.size() - 2].endsWith(((x2 > x1 ? QStringLiteral(";") : QString()) + cell(x2, y2) + QLatin1Char('\r')).toLatin1()));
+    }
+};
+
 // After a sphere boundary is fitted through four rim clicks on the map, the table covers the pixels
 // of the ellipse's bounding box, as the coordinates show them, clipped to the image; the clicks
 // themselves leave the point and the corner on the last clicked pixel, and the chosen point stays.
-TEST_F(ExportFixture, TableOfAFittedEllipseCoversItsBoundingRectangle)
+TEST_F(FittedEllipseFixture, TableOfAFittedEllipseCoversItsBoundingRectangle)
 {
-    sv::Session& s = w->session();
-    s.setDecimalSeparator('.');
-    sv::ImageObject& o = s.current();
-    const int W = 30, H = 25;
-    o.ObjectWidth = W;
-    o.ObjectHeight = H;
-    o.ObjectZoom = 2;
-    o.table.reset(W, H);
-    for (int y = 1; y <= H; ++y)
-        for (int x = 1; x <= W; ++x) o.table.at(x, y, sv::PlaneMeanIntensity) = 10.0f * x + y / 10.0f;
-    s.DisplayMode = 1;  // intensity: 2 x the mean, "0.00"
-    const auto cell = [](int x, int y) { return QString::number(2.0 * (10.0f * x + y / 10.0f), 'f', 2); };
-    FormChildResult* r = w->resultWindow(s.CurrentObject);
-    QMdiSubWindow* sub = w->subWindowFor(r);
-    sub->resize(700, 500);
-    sub->show();
-    r->refreshMap();
-    w->mdi()->setActiveSubWindow(sub);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sub));
-
+    sv::ImageObject& o = w->session().current();
     struct Case {
         std::array<QPoint, 4> rim;
         const char* coordinates;
@@ -248,16 +293,7 @@ TEST_F(ExportFixture, TableOfAFittedEllipseCoversItsBoundingRectangle)
     int n = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.coordinates);
-        QTest::mouseClick(r->Option2, Qt::LeftButton);
-        o.EllipseClickPoints = {};  // fresh rim points, not replacements of the last ones
-        QSignalSpy fitted(r, &FormChildResult::ellipseFitFinished);
-        for (const QPoint& p : k.rim) {
-            const QPoint at((p.x() - 1) * 2 + 1, (p.y() - 1) * 2 + 1);
-            QTest::mousePress(r->Picture11, Qt::LeftButton, {}, at);
-            QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at);
-        }
-        ASSERT_TRUE(fitted.count() > 0 || fitted.wait(20000));
-        ASSERT_TRUE(fitted.at(0).at(0).toBool());
+        fit(k.rim);
         EXPECT_EQ(r->Text1->text(), QString::fromUtf8(k.coordinates));
         const QPoint last = k.rim.back();
         EXPECT_EQ(o.ObjectPointX, last.x());
@@ -268,18 +304,61 @@ TEST_F(ExportFixture, TableOfAFittedEllipseCoversItsBoundingRectangle)
         c->menuitem_SaveTablesAs_Click();
         EXPECT_TRUE(questions.isEmpty()) << "no single-point question for an ellipse";
         EXPECT_EQ(dialogs.last(), QStringLiteral("Сохранить таблицу значений интенсивности"));
-        const QList<QByteArray> lines = readAll(answer).split('\n');
-        ASSERT_EQ(lines.size(), k.y2 - k.y1 + 2);  // every line ends with CR LF
-        EXPECT_TRUE(lines.back().isEmpty());
-        for (int i = 0; i + 1 < lines.size(); ++i) {
-            ASSERT_TRUE(lines[i].endsWith('\r')) << i;
-            EXPECT_EQ(lines[i].count(';'), k.x2 - k.x1) << i;
-        }
-        EXPECT_TRUE(lines.front().startsWith((cell(k.x1, k.y1) + QLatin1Char(';')).toLatin1()));
-        EXPECT_TRUE(lines[lines.size() - 2].endsWith((QLatin1Char(';') + cell(k.x2, k.y2) + QLatin1Char('\r')).toLatin1()));
+        expectTable(answer, k.x1, k.y1, k.x2, k.y2);
         // The chosen point is not moved by the table.
         EXPECT_EQ(o.ObjectPointX, last.x());
         EXPECT_EQ(o.ObjectPointY, last.y());
+    }
+}
+
+// The fitted box makes the table only while the fitted ellipse is the selection on the map: the
+// sphere tool chosen and its outline not put away since. A rectangle (dragged or not) or the whole
+// image, then the sphere tool with no click, give the table of what the map then shows; the point
+// tool and the sphere tool leave the outline, and with it the fitted box. Through the File menu.
+TEST_F(FittedEllipseFixture, FittedBoxMakesTheTableOnlyWhileTheEllipseIsTheSelection)
+{
+    sv::ImageObject& o = w->session().current();
+    o.ObjectAskShape = false;  // no shape question after the first rectangle
+    w->showComputedObjectCommands();
+    ASSERT_TRUE(w->menuitem_SaveTablesAs->isEnabled());
+    enum Step { Point, Ellipse, Rectangle, Whole, Drag10To20, ClickAt8 };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        int x1, y1, x2, y2;
+    } cases[] = {
+        {"the fit alone", {}, 4, 4, 25, 21},
+        {"sphere tool again", {Ellipse}, 4, 4, 25, 21},
+        {"point tool, a click, sphere tool", {Point, ClickAt8, Ellipse}, 4, 4, 25, 21},
+        {"a rectangle, then the sphere tool", {Rectangle, Drag10To20, Ellipse}, 10, 10, 20, 16},
+        {"rectangle tool with no drag, then the sphere tool", {Rectangle, Ellipse}, 5, 13, 5, 13},
+        {"whole image, then the sphere tool", {Whole, Ellipse}, 1, 1, W, H},
+        {"a rectangle, the point tool, the sphere tool", {Rectangle, Drag10To20, Point, Ellipse}, 10, 10, 20, 16},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        fit({QPoint(15, 5), QPoint(25, 13), QPoint(15, 21), QPoint(5, 13)});
+        for (Step step : k.steps) {
+            if (step == Point) QTest::mouseClick(r->Option1, Qt::LeftButton);
+            if (step == Ellipse) QTest::mouseClick(r->Option2, Qt::LeftButton);
+            if (step == Rectangle) QTest::mouseClick(r->Option3, Qt::LeftButton);
+            if (step == Whole) QTest::mouseClick(r->Option4, Qt::LeftButton);
+            if (step == ClickAt8) clickMap(8, 8);
+            if (step == Drag10To20) {
+                QTest::mousePress(r->Picture11, Qt::LeftButton, {}, QPoint(19, 19));
+                // On the way, so the last move is not one to where the pointer already stands.
+                QTest::mouseMove(r->Picture11, QPoint(30, 25));
+                QTest::mouseMove(r->Picture11, QPoint(39, 31));
+                QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, QPoint(39, 31));
+                ASSERT_EQ(r->Text1->text(), QStringLiteral("10 ; 10  —  20 ; 16"));
+            }
+        }
+        ASSERT_EQ(o.ObjectSelectionKind, sv::SelectionEllipse);
+        answer = path(("sequence" + std::to_string(++n) + ".csv").c_str());
+        w->menuitem_SaveTablesAs->trigger();
+        ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        expectTable(answer, k.x1, k.y1, k.x2, k.y2);
     }
 }
 

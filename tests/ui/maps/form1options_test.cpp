@@ -18,6 +18,7 @@
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/core/PictureBox.h"
 #include "ui/maps/Form1Options.h"
+#include "ui/result/FormChildResult.h"
 
 namespace {
 
@@ -264,7 +265,9 @@ TEST_F(OptionsFixture, UpArrowDoesNothingBeforeTheFirstComputation)
     EXPECT_EQ(options().OverRangeMinFrames, 2);
 }
 
-TEST_F(OptionsFixture, PreviewThenCancelRestoresButKeepsThePreviewedMap)
+// "Отмена" after "&Предпросмотр" restores the options and draws the map again in them, unless the
+// preview drew it in the options restored; nothing is written.
+TEST_F(OptionsFixture, PreviewThenCancelRestoresAndDrawsThePreviewedMapAgain)
 {
     setObject(4, 4);
     auto d = open();
@@ -279,9 +282,48 @@ TEST_F(OptionsFixture, PreviewThenCancelRestoresButKeepsThePreviewedMap)
     d->Command2->click();
     EXPECT_EQ(options().SaturationRange, 1.0f);
     EXPECT_FALSE(options().ShowIntensityAsBrightness);
-    EXPECT_EQ(draws, 1);  // the map keeps the previewed look until its next drawing
+    EXPECT_EQ(draws, 2);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(d->result(), QDialog::Rejected);
+
+    // A preview in the options as they were, then Esc: the map already shows them.
+    auto d2 = open();
+    d2->Command3->click();
+    EXPECT_EQ(draws, 3);
+    QTest::keyClick(d2.get(), Qt::Key_Escape);
+    EXPECT_EQ(draws, 3);
+}
+
+// The sample sphere's map through the settings command as a user meets it: a preview of intensity
+// as brightness changes the map on the screen, and "Отмена" brings back the map as it was, the one
+// a save draws with the restored options.
+TEST(OptionsDialog, CancelAfterAPreviewShowsTheMapOfTheRestoredOptions)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<MDIForm1> w = sv::testing::openQuietMainWindow(dir);
+    sv::testing::loadSampleSphere(*w);
+    modal::setNonBlocking(false);
+    sv::Session& s = w->session();
+    ASSERT_EQ(s.DisplayMode, 0);
+    ASSERT_FALSE(s.options.ShowIntensityAsBrightness);
+    FormChildResult* r = w->resultWindow(s.CurrentObject);
+    const QImage before = r->mapImage();
+    ASSERT_FALSE(before.isNull());
+    QImage previewed;
+    QTimer::singleShot(0, [&] {
+        Form1Options* d = w->displayModeMenus()->optionsDialog();
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->Check1, Qt::LeftButton, {}, QPoint(6, d->Check1->height() / 2));
+        QTest::mouseClick(d->Command3, Qt::LeftButton);
+        previewed = r->mapImage();
+        QTest::mouseClick(d->Command2, Qt::LeftButton);
+    });
+    w->menuitem_options->trigger();
+    EXPECT_NE(previewed, before) << "the preview shows intensity as brightness";
+    EXPECT_FALSE(s.options.ShowIntensityAsBrightness);
+    EXPECT_EQ(r->mapImage(), before);
+    sv::testing::closeDialogs(*w);
 }
 
 TEST_F(OptionsFixture, CancelWithoutPreviewRestoresAndDrawsNothing)

@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
+#include <set>
 #include <vector>
 
 #include "engine/model/pixel_parameters.h"
@@ -602,6 +604,154 @@ TEST_F(ResultWindows, FittedOutlineStaysUntilTheRectangleOrWholeImageTool)
                 EXPECT_EQ(outlinePixels(), 0);
             EXPECT_EQ(r2->ellipseShown(), c.shown && zoom == 1);
         }
+    }
+}
+
+// The screen pixels of a shape's border: every pixel of a shape one pixel wide or high.
+std::set<std::pair<int, int>> borderPixels(int left, int top, int width, int height)
+{
+    std::set<std::pair<int, int>> out;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x)
+            if (x == left || y == top || x == left + width - 1 || y == top + height - 1) out.insert({x, y});
+    return out;
+}
+
+// Shapes of one map pixel show at 100 % as they do zoomed: the frame of a one-pixel selection (a
+// point, a rectangle clicked without a drag, a cylinder's, the worst pixel's with the rectangle
+// tool) is the 3 x 3 square around the pixel and stays so through a redraw of the map; a rectangle
+// one pixel wide is a line; the rim markers are a pixel each; at zoom 3 each is its 3 x 3 box. The
+// map as shown, clicked as a user does.
+TEST_F(ResultWindows, OnePixelShapesShowAtZoomOneAndThreeThroughARedraw)
+{
+    sv::ImageObject& o = w->session().object(2);
+    activate(r2);
+    const QRgb marker = qRgb(255, 0, 255), outline = qRgb(0, 255, 255);
+    const auto shot = [&] {
+        r2->setMarkerColours(QColor::fromRgb(marker), QColor::fromRgb(marker), QColor::fromRgb(outline), 1);
+        return r2->Picture11->grab().toImage();
+    };
+    const auto pixelsOf = [](const QImage& image, QRgb colour) {
+        std::set<std::pair<int, int>> out;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == colour) out.insert({x, y});
+        return out;
+    };
+    const auto click = [&](int x, int y) { QTest::mouseClick(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x, y)); };
+    const auto drag = [&](int x1, int y1, int x2, int y2) {
+        QTest::mousePress(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x1, y1));
+        QTest::mouseMove(r2->Picture11, pixel(r2, x1 + 1, y1 + 1));
+        QTest::mouseMove(r2->Picture11, pixel(r2, x2, y2));
+        QTest::mouseRelease(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x2, y2));
+    };
+    // The border of map pixels (x1, y1) to (x2, y2) at zoom z; a single pixel's frame at zoom 1 is
+    // the 3 x 3 square around it.
+    const auto frame = [](int x1, int y1, int x2, int y2, int z) {
+        if (z == 1 && x1 == x2 && y1 == y2) return borderPixels(x1 - 2, y1 - 2, 3, 3);
+        return borderPixels((x1 - 1) * z, (y1 - 1) * z, (x2 - x1 + 1) * z, (y2 - y1 + 1) * z);
+    };
+    const auto unite = [](std::set<std::pair<int, int>> a, const std::set<std::pair<int, int>>& b) {
+        a.insert(b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        std::function<std::set<std::pair<int, int>>(int z)> expected;
+    } cases[] = {
+        {"a point", [&] { QTest::mouseClick(r2->Option1, Qt::LeftButton); click(6, 6); },
+         [&](int z) { return frame(6, 6, 6, 6, z); }},
+        {"a rectangle clicked without a drag", [&] { QTest::mouseClick(r2->Option3, Qt::LeftButton); click(6, 6); },
+         [&](int z) { return frame(6, 6, 6, 6, z); }},
+        {"a rectangle one pixel wide", [&] { QTest::mouseClick(r2->Option3, Qt::LeftButton); drag(4, 4, 4, 8); },
+         [&](int z) { return frame(4, 4, 4, 8, z); }},
+        {"a vertical cylinder's pixel",
+         [&] {
+             QTest::mouseClick(r2->Option3, Qt::LeftButton);
+             o.ObjectAskShape = true;
+             drag(3, 3, 8, 8);
+             FormSelection* question = nullptr;
+             for (FormSelection* f : w->findChildren<FormSelection*>())
+                 if (f->isVisible()) question = f;
+             ASSERT_NE(question, nullptr);
+             QTest::mouseClick(question->Option1, Qt::LeftButton);
+             QTest::mouseClick(question->Command1, Qt::LeftButton);
+             ASSERT_EQ(o.ObjectSelectionKind, sv::SelectionVerticalCylinder);
+             click(7, 5);
+         },
+         [&](int z) { return frame(7, 5, 7, 5, z); }},
+        {"the worst pixel with the rectangle tool",
+         [&] {
+             QTest::mouseClick(r2->Option3, Qt::LeftButton);
+             o.ObjectPointX = o.ObjectCornerX = 9;
+             o.ObjectPointY = o.ObjectCornerY = 4;
+             r2->showFrameOnPixel(9, 4);
+         },
+         [&](int z) { return frame(9, 4, 9, 4, z); }},
+        {"three rim markers",
+         [&] {
+             QTest::mouseClick(r2->Option2, Qt::LeftButton);
+             o.EllipseClickPoints = {};
+             click(5, 5);
+             click(10, 3);
+             click(15, 7);
+         },
+         // The frame on the last click, a marker on each click before it.
+         [&](int z) { return unite(frame(15, 7, 15, 7, z), unite(borderPixels(4 * z, 4 * z, z, z), borderPixels(9 * z, 2 * z, z, z))); }},
+    };
+    for (int zoom : {1, 3}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at zoom " << zoom);
+            o.ObjectZoom = zoom;
+            QTest::mouseClick(r2->Option1, Qt::LeftButton);  // no rim markers of the case before
+            MainMapDrawing::of(*w).drawObject(2);
+            c.act();
+            EXPECT_EQ(pixelsOf(shot(), marker), c.expected(zoom)) << "as placed";
+            MainMapDrawing::of(*w).drawObject(2);
+            EXPECT_EQ(pixelsOf(shot(), marker), c.expected(zoom)) << "after a redraw";
+        }
+    }
+}
+
+// An outline kept with the point tool shows every piece at 100 % as at zoom 3: the pieces one pixel
+// long (the ellipse's sides) as much as the long top and bottom bars.
+TEST_F(ResultWindows, KeptOutlineShowsItsSidesAtZoomOneAndThree)
+{
+    sv::ImageObject& o = w->session().object(2);
+    activate(r2);
+    const QRgb outline = qRgb(0, 255, 255);
+    for (int zoom : {1, 3}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        o.ObjectZoom = zoom;
+        MainMapDrawing::of(*w).drawObject(2);
+        QTest::mouseClick(r2->Option2, Qt::LeftButton);
+        o.EllipseClickPoints = {};
+        QSignalSpy done(r2, &FormChildResult::ellipseFitFinished);
+        for (auto [x, y] : {std::pair{15, 5}, {25, 13}, {15, 21}, {5, 13}})
+            QTest::mouseClick(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x, y));
+        ASSERT_TRUE(done.count() > 0 || done.wait(20000));
+        ASSERT_TRUE(done.at(0).at(0).toBool());
+        QTest::mouseClick(r2->Option1, Qt::LeftButton);
+        MainMapDrawing::of(*w).drawObject(2);
+        const QRgb marker = qRgb(255, 0, 255);
+        r2->setMarkerColours(QColor::fromRgb(marker), QColor::fromRgb(marker), QColor::fromRgb(outline), 1);
+        const QImage image = r2->Picture11->grab().toImage();
+        int pieces = 0, onePixel = 0;
+        for (std::size_t i = 0; i < o.EllipseShapeLeft.size(); ++i) {
+            if (!o.EllipseShapeVisible[i]) continue;
+            ++pieces;
+            const int width = static_cast<int>(o.EllipseShapeWidth[i]);
+            onePixel += width == 1;
+            const auto piece = borderPixels(static_cast<int>(o.EllipseShapeLeft[i]) * zoom,
+                                            static_cast<int>(o.EllipseShapeTop[i]) * zoom, width * zoom, zoom);
+            int missing = 0;
+            // The chosen point's frame, on the last rim click, is drawn over the outline.
+            for (auto [x, y] : piece) missing += image.pixel(x, y) != outline && image.pixel(x, y) != marker;
+            EXPECT_EQ(missing, 0) << "piece " << i << " of width " << width;
+        }
+        EXPECT_GT(pieces, 20);
+        EXPECT_GT(onePixel, 4) << "the ellipse has sides of single pixels";
     }
 }
 
