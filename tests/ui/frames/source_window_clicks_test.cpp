@@ -302,7 +302,7 @@ struct FocusComingBack : SourceWindowClicks {
         ASSERT_EQ(o().ObjectActiveFrame, 3);
         ASSERT_EQ(prompt(), "Загрузить изображение для 90°...");
     }
-    // The slot the next load fills, with the file that fills it.
+    // The choice of the click on the 90° caption: slot, prompt and highlight.
     void expectSlot3()
     {
         EXPECT_EQ(o().ObjectActiveFrame, 3);
