@@ -130,7 +130,7 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std
         return out;
     }
     const ParsedFrame& frame = *parsed;
-    const bool first = session.FirstLoadedFrame == 0;
+    const bool first = o.FirstLoadedFrame == 0;
     if (!first && !frameFitsObject(frame, o)) {
         out.error = "Файл " + name + " не может быть загружен: кадр " + std::to_string(frame.width) + " x " +
                     std::to_string(frame.height) + ", " + std::to_string(frame.objectBitsPerPixel) +
@@ -163,11 +163,11 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std
         o.ObjectMinBrightness = trial.ObjectMinBrightness;
         o.ObjectMaxBrightness = trial.ObjectMaxBrightness;
         out.firstFrame = true;
-        session.FirstLoadedFrame = s;
+        o.FirstLoadedFrame = s;
         const auto folder = path.parent_path();
         const auto u8 = folder.u8string();
-        session.FirstFrameFolder = std::string(u8.begin(), u8.end());
-        session.FirstFrameFileName = name;
+        o.FirstFrameFolder = std::string(u8.begin(), u8.end());
+        o.FirstFrameFileName = name;
         out.zoomList = firstFrameZoom(o.ObjectZoom, frame.width, frame.height);
         o.ObjectZoom = out.zoomList.zoom;
         if (frame.format == FrameFormat::BM || frame.format == FrameFormat::BA) {

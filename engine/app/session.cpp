@@ -11,13 +11,10 @@ void Session::resetToStartup()
     options = DisplayOptions{};
     shiftTool.FrameContrastMode = {};
     ShowTipsAtStartup = true;
-    FirstLoadedFrame = 0;
     MaxFrameCount = 0;
     IsOpenCancelled = true;
     IsAutoLoadAccepted = false;
     FilePatternIndex = 0;
-    FirstFrameFolder.clear();
-    FirstFrameFileName.clear();
     FrameFileName.clear();
     FramePath.clear();
     SelectionExists = false;

@@ -61,14 +61,11 @@ struct Session {
     std::string ImageFolder;
     bool ShowTipsAtStartup = true;
 
-    // Frame loading state of the object being set up (the slots it has filled are its own).
-    int FirstLoadedFrame = 0;
+    // Frame loading state (the slots an object has filled and its first frame are its own).
     int MaxFrameCount = 0;
     bool IsOpenCancelled = true;
     bool IsAutoLoadAccepted = false;
     int FilePatternIndex = 0;
-    std::string FirstFrameFolder;
-    std::string FirstFrameFileName;
     // File name (no folder) of the frame file loaded last, by the dialog, a proposal or a project.
     std::string FrameFileName;
     // Full path of the frame file loaded or chosen for a synthesis last; after a synthesis written

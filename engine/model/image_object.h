@@ -40,6 +40,11 @@ struct ImageObject : SelectionGeometry {
     std::array<bool, 6> CurrentFrameLoaded{};
     // Paths per slot (index s-1): [0] the frame file, [1] the frame subtracted from it.
     std::array<std::array<std::string, 2>, 6> ObjectFramePaths;  // no "{}": clang 14 crashes on it
+    // The object's first frame, fixed when it is read: its slot (0 until then), its folder and
+    // file name. The open dialog offers the other frames of the set from beside it.
+    int FirstLoadedFrame = 0;
+    std::string FirstFrameFolder;
+    std::string FirstFrameFileName;
     // Shift of each frame relative to the reference frame; empty counts as 0.
     std::array<std::optional<int>, 6> FrameShiftX{};
     std::array<std::optional<int>, 6> FrameShiftY{};

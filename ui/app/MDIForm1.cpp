@@ -458,9 +458,9 @@ void MDIForm1::menuitem_New_Click()
     menuitem_SaveAsPPMI->setEnabled(false);
     setNewObjectEnabled(false);
     o.ObjectActiveFrame = 1;
-    s.FirstLoadedFrame = 0;
-    s.FirstFrameFolder.clear();
-    s.FirstFrameFileName.clear();
+    o.FirstLoadedFrame = 0;
+    o.FirstFrameFolder.clear();
+    o.FirstFrameFileName.clear();
     if (Command1->isEnabled()) {
         Command1->setIcon(QIcon(Image1[0]));
         menuitem_Open->setText(QString::fromUtf8(sv::loadMenuCaption(1)));

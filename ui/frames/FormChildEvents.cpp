@@ -15,6 +15,7 @@
 #include "engine/app/session.h"
 #include "ui/core/Shell.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/focus_moves.h"
 #include "ui/frames/FormChild.h"
 
 namespace {
@@ -264,6 +265,14 @@ bool movesFocus(const QEvent* event)
     return key == Qt::Key_Tab || key == Qt::Key_Backtab;
 }
 
+// The focus chooses a tile only when the user moves it there: the focus that a closed menu, popup
+// or dialog (or another application) gives back chooses nothing, so the slot stays the one the
+// user chose last, or the one a load advanced to while the dialog was open.
+bool focusChoosesTile(const QEvent* event)
+{
+    return event->type() == QEvent::FocusIn && focusMovedWithinWindow(*static_cast<const QFocusEvent*>(event));
+}
+
 }  // namespace
 
 bool FormChild::eventFilter(QObject* watched, QEvent* event)
@@ -278,7 +287,7 @@ bool FormChild::eventFilter(QObject* watched, QEvent* event)
             return true;
         } else if (type == QEvent::MouseMove) {
             Picture5_MouseMove(i, static_cast<QMouseEvent*>(event)->position().toPoint());
-        } else if (type == QEvent::FocusIn) {
+        } else if (focusChoosesTile(event)) {
             Picture5_GotFocus(i);
         } else if (type == QEvent::KeyPress && !movesFocus(event)) {
             // The key is the picture's: passed on, it would reach the tile, whose arrows move the
@@ -302,6 +311,7 @@ bool FormChild::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (type == QEvent::FocusIn) {
+        if (!focusChoosesTile(event)) return false;
         if (int i = indexOf(HScroll1, watched); i >= 0) HScroll1_GotFocus(i);
         if (int i = indexOf(VScroll1, watched); i >= 0) VScroll1_GotFocus(i);
         return false;

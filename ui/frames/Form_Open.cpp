@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "engine/app/frame_offer.h"
 #include "engine/frames/frame_text.h"
 #include "engine/frames/sibling_search.h"
 #include "ui/core/images.h"
@@ -301,27 +302,19 @@ void Form_Open::placeDial()
 
 void Form_Open::runSiblingSearch()
 {
-    if (session_.FirstFrameFileName.empty() || session_.FirstLoadedFrame < 1) return;
+    // The offer comes from beside the current object's own first frame.
     const sv::ImageObject& o = session_.current();
-    const QString folder = qs(session_.FirstFrameFolder);
-    QDir dir(folder);
+    if (o.FirstFrameFileName.empty() || o.FirstLoadedFrame < 1) return;
+    const QString folder = qs(o.FirstFrameFolder);
     const QStringList entries =
-        dir.entryList({patternOf(ComboPattern->currentIndex())}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        QDir(folder).entryList({patternOf(ComboPattern->currentIndex())}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     std::vector<std::string> names;
     for (const QString& e : entries) names.push_back(ss(e));
-    std::vector<sv::SiblingEntry> table;
-    table.push_back({session_.FirstFrameFileName, sv::siblingBaseName(session_.FirstFrameFileName)});
-    for (auto& c : sv::collectSiblingCandidates(std::filesystem::u8path(session_.FirstFrameFolder), names,
-                                                session_.FirstFrameFileName, o.ObjectWidth, o.ObjectHeight))
-        table.push_back(std::move(c));
-    const auto proposals = sv::decideSiblings(table, session_.FirstLoadedFrame);
+    const std::string name = sv::offeredSibling(o, names);
+    if (name.empty()) return;
     const int slot = o.ObjectActiveFrame;
-    if (slot < 1 || slot > 4 || proposals[static_cast<std::size_t>(slot - 1)].empty()) return;
-    const std::string& name = proposals[static_cast<std::size_t>(slot - 1)];
     if (!askYesNo(QStringLiteral("Загрузить файл?"), qs(sv::siblingQuestion(slot, name)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))))
         return;
-    if (slot == session_.FirstLoadedFrame) return;
-    // The proposal is a file of the first frame's folder.
     frameFileName_ = qs(name);
     framePath_ = QDir(folder).filePath(frameFileName_);
     session_.IsAutoLoadAccepted = true;
@@ -507,7 +500,7 @@ void Form_Open::showExamination(const QString& name)
         showMessage(QMessageBox::Warning, QStringLiteral("Ошибка"), qs(bytes.error()));
         return;
     }
-    const bool hasFrame = session_.FirstLoadedFrame != 0;
+    const bool hasFrame = session_.current().FirstLoadedFrame != 0;
     exam_ = sv::examineFrame(sv::ByteReader(*bytes), ss(name), hasFrame ? &session_.current() : nullptr,
                              Check1->isChecked(), session_.DecimalSeparator);
     const sv::FrameExamination& e = exam_;

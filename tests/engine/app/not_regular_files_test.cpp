@@ -80,7 +80,7 @@ TEST_F(NotRegularFiles, EveryReaderRefusesThemAtOnce)
         const FrameLoadOutcome frame = loadFrameIntoActiveSlot(s, make(t, "sphere_0_pol.bmp"), false, {});
         EXPECT_FALSE(frame.loaded);
         EXPECT_EQ(frame.error, std::string("Файл sphere_0_pol.bmp не может быть открыт: ") + t.said + ".");
-        EXPECT_EQ(s.FirstLoadedFrame, 0);
+        EXPECT_EQ(s.current().FirstLoadedFrame, 0);
 
         // A recognition project.
         std::string projectMessage;

@@ -45,9 +45,9 @@ TEST(FrameLoad, FourFramesInOrderStartTheComputation)
         EXPECT_FALSE(out.computationStarted);
     }
     EXPECT_EQ(l.o().ObjectSynthesisButton, 4);  // offered for 135° after 0°, 45°, 90°
-    EXPECT_EQ(l.s.FirstLoadedFrame, 1);
-    EXPECT_EQ(l.s.FirstFrameFileName, "f1.bmp");
-    EXPECT_EQ(l.s.FirstFrameFolder, "/data");
+    EXPECT_EQ(l.s.current().FirstLoadedFrame, 1);
+    EXPECT_EQ(l.s.current().FirstFrameFileName, "f1.bmp");
+    EXPECT_EQ(l.s.current().FirstFrameFolder, "/data");
     EXPECT_EQ(l.s.source.SourceXPelsPerMeter, 2835);
     EXPECT_EQ(l.o().ObjectFramePaths[1][0], "/data/f2.bmp");
     const auto last = l.load(makeBmp24(6, 4), "f4.bmp");
@@ -162,9 +162,9 @@ TEST(FrameLoad, FailedFirstFrameLeavesTheObjectUnset)
     Loader l;
     const auto out = l.load(makeBmp24(4, 3, false, testColour), "x.png");
     EXPECT_FALSE(out.loaded);
-    EXPECT_EQ(l.s.FirstLoadedFrame, 0);
+    EXPECT_EQ(l.s.current().FirstLoadedFrame, 0);
     EXPECT_EQ(l.o().ObjectWidth, 0);
-    EXPECT_TRUE(l.s.FirstFrameFileName.empty());
+    EXPECT_TRUE(l.s.current().FirstFrameFileName.empty());
 }
 
 TEST(FrameLoad, SixFrameObjectWaitsForBothCompensatorFrames)
@@ -230,13 +230,11 @@ TEST(FrameLoad, EachObjectKeepsItsOwnFrames)
 {
     Loader l;
     ASSERT_TRUE(l.load(makeBmp24(3, 3), "one.bmp").loaded);
-    // A new object: its own slot, the session's first-frame state cleared.
+    // A new object: its own slot, no first frame yet.
     l.s.ObjectCount = 2;
     l.s.CurrentObject = 2;
     l.o().ObjectActiveFrame = 1;
     l.o().ObjectZoom = 2;
-    l.s.FirstLoadedFrame = 0;
-    l.o().CurrentFrameLoaded = {};
     ASSERT_TRUE(l.load(makeSt6(5, 4), "two.f1").loaded);
     EXPECT_EQ(l.s.object(1).ObjectWidth, 3);
     EXPECT_EQ(l.s.object(1).frames.pixels8[0].size(), 27u);

@@ -66,9 +66,9 @@ protected:
     }
     void makeFirstFrameLoaded()
     {
-        session.FirstLoadedFrame = 1;
-        session.FirstFrameFolder = root.toStdString();
-        session.FirstFrameFileName = "cube_0.bmp";
+        session.current().FirstLoadedFrame = 1;
+        session.current().FirstFrameFolder = root.toStdString();
+        session.current().FirstFrameFileName = "cube_0.bmp";
         session.current().CurrentFrameLoaded[0] = true;
         auto& o = session.current();
         o.ObjectWidth = 6;
@@ -157,7 +157,7 @@ TEST_F(FormOpenTest, PreviewDescribesTheFileAndChangesNoObject)
     EXPECT_TRUE(d->Picture1->isHidden());
     EXPECT_FALSE(session.IsOpenCancelled);
     EXPECT_EQ(session.current().ObjectWidth, 0);  // examining is not loading
-    EXPECT_EQ(session.FirstLoadedFrame, 0);
+    EXPECT_EQ(session.current().FirstLoadedFrame, 0);
 
     select(*d, QStringLiteral("pal.bmp"));
     EXPECT_FALSE(d->Picture1->isHidden());

@@ -2,12 +2,16 @@
 // on a label selects its own tile only, and activating the window adapts the menus to its object.
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "tests/ui/frames/frame_load_fixture.h"
@@ -266,6 +270,110 @@ TEST_F(SourceWindowClicks, TabMovesTheFocusOnFromAFramePictureAndATile)
     EXPECT_NE(QApplication::focusWidget(), f->Picture4[1]);
     EXPECT_EQ(f->tileCursor(1), before);
     EXPECT_EQ(o().ObjectActiveFrame, 2);
+}
+
+// The focus that a closed menu, a closed popup or a closed modal dialog gives back to a frame
+// picture is no choice of the user: the slot chosen last by a click stays, and the File menu's
+// load command fills it.
+struct FocusComingBack : SourceWindowClicks {
+    QAction* fileMenu() const { return w->menu_file->menuAction(); }
+    // The File menu opened by a click on the menu bar, as the user opens it.
+    void openFileMenu()
+    {
+        QMenuBar* bar = w->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(fileMenu()).center());
+        ASSERT_TRUE(w->menu_file->isVisible());
+    }
+    // A loaded set whose 0° picture holds the focus (its zoom click gave it), then the 90° caption
+    // clicked: the slot is 3 and the prompt names 90°.
+    void focusOn0AndChoose90()
+    {
+        load("s_0.bmp");
+        load("s_45.bmp");
+        load("s_90.bmp");
+        load("s_135.bmp");
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        FormChild* f = src();
+        click(f->Picture5[0], QPoint(3, 3));
+        ASSERT_EQ(QApplication::focusWidget(), f->Picture5[0]);
+        ASSERT_EQ(o().ObjectActiveFrame, 1);
+        click(f->Label1[2], QPoint(3, 3));
+        ASSERT_EQ(o().ObjectActiveFrame, 3);
+        ASSERT_EQ(prompt(), "Загрузить изображение для 90°...");
+    }
+    // The choice of the click on the 90° caption: slot, prompt and highlight.
+    void expectSlot3()
+    {
+        EXPECT_EQ(o().ObjectActiveFrame, 3);
+        EXPECT_EQ(prompt(), "Загрузить изображение для 90°...");
+        EXPECT_EQ(src()->Shape3->pos(), QPoint(391, 1));
+    }
+};
+
+TEST_F(FocusComingBack, TheFileMenuLoadsIntoTheSlotWhoseCaptionWasClicked)
+{
+    ASSERT_NO_FATAL_FAILURE(focusOn0AndChoose90());
+    ASSERT_NO_FATAL_FAILURE(openFileMenu());
+    QMenu* menu = w->menu_file;
+    EXPECT_EQ(prompt(), "Загрузить изображение для 90°...");
+    int slotAsked = 0;
+    FrameLoadCommand::of(*w).chooseFile = [&] {
+        slotAsked = o().ObjectActiveFrame;
+        return file("d_90.bmp", makeBmp24(40, 30));
+    };
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(w->menuitem_Open).center());
+    EXPECT_EQ(slotAsked, 3);
+    // The 24-bit slot held a frame: the file was subtracted from the 90° frame, not the 0° one.
+    EXPECT_EQ(src()->Label2[2]->text().toStdString(), "— d_90.bmp");
+    EXPECT_TRUE(src()->Label2[0]->text().isEmpty());
+    EXPECT_TRUE(o().ObjectFramePaths[0][1].empty());
+}
+
+TEST_F(FocusComingBack, EscOnTheOpenMenuKeepsTheSlot)
+{
+    ASSERT_NO_FATAL_FAILURE(focusOn0AndChoose90());
+    ASSERT_NO_FATAL_FAILURE(openFileMenu());
+    QMenu* menu = w->menu_file;
+    QTest::keyClick(menu, Qt::Key_Escape);  // the menu closes, the menu bar keeps the keyboard
+    ASSERT_FALSE(menu->isVisible());
+    expectSlot3();
+    QTest::keyClick(w->menuBar(), Qt::Key_Escape);  // the menu bar gives the focus back
+    EXPECT_EQ(QApplication::focusWidget(), src()->Picture5[0]);
+    expectSlot3();
+    // A popup of the window itself, closed with Esc.
+    QMenu popup(w.get());
+    popup.addAction(QStringLiteral("x"));
+    popup.popup(w->mapToGlobal(QPoint(50, 50)));
+    ASSERT_TRUE(popup.isVisible());
+    QTest::keyClick(&popup, Qt::Key_Escape);
+    ASSERT_FALSE(popup.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), src()->Picture5[0]);
+    expectSlot3();
+}
+
+// The load advances the slot; the focus that the closed dialog gives back to the 0° picture moves
+// it nowhere.
+TEST_F(FocusComingBack, AClosedModalDialogLeavesTheAdvancedSlot)
+{
+    ASSERT_NO_FATAL_FAILURE(focusOn0AndChoose90());
+    FormChild* f = src();
+    o().CurrentFrameLoaded[3] = false;  // so that the load advances to 135°
+    FrameLoadCommand::of(*w).chooseFile = [&] {
+        QDialog d(w.get());
+        QTimer::singleShot(0, &d, &QDialog::accept);
+        d.exec();
+        return file("d_90.bmp", makeBmp24(40, 30));
+    };
+    w->menuitem_Open->trigger();
+    ASSERT_EQ(o().ObjectActiveFrame, 4);
+    // The window system hands the activation back to the main window.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(QApplication::focusWidget(), f->Picture5[0]);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(o().ObjectActiveFrame, 4);
+    EXPECT_EQ(prompt(), "Загрузить изображение для 135°...");
 }
 
 }  // namespace

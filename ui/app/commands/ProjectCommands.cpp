@@ -178,9 +178,6 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     o.ObjectZoom = sv::clampZoomForSize(o.ObjectZoom, ref.ObjectWidth, ref.ObjectHeight);
     o.ObjectActiveFrame = 1;
     o.ObjectMarkerShapeCount = 1;
-    s.FirstLoadedFrame = 0;
-    s.FirstFrameFolder.clear();
-    s.FirstFrameFileName.clear();
 
     FrameLoadCommand& loader = FrameLoadCommand::of(w_);
     const auto keepStart = loader.startComputation;

@@ -1,0 +1,18 @@
+#pragma once
+// The frame the open dialog offers for an object's active slot: another frame of the set of the
+// object's own first frame, found beside that frame by its name and size.
+#include <string>
+#include <vector>
+
+#include "engine/model/image_object.h"
+
+namespace sv {
+
+// `listEntries` are the names the dialog lists in the folder of `o`'s first frame. Returns the
+// name of the file offered for `o`'s active slot, a file of that folder, or an empty text when
+// there is no offer: no first frame yet, slot 5 or 6, the first frame's own slot, or no name that
+// points at the slot's angle. A file the slot already holds (its frame or the background taken
+// from it) is never offered: loaded again into a 24-bit slot, it would be subtracted from itself.
+std::string offeredSibling(const ImageObject& o, const std::vector<std::string>& listEntries);
+
+}  // namespace sv

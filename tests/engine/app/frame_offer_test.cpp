@@ -1,0 +1,85 @@
+// The frame offered for an object's active slot: from beside the object's own first frame, never a
+// file the slot already holds, and a file of the same name elsewhere does not count as held.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/app/frame_offer.h"
+#include "tests/engine/frames/frame_builders.h"
+
+using namespace sv;
+using namespace svtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FrameOfferTest : ::testing::Test {
+    fs::path folder, elsewhere;
+    std::vector<std::string> names{"a_0.bmp", "a_135.bmp", "a_45.bmp", "a_90.bmp", "b_45.bmp", "z_45.bmp"};
+    void SetUp() override
+    {
+        const fs::path root = fs::temp_directory_path() / ("sv-frame-offer-" + std::to_string(::getpid()));
+        folder = root / "set";
+        elsewhere = root / "other";
+        fs::create_directories(folder);
+        fs::create_directories(elsewhere);
+        for (const auto& n : names) writeBytes((folder / n).string(), makeBmp24(6, 4));
+        writeBytes((elsewhere / "z_45.bmp").string(), makeBmp24(6, 4));
+    }
+    void TearDown() override { fs::remove_all(folder.parent_path()); }
+    // An object whose first frame is a_0.bmp in slot 1, with slot 2 active.
+    ImageObject object() const
+    {
+        ImageObject o;
+        o.ObjectWidth = 6;
+        o.ObjectHeight = 4;
+        o.FirstLoadedFrame = 1;
+        o.FirstFrameFolder = folder.string();
+        o.FirstFrameFileName = "a_0.bmp";
+        o.ObjectActiveFrame = 2;
+        return o;
+    }
+};
+
+}  // namespace
+
+TEST_F(FrameOfferTest, TheSlotsOwnFilesAreLeftOutAndTheLastOtherNameWins)
+{
+    const struct {
+        const char* what;
+        std::string frame, background;  // the files slot 2 holds
+        const char* offered;
+    } cases[] = {
+        {"an empty slot", "", "", "z_45.bmp"},
+        {"the slot's frame", (folder / "z_45.bmp").string(), "", "b_45.bmp"},
+        {"its frame and background", (folder / "b_45.bmp").string(), (folder / "z_45.bmp").string(), "a_45.bmp"},
+        {"a file of the same name elsewhere", (elsewhere / "z_45.bmp").string(), "", "z_45.bmp"},
+        {"the same file by another spelling", (folder / "." / "z_45.bmp").string(), "", "b_45.bmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageObject o = object();
+        o.ObjectFramePaths[1][0] = c.frame;
+        o.ObjectFramePaths[1][1] = c.background;
+        EXPECT_EQ(offeredSibling(o, names), c.offered);
+    }
+}
+
+TEST_F(FrameOfferTest, NoOfferWithoutAFirstFrameForTheCompensatorOrTheFirstFramesSlot)
+{
+    ImageObject none = object();
+    none.FirstLoadedFrame = 0;
+    none.FirstFrameFileName.clear();
+    EXPECT_EQ(offeredSibling(none, names), "");
+    ImageObject compensator = object();
+    compensator.ObjectActiveFrame = 5;
+    EXPECT_EQ(offeredSibling(compensator, names), "");
+    ImageObject firstSlot = object();
+    firstSlot.FirstLoadedFrame = 2;
+    firstSlot.FirstFrameFileName = "a_45.bmp";
+    EXPECT_EQ(offeredSibling(firstSlot, names), "");
+    EXPECT_EQ(offeredSibling(object(), names), "z_45.bmp");
+}
