@@ -255,7 +255,7 @@ TEST_F(FormOpenTest, SiblingOfferOncePerShowing)
     answer = false;
     auto d = dialog();
     d->show();
-    QTRY_COMPARE(questions.size(), std::size_t{1});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return questions.size() == std::size_t{1}; }, 5000));
     EXPECT_EQ(questions[0].title, QStringLiteral("Загрузить файл?"));
     EXPECT_EQ(questions[0].text, QStringLiteral("Загрузить файл изображения при угловом положении линейного анализатора 45° "
                                                 "относительно горизонтали\n\"cube_45.bmp\"\n?"));
@@ -274,7 +274,7 @@ TEST_F(FormOpenTest, SiblingOfferOncePerShowing)
     answer = true;
     auto d2 = dialog();
     d2->show();
-    QTRY_COMPARE(d2->result(), int(QDialog::Accepted));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d2->result() == int(QDialog::Accepted); }, 5000));
     EXPECT_EQ(d2->framePath(), QDir(root).filePath(QStringLiteral("cube_45.bmp")));
     EXPECT_TRUE(session.IsAutoLoadAccepted);
     EXPECT_FALSE(session.IsOpenCancelled);
@@ -294,7 +294,7 @@ TEST_F(FormOpenTest, NoOfferForCompensatorSlotsOrBeforeTheFirstFrame)
     session.current().ObjectActiveFrame = 6;
     auto d = dialog();
     d->show();
-    QTRY_VERIFY(d->siblingSearchDone());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->siblingSearchDone(); }, 5000));
     EXPECT_TRUE(questions.empty());
     EXPECT_EQ(d->Label5->text(), QStringLiteral("135°"));
     EXPECT_TRUE(d->Shape1->compensator());

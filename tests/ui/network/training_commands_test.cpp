@@ -161,7 +161,7 @@ TEST_F(TrainingCommandsTest, TheCommandLineWritesWhatTheWindowWrites)
     neuro->Command2_Click();
     ASSERT_TRUE(neuro->trainingRunning());
     // The first iteration makes the first periodic save (the clock starts at minute 0).
-    QTRY_VERIFY_WITH_TIMEOUT(exists("001 наклон в центральном сечении объекта №3.bmp"), 120000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exists("001 наклон в центральном сечении объекта №3.bmp"); }, 120000));
     stop(*neuro);
 
     QTemporaryDir other;

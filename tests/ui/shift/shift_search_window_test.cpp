@@ -92,7 +92,7 @@ TEST(FormDisplShiftSearch, Command8FindsTheDisplacementsAndReportsTheTime)
     QTest::mouseClick(f.Command8, Qt::LeftButton);
     EXPECT_TRUE(f.searching());
     EXPECT_FALSE(f.Command8->isEnabled()) << "no second click while the search runs";
-    QTRY_VERIFY_WITH_TIMEOUT(!f.searching(), 300000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 300000));
     EXPECT_TRUE(f.Command8->isEnabled());
     EXPECT_GT(f.height(), before) << "the window grows to show the grid";
 
@@ -143,7 +143,7 @@ TEST(FormDisplShiftSearch, Command8StoppedLeavesTheGridAndSaysSo)
     QTest::mouseClick(f.Command8, Qt::LeftButton);
     ASSERT_TRUE(f.searching());
     QTest::keyClick(&f, Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.searching(), 300000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 300000));
     for (int n = 4; n <= 39; ++n) EXPECT_EQ(text(f, n), before[n]) << "Text" << n;
     bool stopped = false, timed = false;
     for (QMessageBox* m : f.findChildren<QMessageBox*>()) {
@@ -192,10 +192,10 @@ TEST(FormDisplShiftSearch, TheSearchesStepThroughTheProgressPictures)
         ASSERT_TRUE(f.searching()) << frames;
         // The six-frame search is long: it is stopped once its first pass has shown its pictures.
         if (frames == 6) {
-            QTRY_VERIFY_WITH_TIMEOUT(pacing.shown().size() >= 4 || !f.searching(), 300000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return pacing.shown().size() >= 4 || !f.searching(); }, 300000));
             f.cancelSearch();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!f.searching(), 300000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 300000));
         const std::vector<int> shown = pacing.shown();
         ASSERT_GE(shown.size(), 4u) << frames;
         EXPECT_EQ(std::vector<int>(shown.begin(), shown.begin() + 4), (std::vector<int>{1, 3, 5, 7})) << frames;
