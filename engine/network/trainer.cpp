@@ -127,6 +127,7 @@ Result<void> TrainingRun::prepare(bool loadedWeights)
     kindEnergyGain_[8] = mem_.NetKindEnergyGain9;
     periodicSaveDone_ = false;
     accepted_ = Energy{};
+    stateEvaluated_ = false;
     group_ = ring_ = 1;
     saveNumber_ = 1;
     acceptProbability_ = -1.0;
@@ -165,21 +166,32 @@ Result<void> TrainingRun::run(long maxAccepted)
     return {};
 }
 
-Result<void> TrainingRun::iterate()
+void TrainingRun::forward()
 {
     counters_.smallestSum = 0.0f;
     counters_.underflowObjects.clear();
     forwardPass(set_, masked_, w_, aperture_, neuron_, counters_, &scratch_);
+}
+
+Energy TrainingRun::settle(int& settledAt)
+{
+    settledAt = relax(set_, masked_, w_, neuron_, mem_.NetMeanRelativeError, settledAt_, counters_, &scratch_).settledAt;
+    evaluateOutputs(set_, masked_, neuron_);
+    return energy(set_, masked_, neuron_);
+}
+
+Result<void> TrainingRun::iterate()
+{
+    forward();
     for (int n : counters_.underflowObjects)
         if (Result<void> r = appendFile("Результаты схождения.txt", clockText() + " наименьшая сумма = " +
                                                                        formatGeneral(counters_.smallestSum, 7, env_.decimalSeparator) +
                                                                        " на объекте №" + std::to_string(n) + "\r\n");
             !r)
             return r;
-    const RelaxationOutcome relaxed = relax(set_, masked_, w_, neuron_, mem_.NetMeanRelativeError, settledAt_, counters_, &scratch_);
-    evaluateOutputs(set_, masked_, neuron_);
-    const Energy trial = energy(set_, masked_, neuron_);
-    if (Result<void> r = accept(trial, relaxed.settledAt); !r) return r;
+    int settledAt = 0;
+    const Energy trial = settle(settledAt);
+    if (Result<void> r = accept(trial, settledAt); !r) return r;
     if (Result<void> r = periodicSave(); !r) return r;
     if (stopWord_) return {};
     advanceCycle();
@@ -221,6 +233,7 @@ Result<void> TrainingRun::accept(const Energy& T, int settledAt)
     const double imp = kc * (A.absoluteError - T.absoluteError) + ka * (A.smoothness - T.smoothness) +
                        kb * (A.relativeError - T.relativeError);
     settledAt_ = settledAt;
+    stateEvaluated_ = true;
     int& L = mem_.NetRelaxationLimit;
     const long it = net_.NetIteration;
     acceptProbability_ = (imp < 0 && it > 2 && settledAt - acceptedSettledAt_ <= 2 && settledAt <= L && !worseForbidden_)
@@ -578,6 +591,16 @@ Result<void> TrainingRun::finish()
         // The last perturbation was never evaluated: the weights kept are those of the last accepted state.
         if (pendingKind_ != 0) restoreKind(pendingKind_);
         pendingKind_ = 0;
+        // A run that made no iteration would report the zero energy a run starts from, a perfect
+        // network: its weights are judged once, as an iteration judges a state.
+        if (!stateEvaluated_) {
+            forward();
+            int settledAt = 0;
+            accepted_ = settle(settledAt);
+            settledAt_ = convergenceCycles_ = settledAt;
+            mem_.NetMeanRelativeError = static_cast<float>(accepted_.relativeError / static_cast<double>(maskedTotal_));
+            stateEvaluated_ = true;
+        }
         if (progressLines_ > 0) {
             outcome = appendFile("Временное изменение.csv", progressBuffer_);
             progressBuffer_.clear();

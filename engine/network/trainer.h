@@ -84,7 +84,8 @@ public:
     // are accepted (0: no such limit).
     Result<void> run(long maxAccepted = 0);
     // The end of the run: the last, unevaluated perturbation is undone, the weights file written,
-    // the open progress batch flushed.
+    // the open progress batch flushed. A run that evaluated no state (it started at the floor
+    // temperature) evaluates its weights once, so that its figures are those of the weights it keeps.
     Result<void> finish();
     // "Отмена": the temperature falls to the floor, and the run ends by its own test.
     void requestStop() { stopRequested_ = true; }
@@ -114,6 +115,8 @@ public:
 
 private:
     Result<void> periodicSave();
+    void forward();
+    Energy settle(int& settledAt);
     Result<void> appendFile(const char* name, const std::string& text);
     std::string clockText() const;
     double monotonicMinutes() const { return env_.clock.monotonicSeconds() / 60.0; }
@@ -134,6 +137,7 @@ private:
     std::atomic<bool> stopRequested_{false};
     bool stopWord_ = false;
     bool started_ = false;
+    bool stateEvaluated_ = false;  // an acceptance step has judged a state of this run
 
     WeightSet saved_;
     Energy accepted_;

@@ -32,4 +32,19 @@ execute_process(COMMAND ${CLI} train ${WORK}/recognition.txp --seed 1 --accepted
 if(NOT rc EQUAL 0 OR NOT out MATCHES "relaxation=[0-9]+")
   message(FATAL_ERROR "train --recognise ended with ${rc}:\n${out}\n${err}")
 endif()
+# A project whose temperature is already at the floor makes no iteration; it reports the error of
+# the weights it keeps, the zero weights' one, as the first state of a warm run does, not 0.
+execute_process(COMMAND ${CLI} train ${WORK}/recognition.txp --seed 1 --accepted 1
+                RESULT_VARIABLE rc OUTPUT_VARIABLE warm ERROR_VARIABLE err)
+string(REGEX MATCH "meanRelativeError=[^\n]*" warmError "${warm}")
+file(READ ${WORK}/recognition.txp text)
+string(REPLACE "Температура = 6.0" "Температура = 0.05" text "${text}")
+file(WRITE ${WORK}/recognition.txp "${text}")
+execute_process(COMMAND ${CLI} train ${WORK}/recognition.txp --seed 1 --accepted 3
+                RESULT_VARIABLE rc OUTPUT_VARIABLE cold ERROR_VARIABLE err)
+string(REGEX MATCH "meanRelativeError=[^\n]*" coldError "${cold}")
+if(NOT rc EQUAL 0 OR NOT cold MATCHES "accepted=0\n" OR coldError STREQUAL "meanRelativeError=0"
+   OR NOT coldError STREQUAL warmError)
+  message(FATAL_ERROR "a run without iteration reports ${coldError}, a warm run's first state ${warmError}:\n${cold}\n${err}")
+endif()
 file(REMOVE_RECURSE ${WORK})

@@ -359,6 +359,7 @@ void FormNeuro::rangeClick(int code)
     static const int kPicture[] = {4, 5, 6};
     Label1->setText(QString::fromUtf8(kNotation[code]));
     if (s_.net.NetDirectionRange != code) s_.net.NetDirectionRange = static_cast<std::int16_t>(code);
+    showStartCaption();  // the range is part of what the training data are built from
     for (int p : kPicture) Image[static_cast<std::size_t>(p)]->setVisible(p == kPicture[code]);
     Image[11]->setPixmap(Image[static_cast<std::size_t>(kPicture[code])]->pixmap());
     Image[11]->show();
@@ -372,6 +373,7 @@ void FormNeuro::rangeClick(int code)
 void FormNeuro::resultTypeClick(int code)
 {
     if (s_.net.NetResultType != code) s_.net.NetResultType = static_cast<std::int16_t>(code);
+    showStartCaption();  // so is the result type
     const auto controls = [this, code] {
         return sv::resultTypeControls(code, s_.net.NetDirectionRange, s_.net.NetNonNegative, s_.net.NetRegularizationType,
                                       s_.DecimalSeparator);
@@ -410,7 +412,11 @@ void FormNeuro::resultTypeClick(int code)
     if (c.recognitionCaption) Command4->setText(QString::fromStdString(*c.recognitionCaption));
 }
 
-void FormNeuro::Check1_Click() { s_.net.NetEightConnected = Check1->isChecked(); }
+void FormNeuro::Check1_Click()
+{
+    s_.net.NetEightConnected = Check1->isChecked();
+    showStartCaption();
+}
 
 void FormNeuro::Check2_Click()
 {
@@ -426,6 +432,7 @@ void FormNeuro::Check2_Click()
     if (option(14)->isChecked()) Option14_Click();
     if (s_.net.NetResultType == 4) setImage12(s_.net.NetNonNegative ? 19 : 15);
     if (s_.net.NetResultType == 5) setImage12(s_.net.NetNonNegative ? 20 : 16);
+    showStartCaption();
 }
 
 void FormNeuro::ОтрисовкаШкалы()
@@ -543,6 +550,8 @@ bool FormNeuro::loadProjectForTraining(const QString& path)
     s_.net = std::move(read.values);
     s_.net.ProjectPath = path.toStdString();
     s_.net.ProjectLoadFailed = false;
+    // The window is ready to start training on this project: a new run, even on the same file.
+    training_->memory.NetContinueTraining = false;
     showLoadedSettings();
     return true;
 }

@@ -161,7 +161,14 @@ private:
     std::unique_ptr<NetworkTraining> training_;
     bool lastLoadWeightsAnswer_ = false;
     void endTraining();
+    // Builds the training set for the settings in force; a new set ends the run that could be
+    // continued.
     bool buildSetForProject();
+    // True when the next start continues the last run: it ended and its data are still what the
+    // set would be built from.
+    bool continuesRun() const;
+    // The start button's idle caption for the start that comes next.
+    void showStartCaption();
     // The builder's progress strip, drawn over the picture box Image6 while a set is built: a bar
     // whose full length is the box's width less 2. `total` 0 ends it and gives the box back.
     void showBuildProgress(long done, long total);

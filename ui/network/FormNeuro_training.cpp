@@ -18,6 +18,7 @@
 #include "engine/network/project_writer.h"
 #include "engine/network/result_tables.h"
 #include "engine/network/run_writers.h"
+#include "engine/network/training_data_key.h"
 #include "engine/network/training_set.h"
 #include "engine/app/training_start.h"
 #include "ui/core/Shell.h"
@@ -48,14 +49,29 @@ sv::GreyRule brightnessWeights(const sv::Session& s)
     return sv::GreyRule{6, s.BrightnessWeightRed, s.BrightnessWeightGreen, s.BrightnessWeightBlue};
 }
 
-// The set fits the project when it was built for the same file, objects and result type.
-std::string setKey(const sv::Session& s)
+// What the set of the window's training would be built from now.
+std::string dataKey(const sv::Session& s)
 {
-    return s.net.ProjectPath + "|" + std::to_string(s.net.NetResultType) + "|" + std::to_string(s.net.ReferenceObjectCount) + "|" +
-           std::to_string(s.net.NetDirectionRange);
+    return sv::trainingDataKey(s.net, projectFolder(s), brightnessWeights(s));
 }
 
 }  // namespace
+
+bool FormNeuro::continuesRun() const
+{
+    return training_ && training_->memory.NetContinueTraining && !training_->set.objects.empty() &&
+           dataKey(s_) == training_->setProject;
+}
+
+void FormNeuro::showStartCaption()
+{
+    if (s_.net.NetTrainingRunning || trainingRunning()) return;
+    const QString next = continuesRun() ? QStringLiteral("Продолжить обучение") : QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети");
+    // Only an idle caption says which start comes next; a start in preparation keeps its own.
+    if (Command2->text() == QStringLiteral("Продолжить обучение") ||
+        Command2->text() == QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"))
+        Command2->setText(next);
+}
 
 bool FormNeuro::trainingRunning() const { return training_ && training_->thread != nullptr; }
 
@@ -128,7 +144,9 @@ bool FormNeuro::buildSetForProject()
         return false;
     }
     training_->set = std::move(*built);
-    training_->setProject = setKey(s_);
+    training_->setProject = dataKey(s_);
+    // The planes of the last run are gone: the next start is a new run.
+    training_->memory.NetContinueTraining = false;
     return true;
 }
 
@@ -202,20 +220,23 @@ void FormNeuro::Command2_Click()
     const auto abandon = [&](const QString& why) {
         if (!why.isEmpty()) showMessage(QStringLiteral("Обучение не начато"), why, true);
         Command2->setText(idleCaption);
+        showStartCaption();
     };
-    const bool newRun = !t.memory.NetContinueTraining;
-    if (newRun || setKey(s_) != t.setProject) {
+    // A run continues only on the data it trained on: a project loaded since, or a change of what
+    // the set is built from (result type, range, objects, selections, frames, brightness rule)
+    // starts a new run, as in a fresh window.
+    const bool newRun = !continuesRun();
+    if (newRun) {
         Text6_Change();
         // Only a new run asks where its selections come from; without a selection on the result
         // windows they come from the project file.
         const bool fromProject =
-            !newRun || !s_.SelectionExists ||
+            !s_.SelectionExists ||
             askLoadSelection(QString::fromStdString(sv::selectionQuestionText(s_)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         if (fromProject) {
             // A new run reads its project again, asking for it with the project in force proposed,
-            // so that the file's edits since it was loaded count; a continued run on another
-            // project trains on the one just loaded.
-            if (newRun || s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1) Command3_Click();
+            // so that the file's edits since it was loaded count.
+            Command3_Click();
             if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1 || s_.net.ProjectLoadFailed) {
                 abandon(QString());
                 return;
@@ -227,12 +248,10 @@ void FormNeuro::Command2_Click()
             abandon(QString());
             return;
         }
-        // Planes built for other settings are rebuilt, also for a continued run.
         if (!buildSetForProject()) {
             abandon(QString());
             return;
         }
-        if (setKey(s_) != t.setProject) t.memory.NetContinueTraining = false;
     }
     const std::filesystem::path folder = projectFolder(s_);
     bool loaded = false;
@@ -268,7 +287,12 @@ void FormNeuro::Command2_Click()
     setTrainingControls(false);
     t.pointer = std::make_unique<BusyPointer>(BusyKind::ArrowHourglass);
     sv::TrainingRun* run = t.run.get();
-    t.thread = QThread::create([run, &t] { t.outcome = run->run(); });
+    // The end steps that compute (a run without iteration judges its weights) and write the
+    // weights file run on the worker too, whatever ended the loop: an error keeps the weights.
+    t.thread = QThread::create([run, &t] {
+        t.outcome = run->run();
+        if (sv::Result<void> f = run->finish(); t.outcome && !f) t.outcome = f;
+    });
     connect(t.thread, &QThread::finished, this, [this] { endTraining(); });
     t.thread->start();
 }
@@ -280,9 +304,7 @@ void FormNeuro::endTraining()
     t.thread->deleteLater();
     t.thread = nullptr;
     t.pointer.reset();
-    // The end steps run whatever ended the loop: an error keeps the weights and says why.
-    sv::Result<void> outcome = t.outcome;
-    if (sv::Result<void> f = t.run->finish(); outcome && !f) outcome = f;
+    const sv::Result<void> outcome = t.outcome;
     s_.net.NetTrainingRunning = false;
     setTrainingControls(true);
     Command2->setText(QStringLiteral("Продолжить обучение"));
@@ -323,14 +345,17 @@ void FormNeuro::Command4_Click()
         showMessage(QString::fromStdString(w.title), QString::fromStdString(w.message), true);
         return;
     }
-    if (setKey(s_) != t.setProject || t.set.objects.empty()) {
+    if (dataKey(s_) != t.setProject || t.set.objects.empty()) {
         if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1) Command3_Click();
         if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1 || s_.net.ProjectLoadFailed) return;
         if (!buildSetForProject()) return;
+        showStartCaption();
     }
     t.weights = w.weights;
-    const int limit = t.memory.NetRelaxationLimit;
-    const sv::NeuronSettings ns = sv::neuronSettings(s_.net, limit > 0 ? limit : sv::defaultRelaxationLimit(s_.net.NetResultType));
+    // The relaxation limit the last run left holds for its own data; other data have the limit a
+    // new run on them would start from.
+    const int limit = t.memory.NetContinueTraining ? t.memory.NetRelaxationLimit : sv::defaultRelaxationLimit(s_.net.NetResultType);
+    const sv::NeuronSettings ns = sv::neuronSettings(s_.net, limit);
     // The outputs stay in the training set's planes: recognition writes no file, so that the files
     // of the training run beside the project stay as the run left them.
     // Off the UI thread under the hourglass, so that the window keeps painting.

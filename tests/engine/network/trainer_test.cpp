@@ -5,6 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "engine/core/number_format.h"
 #include "engine/core/text_file.h"
 #include "engine/core/parallel.h"
 #include "engine/network/project_reader.h"
@@ -241,6 +242,63 @@ TEST(Trainer, StopAndRefusals)
     const Result<void> u = twelve.prepare(false);
     ASSERT_FALSE(u);
     EXPECT_NE(u.error().find("Неизвестный тип результата нейросети = 12"), std::string::npos);
+}
+
+// A run that starts at the floor temperature makes no iteration; its figures (and those of the
+// weights file it writes) are those of the weights it keeps, judged as an iteration judges a
+// state: a new run's reads as the first state of a run at 6.0, a continued run's as its trained
+// weights, never the zero energy a run starts from.
+TEST(Trainer, ARunWithoutIterationReportsItsWeights)
+{
+    const auto weightsText = [](const std::filesystem::path& dir) {
+        const Result<std::string> t = readFileBytes(dir / std::filesystem::u8path("Весовые коэффициенты.txt"), 1 << 20);
+        EXPECT_TRUE(t);
+        return t ? *t : std::string();
+    };
+    // The first state of a run at 6.0: the start weights judged.
+    SphereRun warm(2, 2);
+    TrainingRun first(warm.set, warm.weights, warm.net, warm.memory, warm.environment(freshFolder("sv_trainer_warm")));
+    ASSERT_TRUE(first.prepare(false));
+    ASSERT_TRUE(first.iterate());
+    const Energy start = first.acceptedEnergy();
+    const float startError = warm.memory.NetMeanRelativeError;
+    ASSERT_GT(start.absoluteError, 0.0);
+    ASSERT_GT(startError, 0.5f);  // zero weights miss by about the whole target
+
+    // A run at the floor on `s`, writing into `dir`: the energy it keeps.
+    const auto atFloor = [](SphereRun& s, bool loaded, const std::filesystem::path& dir) {
+        s.net.NetTemperature = 0.05f;
+        TrainingRun run(s.set, s.weights, s.net, s.memory, s.environment(dir));
+        EXPECT_TRUE(run.prepare(loaded));
+        EXPECT_FALSE(run.running());
+        EXPECT_TRUE(run.run());
+        EXPECT_TRUE(run.finish());
+        EXPECT_EQ(s.net.NetIteration, 1);
+        return run.acceptedEnergy();
+    };
+    SphereRun cold(2, 2);
+    const std::filesystem::path dir = freshFolder("sv_trainer_cold");
+    const Energy judged = atFloor(cold, false, dir);
+    EXPECT_EQ(judged.absoluteError, start.absoluteError);
+    EXPECT_EQ(judged.relativeError, start.relativeError);
+    EXPECT_EQ(judged.smoothness, start.smoothness);
+    EXPECT_EQ(cold.memory.NetMeanRelativeError, startError);
+    const std::string text = weightsText(dir);
+    EXPECT_NE(text.find("Средняя относительная ошибка решения = " + formatFixedPattern(startError * 100.0f, 3, '.') + "%"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Итоговое значение функции энергии = 0.000"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Сошлось за 0 "), std::string::npos) << text;
+
+    // Continued at the floor with the trained weights: their error, not the zero weights' one.
+    ASSERT_TRUE(first.run(40));
+    ASSERT_TRUE(first.finish());
+    const float trainedError = warm.memory.NetMeanRelativeError;
+    ASSERT_LT(trainedError, startError);
+    const std::filesystem::path again = freshFolder("sv_trainer_again");
+    EXPECT_GT(atFloor(warm, true, again).absoluteError, 0.0);
+    EXPECT_NEAR(warm.memory.NetMeanRelativeError, trainedError, 0.01f * trainedError);
+    EXPECT_EQ(weightsText(again).find("Итоговое значение функции энергии = 0.000"), std::string::npos);
 }
 
 TEST(Trainer, ProjectRereadSteersTheRun)

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "engine/compute/sample_model.h"
 #include "engine/core/parallel.h"
 #include "engine/network/project_reader.h"
+#include "engine/network/training_data_key.h"
 #include "engine/network/training_set.h"
 
 namespace sv {
@@ -349,6 +351,58 @@ TEST(TrainingSet, RefusesWhatCannotBeBuilt)
     const auto built = buildTrainingSet(gap, kSamples / "sphere-bmp8", GreyRule{});
     ASSERT_TRUE(built);
     EXPECT_EQ(built->objects[1].planes.at(10, 10, NeuroPlaneI0 + 3), 0.0f);  // the slot reads as 0
+}
+
+}  // namespace
+}  // namespace sv
+
+namespace sv {
+namespace {
+
+// The key of a set's inputs changes with every input a build reads, and with nothing else the
+// window may change between runs (the annealing settings, the activation).
+TEST(TrainingDataKey, FollowsEveryInputOfTheBuild)
+{
+    const ProjectReadOutcome read = readProjectFile(kSamples / "recognition.txp", NetworkSettings{}, 1, '.', [](const ProjectMessage&) {});
+    ASSERT_TRUE(read.ok);
+    const NetworkSettings base = read.values;
+    const GreyRule weights{6, 0.299f, 0.587f, 0.114f};
+    const std::string key = trainingDataKey(base, kSamples, weights);
+    struct Case {
+        const char* what;
+        std::function<void(NetworkSettings&)> edit;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"result type", [](NetworkSettings& n) { n.NetResultType = 3; }, true},
+        {"range", [](NetworkSettings& n) { n.NetDirectionRange = 2; }, true},
+        {"eight neighbours", [](NetworkSettings& n) { n.NetEightConnected = !n.NetEightConnected; }, true},
+        {"sign switch", [](NetworkSettings& n) { n.NetNonNegative = !n.NetNonNegative; }, true},
+        {"object count", [](NetworkSettings& n) { n.ReferenceObjectCount = 2; }, true},
+        {"rectangle", [](NetworkSettings& n) { n.reference(3).ObjectPointX = 44; }, true},
+        {"ellipse", [](NetworkSettings& n) { n.reference(1).ObjectEllipseRadius += 1e-5f; }, true},
+        {"kind", [](NetworkSettings& n) { n.reference(2).ObjectSelectionKind = 4; }, true},
+        {"slope", [](NetworkSettings& n) { n.reference(3).ObjectPlaneSlopeRadians += 1e-12; }, true},
+        {"frame path", [](NetworkSettings& n) { n.reference(2).ObjectFramePaths[1] += "x"; }, true},
+        {"background path", [](NetworkSettings& n) { n.reference(2).ObjectFramePaths[7] = "dark.bmp"; }, true},
+        {"brightness rule", [](NetworkSettings& n) { n.reference(1).ObjectBrightnessRule = 5; }, true},
+        {"brightness addition", [](NetworkSettings& n) { n.reference(1).ObjectBrightnessAddition = 2.0f; }, true},
+        {"an object past the count", [](NetworkSettings& n) { n.reference(5).ObjectPointX = 9; }, false},
+        {"temperature and steps", [](NetworkSettings& n) { n.NetTemperature = 0.05f, n.NetStepBias = 1.0; }, false},
+        {"activation and input", [](NetworkSettings& n) { n.NetActivationKind = 8, n.NetInputType = 1; }, false},
+        {"project path", [](NetworkSettings& n) { n.ProjectPath = "elsewhere.txp"; }, false},
+    };
+    for (const Case& c : cases) {
+        NetworkSettings n = base;
+        c.edit(n);
+        EXPECT_EQ(trainingDataKey(n, kSamples, weights) != key, c.changes) << c.what;
+    }
+    EXPECT_NE(trainingDataKey(base, kSamples / "other", weights), key) << "frames are looked for in another folder";
+    // The weighted-sum factors count only where an object reads its frames by that rule.
+    EXPECT_EQ(trainingDataKey(base, kSamples, GreyRule{6, 0.3f, 0.6f, 0.1f}), key);
+    NetworkSettings weighted = base;
+    weighted.reference(2).ObjectBrightnessRule = 6;
+    EXPECT_NE(trainingDataKey(weighted, kSamples, GreyRule{6, 0.3f, 0.6f, 0.1f}), trainingDataKey(weighted, kSamples, weights));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <map>
 
 #include "engine/app/session.h"
+#include "engine/core/number_format.h"
 #include "engine/network/project_reader.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ProjectCommands.h"
@@ -106,6 +107,43 @@ struct TrainingCommandsTest : ::testing::Test {
         neuro.waitForTraining();
     }
     bool exists(const char* name) const { return QFile::exists(QDir(dir.path()).filePath(QString::fromUtf8(name))); }
+    QString read(const QString& path) const
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        return QString::fromUtf8(f.readAll());
+    }
+    QString file(const char* name) const { return read(QDir(dir.path()).filePath(QString::fromUtf8(name))); }
+    // The sample project with its lines edited, written as `name` into `folder` (the test's folder
+    // by default).
+    QString writeProject(const QString& name, const std::vector<std::pair<QByteArray, QByteArray>>& edits,
+                         const QString& folder = QString()) const
+    {
+        QFile from(QStringLiteral(STOKESVIEW_SOURCE_DIR "/samples/recognition.txp"));
+        EXPECT_TRUE(from.open(QIODevice::ReadOnly));
+        QByteArray text = from.readAll();
+        for (const auto& [was, now] : edits) {
+            EXPECT_TRUE(text.contains(was)) << was.toStdString();
+            text.replace(was, now);
+        }
+        const QString path = QDir(folder.isEmpty() ? dir.path() : folder).filePath(name);
+        QFile to(path);
+        EXPECT_TRUE(to.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        to.write(text);
+        return path;
+    }
+    // What a run's start left: the energy factors and the relaxation limit.
+    struct StartValues {
+        float ka, kb, kc;
+        int limit;
+        bool operator==(const StartValues&) const = default;
+    };
+    StartValues startValues(FormNeuro& neuro)
+    {
+        const sv::NetworkSettings& n = w->session().net;
+        return {n.NetSmoothnessFactor, n.NetRelativeErrorFactor, n.NetAbsoluteErrorFactor,
+                neuro.training().memory.NetRelaxationLimit};
+    }
     // Every file below the folder with the MD5 of its bytes.
     std::map<QString, QByteArray> checksums(const QString& folder = QString()) const
     {
@@ -457,6 +495,125 @@ TEST_F(TrainingCommandsTest, ASaveBeforeARunLeavesOutAClosedIncompleteObject)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, QStringLiteral("Ошибка записи проекта"));
     EXPECT_TRUE(shown[0].text.contains(QStringLiteral("у объекта № 5 загружены не все четыре кадра"))) << shown[0].text.toStdString();
+}
+
+// A project loaded after a run is trained on in a new run, with the start values a fresh window
+// gives it: after a slope run (kb = 1, limit 40), a direction project has kb = 0 and the limit 7.
+TEST_F(TrainingCommandsTest, AProjectLoadedAfterARunStartsANewRunAsAFreshWindowDoes)
+{
+    const QString directions = writeProject(QStringLiteral("направления.txp"), {{"Тип результата = 2", "Тип результата = 3"}});
+    auto neuro = window();
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning());
+    stop(*neuro);
+    EXPECT_EQ(startValues(*neuro), (StartValues{1.0f, 1.0f, 1.0f, 40}));
+    ASSERT_EQ(neuro->Command2->text(), QStringLiteral("Продолжить обучение"));
+
+    int asked = 0;
+    neuro->chooseProjectFile = [&] {
+        ++asked;
+        return directions;
+    };
+    neuro->Command3_Click();
+    ASSERT_FALSE(w->session().net.ProjectLoadFailed);
+    EXPECT_EQ(neuro->Command2->text(), QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+    EXPECT_EQ(asked, 2) << "a new run reads its project again";
+    stop(*neuro);
+    const StartValues loaded = startValues(*neuro);
+    EXPECT_EQ(loaded, (StartValues{1.0f, 0.0f, 1.0f, 7}));
+    EXPECT_TRUE(file("Весовые коэффициенты.txt").contains(QStringLiteral("(не учитывается в функции энергии, т.к. kb = 0)")));
+
+    auto fresh = window();
+    fresh->chooseProjectFile = [&] { return directions; };
+    fresh->Command2_Click();
+    ASSERT_TRUE(fresh->trainingRunning());
+    stop(*fresh);
+    EXPECT_EQ(startValues(*fresh), loaded);
+}
+
+// The project file edited after a run and loaded again: the new run trains on the edited
+// rectangle (58 × 44 made 18 × 44). At the floor temperature it makes no iteration and reports
+// the error of its zero weights on the new rectangle, as the command line does on the same file.
+TEST_F(TrainingCommandsTest, AProjectEditedAndLoadedAgainTrainsOnItsEditedRectangle)
+{
+    auto neuro = window();
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning());
+    stop(*neuro);
+    const std::vector<std::pair<QByteArray, QByteArray>> edits{{"Начало по X = 4\r\n", "Начало по X = 44\r\n"},
+                                                               {"Температура = 6.0", "Температура = 0.05"}};
+    writeProject(QStringLiteral("recognition.txp"), edits);
+    neuro->Command3_Click();
+    ASSERT_FALSE(w->session().net.ProjectLoadFailed);
+    shown.clear();
+    neuro->Command2_Click();
+    neuro->waitForTraining();
+    ASSERT_FALSE(shown.empty());
+    const QString report = shown.back().text;
+    ASSERT_TRUE(report.startsWith(QStringLiteral("Закончено обучение нейросети по 0 итерациям."))) << report.toStdString();
+    EXPECT_TRUE(file("Весовые коэффициенты.txt").contains(QStringLiteral("3) фрагмента плоскости размером 18 x 44")));
+    const auto cells = [this](const QString& table) { return read(table).section(QStringLiteral("\r\n"), 0, 0).count(QStringLiteral("; ")) + 1; };
+    const QString planeTable = QStringLiteral("Углы наклона объекта №3.csv");
+    const int width = cells(QDir(dir.path()).filePath(planeTable));
+    EXPECT_EQ(width, neuro->training().set.objects.at(2).region.ObjectRegionWidth);
+
+    // The command line on a copy of the edited file.
+    QTemporaryDir other;
+    copySamples(other.path());
+    const QString project = writeProject(QStringLiteral("recognition.txp"), edits, other.path());
+    QProcess p;
+    p.start(QStringLiteral(STOKESVIEW_CLI), {QStringLiteral("train"), project});
+    ASSERT_TRUE(p.waitForFinished(600000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString cliError = out.section(QStringLiteral("meanRelativeError="), 1).section(QLatin1Char('\n'), 0, 0);
+    const float error = neuro->training().memory.NetMeanRelativeError;
+    EXPECT_GT(error, 0.5f);
+    EXPECT_NEAR(error, cliError.toFloat(), 1e-5f * error) << out.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Средняя относительная погрешность составляет ") +
+                                QString::fromStdString(sv::formatFixedPattern(error * 100.0f, 4, '.')) + QStringLiteral("%")))
+        << report.toStdString();
+    EXPECT_EQ(cells(QDir(other.path()).filePath(planeTable)), width);
+}
+
+// A change of what the set is built from ends the run that could be continued, and changing it
+// back makes it continuable again; recognition that rebuilds the set for other data ends it too.
+TEST_F(TrainingCommandsTest, AChangedResultTypeMakesTheNextStartANewRun)
+{
+    auto neuro = window();
+    int asked = 0;
+    const auto chooser = neuro->chooseProjectFile;
+    neuro->chooseProjectFile = [&] {
+        ++asked;
+        return chooser();
+    };
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning());
+    stop(*neuro);
+    const QString continueCaption = QStringLiteral("Продолжить обучение"), startCaption = QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети");
+    ASSERT_EQ(neuro->Command2->text(), continueCaption);
+    neuro->select(6);  // directions
+    EXPECT_EQ(neuro->Command2->text(), startCaption);
+    neuro->select(5);  // slopes again, in the same range
+    EXPECT_EQ(neuro->Command2->text(), continueCaption);
+    neuro->Command2_Click();  // continued: the project is not asked for
+    ASSERT_TRUE(neuro->trainingRunning());
+    EXPECT_EQ(asked, 1);
+    stop(*neuro);
+
+    // Recognition under another result type builds the set for it: the run is over.
+    neuro->select(6);
+    neuro->chooseWeightsFile = [this](const QString&) { return QDir(dir.path()).filePath(QStringLiteral("Весовые коэффициенты.txt")); };
+    neuro->Command4_Click();
+    EXPECT_EQ(neuro->Command2->text(), startCaption);
+    neuro->select(5);
+    EXPECT_EQ(neuro->Command2->text(), startCaption) << "the planes of the run are gone";
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning());
+    EXPECT_EQ(asked, 2);
+    stop(*neuro);
 }
 
 TEST_F(TrainingCommandsTest, LoadWeightsPromptWatchesOnlyAfterInterest)
