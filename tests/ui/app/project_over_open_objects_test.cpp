@@ -57,10 +57,7 @@ struct ProjectOverObjects : FrameLoadFixture {
             sv::ReferenceObject& r = net.reference(n);
             r.ObjectWidth = 10;
             r.ObjectHeight = 8;
-            r.ObjectSelectionKind = sv::SelectionRectangle;
-            r.ObjectPointX = r.ObjectPointY = 1;
-            r.ObjectCornerX = 10;
-            r.ObjectCornerY = 8;
+            shapeAsWholePlane(r);
             for (int slot = 1; slot <= 4; ++slot)
                 r.ObjectFramePaths[static_cast<std::size_t>(slot - 1)] =
                     file(name + std::to_string(n) + "_" + std::to_string(slot) + ".bmp", makeBmp8(10, 8)).toStdString();
