@@ -45,6 +45,18 @@ std::string refusalText(int n, const std::string& reason)
     return "Проект не сохранён: у объекта № " + std::to_string(n) + " " + reason;
 }
 
+// The project keeps the four analyzer frames of an object only: an object saved with its frames
+// behind the compensator comes back as a four-frame object, and the user is told which.
+std::string compensatorLine(int n, const ImageObject& o)
+{
+    const bool k45 = !o.ObjectFramePaths[4][0].empty(), k135 = !o.ObjectFramePaths[5][0].empty();
+    if (!k45 && !k135) return {};
+    const std::string frames = k45 && k135 ? "кадров с компенсатором (45° и 135°"
+                               : k45       ? "кадра с компенсатором (45°"
+                                           : "кадра с компенсатором (135°";
+    return "Объект № " + std::to_string(n) + " записан в проект без " + frames + " со сдвигом на четверть фазы).\r\n";
+}
+
 }  // namespace
 
 Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const std::filesystem::path& path,
@@ -54,12 +66,14 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
     const auto closed = [&](int n) { return std::find(closedObjects.begin(), closedObjects.end(), n) != closedObjects.end(); };
     std::vector<const ImageObject*> saved;
     std::string notice;
+    std::string compensatorNotice;
     std::optional<std::string> firstLeftOut;
     for (std::size_t i = 0; i < objects.size() && i < static_cast<std::size_t>(kMaxReferenceObjects); ++i) {
         const int n = static_cast<int>(i + 1);
         const auto why = unsavableReason(objects[i]);
         if (!why) {
             saved.push_back(&objects[i]);
+            compensatorNotice += compensatorLine(n, objects[i]);
             continue;
         }
         // A closed object cannot be completed any more: it is left out, and the objects after it
@@ -84,8 +98,15 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
     if (!back.ok) return fail("Проект не сохранён: записанный текст не читается.\r\n" + refusal);
     if (const auto fault = projectContentFault(back.values, text)) return fail("Проект не сохранён.\r\n" + fault->text);
     if (Result<void> r = saveProject(path, project, angle, session.DecimalSeparator); !r) return fail(r.error());
-    if (leftOutNotice)
+    if (leftOutNotice) {
         *leftOutNotice = notice.empty() ? notice : notice + "Остальные объекты записаны в проект в прежнем порядке.";
+        if (!compensatorNotice.empty()) {
+            if (!leftOutNotice->empty()) *leftOutNotice += "\r\n";
+            *leftOutNotice += compensatorNotice +
+                              "Проект хранит только кадры 0°, 45°, 90° и 135°: при загрузке проекта каждый объект "
+                              "рассчитывается по этим четырём кадрам.";
+        }
+    }
     return project;
 }
 

@@ -16,8 +16,10 @@ struct Session;
 // as written, so that a caller can take its reference objects. An object that cannot stand in a
 // project refuses the save, unless it is one of `closedObjects` (numbers of objects whose windows
 // the user closed): such an object is left out, the objects after it keep their order, and
-// `leftOutNotice` receives what the user is told: a line per object left out, saying why, then
-// that the rest were written in their order (empty when nothing was left out).
+// `leftOutNotice` receives what the user is told after the save (empty when there is nothing to
+// tell): a line per object left out, saying why, then that the rest were written in their order;
+// after that, a line per object written without its frames behind the compensator, which the
+// project does not keep, then what that means when the project is opened.
 Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const std::filesystem::path& path,
                                                   std::span<const int> closedObjects = {},
                                                   std::string* leftOutNotice = nullptr);

@@ -29,6 +29,7 @@
 #include "engine/compute/selection_dolp_scan.h"
 #include "ui/app/IndicatorPanel.h"
 #include "ui/app/frmTip.h"
+#include "ui/app/source_window_return.h"
 #include "ui/app/window_arrangement.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/commands/analysis_menu.h"
@@ -291,22 +292,31 @@ void MDIForm1::menuitem_Tipofday_Click()
 FormChild* MDIForm1::sourceWindow(int n, bool create)
 {
     if (n < 1 || n > sv::kMaxObjects) return nullptr;
-    auto& ref = sourceWindows_[static_cast<std::size_t>(n - 1)];
-    if (!ref && create) {
-        auto* w = new FormChild(n);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        QMdiSubWindow* sub = mdiArea->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->setWindowIcon(QIcon(Image1[0]));
-        sub->resize(w->size() + QSize(8, 30));
-        placeNewChildWindow(*mdiArea, *sub, n);
-        connect(sub, &QObject::destroyed, this, [this] {
-            QTimer::singleShot(0, this, [this] { followCurrentObjectAfterClose(); });
-        });
-        ref = w;
-        w->show();
-    }
-    return ref;
+    FormChild* w = sourceWindows_[static_cast<std::size_t>(n - 1)];
+    if (w || !create) return w;
+    // A window closed by the user comes back as the object's whole window.
+    w = createSourceWindow(n);
+    bringBackSourceWindow(*this, n);
+    return w;
+}
+
+FormChild* MDIForm1::createSourceWindow(int n)
+{
+    auto* w = new FormChild(n);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = mdiArea->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(QIcon(Image1[0]));
+    sub->resize(w->size() + QSize(8, 30));
+    placeNewChildWindow(*mdiArea, *sub, n);
+    connect(sub, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, [this] { followCurrentObjectAfterClose(); });
+    });
+    sourceWindows_[static_cast<std::size_t>(n - 1)] = w;
+    w->setWindowTitle(QStringLiteral("Исходные изображения объекта № %1").arg(n));
+    sub->setWindowTitle(w->windowTitle());
+    w->show();
+    return w;
 }
 
 FormChildResult* MDIForm1::resultWindow(int n, bool create)
@@ -326,8 +336,11 @@ FormChildResult* MDIForm1::resultWindow(int n, bool create)
             if (ok) analysisEllipseCompleted(*this);
         });
         w->setAttribute(Qt::WA_DeleteOnClose);
+        // Also when it comes back after its close box: it is always the object's map window.
+        w->setWindowTitle(QStringLiteral("Объект № %1").arg(n));
         QMdiSubWindow* sub = mdiArea->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(w->windowTitle());
         sub->resize(w->size() + QSize(8, 30));
         ref = w;
         sub->hide();
@@ -346,21 +359,17 @@ QMdiSubWindow* MDIForm1::subWindowFor(QWidget* w) const
 void MDIForm1::ЗагрузкаНовыхФорм()
 {
     const int n = session_.CurrentObject;
-    FormChild* src = sourceWindow(n);
-    src->setWindowTitle(QStringLiteral("Исходные изображения объекта № %1").arg(n));
+    // A window kept from the object this one replaces shows nothing of it any more.
+    FormChild* src = sourceWindow(n, false);
+    if (src) src->clearForNewObject();
+    else src = createSourceWindow(n);
     if (QMdiSubWindow* sub = subWindowFor(src)) {
-        sub->setWindowTitle(src->windowTitle());
         sub->resize(sub->width(), src->designHeight() + (sub->height() - src->height()));
         sub->show();
     }
     session_.object(n).ObjectActiveFrame = 1;
     src->drawPlaceholders();
-    FormChildResult* res = resultWindow(n);
-    res->setWindowTitle(QStringLiteral("Объект № %1").arg(n));
-    if (QMdiSubWindow* sub = subWindowFor(res)) {
-        sub->setWindowTitle(res->windowTitle());
-        sub->hide();
-    }
+    if (QMdiSubWindow* sub = subWindowFor(resultWindow(n))) sub->hide();
 }
 
 void MDIForm1::setNewObjectEnabled(bool enabled)

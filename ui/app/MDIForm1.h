@@ -256,6 +256,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The source window of object n, new, captioned and placed; its object's frames not drawn.
+    FormChild* createSourceWindow(int n);
     void buildMenus();
     void buildCommandBar();
     void buildPictures();

@@ -19,6 +19,7 @@
 #include "engine/maps/frame_raster.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/images.h"
+#include "ui/core/shapes.h"
 #include "ui/core/pixel_window_icon.h"
 #include "ui/core/text_wrap.h"
 
@@ -148,6 +149,29 @@ void FormChild::Form_Load()
         Command3[i]->hide();
     }
 
+    layOutTiles();
+
+    // Angle captions: the long text when it fits in 189 px, else shorter ones.
+    const QFontMetrics fm(font());
+    for (int i = 0; i < 4; ++i) {
+        const int a = 45 * i;
+        const int b = 45 * (i + 4);
+        QString text = QStringLiteral("Положение анализатора %1° (%2°)").arg(a).arg(b);
+        if (fm.horizontalAdvance(text) > 189) text = QStringLiteral("Положение анализатора %1°").arg(a);
+        if (fm.horizontalAdvance(text) > 189) text = QStringLiteral("Полож. анализатора %1°").arg(a);
+        Label1[i]->setText(text);
+    }
+    Label1[4]->setText(QStringLiteral("Положение анализатора 45° со сдвигом на четверть фазы"));
+    Label1[5]->setText(QStringLiteral("Положение анализатора 135° со сдвигом на четверть фазы"));
+
+    placePictograms();
+
+    const int width = Label1[3]->geometry().left() + Label1[3]->width() + 14;
+    resize(width, designHeight());
+}
+
+void FormChild::layOutTiles()
+{
     // Geometry of the tiles and their labels (pixels). The labels start from their design places:
     // angle captions 13 high at y 188 (191 once the highlight is placed), the file-name labels 2
     // below them, the notes 1 below those, and the button row 1 below the notes of tile 1.
@@ -186,30 +210,13 @@ void FormChild::Form_Load()
         Label2[i]->hide();
     }
     Label3->setGeometry(16, secondRowTop, 169, 153);
+    Label3->hide();
     for (int i = 0; i < 6; ++i) {
         HScroll1[i]->hide();
         VScroll1[i]->hide();
     }
     Shape3->setGeometry(7, 1, 188, 188);
     Shape3->lower();
-
-    // Angle captions: the long text when it fits in 189 px, else shorter ones.
-    const QFontMetrics fm(font());
-    for (int i = 0; i < 4; ++i) {
-        const int a = 45 * i;
-        const int b = 45 * (i + 4);
-        QString text = QStringLiteral("Положение анализатора %1° (%2°)").arg(a).arg(b);
-        if (fm.horizontalAdvance(text) > 189) text = QStringLiteral("Положение анализатора %1°").arg(a);
-        if (fm.horizontalAdvance(text) > 189) text = QStringLiteral("Полож. анализатора %1°").arg(a);
-        Label1[i]->setText(text);
-    }
-    Label1[4]->setText(QStringLiteral("Положение анализатора 45° со сдвигом на четверть фазы"));
-    Label1[5]->setText(QStringLiteral("Положение анализатора 135° со сдвигом на четверть фазы"));
-
-    placePictograms();
-
-    const int width = Label1[3]->geometry().left() + Label1[3]->width() + 14;
-    resize(width, designHeight());
 }
 
 int FormChild::designHeight() const { return Command1->geometry().top() + Command1->height() + 30; }
@@ -242,6 +249,13 @@ void FormChild::markTile(int t, bool withTop)
 }
 
 void FormChild::Command1_Click()
+{
+    showCompensatorRow();
+    if (Shell* m = shell()) m->session().object(objectIndex_).ObjectFrameCount = 6;
+    // The store keeps a palette for every one of the six slots: there is nothing to grow.
+}
+
+void FormChild::showCompensatorRow()
 {
     Command1->hide();
     const int t4 = Label2[1]->y() + Label2[1]->height() + 1;
@@ -280,9 +294,40 @@ void FormChild::Command1_Click()
     placeCompensatorPictograms();
     // A six-frame object's window wears the icon of the pixel windows.
     setWindowIcon(pixelWindowIcon());
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setWindowIcon(pixelWindowIcon());
-    if (Shell* m = shell()) m->session().object(objectIndex_).ObjectFrameCount = 6;
-    // The store keeps a palette for every one of the six slots: there is nothing to grow.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (!sixFrames_) plainIcon_ = sub->windowIcon();
+        sub->setWindowIcon(pixelWindowIcon());
+    }
+    sixFrames_ = true;
+}
+
+void FormChild::clearForNewObject()
+{
+    waitForSynthesis();
+    layOutTiles();
+    for (int i = 0; i < 6; ++i) {
+        setTileFrame(i, 0, qRgb(192, 192, 192));
+        Picture5[i]->clear();
+        Picture5[i]->hide();
+        Picture5[i]->setGeometry(0, 0, Picture4[i]->width(), Picture4[i]->height());
+        HScroll1[i]->setValue(0);
+        VScroll1[i]->setValue(0);
+        setTileCursor(i, TileCursor::ZoomIn);
+    }
+    for (QPushButton* b : Command3) b->hide();
+    Command2->hide();
+    Command1->show();
+    for (QWidget* w : {static_cast<QWidget*>(Shape6), static_cast<QWidget*>(Shape7)}) w->hide();
+    for (int n = 9; n <= 12; ++n) Line[n]->hide();
+    if (sixFrames_) {
+        setWindowIcon(QIcon());
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setWindowIcon(plainIcon_);
+        sixFrames_ = false;
+    }
+    markTile(0, true);
+    const int grow = designHeight() - height();
+    resize(width(), designHeight());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->resize(sub->width(), sub->height() + grow);
 }
 
 void FormChild::setTileCursor(int tile, TileCursor c)

@@ -4,6 +4,7 @@
 // the slot the next load fills, zooms and pans its tiles together, shows the pixel under the
 // mouse and synthesises a missing plain frame.
 #include <QFrame>
+#include <QIcon>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -47,6 +48,11 @@ public:
 
     // Draws the placeholder pictograms into all six tiles and clears their labels.
     void drawPlaceholders();
+    // The window as a new object's: four empty tiles, the compensator row with its caption,
+    // pictograms and icon put away, the button that adds it shown, the highlight on tile 0.
+    void clearForNewObject();
+    // The six-frame layout: the compensator row shown, the button that adds it hidden.
+    void showCompensatorRow();
     // Height that ends 30 px below the compensator button.
     int designHeight() const;
     // Moves the highlight to tile 0..5 with the tile's hatch.
@@ -129,6 +135,8 @@ protected:
 
 private:
     void Form_Load();
+    // The design places of the tiles, their bars and labels, the buttons and the highlight.
+    void layOutTiles();
     Shell* shell() const;
     void setTileCursor(int tile, TileCursor c);
     // Brings the other tiles' bars of one direction to the value of tile `index`'s and repaints it.
@@ -148,5 +156,7 @@ private:
     std::array<QRgb, 6> gridColours_{};
     std::array<TileCursor, 6> tileCursors_{};
     int lastMouseX_ = -1, lastMouseY_ = -1;
+    bool sixFrames_ = false;  // the compensator row is shown
+    QIcon plainIcon_;         // the sub-window's icon before the six-frame switch
     QPointer<BackgroundWork> synthesis_;
 };

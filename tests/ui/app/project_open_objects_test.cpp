@@ -258,8 +258,9 @@ TEST_F(ProjectObjects, SaveLeavesOutAClosedIncompleteObject)
               "Закрытый объект № 3 не записан в проект: у него загружены не все четыре кадра (0°, 45°, 90° и 135°)."
               "\r\nОстальные объекты записаны в проект в прежнем порядке.");
 
-    // Object 4 follows object 2.
+    // Object 4 follows object 2. The user agrees to close object 4 of the session.
     messages.clear();
+    ProjectCommands::of(*w).askToCloseObjects = [](const QString&) { return true; };
     const std::string object4Frame = o4.ObjectFramePaths[0][0];
     ASSERT_TRUE(ProjectCommands::of(*w).openProject(saved));
     EXPECT_TRUE(messages.empty()) << messages.front().text;

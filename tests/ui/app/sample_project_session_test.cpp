@@ -111,8 +111,10 @@ TEST_F(SampleProjectSession, DamagedProjectLeavesTheSessionWhole)
             EXPECT_TRUE(sub(r)->isVisible()) << n;
         }
     }
-    // A file that ends right after an object's last line is a shorter project.
+    // A file that ends right after an object's last line is a shorter project; the user agrees
+    // to close objects 2 and 3.
     messages.clear();
+    ProjectCommands::of(*w).askToCloseObjects = [](const QString&) { return true; };
     const int afterObject1 = sample.indexOf("\r\n", object1Path) + 2;
     ASSERT_TRUE(ProjectCommands::of(*w).openProject(write("short.txp", sample.left(afterObject1))));
     EXPECT_TRUE(messages.empty());

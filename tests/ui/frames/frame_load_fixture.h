@@ -50,8 +50,10 @@ struct FrameLoadFixture : ::testing::Test {
     FormChild* src() { return w->sourceWindow(w->session().CurrentObject); }
 };
 
-// A project object needs a shape: the whole frame of `o` as a part of a plane.
-inline void shapeAsWholePlane(sv::ImageObject& o)
+// A project object needs a shape: the whole frame of `o` (an image object, or a project's object
+// with its size) as a part of a plane.
+template <class Object>
+void shapeAsWholePlane(Object& o)
 {
     o.ObjectSelectionKind = sv::SelectionRectangle;
     o.ObjectPointX = o.ObjectPointY = 1;

@@ -19,8 +19,11 @@
 #include "engine/app/session.h"
 #include "engine/core/number_format.h"
 #include "engine/network/project_reader.h"
+#include "tests/ui/frames/frame_load_fixture.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/ProjectCommands.h"
+#include "ui/frames/FormChild.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/network/FormSaveLoadCoordin.h"
@@ -614,6 +617,34 @@ TEST_F(TrainingCommandsTest, AChangedResultTypeMakesTheNextStartANewRun)
     ASSERT_TRUE(neuro->trainingRunning());
     EXPECT_EQ(asked, 2);
     stop(*neuro);
+}
+
+TEST_F(TrainingCommandsTest, ASaveBeforeARunNamesTheCompensatorFramesItLeavesOut)
+{
+    openObjectsWithNewSelection();
+    // A fourth object: the sphere with its two frames behind the compensator, as a plane.
+    w->menuitem_New_Click();
+    ASSERT_EQ(w->session().CurrentObject, 4);
+    w->sourceWindow(4)->Command1->click();
+    FrameLoadCommand::of(*w).startComputation = nullptr;  // the save needs the frames only
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("sphere-bmp8/"));
+    for (const char* name : {"sphere_0_pol", "sphere_45_pol", "sphere_90_pol", "sphere_135_pol", "compensator/sphere_45_qwp",
+                             "compensator/sphere_135_qwp"})
+        ASSERT_TRUE(FrameLoadCommand::of(*w).loadChosenFile(folder + QLatin1String(name) + QStringLiteral(".bmp")).loaded) << name;
+    svtest::shapeAsWholePlane(w->session().object(4));
+
+    auto neuro = window();
+    loadSelection = false;
+    savePath = QDir(dir.path()).filePath(QStringLiteral("с компенсатором.txp"));
+    neuro->Command2_Click();
+    if (neuro->trainingRunning()) stop(*neuro);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_FALSE(shown[0].error);
+    EXPECT_EQ(shown[0].title, QStringLiteral("Предупреждение"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Объект № 4 записан в проект без кадров с компенсатором (45° и 135° со сдвигом "
+                                            "на четверть фазы).\nПроект хранит только кадры 0°, 45°, 90° и 135°: при "
+                                            "загрузке проекта каждый объект рассчитывается по этим четырём кадрам."));
+    EXPECT_EQ(w->session().net.ReferenceObjectCount, 4);
 }
 
 TEST_F(TrainingCommandsTest, LoadWeightsPromptWatchesOnlyAfterInterest)

@@ -131,19 +131,22 @@ sv::FrameLoadOutcome FrameLoadCommand::loadChosenFile(const QString& path)
     return out;
 }
 
-void ПрорисовкаЗагруженногоКадра(MDIForm1& window, int tile)
+void ПрорисовкаЗагруженногоКадра(MDIForm1& window, int tile, int object)
 {
     if (tile < 0 || tile > 5) return;
     sv::Session& s = window.session();
-    FormChild* src = window.sourceWindow(s.CurrentObject);
+    const int n = object >= 1 ? object : s.CurrentObject;
+    FormChild* src = window.sourceWindow(n);
     if (!src) return;
     const bool blinking = window.Timer2->isActive();
     window.Timer2->stop();
-    sv::ImageObject& o = s.current();
+    sv::ImageObject& o = s.object(n);
     const std::size_t t = static_cast<std::size_t>(tile);
     const int z = std::max(o.ObjectZoom, 1);
-    window.Combo1->setCurrentIndex(z - 1);
-    window.Label9->show();
+    if (n == s.CurrentObject) {
+        window.Combo1->setCurrentIndex(z - 1);
+        window.Label9->show();
+    }
     PictureBox* viewport = src->Picture4[t];
     QScrollBar* h = src->HScroll1[t];
     QScrollBar* v = src->VScroll1[t];
@@ -158,7 +161,7 @@ void ПрорисовкаЗагруженногоКадра(MDIForm1& window, in
     const int columnLeft = tile < 4 ? 192 * tile + 8 : (tile == 4 ? 200 : 584);
     // Each new tile takes the scroll position of the tile before it when that one holds a frame,
     // and the change handlers spread it to all six.
-    const bool followPrevious = tile > 0 && s.current().CurrentFrameLoaded[t - 1];
+    const bool followPrevious = tile > 0 && o.CurrentFrameLoaded[t - 1];
     int top, height;
     if (hgt < kBand) {
         top = rowTop + (kBand - hgt) / 2;

@@ -43,6 +43,7 @@ private:
     OpenDialogMemory openMemory_;
 };
 
-// Draws frame slot tile + 1 of the current object into its tile of the object's source-frame
-// window at the object's zoom, and brings the tile's scroll bars in step.
-void ПрорисовкаЗагруженногоКадра(MDIForm1& window, int tile);
+// Draws frame slot tile + 1 of the current object (or of `object`, 1..10) into its tile of the
+// object's source-frame window at the object's zoom, and brings the tile's scroll bars in step.
+// The zoom list shows the zoom only for the current object.
+void ПрорисовкаЗагруженногоКадра(MDIForm1& window, int tile, int object = 0);

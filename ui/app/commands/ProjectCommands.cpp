@@ -20,6 +20,7 @@
 #include "engine/network/project_check.h"
 #include "engine/network/project_writer.h"
 #include "engine/app/object_project.h"
+#include "engine/app/project_replacement.h"
 #include "engine/result/ellipse_fit.h"
 #include "engine/result/selection.h"
 #include "ui/app/MDIForm1.h"
@@ -28,6 +29,7 @@
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/modal.h"
 #include "ui/app/commands/ComputationStart.h"
+#include "ui/app/commands/analysis_menu.h"
 #include "ui/app/commands/ExportCommands.h"
 #include "ui/app/commands/result_placement.h"
 #include "ui/frames/FormChild.h"
@@ -103,6 +105,15 @@ ProjectCommands::ProjectCommands(MDIForm1& window) : QObject(&window), w_(window
         if (modal::nonBlocking()) dialog.close();
         w_.session().rememberBrightnessWeights(o);
     };
+    askToCloseObjects = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Внимание!"), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                        QMessageBox::Yes | QMessageBox::No, &w_);
+        box.setObjectName(QStringLiteral("CloseObjectsQuestion"));
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+        box.setDefaultButton(QMessageBox::No);
+        return modal::run(&box) == QMessageBox::Yes;
+    };
 }
 
 QString ProjectCommands::proposedOpenPath() const
@@ -143,10 +154,16 @@ bool ProjectCommands::openProject(const QString& path)
         s.net.ProjectLoadFailed = true;
         return false;
     }
+    // The project's objects replace the open ones: those beyond its count go with their windows,
+    // which loses their frames; the user agrees to that first, and a refusal changes nothing.
+    const std::vector<int> closing = sv::objectsWithFramesClosedByProject(s, read.values.ReferenceObjectCount);
+    if (!closing.empty() && askToCloseObjects &&
+        !askToCloseObjects(QString::fromStdString(sv::closeObjectsForProjectQuestion(closing))))
+        return false;
     s.net = std::move(read.values);
     s.net.ProjectPath = path.toStdString();
     s.net.ProjectLoadFailed = false;
-    // The project's objects replace the open ones: those beyond its count go with their windows.
+    for (int n = 1; n <= s.ObjectCount; ++n) putAwayAnalysisOf(w_, n);
     w_.closeObjectsAbove(s.net.ReferenceObjectCount);
     const QString folder = QFileInfo(path).absolutePath();
     for (int n = 1; n <= s.net.ReferenceObjectCount; ++n) {

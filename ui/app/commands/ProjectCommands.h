@@ -45,6 +45,8 @@ public:
     // The grey-rule question for an object whose colour frames have no rule yet; it may set the
     // object's rule and weights.
     std::function<void(sv::ImageObject&)> askGreyRule;
+    // The question before open objects holding frames are closed by an open: true to go on.
+    std::function<bool(const QString& text)> askToCloseObjects;
 
 private:
     void loadObject(int n, const sv::ReferenceObject& ref, const QString& projectFolder);

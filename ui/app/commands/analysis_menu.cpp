@@ -258,6 +258,22 @@ void СкрытьДопФигурыВыделения(MDIForm1& main)
     }
 }
 
+void putAwayAnalysisOf(MDIForm1& main, int object)
+{
+    sv::ImageObject& o = main.session().object(object);
+    if (FormChildResult* r = main.resultWindow(object, false)) {
+        r->Line1.visible = false;
+        r->Ellips2.visible = false;
+        refreshFigures(r);
+    }
+    if (o.ObjectAnalysisMode == sv::AnalysisNone) return;
+    // The graph and the marks showed this object's analysis: they go as the graph's close box
+    // puts them away, the marks of the profiles with them, as no object is in a mode any more.
+    o.ObjectAnalysisMode = sv::AnalysisNone;
+    for (int m = 1; m <= 5; ++m) setChecked(main, kModeItems[m], false);
+    if (FormAnaliz* f = formAnaliz(main, false)) f->hide();
+}
+
 void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int mapY)
 {
     if (result.objectIndex() != main.session().CurrentObject) return;

@@ -24,6 +24,9 @@ void Command7_Click(MDIForm1& main);
 
 // Hides the profile line and circle of the current object's result window.
 void СкрытьДопФигурыВыделения(MDIForm1& main);
+// Before `object` is replaced by another: its profile line and circle hidden, its analysis
+// switched off, and when it had one, the menu's marks cleared and the graph window hidden.
+void putAwayAnalysisOf(MDIForm1& main, int object);
 
 // The profile step of the map's mouse move: redraws the graph for the pixel under the cursor
 // (modes 1 to 4); the section chart of a selection (mode 5) does not follow the cursor.

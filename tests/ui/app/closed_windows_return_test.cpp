@@ -1,0 +1,142 @@
+// Windows of an object that the user closed come back whole when a load draws into them again: the
+// result window after its close box, the source window after "Закрыть объект".
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/sample_sphere.h"
+#include "ui/app/commands/ComputationStart.h"
+#include "ui/core/PictureBox.h"
+#include "ui/core/pixel_window_icon.h"
+#include "ui/core/shapes.h"
+#include "ui/frames/FormChild.h"
+#include "ui/result/FormChildResult.h"
+
+using namespace svtest;
+
+namespace {
+
+struct ClosedWindows : FrameLoadFixture {
+    void SetUp() override
+    {
+        FrameLoadFixture::SetUp();
+        // The loads run the program's own computation.
+        FrameLoadCommand::of(*w).startComputation = [this](sv::Session&) { w->computationStart(); };
+    }
+    void TearDown() override { sv::testing::closeDialogs(*w); }
+
+    // The frame `name` (10 x 8, 8-bit) loaded into the active slot, the computation it starts
+    // carried through.
+    void load(const std::string& name)
+    {
+        open(file(name, makeBmp8(10, 8)));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                sv::testing::closeDialogs(*w);
+                return !ComputationStart::of(*w).running();
+            },
+            20000));
+    }
+    // Closes `window`'s sub-window as its close box does, and lets it go.
+    void closeBox(QWidget* window)
+    {
+        w->subWindowFor(window)->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    void closeObjectFromMenu()
+    {
+        w->menuitem_Close->trigger();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+    QStringList windowMenu()
+    {
+        emit w->menu_window->aboutToShow();
+        QStringList texts;
+        for (QAction* a : w->menu_window->actions()) texts << a->text();
+        return texts;
+    }
+};
+
+TEST_F(ClosedWindows, AResultWindowClosedWithItsBoxComesBackNamed)
+{
+    w->menuitem_New_Click();
+    ASSERT_EQ(w->session().CurrentObject, 2);
+    for (int k = 1; k <= 4; ++k) load("b" + std::to_string(k) + ".bmp");
+    ASSERT_TRUE(w->session().object(2).computed());
+    closeBox(w->resultWindow(2, false));
+    ASSERT_EQ(w->resultWindow(2, false), nullptr);
+    ASSERT_FALSE(windowMenu().join(QLatin1Char('|')).contains(QStringLiteral("Объект № 2")));
+
+    // A frame loaded into object 2 computes it again, and its map window comes back.
+    w->setCurrentObject(2);
+    load("b5.bmp");
+    FormChildResult* back = w->resultWindow(2, false);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->windowTitle(), QStringLiteral("Объект № 2"));
+    ASSERT_NE(w->subWindowFor(back), nullptr);
+    EXPECT_TRUE(w->subWindowFor(back)->isVisible());
+    EXPECT_EQ(w->subWindowFor(back)->windowTitle(), QStringLiteral("Объект № 2"));
+    EXPECT_TRUE(windowMenu().join(QLatin1Char('|')).contains(QStringLiteral(" Объект № 2")));
+}
+
+// A source window closed by the menu comes back as the object's, whatever the state of the object:
+// computed from six frames, or with two of its frames loaded.
+TEST_F(ClosedWindows, ASourceWindowClosedByTheMenuComesBackWhole)
+{
+    const struct {
+        int frames;        // loaded before the close
+        bool six;          // with the compensator row
+        int loadedAfter;   // slots holding frames after the load that brings the window back
+        int highlighted;   // tile of the active slot afterwards
+    } cases[] = {{6, true, 6, 5}, {2, false, 3, 3}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.frames);
+        w->menuitem_New_Click();
+        const int n = w->session().CurrentObject;
+        const std::string prefix = "n" + std::to_string(n) + "_";
+        if (k.six) src()->Command1->click();
+        for (int f = 1; f <= k.frames; ++f) load(prefix + std::to_string(f) + ".bmp");
+        ASSERT_EQ(w->session().object(n).computed(), k.six);
+        closeObjectFromMenu();
+        ASSERT_EQ(w->sourceWindow(n, false), nullptr);
+
+        w->setCurrentObject(n);
+        load(prefix + "again.bmp");
+        FormChild* back = w->sourceWindow(n, false);
+        ASSERT_NE(back, nullptr);
+        QMdiSubWindow* sub = w->subWindowFor(back);
+        const QString caption = QStringLiteral("Исходные изображения объекта № %1").arg(n);
+        EXPECT_EQ(back->windowTitle(), caption);
+        EXPECT_EQ(sub->windowTitle(), caption);
+        EXPECT_TRUE(windowMenu().join(QLatin1Char('|')).contains(QStringLiteral(" ") + caption));
+        EXPECT_EQ(back->Picture4[4]->isVisibleTo(back), k.six);
+        EXPECT_EQ(back->Picture4[5]->isVisibleTo(back), k.six);
+        EXPECT_EQ(back->Label3->isVisibleTo(back), k.six);
+        EXPECT_EQ(back->Shape6->isVisibleTo(back), k.six);
+        EXPECT_EQ(sub->windowIcon().cacheKey() == pixelWindowIcon().cacheKey(), k.six);
+        EXPECT_EQ(back->Command1->isVisibleTo(back), !k.six) << "the compensator button while frames can be added";
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            const bool holds = i < k.loadedAfter;
+            EXPECT_EQ(back->tileFrame(i), holds ? i + 1 : 0);
+            EXPECT_EQ(back->Picture5[i]->isVisibleTo(back), holds);
+            EXPECT_EQ(back->tileImage(i).size(), holds ? QSize(10, 8) : QSize(0, 0));
+            const std::string name = !holds ? "" : i == k.loadedAfter - 1 ? prefix + "again.bmp" : prefix + std::to_string(i + 1) + ".bmp";
+            EXPECT_EQ(back->Label14[i]->text().toStdString(), name);
+        }
+        // Two plain frames loaded, the third just now: the fourth can be synthesised.
+        EXPECT_EQ(back->Command3[3]->isVisibleTo(back), !k.six);
+        const QRect marker = back->Shape3->geometry();
+        EXPECT_TRUE(marker.contains(back->Picture4[k.highlighted]->geometry().center())) << "the active slot";
+    }
+}
+
+}  // namespace
