@@ -346,8 +346,12 @@ void FormNeuro::Command4_Click()
         return;
     }
     if (dataKey(s_) != t.setProject || t.set.objects.empty()) {
-        if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1) Command3_Click();
-        if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1 || s_.net.ProjectLoadFailed) return;
+        // Only a load asked for here can fail here: a load cancelled or refused before left the
+        // project in force, which the set is built from.
+        if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1) {
+            Command3_Click();
+            if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1 || s_.net.ProjectLoadFailed) return;
+        }
         if (!buildSetForProject()) return;
         showStartCaption();
     }

@@ -647,6 +647,28 @@ TEST_F(TrainingCommandsTest, ASaveBeforeARunNamesTheCompensatorFramesItLeavesOut
     EXPECT_EQ(w->session().net.ReferenceObjectCount, 4);
 }
 
+// A load cancelled in its dialog leaves the project in force as it was: recognition under another
+// result type then builds its set from that project instead of doing nothing.
+TEST_F(TrainingCommandsTest, RecognitionAfterACancelledLoadRunsOnTheProjectInForce)
+{
+    auto neuro = window();
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning());
+    stop(*neuro);
+    const std::string trained = neuro->training().setProject;
+    neuro->chooseProjectFile = [] { return QString(); };
+    neuro->Command3_Click();
+    ASSERT_EQ(QString::fromStdString(w->session().net.ProjectPath), QDir(dir.path()).filePath(QStringLiteral("recognition.txp")));
+    neuro->select(6);  // directions: the set of the run does not fit them
+    neuro->chooseWeightsFile = [this](const QString&) { return QDir(dir.path()).filePath(QStringLiteral("Весовые коэффициенты.txt")); };
+    neuro->Command4_Click();
+    EXPECT_NE(neuro->training().setProject, trained) << "no set was built for the directions";
+    EXPECT_FALSE(neuro->training().set.objects.empty());
+    EXPECT_EQ(neuro->Command2->text(), QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
+    neuro->select(5);
+    EXPECT_EQ(neuro->Command2->text(), QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети")) << "the planes of the run are gone";
+}
+
 TEST_F(TrainingCommandsTest, LoadWeightsPromptWatchesOnlyAfterInterest)
 {
     FormSaveLoadCoordin prompt(dir.path() + QStringLiteral("/"), QStringLiteral("recognition.txp"));
