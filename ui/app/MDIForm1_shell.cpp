@@ -67,11 +67,11 @@ void MDIForm1::setAnalysisItem(const char* name, bool enabled)
 void MDIForm1::mapWindowActivated(int n)
 {
     sv::Session& s = session_;
-    const int modeBefore = s.DisplayMode;
     setCurrentObject(n);
     // The display-mode menus follow the object's frame count; a mode the object cannot show
-    // falls back to the composite map.
+    // falls back to the composite map, in which its map is drawn again.
     updateDisplayModeMenus();
+    redrawFrontMapIfStale();
     const sv::ImageObject& o = s.object(n);
     setAnalysisItem("menu_Analiz_radius", o.ObjectSphereFitted);
     setAnalysisItem("menu_Analiz_orkuzhn", o.ObjectSphereFitted);
@@ -79,7 +79,6 @@ void MDIForm1::mapWindowActivated(int n)
     setAnalysisItem("menu_Analiz_vertik", true);
     const int frames = o.ObjectFrameCount;
     if (frames == 4 || frames == 6) indicatorPanel->setFrameCount(frames);
-    if (s.DisplayMode != modeBefore && redrawMainMap) redrawMainMap();
 }
 
 void MDIForm1::mapWindowDeactivated()

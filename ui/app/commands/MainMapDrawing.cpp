@@ -76,10 +76,19 @@ void MainMapDrawing::drawObject(int n)
     // The window takes the pixels: the map is kept once, in the window's image, while the drawing
     // keeps the rest (the glyphs need only the raster's size).
     if (!result.raster.empty()) w->takeMapRaster(result.raster);
+    drawn_[static_cast<std::size_t>(n - 1)] = {w, mode};
     w->selectToolForSelection();
 
     if (main_.Timer2) main_.Timer2->start(200);
     drawing_ = false;
+}
+
+std::optional<int> MainMapDrawing::drawnMode(int n) const
+{
+    if (n < 1 || n > sv::kMaxObjects) return std::nullopt;
+    const Drawn& d = drawn_[static_cast<std::size_t>(n - 1)];
+    if (!d.window || d.window != main_.resultWindow(n, false)) return std::nullopt;
+    return d.mode;
 }
 
 void MainMapDrawing::paintGlyphs(int n, QPainter& p, const QRect& pixels, int zoom) const
