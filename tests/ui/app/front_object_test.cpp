@@ -93,10 +93,11 @@ struct FrontObject : sv::testing::QuietMainWindowTest {
         ASSERT_EQ(w->session().CurrentObject, n);
     }
 
-    // The display mode chosen from the menu while object n is in front.
+    // The display mode chosen from the menu while object n is in front, its map active if it has one.
     void chooseMode(int n, int code)
     {
-        w->mdiArea->setActiveSubWindow(sourceSub(n));
+        QMdiSubWindow* map = mapSub(n);
+        w->mdiArea->setActiveSubWindow(map && map->isVisible() ? map : sourceSub(n));
         ASSERT_EQ(w->session().CurrentObject, n);
         modeItem(code)->trigger();
         ASSERT_EQ(w->session().DisplayMode, code);
