@@ -69,9 +69,11 @@ void MDIForm1::mapWindowActivated(int n)
     sv::Session& s = session_;
     setCurrentObject(n);
     // The display-mode menus follow the object's frame count; a mode the object cannot show
-    // falls back to the composite map, in which its map is drawn again.
+    // falls back to the composite map, in which its map is drawn again. (A map that failed to
+    // draw is not tried again at every activation: the refusal's box would activate it anew.)
+    const int modeBefore = s.DisplayMode;
     updateDisplayModeMenus();
-    redrawFrontMapIfStale();
+    if (s.DisplayMode != modeBefore) redrawFrontMapIfStale();
     const sv::ImageObject& o = s.object(n);
     setAnalysisItem("menu_Analiz_radius", o.ObjectSphereFitted);
     setAnalysisItem("menu_Analiz_orkuzhn", o.ObjectSphereFitted);
