@@ -40,9 +40,10 @@ void MDIForm1::redrawFrontMapIfStale()
 {
     const int n = session_.CurrentObject;
     if (!session_.current().computed() || !resultWindow(n, false)) return;
-    // The mode stays global: a map drawn while another object was in front is drawn again in it,
-    // so that the map, the checked item and a saved file show the same thing.
-    if (mapDrawing().drawnMode(n) == std::optional<int>(session_.DisplayMode)) return;
+    // The mode and the display options stay global: a map drawn while another object was in
+    // front is drawn again with them, so that the map, the checked item and a saved file show the
+    // same thing.
+    if (mapDrawing().showsCurrentLook(n)) return;
     ПерерисовкаГлавногоИзображения(*this);
     refreshCurrentResultWindow(*this);
 }

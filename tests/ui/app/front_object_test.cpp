@@ -24,6 +24,7 @@
 #include "ui/app/commands/MainMapDrawing.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
+#include "ui/maps/Form1Options.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
@@ -123,10 +124,16 @@ struct FrontObject : sv::testing::QuietMainWindowTest {
         EXPECT_EQ(!w->Command3->isHidden(), computed);
         EXPECT_EQ(!w->Command5->isHidden(), computed && region);
         EXPECT_EQ(!w->Command6->isHidden(), computed && region);
-        if (computed)
-            EXPECT_EQ(w->displayModeMenus()->menuitem_view_polarization->text(),
-                      o.ObjectFrameCount == 6 ? QStringLiteral("&Азимут, Степень поляризации и Эллиптичность")
-                                              : QStringLiteral("&Азимут и Степень линейной поляризации"));
+        if (computed) {
+            const sv::DisplayOptions& options = w->session().options;
+            const QString caption =
+                o.ObjectFrameCount == 6 ? (options.ShowEllipticityAsBrightness
+                                               ? QStringLiteral("&Азимут, Степень поляризации и Эллиптичность")
+                                               : QStringLiteral("&Азимут, Степень поляризации и Интенсивность"))
+                : options.ShowIntensityAsBrightness ? QStringLiteral("&Азимут, Степень линейной поляризации и Интенсивность")
+                                                    : QStringLiteral("&Азимут и Степень линейной поляризации");
+            EXPECT_EQ(w->displayModeMenus()->menuitem_view_polarization->text(), caption);
+        }
         if (computed) EXPECT_EQ(modeItem(kCircularDegree)->isVisible(), o.ObjectFrameCount == 6);
         // One mode for all objects: the one checked, and the one the map in front shows.
         EXPECT_EQ(w->session().DisplayMode, mode);
@@ -190,6 +197,21 @@ TEST_F(FrontObject, AClosedWindowAndANewObjectHandTheCommandsOn)
     QTest::mouseClick(w->Command4, Qt::LeftButton);
     ASSERT_EQ(w->session().CurrentObject, 4);
     expectFollows(4, kS2, false);
+}
+
+TEST_F(FrontObject, DisplayOptionsChosenForOneMapHoldForTheNextInFront)
+{
+    // The intensity as brightness, chosen while object 1's map is in front, redraws that map only.
+    bringToFront(1, Way::Map);
+    w->menuitem_options->trigger();
+    Form1Options* d = w->displayModeMenus()->optionsDialog();
+    ASSERT_NE(d, nullptr);
+    d->Option1->setChecked(true);
+    d->Command1->click();
+    ASSERT_TRUE(w->session().options.ShowIntensityAsBrightness);
+    // Object 2's map, drawn before, shows the option too once it is in front, as its saved map does.
+    bringToFront(2, Way::Map);
+    expectFollows(2, kComposite, true);
 }
 
 }  // namespace
