@@ -13,6 +13,8 @@ struct DisplayOptions {
     bool GradientDirectionColouring = false;  // gradient maps coloured by direction
     bool GridOnMaps = false;                  // "Сетка на изображениях": grid lines above zoom 2
     bool ComputeWithout90Frame = false;       // ellipsometric angles without the 90° frame
+
+    bool operator==(const DisplayOptions&) const = default;
 };
 
 }  // namespace sv

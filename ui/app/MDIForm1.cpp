@@ -420,16 +420,8 @@ void MDIForm1::followCurrentObjectAfterClose()
         if (auto* src = qobject_cast<FormChild*>(next->widget())) n = src->objectIndex();
         if (auto* res = qobject_cast<FormChildResult*>(next->widget())) n = res->objectIndex();
     }
-    if (n >= 1) setCurrentObject(n);
-    if (session_.current().computed()) {
-        showComputedObjectCommands();
-        menuitem_SaveAsPPMI->setEnabled(false);
-    } else {
-        menuitem_Open->setEnabled(true);
-        for (QAction* a : {menuitem_SaveAs, menuitem_SaveTablesAs, menuitem_SaveAsPPMI}) a->setEnabled(false);
-        setNewObjectEnabled(false);
-        updateOpenCommand();
-    }
+    if (n >= 1 && n <= sv::kMaxObjects) session_.CurrentObject = static_cast<std::int16_t>(n);
+    followCurrentObject();
 }
 
 void MDIForm1::updateOpenCommand()
@@ -474,6 +466,7 @@ void MDIForm1::menuitem_New_Click()
         Command1->setIcon(QIcon(Image1[0]));
         menuitem_Open->setText(QString::fromUtf8(sv::loadMenuCaption(1)));
     }
+    followCurrentObject();
 }
 
 void MDIForm1::menuitem_Open_Click()
@@ -586,28 +579,27 @@ void MDIForm1::rebuildWindowList()
 
 void MDIForm1::onSubWindowActivated(QMdiSubWindow* sub)
 {
-    if (sub) {
-        int n = 0;
-        for (FormChild* w : sourceWindows_)
-            if (w && w != sub->widget()) w->Form_Deactivate();
-        if (auto* src = qobject_cast<FormChild*>(sub->widget())) {
-            n = src->objectIndex();
-            src->Form_Activate();
-        }
-        if (auto* res = qobject_cast<FormChildResult*>(sub->widget())) n = res->objectIndex();
-        if (n >= 1) setCurrentObject(n);
-    }
+    QWidget* shown = sub ? sub->widget() : nullptr;
+    // The windows left behind let go first, whatever their numbers: a deactivation must not undo
+    // what the new window's activation sets.
     for (FormChildResult* r : resultWindows_)
-        if (r) r->setActiveWindow(sub && sub->widget() == r);
+        if (r && r != shown) r->setActiveWindow(false);
+    if (!shown) return;
+    for (FormChild* w : sourceWindows_)
+        if (w && w != shown) w->Form_Deactivate();
+    auto* src = qobject_cast<FormChild*>(shown);
+    auto* res = qobject_cast<FormChildResult*>(shown);
+    const int n = src ? src->objectIndex() : res ? res->objectIndex() : 0;
+    if (n >= 1) setCurrentObject(n);
+    if (src) src->Form_Activate();
+    if (res) res->setActiveWindow(true);
 }
 
 void MDIForm1::setCurrentObject(int n)
 {
     if (n < 1 || n > sv::kMaxObjects || n == session_.CurrentObject) return;
     session_.CurrentObject = static_cast<std::int16_t>(n);
-    updateOpenCommand();
-    rebuildZoomList();
-    updateDisplayModeMenus();
+    followCurrentObject();
 }
 
 void MDIForm1::updateDisplayModeMenus()

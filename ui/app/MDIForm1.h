@@ -63,8 +63,16 @@ public:
     QMdiSubWindow* subWindowFor(QWidget* w) const;
     QMdiArea* mdi() const { return mdiArea; }
 
-    // Makes object n current (activation of one of its windows).
+    // Makes object n current (activation of one of its windows); when another object was current,
+    // the main window then follows it (followCurrentObject).
     void setCurrentObject(int n) override;
+    // The menus, the command bar and the map in front follow the current object: its save, load and
+    // new-object commands, the buttons and captions of its selection, the display menus for its
+    // frame count, and its map drawn again when it was drawn in another display mode or options.
+    void followCurrentObject();
+    // Draws the current object's map again when its window shows it in another display mode, or
+    // with other display options, than the current ones.
+    void redrawFrontMapIfStale();
     // Closes both windows of every object above `count` (at least 1 stays), forgets those objects
     // and lowers ObjectCount to match; the current object moves to the last one kept if it was closed.
     void closeObjectsAbove(int count);

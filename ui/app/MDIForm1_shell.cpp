@@ -69,11 +69,13 @@ void MDIForm1::setAnalysisItem(const char* name, bool enabled)
 void MDIForm1::mapWindowActivated(int n)
 {
     sv::Session& s = session_;
-    const int modeBefore = s.DisplayMode;
     setCurrentObject(n);
     // The display-mode menus follow the object's frame count; a mode the object cannot show
-    // falls back to the composite map.
+    // falls back to the composite map, in which its map is drawn again. (A map that failed to
+    // draw is not tried again at every activation: the refusal's box would activate it anew.)
+    const int modeBefore = s.DisplayMode;
     updateDisplayModeMenus();
+    if (s.DisplayMode != modeBefore) redrawFrontMapIfStale();
     const sv::ImageObject& o = s.object(n);
     setAnalysisItem("menu_Analiz_radius", o.ObjectSphereFitted);
     setAnalysisItem("menu_Analiz_orkuzhn", o.ObjectSphereFitted);
@@ -81,7 +83,6 @@ void MDIForm1::mapWindowActivated(int n)
     setAnalysisItem("menu_Analiz_vertik", true);
     const int frames = o.ObjectFrameCount;
     if (frames == 4 || frames == 6) indicatorPanel->setFrameCount(frames);
-    if (s.DisplayMode != modeBefore && redrawMainMap) redrawMainMap();
 }
 
 void MDIForm1::mapWindowDeactivated()

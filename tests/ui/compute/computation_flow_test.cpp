@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "engine/compute/object_fill.h"
+#include "tests/ui/object_frames.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -215,28 +216,11 @@ struct FlowFixture : ::testing::Test {
     // 24-bit frames: colour or grey; the pixel (5, 3) has a degree above 1.
     sv::ImageObject& load(int frames, bool colour, bool overOne = true)
     {
-        sv::Session& s = w->session();
-        sv::ImageObject& o = s.current();
-        const int W = 12, H = 9;
-        o.ObjectWidth = W;
-        o.ObjectHeight = H;
-        o.frames.reset(W, H, sv::FrameFormat::BM);
-        o.frames.bitsPerPixel = 24;
-        for (int k = 1; k <= frames; ++k) {
-            auto& p = o.frames.slot8(k);
-            for (int y = 1; y <= H; ++y)
-                for (int x = 1; x <= W; ++x) {
-                    const std::size_t i = static_cast<std::size_t>((y - 1) * W + (x - 1)) * 3;
-                    std::uint8_t v = static_cast<std::uint8_t>(60 + 10 * k + 3 * x + 5 * y);
-                    if (overOne && x == 5 && y == 3) v = (k == 1 || k == 2 || k == 5) ? 200 : 0;
-                    p[i] = v;
-                    p[i + 1] = colour ? static_cast<std::uint8_t>(v / 2) : v;
-                    p[i + 2] = v;
-                }
-            o.FrameLoaded[static_cast<std::size_t>(k - 1)] = true;
-            o.CurrentFrameLoaded[static_cast<std::size_t>(k - 1)] = true;
-        }
-        return o;
+        return svtest::putFrames(w->session().current(), frames, [&](int k, int x, int y) {
+            std::uint8_t v = static_cast<std::uint8_t>(60 + 10 * k + 3 * x + 5 * y);
+            if (overOne && x == 5 && y == 3) v = (k == 1 || k == 2 || k == 5) ? 200 : 0;
+            return std::array<std::uint8_t, 3>{v, colour ? static_cast<std::uint8_t>(v / 2) : v, v};
+        });
     }
     // Grey frames with no degree above 1 but at the pixel (x, y), whose intensities (0°, 45°, 90°,
     // 135°) are given.

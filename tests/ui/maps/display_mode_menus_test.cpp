@@ -299,8 +299,10 @@ TEST_F(MenusFixture, ModeTheNewObjectCannotShowFallsBackToComposite)
     w->setCurrentObject(2);
     EXPECT_EQ(w->session().DisplayMode, 23);
     EXPECT_EQ(checkedItems(), QStringList{"menu_grad_S1_Sobel"});
-    // Activation itself draws nothing.
-    EXPECT_EQ(drawn.size(), before + 2);
+    // Object 1's map, drawn in the six-frame mode, is drawn again in the composite map when it
+    // comes back to the front; the menu commands draw the others.
+    EXPECT_EQ(std::vector<int>(drawn.begin() + static_cast<std::ptrdiff_t>(before), drawn.end()),
+              (std::vector<int>{12, 0, 23}));
 }
 
 TEST_F(MenusFixture, SwitchesFlipAndRedrawWithFourFrames)

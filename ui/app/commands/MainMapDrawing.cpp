@@ -76,10 +76,29 @@ void MainMapDrawing::drawObject(int n)
     // The window takes the pixels: the map is kept once, in the window's image, while the drawing
     // keeps the rest (the glyphs need only the raster's size).
     if (!result.raster.empty()) w->takeMapRaster(result.raster);
+    drawn_[static_cast<std::size_t>(n - 1)] = {w, mode, options};
     w->selectToolForSelection();
 
     if (main_.Timer2) main_.Timer2->start(200);
     drawing_ = false;
+}
+
+std::optional<int> MainMapDrawing::drawnMode(int n) const
+{
+    if (n < 1 || n > sv::kMaxObjects) return std::nullopt;
+    const Drawn& d = drawn_[static_cast<std::size_t>(n - 1)];
+    if (!d.window || d.window != main_.resultWindow(n, false)) return std::nullopt;
+    return d.mode;
+}
+
+bool MainMapDrawing::showsCurrentLook(int n) const
+{
+    const std::optional<int> mode = drawnMode(n);
+    const sv::Session& s = main_.session();
+    if (mode != std::optional<int>(s.DisplayMode)) return false;
+    sv::DisplayOptions now = s.options;
+    now.GridOnMaps = main_.Check1 && main_.Check1->isChecked();
+    return drawn_[static_cast<std::size_t>(n - 1)].options == now;
 }
 
 void MainMapDrawing::paintGlyphs(int n, QPainter& p, const QRect& pixels, int zoom) const

@@ -4,7 +4,9 @@
 // the drawing gives. One instance per main window; it keeps each object's last drawing so that a
 // redraw reuses its buffers.
 #include <QObject>
+#include <QPointer>
 #include <array>
+#include <optional>
 
 #include "engine/model/image_object.h"
 #include "engine/maps/map_render.h"
@@ -27,6 +29,11 @@ public:
     // Draws object n (1..10) in the current display mode.
     void drawObject(int n);
     const sv::RenderResult& lastDrawing(int n) const { return cache_[static_cast<std::size_t>(n - 1)]; }
+    // The display mode of the map that object n's result window shows, if this drawing drew it.
+    std::optional<int> drawnMode(int n) const;
+    // Whether object n's window shows its map as it would be drawn now: in the current display
+    // mode, with the current display options and grid.
+    bool showsCurrentLook(int n) const;
     // Draws the composite map's polarization-ellipse glyphs of object n over the visible pixels.
     void paintGlyphs(int n, QPainter& p, const QRect& pixels, int zoom) const;
 
@@ -34,5 +41,13 @@ private:
 
     MDIForm1& main_;
     std::array<sv::RenderResult, sv::kMaxObjects> cache_{};
+    // Per object, the window a map was last handed to, that map's mode and options: a window made again
+    // for the object shows no map of this drawing.
+    struct Drawn {
+        QPointer<FormChildResult> window;
+        int mode = 0;
+        sv::DisplayOptions options;
+    };
+    std::array<Drawn, sv::kMaxObjects> drawn_{};
     bool drawing_ = false;  // the result window asks for a map while it takes one
 };

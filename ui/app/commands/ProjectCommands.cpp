@@ -311,6 +311,9 @@ void ProjectCommands::computeObject(int n)
     res->VScroll5->setMinimum(0);
     const QString extent = selectionExtentText(o);
     if (!extent.isEmpty()) res->Text1->setText(extent);
+    // The object is current while it is opened, but no activation need have adapted the display
+    // mode to it (another window may be active): a mode it cannot show gives way before it is drawn.
+    w_.updateDisplayModeMenus();
     ++w_.redrawCount;
     if (w_.redrawMainMap) w_.redrawMainMap();
     // Laid out as a computation lays it out, but for its width: the window keeps the width it

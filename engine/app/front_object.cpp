@@ -1,0 +1,44 @@
+#include "engine/app/front_object.h"
+
+#include "engine/export/map_image.h"
+
+namespace sv {
+
+namespace {
+
+// A selection that covers a region: a rectangle of any kind, the whole image, or an ellipse once
+// its four rim points are placed.
+bool selectsRegion(const ImageObject& o)
+{
+    switch (o.ObjectSelectionKind) {
+    case SelectionRectangle:
+    case SelectionVerticalCylinder:
+    case SelectionHorizontalCylinder:
+    case SelectionWholeImage:
+        return true;
+    case SelectionEllipse:
+        return o.ObjectSphereFitted || o.ObjectMarkerShapeCount >= 4;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+FrontObjectCommands frontObjectCommands(const ImageObject& o, int displayMode, int objectCount)
+{
+    FrontObjectCommands c;
+    const bool computed = o.computed();
+    c.saveMap = computed && hasMapWriter(displayMode);
+    c.saveTable = computed;
+    c.loadItem = !computed;
+    c.newObject = computed && objectCount < kMaxObjects;
+    c.pointCommand = computed;
+    c.regionCommands = computed && selectsRegion(o);
+    // A point or the whole image: the transmission is averaged over the image.
+    const int kind = o.ObjectSelectionKind;
+    c.transmissionOnSelection = kind != SelectionPoint && kind != SelectionWholeImage;
+    return c;
+}
+
+}  // namespace sv

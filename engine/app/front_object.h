@@ -1,0 +1,25 @@
+#pragma once
+// What the main window's own commands offer for the object in front: they belong to that object,
+// whichever way it came to the front, so they are set from it alone.
+#include "engine/model/image_object.h"
+
+namespace sv {
+
+struct FrontObjectCommands {
+    bool saveMap = false;       // "Сохранить bmp изображение как..." and Ctrl+S
+    bool saveTable = false;     // "Сохранить значения в таблицу как..."
+    bool loadItem = false;      // the menu's frame load (the command bar's button always loads)
+    bool newObject = false;     // "Создать Новый объект" and its button
+    bool pointCommand = false;  // "Показать все параметры в выделенной точке"
+    bool regionCommands = false;  // the gradation analysis and the shift correction over the selection
+    // The compensator transmission is averaged over the selection (else over the whole image).
+    bool transmissionOnSelection = false;
+};
+
+// The commands for object `o` in front, with `displayMode` shown and `objectCount` objects open.
+// A computed object can be saved (its map only in a mode that has a writer) and lets a new object
+// be made while there is room; an object without its map can only be loaded. The selection's
+// buttons need a computed object and, for the region ones, a region or the whole image selected.
+FrontObjectCommands frontObjectCommands(const ImageObject& o, int displayMode, int objectCount);
+
+}  // namespace sv

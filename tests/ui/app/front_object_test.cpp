@@ -1,0 +1,217 @@
+// The main window follows the object in front. Three objects are open: 1 computed from six frames
+// with a rectangle selected, 2 computed from four frames with a point chosen, 3 new and empty. A
+// display mode is chosen while one object is in front, then another is brought to the front
+// through its source window, its map or the «Окна» list, by a close or by a new object: the save,
+// load and new-object commands, the selection's buttons and captions, the profile items, the
+// display menus and the map shown then belong to the object in front, and a saved map is the map
+// on the screen.
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "engine/maps/display_modes.h"
+#include "tests/ui/app/computed_object.h"
+#include "tests/ui/sample_sphere.h"
+#include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/app/commands/MainMapDrawing.h"
+#include "ui/core/PictureBox.h"
+#include "ui/frames/FormChild.h"
+#include "ui/maps/Form1Options.h"
+#include "ui/result/FormChildResult.h"
+
+namespace {
+
+constexpr int kComposite = 0, kS1 = 21, kS2 = 20, kCircularDegree = 13;
+
+const QString kOnSelection = QStringLiteral("Средний коэффициент пропускания компенсатора на выделении");
+const QString kOnImage = QStringLiteral("Средний коэффициент пропускания компенсатора на изображении");
+
+enum class Way { SourceWindow, Map, WindowListSource, WindowListMap };
+
+struct FrontObject : sv::testing::QuietMainWindowTest {
+    void SetUp() override
+    {
+        QuietMainWindowTest::SetUp();
+        w->resize(1400, 950);
+        // Object 1 with a rectangle of one pixel, object 2 with a point, then the empty object 3.
+        computeSelectAndAdd(6, true, 3, 3);
+        ASSERT_EQ(w->session().CurrentObject, 2);
+        computeSelectAndAdd(4, false, 2, 2);
+        ASSERT_EQ(w->session().CurrentObject, 3);
+        ASSERT_EQ(w->session().object(1).ObjectSelectionKind, sv::SelectionRectangle);
+        ASSERT_EQ(w->session().object(2).ObjectSelectionKind, sv::SelectionPoint);
+    }
+
+    static QPoint pixel(const FormChildResult* r, int x, int y)
+    {
+        const int z = r->zoom();
+        return QPoint((x - 1) * z + z / 2, (y - 1) * z + z / 2);
+    }
+
+    // The object in front computed from `frames` frames, a click on its map at (x, y) with the
+    // rectangle or the point tool, then a new object.
+    void computeSelectAndAdd(int frames, bool rectangle, int x, int y)
+    {
+        const int n = w->session().CurrentObject;
+        svtest::computeCurrentObject(*w, frames);
+        FormChildResult* r = w->resultWindow(n, false);
+        QTest::mouseClick(rectangle ? r->Option3 : r->Option1, Qt::LeftButton);
+        QTest::mouseClick(r->Picture11, Qt::LeftButton, {}, pixel(r, x, y));
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+    }
+
+    QAction* action(const char* name) const { return w->findChild<QAction*>(QLatin1String(name)); }
+    QAction* modeItem(int code) const { return w->displayModeMenus()->item(code); }
+    QMdiSubWindow* sourceSub(int n) const { return w->subWindowFor(w->sourceWindow(n, false)); }
+    QMdiSubWindow* mapSub(int n) const { return w->subWindowFor(w->resultWindow(n, false)); }
+
+    // The window activated, or its entry in the «Окна» list chosen.
+    void bringToFront(int n, Way way)
+    {
+        QMdiSubWindow* sub = way == Way::SourceWindow || way == Way::WindowListSource ? sourceSub(n) : mapSub(n);
+        ASSERT_NE(sub, nullptr);
+        ASSERT_TRUE(sub->isVisible());
+        if (way == Way::SourceWindow || way == Way::Map) {
+            // What a click into the window does (the offscreen platform gives a title bar no press).
+            w->mdiArea->setActiveSubWindow(sub);
+        } else {
+            emit w->menu_window->aboutToShow();
+            QAction* entry = nullptr;
+            for (QAction* a : w->menu_window->actions())
+                if (a->text().endsWith(QLatin1Char(' ') + sub->windowTitle())) entry = a;
+            ASSERT_NE(entry, nullptr) << sub->windowTitle().toStdString();
+            entry->trigger();
+        }
+        ASSERT_EQ(w->mdiArea->activeSubWindow(), sub);
+        ASSERT_EQ(w->session().CurrentObject, n);
+    }
+
+    // The display mode chosen from the menu while object n is in front, its map active if it has one.
+    void chooseMode(int n, int code)
+    {
+        QMdiSubWindow* map = mapSub(n);
+        w->mdiArea->setActiveSubWindow(map && map->isVisible() ? map : sourceSub(n));
+        ASSERT_EQ(w->session().CurrentObject, n);
+        modeItem(code)->trigger();
+        ASSERT_EQ(w->session().DisplayMode, code);
+    }
+
+    // Everything of the main window that follows the object in front, for object n.
+    void expectFollows(int n, int mode, bool viaMap)
+    {
+        const sv::ImageObject& o = w->session().object(n);
+        const bool computed = o.computed();
+        const bool region = o.ObjectSelectionKind != sv::SelectionPoint;
+        SCOPED_TRACE("object " + std::to_string(n));
+        EXPECT_EQ(w->session().CurrentObject, n);
+        // Profiles are drawn along the map in front.
+        EXPECT_EQ(action("menu_Analiz_gorizon")->isEnabled(), viaMap);
+        EXPECT_EQ(action("menu_Analiz_vertik")->isEnabled(), viaMap);
+        EXPECT_EQ(action("menu_Analiz_Koeff_Propuskaniya")->text(), region ? kOnSelection : kOnImage);
+        EXPECT_EQ(w->menuitem_SaveAs->isEnabled(), computed);
+        EXPECT_EQ(w->menuitem_SaveTablesAs->isEnabled(), computed);
+        EXPECT_EQ(w->menuitem_New->isEnabled(), computed);
+        EXPECT_EQ(w->Command4->isEnabled(), computed);
+        EXPECT_EQ(w->menuitem_Open->isEnabled(), !computed);
+        EXPECT_EQ(!w->Command3->isHidden(), computed);
+        EXPECT_EQ(!w->Command5->isHidden(), computed && region);
+        EXPECT_EQ(!w->Command6->isHidden(), computed && region);
+        if (computed) {
+            const sv::DisplayOptions& options = w->session().options;
+            const QString caption =
+                o.ObjectFrameCount == 6 ? (options.ShowEllipticityAsBrightness
+                                               ? QStringLiteral("&Азимут, Степень поляризации и Эллиптичность")
+                                               : QStringLiteral("&Азимут, Степень поляризации и Интенсивность"))
+                : options.ShowIntensityAsBrightness ? QStringLiteral("&Азимут, Степень линейной поляризации и Интенсивность")
+                                                    : QStringLiteral("&Азимут и Степень линейной поляризации");
+            EXPECT_EQ(w->displayModeMenus()->menuitem_view_polarization->text(), caption);
+        }
+        if (computed) EXPECT_EQ(modeItem(kCircularDegree)->isVisible(), o.ObjectFrameCount == 6);
+        // One mode for all objects: the one checked, and the one the map in front shows.
+        EXPECT_EQ(w->session().DisplayMode, mode);
+        for (const sv::DisplayModeEntry& e : sv::displayModeEntries())
+            EXPECT_EQ(modeItem(e.code)->isChecked(), e.code == mode) << e.item;
+        if (!computed) return;
+        EXPECT_EQ(w->mapDrawing().drawnMode(n), std::optional<int>(mode));
+        const QImage screen = w->resultWindow(n, false)->mapImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_EQ(svtest::savedMap(*w, dir.path()), screen);
+    }
+};
+
+TEST_F(FrontObject, MenusButtonsAndMapFollowTheObjectBroughtToTheFront)
+{
+    const struct {
+        int from, chosen, to;
+        Way way;
+        int mode;  // the mode then shown
+    } steps[] = {
+        {2, kS1, 1, Way::Map, kS1},                          // a lower-numbered map after a higher one
+        {1, kCircularDegree, 2, Way::SourceWindow, kComposite},  // a six-frame mode a four-frame object cannot show
+        {2, kS2, 1, Way::WindowListMap, kS2},
+        {1, kS1, 3, Way::SourceWindow, kS1},                 // the empty object keeps the mode and draws nothing
+        {3, kComposite, 2, Way::Map, kComposite},
+        {2, kS1, 3, Way::WindowListSource, kS1},
+        {3, kS2, 1, Way::SourceWindow, kS2},
+        {1, kS2, 2, Way::WindowListMap, kS2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE("from " + std::to_string(step.from) + " to " + std::to_string(step.to) + " way " +
+                     std::to_string(static_cast<int>(step.way)));
+        chooseMode(step.from, step.chosen);
+        // The map in front was drawn in another mode than the one it must show now.
+        if (w->session().object(step.to).computed())
+            ASSERT_NE(w->mapDrawing().drawnMode(step.to), std::optional<int>(step.mode));
+        bringToFront(step.to, step.way);
+        const bool viaMap = step.way == Way::Map || step.way == Way::WindowListMap;
+        expectFollows(step.to, step.mode, viaMap);
+    }
+}
+
+TEST_F(FrontObject, AClosedWindowAndANewObjectHandTheCommandsOn)
+{
+    // Object 2's map, then the empty object 3 in front with S2 chosen; closing object 3 hands the
+    // main window back to object 2, whose map is drawn in S2.
+    chooseMode(2, kS1);
+    bringToFront(2, Way::Map);
+    bringToFront(3, Way::SourceWindow);
+    w->displayModeMenus()->item(kS2)->trigger();
+    w->menuitem_Close->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->session().CurrentObject != 3; }, 5000));
+    QCoreApplication::processEvents();
+    const int next = w->session().CurrentObject;
+    ASSERT_TRUE(next == 1 || next == 2);
+    expectFollows(next, kS2, w->mdiArea->activeSubWindow() == mapSub(next));
+
+    // A new object from the computed object 1 (a rectangle selected): nothing of object 1 stays
+    // offered for the empty object 4.
+    bringToFront(1, Way::Map);
+    QTest::mouseClick(w->Command4, Qt::LeftButton);
+    ASSERT_EQ(w->session().CurrentObject, 4);
+    expectFollows(4, kS2, false);
+}
+
+TEST_F(FrontObject, DisplayOptionsChosenForOneMapHoldForTheNextInFront)
+{
+    // The intensity as brightness, chosen while object 1's map is in front, redraws that map only.
+    bringToFront(1, Way::Map);
+    w->menuitem_options->trigger();
+    Form1Options* d = w->displayModeMenus()->optionsDialog();
+    ASSERT_NE(d, nullptr);
+    d->Option1->setChecked(true);
+    d->Command1->click();
+    ASSERT_TRUE(w->session().options.ShowIntensityAsBrightness);
+    // Object 2's map, drawn before, shows the option too once it is in front, as its saved map does.
+    bringToFront(2, Way::Map);
+    expectFollows(2, kComposite, true);
+}
+
+}  // namespace

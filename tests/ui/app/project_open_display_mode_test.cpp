@@ -1,0 +1,87 @@
+// A project opened into the slot of a six-frame object shown in a six-frame mode, while the
+// profile graph (a window of its own) is active: the four-frame object it brings is drawn in the
+// composite map, which the menu checks and the File menu saves.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "engine/maps/display_modes.h"
+#include "engine/network/project_writer.h"
+#include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/app/computed_object.h"
+#include "tests/ui/sample_sphere.h"
+#include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/app/commands/MainMapDrawing.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "ui/result/FormChildResult.h"
+
+using namespace svtest;
+
+namespace {
+
+constexpr int kCircularDegree = 13;
+
+struct ProjectOpenMode : sv::testing::QuietMainWindowTest {
+    // A project of one four-frame object whose frames differ, so that its maps differ by mode.
+    QString fourFrameProject()
+    {
+        sv::NetworkSettings net;
+        net.ReferenceObjectCount = 1;
+        sv::ReferenceObject& r = net.reference(1);
+        r.ObjectWidth = 10;
+        r.ObjectHeight = 8;
+        r.ObjectSelectionKind = sv::SelectionRectangle;
+        r.ObjectPointX = r.ObjectPointY = 1;
+        r.ObjectCornerX = 10;
+        r.ObjectCornerY = 8;
+        for (int slot = 1; slot <= 4; ++slot) {
+            const Bytes bytes = makeBmp24(10, 8, false, [slot](int x, int y) {
+                const auto v = static_cast<std::uint8_t>(30 + 25 * slot + 9 * x + (slot % 2) * 6 * y);
+                return Rgb{v, v, v};
+            });
+            const QString path = QDir(dir.path()).filePath(QStringLiteral("p%1.bmp").arg(slot));
+            writeBytes(path.toStdString(), bytes);
+            r.ObjectFramePaths[static_cast<std::size_t>(slot - 1)] = path.toStdString();
+        }
+        const QString project = QDir(dir.path()).filePath(QStringLiteral("four.txp"));
+        EXPECT_TRUE(sv::saveProject(std::filesystem::u8path(project.toStdString()), net, 1001.0, ',').ok());
+        return project;
+    }
+};
+
+TEST_F(ProjectOpenMode, AFourFrameProjectOverASixFrameModeIsDrawnInTheCompositeMap)
+{
+    computeCurrentObject(*w, 6);
+    DisplayModeMenus* menus = w->displayModeMenus();
+    menus->item(kCircularDegree)->trigger();
+    ASSERT_EQ(w->session().DisplayMode, kCircularDegree);
+
+    // The profile graph opened from the map and made the active window.
+    w->mdiArea->setActiveSubWindow(w->subWindowFor(w->resultWindow(1, false)));
+    w->findChild<QAction*>(QStringLiteral("menu_Analiz_gorizon"))->trigger();
+    QWidget* graph = w->findChild<QWidget*>(QStringLiteral("FormAnaliz"));
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(graph->isVisible());
+    graph->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(graph));
+
+    const QString project = fourFrameProject();
+    ProjectCommands::of(*w).chooseOpenFile = [project] { return project; };
+    w->menuitem_OpenProj->trigger();
+    sv::testing::closeDialogs(*w);
+    ASSERT_EQ(w->session().object(1).ObjectFrameCount, 4);
+    ASSERT_TRUE(w->session().object(1).computed());
+
+    EXPECT_EQ(w->session().DisplayMode, 0);
+    for (const sv::DisplayModeEntry& e : sv::displayModeEntries())
+        EXPECT_EQ(menus->item(e.code)->isChecked(), e.code == 0) << e.item;
+    EXPECT_EQ(w->mapDrawing().drawnMode(1), std::optional<int>(0));
+    const QImage screen = w->resultWindow(1, false)->mapImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_EQ(savedMap(*w, dir.path()), screen);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The main window follows the object in front: whichever way another object became current (one
+// of its windows activated, the window list, a close, a project open, a new object), the menus,
+// the command bar and the map shown are set from that object, so that what they offer, check and
+// caption is what the commands act on.
+#include <QAction>
+#include <QPushButton>
+
+#include "engine/app/front_object.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/app/commands/MainMapDrawing.h"
+#include "ui/app/commands/redraw.h"
+#include "ui/result/FormChildResult.h"
+
+void MDIForm1::followCurrentObject()
+{
+    sv::Session& s = session_;
+    const sv::ImageObject& o = s.current();
+    updateOpenCommand();
+    rebuildZoomList();
+    // The menus take the object's frame count; a mode it cannot show gives way to the composite map.
+    updateDisplayModeMenus();
+    if (o.computed() && displayModeMenus_) displayModeMenus_->captionCompositeItemForComputedObject();
+
+    const sv::FrontObjectCommands c = sv::frontObjectCommands(o, s.DisplayMode, s.ObjectCount);
+    menuitem_SaveAs->setEnabled(c.saveMap);
+    menuitem_SaveTablesAs->setEnabled(c.saveTable);
+    menuitem_SaveAsPPMI->setEnabled(false);
+    menuitem_Open->setEnabled(c.loadItem);
+    setNewObjectEnabled(c.newObject);
+    Command3->setVisible(c.pointCommand);
+    Command5->setVisible(c.regionCommands);
+    Command6->setVisible(c.regionCommands);
+    setTransmissionCaption(c.transmissionOnSelection);
+
+    redrawFrontMapIfStale();
+}
+
+void MDIForm1::redrawFrontMapIfStale()
+{
+    const int n = session_.CurrentObject;
+    if (!session_.current().computed() || !resultWindow(n, false)) return;
+    // The mode and the display options stay global: a map drawn while another object was in
+    // front is drawn again with them, so that the map, the checked item and a saved file show the
+    // same thing.
+    if (mapDrawing().showsCurrentLook(n)) return;
+    ПерерисовкаГлавногоИзображения(*this);
+    refreshCurrentResultWindow(*this);
+}
