@@ -149,4 +149,7 @@ private:
     std::array<TileCursor, 6> tileCursors_{};
     int lastMouseX_ = -1, lastMouseY_ = -1;
     QPointer<BackgroundWork> synthesis_;
+    // The tile control that holds a focus given back by a closed menu or dialog, which chose
+    // nothing; a click on it chooses its tile, since no focus arrives to do so.
+    QObject* returnedFocus_ = nullptr;
 };
