@@ -280,8 +280,11 @@ bool FormChild::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::FocusIn) returnedFocus_ = focusChoosesTile(event) ? nullptr : watched;
     else if (type == QEvent::FocusOut && returnedFocus_ == watched) returnedFocus_ = nullptr;
-    // A click on the control the focus came back to is the user's move into its tile.
-    const bool clickChoosesTile = type == QEvent::MouseButtonPress && watched == returnedFocus_;
+    // A click is the user's move into the tile when no focus arrives to choose it: on the control
+    // the focus came back to, or in a window not yet active, whose focus comes with the activation.
+    const bool focusControl = indexOf(Picture5, watched) >= 0 || indexOf(HScroll1, watched) >= 0 || indexOf(VScroll1, watched) >= 0;
+    const bool clickChoosesTile = type == QEvent::MouseButtonPress && focusControl &&
+                                  (watched == returnedFocus_ || !static_cast<QWidget*>(watched)->isActiveWindow());
     if (clickChoosesTile) returnedFocus_ = nullptr;
     // A press on a control is that control's: it never reaches the tile or the window background,
     // whose handlers would choose a slot of their own.

@@ -419,4 +419,25 @@ TEST_F(FocusComingBack, AClickOnTheControlTheFocusCameBackToChoosesItsTile)
     }
 }
 
+// Without a window manager a closed dialog leaves the main window inactive: the click on a tile's
+// control then gives the focus only when the window becomes active, and that focus chooses
+// nothing. The click itself chooses the tile.
+TEST_F(FocusComingBack, AClickInTheInactiveWindowChoosesTheTile)
+{
+    ASSERT_NO_FATAL_FAILURE(focusOn0AndChoose90());
+    FormChild* f = src();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(f->isActiveWindow());
+    click(f->HScroll1[1], QPoint(3, 3));
+    EXPECT_EQ(o().ObjectActiveFrame, 2);
+    EXPECT_EQ(prompt(), "Загрузить изображение для 45°...");
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    click(f->Picture5[3], QPoint(3, 3));
+    EXPECT_EQ(o().ObjectActiveFrame, 4);
+}
+
 }  // namespace
