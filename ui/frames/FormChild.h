@@ -159,4 +159,7 @@ private:
     bool sixFrames_ = false;  // the compensator row is shown
     QIcon plainIcon_;         // the sub-window's icon before the six-frame switch
     QPointer<BackgroundWork> synthesis_;
+    // The tile control that holds a focus given back by a closed menu or dialog, which chose
+    // nothing; a click on it chooses its tile, since no focus arrives to do so.
+    QObject* returnedFocus_ = nullptr;
 };

@@ -278,10 +278,19 @@ bool focusChoosesTile(const QEvent* event)
 bool FormChild::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn) returnedFocus_ = focusChoosesTile(event) ? nullptr : watched;
+    else if (type == QEvent::FocusOut && returnedFocus_ == watched) returnedFocus_ = nullptr;
+    // A click is the user's move into the tile when no focus arrives to choose it: on the control
+    // the focus came back to, or in a window not yet active, whose focus comes with the activation.
+    const bool focusControl = indexOf(Picture5, watched) >= 0 || indexOf(HScroll1, watched) >= 0 || indexOf(VScroll1, watched) >= 0;
+    const bool clickChoosesTile = type == QEvent::MouseButtonPress && focusControl &&
+                                  (watched == returnedFocus_ || !static_cast<QWidget*>(watched)->isActiveWindow());
+    if (clickChoosesTile) returnedFocus_ = nullptr;
     // A press on a control is that control's: it never reaches the tile or the window background,
     // whose handlers would choose a slot of their own.
     if (int i = indexOf(Picture5, watched); i >= 0) {
         if (type == QEvent::MouseButtonPress) {
+            if (clickChoosesTile) Picture5_GotFocus(i);
             auto* e = static_cast<QMouseEvent*>(event);
             Picture5_MouseDown(i, e->button(), e->modifiers());
             return true;
@@ -310,8 +319,8 @@ bool FormChild::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (type == QEvent::FocusIn) {
-        if (!focusChoosesTile(event)) return false;
+    if (type == QEvent::FocusIn || clickChoosesTile) {
+        if (!clickChoosesTile && !focusChoosesTile(event)) return false;
         if (int i = indexOf(HScroll1, watched); i >= 0) HScroll1_GotFocus(i);
         if (int i = indexOf(VScroll1, watched); i >= 0) VScroll1_GotFocus(i);
         return false;

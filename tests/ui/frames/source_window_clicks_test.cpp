@@ -302,6 +302,19 @@ struct FocusComingBack : SourceWindowClicks {
         ASSERT_EQ(o().ObjectActiveFrame, 3);
         ASSERT_EQ(prompt(), "Загрузить изображение для 90°...");
     }
+    // The File menu's load into slot 3 through a modal dialog that takes the focus while it is open;
+    // the load advances to 135°.
+    void loadIntoSlot3ThroughADialog()
+    {
+        o().CurrentFrameLoaded[3] = false;
+        FrameLoadCommand::of(*w).chooseFile = [&] {
+            QDialog d(w.get());
+            QTimer::singleShot(0, &d, &QDialog::accept);
+            d.exec();
+            return file("d_90.bmp", makeBmp24(40, 30));
+        };
+        w->menuitem_Open->trigger();
+    }
     // The choice of the click on the 90° caption: slot, prompt and highlight.
     void expectSlot3()
     {
@@ -358,14 +371,7 @@ TEST_F(FocusComingBack, AClosedModalDialogLeavesTheAdvancedSlot)
 {
     ASSERT_NO_FATAL_FAILURE(focusOn0AndChoose90());
     FormChild* f = src();
-    o().CurrentFrameLoaded[3] = false;  // so that the load advances to 135°
-    FrameLoadCommand::of(*w).chooseFile = [&] {
-        QDialog d(w.get());
-        QTimer::singleShot(0, &d, &QDialog::accept);
-        d.exec();
-        return file("d_90.bmp", makeBmp24(40, 30));
-    };
-    w->menuitem_Open->trigger();
+    loadIntoSlot3ThroughADialog();
     ASSERT_EQ(o().ObjectActiveFrame, 4);
     // The window system hands the activation back to the main window.
     w->activateWindow();
@@ -374,6 +380,64 @@ TEST_F(FocusComingBack, AClosedModalDialogLeavesTheAdvancedSlot)
     QCoreApplication::processEvents();
     EXPECT_EQ(o().ObjectActiveFrame, 4);
     EXPECT_EQ(prompt(), "Загрузить изображение для 135°...");
+}
+
+// After a load the focus comes back to the control that held it and chooses nothing; a click on
+// that control is then the user's move into its tile, although the focus does not move, and
+// chooses the tile. The frame picture and a scroll bar (the fixture's frames need no vertical one).
+TEST_F(FocusComingBack, AClickOnTheControlTheFocusCameBackToChoosesItsTile)
+{
+    struct Case {
+        const char* control;
+        QWidget* (*of)(FormChild*);
+    };
+    const Case cases[] = {
+        {"picture", [](FormChild* f) -> QWidget* { return f->Picture5[0]; }},
+        {"horizontal scroll bar", [](FormChild* f) -> QWidget* { return f->HScroll1[0]; }},
+    };
+    ASSERT_NO_FATAL_FAILURE(focusOn0AndChoose90());
+    FormChild* f = src();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        QWidget* control = c.of(f);
+        control->setFocus(Qt::MouseFocusReason);
+        click(f->Label1[2], QPoint(3, 3));
+        ASSERT_EQ(o().ObjectActiveFrame, 3);
+        loadIntoSlot3ThroughADialog();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        ASSERT_EQ(o().ObjectActiveFrame, 4);
+        click(control, QPoint(3, 3));
+        EXPECT_EQ(o().ObjectActiveFrame, 1);
+        EXPECT_EQ(prompt(), "Загрузить изображение для 0°...");
+        // Clicked again, it stays chosen; a click on another caption still chooses that one.
+        click(control, QPoint(3, 3));
+        EXPECT_EQ(o().ObjectActiveFrame, 1);
+        click(f->Label1[1], QPoint(3, 3));
+        EXPECT_EQ(o().ObjectActiveFrame, 2);
+    }
+}
+
+// Without a window manager a closed dialog leaves the main window inactive: the click on a tile's
+// control then gives the focus only when the window becomes active, and that focus chooses
+// nothing. The click itself chooses the tile.
+TEST_F(FocusComingBack, AClickInTheInactiveWindowChoosesTheTile)
+{
+    ASSERT_NO_FATAL_FAILURE(focusOn0AndChoose90());
+    FormChild* f = src();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(f->isActiveWindow());
+    click(f->HScroll1[1], QPoint(3, 3));
+    EXPECT_EQ(o().ObjectActiveFrame, 2);
+    EXPECT_EQ(prompt(), "Загрузить изображение для 45°...");
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    click(f->Picture5[3], QPoint(3, 3));
+    EXPECT_EQ(o().ObjectActiveFrame, 4);
 }
 
 }  // namespace
