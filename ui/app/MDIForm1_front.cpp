@@ -1,7 +1,7 @@
 // The main window follows the object in front: whichever way another object became current (one
 // of its windows activated, the window list, a close, a project open, a new object), the menus,
 // the command bar and the map shown are set from that object, so that what they offer, check and
-// caption is what the commands act on.
+// caption is what the commands act on; the readout panel shows that object's chosen point.
 #include <QAction>
 #include <QPushButton>
 
@@ -9,6 +9,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/MainMapDrawing.h"
+#include "ui/app/commands/analysis_menu.h"
 #include "ui/app/commands/redraw.h"
 #include "ui/result/FormChildResult.h"
 
@@ -32,6 +33,9 @@ void MDIForm1::followCurrentObject()
     Command5->setVisible(c.regionCommands);
     Command6->setVisible(c.regionCommands);
     setTransmissionCaption(c.transmissionOnSelection);
+    markAnalysisModeOfCurrentObject(*this);
+    // The readout shows a pixel of the object in front: its chosen point, or nothing yet.
+    showChosenPointReadout();
 
     redrawFrontMapIfStale();
 }

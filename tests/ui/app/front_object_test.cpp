@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -17,10 +18,12 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "engine/analysis/profiles.h"
 #include "engine/maps/display_modes.h"
 #include "tests/ui/app/computed_object.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/app/IndicatorPanel.h"
 #include "ui/app/commands/MainMapDrawing.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
@@ -215,3 +218,37 @@ TEST_F(FrontObject, DisplayOptionsChosenForOneMapHoldForTheNextInFront)
 }
 
 }  // namespace
+
+TEST_F(FrontObject, AnalysisMarksAndReadoutFollowTheObjectInFront)
+{
+    // Object 1 draws its horizontal profile; objects 2 and 3 are in no analysis.
+    bringToFront(1, Way::Map);
+    action("menu_Analiz_gorizon")->trigger();
+    ASSERT_EQ(w->session().object(1).ObjectAnalysisMode, sv::AnalysisHorizontal);
+    ASSERT_TRUE(action("menu_Analiz_gorizon")->isChecked());
+
+    const struct {
+        int to;
+        Way way;
+        const char* x;  // the readout's abscissa: the chosen point, or none for the empty object
+        bool horizontal;
+    } steps[] = {
+        {2, Way::Map, "X:  2", false},
+        {3, Way::SourceWindow, "X:", false},
+        {1, Way::WindowListMap, "X:  3", true},
+        {2, Way::SourceWindow, "X:  2", false},
+        {1, Way::SourceWindow, "X:  3", true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE("to " + std::to_string(step.to));
+        bringToFront(step.to, step.way);
+        EXPECT_EQ(action("menu_Analiz_gorizon")->isChecked(), step.horizontal);
+        for (const char* other : {"menu_Analiz_vertik", "menu_Analiz_orkuzhn", "menu_Analiz_radius", "menu_Analiz_select"})
+            EXPECT_FALSE(action(other)->isChecked()) << other;
+        EXPECT_EQ(w->indicatorPanel->Label10->text(), QLatin1String(step.x));
+        if (w->session().object(step.to).computed())
+            EXPECT_TRUE(w->indicatorPanel->Label16->text().startsWith(QStringLiteral("Интенсивность = ")));
+        else
+            EXPECT_EQ(w->indicatorPanel->Label16->text(), QStringLiteral("Интенсивность:"));
+    }
+}

@@ -274,6 +274,12 @@ void putAwayAnalysisOf(MDIForm1& main, int object)
     if (FormAnaliz* f = formAnaliz(main, false)) f->hide();
 }
 
+void markAnalysisModeOfCurrentObject(MDIForm1& main)
+{
+    const int mode = main.session().current().ObjectAnalysisMode;
+    for (int m = 1; m <= 5; ++m) setChecked(main, kModeItems[m], m == mode);
+}
+
 void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int mapY)
 {
     if (result.objectIndex() != main.session().CurrentObject) return;

@@ -28,6 +28,9 @@ void СкрытьДопФигурыВыделения(MDIForm1& main);
 // switched off, and when it had one, the menu's marks cleared and the graph window hidden.
 void putAwayAnalysisOf(MDIForm1& main, int object);
 
+// The marks of the five analyses show the mode of the current object: each object keeps its own.
+void markAnalysisModeOfCurrentObject(MDIForm1& main);
+
 // The profile step of the map's mouse move: redraws the graph for the pixel under the cursor
 // (modes 1 to 4); the section chart of a selection (mode 5) does not follow the cursor.
 void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int mapY);
