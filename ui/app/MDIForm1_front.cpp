@@ -26,6 +26,7 @@ void MDIForm1::followCurrentObject()
     menuitem_SaveAs->setEnabled(c.saveMap);
     menuitem_SaveTablesAs->setEnabled(c.saveTable);
     menuitem_SaveAsPPMI->setEnabled(false);
+    menuitem_approximation->setEnabled(c.approximation);
     menuitem_Open->setEnabled(c.loadItem);
     setNewObjectEnabled(c.newObject);
     Command3->setVisible(c.pointCommand);

@@ -118,6 +118,8 @@ struct FrontObject : sv::testing::QuietMainWindowTest {
         EXPECT_EQ(action("menu_Analiz_Koeff_Propuskaniya")->text(), region ? kOnSelection : kOnImage);
         EXPECT_EQ(w->menuitem_SaveAs->isEnabled(), computed);
         EXPECT_EQ(w->menuitem_SaveTablesAs->isEnabled(), computed);
+        // The approximation rewrites the object's parameter table: an object without one offers none.
+        EXPECT_EQ(w->menuitem_approximation->isEnabled(), computed);
         EXPECT_EQ(w->menuitem_New->isEnabled(), computed);
         EXPECT_EQ(w->Command4->isEnabled(), computed);
         EXPECT_EQ(w->menuitem_Open->isEnabled(), !computed);
