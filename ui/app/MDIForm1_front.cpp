@@ -35,6 +35,9 @@ void MDIForm1::followCurrentObject()
     setTransmissionCaption(c.transmissionOnSelection);
 
     redrawFrontMapIfStale();
+    // The panel's values were of a pixel of the object left behind: it reads out this object's
+    // chosen point, or clears when the object has none to show.
+    showChosenPointReadout();
 }
 
 void MDIForm1::redrawFrontMapIfStale()

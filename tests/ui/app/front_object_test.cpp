@@ -141,6 +141,10 @@ struct FrontObject : sv::testing::QuietMainWindowTest {
         EXPECT_EQ(w->session().DisplayMode, mode);
         for (const sv::DisplayModeEntry& e : sv::displayModeEntries())
             EXPECT_EQ(modeItem(e.code)->isChecked(), e.code == mode) << e.item;
+        // The panel reads out this object's chosen point, or nothing: no pixel of the object left behind.
+        EXPECT_EQ(w->Label10->text(), computed ? QStringLiteral("X:  %1").arg(o.ObjectPointX) : QStringLiteral("X:"));
+        EXPECT_EQ(w->Label11->text(), computed ? QStringLiteral("Y:  %1").arg(o.ObjectPointY) : QStringLiteral("Y:"));
+        EXPECT_EQ(w->Label16->text().startsWith(QStringLiteral("Интенсивность = ")), computed);
         if (!computed) return;
         EXPECT_EQ(w->mapDrawing().drawnMode(n), std::optional<int>(mode));
         const QImage screen = w->resultWindow(n, false)->mapImage().convertToFormat(QImage::Format_RGB32);
