@@ -31,6 +31,7 @@ FrontObjectCommands frontObjectCommands(const ImageObject& o, int displayMode, i
     const bool computed = o.computed();
     c.saveMap = computed && hasMapWriter(displayMode);
     c.saveTable = computed;
+    c.approximation = computed;
     c.loadItem = !computed;
     c.newObject = computed && objectCount < kMaxObjects;
     c.pointCommand = computed;

@@ -14,12 +14,15 @@ struct FrontObjectCommands {
     bool regionCommands = false;  // the gradation analysis and the shift correction over the selection
     // The compensator transmission is averaged over the selection (else over the whole image).
     bool transmissionOnSelection = false;
+    // The approximation of the over-bright runs, which rewrites the object's parameter table.
+    bool approximation = false;
 };
 
 // The commands for object `o` in front, with `displayMode` shown and `objectCount` objects open.
-// A computed object can be saved (its map only in a mode that has a writer) and lets a new object
-// be made while there is room; an object without its map can only be loaded. The selection's
-// buttons need a computed object and, for the region ones, a region or the whole image selected.
+// A computed object can be saved (its map only in a mode that has a writer), can have its
+// over-bright runs approximated and lets a new object be made while there is room; an object
+// without its map can only be loaded. The selection's buttons need a computed object and, for the
+// region ones, a region or the whole image selected.
 FrontObjectCommands frontObjectCommands(const ImageObject& o, int displayMode, int objectCount);
 
 }  // namespace sv

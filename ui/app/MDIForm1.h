@@ -68,7 +68,8 @@ public:
     void setCurrentObject(int n) override;
     // The menus, the command bar and the map in front follow the current object: its save, load and
     // new-object commands, the buttons and captions of its selection, the display menus for its
-    // frame count, and its map drawn again when it was drawn in another display mode or options.
+    // frame count, its map drawn again when it was drawn in another display mode or options, and the
+    // panel's readout of its chosen point.
     void followCurrentObject();
     // Draws the current object's map again when its window shows it in another display mode, or
     // with other display options, than the current ones.

@@ -27,6 +27,7 @@ void MDIForm1::followCurrentObject()
     menuitem_SaveAs->setEnabled(c.saveMap);
     menuitem_SaveTablesAs->setEnabled(c.saveTable);
     menuitem_SaveAsPPMI->setEnabled(false);
+    menuitem_approximation->setEnabled(c.approximation);
     menuitem_Open->setEnabled(c.loadItem);
     setNewObjectEnabled(c.newObject);
     Command3->setVisible(c.pointCommand);
@@ -38,6 +39,9 @@ void MDIForm1::followCurrentObject()
     showChosenPointReadout();
 
     redrawFrontMapIfStale();
+    // The panel's values were of a pixel of the object left behind: it reads out this object's
+    // chosen point, or clears when the object has none to show.
+    showChosenPointReadout();
 }
 
 void MDIForm1::redrawFrontMapIfStale()

@@ -121,6 +121,8 @@ struct FrontObject : sv::testing::QuietMainWindowTest {
         EXPECT_EQ(action("menu_Analiz_Koeff_Propuskaniya")->text(), region ? kOnSelection : kOnImage);
         EXPECT_EQ(w->menuitem_SaveAs->isEnabled(), computed);
         EXPECT_EQ(w->menuitem_SaveTablesAs->isEnabled(), computed);
+        // The approximation rewrites the object's parameter table: an object without one offers none.
+        EXPECT_EQ(w->menuitem_approximation->isEnabled(), computed);
         EXPECT_EQ(w->menuitem_New->isEnabled(), computed);
         EXPECT_EQ(w->Command4->isEnabled(), computed);
         EXPECT_EQ(w->menuitem_Open->isEnabled(), !computed);
@@ -142,6 +144,10 @@ struct FrontObject : sv::testing::QuietMainWindowTest {
         EXPECT_EQ(w->session().DisplayMode, mode);
         for (const sv::DisplayModeEntry& e : sv::displayModeEntries())
             EXPECT_EQ(modeItem(e.code)->isChecked(), e.code == mode) << e.item;
+        // The panel reads out this object's chosen point, or nothing: no pixel of the object left behind.
+        EXPECT_EQ(w->Label10->text(), computed ? QStringLiteral("X:  %1").arg(o.ObjectPointX) : QStringLiteral("X:"));
+        EXPECT_EQ(w->Label11->text(), computed ? QStringLiteral("Y:  %1").arg(o.ObjectPointY) : QStringLiteral("Y:"));
+        EXPECT_EQ(w->Label16->text().startsWith(QStringLiteral("Интенсивность = ")), computed);
         if (!computed) return;
         EXPECT_EQ(w->mapDrawing().drawnMode(n), std::optional<int>(mode));
         const QImage screen = w->resultWindow(n, false)->mapImage().convertToFormat(QImage::Format_RGB32);
