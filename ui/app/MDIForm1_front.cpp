@@ -35,8 +35,6 @@ void MDIForm1::followCurrentObject()
     Command6->setVisible(c.regionCommands);
     setTransmissionCaption(c.transmissionOnSelection);
     markAnalysisModeOfCurrentObject(*this);
-    // The readout shows a pixel of the object in front: its chosen point, or nothing yet.
-    showChosenPointReadout();
 
     redrawFrontMapIfStale();
     // The panel's values were of a pixel of the object left behind: it reads out this object's
