@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "engine/app/front_object.h"
+#include "ui/app/IndicatorPanel.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/MainMapDrawing.h"
@@ -35,6 +36,7 @@ void MDIForm1::followCurrentObject()
     Command6->setVisible(c.regionCommands);
     setTransmissionCaption(c.transmissionOnSelection);
     markAnalysisModeOfCurrentObject(*this);
+    if (o.ObjectFrameCount == 4 || o.ObjectFrameCount == 6) indicatorPanel->setFrameCount(o.ObjectFrameCount);
 
     redrawFrontMapIfStale();
     // The panel's values were of a pixel of the object left behind: it reads out this object's

@@ -225,7 +225,7 @@ TEST_F(FrontObject, DisplayOptionsChosenForOneMapHoldForTheNextInFront)
 
 }  // namespace
 
-TEST_F(FrontObject, AnalysisMarksAndReadoutFollowTheObjectInFront)
+TEST_F(FrontObject, AnalysisMarksAndPanelFollowTheObjectInFront)
 {
     // Object 1 draws its horizontal profile; objects 2 and 3 are in no analysis.
     bringToFront(1, Way::Map);
@@ -256,5 +256,9 @@ TEST_F(FrontObject, AnalysisMarksAndReadoutFollowTheObjectInFront)
             EXPECT_TRUE(w->indicatorPanel->Label16->text().startsWith(QStringLiteral("Интенсивность = ")));
         else
             EXPECT_EQ(w->indicatorPanel->Label16->text(), QStringLiteral("Интенсивность:"));
+        // The panel's bars are named for the frame count of the object read out.
+        if (step.to != 3)
+            EXPECT_EQ(w->indicatorPanel->Picture1->toolTip(), step.to == 1 ? QStringLiteral("Степень поляризации")
+                                                                           : QStringLiteral("Степень линейной поляризации"));
     }
 }
