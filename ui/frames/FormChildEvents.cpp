@@ -104,8 +104,10 @@ void FormChild::Form_MouseDown(QPoint p)
     else if (x >= 389 && x <= 578) t = 2;
     else if (x >= 582 && x <= 771) t = !Picture4[5]->isHidden() && y >= 240 ? 5 : 3;
     if (t < 0) return;
-    markTile(t, true);
-    if (Shell* m = shell()) m->session().object(objectIndex_).ObjectActiveFrame = static_cast<std::int16_t>(t + 1);
+    // The File menu and the command bar name the slot the next load fills: a click that chose
+    // another one silently would load into a slot the menu does not name. A second-row tile is
+    // chosen here only while the compensator row is shown.
+    selectTile(t, Mark::LeftFillAndTop, true, false, true);
 }
 
 void FormChild::Picture4_KeyDown(int index, int key, Qt::KeyboardModifiers shift)

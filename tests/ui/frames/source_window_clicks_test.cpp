@@ -101,6 +101,25 @@ TEST_F(SourceWindowClicks, ALabelClickSelectsItsOwnTileOnly)
     EXPECT_EQ(o().ObjectActiveFrame, 5);
 }
 
+// A click on the window background chooses the tile under it; the File menu and the command bar
+// then name that slot, since their load fills it.
+TEST_F(SourceWindowClicks, ABackgroundClickNamesTheSlotItChoosesInTheFileMenu)
+{
+    FormChild* f = src();
+    const struct {
+        QPoint at;
+        int slot;
+        const char* prompt;
+    } cases[] = {{{480, 320}, 3, "Загрузить изображение для 90°..."},
+                 {{100, 320}, 1, "Загрузить изображение для 0°..."},
+                 {{700, 320}, 4, "Загрузить изображение для 135°..."}};
+    for (const auto& c : cases) {
+        click(f, c.at);
+        EXPECT_EQ(o().ObjectActiveFrame, c.slot) << c.prompt;
+        EXPECT_EQ(prompt(), c.prompt);
+    }
+}
+
 // Activating a source window shows or hides every item that needs the compensator frames, the
 // compensator transmission of the Analysis menu included.
 TEST_F(SourceWindowClicks, ActivationAdaptsTheAnalysisItemToTheFrameCount)
