@@ -1,6 +1,7 @@
 #pragma once
-// 24-bit frames of 12 x 9 pixels put straight into an object, as if they had been loaded into its
-// first `frames` slots: `value(k, x, y)` gives the blue, green and red of slot k at (x, y).
+// 24-bit frames of `W` x `H` pixels (12 x 9 unless given) put straight into an object, as if they had
+// been loaded into its first `frames` slots: `value(k, x, y)` gives the blue, green and red of slot k
+// at (x, y).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -10,9 +11,9 @@
 namespace svtest {
 
 inline sv::ImageObject& putFrames(sv::ImageObject& o, int frames,
-                                  const std::function<std::array<std::uint8_t, 3>(int k, int x, int y)>& value)
+                                  const std::function<std::array<std::uint8_t, 3>(int k, int x, int y)>& value, int W = 12,
+                                  int H = 9)
 {
-    const int W = 12, H = 9;
     o.ObjectWidth = W;
     o.ObjectHeight = H;
     o.frames.reset(W, H, sv::FrameFormat::BM);

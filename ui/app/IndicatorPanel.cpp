@@ -17,6 +17,12 @@
 namespace {
 
 const QColor kLabel2Colour(0, 64, 0);  // the ellipticity text's own colour, which a readout may change
+// The captions the value texts show while no pixel is read out.
+const QString kErrorsCaption = QStringLiteral("Ошибки");
+const QString kIntensityCaption = QStringLiteral("Интенсивность:");
+const QString kDegreeCaption = QStringLiteral("Степень поляризации:");
+const QString kEllipticityCaption = QStringLiteral("Угол эллип-ти:");
+const QString kAzimuthCaption = QStringLiteral("Азимут:");
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
                   const QColor& colour = QColor(0, 0, 0))
@@ -61,16 +67,16 @@ IndicatorPanel::IndicatorPanel(QWidget* parent) : QWidget(parent)
     keepComboEntriesWhole(Combo1, Check1->x() - 4);
     // Three lines, the most its fault texts take: the row of the ellipticity line below stays free, so
     // that a long ellipticity text can start further left when its column is too narrow for it.
-    Label5 = makeLabel(p, "Label5", QStringLiteral("Ошибки"), QRect(200, 24, 113, 40));
+    Label5 = makeLabel(p, "Label5", kErrorsCaption, QRect(200, 24, 113, 40));
     Label5->setWordWrap(true);
     Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label10 = makeLabel(p, "Label10", QStringLiteral("X:"), QRect(320, 8, 81, 17));
     Label11 = makeLabel(p, "Label11", QStringLiteral("Y:"), QRect(408, 8, 77, 17));
-    Label16 = makeLabel(p, "Label16", QStringLiteral("Интенсивность:"), QRect(320, 24, 169, 17));
-    Label1 = makeLabel(p, "Label1", QStringLiteral("Степень поляризации:"), QRect(320, 38, 169, 25), QColor(0, 0, 128));
+    Label16 = makeLabel(p, "Label16", kIntensityCaption, QRect(320, 24, 169, 17));
+    Label1 = makeLabel(p, "Label1", kDegreeCaption, QRect(320, 38, 169, 25), QColor(0, 0, 128));
     Label1->setWordWrap(true);
-    Label2 = makeLabel(p, "Label2", QStringLiteral("Угол эллип-ти:"), QRect(320, 64, 169, 17), kLabel2Colour);
-    Label3 = makeLabel(p, "Label3", QStringLiteral("Азимут:"), QRect(320, 80, 169, 17), QColor(192, 0, 0));
+    Label2 = makeLabel(p, "Label2", kEllipticityCaption, QRect(320, 64, 169, 17), kLabel2Colour);
+    Label3 = makeLabel(p, "Label3", kAzimuthCaption, QRect(320, 80, 169, 17), QColor(192, 0, 0));
     Picture3 = makePicture(p, "Picture3", QRect(498, 4, 17, 89), QStringLiteral("Яркость изображения ~ Интенсивность излучения"));
     Picture1 = makePicture(p, "Picture1", QRect(856, 4, 17, 89), QStringLiteral("Степень линейной поляризации"));
     Picture2 = makePicture(p, "Picture2", QRect(517, 4, 17, 89),
@@ -199,11 +205,11 @@ void IndicatorPanel::clearReadout(bool coordinates)
     if (coordinates) showPointerPosition(QStringLiteral("X:"), QStringLiteral("Y:"));
     if (cleared_) return;
     cleared_ = true;
-    Label16->setText(QStringLiteral("Интенсивность:"));
-    Label1->setText(QStringLiteral("Степень поляризации:"));
-    Label2->setText(QStringLiteral("Угол эллип-ти:"));
-    Label3->setText(QStringLiteral("Азимут:"));
-    Label5->setText(QStringLiteral("Ошибки"));
+    Label16->setText(kIntensityCaption);
+    Label1->setText(kDegreeCaption);
+    Label2->setText(kEllipticityCaption);
+    Label3->setText(kAzimuthCaption);
+    Label5->setText(kErrorsCaption);
     QPalette pal = Label2->palette();
     pal.setColor(QPalette::WindowText, kLabel2Colour);
     Label2->setPalette(pal);

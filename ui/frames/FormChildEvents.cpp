@@ -321,8 +321,7 @@ bool FormChild::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (type == QEvent::FocusIn || clickChoosesTile) {
-        if (!clickChoosesTile && !focusChoosesTile(event)) return false;
+    if (clickChoosesTile || focusChoosesTile(event)) {
         if (int i = indexOf(HScroll1, watched); i >= 0) HScroll1_GotFocus(i);
         if (int i = indexOf(VScroll1, watched); i >= 0) VScroll1_GotFocus(i);
         return false;

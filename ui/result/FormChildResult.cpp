@@ -312,14 +312,11 @@ void FormChildResult::refreshMap()
     if (o) {
         // Markers follow the object's selection at the zoom of the moment.
         const int kind = o->ObjectSelectionKind;
-        if (kind == sv::SelectionPoint)
-            view_.shape[0].rect = sv::pointToolFrame(sv::rectangleFrame(o->ObjectPointX, o->ObjectPointY, o->ObjectPointX, o->ObjectPointY, z),
-                                                o->ObjectPointX, o->ObjectPointY, o->ObjectPointX, o->ObjectPointY, z);
-        else if (kind != sv::SelectionEllipse)
+        if (kind == sv::SelectionPoint || kind == sv::SelectionEllipse)
+            view_.shape[0].rect = sv::pointFrame(o->ObjectPointX, o->ObjectPointY, z);
+        else
             view_.shape[0].rect = sv::drawnRectangleFrame(o->ObjectPointX, o->ObjectPointY, std::max(o->ObjectCornerX, o->ObjectPointX),
                                                      std::max(o->ObjectCornerY, o->ObjectPointY), z);
-        else
-            view_.shape[0].rect = sv::pointFrame(o->ObjectPointX, o->ObjectPointY, z);
         for (int i = 1; i < 4; ++i) {
             const auto& pt = o->EllipseClickPoints[static_cast<std::size_t>(i)];
             view_.shape[static_cast<std::size_t>(i)].rect = {(pt[0] - 1) * z, (pt[1] - 1) * z, z, z};

@@ -139,7 +139,9 @@ struct FrontObject : sv::testing::QuietMainWindowTest {
                                                     : QStringLiteral("&Азимут и Степень линейной поляризации");
             EXPECT_EQ(w->displayModeMenus()->menuitem_view_polarization->text(), caption);
         }
-        if (computed) EXPECT_EQ(modeItem(kCircularDegree)->isVisible(), o.ObjectFrameCount == 6);
+        if (computed) {
+            EXPECT_EQ(modeItem(kCircularDegree)->isVisible(), o.ObjectFrameCount == 6);
+        }
         // One mode for all objects: the one checked, and the one the map in front shows.
         EXPECT_EQ(w->session().DisplayMode, mode);
         for (const sv::DisplayModeEntry& e : sv::displayModeEntries())
@@ -177,8 +179,9 @@ TEST_F(FrontObject, MenusButtonsAndMapFollowTheObjectBroughtToTheFront)
                      std::to_string(static_cast<int>(step.way)));
         chooseMode(step.from, step.chosen);
         // The map in front was drawn in another mode than the one it must show now.
-        if (w->session().object(step.to).computed())
+        if (w->session().object(step.to).computed()) {
             ASSERT_NE(w->mapDrawing().drawnMode(step.to), std::optional<int>(step.mode));
+        }
         bringToFront(step.to, step.way);
         const bool viaMap = step.way == Way::Map || step.way == Way::WindowListMap;
         expectFollows(step.to, step.mode, viaMap);
@@ -252,13 +255,15 @@ TEST_F(FrontObject, AnalysisMarksAndPanelFollowTheObjectInFront)
         for (const char* other : {"menu_Analiz_vertik", "menu_Analiz_orkuzhn", "menu_Analiz_radius", "menu_Analiz_select"})
             EXPECT_FALSE(action(other)->isChecked()) << other;
         EXPECT_EQ(w->indicatorPanel->Label10->text(), QLatin1String(step.x));
-        if (w->session().object(step.to).computed())
-            EXPECT_TRUE(w->indicatorPanel->Label16->text().startsWith(QStringLiteral("Интенсивность = ")));
-        else
-            EXPECT_EQ(w->indicatorPanel->Label16->text(), QStringLiteral("Интенсивность:"));
+        const QString intensity = w->indicatorPanel->Label16->text();
+        EXPECT_EQ(intensity.startsWith(QStringLiteral("Интенсивность = ")), w->session().object(step.to).computed()) << intensity.toStdString();
+        if (!w->session().object(step.to).computed()) {
+            EXPECT_EQ(intensity, QStringLiteral("Интенсивность:"));
+        }
         // The panel's bars are named for the frame count of the object read out.
-        if (step.to != 3)
+        if (step.to != 3) {
             EXPECT_EQ(w->indicatorPanel->Picture1->toolTip(), step.to == 1 ? QStringLiteral("Степень поляризации")
                                                                            : QStringLiteral("Степень линейной поляризации"));
+        }
     }
 }

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "tests/ui/object_frames.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
@@ -37,24 +38,15 @@ struct ObjectBoundWindows : sv::testing::QuietMainWindowTest {
     // computed as the program computes them (the offer of an addition refused).
     void computeCurrent(int width, int height, int frames, int zoom, int worstX, int worstY)
     {
-        sv::ImageObject& o = w->session().current();
-        o.ObjectWidth = width;
-        o.ObjectHeight = height;
+        sv::ImageObject& o = svtest::putFrames(
+            w->session().current(), frames,
+            [&](int k, int x, int y) {
+                std::uint8_t v = static_cast<std::uint8_t>(60 + 10 * k + 3 * x + 5 * y);
+                if (x == worstX && y == worstY) v = (k == 1 || k == 2 || k == 5) ? 200 : 0;
+                return std::array<std::uint8_t, 3>{v, v, v};
+            },
+            width, height);
         o.ObjectZoom = zoom;
-        o.frames.reset(width, height, sv::FrameFormat::BM);
-        o.frames.bitsPerPixel = 24;
-        for (int k = 1; k <= frames; ++k) {
-            auto& p = o.frames.slot8(k);
-            for (int y = 1; y <= height; ++y)
-                for (int x = 1; x <= width; ++x) {
-                    const std::size_t i = static_cast<std::size_t>((y - 1) * width + (x - 1)) * 3;
-                    std::uint8_t v = static_cast<std::uint8_t>(60 + 10 * k + 3 * x + 5 * y);
-                    if (x == worstX && y == worstY) v = (k == 1 || k == 2 || k == 5) ? 200 : 0;
-                    p[i] = p[i + 1] = p[i + 2] = v;
-                }
-            o.FrameLoaded[static_cast<std::size_t>(k - 1)] = true;
-            o.CurrentFrameLoaded[static_cast<std::size_t>(k - 1)] = true;
-        }
         for (int tile = 0; tile < frames; ++tile) w->paintFrameTile(tile);
         w->computationStart();
         ASSERT_TRUE(QTest::qWaitFor([&] {

@@ -52,6 +52,15 @@ void refreshFigures(FormChildResult* r)
     if (r && r->Picture11) r->Picture11->update();
 }
 
+// The profile line and circle off the map of a result window.
+void hideProfileFigures(FormChildResult* r)
+{
+    if (!r) return;
+    r->Line1.visible = false;
+    r->Ellips2.visible = false;
+    refreshFigures(r);
+}
+
 // The brightness labels of the vertical axis from object n (0: the current object).
 void brightnessLabels(MDIForm1& main, int n, QLabel* top, QLabel* middle, QLabel* bottom)
 {
@@ -84,7 +93,7 @@ void toggleProfile(MDIForm1& main, int code)
             if (code == sv::AnalysisCircle) r->Ellips2.visible = false;
         }
         refreshFigures(r);
-        setChecked(main, kModeItems[code], false);
+        markAnalysisModeOfCurrentObject(main);
         f->hide();
         return;
     }
@@ -100,7 +109,7 @@ void toggleProfile(MDIForm1& main, int code)
         }
     }
     refreshFigures(r);
-    for (int m = 1; m <= 5; ++m) setChecked(main, kModeItems[m], m == code);
+    markAnalysisModeOfCurrentObject(main);
     f->showAxesOf(main.session().CurrentObject, code, o.ObjectWidth, o.ObjectHeight);
     f->Option1->setEnabled(true);
     f->Option2->setEnabled(true);
@@ -218,7 +227,7 @@ void menu_Analiz_select_Click(MDIForm1& main)
         return;
     }
     o.ObjectAnalysisMode = sv::AnalysisSection;
-    for (int m = 1; m <= 5; ++m) setChecked(main, kModeItems[m], m == sv::AnalysisSection);
+    markAnalysisModeOfCurrentObject(main);
     f->Option4->setChecked(true);
     f->Option4_Click();
     f->Option1->setEnabled(false);
@@ -249,28 +258,17 @@ void menu_Analiz_Koeff_Propuskaniya_Click(MDIForm1& main)
                  });
 }
 
-void СкрытьДопФигурыВыделения(MDIForm1& main)
-{
-    if (FormChildResult* r = currentResult(main)) {
-        r->Line1.visible = false;
-        r->Ellips2.visible = false;
-        refreshFigures(r);
-    }
-}
+void СкрытьДопФигурыВыделения(MDIForm1& main) { hideProfileFigures(currentResult(main)); }
 
 void putAwayAnalysisOf(MDIForm1& main, int object)
 {
     sv::ImageObject& o = main.session().object(object);
-    if (FormChildResult* r = main.resultWindow(object, false)) {
-        r->Line1.visible = false;
-        r->Ellips2.visible = false;
-        refreshFigures(r);
-    }
+    hideProfileFigures(main.resultWindow(object, false));
     if (o.ObjectAnalysisMode == sv::AnalysisNone) return;
-    // The graph and the marks showed this object's analysis: they go as the graph's close box
-    // puts them away, the marks of the profiles with them, as no object is in a mode any more.
+    // The graph showed this object's analysis: it goes as the graph's close box puts it away, and
+    // the marks show what is left.
     o.ObjectAnalysisMode = sv::AnalysisNone;
-    for (int m = 1; m <= 5; ++m) setChecked(main, kModeItems[m], false);
+    markAnalysisModeOfCurrentObject(main);
     if (FormAnaliz* f = formAnaliz(main, false)) f->hide();
 }
 
