@@ -244,3 +244,13 @@ TEST_F(SampleProjectSession, CascadeAndMaximiseKeepTheWindowsUsable)
 }
 
 }  // namespace
+
+// An open ends with object 1 current and its map the active window: the window in front is the
+// object the menus, the panel and the commands act on, not the last object the open drew.
+TEST_F(SampleProjectSession, TheOpenEndsWithTheCurrentObjectsMapInFront)
+{
+    openSample();
+    ASSERT_EQ(w->session().ObjectCount, 3);
+    EXPECT_EQ(w->session().CurrentObject, 1);
+    EXPECT_EQ(w->mdi()->activeSubWindow(), sub(w->resultWindow(1, false)));
+}

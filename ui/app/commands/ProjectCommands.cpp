@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -179,6 +180,10 @@ bool ProjectCommands::openProject(const QString& path)
     }
     s.CurrentObject = 0;
     w_.setCurrentObject(1);
+    // Each object's map came to the front as it was drawn: object 1's is brought back there, so
+    // that the window in front is the object the menus and commands now act on.
+    FormChildResult* front = w_.resultWindow(1, false);
+    if (QMdiSubWindow* sub = w_.subWindowFor(front); sub && sub->isVisible()) w_.mdi()->setActiveSubWindow(sub);
     w_.showChosenPointReadout();
     return true;
 }
