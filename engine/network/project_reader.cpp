@@ -381,7 +381,11 @@ private:
     {
         NetworkSettings& v = out_.values;
         const ReferenceObject& prev = obj();
-        if (coordinateKind_ != prev.ObjectSelectionKind) {
+        // Rectangle corners are how both cylinders are given: a horizontal cylinder's block ends
+        // with the rectangle's kind 3 and agrees with its shape as a vertical one's does.
+        const bool cylinderCorners =
+            coordinateKind_ == SelectionVerticalCylinder && prev.ObjectSelectionKind == SelectionHorizontalCylinder;
+        if (coordinateKind_ != prev.ObjectSelectionKind && !cylinderCorners) {
             static const char* const shapes[] = {"", " - шар,", " - плоскость,", " - вертикальный цилиндр,"};
             if (coordinateKind_ >= 1 && coordinateKind_ <= 3) {
                 notice("Предупреждение: не сходятся тип задания координат и тип выделения",

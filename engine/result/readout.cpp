@@ -329,13 +329,16 @@ PanelReadout panelReadout(const ReadoutPixel& p, const ReadoutObject& o, int x, 
             r.picture3.ops.push_back(bar(84.0 - static_cast<double>(h), Rgb{128, 128, 128}));
         }
     }
+    // «Интенсивность» is the whole intensity, the polarized and unpolarized parts together, which is
+    // twice the mean a0 of the harmonic fit: the same figure under the pointer and at the chosen
+    // point, each in its own number format (the bar above is drawn from a0 in both).
+    const float v = 2.0f * (a0 + add);
     if (live) {
-        const float v = 2.0f * (a0 + add);
         const float v10 = 10.0f * v;
         const int decimals = v == std::floor(v) ? 0 : (v10 == std::floor(v10) ? 1 : 2);
         r.label16 = "Интенсивность = " + formatFixedPattern(v, decimals, sep);
     } else {
-        r.label16 = "Интенсивность = " + formatFixedPattern(a0 + add, 2, sep);
+        r.label16 = "Интенсивность = " + formatFixedPattern(v, 2, sep);
     }
     return r;
 }

@@ -171,12 +171,39 @@ TEST(ProjectReader, ObjectLinesAndBlocks)
     // Lines before the first object line act on the caller's slot, without a reset.
     const Read before = readText("Тип объекта = 2\r\n", {}, 3);
     EXPECT_EQ(before.out.values.reference(3).ObjectSelectionKind, 2);
-    // The consistency of a block is checked at the next object line, never for the last block.
-    const Read cyl = readText("Объект № 1\r\nТип объекта = 4\r\nНачало по X = 1\r\nОбъект № 2\r\nТип объекта = 4\r\n"
-                              "Начало по X = 1\r\n");
-    ASSERT_EQ(cyl.messages.size(), 1u);
-    EXPECT_NE(cyl.messages[0].text.find("3 - вертикальный цилиндр,"), std::string::npos);
-    EXPECT_NE(cyl.messages[0].text.find("задан как 4"), std::string::npos);
+}
+
+// The coordinates of a block are checked against its shape at the next object line, never for the
+// last block. Rectangle corners are how both cylinders are given; a block whose coordinates
+// disagree with its shape is named with the shape its coordinates imply.
+TEST(ProjectReader, BlockCoordinatesAgainstItsShape)
+{
+    const std::string corners = "Начало по X = 1\r\nНачало по Y = 1\r\nКонец по X = 5\r\nКонец по Y = 5\r\n";
+    struct Case {
+        const char* shape;
+        const char* coordinates;
+        const char* notice;  // nullptr: none
+    } cases[] = {
+        {"3 - вертикальный цилиндр", "", nullptr},
+        {"4 - горизонтальный цилиндр", "", nullptr},
+        {"1 - шар", "", "тип выделения 3 - вертикальный цилиндр,\r\nа сам тип выделения задан как 1"},
+        {"2 - плоскость", "", "тип выделения 3 - вертикальный цилиндр,\r\nа сам тип выделения задан как 2"},
+        {"4 - горизонтальный цилиндр", "X координата фокуса = 2\r\n",
+         "тип выделения 1 - шар,\r\nа сам тип выделения задан как 4"},
+    };
+    for (const Case& c : cases) {
+        const std::string block = std::string("Тип объекта = ") + c.shape + "\r\n" + corners + c.coordinates;
+        const Read r = readText("Объект № 1\r\n" + block + "Объект № 2\r\n" + block);
+        ASSERT_TRUE(r.out.ok) << c.shape;
+        if (!c.notice) {
+            EXPECT_FALSE(r.has("не сходятся")) << c.shape;
+            continue;
+        }
+        ASSERT_EQ(r.messages.size(), 1u) << c.shape;  // the last block is not checked
+        EXPECT_EQ(r.messages[0].title, "Предупреждение: не сходятся тип задания координат и тип выделения");
+        EXPECT_NE(r.messages[0].text.find("для объекта № 1 "), std::string::npos) << r.messages[0].text;
+        EXPECT_NE(r.messages[0].text.find(c.notice), std::string::npos) << r.messages[0].text;
+    }
 }
 
 TEST(ProjectReader, ValuedKeyWithoutEqualsIsSkipped)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/compute/harmonic_analysis.h"
 #include "engine/model/pixel_parameters.h"
 
 namespace sv {
@@ -93,9 +94,10 @@ TEST(PanelReadout, IntensityPatternsAndChosenPointDifferences)
         float a0;
         const char* live;
         const char* chosen;
-    } cases[] = {{6.0f, "Интенсивность = 12", "Интенсивность = 6,00"},
-                 {6.25f, "Интенсивность = 12,5", "Интенсивность = 6,25"},
-                 {6.125f, "Интенсивность = 12,25", "Интенсивность = 6,13"}};
+    } cases[] = {{6.0f, "Интенсивность = 12", "Интенсивность = 12,00"},
+                 {6.25f, "Интенсивность = 12,5", "Интенсивность = 12,50"},
+                 {6.125f, "Интенсивность = 12,25", "Интенсивность = 12,25"},
+                 {6.1234f, "Интенсивность = 12,25", "Интенсивность = 12,25"}};
     for (const auto& c : cases) {
         ReadoutPixel p = linearPixel(0.0f);
         p.a0 = c.a0;
@@ -117,6 +119,30 @@ TEST(PanelReadout, IntensityPatternsAndChosenPointDifferences)
                       DrawOp{DrawOp::FilledBox, 0, 84, 12, 0, {205, 255, 255}, 1, false}));
     EXPECT_TRUE(hasOp(panelReadout(p, four(), 1, 1, ReadoutKind::ChosenPoint).picture3,
                       DrawOp{DrawOp::FilledBox, 0, 84, 12, 0, {255, 255, 205}, 1, false}));
+}
+
+// «Интенсивность» is the whole intensity, polarized and unpolarized parts together: for the pixel
+// 0 | 200 120 40 120 the harmonic mean is 120 and the parts are 160 and 80, so both readouts of the
+// pixel say 240 (with the brightness addition counted in each frame).
+TEST(PanelReadout, IntensityIsTheSameFigureUnderThePointerAndAtTheChosenPoint)
+{
+    struct Case {
+        std::array<float, 4> frames;
+        float addition;
+        const char* live;
+        const char* chosen;
+    } cases[] = {{{200, 120, 40, 120}, 0.0f, "Интенсивность = 240", "Интенсивность = 240.00"},
+                 {{200, 120, 40, 120}, 2.5f, "Интенсивность = 245", "Интенсивность = 245.00"},
+                 {{201, 120, 40, 120}, 0.0f, "Интенсивность = 240.5", "Интенсивность = 240.50"}};
+    for (const auto& c : cases) {
+        const HarmonicResult h = Вычисление_a0_a2_b2(c.frames, c.addition);
+        ReadoutPixel p = linearPixel(h.dolp);
+        p.a0 = h.a0;
+        ReadoutObject o = four();
+        o.add = c.addition;
+        EXPECT_EQ(panelReadout(p, o, 1, 1, ReadoutKind::Live).label16, c.live);
+        EXPECT_EQ(panelReadout(p, o, 1, 1, ReadoutKind::ChosenPoint).label16, c.chosen);
+    }
 }
 
 TEST(PanelReadout, IntensityBarOfHighDepthObjects)

@@ -110,11 +110,14 @@ TEST_F(ResultWindows, MovingOverTheMapReadsOutThePixelUnderTheCursor)
     QTest::mouseMove(r1->Picture11, QPoint(r1->Picture11->width() - 1, r1->Picture11->height() - 1));
     EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  20"));
     EXPECT_EQ(w->Label11->text(), QStringLiteral("Y:  15"));
-    // Leaving the map over a scale strip brings the chosen point (1, 1) back once.
+    // The chosen point (1, 1) under the pointer, then read out as the chosen point when the pointer
+    // leaves the map over a scale strip (once): the same intensity, each in its own format.
+    QTest::mouseMove(r1->Picture11, pixel(r1, 1, 1));
+    EXPECT_EQ(w->Label16->text(), QStringLiteral("Интенсивность = 2020.2"));
     QTest::mouseMove(r1->Picture1, QPoint(5, 5));
     EXPECT_TRUE(r1->chosenPointShown());
     EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  1"));
-    EXPECT_EQ(w->Label16->text(), QStringLiteral("Интенсивность = 1010.10"));
+    EXPECT_EQ(w->Label16->text(), QStringLiteral("Интенсивность = 2020.20"));
     EXPECT_TRUE(r1->Shape1().visible);  // the marker square runs
     // Moving on over another control redraws nothing more until the map has been entered again.
     w->Label10->setText(QStringLiteral("marker"));
@@ -230,10 +233,10 @@ TEST_F(ResultWindows, TwoObjectsCurrentInTurnShowOnlyTheirOwnData)
     EXPECT_EQ(w->session().object(1).ObjectPointX, 1);
     r1->ОтрисовкаИндикаторов();
     EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  1"));
-    EXPECT_EQ(w->Label16->text(), QStringLiteral("Интенсивность = 1010.10"));
+    EXPECT_EQ(w->Label16->text(), QStringLiteral("Интенсивность = 2020.20"));
     r2->ОтрисовкаИндикаторов();
     EXPECT_EQ(w->Label10->text(), QStringLiteral("X:  25"));
-    EXPECT_EQ(w->Label16->text(), QStringLiteral("Интенсивность = 2252.00"));
+    EXPECT_EQ(w->Label16->text(), QStringLiteral("Интенсивность = 4504.00"));
 }
 
 TEST_F(ResultWindows, ActivationAdaptsToTheFrameCount)
