@@ -179,10 +179,10 @@ void FormNeuro::Form_Load()
         Command2->setEnabled(false);
         Command2->setText(QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
     }
-    const int kind = s_.object(s_.CurrentObject).ObjectSelectionKind;
-    static const int kRegionOption[] = {0, 1, 2, 3, 15};
+    // The region switches show the shape of the object the window is opened over.
+    const int kind = s_.current().ObjectSelectionKind;
     if (kind >= 1 && kind <= 4) {
-        select(kRegionOption[kind]);
+        showRegion(kind);
         for (int n : {2, 3, 15}) option(n)->setEnabled(kind != 1);
         if (kind != 1) option(1)->setEnabled(false);
     }
@@ -292,11 +292,19 @@ void FormNeuro::select(int n)
     optionClick(n);
 }
 
+void FormNeuro::showRegion(int kind)
+{
+    static const int kRegionOption[] = {0, 1, 2, 3, 15};
+    if (kind >= 1 && kind <= 4) option(kRegionOption[kind])->setChecked(true);
+}
+
 void FormNeuro::optionClick(int n)
 {
     switch (n) {
+    // Only the user's own click stores a shape, into the object the window was opened over (the
+    // window is modal, so that object stays in front); the program shows shapes by `showRegion`.
     case 1: case 2: case 3: case 15:
-        s_.object(s_.CurrentObject).ObjectSelectionKind = static_cast<std::int16_t>(n == 15 ? 4 : n);
+        s_.current().ObjectSelectionKind = static_cast<std::int16_t>(n == 15 ? 4 : n);
         return;
     case 7: s_.net.NetInputType = 0; return;
     case 11: s_.net.NetInputType = 1; return;
@@ -617,9 +625,9 @@ void FormNeuro::showSettingsInForce(bool regionFromProject)
         if (regularization == 1) option(20)->setChecked(true);
         if (regularization == 2) option(19)->setChecked(true);
     }
-    static const int kRegionOption[] = {0, 1, 2, 3, 15};
-    const int kind = regionFromProject ? s_.net.reference(1).ObjectSelectionKind : 0;
-    if (kind >= 1 && kind <= 4) select(kRegionOption[kind]);
+    // The project's reference objects are the network's own: its first object's shape is shown,
+    // and no open image object takes it.
+    if (regionFromProject) showRegion(s_.net.reference(1).ObjectSelectionKind);
     if (s_.net.NetInputType == 0) select(7);
     if (s_.net.NetInputType == 1) select(11);
     s_.net.NetActivationKind = static_cast<std::int16_t>(activation);

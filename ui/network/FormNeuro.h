@@ -76,7 +76,8 @@ public:
     std::function<sv::TrainingClock()> trainingClock;
     std::uint32_t trainingSeed = sv::NetworkRandom::kDefaultSeed;
 
-    // Switch handlers by switch number; selecting a switch from code runs its handler (`select`).
+    // Switch handlers by switch number; selecting a switch from code runs its handler (`select`),
+    // except the region switches, which the program only shows.
     void optionClick(int n);
     void select(int n);
     void Option4_Click() { optionClick(4); }
@@ -147,8 +148,10 @@ private:
     void setImage12(int n);
     void drawPlot(int n);
     void showLoadedSettings();
-    // Selects the switches of the settings in force; `regionFromProject` also the region switch
-    // of the first reference object's shape.
+    // Checks the region switch of a shape (1 to 4) without storing the shape anywhere.
+    void showRegion(int kind);
+    // Selects the switches of the settings in force; `regionFromProject` also shows the region
+    // switch of the first reference object's shape.
     void showSettingsInForce(bool regionFromProject);
     void setFieldText(QLineEdit* e, const QString& text);
     void markField(QLineEdit* e, bool ok);

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "engine/network/project_reader.h"
@@ -251,6 +252,144 @@ TEST_F(ProjectCommandsTest, NetworkWindowLoadsForTrainingWithoutTouchingTheImage
     EXPECT_EQ(neuro.windowTitle(), title);
     EXPECT_EQ(w->session().net.ReferenceObjectCount, 3);
     EXPECT_EQ(w->session().net.NetResultType, 2);
+}
+
+// What an open object shows of its shape: kind, rectangle, sphere boundary and the readout of its
+// result window.
+struct ShapeView {
+    int kind;
+    std::int32_t x1, y1, x2, y2;
+    float focusX, focusY, radius;
+    bool fitted;
+    QString readout;
+    bool operator==(const ShapeView&) const = default;
+    friend void PrintTo(const ShapeView& v, std::ostream* os)
+    {
+        *os << "kind " << v.kind << ", " << v.x1 << ";" << v.y1 << " - " << v.x2 << ";" << v.y2 << ", focus " << v.focusX << ";"
+            << v.focusY << " R " << v.radius << (v.fitted ? " fitted" : "") << ", \"" << v.readout.toStdString() << "\"";
+    }
+};
+
+ShapeView shapeOf(MDIForm1& w, int n)
+{
+    const sv::ImageObject& o = w.session().object(n);
+    return {o.ObjectSelectionKind, o.ObjectPointX,       o.ObjectPointY,        o.ObjectCornerX,      o.ObjectCornerY,
+            o.ObjectEllipseFocusX, o.ObjectEllipseFocusY, o.ObjectEllipseRadius, o.ObjectSphereFitted, w.resultWindow(n, false)->Text1->text()};
+}
+
+// The "Тип объекта = …" lines of a project file, in their order.
+QStringList objectTypeLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "not written: " << path.toStdString();
+        return {};
+    }
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Тип объекта = "))) lines << line.trimmed();
+    return lines;
+}
+
+// A project loaded in the network window is the network's own: whichever open object is in front
+// keeps its shape, selection and readout, its tool after a redraw, and the File menu then saves
+// every open object with its own shape.
+TEST_F(ProjectCommandsTest, ALoadInTheNetworkWindowLeavesTheObjectInFrontAsItWas)
+{
+    // The sample's plane alone, as object 1: a project whose first reference object is a plane.
+    QFile sample(kProject);
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray text = sample.readAll();
+    const qsizetype first = text.indexOf("Объект № 1"), plane = text.indexOf("Объект № 3"),
+                    steps = text.indexOf("Шаги изменений");
+    ASSERT_TRUE(first > 0 && plane > first && steps > plane);
+    QByteArray planeBlock = text.mid(plane, steps - plane);
+    planeBlock.replace("Объект № 3", "Объект № 1");
+    const QString planeFirst = write(QStringLiteral("plane first.txp"), text.left(first) + planeBlock + text.mid(steps));
+
+    const QStringList ownShapes = {QStringLiteral("Тип объекта = 1 - шар"), QStringLiteral("Тип объекта = 3 - вертикальный цилиндр"),
+                                   QStringLiteral("Тип объекта = 2 - плоскость")};
+    ASSERT_EQ(objectTypeLines(kProject), ownShapes);
+    struct Case {
+        const char* what;
+        QString project;
+        int front;          // the open object brought to the front
+        int shownSwitch;    // the region switch of the project's first object
+        QToolButton* FormChildResult::*tool;  // the front object's selection tool
+    };
+    const Case cases[] = {
+        {"sphere first, plane in front", kProject, 3, 1, &FormChildResult::Option3},
+        {"sphere first, cylinder in front", kProject, 2, 1, &FormChildResult::Option3},
+        {"plane first, fitted sphere in front", planeFirst, 1, 2, &FormChildResult::Option2},
+        {"plane first, cylinder in front", planeFirst, 2, 2, &FormChildResult::Option3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.reset();  // the window of the case before, with its dialogs
+        w = sv::testing::openQuietMainWindow(dir);
+        messages.clear();
+        ProjectCommands::of(*w).report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
+        ASSERT_TRUE(ProjectCommands::of(*w).openProject(kProject));
+        sv::Session& s = w->session();
+        ASSERT_EQ(s.ObjectCount, 3);
+        w->mdi()->setActiveSubWindow(w->subWindowFor(w->resultWindow(c.front, false)));
+        ASSERT_EQ(s.CurrentObject, c.front);
+        std::vector<ShapeView> before;
+        for (int n = 1; n <= 3; ++n) before.push_back(shapeOf(*w, n));
+
+        {
+            FormNeuro neuro(s, w.get());
+            neuro.report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
+            neuro.chooseProjectFile = [&] { return c.project; };
+            neuro.Command3->click();
+            ASSERT_FALSE(s.net.ProjectLoadFailed);
+            EXPECT_TRUE(neuro.Option[static_cast<std::size_t>(c.shownSwitch)]->isChecked());
+            neuro.Command1->click();  // "Отмена"
+        }
+        for (int n = 1; n <= 3; ++n) EXPECT_EQ(shapeOf(*w, n), before[static_cast<std::size_t>(n - 1)]) << n;
+        w->menuitem_redraw2->trigger();
+        EXPECT_TRUE((w->resultWindow(c.front, false)->*c.tool)->isChecked());
+
+        const QString saved = QDir(dir.path()).filePath(QStringLiteral("saved.txp"));
+        QFile::remove(saved);
+        ProjectCommands::of(*w).chooseSaveFile = [&](const QString&) { return saved; };
+        w->menuitem_SaveProj->trigger();
+        EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0].text);
+        EXPECT_EQ(objectTypeLines(saved), ownShapes);
+        sv::testing::closeDialogs(*w);
+    }
+}
+
+// The region switches stay the user's way to name the shape of the open object the window was
+// opened over: after a project load a click stores the shape in that object, never in the
+// network's reference objects.
+TEST_F(ProjectCommandsTest, AClickOnARegionSwitchNamesTheShapeOfTheObjectInFront)
+{
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(kProject));
+    sv::Session& s = w->session();
+    w->mdi()->setActiveSubWindow(w->subWindowFor(w->resultWindow(3, false)));
+    ASSERT_EQ(s.CurrentObject, 3);
+    // What a rectangle drawn on a result window tells the network window: its rectangle switches
+    // are live.
+    s.networkWindowSelection.rectangleSelected();
+    const ShapeView sphere = shapeOf(*w, 1), cylinder = shapeOf(*w, 2), plane = shapeOf(*w, 3);
+
+    FormNeuro neuro(s, w.get());
+    EXPECT_TRUE(neuro.Option[2]->isChecked());  // the plane in front
+    neuro.chooseProjectFile = [] { return kProject; };
+    neuro.Command3->click();
+    ASSERT_FALSE(s.net.ProjectLoadFailed);
+    EXPECT_TRUE(neuro.Option[1]->isChecked());  // the project's first object, a sphere
+    EXPECT_EQ(shapeOf(*w, 3), plane);
+
+    ASSERT_TRUE(neuro.Option[3]->isEnabled());
+    neuro.Option[3]->click();  // "Прямоугольного выделения вертикально расположенного цилиндра"
+    EXPECT_TRUE(neuro.Option[3]->isChecked());
+    EXPECT_EQ(s.object(3).ObjectSelectionKind, sv::SelectionVerticalCylinder);
+    EXPECT_EQ(shapeOf(*w, 1), sphere);
+    EXPECT_EQ(shapeOf(*w, 2), cylinder);
+    const int referenceKinds[] = {sv::SelectionEllipse, sv::SelectionVerticalCylinder, sv::SelectionRectangle};
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(s.net.reference(n).ObjectSelectionKind, referenceKinds[n - 1]) << n;
 }
 
 // Loading for training takes the file's annealing steps at once; a damaged file afterwards is

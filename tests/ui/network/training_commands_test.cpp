@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -27,6 +29,7 @@
 #include "ui/core/modal.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/network/FormSaveLoadCoordin.h"
+#include "ui/result/FormChildResult.h"
 
 namespace {
 
@@ -291,6 +294,56 @@ TEST_F(TrainingCommandsTest, AnswerYesTrainsOnTheLoadedProjectsSelections)
     EXPECT_EQ(w->session().net.ProjectPath, project);
     EXPECT_EQ(cylinderRegionWidth(*neuro), 98 - 23 + 1 + 8);
     stop(*neuro);
+}
+
+// A start answered Yes reads the project for the network only: the open object in front keeps its
+// shape and rectangle, the question of the next new run describes it as it is, and the File menu
+// then saves every open object with its own shape.
+TEST_F(TrainingCommandsTest, AnswerYesLeavesTheOpenObjectInFrontAsItWas)
+{
+    openObjectsWithNewSelection();
+    w->show();
+    sv::Session& s = w->session();
+    w->mdi()->setActiveSubWindow(w->subWindowFor(w->resultWindow(3, false)));
+    ASSERT_EQ(s.CurrentObject, 3);
+    using Shape = std::array<int, 5>;
+    const auto shapes = [&] {
+        std::vector<Shape> v;
+        for (int n = 1; n <= 3; ++n) {
+            const sv::ImageObject& o = s.object(n);
+            v.push_back({o.ObjectSelectionKind, o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY});
+        }
+        return v;
+    };
+    const std::vector<Shape> before = shapes();
+    ASSERT_EQ(before[2], (Shape{sv::SelectionRectangle, 4, 3, 61, 46}));
+
+    auto neuro = window();
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+    stop(*neuro);
+    EXPECT_EQ(shapes(), before);
+
+    // A project loaded afterwards makes the next start a new run, which asks again.
+    neuro->Command3_Click();
+    EXPECT_EQ(shapes(), before);
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+    stop(*neuro);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_TRUE(questions[1].contains(
+        QStringLiteral("\n3) Габариты выделения на изображении плоскости - объекта № 3 (4; 3)-(61; 46)\n")))
+        << questions[1].toStdString();
+    EXPECT_EQ(shapes(), before);
+
+    const QString saved = QDir(dir.path()).filePath(QStringLiteral("saved.txp"));
+    const sv::Result<void> written = ProjectCommands::of(*w).saveProject(saved);
+    ASSERT_TRUE(written) << written.error();
+    const sv::ProjectReadOutcome back = sv::readProjectFile(std::filesystem::u8path(saved.toStdString()), sv::NetworkSettings{}, 1,
+                                                            '.', [](const sv::ProjectMessage&) {});
+    ASSERT_TRUE(back.ok);
+    ASSERT_EQ(back.values.ReferenceObjectCount, 3);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(back.values.reference(n).ObjectSelectionKind, before[static_cast<std::size_t>(n - 1)][0]) << n;
 }
 
 // A new run reads the project again: an edit of the file after it was loaded is trained on, and
