@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "engine/maps/display_modes.h"
 #include "engine/maps/ellipsometry.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
@@ -22,6 +23,12 @@ MainMapDrawing::MainMapDrawing(MDIForm1& main) : QObject(&main), main_(main)
 
 void MainMapDrawing::ПрорисовкаОсновногоИзображения() { drawObject(main_.session().CurrentObject); }
 
+int MainMapDrawing::modeFor(int n) const
+{
+    const sv::Session& s = main_.session();
+    return sv::displayModeForObject(s.DisplayMode, s.object(n).ObjectFrameCount);
+}
+
 void MainMapDrawing::drawObject(int n)
 {
     if (n < 1 || n > sv::kMaxObjects) return;
@@ -31,11 +38,22 @@ void MainMapDrawing::drawObject(int n)
     if (!w || !o.computed() || drawing_) return;
     drawing_ = true;
 
-    // The ellipsometric maps need the polarizer angle: an unset one is asked for here, on the UI
-    // thread, before the drawing starts.
-    if (sv::isEllipsometryMode(s.DisplayMode) && o.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet &&
-        n == s.CurrentObject)
-        if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->askPolarizerAngle();
+    // The object's own map of the session's mode: a four-frame object shows the composite map in
+    // place of a map of the compensator frames, whether it is in front or not.
+    const int mode = modeFor(n);
+    // The ellipsometric maps need the object's polarizer angle. An unset one is asked for here, on
+    // the UI thread, before the drawing starts; the question is put for the object in front only.
+    // Without an angle the map is not drawn: the window keeps the map it showed, marked out of date,
+    // and the object's coming to the front asks and draws it.
+    if (sv::isEllipsometryMode(mode) && o.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet) {
+        if (n == s.CurrentObject)
+            if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->askPolarizerAngle();
+        if (o.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet) {
+            drawn_[static_cast<std::size_t>(n - 1)].stale = true;
+            drawing_ = false;
+            return;
+        }
+    }
 
     // The blink timer stays still while a map is drawn.
     const bool blinking = main_.Timer2 && main_.Timer2->isActive();
@@ -52,7 +70,6 @@ void MainMapDrawing::drawObject(int n)
     terms.what = QStringLiteral("прорисовка карты");
     terms.need = o.memoryNeed();
     const sv::DisplayOptions options = s.options;
-    const int mode = s.DisplayMode;
     const WorkOutcome drawn = BackgroundWork::run(terms, [&](sv::Progress& progress) {
         settings.progress = &progress;
         sv::renderMainMapInto(result, o, options, mode, settings);
@@ -69,14 +86,14 @@ void MainMapDrawing::drawObject(int n)
 
     if (result.status != sv::MapStatus::NoTable) {
         w->syncPanelSizes();
-        sv::applyMapPanel(result, w->scalePanel(), sv::scaleInputsOf(o, s.options, s.DisplayMode, s.DecimalSeparator));
+        sv::applyMapPanel(result, w->scalePanel(), sv::scaleInputsOf(o, options, mode, s.DecimalSeparator));
         w->applyScalePanel();
     }
     // An empty raster (no table of the object's size) leaves the window's neutral background.
     // The window takes the pixels: the map is kept once, in the window's image, while the drawing
     // keeps the rest (the glyphs need only the raster's size).
     if (!result.raster.empty()) w->takeMapRaster(result.raster);
-    drawn_[static_cast<std::size_t>(n - 1)] = {w, mode, options};
+    drawn_[static_cast<std::size_t>(n - 1)] = {w, mode, options, false};
     w->selectToolForSelection();
 
     if (main_.Timer2) main_.Timer2->start(200);
@@ -94,8 +111,8 @@ std::optional<int> MainMapDrawing::drawnMode(int n) const
 bool MainMapDrawing::showsCurrentLook(int n) const
 {
     const std::optional<int> mode = drawnMode(n);
+    if (!mode || *mode != modeFor(n) || drawn_[static_cast<std::size_t>(n - 1)].stale) return false;
     const sv::Session& s = main_.session();
-    if (mode != std::optional<int>(s.DisplayMode)) return false;
     sv::DisplayOptions now = s.options;
     now.GridOnMaps = main_.Check1 && main_.Check1->isChecked();
     return drawn_[static_cast<std::size_t>(n - 1)].options == now;
@@ -107,7 +124,7 @@ void MainMapDrawing::paintGlyphs(int n, QPainter& p, const QRect& pixels, int zo
     const sv::RenderResult& r = cache_[static_cast<std::size_t>(n - 1)];
     // Glyphs belong to the zoom they were computed for; after a zoom change the next drawing
     // brings them.
-    if (!r.glyphs || r.zoom != zoom || r.mode != main_.session().DisplayMode) return;
+    if (!r.glyphs || r.zoom != zoom || r.mode != modeFor(n)) return;
     const sv::ImageObject& o = main_.session().object(n);
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int y = pixels.top() + 1; y <= pixels.bottom() + 1; ++y) {

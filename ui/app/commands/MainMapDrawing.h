@@ -26,18 +26,24 @@ public:
 
     // Draws the current display mode of the current object into its result window.
     void ПрорисовкаОсновногоИзображения();
-    // Draws object n (1..10) in the current display mode.
+    // Draws object n (1..10) in the current display mode as that object can show it (the composite
+    // map for a mode of the compensator frames on a four-frame object). An ellipsometric map of an
+    // object without its polarizer angle is not drawn unless the object is in front, where the
+    // angle is asked for first; the window then keeps its map, out of date.
     void drawObject(int n);
     const sv::RenderResult& lastDrawing(int n) const { return cache_[static_cast<std::size_t>(n - 1)]; }
     // The display mode of the map that object n's result window shows, if this drawing drew it.
     std::optional<int> drawnMode(int n) const;
     // Whether object n's window shows its map as it would be drawn now: in the current display
-    // mode, with the current display options and grid.
+    // mode as the object shows it, with the current display options and grid, and not left out of
+    // date by a drawing that could not be made.
     bool showsCurrentLook(int n) const;
     // Draws the composite map's polarization-ellipse glyphs of object n over the visible pixels.
     void paintGlyphs(int n, QPainter& p, const QRect& pixels, int zoom) const;
 
 private:
+    // The mode object n's map is drawn in for the session's display mode.
+    int modeFor(int n) const;
 
     MDIForm1& main_;
     std::array<sv::RenderResult, sv::kMaxObjects> cache_{};
@@ -47,6 +53,7 @@ private:
         QPointer<FormChildResult> window;
         int mode = 0;
         sv::DisplayOptions options;
+        bool stale = false;  // a later drawing was not made: the map shown is out of date
     };
     std::array<Drawn, sv::kMaxObjects> drawn_{};
     bool drawing_ = false;  // the result window asks for a map while it takes one
