@@ -215,6 +215,7 @@ void applyMapPanel(const RenderResult& map, ScalePanel& panel, const ScaleInputs
 {
     if (map.status == MapStatus::NoTable) return;
     panel.formulaLayerCleared = false;
+    panel.mode = map.mode;
     panel.apply(map.labelsBeforeScale);
     drawScale(map.scale, panel, in);
     if (map.panelSteps) map.panelSteps(panel, in);

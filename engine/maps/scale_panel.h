@@ -121,6 +121,9 @@ struct ScalePanel {
     std::array<PanelLabel, 6> labelM2;  // inside Picture3
     // Set by every drawer's first step: the formulas drawn on the window itself are wiped.
     bool formulaLayerCleared = false;
+    // The display mode of the map this panel was drawn for (-1: none yet). The window's formula
+    // figure follows it, not the session's mode, which may have changed for another object since.
+    int mode = -1;
 
     PanelStrip& picture(int n) { return strips[static_cast<std::size_t>(n - 1)]; }
     const PanelStrip& picture(int n) const { return strips[static_cast<std::size_t>(n - 1)]; }

@@ -67,8 +67,9 @@ void FormChildResult::clearFormulaLayer()
 
 void FormChildResult::ОтрисовкаФормул()
 {
-    const sv::Session* s = session();
-    const std::optional<sv::FormulaFigure> f = s ? sv::formulaFigure(s->DisplayMode) : std::nullopt;
+    // The figure of the map this window shows: a window laid out again behind (a tile or cascade)
+    // keeps its own map's figure whatever mode another object was switched to meanwhile.
+    const std::optional<sv::FormulaFigure> f = panel_.mode >= 0 ? sv::formulaFigure(panel_.mode) : std::nullopt;
     QLabel* anchor = f ? (f->anchor == sv::FigureAnchor::Label2 ? Label2 : Label3) : nullptr;
     const auto place = [&] {
         formulaPixels_.clear();

@@ -20,6 +20,7 @@
 
 #include "engine/analysis/profiles.h"
 #include "engine/maps/display_modes.h"
+#include "engine/maps/formula_figures.h"
 #include "tests/ui/app/computed_object.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/commands/DisplayModeMenus.h"
@@ -224,6 +225,40 @@ TEST_F(FrontObject, DisplayOptionsChosenForOneMapHoldForTheNextInFront)
     // Object 2's map, drawn before, shows the option too once it is in front, as its saved map does.
     bringToFront(2, Way::Map);
     expectFollows(2, kComposite, true);
+}
+
+// A map behind is painted as it was drawn, whatever mode the object in front was switched to since:
+// a window covered and shown again, or laid out again by a tiling, keeps its glyphs and its figure.
+TEST_F(FrontObject, AMapBehindKeepsItsGlyphsAndFigureWhenAnotherObjectChangesTheMode)
+{
+    // Object 2's composite map at 600 %, where the colour is in the ellipse glyphs over a grey raster.
+    chooseMode(2, kComposite);
+    w->Combo1->setCurrentIndex(5);
+    emit w->Combo1->activated(5);
+    FormChildResult* r2 = w->resultWindow(2, false);
+    ASSERT_EQ(r2->zoom(), 6);
+    ASSERT_TRUE(w->mapDrawing().lastDrawing(2).glyphs);
+    const QImage withGlyphs = r2->Picture11->grab().toImage();
+    // Object 1 in front switches to S2; object 2's map behind is painted again.
+    chooseMode(1, kS2);
+    ASSERT_EQ(w->mapDrawing().drawnMode(2), std::optional<int>(kComposite));
+    EXPECT_EQ(r2->Picture11->grab().toImage(), withGlyphs);
+
+    // Object 1's S1, S2, S3 map has its formula figure beside the third strip's caption; object 2
+    // in front switches to S1, then the windows are tiled.
+    constexpr int kS1S2S3 = 19;
+    chooseMode(1, kS1S2S3);
+    FormChildResult* r1 = w->resultWindow(1, false);
+    const std::size_t figure = sv::formulaFigure(kS1S2S3)->pixels.size();
+    ASSERT_EQ(r1->formulaPixels().size(), figure);
+    chooseMode(2, kS1);
+    ASSERT_EQ(w->mapDrawing().drawnMode(1), std::optional<int>(kS1S2S3));
+    w->menuitem_Cascade->trigger();
+    w->menuitem_Tile->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r1->formulaPixels().size(), figure);
+    // Object 2's S1 map has no figure, whatever object 1's map shows.
+    EXPECT_TRUE(r2->formulaPixels().empty());
 }
 
 }  // namespace

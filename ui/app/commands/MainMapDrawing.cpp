@@ -123,8 +123,9 @@ void MainMapDrawing::paintGlyphs(int n, QPainter& p, const QRect& pixels, int zo
     if (n < 1 || n > sv::kMaxObjects || drawing_) return;  // the drawing is still writing them
     const sv::RenderResult& r = cache_[static_cast<std::size_t>(n - 1)];
     // Glyphs belong to the zoom they were computed for; after a zoom change the next drawing
-    // brings them.
-    if (!r.glyphs || r.zoom != zoom || r.mode != modeFor(n)) return;
+    // brings them. They go with the map the window holds, in whatever mode the session has been
+    // switched to since for another object.
+    if (!r.glyphs || r.zoom != zoom || drawnMode(n) != std::optional<int>(r.mode)) return;
     const sv::ImageObject& o = main_.session().object(n);
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int y = pixels.top() + 1; y <= pixels.bottom() + 1; ++y) {
