@@ -54,7 +54,7 @@ ZoomList firstFrameZoom(int zoom, int width, int height)
 {
     ZoomList z;
     z.zoom = clampZoomForSize(zoom, width, height);
-    z.zooms = zoomListFor(width, height);
+    z.zooms = zoomListFor(width, height, z.zoom);
     z.gridEnabled = z.zoom > 2;
     return z;
 }

@@ -610,7 +610,7 @@ void MDIForm1::updateDisplayModeMenus()
 void MDIForm1::rebuildZoomList()
 {
     const sv::ImageObject& o = session_.current();
-    const auto zooms = sv::zoomListFor(o.ObjectWidth, o.ObjectHeight);
+    const auto zooms = sv::zoomListFor(o.ObjectWidth, o.ObjectHeight, o.ObjectZoom);
     Combo1->blockSignals(true);
     Combo1->clear();
     for (int z : zooms) Combo1->addItem(QStringLiteral("%1%").arg(z * 100));

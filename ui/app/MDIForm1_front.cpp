@@ -40,7 +40,8 @@ void MDIForm1::followCurrentObject()
 
     redrawFrontMapIfStale();
     // The panel's values were of a pixel of the object left behind: it reads out this object's
-    // chosen point, or clears when the object has none to show.
+    // chosen point, or clears when the object has none to show. (A press on the object's map that
+    // brought it here reads out the pressed pixel afterwards.)
     showChosenPointReadout();
 }
 

@@ -587,9 +587,13 @@ void FormChildResult::Picture11_MouseDown(Qt::MouseButtons buttons, double x, do
     if (s.CurrentObject != objectIndex_) sh->setCurrentObject(objectIndex_);
     const int z = zoom();
     const int kind = o->ObjectSelectionKind;
+    const sv::PointerPixel px = sv::pixelUnderPointer(x, y, z, o->ObjectWidth, o->ObjectHeight);
+    // A press on the map of an object not in front brought it to the front first, and the panel
+    // went over to that object's chosen point: it reads out the pressed pixel again, as the move
+    // onto it had.
+    readOutPixel(px);
     if (buttons & Qt::LeftButton) {
         sh->showPixelCommand();
-        const sv::PointerPixel px = sv::pixelUnderPointer(x, y, z, o->ObjectWidth, o->ObjectHeight);
         const sv::SelectionAnswer a = sv::pressOnMap(*o, view_, px.mapX, px.mapY, z);
         answer(a);
         if (a.startFit) startEllipseFit();
@@ -620,9 +624,24 @@ void FormChildResult::Picture11_MouseMove(Qt::MouseButtons, double x, double y)
     const int z = zoom();
     const sv::PointerPixel px = sv::pixelUnderPointer(x, y, z, o->ObjectWidth, o->ObjectHeight);
     if (px.mapX == lastMapX_ && px.mapY == lastMapY_) return;
+    readOutPixel(px);
+
+    // Rubber band of a rectangle while the selection is dragged; the buttons are not looked at.
+    const sv::SelectionAnswer a = sv::dragOnMap(*o, view_, px.mapX, px.mapY, z);
+    if (a.coordinates) {
+        answer(a);
+        Picture11->update();
+    }
+    emit pointerMovedOnMap(px.mapX, px.mapY);
+}
+
+void FormChildResult::readOutPixel(const sv::PointerPixel& px)
+{
+    const sv::ImageObject* o = object();
+    Shell* sh = shell();
+    if (!o || !sh) return;
     lastMapX_ = px.mapX;
     lastMapY_ = px.mapY;
-
     const auto pixel = sv::readoutPixelAt(o->table, px.mapX, px.mapY);
     if (pixel) {
         showPanel(*pixel, px.mapX, px.mapY, sv::ReadoutKind::Live);
@@ -631,15 +650,8 @@ void FormChildResult::Picture11_MouseMove(Qt::MouseButtons, double x, double y)
         sh->showPointerPosition(QStringLiteral("X:  %1").arg(px.mapX), QStringLiteral("Y:  %1").arg(px.mapY));
         sh->clearPolarizationBars();
     }
-
-    // Rubber band of a rectangle while the selection is dragged; the buttons are not looked at.
-    const sv::SelectionAnswer a = sv::dragOnMap(*o, view_, px.mapX, px.mapY, z);
-    if (a.coordinates) {
-        answer(a);
-        Picture11->update();
-    }
+    // The panel reads the map: leaving the map shows the chosen point again.
     chosenPointShown_ = false;
-    emit pointerMovedOnMap(px.mapX, px.mapY);
 }
 
 void FormChildResult::Picture11_MouseUp(Qt::MouseButton button, double, double)

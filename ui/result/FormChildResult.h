@@ -226,6 +226,9 @@ private:
     void paintMap(QPainter& p, const QRect& exposed);
     void rearmChosenPoint();
     void showPanel(const sv::ReadoutPixel& px, int x, int y, sv::ReadoutKind kind);
+    // The panel's live readout of a pixel of the map (its texts, bars, figures and the map's
+    // cursor), remembered as the pixel read out last.
+    void readOutPixel(const sv::PointerPixel& px);
     void setCursorPicture(int index, const sv::ReadoutPixel& px);
     // Applies what the selection tools answered: the coordinates, the main window's commands,
     // blink and menus, the session's record of the selection, a message, the fit's start.

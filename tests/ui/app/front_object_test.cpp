@@ -4,7 +4,8 @@
 // through its source window, its map or the «Окна» list, by a close or by a new object: the save,
 // load and new-object commands, the selection's buttons and captions, the profile items, the
 // display menus and the map shown then belong to the object in front, and a saved map is the map
-// on the screen.
+// on the screen. The readout panel shows the chosen point of the object brought to the front,
+// unless a press on its map brought it there: then it reads the pressed pixel.
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -14,9 +15,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 #include "engine/analysis/profiles.h"
 #include "engine/maps/display_modes.h"
@@ -40,6 +45,23 @@ const QString kOnImage = QStringLiteral("Средний коэффициент �
 
 enum class Way { SourceWindow, Map, WindowListSource, WindowListMap };
 
+// The middle of map pixel (x, y), 1-based, on a result window's map picture.
+QPoint mapPixel(const FormChildResult* r, int x, int y)
+{
+    const int z = r->zoom();
+    return QPoint((x - 1) * z + z / 2, (y - 1) * z + z / 2);
+}
+
+// The window's entry in the «Окна» list, as the menu shows it when it opens.
+QAction* windowListEntry(MDIForm1& w, const QMdiSubWindow* sub)
+{
+    emit w.menu_window->aboutToShow();
+    QAction* entry = nullptr;
+    for (QAction* a : w.menu_window->actions())
+        if (a->text().endsWith(QLatin1Char(' ') + sub->windowTitle())) entry = a;
+    return entry;
+}
+
 struct FrontObject : sv::testing::QuietMainWindowTest {
     void SetUp() override
     {
@@ -54,12 +76,6 @@ struct FrontObject : sv::testing::QuietMainWindowTest {
         ASSERT_EQ(w->session().object(2).ObjectSelectionKind, sv::SelectionPoint);
     }
 
-    static QPoint pixel(const FormChildResult* r, int x, int y)
-    {
-        const int z = r->zoom();
-        return QPoint((x - 1) * z + z / 2, (y - 1) * z + z / 2);
-    }
-
     // The object in front computed from `frames` frames, a click on its map at (x, y) with the
     // rectangle or the point tool, then a new object.
     void computeSelectAndAdd(int frames, bool rectangle, int x, int y)
@@ -68,7 +84,7 @@ struct FrontObject : sv::testing::QuietMainWindowTest {
         svtest::computeCurrentObject(*w, frames);
         FormChildResult* r = w->resultWindow(n, false);
         QTest::mouseClick(rectangle ? r->Option3 : r->Option1, Qt::LeftButton);
-        QTest::mouseClick(r->Picture11, Qt::LeftButton, {}, pixel(r, x, y));
+        QTest::mouseClick(r->Picture11, Qt::LeftButton, {}, mapPixel(r, x, y));
         QTest::mouseClick(w->Command4, Qt::LeftButton);
     }
 
@@ -87,10 +103,7 @@ struct FrontObject : sv::testing::QuietMainWindowTest {
             // What a click into the window does (the offscreen platform gives a title bar no press).
             w->mdiArea->setActiveSubWindow(sub);
         } else {
-            emit w->menu_window->aboutToShow();
-            QAction* entry = nullptr;
-            for (QAction* a : w->menu_window->actions())
-                if (a->text().endsWith(QLatin1Char(' ') + sub->windowTitle())) entry = a;
+            QAction* entry = windowListEntry(*w, sub);
             ASSERT_NE(entry, nullptr) << sub->windowTitle().toStdString();
             entry->trigger();
         }
@@ -302,3 +315,124 @@ TEST_F(FrontObject, AnalysisMarksAndPanelFollowTheObjectInFront)
         }
     }
 }
+
+namespace {
+
+// Two computed objects of different size, each with a point chosen: object 1 (12 x 9, six frames)
+// and object 2 (16 x 12, four frames). The four windows lie apart, object 1's map in front, and
+// the pointer is over a pixel of object 2's map that object 1 does not have.
+struct PressOnAnotherMap : sv::testing::QuietMainWindowTest {
+    const QPoint chosen{2, 2}, pressed{15, 11};
+
+    void SetUp() override
+    {
+        QuietMainWindowTest::SetUp();
+        w->resize(780, 580);
+        chooseAfterComputing(6, 12, 9, QPoint(3, 3));
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        chooseAfterComputing(4, 16, 12, chosen);
+        ASSERT_EQ(w->session().CurrentObject, 2);
+        // Within the offscreen screen of 800 x 600, where the window system finds them.
+        const QRect places[] = {{0, 0, 340, 260}, {350, 0, 340, 260}, {0, 270, 340, 200}, {350, 270, 340, 200}};
+        QMdiSubWindow* subs[] = {mapSub(1), mapSub(2), sourceSub(1), sourceSub(2)};
+        for (int i = 0; i < 4; ++i) subs[i]->setGeometry(places[i]);
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+
+    void chooseAfterComputing(int frames, int width, int height, QPoint at)
+    {
+        svtest::computeCurrentObject(*w, frames, width, height);
+        FormChildResult* r = w->resultWindow(w->session().CurrentObject, false);
+        QTest::mouseClick(r->Option1, Qt::LeftButton);
+        QTest::mouseClick(r->Picture11, Qt::LeftButton, {}, pixel(r, at));
+    }
+
+    static QPoint pixel(const FormChildResult* r, QPoint at) { return mapPixel(r, at.x(), at.y()); }
+
+    FormChildResult* map(int n) const { return w->resultWindow(n, false); }
+    QMdiSubWindow* mapSub(int n) const { return w->subWindowFor(w->resultWindow(n, false)); }
+    QMdiSubWindow* sourceSub(int n) const { return w->subWindowFor(w->sourceWindow(n, false)); }
+
+    // Every text of the readout panel, by control.
+    std::map<std::string, std::string> panel() const
+    {
+        std::map<std::string, std::string> texts;
+        for (const QLabel* l : w->indicatorPanel->findChildren<QLabel*>())
+            texts[l->objectName().toStdString()] = l->text().toStdString();
+        return texts;
+    }
+
+    // A press of the left button where the window system would deliver it.
+    void pressAt(QWidget* target, QPoint at)
+    {
+        ASSERT_EQ(QApplication::widgetAt(target->mapToGlobal(at)), target);
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+    }
+
+    void pressTitleBar(QMdiSubWindow* sub)
+    {
+        QStyleOptionTitleBar opt;
+        opt.initFrom(sub);
+        const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+        pressAt(sub, QPoint(sub->width() / 3, title / 2));
+    }
+};
+
+enum class WayIn { MapTitleBar, SourceTitleBar, WindowList, PressOnMap };
+
+TEST_F(PressOnAnotherMap, ThePanelReadsThePressedPixelAndTheChosenPointForOtherWaysIn)
+{
+    // The press comes last: it chooses another point of object 2.
+    for (const WayIn way : {WayIn::MapTitleBar, WayIn::SourceTitleBar, WayIn::WindowList, WayIn::PressOnMap}) {
+        SCOPED_TRACE("way " + std::to_string(static_cast<int>(way)));
+        w->mdiArea->setActiveSubWindow(mapSub(1));
+        ASSERT_EQ(w->session().CurrentObject, 1);
+        // The pointer comes onto the pixel from its neighbour: the panel reads it out live.
+        FormChildResult* r = map(2);
+        QTest::mouseMove(r->Picture11, pixel(r, pressed - QPoint(1, 0)));
+        QTest::mouseMove(r->Picture11, pixel(r, pressed));
+        const std::map<std::string, std::string> live = panel();
+        ASSERT_EQ(live.at("Label10"), "X:  " + std::to_string(pressed.x()));
+        ASSERT_EQ(w->session().CurrentObject, 1);
+
+        QMdiSubWindow* comesIn = way == WayIn::SourceTitleBar ? sourceSub(2) : mapSub(2);
+        switch (way) {
+        case WayIn::MapTitleBar:
+        case WayIn::SourceTitleBar:
+            pressTitleBar(comesIn);
+            break;
+        case WayIn::WindowList: {
+            QAction* entry = windowListEntry(*w, comesIn);
+            ASSERT_NE(entry, nullptr);
+            entry->trigger();
+            break;
+        }
+        case WayIn::PressOnMap:
+            pressAt(r->Picture11, pixel(r, pressed));
+            break;
+        }
+        // The window came to the front by the way in itself.
+        ASSERT_EQ(w->mdiArea->activeSubWindow(), comesIn);
+        ASSERT_EQ(w->session().CurrentObject, 2);
+
+        const sv::ImageObject& o = w->session().object(2);
+        if (way == WayIn::PressOnMap) {
+            // The press chose the pixel, and the panel reads it as the move onto it did.
+            EXPECT_EQ(QPoint(o.ObjectPointX, o.ObjectPointY), pressed);
+            EXPECT_EQ(r->Text1->text(), QStringLiteral("%1 ; %2").arg(pressed.x()).arg(pressed.y()));
+            EXPECT_EQ(panel(), live);
+        } else {
+            // The object's chosen point, read out whole.
+            EXPECT_EQ(QPoint(o.ObjectPointX, o.ObjectPointY), chosen);
+            EXPECT_EQ(w->indicatorPanel->Label10->text(), QStringLiteral("X:  %1").arg(chosen.x()));
+            EXPECT_EQ(w->indicatorPanel->Label11->text(), QStringLiteral("Y:  %1").arg(chosen.y()));
+            const std::map<std::string, std::string> shown = panel();
+            r->ОтрисовкаИндикаторов();
+            EXPECT_EQ(panel(), shown);
+        }
+    }
+}
+
+}  // namespace
