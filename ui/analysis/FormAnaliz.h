@@ -55,14 +55,16 @@ public:
     // Sets the button of a graph kind to selected, running its handler; `withOption6` tells
     // whether kind 5 is handled (only the horizontal profile handles it).
     void selectGraphKind(int kind, bool withOption6);
-    // Vertical-axis brightness labels from the brightness of object n (0: the current object).
+    // Vertical-axis brightness labels from the brightness of object n (blank when n names no
+    // object).
     std::function<void(int n, QLabel* top, QLabel* middle, QLabel* bottom)> brightnessLabels;
-    // The graph shows a profile of object n (1..10) in profile mode `mode` (1 to 4) of an object of
-    // `width` × `height` pixels: the horizontal-axis texts and, for the graphs of brightness, the
-    // brightness labels become that object's. A drawing of another object or mode is wiped, so
-    // that no profile stands under an axis that is not its own.
+    // The graph shows the analysis of object n (1..10) in analysis mode `mode` (1 to 4 a profile,
+    // 5 the chart of its selection) of an object of `width` × `height` pixels: the horizontal-axis
+    // texts of a profile and, for the graphs of brightness, the brightness labels become that
+    // object's. A drawing of another object or mode is wiped, so that no profile stands under an
+    // axis that is not its own.
     void showAxesOf(int n, int mode, int width, int height);
-    // The object whose profile the graph shows (0 before the first).
+    // The object whose analysis the graph shows (0 before the first).
     int objectIndex() const { return objectIndex_; }
     // Runs when the user closes the window.
     std::function<void()> onUnload;

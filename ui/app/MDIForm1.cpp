@@ -331,9 +331,9 @@ FormChildResult* MDIForm1::resultWindow(int n, bool create)
         };
         // The analyses follow the map's pointer and selections.
         connect(w, &FormChildResult::pointerMovedOnMap, this, [this, w](int x, int y) { analysisMouseMove(*this, *w, x, y); });
-        connect(w, &FormChildResult::rectangleReleased, this, [this] { analysisRectangleReleased(*this); });
-        connect(w, &FormChildResult::ellipseFitFinished, this, [this](bool ok) {
-            if (ok) analysisEllipseCompleted(*this);
+        connect(w, &FormChildResult::rectangleReleased, this, [this, w] { analysisRectangleReleased(*this, *w); });
+        connect(w, &FormChildResult::ellipseFitFinished, this, [this, w](bool ok) {
+            if (ok) analysisEllipseCompleted(*this, *w);
         });
         w->setAttribute(Qt::WA_DeleteOnClose);
         // Also when it comes back after its close box: it is always the object's map window.

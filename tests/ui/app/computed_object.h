@@ -1,7 +1,7 @@
 #pragma once
-// A computed object for the main window's tests: grey 24-bit frames of 12 x 9 pixels put into the
-// current object, then its computation run as a last frame load starts it; and the map in front
-// saved as the File menu saves it.
+// A computed object for the main window's tests: grey 24-bit frames (12 x 9 pixels unless given)
+// put into the current object, then its computation run as a last frame load starts it; and the map
+// in front saved as the File menu saves it.
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -16,12 +16,15 @@
 
 namespace svtest {
 
-inline void computeCurrentObject(MDIForm1& w, int frames)
+inline void computeCurrentObject(MDIForm1& w, int frames, int width = 12, int height = 9)
 {
-    sv::ImageObject& o = putFrames(w.session().current(), frames, [](int k, int x, int y) {
-        const auto v = static_cast<std::uint8_t>(40 + 17 * k + 7 * x + 5 * y + (k % 2) * x * y);
-        return std::array<std::uint8_t, 3>{v, v, v};
-    });
+    sv::ImageObject& o = putFrames(
+        w.session().current(), frames,
+        [](int k, int x, int y) {
+            const auto v = static_cast<std::uint8_t>(40 + 17 * k + 7 * x + 5 * y + (k % 2) * x * y);
+            return std::array<std::uint8_t, 3>{v, v, v};
+        },
+        width, height);
     ComputationStart& cs = ComputationStart::of(w);
     cs.НачальныйРасчётПоляризацииИОформление();
     ASSERT_TRUE(QTest::qWaitFor([&] {
