@@ -64,8 +64,11 @@ public:
     // object's. A drawing of another object or mode is wiped, so that no profile stands under an
     // axis that is not its own.
     void showAxesOf(int n, int mode, int width, int height);
-    // The object whose analysis the graph shows (0 before the first).
+    // The object whose analysis the graph shows (0 before the first, and after it let go of one).
     int objectIndex() const { return objectIndex_; }
+    // The graph's object is gone or replaced: its drawings, counts and the axis texts taken from
+    // it are cleared, and the graph names no object until it shows another.
+    void letGoOfObject();
     // Runs when the user closes the window.
     std::function<void()> onUnload;
 
@@ -82,6 +85,8 @@ private:
     void setKind(int kind, const QString& caption, bool profileFrame, bool middleLine);
     void drawSectionBackground();
     void plotCounts(bool tintDisc);
+    // The graph kinds whose vertical axis is the object's brightness.
+    bool showsBrightness() const;
     int& kind_;
     int objectIndex_ = 0;
     int mode_ = 0;

@@ -295,16 +295,17 @@ void menu_Analiz_Koeff_Propuskaniya_Click(MDIForm1& main)
 
 void СкрытьДопФигурыВыделения(MDIForm1& main, int object) { hideProfileFigures(main.resultWindow(object, false)); }
 
-void putAwayAnalysisOf(MDIForm1& main, int object)
+void letGoOfAnalysisOf(MDIForm1& main, int object)
 {
-    sv::ImageObject& o = main.session().object(object);
-    hideProfileFigures(main.resultWindow(object, false));
-    if (o.ObjectAnalysisMode == sv::AnalysisNone) return;
-    // The graph showed this object's analysis: it goes as the graph's close box puts it away, and
-    // the marks show what is left.
-    o.ObjectAnalysisMode = sv::AnalysisNone;
+    main.session().object(object).ObjectAnalysisMode = sv::AnalysisNone;
+    // The result window may be kept for the object that takes the number: the line and circle are
+    // forgotten, not only hidden, so that its first profile shows nothing of this one.
+    if (FormChildResult* r = main.resultWindow(object, false)) r->forgetProfileFigures();
+    if (FormAnaliz* g = graphOf(main, object)) {
+        g->letGoOfObject();
+        g->hide();
+    }
     markAnalysisModeOfCurrentObject(main);
-    if (FormAnaliz* f = formAnaliz(main, false)) f->hide();
 }
 
 void markAnalysisModeOfCurrentObject(MDIForm1& main)

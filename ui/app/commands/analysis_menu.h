@@ -24,9 +24,10 @@ void Command7_Click(MDIForm1& main);
 
 // Hides the profile line and circle of `object`'s result window.
 void СкрытьДопФигурыВыделения(MDIForm1& main, int object);
-// Before `object` is replaced by another: its profile line and circle hidden, its analysis
-// switched off, and when it had one, the menu's marks cleared and the graph window hidden.
-void putAwayAnalysisOf(MDIForm1& main, int object);
+// Before `object` is replaced, closed or made anew: its analysis switched off, its result
+// window's profile line and circle forgotten, the graph window cleared and hidden when it showed
+// that object, and the menu's marks set from the object in front.
+void letGoOfAnalysisOf(MDIForm1& main, int object);
 
 // The marks of the five analyses show the mode of the current object: each object keeps its own.
 void markAnalysisModeOfCurrentObject(MDIForm1& main);
