@@ -13,6 +13,14 @@ namespace {
 
 constexpr int kSectionLeft = 19;  // chart cell x is drawn at client pixel x + 19
 
+// The texts of the horizontal axis and of the count legend as the window is made, before any
+// object's analysis has written its own.
+const char* const kAxisStart = "0°  Наклон поверхности";
+const char* const kAxisMiddle = "45°";
+const char* const kAxisEnd = "90°";
+const char* const kLargestCount = "100";
+const char* const kCountWord = "точек";
+
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect r, Qt::Alignment align = Qt::AlignLeft)
 {
     auto* l = new QLabel(text, parent);
@@ -93,9 +101,9 @@ FormAnaliz::FormAnaliz(int& graphKind, QWidget* parent)
     Line3 = makeLine(this, "Line3", QRect(30, 152, 1, 9));
     Line1 = makeLine(this, "Line1", QRect(244, 152, 1, 9));
     Line2 = makeLine(this, "Line2", QRect(454, 152, 1, 9));
-    Label3 = makeLabel(this, "Label3", QStringLiteral("0°  Наклон поверхности"), QRect(27, 160, 145, 17));
-    Label1 = makeLabel(this, "Label1", QStringLiteral("45°"), QRect(210, 160, 73, 17), Qt::AlignHCenter);
-    Label2 = makeLabel(this, "Label2", QStringLiteral("90°"), QRect(410, 160, 49, 17), Qt::AlignRight);
+    Label3 = makeLabel(this, "Label3", QString::fromUtf8(kAxisStart), QRect(27, 160, 145, 17));
+    Label1 = makeLabel(this, "Label1", QString::fromUtf8(kAxisMiddle), QRect(210, 160, 73, 17), Qt::AlignHCenter);
+    Label2 = makeLabel(this, "Label2", QString::fromUtf8(kAxisEnd), QRect(410, 160, 49, 17), Qt::AlignRight);
     Label9 = makeLabel(this, "Label9", QStringLiteral("90°"), QRect(2, 11, 25, 25), Qt::AlignHCenter);
     Label8 = makeLabel(this, "Label8", QStringLiteral("0°"), QRect(2, 76, 25, 25), Qt::AlignHCenter);
     Label10 = makeLabel(this, "Label10", QStringLiteral("-90°"), QRect(2, 140, 25, 17), Qt::AlignHCenter);
@@ -103,8 +111,8 @@ FormAnaliz::FormAnaliz(int& graphKind, QWidget* parent)
     Image1->setPixmap(countScale());
     Image1->hide();
     Label11 = makeLabel(this, "Label11", QStringLiteral("1 точка"), QRect(176, 163, 49, 17));
-    Label12 = makeLabel(this, "Label12", QStringLiteral("100"), QRect(244, 163, 65, 17), Qt::AlignRight);
-    Label13 = makeLabel(this, "Label13", QStringLiteral("точек"), QRect(314, 163, 65, 17));
+    Label12 = makeLabel(this, "Label12", QString::fromUtf8(kLargestCount), QRect(244, 163, 65, 17), Qt::AlignRight);
+    Label13 = makeLabel(this, "Label13", QString::fromUtf8(kCountWord), QRect(314, 163, 65, 17));
     for (QLabel* l : {Label11, Label12, Label13}) l->hide();  // the legend shares the strip
 
     auto* group = new QButtonGroup(this);
@@ -236,8 +244,25 @@ void FormAnaliz::showAxesOf(int n, int mode, int width, int height)
         break;
     default: break;
     }
-    if ((kind_ == 1 || kind_ == 4 || kind_ == 5) && brightnessLabels) brightnessLabels(n, Label9, Label8, Label10);
+    if (showsBrightness() && brightnessLabels) brightnessLabels(n, Label9, Label8, Label10);
 }
+
+void FormAnaliz::letGoOfObject()
+{
+    objectIndex_ = 0;
+    mode_ = 0;
+    Picture1->clear();
+    PoincareChartHits.clear();
+    drawSectionBackground();
+    Label3->setText(QString::fromUtf8(kAxisStart));
+    Label1->setText(QString::fromUtf8(kAxisMiddle));
+    Label2->setText(QString::fromUtf8(kAxisEnd));
+    Label12->setText(QString::fromUtf8(kLargestCount));
+    Label13->setText(QString::fromUtf8(kCountWord));
+    if (showsBrightness() && brightnessLabels) brightnessLabels(objectIndex_, Label9, Label8, Label10);
+}
+
+bool FormAnaliz::showsBrightness() const { return kind_ == 1 || kind_ == 4 || kind_ == 5; }
 
 void FormAnaliz::Picture1_Click()
 {

@@ -55,15 +55,20 @@ public:
     // Sets the button of a graph kind to selected, running its handler; `withOption6` tells
     // whether kind 5 is handled (only the horizontal profile handles it).
     void selectGraphKind(int kind, bool withOption6);
-    // Vertical-axis brightness labels from the brightness of object n (0: the current object).
+    // Vertical-axis brightness labels from the brightness of object n (blank when n names no
+    // object).
     std::function<void(int n, QLabel* top, QLabel* middle, QLabel* bottom)> brightnessLabels;
-    // The graph shows a profile of object n (1..10) in profile mode `mode` (1 to 4) of an object of
-    // `width` × `height` pixels: the horizontal-axis texts and, for the graphs of brightness, the
-    // brightness labels become that object's. A drawing of another object or mode is wiped, so
-    // that no profile stands under an axis that is not its own.
+    // The graph shows the analysis of object n (1..10) in analysis mode `mode` (1 to 4 a profile,
+    // 5 the chart of its selection) of an object of `width` × `height` pixels: the horizontal-axis
+    // texts of a profile and, for the graphs of brightness, the brightness labels become that
+    // object's. A drawing of another object or mode is wiped, so that no profile stands under an
+    // axis that is not its own.
     void showAxesOf(int n, int mode, int width, int height);
-    // The object whose profile the graph shows (0 before the first).
+    // The object whose analysis the graph shows (0 before the first, and after it let go of one).
     int objectIndex() const { return objectIndex_; }
+    // The graph's object is gone or replaced: its drawings, counts and the axis texts taken from
+    // it are cleared, and the graph names no object until it shows another.
+    void letGoOfObject();
     // Runs when the user closes the window.
     std::function<void()> onUnload;
 
@@ -80,6 +85,8 @@ private:
     void setKind(int kind, const QString& caption, bool profileFrame, bool middleLine);
     void drawSectionBackground();
     void plotCounts(bool tintDisc);
+    // The graph kinds whose vertical axis is the object's brightness.
+    bool showsBrightness() const;
     int& kind_;
     int objectIndex_ = 0;
     int mode_ = 0;

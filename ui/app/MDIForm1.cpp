@@ -331,9 +331,9 @@ FormChildResult* MDIForm1::resultWindow(int n, bool create)
         };
         // The analyses follow the map's pointer and selections.
         connect(w, &FormChildResult::pointerMovedOnMap, this, [this, w](int x, int y) { analysisMouseMove(*this, *w, x, y); });
-        connect(w, &FormChildResult::rectangleReleased, this, [this] { analysisRectangleReleased(*this); });
-        connect(w, &FormChildResult::ellipseFitFinished, this, [this](bool ok) {
-            if (ok) analysisEllipseCompleted(*this);
+        connect(w, &FormChildResult::rectangleReleased, this, [this, w] { analysisRectangleReleased(*this, *w); });
+        connect(w, &FormChildResult::ellipseFitFinished, this, [this, w](bool ok) {
+            if (ok) analysisEllipseCompleted(*this, *w);
         });
         w->setAttribute(Qt::WA_DeleteOnClose);
         // Also when it comes back after its close box: it is always the object's map window.
@@ -403,6 +403,7 @@ void MDIForm1::objectReplaced(int n)
 {
     if (formAnaliz2_ && formAnaliz2_->objectIndex() == n) formAnaliz2_->letGoOfObject();
     if (FormChildResult* r = resultWindow(n, false)) r->closeShapeDialog();
+    letGoOfAnalysisOf(*this, n);
 }
 
 void MDIForm1::followCurrentObjectAfterClose()
@@ -442,6 +443,8 @@ void MDIForm1::menuitem_New_Click()
     const int c = s.CurrentObject;
     s.ObjectCount += 1;
     const int n = s.ObjectCount;
+    // The number may have been an object's that was closed: nothing of that one is shown for this.
+    objectReplaced(n);
     sv::ImageObject& o = s.object(n);
     o.ObjectZoom = s.object(c).ObjectZoom;
     o.ObjectMarkerShapeCount = 1;

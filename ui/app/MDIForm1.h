@@ -122,8 +122,9 @@ public:
     // its map, or is cleared when the object has no values there (after a computation, a refill,
     // a project open).
     void showChosenPointReadout();
-    // Object n's data was replaced or forgotten (a project open, a close of objects): the tool
-    // windows that held it (the gradation window, the shape dialog) let it go.
+    // Object n's data is replaced or forgotten (a project open, a close of objects, a new object
+    // taking the number): the windows that held it (the gradation window, the shape dialog, the
+    // graph window, the profile figures of its map) let it go.
     void objectReplaced(int n);
 
     // Sets the enabled state and picture of the new-object button and menu item together.

@@ -92,6 +92,13 @@ void FormChildResult::closeShapeDialog()
     if (shapeDialog_) shapeDialog_->close();
 }
 
+void FormChildResult::forgetProfileFigures()
+{
+    Line1 = {};
+    Ellips2 = {};
+    if (Picture11) Picture11->update();
+}
+
 void FormChildResult::build()
 {
     setMouseTracking(true);
@@ -407,11 +414,12 @@ void FormChildResult::paintMap(QPainter& p, const QRect& exposed)
     }
     p.setBrush(Qt::NoBrush);
     // The profile figures of the analyses: the line through the cursor and the circle.
-    if (Line1.visible) {
+    // A figure not yet placed for this object is not drawn.
+    if (Line1.visible && !Line1.line.isNull()) {
         p.setPen(lineColour_);
         p.drawLine(Line1.line);
     }
-    if (Ellips2.visible) {
+    if (Ellips2.visible && !Ellips2.rect.isNull()) {
         p.setPen(ellipseColour_);
         p.drawEllipse(Ellips2.rect);
     }

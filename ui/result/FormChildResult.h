@@ -172,6 +172,8 @@ public:
     };
     LineFigure Line1;
     EllipseFigure Ellips2;
+    // Both figures hidden and unplaced: the window is kept for an object that takes its number.
+    void forgetProfileFigures();
 
     // Controls.
     QWidget* Picture10 = nullptr;  // the viewport

@@ -1,7 +1,7 @@
 #pragma once
-// A computed object for the main window's tests: grey 24-bit frames of 12 x 9 pixels (or the size
-// given) put into the current object, then its computation run as a last frame load starts it; and
-// the map in front saved as the File menu saves it.
+// A computed object for the main window's tests: grey 24-bit frames (12 x 9 pixels unless given)
+// put into the current object, then its computation run as a last frame load starts it; and the map
+// in front saved as the File menu saves it.
 #include <QDir>
 #include <QFile>
 #include <QImage>

@@ -12,10 +12,15 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include "tests/ui/app/computed_object.h"
 #include "tests/ui/sample_sphere.h"
+#include "ui/analysis/FormAnaliz.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/commands/analysis_menu.h"
+#include "ui/core/PictureBox.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/frames/FormChild.h"
 #include "ui/result/FormChildResult.h"
@@ -30,8 +35,7 @@ struct SampleProjectSession : ::testing::Test {
 
     void SetUp() override
     {
-        w = sv::testing::openQuietMainWindow(dir);
-        w->resize(1400, 950);
+        start();
         // The sample project beside a copy of the sample frames, where its Windows paths lead.
         const QDir from(QStringLiteral(STOKESVIEW_SOURCE_DIR "/samples"));
         QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
@@ -44,8 +48,20 @@ struct SampleProjectSession : ::testing::Test {
         QFile f(path("recognition.txp"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         sample = f.readAll();
+    }
+    // The program started in `dir`, the open's messages kept.
+    void start()
+    {
+        w = sv::testing::openQuietMainWindow(dir);
+        w->resize(1400, 950);
         ProjectCommands::of(*w).report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
         ProjectCommands::of(*w).askGreyRule = [](sv::ImageObject&) {};
+    }
+    void restart()
+    {
+        sv::testing::closeDialogs(*w);
+        w.reset();
+        start();
     }
     void TearDown() override
     {
@@ -241,6 +257,73 @@ TEST_F(SampleProjectSession, CascadeAndMaximiseKeepTheWindowsUsable)
     QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_EQ(result->geometry(), w->mdi()->viewport()->rect()) << "the height fit leaves a maximised window alone";
+}
+
+// The first profile of an object that took the place of another shows nothing of that one: the
+// graph is empty under the new object's axis and the map carries no line until the pointer crosses
+// it. Object 1 is replaced by the project's 160 x 120 sphere; object 4, closed by the open, is
+// made anew with frames of 40 x 30.
+TEST_F(SampleProjectSession, TheFirstProfileOfAReplacedObjectShowsNothingOfTheOldOne)
+{
+    const struct {
+        int object;
+        const char* width;
+    } cases[] = {{1, "160"}, {4, "40"}};
+    auto result = [&](int n) { return w->resultWindow(n, false); };
+    auto activate = [&](int n) {
+        w->mdi()->setActiveSubWindow(sub(result(n)));
+        ASSERT_EQ(w->session().CurrentObject, n);
+    };
+    auto hover = [&](int n, int x, int y) {
+        const int z = result(n)->zoom();
+        QTest::mouseMove(result(n)->Picture11, QPoint((x - 1) * z + z / 2, (y - 1) * z + z / 2));
+    };
+    auto horizontal = [&] {
+        QAction* a = w->findChild<QAction*>(QStringLiteral("menu_Analiz_gorizon"));
+        a->setEnabled(true);
+        a->trigger();
+    };
+    auto blank = [](const PictureBox* p) {
+        const QImage& img = p->surface();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) != qRgb(255, 255, 255)) return false;
+        return true;
+    };
+    auto map = [&](int n) { return result(n)->Picture11->grab().toImage(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        restart();
+        // The object before: six frames of 30 x 20, its horizontal profile drawn.
+        for (int n = 2; n <= c.object; ++n) w->menuitem_New_Click();
+        svtest::computeCurrentObject(*w, 6, 30, 20);
+        activate(c.object);
+        horizontal();
+        hover(c.object, 10, 7);
+        ASSERT_FALSE(blank(formAnaliz(*w, false)->Picture1));
+
+        ProjectCommands::of(*w).askToCloseObjects = [](const QString&) { return true; };
+        openSample();
+        if (c.object > w->session().ObjectCount) {
+            w->menuitem_New_Click();
+            ASSERT_EQ(w->session().CurrentObject, c.object);
+            svtest::computeCurrentObject(*w, 4, 40, 30);
+        }
+        activate(c.object);
+        const QImage before = map(c.object);
+        horizontal();
+        FormAnaliz* graph = formAnaliz(*w, false);
+        ASSERT_NE(graph, nullptr);
+        EXPECT_TRUE(graph->isVisible());
+        EXPECT_TRUE(blank(graph->Picture1));
+        EXPECT_EQ(graph->Label2->text(), QString::fromLatin1(c.width));
+        EXPECT_TRUE(map(c.object) == before) << "no line on the map before the pointer is on it";
+
+        // The pointer on the map draws the new object's profile and line.
+        hover(c.object, 10, 7);
+        EXPECT_FALSE(blank(graph->Picture1));
+        EXPECT_FALSE(map(c.object) == before);
+    }
 }
 
 }  // namespace

@@ -30,7 +30,6 @@
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/modal.h"
 #include "ui/app/commands/ComputationStart.h"
-#include "ui/app/commands/analysis_menu.h"
 #include "ui/app/commands/ExportCommands.h"
 #include "ui/app/commands/result_placement.h"
 #include "ui/frames/FormChild.h"
@@ -164,7 +163,8 @@ bool ProjectCommands::openProject(const QString& path)
     s.net = std::move(read.values);
     s.net.ProjectPath = path.toStdString();
     s.net.ProjectLoadFailed = false;
-    for (int n = 1; n <= s.ObjectCount; ++n) putAwayAnalysisOf(w_, n);
+    // Every open object is replaced or closed: none keeps a picture, a dialog or an analysis.
+    for (int n = 1; n <= s.ObjectCount; ++n) w_.objectReplaced(n);
     w_.closeObjectsAbove(s.net.ReferenceObjectCount);
     const QString folder = QFileInfo(path).absolutePath();
     for (int n = 1; n <= s.net.ReferenceObjectCount; ++n) {

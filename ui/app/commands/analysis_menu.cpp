@@ -61,10 +61,21 @@ void hideProfileFigures(FormChildResult* r)
     refreshFigures(r);
 }
 
-// The brightness labels of the vertical axis from object n (0: the current object).
+// The graph window while it shows the analysis of object n; it may show another object's.
+FormAnaliz* graphOf(MDIForm1& main, int n)
+{
+    FormAnaliz* f = formAnaliz(main, false);
+    return f && f->objectIndex() == n ? f : nullptr;
+}
+
+// The brightness labels of the vertical axis from object n; a graph of no object has none.
 void brightnessLabels(MDIForm1& main, int n, QLabel* top, QLabel* middle, QLabel* bottom)
 {
-    const sv::ImageObject& o = n >= 1 && n <= sv::kMaxObjects ? main.session().object(n) : main.session().current();
+    if (n < 1 || n > sv::kMaxObjects) {
+        for (QLabel* l : {top, middle, bottom}) l->clear();
+        return;
+    }
+    const sv::ImageObject& o = main.session().object(n);
     const char sep = main.session().DecimalSeparator;
     double t, m, b;
     const double a = o.ObjectBrightnessAddition;
@@ -83,9 +94,9 @@ void brightnessLabels(MDIForm1& main, int n, QLabel* top, QLabel* middle, QLabel
 // One profile item: switch the current object's mode on or off.
 void toggleProfile(MDIForm1& main, int code)
 {
+    const int n = main.session().CurrentObject;
     sv::ImageObject& o = main.session().current();
     FormChildResult* r = currentResult(main);
-    FormAnaliz* f = formAnaliz(main);
     if (o.ObjectAnalysisMode == code) {
         o.ObjectAnalysisMode = 0;
         if (r) {
@@ -94,9 +105,11 @@ void toggleProfile(MDIForm1& main, int code)
         }
         refreshFigures(r);
         markAnalysisModeOfCurrentObject(main);
-        f->hide();
+        // A graph of another object's analysis stays: that analysis goes on.
+        if (FormAnaliz* g = graphOf(main, n)) g->hide();
         return;
     }
+    FormAnaliz* f = formAnaliz(main);
     o.ObjectAnalysisMode = static_cast<std::int16_t>(code);
     if (r) {
         if (code == sv::AnalysisVertical || code == sv::AnalysisHorizontal) {
@@ -110,7 +123,7 @@ void toggleProfile(MDIForm1& main, int code)
     }
     refreshFigures(r);
     markAnalysisModeOfCurrentObject(main);
-    f->showAxesOf(main.session().CurrentObject, code, o.ObjectWidth, o.ObjectHeight);
+    f->showAxesOf(n, code, o.ObjectWidth, o.ObjectHeight);
     f->Option1->setEnabled(true);
     f->Option2->setEnabled(true);
     f->Option3->setEnabled(true);
@@ -136,6 +149,19 @@ void inBackground(QObject* context, const sv::ImageObject* object, std::function
                           });
 }
 
+// The graph taken for the chart of the selection of `result`'s object, when that object is in the
+// selection's analysis.
+FormAnaliz* sectionGraphFor(MDIForm1& main, FormChildResult& result)
+{
+    const int n = result.objectIndex();
+    if (n < 1 || n > sv::kMaxObjects) return nullptr;
+    const sv::ImageObject& o = main.session().object(n);
+    if (o.ObjectAnalysisMode != sv::AnalysisSection) return nullptr;
+    FormAnaliz* f = formAnaliz(main);
+    f->showAxesOf(n, sv::AnalysisSection, o.ObjectWidth, o.ObjectHeight);
+    return f;
+}
+
 void message(QWidget* parent, const QString& text)
 {
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
@@ -152,10 +178,15 @@ FormAnaliz* formAnaliz(MDIForm1& main, bool create)
     f = new FormAnaliz(main.session().AnalysisGraphKind, &main);
     openOver(f, main.mdi());
     f->brightnessLabels = [&main](int n, QLabel* t, QLabel* m, QLabel* b) { brightnessLabels(main, n, t, m, b); };
-    f->onUnload = [&main] {
-        main.session().current().ObjectAnalysisMode = 0;
-        setChecked(main, "menu_Analiz_select", false);
-        СкрытьДопФигурыВыделения(main);
+    // The graph may show the analysis of an object that is not in front: its close box ends that
+    // object's analysis, and the marks then show what the object in front has.
+    f->onUnload = [&main, f] {
+        const int n = f->objectIndex();
+        if (n >= 1 && n <= sv::kMaxObjects) {
+            main.session().object(n).ObjectAnalysisMode = sv::AnalysisNone;
+            СкрытьДопФигурыВыделения(main, n);
+        }
+        markAnalysisModeOfCurrentObject(main);
     };
     return f;
 }
@@ -218,18 +249,21 @@ void menu_Analiz_radius_Click(MDIForm1& main) { toggleProfile(main, sv::Analysis
 
 void menu_Analiz_select_Click(MDIForm1& main)
 {
+    const int n = main.session().CurrentObject;
     sv::ImageObject& o = main.session().current();
-    FormAnaliz* f = formAnaliz(main);
     if (o.ObjectAnalysisMode == sv::AnalysisSection) {
         o.ObjectAnalysisMode = 0;
         setChecked(main, "menu_Analiz_select", false);
-        f->hide();
+        if (FormAnaliz* g = graphOf(main, n)) g->hide();
         return;
     }
+    FormAnaliz* f = formAnaliz(main);
     o.ObjectAnalysisMode = sv::AnalysisSection;
     markAnalysisModeOfCurrentObject(main);
     f->Option4->setChecked(true);
     f->Option4_Click();
+    // The chart is this object's: the graph's close box and a switch-off of its analysis act on it.
+    f->showAxesOf(n, sv::AnalysisSection, o.ObjectWidth, o.ObjectHeight);
     f->Option1->setEnabled(false);
     f->Option2->setEnabled(false);
     f->Option3->setEnabled(false);
@@ -239,8 +273,9 @@ void menu_Analiz_select_Click(MDIForm1& main)
     const sv::ImageObject* obj = &o;
     QPointer<FormAnaliz> window = f;
     inBackground(f, obj, [grid, obj] { *grid = sv::selectionSectionChart(*obj); },
-                 [grid, window] {
-                     if (!window) return;
+                 [grid, window, n] {
+                     // Meanwhile the graph may have been closed or taken by another object.
+                     if (!window || window->objectIndex() != n) return;
                      window->PoincareChartHits = *grid;
                      window->plotSelectionChart();
                      window->show();
@@ -258,18 +293,19 @@ void menu_Analiz_Koeff_Propuskaniya_Click(MDIForm1& main)
                  });
 }
 
-void СкрытьДопФигурыВыделения(MDIForm1& main) { hideProfileFigures(currentResult(main)); }
+void СкрытьДопФигурыВыделения(MDIForm1& main, int object) { hideProfileFigures(main.resultWindow(object, false)); }
 
-void putAwayAnalysisOf(MDIForm1& main, int object)
+void letGoOfAnalysisOf(MDIForm1& main, int object)
 {
-    sv::ImageObject& o = main.session().object(object);
-    hideProfileFigures(main.resultWindow(object, false));
-    if (o.ObjectAnalysisMode == sv::AnalysisNone) return;
-    // The graph showed this object's analysis: it goes as the graph's close box puts it away, and
-    // the marks show what is left.
-    o.ObjectAnalysisMode = sv::AnalysisNone;
+    main.session().object(object).ObjectAnalysisMode = sv::AnalysisNone;
+    // The result window may be kept for the object that takes the number: the line and circle are
+    // forgotten, not only hidden, so that its first profile shows nothing of this one.
+    if (FormChildResult* r = main.resultWindow(object, false)) r->forgetProfileFigures();
+    if (FormAnaliz* g = graphOf(main, object)) {
+        g->letGoOfObject();
+        g->hide();
+    }
     markAnalysisModeOfCurrentObject(main);
-    if (FormAnaliz* f = formAnaliz(main, false)) f->hide();
 }
 
 void markAnalysisModeOfCurrentObject(MDIForm1& main)
@@ -325,20 +361,20 @@ void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int ma
     if (mode == sv::AnalysisRadius && !f->isVisible()) f->show();
 }
 
-void analysisRectangleReleased(MDIForm1& main)
+void analysisRectangleReleased(MDIForm1& main, FormChildResult& result)
 {
-    const sv::ImageObject& o = main.session().current();
-    if (o.ObjectAnalysisMode != sv::AnalysisSection) return;
-    FormAnaliz* f = formAnaliz(main);
+    FormAnaliz* f = sectionGraphFor(main, result);
+    if (!f) return;
     f->Option4_Click();
     f->show();
 }
 
-void analysisEllipseCompleted(MDIForm1& main)
+void analysisEllipseCompleted(MDIForm1& main, FormChildResult& result)
 {
-    const sv::ImageObject& o = main.session().current();
-    if (o.ObjectAnalysisMode != sv::AnalysisSection) return;
-    FormAnaliz* f = formAnaliz(main);
+    // The fit ends after a while: another object may be in front by then.
+    FormAnaliz* f = sectionGraphFor(main, result);
+    if (!f) return;
+    const sv::ImageObject& o = main.session().object(result.objectIndex());
     // The selection's states as points of the azimuthal plane in the profile chart.
     f->Picture1->clear();
     QImage& img = f->Picture1->surface();

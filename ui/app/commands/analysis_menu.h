@@ -22,11 +22,12 @@ void menu_Analiz_Koeff_Propuskaniya_Click(MDIForm1& main);
 // The hidden "Тест" button: the S3 check of the chosen point.
 void Command7_Click(MDIForm1& main);
 
-// Hides the profile line and circle of the current object's result window.
-void СкрытьДопФигурыВыделения(MDIForm1& main);
-// Before `object` is replaced by another: its profile line and circle hidden, its analysis
-// switched off, and when it had one, the menu's marks cleared and the graph window hidden.
-void putAwayAnalysisOf(MDIForm1& main, int object);
+// Hides the profile line and circle of `object`'s result window.
+void СкрытьДопФигурыВыделения(MDIForm1& main, int object);
+// Before `object` is replaced, closed or made anew: its analysis switched off, its result
+// window's profile line and circle forgotten, the graph window cleared and hidden when it showed
+// that object, and the menu's marks set from the object in front.
+void letGoOfAnalysisOf(MDIForm1& main, int object);
 
 // The marks of the five analyses show the mode of the current object: each object keeps its own.
 void markAnalysisModeOfCurrentObject(MDIForm1& main);
@@ -34,7 +35,9 @@ void markAnalysisModeOfCurrentObject(MDIForm1& main);
 // The profile step of the map's mouse move: redraws the graph for the pixel under the cursor
 // (modes 1 to 4); the section chart of a selection (mode 5) does not follow the cursor.
 void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int mapY);
-// The end of a rectangle drag in mode 5 clears the chart's counts and shows the window.
-void analysisRectangleReleased(MDIForm1& main);
-// A completed ellipse selection in mode 5: the selection's states plotted into the graph.
-void analysisEllipseCompleted(MDIForm1& main);
+// The end of a rectangle drag on `result`'s map while its object is in mode 5 clears the chart's
+// counts and shows the window for that object.
+void analysisRectangleReleased(MDIForm1& main, FormChildResult& result);
+// A completed ellipse selection on `result`'s map while its object is in mode 5: the selection's
+// states plotted into the graph.
+void analysisEllipseCompleted(MDIForm1& main, FormChildResult& result);

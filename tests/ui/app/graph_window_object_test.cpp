@@ -1,0 +1,190 @@
+// The graph window keeps the object whose analysis it shows, which need not be the object in front.
+// Three computed objects of different sizes and frame counts: the graph's close box ends the
+// analysis of the graph's own object, switching another object's analysis off leaves the graph
+// alone, and a selection's chart finished while another object is in front goes to its own object.
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "engine/analysis/profiles.h"
+#include "tests/ui/app/computed_object.h"
+#include "tests/ui/sample_sphere.h"
+#include "ui/analysis/FormAnaliz.h"
+#include "ui/app/commands/analysis_menu.h"
+#include "ui/core/PictureBox.h"
+#include "ui/result/FormChildResult.h"
+
+namespace {
+
+// How an object's analysis is brought into the graph: a profile item and the pointer on the map,
+// or the selection's chart, which the menu item draws by itself.
+struct Analysis {
+    const char* item;
+    int mode;
+    bool followsPointer;
+};
+const Analysis kHorizontal{"menu_Analiz_gorizon", sv::AnalysisHorizontal, true};
+const Analysis kSection{"menu_Analiz_select", sv::AnalysisSection, false};
+
+struct GraphOfAnObject : sv::testing::QuietMainWindowTest {
+    void SetUp() override
+    {
+        QuietMainWindowTest::SetUp();
+        w->resize(1400, 1000);
+        // Object 1: four frames of 12 x 9; object 2: six frames of 20 x 14; object 3: four frames
+        // of 16 x 24.
+        const struct {
+            int frames, width, height;
+        } objects[] = {{4, 12, 9}, {6, 20, 14}, {4, 16, 24}};
+        for (const auto& o : objects) {
+            if (w->session().object(w->session().CurrentObject).computed()) w->menuitem_New_Click();
+            svtest::computeCurrentObject(*w, o.frames, o.width, o.height);
+        }
+        ASSERT_EQ(w->session().ObjectCount, 3);
+    }
+
+    FormChildResult* result(int n) { return w->resultWindow(n, false); }
+    FormAnaliz* graph() { return formAnaliz(*w, false); }
+    int mode(int n) { return w->session().object(n).ObjectAnalysisMode; }
+    QAction* action(const char* item) { return w->findChild<QAction*>(QString::fromLatin1(item)); }
+    // Object n's map made the active window, as a click on its title bar makes it.
+    void activate(int n)
+    {
+        w->mdi()->setActiveSubWindow(w->subWindowFor(result(n)));
+        ASSERT_EQ(w->session().CurrentObject, n);
+    }
+    // The pointer over map pixel (x, y) of object n's map.
+    void hover(int n, int x, int y)
+    {
+        FormChildResult* r = result(n);
+        const int z = r->zoom();
+        QTest::mouseMove(r->Picture11, QPoint((x - 1) * z + z / 2, (y - 1) * z + z / 2));
+    }
+    // The Analysis menu's item chosen; the menus' enabling is not this test's matter.
+    void trigger(const char* item)
+    {
+        QAction* a = action(item);
+        ASSERT_NE(a, nullptr) << item;
+        a->setEnabled(true);
+        a->trigger();
+    }
+    // Object n in front with `analysis` switched on and drawn into the graph.
+    void drawAnalysis(int n, const Analysis& analysis)
+    {
+        activate(n);
+        trigger(analysis.item);
+        if (analysis.followsPointer) hover(n, 4, 5);
+        // The selection's chart is walked off the window thread.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return graph() && graph()->isVisible(); }, 20000));
+        ASSERT_EQ(mode(n), analysis.mode);
+        ASSERT_EQ(graph()->objectIndex(), n);
+    }
+    // The graph's own close box: the window system's close, which the window cannot refuse.
+    void closeGraph()
+    {
+        QPointer<FormAnaliz> g = graph();
+        ASSERT_TRUE(g);
+        ASSERT_TRUE(g->close());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(g);
+    }
+};
+
+TEST_F(GraphOfAnObject, TheCloseBoxEndsTheAnalysisOfTheGraphsObjectNotOfTheOneInFront)
+{
+    for (const Analysis& shown : {kHorizontal, kSection}) {
+        SCOPED_TRACE(shown.item);
+        // Object 2's own vertical profile is on; object 1's analysis is drawn into the graph last.
+        drawAnalysis(2, {"menu_Analiz_vertik", sv::AnalysisVertical, true});
+        drawAnalysis(1, shown);
+        activate(2);
+
+        closeGraph();
+        EXPECT_EQ(mode(2), sv::AnalysisVertical) << "object 2's profile goes on";
+        EXPECT_TRUE(result(2)->Line1.visible);
+        EXPECT_TRUE(action("menu_Analiz_vertik")->isChecked());
+        EXPECT_EQ(mode(1), sv::AnalysisNone);
+        EXPECT_FALSE(result(1)->Line1.visible);
+        EXPECT_FALSE(result(1)->Ellips2.visible);
+
+        // Back on object 1 the item is unchecked, and one click brings the graph back.
+        activate(1);
+        EXPECT_FALSE(action(shown.item)->isChecked());
+        trigger(shown.item);
+        EXPECT_EQ(mode(1), shown.mode);
+        EXPECT_TRUE(action(shown.item)->isChecked());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return graph() && graph()->isVisible(); }, 20000));
+        EXPECT_EQ(graph()->objectIndex(), 1);
+
+        // Both analyses off again for the next round.
+        trigger(shown.item);
+        activate(2);
+        trigger("menu_Analiz_vertik");
+        ASSERT_EQ(mode(1), sv::AnalysisNone);
+        ASSERT_EQ(mode(2), sv::AnalysisNone);
+    }
+}
+
+TEST_F(GraphOfAnObject, SwitchingAnotherObjectsAnalysisOffLeavesTheGraph)
+{
+    for (const Analysis& other : {kHorizontal, kSection}) {
+        SCOPED_TRACE(other.item);
+        drawAnalysis(1, other);
+        drawAnalysis(3, {"menu_Analiz_vertik", sv::AnalysisVertical, true});
+
+        activate(1);
+        trigger(other.item);
+        EXPECT_EQ(mode(1), sv::AnalysisNone);
+        ASSERT_NE(graph(), nullptr);
+        EXPECT_TRUE(graph()->isVisible()) << "the graph shows object 3's profile, which goes on";
+        EXPECT_EQ(graph()->objectIndex(), 3);
+        EXPECT_EQ(mode(3), sv::AnalysisVertical);
+        activate(3);
+        EXPECT_TRUE(action("menu_Analiz_vertik")->isChecked());
+        EXPECT_TRUE(result(3)->Line1.visible);
+
+        // Object 3's own switch-off hides it.
+        trigger("menu_Analiz_vertik");
+        EXPECT_FALSE(graph()->isVisible());
+    }
+}
+
+TEST_F(GraphOfAnObject, ASelectionFittedWhileAnotherObjectComesToTheFrontIsChartedForItsObject)
+{
+    // The graph shows object 1's profile; object 3 is in the selection's analysis.
+    drawAnalysis(3, kSection);
+    drawAnalysis(1, kHorizontal);
+    activate(3);
+    FormChildResult* r = result(3);
+    QTest::mouseClick(r->Option2, Qt::LeftButton);
+    w->session().object(3).EllipseClickPoints = {};
+    QSignalSpy fitted(r, &FormChildResult::ellipseFitFinished);
+    // Four clicks on the rim of a circle about (8, 12): the last starts the fit, which reports
+    // back through the event loop, after object 1 has come to the front.
+    const int z = r->zoom();
+    for (QPoint p : {QPoint(8, 5), QPoint(15, 12), QPoint(8, 19), QPoint(1, 12)}) {
+        const QPoint at((p.x() - 1) * z + z / 2, (p.y() - 1) * z + z / 2);
+        QTest::mousePress(r->Picture11, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at);
+    }
+    activate(1);
+    ASSERT_TRUE(fitted.count() > 0 || fitted.wait(20000));
+    ASSERT_TRUE(fitted.at(0).at(0).toBool());
+
+    ASSERT_NE(graph(), nullptr);
+    EXPECT_TRUE(graph()->isVisible());
+    EXPECT_EQ(graph()->objectIndex(), 3);
+    const QImage& chart = graph()->Picture1->surface();
+    int states = 0;
+    for (int y = 0; y < chart.height(); ++y)
+        for (int x = 0; x < chart.width(); ++x) states += chart.pixelColor(x, y) == QColor(0, 64, 0);
+    EXPECT_GT(states, 0) << "the states of object 3's fitted selection";
+    EXPECT_EQ(mode(1), sv::AnalysisHorizontal);
+}
+
+}  // namespace
