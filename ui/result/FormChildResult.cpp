@@ -460,14 +460,18 @@ void FormChildResult::answer(const sv::SelectionAnswer& a)
     }
     Shell* sh = shell();
     if (!sh) return;
-    if (a.hideCommand5) sh->hideGradationCommand();
-    if (a.showCommand5 || a.showCommand6) sh->showSelectionCommands(a.showCommand5, a.showCommand6);
-    if (a.restartBlink) sh->restartBlink();
     sv::Session& s = sh->session();
     if (a.rectangleSelected) {
         s.SelectionExists = true;
         s.networkWindowSelection.rectangleSelected();
     }
+    // The main window's commands and captions belong to the object in front. A sphere fit ends in
+    // the background, perhaps after another object came to the front: that object keeps its own,
+    // and this one's are set from its selection when it comes back.
+    if (s.CurrentObject != objectIndex_) return;
+    if (a.hideCommand5) sh->hideGradationCommand();
+    if (a.showCommand5 || a.showCommand6) sh->showSelectionCommands(a.showCommand5, a.showCommand6);
+    if (a.restartBlink) sh->restartBlink();
     if (a.transmission != sv::TransmissionCaption::Unchanged)
         sh->setTransmissionCaption(a.transmission == sv::TransmissionCaption::OnSelection);
     if (a.sphereAnalysis) sh->enableSphereAnalysis();

@@ -1,10 +1,12 @@
 // The graph window keeps the object whose analysis it shows, which need not be the object in front.
 // Three computed objects of different sizes and frame counts: the graph's close box ends the
 // analysis of the graph's own object, switching another object's analysis off leaves the graph
-// alone, and a selection's chart finished while another object is in front goes to its own object.
+// alone, and a selection's chart finished while another object is in front goes to its own object
+// and leaves the main window's commands to the object in front.
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -185,6 +187,21 @@ TEST_F(GraphOfAnObject, ASelectionFittedWhileAnotherObjectComesToTheFrontIsChart
         for (int x = 0; x < chart.width(); ++x) states += chart.pixelColor(x, y) == QColor(0, 64, 0);
     EXPECT_GT(states, 0) << "the states of object 3's fitted selection";
     EXPECT_EQ(mode(1), sv::AnalysisHorizontal);
+
+    // The main window's commands stay those of object 1, in front, which has no selection: its
+    // sphere profiles are not offered and its transmission is over the whole image. Object 3 brings
+    // its own when it comes to the front.
+    EXPECT_FALSE(action("menu_Analiz_orkuzhn")->isEnabled());
+    EXPECT_FALSE(action("menu_Analiz_radius")->isEnabled());
+    EXPECT_EQ(action("menu_Analiz_Koeff_Propuskaniya")->text(),
+              QStringLiteral("Средний коэффициент пропускания компенсатора на изображении"));
+    EXPECT_TRUE(w->Command5->isHidden());
+    activate(3);
+    EXPECT_TRUE(action("menu_Analiz_orkuzhn")->isEnabled());
+    EXPECT_TRUE(action("menu_Analiz_radius")->isEnabled());
+    EXPECT_EQ(action("menu_Analiz_Koeff_Propuskaniya")->text(),
+              QStringLiteral("Средний коэффициент пропускания компенсатора на выделении"));
+    EXPECT_FALSE(w->Command5->isHidden());
 }
 
 }  // namespace
