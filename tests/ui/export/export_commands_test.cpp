@@ -80,7 +80,7 @@ TEST_F(ExportFixture, MapIsSavedInItsOwnColoursAndTheFolderIsKept)
     ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("Сохранить изображение")});
     const sv::Session& s = w->session();
-    EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 1, sv::bmpResolution(s.source))))));
+    EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 1, sv::bmpResolution(s.current().FirstFrameResolution))))));
     EXPECT_EQ(c->SavePath, dir.path() + QLatin1Char('/'));
     // The next dialog opens in that folder.
     answer.clear();
@@ -121,7 +121,7 @@ TEST_F(ExportFixture, TheMapExportStepsThroughTheProgressPictures)
         EXPECT_FALSE(pacing.sawWaitCursor);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << k.rows;
         const sv::Session& s = w->session();
-        EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 1, sv::bmpResolution(s.source))))));
+        EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 1, sv::bmpResolution(s.current().FirstFrameResolution))))));
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(ExportFixture, EllipsometricMapAsksForAnUnsetAngleBeforeItIsSaved)
     EXPECT_EQ(asked, 1);
     const sv::Session& s = w->session();
     EXPECT_EQ(s.current().ObjectPolarizerAngle, 0.3);
-    EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 56, sv::bmpResolution(s.source))))));
+    EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 56, sv::bmpResolution(s.current().FirstFrameResolution))))));
     w->session().DisplayMode = 60;
     c->menuitem_SaveAs_Click();
     EXPECT_EQ(asked, 1);
@@ -366,7 +366,7 @@ TEST_F(ExportFixture, PolarimetricFileIsSaved)
 {
     answer = path("o.ppmi");
     c->menuitem_SaveAsPPMI_Click();
-    EXPECT_EQ(readAll(answer), bytes(sv::ppmiFile(w->session().current(), sv::bmpResolution(w->session().source))));
+    EXPECT_EQ(readAll(answer), bytes(sv::ppmiFile(w->session().current(), sv::bmpResolution(w->session().current().FirstFrameResolution))));
 }
 
 // A folder nobody may write to, the owner included; false when the system does not allow it.

@@ -119,7 +119,7 @@ void ExportCommands::menuitem_SaveAs_Click()
     if (sv::isEllipsometryMode(mode) && object.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet)
         if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->askPolarizerAngle();
     const sv::DisplayOptions options = s.options;
-    const sv::BmpResolution res = sv::bmpResolution(s.source);
+    const sv::BmpResolution res = sv::bmpResolution(object.FirstFrameResolution);
     // A map without its own writer writes no file.
     if (!sv::hasMapWriter(mode)) {
         showError(QStringLiteral("Карту этого вида нельзя сохранить как изображение: файл \"%1\" не записан.")
@@ -181,7 +181,7 @@ void ExportCommands::menuitem_SaveAsPPMI_Click()
     if (path.isEmpty()) return;
     SavePath = path;
     const sv::ImageObject& object = s.current();
-    const sv::BmpResolution res = sv::bmpResolution(s.source);
+    const sv::BmpResolution res = sv::bmpResolution(object.FirstFrameResolution);
     const bool written = buildAndWrite(path, BusyKind::Hourglass,
                                        [&](const std::filesystem::path& target, sv::Progress&) -> sv::Result<void> {
         const std::string file = sv::ppmiFile(object, res);
