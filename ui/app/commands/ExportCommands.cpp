@@ -140,11 +140,19 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
 {
     sv::Session& s = main_.session();
     sv::ImageObject& object = s.current();
-    if (object.ObjectSelectionKind == sv::SelectionPoint &&
-        !askYesNo(QStringLiteral("Выбрана только одна точка.\r\nСохранить её значение в таблицу с одной ячейкой?"),
-                  QStringLiteral("Выбрана одна точка")))
-        return;
+    // The point question is asked of the table that will be written: a computation that finds no
+    // brightness deficit leaves the point tool with the whole image between the point and the
+    // corner, and that table is written as the whole image's, without it. A No leaves the
+    // selection as it was.
+    const sv::SelectionGeometry chosen = object;
     const sv::TableRect rect = sv::valueTableRect(object);
+    const bool oneCell = rect.x1 == rect.x2 && rect.y1 == rect.y2;
+    if (object.ObjectSelectionKind == sv::SelectionPoint && oneCell &&
+        !askYesNo(QStringLiteral("Выбрана только одна точка.\r\nСохранить её значение в таблицу с одной ячейкой?"),
+                  QStringLiteral("Выбрана одна точка"))) {
+        static_cast<sv::SelectionGeometry&>(object) = chosen;
+        return;
+    }
     const QString initial = initialFolder();
     const int mode = s.DisplayMode;
     const std::optional<sv::ValueTableTexts> texts =
