@@ -170,12 +170,14 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std
         o.FirstFrameFileName = name;
         out.zoomList = firstFrameZoom(o.ObjectZoom, frame.width, frame.height);
         o.ObjectZoom = out.zoomList.zoom;
+        // Only this object's frame: what another object's frames give never reaches its exports.
+        o.FirstFrameResolution = {};
         if (frame.format == FrameFormat::BM || frame.format == FrameFormat::BA) {
-            session.source.SourceXPelsPerMeter = frame.bmp->xPelsPerMeter;
-            session.source.SourceYPelsPerMeter = frame.bmp->yPelsPerMeter;
+            o.FirstFrameResolution.SourceXPelsPerMeter = frame.bmp->xPelsPerMeter;
+            o.FirstFrameResolution.SourceYPelsPerMeter = frame.bmp->yPelsPerMeter;
         } else if (frame.format == FrameFormat::ST) {
-            session.source.SourcePixelSizeX = frame.st6->xPixelSize;
-            session.source.SourcePixelSizeY = frame.st6->yPixelSize;
+            o.FirstFrameResolution.SourcePixelSizeX = frame.st6->xPixelSize;
+            o.FirstFrameResolution.SourcePixelSizeY = frame.st6->yPixelSize;
         }
         const bool paletted = frame.format == FrameFormat::BM ||
                               (frame.format == FrameFormat::BA && frame.objectBitsPerPixel == 8) ||

@@ -17,7 +17,6 @@
 #include "engine/model/display_options.h"
 #include "engine/model/gradation_state.h"
 #include "engine/model/image_object.h"
-#include "engine/model/source_resolution.h"
 #include "engine/network/network_settings.h"
 #include "engine/shift/shift_state.h"
 
@@ -71,8 +70,6 @@ struct Session {
     // Full path of the frame file loaded or chosen for a synthesis last; after a synthesis written
     // under the chosen name, its folder (with the separator). The synthesis's save dialog opens there.
     std::string FramePath;
-    // Resolution of the source frames, from the first frame of the object loaded last (exports).
-    SourceResolution source;
 
     bool SelectionExists = false;  // a rectangle, whole image or fitted ellipse was selected
     NetworkWindowSelection networkWindowSelection;

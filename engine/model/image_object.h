@@ -13,6 +13,7 @@
 #include "engine/model/pixel_parameters.h"
 #include "engine/model/frame_store.h"
 #include "engine/model/selection_geometry.h"
+#include "engine/model/source_resolution.h"
 
 namespace sv {
 
@@ -41,10 +42,12 @@ struct ImageObject : SelectionGeometry {
     // Paths per slot (index s-1): [0] the frame file, [1] the frame subtracted from it.
     std::array<std::array<std::string, 2>, 6> ObjectFramePaths;  // no "{}": clang 14 crashes on it
     // The object's first frame, fixed when it is read: its slot (0 until then), its folder and
-    // file name. The open dialog offers the other frames of the set from beside it.
+    // file name, and the resolution its header gives. The open dialog offers the other frames of
+    // the set from beside it; the object's exports carry the resolution.
     int FirstLoadedFrame = 0;
     std::string FirstFrameFolder;
     std::string FirstFrameFileName;
+    SourceResolution FirstFrameResolution;
     // Shift of each frame relative to the reference frame; empty counts as 0.
     std::array<std::optional<int>, 6> FrameShiftX{};
     std::array<std::optional<int>, 6> FrameShiftY{};

@@ -1,6 +1,7 @@
 #pragma once
-// The resolution of the source frames, from the first frame of the object loaded last; the
-// exported bitmaps carry it.
+// The resolution of an object's frames, read from the header of its first frame: a bitmap's pixels
+// per metre, or an ST-6 camera's pixel size (a Targa file has neither). The object's exported
+// bitmaps and polarimetric files carry it.
 #include <cstdint>
 
 namespace sv {

@@ -64,7 +64,7 @@ int runExport(Args& args)
         object.ObjectPolarizerAngle = kPolarizerAngleOnOpening;
         std::cerr << "no --angle: the polarizer angle is taken as 0.7853981625 (π/4)\n";
     }
-    const BmpResolution res = bmpResolution(session.source);
+    const BmpResolution res = bmpResolution(object.FirstFrameResolution);
 
     TableRect rect{1, 1, object.ObjectWidth, object.ObjectHeight};
     if (rectText) {

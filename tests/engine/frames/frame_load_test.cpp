@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/frame_load.h"
+#include "engine/export/map_image.h"
 #include "engine/maps/frame_raster.h"
 #include "frame_builders.h"
 
@@ -48,7 +49,7 @@ TEST(FrameLoad, FourFramesInOrderStartTheComputation)
     EXPECT_EQ(l.s.current().FirstLoadedFrame, 1);
     EXPECT_EQ(l.s.current().FirstFrameFileName, "f1.bmp");
     EXPECT_EQ(l.s.current().FirstFrameFolder, "/data");
-    EXPECT_EQ(l.s.source.SourceXPelsPerMeter, 2835);
+    EXPECT_EQ(l.o().FirstFrameResolution.SourceXPelsPerMeter, 2835);
     EXPECT_EQ(l.o().ObjectFramePaths[1][0], "/data/f2.bmp");
     const auto last = l.load(makeBmp24(6, 4), "f4.bmp");
     ASSERT_TRUE(last.loaded);
@@ -240,6 +241,47 @@ TEST(FrameLoad, EachObjectKeepsItsOwnFrames)
     EXPECT_EQ(l.s.object(1).frames.pixels8[0].size(), 27u);
     EXPECT_EQ(l.s.object(2).ObjectBitsPerPixel, 16);
     EXPECT_EQ(l.s.object(2).frames.pixels16[0].size(), 20u);
+}
+
+// Each object's exports carry the resolution of its own first frame: neither the frames of the
+// objects loaded after it nor a later frame of its own change it, and an object set up anew in a
+// used slot takes that of its new first frame alone.
+TEST(FrameLoad, EachObjectKeepsTheResolutionOfItsFirstFrame)
+{
+    Loader l;
+    auto st6 = [](const char* x, const char* y) {
+        return makeSt6(5, 4, {std::string("X_pixel_size = ") + x, std::string("Y_pixel_size = ") + y});
+    };
+    auto newObject = [&](int n) {
+        l.s.ObjectCount = static_cast<std::int16_t>(std::max<int>(l.s.ObjectCount, n));
+        l.s.CurrentObject = static_cast<std::int16_t>(n);
+        l.o().FirstLoadedFrame = 0;
+        l.o().ObjectActiveFrame = 1;
+    };
+    ASSERT_TRUE(l.load(st6("0.0230", "0.0270"), "cam_0.f1").loaded);
+    ASSERT_TRUE(l.load(st6("0.0100", "0.0100"), "cam_45.f1").loaded);
+    newObject(2);
+    ASSERT_TRUE(l.load(makeBmp24(3, 2), "b_0.bmp").loaded);
+    newObject(3);
+    ASSERT_TRUE(l.load(makeTga(TgaLayout{}), "t_0.tga").loaded);
+    newObject(4);
+    ASSERT_TRUE(l.load(makeBmp24(3, 2), "old_0.bmp").loaded);
+    newObject(4);
+    ASSERT_TRUE(l.load(st6("0.0064", "0.0064"), "new_0.f1").loaded);
+    const struct {
+        int object;
+        std::int32_t x, y;
+    } cases[] = {
+        {1, 43478, 37037},    // 1000 / 0.023 and 1000 / 0.027, rounded
+        {2, 2835, 2836},      // the bitmap's own
+        {3, 2834, 2834},      // a Targa file gives none
+        {4, 156250, 156250},  // the new first frame's, nothing of the bitmap before it
+    };
+    for (const auto& c : cases) {
+        const BmpResolution r = bmpResolution(l.s.object(c.object).FirstFrameResolution);
+        EXPECT_EQ(r.x, c.x) << c.object;
+        EXPECT_EQ(r.y, c.y) << c.object;
+    }
 }
 
 TEST(FrameRaster, EveryKindOfSlot)

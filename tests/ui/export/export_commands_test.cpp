@@ -15,9 +15,11 @@
 #include "engine/core/text_file.h"
 #include "engine/export/map_image.h"
 #include "engine/export/ppmi_file.h"
+#include "tests/ui/object_frames.h"
 #include "tests/ui/progress_pacing.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/ExportCommands.h"
 #include "ui/result/FormChildResult.h"
 
@@ -80,7 +82,7 @@ TEST_F(ExportFixture, MapIsSavedInItsOwnColoursAndTheFolderIsKept)
     ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("Сохранить изображение")});
     const sv::Session& s = w->session();
-    EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 1, sv::bmpResolution(s.source))))));
+    EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 1, sv::bmpResolution(s.current().FirstFrameResolution))))));
     EXPECT_EQ(c->SavePath, dir.path() + QLatin1Char('/'));
     // The next dialog opens in that folder.
     answer.clear();
@@ -121,7 +123,7 @@ TEST_F(ExportFixture, TheMapExportStepsThroughTheProgressPictures)
         EXPECT_FALSE(pacing.sawWaitCursor);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << k.rows;
         const sv::Session& s = w->session();
-        EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 1, sv::bmpResolution(s.source))))));
+        EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 1, sv::bmpResolution(s.current().FirstFrameResolution))))));
     }
 }
 
@@ -172,7 +174,7 @@ TEST_F(ExportFixture, EllipsometricMapAsksForAnUnsetAngleBeforeItIsSaved)
     EXPECT_EQ(asked, 1);
     const sv::Session& s = w->session();
     EXPECT_EQ(s.current().ObjectPolarizerAngle, 0.3);
-    EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 56, sv::bmpResolution(s.source))))));
+    EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 56, sv::bmpResolution(s.current().FirstFrameResolution))))));
     w->session().DisplayMode = 60;
     c->menuitem_SaveAs_Click();
     EXPECT_EQ(asked, 1);
@@ -362,11 +364,83 @@ TEST_F(FittedEllipseFixture, FittedBoxMakesTheTableOnlyWhileTheEllipseIsTheSelec
     }
 }
 
+// An object computed from frames without polarization, so with no brightness deficit: the
+// computation chooses no point, and leaves the whole image between the point and the corner.
+struct UnpolarizedObjectTable : sv::testing::QuietMainWindowTest {
+    static constexpr int W = 14, H = 10;
+    QStringList questions;
+    QString answer;
+
+    void SetUp() override
+    {
+        QuietMainWindowTest::SetUp();
+        w->resize(1200, 900);
+        w->session().setDecimalSeparator('.');
+        sv::ImageObject& o = svtest::putFrames(w->session().current(), 4, [](int, int x, int y) {
+            const auto v = static_cast<std::uint8_t>(60 + 3 * x + 5 * y);
+            return std::array<std::uint8_t, 3>{v, v, v};
+        }, W, H);
+        o.ObjectZoom = 3;
+        w->computationStart();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            sv::testing::closeDialogs(*w);
+            return !ComputationStart::of(*w).running() && o.computed();
+        }, 20000));
+        ExportCommands& c = ExportCommands::of(*w);
+        c.askYesNo = [this](const QString& text, const QString&) {
+            questions << text;
+            return true;
+        };
+        c.askFileName = [this](const QString&, const QString&, const QString&) { return answer; };
+        c.showError = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    }
+};
+
+// The one-cell question is asked when the table holds the chosen point's one cell, and not for
+// the whole image a computation without a deficit leaves under the point tool.
+TEST_F(UnpolarizedObjectTable, OnlyATableOfOneCellIsAnnouncedAsOne)
+{
+    const sv::ImageObject& o = w->session().current();
+    ASSERT_EQ(o.ObjectSelectionKind, sv::SelectionPoint);
+    ASSERT_EQ(o.ObjectCornerX, W);
+    ASSERT_EQ(o.ObjectCornerY, H);
+    ASSERT_TRUE(w->menuitem_SaveTablesAs->isEnabled());
+    const struct {
+        const char* what;
+        int clickX, clickY;  // 0: no click on the map
+        int questions, lines, cells;
+    } cases[] = {
+        {"no point chosen after the computation", 0, 0, 0, H, W},
+        {"a click on one pixel", 6, 4, 1, 1, 1},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.clickX) {
+            FormChildResult* r = w->resultWindow(w->session().CurrentObject, false);
+            ASSERT_NE(r, nullptr);
+            const int z = r->zoom();
+            const QPoint at((k.clickX - 1) * z + z / 2, (k.clickY - 1) * z + z / 2);
+            QTest::mousePress(r->Picture11, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at);
+            ASSERT_EQ(o.ObjectSelectionKind, sv::SelectionPoint);
+        }
+        questions.clear();
+        answer = QDir(dir.path()).filePath(QStringLiteral("t%1.csv").arg(++n));
+        w->menuitem_SaveTablesAs->trigger();
+        EXPECT_EQ(questions.size(), k.questions);
+        const QList<QByteArray> lines = readAll(answer).split('\n');
+        ASSERT_EQ(lines.size(), k.lines + 1);
+        EXPECT_TRUE(lines.back().isEmpty());
+        for (int i = 0; i < k.lines; ++i) EXPECT_EQ(lines[i].count(';'), k.cells - 1) << i;
+    }
+}
+
 TEST_F(ExportFixture, PolarimetricFileIsSaved)
 {
     answer = path("o.ppmi");
     c->menuitem_SaveAsPPMI_Click();
-    EXPECT_EQ(readAll(answer), bytes(sv::ppmiFile(w->session().current(), sv::bmpResolution(w->session().source))));
+    EXPECT_EQ(readAll(answer), bytes(sv::ppmiFile(w->session().current(), sv::bmpResolution(w->session().current().FirstFrameResolution))));
 }
 
 // A folder nobody may write to, the owner included; false when the system does not allow it.

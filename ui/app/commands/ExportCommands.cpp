@@ -119,7 +119,7 @@ void ExportCommands::menuitem_SaveAs_Click()
     if (sv::isEllipsometryMode(mode) && object.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet)
         if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->askPolarizerAngle();
     const sv::DisplayOptions options = s.options;
-    const sv::BmpResolution res = sv::bmpResolution(s.source);
+    const sv::BmpResolution res = sv::bmpResolution(object.FirstFrameResolution);
     // A map without its own writer writes no file.
     if (!sv::hasMapWriter(mode)) {
         showError(QStringLiteral("Карту этого вида нельзя сохранить как изображение: файл \"%1\" не записан.")
@@ -140,11 +140,19 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
 {
     sv::Session& s = main_.session();
     sv::ImageObject& object = s.current();
-    if (object.ObjectSelectionKind == sv::SelectionPoint &&
-        !askYesNo(QStringLiteral("Выбрана только одна точка.\r\nСохранить её значение в таблицу с одной ячейкой?"),
-                  QStringLiteral("Выбрана одна точка")))
-        return;
+    // The point question is asked of the table that will be written: a computation that finds no
+    // brightness deficit leaves the point tool with the whole image between the point and the
+    // corner, and that table is written as the whole image's, without it. A No leaves the
+    // selection as it was.
+    const sv::SelectionGeometry chosen = object;
     const sv::TableRect rect = sv::valueTableRect(object);
+    const bool oneCell = rect.x1 == rect.x2 && rect.y1 == rect.y2;
+    if (object.ObjectSelectionKind == sv::SelectionPoint && oneCell &&
+        !askYesNo(QStringLiteral("Выбрана только одна точка.\r\nСохранить её значение в таблицу с одной ячейкой?"),
+                  QStringLiteral("Выбрана одна точка"))) {
+        static_cast<sv::SelectionGeometry&>(object) = chosen;
+        return;
+    }
     const QString initial = initialFolder();
     const int mode = s.DisplayMode;
     const std::optional<sv::ValueTableTexts> texts =
@@ -181,7 +189,7 @@ void ExportCommands::menuitem_SaveAsPPMI_Click()
     if (path.isEmpty()) return;
     SavePath = path;
     const sv::ImageObject& object = s.current();
-    const sv::BmpResolution res = sv::bmpResolution(s.source);
+    const sv::BmpResolution res = sv::bmpResolution(object.FirstFrameResolution);
     const bool written = buildAndWrite(path, BusyKind::Hourglass,
                                        [&](const std::filesystem::path& target, sv::Progress&) -> sv::Result<void> {
         const std::string file = sv::ppmiFile(object, res);
