@@ -52,6 +52,24 @@ protected:
     }
 };
 
+// Brings object n to the front as the user would: the active window becomes one of the object's
+// own (its source window, else its map), and the main window follows the activation. Only an
+// object with no window shown is made current without one.
+void bringToFront(MDIForm1& w, int n)
+{
+    if (w.session().CurrentObject == n) return;
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* own : {static_cast<QWidget*>(w.sourceWindow(n, false)), static_cast<QWidget*>(w.resultWindow(n, false))}) {
+        QMdiSubWindow* candidate = w.subWindowFor(own);
+        if (candidate && candidate->isVisible()) {
+            sub = candidate;
+            break;
+        }
+    }
+    if (sub) w.mdi()->setActiveSubWindow(sub);
+    if (w.session().CurrentObject != n) w.setCurrentObject(n);
+}
+
 }  // namespace
 
 ComputationStart::ComputationStart(MDIForm1& window) : QObject(&window), w_(window)
@@ -71,9 +89,9 @@ ComputationStart& ComputationStart::of(MDIForm1& window)
     return window.computationStarter();
 }
 
-void НачальныйРасчётПоляризацииИОформление(MDIForm1& window)
+void НачальныйРасчётПоляризацииИОформление(MDIForm1& window, int n)
 {
-    ComputationStart::of(window).НачальныйРасчётПоляризацииИОформление();
+    ComputationStart::of(window).НачальныйРасчётПоляризацииИОформление(n);
 }
 
 void ComputationStart::setBusy(bool on)
@@ -124,12 +142,13 @@ void ComputationStart::showDialog(QDialog* d, std::function<void(QDialog*)> then
     d->show();
 }
 
-void ComputationStart::НачальныйРасчётПоляризацииИОформление()
+void ComputationStart::НачальныйРасчётПоляризацииИОформление(int n)
 {
     if (running_) return;
     running_ = true;
     sv::Session& s = w_.session();
-    object_ = s.CurrentObject;
+    if (n >= 1 && n <= sv::kMaxObjects) bringToFront(w_, n);
+    object_ = n >= 1 && n <= sv::kMaxObjects ? n : s.CurrentObject;
     sv::ImageObject& o = s.object(object_);
 
     if (FormChild* src = w_.sourceWindow(object_, false)) {

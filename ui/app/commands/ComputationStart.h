@@ -23,9 +23,11 @@ public:
     explicit ComputationStart(MDIForm1& window);
     ~ComputationStart() override;
 
-    // Starts the computation of the current object and returns; the steps go on from the
-    // event loop. A start while one is running is ignored.
-    void НачальныйРасчётПоляризацииИОформление();
+    // Starts the computation of object n (0: the current object) and returns; the steps go on
+    // from the event loop. A start while one is running is ignored. An object that is not in
+    // front is brought there first by activating one of its windows, as a click would: its
+    // dialogs, its result window and the commands the computation enables are the front object's.
+    void НачальныйРасчётПоляризацииИОформление(int n = 0);
     // The refill of object n (0: the current object) after a gradation correction or a changed
     // brightness addition, then the redraw of its map.
     void ОбновлениеЯркости(int n = 0);
@@ -70,5 +72,5 @@ private:
 };
 
 // The entry point the frame-load command and the frame synthesis call when the last frame of
-// the current object is in place.
-void НачальныйРасчётПоляризацииИОформление(MDIForm1& window);
+// object n (0: the current object) is in place.
+void НачальныйРасчётПоляризацииИОформление(MDIForm1& window, int n = 0);
