@@ -46,6 +46,8 @@ struct SynthesisElsewhere : ::testing::Test {
     std::unique_ptr<MDIForm1> w;
     QString chosen;
     QStringList warnings;
+    QStringList messages;          // the synthesis's messages
+    std::atomic<bool> release{false};  // lets a held synthesis go on
 
     // A main window of its own, with its own folder.
     void openMainWindow()
@@ -89,6 +91,24 @@ struct SynthesisElsewhere : ::testing::Test {
         return 0;
     }
     void activateSourceWindow(int n) { w->mdi()->setActiveSubWindow(w->subWindowFor(w->sourceWindow(n, false))); }
+    // The synthesis of the 135° frame started by its button in `src`, written as `name` and held
+    // at its first step until `release`.
+    void startHeldSynthesis(FormChild* src, const QString& name)
+    {
+        src->askYesNo = [](const QString&, const QString&) { return true; };
+        src->chooseSaveFile = [this, name](const QString&, const QString&, const QString&) {
+            return QDir(dir->path()).filePath(name);
+        };
+        src->message = [this](const QString& t, bool) { messages << t; };
+        release = false;
+        BackgroundWork::onStart = [this](BackgroundWork& work) {
+            work.progress().onShown = [this](float) {
+                while (!release) QThread::msleep(1);
+            };
+        };
+        QTest::mouseClick(src->Command3[3], Qt::LeftButton);
+        BackgroundWork::onStart = nullptr;
+    }
 };
 
 TEST_F(SynthesisElsewhere, TheSynthesisedFrameAndItsComputationStayWithTheirObject)
@@ -124,20 +144,8 @@ TEST_F(SynthesisElsewhere, TheSynthesisedFrameAndItsComputationStayWithTheirObje
         ASSERT_FALSE(two->Command3[3]->isHidden());
 
         // The synthesis of 135° is held at its first step until object 1's window is in front.
-        QStringList messages;
-        two->askYesNo = [](const QString&, const QString&) { return true; };
-        two->chooseSaveFile = [this](const QString&, const QString&, const QString&) {
-            return QDir(dir->path()).filePath(QStringLiteral("two_4.bmp"));
-        };
-        two->message = [&messages](const QString& t, bool) { messages << t; };
-        std::atomic<bool> release{false};
-        BackgroundWork::onStart = [&release](BackgroundWork& work) {
-            work.progress().onShown = [&release](float) {
-                while (!release) QThread::msleep(1);
-            };
-        };
-        QTest::mouseClick(two->Command3[3], Qt::LeftButton);
-        BackgroundWork::onStart = nullptr;
+        messages.clear();
+        startHeldSynthesis(two, QStringLiteral("two_4.bmp"));
         ASSERT_TRUE(two->synthesisRunning());
         activateSourceWindow(1);
         ASSERT_EQ(s.CurrentObject, 1);
@@ -181,6 +189,43 @@ TEST_F(SynthesisElsewhere, TheSynthesisedFrameAndItsComputationStayWithTheirObje
         EXPECT_EQ(o2.frames.pixels8[2], twosFrame);
         sv::testing::closeDialogs(*w);
     }
+}
+
+// A synthesis that completes object 2 while object 3's first computation waits for the user at
+// its frame-shift window: object 2 is computed once object 3's computation is over, and comes to
+// the front with its window.
+TEST_F(SynthesisElsewhere, AnObjectCompletedDuringAnotherComputationIsComputedAfterIt)
+{
+    openMainWindow();
+    sv::Session& s = w->session();
+    load(QStringLiteral("one"), 1, 40, 30);
+    w->menuitem_New_Click();
+    FormChild* two = w->sourceWindow(2, false);
+    for (int slot = 1; slot <= 3; ++slot) load(QStringLiteral("two"), slot, 24, 18);
+    startHeldSynthesis(two, QStringLiteral("two_4.bmp"));
+    ASSERT_TRUE(two->synthesisRunning());
+
+    w->menuitem_New_Click();
+    ASSERT_EQ(s.CurrentObject, 3);
+    for (int slot = 1; slot <= 4; ++slot) load(QStringLiteral("three"), slot, 16, 12);
+    ComputationStart& cs = ComputationStart::of(*w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cs.waitingDialog() != nullptr; }, 20000));
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !two->synthesisRunning(); }, 20000));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(s.object(2).CurrentFrameLoaded[3]);
+    EXPECT_EQ(s.CurrentObject, 3);
+    EXPECT_EQ(activeWindowsObject(), 3);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        sv::testing::closeDialogs(*w);
+        return !cs.running() && s.object(3).computed() && s.object(2).computed();
+    }, 20000));
+    sv::testing::closeDialogs(*w);
+    EXPECT_EQ(s.object(2).ObjectFrameCount, 4);
+    EXPECT_EQ(s.CurrentObject, 2);
+    EXPECT_EQ(activeWindowsObject(), 2);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "engine/compute/object_fill.h"
 #include "engine/result/selection.h"
@@ -144,7 +145,18 @@ void ComputationStart::showDialog(QDialog* d, std::function<void(QDialog*)> then
 
 void ComputationStart::НачальныйРасчётПоляризацииИОформление(int n)
 {
-    if (running_) return;
+    if (running_) {
+        if (n >= 1 && n <= sv::kMaxObjects && std::find(waiting_.begin(), waiting_.end(), n) == waiting_.end()) {
+            waiting_.push_back(n);
+            if (!waitingPoll_) {
+                waitingPoll_ = new QTimer(this);
+                waitingPoll_->setInterval(100);
+                connect(waitingPoll_, &QTimer::timeout, this, [this] { startWaiting(); });
+            }
+            waitingPoll_->start();
+        }
+        return;
+    }
     running_ = true;
     sv::Session& s = w_.session();
     if (n >= 1 && n <= sv::kMaxObjects) bringToFront(w_, n);
@@ -172,6 +184,20 @@ void ComputationStart::НачальныйРасчётПоляризацииИО�
         w_.updateDisplayModeMenus();
     }
     askGreyRule([this] { alignmentCheck(); });
+}
+
+void ComputationStart::startWaiting()
+{
+    if (running_) return;
+    while (!waiting_.empty() && !running_) {
+        const int n = waiting_.front();
+        waiting_.erase(waiting_.begin());
+        // An object closed or replaced meanwhile (a project open computes its own) is left alone.
+        const sv::ImageObject& o = w_.session().object(n);
+        if (o.framesOneToFourLoaded() && (o.loadedFrameCount() == 6 || o.ObjectFrameCount != 6) && !o.computed())
+            НачальныйРасчётПоляризацииИОформление(n);
+    }
+    if (waiting_.empty()) waitingPoll_->stop();
 }
 
 void ComputationStart::askGreyRule(std::function<void()> then)
