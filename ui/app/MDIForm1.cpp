@@ -659,7 +659,7 @@ void MDIForm1::menuitem_Program_Click()
 
 void MDIForm1::menuitem_polarizator_Click()
 {
-    FormPolarAngle dialog(session_, nullptr);
+    FormPolarAngle dialog(session_, session_.CurrentObject, nullptr);
     modal::run(&dialog);
     if (modal::nonBlocking()) dialog.close();
     redrawIfComplete();
@@ -682,10 +682,11 @@ PixelChain& MDIForm1::pixelChain()
     return *pixelChain_;
 }
 
-bool MDIForm1::openPixelWindows(const sv::ImageObject& o, std::optional<QPoint> at, bool modal)
+bool MDIForm1::openPixelWindows(int n, std::optional<QPoint> at, bool modal)
 {
+    if (n < 1 || n > sv::kMaxObjects) return false;
     PixelChain& chain = pixelChain();
-    if (!chain.setPixel(o, pixelReportOptions(session_))) return false;
+    if (!chain.setPixel(session_.object(n), pixelReportOptions(session_), n)) return false;
     chain.open(at, modal);
     return true;
 }
@@ -706,7 +707,7 @@ void MDIForm1::Command3_Click()
         chain.hideAll();
         return;
     }
-    openPixelWindows(session_.current(), std::nullopt, true);
+    openPixelWindows(session_.CurrentObject, std::nullopt, true);
 }
 
 void MDIForm1::Command5_Click() { gradationCommand5(*this); }

@@ -112,9 +112,9 @@ public:
     void redrawIfComplete();
     // The chain of pixel windows (created with its windows on first use).
     PixelChain& pixelChain();
-    // Opens window 1 for the chosen point of `o` at `at`; false, and nothing opened, when the
+    // Opens window 1 for the chosen point of object n at `at`; false, and nothing opened, when the
     // object has no parameter table holding that point.
-    bool openPixelWindows(const sv::ImageObject& o, std::optional<QPoint> at, bool modal) override;
+    bool openPixelWindows(int n, std::optional<QPoint> at, bool modal) override;
     FormAnaliz2* analiz2Window();
     sv::BlinkState blinkState() const { return blink_; }
 

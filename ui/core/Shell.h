@@ -78,9 +78,10 @@ public:
     virtual void setCompositeMapCaption(const QString& caption) = 0;
     virtual void showOverRangeMarking(bool on) = 0;
 
-    // The chain of pixel windows for the chosen point of `object` (false, and nothing opened, when
-    // the object has no values there), whether one of them is up, and hiding them.
-    virtual bool openPixelWindows(const sv::ImageObject& object, std::optional<QPoint> at, bool modal) = 0;
+    // The chain of pixel windows for the chosen point of object n (false, and nothing opened, when
+    // the object has no values there), whether one of them is up, and hiding them. The chain
+    // keeps n: its windows go on acting for that object when another comes to the front.
+    virtual bool openPixelWindows(int n, std::optional<QPoint> at, bool modal) = 0;
     virtual bool pixelWindowsShown() = 0;
     virtual void hidePixelWindows() = 0;
 

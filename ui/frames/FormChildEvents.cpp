@@ -46,10 +46,13 @@ void FormChild::selectTile(int t, Mark mark, bool gateHolds, bool focusPrompts, 
     if (!m) return;
     m->session().object(objectIndex_).ObjectActiveFrame = static_cast<std::int16_t>(t + 1);
     if (!m->frameLoadEnabled()) return;
-    m->showLoadSlotPicture(t);
+    // The load button and the File menu name the slot the next load fills, and a load fills the
+    // slot of the object in front: another object's choice is shown when it comes to the front.
+    const bool inFront = m->session().CurrentObject == objectIndex_;
+    if (inFront) m->showLoadSlotPicture(t);
     if (t >= 4 && !gateHolds) return;
     const QString prompt = QString::fromUtf8(t >= 4 && focusPrompts ? kFocusPrompts[t - 4] : kPrompts[t]);
-    m->setLoadCaption(prompt);
+    if (inFront) m->setLoadCaption(prompt);
     const int left = Shape3->x();
     markTile(t, true);
     if (!promptSetsLeft) Shape3->move(left, Shape3->y());

@@ -57,7 +57,8 @@ private:
 
 }  // namespace
 
-FormPolarAngle::FormPolarAngle(sv::Session& session, QWidget* parent) : QDialog(parent), session_(session)
+FormPolarAngle::FormPolarAngle(sv::Session& session, int objectIndex, QWidget* parent)
+    : QDialog(parent), session_(session), objectIndex_(objectIndex)
 {
     sep_ = session.DecimalSeparator;
     setObjectName(QStringLiteral("FormPolarAngle"));
@@ -207,7 +208,7 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, QWidget* parent) : QDialog(
 
     // 2. The initial state, with the boxes' handlers held off.
     UpdatingBoxes = true;
-    sv::ImageObject& object = session_.current();
+    sv::ImageObject& object = session_.object(objectIndex_);
     const double a = object.ObjectPolarizerAngle;
     if (a != sv::kPolarizerAngleNotSet) {
         if (a == sv::kPolarizerPreset) {
@@ -391,7 +392,7 @@ void FormPolarAngle::Text345_Change(QLineEdit* own)
 
 void FormPolarAngle::Command1_Click()
 {
-    sv::ImageObject& object = session_.current();
+    sv::ImageObject& object = session_.object(objectIndex_);
     if (Option1->isChecked())
         object.ObjectPolarizerAngle = sv::kPolarizerPreset;
     else if (Option2->isChecked())

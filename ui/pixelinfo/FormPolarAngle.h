@@ -1,5 +1,5 @@
 #pragma once
-// The polarizer-angle dialog of the current object: a preset of ±π/4 or an angle typed in
+// The polarizer-angle dialog of one object: a preset of ±π/4 or an angle typed in
 // radians, decimal degrees or degrees, minutes and seconds, the dial showing it, and the choice
 // of computing the ellipsometric angles with or without the 90° frame. Opening it for an object
 // without an angle stores the preset at once; OK stores the chosen angle.
@@ -20,7 +20,8 @@ namespace sv { struct Session; }
 class FormPolarAngle : public QDialog {
     Q_OBJECT
 public:
-    explicit FormPolarAngle(sv::Session& session, QWidget* parent = nullptr);
+    // The dialog of object `objectIndex` (1..10): it shows and stores that object's angle.
+    FormPolarAngle(sv::Session& session, int objectIndex, QWidget* parent = nullptr);
 
     QGroupBox* Frame1 = nullptr;
     QRadioButton *Option1 = nullptr, *Option2 = nullptr, *Option3 = nullptr, *Option4 = nullptr, *Option5 = nullptr;
@@ -64,6 +65,7 @@ private:
     bool takeDegrees(const QString& text, QLineEdit* own);
 
     sv::Session& session_;
+    int objectIndex_;
     char sep_ = '.';
     std::vector<std::vector<QPoint>> glyphs_;  // polylines of the formula panel
     std::vector<QLine> bars_;                  // fraction bars

@@ -232,19 +232,27 @@ void FormPolarizInfo6::paintEvent(QPaintEvent* e)
         p.drawLine(l);
 }
 
-void FormPolarizInfo6::render(const sv::PixelReport& report)
+sv::ImageObject* FormPolarizInfo6::shownObject() const
+{
+    if (!session_ || objectIndex_ < 1 || objectIndex_ > sv::kMaxObjects) return nullptr;
+    return &session_->object(objectIndex_);
+}
+
+void FormPolarizInfo6::render(const sv::PixelReport& report, int objectIndex)
 {
     report_ = report;
+    objectIndex_ = objectIndex;
     sv::PixelReport view = report;
-    const double angle = session_ ? session_->current().ObjectPolarizerAngle : sv::kPolarizerAngleNotSet;
+    const sv::ImageObject* o = shownObject();
+    const double angle = o ? o->ObjectPolarizerAngle : sv::kPolarizerAngleNotSet;
     sv::fillEllipsometryWindow(view, angle, session_ ? session_->DecimalSeparator : '.');
     applyReport(view);
 }
 
 void FormPolarizInfo6::Command3_Click()
 {
-    if (!session_) return;
-    FormPolarAngle dialog(*session_, nullptr);
+    if (!shownObject()) return;
+    FormPolarAngle dialog(*session_, objectIndex_, nullptr);
     if (runAngleDialog) {
         runAngleDialog(dialog);
     } else {
@@ -252,5 +260,5 @@ void FormPolarizInfo6::Command3_Click()
         if (modal::nonBlocking()) dialog.close();
     }
     // The dialog always leaves an angle; show it and recompute both columns.
-    if (report_) render(*report_);
+    if (report_) render(*report_, objectIndex_);
 }

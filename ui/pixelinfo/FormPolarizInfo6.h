@@ -1,6 +1,6 @@
 #pragma once
 // Window 6 of the pixel chain: the ellipsometric angles ψ and Δ of the chosen pixel, with and
-// without the 90° frame, for the current object's polarizer angle, and the button that sets it.
+// without the 90° frame, for the polarizer angle of the pixel's object, and the button that sets it.
 #include <QLine>
 #include <QPoint>
 #include <functional>
@@ -9,7 +9,7 @@
 
 #include "ui/pixelinfo/PixelWindow.h"
 
-namespace sv { struct Session; }
+namespace sv { struct Session; struct ImageObject; }
 class FormPolarAngle;
 
 class FormPolarizInfo6 : public PixelWindow {
@@ -20,9 +20,11 @@ public:
 
     QPushButton* Command3 = nullptr;
 
-    // Shows the report's pixel for the current object's angle.
-    void render(const sv::PixelReport& report);
-    // Opens the polarizer-angle dialog, then shows the stored angle and recomputes.
+    // Shows the report's pixel of object `objectIndex` (1..10) for that object's angle; the
+    // window keeps the object for its button. Another index counts as an object without an angle.
+    void render(const sv::PixelReport& report, int objectIndex);
+    // Opens the polarizer-angle dialog for the pixel's object, then shows the stored angle and
+    // recomputes.
     void Command3_Click();
     // How Command3 runs the dialog: modal unless replaced (tests drive the dialog here).
     std::function<void(FormPolarAngle&)> runAngleDialog;
@@ -33,7 +35,11 @@ protected:
 private:
     QLabel* label(const char* name) const;
 
+    // The session's object the window shows, or nullptr.
+    sv::ImageObject* shownObject() const;
+
     sv::Session* session_;
     std::optional<sv::PixelReport> report_;
+    int objectIndex_ = 0;
     std::vector<std::vector<QPoint>> glyphs_;
 };

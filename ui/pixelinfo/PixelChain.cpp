@@ -168,9 +168,10 @@ QWidget* PixelChain::standIn(Step step)
     return w;
 }
 
-bool PixelChain::setPixel(const sv::ImageObject& object, const sv::PixelReportOptions& options)
+bool PixelChain::setPixel(const sv::ImageObject& object, const sv::PixelReportOptions& options, int objectIndex)
 {
     report_ = sv::pixelReport(object, options);
+    objectIndex_ = report_ ? objectIndex : 0;
     if (!report_) return false;
     // Every window of the chain gets the pixel's values now, shown or not, so each one reads the
     // same pixel when the user reaches it.

@@ -40,9 +40,13 @@ public:
     QWidget* window(Step step);
 
     // Recomputes the report for the object's chosen point; false (and nothing opened) when the
-    // object has no table or the point lies outside it.
-    bool setPixel(const sv::ImageObject& object, const sv::PixelReportOptions& options);
+    // object has no table or the point lies outside it. `objectIndex` (1..10) names the object in
+    // the session: the windows that read or change its settings (window 6's angle) act on that
+    // one, whichever object is brought to the front meanwhile; 0 for an object of no session.
+    bool setPixel(const sv::ImageObject& object, const sv::PixelReportOptions& options, int objectIndex = 0);
     const std::optional<sv::PixelReport>& report() const { return report_; }
+    // The object of the report's pixel, as setPixel named it.
+    int objectIndex() const { return objectIndex_; }
 
     // Shows window 1 for the current report, at `topLeft` when given (moved up or left as far as
     // it must to lie on the screen): application-modal from the main window's button and the map,
@@ -64,6 +68,7 @@ private:
 
     std::array<Entry, StepCount> entries_;
     std::optional<sv::PixelReport> report_;
+    int objectIndex_ = 0;
     bool modal_ = true;
 };
 

@@ -33,7 +33,8 @@ void registerPixelWindows(PixelChain& chain, sv::Session* session)
     add<FormPolarizInfo4>(chain, PixelChain::Window5);
     add<FormPolarizInfo5>(chain, PixelChain::Window4);
     auto* w6 = new FormPolarizInfo6(session);
-    chain.registerWindow(PixelChain::Window6, w6, [w6](const sv::PixelReport& r) { w6->render(r); }, {});
+    chain.registerWindow(PixelChain::Window6, w6, [w6, &chain](const sv::PixelReport& r) { w6->render(r, chain.objectIndex()); },
+                         {});
 }
 
 sv::PixelReportOptions pixelReportOptions(const sv::Session& session)

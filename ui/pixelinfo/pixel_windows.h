@@ -6,7 +6,7 @@
 class PixelChain;
 namespace sv { struct Session; }
 
-// `session` gives the windows that need it the current object's settings (window 6's angle).
+// `session` gives the windows that need it the settings of the chain's object (window 6's angle).
 void registerPixelWindows(PixelChain& chain, sv::Session* session = nullptr);
 
 // The report settings of the windows as laid out, with the session's decimal separator.

@@ -576,7 +576,7 @@ void FormChildResult::mousePressEvent(QMouseEvent* e)
     if (!o || !sh || o->ObjectSelectionKind != sv::SelectionPoint) return;
     if (e->button() != Qt::RightButton && e->button() != Qt::MiddleButton) return;
     // Window 1 beside the pointer while the button is held; the release hides it.
-    sh->openPixelWindows(*o, mapToGlobal(e->position().toPoint()) + QPoint(290 / 15, 1850 / 15), false);
+    sh->openPixelWindows(objectIndex_, mapToGlobal(e->position().toPoint()) + QPoint(290 / 15, 1850 / 15), false);
 }
 
 void FormChildResult::mouseReleaseEvent(QMouseEvent* e)
@@ -623,7 +623,7 @@ void FormChildResult::Picture11_MouseDown(Qt::MouseButtons buttons, double x, do
         if (sh->pixelWindowsShown())
             sh->hidePixelWindows();
         else
-            sh->openPixelWindows(*o, Picture11->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y))) +
+            sh->openPixelWindows(objectIndex_, Picture11->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y))) +
                                          QPoint(210 / 15, 1770 / 15), true);
     }
 }

@@ -27,7 +27,7 @@ struct ClosedWindows : FrameLoadFixture {
     {
         FrameLoadFixture::SetUp();
         // The loads run the program's own computation.
-        FrameLoadCommand::of(*w).startComputation = [this](sv::Session&) { w->computationStart(); };
+        FrameLoadCommand::of(*w).startComputation = [this](int) { w->computationStart(); };
     }
     void TearDown() override { sv::testing::closeDialogs(*w); }
 

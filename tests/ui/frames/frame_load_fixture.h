@@ -31,7 +31,7 @@ struct FrameLoadFixture : ::testing::Test {
         FrameLoadCommand& c = FrameLoadCommand::of(*w);
         c.warn = [this](const QString& t) { warnings << t; };
         c.chooseFile = [this] { return chosen; };
-        c.startComputation = [this](sv::Session&) { ++starts; };
+        c.startComputation = [this](int) { ++starts; };
     }
 
     // The file `name` in `dir` with the bytes `b`; returns its path.

@@ -16,6 +16,7 @@
 
 #include "engine/model/pixel_parameters.h"
 #include "engine/pixelinfo/one_pixel.h"
+#include "engine/pixelinfo/polar_angle.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
@@ -24,6 +25,7 @@
 #include "ui/pixelinfo/FormPolarizInfo3.h"
 #include "ui/pixelinfo/FormPolarizInfo4.h"
 #include "ui/pixelinfo/FormPolarizInfo5.h"
+#include "ui/pixelinfo/FormPolarAngle.h"
 #include "ui/pixelinfo/FormPolarizInfo6.h"
 #include "ui/pixelinfo/PixelWindow.h"
 #include "ui/result/FormChildResult.h"
@@ -327,7 +329,6 @@ TEST_F(PixelChainWindows, WindowOneBesideThePointerStaysOnTheScreen)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint size(447, 505), last = screen.bottomRight();
-    const sv::ImageObject& o = w->session().object(1);
     QWidget* one = chain().window(PixelChain::Window1);
     struct Row {
         const char* what;
@@ -341,7 +342,7 @@ TEST_F(PixelChainWindows, WindowOneBesideThePointerStaysOnTheScreen)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         chain().hideAll();
-        ASSERT_TRUE(w->openPixelWindows(o, row.at, true));
+        ASSERT_TRUE(w->openPixelWindows(1, row.at, true));
         EXPECT_EQ(one->pos(), row.expect);
         EXPECT_TRUE(screen.contains(one->frameGeometry()));
     }
@@ -359,6 +360,76 @@ TEST_F(PixelChainWindows, WindowOneBesideThePointerStaysOnTheScreen)
     ASSERT_EQ(chain().visibleStep(), PixelChain::Window1);
     EXPECT_TRUE(screen.contains(one->frameGeometry()));
     EXPECT_EQ(one->pos(), last - size + QPoint(1, 1));
+}
+
+// The chain opened for object 2's chosen point keeps that object when object 1 comes to the front
+// while it is up: window 6 shows object 2's polarizer angle, and its button opens the angle
+// dialog on object 2's angle and stores the new one there, whatever object 1's angle is.
+TEST_F(PixelChainWindows, WindowSixKeepsTheObjectTheChainWasOpenedFor)
+{
+    sv::Session& s = w->session();
+    const double two = 0.5;
+    const struct {
+        const char* what;
+        double one;  // object 1's angle
+        const char* oneShown;
+    } rows[] = {
+        {"object 1 without an angle", sv::kPolarizerAngleNotSet, "Угол поляризатора не задан"},
+        {"object 1 with another angle", 0.3, "Угол поляризатора = 0.300рад. = 17.189°"},
+    };
+    fillObject(s.object(2), 14, 10);
+    s.ObjectCount = 2;
+    FormChildResult* r2 = w->resultWindow(2);
+    w->subWindowFor(r2)->resize(600, 450);
+    w->subWindowFor(r2)->show();
+    r2->refreshMap();
+    auto* six = static_cast<FormPolarizInfo6*>(chain().window(PixelChain::Window6));
+    const auto toWindowSix = [this] {
+        for (PixelChain::Step step : {PixelChain::Window1, PixelChain::Window2, PixelChain::Window3, PixelChain::Window4,
+                                      PixelChain::Window5})
+            next(step);
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        s.object(1).ObjectPolarizerAngle = row.one;
+        s.object(2).ObjectPolarizerAngle = two;
+        // A right press on object 2's chosen point, then object 1's map made the active window.
+        w->mdi()->setActiveSubWindow(w->subWindowFor(r2));
+        const int z = r2->zoom();
+        const QPoint at(3 * z - z / 2, 2 * z - z / 2);
+        QTest::mouseClick(r2->Picture11, Qt::LeftButton, {}, at);
+        QTest::mousePress(r2->Picture11, Qt::RightButton, {}, at);
+        QTest::mouseRelease(r2->Picture11, Qt::RightButton, {}, at);
+        ASSERT_EQ(chain().visibleStep(), PixelChain::Window1);
+        w->mdi()->setActiveSubWindow(w->subWindowFor(r1));
+        ASSERT_EQ(s.CurrentObject, 1);
+        toWindowSix();
+        ASSERT_EQ(chain().visibleStep(), PixelChain::Window6);
+        EXPECT_EQ(label(PixelChain::Window6, "Label1"), QStringLiteral("Эллипсометрические параметры пикселя (3 ; 2)"));
+        EXPECT_EQ(label(PixelChain::Window6, "Label16"), QStringLiteral("Угол поляризатора = 0.500рад. = 28.648°"));
+
+        QString opened;
+        six->runAngleDialog = [&](FormPolarAngle& d) {
+            opened = d.Text1->text();
+            d.Option3->setChecked(true);
+            d.Option3_Click();
+            QTest::mouseClick(d.Command1, Qt::LeftButton);
+        };
+        QTest::mouseClick(six->Command3, Qt::LeftButton);
+        six->runAngleDialog = nullptr;
+        EXPECT_EQ(opened, QStringLiteral("0.5000"));
+        EXPECT_EQ(s.object(2).ObjectPolarizerAngle, -sv::kPolarizerPreset);
+        EXPECT_EQ(s.object(1).ObjectPolarizerAngle, row.one);
+        EXPECT_EQ(label(PixelChain::Window6, "Label16"), QStringLiteral("Угол поляризатора = -0.785рад. = -45.000°"));
+        chain().hideAll();
+        // Object 1's own chain shows object 1's angle.
+        s.object(1).ObjectPointX = 4;
+        s.object(1).ObjectPointY = 2;
+        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        toWindowSix();
+        EXPECT_EQ(label(PixelChain::Window6, "Label16"), QString::fromUtf8(row.oneShown));
+        chain().hideAll();
+    }
 }
 
 TEST_F(PixelChainWindows, AnObjectWithoutATableOpensNothing)

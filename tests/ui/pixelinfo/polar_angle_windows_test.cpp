@@ -31,7 +31,7 @@ struct Dialog : ::testing::Test {
     void SetUp() override { session.setDecimalSeparator('.'); }
     std::unique_ptr<FormPolarAngle> open()
     {
-        auto d = std::make_unique<FormPolarAngle>(session);
+        auto d = std::make_unique<FormPolarAngle>(session, session.CurrentObject);
         d->showWarning = [this](const QString&) { ++warnings; };
         d->show();
         return d;
@@ -184,7 +184,7 @@ TEST_F(Dialog, ZeroAngleWarnsOnceForOneClickOnTheTypedAngleButton)
 {
     modal::setNonBlocking(true);
     session.current().ObjectPolarizerAngle = 0.0;  // opens on the typed-angle button, the radian box at 0
-    FormPolarAngle d(session);
+    FormPolarAngle d(session, session.CurrentObject);
     d.show();
     QApplication::setActiveWindow(&d);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
@@ -226,7 +226,7 @@ TEST(EllipsometricWindow, NotSetThenSetThroughItsButton)
     session.setDecimalSeparator('.');
     FormPolarizInfo6 w(&session);
     const auto text = [&](const char* n) { return w.findChild<QLabel*>(QString::fromLatin1(n))->text(); };
-    w.render(reportOf({100, 150, 100, 50}));
+    w.render(reportOf({100, 150, 100, 50}), 1);
     w.show();
     EXPECT_EQ(text("Label1"), QStringLiteral("Эллипсометрические параметры пикселя (1 ; 1)"));
     EXPECT_EQ(text("Label16"), QStringLiteral("Угол поляризатора не задан"));

@@ -244,7 +244,7 @@ TEST_F(Shots, Dialogs)
         QTest::qWait(30);
         save(d->grab(), QStringLiteral("dialog_") + name);
     };
-    { FormPolarAngle d(s, nullptr); shoot(&d, QStringLiteral("FormPolarAngle")); }
+    { FormPolarAngle d(s, s.CurrentObject); shoot(&d, QStringLiteral("FormPolarAngle")); }
     { FormAbout d(w.get()); shoot(&d, QStringLiteral("FormAbout")); }
     { FormNeuro d(s, w.get()); shoot(&d, QStringLiteral("FormNeuro")); }
     { FormNeurHelp1 d(w.get()); shoot(&d, QStringLiteral("FormNeurHelp1")); }

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "engine/compute/object_fill.h"
 #include "engine/result/selection.h"
@@ -52,6 +53,24 @@ protected:
     }
 };
 
+// Brings object n to the front as the user would: the active window becomes one of the object's
+// own (its source window, else its map), and the main window follows the activation. Only an
+// object with no window shown is made current without one.
+void bringToFront(MDIForm1& w, int n)
+{
+    if (w.session().CurrentObject == n) return;
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* own : {static_cast<QWidget*>(w.sourceWindow(n, false)), static_cast<QWidget*>(w.resultWindow(n, false))}) {
+        QMdiSubWindow* candidate = w.subWindowFor(own);
+        if (candidate && candidate->isVisible()) {
+            sub = candidate;
+            break;
+        }
+    }
+    if (sub) w.mdi()->setActiveSubWindow(sub);
+    if (w.session().CurrentObject != n) w.setCurrentObject(n);
+}
+
 }  // namespace
 
 ComputationStart::ComputationStart(MDIForm1& window) : QObject(&window), w_(window)
@@ -71,9 +90,9 @@ ComputationStart& ComputationStart::of(MDIForm1& window)
     return window.computationStarter();
 }
 
-void НачальныйРасчётПоляризацииИОформление(MDIForm1& window)
+void НачальныйРасчётПоляризацииИОформление(MDIForm1& window, int n)
 {
-    ComputationStart::of(window).НачальныйРасчётПоляризацииИОформление();
+    ComputationStart::of(window).НачальныйРасчётПоляризацииИОформление(n);
 }
 
 void ComputationStart::setBusy(bool on)
@@ -124,12 +143,24 @@ void ComputationStart::showDialog(QDialog* d, std::function<void(QDialog*)> then
     d->show();
 }
 
-void ComputationStart::НачальныйРасчётПоляризацииИОформление()
+void ComputationStart::НачальныйРасчётПоляризацииИОформление(int n)
 {
-    if (running_) return;
+    if (running_) {
+        if (n >= 1 && n <= sv::kMaxObjects && std::find(waiting_.begin(), waiting_.end(), n) == waiting_.end()) {
+            waiting_.push_back(n);
+            if (!waitingPoll_) {
+                waitingPoll_ = new QTimer(this);
+                waitingPoll_->setInterval(100);
+                connect(waitingPoll_, &QTimer::timeout, this, [this] { startWaiting(); });
+            }
+            waitingPoll_->start();
+        }
+        return;
+    }
     running_ = true;
     sv::Session& s = w_.session();
-    object_ = s.CurrentObject;
+    if (n >= 1 && n <= sv::kMaxObjects) bringToFront(w_, n);
+    object_ = n >= 1 && n <= sv::kMaxObjects ? n : s.CurrentObject;
     sv::ImageObject& o = s.object(object_);
 
     if (FormChild* src = w_.sourceWindow(object_, false)) {
@@ -153,6 +184,20 @@ void ComputationStart::НачальныйРасчётПоляризацииИО�
         w_.updateDisplayModeMenus();
     }
     askGreyRule([this] { alignmentCheck(); });
+}
+
+void ComputationStart::startWaiting()
+{
+    if (running_) return;
+    while (!waiting_.empty() && !running_) {
+        const int n = waiting_.front();
+        waiting_.erase(waiting_.begin());
+        // An object closed or replaced meanwhile (a project open computes its own) is left alone.
+        const sv::ImageObject& o = w_.session().object(n);
+        if (o.framesOneToFourLoaded() && (o.loadedFrameCount() == 6 || o.ObjectFrameCount != 6) && !o.computed())
+            НачальныйРасчётПоляризацииИОформление(n);
+    }
+    if (waiting_.empty()) waitingPoll_->stop();
 }
 
 void ComputationStart::askGreyRule(std::function<void()> then)

@@ -8,12 +8,14 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ui/core/busy_pointer.h"
 #include "ui/shift/FormDisplShift.h"
 
 class MDIForm1;
 class QDialog;
+class QTimer;
 class BackgroundWork;
 class BusyPointer;
 
@@ -23,9 +25,14 @@ public:
     explicit ComputationStart(MDIForm1& window);
     ~ComputationStart() override;
 
-    // Starts the computation of the current object and returns; the steps go on from the
-    // event loop. A start while one is running is ignored.
-    void НачальныйРасчётПоляризацииИОформление();
+    // Starts the computation of object n (0: the current object) and returns; the steps go on
+    // from the event loop. An object that is not in front is brought there first by activating
+    // one of its windows, as a click would: its dialogs, its result window and the commands the
+    // computation enables are the front object's. A start of the current object while a
+    // computation runs is ignored; object n's waits for it (a synthesis can complete an object
+    // while another one's computation waits for its dialogs) and runs if the object is then
+    // still complete and not computed.
+    void НачальныйРасчётПоляризацииИОформление(int n = 0);
     // The refill of object n (0: the current object) after a gradation correction or a changed
     // brightness addition, then the redraw of its map.
     void ОбновлениеЯркости(int n = 0);
@@ -58,6 +65,8 @@ private:
     void setBusy(bool on);
     // A pass that did not end (memory ran out): the computation stops with the reason.
     void stop(const QString& why);
+    // The next waiting computation, once none runs.
+    void startWaiting();
 
     MDIForm1& w_;
     ShiftWindowPhases shiftPhases_;  // the frame-shift window's animations, kept between its openings
@@ -67,8 +76,10 @@ private:
     QPointer<BackgroundWork> worker_;
     QPointer<QDialog> dialog_;
     QObject* inputBlocker_ = nullptr;
+    std::vector<int> waiting_;  // objects whose computation was asked for while one ran
+    QTimer* waitingPoll_ = nullptr;
 };
 
 // The entry point the frame-load command and the frame synthesis call when the last frame of
-// the current object is in place.
-void НачальныйРасчётПоляризацииИОформление(MDIForm1& window);
+// object n (0: the current object) is in place.
+void НачальныйРасчётПоляризацииИОформление(MDIForm1& window, int n = 0);

@@ -245,7 +245,7 @@ void DisplayModeMenus::askPolarizerAngle()
         main_.showPolarAngleDialog();
         return;
     }
-    FormPolarAngle dialog(main_.session(), nullptr);
+    FormPolarAngle dialog(main_.session(), main_.session().CurrentObject, nullptr);
     modal::run(&dialog);
     if (modal::nonBlocking()) dialog.close();
 }

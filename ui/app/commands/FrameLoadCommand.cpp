@@ -36,7 +36,7 @@ FrameLoadCommand::FrameLoadCommand(MDIForm1& window) : QObject(&window), window_
         box.exec();
     };
     chooseFile = [this] { return showOpenDialog(); };
-    startComputation = [this](sv::Session&) { НачальныйРасчётПоляризацииИОформление(window_); };
+    startComputation = [this](int n) { НачальныйРасчётПоляризацииИОформление(window_, n); };
 }
 
 QString FrameLoadCommand::showOpenDialog()
@@ -119,7 +119,7 @@ sv::FrameLoadOutcome FrameLoadCommand::loadChosenFile(const QString& path)
         if (out.hiddenSynthesisButton >= 1 && out.hiddenSynthesisButton <= 4)
             src->Command3[static_cast<std::size_t>(out.hiddenSynthesisButton - 1)]->hide();
     }
-    ПрорисовкаЗагруженногоКадра(window_, i);
+    ПрорисовкаЗагруженногоКадра(window_, i, n);
     if (src) src->Picture5[i]->setEnabled(true);
     if (out.next.changed) {
         if (src) src->highlightTile(out.next.slot - 1);
@@ -127,7 +127,7 @@ sv::FrameLoadOutcome FrameLoadCommand::loadChosenFile(const QString& path)
         if (window_.Command1->isEnabled())
             window_.Command1->setIcon(QIcon(window_.Image1[static_cast<std::size_t>(out.next.slot - 1)]));
     }
-    if (complete && startComputation) startComputation(s);
+    if (complete && startComputation) startComputation(n);
     return out;
 }
 

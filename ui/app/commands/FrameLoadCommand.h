@@ -24,9 +24,9 @@ public:
     // load did (also used by tests).
     sv::FrameLoadOutcome loadChosenFile(const QString& path);
 
-    // The computation start that runs when an object's frames are complete: the main window's
-    // `НачальныйРасчётПоляризацииИОформление`; tests replace it.
-    std::function<void(sv::Session&)> startComputation;
+    // The computation start that runs when the frames of object n are complete: the main window's
+    // `НачальныйРасчётПоляризацииИОформление` of that object; tests replace it.
+    std::function<void(int n)> startComputation;
 
     // Message boxes go through this, so that tests can see them.
     std::function<void(const QString& text)> warn;

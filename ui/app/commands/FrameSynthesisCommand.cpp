@@ -87,7 +87,6 @@ void FormChild::Command3_Click(int index)
             modal::run(&box);
         };
     sv::Session& s = m->session();
-    if (s.CurrentObject != objectIndex_) m->setCurrentObject(objectIndex_);
     sv::ImageObject& o = s.object(objectIndex_);
     if (BackgroundWork::busy(&o)) {
         message(BackgroundWork::busyText(&o), false);
@@ -170,8 +169,9 @@ void FormChild::Command3_Click(int index)
             if (synthesisFinished) synthesisFinished();
             return;
         }
+        // The user may have brought another object to the front meanwhile: the frame, its tile and
+        // its labels are this window's object's, and only its computation brings it back.
         sv::Session& s = main->session();
-        if (s.CurrentObject != objectIndex_) main->setCurrentObject(objectIndex_);
         sv::ImageObject& o = s.object(objectIndex_);
         const int i = job->index;
         const std::size_t slot = static_cast<std::size_t>(i);
@@ -189,7 +189,7 @@ void FormChild::Command3_Click(int index)
         }
         VScroll1[i]->setMinimum(0);
         HScroll1[i]->setMinimum(0);
-        ПрорисовкаЗагруженногоКадра(*main, i);
+        ПрорисовкаЗагруженногоКадра(*main, i, objectIndex_);
         Picture5[i]->setEnabled(true);
         // The labels name the file as it was chosen; the paths are those written.
         const QString fileName = QFileInfo(job->chosenName).fileName();
@@ -216,7 +216,7 @@ void FormChild::Command3_Click(int index)
         const bool plain = cfl[0] && cfl[1] && cfl[2] && cfl[3];
         if (plain && ((cfl[4] && cfl[5]) || o.ObjectFrameCount != 6)) {
             FrameLoadCommand& load = FrameLoadCommand::of(*main);
-            if (load.startComputation) load.startComputation(s);
+            if (load.startComputation) load.startComputation(objectIndex_);
         }
         if (synthesisFinished) synthesisFinished();
     });
