@@ -127,7 +127,7 @@ void ComputationStart::stop(const QString& why)
     // The object stays without a table (the fill leaves none behind); its frames, the other
     // objects and the windows stay. A frame loaded again starts the computation anew.
     setBusy(false);
-    running_ = false;
+    endRun();
     BackgroundWork::refuse(&w_, why);
 }
 
@@ -146,15 +146,8 @@ void ComputationStart::showDialog(QDialog* d, std::function<void(QDialog*)> then
 void ComputationStart::НачальныйРасчётПоляризацииИОформление(int n)
 {
     if (running_) {
-        if (n >= 1 && n <= sv::kMaxObjects && std::find(waiting_.begin(), waiting_.end(), n) == waiting_.end()) {
+        if (n >= 1 && n <= sv::kMaxObjects && std::find(waiting_.begin(), waiting_.end(), n) == waiting_.end())
             waiting_.push_back(n);
-            if (!waitingPoll_) {
-                waitingPoll_ = new QTimer(this);
-                waitingPoll_->setInterval(100);
-                connect(waitingPoll_, &QTimer::timeout, this, [this] { startWaiting(); });
-            }
-            waitingPoll_->start();
-        }
         return;
     }
     running_ = true;
@@ -186,9 +179,15 @@ void ComputationStart::НачальныйРасчётПоляризацииИО�
     askGreyRule([this] { alignmentCheck(); });
 }
 
+void ComputationStart::endRun()
+{
+    running_ = false;
+    // A computation asked for meanwhile starts once this one has wholly returned.
+    if (!waiting_.empty()) QTimer::singleShot(0, this, [this] { startWaiting(); });
+}
+
 void ComputationStart::startWaiting()
 {
-    if (running_) return;
     while (!waiting_.empty() && !running_) {
         const int n = waiting_.front();
         waiting_.erase(waiting_.begin());
@@ -197,7 +196,6 @@ void ComputationStart::startWaiting()
         if (o.framesOneToFourLoaded() && (o.loadedFrameCount() == 6 || o.ObjectFrameCount != 6) && !o.computed())
             НачальныйРасчётПоляризацииИОформление(n);
     }
-    if (waiting_.empty()) waitingPoll_->stop();
 }
 
 void ComputationStart::askGreyRule(std::function<void()> then)
@@ -330,7 +328,7 @@ void ComputationStart::finish()
     w_.Timer2->start();
     if (pointPlaced) w_.Command3->show();
     w_.ЗаписьОбщихНастроек();
-    running_ = false;
+    endRun();
     if (finished) finished();
 }
 
@@ -355,7 +353,7 @@ void ComputationStart::ОбновлениеЯркости(int n)
                          setBusy(false);
                          // The panel's values of the chosen point were those before the refill.
                          w_.showChosenPointReadout();
-                         running_ = false;
+                         endRun();
                          if (finished) finished();
                      });
     });

@@ -15,7 +15,6 @@
 
 class MDIForm1;
 class QDialog;
-class QTimer;
 class BackgroundWork;
 class BusyPointer;
 
@@ -65,7 +64,9 @@ private:
     void setBusy(bool on);
     // A pass that did not end (memory ran out): the computation stops with the reason.
     void stop(const QString& why);
-    // The next waiting computation, once none runs.
+    // A run is over: the computations asked for meanwhile are started from the event loop.
+    void endRun();
+    // The waiting computations, in the order asked, while none runs.
     void startWaiting();
 
     MDIForm1& w_;
@@ -77,7 +78,6 @@ private:
     QPointer<QDialog> dialog_;
     QObject* inputBlocker_ = nullptr;
     std::vector<int> waiting_;  // objects whose computation was asked for while one ran
-    QTimer* waitingPoll_ = nullptr;
 };
 
 // The entry point the frame-load command and the frame synthesis call when the last frame of
