@@ -45,7 +45,7 @@ void analyse(MDIForm1& main, int n, std::function<void()> then)
     terms.need = object->memoryNeed();
     terms.what = QStringLiteral("анализ градаций");
     BackgroundWork::start(
-        f, terms, [&s, object, opt, result](sv::Progress&) { *result = sv::analyseGradations(*object, s.gradation, opt); },
+        f, terms, [object, opt, result](sv::Progress&) { *result = sv::analyseGradations(*object, opt); },
         [f, n, result, add, then = std::move(then)](const WorkOutcome& outcome) {
             if (!outcome) {
                 BusyPointer::clearHourglass();
