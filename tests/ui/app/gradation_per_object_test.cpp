@@ -233,6 +233,58 @@ TEST_F(GradationPerObject, TheIntensityBarReadsTheCorrectionOfThePixelsObject)
     }
 }
 
+// While object 1's correction runs, an analysis of object 2, asked for during it or started just
+// before it, is refused: the window stays with object 1, the correction ends in object 1, and
+// object 2 is neither refilled nor treated as corrected.
+enum class Order { Command5DuringTheCorrection, CorrectionDuringTheAnalysis };
+struct RunningCorrection : GradationPerObject, ::testing::WithParamInterface<Order> {};
+
+TEST_P(RunningCorrection, KeepsTheWindowFromAnotherObjectsAnalysis)
+{
+    sv::Session& s = w->session();
+    computeTwoObjects();
+    QStringList refusals;
+    BackgroundWork::tell = [&](QWidget*, const QString& text) { refusals << text; };
+    FormAnaliz2* f = analyse(1);
+    ASSERT_EQ(f->objectIndex(), 1);
+    const sv::PixelParameters table2 = s.object(2).table;
+    if (GetParam() == Order::Command5DuringTheCorrection) {
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        ASSERT_TRUE(f->correctionRunning());
+        activate(2);
+        QTest::mouseClick(w->Command5, Qt::LeftButton);
+    } else {
+        // The analysis of object 2 runs off the window thread; its end comes with the events
+        // after the correction has started.
+        activate(2);
+        QTest::mouseClick(w->Command5, Qt::LeftButton);
+        ASSERT_EQ(f->objectIndex(), 1);
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        ASSERT_TRUE(f->correctionRunning());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        sv::testing::closeDialogs(*w);
+        return !f->correctionRunning();
+    }, 20000));
+    waitIdle();
+    EXPECT_EQ(refusals, QStringList{QStringLiteral("Идёт исправление градаций объекта № 1.\nАнализ градаций объекта № 2 "
+                                                   "не выполнен: дождитесь окончания исправления.")});
+    EXPECT_EQ(f->objectIndex(), 1);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("График яркости и интенсивности объекта № 1"));
+    EXPECT_TRUE(caption(f).startsWith(QStringLiteral("Градации исправлены.")));
+    EXPECT_TRUE(s.object(1).gradation.GradationCorrected);
+    EXPECT_TRUE(samePlanes(s.object(1).table, refilled(1, s.object(1).gradation.GradationCorrection)));
+    EXPECT_FALSE(s.object(2).gradation.GradationCorrected);
+    EXPECT_TRUE(samePlanes(s.object(2).table, table2)) << "object 2 is not refilled";
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, RunningCorrection,
+                         ::testing::Values(Order::Command5DuringTheCorrection, Order::CorrectionDuringTheAnalysis),
+                         [](const auto& info) {
+                             return info.param == Order::Command5DuringTheCorrection ? "Command5DuringTheCorrection"
+                                                                                     : "CorrectionDuringTheAnalysis";
+                         });
+
 // An object replaced by a project's object, or closed by a project of fewer objects and then made
 // anew, starts without the correction its slot had: its analysis collects samples and its
 // addition refills it as a fresh fill would.
