@@ -502,8 +502,12 @@ void FormAnaliz2::letGoOfObject()
 {
     objectIndex_ = 0;
     setWindowTitle(titleFor(0));
-    // A correction still running keeps the window until it ends: out of sight meanwhile.
-    if (running_) hide();
+    // A correction still running was built for the object that goes: it ends here, and is dropped.
+    if (running_) {
+        if (worker_) worker_->wait();
+        running_ = false;
+        busy_.reset();
+    }
     close();
 }
 
@@ -761,8 +765,8 @@ void FormAnaliz2::Command1_Click()
 
 void FormAnaliz2::finishCorrection(const sv::GradationCorrectionState& result, int n)
 {
-    // The window let go of the object while the search ran (it was replaced or closed): the
-    // correction goes with it.
+    // The window let go of the object while the search ran (it was replaced or closed): nothing
+    // is left to finish.
     if (objectIndex_ != n) {
         running_ = false;
         busy_.reset();

@@ -62,7 +62,7 @@ public:
     // The object whose analysis the window shows (1..10), 0 before the first run or after it was let go.
     int objectIndex() const { return objectIndex_; }
     // The object the window holds was replaced or closed: the window lets it go and closes, since
-    // what it shows belongs to data that is gone.
+    // what it shows belongs to data that is gone; a correction of it still running is dropped.
     void letGoOfObject();
 
     // The window-thread side of the commands; the main window supplies the refill and rerun.

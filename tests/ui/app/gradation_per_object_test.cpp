@@ -285,10 +285,10 @@ INSTANTIATE_TEST_SUITE_P(Orders, RunningCorrection,
                                                                                      : "CorrectionDuringTheAnalysis";
                          });
 
-// An object replaced by a project's object, or closed by a project of fewer objects and then made
-// anew, starts without the correction its slot had: its analysis collects samples and its
-// addition refills it as a fresh fill would.
-enum class Way { ReplacedByAProject, ClosedAndMadeAnew };
+// An object replaced by a project's object (also while its correction runs), or closed by a
+// project of fewer objects and then made anew, starts without the correction its slot had: its
+// analysis collects samples and its addition refills it as a fresh fill would.
+enum class Way { ReplacedByAProject, ReplacedWhileItsCorrectionRuns, ClosedAndMadeAnew };
 struct ObjectInTheSlot : GradationPerObject, ::testing::WithParamInterface<Way> {};
 
 TEST_P(ObjectInTheSlot, StartsWithoutTheCorrectionOfTheOneBefore)
@@ -296,10 +296,15 @@ TEST_P(ObjectInTheSlot, StartsWithoutTheCorrectionOfTheOneBefore)
     const Way way = GetParam();
     sv::Session& s = w->session();
     computeTwoObjects();
-    const int n = way == Way::ReplacedByAProject ? 1 : 2;
+    const int n = way == Way::ClosedAndMadeAnew ? 2 : 1;
     FormAnaliz2* f = analyse(n);
-    correct(f);
-    ASSERT_TRUE(s.object(n).gradation.GradationCorrected);
+    if (way == Way::ReplacedWhileItsCorrectionRuns) {
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        ASSERT_TRUE(f->correctionRunning());
+    } else {
+        correct(f);
+        ASSERT_TRUE(s.object(n).gradation.GradationCorrected);
+    }
 
     const QString project = svtest::writeFourFrameProject(dir.path());
     ProjectCommands::of(*w).chooseOpenFile = [project] { return project; };
@@ -325,9 +330,14 @@ TEST_P(ObjectInTheSlot, StartsWithoutTheCorrectionOfTheOneBefore)
     EXPECT_TRUE(samePlanes(s.object(n).table, freshFill(n)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ObjectInTheSlot, ::testing::Values(Way::ReplacedByAProject, Way::ClosedAndMadeAnew),
+INSTANTIATE_TEST_SUITE_P(Ways, ObjectInTheSlot,
+                         ::testing::Values(Way::ReplacedByAProject, Way::ReplacedWhileItsCorrectionRuns, Way::ClosedAndMadeAnew),
                          [](const auto& info) {
-                             return info.param == Way::ReplacedByAProject ? "ReplacedByAProject" : "ClosedAndMadeAnew";
+                             switch (info.param) {
+                             case Way::ReplacedByAProject: return "ReplacedByAProject";
+                             case Way::ReplacedWhileItsCorrectionRuns: return "ReplacedWhileItsCorrectionRuns";
+                             default: return "ClosedAndMadeAnew";
+                             }
                          });
 
 }  // namespace
