@@ -85,8 +85,8 @@ void BM_gradation_analysis_2048(benchmark::State& state)
     }
     sv::setThreadCount(sv::bench::allCores());
     for (auto _ : state) {
-        session.gradation.GradationCorrected = false;
-        const sv::GradationAnalysis a = sv::analyseGradations(session.current(), session.gradation, {});
+        session.current().gradation.GradationCorrected = false;
+        const sv::GradationAnalysis a = sv::analyseGradations(session.current(), {});
         benchmark::DoNotOptimize(a.total);
     }
     sv::setThreadCount(0);

@@ -224,9 +224,9 @@ namespace {
 
 // The run itself, once analyseGradations has made room for everything that grows with the
 // selection: the categories, the samples and the points of an ellipse.
-GradationAnalysis analyseGradationsOnce(ImageObject& o, GradationState& gradation, const GradationRunOptions& opt,
-                                        GradationAnalysis a)
+GradationAnalysis analyseGradationsOnce(ImageObject& o, const GradationRunOptions& opt, GradationAnalysis a)
 {
+    GradationState& gradation = o.gradation;
     const PixelParameters& t = o.table;
     const bool corrected = gradation.GradationCorrected;
     const float add = o.ObjectBrightnessAddition;
@@ -402,8 +402,9 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, GradationState& gradatio
 
 }  // namespace
 
-GradationAnalysis analyseGradations(ImageObject& o, GradationState& gradation, const GradationRunOptions& opt)
+GradationAnalysis analyseGradations(ImageObject& o, const GradationRunOptions& opt)
 {
+    GradationState& gradation = o.gradation;
     // Everything that grows with the selection is made before the run changes anything, so that
     // a run refused for want of memory leaves the object's categories and the samples of the last
     // uncorrected run as they were.
@@ -446,7 +447,7 @@ GradationAnalysis analyseGradations(ImageObject& o, GradationState& gradation, c
             gradation.GradationSampleCount = 0;
             samplesSet = true;
         }
-        return analyseGradationsOnce(o, gradation, opt, std::move(a));
+        return analyseGradationsOnce(o, opt, std::move(a));
     } catch (const std::bad_alloc&) {
         if (categoriesMade) o.GradationPixelCategory.swap(previousCategories);
         if (samplesSet) gradation.GradationSamples.swap(previousSamples);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/analysis/poincare_section.h"
-#include "engine/model/gradation_state.h"
 #include "engine/model/image_object.h"
 
 namespace sv {
@@ -76,9 +75,10 @@ struct GradationRunOptions {
     char decimalSeparator = '.';
 };
 
-// One run over the object's selection. An uncorrected run (GradationCorrected false) stores the
-// categories in the object and replaces the samples; a corrected run reads the categories.
-GradationAnalysis analyseGradations(ImageObject& object, GradationState& gradation, const GradationRunOptions& options);
+// One run over the object's selection, by the object's own gradation state. An uncorrected run
+// (GradationCorrected false) stores the categories in the object and replaces its samples; a
+// corrected run reads the categories.
+GradationAnalysis analyseGradations(ImageObject& object, const GradationRunOptions& options);
 
 // The texts of the imaginary share (label on the chart, short label under it).
 void gradationShareTexts(std::int32_t imaginary, std::int64_t total, char sep, std::string& label13,

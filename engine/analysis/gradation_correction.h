@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/model/gradation_state.h"
+
 namespace sv {
 
 constexpr std::size_t kMaxGradationSamples = 1000000;
@@ -17,21 +19,6 @@ constexpr std::size_t kMaxGradationSamples = 1000000;
 // One sample: its levels at 0°, 45°, 90°, 135°, then its polarized intensity and its azimuth
 // (the last two are kept for the charts; the correction reads the levels only).
 using GradationSample = std::array<float, 6>;
-
-// What the correction keeps between runs. A run with `corrected` set continues from here.
-struct GradationCorrectionState {
-    std::array<float, 256> correction{};  // c(g), added to a value of level g
-    std::array<bool, 256> absent{};
-    std::int16_t lowest = 255;
-    std::int16_t highest = 0;
-    std::array<std::int16_t, 256> next{};
-    std::array<std::int16_t, 256> prev{};
-    double trialError = 0.0;      // total of the last trial evaluated
-    double bestErrorUp = 0.0;     // family bests survive runs
-    double bestErrorDown = 0.0;
-    double bestError = 1.797e308; // total of the trial applied last
-    int iteration = 0;            // iterations made plus one after a run
-};
 
 // The sample levels the correction reads: at most 10⁶ rows; a row with a level outside 0..255
 // (16-bit data, damaged input) cannot be corrected by a 256-level table and is left out.

@@ -23,7 +23,6 @@ void Session::resetToStartup()
     net.NetRegularizationType = 1;
     MaxBrightnessDeficit = 0.0f;
     BrightnessWeightRed = BrightnessWeightGreen = BrightnessWeightBlue = 0.0f;
-    gradation.GradationCorrection = {};
     ImageObject& first = object(1);
     first.ObjectZoom = 2;
     first.ObjectActiveFrame = 1;

@@ -1,10 +1,10 @@
 #pragma once
 // What the program keeps for the whole run: the ten object slots, the current object, the
-// display mode and options, the network settings, the frame-shift tool's and the gradation
-// correction's state, the settings values. One instance, owned by the main window and handed by
-// reference to the windows that need it. Engine functions below this layer take the part they
-// need (an ImageObject, the DisplayOptions, the NetworkSettings, the GradationState), never the
-// session; what only a window shows (its phases, its last pointer position) stays in the window.
+// display mode and options, the network settings, the frame-shift tool's state, the settings
+// values. One instance, owned by the main window and handed by reference to the windows that
+// need it. Engine functions below this layer take the part they need (an ImageObject, the
+// DisplayOptions, the NetworkSettings), never the session; what only a window shows (its phases,
+// its last pointer position) stays in the window.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/gradation_correction.h"
 #include "engine/model/display_options.h"
-#include "engine/model/gradation_state.h"
 #include "engine/model/image_object.h"
 #include "engine/network/network_settings.h"
 #include "engine/shift/shift_state.h"
@@ -77,14 +75,9 @@ struct Session {
     // The largest brightness deficit of the last fill (its pixel is the object's
     // ObjectMaxDeficitX/Y); it places the chosen point and decides the brightness-offset offer.
     float MaxBrightnessDeficit = 0.0f;
-    // The brightness-gradation correction and the samples it is built from.
-    GradationState gradation;
     // Graph kind of the analyses' graph window (0 ellipticity, 1 intensity, 2 azimuth, 3 Poincaré
     // section, 4 frame intensities, 5 their differences).
     int AnalysisGraphKind = 0;
-    // The gradation correction's own search state (chain, best errors, iteration): a later run,
-    // in a gradation window opened afresh, goes on from where the last one stopped.
-    GradationCorrectionState gradationSearch;
 
     char DecimalSeparator = '.';
     char OtherDecimalSeparator = ',';

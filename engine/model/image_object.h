@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/memory_need.h"
+#include "engine/model/gradation_state.h"
 #include "engine/model/pixel_parameters.h"
 #include "engine/model/frame_store.h"
 #include "engine/model/selection_geometry.h"
@@ -117,6 +118,9 @@ struct ImageObject : SelectionGeometry {
     // Clipping category (1..4) of each pixel of the last uncorrected gradation analysis, 0 where
     // none was stored; W x H, or empty (every pixel 0) after a fill of the table.
     std::vector<std::int16_t> GradationPixelCategory;
+    // The object's brightness-gradation correction, its samples and its search state.
+    GradationState gradation;
+    GradationCorrectionState gradationSearch;
 
     int shiftX(int slot) const { return FrameShiftX[slot - 1].value_or(0); }
     int shiftY(int slot) const { return FrameShiftY[slot - 1].value_or(0); }

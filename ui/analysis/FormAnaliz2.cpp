@@ -32,6 +32,12 @@ namespace {
 constexpr int kNarrowWidth = 713;   // 10695 twips
 constexpr int kWideWidth = 993;     // 14895 twips
 constexpr QRect kChart(32, 16, 519, 516);
+constexpr QRect kLabel17(0, 376, 25, 17);
+
+const char* const kLabel13Text =
+    "Область мнимых значений эллиптичности, не имеющих физического смысла и возникающих из-за "
+    "нелинейности передачи интенсивности излучения I яркостью Y";
+const char* const kCommand1Caption = "Исправить градации яркости по данным участка изображения с линейной поляризацией";
 
 struct Segment {
     QLineF line;
@@ -182,20 +188,14 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("График яркости и интенсивности"));
     // Closing the window discards it with its drawings; the next analysis builds it afresh.
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(kNarrowWidth, 623);
     setMouseTracking(true);
-    surface_ = QImage(977, 623, QImage::Format_RGB32);
-    surface_.fill(palette().color(QPalette::Window));
 
     Picture1 = picture(this, "Picture1", kChart);
     Picture3 = picture(this, "Picture3", kChart);
     Picture3->hide();
     Label14 = label(Picture1, "Label14", QStringLiteral("Область степени линейной поляризации, которая имеет физический смысл"),
                     QRect(216, 8, 105, 89), Qt::AlignHCenter);
-    Label13 = label(Picture1, "Label13",
-                    QStringLiteral("Область мнимых значений эллиптичности, не имеющих физического смысла и возникающих из-за "
-                                   "нелинейности передачи интенсивности излучения I яркостью Y"),
-                    QRect(424, 184, 89, 313), Qt::AlignHCenter);
+    Label13 = label(Picture1, "Label13", QString::fromUtf8(kLabel13Text), QRect(424, 184, 89, 313), Qt::AlignHCenter);
     Label24 = label(Picture3, "Label24", Label14->text(), Label14->geometry(), Qt::AlignHCenter);
     Label23 = label(Picture3, "Label23", Label13->text(), Label13->geometry(), Qt::AlignHCenter);
     for (QLabel* l : {Label13, Label14, Label23, Label24}) {
@@ -203,21 +203,11 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     overlay = new ChartOverlay(this);
-    overlay->line1.colour = overlay->line21.colour = QColor(0, 192, 192);
-    overlay->line14.colour = overlay->line22.colour = QColor(0, 64, 64);
-    overlay->line1.line = QLineF(8, 505, 504, 9);
-    overlay->line14.line = QLineF(200, 312, 200, 376);
-    overlay->line21.line = QLineF(0, 144, 136, 8);
-    overlay->line22.line = QLineF(104, 40, 104, 80);
-    overlay->line21.visible = overlay->line22.visible = true;
-    overlay->line19.line = overlay->line20.line = QLineF(2, 512, 184, 496);
-    overlay->line19.visible = overlay->line20.visible = true;  // each chart's tracking line from the start
 
     label(this, "Label2", QStringLiteral("Исходная яркость точек изображения Y"), QRect(42, 0, 265, 17));
     label(this, "Label4", QStringLiteral("255"), QRect(0, 8, 25, 25), Qt::AlignRight);
     label(this, "Label3", QStringLiteral("0"), QRect(0, 521, 25, 25), Qt::AlignRight);
-    Label17 = label(this, "Label17", QStringLiteral("Yд."), QRect(0, 376, 25, 17), Qt::AlignRight);
-    Label17->hide();
+    Label17 = label(this, "Label17", QStringLiteral("Yд."), kLabel17, Qt::AlignRight);
     label(this, "Label1", QStringLiteral("Интенсивность луча"), QRect(552, 504, 129, 25));
     auto* formula = new QLabel(this);
     formula->setObjectName(QStringLiteral("Image1"));
@@ -237,7 +227,7 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(312, 578, 225, 41);
     for (auto [b, text] : {std::pair{Command2, "Добавить ко всем градациям яркости"},
-                           std::pair{Command1, "Исправить градации яркости по данным участка изображения с линейной поляризацией"}}) {
+                           std::pair{Command1, kCommand1Caption}}) {
         auto* t = new QLabel(QString::fromUtf8(text), b);
         t->setObjectName(QStringLiteral("caption"));
         t->setWordWrap(true);
@@ -249,7 +239,6 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setGeometry(184, 590, 49, 21);
-    Combo1->setEditText(QStringLiteral("0"));
     {
         QPalette pal = Combo1->palette();
         pal.setColor(QPalette::Text, QColor(0, 64, 0));
@@ -259,8 +248,6 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
 
     Picture5 = picture(this, "Picture5", QRect(576, 2, 75, 75));
     Picture8 = picture(this, "Picture8", Picture5->geometry());
-    Picture5->hide();
-    Picture8->hide();
     label(this, "Label36", QStringLiteral("Распределение азимутов"), QRect(552, 76, 145, 25), Qt::AlignHCenter);
     label(this, "Label5", QStringLiteral("передача,"), QRect(603, 104, 89, 25));
     label(this, "Label6", QStringLiteral("яркостью Y интенсивности света I, которая должна быть в идеальном случае с линейной поляризацией."),
@@ -277,15 +264,11 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
 
     Picture6 = picture(this, "Picture6", QRect(712, 8, 258, 294));
     Picture7 = picture(this, "Picture7", Picture6->geometry());
-    Picture7->hide();
     Image4 = new UpwardCaption(QStringLiteral("Исправленные градации яркости"), this);
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setGeometry(693, 72, 11, 169);
-    Image4->hide();
     Label38 = label(this, "Label38", QStringLiteral("255"), QRect(684, 14, 22, 13));
     Label37 = label(this, "Label37", QStringLiteral("0"), QRect(697, 269, 7, 13), Qt::AlignHCenter);
-    Label38->hide();
-    Label37->hide();
     label(this, "Label22", QStringLiteral("Исходные градации яркости"), QRect(712, 304, 257, 25), Qt::AlignHCenter);
     // The ends of the correction chart's level axis; "0" a little wider than designed to stay whole.
     QLabel* l27 = label(this, "Label27", QStringLiteral("0"), QRect(712, 308, 6, 13));
@@ -306,10 +289,29 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
     }
     Picture4 = picture(this, "Picture4", QRect(856, 320, 89, 257));
     Picture2 = picture(this, "Picture2", Picture4->geometry());
-    Picture2->hide();
     label(this, "Label35", QStringLiteral("0"), QRect(952, 569, 17, 17));
 
-    // Legend swatches and the grey scales beside the correction chart, on the window itself.
+    // The axis ends, the intensity caption and the clipping legend in a 9-point sans face, the
+    // transfer captions in 9.75 points.
+    for (const char* n : {"Label1", "Label2", "Label3", "Label4", "Label11", "Label12", "Label18", "Label19"})
+        setSansPoints(findChild<QLabel*>(QString::fromLatin1(n)), 9);
+    for (const char* n : {"Label5", "Label6", "Label7", "Label8"}) setSansPoints(findChild<QLabel*>(QString::fromLatin1(n)), 9.75);
+
+    Timer1 = new QTimer(this);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Combo1, &QComboBox::editTextChanged, this, [this] { Combo1_Change(); });
+    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Change(); });
+    showFreshLayout();
+}
+
+// The window's own drawings: the axis arrows, the legend swatches and the grey scales beside the
+// correction chart.
+void FormAnaliz2::paintSurface()
+{
+    surface_ = QImage(977, 623, QImage::Format_RGB32);
+    surface_.fill(palette().color(QPalette::Window));
     QPainter p(&surface_);
     p.setPen(Qt::black);
     p.drawLine(35, 16, 35, 0), p.drawLine(29, 14, 35, 0), p.drawLine(41, 14, 35, 0);
@@ -336,24 +338,47 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
     p.drawLine(L + 1, T + H + 3, L + 1, T + H + 6), p.drawLine(L + 256, T + H + 3, L + 256, T + H + 6);
     p.drawLine(L - 4, T + 12, L - 7, T + 12), p.drawLine(L - 4, T + 267, L - 7, T + 267);
     p.end();
+}
 
-    // The axis ends, the intensity caption and the clipping legend in a 9-point sans face, the
-    // transfer captions in 9.75 points.
-    for (const char* n : {"Label1", "Label2", "Label3", "Label4", "Label11", "Label12", "Label18", "Label19"})
-        setSansPoints(findChild<QLabel*>(QString::fromLatin1(n)), 9);
-    for (const char* n : {"Label5", "Label6", "Label7", "Label8"}) setSansPoints(findChild<QLabel*>(QString::fromLatin1(n)), 9.75);
-
-    Timer1 = new QTimer(this);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    connect(Combo1, &QComboBox::editTextChanged, this, [this] { Combo1_Change(); });
-    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Change(); });
+// What a window built afresh shows: narrow, no chart drawn, the correction's controls as they
+// start. A window reused for another object comes back to this before it shows that object.
+void FormAnaliz2::showFreshLayout()
+{
+    setFixedSize(kNarrowWidth, 623);
+    paintSurface();
+    for (PictureBox* b : {Picture1, Picture2, Picture3, Picture4, Picture5, Picture6, Picture7, Picture8}) b->clear();
+    for (PictureBox* b : {Picture1, Picture4, Picture6}) b->show();
+    for (PictureBox* b : {Picture2, Picture3, Picture5, Picture7, Picture8}) b->hide();
+    Picture7->setGeometry(Picture6->geometry());
+    for (QWidget* c : {static_cast<QWidget*>(Image4), static_cast<QWidget*>(Label37), static_cast<QWidget*>(Label38)}) c->hide();
+    Label13->setText(QString::fromUtf8(kLabel13Text));
+    Label23->setText(Label13->text());
+    Label17->setText(QStringLiteral("Yд."));
+    Label17->setGeometry(kLabel17);
+    Label17->hide();
+    Label21->setText(QStringLiteral("0"));
+    Label32->setText(QStringLiteral("Доля мнимых"));
+    Combo1->clear();
+    Combo1->setEditText(QStringLiteral("0"));
+    Command1->setEnabled(true);
+    Command1->findChild<QLabel*>(QStringLiteral("caption"))->setText(QString::fromUtf8(kCommand1Caption));
+    Text1->clear();
+    Timer1->stop();
+    IsFirstGradationLayout = -1;
+    overlay->line1 = {QLineF(8, 505, 504, 9), QColor(0, 192, 192), false};
+    overlay->line14 = {QLineF(200, 312, 200, 376), QColor(0, 64, 64), false};
+    overlay->line21 = {QLineF(0, 144, 136, 8), QColor(0, 192, 192), true};
+    overlay->line22 = {QLineF(104, 40, 104, 80), QColor(0, 64, 64), true};
+    // Each chart's tracking line is on view from the start.
+    overlay->line19 = overlay->line20 = {QLineF(2, 512, 184, 496), Qt::black, true};
+    overlay->raise();
+    overlay->update();
+    update();
 }
 
 FormAnaliz2::~FormAnaliz2()
 {
-    // A search still running works on the session's state, not on this window; it ends first.
+    // A search still running works on its own copy of the state, not on this window; it ends first.
     if (worker_) worker_->wait();
 }
 
@@ -362,8 +387,6 @@ void FormAnaliz2::closeEvent(QCloseEvent* e)
     if (running_) e->ignore();
     else QWidget::closeEvent(e);
 }
-
-sv::GradationCorrectionState& FormAnaliz2::correction() { return session().gradationSearch; }
 
 void FormAnaliz2::setReferenceLinesDrawn(bool drawn)
 {
@@ -479,11 +502,29 @@ void FormAnaliz2::letGoOfObject()
 {
     objectIndex_ = 0;
     setWindowTitle(titleFor(0));
+    // A correction still running was built for the object that goes: it ends here, and is dropped.
+    if (running_) {
+        if (worker_) worker_->wait();
+        running_ = false;
+        busy_.reset();
+    }
     close();
 }
 
 void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectIndex)
 {
+    // A window reused for another object keeps nothing of the one before: it starts again as a
+    // window built afresh, in the corrected look of the new object when that one has its own.
+    if (objectIndex_ != 0 && objectIndex != objectIndex_) {
+        showFreshLayout();
+        if (session && objectIndex >= 1) {
+            const sv::ImageObject& o = session().object(objectIndex);
+            if (o.gradation.GradationCorrected) {
+                showCorrection(o);
+                widenForCorrection();
+            }
+        }
+    }
     objectIndex_ = objectIndex;
     setWindowTitle(titleFor(objectIndex));
     const bool corrected = a.corrected;
@@ -658,13 +699,20 @@ void FormAnaliz2::Command2_Click()
 
 void FormAnaliz2::Command1_Click()
 {
-    if (running_ || !session) return;
+    if (running_ || !session || objectIndex_ < 1) return;
     sv::Session& s = session();
-    sv::GradationCorrectionState* state = &correction();
-    auto packed = std::make_shared<sv::PackedSamples>(sv::packGradationSamples(s.gradation.GradationSamples));
-    const bool corrected = s.gradation.GradationCorrected;
+    // The correction of the object the window shows, from its samples and its own search state.
+    const int n = objectIndex_;
+    sv::ImageObject& o = s.object(n);
+    // The search runs on a copy of the state, which the object takes back when the search ends:
+    // the object may be replaced by a project meanwhile.
+    auto state = std::make_shared<sv::GradationCorrectionState>(o.gradationSearch);
+    auto packed = std::make_shared<sv::PackedSamples>(sv::packGradationSamples(o.gradation.GradationSamples));
+    const bool corrected = o.gradation.GradationCorrected;
     if (!corrected) {
-        if (!sv::prepareGradationCorrection(*state, *packed)) {
+        const bool possible = sv::prepareGradationCorrection(*state, *packed);
+        o.gradationSearch = *state;
+        if (!possible) {
             auto* box = new QMessageBox(QMessageBox::Warning, QString(),
                                         QStringLiteral("Расчёт невозможен, т.к. выделены данные с избыточной яркостью.\r\n"
                                                        "аименьшая встреченная градация = 255\r\n"
@@ -676,7 +724,7 @@ void FormAnaliz2::Command1_Click()
             return;
         }
     } else {
-        state->correction = s.gradation.GradationCorrection;
+        state->correction = o.gradation.GradationCorrection;
     }
     {
         auto* box = new QMessageBox(QMessageBox::NoIcon, QString(),
@@ -707,24 +755,32 @@ void FormAnaliz2::Command1_Click()
         sv::completeGradationCorrection(*state);
     });
     worker_ = t;
-    connect(t, &QThread::finished, this, [this, t] {
+    connect(t, &QThread::finished, this, [this, t, state, n] {
         t->deleteLater();
         worker_ = nullptr;
-        finishCorrection(true);
+        finishCorrection(*state, n);
     });
     t->start();
 }
 
-void FormAnaliz2::finishCorrection(bool)
+void FormAnaliz2::finishCorrection(const sv::GradationCorrectionState& result, int n)
 {
+    // The window let go of the object while the search ran (it was replaced or closed): nothing
+    // is left to finish.
+    if (objectIndex_ != n) {
+        running_ = false;
+        busy_.reset();
+        close();
+        return;
+    }
     sv::Session& s = session();
-    sv::GradationCorrectionState& correction = this->correction();
+    sv::ImageObject& o = s.object(n);
     const char sep = s.DecimalSeparator;
     // The file holds the levels before the end-level rule.
     const std::filesystem::path folder = std::filesystem::u8path(gradationFolder ? gradationFolder() : std::string("."));
     errno = 0;
     const auto written = sv::writeFileAtomically(folder / std::filesystem::u8path("градации.txt"),
-                                                 sv::gradationFileText(correction.correction, sep));
+                                                 sv::gradationFileText(result.correction, sep));
     if (!written) {
         const int code = errno != 0 ? errno : 1;
         auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Ошибка при сохранении файла"),
@@ -735,37 +791,52 @@ void FormAnaliz2::finishCorrection(bool)
         box->setAttribute(Qt::WA_DeleteOnClose);
         modal::run(box);
     }
-    std::string listing;
-    for (int g = 0; g < 256; ++g) listing += sv::gradationListingLine(g, correction.correction[static_cast<std::size_t>(g)], sep);
-    Text1->setPlainText(QString::fromStdString(listing));
-    sv::applyGradationEndLevels(correction);
-    drawCorrectionCharts();
-    Command1->findChild<QLabel*>(QStringLiteral("caption"))
-        ->setText(QStringLiteral("Градации исправлены.\r\nCуммарная ошибка = %1").arg(static_cast<long long>(correction.trialError)));
-    s.gradation.GradationCorrection = correction.correction;
-    s.gradation.GradationCorrected = true;
+    o.gradationSearch = result;
+    o.gradation.GradationCorrectionListed = result.correction;
+    sv::applyGradationEndLevels(o.gradationSearch);
+    o.gradation.GradationCorrection = o.gradationSearch.correction;
+    o.gradation.GradationCorrected = true;
+    showCorrection(o);
     Picture1->hide();
     auto done = [this] {
         Picture1->show();
-        setFixedSize(kWideWidth, height());
-        Picture6->show();
-        Picture7->show();
+        widenForCorrection();
         busy_.reset();
-        Timer1->start(2000);
-        Command1->setEnabled(false);
-        Image4->show();
-        Label37->show();
-        Label38->show();
         running_ = false;
     };
     // The correction is refilled into the object the samples came from, the one the window shows.
-    if (refillAndAnalyse && objectIndex_ > 0) refillAndAnalyse(objectIndex_, done);
+    if (refillAndAnalyse) refillAndAnalyse(n, done);
     else done();
 }
 
-void FormAnaliz2::drawCorrectionCharts()
+// The object's completed correction: its listing, its two charts and the button's caption.
+void FormAnaliz2::showCorrection(const sv::ImageObject& o)
 {
-    const sv::GradationCorrectionState& correction = this->correction();
+    const char sep = session ? session().DecimalSeparator : '.';
+    std::string listing;
+    for (int g = 0; g < 256; ++g) listing += sv::gradationListingLine(g, o.gradation.GradationCorrectionListed[static_cast<std::size_t>(g)], sep);
+    Text1->setPlainText(QString::fromStdString(listing));
+    drawCorrectionCharts(o.gradationSearch);
+    Command1->findChild<QLabel*>(QStringLiteral("caption"))
+        ->setText(QStringLiteral("Градации исправлены.\r\nCуммарная ошибка = %1").arg(static_cast<long long>(o.gradationSearch.trialError)));
+}
+
+// The window as a correction leaves it: wide, the two correction charts taking turns, the button
+// done with.
+void FormAnaliz2::widenForCorrection()
+{
+    setFixedSize(kWideWidth, height());
+    Picture6->show();
+    Picture7->show();
+    Timer1->start(2000);
+    Command1->setEnabled(false);
+    Image4->show();
+    Label37->show();
+    Label38->show();
+}
+
+void FormAnaliz2::drawCorrectionCharts(const sv::GradationCorrectionState& correction)
+{
     Picture7->setGeometry(Picture6->geometry());
     Picture6->clear();
     Picture7->clear();

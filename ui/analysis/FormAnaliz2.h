@@ -56,11 +56,13 @@ public:
 
     // Draws the results of one analysis run of object `objectIndex` (uncorrected runs also show
     // the window); the window then holds that object: its title names it and its commands act on it.
+    // A window that showed another object first comes back to its fresh layout, then shows the
+    // completed correction of this object, if it has one.
     void drawRun(const sv::GradationAnalysis& a, float addition, int objectIndex);
     // The object whose analysis the window shows (1..10), 0 before the first run or after it was let go.
     int objectIndex() const { return objectIndex_; }
     // The object the window holds was replaced or closed: the window lets it go and closes, since
-    // what it shows belongs to data that is gone.
+    // what it shows belongs to data that is gone; a correction of it still running is dropped.
     void letGoOfObject();
 
     // The window-thread side of the commands; the main window supplies the refill and rerun.
@@ -94,10 +96,13 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    // The search state lives in the session, beyond this window (closing it discards it).
-    sv::GradationCorrectionState& correction();
-    void finishCorrection(bool prepared);
-    void drawCorrectionCharts();
+    void paintSurface();
+    void showFreshLayout();
+    // The end of a correction of object n that was built into `result`.
+    void finishCorrection(const sv::GradationCorrectionState& result, int n);
+    void showCorrection(const sv::ImageObject& o);
+    void widenForCorrection();
+    void drawCorrectionCharts(const sv::GradationCorrectionState& correction);
     QImage surface_;  // drawings on the window itself
     bool running_ = false;
     int objectIndex_ = 0;

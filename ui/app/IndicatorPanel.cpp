@@ -145,7 +145,7 @@ sv::PanelReadout IndicatorPanel::showPixel(const sv::Session& s, const sv::Image
     ro.maxBrightness = o.ObjectMaxBrightness;
     ro.minBrightness = o.ObjectMinBrightness;
     ro.brightnessRange = o.ObjectBrightnessRange;
-    ro.gradationTop = s.gradation.GradationCorrection[255];
+    ro.gradationTop = o.gradation.GradationCorrection[255];
     ro.decimalSeparator = s.DecimalSeparator;
     const sv::PanelReadout r = sv::panelReadout(px, ro, x, y, kind);
     cleared_ = false;

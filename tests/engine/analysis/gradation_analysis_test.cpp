@@ -68,7 +68,7 @@ TEST(GradationAnalysis, SortsCountsAndSamplesARectangle)
         {50, 1.0f, 0, 0.2f, 9.0f},   // status 9: sampled, not in the azimuth histogram
         {40, 0.5f, 20}, {40, 0.5f, 10}, {40, 0.5f, 2}, {40, 0.5f, 1}, {40, 0.5f, 11},
     });
-    const GradationAnalysis a = analyseGradations(s.current(), s.gradation, {});
+    const GradationAnalysis a = analyseGradations(s.current(), {});
     const ImageObject& o = s.current();
     EXPECT_EQ(o.GradationPixelCategory, (std::vector<std::int16_t>{1, 1, 1, 3, 3, 4, 4, 2}));
     EXPECT_EQ(a.pair(100, 100, 1), 2);
@@ -82,11 +82,11 @@ TEST(GradationAnalysis, SortsCountsAndSamplesARectangle)
     EXPECT_EQ(a.pairMaximum, 2.0);
     EXPECT_EQ(a.levelSeen[101], 1);
     EXPECT_EQ(a.label32, "Точек с мнимой эллиптичностью 33.3% от всех точек, где нет зашкаливания яркости.");
-    EXPECT_EQ(s.gradation.GradationSampleCount, 3);
-    ASSERT_EQ(s.gradation.GradationSamples.size(), 3u);
-    EXPECT_EQ(s.gradation.GradationSamples[1][0], 21.0f);  // 20.8 rounded half up
-    EXPECT_EQ(s.gradation.GradationSamples[1][1], 11.0f);  // 10.5 up
-    EXPECT_NEAR(s.gradation.GradationSamples[1][4], 101.0f, 1e-3);
+    EXPECT_EQ(s.current().gradation.GradationSampleCount, 3);
+    ASSERT_EQ(s.current().gradation.GradationSamples.size(), 3u);
+    EXPECT_EQ(s.current().gradation.GradationSamples[1][0], 21.0f);  // 20.8 rounded half up
+    EXPECT_EQ(s.current().gradation.GradationSamples[1][1], 11.0f);  // 10.5 up
+    EXPECT_NEAR(s.current().gradation.GradationSamples[1][4], 101.0f, 1e-3);
     EXPECT_EQ(a.azimuth(0), 1);
     EXPECT_EQ(a.azimuth(static_cast<int>(0.5 * 150 / 1.570796325)), 1);
     // Gradation chart: xg = 44 − (50 − D), row 255 − 50.
@@ -98,16 +98,16 @@ TEST(GradationAnalysis, SortsCountsAndSamplesARectangle)
 TEST(GradationAnalysis, CorrectedRunReusesCategoriesAndSkipsUncategorised)
 {
     Session s = sessionOf({{50, 1.0f, 0}, {50, 1.0f, 0}, {30, 0.5f, 10}});
-    analyseGradations(s.current(), s.gradation, {});
-    const auto samples = s.gradation.GradationSamples;
+    analyseGradations(s.current(), {});
+    const auto samples = s.current().gradation.GradationSamples;
     s.current().GradationPixelCategory[1] = 0;  // as if the selection had grown since
     s.current().GradationPixelCategory[0] = 4;
-    s.gradation.GradationCorrected = true;
-    const GradationAnalysis a = analyseGradations(s.current(), s.gradation, {});
+    s.current().gradation.GradationCorrected = true;
+    const GradationAnalysis a = analyseGradations(s.current(), {});
     EXPECT_EQ(a.pair(100, 100, 4), 1);
     EXPECT_EQ(a.pair(100, 100, 1), 0);
     EXPECT_EQ(a.total, 0);
-    EXPECT_EQ(s.gradation.GradationSamples, samples);
+    EXPECT_EQ(s.current().gradation.GradationSamples, samples);
     EXPECT_NE(a.label32.find("нет"), std::string::npos);
 }
 
@@ -116,21 +116,21 @@ TEST(GradationAnalysis, PointSelectionWalksNothingAndMarkerRules)
     Session s = sessionOf({{40, 1.0f, 0}, {60, 1.0f, 0}});
     s.current().ObjectMaxDeficitX = 2;
     s.current().ObjectMaxDeficitY = 1;
-    GradationAnalysis a = analyseGradations(s.current(), s.gradation, {});
+    GradationAnalysis a = analyseGradations(s.current(), {});
     EXPECT_EQ(a.chart(5, 215), 1);  // xg = 44 − (40 − 1), row 255 − 40
     EXPECT_TRUE(a.markerShown);
     EXPECT_EQ(a.markerX, 122);
     EXPECT_EQ(a.markerY1, 512 - 120 - 1);
     EXPECT_EQ(a.comboItem, "59");  // M / 2 = 60 − 1
     s.current().ObjectBrightnessAddition = 2.0f;
-    EXPECT_FALSE(analyseGradations(s.current(), s.gradation, {}).markerShown);
+    EXPECT_FALSE(analyseGradations(s.current(), {}).markerShown);
 
     s.current().ObjectSelectionKind = SelectionPoint;
     s.current().ObjectBrightnessAddition = 0.0f;
-    a = analyseGradations(s.current(), s.gradation, {});
+    a = analyseGradations(s.current(), {});
     EXPECT_FALSE(a.markerShown);
     EXPECT_EQ(a.total, 0);
-    EXPECT_EQ(s.gradation.GradationSampleCount, 0);
+    EXPECT_EQ(s.current().gradation.GradationSampleCount, 0);
     EXPECT_EQ(a.label32, "Точек с мнимой эллиптичностью нет там, где нет зашкаливания яркости.");
 }
 
@@ -142,13 +142,13 @@ TEST(GradationAnalysis, OneThreadAndAllThreadsAgree)
                       -1.5f + 0.001f * i, 0.0f});
     Session a = sessionOf(px), b = sessionOf(px);
     setThreadCount(1);
-    const GradationAnalysis ra = analyseGradations(a.current(), a.gradation, {});
+    const GradationAnalysis ra = analyseGradations(a.current(), {});
     setThreadCount(0);
-    const GradationAnalysis rb = analyseGradations(b.current(), b.gradation, {});
+    const GradationAnalysis rb = analyseGradations(b.current(), {});
     EXPECT_EQ(ra.pairHits, rb.pairHits);
     EXPECT_EQ(ra.chartHits, rb.chartHits);
     EXPECT_EQ(ra.azimuthHits, rb.azimuthHits);
-    EXPECT_EQ(a.gradation.GradationSamples, b.gradation.GradationSamples);
+    EXPECT_EQ(a.current().gradation.GradationSamples, b.current().gradation.GradationSamples);
     EXPECT_EQ(a.current().GradationPixelCategory, b.current().GradationPixelCategory);
 }
 
@@ -195,27 +195,27 @@ TEST(GradationAnalysis, ARunWithoutMemoryLeavesTheCategoriesAndSamplesOfTheLastR
         ImageObject& o = s.current();
         if (earlierRun) {
             o.ObjectCornerX = 1000;  // a small selection first
-            analyseGradations(o, s.gradation, {});
+            analyseGradations(o, {});
             o.ObjectCornerX = o.ObjectWidth;
         }
         const auto categories = o.GradationPixelCategory;
-        const auto samples = s.gradation.GradationSamples;
-        const std::int64_t count = s.gradation.GradationSampleCount;
+        const auto samples = s.current().gradation.GradationSamples;
+        const std::int64_t count = s.current().gradation.GradationSampleCount;
         {
             sv::testing::AllocationLimit limit(4500 * 1000);
             try {
-                analyseGradations(o, s.gradation, {});
+                analyseGradations(o, {});
                 FAIL() << "the run went through";
             } catch (const OutOfMemory& e) {
                 EXPECT_EQ(e.need().width, 200000);
             }
         }
         EXPECT_EQ(o.GradationPixelCategory, categories);
-        EXPECT_EQ(s.gradation.GradationSamples, samples);
-        EXPECT_EQ(s.gradation.GradationSampleCount, count);
+        EXPECT_EQ(s.current().gradation.GradationSamples, samples);
+        EXPECT_EQ(s.current().gradation.GradationSampleCount, count);
         // With the memory back the run goes through.
-        analyseGradations(o, s.gradation, {});
-        EXPECT_EQ(s.gradation.GradationSampleCount, 133333);
+        analyseGradations(o, {});
+        EXPECT_EQ(s.current().gradation.GradationSampleCount, 133333);
     }
 }
 

@@ -100,8 +100,8 @@ void digestRun(Digest& d, const Session& s, const GradationAnalysis& a)
     d.all(a.label13), d.all(a.label32);
     d.value(a.markerShown), d.value(a.markerX), d.value(a.markerY1), d.value(a.markerY2);
     d.all(a.comboItem);
-    d.value(s.gradation.GradationSampleCount);
-    d.all(s.gradation.GradationSamples);
+    d.value(s.current().gradation.GradationSampleCount);
+    d.all(s.current().gradation.GradationSamples);
     d.all(s.current().GradationPixelCategory);
     d.value(s.current().ObjectDopAboveOneCount);
 }
@@ -147,15 +147,15 @@ TEST_P(GradationDigest, TablesSamplesAndCategoriesStayBitForBit)
         setThreadCount(threads);
         Session s = start;
         Digest d;
-        digestRun(d, s, analyseGradations(s.current(), s.gradation, {}));
+        digestRun(d, s, analyseGradations(s.current(), {}));
         // A corrected run over categories changed since: some dropped, some moved.
         std::vector<std::int16_t>& cat = s.current().GradationPixelCategory;
         for (std::size_t i = 0; i < cat.size(); i += 5) cat[i] = static_cast<std::int16_t>((i / 5) % 6);
-        s.gradation.GradationCorrected = true;
+        s.current().gradation.GradationCorrected = true;
         GradationRunOptions narrow;
         narrow.mid = 30;
         narrow.chartWidth = 50;
-        digestRun(d, s, analyseGradations(s.current(), s.gradation, narrow));
+        digestRun(d, s, analyseGradations(s.current(), narrow));
         // After a deliberate change of the analysis, SV_PRINT_GRADATION_DIGESTS=1 prints the new values.
         if (std::getenv("SV_PRINT_GRADATION_DIGESTS") && threads == 1)
             std::printf("%s 0x%016llxull\n", c.name, static_cast<unsigned long long>(d.h));

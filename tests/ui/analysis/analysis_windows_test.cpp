@@ -235,7 +235,7 @@ TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
     ASSERT_TRUE(f->isVisible());
     EXPECT_TRUE(f->Picture1->isVisible());
     EXPECT_FALSE(f->Picture3->isVisible());
-    EXPECT_EQ(w->session().gradation.GradationSampleCount, 35);
+    EXPECT_EQ(w->session().object(1).gradation.GradationSampleCount, 35);
     EXPECT_EQ(f->Label32->text(), QStringLiteral("Точек с мнимой эллиптичностью нет там, где нет зашкаливания яркости."));
     // Press and release over the chart: the other set while held.
     f->chartPress(true);
@@ -256,7 +256,7 @@ TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
     f->Command1_Click();
     for (int i = 0; i < 500 && f->correctionRunning(); ++i) QTest::qWait(10);
     waitIdle();
-    EXPECT_TRUE(w->session().gradation.GradationCorrected);
+    EXPECT_TRUE(w->session().object(1).gradation.GradationCorrected);
     EXPECT_FALSE(f->Command1->isEnabled());
     EXPECT_TRUE(f->Picture3->isVisible());
     QFile file(QFileInfo(w->settingsPath()).absolutePath() + QStringLiteral("/градации.txt"));
@@ -310,11 +310,11 @@ TEST_F(AnalysisWindows, ASecondCorrectionRunsInTheWindowBuiltAfresh)
     EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("Label27"))->text(), QStringLiteral("0"));
     EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("Label28"))->geometry(), QRect(944, 308, 25, 13));
     correct(f);
-    ASSERT_TRUE(w->session().gradation.GradationCorrected);
+    ASSERT_TRUE(w->session().object(1).gradation.GradationCorrected);
     EXPECT_EQ(f->width(), 993);
     EXPECT_FALSE(f->Command1->isEnabled());
     EXPECT_TRUE(f->Timer1->isActive());
-    const double firstBest = w->session().gradationSearch.bestError;
+    const double firstBest = w->session().object(1).gradationSearch.bestError;
 
     QPointer<FormAnaliz2> first = f;
     f->close();
@@ -332,7 +332,7 @@ TEST_F(AnalysisWindows, ASecondCorrectionRunsInTheWindowBuiltAfresh)
     EXPECT_TRUE(g->Timer1->isActive());
     EXPECT_TRUE(g->Command1->findChild<QLabel*>(QStringLiteral("caption"))->text().startsWith(QStringLiteral("Градации исправлены.")));
     // The later run went on from the applied best of the first; it never gets worse.
-    EXPECT_LE(w->session().gradationSearch.bestError, firstBest);
+    EXPECT_LE(w->session().object(1).gradationSearch.bestError, firstBest);
     EXPECT_EQ(g->Text1->toPlainText().count(QLatin1Char('\n')), 256);
 }
 
@@ -445,7 +445,7 @@ TEST_F(AnalysisWindows, GradationWithoutATableSaysSo)
     w->session().object(1).table.clear();
     w->Command5_Click();
     waitIdle();
-    EXPECT_EQ(w->session().gradation.GradationSampleCount, 0);
+    EXPECT_EQ(w->session().object(1).gradation.GradationSampleCount, 0);
 }
 
 }  // namespace

@@ -12,8 +12,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "tests/ui/object_frames.h"
-#include "tests/ui/sample_sphere.h"
+#include "tests/ui/app/object_bound_fixture.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/IndicatorPanel.h"
@@ -25,60 +24,6 @@
 #include "ui/result/FormSelection.h"
 
 namespace {
-
-struct ObjectBoundWindows : sv::testing::QuietMainWindowTest {
-    void SetUp() override
-    {
-        QuietMainWindowTest::SetUp();
-        w->resize(1400, 1000);
-        w->session().setDecimalSeparator('.');
-    }
-
-    // Grey 24-bit frames of the current object, whose degree exceeds 1 only at (worstX, worstY),
-    // computed as the program computes them (the offer of an addition refused).
-    void computeCurrent(int width, int height, int frames, int zoom, int worstX, int worstY)
-    {
-        sv::ImageObject& o = svtest::putFrames(
-            w->session().current(), frames,
-            [&](int k, int x, int y) {
-                std::uint8_t v = static_cast<std::uint8_t>(60 + 10 * k + 3 * x + 5 * y);
-                if (x == worstX && y == worstY) v = (k == 1 || k == 2 || k == 5) ? 200 : 0;
-                return std::array<std::uint8_t, 3>{v, v, v};
-            },
-            width, height);
-        o.ObjectZoom = zoom;
-        for (int tile = 0; tile < frames; ++tile) w->paintFrameTile(tile);
-        w->computationStart();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            sv::testing::closeDialogs(*w);
-            return !ComputationStart::of(*w).running() && o.computed();
-        }, 20000));
-    }
-    void activate(int n) { w->mdi()->setActiveSubWindow(w->subWindowFor(w->resultWindow(n, false))); }
-    FormChildResult* result(int n) { return w->resultWindow(n, false); }
-    // The pointer over map pixel (x, y) of object n's result window.
-    void hover(int n, int x, int y)
-    {
-        FormChildResult* r = result(n);
-        const int z = r->zoom();
-        QTest::mouseMove(r->Picture11, QPoint((x - 1) * z + z / 2, (y - 1) * z + z / 2));
-    }
-    // Which items the activation leaves available is the menus' matter, not this test's.
-    void trigger(const char* item)
-    {
-        auto* a = w->findChild<QAction*>(QString::fromLatin1(item));
-        ASSERT_NE(a, nullptr) << item;
-        a->setEnabled(true);
-        a->trigger();
-    }
-    // Waits for the work to end and answers the notes it showed.
-    void waitIdle()
-    {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !ComputationStart::of(*w).running() && !QApplication::overrideCursor(); }, 20000));
-        sv::testing::closeDialogs(*w);
-    }
-    IndicatorPanel& panel() { return *w->indicatorPanel; }
-};
 
 TEST_F(ObjectBoundWindows, EveryWindowShowsAndChangesTheObjectItNames)
 {

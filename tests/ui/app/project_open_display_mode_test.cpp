@@ -9,9 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/maps/display_modes.h"
-#include "engine/network/project_writer.h"
-#include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/app/computed_object.h"
+#include "tests/ui/app/four_frame_project.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/MainMapDrawing.h"
@@ -24,33 +23,7 @@ namespace {
 
 constexpr int kCircularDegree = 13;
 
-struct ProjectOpenMode : sv::testing::QuietMainWindowTest {
-    // A project of one four-frame object whose frames differ, so that its maps differ by mode.
-    QString fourFrameProject()
-    {
-        sv::NetworkSettings net;
-        net.ReferenceObjectCount = 1;
-        sv::ReferenceObject& r = net.reference(1);
-        r.ObjectWidth = 10;
-        r.ObjectHeight = 8;
-        r.ObjectSelectionKind = sv::SelectionRectangle;
-        r.ObjectPointX = r.ObjectPointY = 1;
-        r.ObjectCornerX = 10;
-        r.ObjectCornerY = 8;
-        for (int slot = 1; slot <= 4; ++slot) {
-            const Bytes bytes = makeBmp24(10, 8, false, [slot](int x, int y) {
-                const auto v = static_cast<std::uint8_t>(30 + 25 * slot + 9 * x + (slot % 2) * 6 * y);
-                return Rgb{v, v, v};
-            });
-            const QString path = QDir(dir.path()).filePath(QStringLiteral("p%1.bmp").arg(slot));
-            writeBytes(path.toStdString(), bytes);
-            r.ObjectFramePaths[static_cast<std::size_t>(slot - 1)] = path.toStdString();
-        }
-        const QString project = QDir(dir.path()).filePath(QStringLiteral("four.txp"));
-        EXPECT_TRUE(sv::saveProject(std::filesystem::u8path(project.toStdString()), net, 1001.0, ',').ok());
-        return project;
-    }
-};
+struct ProjectOpenMode : sv::testing::QuietMainWindowTest {};
 
 TEST_F(ProjectOpenMode, AFourFrameProjectOverASixFrameModeIsDrawnInTheCompositeMap)
 {
@@ -68,7 +41,7 @@ TEST_F(ProjectOpenMode, AFourFrameProjectOverASixFrameModeIsDrawnInTheCompositeM
     graph->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(graph));
 
-    const QString project = fourFrameProject();
+    const QString project = writeFourFrameProject(dir.path());
     ProjectCommands::of(*w).chooseOpenFile = [project] { return project; };
     w->menuitem_OpenProj->trigger();
     sv::testing::closeDialogs(*w);

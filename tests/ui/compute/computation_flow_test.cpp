@@ -433,7 +433,7 @@ TEST_F(FlowFixture, BrightnessUpdateRefillsWithTheCorrectionAndTheShifts)
     o.FrameShiftY[1] = -1;
     tool->close();
     waitForEnd();
-    w->session().gradation.GradationCorrection.fill(2.0f);
+    o.gradation.GradationCorrection.fill(2.0f);
     const int before = redraws;
     cs().ОбновлениеЯркости();
     waitForEnd();

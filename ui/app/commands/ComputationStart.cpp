@@ -340,7 +340,7 @@ void ComputationStart::ОбновлениеЯркости(int n)
     askGreyRule([this] {
         sv::Session& s = w_.session();
         sv::ImageObject& o = s.object(object_);
-        inBackground([&o, &s] { sv::refillObjectTable(o, s.gradation.GradationCorrection); },
+        inBackground([&o] { sv::refillObjectTable(o, o.gradation.GradationCorrection); },
                      [this] {
                          ++passCount;
                          ++w_.redrawCount;

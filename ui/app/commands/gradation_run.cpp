@@ -23,6 +23,19 @@ void note(QWidget* parent, const QString& text)
     modal::run(box);
 }
 
+// While a correction runs the gradation window stays with the object it corrects, so that the
+// correction ends in that object: the analysis of another object, which would take the window
+// over, is refused. True when it was.
+bool refusedWhileCorrecting(FormAnaliz2* f, int n)
+{
+    if (!f->correctionRunning() || f->objectIndex() == n) return false;
+    BackgroundWork::refuse(f, QStringLiteral("Идёт исправление градаций объекта № %1.\n"
+                                             "Анализ градаций объекта № %2 не выполнен: дождитесь окончания исправления.")
+                                  .arg(f->objectIndex())
+                                  .arg(n));
+    return true;
+}
+
 // Runs the analysis of object n off the window thread and draws it; then `then`.
 void analyse(MDIForm1& main, int n, std::function<void()> then)
 {
@@ -45,14 +58,16 @@ void analyse(MDIForm1& main, int n, std::function<void()> then)
     terms.need = object->memoryNeed();
     terms.what = QStringLiteral("анализ градаций");
     BackgroundWork::start(
-        f, terms, [&s, object, opt, result](sv::Progress&) { *result = sv::analyseGradations(*object, s.gradation, opt); },
+        f, terms, [object, opt, result](sv::Progress&) { *result = sv::analyseGradations(*object, opt); },
         [f, n, result, add, then = std::move(then)](const WorkOutcome& outcome) {
             if (!outcome) {
                 BusyPointer::clearHourglass();
                 BackgroundWork::refuse(f, outcome.message);
                 return;
             }
-            f->drawRun(*result, add, n);
+            // A correction started in the window while the analysis ran keeps it.
+            if (refusedWhileCorrecting(f, n)) BusyPointer::clearHourglass();
+            else f->drawRun(*result, add, n);
             if (then) then();
         });
 }
@@ -109,6 +124,10 @@ void gradationCommand5(MDIForm1& main, int n, std::function<void()> then)
     const sv::ImageObject& o = main.session().object(n);
     if (!o.computed() || o.table.width != o.ObjectWidth || o.table.height != o.ObjectHeight) {
         note(&main, QStringLiteral("Параметры поляризации этого объекта ещё не рассчитаны: загрузите кадры и дождитесь расчёта."));
+        if (then) then();
+        return;
+    }
+    if (refusedWhileCorrecting(gradationWindow(main), n)) {
         if (then) then();
         return;
     }
