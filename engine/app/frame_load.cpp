@@ -29,6 +29,10 @@ Result<void> readPixelsGuarded(const ByteReader& file, const ParsedFrame& frame,
     }
 }
 
+// A load names the object it fills; one outside the slots fills nothing.
+bool isObjectSlot(int object) { return object >= 1 && object <= kMaxObjects; }
+const char* const kNoObjectText = "Не выбран объект для загрузки.";
+
 }  // namespace
 
 int slotAngle(int slot)
@@ -88,30 +92,39 @@ NextSlot chooseNextSlot(const std::array<bool, 6>& loaded, bool compensatorTiles
     return n;
 }
 
-FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::filesystem::path& path,
+FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, int object, const std::filesystem::path& path,
                                          bool compensatorTilesShown, const FrameLoadHooks& hooks)
 {
+    if (!isObjectSlot(object)) {
+        FrameLoadOutcome out;
+        out.error = kNoObjectText;
+        return out;
+    }
     Result<std::vector<std::uint8_t>> bytes = fail("");
     try {
         bytes = readFileBytes(path);
     } catch (const std::bad_alloc&) {
         // Not even the file's bytes fit: the object is as it was.
-        bytes = fail("Файл " + fileNameOf(path) + " не загружен.\n" + outOfMemoryText(session.current().memoryNeed()));
+        bytes = fail("Файл " + fileNameOf(path) + " не загружен.\n" + outOfMemoryText(session.object(object).memoryNeed()));
     }
     if (!bytes) {
         FrameLoadOutcome out;
         out.error = bytes.error();
         return out;
     }
-    return loadFrameIntoActiveSlot(session, *bytes, path, compensatorTilesShown, hooks);
+    return loadFrameIntoActiveSlot(session, object, *bytes, path, compensatorTilesShown, hooks);
 }
 
-FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std::uint8_t>& bytes,
+FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, int object, const std::vector<std::uint8_t>& bytes,
                                          const std::filesystem::path& path, bool compensatorTilesShown,
                                          const FrameLoadHooks& hooks)
 {
     FrameLoadOutcome out;
-    ImageObject& o = session.current();
+    if (!isObjectSlot(object)) {
+        out.error = kNoObjectText;
+        return out;
+    }
+    ImageObject& o = session.object(object);
     const int s = o.ObjectActiveFrame;
     out.slot = s;
     if (s < 1 || s > 6) {

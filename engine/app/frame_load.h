@@ -68,12 +68,14 @@ struct FrameLoadHooks {
     Progress* progress = nullptr;  // the rows read, for the busy pointer
 };
 
-// Loads the file into the active slot of the current object. The file is parsed again here, so
-// the slot is filled only with a file that was read completely; nothing changes when it fails.
-FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::vector<std::uint8_t>& bytes,
+// Loads the file into the active slot of object `object` (1..10), whichever object is current:
+// the file is checked against that object's frames and fills its slot. The file is parsed again
+// here, so the slot is filled only with a file that was read completely; nothing changes when it
+// fails.
+FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, int object, const std::vector<std::uint8_t>& bytes,
                                          const std::filesystem::path& path, bool compensatorTilesShown,
                                          const FrameLoadHooks& hooks);
-FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, const std::filesystem::path& path,
+FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, int object, const std::filesystem::path& path,
                                          bool compensatorTilesShown, const FrameLoadHooks& hooks);
 
 }  // namespace sv

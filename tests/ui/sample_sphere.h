@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
@@ -91,6 +94,20 @@ inline QList<QAction*> allActions(QMenu* menu)
         else if (!a->isSeparator()) out << a;
     }
     return out;
+}
+
+// The sample frame sets and the sample project copied into `folder`, keeping their sub-folders,
+// where the project's paths lead.
+inline void copySamples(const QString& folder)
+{
+    const QDir from(QStringLiteral(STOKESVIEW_SOURCE_DIR "/samples"));
+    QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString to = QDir(folder).filePath(from.relativeFilePath(f));
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::copy(f, to);
+    }
 }
 
 // Loads the sample sphere's four frames into the current object and waits for the computation.

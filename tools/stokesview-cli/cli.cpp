@@ -164,7 +164,7 @@ MemoryNeed g_objectNeed;
 
 Result<void> loadOne(Session& s, const fs::path& path)
 {
-    const auto out = loadFrameIntoActiveSlot(s, path, false, {});
+    const auto out = loadFrameIntoActiveSlot(s, s.CurrentObject, path, false, {});
     noteObjectNeed(s.current());
     if (!out.loaded) return fail(path.string() + ": " + out.error);
     return {};

@@ -36,7 +36,7 @@ int runSynth(cli::Args& args)
     for (int i = 1; i <= 3; ++i) {
         if (next == slot) ++next;
         o.ObjectActiveFrame = static_cast<std::int16_t>(next);
-        const auto out = loadFrameIntoActiveSlot(s, fs::u8path(args[static_cast<std::size_t>(i)]), false, {});
+        const auto out = loadFrameIntoActiveSlot(s, s.CurrentObject, fs::u8path(args[static_cast<std::size_t>(i)]), false, {});
         if (!out.loaded) return cli::error(args[static_cast<std::size_t>(i)] + ": " + out.error);
         ++next;
     }

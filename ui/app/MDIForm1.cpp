@@ -201,7 +201,7 @@ void MDIForm1::MDIForm_Load()
     Command1->setIcon(QIcon(Image1[0]));
     rebuildZoomList();
 
-    ЗагрузкаНовыхФорм();
+    ЗагрузкаНовыхФорм(s.CurrentObject);
 
     // First arrangement of the indicator panel.
     MDIForm_Resize();
@@ -356,9 +356,9 @@ QMdiSubWindow* MDIForm1::subWindowFor(QWidget* w) const
     return nullptr;
 }
 
-void MDIForm1::ЗагрузкаНовыхФорм()
+void MDIForm1::ЗагрузкаНовыхФорм(int n)
 {
-    const int n = session_.CurrentObject;
+    if (n < 1 || n > sv::kMaxObjects) return;
     // A window kept from the object this one replaces shows nothing of it any more.
     FormChild* src = sourceWindow(n, false);
     if (src) src->clearForNewObject();
@@ -454,7 +454,7 @@ void MDIForm1::menuitem_New_Click()
     s.IsOpenCancelled = true;
     s.IsAutoLoadAccepted = false;
     s.CurrentObject = static_cast<std::int16_t>(n);
-    ЗагрузкаНовыхФорм();
+    ЗагрузкаНовыхФорм(n);
     o.ObjectShiftChecked = false;
     menuitem_Open->setEnabled(true);
     menuitem_SaveAs->setEnabled(false);

@@ -79,7 +79,9 @@ public:
     void closeObjectsAbove(int count);
 
     // Handlers.
-    void ЗагрузкаНовыхФорм();
+    // Sets up the windows of object n for a new object's frames: its source window cleared (or
+    // made) and shown, its map window hidden.
+    void ЗагрузкаНовыхФорм(int n);
     void menuitem_New_Click();
     void menuitem_Open_Click();
     void menuitem_Close_Click();

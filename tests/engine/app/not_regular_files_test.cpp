@@ -77,7 +77,7 @@ TEST_F(NotRegularFiles, EveryReaderRefusesThemAtOnce)
         // The chosen frame (the open dialog and `stokesview-cli map` read it the same way).
         Session s;
         s.resetToStartup();
-        const FrameLoadOutcome frame = loadFrameIntoActiveSlot(s, make(t, "sphere_0_pol.bmp"), false, {});
+        const FrameLoadOutcome frame = loadFrameIntoActiveSlot(s, s.CurrentObject, make(t, "sphere_0_pol.bmp"), false, {});
         EXPECT_FALSE(frame.loaded);
         EXPECT_EQ(frame.error, std::string("Файл sphere_0_pol.bmp не может быть открыт: ") + t.said + ".");
         EXPECT_EQ(s.current().FirstLoadedFrame, 0);

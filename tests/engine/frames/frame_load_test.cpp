@@ -21,7 +21,7 @@ struct Loader {
     Loader() { s.resetToStartup(); }
     FrameLoadOutcome load(const Bytes& b, const std::string& name)
     {
-        return loadFrameIntoActiveSlot(s, b, std::filesystem::path("/data") / name, compensator, hooks);
+        return loadFrameIntoActiveSlot(s, s.CurrentObject, b, std::filesystem::path("/data") / name, compensator, hooks);
     }
     ImageObject& o() { return s.current(); }
 };
@@ -241,6 +241,52 @@ TEST(FrameLoad, EachObjectKeepsItsOwnFrames)
     EXPECT_EQ(l.s.object(1).frames.pixels8[0].size(), 27u);
     EXPECT_EQ(l.s.object(2).ObjectBitsPerPixel, 16);
     EXPECT_EQ(l.s.object(2).frames.pixels16[0].size(), 20u);
+}
+
+// A load names the object it fills: the frame is checked against that object's frames and goes
+// into its active slot, whichever object is current; the current one is left as it was.
+TEST(FrameLoad, ALoadFillsTheObjectItNames)
+{
+    Loader l;
+    ASSERT_TRUE(l.load(makeBmp24(6, 4), "current.bmp").loaded);  // object 1: 6 x 4, 24 bits
+    l.s.ObjectCount = 2;
+    ImageObject& named = l.s.object(2);
+    named.ObjectActiveFrame = 1;
+    const auto into2 = [&](const Bytes& b, const char* name) {
+        return loadFrameIntoActiveSlot(l.s, 2, b, std::filesystem::path("/data") / name, false, l.hooks);
+    };
+    const struct {
+        const char* name;
+        Bytes bytes;
+        bool loaded;
+        int slot;  // the slot of object 2 filled
+    } cases[] = {
+        {"first.bmp", makeBmp8(10, 8), true, 1},
+        {"current-size.bmp", makeBmp24(6, 4), false, 0},  // object 1's size, not object 2's
+        {"second.bmp", makeBmp8(10, 8), true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrameLoadOutcome out = into2(c.bytes, c.name);
+        EXPECT_EQ(out.loaded, c.loaded) << out.error;
+        if (c.loaded) {
+            EXPECT_EQ(out.slot, c.slot);
+            EXPECT_TRUE(named.CurrentFrameLoaded[static_cast<std::size_t>(c.slot - 1)]);
+            EXPECT_NE(named.ObjectFramePaths[static_cast<std::size_t>(c.slot - 1)][0].find(c.name), std::string::npos);
+        } else {
+            EXPECT_NE(out.error.find("кадры объекта 10 x 8"), std::string::npos) << out.error;
+        }
+        EXPECT_EQ(l.s.CurrentObject, 1);
+        EXPECT_EQ(l.o().ObjectWidth, 6);
+        EXPECT_EQ(l.o().ObjectActiveFrame, 2);
+        EXPECT_FALSE(l.o().CurrentFrameLoaded[1]);
+    }
+    EXPECT_EQ(named.ObjectWidth, 10);
+    EXPECT_EQ(named.ObjectBitsPerPixel, 8);
+    EXPECT_EQ(named.ObjectActiveFrame, 3);
+    // No object outside the slots is filled.
+    for (int n : {0, kMaxObjects + 1})
+        EXPECT_FALSE(loadFrameIntoActiveSlot(l.s, n, makeBmp8(10, 8), "/data/x.bmp", false, l.hooks).loaded) << n;
 }
 
 // Each object's exports carry the resolution of its own first frame: neither the frames of the

@@ -38,7 +38,7 @@ TEST(SampleFrames, ReadAndProposeTheirSiblings)
         std::vector<std::string> names;
         for (int angle : {0, 45, 90, 135}) names.push_back(std::string(set.stem) + "_" + std::to_string(angle) + "_pol" + set.suffix);
         // Load the 0° frame, then let the vote propose the others.
-        const auto first = loadFrameIntoActiveSlot(s, folder / names[0], false, {});
+        const auto first = loadFrameIntoActiveSlot(s, s.CurrentObject, folder / names[0], false, {});
         ASSERT_TRUE(first.loaded) << first.error;
         EXPECT_EQ(s.current().ObjectWidth, set.width);
         EXPECT_EQ(s.current().ObjectHeight, set.height);
@@ -53,7 +53,7 @@ TEST(SampleFrames, ReadAndProposeTheirSiblings)
         int starts = 0;
         FrameLoadHooks hooks{[&](Session&) { ++starts; }};
         for (int k = 1; k <= 3; ++k) {
-            const auto out = loadFrameIntoActiveSlot(s, folder / proposals[static_cast<std::size_t>(k)], false, hooks);
+            const auto out = loadFrameIntoActiveSlot(s, s.CurrentObject, folder / proposals[static_cast<std::size_t>(k)], false, hooks);
             ASSERT_TRUE(out.loaded) << out.error;
         }
         EXPECT_EQ(starts, 1);

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -37,14 +36,7 @@ struct SampleProjectSession : ::testing::Test {
     {
         start();
         // The sample project beside a copy of the sample frames, where its Windows paths lead.
-        const QDir from(QStringLiteral(STOKESVIEW_SOURCE_DIR "/samples"));
-        QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString f = it.next();
-            const QString to = QDir(dir.path()).filePath(from.relativeFilePath(f));
-            QDir().mkpath(QFileInfo(to).path());
-            QFile::copy(f, to);
-        }
+        sv::testing::copySamples(dir.path());
         QFile f(path("recognition.txp"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         sample = f.readAll();

@@ -314,7 +314,7 @@ TEST_F(SourceFramesTest, SynthesisedBitmapFillsTheSlotAndLoadsAgain)
     sv::Session s2;
     s2.resetToStartup();
     s2.current().ObjectActiveFrame = 4;
-    const auto out = sv::loadFrameIntoActiveSlot(s2, std::filesystem::u8path(saveAs.toStdString()), false, {});
+    const auto out = sv::loadFrameIntoActiveSlot(s2, s2.CurrentObject, std::filesystem::u8path(saveAs.toStdString()), false, {});
     ASSERT_TRUE(out.loaded) << out.error;
     EXPECT_EQ(s2.current().frames.pixels8[3][0], o().frames.pixels8[3][0]);
 }
@@ -338,7 +338,7 @@ TEST_F(SourceFramesTest, SynthesisedBitmapUnderABareNameGetsItsExtension)
     sv::Session s2;
     s2.resetToStartup();
     s2.current().ObjectActiveFrame = 4;
-    const auto out = sv::loadFrameIntoActiveSlot(s2, std::filesystem::u8path(written.toStdString()), false, {});
+    const auto out = sv::loadFrameIntoActiveSlot(s2, s2.CurrentObject, std::filesystem::u8path(written.toStdString()), false, {});
     ASSERT_TRUE(out.loaded) << out.error;
     EXPECT_EQ(s2.current().frames.pixels8[3], o().frames.pixels8[3]);
 }

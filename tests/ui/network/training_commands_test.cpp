@@ -54,18 +54,7 @@ struct TrainingCommandsTest : ::testing::Test {
         w->exitHook = [] {};
         w->MDIForm_Load();
         // The sample project and its frames in a folder of their own: the run writes beside it.
-        copySamples(dir.path());
-    }
-    static void copySamples(const QString& folder)
-    {
-        const QDir from(QStringLiteral(STOKESVIEW_SOURCE_DIR "/samples"));
-        QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString f = it.next();
-            const QString to = QDir(folder).filePath(from.relativeFilePath(f));
-            QDir().mkpath(QFileInfo(to).path());
-            QFile::copy(f, to);
-        }
+        sv::testing::copySamples(dir.path());
     }
     void TearDown() override
     {
@@ -209,7 +198,7 @@ TEST_F(TrainingCommandsTest, TheCommandLineWritesWhatTheWindowWrites)
     stop(*neuro);
 
     QTemporaryDir other;
-    copySamples(other.path());
+    sv::testing::copySamples(other.path());
     const QString project = QDir(other.path()).filePath(QStringLiteral("recognition.txp"));
     const auto cli = [](const QStringList& arguments) {
         QProcess p;
@@ -617,7 +606,7 @@ TEST_F(TrainingCommandsTest, AProjectEditedAndLoadedAgainTrainsOnItsEditedRectan
 
     // The command line on a copy of the edited file.
     QTemporaryDir other;
-    copySamples(other.path());
+    sv::testing::copySamples(other.path());
     const QString project = writeProject(QStringLiteral("recognition.txp"), edits, other.path());
     QProcess p;
     p.start(QStringLiteral(STOKESVIEW_CLI), {QStringLiteral("train"), project});

@@ -204,7 +204,14 @@ void DisplayModeMenus::adaptToCurrentObject()
         // The Analysis menu's compensator transmission needs the compensator frames too.
         if (auto* a = main_.findChild<QAction*>(QStringLiteral("menu_Analiz_Koeff_Propuskaniya"))) a->setVisible(frames == 6);
     }
-    const int mode = sv::displayModeForObject(s.DisplayMode, frames);
+    leaveModeObjectCannotShow(s.CurrentObject);
+}
+
+void DisplayModeMenus::leaveModeObjectCannotShow(int n)
+{
+    if (n < 1 || n > sv::kMaxObjects) return;
+    sv::Session& s = main_.session();
+    const int mode = sv::displayModeForObject(s.DisplayMode, s.object(n).ObjectFrameCount);
     if (mode != s.DisplayMode) {
         s.DisplayMode = mode;
         syncCheckMarks();

@@ -24,6 +24,9 @@ public:
     // Adapts the menus to the current object's frame count (items hidden or shown, captions), and
     // leaves a map the object cannot show for the composite map.
     void adaptToCurrentObject();
+    // Leaves a display mode that object n cannot show for the composite map (the mode stays the
+    // session's, whichever object is in front).
+    void leaveModeObjectCannotShow(int n);
     // Captions the composite item for the current object once its computation has started.
     void captionCompositeItemForComputedObject();
     // The display-parameters dialog while it is open, else nullptr.

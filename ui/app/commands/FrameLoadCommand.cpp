@@ -65,10 +65,15 @@ void FrameLoadCommand::run()
 
 sv::FrameLoadOutcome FrameLoadCommand::loadChosenFile(const QString& path)
 {
+    return loadInto(window_.session().CurrentObject, path);
+}
+
+sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const QString& path)
+{
     sv::Session& s = window_.session();
-    const int n = s.CurrentObject;
-    sv::ImageObject& o = s.object(n);
     sv::FrameLoadOutcome out;
+    if (n < 1 || n > sv::kMaxObjects) return out;
+    sv::ImageObject& o = s.object(n);
     // Work still running on the object (a synthesis, a computation) owns it until it ends.
     if (BackgroundWork::busy(&o)) {
         out.error = BackgroundWork::busyText(&o).toStdString();
@@ -88,7 +93,7 @@ sv::FrameLoadOutcome FrameLoadCommand::loadChosenFile(const QString& path)
     const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
     const WorkOutcome read = BackgroundWork::run(terms, [&](sv::Progress& progress) {
         hooks.progress = &progress;
-        out = sv::loadFrameIntoActiveSlot(s, file, compensatorShown, hooks);
+        out = sv::loadFrameIntoActiveSlot(s, n, file, compensatorShown, hooks);
     });
     if (!read) {
         out.loaded = false;
@@ -97,7 +102,9 @@ sv::FrameLoadOutcome FrameLoadCommand::loadChosenFile(const QString& path)
     if (!out.loaded) return out;
 
     const int i = out.slot - 1;
-    if (out.firstFrame) {
+    // The read let the event loop run: another object may have come to the front meanwhile.
+    const bool inFront = n == s.CurrentObject;
+    if (out.firstFrame && inFront) {
         window_.rebuildZoomList();
         window_.Check1->setEnabled(out.zoomList.gridEnabled);
     }
@@ -123,9 +130,11 @@ sv::FrameLoadOutcome FrameLoadCommand::loadChosenFile(const QString& path)
     if (src) src->Picture5[i]->setEnabled(true);
     if (out.next.changed) {
         if (src) src->highlightTile(out.next.slot - 1);
-        window_.menuitem_Open->setText(QString::fromStdString(out.next.caption));
-        if (window_.Command1->isEnabled())
-            window_.Command1->setIcon(QIcon(window_.Image1[static_cast<std::size_t>(out.next.slot - 1)]));
+        if (inFront) {
+            window_.menuitem_Open->setText(QString::fromStdString(out.next.caption));
+            if (window_.Command1->isEnabled())
+                window_.Command1->setIcon(QIcon(window_.Image1[static_cast<std::size_t>(out.next.slot - 1)]));
+        }
     }
     if (complete && startComputation) startComputation(n);
     return out;

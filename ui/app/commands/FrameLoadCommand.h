@@ -1,6 +1,7 @@
 #pragma once
 // The frame-load command of the main window: the reload warning, the open dialog, reading the
-// chosen file into the active slot of the current object and bringing the windows in step.
+// chosen file into the active slot of the current object (or of an object named by the caller)
+// and bringing the windows in step.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -20,9 +21,13 @@ public:
 
     // menuitem_Open_Click / Command1_Click of the main window.
     void run();
-    // Loads `path` into the active slot as if it had been chosen in the dialog; returns what the
-    // load did (also used by tests).
+    // Loads `path` into the active slot of the current object as if it had been chosen in the
+    // dialog; returns what the load did (also used by tests).
     sv::FrameLoadOutcome loadChosenFile(const QString& path);
+    // Loads `path` into the active slot of object n and brings n's windows in step, whichever
+    // object is current meanwhile; the main window's own controls (the zoom list, the load
+    // command's caption) follow only a load into the current object.
+    sv::FrameLoadOutcome loadInto(int n, const QString& path);
 
     // The computation start that runs when the frames of object n are complete: the main window's
     // `НачальныйРасчётПоляризацииИОформление` of that object; tests replace it.

@@ -34,6 +34,7 @@
 #include "ui/app/commands/result_placement.h"
 #include "ui/frames/FormChild.h"
 #include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/app/commands/MainMapDrawing.h"
 #include "ui/result/FormChildResult.h"
 #include "ui/shift/FormDisplShift.h"
 
@@ -167,6 +168,12 @@ bool ProjectCommands::openProject(const QString& path)
     for (int n = 1; n <= s.ObjectCount; ++n) w_.objectReplaced(n);
     w_.closeObjectsAbove(s.net.ReferenceObjectCount);
     const QString folder = QFileInfo(path).absolutePath();
+    // Object n is named to everything that fills, computes and draws it: the open lets the event
+    // loop run, and a window the area activates meanwhile (a map hidden here hands the activation
+    // on, the main window gets it back from the closed file dialog) makes its own object current
+    // without changing which object is being filled. Object n is made current as well, so that
+    // while no other window comes to the front the main window's questions (the polarizer angle
+    // its map may need) are about it.
     for (int n = 1; n <= s.net.ReferenceObjectCount; ++n) {
         s.CurrentObject = static_cast<std::int16_t>(n);
         if (n > s.ObjectCount) {
@@ -174,7 +181,7 @@ bool ProjectCommands::openProject(const QString& path)
             s.ObjectCount = static_cast<std::int16_t>(n);
             s.object(n).ObjectZoom = 0;
         }
-        w_.ЗагрузкаНовыхФорм();
+        w_.ЗагрузкаНовыхФорм(n);
         loadObject(n, s.net.reference(n), folder);
         computeObject(n);
     }
@@ -210,7 +217,7 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
         if (written.empty()) continue;
         o.ObjectActiveFrame = static_cast<std::int16_t>(slot);
         const std::filesystem::path file = sv::resolveProjectFramePath(written, folder);
-        const sv::FrameLoadOutcome out = loader.loadChosenFile(QString::fromStdString(sv::pathText(file)));
+        const sv::FrameLoadOutcome out = loader.loadInto(n, QString::fromStdString(sv::pathText(file)));
         if (!out.loaded) {
             report({sv::ProjectMessage::Warning, out.formatFault ? kUnknownFormatTitle : "Предупреждение", out.error});
             continue;
@@ -232,7 +239,7 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
             if (sv::reloadSubtracts(o, slot)) {
                 o.ObjectActiveFrame = static_cast<std::int16_t>(slot);
                 const std::filesystem::path bg = sv::resolveProjectFramePath(background, folder);
-                const sv::FrameLoadOutcome sub = loader.loadChosenFile(QString::fromStdString(sv::pathText(bg)));
+                const sv::FrameLoadOutcome sub = loader.loadInto(n, QString::fromStdString(sv::pathText(bg)));
                 if (!sub.loaded)
                     report({sv::ProjectMessage::Warning, sub.formatFault ? kUnknownFormatTitle : "Предупреждение", sub.error});
             } else {
@@ -316,11 +323,11 @@ void ProjectCommands::computeObject(int n)
     res->VScroll5->setMinimum(0);
     const QString extent = selectionExtentText(o);
     if (!extent.isEmpty()) res->Text1->setText(extent);
-    // The object is current while it is opened, but no activation need have adapted the display
-    // mode to it (another window may be active): a mode it cannot show gives way before it is drawn.
-    w_.updateDisplayModeMenus();
+    // No activation need have adapted the display mode to the object (another window may be
+    // active): a mode it cannot show gives way before its map is drawn.
+    if (DisplayModeMenus* menus = w_.displayModeMenus()) menus->leaveModeObjectCannotShow(n);
     ++w_.redrawCount;
-    if (w_.redrawMainMap) w_.redrawMainMap();
+    MainMapDrawing::of(w_).drawObject(n);
     // Laid out as a computation lays it out, but for its width: the window keeps the width it
     // has unless its scales would be cut.
     placeResultWindow(w_, n, ResultWidth::AtLeastScales);
