@@ -456,19 +456,11 @@ void MDIForm1::menuitem_New_Click()
     s.CurrentObject = static_cast<std::int16_t>(n);
     ЗагрузкаНовыхФорм(n);
     o.ObjectShiftChecked = false;
-    menuitem_Open->setEnabled(true);
-    menuitem_SaveAs->setEnabled(false);
-    menuitem_SaveTablesAs->setEnabled(false);
-    menuitem_SaveAsPPMI->setEnabled(false);
-    setNewObjectEnabled(false);
     o.ObjectActiveFrame = 1;
     o.FirstLoadedFrame = 0;
     o.FirstFrameFolder.clear();
     o.FirstFrameFileName.clear();
-    if (Command1->isEnabled()) {
-        Command1->setIcon(QIcon(Image1[0]));
-        menuitem_Open->setText(QString::fromUtf8(sv::loadMenuCaption(1)));
-    }
+    // The commands are those of an object without frames: its load (of slot 1) and nothing to save.
     followCurrentObject();
 }
 

@@ -253,7 +253,7 @@ void menu_Analiz_select_Click(MDIForm1& main)
     sv::ImageObject& o = main.session().current();
     if (o.ObjectAnalysisMode == sv::AnalysisSection) {
         o.ObjectAnalysisMode = 0;
-        setChecked(main, "menu_Analiz_select", false);
+        markAnalysisModeOfCurrentObject(main);
         if (FormAnaliz* g = graphOf(main, n)) g->hide();
         return;
     }
