@@ -189,8 +189,10 @@ Cell harmonicFaults(const Pixel& px, float A, int frames, char sep)
                       std::fabs(i135 - (a0 - b2)));
     std::string s;
     auto append = [&s](const char* alone, const char* joined) { s += s.empty() ? alone : joined; };
-    if (E > 0.05f) {
-        if (static_cast<long long>(std::floor(100.0 * E)) % 10 >= 5) E += 0.1f;
+    // A difference that is not a finite number has no figure to give (the clause is left out);
+    // the last digit is taken by fmod, which a large addition cannot push out of range.
+    if (E > 0.05f && std::isfinite(E)) {
+        if (std::fmod(std::floor(100.0 * E), 10.0) >= 5.0) E += 0.1f;
         s = "Отличие гарм. анализа от интенс-й " + formatFixedPattern(E, 1, sep);
     }
     if (px.p(PlaneDolp) > 1.0f)
@@ -336,12 +338,15 @@ Cell cellOf(const Pixel& px, int mode, float A, int frames, const ValueTableOpti
     }
 }
 
+// A value that is not a finite number has no digits to write: its cell is empty, as the cells of
+// undefined values are, and never "Inf" or "NaN".
 void appendCell(std::string& out, const Cell& c, char sep)
 {
-    if (c.kind == Cell::Number)
-        appendFixedPattern(out, c.value, c.decimals, sep);
-    else if (c.kind == Cell::Text)
+    if (c.kind == Cell::Number) {
+        if (std::isfinite(c.value)) appendFixedPattern(out, c.value, c.decimals, sep);
+    } else if (c.kind == Cell::Text) {
         out += c.text;
+    }
 }
 
 bool tableFits(const ImageObject& object)

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/compute/intensity_limits.h"
 #include "engine/core/number_parsers.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/text_file.h"
@@ -324,7 +325,12 @@ private:
         }
         if (starts(U"Добавка к ярк")) {
             if (auto t = take(p, "Добавка к ярк")) {
-                obj().ObjectBrightnessAddition = single(*t);
+                const float a = single(*t);
+                // The frames are not read yet: the addition must suit frames of any depth.
+                if (!additionAccepted(a))
+                    fault(6, "Переполнение: добавка к яркости \"" + *t +
+                                 "\" слишком велика: интенсивности объекта вышли бы за пределы представимых чисел.");
+                obj().ObjectBrightnessAddition = a;
                 echo("Добавка к яркости(" + ns() + ") = " + num(obj().ObjectBrightnessAddition) + br());
             }
             // The block's frame lines follow its brightness lines.

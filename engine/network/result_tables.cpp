@@ -1,5 +1,7 @@
 #include "engine/network/result_tables.h"
 
+#include <cmath>
+
 #include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 #include "engine/network/training_targets.h"
@@ -13,7 +15,9 @@ std::string networkResultTable(const ObjectPlanes& p, int plane, int decimals, c
     for (int y = 1; y <= p.height; ++y) {
         for (int x = 1; x <= p.width; ++x) {
             if (x > 1) out += "; ";
-            appendFixedPattern(out, p.at(x, y, plane), decimals, sep);
+            // A value that is not a finite number has no digits: its cell stays empty.
+            const float v = p.at(x, y, plane);
+            if (std::isfinite(v)) appendFixedPattern(out, v, decimals, sep);
         }
         out += "\r\n";
     }

@@ -50,7 +50,14 @@ std::string azimuthText(double az, char sep)
     return "Азимут = " + formatFixedPattern(az, 3, sep) + " рад.(" + formatFixedPattern(degrees(az), 2, sep) + "°)";
 }
 
-long long roundLong(double v) { return static_cast<long long>(roundHalfEven(v)); }
+// Bar heights of very large additions go past the range of a whole number: they stop at its ends
+// (NaN counts as 0) rather than leave the conversion undefined.
+long long roundLong(double v)
+{
+    constexpr double kLimit = 9.2e18;
+    if (std::isnan(v)) return 0;
+    return static_cast<long long>(roundHalfEven(std::clamp(v, -kLimit, kLimit)));
+}
 
 // ---- Cursor pictures -------------------------------------------------------------------------
 

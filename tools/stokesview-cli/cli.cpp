@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/core/text_file.h"
+#include "engine/compute/intensity_limits.h"
 #include "engine/compute/object_fill.h"
 #include "engine/core/parallel.h"
 #include "engine/app/frame_load.h"
@@ -99,6 +100,8 @@ Result<GreyRule> takeBrightnessWeights(Args& args)
         *to[i] = static_cast<float>(d);
         p = end + 1;
     }
+    if (!weightsAccepted(w.kR, w.kG, w.kB, 0.0))
+        return fail("--weights " + *v + " are too large: the grey intensities would not be finite");
     return w;
 }
 
@@ -147,7 +150,11 @@ Result<FrameSetOptions> takeFrameSet(Args& args)
     if (*rule) o.greyRule = static_cast<int>(**rule);
     const auto addition = takeDouble(args, "--addition");
     if (!addition) return fail(addition.error());
-    if (*addition) o.addition = static_cast<float>(**addition);
+    if (*addition) {
+        o.addition = static_cast<float>(**addition);
+        if (!additionAccepted(o.addition))
+            return fail("--addition is too large: the intensities would not be finite");
+    }
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i].empty() || args[i][0] != '-') {
             o.frame0 = args[i];

@@ -3,6 +3,7 @@
 // weighted-sum brightness rule, then the messages; exit 1 when the project is refused. With
 // --planes the training set is built, its colour frames read with those weights, and each
 // object's planes are written to DIR as ";" tables.
+#include <cmath>
 #include <iostream>
 
 #include "engine/core/number_format.h"
@@ -68,8 +69,11 @@ int writePlanes(const sv::NetworkSettings& values, const std::filesystem::path& 
         for (int j = 1; j <= o.planes.height; ++j) {
             for (int i = 1; i <= o.planes.width; ++i) {
                 text += std::to_string(left + i - 1) + ";" + std::to_string(top + j - 1);
-                for (int p = 1; p <= sv::kNeuroPlanes; ++p)
-                    text += ";" + sv::formatGeneral(o.planes.at(i, j, p), 7, decimal);
+                for (int p = 1; p <= sv::kNeuroPlanes; ++p) {
+                    // A value that is not a finite number leaves its cell empty.
+                    const float v = o.planes.at(i, j, p);
+                    text += ";" + (std::isfinite(v) ? sv::formatGeneral(v, 7, decimal) : std::string());
+                }
                 text += "\r\n";
             }
         }

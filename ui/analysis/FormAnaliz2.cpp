@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/compute/intensity_limits.h"
 #include "engine/core/number_parsers.h"
 #include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
@@ -155,14 +156,33 @@ void FormAnaliz2::letGoOfObject()
     close();
 }
 
+void FormAnaliz2::refuseAddition(bool addsUp)
+{
+    const QString text =
+        (addsUp ? QStringLiteral("Добавка «%1» слишком велика: вместе с прежней добавкой объекта № %2 она вывела бы "
+                                 "его интенсивности за пределы представимых чисел. Добавка к яркости не изменена.")
+                : QStringLiteral("Добавка «%1» слишком велика: с ней интенсивности объекта № %2 вышли бы за пределы "
+                                 "представимых чисел. Добавка к яркости не изменена."))
+            .arg(Combo1->currentText(), QString::number(objectIndex_));
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Добавка к яркости"), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    modal::run(box);
+}
+
 void FormAnaliz2::Command2_Click()
 {
     const char sep = session ? session().DecimalSeparator : '.';
     const float v = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Combo1->currentText().toStdString(), sep).ParsedDegrees;
-    if (v == 0.0f || !std::isfinite(v)) return;
+    if (v == 0.0f) return;
     // The addition goes to the object whose chart the window shows, whichever object is current.
     if (objectIndex_ < 1 || !session) return;
-    session().object(objectIndex_).ObjectBrightnessAddition += v;
+    sv::ImageObject& o = session().object(objectIndex_);
+    const std::optional<float> sum = sv::additionAfterAdding(o, v);
+    if (!sum) {
+        refuseAddition(o.ObjectBrightnessAddition != 0.0f);
+        return;
+    }
+    o.ObjectBrightnessAddition = *sum;
     // The hourglass while the object is refilled and analysed again.
     BusyPointer::setHourglass();
     if (refillAndAnalyse) refillAndAnalyse(objectIndex_, [] { BusyPointer::clearHourglass(); });

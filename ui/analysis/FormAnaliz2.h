@@ -103,6 +103,8 @@ private:
     void showCorrection(const sv::ImageObject& o);
     void widenForCorrection();
     void drawCorrectionCharts(const sv::GradationCorrectionState& correction);
+    // Says that the typed addition (with the object's own, when it has one) is refused.
+    void refuseAddition(bool addsUp);
     QImage surface_;  // drawings on the window itself
     bool running_ = false;
     int objectIndex_ = 0;

@@ -159,6 +159,8 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
+    // The list holds only what the analysis offers: Enter in the box adds nothing to it.
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setGeometry(184, 590, 49, 21);
     {
         QPalette pal = Combo1->palette();

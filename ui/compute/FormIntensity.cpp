@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <array>
 
+#include "engine/compute/intensity_limits.h"
 #include "engine/core/number_parsers.h"
 
 namespace {
@@ -163,12 +165,18 @@ void FormIntensity::Option6_Click()
     setWeights(0, 0, 1);
 }
 
-void FormIntensity::weightChanged(QLineEdit* box, float& weight)
+void FormIntensity::weightChanged(QLineEdit* box, int which)
 {
     const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(box->text().toStdString(), separator_);
+    const std::array<float*, 3> weight{&o_.BrightnessWeightRed, &o_.BrightnessWeightGreen, &o_.BrightnessWeightBlue};
+    std::array<float, 3> tried{*weight[0], *weight[1], *weight[2]};
+    tried[static_cast<std::size_t>(which)] = a.ParsedDegrees;
+    const bool readable = !a.DegreesText.empty() || !a.MinutesText.empty() || !a.SecondsText.empty();
+    // A weight with which the object's intensities would not all be finite is refused as a text
+    // without digits is.
     QPalette p = box->palette();
-    if (!a.DegreesText.empty() || !a.MinutesText.empty() || !a.SecondsText.empty()) {
-        weight = a.ParsedDegrees;
+    if (readable && sv::weightsAccepted(tried[0], tried[1], tried[2], o_.ObjectBrightnessAddition)) {
+        *weight[static_cast<std::size_t>(which)] = a.ParsedDegrees;
         p.setColor(QPalette::Text, palette().color(QPalette::Text));
         Command1->setEnabled(true);
     } else {
@@ -178,9 +186,9 @@ void FormIntensity::weightChanged(QLineEdit* box, float& weight)
     box->setPalette(p);
 }
 
-void FormIntensity::Text1_Change() { weightChanged(Text1, o_.BrightnessWeightRed); }
-void FormIntensity::Text2_Change() { weightChanged(Text2, o_.BrightnessWeightGreen); }
-void FormIntensity::Text3_Change() { weightChanged(Text3, o_.BrightnessWeightBlue); }
+void FormIntensity::Text1_Change() { weightChanged(Text1, 0); }
+void FormIntensity::Text2_Change() { weightChanged(Text2, 1); }
+void FormIntensity::Text3_Change() { weightChanged(Text3, 2); }
 
 void FormIntensity::Command1_Click()
 {

@@ -49,7 +49,8 @@ public:
 private:
     void setRule(std::int16_t rule);
     void setWeights(float r, float g, float b);
-    void weightChanged(QLineEdit* box, float& weight);
+    // Reads a weight box into kR, kG or kB (0, 1, 2).
+    void weightChanged(QLineEdit* box, int which);
 
     sv::ImageObject& o_;
     char separator_;

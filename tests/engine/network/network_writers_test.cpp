@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "engine/core/text_file.h"
 #include "engine/network/central_sections.h"
@@ -135,6 +136,10 @@ TEST(NetworkTables, CellsLinesAndPatterns)
     q.at(1, 1, 11) = 1.5707964f;
     q.at(3, 1, 11) = -2.0f;
     EXPECT_EQ(networkResultTable(q, 11, 3, '.'), "1.571; 0.000; -2.000\r\n");
+    // A value that is not a finite number leaves its cell empty, never "Inf" or "NaN".
+    q.at(1, 1, 11) = std::numeric_limits<float>::infinity();
+    q.at(2, 1, 11) = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(networkResultTable(q, 11, 3, '.'), "; ; -2.000\r\n");
 }
 
 TEST(NetworkTables, ReportFigures)

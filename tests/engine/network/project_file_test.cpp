@@ -148,6 +148,41 @@ TEST(ProjectReader, RectangleCornersSwapAndLimits)
     }
 }
 
+// The brightness addition is read as a single, and refused with error 6 naming its line where the
+// intensities of frames of any depth would not all be finite with it.
+TEST(ProjectReader, AdditionThatWouldMakeIntensitiesInfiniteIsRefused)
+{
+    const std::string threeE38 = "3" + std::string(38, '0');
+    struct Case {
+        std::string value;
+        bool ok;
+        float addition;
+    } cases[] = {
+        {"12,5", true, 12.5f},
+        {"-255", true, -255.0f},
+        {"1" + std::string(37, '0'), true, 1e37f},
+        {"-2" + std::string(37, '0'), true, -2e37f},
+        {threeE38, false, 0},
+        {std::string(38, '9'), false, 0},
+        {"-" + threeE38, false, 0},
+        {"3E+37", false, 0},
+        {"1e308", false, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string line = "Добавка к яркости = " + c.value;
+        const Read r = readText("Объект № 1\r\n" + line + "\r\n");
+        EXPECT_EQ(r.out.ok, c.ok) << c.value;
+        if (c.ok) {
+            EXPECT_FLOAT_EQ(r.out.values.reference(1).ObjectBrightnessAddition, c.addition) << c.value;
+            EXPECT_TRUE(r.messages.empty()) << c.value;
+        } else {
+            ASSERT_EQ(r.messages.size(), 1u) << c.value;
+            EXPECT_TRUE(r.has("ошибка №6")) << c.value;
+            EXPECT_TRUE(r.has("Cтрока в файле имеет вид:\r\n" + line)) << c.value;
+        }
+    }
+}
+
 TEST(ProjectReader, ObjectLinesAndBlocks)
 {
     struct Case {

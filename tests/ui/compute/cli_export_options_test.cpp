@@ -1,11 +1,15 @@
 // The command-line export takes the display options a saved map depends on: the polarizer angle,
-// the 90° frame, and the two brightness choices of the composite.
+// the 90° frame, and the two brightness choices of the composite; and the command line takes an
+// addition or grey weights only as the windows do.
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <utility>
 #include <gtest/gtest.h>
+
+#include "tests/ui/sample_sphere.h"
 
 namespace {
 
@@ -81,6 +85,73 @@ TEST(CliExport, TakesTheOptionsASavedMapDependsOn)
     const ToolRun wrong = exportMap(dir, bright, {QStringLiteral("--mode"), QStringLiteral("0"),
                                               QStringLiteral("--intensity-as-brightness"), QStringLiteral("2")});
     EXPECT_NE(wrong.code, 0);
+}
+
+// The addition takes the rule of the windows: one that would make an intensity infinite is
+// refused; the largest ones taken write an intensity table of finite numbers only.
+TEST(CliExport, RefusesAnAdditionThatWouldMakeIntensitiesInfinite)
+{
+    QTemporaryDir dir;
+    const QString bright = writeFrames(dir, QStringLiteral("bright"), {200, 100, 0, 60});
+    struct Case {
+        const char* addition;
+        bool taken;
+    } cases[] = {
+        {"12.5", true}, {"2e37", true}, {"-2e37", true}, {"3e37", false}, {"3e38", false}, {"1e39", false},
+        {"inf", false}, {"nan", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.addition);
+        const ToolRun r = exportMap(dir, bright, {QStringLiteral("--mode"), QStringLiteral("1"), QStringLiteral("--addition"),
+                                                  QString::fromLatin1(c.addition)});
+        EXPECT_EQ(r.code == 0, c.taken) << r.err.toStdString();
+        if (!c.taken) {
+            EXPECT_TRUE(r.err.contains(QStringLiteral("--addition"))) << r.err.toStdString();
+            continue;
+        }
+        QFile table(QDir(dir.path()).filePath(QStringLiteral("out/table.csv")));
+        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(table.readAll());
+        EXPECT_FALSE(text.contains(QStringLiteral("inf"), Qt::CaseInsensitive) ||
+                     text.contains(QStringLiteral("nan"), Qt::CaseInsensitive))
+            << text.toStdString();
+        EXPECT_TRUE(text.front().isDigit() || text.front() == QLatin1Char('-')) << text.toStdString();
+    }
+}
+
+// The project reader refuses the addition line that the windows would refuse, naming the line, and
+// the weights option takes the grey-rule dialog's rule.
+TEST(CliProject, RefusesAnAdditionOrWeightsThatWouldMakeIntensitiesInfinite)
+{
+    QTemporaryDir dir;
+    sv::testing::copySamples(dir.path());
+    QFile sample(QDir(dir.path()).filePath(QStringLiteral("recognition.txp")));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray text = sample.readAll();
+    ASSERT_TRUE(text.contains("Добавка к яркости = 0.000"));
+    const auto run = [&](const QByteArray& project, const QStringList& options) {
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("edited.txp"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(project);
+        f.close();
+        QProcess cli;
+        cli.start(QStringLiteral(STOKESVIEW_CLI), QStringList{QStringLiteral("project"), path} + options);
+        EXPECT_TRUE(cli.waitForFinished(60000));
+        return std::pair{cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError())};
+    };
+    const QByteArray huge = "Добавка к яркости = 3" + QByteArray(38, '0');
+    const auto [hugeCode, hugeSaid] = run(QByteArray(text).replace("Добавка к яркости = 0.000", huge), {});
+    EXPECT_NE(hugeCode, 0);
+    EXPECT_TRUE(hugeSaid.contains(QStringLiteral("ошибка №6"))) << hugeSaid.toStdString();
+    EXPECT_TRUE(hugeSaid.contains(QString::fromUtf8(huge))) << hugeSaid.toStdString();
+    EXPECT_FALSE(hugeSaid.contains(QStringLiteral("ObjectBrightnessAddition=3e+38"))) << hugeSaid.toStdString();
+
+    const auto [weightsCode, weightsSaid] = run(text, {QStringLiteral("--weights"), QStringLiteral("3e38,0,0")});
+    EXPECT_NE(weightsCode, 0);
+    EXPECT_TRUE(weightsSaid.contains(QStringLiteral("--weights"))) << weightsSaid.toStdString();
+    const auto [usualCode, usualSaid] = run(text, {QStringLiteral("--weights"), QStringLiteral("0.2,0.7,0.1")});
+    EXPECT_EQ(usualCode, 0) << usualSaid.toStdString();
 }
 
 }  // namespace

@@ -121,6 +121,53 @@ TEST(FormIntensity, AnInvalidLastBoxHoldsTheWindow)
     EXPECT_EQ(o.BrightnessWeightBlue, 0.114f);
 }
 
+// A weight with which the object's intensities would not all be finite is refused as a box
+// without digits is: the box in its colour, "Далее" disabled, the weight as it was. The weights
+// count together and with the object's addition.
+TEST(FormIntensity, WeightsThatWouldMakeIntensitiesInfiniteAreRefused)
+{
+    const QColor refused(100, 80, 0);
+    struct Case {
+        const char* what;
+        float addition;
+        QLineEdit* FormIntensity::*box;
+        QString text;
+        bool accepted;
+    } cases[] = {
+        {"К = 3·10^38", 0, &FormIntensity::Text1, QStringLiteral("3") + QString(38, QLatin1Char('0')), false},
+        {"З = -3·10^38", 0, &FormIntensity::Text2, QStringLiteral("-3") + QString(38, QLatin1Char('0')), false},
+        {"С of 38 nines", 0, &FormIntensity::Text3, QString(38, QLatin1Char('9')), false},
+        {"a large weight that fits", 0, &FormIntensity::Text1, QStringLiteral("1") + QString(34, QLatin1Char('0')), true},
+        {"the same weight beside a large addition", 2e37f, &FormIntensity::Text1,
+         QStringLiteral("1") + QString(34, QLatin1Char('0')), false},
+        {"an ordinary weight beside a large addition", 2e37f, &FormIntensity::Text1, QStringLiteral("2,5"), true},
+    };
+    for (const Case& c : cases) {
+        sv::ImageObject o;
+        o.ObjectBrightnessAddition = c.addition;
+        FormIntensity f(o, ',');
+        f.show();
+        f.Option3->click();
+        const std::array<float, 3> before{o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue};
+        QLineEdit* box = f.*c.box;
+        box->setText(c.text);
+        EXPECT_EQ(f.Command1->isEnabled(), c.accepted) << c.what;
+        EXPECT_EQ(box->palette().color(QPalette::Text) == refused, !c.accepted) << c.what;
+        const std::array<float, 3> after{o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue};
+        if (!c.accepted) {
+            EXPECT_EQ(after, before) << c.what;
+            // "Далее" cannot be pressed until a box is read again.
+            QTest::mouseClick(f.Command1, Qt::LeftButton);
+            EXPECT_TRUE(f.isVisible()) << c.what;
+            EXPECT_EQ((std::array<float, 3>{o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue}),
+                      before)
+                << c.what;
+        } else {
+            EXPECT_NE(after, before) << c.what;
+        }
+    }
+}
+
 TEST(FormIntensity, WeightsAlreadySetKeepTheDesignTexts)
 {
     sv::ImageObject o;

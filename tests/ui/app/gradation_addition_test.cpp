@@ -1,0 +1,138 @@
+// The addition box of the gradation window: its list holds only what the analysis offers, and an
+// addition with which the object's intensities would not all be finite is refused with a message,
+// the object and its table left as they were.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <cstring>
+#include <ostream>
+#include <gtest/gtest.h>
+
+#include "tests/ui/app/object_bound_fixture.h"
+#include "ui/analysis/FormAnaliz2.h"
+#include "ui/app/commands/gradation_run.h"
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
+
+namespace {
+
+QStringList itemsOf(const QComboBox* c)
+{
+    QStringList items;
+    for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+    return items;
+}
+
+struct GradationAddition : ObjectBoundWindows {
+    // One object of 12 x 9 grey frames, a rectangle over all of it, its analysis on view.
+    FormAnaliz2* analysed()
+    {
+        computeCurrent(12, 9, 4, 3, 5, 3);
+        sv::ImageObject& o = w->session().current();
+        o.ObjectSelectionKind = sv::SelectionRectangle;
+        o.ObjectPointX = o.ObjectPointY = 1;
+        o.ObjectCornerX = o.ObjectWidth;
+        o.ObjectCornerY = o.ObjectHeight;
+        w->Timer2->stop();
+        QTest::mouseClick(w->Command5, Qt::LeftButton);
+        waitIdle();
+        FormAnaliz2* f = gradationWindow(*w);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f->isVisible(); }, 5000));
+        return f;
+    }
+    // «Добавить ко всем градациям яркости» with `units`; returns the text of the message it
+    // showed (closed then), empty when none.
+    QString press(FormAnaliz2* f, const QString& units)
+    {
+        f->Combo1->setEditText(units);
+        QTest::mouseClick(f->Command2, Qt::LeftButton);
+        QString said;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                said = box->text();
+                box->reject();
+            }
+        waitIdle();
+        return said;
+    }
+    // The intensity readout under map pixel (x, y).
+    QString intensityAt(int x, int y)
+    {
+        activate(1);
+        hover(1, x, y);
+        return panel().Label16->text();
+    }
+};
+
+// Enter in the box, after letters, a comma number or a lone sign, leaves the list as the analysis
+// made it: at most the one suggested item.
+TEST_F(GradationAddition, EnterAddsNothingToTheList)
+{
+    FormAnaliz2* f = analysed();
+    const QStringList offered = itemsOf(f->Combo1);
+    ASSERT_EQ(offered.size(), 1) << "the suggested half of the largest level";
+    for (const char* typed : {"abc", "12,5", "xyz", "-", "7"}) {
+        f->Combo1->lineEdit()->selectAll();
+        QTest::keyClicks(f->Combo1->lineEdit(), QString::fromUtf8(typed));
+        QTest::keyClick(f->Combo1->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(itemsOf(f->Combo1), offered) << typed;
+        EXPECT_EQ(f->Combo1->currentText(), QString::fromUtf8(typed));
+    }
+}
+
+// 38 nines, the 3 followed by 38 zeros of the gradation window, and a large addition pressed twice:
+// each press that would take an intensity out of the single-precision range is refused, the
+// addition and the table stay, and no readout shows «Inf» or «NaN».
+TEST_F(GradationAddition, AnAdditionThatWouldMakeIntensitiesInfiniteIsRefused)
+{
+    FormAnaliz2* f = analysed();
+    sv::ImageObject& o = w->session().object(1);
+    struct Press {
+        QString typed;
+        bool refused;
+        float addition;  // the object's addition afterwards
+    } presses[] = {
+        {QStringLiteral("3") + QString(38, QLatin1Char('0')), true, 0.0f},
+        {QString(38, QLatin1Char('9')), true, 0.0f},
+        // Past the single-precision range the parser reads 0, and a 0 adds nothing.
+        {QString(40, QLatin1Char('9')), false, 0.0f},
+        {QStringLiteral("15") + QString(36, QLatin1Char('0')), false, 1.5e37f},
+        {QStringLiteral("15") + QString(36, QLatin1Char('0')), true, 1.5e37f},
+        {QStringLiteral("-15") + QString(36, QLatin1Char('0')), false, 0.0f},
+        {QStringLiteral("12,5"), false, 12.5f},
+    };
+    for (const Press& p : presses) {
+        const sv::PixelParameters before = o.table;
+        const float additionBefore = o.ObjectBrightnessAddition;
+        const QString said = press(f, p.typed);
+        EXPECT_EQ(said.isEmpty(), !p.refused) << p.typed.toStdString();
+        EXPECT_FLOAT_EQ(o.ObjectBrightnessAddition, p.addition) << p.typed.toStdString();
+        if (p.refused) {
+            EXPECT_TRUE(said.contains(QStringLiteral("слишком велика"))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("объекта № 1"))) << said.toStdString();
+            EXPECT_EQ(said.contains(QStringLiteral("вместе с прежней добавкой")), additionBefore != 0.0f)
+                << said.toStdString();
+            // No refill for a refused addition: the table keeps every bit (NaN included).
+            ASSERT_EQ(o.table.planes.size(), before.planes.size());
+            for (std::size_t k = 0; k < before.planes.size(); ++k)
+                EXPECT_TRUE(o.table.planes[k].size() == before.planes[k].size() &&
+                            std::memcmp(o.table.planes[k].data(), before.planes[k].data(),
+                                        before.planes[k].size() * sizeof(float)) == 0)
+                    << "plane " << k + 1;
+        }
+        for (const QPoint at : {QPoint(1, 1), QPoint(5, 3), QPoint(12, 9)}) {
+            const QString shown = intensityAt(at.x(), at.y());
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Интенсивность = "))) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(QStringLiteral("Inf")) || shown.contains(QStringLiteral("NaN")))
+                << shown.toStdString();
+        }
+    }
+}
+
+}  // namespace
