@@ -27,7 +27,7 @@ namespace {
 // refill pass the correction chains.
 enum class Task { Fit, Correction, Refill };
 // What happens to the task's object before the task ends.
-enum class Meanwhile { ProjectOpened, WindowsClosed, NewObject, OtherTool, MapSaved, MainWindowClosed };
+enum class Meanwhile { ProjectOpened, WindowsClosed, NewObject, OtherTool, MapSaved, RefillAsked, MainWindowClosed };
 
 const char* nameOf(Task t)
 {
@@ -47,6 +47,7 @@ const char* nameOf(Meanwhile m)
     case Meanwhile::NewObject: return "NewObject";
     case Meanwhile::OtherTool: return "OtherTool";
     case Meanwhile::MapSaved: return "MapSaved";
+    case Meanwhile::RefillAsked: return "RefillAsked";
     case Meanwhile::MainWindowClosed: return "MainWindowClosed";
     }
     return "";
@@ -186,6 +187,11 @@ TEST_P(ObjectWork, TheEndLandsInItsObjectOrNowhere)
         EXPECT_FALSE(saveMap(QStringLiteral("during.bmp")));
         EXPECT_EQ(refusals, QStringList{busyTextFor(heldWork(c.task))});
         break;
+    case Meanwhile::RefillAsked:
+        // The refill of the object (as a changed brightness addition asks for it): a computation
+        // must go on, so its pass waits for the task, after a refill already running.
+        cs().ОбновлениеЯркости(1);
+        break;
     case Meanwhile::MainWindowClosed:
         w->close();
         break;
@@ -244,6 +250,10 @@ TEST_P(ObjectWork, TheEndLandsInItsObjectOrNowhere)
         EXPECT_EQ(cs().passCount, passesBefore);
         expectNothingShown();
         break;
+    case Meanwhile::RefillAsked:
+        EXPECT_GT(cs().passCount, passesBefore);
+        EXPECT_TRUE(refusals.isEmpty()) << refusals.join(QLatin1Char('|')).toStdString();
+        break;
     case Meanwhile::WindowsClosed: break;
     }
 }
@@ -252,13 +262,16 @@ INSTANTIATE_TEST_SUITE_P(
     TasksAndWhatHappensMeanwhile, ObjectWork,
     ::testing::Values(Case{Task::Fit, Meanwhile::ProjectOpened, false}, Case{Task::Fit, Meanwhile::WindowsClosed, false},
                       Case{Task::Fit, Meanwhile::NewObject, true}, Case{Task::Fit, Meanwhile::OtherTool, false},
-                      Case{Task::Fit, Meanwhile::MapSaved, true}, Case{Task::Fit, Meanwhile::MainWindowClosed, false},
+                      Case{Task::Fit, Meanwhile::MapSaved, true}, Case{Task::Fit, Meanwhile::RefillAsked, true},
+                      Case{Task::Fit, Meanwhile::MainWindowClosed, false},
                       Case{Task::Correction, Meanwhile::ProjectOpened, false},
                       Case{Task::Correction, Meanwhile::WindowsClosed, true},
                       Case{Task::Correction, Meanwhile::NewObject, true}, Case{Task::Correction, Meanwhile::MapSaved, true},
+                      Case{Task::Correction, Meanwhile::RefillAsked, true},
                       Case{Task::Correction, Meanwhile::MainWindowClosed, false},
                       Case{Task::Refill, Meanwhile::ProjectOpened, false}, Case{Task::Refill, Meanwhile::WindowsClosed, true},
                       Case{Task::Refill, Meanwhile::NewObject, true}, Case{Task::Refill, Meanwhile::MapSaved, true},
+                      Case{Task::Refill, Meanwhile::RefillAsked, true},
                       Case{Task::Refill, Meanwhile::MainWindowClosed, false}),
     [](const auto& info) { return std::string(nameOf(info.param.task)) + nameOf(info.param.meanwhile); });
 
