@@ -62,8 +62,8 @@ public:
     static bool refusedBusy(QWidget* parent, const void* object);
     // Waits until no work runs on the object any more (the ends are delivered as usual).
     static void waitFor(const void* object);
-    // The work on an object that goes (closed, replaced by a project): waited for, and its end not
-    // delivered.
+    // The work on an object that goes (closed, replaced by a project, the program ending): waited
+    // for, and its end not delivered; its `dropped` is called instead.
     static void abandon(const void* object);
     // This work alone, waited for and dropped the same way.
     void drop();
