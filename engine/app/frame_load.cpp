@@ -92,6 +92,13 @@ NextSlot chooseNextSlot(const std::array<bool, 6>& loaded, bool compensatorTiles
     return n;
 }
 
+void rememberFrameNames(Session& session, const FrameLoadOutcome& out)
+{
+    if (out.frameFileName.empty()) return;
+    session.FrameFileName = out.frameFileName;
+    session.FramePath = out.framePath;
+}
+
 FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, int object, const std::filesystem::path& path,
                                          bool compensatorTilesShown, const FrameLoadHooks& hooks)
 {
@@ -132,9 +139,11 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, int object, const std
         return out;
     }
     const std::string name = fileNameOf(path);
-    session.FrameFileName = name;
+    // The session's names of the frame read last are set by the caller, on its own thread: the
+    // read may run on a worker while the windows write them.
+    out.frameFileName = name;
     const auto full = path.u8string();
-    session.FramePath = std::string(full.begin(), full.end());
+    out.framePath = std::string(full.begin(), full.end());
     const ByteReader file(bytes);
     auto parsed = parseFrame(file, name);
     if (!parsed) {

@@ -59,7 +59,14 @@ struct FrameLoadOutcome {
     int hiddenSynthesisButton = 0;  // slot whose button is hidden because slots 1..4 are loaded
     bool computationStarted = false;
     NextSlot next;
+    // The file's name and path, for the session's `FrameFileName` and `FramePath` (the caller
+    // sets them, see rememberFrameNames); empty when no slot was chosen for it.
+    std::string frameFileName;
+    std::string framePath;
 };
+
+// The session remembers the file a load read last (also one that was not a frame).
+void rememberFrameNames(Session& session, const FrameLoadOutcome& out);
 
 // The computation start that runs when an object's frames are complete (built elsewhere; until
 // then it does nothing), and the progress of the read.

@@ -162,10 +162,15 @@ SelectionAnswer releaseOnMap(ImageObject& o, SelectionView& v)
     return a;
 }
 
-SelectionAnswer fitFinished(ImageObject& o, SelectionView& v, const Result<EllipseFit>& fit, int zoom)
+SelectionAnswer fitFinished(ImageObject& o, SelectionView& v, const Result<EllipseFit>& fit, int zoom,
+                            const RimPoints& fitted)
 {
     SelectionAnswer a;
     v.fitRunning = false;
+    if (o.ObjectSelectionKind != SelectionEllipse || o.ObjectMarkerShapeCount < 4 || o.EllipseClickPoints != fitted) {
+        a.fitDropped = true;
+        return a;
+    }
     a.transmission = TransmissionCaption::OnSelection;
     if (!fit.ok()) return a;  // the previous selection stays; the clicks can be placed again
     applyEllipseFit(o, *fit);

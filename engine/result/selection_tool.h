@@ -51,6 +51,7 @@ struct SelectionAnswer {
     bool selectionAnalysis = false;    // the Analysis menu's selection item becomes available
     bool sphereAnalysis = false;       // so do its items of a fitted sphere
     bool rectangleReleased = false;    // the analyses hear of a finished rectangle
+    bool fitDropped = false;           // a fit whose clicks are no longer the selection's
 };
 
 // The four tools: the point, the sphere boundary (its clicks counted afresh), the rectangle, and
@@ -66,7 +67,11 @@ SelectionAnswer pressOnMap(ImageObject& o, SelectionView& v, int mapX, int mapY,
 SelectionAnswer dragOnMap(ImageObject& o, SelectionView& v, int mapX, int mapY, int zoom);
 SelectionAnswer releaseOnMap(ImageObject& o, SelectionView& v);
 
-// The end of a boundary fit: a refused fit keeps the previous selection.
-SelectionAnswer fitFinished(ImageObject& o, SelectionView& v, const Result<EllipseFit>& fit, int zoom);
+// The end of a boundary fit of the rim points `fitted`: a refused fit keeps the previous
+// selection. A fit that ends after its tool was left, or after the rim points changed (a new
+// round of clicks), belongs to a selection that is gone: it is dropped, and the selection stays as
+// the user left it.
+SelectionAnswer fitFinished(ImageObject& o, SelectionView& v, const Result<EllipseFit>& fit, int zoom,
+                            const RimPoints& fitted);
 
 }  // namespace sv

@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <cerrno>
 #include <cmath>
@@ -25,6 +24,7 @@
 #include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/background_work.h"
 #include "ui/core/busy_pointer.h"
 #include "ui/core/modal.h"
 #include "ui/core/program_fonts.h"
@@ -33,8 +33,8 @@ using namespace analiz2;
 
 FormAnaliz2::~FormAnaliz2()
 {
-    // A search still running works on its own copy of the state, not on this window; it ends first.
-    if (worker_) worker_->wait();
+    // A search still running works on its own copy of the state, not on this window; it ends
+    // first, and is dropped with the window.
 }
 
 void FormAnaliz2::closeEvent(QCloseEvent* e)
@@ -149,9 +149,8 @@ void FormAnaliz2::letGoOfObject()
     setWindowTitle(titleFor(0));
     // A correction still running was built for the object that goes: it ends here, and is dropped.
     if (running_) {
-        if (worker_) worker_->wait();
-        running_ = false;
-        busy_.reset();
+        if (worker_) worker_->drop();
+        correctionDropped();
     }
     close();
 }

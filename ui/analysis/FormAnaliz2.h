@@ -3,6 +3,7 @@
 // against polarized intensity) before and after the gradation correction, the azimuth dials,
 // the gradation strips, and the two commands that correct the gradations or add to the
 // brightness of every level.
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -17,7 +18,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QThread;
+class BackgroundWork;
 class QTimer;
 class ChartOverlay;
 
@@ -100,6 +101,9 @@ private:
     void showFreshLayout();
     // The end of a correction of object n that was built into `result`.
     void finishCorrection(const sv::GradationCorrectionState& result, int n);
+    // A correction that ends without a result (dropped with its object, or refused): the window
+    // is free again.
+    void correctionDropped();
     void showCorrection(const sv::ImageObject& o);
     void widenForCorrection();
     void drawCorrectionCharts(const sv::GradationCorrectionState& correction);
@@ -109,6 +113,6 @@ private:
     bool running_ = false;
     int objectIndex_ = 0;
     bool referenceLinesDrawn_ = true;
-    QThread* worker_ = nullptr;
+    QPointer<BackgroundWork> worker_;  // the correction's search while it runs
     std::unique_ptr<BusyPointer> busy_;  // the arrow with the hourglass while a correction runs
 };

@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <cerrno>
 #include <cmath>
@@ -24,6 +23,7 @@
 #include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/background_work.h"
 #include "ui/core/busy_pointer.h"
 #include "ui/core/modal.h"
 #include "ui/core/program_fonts.h"
@@ -37,6 +37,8 @@ void FormAnaliz2::Command1_Click()
     // The correction of the object the window shows, from its samples and its own search state.
     const int n = objectIndex_;
     sv::ImageObject& o = s.object(n);
+    // One task on an object at a time: a correction waits for no other work on its object.
+    if (BackgroundWork::refusedBusy(this, &o)) return;
     // The search runs on a copy of the state, which the object takes back when the search ends:
     // the object may be replaced by a project meanwhile.
     auto state = std::make_shared<sv::GradationCorrectionState>(o.gradationSearch);
@@ -83,17 +85,37 @@ void FormAnaliz2::Command1_Click()
             self->Text1->setPlainText(QString::fromStdString(text));
         }, Qt::QueuedConnection);
     };
-    QThread* t = QThread::create([state, packed, corrected, progress] {
-        sv::runGradationSearch(*state, *packed, corrected, progress);
-        sv::completeGradationCorrection(*state);
-    });
-    worker_ = t;
-    connect(t, &QThread::finished, this, [this, t, state, n] {
-        t->deleteLater();
-        worker_ = nullptr;
-        finishCorrection(*state, n);
-    });
-    t->start();
+    // The search is the object's work: a save or another command on the object meanwhile is
+    // refused, and a replacement or a close of the object drops it.
+    WorkSpec terms;
+    terms.pointer = BusyKind::ArrowHourglass;
+    terms.object = &o;
+    terms.what = QStringLiteral("исправление градаций");
+    terms.dropped = [self] {
+        if (self) self->correctionDropped();
+    };
+    worker_ = BackgroundWork::start(
+        this, terms,
+        [state, packed, corrected, progress](sv::Progress&) {
+            sv::runGradationSearch(*state, *packed, corrected, progress);
+            sv::completeGradationCorrection(*state);
+        },
+        [this, state, n](const WorkOutcome& outcome) {
+            worker_ = nullptr;
+            if (!outcome) {
+                correctionDropped();
+                BackgroundWork::refuse(this, outcome.message);
+                return;
+            }
+            finishCorrection(*state, n);
+        });
+}
+
+void FormAnaliz2::correctionDropped()
+{
+    worker_ = nullptr;
+    running_ = false;
+    busy_.reset();
 }
 
 void FormAnaliz2::finishCorrection(const sv::GradationCorrectionState& result, int n)

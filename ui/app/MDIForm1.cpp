@@ -401,6 +401,9 @@ void MDIForm1::showChosenPointReadout()
 
 void MDIForm1::objectReplaced(int n)
 {
+    // Work still running on the object (a fit, a correction, a computation) was started for what
+    // goes: it ends here, and its end lands nowhere.
+    BackgroundWork::abandon(&session_.object(n));
     if (formAnaliz2_ && formAnaliz2_->objectIndex() == n) formAnaliz2_->letGoOfObject();
     if (FormChildResult* r = resultWindow(n, false)) r->closeShapeDialog();
     letGoOfAnalysisOf(*this, n);
@@ -529,7 +532,12 @@ void MDIForm1::menuitem_Exit_Click()
 
 void MDIForm1::closeEvent(QCloseEvent* e)
 {
-    // Closing the main window other than through Exit writes nothing.
+    // Closing the main window other than through Exit writes nothing. It ends the program: the
+    // work still running is waited for and dropped, and nothing it would chain (a refill, an
+    // analysis, a window) runs afterwards.
+    if (computationStarter_) computationStarter_->shutDown();
+    for (int n = 1; n <= sv::kMaxObjects; ++n) BackgroundWork::abandon(&session_.object(n));
+    if (formAnaliz2_ && formAnaliz2_->correctionRunning()) formAnaliz2_->letGoOfObject();
     if (formAnaliz2_) formAnaliz2_->close();
     if (tipWindow_) tipWindow_->close();
     e->accept();

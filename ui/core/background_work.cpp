@@ -15,6 +15,8 @@ int BackgroundWork::pollInterval = 40;
 std::function<void(BackgroundWork&)> BackgroundWork::onStart;
 std::function<void(BackgroundWork&, int)> BackgroundWork::onPoll;
 std::function<void(QWidget*, const QString&)> BackgroundWork::tell;
+std::function<void(const WorkSpec&, const std::function<void()>&)> BackgroundWork::aroundWork;
+std::function<void(BackgroundWork&)> BackgroundWork::onWait;
 
 namespace {
 
@@ -65,9 +67,14 @@ BackgroundWork::~BackgroundWork()
 void BackgroundWork::launch()
 {
     running().push_back(this);
-    pointer_ = std::make_unique<BusyPointer>(spec_.pointer);
+    if (spec_.screenPointer) pointer_ = std::make_unique<BusyPointer>(spec_.pointer);
     if (onStart) onStart(*this);
-    thread_ = QThread::create([work = work_, progress = progress_, outcome = outcome_, need = spec_.need] {
+    Work work = work_;
+    if (aroundWork)
+        work = [around = aroundWork, spec = spec_, inner = std::move(work)](sv::Progress& p) {
+            around(spec, [&] { inner(p); });
+        };
+    thread_ = QThread::create([work = std::move(work), progress = progress_, outcome = outcome_, need = spec_.need] {
         runGuarded(work, *progress, need, *outcome);
     });
     connect(thread_, &QThread::finished, this, [this] { end(); });
@@ -98,7 +105,9 @@ bool BackgroundWork::finished() const { return thread_ && thread_->isFinished();
 
 void BackgroundWork::wait()
 {
-    if (thread_) thread_->wait();
+    if (!thread_) return;
+    if (onWait && !thread_->isFinished()) onWait(*this);
+    thread_->wait();
 }
 
 WorkOutcome BackgroundWork::run(const WorkSpec& terms, Work work)
@@ -170,11 +179,17 @@ void BackgroundWork::waitFor(const void* object)
 
 void BackgroundWork::abandon(const void* object)
 {
-    while (BackgroundWork* w = on(object)) {
-        w->abandoned_ = true;
-        w->wait();
-        w->end();
-    }
+    while (BackgroundWork* w = on(object)) w->drop();
+}
+
+void BackgroundWork::drop()
+{
+    if (ended_already_) return;  // its end has been delivered already
+    abandoned_ = true;
+    wait();
+    const auto dropped = spec_.dropped;
+    end();
+    if (dropped) dropped();
 }
 
 void BackgroundWork::refuse(QWidget* parent, const QString& text)

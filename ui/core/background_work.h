@@ -31,6 +31,12 @@ struct WorkSpec {
     sv::MemoryNeed need;           // what the object needs, for a refusal for want of memory
     // Called on the UI thread at each poll while the work runs (a window's own progress sign).
     std::function<void(const sv::Progress&)> watch;
+    // Called on the UI thread instead of the end when the work is dropped (its object replaced or
+    // closed, the program ending), so that whoever started it can let go of what it set up.
+    std::function<void()> dropped;
+    // False when the window shows its own sign (the map's hourglass) and the screen's pointer
+    // stays as it is.
+    bool screenPointer = true;
 };
 
 class BackgroundWork : public QObject {
@@ -56,9 +62,11 @@ public:
     static bool refusedBusy(QWidget* parent, const void* object);
     // Waits until no work runs on the object any more (the ends are delivered as usual).
     static void waitFor(const void* object);
-    // The work on an object that goes (closed, replaced by a project): waited for, and its end not
-    // delivered.
+    // The work on an object that goes (closed, replaced by a project, the program ending): waited
+    // for, and its end not delivered; its `dropped` is called instead.
     static void abandon(const void* object);
+    // This work alone, waited for and dropped the same way.
+    void drop();
 
     // Tells the user why a command did not run (a refusal for want of memory, a busy object).
     static void refuse(QWidget* parent, const QString& text);
@@ -78,6 +86,12 @@ public:
     static std::function<void(BackgroundWork&)> onStart;
     // Called on the UI thread after each poll, with the picture it showed.
     static std::function<void(BackgroundWork&, int picture)> onPoll;
+    // Tests wrap each work here, on its worker thread (to hold it until they let it go); the
+    // wrapper calls `work` once.
+    static std::function<void(const WorkSpec&, const std::function<void()>& work)> aroundWork;
+    // Called on the UI thread before it blocks for a worker that has not ended (a test lets a
+    // held worker go there).
+    static std::function<void(BackgroundWork&)> onWait;
 
     ~BackgroundWork() override;
 

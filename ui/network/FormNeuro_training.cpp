@@ -129,9 +129,14 @@ bool FormNeuro::buildSetForProject()
     terms.what = QStringLiteral("сборка обучающей выборки");
     terms.watch = [this, count](const sv::Progress&) { showBuildProgress(count->done, count->total); };
     sv::Result<sv::TrainingSet> built = sv::fail(std::string());
+    // The build reads the session's settings as they are now: the windows may change them while it
+    // runs (a sphere fit's end writes the scale ratio), so the worker gets copies.
+    const sv::NetworkSettings net = s_.net;
+    const std::filesystem::path folder = projectFolder(s_);
+    const sv::GreyRule weights = brightnessWeights(s_);
     const WorkOutcome ran = BackgroundWork::run(terms, [&](sv::Progress& p) {
         progress = &p;
-        built = sv::buildTrainingSet(s_.net, projectFolder(s_), brightnessWeights(s_), hooks, &stopped);
+        built = sv::buildTrainingSet(net, folder, weights, hooks, &stopped);
     });
     showBuildProgress(0, 0);
     if (!ran) {

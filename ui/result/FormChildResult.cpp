@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
@@ -734,57 +733,4 @@ void FormChildResult::setCursorPicture(int index, const sv::ReadoutPixel& px)
     }
     shownCursorIndex_ = index;
     Picture11->setCursor(cursors_.value(index));
-}
-
-// ---- Sphere boundary -------------------------------------------------------------------------
-
-void FormChildResult::startEllipseFit()
-{
-    sv::ImageObject* o = object();
-    if (!o) return;
-    Picture11->setCursor(Qt::WaitCursor);
-    // The fit visits many candidate foci: it runs off the window's thread and reports back.
-    const sv::RimPoints points = o->EllipseClickPoints;
-    const int W = o->ObjectWidth, H = o->ObjectHeight;
-    auto result = std::make_shared<sv::Result<sv::EllipseFit>>(sv::fail(std::string()));
-    QThread* worker = QThread::create([result, points, W, H] { *result = sv::fitSphereBoundary(points, W, H); });
-    connect(worker, &QThread::finished, this, [this, result] { finishEllipseFit(*result); });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    connect(this, &QObject::destroyed, worker, [worker] { worker->wait(); });
-    worker->start();
-}
-
-void FormChildResult::finishEllipseFit(const sv::Result<sv::EllipseFit>& fit)
-{
-    sv::ImageObject* o = object();
-    Picture11->setCursor(cursors_.value(shownCursorIndex_, QCursor(Qt::CrossCursor)));
-    if (!o) {
-        view_.fitRunning = false;
-        if (Shell* sh = shell()) sh->setTransmissionCaption(true);
-        Picture11->update();
-        emit ellipseFitFinished(false);
-        return;
-    }
-    const sv::SelectionAnswer a = sv::fitFinished(*o, view_, fit, zoom());
-    if (a.sphereFitted) {
-        if (sv::Session* s = session()) {
-            s->net.ScaleRatioXY = fit->scaleRatioXY;
-            s->SelectionExists = true;
-            s->networkWindowSelection.sphereBoundaryFitted();
-        }
-    }
-    answer(a);
-    Picture11->update();
-    if (!a.sphereFitted) {
-        if (!fit.error().empty()) {
-            // The previous selection stays; the clicks can be placed again.
-            auto* box = new QMessageBox(QMessageBox::Warning, QString(), QString::fromStdString(fit.error()), QMessageBox::Ok, this);
-            box->setObjectName(QStringLiteral("EllipseFitMessage"));
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            modal::run(box);
-        }
-        emit ellipseFitFinished(false);
-        return;
-    }
-    emit ellipseFitFinished(true);
 }

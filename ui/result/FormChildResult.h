@@ -235,8 +235,12 @@ private:
     // Applies what the selection tools answered: the coordinates, the main window's commands,
     // blink and menus, the session's record of the selection, a message, the fit's start.
     void answer(const sv::SelectionAnswer& a);
+    // The sphere-boundary fit of the clicked rim points runs as the object's work; its end applies
+    // it when the fit's clicks are still the selection's, and drops it otherwise.
     void startEllipseFit();
-    void finishEllipseFit(const sv::Result<sv::EllipseFit>& fit);
+    void finishEllipseFit(const sv::Result<sv::EllipseFit>& fit, const sv::RimPoints& points);
+    // A fit that ends without a result: the map takes back its pointer.
+    void endEllipseFit();
 
     int objectIndex_;
     sv::ScalePanel panel_ = sv::designPanel();

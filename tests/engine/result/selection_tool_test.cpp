@@ -144,7 +144,7 @@ TEST(SelectionTool, TheFourthRimClickStartsTheFitAndItsEndSelectsTheSphere)
 
     const Result<EllipseFit> fit = fitSphereBoundary(points, 100, 100);
     ASSERT_TRUE(fit.ok()) << fit.error();
-    a = fitFinished(o, v, fit, 1);
+    a = fitFinished(o, v, fit, 1, points);
     EXPECT_FALSE(v.fitRunning);
     EXPECT_TRUE(a.sphereFitted);
     EXPECT_TRUE(o.ObjectSphereFitted);
@@ -155,11 +155,61 @@ TEST(SelectionTool, TheFourthRimClickStartsTheFitAndItsEndSelectsTheSphere)
 
     const float radius = o.ObjectEllipseRadius;
     v.fitRunning = true;
-    a = fitFinished(o, v, fail("refused"), 2);
+    a = fitFinished(o, v, fail("refused"), 2, points);
     EXPECT_FALSE(v.fitRunning);
     EXPECT_FALSE(a.sphereFitted);
     EXPECT_EQ(a.transmission, TransmissionCaption::OnSelection);
     EXPECT_EQ(o.ObjectEllipseRadius, radius);
+}
+
+// A fit ends long after its fourth click. When the user has left its selection meanwhile (another
+// tool, the sphere tool chosen afresh, a click that moved a rim point), the fit belongs to nothing
+// the user sees any more: it is dropped, and the selection stays as the user left it.
+TEST(SelectionTool, AFitWhoseSelectionChangedMeanwhileIsDropped)
+{
+    const struct {
+        const char* name;
+        void (*meanwhile)(ImageObject&, SelectionView&);
+        bool applied;
+    } cases[] = {
+        {"nothing", [](ImageObject&, SelectionView&) {}, true},
+        {"the point tool and a click",
+         [](ImageObject& o, SelectionView& v) {
+             choosePointTool(o, v, 1);
+             pressOnMap(o, v, 70, 40, 1);
+         },
+         false},
+        {"the rectangle tool", [](ImageObject& o, SelectionView&) { chooseRectangleTool(o); }, false},
+        {"the whole image", [](ImageObject& o, SelectionView& v) { selectWholeImage(o, v, 1); }, false},
+        {"the sphere tool chosen again", [](ImageObject& o, SelectionView&) { chooseEllipseTool(o); }, false},
+        {"another rim point stored", [](ImageObject& o, SelectionView&) { storeRimPoint(o.EllipseClickPoints, 55, 22); }, false},
+    };
+    for (const auto& c : cases) {
+        ImageObject o = objectOf(100, 100, SelectionPoint);
+        SelectionView v;
+        chooseEllipseTool(o);
+        const int clicks[4][2] = {{50, 20}, {80, 50}, {50, 80}, {20, 50}};
+        for (const auto& k : clicks) pressOnMap(o, v, k[0], k[1], 1);
+        ASSERT_TRUE(v.fitRunning) << c.name;
+        const RimPoints fitted = o.EllipseClickPoints;
+        const Result<EllipseFit> fit = fitSphereBoundary(fitted, 100, 100);
+        ASSERT_TRUE(fit.ok()) << fit.error();
+        c.meanwhile(o, v);
+        const ImageObject before = o;
+        const SelectionAnswer a = fitFinished(o, v, fit, 1, fitted);
+        EXPECT_FALSE(v.fitRunning) << c.name;
+        EXPECT_EQ(a.sphereFitted, c.applied) << c.name;
+        EXPECT_EQ(a.fitDropped, !c.applied) << c.name;
+        EXPECT_EQ(o.ObjectSphereFitted, c.applied) << c.name;
+        if (c.applied) continue;
+        EXPECT_FALSE(a.coordinates) << c.name;
+        EXPECT_EQ(a.transmission, TransmissionCaption::Unchanged) << c.name;
+        EXPECT_EQ(o.ObjectSelectionKind, before.ObjectSelectionKind) << c.name;
+        EXPECT_EQ(o.ObjectPointX, before.ObjectPointX) << c.name;
+        EXPECT_EQ(o.ObjectPointY, before.ObjectPointY) << c.name;
+        EXPECT_EQ(o.ObjectCornerX, before.ObjectCornerX) << c.name;
+        EXPECT_EQ(o.ObjectEllipseRadius, before.ObjectEllipseRadius) << c.name;
+    }
 }
 
 TEST(SelectionTool, ToolChoices)
@@ -211,12 +261,15 @@ TEST(SelectionTool, OnlyTheRectangleAndWholeImageToolsPutTheOutlineAway)
          },
          false},
     };
-    const Result<EllipseFit> fit = fitSphereBoundary(RimPoints{{{50, 20}, {80, 50}, {50, 80}, {20, 50}}}, 100, 100);
+    const RimPoints rim{{{50, 20}, {80, 50}, {50, 80}, {20, 50}}};
+    const Result<EllipseFit> fit = fitSphereBoundary(rim, 100, 100);
     ASSERT_TRUE(fit.ok()) << fit.error();
     for (const auto& c : cases) {
         ImageObject o = objectOf(100, 100, SelectionEllipse);
+        o.EllipseClickPoints = rim;
+        o.ObjectMarkerShapeCount = 4;
         SelectionView v;
-        fitFinished(o, v, fit, 2);
+        fitFinished(o, v, fit, 2, rim);
         ASSERT_TRUE(o.EllipseOutlineShown);
         c.act(o, v);
         EXPECT_EQ(o.EllipseOutlineShown, c.shown) << c.name;

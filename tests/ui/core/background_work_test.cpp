@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QTest>
 #include <atomic>
+#include <memory>
 #include <new>
 
 #include "tests/ui/progress_pacing.h"
@@ -114,6 +115,51 @@ TEST(BackgroundWork, WorkInFlightOwnsItsObjectUntilItsEnd)
     EXPECT_TRUE(ended);
     EXPECT_FALSE(BackgroundWork::busy(&object));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Work that goes with its object is waited for and never delivers its end. Whoever started it
+// hears of the drop when the object goes (to let go of what it set up), not when its own window
+// went first; work whose end was delivered is not dropped afterwards.
+TEST(BackgroundWork, WorkDroppedWithItsObjectEndsNowhere)
+{
+    enum class Way { ObjectGoes, ContextGoes, EndedFirst };
+    const struct {
+        const char* name;
+        Way way;
+        int ends, drops;
+    } cases[] = {
+        {"the object goes", Way::ObjectGoes, 0, 1},
+        {"the window that started it goes", Way::ContextGoes, 0, 0},
+        {"it ended before the object went", Way::EndedFirst, 1, 0},
+    };
+    for (const auto& c : cases) {
+        int object = 0;
+        std::atomic<bool> release{false};
+        auto context = std::make_unique<QObject>();
+        WorkSpec terms;
+        terms.object = &object;
+        terms.screenPointer = false;
+        int ends = 0, drops = 0;
+        terms.dropped = [&] { ++drops; };
+        BackgroundWork::start(context.get(), terms, [&](sv::Progress&) { while (!release) QThread::msleep(1); },
+                              [&](const WorkOutcome&) { ++ends; });
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name << ": the window shows its own sign";
+        // The worker goes on as soon as the window thread waits for it.
+        BackgroundWork::onWait = [&](BackgroundWork&) { release = true; };
+        switch (c.way) {
+        case Way::ObjectGoes: BackgroundWork::abandon(&object); break;
+        case Way::ContextGoes: context.reset(); break;
+        case Way::EndedFirst:
+            BackgroundWork::waitFor(&object);
+            BackgroundWork::abandon(&object);
+            break;
+        }
+        BackgroundWork::onWait = nullptr;
+        EXPECT_FALSE(BackgroundWork::busy(&object)) << c.name;
+        QTest::qWait(20);
+        EXPECT_EQ(ends, c.ends) << c.name;
+        EXPECT_EQ(drops, c.drops) << c.name;
+    }
 }
 
 }  // namespace

@@ -108,11 +108,24 @@ void ComputationStart::inBackground(std::function<void()> work, std::function<vo
     if (!inputBlocker_) inputBlocker_ = new InputBlocker(this);
     qApp->installEventFilter(inputBlocker_);
     sv::ImageObject& o = w_.session().object(object_);
+    // One task on an object at a time: the computation must go on, so a pass on an object whose
+    // other work still runs (a fit, a correction, a save) waits for that work to end.
+    BackgroundWork::waitFor(&o);
     WorkSpec terms;
     terms.pointer = pointer;
     terms.object = &o;
     terms.what = QStringLiteral("расчёт параметров");
     terms.need = o.memoryNeed();
+    // The object was replaced or closed, or the program ends: the run stops without its end, and
+    // what was chained to that end (an analysis of the object that went) does not run either.
+    QPointer<ComputationStart> self = this;
+    terms.dropped = [self] {
+        if (!self) return;
+        self->finished = nullptr;
+        qApp->removeEventFilter(self->inputBlocker_);
+        self->setBusy(false);
+        self->endRun();
+    };
     worker_ = BackgroundWork::start(this, terms, [work = std::move(work)](sv::Progress&) { work(); },
                                     [this, then = std::move(then)](const WorkOutcome& outcome) {
                                         qApp->removeEventFilter(inputBlocker_);
@@ -143,8 +156,18 @@ void ComputationStart::showDialog(QDialog* d, std::function<void(QDialog*)> then
     d->show();
 }
 
+void ComputationStart::shutDown()
+{
+    // Nothing chained to a run (a refill's analysis, a waiting computation) runs any more.
+    shutDown_ = true;
+    finished = nullptr;
+    waiting_.clear();
+    if (worker_) worker_->drop();
+}
+
 void ComputationStart::НачальныйРасчётПоляризацииИОформление(int n)
 {
+    if (shutDown_) return;
     if (running_) {
         if (n >= 1 && n <= sv::kMaxObjects && std::find(waiting_.begin(), waiting_.end(), n) == waiting_.end())
             waiting_.push_back(n);
@@ -247,8 +270,11 @@ void ComputationStart::firstPass()
 {
     sv::Session& s = w_.session();
     sv::ImageObject& o = s.object(object_);
-    inBackground([&o, &s] { sv::fillObjectTable(o, s.MaxBrightnessDeficit); },
-                 [this] {
+    // The largest deficit is the session's: the worker raises a copy, taken back at the pass's end.
+    auto deficit = std::make_shared<float>(s.MaxBrightnessDeficit);
+    inBackground([&o, deficit] { sv::fillObjectTable(o, *deficit); },
+                 [this, deficit] {
+                     w_.session().MaxBrightnessDeficit = *deficit;
                      ++passCount;
                      offer();
                  });
@@ -270,8 +296,10 @@ void ComputationStart::offer()
         sv::ImageObject& o = s.object(object_);
         if (static_cast<FormCorrection*>(dialog)->DialogAnswer() == FormCorrection::kAccept) {
             o.ObjectBrightnessAddition = s.MaxBrightnessDeficit;
-            inBackground([&o, &s] { sv::fillObjectTable(o, s.MaxBrightnessDeficit); },
-                         [this] {
+            auto deficit = std::make_shared<float>(s.MaxBrightnessDeficit);
+            inBackground([&o, deficit] { sv::fillObjectTable(o, *deficit); },
+                         [this, deficit] {
+                             w_.session().MaxBrightnessDeficit = *deficit;
                              ++passCount;
                              finish();
                          });
@@ -334,7 +362,7 @@ void ComputationStart::finish()
 
 void ComputationStart::ОбновлениеЯркости(int n)
 {
-    if (running_) return;
+    if (running_ || shutDown_) return;
     running_ = true;
     object_ = n >= 1 && n <= sv::kMaxObjects ? n : w_.session().CurrentObject;
     askGreyRule([this] {

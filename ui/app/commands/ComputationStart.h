@@ -36,6 +36,9 @@ public:
     // brightness addition, then the redraw of its map.
     void ОбновлениеЯркости(int n = 0);
 
+    // The main window closes: the pass in flight is dropped, and no run starts or ends any more.
+    void shutDown();
+
     bool running() const { return running_; }
     // The dialog the computation is waiting for, if any.
     QDialog* waitingDialog() const { return dialog_; }
@@ -78,6 +81,7 @@ private:
     QPointer<QDialog> dialog_;
     QObject* inputBlocker_ = nullptr;
     std::vector<int> waiting_;  // objects whose computation was asked for while one ran
+    bool shutDown_ = false;
 };
 
 // The entry point the frame-load command and the frame synthesis call when the last frame of

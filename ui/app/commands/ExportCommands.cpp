@@ -86,6 +86,9 @@ bool ExportCommands::buildAndWrite(const QString& path, BusyKind pointer,
     terms.object = &main_.session().current();
     terms.need = main_.session().current().memoryNeed();
     terms.what = QStringLiteral("сохранение файла");
+    // One task on an object at a time: a save while other work may change the object (a
+    // correction, a refill) is refused, so that no file mixes the object before and after it.
+    if (BackgroundWork::refusedBusy(&main_, terms.object)) return false;
     const WorkOutcome ran = BackgroundWork::run(terms, [&](sv::Progress& p) { outcome = work(target, p); });
     // Running out of memory is a refusal like a failed write: nothing is written.
     QString why;

@@ -99,6 +99,7 @@ sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const QString& path)
         out.loaded = false;
         out.error = read.message.toStdString();
     }
+    sv::rememberFrameNames(s, out);
     if (!out.loaded) return out;
 
     const int i = out.slot - 1;

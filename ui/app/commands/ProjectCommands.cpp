@@ -310,8 +310,10 @@ void ProjectCommands::computeObject(int n)
     }
     BusyPointer hourglass(BusyKind::Hourglass);
     terms.pointer = BusyKind::Hourglass;
-    const WorkOutcome filled =
-        BackgroundWork::run(terms, [&o, &s](sv::Progress&) { sv::fillObjectTable(o, s.MaxBrightnessDeficit); });
+    // The worker raises a copy of the session's largest deficit, taken back once the pass is over.
+    float deficit = s.MaxBrightnessDeficit;
+    const WorkOutcome filled = BackgroundWork::run(terms, [&o, &deficit](sv::Progress&) { sv::fillObjectTable(o, deficit); });
+    s.MaxBrightnessDeficit = deficit;
     if (!filled) {
         report({sv::ProjectMessage::Warning, "Предупреждение", filled.message.toStdString()});
         return;

@@ -1,0 +1,278 @@
+// Every long task on an object is that object's work, one at a time, and none outlives its object:
+// a task's worker is held while something happens to its object, then let go, and its end lands in
+// the object it was started for, or nowhere; two tasks never run on one object at once.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "tests/ui/app/four_frame_project.h"
+#include "tests/ui/app/object_bound_fixture.h"
+#include "tests/ui/worker_gate.h"
+#include "ui/analysis/FormAnaliz2.h"
+#include "ui/app/commands/ExportCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "ui/app/commands/gradation_run.h"
+#include "ui/core/background_work.h"
+#include "ui/frames/FormChild.h"
+
+namespace {
+
+// The long tasks: the sphere fit of four rim clicks, the gradation correction's search, and the
+// refill pass the correction chains.
+enum class Task { Fit, Correction, Refill };
+// What happens to the task's object before the task ends.
+enum class Meanwhile { ProjectOpened, WindowsClosed, NewObject, OtherTool, MapSaved, RefillAsked, MainWindowClosed };
+
+const char* nameOf(Task t)
+{
+    switch (t) {
+    case Task::Fit: return "Fit";
+    case Task::Correction: return "Correction";
+    case Task::Refill: return "Refill";
+    }
+    return "";
+}
+
+const char* nameOf(Meanwhile m)
+{
+    switch (m) {
+    case Meanwhile::ProjectOpened: return "ProjectOpened";
+    case Meanwhile::WindowsClosed: return "WindowsClosed";
+    case Meanwhile::NewObject: return "NewObject";
+    case Meanwhile::OtherTool: return "OtherTool";
+    case Meanwhile::MapSaved: return "MapSaved";
+    case Meanwhile::RefillAsked: return "RefillAsked";
+    case Meanwhile::MainWindowClosed: return "MainWindowClosed";
+    }
+    return "";
+}
+
+struct Case {
+    Task task;
+    Meanwhile meanwhile;
+    bool lands;  // the task's end lands in object 1
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << nameOf(c.task) << " / " << nameOf(c.meanwhile); }
+
+QString busyTextFor(const char* what)
+{
+    return QStringLiteral("С объектом ещё идёт работа (%1).\nКоманда не выполнена: дождитесь окончания работы.")
+        .arg(QString::fromUtf8(what));
+}
+
+struct ObjectWork : ObjectBoundWindows, ::testing::WithParamInterface<Case> {
+    void TearDown() override
+    {
+        BackgroundWork::tell = nullptr;
+        ObjectBoundWindows::TearDown();
+    }
+
+    sv::ImageObject& object(int n) { return w->session().object(n); }
+    ComputationStart& cs() { return ComputationStart::of(*w); }
+
+    // A rectangle over the whole image of object 1, analysed as the main window's button does.
+    FormAnaliz2* analyseObject1()
+    {
+        sv::ImageObject& o = object(1);
+        o.ObjectSelectionKind = sv::SelectionRectangle;
+        o.ObjectPointX = o.ObjectPointY = 1;
+        o.ObjectCornerX = o.ObjectWidth;
+        o.ObjectCornerY = o.ObjectHeight;
+        activate(1);
+        QTest::mouseClick(w->Command5, Qt::LeftButton);
+        waitIdle();
+        FormAnaliz2* f = gradationWindow(*w);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f->isVisible(); }, 5000));
+        return f;
+    }
+
+    // Four clicks on the rim of a circle about (15, 12) start the fit.
+    void clickRim()
+    {
+        FormChildResult* r = result(1);
+        QTest::mouseClick(r->Option2, Qt::LeftButton);
+        object(1).EllipseClickPoints = {};
+        for (QPoint p : {QPoint(15, 4), QPoint(23, 12), QPoint(15, 20), QPoint(7, 12)}) {
+            const int z = r->zoom();
+            const QPoint at((p.x() - 1) * z + z / 2, (p.y() - 1) * z + z / 2);
+            QTest::mousePress(r->Picture11, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at);
+        }
+    }
+
+    // The map of object 1 saved through the File menu; true when the file was written.
+    bool saveMap(const QString& name)
+    {
+        const QString path = QDir(dir.path()).filePath(name);
+        ExportCommands::of(*w).askFileName = [path](const QString&, const QString&, const QString&) { return path; };
+        ExportCommands::of(*w).showError = [](const QString&) {};
+        activate(1);
+        ExportCommands::of(*w).menuitem_SaveAs_Click();
+        return QFile::exists(path);
+    }
+
+    // No window of the program is shown any more, now or after the events that follow.
+    void expectNothingShown()
+    {
+        QTest::qWait(50);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(top->isVisible()) << top->metaObject()->className() << " " << top->windowTitle().toStdString();
+    }
+};
+
+const char* heldWork(Task t)
+{
+    switch (t) {
+    case Task::Fit: return "подбор границы сферы";
+    case Task::Correction: return "исправление градаций";
+    case Task::Refill: return "расчёт параметров";
+    }
+    return "";
+}
+
+TEST_P(ObjectWork, TheEndLandsInItsObjectOrNowhere)
+{
+    const Case c = GetParam();
+    computeCurrent(30, 24, 4, 2, 5, 3);
+    QStringList refusals;
+    BackgroundWork::tell = [&](QWidget*, const QString& text) { refusals << text; };
+    // The gradation window may go with the object it shows.
+    QPointer<FormAnaliz2> f = c.task == Task::Fit ? nullptr : analyseObject1();
+    const int passesBefore = cs().passCount;
+
+    svtest::WorkerGate gate(QString::fromUtf8(heldWork(c.task)));
+    if (c.task == Task::Fit) {
+        clickRim();
+        ASSERT_TRUE(result(1)->ellipseFitRunning());
+    } else {
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        ASSERT_TRUE(f->correctionRunning());
+    }
+    ASSERT_TRUE(gate.holds());
+    ASSERT_TRUE(BackgroundWork::busy(&object(1)));
+
+    switch (c.meanwhile) {
+    case Meanwhile::ProjectOpened:
+        ASSERT_TRUE(ProjectCommands::of(*w).openProject(svtest::writeFourFrameProject(dir.path())));
+        break;
+    case Meanwhile::WindowsClosed:
+        for (QWidget* own : {static_cast<QWidget*>(w->resultWindow(1, false)), static_cast<QWidget*>(w->sourceWindow(1, false))})
+            if (QMdiSubWindow* sub = w->subWindowFor(own)) sub->close();
+        QTest::qWait(20);
+        break;
+    case Meanwhile::NewObject:
+        w->setNewObjectEnabled(true);
+        w->menuitem_New_Click();
+        ASSERT_EQ(w->session().CurrentObject, 2);
+        break;
+    case Meanwhile::OtherTool: {
+        // The point tool and a click on the map: the user's point.
+        FormChildResult* r = result(1);
+        QTest::mouseClick(r->Option1, Qt::LeftButton);
+        const int z = r->zoom();
+        QTest::mousePress(r->Picture11, Qt::LeftButton, {}, QPoint(9 * z + z / 2, 6 * z + z / 2));
+        QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, QPoint(9 * z + z / 2, 6 * z + z / 2));
+        ASSERT_EQ(object(1).ObjectPointX, 10);
+        break;
+    }
+    case Meanwhile::MapSaved:
+        // The save is refused while the task runs: no file mixes the object before and after it.
+        EXPECT_FALSE(saveMap(QStringLiteral("during.bmp")));
+        EXPECT_EQ(refusals, QStringList{busyTextFor(heldWork(c.task))});
+        break;
+    case Meanwhile::RefillAsked:
+        // The refill of the object (as a changed brightness addition asks for it): a computation
+        // must go on, so its pass waits for the task, after a refill already running.
+        cs().ОбновлениеЯркости(1);
+        break;
+    case Meanwhile::MainWindowClosed:
+        w->close();
+        break;
+    }
+    gate.release();
+    if (c.meanwhile != Meanwhile::MainWindowClosed) {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            sv::testing::closeDialogs(*w);
+            return !BackgroundWork::busy(&object(1)) && !cs().running() && !(f && f->correctionRunning());
+        }, 20000));
+        waitIdle();
+    }
+    EXPECT_FALSE(gate.overlapped()) << "two tasks ran on one object at once";
+
+    const sv::ImageObject& o1 = object(1);
+    switch (c.task) {
+    case Task::Fit: EXPECT_EQ(o1.ObjectSphereFitted, c.lands); break;
+    case Task::Correction: EXPECT_EQ(o1.gradation.GradationCorrected, c.lands); break;
+    case Task::Refill: EXPECT_EQ(cs().passCount > passesBefore, c.lands); break;
+    }
+    EXPECT_FALSE(result(1) && result(1)->ellipseFitRunning());
+    if (f && c.meanwhile != Meanwhile::MainWindowClosed) EXPECT_FALSE(f->correctionRunning());
+
+    switch (c.meanwhile) {
+    case Meanwhile::ProjectOpened:
+        // Object 1 is the project's, as the project gives it.
+        EXPECT_EQ(o1.ObjectWidth, 10);
+        EXPECT_EQ(o1.ObjectSelectionKind, sv::SelectionRectangle);
+        EXPECT_EQ(o1.ObjectCornerX, 10);
+        EXPECT_EQ(o1.ObjectCornerY, 8);
+        EXPECT_FALSE(o1.ObjectSphereFitted);
+        EXPECT_FALSE(o1.gradation.GradationCorrected);
+        EXPECT_FALSE(f && f->isVisible()) << "the gradation window let go of the object that went";
+        break;
+    case Meanwhile::NewObject:
+        EXPECT_FALSE(object(2).ObjectSphereFitted);
+        EXPECT_FALSE(object(2).gradation.GradationCorrected);
+        EXPECT_FALSE(object(2).computed());
+        break;
+    case Meanwhile::OtherTool:
+        EXPECT_EQ(o1.ObjectSelectionKind, sv::SelectionPoint);
+        EXPECT_EQ(o1.ObjectPointX, 10);
+        EXPECT_EQ(o1.ObjectPointY, 7);
+        EXPECT_EQ(result(1)->Text1->text(), QStringLiteral("10 ; 7"));
+        break;
+    case Meanwhile::MapSaved:
+        // Once the task is over the save goes through.
+        refusals.clear();
+        EXPECT_TRUE(saveMap(QStringLiteral("after.bmp")));
+        EXPECT_TRUE(refusals.isEmpty()) << refusals.join(QLatin1Char('|')).toStdString();
+        break;
+    case Meanwhile::MainWindowClosed:
+        // The program ends: nothing the task would chain (a refill, an analysis, a note, the
+        // gradation window) comes afterwards.
+        EXPECT_FALSE(cs().running());
+        EXPECT_EQ(cs().passCount, passesBefore);
+        expectNothingShown();
+        break;
+    case Meanwhile::RefillAsked:
+        EXPECT_GT(cs().passCount, passesBefore);
+        EXPECT_TRUE(refusals.isEmpty()) << refusals.join(QLatin1Char('|')).toStdString();
+        break;
+    case Meanwhile::WindowsClosed: break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TasksAndWhatHappensMeanwhile, ObjectWork,
+    ::testing::Values(Case{Task::Fit, Meanwhile::ProjectOpened, false}, Case{Task::Fit, Meanwhile::WindowsClosed, false},
+                      Case{Task::Fit, Meanwhile::NewObject, true}, Case{Task::Fit, Meanwhile::OtherTool, false},
+                      Case{Task::Fit, Meanwhile::MapSaved, true}, Case{Task::Fit, Meanwhile::RefillAsked, true},
+                      Case{Task::Fit, Meanwhile::MainWindowClosed, false},
+                      Case{Task::Correction, Meanwhile::ProjectOpened, false},
+                      Case{Task::Correction, Meanwhile::WindowsClosed, true},
+                      Case{Task::Correction, Meanwhile::NewObject, true}, Case{Task::Correction, Meanwhile::MapSaved, true},
+                      Case{Task::Correction, Meanwhile::RefillAsked, true},
+                      Case{Task::Correction, Meanwhile::MainWindowClosed, false},
+                      Case{Task::Refill, Meanwhile::ProjectOpened, false}, Case{Task::Refill, Meanwhile::WindowsClosed, true},
+                      Case{Task::Refill, Meanwhile::NewObject, true}, Case{Task::Refill, Meanwhile::MapSaved, true},
+                      Case{Task::Refill, Meanwhile::RefillAsked, true},
+                      Case{Task::Refill, Meanwhile::MainWindowClosed, false}),
+    [](const auto& info) { return std::string(nameOf(info.param.task)) + nameOf(info.param.meanwhile); });
+
+}  // namespace
