@@ -11,10 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/sample_sphere.h"
+#include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
+#include "ui/analysis/FormAnaliz3.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/ProjectCommands.h"
+#include "ui/app/commands/analysis_menu.h"
 #include "ui/app/commands/gradation_run.h"
 #include "ui/core/PictureBox.h"
 #include "ui/result/FormChildResult.h"
@@ -114,9 +117,20 @@ TEST_F(GradationSampleCylinder, TheCylinderFillsTheChartsAsThePlaneRectangleDoes
 TEST_F(GradationSampleCylinder, TheWindowIsOwnedAndKeepsTheNotesOfItsCommands)
 {
     FormAnaliz2* f = analyse(2);
-    // A window of its own, owned by the main window: it stays above it.
-    EXPECT_TRUE(f->isWindow());
-    EXPECT_EQ(f->parentWidget(), w.get());
+    // The gradation window, the graph window and the section test window are tool windows owned
+    // by the main window: under X11 only such a window is kept above its owner.
+    Command7_Click(*w);
+    auto* s3 = w->findChild<FormAnaliz3*>(QStringLiteral("FormAnaliz3"));
+    ASSERT_NE(s3, nullptr);
+    for (QWidget* window : {static_cast<QWidget*>(f), static_cast<QWidget*>(formAnaliz(*w)), static_cast<QWidget*>(s3)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_EQ(window->windowType(), Qt::Tool);
+        EXPECT_EQ(window->parentWidget(), w.get());
+        EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    }
+    s3->close();
+    sv::testing::closeDialogs(*w);  // the test window's own report
     // «Добавить ко всем градациям яркости»: the refill and the analysis after it, whose notes
     // belong to the gradation window.
     f->Combo1->setEditText(QStringLiteral("1"));
