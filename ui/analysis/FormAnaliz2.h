@@ -102,6 +102,8 @@ private:
     void finishCorrection(const sv::GradationCorrectionState& result, int n);
     void showCorrection(const sv::ImageObject& o);
     void widenForCorrection();
+    // Shows the window above its owner, a minimized one restored.
+    void showInFront();
     void drawCorrectionCharts(const sv::GradationCorrectionState& correction);
     QImage surface_;  // drawings on the window itself
     bool running_ = false;

@@ -156,6 +156,16 @@ TEST_F(GradationSampleCylinder, TheWindowIsOwnedAndKeepsTheNotesOfItsCommands)
     ASSERT_FALSE(notes.isEmpty());
     for (QMessageBox* b : notes) EXPECT_EQ(b->parentWidget(), w.get()) << b->text().toStdString();
     waitIdle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->isVisible(); }, 5000));
+    // A minimized window, which nothing else would bring back, comes back with the next run; its
+    // notes meanwhile are the main window's.
+    f->showMinimized();
+    QTest::mouseClick(w->Command5, Qt::LeftButton);
+    notes = openMessages();
+    ASSERT_FALSE(notes.isEmpty());
+    for (QMessageBox* b : notes) EXPECT_EQ(b->parentWidget(), w.get()) << b->text().toStdString();
+    waitIdle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f->isVisible() && !f->isMinimized(); }, 5000));
 }
 
 }  // namespace

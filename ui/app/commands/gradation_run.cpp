@@ -30,7 +30,7 @@ void note(QWidget* parent, const QString& text)
 QWidget* noteOwner(MDIForm1& main)
 {
     FormAnaliz2* f = main.analiz2Window();
-    return f->isVisible() ? static_cast<QWidget*>(f) : &main;
+    return f->isVisible() && !f->isMinimized() ? static_cast<QWidget*>(f) : &main;
 }
 
 void noteAndReturn(QWidget* owner, const QString& text)
