@@ -230,7 +230,7 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, const GradationRunOption
     const PixelParameters& t = o.table;
     const bool corrected = gradation.GradationCorrected;
     const float add = o.ObjectBrightnessAddition;
-    const SelectionBounds b = selectionBounds(o);
+    const SelectionBounds b = selectionBounds(o, CylinderWalk::AsRectangle);
     if (!corrected) {
         gradation.GradationSamples.clear();
         gradation.GradationSampleCount = 0;
@@ -423,7 +423,7 @@ GradationAnalysis analyseGradations(ImageObject& o, const GradationRunOptions& o
         a.chartHits.assign(static_cast<std::size_t>(a.chartColumns) * 256, 0);
         std::vector<std::int16_t> categories;
         if (o.GradationPixelCategory.size() != cells) categories.assign(cells, 0);
-        const SelectionBounds b = selectionBounds(o);
+        const SelectionBounds b = selectionBounds(o, CylinderWalk::AsRectangle);
         Samples samples;
         if (o.ObjectSelectionKind == SelectionEllipse) {
             std::size_t inside = 0;

@@ -24,7 +24,7 @@ bool insideFittedEllipse(const ImageObject& o, int x, int y)
     return static_cast<float>(d1 + d2) <= 2.0f * o.ObjectEllipseRadius;
 }
 
-SelectionBounds selectionBounds(const ImageObject& o)
+SelectionBounds selectionBounds(const ImageObject& o, CylinderWalk cylinders)
 {
     SelectionBounds b;
     switch (o.ObjectSelectionKind) {
@@ -34,6 +34,10 @@ SelectionBounds selectionBounds(const ImageObject& o)
         b.x0 = span.x1, b.x1 = span.x2, b.y0 = span.y1, b.y1 = span.y2;
         break;
     }
+    case SelectionVerticalCylinder:
+    case SelectionHorizontalCylinder:
+        if (cylinders == CylinderWalk::Empty) break;
+        [[fallthrough]];
     case SelectionRectangle:
     case SelectionWholeImage:
         // The table is read only inside the image, whatever the corners say.

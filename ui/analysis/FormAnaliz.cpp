@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ui/core/PictureBox.h"
+#include "ui/core/owned_window.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ QPixmap countScale()
 }  // namespace
 
 FormAnaliz::FormAnaliz(int& graphKind, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowTitleHint), kind_(graphKind)
+    : QWidget(parent, kOwnedWindowFlags), kind_(graphKind)
 {
     setObjectName(QStringLiteral("FormAnaliz"));
     setAttribute(Qt::WA_DeleteOnClose);

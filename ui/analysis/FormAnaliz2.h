@@ -106,6 +106,8 @@ private:
     void correctionDropped();
     void showCorrection(const sv::ImageObject& o);
     void widenForCorrection();
+    // Shows the window above its owner, a minimized one restored.
+    void showInFront();
     void drawCorrectionCharts(const sv::GradationCorrectionState& correction);
     // Says that the typed addition (with the object's own, when it has one) is refused.
     void refuseAddition(bool addsUp);

@@ -24,6 +24,7 @@
 #include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/owned_window.h"
 #include "ui/core/busy_pointer.h"
 #include "ui/core/modal.h"
 #include "ui/core/program_fonts.h"
@@ -103,7 +104,7 @@ QPixmap formulaPicture(const QString& text, QSize size, QFont font)
 
 }  // namespace
 
-FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, Qt::Window)
+FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, kOwnedWindowFlags)
 {
     setObjectName(QStringLiteral("FormAnaliz2"));
     setWindowTitle(QStringLiteral("График яркости и интенсивности"));

@@ -30,6 +30,19 @@
 
 using namespace analiz2;
 
+void FormAnaliz2::showInFront()
+{
+    // A window the user minimized comes back too, since nothing else would bring it back. The
+    // window manager restores it when asked to activate it: the platform window keeps no record of
+    // a minimize it did not ask for itself.
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        activateWindow();
+    }
+    show();
+    raise();
+}
+
 void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectIndex)
 {
     // A window reused for another object keeps nothing of the one before: it starts again as a
@@ -170,8 +183,7 @@ void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectI
     if (!corrected) {
         Picture1->show();
         Picture3->hide();
-        show();
-        raise();
+        showInFront();
     }
     // The gradation strip.
     double sm = 0;
@@ -189,12 +201,9 @@ void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectI
         Picture4->show();
         Picture1->hide();
         Picture3->show();
-        // A window built afresh after its close shows the corrected run too, so that the
-        // correction can go on from where it stopped.
-        if (!isVisible()) {
-            show();
-            raise();
-        }
+        // A window built afresh after its close, or one the user minimized, shows the corrected run
+        // too, so that the correction can go on from where it stopped.
+        if (!isVisible() || isMinimized()) showInFront();
     }
     for (PictureBox* b : {Picture1, Picture2, Picture3, Picture4}) b->update();
     overlay->raise();

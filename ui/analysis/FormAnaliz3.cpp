@@ -8,8 +8,9 @@
 
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
+#include "ui/core/owned_window.h"
 
-FormAnaliz3::FormAnaliz3(const sv::S3Input& in, char sep, QWidget* parent) : QWidget(parent, Qt::Window)
+FormAnaliz3::FormAnaliz3(const sv::S3Input& in, char sep, QWidget* parent) : QWidget(parent, kOwnedWindowFlags)
 {
     setObjectName(QStringLiteral("FormAnaliz3"));
     setAttribute(Qt::WA_DeleteOnClose);

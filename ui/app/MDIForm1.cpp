@@ -206,9 +206,10 @@ void MDIForm1::MDIForm_Load()
     // First arrangement of the indicator panel.
     MDIForm_Resize();
 
-    // The gradation window exists hidden; its chart width places the chart's middle marker.
+    // The gradation window exists hidden; its chart width places the chart's middle marker. It is
+    // a window of its own owned by this one, so that it stays above it while shown.
     if (!formAnaliz2_) {
-        formAnaliz2_ = new FormAnaliz2(nullptr);
+        formAnaliz2_ = new FormAnaliz2(this);
         formAnaliz2_->hide();
     }
 
@@ -693,7 +694,7 @@ bool MDIForm1::openPixelWindows(int n, std::optional<QPoint> at, bool modal)
 
 FormAnaliz2* MDIForm1::analiz2Window()
 {
-    if (!formAnaliz2_) formAnaliz2_ = new FormAnaliz2(nullptr);
+    if (!formAnaliz2_) formAnaliz2_ = new FormAnaliz2(this);
     openOver(formAnaliz2_, mdiArea);
     return formAnaliz2_;
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QThread>
 #include <memory>
 
@@ -21,6 +22,25 @@ void note(QWidget* parent, const QString& text)
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     modal::run(box);
+}
+
+// The notes of an analysis belong to the gradation window while it is shown (its own commands
+// rerun the analysis, or the button runs it again): their OK leaves the user in that window, not
+// in the main window behind it.
+QWidget* noteOwner(MDIForm1& main)
+{
+    FormAnaliz2* f = main.analiz2Window();
+    return f->isVisible() && !f->isMinimized() ? static_cast<QWidget*>(f) : &main;
+}
+
+void noteAndReturn(QWidget* owner, const QString& text)
+{
+    QPointer<QWidget> back = owner;
+    note(owner, text);
+    if (back && back->isWindow() && back->isVisible() && !modal::nonBlocking()) {
+        back->raise();
+        back->activateWindow();
+    }
 }
 
 // While a correction runs the gradation window stays with the object it corrects, so that the
@@ -122,8 +142,9 @@ void gradationCommand5(MDIForm1& main, std::function<void()> then)
 void gradationCommand5(MDIForm1& main, int n, std::function<void()> then)
 {
     const sv::ImageObject& o = main.session().object(n);
+    QWidget* owner = noteOwner(main);
     if (!o.computed() || o.table.width != o.ObjectWidth || o.table.height != o.ObjectHeight) {
-        note(&main, QStringLiteral("Параметры поляризации этого объекта ещё не рассчитаны: загрузите кадры и дождитесь расчёта."));
+        noteAndReturn(owner, QStringLiteral("Параметры поляризации этого объекта ещё не рассчитаны: загрузите кадры и дождитесь расчёта."));
         if (then) then();
         return;
     }
@@ -131,10 +152,10 @@ void gradationCommand5(MDIForm1& main, int n, std::function<void()> then)
         if (then) then();
         return;
     }
-    note(&main, QStringLiteral("Решение этой задачи будет переделано в следующих версиях на основе степени линейной поляризации\r\n"
+    noteAndReturn(owner, QStringLiteral("Решение этой задачи будет переделано в следующих версиях на основе степени линейной поляризации\r\n"
                                "для 4 исходных кадров или степени поляризации для 6 исходных кадров."));
     if (o.ObjectFrameCount == 6)
-        note(&main, QStringLiteral("Решение проверено на наборе кадров без загрузки данных с компенсатором.\r\n"
+        noteAndReturn(owner, QStringLiteral("Решение проверено на наборе кадров без загрузки данных с компенсатором.\r\n"
                                    "Результат для расчётов на 6 кадрах может потребовать доработки."));
     analyse(main, n, std::move(then));
 }
