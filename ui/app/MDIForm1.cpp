@@ -36,6 +36,7 @@
 #include "ui/app/commands/gradation_run.h"
 #include "ui/app/FormAbout.h"
 #include "ui/app/commands/ComputationStart.h"
+#include "ui/app/commands/command_object.h"
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
 #include "ui/core/screen_placement.h"
@@ -401,6 +402,7 @@ void MDIForm1::showChosenPointReadout()
 
 void MDIForm1::objectReplaced(int n)
 {
+    commandObjectReplaced(n);
     if (formAnaliz2_ && formAnaliz2_->objectIndex() == n) formAnaliz2_->letGoOfObject();
     if (FormChildResult* r = resultWindow(n, false)) r->closeShapeDialog();
     letGoOfAnalysisOf(*this, n);
