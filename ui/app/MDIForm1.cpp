@@ -36,6 +36,7 @@
 #include "ui/app/commands/gradation_run.h"
 #include "ui/app/FormAbout.h"
 #include "ui/app/commands/ComputationStart.h"
+#include "ui/app/commands/command_object.h"
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
 #include "ui/core/screen_placement.h"
@@ -405,6 +406,7 @@ void MDIForm1::objectReplaced(int n)
     // Work still running on the object (a fit, a correction, a computation) was started for what
     // goes: it ends here, and its end lands nowhere.
     BackgroundWork::abandon(&session_.object(n));
+    commandObjectReplaced(n);
     if (formAnaliz2_ && formAnaliz2_->objectIndex() == n) formAnaliz2_->letGoOfObject();
     if (FormChildResult* r = resultWindow(n, false)) r->closeShapeDialog();
     letGoOfAnalysisOf(*this, n);

@@ -38,6 +38,8 @@ void MDIForm1::followCurrentObject()
     markAnalysisModeOfCurrentObject(*this);
     if (o.ObjectFrameCount == 4 || o.ObjectFrameCount == 6) indicatorPanel->setFrameCount(o.ObjectFrameCount);
 
+    // The redraw may ask the object's polarizer angle: the panel shows this object already then.
+    showChosenPointReadout();
     redrawFrontMapIfStale();
     // The panel's values were of a pixel of the object left behind: it reads out this object's
     // chosen point, or clears when the object has none to show. (A press on the object's map that

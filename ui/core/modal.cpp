@@ -1,5 +1,7 @@
 #include "ui/core/modal.h"
 
+#include "ui/core/modal_gate.h"
+
 namespace modal {
 
 namespace {
@@ -16,7 +18,18 @@ int run(QDialog* dialog)
         dialog->open();
         return QDialog::Rejected;
     }
+    const Scope open;
     return dialog->exec();
+}
+
+void nameObject(QWidget* dialog, int n)
+{
+    if (!dialog || n < 1) return;
+    const QString suffix = QStringLiteral(" объекта № %1").arg(n);
+    QString title = dialog->windowTitle();
+    const qsizetype named = title.indexOf(QStringLiteral(" объекта № "));
+    if (named >= 0) title.truncate(named);
+    dialog->setWindowTitle(title + suffix);
 }
 
 }  // namespace modal

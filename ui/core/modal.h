@@ -10,5 +10,8 @@ void setNonBlocking(bool on);
 bool nonBlocking();
 // exec() normally; open() and Rejected in non-blocking mode.
 int run(QDialog* dialog);
+// A dialog that asks about one object names it in its title, as the object's windows do:
+// "<title> объекта № n".
+void nameObject(QWidget* dialog, int n);
 
 }  // namespace modal

@@ -79,7 +79,7 @@ void AnalyzerDial::paintEvent(QPaintEvent*)
 }
 
 Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* memory)
-    : QDialog(parent), session_(session), memory_(memory ? memory : &ownMemory_)
+    : QDialog(parent), session_(session), object_(session.CurrentObject), memory_(memory ? memory : &ownMemory_)
 {
     setObjectName(QStringLiteral("Form_Open"));
     setWindowTitle(QStringLiteral("Выбор изображения для загрузки"));
@@ -233,7 +233,7 @@ void Form_Open::Form_Load()
         ComboPattern->setCurrentIndex(pattern);
     }
     bool hasFrame = false;
-    for (bool b : session_.current().CurrentFrameLoaded) hasFrame |= b;
+    for (bool b : object().CurrentFrameLoaded) hasFrame |= b;
     QString start;
     if (hasFrame && QFileInfo(qs(memory_->LastOpenDirectory)).isDir()) start = qs(memory_->LastOpenDirectory);
     else if (!session_.ImageFolder.empty() && QFileInfo(qs(session_.ImageFolder)).isDir()) start = qs(session_.ImageFolder);
@@ -279,7 +279,7 @@ void Form_Open::Form_Activate()
 
 void Form_Open::placeDial()
 {
-    const int slot = session_.current().ObjectActiveFrame;
+    const int slot = object().ObjectActiveFrame;
     static const int angles[] = {0, 45, 90, 135, 45, 135};
     const double a = slot >= 1 && slot <= 6 ? angles[slot - 1] : 0.0;
     const bool comp = slot == 5 || slot == 6;
@@ -303,7 +303,7 @@ void Form_Open::placeDial()
 void Form_Open::runSiblingSearch()
 {
     // The offer comes from beside the current object's own first frame.
-    const sv::ImageObject& o = session_.current();
+    const sv::ImageObject& o = object();
     if (o.FirstFrameFileName.empty() || o.FirstLoadedFrame < 1) return;
     const QString folder = qs(o.FirstFrameFolder);
     const QStringList entries =
@@ -500,8 +500,8 @@ void Form_Open::showExamination(const QString& name)
         showMessage(QMessageBox::Warning, QStringLiteral("Ошибка"), qs(bytes.error()));
         return;
     }
-    const bool hasFrame = session_.current().FirstLoadedFrame != 0;
-    exam_ = sv::examineFrame(sv::ByteReader(*bytes), ss(name), hasFrame ? &session_.current() : nullptr,
+    const bool hasFrame = object().FirstLoadedFrame != 0;
+    exam_ = sv::examineFrame(sv::ByteReader(*bytes), ss(name), hasFrame ? &object() : nullptr,
                              Check1->isChecked(), session_.DecimalSeparator);
     const sv::FrameExamination& e = exam_;
     if (e.clearSilently) {
@@ -569,8 +569,8 @@ void Form_Open::Command2_Click()
 void Form_Open::Command3_Click()
 {
     session_.IsOpenCancelled = true;
-    const int slot = session_.current().ObjectActiveFrame;
-    if (slot >= 1 && slot <= 6 && session_.current().FrameLoaded[static_cast<std::size_t>(slot - 1)])
+    const int slot = object().ObjectActiveFrame;
+    if (slot >= 1 && slot <= 6 && object().FrameLoaded[static_cast<std::size_t>(slot - 1)])
         session_.IsAutoLoadAccepted = false;
     opened_ = false;
     QDialog::reject();

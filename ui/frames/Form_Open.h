@@ -122,6 +122,10 @@ private:
     QString patternOf(int index) const;
 
     sv::Session& session_;
+    // The object the dialog was opened for: its frames are examined and its flags set, whichever
+    // object comes to the front while the dialog is open.
+    int object_ = 1;
+    sv::ImageObject& object() { return session_.object(object_); }
     OpenDialogMemory ownMemory_;
     OpenDialogMemory* memory_;
     QString folder_;

@@ -26,6 +26,8 @@
 #include "engine/app/training_start.h"
 #include "engine/network/training_project.h"
 #include "ui/network/project_dialogs.h"
+#include "ui/core/file_dialogs.h"
+#include "ui/core/modal_gate.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeurHelp1.h"
 #include "ui/network/FormSaveLoadCoordin.h"
@@ -72,7 +74,8 @@ int resultCodeOf(int option)
 
 }  // namespace
 
-FormNeuro::FormNeuro(sv::Session& session, QWidget* parent) : QDialog(parent), s_(session)
+FormNeuro::FormNeuro(sv::Session& session, QWidget* parent)
+    : QDialog(parent), s_(session), object_(session.CurrentObject)
 {
     setObjectName(QStringLiteral("FormNeuro"));
     setWindowTitle(QStringLiteral("Обучение нейросети"));
@@ -118,8 +121,8 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent) : QDialog(parent), s
         return prompt.answer;
     };
     chooseWeightsFile = [this](const QString& folder) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Загрузить весовые коэффициенты"), folder,
-                                            QStringLiteral("Файл весовых коэффициентов (*.txt)"));
+        return file_dialog::openFileName(this, QStringLiteral("Загрузить весовые коэффициенты"), folder,
+                                         QStringLiteral("Файл весовых коэффициентов (*.txt)"));
     };
     askYesNo = [this](const QString& title, const QString& q) {
         return QMessageBox::question(this, title, q, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -141,17 +144,21 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent) : QDialog(parent), s
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     };
     chooseProjectSaveFile = [this](const QString& folder, const QString& proposed) {
+        const modal::Scope open;
         QFileDialog d(this, QStringLiteral("Сохранить проект"), folder, QStringLiteral("Файл проекта распознавания (*.txp)"));
         d.setAcceptMode(QFileDialog::AcceptSave);  // asks before overwriting
+        file_dialog::prepare(d);
         d.setDefaultSuffix(QStringLiteral("txp"));
         if (!proposed.isEmpty()) d.selectFile(proposed);
-        return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+        return file_dialog::exec(d) == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
     };
     chooseProjectOpenFile = [this](const QString& folder, const QString& proposed) {
+        const modal::Scope open;
         QFileDialog d(this, QStringLiteral("Загрузить проект"), folder, QStringLiteral("Файл проекта распознавания (*.txp)"));
         d.setFileMode(QFileDialog::ExistingFile);
+        file_dialog::prepare(d);
         if (!proposed.isEmpty()) d.selectFile(proposed);
-        return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+        return file_dialog::exec(d) == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
     };
     Form_Load();
     applySelectionNotice();
@@ -171,7 +178,7 @@ FormNeuro::~FormNeuro()
 
 void FormNeuro::Form_Load()
 {
-    const auto& loaded = s_.current().CurrentFrameLoaded;
+    const auto& loaded = s_.object(object_).CurrentFrameLoaded;
     if (loaded[0] && loaded[1] && loaded[2] && loaded[3]) {
         Command2->setText(QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейросети с текущих изображений"));
         Command2->setDefault(true);
@@ -180,7 +187,7 @@ void FormNeuro::Form_Load()
         Command2->setText(QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
     }
     // The region switches show the shape of the object the window is opened over.
-    const int kind = s_.current().ObjectSelectionKind;
+    const int kind = s_.object(object_).ObjectSelectionKind;
     if (kind >= 1 && kind <= 4) {
         showRegion(kind);
         for (int n : {2, 3, 15}) option(n)->setEnabled(kind != 1);
@@ -304,7 +311,7 @@ void FormNeuro::optionClick(int n)
     // Only the user's own click stores a shape, into the object the window was opened over (the
     // window is modal, so that object stays in front); the program shows shapes by `showRegion`.
     case 1: case 2: case 3: case 15:
-        s_.current().ObjectSelectionKind = static_cast<std::int16_t>(n == 15 ? 4 : n);
+        s_.object(object_).ObjectSelectionKind = static_cast<std::int16_t>(n == 15 ? 4 : n);
         return;
     case 7: s_.net.NetInputType = 0; return;
     case 11: s_.net.NetInputType = 1; return;
@@ -572,7 +579,7 @@ void FormNeuro::showLoadedSettings()
     Command2->setEnabled(true);
     Command2->setText(QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
     Command2->setDefault(true);
-    const auto& loaded = s_.current().CurrentFrameLoaded;
+    const auto& loaded = s_.object(object_).CurrentFrameLoaded;
     if (loaded[0] && loaded[1] && loaded[2] && loaded[3]) Command4->setEnabled(true);
     Command3->setText(QStringLiteral("Загрузить другой проект для обучения"));
     // The fields show what was read; showing it does not store it again.

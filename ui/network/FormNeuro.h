@@ -158,6 +158,8 @@ private:
     void degreeField(QLineEdit* e, const std::function<void(float)>& store);
     void ownScanField(QLineEdit* e, double& setting);
     sv::Session& s_;
+    // The object the window was opened over: its frames and its region, whatever comes to the front.
+    int object_ = 1;
     FormNeurHelp1* help_ = nullptr;
     bool filling_ = false;  // the program writes a field: its handler does not read it back
     bool closingByFrame_ = false;

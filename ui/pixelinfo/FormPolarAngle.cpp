@@ -62,7 +62,9 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, int objectIndex, QWidget* p
 {
     sep_ = session.DecimalSeparator;
     setObjectName(QStringLiteral("FormPolarAngle"));
-    setWindowTitle(QStringLiteral("Задание угла поляризатора"));
+    // Named after its object, as the object's own windows are: the question can come while another
+    // object's windows are in front.
+    setWindowTitle(QStringLiteral("Задание угла поляризатора объекта № %1").arg(objectIndex));
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(369, 522);

@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "engine/network/project_writer.h"
@@ -18,6 +22,7 @@
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/app/commands/analysis_menu.h"
+#include "ui/core/background_work.h"
 #include "ui/core/modal.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/pixel_window_icon.h"
@@ -241,6 +246,56 @@ TEST_F(ProjectOverObjects, AReplacedObjectTakesItsProfileAway)
     menu_Analiz_gorizon_Click(*w);
     EXPECT_TRUE(r->Line1.visible);
     EXPECT_TRUE(formAnaliz(*w, false)->isVisible());
+}
+
+// A project of three objects opened over five while a frame synthesis of one of them is held on
+// its worker: the open waits for the work of the objects it replaces or closes, the object count
+// is the project's, and the next new object is object 4, whichever object the held work was on.
+TEST_F(ProjectOverObjects, TheNextNewObjectFollowsTheProjectsObjects)
+{
+    for (int held : {4, 5, 2}) {
+        SCOPED_TRACE(held);
+        sv::Session& s = w->session();
+        const QString three = writeProject("three", 3);
+        const QString five = writeProject("five", 5);
+        ASSERT_TRUE(ProjectCommands::of(*w).openProject(five));
+        QApplication::processEvents();
+        // Object `held` loses its 135° frame, and the synthesis of it is held on the worker.
+        sv::ImageObject& o = s.object(held);
+        o.CurrentFrameLoaded[3] = false;
+        o.FrameLoaded[3] = false;
+        FormChild* src = w->sourceWindow(held, false);
+        std::atomic<bool> release{false};
+        std::atomic<bool> holding{false};
+        src->askYesNo = [](const QString&, const QString&) { return true; };
+        src->chooseSaveFile = [this](const QString&, const QString&, const QString&) { return QDir(dir.path()).filePath("syn.bmp"); };
+        src->message = [](const QString&, bool) {};
+        BackgroundWork::onStart = [&](BackgroundWork& work) {
+            work.progress().onShown = [&](float) {
+                holding = true;
+                while (!release) QThread::msleep(1);
+            };
+        };
+        src->Command3_Click(3);
+        BackgroundWork::onStart = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 5000));
+        // Let go while the open waits for it.
+        std::thread letGo([&] {
+            QThread::msleep(300);
+            release = true;
+        });
+        const bool opened = ProjectCommands::of(*w).openProject(three);
+        letGo.join();
+        ASSERT_TRUE(opened);
+        QTest::qWait(100);
+        EXPECT_EQ(s.ObjectCount, 3);
+        EXPECT_FALSE(o.CurrentFrameLoaded[3] && held > 3) << "the held synthesis was not delivered to a closed object";
+        w->menuitem_New_Click();
+        EXPECT_EQ(s.CurrentObject, 4);
+        EXPECT_EQ(w->sourceWindow(4, false)->windowTitle(), QStringLiteral("Исходные изображения объекта № 4"));
+        w->menuitem_Close_Click();
+        QTest::qWait(50);
+    }
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ TEST_F(Dialog, UnsetAngleIsStoredAtOnceAndTheCloseBoxKeepsIt)
     EXPECT_EQ(session.current().ObjectPolarizerAngle, 0.7853981625);
     EXPECT_TRUE(d->Option1->isChecked());
     EXPECT_FALSE(d->Text1->isEnabled());
-    EXPECT_EQ(d->windowTitle(), QStringLiteral("Задание угла поляризатора"));
+    // The question names its object, as the object's windows do.
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Задание угла поляризатора объекта № %1").arg(session.CurrentObject));
     // A variant button takes effect at once; closing keeps it.
     d->Option4->click();
     EXPECT_TRUE(session.options.ComputeWithout90Frame);

@@ -24,6 +24,8 @@
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
+#include "ui/core/modal.h"
+#include "ui/core/modal_gate.h"
 #include "ui/frames/FormChild.h"
 #include "ui/result/FormChildResult.h"
 #include "ui/shift/FormDisplShift.h"
@@ -147,13 +149,15 @@ void ComputationStart::stop(const QString& why)
 void ComputationStart::showDialog(QDialog* d, std::function<void(QDialog*)> then)
 {
     dialog_ = d;
+    modal::nameObject(d, object_);
     d->setWindowModality(Qt::ApplicationModal);
     connect(d, &QDialog::finished, this, [this, d, then = std::move(then)](int) {
         if (dialog_ == d) dialog_ = nullptr;
         then(d);
         d->deleteLater();
     });
-    d->show();
+    // Not over a dialog the user has open: it comes when that one is closed.
+    modal::whenNoDialog(d, [d] { d->show(); });
 }
 
 void ComputationStart::shutDown()
@@ -171,6 +175,14 @@ void ComputationStart::НачальныйРасчётПоляризацииИО�
     if (running_) {
         if (n >= 1 && n <= sv::kMaxObjects && std::find(waiting_.begin(), waiting_.end(), n) == waiting_.end())
             waiting_.push_back(n);
+        return;
+    }
+    // While the user is inside a dialog, the object is neither brought to the front nor asked
+    // about: its computation starts once the dialog is closed.
+    if (modal::dialogOpen()) {
+        const int object = n >= 1 && n <= sv::kMaxObjects ? n : w_.session().CurrentObject;
+        if (std::find(waiting_.begin(), waiting_.end(), object) == waiting_.end()) waiting_.push_back(object);
+        modal::whenNoDialog(this, [this] { startWaiting(); });
         return;
     }
     running_ = true;

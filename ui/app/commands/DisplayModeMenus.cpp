@@ -8,7 +8,9 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/core/modal.h"
 #include "ui/maps/Form1Options.h"
+#include "ui/app/commands/MainMapDrawing.h"
 #include "ui/app/commands/redraw.h"
+#include "ui/result/FormChildResult.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
 
 namespace {
@@ -231,6 +233,9 @@ void DisplayModeMenus::runDisplayModeCommand(QAction* own)
     const sv::DisplayModeEntry* e = sv::displayModeEntryByItem(own->objectName().toStdString());
     if (!e) return;
     sv::Session& s = main_.session();
+    // The object in front is the one asked about and redrawn, even if another one comes to the
+    // front while the angle question is open.
+    const int n = s.CurrentObject;
     const sv::ImageObject& object = s.current();
     const sv::DisplayModePlan plan = sv::planDisplayModeCommand(
         *e, s.DisplayMode, object.CurrentFrameLoaded, object.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet);
@@ -238,30 +243,40 @@ void DisplayModeMenus::runDisplayModeCommand(QAction* own)
         s.DisplayMode = e->code;
         own->setChecked(true);
         // The angle is asked for while the item checked before still carries its mark.
-        if (plan.askPolarizerAngle) askPolarizerAngle();
+        if (plan.askPolarizerAngle) askPolarizerAngle(n);
         for (const sv::DisplayModeEntry& other : sv::displayModeEntries())
             if (other.code != e->code) item(other.code)->setChecked(false);
     }
-    if (plan.redraw && guardedRedraw(e->frames) && plan.saveEnabled)
+    if (plan.redraw && guardedRedraw(e->frames, n) && plan.saveEnabled && n == s.CurrentObject)
         main_.menuitem_SaveAs->setEnabled(*plan.saveEnabled);
 }
 
-void DisplayModeMenus::askPolarizerAngle()
+void DisplayModeMenus::askPolarizerAngle(int n)
 {
     if (main_.showPolarAngleDialog) {
         main_.showPolarAngleDialog();
         return;
     }
-    FormPolarAngle dialog(main_.session(), main_.session().CurrentObject, nullptr);
+    FormPolarAngle dialog(main_.session(), n >= 1 && n <= sv::kMaxObjects ? n : main_.session().CurrentObject, nullptr);
     modal::run(&dialog);
     if (modal::nonBlocking()) dialog.close();
 }
 
-bool DisplayModeMenus::guardedRedraw(int frames)
+bool DisplayModeMenus::guardedRedraw(int frames, int n)
 {
-    if (!sv::frameConditionHolds(main_.session().current().CurrentFrameLoaded, frames)) return false;
-    ПерерисовкаГлавногоИзображения(main_);
-    refreshCurrentResultWindow(main_);
+    const sv::Session& s = main_.session();
+    const int object = n >= 1 && n <= sv::kMaxObjects ? n : s.CurrentObject;
+    if (!sv::frameConditionHolds(s.object(object).CurrentFrameLoaded, frames)) return false;
+    if (object == s.CurrentObject) {
+        ПерерисовкаГлавногоИзображения(main_);
+        refreshCurrentResultWindow(main_);
+    } else {
+        // Another object came to the front while the command's question was open: the map drawn
+        // is still the one the command was given for.
+        ++main_.redrawCount;
+        MainMapDrawing::of(main_).drawObject(object);
+        if (FormChildResult* r = main_.resultWindow(object, false)) r->repaint();
+    }
     setDefaultPointer();
     return true;
 }

@@ -179,12 +179,14 @@ public:
     void menuitem_options_Click();
 
     // Shows the polarizer-angle window for the current object (or the replacement hook).
-    void askPolarizerAngle();
+    // The angle question of object n (0: the object in front).
+    void askPolarizerAngle(int n = 0);
 
 private:
     void runDisplayModeCommand(QAction* own);
     // Redraws when the frame condition (4 or 6) holds; returns whether it drew.
-    bool guardedRedraw(int frames);
+    // The map of object n (0: the object in front) drawn again when its frames allow it.
+    bool guardedRedraw(int frames, int n = 0);
 
     MDIForm1& main_;
     std::array<QAction*, 65> byCode_{};

@@ -16,7 +16,10 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/app/commands/command_object.h"
 #include "ui/core/background_work.h"
+#include "ui/core/file_dialogs.h"
+#include "ui/core/modal_gate.h"
 
 namespace {
 
@@ -42,9 +45,10 @@ ExportCommands::ExportCommands(MDIForm1& main) : QObject(&main), main_(main)
 {
     setObjectName(QStringLiteral("ExportCommands"));
     askFileName = [this](const QString& title, const QString& initial, const QString& filter) {
+        const modal::Scope open;  // from before the dialog is made, which lets the event loop run
         QFileDialog d(&main_, title, initial, filter);
         d.setAcceptMode(QFileDialog::AcceptSave);
-        d.setOption(QFileDialog::DontUseNativeDialog);
+        file_dialog::prepare(d);
         const QString suffix = filter.section(QStringLiteral("*."), 1).section(QLatin1Char(')'), 0, 0);
         d.setDefaultSuffix(suffix);
         const QFileInfo fi(initial);
@@ -52,7 +56,7 @@ ExportCommands::ExportCommands(MDIForm1& main) : QObject(&main), main_(main)
             d.setDirectory(fi.absolutePath());
             d.selectFile(fi.fileName());
         }
-        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+        return file_dialog::exec(d) == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
     };
     askYesNo = [this](const QString& text, const QString& title) {
         return QMessageBox::question(&main_, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -75,7 +79,7 @@ QString ExportCommands::initialFolder()
     return SavePath;
 }
 
-bool ExportCommands::buildAndWrite(const QString& path, BusyKind pointer,
+bool ExportCommands::buildAndWrite(int n, const QString& path, BusyKind pointer,
                                    std::function<sv::Result<void>(const std::filesystem::path&, sv::Progress&)> work)
 {
     sv::Result<void> outcome;
@@ -83,8 +87,8 @@ bool ExportCommands::buildAndWrite(const QString& path, BusyKind pointer,
     // The file is built and written off the UI thread; the window keeps painting meanwhile.
     WorkSpec terms;
     terms.pointer = pointer;
-    terms.object = &main_.session().current();
-    terms.need = main_.session().current().memoryNeed();
+    terms.object = &main_.session().object(n);
+    terms.need = main_.session().object(n).memoryNeed();
     terms.what = QStringLiteral("сохранение файла");
     // One task on an object at a time: a save while other work may change the object (a
     // correction, a refill) is refused, so that no file mixes the object before and after it.
@@ -110,18 +114,28 @@ void ExportCommands::finishSave(const QString& path)
 void ExportCommands::menuitem_SaveAs_Click()
 {
     sv::Session& s = main_.session();
+    // The map is the one in front when the command is given, in the mode it is shown in, whatever
+    // comes to the front while the dialog is open.
+    const CommandObject held = takeCommandObject(main_);
+    const int mode = s.DisplayMode;
+    const sv::DisplayOptions shownWith = s.options;
     const QString initial = initialFolder();
     const QString path = askFileName(QStringLiteral("Сохранить изображение"), initial,
                                      QStringLiteral("24-разрядное изображение (*.bmp)"));
     if (path.isEmpty()) return;
     SavePath = path;
-    const sv::ImageObject& object = s.current();
-    const int mode = s.DisplayMode;
+    if (!commandObjectStays(main_, held)) {
+        showError(commandObjectGoneText(held, QStringLiteral("файл \"%1\" не записан.").arg(QDir::toNativeSeparators(path))));
+        return;
+    }
+    const sv::ImageObject& object = s.object(held.number);
     // The ellipsometric maps are saved for a set polarizer angle: an unset one is asked for first,
     // as the drawing does.
     if (sv::isEllipsometryMode(mode) && object.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet)
-        if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->askPolarizerAngle();
-    const sv::DisplayOptions options = s.options;
+        if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->askPolarizerAngle(held.number);
+    // The angle question may change the 90° variant; the other options stay those of the map shown.
+    sv::DisplayOptions options = shownWith;
+    options.ComputeWithout90Frame = s.options.ComputeWithout90Frame;
     const sv::BmpResolution res = sv::bmpResolution(object.FirstFrameResolution);
     // A map without its own writer writes no file.
     if (!sv::hasMapWriter(mode)) {
@@ -130,7 +144,7 @@ void ExportCommands::menuitem_SaveAs_Click()
         return;
     }
     // The rows advance the progress pointer: step 8 / (H - 1) from 1.6.
-    const bool written = buildAndWrite(path, BusyKind::Progress,
+    const bool written = buildAndWrite(held.number, path, BusyKind::Progress,
                                        [&](const std::filesystem::path& target, sv::Progress& p) -> sv::Result<void> {
         if (!sv::mapImageWritable(object, mode)) return sv::fail(kNoTable);
         p.start(sv::stepOver(8.0, object.ObjectHeight - 1));
@@ -142,7 +156,9 @@ void ExportCommands::menuitem_SaveAs_Click()
 void ExportCommands::menuitem_SaveTablesAs_Click()
 {
     sv::Session& s = main_.session();
-    sv::ImageObject& object = s.current();
+    const CommandObject held = takeCommandObject(main_);
+    sv::ImageObject& object = s.object(held.number);
+    const int mode = s.DisplayMode;
     // The point question is asked of the table that will be written: a computation that finds no
     // brightness deficit leaves the point tool with the whole image between the point and the
     // corner, and that table is written as the whole image's, without it. A No leaves the
@@ -157,7 +173,6 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
         return;
     }
     const QString initial = initialFolder();
-    const int mode = s.DisplayMode;
     const std::optional<sv::ValueTableTexts> texts =
         sv::valueTableTexts(mode, object.ObjectFrameCount, object.ObjectSelectionKind);
     if (!texts) return;
@@ -174,7 +189,11 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
                                      QStringLiteral("Файл таблицы (*.csv)"));
     if (path.isEmpty()) return;
     SavePath = path;
-    const bool written = buildAndWrite(path, BusyKind::Hourglass,
+    if (!commandObjectStays(main_, held)) {
+        showError(commandObjectGoneText(held, QStringLiteral("файл \"%1\" не записан.").arg(QDir::toNativeSeparators(path))));
+        return;
+    }
+    const bool written = buildAndWrite(held.number, path, BusyKind::Hourglass,
                                        [&](const std::filesystem::path& target, sv::Progress&) -> sv::Result<void> {
         const std::optional<std::string> table = sv::valueTable(object, mode, rect, options);
         if (!table) return sv::fail(kNoTable);
@@ -186,14 +205,19 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
 void ExportCommands::menuitem_SaveAsPPMI_Click()
 {
     sv::Session& s = main_.session();
+    const CommandObject held = takeCommandObject(main_);
     const QString initial = initialFolder();
     const QString path = askFileName(QStringLiteral("Сохранить поляриметрическое изображение PPMI"), initial,
                                      QStringLiteral("поляриметрическое изображение (*.ppmi)"));
     if (path.isEmpty()) return;
     SavePath = path;
-    const sv::ImageObject& object = s.current();
+    if (!commandObjectStays(main_, held)) {
+        showError(commandObjectGoneText(held, QStringLiteral("файл \"%1\" не записан.").arg(QDir::toNativeSeparators(path))));
+        return;
+    }
+    const sv::ImageObject& object = s.object(held.number);
     const sv::BmpResolution res = sv::bmpResolution(object.FirstFrameResolution);
-    const bool written = buildAndWrite(path, BusyKind::Hourglass,
+    const bool written = buildAndWrite(held.number, path, BusyKind::Hourglass,
                                        [&](const std::filesystem::path& target, sv::Progress&) -> sv::Result<void> {
         const std::string file = sv::ppmiFile(object, res);
         if (file.empty()) return sv::fail(kNoTable);

@@ -41,7 +41,8 @@ public:
 private:
     // Builds the file and writes it to `path` on a worker thread under `pointer`; false after a
     // reported failure.
-    bool buildAndWrite(const QString& path, BusyKind pointer,
+    // Builds and writes the file of object n; n is busy meanwhile.
+    bool buildAndWrite(int n, const QString& path, BusyKind pointer,
                        std::function<sv::Result<void>(const std::filesystem::path&, sv::Progress&)> work);
     void finishSave(const QString& path);
 

@@ -14,6 +14,7 @@
 #include "engine/maps/frame_raster.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
+#include "ui/app/commands/command_object.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
 #include "ui/core/images.h"
@@ -52,14 +53,21 @@ QString FrameLoadCommand::showOpenDialog()
 void FrameLoadCommand::run()
 {
     sv::Session& s = window_.session();
-    const sv::ImageObject& o = s.current();
+    // The object in front when the command is given is the one loaded into, whatever comes to
+    // the front while the dialogs are open.
+    const CommandObject target = takeCommandObject(window_);
+    const sv::ImageObject& o = s.object(target.number);
     const int slot = o.ObjectActiveFrame;
     if (slot < 1 || slot > 6) return;
     if (sv::reloadSubtracts(o, slot)) warn(QString::fromStdString(sv::reloadWarningText(slot)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     s.IsOpenCancelled = true;
     const QString path = chooseFile();
     if (path.isEmpty()) return;
-    const sv::FrameLoadOutcome out = loadChosenFile(path);
+    if (!commandObjectStays(window_, target)) {
+        warn(commandObjectGoneText(target, QStringLiteral("кадр не загружен.")));
+        return;
+    }
+    const sv::FrameLoadOutcome out = loadInto(target.number, path);
     if (!out.loaded) warn(QString::fromStdString(out.error).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 

@@ -19,7 +19,9 @@
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
+#include "ui/core/file_dialogs.h"
 #include "ui/core/modal.h"
+#include "ui/core/modal_gate.h"
 #include "ui/frames/FormChild.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 
@@ -78,7 +80,7 @@ void FormChild::Command3_Click(int index)
         };
     if (!chooseSaveFile)
         chooseSaveFile = [this](const QString& title, const QString& folder, const QString& filter) {
-            return QFileDialog::getSaveFileName(this, title, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+            return file_dialog::saveFileName(this, title, folder, filter, QFileDialog::DontConfirmOverwrite);
         };
     if (!message)
         message = [this](const QString& text, bool critical) {
@@ -93,7 +95,9 @@ void FormChild::Command3_Click(int index)
         return;
     }
     const QString angle = QString::fromUtf8(kAngles[index]);
-    if (!askYesNo(QStringLiteral("Синтезировать кадр для %1?").arg(angle), questionText(o.ObjectFrameCount))) return;
+    // The questions and the dialog name the object: a completion may bring another one forward.
+    const QString ofObject = QStringLiteral(" объекта № %1").arg(objectIndex_);
+    if (!askYesNo(QStringLiteral("Синтезировать кадр для %1%2?").arg(angle, ofObject), questionText(o.ObjectFrameCount))) return;
     o.ObjectActiveFrame = static_cast<std::int16_t>(index + 1);
     if (o.frames.format == sv::FrameFormat::TG) {
         message(QStringLiteral("Кадры в формате TGA не синтезируются: загрузите недостающий кадр из файла."), false);
@@ -102,8 +106,8 @@ void FormChild::Command3_Click(int index)
     auto job = std::make_shared<SynthesisJob>();
     job->index = index;
     job->missing = sv::missingPlainSlot(o.CurrentFrameLoaded);
-    const QString title = job->missing ? QStringLiteral("Сохранить кадр для %1").arg(QString::fromUtf8(kAngles[job->missing - 1]))
-                                       : QStringLiteral("Сохранить кадр для %1").arg(angle);
+    const QString title = (job->missing ? QStringLiteral("Сохранить кадр для %1").arg(QString::fromUtf8(kAngles[job->missing - 1]))
+                                        : QStringLiteral("Сохранить кадр для %1").arg(angle)) + ofObject;
     // The marker of the synthesised slot is settled before the dialog: a cancel keeps it.
     if (job->missing) o.ObjectSynthesizedFrame = static_cast<std::int16_t>(job->missing);
     // The dialog opens where the frame path points: the frame loaded or written last, else the
@@ -131,6 +135,7 @@ void FormChild::Command3_Click(int index)
     // Colour frames without a rule: the rule is asked once, before any pixel is computed.
     if (o.ObjectBrightnessRule == 0 && sv::readingUsesRule(sv::frameReading(o.frames)) && sv::firstColourPixel(o.frames, 4)) {
         FormIntensity dialog(o, s.DecimalSeparator, this);
+        modal::nameObject(&dialog, objectIndex_);
         modal::run(&dialog);
         if (modal::nonBlocking()) dialog.close();
         s.rememberBrightnessWeights(o);
@@ -152,9 +157,15 @@ void FormChild::Command3_Click(int index)
     }, [this, job](const WorkOutcome& outcome) {
         synthesis_ = nullptr;
         MDIForm1* main = mainOf(this);
+        // A failure is told once the user's own dialog, if one is open, is closed.
+        const auto tell = [this](const QString& text) {
+            modal::whenNoDialog(this, [this, text] {
+                if (message) message(text, true);
+            });
+        };
         if (!outcome) {
             Command3[job->index]->show();
-            if (message) message(outcome.message, true);
+            tell(outcome.message);
             if (synthesisFinished) synthesisFinished();
             return;
         }
@@ -164,8 +175,7 @@ void FormChild::Command3_Click(int index)
             const QString why = QString::fromStdString(job->frame ? job->written.error() : job->frame.error());
             // Nothing was written and the slot is as it was: the button stays for another try.
             Command3[job->index]->show();
-            if (message)
-                message(QStringLiteral("При записи файла %1\r\nвыявилась ошибка № %2\r\n%3").arg(job->chosenName).arg(number).arg(why), true);
+            tell(QStringLiteral("При записи файла %1\r\nвыявилась ошибка № %2\r\n%3").arg(job->chosenName).arg(number).arg(why));
             if (synthesisFinished) synthesisFinished();
             return;
         }
@@ -180,10 +190,8 @@ void FormChild::Command3_Click(int index)
         } catch (const std::bad_alloc&) {
             // The file is written; the slot stays as it was.
             Command3[i]->show();
-            if (message)
-                message(QStringLiteral("Кадр записан в файл %1, но не загружен.\n%2")
-                            .arg(job->chosenName, QString::fromStdString(sv::outOfMemoryText(o.memoryNeed()))),
-                        true);
+            tell(QStringLiteral("Кадр записан в файл %1, но не загружен.\n%2")
+                     .arg(job->chosenName, QString::fromStdString(sv::outOfMemoryText(o.memoryNeed()))));
             if (synthesisFinished) synthesisFinished();
             return;
         }

@@ -9,6 +9,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/core/background_work.h"
+#include "ui/core/modal_gate.h"
 #include "ui/result/FormChildResult.h"
 
 MainMapDrawing& MainMapDrawing::of(MDIForm1& main)
@@ -46,8 +47,18 @@ void MainMapDrawing::drawObject(int n)
     // Without an angle the map is not drawn: the window keeps the map it showed, marked out of date,
     // and the object's coming to the front asks and draws it.
     if (sv::isEllipsometryMode(mode) && o.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet) {
+        if (n == s.CurrentObject && modal::dialogOpen()) {
+            // Not over a dialog the user has open: the question and the drawing come once it is
+            // closed, if the object is still in front then.
+            drawn_[static_cast<std::size_t>(n - 1)].stale = true;
+            drawing_ = false;
+            modal::whenNoDialog(this, [this, n] {
+                if (n == main_.session().CurrentObject) drawObject(n);
+            });
+            return;
+        }
         if (n == s.CurrentObject)
-            if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->askPolarizerAngle();
+            if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->askPolarizerAngle(n);
         if (o.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet) {
             drawn_[static_cast<std::size_t>(n - 1)].stale = true;
             drawing_ = false;

@@ -27,6 +27,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/core/background_work.h"
+#include "ui/core/file_dialogs.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/modal.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -92,6 +93,11 @@ QString selectionExtentText(const sv::ImageObject& o)
 
 }  // namespace
 
+int ProjectCommands::numberOf(const sv::ImageObject& o) const
+{
+    return static_cast<int>(&o - w_.session().objectSlots.data()) + 1;
+}
+
 ProjectCommands& ProjectCommands::of(MDIForm1& window)
 {
     return window.projectCommands();
@@ -102,6 +108,7 @@ ProjectCommands::ProjectCommands(MDIForm1& window) : QObject(&window), w_(window
     report = [this](const sv::ProjectMessage& m) { showProjectMessage(&w_, m); };
     askGreyRule = [this](sv::ImageObject& o) {
         FormIntensity dialog(o, w_.session().DecimalSeparator, nullptr);
+        modal::nameObject(&dialog, numberOf(o));
         modal::run(&dialog);
         if (modal::nonBlocking()) dialog.close();
         w_.session().rememberBrightnessWeights(o);
@@ -130,8 +137,8 @@ void ProjectCommands::menuitem_OpenProj_Click()
     if (chooseOpenFile) {
         path = chooseOpenFile();
     } else {
-        path = QFileDialog::getOpenFileName(&w_, QStringLiteral("Загрузить проект"), proposedOpenPath(),
-                                            QStringLiteral("Файл проекта (*.txp)"));
+        path = file_dialog::openFileName(&w_, QStringLiteral("Загрузить проект"), proposedOpenPath(),
+                                         QStringLiteral("Файл проекта (*.txp)"));
     }
     if (path.isEmpty()) return;
     openProject(path);
@@ -340,6 +347,7 @@ void ProjectCommands::showShiftTool(sv::ImageObject& o, const sv::AlignmentCheck
 {
     // Modal, as at a computation start: the next object waits until this one's shifts are set.
     const std::unique_ptr<FormDisplShift> tool(ComputationStart::of(w_).newShiftTool(o, check));
+    modal::nameObject(tool.get(), numberOf(o));
     modal::run(tool.get());
     if (modal::nonBlocking()) tool->close();
 }
@@ -352,8 +360,8 @@ void ProjectCommands::menuitem_SaveProj_Click()
     if (chooseSaveFile) {
         path = chooseSaveFile(folder);
     } else {
-        path = QFileDialog::getSaveFileName(&w_, QStringLiteral("Сохранить проект"), folder,
-                                            QStringLiteral("Файл проекта распознавания (*.txp)"));
+        path = file_dialog::saveFileName(&w_, QStringLiteral("Сохранить проект"), folder,
+                                         QStringLiteral("Файл проекта распознавания (*.txp)"));
     }
     if (path.isEmpty()) return;
     if (!path.endsWith(QStringLiteral(".txp"), Qt::CaseInsensitive)) path += QStringLiteral(".txp");

@@ -52,5 +52,7 @@ private:
     void loadObject(int n, const sv::ReferenceObject& ref, const QString& projectFolder);
     void computeObject(int n);
     void showShiftTool(sv::ImageObject& o, const sv::AlignmentCheck& check);
+    // The number of one of the session's objects.
+    int numberOf(const sv::ImageObject& o) const;
     MDIForm1& w_;
 };

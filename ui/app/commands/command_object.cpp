@@ -1,0 +1,51 @@
+#include "ui/app/commands/command_object.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/model/image_object.h"
+#include "ui/app/MDIForm1.h"
+
+namespace {
+
+// How often each object number was given to another object (UI thread only).
+std::array<unsigned, sv::kMaxObjects>& generations()
+{
+    static std::array<unsigned, sv::kMaxObjects> g{};
+    return g;
+}
+
+bool closedNow(const MDIForm1& window, int n)
+{
+    const std::vector<int> closed = window.closedObjects();
+    return std::find(closed.begin(), closed.end(), n) != closed.end();
+}
+
+}  // namespace
+
+CommandObject takeCommandObject(const MDIForm1& window, int n)
+{
+    CommandObject c;
+    c.number = n >= 1 && n <= sv::kMaxObjects ? n : window.session().CurrentObject;
+    if (c.number < 1 || c.number > sv::kMaxObjects) return c;
+    c.generation = generations()[static_cast<std::size_t>(c.number - 1)];
+    c.closedAtStart = closedNow(window, c.number);
+    return c;
+}
+
+bool commandObjectStays(const MDIForm1& window, const CommandObject& c)
+{
+    if (c.number < 1 || c.number > sv::kMaxObjects || c.number > window.session().ObjectCount) return false;
+    if (generations()[static_cast<std::size_t>(c.number - 1)] != c.generation) return false;
+    return c.closedAtStart || !closedNow(window, c.number);
+}
+
+QString commandObjectGoneText(const CommandObject& c, const QString& what)
+{
+    return QStringLiteral("Объект № %1 закрыт, пока был открыт диалог: %2").arg(c.number).arg(what);
+}
+
+void commandObjectReplaced(int n)
+{
+    if (n >= 1 && n <= sv::kMaxObjects) ++generations()[static_cast<std::size_t>(n - 1)];
+}

@@ -1,0 +1,104 @@
+#include "ui/core/file_dialogs.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStyle>
+
+#include "ui/core/modal_gate.h"
+
+namespace {
+
+// The type a name's suffix gives; the default type for a name without a known suffix.
+QMimeType typeByName(const QFileInfo& info)
+{
+    return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+}
+
+}  // namespace
+
+SuffixIconProvider::SuffixIconProvider()
+{
+    QStyle* style = QApplication::style();
+    folder_ = style->standardIcon(QStyle::SP_DirIcon);
+    file_ = style->standardIcon(QStyle::SP_FileIcon);
+    drive_ = style->standardIcon(QStyle::SP_DriveHDIcon);
+    network_ = style->standardIcon(QStyle::SP_DriveNetIcon);
+    trash_ = style->standardIcon(QStyle::SP_TrashIcon);
+    desktop_ = style->standardIcon(QStyle::SP_DesktopIcon);
+}
+
+QIcon SuffixIconProvider::icon(IconType type) const
+{
+    switch (type) {
+    case Folder: return folder_;
+    case Drive:
+    case Computer: return drive_;
+    case Network: return network_;
+    case Trashcan: return trash_;
+    case Desktop: return desktop_;
+    case File: break;
+    }
+    return file_;
+}
+
+QIcon SuffixIconProvider::icon(const QFileInfo& info) const
+{
+    // Only what the directory listing already knows: no file is opened, no link followed further.
+    if (info.isRoot()) return icon(Drive);
+    if (info.isDir()) return icon(Folder);
+    const QIcon themed = QIcon::fromTheme(typeByName(info).iconName());
+    return themed.isNull() ? icon(File) : themed;
+}
+
+QString SuffixIconProvider::type(const QFileInfo& info) const
+{
+    if (info.isRoot()) return QStringLiteral("Диск");
+    if (info.isDir()) return QStringLiteral("Папка");
+    const QMimeType mime = typeByName(info);
+    if (mime.isDefault()) {
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("Файл") : QStringLiteral("Файл %1").arg(suffix);
+    }
+    return mime.comment();
+}
+
+namespace file_dialog {
+
+void prepare(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // One provider for every dialog, made on the UI thread and kept: a dialog's model and its
+    // gatherer thread may outlive the dialog's own destructor by a little.
+    static SuffixIconProvider* const provider = new SuffixIconProvider;
+    dialog.setIconProvider(provider);
+}
+
+int exec(QFileDialog& dialog)
+{
+    const modal::Scope open;
+    return dialog.exec();
+}
+
+QString openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+{
+    const modal::Scope open;
+    QFileDialog d(parent, title, folder, filter);
+    prepare(d);
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::ExistingFile);
+    return exec(d) == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+}
+
+QString saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                     QFileDialog::Options options)
+{
+    const modal::Scope open;
+    QFileDialog d(parent, title, folder, filter);
+    prepare(d);
+    d.setOptions(d.options() | options);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    return exec(d) == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+}
+
+}  // namespace file_dialog
