@@ -21,12 +21,12 @@ public:
     // Holds the works whose `what` is `held`.
     explicit WorkerGate(QString held) : held_(std::move(held))
     {
-        BackgroundWork::aroundWork = [this](const WorkSpec& spec, const std::function<void()>& work) {
+        BackgroundWork::aroundWork = [this](const WorkSpec& terms, const std::function<void()>& work) {
             {
                 std::unique_lock<std::mutex> lock(m_);
-                if (spec.object && ++running_[spec.object] > 1) overlapped_ = true;
+                if (terms.object && ++running_[terms.object] > 1) overlapped_ = true;
                 ++active_;
-                if (spec.what == held_ && !open_) {
+                if (terms.what == held_ && !open_) {
                     ++holding_;
                     changed_.wait(lock, [this] { return open_; });
                     --holding_;
@@ -41,7 +41,7 @@ public:
                     if (object) --g.running_[object];
                     --g.active_;
                 }
-            } leave{*this, spec.object};
+            } leave{*this, terms.object};
             work();
         };
         BackgroundWork::onWait = [this](BackgroundWork&) { release(); };

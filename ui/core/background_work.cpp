@@ -71,8 +71,8 @@ void BackgroundWork::launch()
     if (onStart) onStart(*this);
     Work work = work_;
     if (aroundWork)
-        work = [around = aroundWork, spec = spec_, inner = std::move(work)](sv::Progress& p) {
-            around(spec, [&] { inner(p); });
+        work = [around = aroundWork, terms = spec_, inner = std::move(work)](sv::Progress& p) {
+            around(terms, [&] { inner(p); });
         };
     thread_ = QThread::create([work = std::move(work), progress = progress_, outcome = outcome_, need = spec_.need] {
         runGuarded(work, *progress, need, *outcome);
