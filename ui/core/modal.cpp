@@ -25,11 +25,15 @@ int run(QDialog* dialog)
 void nameObject(QWidget* dialog, int n)
 {
     if (!dialog || n < 1) return;
-    const QString suffix = QStringLiteral(" объекта № %1").arg(n);
-    QString title = dialog->windowTitle();
+    dialog->setWindowTitle(objectTitle(dialog->windowTitle(), n));
+}
+
+QString objectTitle(QString title, int n)
+{
+    if (n < 1) return title;
     const qsizetype named = title.indexOf(QStringLiteral(" объекта № "));
     if (named >= 0) title.truncate(named);
-    dialog->setWindowTitle(title + suffix);
+    return title + QStringLiteral(" объекта № %1").arg(n);
 }
 
 }  // namespace modal

@@ -13,5 +13,8 @@ int run(QDialog* dialog);
 // A dialog that asks about one object names it in its title, as the object's windows do:
 // "<title> объекта № n".
 void nameObject(QWidget* dialog, int n);
+// The title itself, for a dialog made elsewhere (a file dialog, a question): a title that already
+// names an object names object n instead.
+QString objectTitle(QString title, int n);
 
 }  // namespace modal

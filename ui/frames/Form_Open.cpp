@@ -14,6 +14,7 @@
 #include "engine/frames/frame_text.h"
 #include "engine/frames/sibling_search.h"
 #include "ui/core/images.h"
+#include "ui/core/modal.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* me
 {
     setObjectName(QStringLiteral("Form_Open"));
     setWindowTitle(QStringLiteral("Выбор изображения для загрузки"));
+    // Another object may come to the front while the dialog is open: it says whose frame it loads.
+    modal::nameObject(this, object_);
     setModal(true);
     resize(kDialogWidth, kDialogHeight);
 
@@ -313,7 +316,7 @@ void Form_Open::runSiblingSearch()
     const std::string name = sv::offeredSibling(o, names);
     if (name.empty()) return;
     const int slot = o.ObjectActiveFrame;
-    if (!askYesNo(QStringLiteral("Загрузить файл?"), qs(sv::siblingQuestion(slot, name)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))))
+    if (!askYesNo(QStringLiteral("Загрузить файл объекта № %1?").arg(object_), qs(sv::siblingQuestion(slot, name)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))))
         return;
     frameFileName_ = qs(name);
     framePath_ = QDir(folder).filePath(frameFileName_);

@@ -80,7 +80,7 @@ TEST_F(ExportFixture, MapIsSavedInItsOwnColoursAndTheFolderIsKept)
     answer = path("map.bmp");
     c->menuitem_SaveAs_Click();
     ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
-    EXPECT_EQ(dialogs, QStringList{QStringLiteral("Сохранить изображение")});
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("Сохранить изображение объекта № 1")});
     const sv::Session& s = w->session();
     EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 1, sv::bmpResolution(s.current().FirstFrameResolution))))));
     EXPECT_EQ(c->SavePath, dir.path() + QLatin1Char('/'));
@@ -197,7 +197,7 @@ TEST_F(ExportFixture, TableOfThePointOrOfTheSelection)
     yes = true;
     c->menuitem_SaveTablesAs_Click();
     EXPECT_EQ(readAll(answer), QByteArray("166,00\r\n"));  // 2 x (83 + 0)
-    EXPECT_EQ(dialogs.last(), QStringLiteral("Сохранить таблицу значений интенсивности"));
+    EXPECT_EQ(dialogs.last(), QStringLiteral("Сохранить таблицу значений интенсивности объекта № 1"));
     // A rectangle dragged from lower right to upper left.
     o.ObjectSelectionKind = sv::SelectionRectangle;
     o.ObjectPointX = 5;
@@ -208,7 +208,7 @@ TEST_F(ExportFixture, TableOfThePointOrOfTheSelection)
     answer = path("dolp.csv");
     c->menuitem_SaveTablesAs_Click();
     EXPECT_EQ(readAll(answer), QByteArray("0,400;0,500\r\n0,400;0,500\r\n"));
-    EXPECT_EQ(dialogs.last(), QStringLiteral("Сохранить таблицу значений степени линейной поляризации из выделения"));
+    EXPECT_EQ(dialogs.last(), QStringLiteral("Сохранить таблицу значений степени линейной поляризации из выделения объекта № 1"));
     EXPECT_TRUE(initialPaths.last().endsWith(QStringLiteral("Степени линейной поляризации")));
     EXPECT_EQ(o.ObjectPointX, 4);
     EXPECT_EQ(o.ObjectCornerX, 5);
@@ -305,7 +305,7 @@ TEST_F(FittedEllipseFixture, TableOfAFittedEllipseCoversItsBoundingRectangle)
         questions.clear();
         c->menuitem_SaveTablesAs_Click();
         EXPECT_TRUE(questions.isEmpty()) << "no single-point question for an ellipse";
-        EXPECT_EQ(dialogs.last(), QStringLiteral("Сохранить таблицу значений интенсивности"));
+        EXPECT_EQ(dialogs.last(), QStringLiteral("Сохранить таблицу значений интенсивности объекта № 1"));
         expectTable(answer, k.x1, k.y1, k.x2, k.y2);
         // The chosen point is not moved by the table.
         EXPECT_EQ(o.ObjectPointX, last.x());

@@ -89,7 +89,12 @@ protected:
 TEST_F(FormOpenTest, ControlsAndTexts)
 {
     auto d = dialog();
-    EXPECT_EQ(d->windowTitle(), QStringLiteral("Выбор изображения для загрузки"));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Выбор изображения для загрузки объекта № 1"));
+    // The dialog names the object in front when it opened, whatever comes to the front later.
+    session.ObjectCount = 2;
+    session.CurrentObject = 2;
+    EXPECT_EQ(dialog()->windowTitle(), QStringLiteral("Выбор изображения для загрузки объекта № 2"));
+    session.CurrentObject = 1;
     for (const char* name : {"Text5", "Command4", "Text4", "File1", "Dir1", "Drive1", "ComboPattern", "Command1", "Command2",
                              "Command3", "Shape1", "Label5", "Image11", "Picture2", "Label2", "Label1", "Check1", "Text7",
                              "Picture1", "Label4"})
@@ -256,7 +261,7 @@ TEST_F(FormOpenTest, SiblingOfferOncePerShowing)
     auto d = dialog();
     d->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return questions.size() == std::size_t{1}; }, 5000));
-    EXPECT_EQ(questions[0].title, QStringLiteral("Загрузить файл?"));
+    EXPECT_EQ(questions[0].title, QStringLiteral("Загрузить файл объекта № 1?"));
     EXPECT_EQ(questions[0].text, QStringLiteral("Загрузить файл изображения при угловом положении линейного анализатора 45° "
                                                 "относительно горизонтали\n\"cube_45.bmp\"\n?"));
     EXPECT_TRUE(d->isVisible());  // No leaves the dialog open

@@ -19,6 +19,7 @@
 #include "ui/app/commands/command_object.h"
 #include "ui/core/background_work.h"
 #include "ui/core/file_dialogs.h"
+#include "ui/core/modal.h"
 #include "ui/core/modal_gate.h"
 
 namespace {
@@ -120,7 +121,7 @@ void ExportCommands::menuitem_SaveAs_Click()
     const int mode = s.DisplayMode;
     const sv::DisplayOptions shownWith = s.options;
     const QString initial = initialFolder();
-    const QString path = askFileName(QStringLiteral("Сохранить изображение"), initial,
+    const QString path = askFileName(modal::objectTitle(QStringLiteral("Сохранить изображение"), held.number), initial,
                                      QStringLiteral("24-разрядное изображение (*.bmp)"));
     if (path.isEmpty()) return;
     SavePath = path;
@@ -168,7 +169,7 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
     const bool oneCell = rect.x1 == rect.x2 && rect.y1 == rect.y2;
     if (object.ObjectSelectionKind == sv::SelectionPoint && oneCell &&
         !askYesNo(QStringLiteral("Выбрана только одна точка.\r\nСохранить её значение в таблицу с одной ячейкой?"),
-                  QStringLiteral("Выбрана одна точка"))) {
+                  modal::objectTitle(QStringLiteral("Выбрана одна точка"), held.number))) {
         static_cast<sv::SelectionGeometry&>(object) = chosen;
         return;
     }
@@ -181,10 +182,10 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
     options.without90 = s.options.ComputeWithout90Frame;
     if (sv::asksNormalisation(mode)) {
         const sv::Question q = sv::normalisationQuestion(mode, object, s.DecimalSeparator);
-        options.normalise = askYesNo(QString::fromStdString(q.text), QString::fromStdString(q.title));
+        options.normalise = askYesNo(QString::fromStdString(q.text), modal::objectTitle(QString::fromStdString(q.title), held.number));
     }
     const QString proposed = QDir(initial).filePath(QString::fromStdString(texts->fileName));
-    const QString path = askFileName(QString::fromStdString(texts->title),
+    const QString path = askFileName(modal::objectTitle(QString::fromStdString(texts->title), held.number),
                                      QFileInfo(initial).isDir() ? proposed : initial,
                                      QStringLiteral("Файл таблицы (*.csv)"));
     if (path.isEmpty()) return;
@@ -207,7 +208,7 @@ void ExportCommands::menuitem_SaveAsPPMI_Click()
     sv::Session& s = main_.session();
     const CommandObject held = takeCommandObject(main_);
     const QString initial = initialFolder();
-    const QString path = askFileName(QStringLiteral("Сохранить поляриметрическое изображение PPMI"), initial,
+    const QString path = askFileName(modal::objectTitle(QStringLiteral("Сохранить поляриметрическое изображение PPMI"), held.number), initial,
                                      QStringLiteral("поляриметрическое изображение (*.ppmi)"));
     if (path.isEmpty()) return;
     SavePath = path;
