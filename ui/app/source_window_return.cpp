@@ -29,7 +29,7 @@ void bringBackSourceWindow(MDIForm1& main, int n)
     src->drawPlaceholders();
     const auto& loaded = o.CurrentFrameLoaded;
     if (o.ObjectFrameCount == 6 || loaded[4] || loaded[5]) src->showCompensatorRow();
-    else if (o.computed()) src->Command1->hide();  // a computed object takes no more frames
+    else if (o.computed()) src->hideCompensatorButton();  // a computed object takes no more frames
     for (int i = 0; i < 6; ++i) {
         if (!loaded[static_cast<std::size_t>(i)]) continue;
         const auto& paths = o.ObjectFramePaths[static_cast<std::size_t>(i)];

@@ -18,6 +18,7 @@
 #include "ui/core/Shell.h"
 #include "engine/maps/frame_raster.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/focus_moves.h"
 #include "ui/core/images.h"
 #include "ui/core/shapes.h"
 #include "ui/core/pixel_window_icon.h"
@@ -255,9 +256,20 @@ void FormChild::Command1_Click()
     // The store keeps a palette for every one of the six slots: there is nothing to grow.
 }
 
+void FormChild::hideCompensatorButton()
+{
+    hideKeepingFocusWith(Command1, this);
+}
+
+void FormChild::hideSynthesisButton(int tile)
+{
+    if (tile < 0 || tile > 3) return;
+    hideKeepingFocusWith(Command3[static_cast<std::size_t>(tile)], Picture4[static_cast<std::size_t>(tile)]);
+}
+
 void FormChild::showCompensatorRow()
 {
-    Command1->hide();
+    hideCompensatorButton();
     const int t4 = Label2[1]->y() + Label2[1]->height() + 1;
     for (int i = 4; i < 6; ++i) {
         Picture4[i]->move(i == 4 ? 200 : 584, t4);

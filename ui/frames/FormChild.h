@@ -53,6 +53,10 @@ public:
     void clearForNewObject();
     // The six-frame layout: the compensator row shown, the button that adds it hidden.
     void showCompensatorRow();
+    // Hide the button that adds the compensator row, or the synthesis button of tile 0..3; a focus
+    // either holds stays in this window instead of passing to another object's.
+    void hideCompensatorButton();
+    void hideSynthesisButton(int tile);
     // Height that ends 30 px below the compensator button.
     int designHeight() const;
     // Moves the highlight to tile 0..5 with the tile's hatch.

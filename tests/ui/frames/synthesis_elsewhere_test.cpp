@@ -229,3 +229,52 @@ TEST_F(SynthesisElsewhere, AnObjectCompletedDuringAnotherComputationIsComputedAf
 }
 
 }  // namespace
+
+// The synthesis button and the button that adds the compensator row hide themselves when pressed.
+// The focus they hold must stay in their own window: handed on along the focus chain it lands in
+// the next object's window, which the area then activates, and a load right after goes into that
+// object. The button hides while a dialog it opened (the synthesis's save dialog) still holds the
+// activation; the main window takes it back afterwards and gives the focus to the control it
+// remembers.
+TEST_F(SynthesisElsewhere, AButtonThatHidesItselfLeavesItsOwnWindowInFront)
+{
+    for (const bool synthesis : {true, false}) {
+        SCOPED_TRACE(synthesis ? "synthesis" : "compensator row");
+        openMainWindow();
+        sv::Session& s = w->session();
+        for (int slot = 1; slot <= 3; ++slot) load(QStringLiteral("one"), slot, 24, 18);
+        w->menuitem_New_Click();
+        for (int slot = 1; slot <= 3; ++slot) load(QStringLiteral("two"), slot, 24, 18);
+        ASSERT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        activateSourceWindow(1);
+        ASSERT_EQ(s.CurrentObject, 1);
+        FormChild* one = w->sourceWindow(1, false);
+        QPushButton* button = synthesis ? one->Command3[3] : one->Command1;
+        button->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+
+        QWidget dialog;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        if (synthesis) startHeldSynthesis(one, QStringLiteral("one_4.bmp"));
+        else one->Command1_Click();
+        EXPECT_TRUE(button->isHidden());
+        dialog.close();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        EXPECT_EQ(s.CurrentObject, 1);
+        EXPECT_EQ(activeWindowsObject(), 1);
+        release = true;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            sv::testing::closeDialogs(*w);
+            return !one->synthesisRunning() && !ComputationStart::of(*w).running();
+        }, 20000));
+        sv::testing::closeDialogs(*w);
+        EXPECT_EQ(s.CurrentObject, 1);
+        EXPECT_EQ(activeWindowsObject(), 1);
+    }
+}

@@ -192,10 +192,9 @@ void ComputationStart::НачальныйРасчётПоляризацииИО�
     sv::ImageObject& o = s.object(object_);
 
     if (FormChild* src = w_.sourceWindow(object_, false)) {
-        if (src->Command1) src->Command1->hide();
+        src->hideCompensatorButton();
         const int b = o.ObjectSynthesisButton;
-        if (b >= 1 && b <= 4 && src->Command3[static_cast<std::size_t>(b - 1)])
-            src->Command3[static_cast<std::size_t>(b - 1)]->hide();
+        if (b >= 1 && b <= 4) src->hideSynthesisButton(b - 1);
     }
     s.MaxBrightnessDeficit = 0.0f;
     // The pixel of an earlier computation must not stand for a deficit this one did not find.

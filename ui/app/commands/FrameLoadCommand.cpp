@@ -133,7 +133,7 @@ sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const QString& path)
             b->setEnabled(out.synthesisEnabled);
         }
         if (out.hiddenSynthesisButton >= 1 && out.hiddenSynthesisButton <= 4)
-            src->Command3[static_cast<std::size_t>(out.hiddenSynthesisButton - 1)]->hide();
+            src->hideSynthesisButton(out.hiddenSynthesisButton - 1);
     }
     ПрорисовкаЗагруженногоКадра(window_, i, n);
     if (src) src->Picture5[i]->setEnabled(true);

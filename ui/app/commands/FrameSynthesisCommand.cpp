@@ -141,7 +141,7 @@ void FormChild::Command3_Click(int index)
         s.rememberBrightnessWeights(o);
     }
 
-    Command3[index]->hide();
+    hideSynthesisButton(index);
     job->header = sv::synthesisHeaderOf(o);
     job->now = sv::localNow();
     const sv::ImageObject* object = &o;

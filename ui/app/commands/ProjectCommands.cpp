@@ -291,8 +291,7 @@ void ProjectCommands::computeObject(int n)
     sv::Session& s = w_.session();
     sv::ImageObject& o = s.object(n);
     if (!o.framesOneToFourLoaded()) return;
-    if (FormChild* src = w_.sourceWindow(n, false))
-        if (src->Command1) src->Command1->hide();
+    if (FormChild* src = w_.sourceWindow(n, false)) src->hideCompensatorButton();
     s.MaxBrightnessDeficit = 0.0f;
     const std::int32_t range = o.ObjectMaxBrightness - o.ObjectMinBrightness;
     o.ObjectBrightnessRange = range > 0 ? range : 1;
