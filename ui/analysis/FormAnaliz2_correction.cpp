@@ -26,6 +26,7 @@
 #include "ui/core/background_work.h"
 #include "ui/core/busy_pointer.h"
 #include "ui/core/modal.h"
+#include "ui/core/modal_gate.h"
 #include "ui/core/program_fonts.h"
 
 using namespace analiz2;
@@ -107,7 +108,9 @@ void FormAnaliz2::Command1_Click()
                 BackgroundWork::refuse(this, outcome.message);
                 return;
             }
-            finishCorrection(*state, n);
+            // What the end shows (a file error, the refilled analysis and its notes) waits for a
+            // dialog the user has open meanwhile, as every completion does.
+            modal::whenNoDialog(this, [this, state, n] { finishCorrection(*state, n); });
         });
 }
 

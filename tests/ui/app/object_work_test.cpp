@@ -19,6 +19,7 @@
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/app/commands/gradation_run.h"
 #include "ui/core/background_work.h"
+#include "ui/core/modal_gate.h"
 #include "ui/frames/FormChild.h"
 
 namespace {
@@ -256,6 +257,35 @@ TEST_P(ObjectWork, TheEndLandsInItsObjectOrNowhere)
         break;
     case Meanwhile::WindowsClosed: break;
     }
+}
+
+// A correction that ends while the user is inside a dialog of another command: its end (the
+// refill, the analysis and their notes) waits for that dialog, then lands in its object.
+using CorrectionEndingInADialog = ObjectWork;
+TEST_F(CorrectionEndingInADialog, WaitsForTheDialogThenLands)
+{
+    computeCurrent(30, 24, 4, 2, 5, 3);
+    QPointer<FormAnaliz2> f = analyseObject1();
+    const int passesBefore = cs().passCount;
+    svtest::WorkerGate gate(QString::fromUtf8(heldWork(Task::Correction)));
+    QTest::mouseClick(f->Command1, Qt::LeftButton);
+    ASSERT_TRUE(gate.holds());
+    {
+        const modal::Scope dialog;
+        gate.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object(1)); }, 20000));
+        QTest::qWait(100);
+        EXPECT_FALSE(object(1).gradation.GradationCorrected);
+        EXPECT_EQ(cs().passCount, passesBefore);
+        EXPECT_TRUE(f->correctionRunning());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        sv::testing::closeDialogs(*w);
+        return !cs().running() && !f->correctionRunning();
+    }, 20000));
+    waitIdle();
+    EXPECT_TRUE(object(1).gradation.GradationCorrected);
+    EXPECT_GT(cs().passCount, passesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
