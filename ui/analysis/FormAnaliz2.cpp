@@ -176,6 +176,9 @@ void FormAnaliz2::Command2_Click()
     // The addition goes to the object whose chart the window shows, whichever object is current.
     if (objectIndex_ < 1 || !session) return;
     sv::ImageObject& o = session().object(objectIndex_);
+    // Work on the object (its analysis, a map drawing, a correction) reads the addition: while it
+    // runs the addition stays, and the user is told why.
+    if (BackgroundWork::refusedBusy(this, &o)) return;
     const std::optional<float> sum = sv::additionAfterAdding(o, v);
     if (!sum) {
         refuseAddition(o.ObjectBrightnessAddition != 0.0f);

@@ -30,6 +30,7 @@
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/analysis/FormAnaliz3.h"
+#include "ui/core/background_work.h"
 #include "ui/app/commands/analysis_menu.h"
 #include "ui/app/commands/gradation_run.h"
 #include "ui/app/MDIForm1.h"
@@ -385,7 +386,8 @@ TEST_F(AnalysisWindows, BlinkTimerDrawsAndLeavesOutTheReferenceLines)
 }
 
 // The correction and the brightness addition refresh as the main window's button does, notes
-// first; a computation in progress finishes before the refresh.
+// first; an addition pressed while a computation of the object runs is refused (the pass reads the
+// addition), and the computation ends as it began.
 TEST_F(AnalysisWindows, CommandsRefreshLikeTheAnalysisButton)
 {
     FormAnaliz2* f = runGradationOverTheImage();
@@ -398,14 +400,19 @@ TEST_F(AnalysisWindows, CommandsRefreshLikeTheAnalysisButton)
 
     ComputationStart& cs = ComputationStart::of(*w);
     const int passes = cs.passCount;
+    QStringList refusals;
+    BackgroundWork::tell = [&](QWidget*, const QString& text) { refusals << text; };
     cs.ОбновлениеЯркости();
     ASSERT_TRUE(cs.running());
     f->Combo1->setEditText(QStringLiteral("2"));
     f->Command2_Click();
-    EXPECT_FLOAT_EQ(w->session().object(1).ObjectBrightnessAddition, -1.0f);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cs.passCount == passes + 2 && !cs.running(); }, 5000));
+    EXPECT_FLOAT_EQ(w->session().object(1).ObjectBrightnessAddition, -3.0f);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cs.passCount == passes + 1 && !cs.running(); }, 5000));
     waitIdle();
-    EXPECT_EQ(analysisNotes(), 1);
+    BackgroundWork::tell = nullptr;
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(refusals[0].startsWith(QStringLiteral("С объектом ещё идёт работа (расчёт параметров)"))) << refusals[0].toStdString();
+    EXPECT_EQ(analysisNotes(), 0);
 }
 
 // The window holds the object it analysed: its correction and its addition, pressed while another

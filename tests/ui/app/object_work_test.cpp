@@ -2,6 +2,7 @@
 // a task's worker is held while something happens to its object, then let go, and its end lands in
 // the object it was started for, or nowhere; two tasks never run on one object at once.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -286,6 +287,30 @@ TEST_F(CorrectionEndingInADialog, WaitsForTheDialogThenLands)
     waitIdle();
     EXPECT_TRUE(object(1).gradation.GradationCorrected);
     EXPECT_GT(cs().passCount, passesBefore);
+}
+
+// «Добавить ко всем градациям яркости» while work on the object runs (here its correction, whose
+// refill and analysis read the addition) is refused with the busy text; the addition stays.
+TEST_F(CorrectionEndingInADialog, AnAdditionWhileTheObjectIsBusyIsRefused)
+{
+    computeCurrent(30, 24, 4, 2, 5, 3);
+    QStringList refusals;
+    BackgroundWork::tell = [&](QWidget*, const QString& text) { refusals << text; };
+    QPointer<FormAnaliz2> f = analyseObject1();
+    const float before = object(1).ObjectBrightnessAddition;
+    svtest::WorkerGate gate(QString::fromUtf8(heldWork(Task::Correction)));
+    QTest::mouseClick(f->Command1, Qt::LeftButton);
+    ASSERT_TRUE(gate.holds());
+    f->Combo1->setEditText(QStringLiteral("10"));
+    QTest::mouseClick(f->Command2, Qt::LeftButton);
+    EXPECT_EQ(refusals, QStringList{busyTextFor(heldWork(Task::Correction))});
+    EXPECT_EQ(object(1).ObjectBrightnessAddition, before);
+    gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        sv::testing::closeDialogs(*w);
+        return !cs().running() && !f->correctionRunning();
+    }, 20000));
+    waitIdle();
 }
 
 INSTANTIATE_TEST_SUITE_P(

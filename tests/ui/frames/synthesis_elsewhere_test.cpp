@@ -25,6 +25,7 @@
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
+#include "ui/core/modal_gate.h"
 #include "ui/frames/FormChild.h"
 #include "ui/result/FormChildResult.h"
 
@@ -277,4 +278,42 @@ TEST_F(SynthesisElsewhere, AButtonThatHidesItselfLeavesItsOwnWindowInFront)
         EXPECT_EQ(s.CurrentObject, 1);
         EXPECT_EQ(activeWindowsObject(), 1);
     }
+}
+
+// A computation that waits for another one starts once that one is over; when the user is inside a
+// dialog at that moment (one opened as the run ended), it starts once the dialog is closed.
+TEST_F(SynthesisElsewhere, AWaitingComputationStartsAfterADialogOpenWhenTheRunBeforeEnds)
+{
+    openMainWindow();
+    sv::Session& s = w->session();
+    load(QStringLiteral("one"), 1, 40, 30);
+    w->menuitem_New_Click();
+    FormChild* two = w->sourceWindow(2, false);
+    for (int slot = 1; slot <= 3; ++slot) load(QStringLiteral("two"), slot, 24, 18);
+    startHeldSynthesis(two, QStringLiteral("two_4.bmp"));
+    w->menuitem_New_Click();
+    for (int slot = 1; slot <= 4; ++slot) load(QStringLiteral("three"), slot, 16, 12);
+    ComputationStart& cs = ComputationStart::of(*w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cs.waitingDialog() != nullptr; }, 20000));
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !two->synthesisRunning(); }, 20000));
+
+    // Object 3's run ends, and a dialog opens at once.
+    std::unique_ptr<modal::Scope> dialog;
+    cs.finished = [&] { dialog = std::make_unique<modal::Scope>(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        sv::testing::closeDialogs(*w);
+        return dialog != nullptr;
+    }, 20000));
+    cs.finished = nullptr;
+    QTest::qWait(100);
+    EXPECT_TRUE(s.object(3).computed());
+    EXPECT_FALSE(s.object(2).computed());
+    EXPECT_FALSE(cs.running());
+    dialog.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        sv::testing::closeDialogs(*w);
+        return !cs.running() && s.object(2).computed();
+    }, 20000));
+    sv::testing::closeDialogs(*w);
 }

@@ -106,13 +106,14 @@ void ComputationStart::setBusy(bool on)
 
 void ComputationStart::inBackground(std::function<void()> work, std::function<void()> then, BusyKind pointer)
 {
+    sv::ImageObject& o = w_.session().object(object_);
+    // One task on an object at a time: the computation must go on, so a pass on an object whose
+    // other work still runs (a fit, a correction, a save) waits for that work to end. Its end is
+    // delivered here and may ask the user something: the input is held back only afterwards.
+    BackgroundWork::waitFor(&o);
     setBusy(true);
     if (!inputBlocker_) inputBlocker_ = new InputBlocker(this);
     qApp->installEventFilter(inputBlocker_);
-    sv::ImageObject& o = w_.session().object(object_);
-    // One task on an object at a time: the computation must go on, so a pass on an object whose
-    // other work still runs (a fit, a correction, a save) waits for that work to end.
-    BackgroundWork::waitFor(&o);
     WorkSpec terms;
     terms.pointer = pointer;
     terms.object = &o;
@@ -223,6 +224,12 @@ void ComputationStart::endRun()
 void ComputationStart::startWaiting()
 {
     while (!waiting_.empty() && !running_) {
+        // The user is inside a dialog (one the run before opened as it ended): the waiting
+        // computations start once it is closed.
+        if (modal::dialogOpen()) {
+            modal::whenNoDialog(this, [this] { startWaiting(); });
+            return;
+        }
         const int n = waiting_.front();
         waiting_.erase(waiting_.begin());
         // An object closed or replaced meanwhile (a project open computes its own) is left alone.
