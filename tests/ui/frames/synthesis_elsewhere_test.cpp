@@ -92,6 +92,26 @@ struct SynthesisElsewhere : ::testing::Test {
         return 0;
     }
     void activateSourceWindow(int n) { w->mdi()->setActiveSubWindow(w->subWindowFor(w->sourceWindow(n, false))); }
+    // Object 2's 135° synthesis, held while object 3 (four frames) starts its first computation,
+    // is let go once that computation waits for the user at its frame-shift window: it completes
+    // object 2 while object 3's computation runs. Returns object 2's source window.
+    FormChild* completeObjectTwoDuringObjectThreesComputation()
+    {
+        load(QStringLiteral("one"), 1, 40, 30);
+        w->menuitem_New_Click();
+        FormChild* two = w->sourceWindow(2, false);
+        for (int slot = 1; slot <= 3; ++slot) load(QStringLiteral("two"), slot, 24, 18);
+        startHeldSynthesis(two, QStringLiteral("two_4.bmp"));
+        EXPECT_TRUE(two->synthesisRunning());
+        w->menuitem_New_Click();
+        EXPECT_EQ(w->session().CurrentObject, 3);
+        for (int slot = 1; slot <= 4; ++slot) load(QStringLiteral("three"), slot, 16, 12);
+        const ComputationStart& cs = ComputationStart::of(*w);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cs.waitingDialog() != nullptr; }, 20000));
+        release = true;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !two->synthesisRunning(); }, 20000));
+        return two;
+    }
     // The synthesis of the 135° frame started by its button in `src`, written as `name` and held
     // at its first step until `release`.
     void startHeldSynthesis(FormChild* src, const QString& name)
@@ -199,20 +219,9 @@ TEST_F(SynthesisElsewhere, AnObjectCompletedDuringAnotherComputationIsComputedAf
 {
     openMainWindow();
     sv::Session& s = w->session();
-    load(QStringLiteral("one"), 1, 40, 30);
-    w->menuitem_New_Click();
-    FormChild* two = w->sourceWindow(2, false);
-    for (int slot = 1; slot <= 3; ++slot) load(QStringLiteral("two"), slot, 24, 18);
-    startHeldSynthesis(two, QStringLiteral("two_4.bmp"));
-    ASSERT_TRUE(two->synthesisRunning());
-
-    w->menuitem_New_Click();
-    ASSERT_EQ(s.CurrentObject, 3);
-    for (int slot = 1; slot <= 4; ++slot) load(QStringLiteral("three"), slot, 16, 12);
+    completeObjectTwoDuringObjectThreesComputation();
+    ASSERT_FALSE(HasFailure());
     ComputationStart& cs = ComputationStart::of(*w);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cs.waitingDialog() != nullptr; }, 20000));
-    release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !two->synthesisRunning(); }, 20000));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(s.object(2).CurrentFrameLoaded[3]);
     EXPECT_EQ(s.CurrentObject, 3);
@@ -286,17 +295,9 @@ TEST_F(SynthesisElsewhere, AWaitingComputationStartsAfterADialogOpenWhenTheRunBe
 {
     openMainWindow();
     sv::Session& s = w->session();
-    load(QStringLiteral("one"), 1, 40, 30);
-    w->menuitem_New_Click();
-    FormChild* two = w->sourceWindow(2, false);
-    for (int slot = 1; slot <= 3; ++slot) load(QStringLiteral("two"), slot, 24, 18);
-    startHeldSynthesis(two, QStringLiteral("two_4.bmp"));
-    w->menuitem_New_Click();
-    for (int slot = 1; slot <= 4; ++slot) load(QStringLiteral("three"), slot, 16, 12);
+    completeObjectTwoDuringObjectThreesComputation();
+    ASSERT_FALSE(HasFailure());
     ComputationStart& cs = ComputationStart::of(*w);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cs.waitingDialog() != nullptr; }, 20000));
-    release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !two->synthesisRunning(); }, 20000));
 
     // Object 3's run ends, and a dialog opens at once.
     std::unique_ptr<modal::Scope> dialog;
