@@ -112,6 +112,13 @@ void ExportCommands::finishSave(const QString& path)
     SavePath = QFileInfo(path).absolutePath() + QLatin1Char('/');
 }
 
+bool ExportCommands::objectStays(const CommandObject& held, const QString& path)
+{
+    if (commandObjectStays(main_, held)) return true;
+    showError(commandObjectGoneText(held, QStringLiteral("файл \"%1\" не записан.").arg(QDir::toNativeSeparators(path))));
+    return false;
+}
+
 void ExportCommands::menuitem_SaveAs_Click()
 {
     sv::Session& s = main_.session();
@@ -125,10 +132,7 @@ void ExportCommands::menuitem_SaveAs_Click()
                                      QStringLiteral("24-разрядное изображение (*.bmp)"));
     if (path.isEmpty()) return;
     SavePath = path;
-    if (!commandObjectStays(main_, held)) {
-        showError(commandObjectGoneText(held, QStringLiteral("файл \"%1\" не записан.").arg(QDir::toNativeSeparators(path))));
-        return;
-    }
+    if (!objectStays(held, path)) return;
     const sv::ImageObject& object = s.object(held.number);
     // The ellipsometric maps are saved for a set polarizer angle: an unset one is asked for first,
     // as the drawing does.
@@ -190,10 +194,7 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
                                      QStringLiteral("Файл таблицы (*.csv)"));
     if (path.isEmpty()) return;
     SavePath = path;
-    if (!commandObjectStays(main_, held)) {
-        showError(commandObjectGoneText(held, QStringLiteral("файл \"%1\" не записан.").arg(QDir::toNativeSeparators(path))));
-        return;
-    }
+    if (!objectStays(held, path)) return;
     const bool written = buildAndWrite(held.number, path, BusyKind::Hourglass,
                                        [&](const std::filesystem::path& target, sv::Progress&) -> sv::Result<void> {
         const std::optional<std::string> table = sv::valueTable(object, mode, rect, options);
@@ -212,10 +213,7 @@ void ExportCommands::menuitem_SaveAsPPMI_Click()
                                      QStringLiteral("поляриметрическое изображение (*.ppmi)"));
     if (path.isEmpty()) return;
     SavePath = path;
-    if (!commandObjectStays(main_, held)) {
-        showError(commandObjectGoneText(held, QStringLiteral("файл \"%1\" не записан.").arg(QDir::toNativeSeparators(path))));
-        return;
-    }
+    if (!objectStays(held, path)) return;
     const sv::ImageObject& object = s.object(held.number);
     const sv::BmpResolution res = sv::bmpResolution(object.FirstFrameResolution);
     const bool written = buildAndWrite(held.number, path, BusyKind::Hourglass,

@@ -12,6 +12,8 @@
 #include "engine/core/result.h"
 #include "ui/core/busy_pointer.h"
 
+struct CommandObject;
+
 class MDIForm1;
 
 class ExportCommands : public QObject {
@@ -39,6 +41,9 @@ public:
     QString initialFolder();
 
 private:
+    // The object the command was given for is still there after its dialog; otherwise the user
+    // is told that `path` was not written.
+    bool objectStays(const CommandObject& held, const QString& path);
     // Builds the file and writes it to `path` on a worker thread under `pointer`; false after a
     // reported failure.
     // Builds and writes the file of object n; n is busy meanwhile.
