@@ -251,3 +251,18 @@ TEST(ExtremeReaders, EveryReaderGivesFiniteValuesAndScaleFreeValuesOfOrdinaryWei
 }
 
 }  // namespace
+
+// Where a value is not a finite number after all (an addition forced past the check, as the old
+// program took it), the windows say it is unknown rather than print a figure for it.
+TEST(ExtremeReaders, AValueThatIsNotAFiniteNumberIsShownAsUnknown)
+{
+    PixelLine line;
+    line.addition = 3e38f;
+    line.intensities = {3e38f, 3e38f, 0.0f, 0.0f};
+    PixelReport r = *pixelReport(onePixelObject(line, kFullScale8), PixelReportOptions{});
+    fillEllipsometryWindow(r, 0.5, '.');
+    ASSERT_FALSE(std::isfinite(r.CurMeanIntensity));
+    EXPECT_EQ(r.text(kWindow1, "Label15").rfind("= неизвестно", 0), 0u) << r.text(kWindow1, "Label15");
+    for (const auto& [name, control] : r.controls)
+        if (control.text) EXPECT_TRUE(finiteNumbers(*control.text)) << name << ": " << *control.text;
+}

@@ -160,4 +160,27 @@ TEST(CliProject, RefusesAnAdditionOrWeightsThatWouldMakeIntensitiesInfinite)
     EXPECT_EQ(usualCode, 0) << usualSaid.toStdString();
 }
 
+// The pixel tool reads a pixel of large intensities (those of grey weights near 10^18) as the same
+// pixel scaled down, and refuses numbers too large to store.
+TEST(CliPixelInfo, ReadsLargeIntensitiesAsTheSamePixelScaledDown)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(STOKESVIEW_CLI), {QStringLiteral("pixelinfo")});
+    ASSERT_TRUE(cli.waitForStarted(60000));
+    cli.write("0 200 150 40 90\n0 2e20 1.5e20 4e19 9e19\n0 1e39 1 1 1\n0 1 1 1 " + QByteArray(400, '9') + "\n");
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_NE(cli.exitCode(), 0);
+    const QList<QByteArray> pixels = cli.readAllStandardOutput().split('\n');
+    QList<QByteArray> degrees, refusals;
+    for (const QByteArray& line : pixels) {
+        if (line.startsWith("FormPolarizInfo.Label19=")) degrees << line;
+        if (line.startsWith("error: too large")) refusals << line;
+    }
+    ASSERT_EQ(degrees.size(), 2);
+    EXPECT_EQ(degrees[0], QByteArray("FormPolarizInfo.Label19=Степень линейной поляризации = 0.712"));
+    EXPECT_EQ(degrees[1], degrees[0]);
+    EXPECT_EQ(refusals.size(), 2);
+}
+
 }  // namespace
