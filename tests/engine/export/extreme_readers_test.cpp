@@ -253,14 +253,16 @@ TEST(ExtremeReaders, EveryReaderGivesFiniteValuesAndScaleFreeValuesOfOrdinaryWei
 }  // namespace
 
 // Where a value is not a finite number after all (an addition forced past the check, as the old
-// program took it), the windows say it is unknown rather than print a figure for it.
+// program took it), the windows and the panel say it is unknown rather than print a figure for it.
 TEST(ExtremeReaders, AValueThatIsNotAFiniteNumberIsShownAsUnknown)
 {
     PixelLine line;
     line.addition = 3e38f;
     line.intensities = {3e38f, 3e38f, 0.0f, 0.0f};
-    PixelReport r = *pixelReport(onePixelObject(line, kFullScale8), PixelReportOptions{});
+    const ImageObject o = onePixelObject(line, kFullScale8);
+    PixelReport r = *pixelReport(o, PixelReportOptions{});
     fillEllipsometryWindow(r, 0.5, '.');
+    EXPECT_EQ(panelOf(o, 1, 1).label16, "Интенсивность = неизвестно");
     ASSERT_FALSE(std::isfinite(r.CurMeanIntensity));
     EXPECT_EQ(r.text(kWindow1, "Label15").rfind("= неизвестно", 0), 0u) << r.text(kWindow1, "Label15");
     for (const auto& [name, control] : r.controls)
