@@ -16,9 +16,18 @@
 //   (readouts, phase maps), pairs of them with 2·A (the value tables), and 2·(a0 + A) (the
 //   intensity readout).
 // So every intensity is bounded by six times (largest |g| + |A|), with the roundings of a few
-// additions on top. The squares a2² + b2² of the six-frame analysis may overflow long before that,
-// but they are only compared with 0 (an infinite square is above 0 as the true one is), so they
-// take no part in the bound.
+// additions on top.
+//
+// Squares and products of intensities do not fit that bound: in single precision they overflow
+// for intensities above about 1.8·10^19, which accepted weights reach (К = 10^18 gives 2.55·10^20).
+// None of them is shown or stored as it is; each serves a value of degree 0 in the intensities:
+// - the fill divides before it squares (s1 = a2/M0, s2 = b2/M45, the degrees from s1, s2 and
+//   V/Mk), and its harmonic square a2² + b2² is only compared with 0;
+// - the pixel windows form a2² + b2², a0² − a2² − b2², S'0²/4 − a2² − b2² and the products of the
+//   ellipsometric window, and the Psi and Delta maps and table columns their products I(90°)·I(0°)
+//   and the like, on intensities scaled by a power of two (intensityScale, engine/compute/intensity_scale.h), which leaves
+//   every ratio as it is for the same pixel scaled down;
+// - √(a2² + b2²) itself is kept in double (at most √2 times the largest intensity).
 #include <array>
 #include <cfloat>
 #include <optional>

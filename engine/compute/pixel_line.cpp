@@ -1,10 +1,13 @@
 #include "engine/compute/pixel_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "engine/compute/intensity_limits.h"
 
 namespace sv {
 
@@ -23,8 +26,9 @@ Result<PixelLine> parsePixelLine(std::string_view line)
         char* end = nullptr;
         errno = 0;
         const float v = std::strtof(token.c_str(), &end);
-        if (end == token.c_str() || *end != '\0' || !std::isfinite(v) || errno == ERANGE)
-            return fail("not a number: \"" + token + "\"");
+        if (end == token.c_str() || *end != '\0') return fail("not a number: \"" + token + "\"");
+        if (errno == ERANGE && std::isinf(v)) return fail("too large: \"" + token + "\"");
+        if (!std::isfinite(v) || errno == ERANGE) return fail("not a number: \"" + token + "\"");
         values.push_back(v);
         i = j;
     }
@@ -34,6 +38,12 @@ Result<PixelLine> parsePixelLine(std::string_view line)
     PixelLine p;
     p.addition = values[0];
     p.intensities.assign(values.begin() + 1, values.end());
+    // As in the windows: an addition and intensities with which the sums of the analysis and the
+    // readouts would not all be finite are refused.
+    double largest = 0.0;
+    for (const float v : p.intensities) largest = std::max(largest, std::fabs(static_cast<double>(v)));
+    if (!intensitiesStayFinite(largest, p.addition))
+        return fail("too large: the intensities with the addition would not be finite");
     return p;
 }
 

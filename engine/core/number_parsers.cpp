@@ -1,5 +1,6 @@
 #include "engine/core/number_parsers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -51,16 +52,25 @@ std::optional<std::string> normaliseNumberText(std::string_view text, char decim
 }
 
 template <typename T>
-std::optional<T> convert(std::string_view text, char decimalSeparator)
+Converted<T> convert(std::string_view text, char decimalSeparator)
 {
     const std::optional<std::string> normal = normaliseNumberText(text, decimalSeparator);
-    if (!normal) return std::nullopt;
+    if (!normal) return {};
     T value{};
     const char* first = normal->data();
     const char* last = first + normal->size();
     const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
-    if (ec != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
-    return value;
+    if (ptr != last) return {};
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond the type's range: too large when the integer part is not 0; otherwise too small
+        // to hold, which is 0.
+        const std::string_view whole(first, static_cast<std::size_t>(std::find(first, last, '.') - first));
+        if (whole.find_first_of("123456789") != std::string_view::npos) return {std::nullopt, true};
+        return {normal->front() == '-' ? -T{} : T{}, false};
+    }
+    if (ec != std::errc()) return {};
+    if (!std::isfinite(value)) return {std::nullopt, true};
+    return {value, false};
 }
 
 }  // namespace
@@ -122,14 +132,24 @@ std::string ЗагрузкаЧислаПослеРавно(std::string_view line
     return numberText;
 }
 
-std::optional<double> systemTextToDouble(std::string_view text, char decimalSeparator)
+Converted<double> convertDouble(std::string_view text, char decimalSeparator)
 {
     return convert<double>(text, decimalSeparator);
 }
 
-std::optional<float> systemTextToFloat(std::string_view text, char decimalSeparator)
+Converted<float> convertFloat(std::string_view text, char decimalSeparator)
 {
     return convert<float>(text, decimalSeparator);
+}
+
+std::optional<double> systemTextToDouble(std::string_view text, char decimalSeparator)
+{
+    return convertDouble(text, decimalSeparator).value;
+}
+
+std::optional<float> systemTextToFloat(std::string_view text, char decimalSeparator)
+{
+    return convertFloat(text, decimalSeparator).value;
 }
 
 std::optional<double> numberAfterEquals(std::string_view linePart, char decimalSeparator)
@@ -212,19 +232,25 @@ ParsedAngle ПреобразованиеСимволовСГрадусамиВЧ
     }
 
     if (r.DegreesText.empty() && r.MinutesText.empty() && r.SecondsText.empty()) return r;
-    const auto part = [&](const std::string& s) -> std::optional<float> {
-        if (s.empty()) return 0.0f;
-        return systemTextToFloat(s, decimalSeparator);
+    const auto part = [&](const std::string& s) -> Converted<float> {
+        if (s.empty()) return {0.0f, false};
+        return convertFloat(s, decimalSeparator);
     };
-    const std::optional<float> d = part(r.DegreesText);
-    const std::optional<float> m = part(r.MinutesText);
-    const std::optional<float> s = part(r.SecondsText);
-    if (!d || !m || !s) {
+    const Converted<float> d = part(r.DegreesText);
+    const Converted<float> m = part(r.MinutesText);
+    const Converted<float> s = part(r.SecondsText);
+    if (!d.value || !m.value || !s.value) {
         r.converted = false;
+        r.tooLarge = d.tooLarge || m.tooLarge || s.tooLarge;
         return r;
     }
     // Single precision throughout: the parts are single floats and so is every step.
-    float value = *d + *m / 60.0f + *s / 60.0f / 60.0f;
+    float value = *d.value + *m.value / 60.0f + *s.value / 60.0f / 60.0f;
+    if (!std::isfinite(value)) {
+        r.converted = false;
+        r.tooLarge = true;
+        return r;
+    }
     if (negative) value = -std::fabs(value);
     r.ParsedDegrees = value;
     return r;

@@ -31,8 +31,17 @@ DecimalSeparators decimalSeparatorsFromFormatted(std::string_view formattedTenth
 std::string ЗагрузкаЧислаПослеРавно(std::string_view linePart, char decimalSeparator);
 
 // The system's conversion of a number text: blanks around it, an optional leading "-", digits with
-// at most one `decimalSeparator` (either side of it may be empty, but not both). Anything else,
-// including a value out of range, is no number.
+// at most one `decimalSeparator` (either side of it may be empty, but not both). A number too
+// small for the type is 0. A number too large for it has no value but is told from a text that is
+// no number: the callers refuse it as a value too large, not as one without digits.
+template <typename T>
+struct Converted {
+    std::optional<T> value;
+    bool tooLarge = false;
+};
+Converted<double> convertDouble(std::string_view text, char decimalSeparator);
+Converted<float> convertFloat(std::string_view text, char decimalSeparator);
+// The value alone: nothing for a text that is no number or a number too large.
 std::optional<double> systemTextToDouble(std::string_view text, char decimalSeparator);
 std::optional<float> systemTextToFloat(std::string_view text, char decimalSeparator);
 
@@ -60,6 +69,7 @@ struct ParsedAngle {
     std::string MinutesText;
     std::string SecondsText;
     bool converted = true;  // false when a part did not convert (ParsedDegrees is then 0)
+    bool tooLarge = false;  // a part, or the angle, beyond the single range: a value too large
 };
 
 // Signs accepted: degree "°"; minute "'" or "’"; second the double quote or "”". A byte that is

@@ -157,9 +157,10 @@ private:
     double number(const std::string& text)
     {
         const std::string collected = ЗагрузкаЧислаПослеРавно(text, sep_);
-        const std::optional<double> base = systemTextToDouble(collected, sep_);
-        if (!base) fault(13, "Несоответствие типа: значение \"" + text + "\" не является числом.");
-        double value = *base;
+        const Converted<double> base = convertDouble(collected, sep_);
+        if (base.tooLarge) fault(6, "Переполнение: значение \"" + text + "\" слишком велико.");
+        if (!base.value) fault(13, "Несоответствие типа: значение \"" + text + "\" не является числом.");
+        double value = *base.value;
         std::size_t i = 0;
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
         while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '-' || text[i] == '.' || text[i] == ','))

@@ -11,11 +11,8 @@ namespace sv {
 
 namespace {
 
-struct Texts {
-    char sep;
-    std::string f(double v, int d) const { return formatFixedPattern(std::isfinite(v) ? v : 0.0, d, sep); }
-    std::string g(float v) const { return formatSingle(std::isfinite(v) ? v : 0.0f, sep); }
-};
+// The report's number texts: a value that is not a finite number is never written as a figure.
+using Texts = Fmt;
 
 // The fraction tests of a stored value: q − ⌊q⌋ in single precision.
 bool isWhole(float q) { return static_cast<float>(q - std::floor(q)) == 0.0f; }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -91,17 +93,19 @@ Result<GreyRule> takeBrightnessWeights(Args& args)
     const auto v = takeOption(args, "--weights");
     if (!v) return w;
     std::array<float*, 3> to = {&w.kR, &w.kG, &w.kB};
+    const std::string tooLarge = "--weights " + *v + " are too large: the grey intensities would not be finite";
     const char* p = v->c_str();
     for (std::size_t i = 0; i < to.size(); ++i) {
         char* end = nullptr;
         const double d = std::strtod(p, &end);
         const char expected = i + 1 < to.size() ? ',' : '\0';
         if (end == p || *end != expected) return fail("--weights takes three numbers R,G,B, not \"" + *v + "\"");
+        // A number beyond the single range is too large (and converting it would be undefined).
+        if (std::fabs(d) > FLT_MAX) return fail(tooLarge);
         *to[i] = static_cast<float>(d);
         p = end + 1;
     }
-    if (!weightsAccepted(w.kR, w.kG, w.kB, 0.0))
-        return fail("--weights " + *v + " are too large: the grey intensities would not be finite");
+    if (!weightsAccepted(w.kR, w.kG, w.kB, 0.0)) return fail(tooLarge);
     return w;
 }
 
@@ -151,9 +155,10 @@ Result<FrameSetOptions> takeFrameSet(Args& args)
     const auto addition = takeDouble(args, "--addition");
     if (!addition) return fail(addition.error());
     if (*addition) {
-        o.addition = static_cast<float>(**addition);
-        if (!additionAccepted(o.addition))
+        // Judged before it is made a single, which a number beyond the single range cannot be.
+        if (!additionAccepted(**addition) || !additionAccepted(static_cast<float>(**addition)))
             return fail("--addition is too large: the intensities would not be finite");
+        o.addition = static_cast<float>(**addition);
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i].empty() || args[i][0] != '-') {

@@ -171,17 +171,19 @@ void FormAnaliz2::refuseAddition(bool addsUp)
 void FormAnaliz2::Command2_Click()
 {
     const char sep = session ? session().DecimalSeparator : '.';
-    const float v = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Combo1->currentText().toStdString(), sep).ParsedDegrees;
-    if (v == 0.0f) return;
+    const sv::ParsedAngle typed = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Combo1->currentText().toStdString(), sep);
+    const float v = typed.ParsedDegrees;
+    if (v == 0.0f && !typed.tooLarge) return;
     // The addition goes to the object whose chart the window shows, whichever object is current.
     if (objectIndex_ < 1 || !session) return;
     sv::ImageObject& o = session().object(objectIndex_);
     // Work on the object (its analysis, a map drawing, a correction) reads the addition: while it
     // runs the addition stays, and the user is told why.
     if (BackgroundWork::refusedBusy(this, &o)) return;
-    const std::optional<float> sum = sv::additionAfterAdding(o, v);
+    // A number too large to store is too large with any addition.
+    const std::optional<float> sum = typed.tooLarge ? std::nullopt : sv::additionAfterAdding(o, v);
     if (!sum) {
-        refuseAddition(o.ObjectBrightnessAddition != 0.0f);
+        refuseAddition(!typed.tooLarge && o.ObjectBrightnessAddition != 0.0f);
         return;
     }
     o.ObjectBrightnessAddition = *sum;

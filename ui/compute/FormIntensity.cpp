@@ -172,10 +172,10 @@ void FormIntensity::weightChanged(QLineEdit* box, int which)
     std::array<float, 3> tried{*weight[0], *weight[1], *weight[2]};
     tried[static_cast<std::size_t>(which)] = a.ParsedDegrees;
     const bool readable = !a.DegreesText.empty() || !a.MinutesText.empty() || !a.SecondsText.empty();
-    // A weight with which the object's intensities would not all be finite is refused as a text
-    // without digits is.
+    // A weight too large to store, or with which the object's intensities would not all be
+    // finite, is refused as a text without digits is.
     QPalette p = box->palette();
-    if (readable && sv::weightsAccepted(tried[0], tried[1], tried[2], o_.ObjectBrightnessAddition)) {
+    if (readable && !a.tooLarge && sv::weightsAccepted(tried[0], tried[1], tried[2], o_.ObjectBrightnessAddition)) {
         *weight[static_cast<std::size_t>(which)] = a.ParsedDegrees;
         p.setColor(QPalette::Text, palette().color(QPalette::Text));
         Command1->setEnabled(true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/compute/pixel_line.h"
 
@@ -25,6 +26,22 @@ TEST(PixelLine, RejectsWhatItCannotRead)
         EXPECT_FALSE(parsePixelLine(bad).ok()) << bad;
         EXPECT_EQ(processPixelLine(bad, kFullScale8).rfind("error:", 0), 0u) << bad;
     }
+}
+
+// A number too large to store, or intensities and an addition whose sums would not be finite, are
+// refused as too large; the largest accepted ones are read.
+TEST(PixelLine, RefusesNumbersTooLarge)
+{
+    const std::string nines400(400, '9'), four38 = "4" + std::string(38, '0');
+    for (const std::string& bad : std::vector<std::string>{"0 " + four38 + " 1 1 1", "0 1 " + nines400 + " 1 1", "1e39 1 1 1 1",
+                                   "0 1 1 1 -4e38", "3e38 0 0 0 0", "0 3e38 3e38 3e38 3e38 0 0",
+                                   "-2e37 2e37 0 0 0"}) {
+        const auto p = parsePixelLine(bad);
+        ASSERT_FALSE(p.ok()) << bad;
+        EXPECT_EQ(p.error().rfind("too large", 0), 0u) << p.error();
+    }
+    EXPECT_TRUE(parsePixelLine("2e37 0 0 0 0").ok());
+    EXPECT_TRUE(parsePixelLine("0 2e20 1.5e20 4e19 9e19").ok());
 }
 
 TEST(PixelLine, FormatsEveryValueInOrderAtFullPrecision)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <optional>
 #include <string>
 
@@ -169,6 +170,48 @@ TEST(DegreeParser, ReadsDegreesMinutesAndSecondsInSinglePrecision)
     }
     EXPECT_EQ(ПреобразованиеСимволовСГрадусамиВЧисло("1,5", '.').ParsedDegrees, 1.5f);
     EXPECT_EQ(ПреобразованиеСимволовСГрадусамиВЧисло("1.5", ',').ParsedDegrees, 1.5f);
+}
+
+// A number beyond the range of its type is told from a text that is no number: the readers refuse
+// it as a value too large. One too small to hold is 0. The degree parser passes it on, also where
+// the parts fit but their sum does not.
+TEST(SystemConversion, TellsANumberTooLargeFromNoNumber)
+{
+    const std::string four38 = "4" + std::string(38, '0'), nines400(400, '9');
+    struct Case {
+        std::string text;
+        bool singleTooLarge, doubleTooLarge;
+        std::optional<float> single;
+    } cases[] = {
+        {four38, true, false, std::nullopt},
+        {"-" + four38, true, false, std::nullopt},
+        {"340282356779733661637539395458142568448", true, false, std::nullopt},  // rounds past the largest single
+        {"340282346638528859811704183484516925440", false, false, FLT_MAX},
+        {nines400, true, true, std::nullopt},
+        {"-" + nines400 + ".5", true, true, std::nullopt},
+        {"0." + std::string(60, '0') + "1", false, false, 0.0f},
+        {"0." + std::string(400, '0') + "1", false, false, 0.0f},
+        {"1.2.3", false, false, std::nullopt},
+        {"abc", false, false, std::nullopt},
+        {"", false, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 50));
+        const Converted<float> f = convertFloat(c.text, '.');
+        EXPECT_EQ(f.tooLarge, c.singleTooLarge);
+        EXPECT_EQ(f.value, c.single);
+        EXPECT_EQ(convertDouble(c.text, '.').tooLarge, c.doubleTooLarge);
+        const ParsedAngle a = ПреобразованиеСимволовСГрадусамиВЧисло(c.text, '.');
+        EXPECT_EQ(a.tooLarge, c.singleTooLarge);
+        if (a.tooLarge) EXPECT_EQ(a.ParsedDegrees, 0.0f);
+    }
+    // Parts that fit, a sum that does not.
+    const ParsedAngle sum = ПреобразованиеСимволовСГрадусамиВЧисло("340000000000000000000000000000000000000°"
+                                                                     "90000000000000000000000000000000000000'", '.');
+    EXPECT_TRUE(sum.tooLarge);
+    EXPECT_FALSE(sum.converted);
+    EXPECT_EQ(sum.ParsedDegrees, 0.0f);
+    EXPECT_FALSE(ПреобразованиеСимволовСГрадусамиВЧисло("1.2.3", '.').tooLarge);
 }
 
 struct SeparatorCase {

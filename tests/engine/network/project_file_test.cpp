@@ -167,6 +167,12 @@ TEST(ProjectReader, AdditionThatWouldMakeIntensitiesInfiniteIsRefused)
         {"-" + threeE38, false, 0},
         {"3E+37", false, 0},
         {"1e308", false, 0},
+        // Numbers too large to store at all are refused the same way, not as texts without a number.
+        {"4" + std::string(38, '0'), false, 0},
+        {std::string(400, '9'), false, 0},
+        {"1e39", false, 0},
+        {"-4e38", false, 0},
+        {"1E400", false, 0},
     };
     for (const Case& c : cases) {
         const std::string line = "Добавка к яркости = " + c.value;

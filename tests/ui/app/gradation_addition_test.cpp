@@ -100,8 +100,13 @@ TEST_F(GradationAddition, AnAdditionThatWouldMakeIntensitiesInfiniteIsRefused)
     } presses[] = {
         {QStringLiteral("3") + QString(38, QLatin1Char('0')), true, 0.0f},
         {QString(38, QLatin1Char('9')), true, 0.0f},
-        // Past the single-precision range the parser reads 0, and a 0 adds nothing.
-        {QString(40, QLatin1Char('9')), false, 0.0f},
+        // Numbers past the single-precision range are too large as well, not 0.
+        {QString(40, QLatin1Char('9')), true, 0.0f},
+        {QString(400, QLatin1Char('9')), true, 0.0f},
+        {QStringLiteral("4") + QString(38, QLatin1Char('0')), true, 0.0f},
+        {QStringLiteral("-4") + QString(38, QLatin1Char('0')), true, 0.0f},
+        // A text that is no number reads 0, and a 0 adds nothing.
+        {QStringLiteral("1.2.3"), false, 0.0f},
         {QStringLiteral("15") + QString(36, QLatin1Char('0')), false, 1.5e37f},
         {QStringLiteral("15") + QString(36, QLatin1Char('0')), true, 1.5e37f},
         {QStringLiteral("-15") + QString(36, QLatin1Char('0')), false, 0.0f},

@@ -93,12 +93,14 @@ TEST(CliExport, RefusesAnAdditionThatWouldMakeIntensitiesInfinite)
 {
     QTemporaryDir dir;
     const QString bright = writeFrames(dir, QStringLiteral("bright"), {200, 100, 0, 60});
+    const std::string nines400(400, '9');
     struct Case {
         const char* addition;
         bool taken;
     } cases[] = {
         {"12.5", true}, {"2e37", true}, {"-2e37", true}, {"3e37", false}, {"3e38", false}, {"1e39", false},
-        {"inf", false}, {"nan", false},
+        {"-4e38", false}, {"400000000000000000000000000000000000000", false}, {"inf", false}, {"nan", false},
+        {nines400.c_str(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.addition);
@@ -106,7 +108,7 @@ TEST(CliExport, RefusesAnAdditionThatWouldMakeIntensitiesInfinite)
                                                   QString::fromLatin1(c.addition)});
         EXPECT_EQ(r.code == 0, c.taken) << r.err.toStdString();
         if (!c.taken) {
-            EXPECT_TRUE(r.err.contains(QStringLiteral("--addition"))) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("--addition is too large"))) << r.err.toStdString();
             continue;
         }
         QFile table(QDir(dir.path()).filePath(QStringLiteral("out/table.csv")));
@@ -147,11 +149,38 @@ TEST(CliProject, RefusesAnAdditionOrWeightsThatWouldMakeIntensitiesInfinite)
     EXPECT_TRUE(hugeSaid.contains(QString::fromUtf8(huge))) << hugeSaid.toStdString();
     EXPECT_FALSE(hugeSaid.contains(QStringLiteral("ObjectBrightnessAddition=3e+38"))) << hugeSaid.toStdString();
 
-    const auto [weightsCode, weightsSaid] = run(text, {QStringLiteral("--weights"), QStringLiteral("3e38,0,0")});
-    EXPECT_NE(weightsCode, 0);
-    EXPECT_TRUE(weightsSaid.contains(QStringLiteral("--weights"))) << weightsSaid.toStdString();
+    // Weights too large for the fill, and numbers too large to store at all.
+    for (const QString& weights : {QStringLiteral("3e38,0,0"), QStringLiteral("0,1e39,0"), QStringLiteral("0,0,-4e38"),
+                                   QString(400, QLatin1Char('9')) + QStringLiteral(",0,0")}) {
+        const auto [weightsCode, weightsSaid] = run(text, {QStringLiteral("--weights"), weights});
+        EXPECT_NE(weightsCode, 0) << weights.toStdString();
+        EXPECT_TRUE(weightsSaid.contains(QStringLiteral("are too large"))) << weightsSaid.toStdString();
+    }
     const auto [usualCode, usualSaid] = run(text, {QStringLiteral("--weights"), QStringLiteral("0.2,0.7,0.1")});
     EXPECT_EQ(usualCode, 0) << usualSaid.toStdString();
+}
+
+// The pixel tool reads a pixel of large intensities (those of grey weights near 10^18) as the same
+// pixel scaled down, and refuses numbers too large to store.
+TEST(CliPixelInfo, ReadsLargeIntensitiesAsTheSamePixelScaledDown)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(STOKESVIEW_CLI), {QStringLiteral("pixelinfo")});
+    ASSERT_TRUE(cli.waitForStarted(60000));
+    cli.write("0 200 150 40 90\n0 2e20 1.5e20 4e19 9e19\n0 1e39 1 1 1\n0 1 1 1 " + QByteArray(400, '9') + "\n");
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_NE(cli.exitCode(), 0);
+    const QList<QByteArray> pixels = cli.readAllStandardOutput().split('\n');
+    QList<QByteArray> degrees, refusals;
+    for (const QByteArray& line : pixels) {
+        if (line.startsWith("FormPolarizInfo.Label19=")) degrees << line;
+        if (line.startsWith("error: too large")) refusals << line;
+    }
+    ASSERT_EQ(degrees.size(), 2);
+    EXPECT_EQ(degrees[0], QByteArray("FormPolarizInfo.Label19=Степень линейной поляризации = 0.712"));
+    EXPECT_EQ(degrees[1], degrees[0]);
+    EXPECT_EQ(refusals.size(), 2);
 }
 
 }  // namespace

@@ -141,6 +141,16 @@ TEST(FormIntensity, WeightsThatWouldMakeIntensitiesInfiniteAreRefused)
         {"the same weight beside a large addition", 2e37f, &FormIntensity::Text1,
          QStringLiteral("1") + QString(34, QLatin1Char('0')), false},
         {"an ordinary weight beside a large addition", 2e37f, &FormIntensity::Text1, QStringLiteral("2,5"), true},
+        // Numbers too large to store at all, refused as the large ones above rather than read as 0.
+        {"З = 4·10^38", 0, &FormIntensity::Text2, QStringLiteral("4") + QString(38, QLatin1Char('0')), false},
+        {"З = -4·10^38", 0, &FormIntensity::Text2, QStringLiteral("-4") + QString(38, QLatin1Char('0')), false},
+        {"З of 400 nines", 0, &FormIntensity::Text2, QString(400, QLatin1Char('9')), false},
+        {"К beyond the range as a sum of degrees and minutes", 0, &FormIntensity::Text1,
+         QStringLiteral("3") + QString(38, QLatin1Char('0')) + QStringLiteral("°9") + QString(37, QLatin1Char('0')) +
+             QStringLiteral("'"),
+         false},
+        // A text that is no number keeps its rule: 0, with the box as it is.
+        {"С of 1.2.3", 0, &FormIntensity::Text3, QStringLiteral("1.2.3"), true},
     };
     for (const Case& c : cases) {
         sv::ImageObject o;
