@@ -28,7 +28,7 @@ public:
     void menuitem_SaveTablesAs_Click();
     void menuitem_SaveAsPPMI_Click();
 
-    // The folder and file of the last save ("SavePath"): the next save dialog opens there.
+    // The folder of the last save ("SavePath"): the next save dialog opens there.
     QString SavePath;
 
     // Dialog hooks (tests replace them). askFileName returns an empty text for a cancel.
@@ -49,7 +49,7 @@ private:
     // Builds and writes the file of object n; n is busy meanwhile.
     bool buildAndWrite(int n, const QString& path, BusyKind pointer,
                        std::function<sv::Result<void>(const std::filesystem::path&, sv::Progress&)> work);
-    void finishSave(const QString& path);
+    void rememberSaveFolder(const QString& path);
 
     MDIForm1& main_;
 };
