@@ -31,7 +31,9 @@ public:
     // The folder of the last save ("SavePath"): the next save dialog opens there.
     QString SavePath;
 
-    // Dialog hooks (tests replace them). askFileName returns an empty text for a cancel.
+    // Dialog hooks (tests replace them). askFileName returns the file to write, its suffix added and
+    // its replacement agreed to when it exists; an empty text for a cancel. `initial` is a folder,
+    // or a folder and the proposed name.
     std::function<QString(const QString& title, const QString& initial, const QString& filter)> askFileName;
     // A Yes/No question; true for Yes.
     std::function<bool(const QString& text, const QString& title)> askYesNo;
