@@ -413,7 +413,7 @@ std::optional<ValueTableTexts> valueTableTexts(int mode, int frames, int kind)
 
 bool asksNormalisation(int mode) { return mode >= 19 && mode <= 22; }
 
-Question normalisationQuestion(int mode, const ImageObject& object, char sep)
+Question normalisationQuestion(int mode, const ImageObject& object, char sep, int objectNumber)
 {
     const char* n = mode == 20 ? "2" : mode == 22 ? "3" : "1";
     const double h = object.ObjectMaxBrightness == -1
@@ -424,7 +424,8 @@ Question normalisationQuestion(int mode, const ImageObject& object, char sep)
     q.text = std::string("Нормировать параметр Стокса S") + n + " к 1 (S" + n +
              "/S0 в диапазоне от -1 до 1)?\r\nПри отказе сохранится исходный S" + n + " (в диапазоне от -" + hs +
              " до " + hs + ")";
-    q.title = std::string("Нормировать S") + n + " к 1 ?";
+    // The object is named after the parameter it owns: "Нормировать S1 объекта № 2 к 1 ?".
+    q.title = std::string("Нормировать S") + n + (objectNumber >= 1 ? " объекта № " + std::to_string(objectNumber) : "") + " к 1 ?";
     return q;
 }
 

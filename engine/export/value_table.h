@@ -38,7 +38,8 @@ struct Question {
     std::string text;
     std::string title;
 };
-Question normalisationQuestion(int mode, const ImageObject& object, char separator);
+// The title names object `objectNumber` when it is 1 or more.
+Question normalisationQuestion(int mode, const ImageObject& object, char separator, int objectNumber = 0);
 
 struct ValueTableOptions {
     char separator = ',';    // the system's decimal separator

@@ -749,6 +749,8 @@ void MDIForm1::menuitem_approximation_Click()
     sv::ImageObject& o = session_.current();
     if (!o.computed()) return;  // the runs are found in the object's parameter table
     FormApproximation dialog(nullptr);
+    // The runs approximated are this object's, whichever comes to the front meanwhile.
+    modal::nameObject(&dialog, session_.CurrentObject);
     modal::run(&dialog);
     if (modal::nonBlocking()) dialog.close();
     if (dialog.DialogAnswer() != FormApproximation::kAccept) return;

@@ -1,6 +1,8 @@
 #include "ui/core/file_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QMessageBox>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStyle>
@@ -90,15 +92,70 @@ QString openFileName(QWidget* parent, const QString& title, const QString& folde
     return exec(d) == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
 }
 
-QString saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
-                     QFileDialog::Options options)
+QString withSuffix(const QString& chosen, const QString& suffix)
+{
+    if (suffix.isEmpty() || chosen.isEmpty()) return chosen;
+    const QString ending = QLatin1Char('.') + suffix;
+    return chosen.endsWith(ending, Qt::CaseInsensitive) ? chosen : chosen + ending;
+}
+
+std::function<bool(QWidget* dialog, const QString& path)> askReplace;
+
+namespace {
+
+bool replaceAsked(QWidget* dialog, const QString& path)
+{
+    if (askReplace) return askReplace(dialog, path);
+    QMessageBox box(QMessageBox::Warning, dialog->windowTitle(),
+                    QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(QDir::toNativeSeparators(path)),
+                    QMessageBox::Yes | QMessageBox::No, dialog);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+// Qt's own question would ask about the name as typed, before the suffix (and Qt adds no default
+// suffix to a name with a dot): the dialog asks about the name that will be written instead.
+class SaveDialog : public QFileDialog {
+public:
+    SaveDialog(QWidget* parent, const SaveTerms& terms)
+        : QFileDialog(parent, terms.title, terms.folder, terms.filter), suffix_(terms.suffix), complete_(terms.complete)
+    {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setOption(QFileDialog::DontConfirmOverwrite);
+        if (!terms.proposedName.isEmpty()) selectFile(terms.proposedName);
+    }
+    QString written() const { return written_; }
+
+    void accept() override
+    {
+        const QString typed = selectedFiles().value(0);
+        // A folder typed or picked is entered as the dialog enters it; so is an empty name.
+        if (typed.isEmpty() || QFileInfo(typed).isDir()) {
+            QFileDialog::accept();
+            return;
+        }
+        const QString target = complete_ ? complete_(typed) : withSuffix(typed, suffix_);
+        const QFileInfo info(target);
+        if (info.isDir()) return;  // the name with its suffix is a folder: no file can take it
+        if (info.exists() && !replaceAsked(this, target)) return;
+        written_ = target;
+        QFileDialog::accept();
+    }
+
+private:
+    QString suffix_;
+    std::function<QString(const QString&)> complete_;
+    QString written_;
+};
+
+}  // namespace
+
+QString saveFileName(QWidget* parent, const SaveTerms& terms)
 {
     const modal::Scope open;
-    QFileDialog d(parent, title, folder, filter);
+    SaveDialog d(parent, terms);
     prepare(d);
-    d.setOptions(d.options() | options);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    return exec(d) == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+    return exec(d) == QDialog::Accepted ? d.written() : QString();
 }
 
 }  // namespace file_dialog

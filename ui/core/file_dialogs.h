@@ -5,6 +5,7 @@
 #include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -32,9 +33,33 @@ void prepare(QFileDialog& dialog);
 // modal::Scope from before it makes it.
 int exec(QFileDialog& dialog);
 
-// QFileDialog::getOpenFileName / getSaveFileName for the program's dialogs.
+// QFileDialog::getOpenFileName for the program's dialogs.
 QString openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
-QString saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
-                     QFileDialog::Options options = {});
+
+// The name a save writes for `chosen`: `suffix` (without its dot) is added unless the name already
+// ends in it, whatever other dots it holds ("exp 12.05" becomes "exp 12.05.txp", "map.bmp"
+// becomes "map.bmp.txp"). An empty suffix leaves the name as it is.
+QString withSuffix(const QString& chosen, const QString& suffix);
+
+// What a save dialog shows: its title, the folder it opens in, the file name it proposes (no
+// folder; empty for none), its filter, and the suffix every name it returns ends in. A writer
+// with a rule of its own for completing a name gives that rule instead of a suffix.
+struct SaveTerms {
+    QString title;
+    QString folder;
+    QString proposedName;
+    QString filter;
+    QString suffix;
+    std::function<QString(const QString& chosen)> complete;
+};
+
+// A save dialog that returns the name that will really be written, its suffix added. When a
+// file of that name exists the dialog asks «Заменить?» before it closes; No keeps it open for
+// another name. Empty for a cancel.
+QString saveFileName(QWidget* parent, const SaveTerms& terms);
+
+// The replace question of the save dialogs (tests answer it): the dialog asking, the file.
+// Unset, a question box asks.
+extern std::function<bool(QWidget* dialog, const QString& path)> askReplace;
 
 }  // namespace file_dialog

@@ -102,9 +102,12 @@ public:
     TileCursor tileCursor(int tile) const { return tileCursors_[static_cast<std::size_t>(tile)]; }
 
     // Dialogs of the synthesis, replaceable by tests: the Yes/No question, the save dialog
-    // (returns the chosen path or an empty text), the overwrite question, messages.
+    // (returns the path to write, completed and, when it exists, agreed to be replaced; an empty
+    // text for a cancel), messages.
     std::function<bool(const QString& title, const QString& text)> askYesNo;
     std::function<QString(const QString& title, const QString& folder, const QString& filter)> chooseSaveFile;
+    // The name a synthesis writes for the name chosen in its dialog.
+    QString synthesisPathOf(const QString& chosen) const;
     std::function<void(const QString& text, bool critical)> message;
     // Called on the UI thread when a synthesis has ended (written or failed).
     std::function<void()> synthesisFinished;

@@ -102,6 +102,10 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* me
     Label3->setGeometry(6, 26, 72, 18);
     Text4 = make(new QLineEdit(this), "Text4");
     Text4->setGeometry(80, 24, 475, 20);
+    // The box shows the name of the file the list has chosen and the preview examined; Open hands
+    // over that file. A typed name would be a second choice that no preview examined against the
+    // object, so the box is not edited (its text can still be selected and copied).
+    Text4->setReadOnly(true);
     File1 = make(new QListWidget(this), "File1");
     File1->setGeometry(6, 48, 288, 227);
     Dir1 = make(new QListWidget(this), "Dir1");
@@ -188,8 +192,11 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* me
         const QString target = item->data(Qt::UserRole).toString();
         Dir1_Change(target);
     });
-    connect(File1, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* cur, QListWidgetItem*) {
-        if (cur) Command1_Click();
+    // A file is chosen when its row is selected (a click, the arrow keys). The list taking the
+    // focus only marks its first row as current, unselected: that chooses nothing and previews
+    // nothing, and Open stays as it was.
+    connect(File1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!selectedName().isEmpty()) Command1_Click();
     });
     connect(File1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
         if (Command2->isEnabled()) Command2_Click();
@@ -244,12 +251,14 @@ void Form_Open::Form_Load()
     setFolder(start, false);
     if (hasFrame) {
         const auto found = File1->findItems(qs(memory_->LastOpenFileName), Qt::MatchExactly);
+        // Open is ready for the file of the last Open, shown as chosen; when that file is gone
+        // nothing is chosen, and Open waits for a choice.
         if (!found.isEmpty()) {
             const QSignalBlocker block(File1);
             File1->setCurrentItem(found.front());
             Text4->setText(found.front()->text());
         }
-        Command2->setEnabled(true);
+        Command2->setEnabled(!found.isEmpty());
     } else {
         Command2->setEnabled(false);
     }
@@ -358,6 +367,9 @@ void Form_Open::setFolder(const QString& path, bool remember)
 {
     const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (remember && !goingBack_) previousFolder_ = Text5->text() == QStringLiteral("Path") ? folder_ : Text5->text();
+    // A file chosen in one folder is not chosen in another, even under the same name: the choice,
+    // its preview and Open go, and the user picks again in the new folder.
+    if (clean != folder_) dropChoice();
     folder_ = clean;
     refreshDirs();
     {
@@ -403,20 +415,32 @@ void Form_Open::refreshFiles()
         if (!found.isEmpty()) {
             File1->setCurrentItem(found.front());
         } else {
-            // The chosen file is not in this listing (another folder, or it vanished): its name,
+            // The chosen file is not in this listing (another pattern, or it vanished): its name,
             // preview and the Open button must not stay behind as if it were still chosen.
-            Text4->clear();
-            Command1->setEnabled(false);
-            Command2->setEnabled(false);
-            clearPreview();
+            dropChoice();
         }
     }
 }
 
+void Form_Open::dropChoice()
+{
+    {
+        const QSignalBlocker block(File1);
+        File1->clearSelection();
+    }
+    Text4->clear();
+    framePath_.clear();
+    session_.IsOpenCancelled = true;
+    Command1->setEnabled(false);
+    Command2->setEnabled(false);
+    clearPreview();
+}
+
 QString Form_Open::selectedName() const
 {
-    const QListWidgetItem* item = File1->currentItem();
-    return item ? item->text() : QString();
+    // The selected row, not merely the current one: see the list's selection handler.
+    const QList<QListWidgetItem*> items = File1->selectedItems();
+    return items.isEmpty() ? QString() : items.front()->text();
 }
 
 void Form_Open::Command4_Click()
@@ -571,18 +595,20 @@ void Form_Open::Command2_Click()
 
 void Form_Open::Command3_Click()
 {
-    session_.IsOpenCancelled = true;
-    const int slot = object().ObjectActiveFrame;
-    if (slot >= 1 && slot <= 6 && object().FrameLoaded[static_cast<std::size_t>(slot - 1)])
-        session_.IsAutoLoadAccepted = false;
     opened_ = false;
-    QDialog::reject();
+    reject();
 }
 
 void Form_Open::reject()
 {
-    // Closing the window any other way hands over no file either.
-    if (!opened_) session_.IsOpenCancelled = true;
+    // Cancel, Esc and the close box hand over no file: neither the one previewed nor an offer
+    // accepted in some earlier showing (an offer is only ever taken up by the showing that made it).
+    if (!opened_) {
+        session_.IsOpenCancelled = true;
+        session_.IsAutoLoadAccepted = false;
+        framePath_.clear();
+        frameFileName_.clear();
+    }
     QDialog::reject();
 }
 

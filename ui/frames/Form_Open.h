@@ -111,6 +111,7 @@ protected:
 private:
     void setFolder(const QString& path, bool remember);
     void refreshFiles();
+    void dropChoice();
     void refreshDirs();
     void clearPreview();
     void showExamination(const QString& name);

@@ -144,13 +144,9 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent)
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     };
     chooseProjectSaveFile = [this](const QString& folder, const QString& proposed) {
-        const modal::Scope open;
-        QFileDialog d(this, QStringLiteral("Сохранить проект"), folder, QStringLiteral("Файл проекта распознавания (*.txp)"));
-        d.setAcceptMode(QFileDialog::AcceptSave);  // asks before overwriting
-        file_dialog::prepare(d);
-        d.setDefaultSuffix(QStringLiteral("txp"));
-        if (!proposed.isEmpty()) d.selectFile(proposed);
-        return file_dialog::exec(d) == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+        // The dialog adds ".txp" and asks before replacing the project of that name.
+        return file_dialog::saveFileName(this, {QStringLiteral("Сохранить проект"), folder, proposed,
+                                                QStringLiteral("Файл проекта распознавания (*.txp)"), QStringLiteral("txp"), {}});
     };
     chooseProjectOpenFile = [this](const QString& folder, const QString& proposed) {
         const modal::Scope open;

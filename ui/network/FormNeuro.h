@@ -70,7 +70,8 @@ public:
     // from the project file, false to keep the result windows' selections.
     std::function<bool(const QString& text)> askLoadSelection;
     // The save dialog of a run that keeps the current selections, with its start folder and
-    // proposed file name (maybe empty). An empty path is a cancel.
+    // proposed file name (maybe empty). It returns the file to write, ".txp" added and its
+    // replacement agreed to when it exists; an empty path is a cancel.
     std::function<QString(const QString& folder, const QString& proposedName)> chooseProjectSaveFile;
     // The training's clock and seed (tests and the command line make a run repeatable).
     std::function<sv::TrainingClock()> trainingClock;

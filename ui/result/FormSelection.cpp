@@ -44,7 +44,9 @@ FormSelection::FormSelection(sv::Session& session, int objectIndex, QWidget* par
     : QDialog(parent), session_(session), objectIndex_(std::clamp(objectIndex, 1, static_cast<int>(sv::kMaxObjects)))
 {
     setObjectName(QStringLiteral("FormSelection"));
-    setWindowTitle(QStringLiteral("Уточнение формы объекта"));
+    // Not modal: it says whose shape it sets (and closes when another object comes to the front).
+    // The title already ends in "объекта": the number follows it.
+    setWindowTitle(QStringLiteral("Уточнение формы объекта № %1").arg(objectIndex_));
     setModal(false);
 
     Frame1 = named(new QGroupBox(QStringLiteral("Какой объект выбран на изображении (или участок объекта)?"), this), "Frame1");

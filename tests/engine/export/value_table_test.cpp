@@ -253,6 +253,8 @@ TEST(ValueTable, DialogTexts)
     ImageObject o = objectOf(1, 1, 4);
     const Question q8 = normalisationQuestion(20, o, ',');
     EXPECT_EQ(q8.title, "Нормировать S2 к 1 ?");
+    // Asked about one object of several, the title names it after its parameter.
+    EXPECT_EQ(normalisationQuestion(19, o, ',', 3).title, "Нормировать S1 объекта № 3 к 1 ?");
     EXPECT_EQ(q8.text,
               "Нормировать параметр Стокса S2 к 1 (S2/S0 в диапазоне от -1 до 1)?\r\nПри отказе сохранится "
               "исходный S2 (в диапазоне от -127,5 до 127,5)");

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -78,19 +79,22 @@ TEST_F(ObjectBoundWindows, EveryWindowShowsAndChangesTheObjectItNames)
     QTest::mousePress(r2->Picture11, Qt::LeftButton, {}, at(3, 2));
     QTest::mouseMove(r2->Picture11, at(10, 8));
     QTest::mouseRelease(r2->Picture11, Qt::LeftButton, {}, at(10, 8));
-    auto* shape = w->findChild<FormSelection*>();
+    QPointer<FormSelection> shape = w->findChild<FormSelection*>();
     ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->windowTitle(), QStringLiteral("Уточнение формы объекта № 2"));
     EXPECT_EQ(shape->Label7->text(), QStringLiteral("Размеры выделения 8x7"));
     const auto kindOf1 = s.object(1).ObjectSelectionKind;
-    activate(1);
-    ASSERT_EQ(s.CurrentObject, 1);
     QTest::mouseClick(shape->Option1, Qt::LeftButton);
     shape->Text2->setText(QStringLiteral("30"));
+    // The question is not modal: over object 1's windows it would seem to ask about object 1, so
+    // it closes when object 1 comes to the front; what was answered stays object 2's.
+    activate(1);
+    ASSERT_EQ(s.CurrentObject, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shape.isNull(); }, 5000));
     EXPECT_EQ(s.object(2).ObjectSelectionKind, sv::SelectionVerticalCylinder);
     EXPECT_FLOAT_EQ(s.object(2).ObjectSlopeDirection, 30.0f);
     EXPECT_EQ(s.object(1).ObjectSelectionKind, kindOf1);
     EXPECT_FLOAT_EQ(s.object(1).ObjectSlopeDirection, 0.0f);
-    QTest::mouseClick(shape->Command1, Qt::LeftButton);
 
     // The gradation analysis of object 2's selection names object 2; its addition, pressed
     // while object 1 is current, goes to object 2 and object 2 is analysed again.

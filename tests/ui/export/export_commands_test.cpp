@@ -16,6 +16,7 @@
 #include "engine/export/map_image.h"
 #include "engine/export/ppmi_file.h"
 #include "tests/ui/object_frames.h"
+#include "tests/ui/export/small_table.h"
 #include "tests/ui/progress_pacing.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
@@ -63,13 +64,7 @@ struct ExportFixture : ::testing::Test {
         o.ObjectWidth = 5;
         o.ObjectHeight = 3;
         o.ObjectFrameCount = 4;
-        o.table.reset(5, 3);
-        for (int y = 1; y <= 3; ++y)
-            for (int x = 1; x <= 5; ++x) {
-                o.table.at(x, y, sv::PlaneMeanIntensity) = 40.0f * x + y;
-                o.table.at(x, y, sv::PlaneI0) = 10.0f * x;
-                o.table.at(x, y, sv::PlaneDolp) = 0.1f * x;
-            }
+        svtest::putSmallTable(o);
         w->session().DisplayMode = 1;
     }
     QString path(const char* name) const { return QDir(dir.path()).filePath(QString::fromUtf8(name)); }
@@ -473,6 +468,7 @@ TEST_F(ExportFixture, ReadOnlyFolderKeepsTheOldFileAndSaysSo)
         lockFolder(folder, false);
         GTEST_SKIP() << "cannot make a folder read-only here";
     }
+    const QString before = c->initialFolder();
     answer = target;
     c->menuitem_SaveAs_Click();
     lockFolder(folder, false);
@@ -480,7 +476,8 @@ TEST_F(ExportFixture, ReadOnlyFolderKeepsTheOldFileAndSaysSo)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(QStringLiteral("map.bmp")));
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Не удалось сохранить файл")));
-    EXPECT_EQ(c->SavePath, target);  // the folder is not taken over after a failure
+    // The folder is not taken over after a failure, nor is the failed file's name kept.
+    EXPECT_EQ(c->SavePath, before);
 }
 
 }  // namespace

@@ -239,19 +239,28 @@ TEST_F(FormOpenTest, AnotherFolderDropsTheChosenFile)
     EXPECT_EQ(d->framePath(), QDir(root).filePath(QStringLiteral("sub/cyl_0.bmp")));
 }
 
-TEST_F(FormOpenTest, CancelClearsAnAcceptedProposalOnlyForALoadedSlot)
+// An offer is taken up only by the showing that made it: Cancel, Esc and the close box clear one
+// left from before, on an empty slot as on a loaded one, and hand over no previewed file.
+TEST_F(FormOpenTest, CancelEscAndTheCloseBoxClearAnAcceptedProposal)
 {
-    session.IsAutoLoadAccepted = true;
-    {
-        auto d = dialog();
-        d->Command3_Click();
-        EXPECT_TRUE(session.IsOpenCancelled);
-        EXPECT_TRUE(session.IsAutoLoadAccepted);  // empty slot
+    for (const bool loaded : {false, true}) {
+        for (int way = 0; way < 3; ++way) {
+            SCOPED_TRACE((loaded ? "loaded slot, way " : "empty slot, way ") + std::to_string(way));
+            session.current().FrameLoaded[0] = loaded;
+            session.IsAutoLoadAccepted = true;
+            auto d = dialog();
+            d->show();
+            select(*d, QStringLiteral("cube_90.bmp"));
+            ASSERT_FALSE(d->framePath().isEmpty());
+            if (way == 0) d->Command3_Click();
+            if (way == 1) QTest::keyClick(d.get(), Qt::Key_Escape);
+            if (way == 2) d->close();
+            EXPECT_NE(d->result(), QDialog::Accepted);
+            EXPECT_TRUE(session.IsOpenCancelled);
+            EXPECT_FALSE(session.IsAutoLoadAccepted);
+            EXPECT_TRUE(d->framePath().isEmpty());
+        }
     }
-    session.current().FrameLoaded[0] = true;
-    auto d = dialog();
-    d->Command3_Click();
-    EXPECT_FALSE(session.IsAutoLoadAccepted);
 }
 
 TEST_F(FormOpenTest, SiblingOfferOncePerShowing)

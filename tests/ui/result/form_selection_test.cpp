@@ -26,7 +26,7 @@ struct ShapeDialog : ::testing::Test {
 TEST_F(ShapeDialog, OpensWithThePlaneAndTheSelectionSize)
 {
     FormSelection f(session, session.CurrentObject);
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("Уточнение формы объекта"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Уточнение формы объекта № %1").arg(session.CurrentObject));
     auto* label7 = f.findChild<QLabel*>("Label7");
     ASSERT_NE(label7, nullptr);
     EXPECT_EQ(label7->text(), QStringLiteral("Размеры выделения 40x40"));

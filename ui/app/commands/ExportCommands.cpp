@@ -46,18 +46,12 @@ ExportCommands::ExportCommands(MDIForm1& main) : QObject(&main), main_(main)
 {
     setObjectName(QStringLiteral("ExportCommands"));
     askFileName = [this](const QString& title, const QString& initial, const QString& filter) {
-        const modal::Scope open;  // from before the dialog is made, which lets the event loop run
-        QFileDialog d(&main_, title, initial, filter);
-        d.setAcceptMode(QFileDialog::AcceptSave);
-        file_dialog::prepare(d);
-        const QString suffix = filter.section(QStringLiteral("*."), 1).section(QLatin1Char(')'), 0, 0);
-        d.setDefaultSuffix(suffix);
+        // The dialog adds the filter's suffix and asks before replacing the file of that name.
         const QFileInfo fi(initial);
-        if (!fi.isDir()) {
-            d.setDirectory(fi.absolutePath());
-            d.selectFile(fi.fileName());
-        }
-        return file_dialog::exec(d) == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+        const bool folderOnly = initial.isEmpty() || fi.isDir();
+        const file_dialog::SaveTerms terms{title, folderOnly ? initial : fi.absolutePath(), folderOnly ? QString() : fi.fileName(),
+                                           filter, filter.section(QStringLiteral("*."), 1).section(QLatin1Char(')'), 0, 0), {}};
+        return file_dialog::saveFileName(&main_, terms);
     };
     askYesNo = [this](const QString& text, const QString& title) {
         return QMessageBox::question(&main_, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -107,9 +101,12 @@ bool ExportCommands::buildAndWrite(int n, const QString& path, BusyKind pointer,
     return false;
 }
 
-void ExportCommands::finishSave(const QString& path)
+void ExportCommands::rememberSaveFolder(const QString& path)
 {
-    SavePath = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    // Only the folder, and only of a save that was written: the next save dialog, of whatever
+    // kind, opens there and proposes its own name. A failed save leaves the folder as it was.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(folder).isDir()) SavePath = folder + QLatin1Char('/');
 }
 
 bool ExportCommands::objectStays(const CommandObject& held, const QString& path)
@@ -131,7 +128,6 @@ void ExportCommands::menuitem_SaveAs_Click()
     const QString path = askFileName(modal::objectTitle(QStringLiteral("Сохранить изображение"), held.number), initial,
                                      QStringLiteral("24-разрядное изображение (*.bmp)"));
     if (path.isEmpty()) return;
-    SavePath = path;
     if (!objectStays(held, path)) return;
     const sv::ImageObject& object = s.object(held.number);
     // The ellipsometric maps are saved for a set polarizer angle: an unset one is asked for first,
@@ -155,7 +151,7 @@ void ExportCommands::menuitem_SaveAs_Click()
         p.start(sv::stepOver(8.0, object.ObjectHeight - 1));
         return sv::writeMapImageFile(target, object, options, mode, res, &p);
     });
-    if (written) finishSave(path);
+    if (written) rememberSaveFolder(path);
 }
 
 void ExportCommands::menuitem_SaveTablesAs_Click()
@@ -185,15 +181,14 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
     options.separator = s.DecimalSeparator;
     options.without90 = s.options.ComputeWithout90Frame;
     if (sv::asksNormalisation(mode)) {
-        const sv::Question q = sv::normalisationQuestion(mode, object, s.DecimalSeparator);
-        options.normalise = askYesNo(QString::fromStdString(q.text), modal::objectTitle(QString::fromStdString(q.title), held.number));
+        const sv::Question q = sv::normalisationQuestion(mode, object, s.DecimalSeparator, held.number);
+        options.normalise = askYesNo(QString::fromStdString(q.text), QString::fromStdString(q.title));
     }
     const QString proposed = QDir(initial).filePath(QString::fromStdString(texts->fileName));
     const QString path = askFileName(modal::objectTitle(QString::fromStdString(texts->title), held.number),
-                                     QFileInfo(initial).isDir() ? proposed : initial,
+                                     proposed,
                                      QStringLiteral("Файл таблицы (*.csv)"));
     if (path.isEmpty()) return;
-    SavePath = path;
     if (!objectStays(held, path)) return;
     const bool written = buildAndWrite(held.number, path, BusyKind::Hourglass,
                                        [&](const std::filesystem::path& target, sv::Progress&) -> sv::Result<void> {
@@ -201,7 +196,7 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
         if (!table) return sv::fail(kNoTable);
         return sv::writeFileAtomically(target, *table);
     });
-    if (written) finishSave(path);
+    if (written) rememberSaveFolder(path);
 }
 
 void ExportCommands::menuitem_SaveAsPPMI_Click()
@@ -212,7 +207,6 @@ void ExportCommands::menuitem_SaveAsPPMI_Click()
     const QString path = askFileName(modal::objectTitle(QStringLiteral("Сохранить поляриметрическое изображение PPMI"), held.number), initial,
                                      QStringLiteral("поляриметрическое изображение (*.ppmi)"));
     if (path.isEmpty()) return;
-    SavePath = path;
     if (!objectStays(held, path)) return;
     const sv::ImageObject& object = s.object(held.number);
     const sv::BmpResolution res = sv::bmpResolution(object.FirstFrameResolution);
@@ -222,5 +216,5 @@ void ExportCommands::menuitem_SaveAsPPMI_Click()
         if (file.empty()) return sv::fail(kNoTable);
         return sv::writeFileAtomically(target, file);
     });
-    if (written) finishSave(path);
+    if (written) rememberSaveFolder(path);
 }

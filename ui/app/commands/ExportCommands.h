@@ -28,10 +28,12 @@ public:
     void menuitem_SaveTablesAs_Click();
     void menuitem_SaveAsPPMI_Click();
 
-    // The folder and file of the last save ("SavePath"): the next save dialog opens there.
+    // The folder of the last save ("SavePath"): the next save dialog opens there.
     QString SavePath;
 
-    // Dialog hooks (tests replace them). askFileName returns an empty text for a cancel.
+    // Dialog hooks (tests replace them). askFileName returns the file to write, its suffix added and
+    // its replacement agreed to when it exists; an empty text for a cancel. `initial` is a folder,
+    // or a folder and the proposed name.
     std::function<QString(const QString& title, const QString& initial, const QString& filter)> askFileName;
     // A Yes/No question; true for Yes.
     std::function<bool(const QString& text, const QString& title)> askYesNo;
@@ -49,7 +51,7 @@ private:
     // Builds and writes the file of object n; n is busy meanwhile.
     bool buildAndWrite(int n, const QString& path, BusyKind pointer,
                        std::function<sv::Result<void>(const std::filesystem::path&, sv::Progress&)> work);
-    void finishSave(const QString& path);
+    void rememberSaveFolder(const QString& path);
 
     MDIForm1& main_;
 };

@@ -46,8 +46,9 @@ QString FrameLoadCommand::showOpenDialog()
     Form_Open dialog(s, &window_, &openMemory_);
     modal::run(&dialog);
     if (modal::nonBlocking()) dialog.close();
-    if (s.IsOpenCancelled && !s.IsAutoLoadAccepted) return {};
-    return dialog.framePath();
+    // Only a dialog closed by Open or by an accepted offer hands over a file: the one it showed
+    // as chosen. Whatever its flags say, a cancelled dialog hands over none.
+    return dialog.result() == QDialog::Accepted ? dialog.framePath() : QString();
 }
 
 void FrameLoadCommand::run()
@@ -60,6 +61,16 @@ void FrameLoadCommand::run()
     const int slot = o.ObjectActiveFrame;
     if (slot < 1 || slot > 6) return;
     if (sv::reloadSubtracts(o, slot)) warn(QString::fromStdString(sv::reloadWarningText(slot)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // What the dialog tells this command (a file chosen, an offer accepted) ends with it, however
+    // it ends: loaded, refused, cancelled.
+    struct EndDialogState {
+        sv::Session& s;
+        ~EndDialogState()
+        {
+            s.IsOpenCancelled = true;
+            s.IsAutoLoadAccepted = false;
+        }
+    } endDialogState{s};
     s.IsOpenCancelled = true;
     const QString path = chooseFile();
     if (path.isEmpty()) return;

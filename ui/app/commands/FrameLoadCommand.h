@@ -38,12 +38,14 @@ public:
     // The open dialog; tests replace it to choose a file without showing the window. Returns
     // the chosen path, or an empty text when no file was chosen.
     std::function<QString()> chooseFile;
+    // The real open dialog, chooseFile's own: the file the dialog showed as chosen when it was
+    // closed by Open or an accepted offer; nothing for any other way of closing it.
+    QString showOpenDialog();
 
     // The open dialog's last folder and file (the export and the synthesis start there too).
     OpenDialogMemory& openDialogMemory() { return openMemory_; }
 
 private:
-    QString showOpenDialog();
     MDIForm1& window_;
     OpenDialogMemory openMemory_;
 };

@@ -68,6 +68,16 @@ MDIForm1* mainOf(const QWidget* w) { return dynamic_cast<MDIForm1*>(shellOf(w));
 
 }  // namespace
 
+QString FormChild::synthesisPathOf(const QString& chosen) const
+{
+    // Each format's writer completes a bare name with its own extension, so that the file shows
+    // in the open dialog's list.
+    const MDIForm1* m = mainOf(this);
+    const bool st6 = m && m->session().object(objectIndex_).frames.format == sv::FrameFormat::ST;
+    const std::string name = chosen.toStdString();
+    return QString::fromStdString(st6 ? sv::st6SynthesisPath(name) : sv::bitmapSynthesisPath(name));
+}
+
 void FormChild::Command3_Click(int index)
 {
     if (index < 0 || index > 3 || synthesis_) return;
@@ -80,7 +90,10 @@ void FormChild::Command3_Click(int index)
         };
     if (!chooseSaveFile)
         chooseSaveFile = [this](const QString& title, const QString& folder, const QString& filter) {
-            return file_dialog::saveFileName(this, title, folder, filter, QFileDialog::DontConfirmOverwrite);
+            // The dialog asks before replacing the file under the name the writer completes.
+            file_dialog::SaveTerms terms{title, folder, {}, filter, {}, {}};
+            terms.complete = [this](const QString& chosen) { return synthesisPathOf(chosen); };
+            return file_dialog::saveFileName(this, terms);
         };
     if (!message)
         message = [this](const QString& text, bool critical) {
@@ -124,13 +137,8 @@ void FormChild::Command3_Click(int index)
     s.FramePath = chosen.toStdString();
     s.FrameFileName = QFileInfo(chosen).fileName().toStdString();
     job->chosenName = chosen;
-    // Each format's writer completes a bare name with its own extension, so that the file shows
-    // in the open dialog's list.
-    job->path = QString::fromStdString(o.frames.format == sv::FrameFormat::ST ? sv::st6SynthesisPath(chosen.toStdString())
-                                                                              : sv::bitmapSynthesisPath(chosen.toStdString()));
-    if (QFileInfo::exists(job->path) &&
-        !askYesNo(title, QStringLiteral("Файл %1 уже существует.\r\nЗаменить его?").arg(QDir::toNativeSeparators(job->path))))
-        return;
+    // The dialog has completed the name and asked before replacing it.
+    job->path = synthesisPathOf(chosen);
 
     // Colour frames without a rule: the rule is asked once, before any pixel is computed.
     if (o.ObjectBrightnessRule == 0 && sv::readingUsesRule(sv::frameReading(o.frames)) && sv::firstColourPixel(o.frames, 4)) {

@@ -359,11 +359,12 @@ void ProjectCommands::menuitem_SaveProj_Click()
     if (chooseSaveFile) {
         path = chooseSaveFile(folder);
     } else {
-        path = file_dialog::saveFileName(&w_, QStringLiteral("Сохранить проект"), folder,
-                                         QStringLiteral("Файл проекта распознавания (*.txp)"));
+        // The dialog adds ".txp" and asks before replacing the project of that name.
+        path = file_dialog::saveFileName(&w_, {QStringLiteral("Сохранить проект"), folder, {},
+                                               QStringLiteral("Файл проекта распознавания (*.txp)"), QStringLiteral("txp"), {}});
     }
     if (path.isEmpty()) return;
-    if (!path.endsWith(QStringLiteral(".txp"), Qt::CaseInsensitive)) path += QStringLiteral(".txp");
+    path = file_dialog::withSuffix(path, QStringLiteral("txp"));
     const sv::Result<void> saved = saveProject(path);
     if (!saved) report({sv::ProjectMessage::Fatal, "Ошибка записи проекта", saved.error()});
 }

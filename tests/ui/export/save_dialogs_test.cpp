@@ -1,0 +1,261 @@
+// Every save dialog of the program, driven as a user drives it: a name typed without its suffix,
+// with a dot in it, with another suffix, or as an existing file's full name, beside an existing file
+// of the name that will be written or not. The dialog asks before that file is replaced, and the
+// file written is the one it asked about. After a failed save the next dialogs open in that save's
+// folder and propose their own names.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "tests/ui/object_frames.h"
+#include "tests/ui/export/small_table.h"
+#include "tests/ui/sample_sphere.h"
+#include "tests/ui/worker_gate.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/commands/ComputationStart.h"
+#include "ui/app/commands/ExportCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "engine/result/selection.h"
+#include "ui/core/background_work.h"
+#include "ui/core/file_dialogs.h"
+#include "ui/core/modal.h"
+#include "ui/frames/FormChild.h"
+#include "ui/network/FormNeuro.h"
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeOld(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+}
+
+struct SaveDialogs : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<MDIForm1> w;
+    QStringList asked;   // the files the replace question named
+    bool replace = true;
+    QStringList errors;
+    QStringList unexpected;
+
+    // What the last dialog showed when it came up.
+    QString shownFolder, shownName;
+    bool stayedOpen = false;
+
+    void SetUp() override
+    {
+        w = sv::testing::openQuietMainWindow(dir);
+        modal::setNonBlocking(false);
+        file_dialog::askReplace = [this](QWidget*, const QString& path) {
+            asked << path;
+            return replace;
+        };
+        ExportCommands& c = ExportCommands::of(*w);
+        c.showError = [this](const QString& t) { errors << t; };
+        c.askYesNo = [](const QString&, const QString&) { return true; };
+        ProjectCommands::of(*w).chooseSaveFile = nullptr;  // the real dialog
+        // A computed object: its map, table and polarimetric image can be saved, and the synthesis
+        // of its 135° frame from the three others.
+        sv::ImageObject& o = svtest::putFrames(w->session().current(), 3, [](int k, int x, int y) {
+            const auto v = static_cast<std::uint8_t>(40 + 17 * k + 7 * x + 5 * y);
+            return std::array<std::uint8_t, 3>{v, v, v};
+        }, 5, 3);
+        o.ObjectFrameCount = 4;
+        svtest::putSmallTable(o);
+        // A project object: its four frames' files and a shape.
+        for (int slot = 0; slot < 4; ++slot)
+            o.ObjectFramePaths[static_cast<std::size_t>(slot)][0] = path(QStringLiteral("frame_%1.bmp").arg(slot)).toStdString();
+        o.ObjectSelectionKind = sv::SelectionRectangle;
+        o.ObjectPointX = o.ObjectPointY = 1;
+        o.ObjectCornerX = 5;
+        o.ObjectCornerY = 3;
+        w->session().DisplayMode = 1;
+        ExportCommands::of(*w).SavePath = dir.path() + QLatin1Char('/');
+        w->session().FramePath = (dir.path() + QLatin1Char('/')).toStdString();
+    }
+    void TearDown() override
+    {
+        file_dialog::askReplace = nullptr;
+        modal::setNonBlocking(true);
+        w.reset();
+    }
+    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+
+    // Runs `command` and types `typed` into the save dialog it shows (nothing typed: the dialog is
+    // cancelled once seen).
+    void save(const std::function<void()>& command, const QString& typed)
+    {
+        QTimer timer;
+        timer.setInterval(2);
+        bool done = false;
+        stayedOpen = false;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || !m->isVisible()) return;
+            auto* d = qobject_cast<QFileDialog*>(m);
+            if (!d) {
+                unexpected << m->windowTitle();
+                m->close();
+                return;
+            }
+            if (done) {
+                stayedOpen = true;
+                d->reject();
+                return;
+            }
+            done = true;
+            shownFolder = QDir(d->directory()).absolutePath();
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            shownName = edit->text();
+            if (typed.isEmpty()) {
+                d->reject();
+                return;
+            }
+            edit->setText(typed);
+            static_cast<QDialog*>(d)->accept();
+        });
+        timer.start();
+        command();
+        timer.stop();
+    }
+};
+
+struct SaveCommand {
+    const char* what;
+    QString suffix;
+    std::function<void(SaveDialogs&)> run;
+    // The writer's own completion of a name, where it has one; else the suffix is added.
+    std::function<QString(const QString&)> written;
+};
+
+TEST_F(SaveDialogs, ReplaceNothingWithoutAskingAndWriteTheNameAsked)
+{
+    FormChild* src = w->sourceWindow(1, false);
+    ASSERT_NE(src, nullptr);
+    src->askYesNo = [](const QString&, const QString&) { return true; };
+    src->message = [this](const QString& t, bool) { errors << t; };
+    auto neuro = std::make_unique<FormNeuro>(w->session(), w.get());
+    QString neuroChosen;
+
+    const std::vector<SaveCommand> commands = {
+        {"map", QStringLiteral("bmp"), [](SaveDialogs& t) { ExportCommands::of(*t.w).menuitem_SaveAs_Click(); }, nullptr},
+        {"table", QStringLiteral("csv"), [](SaveDialogs& t) { ExportCommands::of(*t.w).menuitem_SaveTablesAs_Click(); }, nullptr},
+        {"polarimetric image", QStringLiteral("ppmi"), [](SaveDialogs& t) { ExportCommands::of(*t.w).menuitem_SaveAsPPMI_Click(); }, nullptr},
+        {"project", QStringLiteral("txp"), [](SaveDialogs& t) { ProjectCommands::of(*t.w).menuitem_SaveProj_Click(); }, nullptr},
+        // The network window's own project save: its dialog's answer is the file the training start writes.
+        {"network project", QStringLiteral("txp"),
+         [&](SaveDialogs& t) {
+             neuroChosen = neuro->chooseProjectSaveFile(t.dir.path(), QString());
+             if (!neuroChosen.isEmpty()) {
+                 QFile f(neuroChosen);
+                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                 f.write("new");
+             }
+         },
+         nullptr},
+        // The synthesis completes a bare name with ".bmp" and keeps a name that has an extension.
+        {"synthesis", QStringLiteral("bmp"),
+         [src](SaveDialogs& t) {
+             src->Command3_Click(3);
+             EXPECT_TRUE(QTest::qWaitFor([src] { return !src->synthesisRunning(); }, 20000));
+             // The computation the fourth frame started ends; the next synthesis starts from the
+             // same three frames.
+             sv::ImageObject& o = t.w->session().current();
+             EXPECT_TRUE(QTest::qWaitFor([&] {
+                 sv::testing::closeDialogs(*t.w);
+                 return !BackgroundWork::busy(&o) && !ComputationStart::of(*t.w).running();
+             }, 20000));
+             o.CurrentFrameLoaded[3] = false;
+             o.FrameLoaded[3] = false;
+             src->Command3[3]->show();
+         },
+         [](const QString& typed) { return typed.contains(QLatin1Char('.')) ? typed : typed + QStringLiteral(".bmp"); }},
+    };
+    for (const SaveCommand& command : commands) {
+        for (const QString base : {QStringLiteral("out"), QStringLiteral("exp 12.05"), QStringLiteral("map.png"), QStringLiteral("full")}) {
+            for (const bool exists : {false, true}) {
+                const QString typed = base == QStringLiteral("full") ? QStringLiteral("full.") + command.suffix : base;
+                const QString expected = path(command.written ? command.written(typed) : file_dialog::withSuffix(typed, command.suffix));
+                SCOPED_TRACE(std::string(command.what) + ": typed \"" + typed.toStdString() + (exists ? "\", file there" : "\", no file"));
+                QFile::remove(expected);
+                QFile::remove(path(typed));
+                if (exists) writeOld(expected);
+                asked.clear();
+                errors.clear();
+                replace = true;
+                save([&] { command.run(*this); }, typed);
+                // (The synthesis's fourth frame starts a computation, whose first run shows the
+                // frame-shift tool.)
+                if (!command.written) EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char(',')).toStdString();
+                unexpected.clear();
+                EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(asked, exists ? QStringList{expected} : QStringList{});
+                EXPECT_TRUE(QFileInfo::exists(expected));
+                EXPECT_NE(readAll(expected), QByteArray("old"));
+                if (path(typed) != expected) EXPECT_FALSE(QFileInfo::exists(path(typed)));
+                if (!command.written) EXPECT_TRUE(expected.endsWith(QLatin1Char('.') + command.suffix));
+            }
+        }
+        // No to the question: the dialog stays open for another name, and the file stays as it was.
+        SCOPED_TRACE(std::string(command.what) + ": No to the question");
+        const QString kept = path(command.written ? command.written(QStringLiteral("kept")) : QStringLiteral("kept.") + command.suffix);
+        writeOld(kept);
+        asked.clear();
+        replace = false;
+        save([&] { command.run(*this); }, QStringLiteral("kept"));
+        EXPECT_EQ(asked, QStringList{kept});
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(readAll(kept), QByteArray("old"));
+    }
+}
+
+// A save that fails (its object busy) leaves nothing behind: the next dialogs open in the folder of
+// the last save that was written and propose their own names, not the failed file's.
+TEST_F(SaveDialogs, AfterAFailedSaveTheNextDialogsProposeTheirOwnNames)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("elsewhere"));
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    {
+        svtest::WorkerGate gate(QStringLiteral("работа, которая держит объект"));
+        WorkSpec terms;
+        terms.object = &w->session().current();
+        terms.what = QStringLiteral("работа, которая держит объект");
+        BackgroundWork::start(w.get(), terms, [](sv::Progress&) {}, [](const WorkOutcome&) {});
+        ASSERT_TRUE(gate.holds());
+        save([&] { ExportCommands::of(*w).menuitem_SaveAs_Click(); }, QDir(elsewhere).filePath(QStringLiteral("x")));
+        EXPECT_FALSE(QFileInfo::exists(QDir(elsewhere).filePath(QStringLiteral("x.bmp"))));
+        gate.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&w->session().current()); }, 20000));
+    }
+    const QString last = QDir(dir.path()).absolutePath();
+    unexpected.clear();
+    save([&] { ExportCommands::of(*w).menuitem_SaveTablesAs_Click(); }, QString());
+    EXPECT_EQ(shownFolder, last);
+    EXPECT_TRUE(shownName.endsWith(QStringLiteral(".csv")) || !shownName.contains(QLatin1Char('.'))) << shownName.toStdString();
+    EXPECT_FALSE(shownName.isEmpty());
+    EXPECT_NE(shownName, QStringLiteral("x.bmp"));
+    save([&] { ProjectCommands::of(*w).menuitem_SaveProj_Click(); }, QString());
+    EXPECT_EQ(shownFolder, last);
+    EXPECT_TRUE(shownName.isEmpty()) << shownName.toStdString();
+    save([&] { ExportCommands::of(*w).menuitem_SaveAs_Click(); }, QString());
+    EXPECT_EQ(shownFolder, last);
+    EXPECT_TRUE(shownName.isEmpty()) << shownName.toStdString();
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char(',')).toStdString();
+}
+
+}  // namespace
