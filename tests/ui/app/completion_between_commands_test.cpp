@@ -1,9 +1,10 @@
 // Work on object 2 that ends while a command on object 1 waits for its own work in a nested event
 // loop (a File-menu frame read, a map or table save's write) or behind a project open's file
 // dialog, and a computation whose object is replaced wherever it stands. What the end would do (a
-// computation started, its next step, a message, a chart shown) waits until the command has
-// returned, lands in object 2 only while object 2 is still the one it was started for, and never
-// opens a second dialog over one already open; every computation asked for runs.
+// computation started, its next step, a message, a chart shown, a correction's refill) waits
+// until the command has returned, lands in object 2 only while object 2 is still the one it was
+// started for, and never opens a second dialog over one already open; every computation asked
+// for runs.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -27,12 +28,14 @@
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/analysis/FormAnaliz.h"
+#include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/ExportCommands.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/app/commands/analysis_menu.h"
+#include "ui/app/commands/gradation_run.h"
 #include "ui/core/background_work.h"
 #include "ui/core/modal.h"
 #include "ui/core/modal_gate.h"
@@ -45,7 +48,7 @@ using namespace svtest;
 namespace {
 
 // The work of object 2 whose end is delivered inside the command.
-enum class Kind { Synthesis, Pass, Fit, Chart };
+enum class Kind { Synthesis, Pass, Fit, Chart, Correction };
 // Where the command is when it is delivered.
 enum class Moment { ProjectOpenDialog, FrameRead, MapSave, TableSave };
 
@@ -56,6 +59,7 @@ const char* nameOf(Kind k)
     case Kind::Pass: return "computation pass";
     case Kind::Fit: return "fit";
     case Kind::Chart: return "section chart";
+    case Kind::Correction: return "gradation correction";
     }
     return "";
 }
@@ -78,6 +82,7 @@ QString workOf(Kind k)
     case Kind::Pass: return QStringLiteral("расчёт параметров");
     case Kind::Fit: return QStringLiteral("подбор границы сферы");
     case Kind::Chart: return QStringLiteral("анализ выделенной области");
+    case Kind::Correction: return QStringLiteral("исправление градаций");
     }
     return {};
 }
@@ -275,7 +280,7 @@ struct CompletionBetweenCommands : ::testing::Test {
             loadIntoFront(QStringLiteral("two"), slot, 16, 10);
         }
         FrameLoadCommand::of(*w).startComputation = [this](int n) { НачальныйРасчётПоляризацииИОформление(*w, n); };
-        if (kind == Kind::Fit || kind == Kind::Chart) {
+        if (kind == Kind::Fit || kind == Kind::Chart || kind == Kind::Correction) {
             waitIdle();
             ASSERT_TRUE(object(2).computed());
         }
@@ -310,14 +315,22 @@ struct CompletionBetweenCommands : ::testing::Test {
             }
             break;
         }
-        case Kind::Chart: {
+        case Kind::Chart:
+        case Kind::Correction: {
             activate(2);
             sv::ImageObject& o = object(2);
             o.ObjectSelectionKind = sv::SelectionRectangle;
             o.ObjectPointX = o.ObjectPointY = 1;
             o.ObjectCornerX = o.ObjectWidth;
             o.ObjectCornerY = o.ObjectHeight;
-            menu_Analiz_select_Click(*w);
+            if (kind == Kind::Chart) {
+                menu_Analiz_select_Click(*w);
+                break;
+            }
+            // The gradation window's analysis of the selection, then its correction.
+            QTest::mouseClick(w->Command5, Qt::LeftButton);
+            waitIdle();
+            QTest::mouseClick(gradationWindow(*w)->Command1, Qt::LeftButton);
             break;
         }
         }
@@ -334,6 +347,7 @@ struct CompletionBetweenCommands : ::testing::Test {
             FormAnaliz* f = formAnaliz(*w, false);
             return f && f->isVisible();
         }
+        case Kind::Correction: return object(2).gradation.GradationCorrected;
         }
         return false;
     }
@@ -399,7 +413,7 @@ QString writeTwoObjectProject(const QString& folder)
 
 TEST_F(CompletionBetweenCommands, WaitsUntilTheCommandHasReturnedAndLandsOnlyInItsObject)
 {
-    for (Kind kind : {Kind::Synthesis, Kind::Pass, Kind::Fit, Kind::Chart})
+    for (Kind kind : {Kind::Synthesis, Kind::Pass, Kind::Fit, Kind::Chart, Kind::Correction})
         for (Moment moment : {Moment::ProjectOpenDialog, Moment::FrameRead, Moment::MapSave, Moment::TableSave}) {
             SCOPED_TRACE(std::string(nameOf(kind)) + " ending inside a " + nameOf(moment));
             openObjects(kind);
@@ -486,7 +500,8 @@ TEST_F(CompletionBetweenCommands, WaitsUntilTheCommandHasReturnedAndLandsOnlyInI
                     EXPECT_TRUE(seen.filter(QStringLiteral("объекта № 2")).size() > 0) << seen.join(QStringLiteral(", ")).toStdString();
                     break;
                 case Kind::Fit:
-                case Kind::Chart: EXPECT_TRUE(completed(kind)); break;
+                case Kind::Chart:
+                case Kind::Correction: EXPECT_TRUE(completed(kind)); break;
                 }
                 // The frame load's own computation of object 1 ran as well, on its new frames.
                 if (moment == Moment::FrameRead) EXPECT_TRUE(isFreshFill(object(1)));
