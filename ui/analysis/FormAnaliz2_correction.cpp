@@ -105,7 +105,8 @@ void FormAnaliz2::Command1_Click()
             worker_ = nullptr;
             if (!outcome) {
                 correctionDropped();
-                BackgroundWork::refuse(this, outcome.message);
+                const QString why = outcome.message;
+                modal::whenNoDialog(this, [this, why] { BackgroundWork::refuse(this, why); });
                 return;
             }
             // What the end shows (a file error, the refilled analysis and its notes) waits for a

@@ -39,6 +39,7 @@
 #include "ui/app/commands/command_object.h"
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
+#include "ui/core/modal_gate.h"
 #include "ui/core/screen_placement.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
@@ -406,6 +407,9 @@ void MDIForm1::objectReplaced(int n)
     // Work still running on the object (a fit, a correction, a computation) was started for what
     // goes: it ends here, and its end lands nowhere.
     BackgroundWork::abandon(&session_.object(n));
+    // So does its computation, wherever it stands, and what other work's end would still do to it.
+    if (computationStarter_) computationStarter_->objectGoes(n);
+    modal::dropOwnedBy(&session_.object(n));
     commandObjectReplaced(n);
     if (formAnaliz2_ && formAnaliz2_->objectIndex() == n) formAnaliz2_->letGoOfObject();
     if (FormChildResult* r = resultWindow(n, false)) r->closeShapeDialog();

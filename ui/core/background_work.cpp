@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/core/modal.h"
+#include "ui/core/modal_gate.h"
 
 int BackgroundWork::pollInterval = 40;
 std::function<void(BackgroundWork&)> BackgroundWork::onStart;
@@ -119,6 +120,9 @@ WorkOutcome BackgroundWork::run(const WorkSpec& terms, Work work)
         over = true;
         loop.quit();
     };
+    // The command waits here for its own work: another work's end that would open a window or
+    // start a computation waits until the command has returned.
+    const modal::CommandWait commandWaits;
     w.launch();
     if (!over) loop.exec(QEventLoop::ExcludeUserInputEvents);
     return *w.outcome_;
@@ -168,6 +172,7 @@ bool BackgroundWork::refusedBusy(QWidget* parent, const void* object)
 
 void BackgroundWork::waitFor(const void* object)
 {
+    const modal::CommandWait commandWaits;
     while (BackgroundWork* w = on(object)) {
         w->wait();
         // Its end would arrive as a queued call; it is delivered now, and whatever it starts in

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 
 #include "ui/core/modal.h"
@@ -12,10 +13,12 @@ namespace modal {
 namespace {
 
 int g_scopes = 0;
+int g_commandWaits = 0;
 
 struct Waiting {
     QPointer<QObject> context;
     bool hadContext = false;
+    const void* owner = nullptr;
     std::function<void()> go;
 };
 
@@ -35,13 +38,20 @@ void release()
 {
     Gate& g = gate();
     // Each completion may open a dialog in turn: the next one then waits for that one as well.
-    while (!g.queue.empty() && !dialogOpen()) {
+    while (!g.queue.empty() && !completionsHeld()) {
         Waiting w = std::move(g.queue.front());
         g.queue.pop_front();
         if (w.hadContext && !w.context) continue;
         if (w.go) w.go();
     }
     if (g.queue.empty() && g.timer) g.timer->stop();
+}
+
+// What waited goes on from the event loop, once the dialog's caller or the waiting command has
+// returned: a command that goes on with other work of its own holds it back again meanwhile.
+void resume()
+{
+    if (gate().timer && !gate().queue.empty()) gate().timer->start();
 }
 
 }  // namespace
@@ -51,9 +61,15 @@ Scope::Scope() { ++g_scopes; }
 Scope::~Scope()
 {
     --g_scopes;
-    // What waited for this dialog goes on from the event loop, once the dialog's caller has
-    // returned.
-    if (g_scopes == 0 && gate().timer && !gate().queue.empty()) gate().timer->start();
+    if (g_scopes == 0) resume();
+}
+
+CommandWait::CommandWait() { ++g_commandWaits; }
+
+CommandWait::~CommandWait()
+{
+    --g_commandWaits;
+    if (g_commandWaits == 0) resume();
 }
 
 bool dialogOpen()
@@ -64,20 +80,29 @@ bool dialogOpen()
     return m && m->isVisible();
 }
 
-void whenNoDialog(QObject* context, std::function<void()> go)
+bool completionsHeld() { return g_commandWaits > 0 || dialogOpen(); }
+
+void whenNoDialog(QObject* context, std::function<void()> go, const void* owner)
 {
     Gate& g = gate();
-    if (g.queue.empty() && !dialogOpen()) {
+    if (g.queue.empty() && !completionsHeld()) {
         if (go) go();
         return;
     }
-    g.queue.push_back({context, context != nullptr, std::move(go)});
+    g.queue.push_back({context, context != nullptr, owner, std::move(go)});
     if (!g.timer) {
         g.timer = new QTimer(qApp);
         g.timer->setInterval(50);
         QObject::connect(g.timer, &QTimer::timeout, [] { release(); });
     }
     g.timer->start();
+}
+
+void dropOwnedBy(const void* owner)
+{
+    if (!owner) return;
+    auto& q = gate().queue;
+    q.erase(std::remove_if(q.begin(), q.end(), [owner](const Waiting& w) { return w.owner == owner; }), q.end());
 }
 
 int waitingCount() { return static_cast<int>(gate().queue.size()); }

@@ -1,7 +1,8 @@
 #pragma once
-// Work that ends while the user is inside a dialog must not pull another window over it: the
-// completion that would bring its object to the front or open a dialog of its own waits here
-// until the user's dialog is closed, then goes on as it would have.
+// Work that ends while the user is inside a dialog, or while a command waits for its own work,
+// must not pull another window over it nor act in the middle of that command: the completion
+// that would bring its object to the front, open a dialog of its own or start a computation waits
+// here until the dialog is closed and the command has returned, then goes on as it would have.
 #include <QObject>
 #include <functional>
 
@@ -17,13 +18,29 @@ public:
     Scope& operator=(const Scope&) = delete;
 };
 
+// A command waiting for its own work in a nested event loop while this lives (a project's frame
+// reads, a frame load, a save, a map drawing), or a computation holding the user's input back:
+// what other work's end would do waits for it as for a dialog.
+class CommandWait {
+public:
+    CommandWait();
+    ~CommandWait();
+    CommandWait(const CommandWait&) = delete;
+    CommandWait& operator=(const CommandWait&) = delete;
+};
+
 // True while a modal dialog is open: one in a Scope, or any modal window of the program. (Window
 // tests open their dialogs without blocking and leave some open: there only those in a Scope count.)
 bool dialogOpen();
+// True while a completion must wait: a dialog is open or a command waits for its work.
+bool completionsHeld();
 
-// Runs `go` now when no modal dialog is open; otherwise once the last one has closed, in the
-// order asked. `go` does not run when `context` goes first.
-void whenNoDialog(QObject* context, std::function<void()> go);
+// Runs `go` now when nothing holds completions back and none waits before it; otherwise once the
+// last dialog has closed and no command waits, in the order asked. `go` does not run when
+// `context` goes first, nor once the object `owner` (an sv::ImageObject) has been let go of.
+void whenNoDialog(QObject* context, std::function<void()> go, const void* owner = nullptr);
+// The object `owner` is replaced or closed: what waits for it is dropped.
+void dropOwnedBy(const void* owner);
 // Completions still waiting (for tests).
 int waitingCount();
 

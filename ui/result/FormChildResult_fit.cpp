@@ -10,6 +10,7 @@
 #include "ui/core/Shell.h"
 #include "ui/core/background_work.h"
 #include "ui/core/modal.h"
+#include "ui/core/modal_gate.h"
 
 void FormChildResult::startEllipseFit()
 {
@@ -76,11 +77,15 @@ void FormChildResult::finishEllipseFit(const sv::Result<sv::EllipseFit>& fit, co
     Picture11->update();
     if (!a.sphereFitted) {
         if (!fit.error().empty()) {
-            // The previous selection stays; the clicks can be placed again.
-            auto* box = new QMessageBox(QMessageBox::Warning, QString(), QString::fromStdString(fit.error()), QMessageBox::Ok, this);
-            box->setObjectName(QStringLiteral("EllipseFitMessage"));
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            modal::run(box);
+            // The previous selection stays; the clicks can be placed again. The message waits for
+            // a dialog the user has open or a command that waits for its work.
+            const QString text = QString::fromStdString(fit.error());
+            modal::whenNoDialog(this, [this, text] {
+                auto* box = new QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this);
+                box->setObjectName(QStringLiteral("EllipseFitMessage"));
+                box->setAttribute(Qt::WA_DeleteOnClose);
+                modal::run(box);
+            }, o);
         }
         emit ellipseFitFinished(false);
         return;

@@ -169,8 +169,8 @@ struct CompletionDuringDialog : ::testing::Test {
     {
         const sv::ImageObject& two = w->session().object(2);
         if (work == Work::Synthesis) return two.CurrentFrameLoaded[3] && !BackgroundWork::busy(&two);
-        // The computation has reached the frame-shift window it would open.
-        return ComputationStart::of(*w).waitingDialog() != nullptr;
+        // The computation's pass before the frame-shift window has ended: the window is its next step.
+        return ComputationStart::of(*w).running() && !BackgroundWork::busy(&two);
     }
 
     // Runs inside the user's dialog: waits for the completion, looks at what it did, then ends

@@ -83,7 +83,7 @@ ComputationStart::ComputationStart(MDIForm1& window) : QObject(&window), w_(wind
 ComputationStart::~ComputationStart()
 {
     if (worker_) worker_->wait();
-    if (inputBlocker_) qApp->removeEventFilter(inputBlocker_);
+    holdInput(false);
     delete dialog_;
 }
 
@@ -104,16 +104,27 @@ void ComputationStart::setBusy(bool on)
     if (!on) busy_.reset();
 }
 
+void ComputationStart::holdInput(bool on)
+{
+    if (on) {
+        if (!inputBlocker_) inputBlocker_ = new InputBlocker(this);
+        qApp->installEventFilter(inputBlocker_);
+        if (!inputHeld_) inputHeld_ = std::make_unique<modal::CommandWait>();
+        return;
+    }
+    if (inputBlocker_) qApp->removeEventFilter(inputBlocker_);
+    inputHeld_.reset();
+}
+
 void ComputationStart::inBackground(std::function<void()> work, std::function<void()> then, BusyKind pointer)
 {
     sv::ImageObject& o = w_.session().object(object_);
     // One task on an object at a time: the computation must go on, so a pass on an object whose
     // other work still runs (a fit, a correction, a save) waits for that work to end. Its end is
-    // delivered here and may ask the user something: the input is held back only afterwards.
+    // delivered here; what it would show waits until the user can answer it again.
     BackgroundWork::waitFor(&o);
     setBusy(true);
-    if (!inputBlocker_) inputBlocker_ = new InputBlocker(this);
-    qApp->installEventFilter(inputBlocker_);
+    holdInput(true);
     WorkSpec terms;
     terms.pointer = pointer;
     terms.object = &o;
@@ -125,17 +136,41 @@ void ComputationStart::inBackground(std::function<void()> work, std::function<vo
     terms.dropped = [self] {
         if (!self) return;
         self->finished = nullptr;
-        qApp->removeEventFilter(self->inputBlocker_);
+        self->holdInput(false);
         self->setBusy(false);
         self->endRun();
     };
+    const unsigned run = run_;
     worker_ = BackgroundWork::start(this, terms, [work = std::move(work)](sv::Progress&) { work(); },
-                                    [this, then = std::move(then)](const WorkOutcome& outcome) {
-                                        qApp->removeEventFilter(inputBlocker_);
+                                    [this, run, owner = &o, then = std::move(then)](const WorkOutcome& outcome) {
+                                        holdInput(false);
                                         worker_ = nullptr;
-                                        if (outcome) then();
-                                        else stop(outcome.message);
+                                        // The next step (a dialog, the result window) waits for
+                                        // the user's dialog or command, as other completions do.
+                                        modal::whenNoDialog(this, [this, run, outcome, then] {
+                                            if (run != run_) return;
+                                            if (outcome) then();
+                                            else stop(outcome.message);
+                                        }, owner);
                                     });
+}
+
+void ComputationStart::objectGoes(int n)
+{
+    waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), n), waiting_.end());
+    if (!running_ || object_ != n) return;
+    ++run_;
+    finished = nullptr;
+    if (worker_) worker_->drop();
+    worker_ = nullptr;
+    if (QDialog* d = dialog_) {
+        dialog_ = nullptr;
+        d->disconnect(this);
+        delete d;
+    }
+    holdInput(false);
+    setBusy(false);
+    if (running_) endRun();
 }
 
 void ComputationStart::stop(const QString& why)
@@ -180,16 +215,19 @@ void ComputationStart::НачальныйРасчётПоляризацииИО�
     }
     // While the user is inside a dialog, the object is neither brought to the front nor asked
     // about: its computation starts once the dialog is closed.
-    if (modal::dialogOpen()) {
+    if (modal::completionsHeld()) {
         const int object = n >= 1 && n <= sv::kMaxObjects ? n : w_.session().CurrentObject;
         if (std::find(waiting_.begin(), waiting_.end(), object) == waiting_.end()) waiting_.push_back(object);
         modal::whenNoDialog(this, [this] { startWaiting(); });
         return;
     }
     running_ = true;
+    ++run_;
     sv::Session& s = w_.session();
     if (n >= 1 && n <= sv::kMaxObjects) bringToFront(w_, n);
     object_ = n >= 1 && n <= sv::kMaxObjects ? n : s.CurrentObject;
+    // A start asked for earlier is this one.
+    waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), object_), waiting_.end());
     sv::ImageObject& o = s.object(object_);
 
     if (FormChild* src = w_.sourceWindow(object_, false)) {
@@ -226,15 +264,17 @@ void ComputationStart::startWaiting()
     while (!waiting_.empty() && !running_) {
         // The user is inside a dialog (one the run before opened as it ended): the waiting
         // computations start once it is closed.
-        if (modal::dialogOpen()) {
+        if (modal::completionsHeld()) {
             modal::whenNoDialog(this, [this] { startWaiting(); });
             return;
         }
         const int n = waiting_.front();
         waiting_.erase(waiting_.begin());
-        // An object closed or replaced meanwhile (a project open computes its own) is left alone.
+        // An object closed or replaced meanwhile has left the queue with its number; one computed
+        // before is computed again, its frames having changed since (a reload, a frame to
+        // subtract, a synthesis).
         const sv::ImageObject& o = w_.session().object(n);
-        if (o.framesOneToFourLoaded() && (o.loadedFrameCount() == 6 || o.ObjectFrameCount != 6) && !o.computed())
+        if (o.framesOneToFourLoaded() && (o.loadedFrameCount() == 6 || o.ObjectFrameCount != 6))
             НачальныйРасчётПоляризацииИОформление(n);
     }
 }
@@ -382,6 +422,7 @@ void ComputationStart::ОбновлениеЯркости(int n)
 {
     if (running_ || shutDown_) return;
     running_ = true;
+    ++run_;
     object_ = n >= 1 && n <= sv::kMaxObjects ? n : w_.session().CurrentObject;
     askGreyRule([this] {
         sv::Session& s = w_.session();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/core/busy_pointer.h"
+#include "ui/core/modal_gate.h"
 #include "ui/shift/FormDisplShift.h"
 
 class MDIForm1;
@@ -29,9 +30,15 @@ public:
     // one of its windows, as a click would: its dialogs, its result window and the commands the
     // computation enables are the front object's. A start of the current object while a
     // computation runs is ignored; object n's waits for it (a synthesis can complete an object
-    // while another one's computation waits for its dialogs) and runs if the object is then
-    // still complete and not computed.
+    // while another one's computation waits for its dialogs), as it waits while the user is in a
+    // dialog or a command waits for its work, and runs once its turn comes if the object is then
+    // still complete: its frames may have changed since an earlier table. Only the object's going
+    // (see objectGoes) drops it.
     void НачальныйРасчётПоляризацииИОформление(int n = 0);
+    // Object n is replaced, renewed or closed: its computation ends wherever it stands (a pass,
+    // a step waiting for the user's dialog, its own dialog, which closes unanswered) and a start
+    // asked for it is dropped; nothing of it reaches the object that takes the number.
+    void objectGoes(int n);
     // The refill of object n (0: the current object) after a gradation correction or a changed
     // brightness addition, then the redraw of its map.
     void ОбновлениеЯркости(int n = 0);
@@ -40,6 +47,8 @@ public:
     void shutDown();
 
     bool running() const { return running_; }
+    // No run, and none asked for.
+    bool idle() const { return !running_ && waiting_.empty(); }
     // The dialog the computation is waiting for, if any.
     QDialog* waitingDialog() const { return dialog_; }
     // Called when a computation or a refill has finished.
@@ -65,6 +74,9 @@ private:
     void inBackground(std::function<void()> work, std::function<void()> then, BusyKind pointer = BusyKind::Hourglass);
     void showDialog(QDialog* d, std::function<void(QDialog*)> then);
     void setBusy(bool on);
+    // The user's input to the program is held back while a pass runs, and so are other works'
+    // completions, which would open what the user cannot answer.
+    void holdInput(bool on);
     // A pass that did not end (memory ran out): the computation stops with the reason.
     void stop(const QString& why);
     // A run is over: the computations asked for meanwhile are started from the event loop.
@@ -80,6 +92,8 @@ private:
     QPointer<BackgroundWork> worker_;
     QPointer<QDialog> dialog_;
     QObject* inputBlocker_ = nullptr;
+    std::unique_ptr<modal::CommandWait> inputHeld_;
+    unsigned run_ = 0;  // counts the runs: a step of a run ended meanwhile does not go on
     std::vector<int> waiting_;  // objects whose computation was asked for while one ran
     bool shutDown_ = false;
 };

@@ -162,14 +162,14 @@ void FormChild::Command3_Click(int index)
     synthesis_ = BackgroundWork::start(this, terms, [job, object](sv::Progress& progress) {
         job->frame = sv::synthesizeFrame(*object, job->index + 1, job->header, job->now, &progress);
         if (job->frame) job->written = sv::writeFileAtomically(std::filesystem::u8path(job->path.toStdString()), job->frame->bytes());
-    }, [this, job](const WorkOutcome& outcome) {
+    }, [this, job, object](const WorkOutcome& outcome) {
         synthesis_ = nullptr;
         MDIForm1* main = mainOf(this);
         // A failure is told once the user's own dialog, if one is open, is closed.
-        const auto tell = [this](const QString& text) {
+        const auto tell = [this, object](const QString& text) {
             modal::whenNoDialog(this, [this, text] {
                 if (message) message(text, true);
-            });
+            }, object);
         };
         if (!outcome) {
             Command3[job->index]->show();

@@ -47,9 +47,9 @@ void MainMapDrawing::drawObject(int n)
     // Without an angle the map is not drawn: the window keeps the map it showed, marked out of date,
     // and the object's coming to the front asks and draws it.
     if (sv::isEllipsometryMode(mode) && o.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet) {
-        if (n == s.CurrentObject && modal::dialogOpen()) {
-            // Not over a dialog the user has open: the question and the drawing come once it is
-            // closed, if the object is still in front then.
+        if (n == s.CurrentObject && modal::completionsHeld()) {
+            // Not over a dialog the user has open nor inside a command waiting for its work: the
+            // question and the drawing come once it is closed, if the object is still in front then.
             drawn_[static_cast<std::size_t>(n - 1)].stale = true;
             drawing_ = false;
             modal::whenNoDialog(this, [this, n] {

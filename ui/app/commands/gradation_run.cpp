@@ -13,6 +13,7 @@
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
+#include "ui/core/modal_gate.h"
 #include "ui/core/modal.h"
 
 namespace {
@@ -79,16 +80,20 @@ void analyse(MDIForm1& main, int n, std::function<void()> then)
     terms.what = QStringLiteral("анализ градаций");
     BackgroundWork::start(
         f, terms, [object, opt, result](sv::Progress&) { *result = sv::analyseGradations(*object, opt); },
-        [f, n, result, add, then = std::move(then)](const WorkOutcome& outcome) {
-            if (!outcome) {
-                BusyPointer::clearHourglass();
-                BackgroundWork::refuse(f, outcome.message);
-                return;
-            }
-            // A correction started in the window while the analysis ran keeps it.
-            if (refusedWhileCorrecting(f, n)) BusyPointer::clearHourglass();
-            else f->drawRun(*result, add, n);
-            if (then) then();
+        [f, n, object, result, add, then = std::move(then)](const WorkOutcome& outcome) {
+            // What the end shows (the run, its notes, a refusal) waits for a dialog the user has
+            // open or a command that waits for its work, and goes with its object.
+            modal::whenNoDialog(f, [f, n, outcome, result, add, then] {
+                if (!outcome) {
+                    BusyPointer::clearHourglass();
+                    BackgroundWork::refuse(f, outcome.message);
+                    return;
+                }
+                // A correction started in the window while the analysis ran keeps it.
+                if (refusedWhileCorrecting(f, n)) BusyPointer::clearHourglass();
+                else f->drawRun(*result, add, n);
+                if (then) then();
+            }, object);
         });
 }
 

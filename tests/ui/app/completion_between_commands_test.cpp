@@ -1,0 +1,601 @@
+// Work on object 2 that ends while a command on object 1 waits for its own work in a nested event
+// loop (a File-menu frame read, a map or table save's write) or behind a project open's file
+// dialog, and a computation whose object is replaced wherever it stands. What the end would do (a
+// computation started, its next step, a message, a chart shown, a correction's refill) waits
+// until the command has returned, lands in object 2 only while object 2 is still the one it was
+// started for, and never opens a second dialog over one already open; every computation asked
+// for runs.
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <gtest/gtest.h>
+
+#include "engine/compute/object_fill.h"
+#include "engine/network/project_writer.h"
+#include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/sample_sphere.h"
+#include "ui/analysis/FormAnaliz.h"
+#include "ui/analysis/FormAnaliz2.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/commands/ComputationStart.h"
+#include "ui/app/commands/ExportCommands.h"
+#include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "ui/app/commands/analysis_menu.h"
+#include "ui/app/commands/gradation_run.h"
+#include "ui/core/background_work.h"
+#include "ui/core/modal.h"
+#include "ui/core/modal_gate.h"
+#include "ui/frames/FormChild.h"
+#include "ui/result/FormChildResult.h"
+#include "ui/shift/FormDisplShift.h"
+
+using namespace svtest;
+
+namespace {
+
+// The work of object 2 whose end is delivered inside the command.
+enum class Kind { Synthesis, Pass, Fit, Chart, Correction };
+// Where the command is when it is delivered.
+enum class Moment { ProjectOpenDialog, FrameRead, MapSave, TableSave };
+
+const char* nameOf(Kind k)
+{
+    switch (k) {
+    case Kind::Synthesis: return "synthesis";
+    case Kind::Pass: return "computation pass";
+    case Kind::Fit: return "fit";
+    case Kind::Chart: return "section chart";
+    case Kind::Correction: return "gradation correction";
+    }
+    return "";
+}
+
+const char* nameOf(Moment m)
+{
+    switch (m) {
+    case Moment::ProjectOpenDialog: return "project open";
+    case Moment::FrameRead: return "frame read";
+    case Moment::MapSave: return "map save";
+    case Moment::TableSave: return "table save";
+    }
+    return "";
+}
+
+QString workOf(Kind k)
+{
+    switch (k) {
+    case Kind::Synthesis: return QStringLiteral("синтез кадра");
+    case Kind::Pass: return QStringLiteral("расчёт параметров");
+    case Kind::Fit: return QStringLiteral("подбор границы сферы");
+    case Kind::Chart: return QStringLiteral("анализ выделенной области");
+    case Kind::Correction: return QStringLiteral("исправление градаций");
+    }
+    return {};
+}
+
+// A 24-bit grey frame whose values differ by slot k (and by `shade`, for a frame loaded again).
+Bytes greyFrame(int width, int height, int k, int shade = 0)
+{
+    return makeBmp24(width, height, false, [k, shade](int x, int y) {
+        const auto v = static_cast<std::uint8_t>(40 + 17 * k + 7 * x + 5 * y + (k % 2) * x * y + shade);
+        return Rgb{v, v, v};
+    });
+}
+
+// Holds object 2's work at its start until `letWorkGo`, and the command's own work on object 1
+// until `letCommandGo`; a worker the window thread waits for is let go at once.
+class Holds {
+public:
+    Holds(QString work, const void* commandObject) : work_(std::move(work)), command_(commandObject)
+    {
+        BackgroundWork::aroundWork = [this](const WorkSpec& terms, const std::function<void()>& run) {
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                ++active_;
+                if (terms.what == work_ && !workGo_) {
+                    ++holding_;
+                    changed_.wait(lock, [this] { return workGo_; });
+                    --holding_;
+                } else if (terms.object == command_ && terms.what != work_) {
+                    changed_.wait(lock, [this] { return commandGo_; });
+                }
+            }
+            run();
+            std::lock_guard<std::mutex> lock(m_);
+            --active_;
+        };
+        BackgroundWork::onWait = [this](BackgroundWork&) { letAllGo(); };
+    }
+    ~Holds()
+    {
+        letAllGo();
+        QTest::qWaitFor([this] {
+            std::lock_guard<std::mutex> lock(m_);
+            return active_ == 0;
+        }, 20000);
+        BackgroundWork::aroundWork = nullptr;
+        BackgroundWork::onWait = nullptr;
+    }
+    bool holdsWork()
+    {
+        return QTest::qWaitFor([this] {
+            std::lock_guard<std::mutex> lock(m_);
+            return holding_ > 0;
+        }, 20000);
+    }
+    void holdCommand(bool on) { set(commandGo_, !on); }
+    void letWorkGo() { set(workGo_, true); }
+    void letAllGo()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        workGo_ = commandGo_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    void set(bool& flag, bool value)
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        flag = value;
+        changed_.notify_all();
+    }
+    QString work_;
+    const void* command_;
+    std::mutex m_;
+    std::condition_variable changed_;
+    int active_ = 0;
+    int holding_ = 0;
+    bool workGo_ = false;
+    bool commandGo_ = true;
+};
+
+// What the end of the work had done when it was looked at inside the command.
+struct Inside {
+    bool delivered = false;
+    int front = 0;
+    QStringList windows;  // modal windows open
+    bool nextStep = false;  // the completion's own effect
+};
+
+struct CompletionBetweenCommands : ::testing::Test {
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<MDIForm1> w;
+    QString chosen;
+    QStringList notes;  // the synthesis' and the frame load's messages
+    // Every modal window seen, and the most seen open at once.
+    QStringList seen;
+    int mostAtOnce = 0;
+    bool answering = true;
+    QTimer* watch = nullptr;
+
+    void TearDown() override
+    {
+        BackgroundWork::onStart = nullptr;
+        BackgroundWork::tell = nullptr;
+        modal::setNonBlocking(true);
+        if (w) sv::testing::closeDialogs(*w);
+        w.reset();
+    }
+
+    sv::ImageObject& object(int n) { return w->session().object(n); }
+    ComputationStart& cs() { return ComputationStart::of(*w); }
+    QString path(const QString& name) const { return QDir(dir->path()).filePath(name); }
+    QString frameFile(const QString& stem, int k, int width, int height, int shade = 0)
+    {
+        const QString written = path(QStringLiteral("%1_%2_%3.bmp").arg(stem).arg(k).arg(shade));
+        writeBytes(written.toStdString(), greyFrame(width, height, k, shade));
+        return written;
+    }
+    void loadIntoFront(const QString& stem, int slot, int width, int height)
+    {
+        chosen = frameFile(stem, slot, width, height);
+        w->session().current().ObjectActiveFrame = static_cast<std::int16_t>(slot);
+        FrameLoadCommand::of(*w).run();
+    }
+    void activate(int n)
+    {
+        QMdiSubWindow* sub = w->subWindowFor(w->resultWindow(n, false));
+        if (!sub || !sub->isVisible()) sub = w->subWindowFor(w->sourceWindow(n, false));
+        w->mdi()->setActiveSubWindow(sub);
+        if (w->session().CurrentObject != n) w->setCurrentObject(n);
+    }
+    static QStringList modalWindows()
+    {
+        QStringList open;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowModality() != Qt::NonModal)
+                open << (top->objectName() + QLatin1Char(':') + top->windowTitle());
+        return open;
+    }
+    // Looks at the modal windows all along, and answers each one a little after it opened, as
+    // the user would (the frame-shift window with its OK, the others with their close box).
+    void startWatching()
+    {
+        watch = new QTimer(w.get());
+        watch->setInterval(5);
+        auto age = std::make_shared<int>(0);
+        QObject::connect(watch, &QTimer::timeout, w.get(), [this, age] {
+            const QStringList open = modalWindows();
+            mostAtOnce = std::max(mostAtOnce, static_cast<int>(open.size()));
+            for (const QString& t : open)
+                if (!seen.contains(t)) seen << t;
+            if (open.isEmpty() || !answering) {
+                *age = 0;
+                return;
+            }
+            if (++*age < 4) return;
+            *age = 0;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible() || top->windowModality() == Qt::NonModal) continue;
+                if (auto* tool = qobject_cast<FormDisplShift*>(top)) tool->Command6->click();
+                else if (auto* d = qobject_cast<QDialog*>(top)) d->reject();
+                else top->close();
+                break;
+            }
+        });
+        watch->start();
+    }
+    void waitIdle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return cs().idle() && modal::waitingCount() == 0 && modalWindows().isEmpty() &&
+                   !BackgroundWork::busy(&object(1)) && !BackgroundWork::busy(&object(2));
+        }, 20000)) << modalWindows().join(QStringLiteral(", ")).toStdString();
+    }
+
+    // Object 1 (12 x 9) computed; object 2 (16 x 10) with three frames for a synthesis, four not
+    // computed for a computation, four computed for a fit or a chart; object 1 in front.
+    void openObjects(Kind kind)
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        w = sv::testing::openQuietMainWindow(*dir);
+        w->resize(1400, 1000);
+        w->session().setDecimalSeparator('.');
+        FrameLoadCommand::of(*w).chooseFile = [this] { return chosen; };
+        FrameLoadCommand::of(*w).warn = [this](const QString& t) { notes << t; };
+        BackgroundWork::tell = [this](QWidget*, const QString& t) { notes << t; };
+        startWatching();
+        for (int slot = 1; slot <= 4; ++slot) loadIntoFront(QStringLiteral("one"), slot, 12, 9);
+        waitIdle();
+        ASSERT_TRUE(object(1).computed());
+        w->menuitem_New_Click();
+        ASSERT_EQ(w->session().CurrentObject, 2);
+        const int frames = kind == Kind::Synthesis ? 3 : 4;
+        for (int slot = 1; slot <= frames; ++slot) {
+            if (kind == Kind::Pass && slot == 4) FrameLoadCommand::of(*w).startComputation = [](int) {};
+            loadIntoFront(QStringLiteral("two"), slot, 16, 10);
+        }
+        FrameLoadCommand::of(*w).startComputation = [this](int n) { НачальныйРасчётПоляризацииИОформление(*w, n); };
+        if (kind == Kind::Fit || kind == Kind::Chart || kind == Kind::Correction) {
+            waitIdle();
+            ASSERT_TRUE(object(2).computed());
+        }
+        activate(1);
+        ASSERT_EQ(w->session().CurrentObject, 1);
+    }
+
+    // Object 2's work, started as the user starts it (object 2 in front), object 1 then in front.
+    void startWork(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Synthesis: {
+            FormChild* two = w->sourceWindow(2, false);
+            two->askYesNo = [](const QString&, const QString&) { return true; };
+            two->chooseSaveFile = [this](const QString&, const QString&, const QString&) { return path("two_135.bmp"); };
+            two->message = [this](const QString& t, bool) { notes << t; };
+            two->Command3_Click(3);
+            break;
+        }
+        case Kind::Pass: cs().НачальныйРасчётПоляризацииИОформление(2); break;
+        case Kind::Fit: {
+            // Four clicks on one row: no ellipse passes through them.
+            activate(2);
+            FormChildResult* r = w->resultWindow(2, false);
+            QTest::mouseClick(r->Option2, Qt::LeftButton);
+            object(2).EllipseClickPoints = {};
+            for (int x : {3, 6, 9, 12}) {
+                const int z = r->zoom();
+                const QPoint at((x - 1) * z + z / 2, 4 * z + z / 2);
+                QTest::mousePress(r->Picture11, Qt::LeftButton, {}, at);
+                QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at);
+            }
+            break;
+        }
+        case Kind::Chart:
+        case Kind::Correction: {
+            activate(2);
+            sv::ImageObject& o = object(2);
+            o.ObjectSelectionKind = sv::SelectionRectangle;
+            o.ObjectPointX = o.ObjectPointY = 1;
+            o.ObjectCornerX = o.ObjectWidth;
+            o.ObjectCornerY = o.ObjectHeight;
+            if (kind == Kind::Chart) {
+                menu_Analiz_select_Click(*w);
+                break;
+            }
+            // The gradation window's analysis of the selection, then its correction.
+            QTest::mouseClick(w->Command5, Qt::LeftButton);
+            waitIdle();
+            QTest::mouseClick(gradationWindow(*w)->Command1, Qt::LeftButton);
+            break;
+        }
+        }
+        activate(1);
+    }
+    // The completion's own effect has happened.
+    bool completed(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Synthesis:
+        case Kind::Pass: return cs().running() && (cs().waitingDialog() || cs().passCount > passesBefore);
+        case Kind::Fit: return seen.filter(QStringLiteral("EllipseFitMessage")).size() > 0;
+        case Kind::Chart: {
+            FormAnaliz* f = formAnaliz(*w, false);
+            return f && f->isVisible();
+        }
+        case Kind::Correction: return object(2).gradation.GradationCorrected;
+        }
+        return false;
+    }
+    int passesBefore = 0;
+
+    // Inside the command: waits until object 2's end has been delivered, then a little longer for
+    // what it would chain from the event loop, and looks.
+    void lookInside(Kind kind, Inside& in, const std::function<void()>& goOn)
+    {
+        auto* poll = new QTimer(w.get());
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, w.get(), [this, kind, poll, &in, goOn] {
+            if (BackgroundWork::busy(&object(2))) return;
+            poll->stop();
+            poll->deleteLater();
+            QTimer::singleShot(150, w.get(), [this, kind, &in, goOn] {
+                in.delivered = true;
+                in.front = w->session().CurrentObject;
+                in.windows = modalWindows();
+                in.nextStep = completed(kind);
+                goOn();
+            });
+        });
+        poll->start();
+    }
+};
+
+// The object's table is the one its frames give now.
+bool isFreshFill(const sv::ImageObject& o)
+{
+    if (o.table.empty()) return false;
+    sv::ImageObject fresh = o;
+    fresh.table = {};
+    float deficit = 0.0f;
+    sv::fillObjectTable(fresh, deficit);
+    return fresh.table.width == o.table.width && fresh.table.height == o.table.height && fresh.table.planes == o.table.planes;
+}
+
+// A project of two four-frame objects of 10 x 8 whose object 2 is a rectangle 2 ; 3 — 9 ; 7.
+QString writeTwoObjectProject(const QString& folder)
+{
+    sv::NetworkSettings net;
+    net.ReferenceObjectCount = 2;
+    for (int n = 1; n <= 2; ++n) {
+        sv::ReferenceObject& r = net.reference(n);
+        r.ObjectWidth = 10;
+        r.ObjectHeight = 8;
+        r.ObjectSelectionKind = sv::SelectionRectangle;
+        r.ObjectPointX = n;
+        r.ObjectPointY = n + 1;
+        r.ObjectCornerX = 10 - n + 1;
+        r.ObjectCornerY = 8 - n + 1;
+        for (int slot = 1; slot <= 4; ++slot) {
+            const QString p = QDir(folder).filePath(QStringLiteral("p%1_%2.bmp").arg(n).arg(slot));
+            writeBytes(p.toStdString(), greyFrame(10, 8, slot, 3 * n));
+            r.ObjectFramePaths[static_cast<std::size_t>(slot - 1)] = p.toStdString();
+        }
+    }
+    const QString project = QDir(folder).filePath(QStringLiteral("two.txp"));
+    EXPECT_TRUE(sv::saveProject(std::filesystem::u8path(project.toStdString()), net, 1001.0, '.').ok());
+    return project;
+}
+
+TEST_F(CompletionBetweenCommands, WaitsUntilTheCommandHasReturnedAndLandsOnlyInItsObject)
+{
+    for (Kind kind : {Kind::Synthesis, Kind::Pass, Kind::Fit, Kind::Chart, Kind::Correction})
+        for (Moment moment : {Moment::ProjectOpenDialog, Moment::FrameRead, Moment::MapSave, Moment::TableSave}) {
+            SCOPED_TRACE(std::string(nameOf(kind)) + " ending inside a " + nameOf(moment));
+            openObjects(kind);
+            if (HasFatalFailure()) return;
+            sv::Session& s = w->session();
+            const int twoWidth = object(2).ObjectWidth;
+            Holds holds(workOf(kind), &object(1));
+            passesBefore = cs().passCount;
+            startWork(kind);
+            ASSERT_TRUE(holds.holdsWork());
+            ASSERT_EQ(s.CurrentObject, 1);
+            seen.clear();
+            mostAtOnce = 0;
+            modal::setNonBlocking(false);
+
+            Inside in;
+            const QString project = writeTwoObjectProject(dir->path());
+            ExportCommands& exports = ExportCommands::of(*w);
+            exports.askYesNo = [](const QString&, const QString&) { return true; };
+            exports.showError = [this](const QString& t) { notes << t; };
+            exports.askFileName = [this, moment](const QString&, const QString&, const QString&) {
+                return path(moment == Moment::TableSave ? QStringLiteral("t.csv") : QStringLiteral("m.bmp"));
+            };
+            // The command's own work waits until object 2's end has been delivered and looked at.
+            if (moment != Moment::ProjectOpenDialog) {
+                holds.holdCommand(true);
+                BackgroundWork::onStart = [&, armed = true](BackgroundWork& b) mutable {
+                    if (!armed || b.terms().object != &object(1) || b.terms().what == workOf(kind)) return;
+                    armed = false;
+                    holds.letWorkGo();
+                    lookInside(kind, in, [&holds] { holds.holdCommand(false); });
+                };
+            }
+            switch (moment) {
+            case Moment::ProjectOpenDialog:
+                // The work ends behind the file dialog, then the project's objects replace both.
+                ProjectCommands::of(*w).chooseOpenFile = [&] {
+                    const modal::Scope dialog;
+                    QEventLoop loop;
+                    holds.letWorkGo();
+                    lookInside(kind, in, [&loop] { loop.quit(); });
+                    loop.exec();
+                    return project;
+                };
+                ProjectCommands::of(*w).menuitem_OpenProj_Click();
+                break;
+            case Moment::FrameRead:
+                // A frame loaded again into object 1's 0° slot, to be subtracted.
+                chosen = frameFile(QStringLiteral("one"), 1, 12, 9, 5);
+                s.object(1).ObjectActiveFrame = 1;
+                FrameLoadCommand::of(*w).run();
+                break;
+            case Moment::MapSave: exports.menuitem_SaveAs_Click(); break;
+            case Moment::TableSave: exports.menuitem_SaveTablesAs_Click(); break;
+            }
+            // Inside the command nothing of the end had run: no window over it, object 1 in front.
+            EXPECT_TRUE(in.delivered);
+            EXPECT_TRUE(in.windows.isEmpty()) << in.windows.join(QStringLiteral(", ")).toStdString();
+            EXPECT_EQ(in.front, 1);
+            EXPECT_FALSE(in.nextStep);
+            waitIdle();
+            modal::setNonBlocking(true);
+            EXPECT_LE(mostAtOnce, 1) << seen.join(QStringLiteral(", ")).toStdString();
+
+            if (moment == Moment::ProjectOpenDialog) {
+                // Object 2 is the project's, as the project gives it; the old work's end went with
+                // the object it was started for.
+                EXPECT_EQ(object(2).ObjectWidth, 10);
+                EXPECT_EQ(object(2).ObjectSelectionKind, sv::SelectionRectangle);
+                EXPECT_EQ(object(2).ObjectPointX, 2);
+                EXPECT_EQ(object(2).ObjectPointY, 3);
+                EXPECT_EQ(object(2).ObjectCornerX, 9);
+                EXPECT_EQ(object(2).ObjectCornerY, 7);
+                EXPECT_TRUE(object(2).computed());
+                EXPECT_EQ(cs().passCount, passesBefore);
+                EXPECT_FALSE(completed(kind));
+            } else {
+                // Once the command has returned, the end goes on, in object 2.
+                EXPECT_EQ(object(2).ObjectWidth, twoWidth);
+                switch (kind) {
+                case Kind::Synthesis:
+                case Kind::Pass:
+                    EXPECT_TRUE(object(2).computed());
+                    EXPECT_TRUE(seen.filter(QStringLiteral("объекта № 2")).size() > 0) << seen.join(QStringLiteral(", ")).toStdString();
+                    break;
+                case Kind::Fit:
+                case Kind::Chart:
+                case Kind::Correction: EXPECT_TRUE(completed(kind)); break;
+                }
+                // The frame load's own computation of object 1 ran as well, on its new frames.
+                if (moment == Moment::FrameRead) EXPECT_TRUE(isFreshFill(object(1)));
+                EXPECT_EQ(object(1).ObjectWidth, 12);
+            }
+            BackgroundWork::onStart = nullptr;
+            sv::testing::closeDialogs(*w);
+            w.reset();
+        }
+}
+
+// A computation whose object a project replaces, wherever the computation stands, ends there: no
+// pass, dialog or selection of it reaches the project's object, and its dialog closes.
+TEST_F(CompletionBetweenCommands, AComputationEndsWithItsObjectWhereverItStands)
+{
+    enum class Stand { Pass, Queue, Gate, OwnDialog };
+    for (Stand stand : {Stand::Pass, Stand::Queue, Stand::Gate, Stand::OwnDialog}) {
+        SCOPED_TRACE(static_cast<int>(stand));
+        openObjects(Kind::Pass);
+        if (HasFatalFailure()) return;
+        const QString project = writeTwoObjectProject(dir->path());
+        Holds holds(workOf(Kind::Pass), nullptr);
+        if (stand != Stand::Pass && stand != Stand::Queue) holds.letWorkGo();
+        passesBefore = cs().passCount;
+        QPointer<QWidget> own;
+        switch (stand) {
+        case Stand::Pass:
+            cs().НачальныйРасчётПоляризацииИОформление(2);
+            ASSERT_TRUE(holds.holdsWork());
+            break;
+        case Stand::Queue:
+            // Object 1 computed again (its pass held), object 2 asked for meanwhile.
+            cs().НачальныйРасчётПоляризацииИОформление(1);
+            ASSERT_TRUE(holds.holdsWork());
+            cs().НачальныйРасчётПоляризацииИОформление(2);
+            break;
+        case Stand::Gate: break;
+        case Stand::OwnDialog:
+            answering = false;
+            cs().НачальныйРасчётПоляризацииИОформление(2);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return cs().waitingDialog() && cs().waitingDialog()->isVisible(); }, 20000));
+            own = cs().waitingDialog();
+            break;
+        }
+        if (stand == Stand::Gate) {
+            // Asked for behind the project's file dialog.
+            ProjectCommands::of(*w).chooseOpenFile = [&] {
+                const modal::Scope dialog;
+                cs().НачальныйРасчётПоляризацииИОформление(2);
+                EXPECT_FALSE(cs().running());
+                return project;
+            };
+            ProjectCommands::of(*w).menuitem_OpenProj_Click();
+        } else {
+            ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
+        }
+        EXPECT_TRUE(own.isNull()) << "the computation's dialog stays open over the project's object";
+        answering = true;
+        waitIdle();
+        EXPECT_EQ(cs().passCount, passesBefore);
+        for (int n = 1; n <= 2; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(object(n).ObjectWidth, 10);
+            EXPECT_EQ(object(n).ObjectPointX, n);
+            EXPECT_EQ(object(n).ObjectPointY, n + 1);
+            EXPECT_EQ(object(n).ObjectCornerX, 11 - n);
+            EXPECT_EQ(object(n).ObjectCornerY, 9 - n);
+            EXPECT_TRUE(isFreshFill(object(n)));
+        }
+        sv::testing::closeDialogs(*w);
+        w.reset();
+    }
+}
+
+// A computed object whose frame changes (here a frame to subtract) while another object's
+// computation runs is computed again once that one is over, from its new frames.
+TEST_F(CompletionBetweenCommands, AComputedObjectWhoseFrameChangedWhileAnotherRanIsComputedAgain)
+{
+    openObjects(Kind::Pass);
+    if (HasFatalFailure()) return;
+    const sv::PixelParameters before = object(1).table;
+    Holds holds(workOf(Kind::Pass), nullptr);
+    cs().НачальныйРасчётПоляризацииИОформление(2);
+    ASSERT_TRUE(holds.holdsWork());
+    activate(1);
+    chosen = frameFile(QStringLiteral("one"), 1, 12, 9, 5);
+    object(1).ObjectActiveFrame = 1;
+    FrameLoadCommand::of(*w).run();
+    ASSERT_TRUE(cs().running());
+    holds.letWorkGo();
+    waitIdle();
+    EXPECT_TRUE(object(2).computed());
+    EXPECT_NE(object(1).table.planes, before.planes);
+    EXPECT_TRUE(isFreshFill(object(1)));
+}
+
+}  // namespace
