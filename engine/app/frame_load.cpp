@@ -152,6 +152,13 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, int object, const std
         return out;
     }
     const ParsedFrame& frame = *parsed;
+    if (hooks.projectWidth > 0 && (frame.width != hooks.projectWidth || frame.height != hooks.projectHeight)) {
+        out.error = "Кадр " + out.framePath + " имеет размер " + std::to_string(frame.width) + " x " +
+                    std::to_string(frame.height) + ", а в проекте для объекта № " + std::to_string(object) +
+                    " указан размер " + std::to_string(hooks.projectWidth) + " x " + std::to_string(hooks.projectHeight) +
+                    ". Кадр не загружен.";
+        return out;
+    }
     const bool first = o.FirstLoadedFrame == 0;
     if (!first && !frameFitsObject(frame, o)) {
         out.error = "Файл " + name + " не может быть загружен: кадр " + std::to_string(frame.width) + " x " +

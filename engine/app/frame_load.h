@@ -73,6 +73,9 @@ void rememberFrameNames(Session& session, const FrameLoadOutcome& out);
 struct FrameLoadHooks {
     std::function<void(Session&)> startComputation;
     Progress* progress = nullptr;  // the rows read, for the busy pointer
+    // The size a project gives the object (0: any). A frame of another size is not read: its
+    // header is examined, nothing of it enters the object, and the outcome says why.
+    int projectWidth = 0, projectHeight = 0;
 };
 
 // Loads the file into the active slot of object `object` (1..10), whichever object is current:

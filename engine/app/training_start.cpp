@@ -2,6 +2,11 @@
 
 #include "engine/app/session.h"
 #include "engine/core/number_format.h"
+#include "engine/network/activation_plot.h"
+#include "engine/network/result_types.h"
+#include "engine/network/step_fields.h"
+
+#include <cmath>
 
 namespace sv {
 
@@ -54,6 +59,34 @@ void fitActivationKindToResultType(NetworkSettings& net)
         break;
     default: break;
     }
+}
+
+std::string temperatureFieldText(double t, char sep) { return formatFixedPattern(t, t == std::floor(t) ? 0 : 2, sep); }
+
+void settleLoadedNetworkSettings(NetworkSettings& net, char sep)
+{
+    fitActivationKindToResultType(net);
+    const int type = net.NetResultType;
+    // The result type's switch forces its range; a type whose range the user chooses shows the
+    // project's one, when it is one of the three.
+    if (isKnownResultType(type)) {
+        const bool shown = type <= 3 && net.NetDirectionRange >= 0 && net.NetDirectionRange <= 2;
+        if (const int forced = resultTypeInfo(type).forcedRange; forced >= 0 && !shown)
+            net.NetDirectionRange = static_cast<std::int16_t>(forced);
+    }
+    // The activation switch of the kind's family stores its member for the result type.
+    int option = 0;
+    switch (net.NetActivationKind) {
+    case 0: case 3: option = 12; break;
+    case 1: case 4: option = 13; break;
+    case 2: case 5: case 8: option = 14; break;
+    case 6: case 7: case 9: option = 16; break;
+    default: break;
+    }
+    if (option != 0)
+        if (const ActivationChoice c = chooseActivation(option, type, net.NetNonNegative); c.code >= 0)
+            net.NetActivationKind = static_cast<std::int16_t>(c.code);
+    if (const auto t = readDegreeField(temperatureFieldText(net.NetTemperature, sep), sep)) net.NetTemperature = *t;
 }
 
 }  // namespace sv

@@ -17,4 +17,16 @@ std::string selectionQuestionText(const Session& session);
 // switch for the pseudo-depths (4, 5); the direction types 6, 9, 10, 11 take the symmetric one.
 void fitActivationKindToResultType(NetworkSettings& net);
 
+// The temperature as the network window's field shows it: whole values without decimals, others
+// with two.
+std::string temperatureFieldText(double temperature, char decimalSeparator);
+
+// A project's network settings as the network window holds them once it has loaded them: the
+// window shows them through its switches and fields, whose handlers store their own readings. The
+// activation kind is fitted to the result type and then becomes its switch's member under that
+// type; a result type that forces a direction range sets it; the temperature is the one its field
+// gives back to a run's start. The window's load and the command line's training both take a read
+// project through here, so that they train the same network.
+void settleLoadedNetworkSettings(NetworkSettings& net, char decimalSeparator);
+
 }  // namespace sv

@@ -73,7 +73,7 @@ double TrainingRun::weightedEnergy(const Energy& e) const
            net_.NetAbsoluteErrorFactor * e.absoluteError;
 }
 
-Result<void> TrainingRun::prepare(bool loadedWeights)
+Result<void> TrainingRun::prepare(bool keepWeights)
 {
     aperture_ = ЗаданиеПередаточнойФункции();
     const int t = net_.NetResultType;
@@ -90,7 +90,7 @@ Result<void> TrainingRun::prepare(bool loadedWeights)
     }
     neuron_ = neuronSettings(net_, mem_.NetRelaxationLimit);
     net_.NetIteration = 1;
-    if (!loadedWeights) {
+    if (!keepWeights) {
         const double keepCommon = w_.ВесАзимутаОбщий;
         w_ = WeightSet{};
         w_.ВесАзимутаОбщий = keepCommon;

@@ -73,9 +73,10 @@ class TrainingRun {
 public:
     TrainingRun(TrainingSet& set, WeightSet& weights, NetworkSettings& net, TrainingMemory& memory, TrainingEnvironment env);
 
-    // The preparation of a run; `loadedWeights` when the weights were read from the weights file,
-    // else they are zeroed. Refuses a set without a training pixel.
-    Result<void> prepare(bool loadedWeights);
+    // The preparation of a run; with `keepWeights` the run starts from the weights as they are (read
+    // from the weights file, or left as they were when that file was refused), else from the zero
+    // start. Refuses a set without a training pixel.
+    Result<void> prepare(bool keepWeights);
     // The loop head: temperature above 0.05 and fewer than 20000 accepted states, no stop word.
     bool running() const;
     // One training iteration (forward pass … perturbation).

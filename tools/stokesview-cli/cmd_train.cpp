@@ -1,7 +1,8 @@
 // stokesview-cli train PROJECT.txp [--seed N] [--accepted K] [--recognise WEIGHTS] [--weights R,G,B]
 // [--threads T] [--out DIR]: trains the network on the project's reference objects headless, with a clock that
 // advances a second per reading, until K states are accepted or the run ends by itself. The run
-// reads the project as the network window loads it (settings, objects and annealing steps),
+// reads the project as the network window loads it (settings as its switches and fields take them,
+// objects and annealing steps),
 // re-reads it at its periodic saves and writes what the window's run writes: the ideal targets,
 // the error, result and section pictures, the records, the weights file and the result tables,
 // into DIR (the project's folder by default). --weights gives the weighted-sum brightness rule its
@@ -10,6 +11,7 @@
 // window, recognition writes no file; the outputs are summed up on standard output.
 #include <iostream>
 
+#include "engine/app/training_start.h"
 #include "engine/core/number_format.h"
 #include "engine/core/text_file.h"
 #include "engine/network/project_reader.h"
@@ -60,6 +62,7 @@ int runTrain(sv::cli::Args& args)
         });
     if (!read.ok) return sv::cli::error("the project is refused: " + problems);
     sv::NetworkSettings net = read.values;
+    sv::settleLoadedNetworkSettings(net, common->decimal);  // as the network window loads it
     net.ProjectPath = sv::pathText(project);
     net.ProjectFileName = sv::pathText(project.filename());
     const std::filesystem::path folder = outGiven ? common->out : project.parent_path();

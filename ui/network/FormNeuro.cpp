@@ -233,8 +233,7 @@ void FormNeuro::Form_Activate()
     setFieldText(Text3, step(s_.net.NetStepBias));
     s_.net.NetFieldsUnfilled = false;
     setFieldText(Text5, fmt(s_.net.NetStepInitialSum, 3, sep));
-    const double t = s_.net.NetTemperature;
-    setFieldText(Text6, t == std::floor(t) ? fmt(t, 0, sep) : fmt(t, 2, sep));
+    setFieldText(Text6, QString::fromStdString(sv::temperatureFieldText(s_.net.NetTemperature, sep)));
     for (int n : {4, 5}) Image[static_cast<std::size_t>(n)]->move(Image[6]->x(), Image[n]->y());
     ОтрисовкаШкалы();
 }
@@ -586,8 +585,7 @@ void FormNeuro::showLoadedSettings()
     setFieldText(Text2, fmt(s_.net.NetStepAzimuthCommon, 3, sep));
     setFieldText(Text3, fmt(s_.net.NetStepBias, 3, sep));
     setFieldText(Text5, fmt(s_.net.NetStepInitialSum, 3, sep));
-    const double t = s_.net.NetTemperature;
-    setFieldText(Text6, t == std::floor(t) ? fmt(t, 0, sep) : fmt(t, 2, sep));
+    setFieldText(Text6, QString::fromStdString(sv::temperatureFieldText(s_.net.NetTemperature, sep)));
     update();
     s_.net.NetSettingsChanged = false;
 }
@@ -603,12 +601,13 @@ void FormNeuro::showProjectName()
 
 void FormNeuro::showSettingsInForce(bool regionFromProject)
 {
-    // The result-type handler forces a range and the switches' handlers store their own choices:
-    // the project's values are kept aside and put back, so that the window shows them.
+    // The settings take the values the window's switches and fields give them (the command line's
+    // training takes the same); the switches' handlers store their own choices on the way, so the
+    // values are kept aside and put back, and the window shows them.
+    sv::settleLoadedNetworkSettings(s_.net, s_.DecimalSeparator);
     const int type = s_.net.NetResultType;
     const int range = s_.net.NetDirectionRange;
     const int regularization = s_.net.NetRegularizationType;
-    sv::fitActivationKindToResultType(s_.net);
     const int activation = s_.net.NetActivationKind;
 
     Check1->setChecked(s_.net.NetEightConnected);
@@ -641,4 +640,6 @@ void FormNeuro::showSettingsInForce(bool regionFromProject)
     case 6: case 7: case 9: select(16); break;
     default: break;
     }
+    s_.net.NetActivationKind = static_cast<std::int16_t>(activation);
+    s_.net.NetDirectionRange = static_cast<std::int16_t>(range);
 }

@@ -76,6 +76,9 @@ public:
     // The training's clock and seed (tests and the command line make a run repeatable).
     std::function<sv::TrainingClock()> trainingClock;
     std::uint32_t trainingSeed = sv::NetworkRandom::kDefaultSeed;
+    // A run ends by itself after this many accepted states (0: only by its own test or "Отмена"),
+    // as the command line's --accepted.
+    long trainingAcceptedLimit = 0;
 
     // Switch handlers by switch number; selecting a switch from code runs its handler (`select`),
     // except the region switches, which the program only shows.

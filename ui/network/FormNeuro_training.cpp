@@ -259,15 +259,13 @@ void FormNeuro::Command2_Click()
         }
     }
     const std::filesystem::path folder = projectFolder(s_);
-    bool loaded = false;
-    if (askLoadWeights(folderText(folder), QString::fromStdString(s_.net.ProjectFileName))) {
+    // Only the answer «нулевыми» starts from zero. A weights file that is missing or refused is
+    // said so and leaves the weights in memory as they were: the run goes on from them.
+    const bool keepWeights = askLoadWeights(folderText(folder), QString::fromStdString(s_.net.ProjectFileName));
+    if (keepWeights) {
         const sv::WeightsLoad w = sv::loadWeightsFile(folder, t.weights);
-        if (w.ok) {
-            t.weights = w.weights;
-            loaded = true;
-        } else {
-            showMessage(QString::fromStdString(w.title), QString::fromStdString(w.message), true);
-        }
+        if (w.ok) t.weights = w.weights;
+        else showMessage(QString::fromStdString(w.title), QString::fromStdString(w.message), true);
     }
     sv::TrainingEnvironment env;
     env.folder = folder;
@@ -283,7 +281,7 @@ void FormNeuro::Command2_Click()
             qApp, [self, caption] { if (self) self->Command2->setText(caption); }, Qt::QueuedConnection);
     };
     t.run = std::make_unique<sv::TrainingRun>(t.set, t.weights, s_.net, t.memory, std::move(env));
-    if (sv::Result<void> r = t.run->prepare(loaded); !r) {
+    if (sv::Result<void> r = t.run->prepare(keepWeights); !r) {
         t.run.reset();
         abandon(QString::fromStdString(r.error()));
         return;
@@ -294,8 +292,8 @@ void FormNeuro::Command2_Click()
     sv::TrainingRun* run = t.run.get();
     // The end steps that compute (a run without iteration judges its weights) and write the
     // weights file run on the worker too, whatever ended the loop: an error keeps the weights.
-    t.thread = QThread::create([run, &t] {
-        t.outcome = run->run();
+    t.thread = QThread::create([run, &t, limit = trainingAcceptedLimit] {
+        t.outcome = run->run(limit);
         if (sv::Result<void> f = run->finish(); t.outcome && !f) t.outcome = f;
     });
     connect(t.thread, &QThread::finished, this, [this] { endTraining(); });

@@ -1,5 +1,6 @@
 #include "ui/pixelinfo/PixelWindow.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -152,9 +153,73 @@ void PixelWindow::makeDraggable(std::initializer_list<int> labelNumbers)
         }
 }
 
+namespace {
+
+enum ReportedProperty : unsigned { Text = 1, ToolTip = 2, Foreground = 4, Position = 8, Size = 16, Look = 32, Visibility = 64 };
+
+unsigned reportedProperties(const sv::ControlState& c)
+{
+    return (c.text ? Text : 0u) | (c.toolTip ? ToolTip : 0u) | (c.foreground ? Foreground : 0u) |
+           (c.left || c.top ? Position : 0u) | (c.width || c.height ? Size : 0u) | (c.fill || c.border ? Look : 0u) |
+           (c.visible ? Visibility : 0u);
+}
+
+}  // namespace
+
+void PixelWindow::restoreBuilt(QWidget* w, unsigned properties)
+{
+    const auto it = built_.find(w->objectName());
+    if (it == built_.end()) return;
+    const Built& b = it->second;
+    if (properties & Text) {
+        if (auto* l = qobject_cast<QLabel*>(w)) l->setText(b.text);
+        else if (auto* button = qobject_cast<QPushButton*>(w)) button->setText(b.text);
+    }
+    if (properties & ToolTip) w->setToolTip(b.toolTip);
+    if (properties & Foreground) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::WindowText, b.foreground);
+        w->setPalette(pal);
+    }
+    if (properties & Position) w->move(b.geometry.topLeft());
+    if (properties & Size) w->resize(b.geometry.size());
+    if (properties & Look) {
+        w->setProperty("fill", b.fill);
+        w->setProperty("border", b.border);
+        w->setStyleSheet(b.styleSheet);
+    }
+    if (properties & Visibility) w->setVisible(!b.hidden);
+}
+
 void PixelWindow::applyReport(const sv::PixelReport& report)
 {
+    // A report sets some properties of some controls; what an earlier report set and this one does
+    // not goes back to the window as built, so that nothing of another pixel or object stays.
+    if (built_.empty())
+        for (QWidget* w : findChildren<QWidget*>()) {
+            if (w->objectName().isEmpty()) continue;
+            Built b;
+            if (auto* l = qobject_cast<QLabel*>(w)) b.text = l->text();
+            else if (auto* button = qobject_cast<QPushButton*>(w)) b.text = button->text();
+            b.toolTip = w->toolTip();
+            b.foreground = w->palette().color(QPalette::WindowText);
+            b.geometry = w->geometry();
+            b.fill = w->property("fill");
+            b.border = w->property("border");
+            b.styleSheet = w->styleSheet();
+            b.hidden = w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden();
+            built_.emplace(w->objectName(), b);
+        }
     const std::string prefix = objectName().toStdString() + ".";
+    std::map<QString, unsigned> now;
+    for (const auto& [key, c] : report.controls)
+        if (key.compare(0, prefix.size(), prefix) == 0) now[QString::fromStdString(key.substr(prefix.size()))] |= reportedProperties(c);
+    for (auto& [name, properties] : reported_) {
+        const auto it = now.find(name);
+        const unsigned stale = properties & ~(it == now.end() ? 0u : it->second);
+        if (QWidget* w = findChild<QWidget*>(name); w && stale) restoreBuilt(w, stale);
+    }
+    for (const auto& [name, properties] : now) reported_[name] |= properties;
     for (const auto& [key, c] : report.controls) {
         if (key.compare(0, prefix.size(), prefix) != 0) continue;
         const QString name = QString::fromStdString(key.substr(prefix.size()));
@@ -206,6 +271,18 @@ void PixelWindow::showEvent(QShowEvent* e)
     // a caption never takes a press meant for a button.
     for (QWidget* w : {static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2), hideBox}) w->raise();
     QWidget::showEvent(e);
+}
+
+void PixelWindow::keyPressEvent(QKeyEvent* e)
+{
+    // A button passes these keys on to its window, where no dialog takes them as its default's.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isEnabled() && b->isVisible()) {
+            b->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void PixelWindow::paintEvent(QPaintEvent*)

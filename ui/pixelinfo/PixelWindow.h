@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+#include <map>
 
 #include "engine/pixelinfo/pixel_report.h"
 #include "ui/core/program_fonts.h"
@@ -48,6 +49,23 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent*) override;
+    // Return and Enter press the focused button, as Space does: the chain is stepped from the keyboard.
+    void keyPressEvent(QKeyEvent*) override;
+
+private:
+    // A control as the window was built, before any report.
+    struct Built {
+        QString text, toolTip;
+        QColor foreground;
+        QRect geometry;
+        QVariant fill, border;
+        QString styleSheet;
+        bool hidden = false;
+    };
+    void restoreBuilt(QWidget* w, unsigned properties);
+    std::map<QString, Built> built_;
+    // By control, the properties some report has set (the ControlState fields, as bits).
+    std::map<QString, unsigned> reported_;
 };
 
 // The place of a label's right edge, for laying formula pieces edge to edge.

@@ -103,5 +103,58 @@ TEST(ActivationKindFit, SigmoidsFollowTheResultType)
     }
 }
 
+// A project's settings as the network window takes them: the kind's switch stores its member for the
+// result type (after the sigmoid fit), a type that forces a range sets it, and the temperature is
+// what its field gives back.
+TEST(LoadedNetworkSettings, TakeTheWindowsSwitchesAndFields)
+{
+    const struct {
+        int type;
+        bool nonNegative;
+        int kind, range;
+        int settledKind, settledRange;
+    } cases[] = {
+        // The sigmoid of a direction type is its sawtooth (3) or the symmetric sigmoid (6, 9 … 11).
+        {3, true, 2, 1, 5, 1},   {6, true, 2, 1, 8, 1},    {9, false, 8, 0, 8, 0},   {11, true, 5, 2, 8, 2},
+        // Families: the sinusoids of type 3 and the plain ones elsewhere; "no function" by type.
+        {3, true, 0, 0, 3, 0},   {1, true, 3, 2, 0, 2},    {3, true, 1, 2, 4, 2},    {5, true, 4, 2, 1, 2},
+        {1, true, 6, 0, 9, 0},   {3, true, 9, 0, 7, 0},    {7, true, 7, 1, 6, 1},    {10, true, 6, 1, 7, 1},
+        // The pseudo-depths: sigmoid by the non-negative switch, range (−π; π] forced.
+        {4, false, 2, 1, 8, 2},  {4, true, 8, 0, 2, 2},    {5, false, 5, 1, 8, 2},
+        // The sign types store no sigmoid: the kind stays.
+        {7, true, 5, 1, 5, 1},   {8, false, 8, 0, 8, 0},
+        // Depth and slope show a range of the three, and force (−π/2; π/2] over any other.
+        {2, true, 2, 0, 2, 0},   {2, true, 2, 7, 2, 1},    {3, true, 5, 7, 5, 7},
+        // A kind outside the switches stays as read.
+        {2, true, 12, 1, 12, 1},
+    };
+    for (const auto& c : cases) {
+        NetworkSettings net;
+        net.NetResultType = static_cast<std::int16_t>(c.type);
+        net.NetNonNegative = c.nonNegative;
+        net.NetActivationKind = static_cast<std::int16_t>(c.kind);
+        net.NetDirectionRange = static_cast<std::int16_t>(c.range);
+        settleLoadedNetworkSettings(net, '.');
+        EXPECT_EQ(net.NetActivationKind, c.settledKind) << c.type << " " << c.nonNegative << " " << c.kind;
+        EXPECT_EQ(net.NetDirectionRange, c.settledRange) << c.type << " " << c.range;
+        // Loading what was loaded changes nothing.
+        const NetworkSettings once = net;
+        settleLoadedNetworkSettings(net, '.');
+        EXPECT_EQ(net.NetActivationKind, once.NetActivationKind);
+        EXPECT_EQ(net.NetDirectionRange, once.NetDirectionRange);
+    }
+    const struct {
+        float read;
+        char separator;
+        float settled;
+    } temperatures[] = {{6.0f, '.', 6.0f}, {0.123f, '.', 0.12f}, {0.126f, ',', 0.13f}, {2.5f, ',', 2.5f}};
+    for (const auto& t : temperatures) {
+        NetworkSettings net;
+        net.NetTemperature = t.read;
+        settleLoadedNetworkSettings(net, t.separator);
+        EXPECT_EQ(net.NetTemperature, t.settled) << t.read;
+    }
+}
+
 }  // namespace
 }  // namespace sv

@@ -89,6 +89,53 @@ TEST_F(ProjectOpen, FrameOfAnotherKindIsAnUnknownFormat)
     EXPECT_NE(messages[1].text.find("f3.bmp"), std::string::npos);
 }
 
+// A frame of another size than the project gives its object is not read: the message says so, and
+// the object is left without it.
+TEST_F(ProjectOpen, AFrameOfAnotherSizeIsNotRead)
+{
+    const QString project = saveFourFrames([](int, int) { return Rgb{90, 90, 90}; });
+    QFile saved(project);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(saved.readAll());
+    saved.close();
+    ASSERT_TRUE(text.contains(QStringLiteral("Ширина изображения = 10\r\nВысота изображения = 8\r\n")));
+    const QString larger = QDir(dir.path()).filePath(QStringLiteral("larger.txp"));
+    QFile out(larger);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.replace(QStringLiteral("Ширина изображения = 10\r\nВысота изображения = 8\r\n"),
+                           QStringLiteral("Ширина изображения = 12\r\nВысота изображения = 9\r\n"))
+                  .toUtf8());
+    out.close();
+    // Every frame is 10 × 8 where the project says 12 × 9: the object keeps none of them.
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(larger));
+    const sv::ImageObject& o = w->session().object(1);
+    ASSERT_EQ(messages.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(messages[static_cast<std::size_t>(k)].title, "Предупреждение");
+        const std::string& m = messages[static_cast<std::size_t>(k)].text;
+        EXPECT_NE(m.find("f" + std::to_string(k + 1) + ".bmp имеет размер 10 x 8, а в проекте для объекта № 1 указан "
+                                                    "размер 12 x 9. Кадр не загружен."),
+                  std::string::npos)
+            << m;
+    }
+    EXPECT_EQ(o.CurrentFrameLoaded, (std::array<bool, 6>{}));
+    EXPECT_EQ(o.FirstLoadedFrame, 0);
+    EXPECT_FALSE(o.computed());
+
+    // One frame of another size among frames of the project's size: the object is left without it.
+    messages.clear();
+    file("f3.bmp", makeBmp24(12, 9, false, testColour));
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("f3.bmp имеет размер 12 x 9, а в проекте для объекта № 1 указан размер 10 x 8."),
+              std::string::npos)
+        << messages[0].text;
+    EXPECT_EQ(o.CurrentFrameLoaded, (std::array<bool, 6>{true, true, false, true, false, false}));
+    EXPECT_EQ(o.ObjectWidth, 10);
+    EXPECT_EQ(o.ObjectHeight, 8);
+    EXPECT_FALSE(o.frames.hasSlot(3)) << "nothing of the larger frame";
+}
+
 TEST_F(ProjectOpen, SaveDialogStartsWhereMapsWereSaved)
 {
     QString folder = QStringLiteral("none");

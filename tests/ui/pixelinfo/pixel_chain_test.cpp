@@ -432,6 +432,104 @@ TEST_F(PixelChainWindows, WindowSixKeepsTheObjectTheChainWasOpenedFor)
     }
 }
 
+// Every control of every window of the chain as the user sees it: text, tip, colours, place, size,
+// visibility and what its picture holds.
+std::map<QString, QString> chainLook(PixelChain& chain)
+{
+    std::map<QString, QString> look;
+    for (int s = 0; s < PixelChain::StepCount; ++s) {
+        QWidget* win = chain.window(static_cast<PixelChain::Step>(s));
+        if (!win) continue;
+        for (QWidget* c : win->findChildren<QWidget*>()) {
+            if (c->objectName().isEmpty()) continue;
+            QString text;
+            if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
+            const QRect g = c->geometry();
+            QString d = QStringLiteral("%1|%2|%3|%4,%5,%6,%7|%8|%9|%10|%11")
+                            .arg(text, c->toolTip(), c->palette().color(QPalette::WindowText).name())
+                            .arg(g.x())
+                            .arg(g.y())
+                            .arg(g.width())
+                            .arg(g.height())
+                            .arg(c->isVisibleTo(win))
+                            .arg(c->styleSheet(), c->property("fill").value<QColor>().name(),
+                                 c->property("border").value<QColor>().name());
+            if (auto* p = qobject_cast<PictureBox*>(c)) {
+                const QImage& img = p->surface();
+                d += QString::number(qHash(QByteArrayView(img.constBits(), img.sizeInBytes())));
+            }
+            look[win->objectName() + QLatin1Char('/') + c->objectName()] = d;
+        }
+    }
+    return look;
+}
+
+// A pixel's windows show nothing of the pixel before: after a six-frame object's windows, a
+// four-frame object's look as they do in a main window that never showed the six-frame object.
+TEST_F(PixelChainWindows, AFourFramePixelAfterASixFrameOneShowsNothingOfIt)
+{
+    sv::Session& s = w->session();
+    sv::ImageObject& six = s.object(2);
+    fillObject(six, 20, 15);
+    six.ObjectFrameCount = 6;
+    for (int y = 1; y <= 15; ++y)
+        for (int x = 1; x <= 20; ++x) {
+            six.table.at(x, y, sv::PlaneIk45) = 90.0f + x;
+            six.table.at(x, y, sv::PlaneIk135) = 110.0f - y;
+        }
+    s.ObjectCount = 2;
+    for (sv::ImageObject* o : {&s.object(1), &six}) o->ObjectPointX = 4, o->ObjectPointY = 2;
+    ASSERT_TRUE(w->openPixelWindows(2, std::nullopt, false));
+    chain().hideAll();
+    ASSERT_TRUE(w->openPixelWindows(1, std::nullopt, false));
+    const std::map<QString, QString> after = chainLook(chain());
+    chain().hideAll();
+
+    QTemporaryDir otherDir;
+    std::unique_ptr<MDIForm1> fresh = sv::testing::openQuietMainWindow(otherDir);
+    sv::Session& f = fresh->session();
+    f.setDecimalSeparator('.');
+    fillObject(f.object(1), 20, 15);
+    f.ObjectCount = 1;
+    f.object(1).ObjectPointX = 4, f.object(1).ObjectPointY = 2;
+    ASSERT_TRUE(fresh->openPixelWindows(1, std::nullopt, false));
+    const std::map<QString, QString> alone = chainLook(fresh->pixelChain());
+    fresh->pixelChain().hideAll();
+    ASSERT_EQ(after.size(), alone.size());
+    for (const auto& [control, look] : alone)
+        EXPECT_EQ(after.at(control).toStdString(), look.toStdString()) << control.toStdString();
+}
+
+// Return and keypad Enter press the focused button of a pixel window, as Space does.
+TEST_F(PixelChainWindows, ReturnAndEnterPressTheFocusedButton)
+{
+    sv::ImageObject& o = w->session().object(1);
+    o.ObjectPointX = 4;
+    o.ObjectPointY = 2;
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Space, Qt::NoModifier}};
+    PixelChain::Step shown = PixelChain::Window1;
+    for (const auto& k : keys) {
+        QWidget* win = chain().window(shown);
+        ASSERT_TRUE(win->isVisible());
+        QWidget* focus = win->focusWidget();
+        ASSERT_EQ(focus, win->findChild<QPushButton*>(QStringLiteral("Command1")));
+        QTest::keyClick(focus, k.key, k.modifiers);
+        ASSERT_NE(chain().visibleStep(), shown) << k.key;
+        shown = chain().visibleStep();
+    }
+    // The hide button, focused, hides the window on Return.
+    QWidget* win = chain().window(shown);
+    auto* hide = win->findChild<QPushButton*>(QStringLiteral("Command2"));
+    hide->setFocus();
+    QTest::keyClick(win->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(visibleCount(), 0);
+}
+
 TEST_F(PixelChainWindows, AnObjectWithoutATableOpensNothing)
 {
     w->session().object(1).table.clear();

@@ -87,7 +87,7 @@ sv::FrameLoadOutcome FrameLoadCommand::loadChosenFile(const QString& path)
     return loadInto(window_.session().CurrentObject, path);
 }
 
-sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const QString& path)
+sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const QString& path, int projectWidth, int projectHeight)
 {
     sv::Session& s = window_.session();
     sv::FrameLoadOutcome out;
@@ -105,6 +105,8 @@ sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const QString& path)
     bool complete = false;
     sv::FrameLoadHooks hooks;
     hooks.startComputation = [&complete](sv::Session&) { complete = true; };
+    hooks.projectWidth = projectWidth;
+    hooks.projectHeight = projectHeight;
     WorkSpec terms;
     terms.object = &o;
     terms.what = QStringLiteral("загрузка кадра");

@@ -26,8 +26,9 @@ public:
     sv::FrameLoadOutcome loadChosenFile(const QString& path);
     // Loads `path` into the active slot of object n and brings n's windows in step, whichever
     // object is current meanwhile; the main window's own controls (the zoom list, the load
-    // command's caption) follow only a load into the current object.
-    sv::FrameLoadOutcome loadInto(int n, const QString& path);
+    // command's caption) follow only a load into the current object. With a project's size for
+    // the object, a frame of another size is not read.
+    sv::FrameLoadOutcome loadInto(int n, const QString& path, int projectWidth = 0, int projectHeight = 0);
 
     // The computation start that runs when the frames of object n are complete: the main window's
     // `НачальныйРасчётПоляризацииИОформление` of that object; tests replace it.

@@ -224,7 +224,9 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
         if (written.empty()) continue;
         o.ObjectActiveFrame = static_cast<std::int16_t>(slot);
         const std::filesystem::path file = sv::resolveProjectFramePath(written, folder);
-        const sv::FrameLoadOutcome out = loader.loadInto(n, QString::fromStdString(sv::pathText(file)));
+        // A frame of another size than the project gives the object is not read.
+        const sv::FrameLoadOutcome out =
+            loader.loadInto(n, QString::fromStdString(sv::pathText(file)), ref.ObjectWidth, ref.ObjectHeight);
         if (!out.loaded) {
             report({sv::ProjectMessage::Warning, out.formatFault ? kUnknownFormatTitle : "Предупреждение", out.error});
             continue;
@@ -234,13 +236,6 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
         if (FormChild* src = w_.sourceWindow(n, false))
             src->Label14[static_cast<std::size_t>(slot - 1)]->setText(
                 QString::fromStdString(o.ObjectFramePaths[static_cast<std::size_t>(slot - 1)][0]));
-        if (out.firstFrame && (o.ObjectWidth != ref.ObjectWidth || o.ObjectHeight != ref.ObjectHeight)) {
-            report({sv::ProjectMessage::Warning, "Предупреждение",
-                    "Кадр " + sv::pathText(file) + " имеет размер " + std::to_string(o.ObjectWidth) + " x " +
-                        std::to_string(o.ObjectHeight) + ", а в проекте для объекта № " + std::to_string(n) +
-                        " указан размер " + std::to_string(ref.ObjectWidth) + " x " + std::to_string(ref.ObjectHeight) +
-                        "."});
-        }
         const std::string& background = ref.ObjectFramePaths[static_cast<std::size_t>(slot + 5)];
         if (!background.empty()) {
             if (sv::reloadSubtracts(o, slot)) {
