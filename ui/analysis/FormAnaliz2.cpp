@@ -155,6 +155,18 @@ void FormAnaliz2::letGoOfObject()
     close();
 }
 
+namespace {
+
+// A typed text of hundreds of digits is quoted by its ends, so that the message stays readable.
+QString quotedAddition(const QString& typed)
+{
+    constexpr int kLongest = 40;
+    if (typed.size() <= kLongest) return typed;
+    return typed.left(kLongest / 2) + QStringLiteral("…") + typed.right(kLongest / 4);
+}
+
+}  // namespace
+
 void FormAnaliz2::refuseAddition(bool addsUp)
 {
     const QString text =
@@ -162,7 +174,7 @@ void FormAnaliz2::refuseAddition(bool addsUp)
                                  "его интенсивности за пределы представимых чисел. Добавка к яркости не изменена.")
                 : QStringLiteral("Добавка «%1» слишком велика: с ней интенсивности объекта № %2 вышли бы за пределы "
                                  "представимых чисел. Добавка к яркости не изменена."))
-            .arg(Combo1->currentText(), QString::number(objectIndex_));
+            .arg(quotedAddition(Combo1->currentText()), QString::number(objectIndex_));
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Добавка к яркости"), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     modal::run(box);

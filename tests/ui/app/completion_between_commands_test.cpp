@@ -123,7 +123,7 @@ public:
     ~Holds()
     {
         letAllGo();
-        QTest::qWaitFor([this] {
+        (void)QTest::qWaitFor([this] {
             std::lock_guard<std::mutex> lock(m_);
             return active_ == 0;
         }, 20000);

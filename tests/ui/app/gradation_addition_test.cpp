@@ -121,6 +121,8 @@ TEST_F(GradationAddition, AnAdditionThatWouldMakeIntensitiesInfiniteIsRefused)
         if (p.refused) {
             EXPECT_TRUE(said.contains(QStringLiteral("слишком велика"))) << said.toStdString();
             EXPECT_TRUE(said.contains(QStringLiteral("объекта № 1"))) << said.toStdString();
+            // A text of hundreds of digits is quoted by its ends: the message box stays readable.
+            EXPECT_LT(said.size(), 300) << said.toStdString();
             EXPECT_EQ(said.contains(QStringLiteral("вместе с прежней добавкой")), additionBefore != 0.0f)
                 << said.toStdString();
             // No refill for a refused addition: the table keeps every bit (NaN included).
