@@ -347,8 +347,8 @@ void FormPolarAngle::Text1_Change()
 bool FormPolarAngle::takeDegrees(const QString& text, QLineEdit* own)
 {
     const sv::ParsedAngle p = sv::ПреобразованиеСимволовСГрадусамиВЧисло(text.toStdString(), sep_);
-    if (p.DegreesText.empty() && p.MinutesText.empty() && p.SecondsText.empty()) {
-        markBox(own, true);  // nothing recognised: the angle stays
+    if (p.tooLarge || (p.DegreesText.empty() && p.MinutesText.empty() && p.SecondsText.empty())) {
+        markBox(own, true);  // nothing recognised, or a number too large to store: the angle stays
         return false;
     }
     UpdatingBoxes = true;

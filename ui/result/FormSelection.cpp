@@ -168,7 +168,8 @@ void FormSelection::Option2_Click()
 void FormSelection::Text1_Change()
 {
     const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Text1->text().toStdString(), session_.DecimalSeparator);
-    if (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty()) {
+    // No digits, or a number too large to store: the box turns dark red and the value stays.
+    if (a.tooLarge || (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty())) {
         setTextColour(Text1, QColor(100, 0, 0));
         return;
     }
@@ -180,7 +181,8 @@ void FormSelection::Text1_Change()
 void FormSelection::Text2_Change()
 {
     const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Text2->text().toStdString(), session_.DecimalSeparator);
-    if (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty()) {
+    // No digits, or a number too large to store: the box turns dark red and the value stays.
+    if (a.tooLarge || (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty())) {
         setTextColour(Text2, QColor(100, 0, 0));
         return;
     }

@@ -149,6 +149,25 @@ TEST_F(Dialog, DegreeMinuteSecondBoxesAndTheDial)
     EXPECT_EQ(d->EditedAngle, kept);
 }
 
+// A number too large to store is refused as a text without digits is: the box turns pink and the
+// angle stays (it is not read as 0).
+TEST_F(Dialog, ANumberTooLargeToStoreLeavesTheAngle)
+{
+    session.current().ObjectPolarizerAngle = 0.3;
+    auto d = open();
+    type(d->Text2, "30");
+    const double before = d->EditedAngle;
+    const QString tooLarge[] = {QStringLiteral("4") + QString(38, QLatin1Char('0')), QString(400, QLatin1Char('9')),
+                                QStringLiteral("-4") + QString(38, QLatin1Char('0'))};
+    for (QLineEdit* box : {d->Text2, d->Text3})
+        for (const QString& typed : tooLarge) {
+            SCOPED_TRACE(box->objectName().toStdString() + " " + typed.left(8).toStdString());
+            box->setText(typed);
+            EXPECT_EQ(box->palette().color(QPalette::Base), QColor(255, 192, 192));
+            EXPECT_EQ(d->EditedAngle, before);
+        }
+}
+
 TEST_F(Dialog, PresetsReopenOnTheirButtons)
 {
     session.current().ObjectPolarizerAngle = 0.3;

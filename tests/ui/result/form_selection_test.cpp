@@ -79,6 +79,27 @@ TEST_F(ShapeDialog, TypedSlopeAndDirectionAreStoredInTheDialogsObject)
     EXPECT_FLOAT_EQ(session.object(1).ObjectSlopeDirection, 0.0f);
 }
 
+// A number too large to store turns the box dark red and keeps the value, as a text without
+// digits does; it is not read as 0.
+TEST_F(ShapeDialog, ANumberTooLargeToStoreKeepsTheSlopeAndDirection)
+{
+    FormSelection f(session, 3);
+    auto* text1 = f.findChild<QLineEdit*>("Text1");
+    auto* text2 = f.findChild<QLineEdit*>("Text2");
+    text1->setText("30");
+    text2->setText("60");
+    const QString tooLarge[] = {QStringLiteral("4") + QString(38, QLatin1Char('0')), QString(400, QLatin1Char('9')),
+                                QStringLiteral("-4") + QString(38, QLatin1Char('0'))};
+    for (QLineEdit* box : {text1, text2})
+        for (const QString& typed : tooLarge) {
+            SCOPED_TRACE(box->objectName().toStdString() + " " + typed.left(8).toStdString());
+            box->setText(typed);
+            EXPECT_EQ(box->palette().color(QPalette::Text), QColor(100, 0, 0));
+            EXPECT_FLOAT_EQ(session.object(3).ObjectPlaneSlope, 30.0f);
+            EXPECT_FLOAT_EQ(session.object(3).ObjectSlopeDirection, 60.0f);
+        }
+}
+
 TEST_F(ShapeDialog, CylindersGreyThePictogramsAndSetTheKind)
 {
     FormSelection f(session, session.CurrentObject);
