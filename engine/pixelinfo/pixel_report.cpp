@@ -1,5 +1,6 @@
 #include "engine/pixelinfo/pixel_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -33,6 +34,15 @@ struct Builder {
 };
 
 Rgb grey(long g) { return g > 255 ? kWhite : Rgb{int(std::max(0L, g)), int(std::max(0L, g)), int(std::max(0L, g))}; }
+
+// A level rounded to a whole number and held within ±2^50, so that the intensities of large
+// accepted weights convert without overflow: any level beyond that draws white or black either way.
+long wholeLevel(double v)
+{
+    const double r = roundHalfEven(v);
+    if (std::isnan(r)) return 0;
+    return static_cast<long>(std::clamp(r, -0x1p50, 0x1p50));
+}
 
 // The swatch of the chosen pixel: its mean intensity as a grey level, through the object's
 // mapping for high-depth frames; clamped to black below 0.
@@ -81,8 +91,8 @@ void intensitiesAndSums(Builder& b)
         }
         const double sum = double(b.plane(nx, ny, PlaneI0)) + b.plane(nx, ny, PlaneI45) + b.plane(nx, ny, PlaneI90) +
                            b.plane(nx, ny, PlaneI135);
-        const long quarter = static_cast<long>(roundHalfEven(sum)) / 4;
-        const long gl = roundHalfEvenToLong(static_cast<float>(quarter + add));
+        const long quarter = wholeLevel(sum) / 4;
+        const long gl = wholeLevel(static_cast<float>(quarter + add));
         if (o.ObjectMaxBrightness == -1) {
             c.fill = grey(gl);
         } else {
