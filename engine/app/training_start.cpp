@@ -61,6 +61,17 @@ void fitActivationKindToResultType(NetworkSettings& net)
     }
 }
 
+int activationSwitchOf(int kind)
+{
+    switch (kind) {
+    case 0: case 3: return 12;
+    case 1: case 4: return 13;
+    case 2: case 5: case 8: return 14;
+    case 6: case 7: case 9: return 16;
+    default: return 0;
+    }
+}
+
 std::string temperatureFieldText(double t, char sep) { return formatFixedPattern(t, t == std::floor(t) ? 0 : 2, sep); }
 
 void settleLoadedNetworkSettings(NetworkSettings& net, char sep)
@@ -75,15 +86,7 @@ void settleLoadedNetworkSettings(NetworkSettings& net, char sep)
             net.NetDirectionRange = static_cast<std::int16_t>(forced);
     }
     // The activation switch of the kind's family stores its member for the result type.
-    int option = 0;
-    switch (net.NetActivationKind) {
-    case 0: case 3: option = 12; break;
-    case 1: case 4: option = 13; break;
-    case 2: case 5: case 8: option = 14; break;
-    case 6: case 7: case 9: option = 16; break;
-    default: break;
-    }
-    if (option != 0)
+    if (const int option = activationSwitchOf(net.NetActivationKind); option != 0)
         if (const ActivationChoice c = chooseActivation(option, type, net.NetNonNegative); c.code >= 0)
             net.NetActivationKind = static_cast<std::int16_t>(c.code);
     if (const auto t = readDegreeField(temperatureFieldText(net.NetTemperature, sep), sep)) net.NetTemperature = *t;

@@ -17,6 +17,10 @@ std::string selectionQuestionText(const Session& session);
 // switch for the pseudo-depths (4, 5); the direction types 6, 9, 10, 11 take the symmetric one.
 void fitActivationKindToResultType(NetworkSettings& net);
 
+// The network window's activation switch (12, 13, 14 or 16) whose family holds activation kind
+// `kind`; 0 for a kind of none.
+int activationSwitchOf(int kind);
+
 // The temperature as the network window's field shows it: whole values without decimals, others
 // with two.
 std::string temperatureFieldText(double temperature, char decimalSeparator);

@@ -19,4 +19,14 @@ inline float intensityScale(std::initializer_list<float> values)
     return std::ldexp(1.0f, -std::ilogb(largest) - 1);
 }
 
+// Multiplies the intensities `values` point to by their intensityScale, in place; returns it.
+inline float scaleIntensities(std::initializer_list<float*> values)
+{
+    float largest = 0.0f;
+    for (const float* v : values) largest = std::fmax(largest, std::fabs(*v));
+    const float k = intensityScale({largest});
+    for (float* v : values) *v *= k;
+    return k;
+}
+
 }  // namespace sv

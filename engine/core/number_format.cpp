@@ -75,6 +75,11 @@ std::string assemble(double value, const std::string& digits, std::size_t intege
 
 }  // namespace
 
+std::string formatFixedOrUnknown(double value, int decimals, char separator)
+{
+    return std::isfinite(value) ? formatFixedPattern(value, decimals, separator) : kUnknownNumberText;
+}
+
 std::string formatFixedPattern(double value, int decimals, char separator)
 {
     if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Inf" : "-Inf");

@@ -9,6 +9,11 @@ namespace sv {
 // Pattern "0.000…" with `decimals` decimals: formatFixedPattern(0.12345, 4, ',') == "0,1235".
 std::string formatFixedPattern(double value, int decimals, char separator);
 
+// What a readout shows in place of a value that is not a finite number.
+inline constexpr const char* kUnknownNumberText = "неизвестно";
+// formatFixedPattern for a finite value; never a figure for one that is not.
+std::string formatFixedOrUnknown(double value, int decimals, char separator);
+
 // The same text appended to `out`, without the intermediate strings for the ordinary numbers
 // (tables of millions of cells); numbers near a rounding half take the exact path above.
 void appendFixedPattern(std::string& out, double value, int decimals, char separator);

@@ -174,8 +174,7 @@ EllipsometryPixel ellipsometryPixel(const PixelParameters& t, std::size_t i, flo
     p.ik135 = t.plane(PlaneIk135)[i] + add;
     p.chi = t.plane(PlaneEllipticityAngle)[i];
     // Every rule here is of degree 0 in the intensities, but holds their products as singles.
-    const float k = intensityScale({p.i0, p.i45, p.i90, p.i135, p.ik45, p.ik135});
-    for (float* v : {&p.i0, &p.i45, &p.i90, &p.i135, &p.ik45, &p.ik135}) *v *= k;
+    scaleIntensities({&p.i0, &p.i45, &p.i90, &p.i135, &p.ik45, &p.ik135});
     return p;
 }
 

@@ -148,8 +148,7 @@ EllipsometryTexts ellipsometricAngles(const EllipsometryInput& in, char separato
 {
     // Every formula here is of degree 0 in the intensities, and their products are singles.
     EllipsometryInput scaled = in;
-    const float k = intensityScale({in.I0, in.I45, in.I90, in.I135});
-    for (float* i : {&scaled.I0, &scaled.I45, &scaled.I90, &scaled.I135}) *i *= k;
+    scaleIntensities({&scaled.I0, &scaled.I45, &scaled.I90, &scaled.I135});
     Calc calc{scaled, Fmt{separator}, {}};
     // Every value label gets this pixel's text: without radiation Δ is unknown in both columns,
     // and the right column, which does without I(90°), has its own Δ where the left has none.

@@ -24,18 +24,12 @@ inline constexpr Rgb kWhiteRgb{255, 255, 255};
 inline constexpr Rgb kBlackRgb{0, 0, 0};
 inline constexpr Rgb kClampBorderRgb{144, 76, 216};
 
-// What a readout shows in place of a value that is not a finite number.
-inline constexpr const char* kNotComputed = "неизвестно";
-
 // Number texts with the report's decimal separator; a value that is not a finite number is never
 // written as a number, so no text holds "nan", "inf" or a made-up figure.
 struct Fmt {
     char sep = '.';
-    std::string f(double v, int decimals) const
-    {
-        return std::isfinite(v) ? formatFixedPattern(v, decimals, sep) : kNotComputed;
-    }
-    std::string g(float v) const { return std::isfinite(v) ? formatSingle(v, sep) : kNotComputed; }
+    std::string f(double v, int decimals) const { return formatFixedOrUnknown(v, decimals, sep); }
+    std::string g(float v) const { return std::isfinite(v) ? formatSingle(v, sep) : kUnknownNumberText; }
 };
 
 // a2² + b2² as the windows form it, in single precision, on a2 and b2 multiplied by the scale of

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "engine/model/image_object.h"
 #include "engine/model/pixel_parameters.h"
 #include "engine/compute/pixel_values.h"
 #include "engine/core/number_format.h"
@@ -45,15 +46,9 @@ void zeroGlyph(std::vector<DrawOp>& ops)
 // A bar of a level picture: filled from the bottom (y 84) to y.
 DrawOp bar(double y, Rgb c) { return filled(0, 84, 12, static_cast<float>(y), c); }
 
-// A value of the panel: never a figure for one that is not a finite number.
-std::string valueText(double v, int decimals, char sep)
-{
-    return std::isfinite(v) ? formatFixedPattern(v, decimals, sep) : std::string("неизвестно");
-}
-
 std::string azimuthText(double az, char sep)
 {
-    return "Азимут = " + valueText(az, 3, sep) + " рад.(" + valueText(degrees(az), 2, sep) + "°)";
+    return "Азимут = " + formatFixedOrUnknown(az, 3, sep) + " рад.(" + formatFixedOrUnknown(degrees(az), 2, sep) + "°)";
 }
 
 // Bar heights of very large additions go past the range of a whole number: they stop at its ends
@@ -177,6 +172,19 @@ Rgb rgbClamped(double r, double g, double b)
     return {c(r), c(g), c(b)};
 }
 
+ReadoutObject readoutObjectOf(const ImageObject& o, char decimalSeparator)
+{
+    ReadoutObject ro;
+    ro.frameCount = o.ObjectFrameCount;
+    ro.add = o.ObjectBrightnessAddition;
+    ro.maxBrightness = o.ObjectMaxBrightness;
+    ro.minBrightness = o.ObjectMinBrightness;
+    ro.brightnessRange = o.ObjectBrightnessRange;
+    ro.gradationTop = o.gradation.GradationCorrection[255];
+    ro.decimalSeparator = decimalSeparator;
+    return ro;
+}
+
 std::optional<ReadoutPixel> readoutPixelAt(const PixelParameters& t, int x, int y)
 {
     if (t.empty() || x < 1 || y < 1 || x > t.width || y > t.height) return std::nullopt;
@@ -239,7 +247,7 @@ PanelReadout panelReadout(const ReadoutPixel& p, const ReadoutObject& o, int x, 
     const Rgb barColour = four ? Rgb{0, 0, 128} : Rgb{0, 48, 128};
     const Rgb excessColour = four ? Rgb{0, 32, 255} : Rgb{0, 80, 255};
     if (four) {
-        r.label2 = e != 0.0 ? "Угол эллип-ти -" + valueText(chiDeg, 1, sep) + "° — " + valueText(chiDeg, 1, sep) + "°"
+        r.label2 = e != 0.0 ? "Угол эллип-ти -" + formatFixedOrUnknown(chiDeg, 1, sep) + "° — " + formatFixedOrUnknown(chiDeg, 1, sep) + "°"
                             : "Угол эллип-ти 0° - линейная поляризация";
     } else {
         if (e == 1.0)
@@ -247,14 +255,14 @@ PanelReadout panelReadout(const ReadoutPixel& p, const ReadoutObject& o, int x, 
         else if (e == -1.0)
             r.label2 = "Угол эллип-ти -45° - круговая поляризация";
         else if (e != 0.0)
-            r.label2 = "Угол эллип-ти = " + valueText(chiDeg, 2, sep) + "°";
+            r.label2 = "Угол эллип-ти = " + formatFixedOrUnknown(chiDeg, 2, sep) + "°";
         else
             r.label2 = p.dop != 0.0f ? "Угол эллип-ти 0° - линейная поляризация" : "Угол эллип-ти произв-ый";
     }
-    if (!live) r.label1 = degreeWords + valueText(D, 3, sep);
+    if (!live) r.label1 = degreeWords + formatFixedOrUnknown(D, 3, sep);
     if (D > 0.0f && D <= 1.0f) {
         r.picture1.ops.push_back(bar(84.0 - 84.0 * D, barColour));
-        if (live) r.label1 = degreeWords + valueText(D, 3, sep);
+        if (live) r.label1 = degreeWords + formatFixedOrUnknown(D, 3, sep);
         r.label3 = azimuthText(p.azimuth, sep);
     } else if (D == 0.0f) {
         if (live) r.label1 = degreeWords + "0";
@@ -264,7 +272,7 @@ PanelReadout panelReadout(const ReadoutPixel& p, const ReadoutObject& o, int x, 
         r.picture1.ops.push_back(filled(0, 84, 12, 0, barColour));
         const int ex = roundToEvenInt((static_cast<double>(D) - 1.0) * 84.0);
         r.picture1.ops.push_back(box(0, 0, 12, static_cast<float>(ex), excessColour));
-        if (live) r.label1 = degreeWords + valueText(D, 3, sep);
+        if (live) r.label1 = degreeWords + formatFixedOrUnknown(D, 3, sep);
         r.label3 = azimuthText(p.azimuth, sep);
     }
     if (live) r.cursorIndex = cursorPictureIndex(p, o.frameCount, o.add);
@@ -293,7 +301,7 @@ PanelReadout panelReadout(const ReadoutPixel& p, const ReadoutObject& o, int x, 
                        std::to_string(static_cast<long long>(std::floor(p.deficit))) + " ед. интенсивности";
         else
             r.label5 = "Сбой гарм. анализа";
-        r.label2 = "Угол эллип-ти ±i·" + valueText(chiDeg, 1, sep) + "°";
+        r.label2 = "Угол эллип-ти ±i·" + formatFixedOrUnknown(chiDeg, 1, sep) + "°";
         const Rgb c = rgbClamped(-216.0 * e, -90.0 * e, -255.0 * e);
         r.label2Colour = Rgb{106, 0, 255};
         const int L = roundToEvenInt(-84.0 * e);
@@ -349,9 +357,9 @@ PanelReadout panelReadout(const ReadoutPixel& p, const ReadoutObject& o, int x, 
     if (live) {
         const float v10 = 10.0f * v;
         const int decimals = v == std::floor(v) ? 0 : (v10 == std::floor(v10) ? 1 : 2);
-        r.label16 = "Интенсивность = " + valueText(v, decimals, sep);
+        r.label16 = "Интенсивность = " + formatFixedOrUnknown(v, decimals, sep);
     } else {
-        r.label16 = "Интенсивность = " + valueText(v, 2, sep);
+        r.label16 = "Интенсивность = " + formatFixedOrUnknown(v, 2, sep);
     }
     return r;
 }

@@ -9,6 +9,7 @@
 
 namespace sv {
 
+struct ImageObject;
 struct PixelParameters;
 
 struct Rgb {
@@ -71,6 +72,8 @@ struct ReadoutObject {
     float gradationTop = 255;    // the gradation correction's value for 255
     char decimalSeparator = '.';
 };
+// What the readouts need of object `o`, with the session's decimal separator.
+ReadoutObject readoutObjectOf(const ImageObject& o, char decimalSeparator);
 
 enum class ReadoutKind { Live, ChosenPoint };
 

@@ -139,14 +139,7 @@ void IndicatorPanel::applyDrawing(PictureBox* box, const sv::Drawing& d, float s
 sv::PanelReadout IndicatorPanel::showPixel(const sv::Session& s, const sv::ImageObject& o, const sv::ReadoutPixel& px,
                                            int x, int y, sv::ReadoutKind kind)
 {
-    sv::ReadoutObject ro;
-    ro.frameCount = o.ObjectFrameCount;
-    ro.add = o.ObjectBrightnessAddition;
-    ro.maxBrightness = o.ObjectMaxBrightness;
-    ro.minBrightness = o.ObjectMinBrightness;
-    ro.brightnessRange = o.ObjectBrightnessRange;
-    ro.gradationTop = o.gradation.GradationCorrection[255];
-    ro.decimalSeparator = s.DecimalSeparator;
+    const sv::ReadoutObject ro = sv::readoutObjectOf(o, s.DecimalSeparator);
     const sv::PanelReadout r = sv::panelReadout(px, ro, x, y, kind);
     cleared_ = false;
     auto set = [](QLabel* l, const std::string& t) { l->setText(QString::fromStdString(t)); };

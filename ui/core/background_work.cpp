@@ -147,6 +147,14 @@ BackgroundWork* BackgroundWork::start(QObject* context, const WorkSpec& terms, W
     return w;
 }
 
+BackgroundWork* BackgroundWork::startCompletion(QObject* context, const WorkSpec& terms, Work work, Then then)
+{
+    return start(context, terms, std::move(work),
+                 [context, owner = terms.object, then = std::move(then)](const WorkOutcome& outcome) {
+                     modal::whenNoDialog(context, [then, outcome] { then(outcome); }, owner);
+                 });
+}
+
 BackgroundWork* BackgroundWork::on(const void* object)
 {
     if (!object) return nullptr;

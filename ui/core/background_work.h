@@ -52,6 +52,10 @@ public:
     // Starts `work` and returns at once; `then` runs on the UI thread when it has ended. When
     // `context` goes first, it waits there for the work, and `then` does not run.
     static BackgroundWork* start(QObject* context, const WorkSpec& terms, Work work, Then then);
+    // The same for work whose whole end is a completion (what it shows, a refusal included): `then`
+    // waits for a dialog the user has open or a command waiting for its own work
+    // (modal::whenNoDialog), and is dropped when the work's object goes meanwhile.
+    static BackgroundWork* startCompletion(QObject* context, const WorkSpec& terms, Work work, Then then);
 
     // The work running on an object, the latest one when there are several; null when none.
     static BackgroundWork* on(const void* object);

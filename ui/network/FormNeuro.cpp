@@ -633,13 +633,7 @@ void FormNeuro::showSettingsInForce(bool regionFromProject)
     if (s_.net.NetInputType == 0) select(7);
     if (s_.net.NetInputType == 1) select(11);
     s_.net.NetActivationKind = static_cast<std::int16_t>(activation);
-    switch (activation) {
-    case 0: case 3: select(12); break;
-    case 1: case 4: select(13); break;
-    case 2: case 5: case 8: select(14); break;
-    case 6: case 7: case 9: select(16); break;
-    default: break;
-    }
+    if (const int option = sv::activationSwitchOf(activation); option != 0) select(option);
     s_.net.NetActivationKind = static_cast<std::int16_t>(activation);
     s_.net.NetDirectionRange = static_cast<std::int16_t>(range);
 }

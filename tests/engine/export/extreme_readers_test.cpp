@@ -112,13 +112,7 @@ Reports reportsOf(const ImageObject& o, int x, int y)
 
 PanelReadout panelOf(const ImageObject& o, int x, int y)
 {
-    ReadoutObject ro;
-    ro.frameCount = o.ObjectFrameCount;
-    ro.add = o.ObjectBrightnessAddition;
-    ro.maxBrightness = o.ObjectMaxBrightness;
-    ro.minBrightness = o.ObjectMinBrightness;
-    ro.brightnessRange = o.ObjectBrightnessRange;
-    return panelReadout(*readoutPixelAt(o.table, x, y), ro, x, y, ReadoutKind::ChosenPoint);
+    return panelReadout(*readoutPixelAt(o.table, x, y), readoutObjectOf(o, '.'), x, y, ReadoutKind::ChosenPoint);
 }
 
 // The value-table modes of scale-free values.

@@ -24,7 +24,6 @@
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
 #include "ui/core/modal.h"
-#include "ui/core/modal_gate.h"
 #include "ui/core/screen_placement.h"
 #include "ui/result/FormChildResult.h"
 
@@ -143,16 +142,13 @@ void inBackground(QObject* context, const sv::ImageObject* object, std::function
     terms.object = object;
     terms.need = object->memoryNeed();
     terms.what = QStringLiteral("анализ выделенной области");
-    // What the end shows (the chart, the result's message, a refusal) waits for a dialog the user
-    // has open or a command that waits for its work, and goes with its object.
+    // What the end shows (the chart, the result's message, a refusal) is a completion.
     QPointer<QWidget> shownOver = parent;
-    BackgroundWork::start(context, terms, [work = std::move(work)](sv::Progress&) { work(); },
-                          [context, object, shownOver, then = std::move(then)](const WorkOutcome& outcome) {
-                              modal::whenNoDialog(context, [shownOver, outcome, then] {
-                                  if (outcome) then();
-                                  else BackgroundWork::refuse(shownOver, outcome.message);
-                              }, object);
-                          });
+    BackgroundWork::startCompletion(context, terms, [work = std::move(work)](sv::Progress&) { work(); },
+                                    [shownOver, then = std::move(then)](const WorkOutcome& outcome) {
+                                        if (outcome) then();
+                                        else BackgroundWork::refuse(shownOver, outcome.message);
+                                    });
 }
 
 // The graph taken for the chart of the selection of `result`'s object, when that object is in the

@@ -13,7 +13,6 @@
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
-#include "ui/core/modal_gate.h"
 #include "ui/core/modal.h"
 
 namespace {
@@ -78,22 +77,19 @@ void analyse(MDIForm1& main, int n, std::function<void()> then)
     terms.object = object;
     terms.need = object->memoryNeed();
     terms.what = QStringLiteral("анализ градаций");
-    BackgroundWork::start(
+    // What the end shows (the run, its notes, a refusal) is a completion.
+    BackgroundWork::startCompletion(
         f, terms, [object, opt, result](sv::Progress&) { *result = sv::analyseGradations(*object, opt); },
-        [f, n, object, result, add, then = std::move(then)](const WorkOutcome& outcome) {
-            // What the end shows (the run, its notes, a refusal) waits for a dialog the user has
-            // open or a command that waits for its work, and goes with its object.
-            modal::whenNoDialog(f, [f, n, outcome, result, add, then] {
-                if (!outcome) {
-                    BusyPointer::clearHourglass();
-                    BackgroundWork::refuse(f, outcome.message);
-                    return;
-                }
-                // A correction started in the window while the analysis ran keeps it.
-                if (refusedWhileCorrecting(f, n)) BusyPointer::clearHourglass();
-                else f->drawRun(*result, add, n);
-                if (then) then();
-            }, object);
+        [f, n, result, add, then = std::move(then)](const WorkOutcome& outcome) {
+            if (!outcome) {
+                BusyPointer::clearHourglass();
+                BackgroundWork::refuse(f, outcome.message);
+                return;
+            }
+            // A correction started in the window while the analysis ran keeps it.
+            if (refusedWhileCorrecting(f, n)) BusyPointer::clearHourglass();
+            else f->drawRun(*result, add, n);
+            if (then) then();
         });
 }
 
