@@ -60,7 +60,11 @@ void FrameLoadCommand::run()
     const sv::ImageObject& o = s.object(target.number);
     const int slot = o.ObjectActiveFrame;
     if (slot < 1 || slot > 6) return;
-    if (sv::reloadSubtracts(o, slot)) warn(QString::fromStdString(sv::reloadWarningText(slot)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const auto reloadWarning = [this, slot] {
+        warn(QString::fromStdString(sv::reloadWarningText(slot)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    };
+    const bool warned = sv::reloadSubtracts(o, slot);
+    if (warned) reloadWarning();
     // What the dialog tells this command (a file chosen, an offer accepted) ends with it, however
     // it ends: loaded, refused, cancelled.
     struct EndDialogState {
@@ -78,6 +82,18 @@ void FrameLoadCommand::run()
         warn(commandObjectGoneText(target, QStringLiteral("кадр не загружен.")));
         return;
     }
+    // The object as it is now, not as it was when the dialog opened: work that ended meanwhile
+    // may have filled the slot (a synthesis storing its frame) or may still be running on it.
+    sv::ImageObject& now = s.object(target.number);
+    if (BackgroundWork::busy(&now)) {
+        warn(BackgroundWork::busyText(&now));
+        return;
+    }
+    // The file chosen is for the slot the dialog was shown for.
+    now.ObjectActiveFrame = static_cast<std::int16_t>(slot);
+    // A slot that filled while the dialog was open makes this load a subtraction: the user is
+    // told so now, as before the dialog for a slot that held its frame already.
+    if (!warned && sv::reloadSubtracts(now, slot)) reloadWarning();
     const sv::FrameLoadOutcome out = loadInto(target.number, path);
     if (!out.loaded) warn(QString::fromStdString(out.error).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
