@@ -1,6 +1,8 @@
 #include "engine/app/project_replacement.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/app/session.h"
 
@@ -24,6 +26,57 @@ std::string closeObjectsForProjectQuestion(std::span<const int> objects)
     return std::string(one ? "Объект № " : "Объекты № ") + numbers +
            (one ? " не входит в загружаемый проект и будет закрыт" : " не входят в загружаемый проект и будут закрыты") +
            " вместе со своими окнами и кадрами.\r\n\r\nЗагрузить проект?";
+}
+
+namespace {
+
+// One file however its path is written (a project's relative path resolved, "." and ".." steps, a
+// link): the file the path leads to.
+std::filesystem::path fileOf(const std::string& written)
+{
+    if (written.empty()) return {};
+    const std::filesystem::path p = std::filesystem::u8path(written);
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::weakly_canonical(p, ec);
+    if (ec) real = p.lexically_normal();
+    return real;
+}
+
+}  // namespace
+
+FrameAlignment frameAlignmentOf(const ImageObject& o)
+{
+    FrameAlignment a;
+    a.checked = o.ObjectShiftChecked;
+    a.FrameShiftX = o.FrameShiftX;
+    a.FrameShiftY = o.FrameShiftY;
+    a.ReferenceFrame = o.ReferenceFrame;
+    a.width = o.ObjectWidth;
+    a.height = o.ObjectHeight;
+    a.paths = o.ObjectFramePaths;
+    return a;
+}
+
+bool takeAlignmentOfSameFrames(ImageObject& o, const FrameAlignment& before)
+{
+    if (!before.checked || before.width <= 0 || before.height <= 0) return false;
+    if (o.ObjectWidth != before.width || o.ObjectHeight != before.height) return false;
+    bool anyFrame = false;
+    for (std::size_t slot = 0; slot < 6; ++slot)
+        for (std::size_t k = 0; k < 2; ++k) {
+            const std::string& was = before.paths[slot][k];
+            const std::string& is = o.ObjectFramePaths[slot][k];
+            if (was.empty() != is.empty()) return false;
+            if (was.empty()) continue;
+            if (fileOf(was) != fileOf(is)) return false;
+            anyFrame = true;
+        }
+    if (!anyFrame) return false;
+    o.ObjectShiftChecked = true;
+    o.FrameShiftX = before.FrameShiftX;
+    o.FrameShiftY = before.FrameShiftY;
+    o.ReferenceFrame = before.ReferenceFrame;
+    return true;
 }
 
 }  // namespace sv

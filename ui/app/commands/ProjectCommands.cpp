@@ -59,18 +59,12 @@ void restoreSphereOutline(sv::ImageObject& o)
     if (outline) sv::applyEllipseFit(o, *outline);
 }
 
-// What an object replaced by a project's object keeps of itself: its zoom, and the alignment of
-// its frames once it was checked (the check is not asked again in the session).
+// What an object replaced by a project's object keeps of itself: the zoom of its slot. Everything
+// else was the object's own; the alignment of its frames goes on only to the same frames (below).
 sv::ImageObject keptAcrossProjects(const sv::ImageObject& o)
 {
     sv::ImageObject kept;
     kept.ObjectZoom = o.ObjectZoom;
-    if (o.ObjectShiftChecked) {
-        kept.ObjectShiftChecked = true;
-        kept.FrameShiftX = o.FrameShiftX;
-        kept.FrameShiftY = o.FrameShiftY;
-        kept.ReferenceFrame = o.ReferenceFrame;
-    }
     return kept;
 }
 
@@ -208,7 +202,8 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     sv::ImageObject& o = s.object(n);
     BackgroundWork::abandon(&o);  // the project's object replaces it, with whatever ran on it
     w_.objectReplaced(n);
-    // The object keeps its zoom and, once aligned in this session, its frame shifts.
+    // The object keeps its zoom; its frame shifts stay with its frames.
+    const sv::FrameAlignment before = sv::frameAlignmentOf(o);
     o = keptAcrossProjects(o);
     // The zoom the project's size allows; a zoom of 0 (a new object) becomes 100 %.
     o.ObjectZoom = sv::clampZoomForSize(o.ObjectZoom, ref.ObjectWidth, ref.ObjectHeight);
@@ -252,6 +247,9 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
         }
     }
     loader.startComputation = keepStart;
+    // The same frame files at the same size as the object replaced: aligned as that one was, and
+    // not asked again. Another object gets the check on its first computation.
+    sv::takeAlignmentOfSameFrames(o, before);
     // The project's frames count as first loads: a later load into a slot replaces its frame.
     o.FrameLoaded = {};
     o.ObjectActiveFrame = 1;

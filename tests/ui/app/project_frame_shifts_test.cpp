@@ -1,0 +1,185 @@
+// Frame shifts stay with the frames they were set for. A project's object that takes the place of
+// the user's object keeps that object's shifts only when it names the same frame files at the same
+// size; any other object starts unaligned, gets its frame-shift window on its first computation
+// and computes the table a fresh program computes from the same project.
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "engine/network/project_writer.h"
+#include "tests/ui/frames/frame_load_fixture.h"
+#include "ui/app/commands/ComputationStart.h"
+#include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "ui/core/modal.h"
+#include "ui/shift/FormDisplShift.h"
+
+using namespace svtest;
+
+namespace {
+
+// Frame k of set `set`: grey, textured, different for every set and slot.
+Bytes frameOf(int set, int k, int width, int height)
+{
+    return makeBmp24(width, height, false, [set, k](int x, int y) {
+        const auto v = static_cast<std::uint8_t>((x * (31 + 7 * set) + y * (53 + 11 * k) + 13 * k * set) % 180 + 30);
+        return Rgb{v, v, v};
+    });
+}
+
+enum class Replaced { SameFramesAndSize, OtherFrames, OtherSize };
+
+struct ProjectFrameShifts : FrameLoadFixture {
+    std::vector<sv::ProjectMessage> messages;
+    int toolsShown = 0;
+
+    void quiet()
+    {
+        ProjectCommands::of(*w).report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
+        ProjectCommands::of(*w).askGreyRule = [](sv::ImageObject&) {};
+    }
+    void SetUp() override
+    {
+        FrameLoadFixture::SetUp();
+        quiet();
+    }
+    void restart()
+    {
+        sv::testing::closeDialogs(*w);
+        w.reset();
+        FrameLoadFixture::SetUp();
+        quiet();
+    }
+    // The four frames of set `set` at `width` x `height`, written once; their paths.
+    std::vector<QString> frameSet(int set, int width, int height)
+    {
+        std::vector<QString> paths;
+        for (int k = 1; k <= 4; ++k)
+            paths.push_back(file("set" + std::to_string(set) + "_" + std::to_string(k) + ".bmp", frameOf(set, k, width, height)));
+        return paths;
+    }
+    QString projectOf(const std::vector<QString>& frames, int width, int height)
+    {
+        sv::NetworkSettings net;
+        net.ReferenceObjectCount = 1;
+        sv::ReferenceObject& r = net.reference(1);
+        r.ObjectWidth = width;
+        r.ObjectHeight = height;
+        r.ObjectSelectionKind = sv::SelectionRectangle;
+        r.ObjectPointX = r.ObjectPointY = 1;
+        r.ObjectCornerX = width;
+        r.ObjectCornerY = height;
+        for (std::size_t i = 0; i < 4; ++i) r.ObjectFramePaths[i] = frames[i].toStdString();
+        const QString project = QDir(dir.path()).filePath(QStringLiteral("one.txp"));
+        EXPECT_TRUE(sv::saveProject(std::filesystem::u8path(project.toStdString()), net, 1001.0, '.').ok());
+        return project;
+    }
+    // The user's object 1 from `frames`: computed, its 135° frame moved by one pixel in its
+    // frame-shift window, or only loaded (never aligned).
+    void userObject(const std::vector<QString>& frames, bool aligned)
+    {
+        FrameLoadCommand& load = FrameLoadCommand::of(*w);
+        if (aligned) load.startComputation = [this](int n) { НачальныйРасчётПоляризацииИОформление(*w, n); };
+        for (const QString& f : frames) open(f);
+        sv::ImageObject& o = w->session().object(1);
+        if (!aligned) {
+            ASSERT_TRUE(o.framesOneToFourLoaded());
+            ASSERT_FALSE(o.ObjectShiftChecked);
+            return;
+        }
+        ComputationStart& cs = ComputationStart::of(*w);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            auto* tool = qobject_cast<FormDisplShift*>(cs.waitingDialog());
+            return tool && tool->isVisible();
+        }, 20000));
+        auto* tool = qobject_cast<FormDisplShift*>(cs.waitingDialog());
+        tool->object().FrameShiftX[3] = 1;
+        tool->Command6->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            sv::testing::closeDialogs(*w);
+            return !cs.running() && o.computed();
+        }, 20000));
+        ASSERT_TRUE(o.ObjectShiftChecked);
+        ASSERT_EQ(o.shiftX(4), 1);
+    }
+    // Opens the project as the user does: each frame-shift window is counted and confirmed as it
+    // came, any other modal window is a failure.
+    void openProject(const QString& project)
+    {
+        toolsShown = 0;
+        modal::setNonBlocking(false);
+        QTimer user;
+        user.setInterval(1);
+        int others = 0;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            if (!shown) return;
+            if (auto* tool = qobject_cast<FormDisplShift*>(shown)) {
+                ++toolsShown;
+                tool->Command6->click();
+            } else {
+                ++others;
+                shown->close();
+            }
+        });
+        user.start();
+        const bool opened = ProjectCommands::of(*w).openProject(project);
+        user.stop();
+        modal::setNonBlocking(true);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(others, 0);
+        EXPECT_TRUE(messages.empty()) << messages.front().text;
+    }
+};
+
+TEST_F(ProjectFrameShifts, AProjectsObjectKeepsTheShiftsOfTheObjectItReplacesOnlyForTheSameFrames)
+{
+    const auto userFrames = frameSet(1, 20, 15);
+    const auto otherFrames = frameSet(2, 20, 15);
+    const auto otherSize = frameSet(3, 16, 12);
+    for (Replaced replaced : {Replaced::SameFramesAndSize, Replaced::OtherFrames, Replaced::OtherSize})
+        for (bool aligned : {true, false}) {
+            SCOPED_TRACE(std::string(replaced == Replaced::SameFramesAndSize ? "same frames and size"
+                                     : replaced == Replaced::OtherFrames    ? "other frames"
+                                                                            : "other size") +
+                         (aligned ? ", aligned with a shift" : ", not aligned"));
+            restart();
+            userObject(userFrames, aligned);
+            if (HasFatalFailure()) return;
+            const bool otherSet = replaced != Replaced::SameFramesAndSize;
+            const auto& projectFrames = replaced == Replaced::OtherFrames ? otherFrames
+                                        : replaced == Replaced::OtherSize ? otherSize
+                                                                          : userFrames;
+            const int width = replaced == Replaced::OtherSize ? 16 : 20, height = replaced == Replaced::OtherSize ? 12 : 15;
+            const QString project = projectOf(projectFrames, width, height);
+            openProject(project);
+            if (HasFatalFailure()) return;
+            const sv::ImageObject& o = w->session().object(1);
+            ASSERT_TRUE(o.computed());
+            EXPECT_EQ(o.ObjectWidth, width);
+            const bool kept = aligned && !otherSet;
+            // Its own frames aligned before keep their shift and are not asked again; any other
+            // object is asked, as in a fresh program.
+            EXPECT_EQ(toolsShown, kept ? 0 : 1);
+            EXPECT_TRUE(o.ObjectShiftChecked);
+            EXPECT_EQ(o.shiftX(4), kept ? 1 : 0);
+            const sv::PixelParameters table = o.table;
+
+            // A fresh program opening the same project computes the same table unless the object
+            // kept the user's shift.
+            restart();
+            openProject(project);
+            if (HasFatalFailure()) return;
+            EXPECT_EQ(toolsShown, 1);
+            const sv::ImageObject& fresh = w->session().object(1);
+            ASSERT_TRUE(fresh.computed());
+            const bool sameTable = fresh.table.planes == table.planes;
+            EXPECT_EQ(sameTable, !kept);
+        }
+}
+
+}  // namespace
