@@ -131,13 +131,9 @@ WorkOutcome BackgroundWork::run(const WorkSpec& terms, Work work)
 BackgroundWork* BackgroundWork::start(QObject* context, const WorkSpec& terms, Work work, Then then)
 {
     auto* w = new BackgroundWork(terms, std::move(work));
-    // Work whose window goes first is waited for there, and its end is not delivered.
-    if (context)
-        connect(context, &QObject::destroyed, w, [w] {
-            w->abandoned_ = true;
-            w->wait();
-            w->end();
-        });
+    // Work whose window goes first is waited for there, and its end is not delivered: it is
+    // dropped, as with its object.
+    if (context) connect(context, &QObject::destroyed, w, [w] { w->drop(); });
     w->ended_ = [w, then = std::move(then)] {
         const WorkOutcome outcome = *w->outcome_;
         w->deleteLater();

@@ -32,7 +32,8 @@ struct WorkSpec {
     // Called on the UI thread at each poll while the work runs (a window's own progress sign).
     std::function<void(const sv::Progress&)> watch;
     // Called on the UI thread instead of the end when the work is dropped (its object replaced or
-    // closed, the program ending), so that whoever started it can let go of what it set up.
+    // closed, the window that started it closed, the program ending), so that whoever started it
+    // can let go of what it set up, and tell what the work did outside the object (a file written).
     std::function<void()> dropped;
     // False when the window shows its own sign (the map's hourglass) and the screen's pointer
     // stays as it is.

@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <memory>
 
 #include "engine/core/text_file.h"
@@ -16,6 +18,7 @@
 #include "engine/frames/frame_synthesis.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
+#include "ui/app/commands/command_object.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
@@ -65,6 +68,35 @@ QString filterFor(const sv::FrameStore& s)
 
 // The main window that holds a source window.
 MDIForm1* mainOf(const QWidget* w) { return dynamic_cast<MDIForm1*>(shellOf(w)); }
+
+QString writeFailureText(const QString& chosenName, int number, const QString& why)
+{
+    return QStringLiteral("При записи файла %1\r\nвыявилась ошибка № %2\r\n%3").arg(chosenName).arg(number).arg(why);
+}
+
+// What the synthesis tells about its file: once the user's own dialog, if one is open, is closed,
+// and also when the object it was made for has gone meanwhile (replaced by a project's object or
+// closed), since the file was written or failed all the same. Such a message names that object:
+// no window of it is left to say which one it was. Nothing is told while the program closes.
+void tellAboutFile(QPointer<MDIForm1> main, QPointer<FormChild> window, CommandObject target, QString text)
+{
+    if (!main) return;
+    modal::whenNoDialog(main, [main, window, target, text] {
+        if (!main || !main->isVisible()) return;
+        QString told = text;
+        if (!commandObjectStays(*main, target))
+            told += QStringLiteral("\r\nКадр синтезировался для объекта № %1; этот объект с тех пор закрыт или заменён другим.")
+                        .arg(target.number);
+        if (window && window->message) {
+            window->message(told, true);
+            return;
+        }
+        auto* box = new QMessageBox(QMessageBox::Critical, QApplication::applicationName(), told, QMessageBox::Ok, main);
+        box->setObjectName(QStringLiteral("SynthesisFileMessage"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        modal::run(box);
+    });
+}
 
 }  // namespace
 
@@ -153,24 +185,37 @@ void FormChild::Command3_Click(int index)
     job->header = sv::synthesisHeaderOf(o);
     job->now = sv::localNow();
     const sv::ImageObject* object = &o;
+    const CommandObject target = takeCommandObject(*m, objectIndex_);
+    QPointer<MDIForm1> main = m;
+    QPointer<FormChild> self = this;
     // The frames are only read while the worker runs; the window's input goes on, and the object
     // is the synthesis's until it ends.
     WorkSpec terms;
     terms.object = &o;
     terms.what = QStringLiteral("синтез кадра");
     terms.need = o.memoryNeed();
+    // The object was replaced or closed, or this window closed, while the frame was made: nothing
+    // lands in the object, but the file was written or failed all the same, and the user hears it.
+    terms.dropped = [main, self, target, job] {
+        QString text;
+        if (job->frame && job->written)
+            text = QStringLiteral("Кадр записан в файл %1, но не загружен.").arg(job->chosenName);
+        else if (job->frame)
+            text = writeFailureText(job->chosenName, kWriteError, QString::fromStdString(job->written.error()));
+        else if (!job->frame.error().empty())
+            text = writeFailureText(job->chosenName, kComputeError, QString::fromStdString(job->frame.error()));
+        if (text.isEmpty() || !main) return;
+        // Told from the event loop: the replacement is still under way here.
+        QTimer::singleShot(0, main, [main, self, target, text] { tellAboutFile(main, self, target, text); });
+    };
     synthesis_ = BackgroundWork::start(this, terms, [job, object](sv::Progress& progress) {
         job->frame = sv::synthesizeFrame(*object, job->index + 1, job->header, job->now, &progress);
         if (job->frame) job->written = sv::writeFileAtomically(std::filesystem::u8path(job->path.toStdString()), job->frame->bytes());
-    }, [this, job, object](const WorkOutcome& outcome) {
+    }, [this, job, main, target](const WorkOutcome& outcome) {
         synthesis_ = nullptr;
-        MDIForm1* main = mainOf(this);
         // A failure is told once the user's own dialog, if one is open, is closed.
-        const auto tell = [this, object](const QString& text) {
-            modal::whenNoDialog(this, [this, text] {
-                if (message) message(text, true);
-            }, object);
-        };
+        const QPointer<FormChild> self = this;
+        const auto tell = [main, self, target](const QString& text) { tellAboutFile(main, self, target, text); };
         if (!outcome) {
             Command3[job->index]->show();
             tell(outcome.message);
@@ -183,7 +228,7 @@ void FormChild::Command3_Click(int index)
             const QString why = QString::fromStdString(job->frame ? job->written.error() : job->frame.error());
             // Nothing was written and the slot is as it was: the button stays for another try.
             Command3[job->index]->show();
-            tell(QStringLiteral("При записи файла %1\r\nвыявилась ошибка № %2\r\n%3").arg(job->chosenName).arg(number).arg(why));
+            tell(writeFailureText(job->chosenName, number, why));
             if (synthesisFinished) synthesisFinished();
             return;
         }
