@@ -18,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/compute/intensity_limits.h"
 #include "engine/core/number_parsers.h"
@@ -199,8 +200,10 @@ void FormAnaliz2::Command2_Click()
         return;
     }
     o.ObjectBrightnessAddition = *sum;
-    // The hourglass while the object is refilled and analysed again.
-    BusyPointer::setHourglass();
-    if (refillAndAnalyse) refillAndAnalyse(objectIndex_, [] { BusyPointer::clearHourglass(); });
-    else BusyPointer::clearHourglass();
+    // The hourglass while the object is refilled and analysed again. It is held by the step that
+    // ends the run, so that it goes with that step however the run ends: run, or dropped on the
+    // way with the object (a project opened meanwhile).
+    auto hourglass = std::make_shared<std::optional<BusyPointer>>();
+    hourglass->emplace(BusyKind::Hourglass);
+    if (refillAndAnalyse) refillAndAnalyse(objectIndex_, [hourglass] { hourglass->reset(); });
 }

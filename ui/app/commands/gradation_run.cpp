@@ -68,8 +68,11 @@ void analyse(MDIForm1& main, int n, std::function<void()> then)
     auto result = std::make_shared<sv::GradationAnalysis>();
     const float add = s.object(n).ObjectBrightnessAddition;
     sv::ImageObject* object = &s.object(n);
+    // However the run ends, `then` follows it: what its caller set for the run (a pointer, the
+    // correction's busy mark) ends with it.
     if (BackgroundWork::refusedBusy(f, object)) {
         BusyPointer::clearHourglass();
+        if (then) then();
         return;
     }
     WorkSpec terms;
@@ -84,6 +87,7 @@ void analyse(MDIForm1& main, int n, std::function<void()> then)
             if (!outcome) {
                 BusyPointer::clearHourglass();
                 BackgroundWork::refuse(f, outcome.message);
+                if (then) then();
                 return;
             }
             // A correction started in the window while the analysis ran keeps it.
