@@ -335,8 +335,14 @@ FormChildResult* MDIForm1::resultWindow(int n, bool create)
         // The analyses follow the map's pointer and selections.
         connect(w, &FormChildResult::pointerMovedOnMap, this, [this, w](int x, int y) { analysisMouseMove(*this, *w, x, y); });
         connect(w, &FormChildResult::rectangleReleased, this, [this, w] { analysisRectangleReleased(*this, *w); });
-        connect(w, &FormChildResult::ellipseFitFinished, this, [this, w](bool ok) {
-            if (ok) analysisEllipseCompleted(*this, *w);
+        // The chart of a fitted sphere boundary is what the fit's end shows: it waits for a dialog
+        // the user has open, or a command waiting for its work, and goes with the object.
+        connect(w, &FormChildResult::ellipseFitFinished, this, [this, w, n](bool ok) {
+            if (!ok) return;
+            QPointer<FormChildResult> fitted = w;
+            modal::whenNoDialog(w, [this, fitted] {
+                if (fitted) analysisEllipseCompleted(*this, *fitted);
+            }, &session_.object(n));
         });
         w->setAttribute(Qt::WA_DeleteOnClose);
         // Also when it comes back after its close box: it is always the object's map window.
