@@ -151,11 +151,11 @@ SelectionAnswer releaseOnMap(ImageObject& o, SelectionView& v)
         return a;
     }
     v.dragging = false;
+    // The shape is asked until it is answered: a question closed unanswered (its window gone) is
+    // asked again by the next rectangle.
     if (o.ObjectSelectionKind == SelectionRectangle && o.ObjectAskShape) {
-        if (std::abs(o.ObjectCornerY - o.ObjectPointY) > 0 && std::abs(o.ObjectCornerX - o.ObjectPointX) > 0) {
+        if (std::abs(o.ObjectCornerY - o.ObjectPointY) > 0 && std::abs(o.ObjectCornerX - o.ObjectPointX) > 0)
             a.askShape = true;
-            o.ObjectAskShape = false;
-        }
         a.selectionAnalysis = true;
     }
     a.rectangleReleased = isRectangleKind(o.ObjectSelectionKind);

@@ -47,7 +47,7 @@ struct SelectionAnswer {
     bool sphereFitted = false;         // a sphere boundary is now the selection
     bool startFit = false;             // the fourth rim point: the boundary fit is to run
     std::optional<std::string> message;  // a press outside the map
-    bool askShape = false;             // the shape dialog of a first plane rectangle
+    bool askShape = false;             // the shape dialog of a plane rectangle, until answered
     bool selectionAnalysis = false;    // the Analysis menu's selection item becomes available
     bool sphereAnalysis = false;       // so do its items of a fitted sphere
     bool rectangleReleased = false;    // the analyses hear of a finished rectangle

@@ -418,7 +418,7 @@ void MDIForm1::objectReplaced(int n)
     modal::dropOwnedBy(&session_.object(n));
     commandObjectReplaced(n);
     if (formAnaliz2_ && formAnaliz2_->objectIndex() == n) formAnaliz2_->letGoOfObject();
-    if (FormChildResult* r = resultWindow(n, false)) r->closeShapeDialog();
+    if (FormChildResult* r = resultWindow(n, false)) r->forgetReplacedObject();
     letGoOfAnalysisOf(*this, n);
 }
 

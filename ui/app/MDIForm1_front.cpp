@@ -18,11 +18,11 @@ void MDIForm1::followCurrentObject()
 {
     sv::Session& s = session_;
     const sv::ImageObject& o = s.current();
-    // The shape question of an object stays only while that object is in front: over another
-    // object's windows it would seem to ask about that one. Its answers are already stored.
+    // The shape question of an object is shown only while that object is in front: over another
+    // object's windows it would seem to ask about that one. It comes back with its object; what
+    // was answered is already stored.
     for (int n = 1; n <= sv::kMaxObjects; ++n)
-        if (n != s.CurrentObject)
-            if (FormChildResult* r = resultWindow(n, false)) r->closeShapeDialog();
+        if (FormChildResult* r = resultWindow(n, false)) r->shapeDialogFollowsFront(n == s.CurrentObject);
     updateOpenCommand();
     rebuildZoomList();
     // The menus take the object's frame count; a mode it cannot show gives way to the composite map.

@@ -88,7 +88,27 @@ FormChildResult::~FormChildResult() { closeShapeDialog(); }
 
 void FormChildResult::closeShapeDialog()
 {
-    if (shapeDialog_) shapeDialog_->close();
+    shapeDialogAway_ = false;
+    if (shapeDialog_) shapeDialog_->withdraw();
+}
+
+void FormChildResult::forgetReplacedObject()
+{
+    closeShapeDialog();
+    view_ = {};
+    Picture11->update();
+}
+
+void FormChildResult::shapeDialogFollowsFront(bool objectInFront)
+{
+    if (!shapeDialog_) return;
+    if (!objectInFront && shapeDialog_->isVisible()) {
+        shapeDialog_->hide();
+        shapeDialogAway_ = true;
+    } else if (objectInFront && shapeDialogAway_) {
+        shapeDialogAway_ = false;
+        shapeDialog_->show();
+    }
 }
 
 void FormChildResult::forgetProfileFigures()
@@ -672,12 +692,16 @@ void FormChildResult::Picture11_MouseUp(Qt::MouseButton button, double, double)
     Shell* sh = shell();
     if (!o || !sh) return;
     const sv::SelectionAnswer a = sv::releaseOnMap(*o, view_);
-    if (a.askShape) {
-        auto* dialog = new FormSelection(sh->session(), objectIndex_, sh->shellWindow());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowFlag(Qt::Tool);
-        shapeDialog_ = dialog;
-        dialog->show();
+    // The question open already (perhaps stepped aside) stays the one question.
+    if (a.askShape && (!shapeDialog_ || !shapeDialog_->isVisible())) {
+        if (!shapeDialog_ || !shapeDialogAway_) {
+            auto* dialog = new FormSelection(sh->session(), objectIndex_, sh->shellWindow());
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->setWindowFlag(Qt::Tool);
+            shapeDialog_ = dialog;
+        }
+        shapeDialogAway_ = false;
+        shapeDialog_->show();
     }
     answer(a);
     if (a.rectangleReleased) emit rectangleReleased();

@@ -138,6 +138,13 @@ public:
     void Timer1_Timer();
     // The shape dialog of this object's selection goes (its object's data was replaced).
     void closeShapeDialog();
+    // The object of the window's number was replaced (a project's object, a new object): its shape
+    // question goes unanswered, and the map's selection state (a drag under way, the markers, the
+    // fit's centre mark) starts afresh for the object that takes the number.
+    void forgetReplacedObject();
+    // The shape question is hidden while another object is in front and shown again when this
+    // window's object comes back, so that it never seems to ask about another object.
+    void shapeDialogFollowsFront(bool objectInFront);
 
     // Map mouse handlers; positions are in map-picture pixels.
     void Picture11_MouseDown(Qt::MouseButtons buttons, double x, double y);
@@ -263,4 +270,5 @@ private:
     int shownCursorIndex_ = 0;
     QHash<int, QCursor> cursors_;
     QPointer<FormSelection> shapeDialog_;
+    bool shapeDialogAway_ = false;  // hidden while another object is in front
 };

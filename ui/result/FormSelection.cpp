@@ -2,6 +2,7 @@
 
 #include "engine/core/number_parsers.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,7 +45,7 @@ FormSelection::FormSelection(sv::Session& session, int objectIndex, QWidget* par
     : QDialog(parent), session_(session), objectIndex_(std::clamp(objectIndex, 1, static_cast<int>(sv::kMaxObjects)))
 {
     setObjectName(QStringLiteral("FormSelection"));
-    // Not modal: it says whose shape it sets (and closes when another object comes to the front).
+    // Not modal: it says whose shape it sets (and steps aside while another object is in front).
     // The title already ends in "объекта": the number follows it.
     setWindowTitle(QStringLiteral("Уточнение формы объекта № %1").arg(objectIndex_));
     setModal(false);
@@ -200,3 +201,26 @@ void FormSelection::ОтрисовкаНаклона()
 }
 
 void FormSelection::Command1_Click() { close(); }
+
+void FormSelection::withdraw()
+{
+    withdrawn_ = true;
+    close();
+}
+
+void FormSelection::answered()
+{
+    if (!withdrawn_) object().ObjectAskShape = false;
+}
+
+void FormSelection::closeEvent(QCloseEvent* e)
+{
+    answered();
+    QDialog::closeEvent(e);
+}
+
+void FormSelection::done(int r)
+{
+    answered();
+    QDialog::done(r);
+}

@@ -47,6 +47,11 @@ public:
     void ОтрисовкаНаклона();
     void Command1_Click();
 
+    // The program closes the question unanswered (its object replaced, its map window closed):
+    // the object's next rectangle asks it again. Any other close (ОК, Esc, the close box) is the
+    // user's answer.
+    void withdraw();
+
     // Geometry of the pictograms as they are drawn now.
     sv::ShapeLine line1() const { return line1_; }
     sv::ShapeLine line5() const { return line5_; }
@@ -67,14 +72,22 @@ public:
     QLabel* Label7;
     QPushButton* Command1;
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void done(int r) override;
+
 private:
     sv::ImageObject& object() { return session_.object(objectIndex_); }
     void setTextColour(QLineEdit* edit, const QColor& c);
     void setPictogramColour(const QColor& label, const QColor& drawing);
     void updatePictures();
 
+    // The question was answered: the object's later rectangles do not ask it again.
+    void answered();
+
     sv::Session& session_;
     int objectIndex_;
+    bool withdrawn_ = false;
     sv::ShapeLine line1_{8, 24, 56, 24};
     sv::ShapeLine line5_{32, 32, 64, 32};
     QColor drawColour_ = Qt::black;

@@ -67,7 +67,7 @@ TEST(SelectionTool, APressOutsideTheMapChangesNothing)
 }
 
 // Press, drag and release of a plane rectangle: the rubber band follows the pointer, the first
-// rectangle of the object asks for its shape once, a one-pixel line asks nothing.
+// rectangle of the object asks for its shape until it is answered, a one-pixel line asks nothing.
 TEST(SelectionTool, ARectangleIsDraggedAndAsksForItsShapeOnce)
 {
     ImageObject o = objectOf(40, 30, SelectionRectangle);
@@ -85,8 +85,10 @@ TEST(SelectionTool, ARectangleIsDraggedAndAsksForItsShapeOnce)
     EXPECT_TRUE(a.askShape);
     EXPECT_TRUE(a.selectionAnalysis);
     EXPECT_TRUE(a.rectangleReleased);
-    EXPECT_FALSE(o.ObjectAskShape);
+    EXPECT_TRUE(o.ObjectAskShape) << "asked until it is answered";
 
+    // Answered (the question closed by the user): never asked again for the object.
+    o.ObjectAskShape = false;
     pressOnMap(o, v, 20, 20, 2);
     dragOnMap(o, v, 25, 25, 2);
     a = releaseOnMap(o, v);

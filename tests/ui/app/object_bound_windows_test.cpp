@@ -87,14 +87,22 @@ TEST_F(ObjectBoundWindows, EveryWindowShowsAndChangesTheObjectItNames)
     QTest::mouseClick(shape->Option1, Qt::LeftButton);
     shape->Text2->setText(QStringLiteral("30"));
     // The question is not modal: over object 1's windows it would seem to ask about object 1, so
-    // it closes when object 1 comes to the front; what was answered stays object 2's.
+    // it steps aside while object 1 is in front; what was answered stays object 2's, and the
+    // question comes back with object 2, to be finished there.
     activate(1);
     ASSERT_EQ(s.CurrentObject, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shape.isNull(); }, 5000));
+    ASSERT_FALSE(shape.isNull());
+    EXPECT_FALSE(shape->isVisible());
     EXPECT_EQ(s.object(2).ObjectSelectionKind, sv::SelectionVerticalCylinder);
     EXPECT_FLOAT_EQ(s.object(2).ObjectSlopeDirection, 30.0f);
     EXPECT_EQ(s.object(1).ObjectSelectionKind, kindOf1);
     EXPECT_FLOAT_EQ(s.object(1).ObjectSlopeDirection, 0.0f);
+    activate(2);
+    ASSERT_FALSE(shape.isNull());
+    EXPECT_TRUE(shape->isVisible());
+    QTest::mouseClick(shape->Command1, Qt::LeftButton);
+    EXPECT_FALSE(s.object(2).ObjectAskShape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shape.isNull(); }, 5000));
 
     // The gradation analysis of object 2's selection names object 2; its addition, pressed
     // while object 1 is current, goes to object 2 and object 2 is analysed again.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -150,9 +151,12 @@ TEST_F(ResultWindows, PressDragAndReleaseDrawARectangle)
     EXPECT_EQ(r1->Text1->text(), QStringLiteral("10 ; 9  —  12 ; 10"));
     QTest::mouseRelease(r1->Picture11, Qt::LeftButton, {}, pixel(r1, 12, 9));
     EXPECT_FALSE(r1->selectionDragging());
-    // The first plane rectangle larger than one pixel asks for the object's shape.
-    EXPECT_FALSE(o.ObjectAskShape);
-    EXPECT_NE(w->findChild<FormSelection*>(), nullptr);
+    // The first plane rectangle larger than one pixel asks for the object's shape; the question
+    // counts as answered once the user closes it.
+    QPointer<FormSelection> asked = w->findChild<FormSelection*>();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_TRUE(asked->isVisible());
+    EXPECT_TRUE(o.ObjectAskShape);
     EXPECT_TRUE(w->session().SelectionExists);
 
     // Moving afterwards, with no button held, leaves the rectangle alone.
@@ -173,6 +177,68 @@ TEST_F(ResultWindows, PressDragAndReleaseDrawARectangle)
     QTest::mousePress(r1->Picture11, Qt::LeftButton, {}, pixel(r1, 6, 6));
     QTest::mouseRelease(r1->Picture11, Qt::LeftButton, {}, pixel(r1, 6, 6));
     EXPECT_FALSE(r1->selectionDragging());
+}
+
+// The shape question belongs to the object whose rectangle asked it: it steps aside while another
+// object is in front and comes back with its object, and it is asked until the user answers it (a
+// question withdrawn with its map window is asked again by the object's next rectangle), so that
+// every object whose selection asks it can be answered.
+TEST_F(ResultWindows, TheShapeQuestionCanBeAnsweredForEveryObjectThatAsksIt)
+{
+    sv::Session& s = w->session();
+    const auto drawRectangle = [&](FormChildResult* r) {
+        activate(r);
+        QTest::mouseClick(r->Option3, Qt::LeftButton);
+        QTest::mousePress(r->Picture11, Qt::LeftButton, {}, pixel(r, 3, 3));
+        QTest::mouseMove(r->Picture11, pixel(r, 8, 7));
+        QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, pixel(r, 8, 7));
+    };
+    const auto questionOf = [&](int n) -> FormSelection* {
+        for (FormSelection* f : w->findChildren<FormSelection*>())
+            if (f->objectIndex() == n) return f;
+        return nullptr;
+    };
+    drawRectangle(r1);
+    QPointer<FormSelection> one = questionOf(1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_TRUE(one->isVisible());
+    drawRectangle(r2);
+    ASSERT_EQ(s.CurrentObject, 2);
+    EXPECT_FALSE(one.isNull()) << "object 1's question waits for its object";
+    EXPECT_FALSE(one->isVisible());
+    QPointer<FormSelection> two = questionOf(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_TRUE(two->isVisible());
+    // Another rectangle of object 2 keeps its one question.
+    drawRectangle(r2);
+    EXPECT_EQ(w->findChildren<FormSelection*>().size(), 2);
+
+    // Object 1 back in front: its question with it, answered there.
+    activate(r1);
+    ASSERT_EQ(s.CurrentObject, 1);
+    EXPECT_TRUE(one->isVisible());
+    EXPECT_FALSE(two->isVisible());
+    QTest::mouseClick(one->Option1, Qt::LeftButton);
+    QTest::mouseClick(one->Command1, Qt::LeftButton);
+    EXPECT_EQ(s.object(1).ObjectSelectionKind, sv::SelectionVerticalCylinder);
+    EXPECT_FALSE(s.object(1).ObjectAskShape);
+
+    // Object 2's question goes with its map window, unanswered: the window back, its next
+    // rectangle asks again, and the close box answers it.
+    QMdiSubWindow* sub2 = w->subWindowFor(r2);
+    QPointer<FormChildResult> gone = r2;
+    sub2->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull() && two.isNull(); }, 5000));
+    EXPECT_TRUE(s.object(2).ObjectAskShape);
+    r2 = open(2);
+    drawRectangle(r2);
+    two = questionOf(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_TRUE(two->isVisible());
+    two->close();
+    EXPECT_FALSE(s.object(2).ObjectAskShape);
+    drawRectangle(r2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return questionOf(2) == nullptr; }, 5000)) << "answered: not asked again";
 }
 
 TEST_F(ResultWindows, ToolsPointWholeImageAndRightPress)
