@@ -109,6 +109,15 @@ void ExportCommands::rememberSaveFolder(const QString& path)
     if (QFileInfo(folder).isDir()) SavePath = folder + QLatin1Char('/');
 }
 
+bool ExportCommands::refusedWhileBusy(const CommandObject& held)
+{
+    // Work still running on the object (a sphere fit, a correction) would change what the
+    // questions and the dialog are about while they are open: the save is refused before them,
+    // and no other work can start on the object while they are open.
+    if (held.number < 1 || held.number > sv::kMaxObjects) return false;
+    return BackgroundWork::refusedBusy(&main_, &main_.session().object(held.number));
+}
+
 bool ExportCommands::objectStays(const CommandObject& held, const QString& path)
 {
     if (commandObjectStays(main_, held)) return true;
@@ -122,6 +131,7 @@ void ExportCommands::menuitem_SaveAs_Click()
     // The map is the one in front when the command is given, in the mode it is shown in, whatever
     // comes to the front while the dialog is open.
     const CommandObject held = takeCommandObject(main_);
+    if (refusedWhileBusy(held)) return;
     const int mode = s.DisplayMode;
     const sv::DisplayOptions shownWith = s.options;
     const QString initial = initialFolder();
@@ -158,6 +168,7 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
 {
     sv::Session& s = main_.session();
     const CommandObject held = takeCommandObject(main_);
+    if (refusedWhileBusy(held)) return;
     sv::ImageObject& object = s.object(held.number);
     const int mode = s.DisplayMode;
     // The point question is asked of the table that will be written: a computation that finds no
@@ -203,6 +214,7 @@ void ExportCommands::menuitem_SaveAsPPMI_Click()
 {
     sv::Session& s = main_.session();
     const CommandObject held = takeCommandObject(main_);
+    if (refusedWhileBusy(held)) return;
     const QString initial = initialFolder();
     const QString path = askFileName(modal::objectTitle(QStringLiteral("Сохранить поляриметрическое изображение PPMI"), held.number), initial,
                                      QStringLiteral("поляриметрическое изображение (*.ppmi)"));

@@ -46,6 +46,8 @@ private:
     // The object the command was given for is still there after its dialog; otherwise the user
     // is told that `path` was not written.
     bool objectStays(const CommandObject& held, const QString& path);
+    // The object is busy with other work: the user is told, before any question or dialog.
+    bool refusedWhileBusy(const CommandObject& held);
     // Builds the file and writes it to `path` on a worker thread under `pointer`; false after a
     // reported failure.
     // Builds and writes the file of object n; n is busy meanwhile.
