@@ -3,17 +3,23 @@
 // dialog, and a computation whose object is replaced wherever it stands. What the end would do (a
 // computation started, its next step, a message, a chart shown, a correction's refill) waits
 // until the command has returned, lands in object 2 only while object 2 is still the one it was
-// started for, and never opens a second dialog over one already open; every computation asked
-// for runs.
+// started for, and never opens a window over the command or a second dialog over one already
+// open; every computation asked for runs. What the end tells about a file goes on after its object
+// went, and what its start set (the pointer) goes with a dropped end. A frame load acts on the slot
+// as it finds it when it loads, after the dialog in which its object's own synthesis ended.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
+#include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <condition_variable>
@@ -23,6 +29,7 @@
 #include <mutex>
 #include <gtest/gtest.h>
 
+#include "engine/analysis/profiles.h"
 #include "engine/compute/object_fill.h"
 #include "engine/network/project_writer.h"
 #include "tests/engine/frames/frame_builders.h"
@@ -40,6 +47,7 @@
 #include "ui/core/modal.h"
 #include "ui/core/modal_gate.h"
 #include "ui/frames/FormChild.h"
+#include "ui/frames/Form_Open.h"
 #include "ui/result/FormChildResult.h"
 #include "ui/shift/FormDisplShift.h"
 
@@ -48,7 +56,7 @@ using namespace svtest;
 namespace {
 
 // The work of object 2 whose end is delivered inside the command.
-enum class Kind { Synthesis, Pass, Fit, Chart, Correction };
+enum class Kind { Synthesis, FailedSynthesis, Pass, Fit, SectionFit, Chart, Correction };
 // Where the command is when it is delivered.
 enum class Moment { ProjectOpenDialog, FrameRead, MapSave, TableSave };
 
@@ -56,8 +64,10 @@ const char* nameOf(Kind k)
 {
     switch (k) {
     case Kind::Synthesis: return "synthesis";
+    case Kind::FailedSynthesis: return "synthesis whose file is not written";
     case Kind::Pass: return "computation pass";
     case Kind::Fit: return "fit";
+    case Kind::SectionFit: return "fit with the section analysis on";
     case Kind::Chart: return "section chart";
     case Kind::Correction: return "gradation correction";
     }
@@ -78,9 +88,11 @@ const char* nameOf(Moment m)
 QString workOf(Kind k)
 {
     switch (k) {
-    case Kind::Synthesis: return QStringLiteral("синтез кадра");
+    case Kind::Synthesis:
+    case Kind::FailedSynthesis: return QStringLiteral("синтез кадра");
     case Kind::Pass: return QStringLiteral("расчёт параметров");
-    case Kind::Fit: return QStringLiteral("подбор границы сферы");
+    case Kind::Fit:
+    case Kind::SectionFit: return QStringLiteral("подбор границы сферы");
     case Kind::Chart: return QStringLiteral("анализ выделенной области");
     case Kind::Correction: return QStringLiteral("исправление градаций");
     }
@@ -167,7 +179,7 @@ private:
 struct Inside {
     bool delivered = false;
     int front = 0;
-    QStringList windows;  // modal windows open
+    QStringList windows;  // windows shown since the command began, modal or not
     bool nextStep = false;  // the completion's own effect
 };
 
@@ -194,6 +206,13 @@ struct CompletionBetweenCommands : ::testing::Test {
     sv::ImageObject& object(int n) { return w->session().object(n); }
     ComputationStart& cs() { return ComputationStart::of(*w); }
     QString path(const QString& name) const { return QDir(dir->path()).filePath(name); }
+    // A path no file can be written to: its folder is a file.
+    QString unwritable(const QString& name) const
+    {
+        const QString notAFolder = path(QStringLiteral("not-a-folder"));
+        if (!QFileInfo::exists(notAFolder)) writeBytes(notAFolder.toStdString(), Bytes{1, 2, 3});
+        return QDir(notAFolder).filePath(name);
+    }
     QString frameFile(const QString& stem, int k, int width, int height, int shade = 0)
     {
         const QString written = path(QStringLiteral("%1_%2_%3.bmp").arg(stem).arg(k).arg(shade));
@@ -213,6 +232,15 @@ struct CompletionBetweenCommands : ::testing::Test {
         w->mdi()->setActiveSubWindow(sub);
         if (w->session().CurrentObject != n) w->setCurrentObject(n);
     }
+    // The top-level windows shown, the main window aside, modal or not.
+    QStringList visibleWindows() const
+    {
+        QStringList shown;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != w.get() && top->isVisible()) shown << (top->objectName() + QLatin1Char(':') + top->windowTitle());
+        return shown;
+    }
+    QStringList shownBefore;  // those already shown when the command began
     static QStringList modalWindows()
     {
         QStringList open;
@@ -265,6 +293,7 @@ struct CompletionBetweenCommands : ::testing::Test {
         w = sv::testing::openQuietMainWindow(*dir);
         w->resize(1400, 1000);
         w->session().setDecimalSeparator('.');
+        notes.clear();
         FrameLoadCommand::of(*w).chooseFile = [this] { return chosen; };
         FrameLoadCommand::of(*w).warn = [this](const QString& t) { notes << t; };
         BackgroundWork::tell = [this](QWidget*, const QString& t) { notes << t; };
@@ -274,13 +303,14 @@ struct CompletionBetweenCommands : ::testing::Test {
         ASSERT_TRUE(object(1).computed());
         w->menuitem_New_Click();
         ASSERT_EQ(w->session().CurrentObject, 2);
-        const int frames = kind == Kind::Synthesis ? 3 : 4;
+        const bool synthesis = kind == Kind::Synthesis || kind == Kind::FailedSynthesis;
+        const int frames = synthesis ? 3 : 4;
         for (int slot = 1; slot <= frames; ++slot) {
             if (kind == Kind::Pass && slot == 4) FrameLoadCommand::of(*w).startComputation = [](int) {};
             loadIntoFront(QStringLiteral("two"), slot, 16, 10);
         }
         FrameLoadCommand::of(*w).startComputation = [this](int n) { НачальныйРасчётПоляризацииИОформление(*w, n); };
-        if (kind == Kind::Fit || kind == Kind::Chart || kind == Kind::Correction) {
+        if (!synthesis && kind != Kind::Pass) {
             waitIdle();
             ASSERT_TRUE(object(2).computed());
         }
@@ -288,28 +318,45 @@ struct CompletionBetweenCommands : ::testing::Test {
         ASSERT_EQ(w->session().CurrentObject, 1);
     }
 
+    // Object n's selection: a rectangle over the whole image.
+    void selectWholeRectangle(int n)
+    {
+        sv::ImageObject& o = object(n);
+        o.ObjectSelectionKind = sv::SelectionRectangle;
+        o.ObjectPointX = o.ObjectPointY = 1;
+        o.ObjectCornerX = o.ObjectWidth;
+        o.ObjectCornerY = o.ObjectHeight;
+    }
     // Object 2's work, started as the user starts it (object 2 in front), object 1 then in front.
     void startWork(Kind kind)
     {
         switch (kind) {
-        case Kind::Synthesis: {
+        case Kind::Synthesis:
+        case Kind::FailedSynthesis: {
             FormChild* two = w->sourceWindow(2, false);
             two->askYesNo = [](const QString&, const QString&) { return true; };
-            two->chooseSaveFile = [this](const QString&, const QString&, const QString&) { return path("two_135.bmp"); };
+            // A "folder" that is a file: the frame is made, its file cannot be written.
+            const QString file = kind == Kind::Synthesis ? path("two_135.bmp") : unwritable("two_135.bmp");
+            two->chooseSaveFile = [file](const QString&, const QString&, const QString&) { return file; };
             two->message = [this](const QString& t, bool) { notes << t; };
             two->Command3_Click(3);
             break;
         }
         case Kind::Pass: cs().НачальныйРасчётПоляризацииИОформление(2); break;
-        case Kind::Fit: {
-            // Four clicks on one row: no ellipse passes through them.
+        case Kind::Fit:
+        case Kind::SectionFit: {
+            // Four clicks on one row: no ellipse passes through them. Four on a rim: the fit
+            // succeeds, and with the section analysis on (its chart hidden) its end shows the chart.
             activate(2);
             FormChildResult* r = w->resultWindow(2, false);
             QTest::mouseClick(r->Option2, Qt::LeftButton);
             object(2).EllipseClickPoints = {};
-            for (int x : {3, 6, 9, 12}) {
+            if (kind == Kind::SectionFit) object(2).ObjectAnalysisMode = sv::AnalysisSection;
+            const std::vector<QPoint> clicks = kind == Kind::Fit ? std::vector<QPoint>{{3, 5}, {6, 5}, {9, 5}, {12, 5}}
+                                                                 : std::vector<QPoint>{{4, 5}, {12, 5}, {8, 2}, {8, 8}};
+            for (const QPoint& c : clicks) {
                 const int z = r->zoom();
-                const QPoint at((x - 1) * z + z / 2, 4 * z + z / 2);
+                const QPoint at((c.x() - 1) * z + z / 2, (c.y() - 1) * z + z / 2);
                 QTest::mousePress(r->Picture11, Qt::LeftButton, {}, at);
                 QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at);
             }
@@ -318,11 +365,7 @@ struct CompletionBetweenCommands : ::testing::Test {
         case Kind::Chart:
         case Kind::Correction: {
             activate(2);
-            sv::ImageObject& o = object(2);
-            o.ObjectSelectionKind = sv::SelectionRectangle;
-            o.ObjectPointX = o.ObjectPointY = 1;
-            o.ObjectCornerX = o.ObjectWidth;
-            o.ObjectCornerY = o.ObjectHeight;
+            selectWholeRectangle(2);
             if (kind == Kind::Chart) {
                 menu_Analiz_select_Click(*w);
                 break;
@@ -342,7 +385,9 @@ struct CompletionBetweenCommands : ::testing::Test {
         switch (kind) {
         case Kind::Synthesis:
         case Kind::Pass: return cs().running() && (cs().waitingDialog() || cs().passCount > passesBefore);
+        case Kind::FailedSynthesis: return !notes.filter(QStringLiteral("При записи файла")).isEmpty();
         case Kind::Fit: return seen.filter(QStringLiteral("EllipseFitMessage")).size() > 0;
+        case Kind::SectionFit:
         case Kind::Chart: {
             FormAnaliz* f = formAnaliz(*w, false);
             return f && f->isVisible();
@@ -366,7 +411,8 @@ struct CompletionBetweenCommands : ::testing::Test {
             QTimer::singleShot(150, w.get(), [this, kind, &in, goOn] {
                 in.delivered = true;
                 in.front = w->session().CurrentObject;
-                in.windows = modalWindows();
+                for (const QString& shown : visibleWindows())
+                    if (!shownBefore.contains(shown)) in.windows << shown;
                 in.nextStep = completed(kind);
                 goOn();
             });
@@ -413,7 +459,8 @@ QString writeTwoObjectProject(const QString& folder)
 
 TEST_F(CompletionBetweenCommands, WaitsUntilTheCommandHasReturnedAndLandsOnlyInItsObject)
 {
-    for (Kind kind : {Kind::Synthesis, Kind::Pass, Kind::Fit, Kind::Chart, Kind::Correction})
+    for (Kind kind : {Kind::Synthesis, Kind::FailedSynthesis, Kind::Pass, Kind::Fit, Kind::SectionFit, Kind::Chart,
+                      Kind::Correction})
         for (Moment moment : {Moment::ProjectOpenDialog, Moment::FrameRead, Moment::MapSave, Moment::TableSave}) {
             SCOPED_TRACE(std::string(nameOf(kind)) + " ending inside a " + nameOf(moment));
             openObjects(kind);
@@ -427,6 +474,7 @@ TEST_F(CompletionBetweenCommands, WaitsUntilTheCommandHasReturnedAndLandsOnlyInI
             ASSERT_EQ(s.CurrentObject, 1);
             seen.clear();
             mostAtOnce = 0;
+            shownBefore = visibleWindows();
             modal::setNonBlocking(false);
 
             Inside in;
@@ -489,7 +537,16 @@ TEST_F(CompletionBetweenCommands, WaitsUntilTheCommandHasReturnedAndLandsOnlyInI
                 EXPECT_EQ(object(2).ObjectCornerY, 7);
                 EXPECT_TRUE(object(2).computed());
                 EXPECT_EQ(cs().passCount, passesBefore);
-                EXPECT_FALSE(completed(kind));
+                if (kind == Kind::FailedSynthesis) {
+                    // The file was not written, whatever became of the object: the user is told,
+                    // and told which object it was made for.
+                    const QStringList told = notes.filter(QStringLiteral("При записи файла"));
+                    ASSERT_EQ(told.size(), 1) << notes.join(QStringLiteral(" | ")).toStdString();
+                    EXPECT_TRUE(told[0].contains(unwritable("two_135.bmp")));
+                    EXPECT_TRUE(told[0].contains(QStringLiteral("объекта № 2"))) << told[0].toStdString();
+                } else {
+                    EXPECT_FALSE(completed(kind));
+                }
             } else {
                 // Once the command has returned, the end goes on, in object 2.
                 EXPECT_EQ(object(2).ObjectWidth, twoWidth);
@@ -499,7 +556,12 @@ TEST_F(CompletionBetweenCommands, WaitsUntilTheCommandHasReturnedAndLandsOnlyInI
                     EXPECT_TRUE(object(2).computed());
                     EXPECT_TRUE(seen.filter(QStringLiteral("объекта № 2")).size() > 0) << seen.join(QStringLiteral(", ")).toStdString();
                     break;
+                case Kind::FailedSynthesis:
+                    EXPECT_EQ(notes.filter(QStringLiteral("При записи файла")).size(), 1);
+                    EXPECT_FALSE(object(2).CurrentFrameLoaded[3]);
+                    break;
                 case Kind::Fit:
+                case Kind::SectionFit:
                 case Kind::Chart:
                 case Kind::Correction: EXPECT_TRUE(completed(kind)); break;
                 }
@@ -596,6 +658,208 @@ TEST_F(CompletionBetweenCommands, AComputedObjectWhoseFrameChangedWhileAnotherRa
     EXPECT_TRUE(object(2).computed());
     EXPECT_NE(object(1).table.planes, before.planes);
     EXPECT_TRUE(isFreshFill(object(1)));
+}
+
+// Object 1's own synthesis of its 135° frame ends while the open dialog for that slot is up, with
+// the offered 135° file then accepted or chosen and opened. The load decides when it loads: the
+// slot holds the synthesised frame by then, so the chosen file is subtracted from it after the
+// reload warning, and the slot ends as when the synthesis had ended before the dialog. Nothing
+// else comes over the dialog meanwhile (the object's computation waits for the load).
+TEST_F(CompletionBetweenCommands, ALoadDecidesWhenItLoadsOnTheSlotItsObjectsSynthesisFilledDuringItsDialog)
+{
+    enum class Answer { SynthesisedBefore, Offer, Open };
+    std::vector<std::uint8_t> frameBefore;
+    for (Answer answer : {Answer::SynthesisedBefore, Answer::Offer, Answer::Open}) {
+        SCOPED_TRACE(answer == Answer::SynthesisedBefore ? "synthesised before the dialog"
+                     : answer == Answer::Offer           ? "the offer accepted"
+                                                         : "chosen and opened");
+        dir = std::make_unique<QTemporaryDir>();
+        w = sv::testing::openQuietMainWindow(*dir);
+        w->resize(1400, 1000);
+        notes.clear();
+        FrameLoadCommand& load = FrameLoadCommand::of(*w);
+        load.warn = [this](const QString& t) { notes << t; };
+        BackgroundWork::tell = [this](QWidget*, const QString& t) { notes << t; };
+        startWatching();
+        // Object 1: 0°, 45° and 90° of a set named as the dialog pairs them; its 135° file beside.
+        const char* angles[] = {"0", "45", "90", "135"};
+        QStringList files;
+        for (int k = 1; k <= 4; ++k) {
+            files << path(QStringLiteral("scene_%1_pol.bmp").arg(QString::fromLatin1(angles[k - 1])));
+            writeBytes(files.back().toStdString(), greyFrame(12, 9, k, k == 4 ? 9 : 0));
+        }
+        for (int k = 1; k <= 3; ++k) {
+            chosen = files[k - 1];
+            load.chooseFile = [this] { return chosen; };
+            load.run();
+        }
+        ASSERT_EQ(object(1).ObjectSynthesisButton, 4);
+        FormChild* one = w->sourceWindow(1, false);
+        one->askYesNo = [](const QString&, const QString&) { return true; };
+        one->chooseSaveFile = [this](const QString&, const QString&, const QString&) { return path("made.bmp"); };
+        one->message = [this](const QString& t, bool) { notes << t; };
+        Holds holds(workOf(Kind::Synthesis), nullptr);
+        one->Command3_Click(3);
+        ASSERT_TRUE(holds.holdsWork());
+        ASSERT_EQ(object(1).ObjectActiveFrame, 4);
+        const auto synthesised = [this] { return object(1).CurrentFrameLoaded[3] && !BackgroundWork::busy(&object(1)); };
+        if (answer == Answer::SynthesisedBefore) {
+            holds.letWorkGo();
+            waitIdle();
+            ASSERT_TRUE(synthesised());
+            object(1).ObjectActiveFrame = 4;
+        }
+        notes.clear();
+
+        // The real open dialog, answered as the user answers it.
+        load.chooseFile = [&load] { return load.showOpenDialog(); };
+        load.openDialogMemory().LastOpenDirectory = dir->path().toStdString();
+        answering = false;
+        modal::setNonBlocking(false);
+        QStringList shownOverTheDialog;
+        int step = 0;
+        QTimer user;
+        user.setInterval(5);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* top = QApplication::activeModalWidget();
+            auto* question = qobject_cast<QMessageBox*>(top);
+            if (step == 0 && question && question->windowTitle() == QStringLiteral("Загрузить файл объекта № 1?")) {
+                // The synthesis ends now, behind the question, and stores its frame.
+                holds.letWorkGo();
+                step = 1;
+            } else if (step == 1 && synthesised()) {
+                for (const QString& shown : visibleWindows())
+                    if (!shown.startsWith(QStringLiteral("Form_Open")) && shown != question->objectName() + QLatin1Char(':') + question->windowTitle())
+                        shownOverTheDialog << shown;
+                question->button(answer == Answer::Open ? QMessageBox::No : QMessageBox::Yes)->click();
+                step = 2;
+            } else if (step == 2 && answer == Answer::Open && qobject_cast<Form_Open*>(top)) {
+                auto* open = qobject_cast<Form_Open*>(top);
+                const auto rows = open->File1->findItems(QStringLiteral("scene_135_pol.bmp"), Qt::MatchExactly);
+                if (rows.isEmpty()) return;
+                open->File1->setCurrentItem(rows.front());
+                if (!open->Command2->isEnabled()) return;
+                open->Command2->click();
+                step = 3;
+            }
+        });
+        user.start();
+        load.run();
+        user.stop();
+        modal::setNonBlocking(true);
+        answering = true;
+        waitIdle();
+
+        EXPECT_TRUE(shownOverTheDialog.isEmpty()) << shownOverTheDialog.join(QStringLiteral(", ")).toStdString();
+        // Warned once, before the dialog or at the load, and the chosen file subtracted.
+        const QString warning = QString::fromStdString(sv::reloadWarningText(4)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        EXPECT_EQ(notes.count(warning), 1) << notes.join(QStringLiteral(" | ")).toStdString();
+        const sv::ImageObject& o = object(1);
+        EXPECT_EQ(o.ObjectFramePaths[3][0], path("made.bmp").toStdString());
+        EXPECT_EQ(o.ObjectFramePaths[3][1], files[3].toStdString());
+        EXPECT_FALSE(o.FrameLoaded[3]) << "a subtracted slot counts as empty for the next load";
+        EXPECT_EQ(one->Label14[3]->text(), QStringLiteral("made.bmp"));
+        EXPECT_EQ(one->Label2[3]->text(), QStringLiteral("— scene_135_pol.bmp"));
+        ASSERT_TRUE(o.frames.hasSlot(4));
+        if (answer == Answer::SynthesisedBefore) frameBefore = o.frames.pixels8[3];
+        else EXPECT_EQ(o.frames.pixels8[3], frameBefore);
+        EXPECT_TRUE(isFreshFill(o));
+        sv::testing::closeDialogs(*w);
+        w.reset();
+    }
+}
+
+// A synthesis whose object a project replaces (or whose window is closed) while it still runs:
+// nothing lands in the object that takes its place, but what became of the file is told, naming
+// the object it was made for, once the project is open.
+TEST_F(CompletionBetweenCommands, WhatASynthesisDidToItsFileIsToldAfterItsObjectWent)
+{
+    for (bool written : {true, false})
+        for (bool windowClosed : {false, true}) {
+            SCOPED_TRACE(std::string(written ? "written" : "not written") + (windowClosed ? ", window closed" : ", object replaced"));
+            openObjects(Kind::Synthesis);
+            if (HasFatalFailure()) return;
+            notes.clear();
+            FormChild* two = w->sourceWindow(2, false);
+            const QString file = written ? path("two_135.bmp") : unwritable("two_135.bmp");
+            Holds holds(workOf(Kind::Synthesis), nullptr);
+            two->askYesNo = [](const QString&, const QString&) { return true; };
+            two->chooseSaveFile = [file](const QString&, const QString&, const QString&) { return file; };
+            two->message = [this](const QString& t, bool) { notes << t; };
+            two->Command3_Click(3);
+            ASSERT_TRUE(holds.holdsWork());
+            if (windowClosed) {
+                // The close waits for the synthesis; the object stays, without the frame. With its
+                // window gone, the main window tells.
+                answering = false;
+                w->subWindowFor(two)->close();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return w->sourceWindow(2, false) == nullptr; }, 5000));
+                EXPECT_FALSE(object(2).CurrentFrameLoaded[3]);
+                ASSERT_TRUE(QTest::qWaitFor([&] {
+                    for (QWidget* top : QApplication::topLevelWidgets())
+                        if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                            notes << box->text();
+                            box->close();
+                            return true;
+                        }
+                    return false;
+                }, 5000));
+                answering = true;
+            } else {
+                ASSERT_TRUE(ProjectCommands::of(*w).openProject(writeTwoObjectProject(dir->path())));
+                EXPECT_EQ(object(2).ObjectWidth, 10);
+            }
+            waitIdle();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !notes.isEmpty(); }, 5000));
+            ASSERT_EQ(notes.size(), 1) << notes.join(QStringLiteral(" | ")).toStdString();
+            const QString& told = notes[0];
+            EXPECT_TRUE(told.startsWith(written ? QStringLiteral("Кадр записан в файл ") + file : QStringLiteral("При записи файла ") + file))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("объекта № 2"))) << told.toStdString();
+            sv::testing::closeDialogs(*w);
+            w.reset();
+        }
+}
+
+// The addition of the gradation window refills its object and analyses it again under the
+// hourglass. When the analysis' end waits behind a project's dialog and the project replaces the
+// object, the end is dropped, and the pointer is the arrow again, as after an end that ran.
+TEST_F(CompletionBetweenCommands, AnAdditionsPointerGoesWithItsDroppedEnd)
+{
+    for (bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "the object replaced" : "the end runs");
+        openObjects(Kind::Correction);
+        if (HasFatalFailure()) return;
+        activate(2);
+        selectWholeRectangle(2);
+        QTest::mouseClick(w->Command5, Qt::LeftButton);
+        waitIdle();
+        FormAnaliz2* gradation = gradationWindow(*w);
+        ASSERT_TRUE(gradation->isVisible());
+        Holds holds(QStringLiteral("анализ градаций"), nullptr);
+        gradation->Combo1->setEditText(QStringLiteral("2"));
+        QTest::mouseClick(gradation->Command2, Qt::LeftButton);
+        ASSERT_TRUE(holds.holdsWork());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        const QString project = writeTwoObjectProject(dir->path());
+        modal::setNonBlocking(false);
+        ProjectCommands::of(*w).chooseOpenFile = [&] {
+            const modal::Scope dialog;
+            // The analysis ends behind the dialog; its end waits there.
+            holds.letWorkGo();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object(2)); }, 20000));
+            QTest::qWait(100);
+            return replaced ? project : QString();
+        };
+        ProjectCommands::of(*w).menuitem_OpenProj_Click();
+        modal::setNonBlocking(true);
+        waitIdle();
+        EXPECT_EQ(object(2).ObjectWidth, replaced ? 10 : 16);
+        EXPECT_EQ(modal::waitingCount(), 0);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        sv::testing::closeDialogs(*w);
+        w.reset();
+    }
 }
 
 }  // namespace
