@@ -117,9 +117,10 @@ TEST(BackgroundWork, WorkInFlightOwnsItsObjectUntilItsEnd)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// Work that goes with its object is waited for and never delivers its end. Whoever started it
-// hears of the drop when the object goes (to let go of what it set up), not when its own window
-// went first; work whose end was delivered is not dropped afterwards.
+// Work that goes with its object, or with the window that started it, is waited for and never
+// delivers its end. Whoever started it hears of the drop either way (to let go of what it set up,
+// and to tell what the work did outside the object, such as a file written); work whose end was
+// delivered is not dropped afterwards.
 TEST(BackgroundWork, WorkDroppedWithItsObjectEndsNowhere)
 {
     enum class Way { ObjectGoes, ContextGoes, EndedFirst };
@@ -129,7 +130,7 @@ TEST(BackgroundWork, WorkDroppedWithItsObjectEndsNowhere)
         int ends, drops;
     } cases[] = {
         {"the object goes", Way::ObjectGoes, 0, 1},
-        {"the window that started it goes", Way::ContextGoes, 0, 0},
+        {"the window that started it goes", Way::ContextGoes, 0, 1},
         {"it ended before the object went", Way::EndedFirst, 1, 0},
     };
     for (const auto& c : cases) {
