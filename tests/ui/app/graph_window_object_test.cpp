@@ -181,6 +181,10 @@ TEST_F(GraphOfAnObject, ASelectionFittedWhileAnotherObjectComesToTheFrontIsChart
     ASSERT_NE(graph(), nullptr);
     EXPECT_TRUE(graph()->isVisible());
     EXPECT_EQ(graph()->objectIndex(), 3);
+    // Laid out as object 3's chart, not as the profile of object 1 that the graph showed last.
+    EXPECT_EQ(graph()->windowTitle(), QStringLiteral("Диаграмма состояний поляризации на сечении сферы Пуанкаре"));
+    EXPECT_TRUE(graph()->Option4->isChecked());
+    EXPECT_FALSE(graph()->Option1->isEnabled());
     const QImage& chart = graph()->Picture1->surface();
     int states = 0;
     for (int y = 0; y < chart.height(); ++y)

@@ -151,6 +151,22 @@ void inBackground(QObject* context, const sv::ImageObject* object, std::function
                                     });
 }
 
+// The graph laid out for the chart of object n's selection on the section of the sphere, whatever
+// another object's analysis left in it: the chart is this object's, and the graph's close box and a
+// switch-off of its analysis act on it.
+FormAnaliz* sectionLayoutOf(MDIForm1& main, int n)
+{
+    const sv::ImageObject& o = main.session().object(n);
+    FormAnaliz* f = formAnaliz(main);
+    f->Option4->setChecked(true);
+    f->Option4_Click();
+    f->showAxesOf(n, sv::AnalysisSection, o.ObjectWidth, o.ObjectHeight);
+    f->Option1->setEnabled(false);
+    f->Option2->setEnabled(false);
+    f->Option3->setEnabled(false);
+    return f;
+}
+
 // The graph taken for the chart of the selection of `result`'s object, when that object is in the
 // selection's analysis.
 FormAnaliz* sectionGraphFor(MDIForm1& main, FormChildResult& result)
@@ -159,9 +175,7 @@ FormAnaliz* sectionGraphFor(MDIForm1& main, FormChildResult& result)
     if (n < 1 || n > sv::kMaxObjects) return nullptr;
     const sv::ImageObject& o = main.session().object(n);
     if (o.ObjectAnalysisMode != sv::AnalysisSection) return nullptr;
-    FormAnaliz* f = formAnaliz(main);
-    f->showAxesOf(n, sv::AnalysisSection, o.ObjectWidth, o.ObjectHeight);
-    return f;
+    return sectionLayoutOf(main, n);
 }
 
 void message(QWidget* parent, const QString& text)
@@ -259,16 +273,9 @@ void menu_Analiz_select_Click(MDIForm1& main)
         if (FormAnaliz* g = graphOf(main, n)) g->hide();
         return;
     }
-    FormAnaliz* f = formAnaliz(main);
     o.ObjectAnalysisMode = sv::AnalysisSection;
     markAnalysisModeOfCurrentObject(main);
-    f->Option4->setChecked(true);
-    f->Option4_Click();
-    // The chart is this object's: the graph's close box and a switch-off of its analysis act on it.
-    f->showAxesOf(n, sv::AnalysisSection, o.ObjectWidth, o.ObjectHeight);
-    f->Option1->setEnabled(false);
-    f->Option2->setEnabled(false);
-    f->Option3->setEnabled(false);
+    FormAnaliz* f = sectionLayoutOf(main, n);
     f->setSectionVisible(false);
     // The walk over the selection runs off the window thread.
     auto grid = std::make_shared<sv::SectionGrid>();
@@ -367,7 +374,6 @@ void analysisRectangleReleased(MDIForm1& main, FormChildResult& result)
 {
     FormAnaliz* f = sectionGraphFor(main, result);
     if (!f) return;
-    f->Option4_Click();
     f->show();
 }
 
