@@ -41,6 +41,7 @@
 #include "ui/core/modal.h"
 #include "ui/core/modal_gate.h"
 #include "ui/core/screen_placement.h"
+#include "ui/core/window_keys.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
 #include "ui/pixelinfo/PixelChain.h"
@@ -114,6 +115,8 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
     buildPictures();
     buildMenus();
     buildCommandBar();
+    // The command bar's buttons and those of the object windows take Return as Space.
+    window_keys::pressFocusedButtonOnReturn(this);
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));

@@ -13,8 +13,10 @@
 #include "engine/app/frame_offer.h"
 #include "engine/frames/frame_text.h"
 #include "engine/frames/sibling_search.h"
+#include "ui/core/file_dialogs.h"
 #include "ui/core/images.h"
 #include "ui/core/modal.h"
+#include "ui/core/window_keys.h"
 
 namespace {
 
@@ -218,6 +220,8 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* me
     connect(Text5, &QLineEdit::returnPressed, this, [this] { Text5_Enter(); });
     File1->installEventFilter(this);
     Dir1->installEventFilter(this);
+    // No button is the dialog's default: Return presses the focused one (in the lists it opens).
+    window_keys::pressFocusedButtonOnReturn(this);
 
     Form_Load();
 }
