@@ -157,15 +157,59 @@ void search(benchmark::State& state, int frames, unsigned threads)
     const sv::ImageObject o = frames == 4 ? scene(4, {0, 2, -1, 1, 0, 0}, {0, -1, 2, 1, 0, 0})
                                           : scene(6, {0, 1, 0, -1, 1, 0}, {0, 0, 1, 0, -1, 1});
     long passing = 0;
+    std::array<double, 4> best{};
     for (auto _ : state) {
         sv::ShiftToolState s;
         sv::loadShiftTool(s, o);  // the 32 x 32 fragment at the centre
         const sv::ShiftSearchOutcome r = sv::runShiftSearch(s, o);
         passing = r.passing;
         benchmark::DoNotOptimize(s.BestA);
+        best = {static_cast<double>(s.BestA), static_cast<double>(s.BestB), s.BestC, s.BestD};
     }
     state.counters["passing"] = static_cast<double>(passing);
+    // The records, to be compared between builds.
+    state.counters["bestA"] = best[0];
+    state.counters["bestB"] = best[1];
+    state.counters["bestC"] = best[2];
+    if (frames == 6) state.counters["bestD"] = best[3];
     sv::setThreadCount(0);
+}
+
+// Large frames (4000 x 3000, 24-bit colour) as a camera gives them: the search reads only its
+// fragment and the shifts' margin, so its time does not grow with the frames. The records are
+// counters, to be compared between builds.
+void BM_shift_search_four_frames_large(benchmark::State& state)
+{
+    static sv::ImageObject o;
+    if (o.ObjectWidth == 0) {
+        const int w = 4000, h = 3000;
+        o.ObjectWidth = w;
+        o.ObjectHeight = h;
+        o.ObjectFrameCount = 4;
+        o.ObjectBrightnessRule = 4;
+        o.frames.reset(w, h, sv::FrameFormat::BM);
+        o.frames.bitsPerPixel = 24;
+        for (int k = 1; k <= 4; ++k) {
+            auto& px = o.frames.slot8(k);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
+                    px[i] = static_cast<std::uint8_t>((x * 7 + y * 13 + k * 29 + (x * y) % 61) & 255);
+                    px[i + 1] = static_cast<std::uint8_t>((x * 3 + y * 5 + k * 11) & 255);
+                    px[i + 2] = static_cast<std::uint8_t>((x ^ y ^ (k * 37)) & 255);
+                }
+        }
+    }
+    sv::ShiftToolState s;
+    for (auto _ : state) {
+        s = sv::ShiftToolState{};
+        sv::loadShiftTool(s, o);
+        sv::runShiftSearch(s, o);
+        benchmark::DoNotOptimize(s.BestA);
+    }
+    state.counters["bestA"] = static_cast<double>(s.BestA);
+    state.counters["bestB"] = static_cast<double>(s.BestB);
+    state.counters["bestC"] = static_cast<double>(s.BestC);
 }
 
 void BM_shift_search_four_frames(benchmark::State& s) { search(s, 4, 0); }
@@ -213,13 +257,18 @@ void sampleSearch(benchmark::State& state, bool shifted)
     sv::setThreadCount(static_cast<unsigned>(state.range(0)));
     const sv::ImageObject& o = sampleSphere(shifted);
     long passing = 0;
+    std::array<double, 3> best{};
     for (auto _ : state) {
         sv::ShiftToolState s;
         sv::loadShiftTool(s, o);
         passing = sv::runShiftSearch(s, o).passing;
         benchmark::DoNotOptimize(s.BestD);
+        best = {static_cast<double>(s.BestA), s.BestC, s.BestD};
     }
     state.counters["passing"] = static_cast<double>(passing);
+    state.counters["bestA"] = best[0];
+    state.counters["bestC"] = best[1];
+    state.counters["bestD"] = best[2];
     state.counters["threads"] = static_cast<double>(sv::threadCount());
     sv::setThreadCount(0);
 }
@@ -230,6 +279,7 @@ void BM_shift_search_six_frames_sample_unshifted(benchmark::State& s) { sampleSe
 
 BENCHMARK(BM_shift_search_four_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_shift_search_four_frames_one_thread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_shift_search_four_frames_large)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_shift_search_six_frames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_shift_search_six_frames_one_thread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_shift_search_six_frames_sample_shifted)

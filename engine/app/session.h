@@ -56,6 +56,9 @@ struct Session {
 
     // Settings kept between runs.
     std::string ImageFolder;
+    // The program's folder: where the open dialog starts when the folder of the settings no
+    // longer exists.
+    std::string ProgramFolder;
     bool ShowTipsAtStartup = true;
 
     // Frame loading state (the slots an object has filled and its first frame are its own).

@@ -100,21 +100,29 @@ Result<void> writeSettings(const fs::path& path, const Settings& settings, char 
 
 LoadedSettings parseSettings(std::string_view fileBytes, const Settings& defaults, char decimalSeparator)
 {
-    LoadedSettings loaded{defaults, false};
+    LoadedSettings loaded{defaults, false, {}};
     Settings& s = loaded.settings;
-    const std::string text = decodeTextFile(fileBytes);
-    for (const std::string& rawLine : splitLines(text)) {
-        const std::string_view line = trimLeadingBlanks(rawLine);
+    int number = 0;
+    for (const DecodedLine& decoded : decodeTextLines(fileBytes)) {
+        ++number;
+        const std::string_view line = trimLeadingBlanks(decoded.text);
         const auto match = std::find_if(kRecognised.begin(), kRecognised.end(),
                                         [&](const auto& k) { return line.starts_with(k.first); });
-        if (match == kRecognised.end()) continue;
+        if (match == kRecognised.end()) {
+            // Bytes that are no UTF-8 and no key as Windows-1251 either: a damaged line.
+            if (!decoded.utf8) loaded.unreadLines.push_back(number);
+            continue;
+        }
         const Key key = match->second;
         if (key != Key::Folder) loaded.numericKeyMet = true;
 
         // A folder may itself hold "=": its value starts after the first one, which ends the key.
         // Numbers take what follows the last one.
         const std::size_t equals = key == Key::Folder ? line.find('=') : line.rfind('=');
-        if (equals == std::string_view::npos) continue;
+        if (equals == std::string_view::npos) {
+            loaded.unreadLines.push_back(number);
+            continue;
+        }
         const std::string_view value = trimLeadingBlanks(line.substr(equals + 1));
 
         if (key == Key::Folder) {
@@ -124,10 +132,15 @@ LoadedSettings parseSettings(std::string_view fileBytes, const Settings& default
         if (key == Key::Saturation) {
             if (const std::optional<float> v = floatAfterEquals(value, decimalSeparator))
                 s.SaturationRange = std::clamp(*v, kMinSaturationRange, kMaxSaturationRange);
+            else
+                loaded.unreadLines.push_back(number);
             continue;
         }
         const std::optional<double> v = numberAfterEquals(value, decimalSeparator);
-        if (!v) continue;
+        if (!v) {
+            loaded.unreadLines.push_back(number);
+            continue;
+        }
         switch (key) {
         case Key::Tip: s.ShowTipsAtStartup = *v >= 1.0; break;
         case Key::Intensity: s.ShowIntensityAsBrightness = *v >= 0.9; break;
@@ -138,10 +151,37 @@ LoadedSettings parseSettings(std::string_view fileBytes, const Settings& default
     return loaded;
 }
 
+std::string unreadLinesText(const std::vector<int>& lines)
+{
+    std::string text = lines.size() == 1 ? "не прочитана строка " : "не прочитаны строки ";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) text += ", ";
+        text += std::to_string(lines[i]);
+    }
+    return text;
+}
+
+Result<fs::path> setAsideUnreadFile(const fs::path& path)
+{
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        fs::path aside = path;
+        aside += n == 1 ? std::string(".unread") : ".unread-" + std::to_string(n);
+        if (fs::exists(fs::symlink_status(aside, ec))) continue;
+        fs::rename(path, aside, ec);
+        if (ec)
+            return fail("Файл «" + pathText(path) + "» не удалось переименовать в «" + pathText(aside.filename()) +
+                        "»: " + writeFailureReason(ec.value(), path.parent_path()));
+        return aside;
+    }
+    return fail("Файл «" + pathText(path) + "» не удалось переименовать: все имена вида «" + pathText(path.filename()) +
+                ".unread-N» заняты.");
+}
+
 Result<LoadedSettings> readSettings(const fs::path& path, const Settings& defaults, char decimalSeparator)
 {
     std::error_code ec;
-    if (!fs::exists(path, ec)) return LoadedSettings{defaults, false};
+    if (!fs::exists(path, ec)) return LoadedSettings{defaults, false, {}};
     Result<std::string> bytes = readFileBytes(path, kMaxSettingsFileBytes);
     if (!bytes) return fail(bytes.error());
     return parseSettings(*bytes, defaults, decimalSeparator);

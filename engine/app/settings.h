@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/text_file.h"  // isFolderWritable, the usual probe for settingsFolder
 #include "engine/core/result.h"
@@ -42,15 +43,29 @@ struct LoadedSettings {
     // A line with one of the numeric keys was met (whether or not it held a number). Start-up
     // gives the network's regularization type its second default (2) in that case.
     bool numericKeyMet = false;
+    // The lines (numbered from 1) that held something the reader could not take: bytes that are
+    // neither UTF-8 nor a key in Windows-1251 (a letter cut short, a stray byte), a key without
+    // "=", a numeric key without a number. Empty when the file was read whole.
+    std::vector<int> unreadLines;
 };
 
-// Reads the text of a settings file (UTF-8 or Windows-1251 bytes, any line ends) over `defaults`.
+// Reads the text of a settings file over `defaults`, line by line: each line is UTF-8 or
+// Windows-1251 on its own, and any line ends are taken, so a damaged line costs that line only.
 // A line is recognised by how it begins (after leading blanks, letter case counts); the last
 // occurrence of a key wins. The folder is the text after the first "=" (a folder may hold "="
 // itself), a number what follows the last one. Numbers may use "," or "."; a numeric line without
 // a number, a line without "=" and any unrecognised line change nothing. SaturationRange is
 // clamped to kMinSaturationRange..kMaxSaturationRange.
 LoadedSettings parseSettings(std::string_view fileBytes, const Settings& defaults, char decimalSeparator);
+
+// "не прочитана строка 3", "не прочитаны строки 2, 5": the unread lines as a message names them.
+std::string unreadLinesText(const std::vector<int>& lines);
+
+// Moves a settings file that was not read whole out of the way of the next write, so that what the
+// program writes never replaces what it could not read: renamed beside itself, to its name with
+// ".unread" added (".unread-2", ".unread-3" … when that name is taken). The new path, or why the
+// file could not be moved (it then stays as it was).
+Result<std::filesystem::path> setAsideUnreadFile(const std::filesystem::path& path);
 
 // Reads the settings file at `path`. A file that does not exist gives `defaults`; one that exists
 // but cannot be read (or is unreasonably large for a settings file) gives an error.

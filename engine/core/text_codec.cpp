@@ -136,12 +136,45 @@ std::string cp1251ToUtf8(std::string_view bytes)
     return out;
 }
 
-std::string decodeTextFile(std::string_view bytes)
+namespace {
+
+std::string_view withoutByteOrderMark(std::string_view bytes)
 {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
     if (bytes.substr(0, kBom.size()) == kBom) bytes.remove_prefix(kBom.size());
-    if (looksLikeUtf8(bytes)) return std::string(bytes);
-    return cp1251ToUtf8(bytes);
+    return bytes;
+}
+
+// One line's bytes (no line end) as UTF-8. Line ends are single bytes below 0x80 in both
+// encodings and inside no UTF-8 sequence, so a text may be cut into lines before it is decoded.
+DecodedLine decodeLine(std::string_view line)
+{
+    if (looksLikeUtf8(line)) return {std::string(line), true};
+    return {cp1251ToUtf8(line), false};
+}
+
+}  // namespace
+
+std::string decodeTextFile(std::string_view bytes)
+{
+    bytes = withoutByteOrderMark(bytes);
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') continue;
+        out += decodeLine(bytes.substr(start, i - start)).text;
+        if (i < bytes.size()) out += bytes[i];
+        start = i + 1;
+    }
+    return out;
+}
+
+std::vector<DecodedLine> decodeTextLines(std::string_view bytes)
+{
+    std::vector<DecodedLine> lines;
+    for (const std::string& line : splitLines(withoutByteOrderMark(bytes))) lines.push_back(decodeLine(line));
+    return lines;
 }
 
 std::vector<std::string> splitLines(std::string_view text)

@@ -26,9 +26,19 @@ Utf8Census utf8Census(std::string_view bytes);
 // Windows-1251 bytes to UTF-8. The one unassigned code, 0x98, becomes U+0098.
 std::string cp1251ToUtf8(std::string_view bytes);
 
-// Bytes of a text file to UTF-8: a leading UTF-8 byte-order mark is dropped; text that looks like
-// UTF-8 is kept as it is, anything else is read as Windows-1251.
+// Bytes of a text file to UTF-8, line by line: a leading UTF-8 byte-order mark is dropped; a line
+// that is well-formed UTF-8 is kept as it is, any other line is read as Windows-1251. A damaged
+// line (a character cut short, a stray byte) or a line written in the other encoding changes that
+// line only. Line ends are kept as they are.
 std::string decodeTextFile(std::string_view bytes);
+
+// The lines of a text file (as splitLines cuts them), each decoded on its own as decodeTextFile
+// decodes it, and whether it was UTF-8.
+struct DecodedLine {
+    std::string text;
+    bool utf8 = true;
+};
+std::vector<DecodedLine> decodeTextLines(std::string_view bytes);
 
 // Splits text into lines. A line ends at CR LF, LF or a lone CR; the end of the text after a
 // final line end does not start another line, so "a\r\n" is one line and "" is none.

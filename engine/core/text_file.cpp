@@ -236,6 +236,26 @@ std::string pathText(const fs::path& path)
     return std::string(u8.begin(), u8.end());
 }
 
+std::string savedFileName(std::string_view typed, std::string_view suffix)
+{
+    const std::size_t slash = typed.find_last_of("/\\");
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    std::size_t end = typed.size();
+    while (end > nameStart && (typed[end - 1] == '.' || typed[end - 1] == ' ')) --end;
+    if (end == nameStart) return {};
+    std::string name(typed.substr(0, end));
+    if (suffix.empty()) return name;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const std::size_t tail = suffix.size() + 1;
+    bool hasSuffix = end - nameStart >= tail && name[end - tail] == '.';
+    for (std::size_t i = 0; hasSuffix && i < suffix.size(); ++i) hasSuffix = lower(name[end - suffix.size() + i]) == lower(suffix[i]);
+    if (!hasSuffix) {
+        name += '.';
+        name += suffix;
+    }
+    return name;
+}
+
 Result<std::string> readFileBytes(const fs::path& path, std::uintmax_t maxBytes)
 {
     InputFile in = InputFile::open(path);

@@ -19,6 +19,14 @@ std::string pathText(const std::filesystem::path& path);
 // refused before it is opened (InputFile).
 Result<std::string> readFileBytes(const std::filesystem::path& path, std::uintmax_t maxBytes);
 
+// The name a save writes for the name a user typed. Dots and blanks at the end of the file name
+// are dropped: they name no suffix (and Windows drops them itself). Then `suffix` (without its
+// dot) is added unless the name already ends in it, letter case aside, whatever other dots it
+// holds: "exp 12.05" gives "exp 12.05.txp", "map." and "map " give "map.bmp", "map.png" gives
+// "map.png.bmp". Only the file name counts, after the last "/" or "\": a dot in a folder's name
+// is no suffix. Empty when no file name is left.
+std::string savedFileName(std::string_view typed, std::string_view suffix);
+
 // Replaces the file at `path` with `bytes`: they are written to a new file in the same folder,
 // flushed to the disk and renamed over the old one, so that the old file stays whole when anything
 // fails. A missing folder is created; the old file's permissions are kept. The temporary's name is

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/core/text_codec.h"
+#include "engine/core/text_file.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/compute/object_fill.h"
 #include "engine/core/parallel.h"
@@ -257,25 +258,27 @@ int missingPlainSlot(const std::array<bool, 6>& loaded)
 
 std::string st6SynthesisPath(const std::string& path)
 {
-    auto startsF = [&](std::size_t tail) {
-        if (path.size() < tail) return false;
-        const std::size_t at = path.size() - tail;
-        return path[at] == '.' && (path[at + 1] == 'f' || path[at + 1] == 'F');
-    };
-    return startsF(4) || startsF(3) ? path : path + ".f0";
+    // Dots and blanks at the end go as in every save; then the name is kept when the frame reader
+    // takes it for an ST-6 frame as it stands (".f" or ".F", then one or two characters, the last
+    // a digit), and ".f0" is added otherwise: the file written is one the program reads back.
+    const std::string name = savedFileName(path, {});
+    if (name.empty()) return name;
+    const std::size_t slash = name.find_last_of("/\\");
+    static const std::uint8_t kSignature[] = {'S', 'T', '-'};
+    const FrameFormatGuess g = guessFrameFormat(name.substr(slash == std::string::npos ? 0 : slash + 1),
+                                                ByteReader(kSignature, sizeof kSignature));
+    return g.format == FrameFormat::ST ? name : name + ".f0";
 }
 
 std::string bitmapSynthesisPath(const std::string& path)
 {
-    // Only the file name counts: a dot in a folder's name is no extension. Both separators are
-    // taken, as a name typed by hand may use either.
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
-    if (name >= path.size()) return path;  // no file name to extend
-    // A name that ends in a dot is completed; a leading dot marks a hidden file, not an extension.
-    if (path.back() == '.') return path + "bmp";
-    const std::size_t dot = path.find_last_of('.');
-    return dot == std::string::npos || dot <= name ? path + ".bmp" : path;
+    // The suffix is completed as every save completes its own.
+    return savedFileName(path, "bmp");
+}
+
+std::string synthesisPath(FrameFormat format, const std::string& path)
+{
+    return format == FrameFormat::ST ? st6SynthesisPath(path) : bitmapSynthesisPath(path);
 }
 
 LocalDateTime localNow()

@@ -22,14 +22,17 @@ namespace sv {
 // The one plain slot (1..4) that is not loaded while the other three are; 0 otherwise.
 int missingPlainSlot(const std::array<bool, 6>& loaded);
 
-// A name for an ST-6 file: ".f0" is added unless the name ends in ".f" or ".F" followed by one
-// or two characters (a.f0, a.F12, a.fx stay; a, a.f, a.fits, a.txt get ".f0").
+// The name a synthesised frame is written under, for the name the user typed. Dots and blanks at
+// the end are dropped, as every save drops them (savedFileName).
+// ST-6: ".f0" is added unless the frame reader takes the name for an ST-6 frame as it stands:
+// ".f" or ".F" and one or two characters, the last a digit (a.f0, a.F12 stay; a, a.f, a.fx,
+// a.fits, a.txt get ".f0").
 std::string st6SynthesisPath(const std::string& path);
-
-// A name for a synthesised bitmap: ".bmp" is added when the file name has no extension, so that
-// the open dialog, which lists bitmaps by their extension, finds the file (a, dir.v2/a, .a get
-// ".bmp", a. becomes a.bmp; a.bmp, a.BMP, a.dat stay).
+// Bitmaps: ".bmp" is added unless the name ends in it, as the other saves add their suffix (a,
+// a.dat, "t 1.5" get ".bmp", "a." and "a " become a.bmp; a.bmp and a.BMP stay).
 std::string bitmapSynthesisPath(const std::string& path);
+// The one of the two for frames of `format`; empty when no file name is left.
+std::string synthesisPath(FrameFormat format, const std::string& path);
 
 struct LocalDateTime {
     int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;

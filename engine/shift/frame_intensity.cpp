@@ -139,4 +139,20 @@ FrameIntensityPlanes frameIntensityPlanes(const ImageObject& o, IntensityRule ru
     return p;
 }
 
+FrameIntensityReader::FrameIntensityReader(const ImageObject& o, IntensityRule rule)
+    : o_(o), rule_(rule), width_(o.frames.width), height_(o.frames.height)
+{
+    const Reader r = readerOf(o, rule);
+    hasReading_ = r.reading != IntensityReading::None && width_ > 0 && height_ > 0;
+    if (!hasReading_) return;
+    for (int k = 1; k <= kFrameSlots; ++k) hasData_[static_cast<std::size_t>(k - 1)] = r.slotHasData(k);
+}
+
+float FrameIntensityReader::at(int k, int x, int y) const
+{
+    if (!hasReading_ || k < 1 || k > kFrameSlots || !hasData_[static_cast<std::size_t>(k - 1)]) return 0.0f;
+    return readerOf(o_, rule_).at(k, static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(width_) +
+                                         static_cast<std::size_t>(x - 1));
+}
+
 }  // namespace sv

@@ -3,6 +3,7 @@
 // frames: by the frame format, through each frame's own palette, and for colour pixels by the
 // object's brightness rule. 16-bit frames are read on the window's 0..255 display scale (the
 // object's gain and offset), whatever the rule. Nothing is rounded to whole levels or clamped.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -49,5 +50,25 @@ struct FrameIntensityPlanes {
 };
 
 FrameIntensityPlanes frameIntensityPlanes(const ImageObject& o, IntensityRule rule, int frameCount);
+
+// The same brightnesses read pixel by pixel, for work that needs only a few of them (a search over
+// a fragment): nothing is converted beyond what is asked. Reads what frameIntensityPlanes would
+// hold: no reading at all when `hasReading` is false, 0 for a slot without data.
+class FrameIntensityReader {
+public:
+    FrameIntensityReader(const ImageObject& o, IntensityRule rule);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool hasReading() const { return hasReading_; }
+    // Slot k (1..6) at pixel (x, y), 1-based and inside the frame.
+    float at(int k, int x, int y) const;
+
+private:
+    const ImageObject& o_;
+    IntensityRule rule_;
+    int width_ = 0, height_ = 0;
+    bool hasReading_ = false;
+    std::array<bool, 6> hasData_{};
+};
 
 }  // namespace sv

@@ -136,31 +136,46 @@ void show(const SearchProgress& p, int picture)
 
 // The first-pass measures of the trials of one value b of the outermost loop, into results[t]:
 // seven trials a call in vector lanes (the innermost loop, the y shift of the third other frame),
-// or one at a time.
-void measureBlock(const TrialMeasurer& m, const std::array<int, 3>& others, int r, int refX, int refY,
-                  bool combsOnlyWhereLit, ShiftSearchCode code, int b, std::vector<FourFrameMeasures>& results)
+// or one at a time. A stop asked for meanwhile leaves the rest of the block unmeasured: false then.
+bool measureBlock(const TrialMeasurer& m, const std::array<int, 3>& others, int r, int refX, int refY,
+                  bool combsOnlyWhereLit, ShiftSearchCode code, int b, std::vector<FourFrameMeasures>& results,
+                  const SearchProgress& p)
 {
     if (code == ShiftSearchCode::Plain) {
         parallelChunks(kBlock, [&](std::size_t i0, std::size_t i1, std::size_t) {
-            for (std::size_t i = i0; i < i1; ++i) {
+            for (std::size_t i = i0; i < i1 && !cancelled(p); ++i) {
                 const int t = b * kBlock + static_cast<int>(i);
                 const TrialShifts sh = shiftsOf(loopValues(t), others, r, refX, refY);
                 results[static_cast<std::size_t>(t)] = m.four(sh.dx, sh.dy, combsOnlyWhereLit);
             }
         });
-        return;
+        return !cancelled(p);
     }
     constexpr std::size_t kGroups = kBlock / 7;
     parallelChunks(
         kGroups,
         [&](std::size_t g0, std::size_t g1, std::size_t) {
-            for (std::size_t g = g0; g < g1; ++g) {
+            for (std::size_t g = g0; g < g1 && !cancelled(p); ++g) {
                 const int t = b * kBlock + 7 * static_cast<int>(g);
                 const TrialShifts sh = shiftsOf(loopValues(t), others, r, refX, refY);
                 m.fourLanes(sh.dx, sh.dy, others[2], combsOnlyWhereLit, &results[static_cast<std::size_t>(t)], code);
             }
         },
         std::min<std::size_t>(kGroups, 8 * static_cast<std::size_t>(threadCount())));
+    return !cancelled(p);
+}
+
+// The first pass over every trial of the three other frames, block by block of the outermost
+// loop; false when a stop came first (the results are then incomplete).
+bool measureFirstPass(const TrialMeasurer& m, const std::array<int, 3>& others, int r, int refX, int refY,
+                      bool combsOnlyWhereLit, ShiftSearchCode code, std::vector<FourFrameMeasures>& results,
+                      const SearchProgress& p, BusyCursorSteps& cursor)
+{
+    for (int b = 0; b < 7; ++b) {
+        if (cancelled(p) || !measureBlock(m, others, r, refX, refY, combsOnlyWhereLit, code, b, results, p)) return false;
+        show(p, cursor.advance(b - 3, 3));
+    }
+    return true;
 }
 
 ShiftSearchOutcome fourFrameSearch(ShiftToolState& s, const ImageObject& o, const SearchProgress& p, bool edge,
@@ -173,16 +188,17 @@ ShiftSearchOutcome fourFrameSearch(ShiftToolState& s, const ImageObject& o, cons
     out.ran = true;
     const auto others = otherFrames(r);
 
-    const FrameIntensityPlanes planes = frameIntensityPlanes(o, intensityRuleOf(o.ObjectBrightnessRule), 4);
+    const FrameIntensityReader frames(o, intensityRuleOf(o.ObjectBrightnessRule));
     std::array<TrialMeasurer::Range, 6> rx{}, ry{};
     for (int k : others) rx[static_cast<std::size_t>(k - 1)] = ry[static_cast<std::size_t>(k - 1)] = {-3, 3};
-    const TrialMeasurer measurer(planes, roundedFragment(s), 4, rx, ry);
+    const TrialMeasurer measurer(frames, roundedFragment(s), 4, rx, ry);
 
     std::vector<FourFrameMeasures> results(kTrials);
     BusyCursorSteps cursor(1.0f);
-    for (int b = 0; b < 7; ++b) {
-        measureBlock(measurer, others, r, 0, 0, false, code, b, results);
-        show(p, cursor.advance(b - 3, 3));
+    if (!measureFirstPass(measurer, others, r, 0, 0, false, code, results, p, cursor)) {
+        // Stopped: none of the unfinished minima is recorded.
+        out.cancelled = true;
+        return out;
     }
 
     // The records, taken in loop order.
@@ -401,20 +417,20 @@ ShiftSearchOutcome sixFrameSearch(ShiftToolState& s, const ImageObject& o, const
     const int refX = static_cast<std::int16_t>(o.shiftX(r));
     const int refY = static_cast<std::int16_t>(o.shiftY(r));
 
-    const FrameIntensityPlanes planes = frameIntensityPlanes(o, intensityRuleOf(o.ObjectBrightnessRule), 6);
+    const FrameIntensityReader frames(o, intensityRuleOf(o.ObjectBrightnessRule));
     std::array<TrialMeasurer::Range, 6> rx{}, ry{};
     for (int k : {others[0], others[1], others[2], 5, 6})
         rx[static_cast<std::size_t>(k - 1)] = ry[static_cast<std::size_t>(k - 1)] = {-3, 3};
     rx[static_cast<std::size_t>(r - 1)] = {refX, refX};
     ry[static_cast<std::size_t>(r - 1)] = {refY, refY};
-    const TrialMeasurer measurer(planes, roundedFragment(s), 6, rx, ry);
+    const TrialMeasurer measurer(frames, roundedFragment(s), 6, rx, ry);
 
     // Preliminary pass over the three other plain frames.
     std::vector<FourFrameMeasures> pre(kTrials);
     BusyCursorSteps cursor(1.0f);
-    for (int b = 0; b < 7; ++b) {
-        measureBlock(measurer, others, r, refX, refY, true, code, b, pre);
-        show(p, cursor.advance(b - 3, 3));
+    if (!measureFirstPass(measurer, others, r, refX, refY, true, code, pre, p, cursor)) {
+        out.cancelled = true;
+        return out;
     }
     for (int t = 0; t < kTrials; ++t) {
         const FourFrameMeasures& m = pre[static_cast<std::size_t>(t)];

@@ -83,6 +83,10 @@ public:
     };
     TrialMeasurer(const FrameIntensityPlanes& planes, FragmentBounds fragment, int frameCount,
                   const std::array<Range, 6>& rangeX, const std::array<Range, 6>& rangeY);
+    // The same windows read straight from the frames: only the pixels the fragment and its
+    // shifts reach are converted, however large the frames are.
+    TrialMeasurer(const FrameIntensityReader& frames, FragmentBounds fragment, int frameCount,
+                  const std::array<Range, 6>& rangeX, const std::array<Range, 6>& rangeY);
 
     // dx, dy: the trial shift of slots 1..6 at index slot - 1. With `combsOnlyWhereLit` a pixel
     // whose half sum is not positive is no comb pixel (the six-frame preliminary pass).
@@ -109,6 +113,10 @@ private:
         std::vector<float> v;  // column-major, with a few spare values at the end for wide reads
         int x0 = 0, y0 = 0, rows = 0;
     };
+    // Fills the windows of frames 1..frameCount with value(k, X, Y), every read clamped to the
+    // W x H frame; a frame that is not readable keeps zeros.
+    void fill(int W, int H, const std::array<Range, 6>& rangeX, const std::array<Range, 6>& rangeY,
+              const std::function<bool(int k)>& readable, const std::function<float(int k, int x, int y)>& value);
     FragmentBounds f_;
     int frames_;
     std::array<Window, 6> w_;

@@ -12,8 +12,23 @@ TrialMeasurer::TrialMeasurer(const FrameIntensityPlanes& planes, FragmentBounds 
                              const std::array<Range, 6>& rangeX, const std::array<Range, 6>& rangeY)
     : f_(fragment), frames_(std::clamp(frameCount, 0, 6))
 {
+    fill(planes.width, planes.height, rangeX, rangeY,
+         [&](int k) { return planes.hasReading && !planes.planes[k - 1].empty(); },
+         [&](int k, int x, int y) { return planes.at(k, x, y); });
+}
+
+TrialMeasurer::TrialMeasurer(const FrameIntensityReader& frames, FragmentBounds fragment, int frameCount,
+                             const std::array<Range, 6>& rangeX, const std::array<Range, 6>& rangeY)
+    : f_(fragment), frames_(std::clamp(frameCount, 0, 6))
+{
+    fill(frames.width(), frames.height(), rangeX, rangeY, [&](int) { return frames.hasReading(); },
+         [&](int k, int x, int y) { return frames.at(k, x, y); });
+}
+
+void TrialMeasurer::fill(int W, int H, const std::array<Range, 6>& rangeX, const std::array<Range, 6>& rangeY,
+                         const std::function<bool(int)>& readable, const std::function<float(int, int, int)>& value)
+{
     if (f_.empty()) return;
-    const int W = planes.width, H = planes.height;
     for (int k = 1; k <= frames_; ++k) {
         Window& w = w_[static_cast<std::size_t>(k - 1)];
         const Range rx = rangeX[static_cast<std::size_t>(k - 1)], ry = rangeY[static_cast<std::size_t>(k - 1)];
@@ -23,12 +38,11 @@ TrialMeasurer::TrialMeasurer(const FrameIntensityPlanes& planes, FragmentBounds 
         w.rows = (f_.bottom - f_.top + 1) + (ry.hi - ry.lo);
         // Eight values to spare: the lanes read eight rows at a time past a window's last row.
         w.v.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(w.rows) + 8, 0.0f);
-        const bool readable = planes.hasReading && W > 0 && H > 0 && !planes.planes[k - 1].empty();
-        if (!readable) continue;
+        if (W <= 0 || H <= 0 || !readable(k)) continue;
         for (int c = 0; c < cols; ++c) {
             const int X = std::clamp(w.x0 + c, 1, W);
             float* column = w.v.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(w.rows);
-            for (int r = 0; r < w.rows; ++r) column[r] = planes.at(k, X, std::clamp(w.y0 + r, 1, H));
+            for (int r = 0; r < w.rows; ++r) column[r] = value(k, X, std::clamp(w.y0 + r, 1, H));
         }
     }
 }

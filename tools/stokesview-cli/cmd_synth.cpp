@@ -4,7 +4,8 @@
 //   stokesview-cli synth SLOT FRAME FRAME FRAME OUT [--rule N]
 //
 // SLOT is the frame to make (1 = 0°, 2 = 45°, 3 = 90°, 4 = 135°); the three frames are the other
-// plain slots in ascending order. Colour frames need --rule (4 mean, 5 maximum, 7 red).
+// plain slots in ascending order. Colour frames need --rule (4 mean, 5 maximum, 7 red). OUT gets
+// the suffix of its format as the program's save dialog adds it (".bmp", or ".f0" for ST-6).
 #include <iostream>
 
 #include "engine/frames/frame_file.h"
@@ -46,8 +47,10 @@ int runSynth(cli::Args& args)
 
     auto frame = synthesizeFrame(o, slot, synthesisHeaderOf(o), localNow());
     if (!frame) return cli::error(frame.error());
-    fs::path outPath = fs::u8path(args[4]);
-    if (frame->format == FrameFormat::ST) outPath = fs::u8path(st6SynthesisPath(args[4]));
+    // OUT is completed as the window's save dialog completes a typed name.
+    const std::string written = synthesisPath(frame->format, args[4]);
+    if (written.empty()) return cli::error(args[4] + ": no file name");
+    const fs::path outPath = fs::u8path(written);
     if (auto w = cli::writeOutput(outPath, std::string(frame->bytes())); !w) return cli::error(w.error());
 
     // The file as the program reads it.

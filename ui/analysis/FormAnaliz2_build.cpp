@@ -27,6 +27,7 @@
 #include "ui/core/busy_pointer.h"
 #include "ui/core/modal.h"
 #include "ui/core/program_fonts.h"
+#include "ui/core/window_keys.h"
 
 using namespace analiz2;
 
@@ -110,6 +111,7 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, kOwnedWindowFlags)
     // Closing the window discards it with its drawings; the next analysis builds it afresh.
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
+    window_keys::pressFocusedButtonOnReturn(this);
 
     Picture1 = picture(this, "Picture1", kChart);
     Picture3 = picture(this, "Picture3", kChart);
@@ -202,6 +204,7 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, kOwnedWindowFlags)
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(712, 360, 129, 217);
+    Text1->setTabChangesFocus(true);  // Tab goes on to the buttons, as in every text box of the program
     // A listing line is a level, a tab and its corrected value: the tab stop puts the values under
     // "исправлены:" of the heading above, so a level and its value share a line.
     {

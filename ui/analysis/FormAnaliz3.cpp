@@ -9,6 +9,7 @@
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
 #include "ui/core/owned_window.h"
+#include "ui/core/window_keys.h"
 
 FormAnaliz3::FormAnaliz3(const sv::S3Input& in, char sep, QWidget* parent) : QWidget(parent, kOwnedWindowFlags)
 {
@@ -30,6 +31,7 @@ FormAnaliz3::FormAnaliz3(const sv::S3Input& in, char sep, QWidget* parent) : QWi
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(168, 232, 121, 25);
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    window_keys::pressFocusedButtonOnReturn(this);
     connect(Picture2, &PictureBox::clicked, this, [this] { Picture2_Click(); });
 
     result = sv::s3Check(in, Picture1->width() / 2, sep);

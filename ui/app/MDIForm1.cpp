@@ -41,6 +41,7 @@
 #include "ui/core/modal.h"
 #include "ui/core/modal_gate.h"
 #include "ui/core/screen_placement.h"
+#include "ui/core/window_keys.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
 #include "ui/pixelinfo/PixelChain.h"
@@ -114,6 +115,8 @@ MDIForm1::MDIForm1(QWidget* parent, QString programFolder, QString configFolder)
     buildPictures();
     buildMenus();
     buildCommandBar();
+    // The command bar's buttons and those of the object windows take Return as Space.
+    window_keys::pressFocusedButtonOnReturn(this);
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -217,16 +220,23 @@ void MDIForm1::MDIForm_Load()
 
     // Saved settings over the start values.
     s.ImageFolder = QDir::toNativeSeparators(programFolder_).toStdString();
+    s.ProgramFolder = s.ImageFolder;
     sv::Settings defaults;
     defaults.ImageFolder = s.ImageFolder;
     defaults.SaturationRange = s.options.SaturationRange;
     defaults.ShowIntensityAsBrightness = s.options.ShowIntensityAsBrightness;
     defaults.MarkOverRangePoints = s.options.MarkOverRangePoints;
     defaults.ShowTipsAtStartup = s.ShowTipsAtStartup;
-    const auto loaded = sv::readSettings(
-        sv::settingsFileToRead(programFolder_.toStdString(), configFolder_.toStdString(), sv::isFolderWritable), defaults,
-        s.DecimalSeparator);
-    if (!loaded.ok()) SettingsMessages::of(*this).readRefused(loaded.error());
+    const std::filesystem::path settingsRead =
+        sv::settingsFileToRead(programFolder_.toStdString(), configFolder_.toStdString(), sv::isFolderWritable);
+    const auto loaded = sv::readSettings(settingsRead, defaults, s.DecimalSeparator);
+    // A file not read whole stays the user's: the settings written later do not replace it.
+    if (!loaded.ok()) {
+        SettingsMessages::of(*this).readRefused(loaded.error());
+        SettingsMessages::of(*this).notReadWhole(settingsRead, "файл не прочитан");
+    } else if (!loaded->unreadLines.empty()) {
+        SettingsMessages::of(*this).notReadWhole(settingsRead, sv::unreadLinesText(loaded->unreadLines));
+    }
     if (loaded.ok()) {
         const sv::Settings& st = loaded->settings;
         s.ImageFolder = st.ImageFolder;
@@ -269,7 +279,9 @@ sv::Result<void> MDIForm1::ЗаписьОбщихНастроек()
     st.MarkOverRangePoints = s.options.MarkOverRangePoints;
     st.ShowTipsAtStartup = s.ShowTipsAtStartup;
     // A failed write keeps the old file and is told here; the callers go on, as the settings are not essential.
-    sv::Result<void> written = sv::writeSettings(settingsPath().toStdString(), st, s.DecimalSeparator);
+    const std::filesystem::path path = settingsPath().toStdString();
+    if (!SettingsMessages::of(*this).mayWrite(path)) return sv::fail("Файл настроек не заменён.");
+    sv::Result<void> written = sv::writeSettings(path, st, s.DecimalSeparator);
     SettingsMessages::of(*this).written(written, exiting_);
     return written;
 }

@@ -7,6 +7,8 @@
 #include <QMimeDatabase>
 #include <QStyle>
 
+#include "engine/app/session.h"
+#include "engine/core/text_file.h"
 #include "ui/core/modal_gate.h"
 
 namespace {
@@ -94,9 +96,16 @@ QString openFileName(QWidget* parent, const QString& title, const QString& folde
 
 QString withSuffix(const QString& chosen, const QString& suffix)
 {
-    if (suffix.isEmpty() || chosen.isEmpty()) return chosen;
-    const QString ending = QLatin1Char('.') + suffix;
-    return chosen.endsWith(ending, Qt::CaseInsensitive) ? chosen : chosen + ending;
+    if (chosen.isEmpty()) return chosen;
+    return QString::fromStdString(sv::savedFileName(chosen.toStdString(), suffix.toStdString()));
+}
+
+QString existingFolder(const sv::Session& session, const QString& wanted)
+{
+    if (!wanted.isEmpty() && QFileInfo(wanted).isDir()) return wanted;
+    const QString program = QString::fromStdString(session.ProgramFolder);
+    if (!program.isEmpty() && QFileInfo(program).isDir()) return program;
+    return QDir::homePath();
 }
 
 std::function<bool(QWidget* dialog, const QString& path)> askReplace;
@@ -135,8 +144,10 @@ public:
             return;
         }
         const QString target = complete_ ? complete_(typed) : withSuffix(typed, suffix_);
+        // Nothing left of the name (only dots and blanks), or the name with its suffix is a
+        // folder: no file can take it, and the dialog stays for another name.
         const QFileInfo info(target);
-        if (info.isDir()) return;  // the name with its suffix is a folder: no file can take it
+        if (target.isEmpty() || info.isDir()) return;
         if (info.exists() && !replaceAsked(this, target)) return;
         written_ = target;
         QFileDialog::accept();

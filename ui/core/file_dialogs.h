@@ -24,7 +24,14 @@ private:
     QIcon folder_, file_, drive_, network_, trash_, desktop_;
 };
 
+namespace sv { struct Session; }
+
 namespace file_dialog {
+
+// The folder a dialog opens in: `wanted` when it is a folder that exists; else the program's folder
+// (as at a first start, when the folder of the settings or of a last save has gone since), else
+// the user's home.
+QString existingFolder(const sv::Session& session, const QString& wanted);
 
 // Sets a dialog up as the program's: Qt's own dialog, typing files by their names.
 void prepare(QFileDialog& dialog);
@@ -36,9 +43,10 @@ int exec(QFileDialog& dialog);
 // QFileDialog::getOpenFileName for the program's dialogs.
 QString openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
 
-// The name a save writes for `chosen`: `suffix` (without its dot) is added unless the name already
-// ends in it, whatever other dots it holds ("exp 12.05" becomes "exp 12.05.txp", "map.bmp"
-// becomes "map.bmp.txp"). An empty suffix leaves the name as it is.
+// The name a save writes for `chosen` (sv::savedFileName): dots and blanks at its end are dropped,
+// then `suffix` (without its dot) is added unless the name already ends in it, whatever other dots
+// it holds ("exp 12.05" becomes "exp 12.05.txp", "map." and "map " become "map.txp", "map.bmp"
+// becomes "map.bmp.txp"). Empty when only dots and blanks were typed.
 QString withSuffix(const QString& chosen, const QString& suffix);
 
 // What a save dialog shows: its title, the folder it opens in, the file name it proposes (no

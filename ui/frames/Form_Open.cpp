@@ -13,8 +13,10 @@
 #include "engine/app/frame_offer.h"
 #include "engine/frames/frame_text.h"
 #include "engine/frames/sibling_search.h"
+#include "ui/core/file_dialogs.h"
 #include "ui/core/images.h"
 #include "ui/core/modal.h"
+#include "ui/core/window_keys.h"
 
 namespace {
 
@@ -194,9 +196,11 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* me
     });
     // A file is chosen when its row is selected (a click, the arrow keys). The list taking the
     // focus only marks its first row as current, unselected: that chooses nothing and previews
-    // nothing, and Open stays as it was.
+    // nothing, and Open stays as it was. A row unselected (Ctrl and a click on it) is chosen no
+    // more: its name, its preview and Open go with it, as Open would hand over nothing.
     connect(File1, &QListWidget::itemSelectionChanged, this, [this] {
         if (!selectedName().isEmpty()) Command1_Click();
+        else dropChoice();
     });
     connect(File1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
         if (Command2->isEnabled()) Command2_Click();
@@ -218,6 +222,8 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* me
     connect(Text5, &QLineEdit::returnPressed, this, [this] { Text5_Enter(); });
     File1->installEventFilter(this);
     Dir1->installEventFilter(this);
+    // No button is the dialog's default: Return presses the focused one (in the lists it opens).
+    window_keys::pressFocusedButtonOnReturn(this);
 
     Form_Load();
 }
@@ -246,8 +252,8 @@ void Form_Open::Form_Load()
     for (bool b : object().CurrentFrameLoaded) hasFrame |= b;
     QString start;
     if (hasFrame && QFileInfo(qs(memory_->LastOpenDirectory)).isDir()) start = qs(memory_->LastOpenDirectory);
-    else if (!session_.ImageFolder.empty() && QFileInfo(qs(session_.ImageFolder)).isDir()) start = qs(session_.ImageFolder);
-    else start = QDir::homePath();
+    // The folder of the settings, or the program's own when that no longer exists.
+    else start = file_dialog::existingFolder(session_, qs(session_.ImageFolder));
     setFolder(start, false);
     if (hasFrame) {
         const auto found = File1->findItems(qs(memory_->LastOpenFileName), Qt::MatchExactly);

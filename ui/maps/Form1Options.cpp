@@ -18,6 +18,7 @@
 #include "ui/core/busy_pointer.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/arrow_pictures.h"
+#include "ui/core/window_keys.h"
 #include "ui/maps/preview_wheel.h"
 
 namespace {
@@ -158,6 +159,8 @@ Form1Options::Form1Options(Shell& shell) : QDialog(shell.shellWindow()), shell_(
     Command2 = makeButton(this, "Command2", QStringLiteral("Отмена"), tw(3960, 3900, 1335, 375));
     Command3 = makeButton(this, "Command3", QStringLiteral("&Предпросмотр"), tw(120, 4350, 1335, 375));
     Command4 = makeButton(this, "Command4", QStringLiteral("&Справка"), tw(3960, 4350, 1335, 375));
+    // The focused button takes Return; elsewhere Return goes to OK, the default.
+    window_keys::pressFocusedButtonOnReturn(this);
     Command4->setEnabled(false);
     Picture3 = new PictureBox(this, ground);
     Picture3->setObjectName(QStringLiteral("Picture3"));

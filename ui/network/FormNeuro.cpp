@@ -29,6 +29,7 @@
 #include "ui/core/file_dialogs.h"
 #include "ui/core/modal_gate.h"
 #include "ui/core/modal.h"
+#include "ui/core/window_keys.h"
 #include "ui/network/FormNeurHelp1.h"
 #include "ui/network/FormSaveLoadCoordin.h"
 #include "ui/network/neuro_pictures.h"
@@ -111,6 +112,8 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent)
     buildFrame6();
     buildFrame2();
     buildFrame5();
+    // Return presses the focused button; away from the buttons it starts the training, the default.
+    window_keys::pressFocusedButtonOnReturn(this);
 
     report = [this](const sv::ProjectMessage& m) { showProjectMessage(this, m); };
     askLoadWeights = [this](const QString& folder, const QString& project) {

@@ -5,12 +5,12 @@
 #include <QMessageBox>
 
 #include "engine/app/session.h"
+#include "ui/core/file_dialogs.h"
 
 QString projectFolderOf(const sv::Session& s)
 {
     if (!s.net.ProjectPath.empty()) return QFileInfo(QString::fromStdString(s.net.ProjectPath)).absolutePath();
-    if (!s.ImageFolder.empty()) return QString::fromStdString(s.ImageFolder);
-    return QDir::currentPath();
+    return file_dialog::existingFolder(s, QString::fromStdString(s.ImageFolder));
 }
 
 void showProjectMessage(QWidget* parent, const sv::ProjectMessage& m)

@@ -1,11 +1,11 @@
 #include "ui/pixelinfo/PixelWindow.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "ui/core/PictureBox.h"
 #include "ui/core/draw_ops.h"
+#include "ui/core/window_keys.h"
 #include "ui/pixelinfo/PixelChain.h"
 
 namespace {
@@ -89,7 +89,10 @@ PixelWindow::PixelWindow(const QString& formName, const QString& nextCaption, in
     Command2->setGeometry(232, 472, hideWidth, 25);
     connect(Command1, &QPushButton::clicked, this, &PixelWindow::nextRequested);
     connect(Command2, &QPushButton::clicked, this, &PixelWindow::hideRequested);
-    Command1->setFocus();
+    // The chain is stepped from the keyboard: every opening starts on the next window's button,
+    // and Return presses the focused button.
+    window_keys::focusOnEveryShowing(this, Command1);
+    window_keys::pressFocusedButtonOnReturn(this);
     makeDragHandle(this, this);
 }
 
@@ -271,18 +274,6 @@ void PixelWindow::showEvent(QShowEvent* e)
     // a caption never takes a press meant for a button.
     for (QWidget* w : {static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2), hideBox}) w->raise();
     QWidget::showEvent(e);
-}
-
-void PixelWindow::keyPressEvent(QKeyEvent* e)
-{
-    // A button passes these keys on to its window, where no dialog takes them as its default's.
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isEnabled() && b->isVisible()) {
-            b->click();
-            return;
-        }
-    }
-    QWidget::keyPressEvent(e);
 }
 
 void PixelWindow::paintEvent(QPaintEvent*)

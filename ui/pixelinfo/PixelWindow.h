@@ -49,8 +49,6 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent*) override;
-    // Return and Enter press the focused button, as Space does: the chain is stepped from the keyboard.
-    void keyPressEvent(QKeyEvent*) override;
 
 private:
     // A control as the window was built, before any report.

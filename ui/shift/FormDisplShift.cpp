@@ -35,6 +35,7 @@
 #include "ui/core/images.h"
 #include "ui/core/text_wrap.h"
 #include "ui/core/arrow_pictures.h"
+#include "ui/core/window_keys.h"
 #include "ui/shift/StripBox.h"
 #include "ui/shift/comb_pictograms.h"
 
@@ -67,6 +68,8 @@ FormDisplShift::FormDisplShift(sv::ImageObject& object, const sv::AlignmentCheck
     f.setPointSizeF(7.5);
     setFont(f);
     build();
+    // No button is the window's default: Return presses the focused one, as Space does.
+    window_keys::pressFocusedButtonOnReturn(this);
     Form_Load();
 }
 

@@ -192,13 +192,14 @@ void FormDisplShift::Command8_Click()
     runInBackground(
         [this, outcome](const sv::SearchProgress& p) { *outcome = sv::runShiftSearch(s_, o_, p); },
         [this, outcome, started, six] {
+            // A search whose window was closed meanwhile ends unseen: its window is gone for the
+            // user, whether the close stopped it or it was just done.
+            if (!isVisible()) return;
             // Stopped by Esc: its minima are those of the trials made so far, not the search's.
-            // The grid keeps the last finished search and the user is told (not when the stop
-            // came from closing the window).
+            // The grid keeps the last finished search and the user is told.
             if (outcome->cancelled) {
-                if (isVisible())
-                    showMessage(this, QStringLiteral("Поиск прерван"),
-                                QStringLiteral("Поиск минимумов перебором прерван: смещения в таблице остались прежними."));
+                showMessage(this, QStringLiteral("Поиск прерван"),
+                            QStringLiteral("Поиск минимумов перебором прерван: смещения в таблице остались прежними."));
                 return;
             }
             if (o_.ObjectFrameCount == 4 || six) showGrid(six);
@@ -230,6 +231,8 @@ void FormDisplShift::Command7_Click()
 
 void FormDisplShift::keyPressEvent(QKeyEvent* e)
 {
+    // Esc stops a search instead of closing the window; the search looks for the stop between
+    // its trials.
     if (worker_ && e->key() == Qt::Key_Escape) {
         cancel_ = true;
         return;

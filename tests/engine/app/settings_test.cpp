@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/app/settings.h"
+#include "engine/core/text_codec.h"
 
 namespace sv {
 
@@ -175,6 +177,103 @@ TEST(SettingsFile, ReaderTable)
     for (const ReadCase& c : cases) {
         EXPECT_EQ(parseSettings(c.bytes, d, c.separator).settings, c.expected) << c.name;
     }
+}
+
+// A written file, damaged in one of its five lines: every other line is read as written, and the
+// damaged line is named, unless it only came in the other encoding (then it is read too).
+TEST(SettingsFile, ADamagedLineCostsThatLineOnly)
+{
+    const Settings written{"/data/Кадры съёмки", 0.4f, true, true, false};
+    const std::string text = formatSettings(written, ',');
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    // The value each line sets, put back to the start-up default when that line is lost.
+    const Settings d = startupDefaults();
+    const std::function<void(Settings&, const Settings&)> take[5] = {
+        [](Settings& s, const Settings& from) { s.ImageFolder = from.ImageFolder; },
+        [](Settings& s, const Settings& from) { s.SaturationRange = from.SaturationRange; },
+        [](Settings& s, const Settings& from) { s.ShowIntensityAsBrightness = from.ShowIntensityAsBrightness; },
+        [](Settings& s, const Settings& from) { s.MarkOverRangePoints = from.MarkOverRangePoints; },
+        [](Settings& s, const Settings& from) { s.ShowTipsAtStartup = from.ShowTipsAtStartup; },
+    };
+    // Where the last two-byte letter of a line starts.
+    const auto lastLetter = [](const std::string& line) {
+        std::size_t at = line.size();
+        while (at > 0 && static_cast<unsigned char>(line[at - 1]) < 0xC0) --at;
+        return at - 1;
+    };
+    enum Damage { FileEndsInsideALetter, LetterCutShort, StrayByte, Windows1251 };
+    for (const Damage damage : {FileEndsInsideALetter, LetterCutShort, StrayByte, Windows1251}) {
+        for (std::size_t i = 0; i < 5; ++i) {
+            std::string bytes;
+            Settings expected = d;
+            for (std::size_t k = 0; k < 5; ++k) {
+                std::string line = lines[k];
+                if (k == i) {
+                    switch (damage) {
+                    case FileEndsInsideALetter: line.resize(lastLetter(line) + 1); break;
+                    case LetterCutShort: line.erase(lastLetter(line) + 1, 1); break;
+                    case StrayByte: line.insert(line.find('=') + 2, 1, '\xFF'); break;
+                    case Windows1251: {
+                        std::string w;  // the line's letters are Cyrillic or ASCII
+                        for (char32_t c : decodeUtf8Lenient(line))
+                            w += c < 0x80 ? static_cast<char>(c) : c == U'ё' ? '\xB8' : static_cast<char>(c - U'А' + 0xC0);
+                        line = w;
+                        break;
+                    }
+                    }
+                }
+                bytes += line;
+                if (damage == FileEndsInsideALetter && k == i) break;
+                bytes += "\r\n";
+                if (k != i || damage == Windows1251) take[k](expected, written);
+            }
+            const LoadedSettings r = parseSettings(bytes, d, '.');
+            SCOPED_TRACE("damage " + std::to_string(damage) + " in line " + std::to_string(i + 1));
+            EXPECT_EQ(r.settings, expected);
+            EXPECT_EQ(r.unreadLines, damage == Windows1251 ? std::vector<int>{} : std::vector<int>{static_cast<int>(i) + 1});
+        }
+    }
+    // What cannot be read: a key without "=", a numeric key without a number; unknown and empty
+    // lines are no loss.
+    EXPECT_EQ(parseSettings("Путь /x\r\nСовет дня = да\r\n\r\nпрочее = 1\r\nСтепень передачи = ,\r\n", d, '.').unreadLines,
+              (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(unreadLinesText({3}), "не прочитана строка 3");
+    EXPECT_EQ(unreadLinesText({2, 5}), "не прочитаны строки 2, 5");
+}
+
+TEST(SettingsFile, AFileNotReadWholeIsMovedAsideUnderANameOfItsOwn)
+{
+    TempFolder folder;
+    const fs::path file = folder.path() / std::string(kSettingsFileName);
+    putFile(file, "Путь = /mine\xD0");
+    const Result<fs::path> first = setAsideUnreadFile(file);
+    ASSERT_TRUE(first.ok()) << first.error();
+    EXPECT_EQ(first->filename().string(), std::string(kSettingsFileName) + ".unread");
+    EXPECT_EQ(fileText(*first), "Путь = /mine\xD0");
+    EXPECT_FALSE(fs::exists(file));
+    // A name taken by an earlier one is not replaced.
+    putFile(file, "second");
+    const Result<fs::path> second = setAsideUnreadFile(file);
+    ASSERT_TRUE(second.ok()) << second.error();
+    EXPECT_EQ(second->filename().string(), std::string(kSettingsFileName) + ".unread-2");
+    EXPECT_EQ(fileText(*first), "Путь = /mine\xD0");
+    EXPECT_EQ(fileText(*second), "second");
+    // A folder that takes no change: the file stays, and the reason names it.
+    putFile(file, "third");
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (!isFolderWritable(folder.path())) {
+        const Result<fs::path> refused = setAsideUnreadFile(file);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_NE(refused.error().find(std::string(kSettingsFileName)), std::string::npos) << refused.error();
+        EXPECT_EQ(fileText(file), "third");
+    }
+    fs::permissions(folder.path(), fs::perms::owner_all);
 }
 
 TEST(SettingsFile, ReportsWhetherANumericKeyWasMet)

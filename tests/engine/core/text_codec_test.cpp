@@ -50,6 +50,32 @@ TEST(TextCodec, TextFileIsUtf8OrWindows1251)
     for (const auto& [bytes, text] : cases) EXPECT_EQ(decodeTextFile(bytes), text) << bytes;
 }
 
+// Each line is UTF-8 or Windows-1251 on its own: one damaged line, or one line in the other
+// encoding, leaves the others as they were written. Line ends stay as they are.
+TEST(TextCodec, EachLineIsDecodedOnItsOwn)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Путь = /a\r\nСовет дня = 0\r\n", "Путь = /a\r\nСовет дня = 0\r\n"},
+        // A letter cut short at the end of the text: that line alone is read as Windows-1251.
+        {"Путь = /a\r\nСовет д\xD0", "Путь = /a\r\nРЎРѕРІРµС‚ Рґ\xD0\xA0"},
+        // A stray byte inside the second of three lines.
+        {"Путь\nя\xFFя\nдня", "Путь\nСЏяСЏ\nдня"},
+        // One line written in Windows-1251 among UTF-8 lines: both read right.
+        {"Путь = /a\r\xD1\xEE\xE2\xE5\xF2\r\n", "Путь = /a\rСовет\r\n"},
+        {"\xEF\xBB\xBF\xD1\xEE\nСо", "Со\nСо"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(decodeTextFile(bytes), text) << bytes;
+
+    const std::vector<DecodedLine> lines = decodeTextLines("Путь\r\n\xD1\xEE\n\nя\xFF");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].text, "Путь");
+    EXPECT_TRUE(lines[0].utf8);
+    EXPECT_EQ(lines[1].text, "Со");
+    EXPECT_FALSE(lines[1].utf8);
+    EXPECT_TRUE(lines[2].utf8);
+    EXPECT_FALSE(lines[3].utf8);
+}
+
 TEST(TextCodec, SplitsLinesAtAnyLineEnd)
 {
     const std::pair<std::string, std::vector<std::string>> cases[] = {

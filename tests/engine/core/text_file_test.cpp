@@ -146,5 +146,37 @@ TEST(WriteFileAtomically, KernelRefusalReachesTheMessage)
     EXPECT_EQ(folder.names(), std::vector<std::string>{"table.txt"});
 }
 
+// The name every save writes for a typed name: its suffix added once, dots and blanks at the end of
+// the file name dropped, folders left alone.
+TEST(SavedFileName, SuffixAddedOnceAndTrailingDotsAndBlanksDropped)
+{
+    const struct {
+        const char* typed;
+        const char* suffix;
+        const char* written;
+    } cases[] = {
+        {"map", "bmp", "map.bmp"},
+        {"t 1.5", "bmp", "t 1.5.bmp"},
+        {"exp 12.05", "txp", "exp 12.05.txp"},
+        {"map.", "bmp", "map.bmp"},
+        {"map ", "bmp", "map.bmp"},
+        {"map. . ", "bmp", "map.bmp"},
+        {"t 1.5.", "bmp", "t 1.5.bmp"},
+        {"map.bmp", "bmp", "map.bmp"},
+        {"map.BMP", "bmp", "map.BMP"},
+        {"map.bmp.", "bmp", "map.bmp"},
+        {"map.png", "bmp", "map.png.bmp"},
+        {"/d.v2/map", "csv", "/d.v2/map.csv"},
+        {"C:\\d.v2\\map", "csv", "C:\\d.v2\\map.csv"},
+        {"/tmp/.hidden", "txp", "/tmp/.hidden.txp"},
+        {"Кадр ё.", "bmp", "Кадр ё.bmp"},
+        {"map.", "", "map"},
+        {"...", "bmp", ""},
+        {"/tmp/ . ", "bmp", ""},
+        {"/tmp/", "bmp", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(savedFileName(c.typed, c.suffix), c.written) << "\"" << c.typed << "\"";
+}
+
 }  // namespace
 }  // namespace sv

@@ -93,16 +93,20 @@ TEST(Synthesis, BitmapBytesClampAndRoundHalvesUp)
 
 TEST(Synthesis, St6NamesAndFixedTexts)
 {
-    const std::pair<const char*, const char*> names[] = {{"a.f0", "a.f0"}, {"a.F12", "a.F12"}, {"a.fx", "a.fx"},
-                                                         {"a", "a.f0"},    {"a.f", "a.f.f0"},  {"a.fits", "a.fits.f0"},
-                                                         {"a.txt", "a.txt.f0"}};
+    // Kept only when the frame reader takes the name for an ST-6 frame; dots and blanks at the end go.
+    const std::pair<const char*, const char*> names[] = {
+        {"a.f0", "a.f0"},     {"a.F12", "a.F12"},         {"a.fx", "a.fx.f0"},     {"a", "a.f0"},
+        {"a.f", "a.f.f0"},    {"a.fits", "a.fits.f0"},    {"a.txt", "a.txt.f0"},   {"a.f1x", "a.f1x.f0"},
+        {"a.", "a.f0"},       {"a.f3 ", "a.f3"},          {"d.f1/a", "d.f1/a.f0"}, {"t 1.5", "t 1.5.f0"}};
     for (const auto& [in, out] : names) EXPECT_EQ(st6SynthesisPath(in), out) << in;
-    // A bitmap gets its extension only when its file name has none.
+    // A bitmap gets ".bmp" as every save gets its suffix.
     const std::pair<const char*, const char*> bitmaps[] = {
-        {"a", "a.bmp"},         {"a.bmp", "a.bmp"},       {"a.BMP", "a.BMP"},         {"a.dat", "a.dat"},
-        {"d.v2/a", "d.v2/a.bmp"}, {"d.v2\\a", "d.v2\\a.bmp"}, {"d/a.b.c", "d/a.b.c"},     {"d/.a", "d/.a.bmp"},
-        {"a.", "a.bmp"},        {"/tmp/a", "/tmp/a.bmp"}};
+        {"a", "a.bmp"},           {"a.bmp", "a.bmp"},           {"a.BMP", "a.BMP"},     {"a.dat", "a.dat.bmp"},
+        {"d.v2/a", "d.v2/a.bmp"}, {"d.v2\\a", "d.v2\\a.bmp"}, {"d/a.b.c", "d/a.b.c.bmp"}, {"d/.a", "d/.a.bmp"},
+        {"a.", "a.bmp"},          {"a ", "a.bmp"},              {"t 1.5", "t 1.5.bmp"}, {"/tmp/a", "/tmp/a.bmp"}};
     for (const auto& [in, out] : bitmaps) EXPECT_EQ(bitmapSynthesisPath(in), out) << in;
+    EXPECT_EQ(synthesisPath(FrameFormat::ST, "b"), "b.f0");
+    EXPECT_EQ(synthesisPath(FrameFormat::BA, "b"), "b.bmp");
     EXPECT_EQ(st6FixedText(1.5f, 3), "1.500");
     EXPECT_EQ(st6FixedText(-20.25f, 2), "-20.25");
     EXPECT_EQ(st6FixedText(0.023f, 4), "0.0230");

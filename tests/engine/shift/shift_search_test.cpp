@@ -10,6 +10,7 @@
 #include "engine/compute/sample_model.h"
 #include "engine/core/parallel.h"
 #include "engine/shift/shift_search.h"
+#include "tests/allocation_limit.h"
 #include "tests/engine/shift/search_scenes.h"
 
 namespace sv {
@@ -61,6 +62,84 @@ TEST(ShiftSearch, MeasureAFindsTheDisplacementsOfCutFrames)
             const auto sh = recordedShift(s, 'A', k);
             EXPECT_EQ(sh[0], c.dx[static_cast<std::size_t>(k - 1)]) << "frame " << k;
             EXPECT_EQ(sh[1], c.dy[static_cast<std::size_t>(k - 1)]) << "frame " << k;
+        }
+    }
+}
+
+// A stop is looked for between the trials of the first pass too, not only in the six-frame second
+// pass: a four-frame search asked to stop as its first block ends measures no further block and
+// records nothing; one asked before it starts measures nothing at all.
+TEST(ShiftSearch, AStopEndsEverySearchWithinItsFirstBlock)
+{
+    for (const int frames : {4, 6}) {
+        SCOPED_TRACE(std::to_string(frames) + " frames");
+        ImageObject o = scene(Kind::Colour24, 40, 36, frames, {0, 1, -1, 2, 0, 1}, {0, -2, 1, 0, 1, 0});
+        o.ReferenceFrame = 1;
+        for (const bool before : {false, true}) {
+            ShiftToolState s;
+            placeFragment(s, 13, 11, 14);
+            std::atomic<bool> stop{before};
+            int shown = 0;
+            SearchProgress p;
+            p.cancel = &stop;
+            p.picture = [&](int) {
+                ++shown;
+                stop = true;
+            };
+            const ShiftSearchOutcome r = runShiftSearch(s, o, p);
+            EXPECT_TRUE(r.ran);
+            EXPECT_TRUE(r.cancelled);
+            EXPECT_EQ(shown, before ? 0 : 1) << "blocks measured after the stop";
+            EXPECT_EQ(s.BestA, 2147483647) << "no minimum of an unfinished search is recorded";
+            EXPECT_EQ(s.BestB, 2147483647);
+            EXPECT_EQ(r.passing, 0);
+        }
+    }
+}
+
+// The search reads the frames only where its fragment and the shifts it tries reach: a textured
+// patch inside large black frames gives the records the patch alone gives, while the memory left
+// would not hold the brightnesses of one whole frame.
+TEST(ShiftSearch, ASearchReadsOnlyWhatItsFragmentNeeds)
+{
+    for (const int frames : {4, 6}) {
+        SCOPED_TRACE(std::to_string(frames) + " frames");
+        const std::array<int, 6> dx{0, 1, -1, 2, 0, 1}, dy{0, -2, 1, 0, 1, 0};
+        ImageObject patch = scene(Kind::Colour24, 40, 36, frames, dx, dy);
+        patch.ReferenceFrame = 1;
+        const int W = 2400, H = 1800, X0 = 1300, Y0 = 900;
+        ImageObject big = patch;
+        big.ObjectWidth = W;
+        big.ObjectHeight = H;
+        big.frames.reset(W, H, FrameFormat::BM);
+        big.frames.bitsPerPixel = 24;
+        for (int k = 1; k <= frames; ++k)
+            for (int y = 0; y < 36; ++y)
+                for (int x = 0; x < 40; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        big.frames.slot8(k)[(static_cast<std::size_t>(Y0 + y) * W + (X0 + x)) * 3 + c] =
+                            patch.frames.slot8(k)[(static_cast<std::size_t>(y) * 40 + x) * 3 + c];
+        ShiftToolState small, large;
+        placeFragment(small, 13, 11, 14);
+        placeFragment(large, X0 + 13, Y0 + 11, 14);
+        const ShiftSearchOutcome a = runShiftSearch(small, patch);
+        ShiftSearchOutcome b;
+        {
+            // One frame's brightnesses take W x H x 4 bytes.
+            const testing::AllocationLimit limit(static_cast<std::size_t>(W) * H);
+            b = runShiftSearch(large, big);
+        }
+        ASSERT_TRUE(a.ran && b.ran);
+        EXPECT_FALSE(a.edge || b.edge);
+        EXPECT_EQ(a.passing, b.passing);
+        EXPECT_EQ(small.BestA, large.BestA);
+        EXPECT_EQ(small.BestB, large.BestB);
+        EXPECT_EQ(small.BestC, large.BestC);
+        for (const char m : {'A', 'B', 'C'})
+            for (int k = 1; k <= frames; ++k) EXPECT_EQ(recordedShift(small, m, k), recordedShift(large, m, k)) << m << k;
+        if (frames == 6) {
+            EXPECT_EQ(small.BestD, large.BestD);
+            for (int k : {2, 4, 5, 6}) EXPECT_EQ(recordedShift(small, 'D', k), recordedShift(large, 'D', k)) << k;
         }
     }
 }

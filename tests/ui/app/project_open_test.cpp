@@ -148,9 +148,14 @@ TEST_F(ProjectOpen, SaveDialogStartsWhereMapsWereSaved)
     FrameLoadCommand::of(*w).openDialogMemory().LastOpenDirectory = dir.path().toStdString();
     w->menuitem_SaveProj->trigger();
     EXPECT_EQ(folder, dir.path()) << "no save yet: the open dialog's folder";
+    QDir(dir.path()).mkpath(QStringLiteral("maps"));
     ExportCommands::of(*w).SavePath = dir.path() + QStringLiteral("/maps/");
     w->menuitem_SaveProj->trigger();
     EXPECT_EQ(folder, dir.path() + QStringLiteral("/maps/"));
+    // That folder gone since: the program's folder.
+    QDir(dir.path()).rmdir(QStringLiteral("maps"));
+    w->menuitem_SaveProj->trigger();
+    EXPECT_EQ(folder, QString::fromStdString(w->session().ProgramFolder));
 }
 
 // The open dialog proposes a name made from the frame loaded last, not from the object's first.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 
 #include "engine/core/text_file.h"
@@ -162,6 +163,73 @@ TEST(MainWindowSettings, AnUnreadableFileIsToldAtStartUp)
         << told.lastMessage().toStdString();
     EXPECT_FLOAT_EQ(w.session().options.SaturationRange, 1.0f);
     modal::setNonBlocking(false);
+}
+
+// A settings file cut inside a letter, or with a stray byte, costs only the damaged line: «Путь»
+// and every other intact line are read. The tip window at start-up writes the settings, but the
+// file the program could not read whole is not replaced: it is kept beside under a name of its
+// own, told once, and the new file holds what was read.
+TEST(MainWindowSettings, AFileNotReadWholeKeepsItsIntactLinesAndIsNotOverwritten)
+{
+    const QByteArray lines[] = {"Путь = /data/Кадры съёмки\r\n", "Степень передачи насыщенностью эллиптичности = 0,40\r\n",
+                                "Отрисовка интенсивности = 1\r\n", "Закраска точек с предельными значениями = 1\r\n",
+                                "Совет дня = 1\r\n"};
+    const struct {
+        const char* what;
+        int line;  // the damaged line, 0-based
+        std::function<QByteArray(QByteArray)> damage;
+        bool fileGoesOn;
+    } cases[] = {
+        {"cut inside a letter", 3, [](QByteArray l) { return l.left(l.indexOf("ями") + 1); }, false},
+        {"a stray byte", 2, [](QByteArray l) { return l.insert(l.indexOf('=') + 2, '\xFF'); }, true},
+        {"a letter cut short", 0, [](QByteArray l) { return l.remove(l.indexOf("ъ") + 1, 1); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        QByteArray bytes;
+        for (int i = 0; i < 5; ++i) {
+            if (i == c.line) {
+                bytes += c.damage(lines[i]);
+                if (!c.fileGoesOn) break;
+            } else {
+                bytes += lines[i];
+            }
+        }
+        const QString path = QDir(dir.path()).filePath("stokesview.cfg");
+        writeFile(path, bytes);
+        writeFile(QDir(dir.path()).filePath("TIPOFDAY.TXT"), "<№1>Совет\r\n");
+        modal::setNonBlocking(true);
+        {
+            MDIForm1 w(nullptr, dir.path(), dir.path() + "/config");
+            w.exitHook = [] {};
+            w.MDIForm_Load();  // the tip window comes up and writes the settings
+            const sv::Session& s = w.session();
+            if (c.line != 0) {
+                EXPECT_EQ(s.ImageFolder, "/data/Кадры съёмки");
+            } else {
+                EXPECT_EQ(QString::fromStdString(s.ImageFolder), QDir::toNativeSeparators(dir.path()));
+            }
+            EXPECT_FLOAT_EQ(s.options.SaturationRange, c.line == 1 ? 1.0f : 0.4f);
+            EXPECT_EQ(s.options.ShowIntensityAsBrightness, c.line != 2);
+            EXPECT_EQ(s.options.MarkOverRangePoints, c.line != 3);
+            const SettingsMessages& told = SettingsMessages::of(w);
+            EXPECT_EQ(told.shownCount(), 1);
+            EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("stokesview.cfg.unread"))) << told.lastMessage().toStdString();
+            EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("строка %1").arg(c.line + 1))) << told.lastMessage().toStdString();
+            EXPECT_EQ(readAll(path + ".unread"), bytes) << "the file as it was, kept";
+            const QByteArray rewritten = readAll(path);
+            if (c.line != 0) EXPECT_TRUE(rewritten.startsWith("Путь = /data/Кадры съёмки\r\n")) << rewritten.toStdString();
+            // Later writes replace the new file as usual and say nothing more.
+            w.menuitem_Exit_Click();
+            EXPECT_EQ(told.shownCount(), 1);
+            EXPECT_EQ(readAll(path + ".unread"), bytes);
+            EXPECT_FALSE(QFile::exists(path + ".unread-2"));
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* tip = qobject_cast<frmTip*>(top)) tip->close();
+        }
+        modal::setNonBlocking(false);
+    }
 }
 
 // With the program's folder read-only, the settings beside the program are read as long as the

@@ -27,6 +27,8 @@
 #include "ui/core/file_dialogs.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
+#include "ui/frames/Form_Open.h"
+#include "engine/network/project_reader.h"
 #include "ui/network/FormNeuro.h"
 
 namespace {
@@ -51,6 +53,8 @@ struct SaveDialogs : ::testing::Test {
     bool replace = true;
     QStringList errors;
     QStringList unexpected;
+    std::unique_ptr<FormNeuro> neuro;  // the network window of its project save
+    QString neuroChosen;
 
     // What the last dialog showed when it came up.
     QString shownFolder, shownName;
@@ -89,6 +93,7 @@ struct SaveDialogs : ::testing::Test {
     }
     void TearDown() override
     {
+        neuro.reset();
         file_dialog::askReplace = nullptr;
         modal::setNonBlocking(true);
         w.reset();
@@ -139,36 +144,40 @@ struct SaveCommand {
     const char* what;
     QString suffix;
     std::function<void(SaveDialogs&)> run;
-    // The writer's own completion of a name, where it has one; else the suffix is added.
-    std::function<QString(const QString&)> written;
+    // The synthesis: its fourth frame starts a computation, whose first run shows the frame-shift
+    // tool besides the save dialog.
+    bool startsComputation = false;
 };
 
-TEST_F(SaveDialogs, ReplaceNothingWithoutAskingAndWriteTheNameAsked)
+// Every save of the program: the File menu's map, table, polarimetric image and project, the
+// network window's project, and the synthesis of a frame in the source window, whose questions are
+// answered Yes and whose messages count as errors. Empty without a source window.
+std::vector<SaveCommand> everySave(SaveDialogs& dialogs)
 {
-    FormChild* src = w->sourceWindow(1, false);
-    ASSERT_NE(src, nullptr);
+    FormChild* src = dialogs.w->sourceWindow(1, false);
+    EXPECT_NE(src, nullptr);
+    if (!src) return {};
     src->askYesNo = [](const QString&, const QString&) { return true; };
-    src->message = [this](const QString& t, bool) { errors << t; };
-    auto neuro = std::make_unique<FormNeuro>(w->session(), w.get());
-    QString neuroChosen;
-
-    const std::vector<SaveCommand> commands = {
-        {"map", QStringLiteral("bmp"), [](SaveDialogs& t) { ExportCommands::of(*t.w).menuitem_SaveAs_Click(); }, nullptr},
-        {"table", QStringLiteral("csv"), [](SaveDialogs& t) { ExportCommands::of(*t.w).menuitem_SaveTablesAs_Click(); }, nullptr},
-        {"polarimetric image", QStringLiteral("ppmi"), [](SaveDialogs& t) { ExportCommands::of(*t.w).menuitem_SaveAsPPMI_Click(); }, nullptr},
-        {"project", QStringLiteral("txp"), [](SaveDialogs& t) { ProjectCommands::of(*t.w).menuitem_SaveProj_Click(); }, nullptr},
+    src->message = [&dialogs](const QString& t, bool) { dialogs.errors << t; };
+    dialogs.neuro = std::make_unique<FormNeuro>(dialogs.w->session(), dialogs.w.get());
+    FormNeuro* neuro = dialogs.neuro.get();
+    QString& neuroChosen = dialogs.neuroChosen;
+    return {
+        {"map", QStringLiteral("bmp"), [](SaveDialogs& t) { ExportCommands::of(*t.w).menuitem_SaveAs_Click(); }},
+        {"table", QStringLiteral("csv"), [](SaveDialogs& t) { ExportCommands::of(*t.w).menuitem_SaveTablesAs_Click(); }},
+        {"polarimetric image", QStringLiteral("ppmi"), [](SaveDialogs& t) { ExportCommands::of(*t.w).menuitem_SaveAsPPMI_Click(); }},
+        {"project", QStringLiteral("txp"), [](SaveDialogs& t) { ProjectCommands::of(*t.w).menuitem_SaveProj_Click(); }},
         // The network window's own project save: its dialog's answer is the file the training start writes.
         {"network project", QStringLiteral("txp"),
-         [&](SaveDialogs& t) {
+         [neuro, &neuroChosen](SaveDialogs& t) {
              neuroChosen = neuro->chooseProjectSaveFile(t.dir.path(), QString());
              if (!neuroChosen.isEmpty()) {
                  QFile f(neuroChosen);
                  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
                  f.write("new");
              }
-         },
-         nullptr},
-        // The synthesis completes a bare name with ".bmp" and keeps a name that has an extension.
+         }},
+        // The synthesis completes the name as every save does.
         {"synthesis", QStringLiteral("bmp"),
          [src](SaveDialogs& t) {
              src->Command3_Click(3);
@@ -184,13 +193,19 @@ TEST_F(SaveDialogs, ReplaceNothingWithoutAskingAndWriteTheNameAsked)
              o.FrameLoaded[3] = false;
              src->Command3[3]->show();
          },
-         [](const QString& typed) { return typed.contains(QLatin1Char('.')) ? typed : typed + QStringLiteral(".bmp"); }},
+         true},
     };
+}
+
+TEST_F(SaveDialogs, ReplaceNothingWithoutAskingAndWriteTheNameAsked)
+{
+    const std::vector<SaveCommand> commands = everySave(*this);
+    ASSERT_FALSE(commands.empty());
     for (const SaveCommand& command : commands) {
         for (const QString base : {QStringLiteral("out"), QStringLiteral("exp 12.05"), QStringLiteral("map.png"), QStringLiteral("full")}) {
             for (const bool exists : {false, true}) {
                 const QString typed = base == QStringLiteral("full") ? QStringLiteral("full.") + command.suffix : base;
-                const QString expected = path(command.written ? command.written(typed) : file_dialog::withSuffix(typed, command.suffix));
+                const QString expected = path(file_dialog::withSuffix(typed, command.suffix));
                 SCOPED_TRACE(std::string(command.what) + ": typed \"" + typed.toStdString() + (exists ? "\", file there" : "\", no file"));
                 QFile::remove(expected);
                 QFile::remove(path(typed));
@@ -201,19 +216,19 @@ TEST_F(SaveDialogs, ReplaceNothingWithoutAskingAndWriteTheNameAsked)
                 save([&] { command.run(*this); }, typed);
                 // (The synthesis's fourth frame starts a computation, whose first run shows the
                 // frame-shift tool.)
-                if (!command.written) EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char(',')).toStdString();
+                if (!command.startsComputation) EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char(',')).toStdString();
                 unexpected.clear();
                 EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
                 EXPECT_EQ(asked, exists ? QStringList{expected} : QStringList{});
                 EXPECT_TRUE(QFileInfo::exists(expected));
                 EXPECT_NE(readAll(expected), QByteArray("old"));
                 if (path(typed) != expected) EXPECT_FALSE(QFileInfo::exists(path(typed)));
-                if (!command.written) EXPECT_TRUE(expected.endsWith(QLatin1Char('.') + command.suffix));
+                EXPECT_TRUE(expected.endsWith(QLatin1Char('.') + command.suffix));
             }
         }
         // No to the question: the dialog stays open for another name, and the file stays as it was.
         SCOPED_TRACE(std::string(command.what) + ": No to the question");
-        const QString kept = path(command.written ? command.written(QStringLiteral("kept")) : QStringLiteral("kept.") + command.suffix);
+        const QString kept = path(QStringLiteral("kept.") + command.suffix);
         writeOld(kept);
         asked.clear();
         replace = false;
@@ -221,6 +236,49 @@ TEST_F(SaveDialogs, ReplaceNothingWithoutAskingAndWriteTheNameAsked)
         EXPECT_EQ(asked, QStringList{kept});
         EXPECT_TRUE(stayedOpen);
         EXPECT_EQ(readAll(kept), QByteArray("old"));
+    }
+}
+
+// A name typed bare, with a dot in it, ending in a dot or ending in a blank: every save writes it
+// with its own suffix, and the program reads the file back under that name (the open dialog lists
+// and reads the bitmaps, the project reader the project); nothing is written under the name as
+// typed.
+TEST_F(SaveDialogs, EveryFileWrittenIsReadBackUnderItsName)
+{
+    const std::pair<QString, QString> names[] = {{QStringLiteral("t"), QStringLiteral("t")},
+                                                 {QStringLiteral("t 1.5"), QStringLiteral("t 1.5")},
+                                                 {QStringLiteral("t."), QStringLiteral("t")},
+                                                 {QStringLiteral("t "), QStringLiteral("t")}};
+    const std::vector<SaveCommand> commands = everySave(*this);
+    ASSERT_FALSE(commands.empty());
+    for (const SaveCommand& command : commands) {
+        for (const auto& [typed, stem] : names) {
+            const QString expected = path(stem + QLatin1Char('.') + command.suffix);
+            SCOPED_TRACE(std::string(command.what) + ": typed \"" + typed.toStdString() + "\"");
+            QFile::remove(expected);
+            errors.clear();
+            save([&] { command.run(*this); }, typed);
+            unexpected.clear();
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+            ASSERT_TRUE(QFileInfo::exists(expected));
+            if (path(typed) != expected) EXPECT_FALSE(QFileInfo::exists(path(typed)));
+            if (command.suffix == QStringLiteral("bmp")) {
+                // The open dialog lists it under «*.BMP» and its reader takes it.
+                w->session().ImageFolder = dir.path().toStdString();
+                w->session().FilePatternIndex = 0;
+                Form_Open open(w->session());
+                const auto found = open.File1->findItems(QFileInfo(expected).fileName(), Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                open.File1->setCurrentItem(found.front());
+                EXPECT_TRUE(open.examination().readerRan) << open.examination().error;
+                EXPECT_TRUE(open.examination().error.empty()) << open.examination().error;
+            }
+            if (std::string(command.what) == "project") {
+                const sv::ProjectReadOutcome read = sv::readProjectFile(
+                    std::filesystem::u8path(expected.toStdString()), w->session().net, 1, '.', [](const sv::ProjectMessage&) {});
+                EXPECT_TRUE(read.ok);
+            }
+        }
     }
 }
 

@@ -239,6 +239,51 @@ TEST_F(FormOpenTest, AnotherFolderDropsTheChosenFile)
     EXPECT_EQ(d->framePath(), QDir(root).filePath(QStringLiteral("sub/cyl_0.bmp")));
 }
 
+// Ctrl and a click on the chosen row unselect it: nothing is shown as chosen any more, as Open
+// would hand over nothing; a click chooses it again.
+TEST_F(FormOpenTest, AnUnselectedRowIsChosenNoMore)
+{
+    auto d = dialog();
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    d->Check1->setChecked(true);
+    const auto found = d->File1->findItems(QStringLiteral("cube_90.bmp"), Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty());
+    const QPoint row = d->File1->visualItemRect(found.front()).center();
+    QTest::mouseClick(d->File1->viewport(), Qt::LeftButton, {}, row);
+    ASSERT_EQ(d->Text4->text(), QStringLiteral("cube_90.bmp"));
+    ASSERT_TRUE(d->Command2->isEnabled());
+    ASSERT_FALSE(d->Text7->toPlainText().isEmpty());
+
+    QTest::mouseClick(d->File1->viewport(), Qt::LeftButton, Qt::ControlModifier, row);
+    EXPECT_TRUE(d->File1->selectedItems().isEmpty());
+    EXPECT_TRUE(d->Text4->text().isEmpty());
+    EXPECT_FALSE(d->Command2->isEnabled());
+    EXPECT_FALSE(d->Command1->isEnabled());
+    EXPECT_TRUE(d->Text7->toPlainText().isEmpty());
+    EXPECT_FALSE(d->Picture2->isVisible());
+    EXPECT_TRUE(d->framePath().isEmpty());
+    EXPECT_TRUE(session.IsOpenCancelled);
+
+    QTest::mouseClick(d->File1->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_EQ(d->Text4->text(), QStringLiteral("cube_90.bmp"));
+    EXPECT_TRUE(d->Command2->isEnabled());
+    d->Command2_Click();
+    EXPECT_EQ(d->framePath(), QDir(root).filePath(QStringLiteral("cube_90.bmp")));
+}
+
+// The folder of the settings may be gone since: the dialog opens in the program's folder, as at
+// a first start, not in the user's home.
+TEST_F(FormOpenTest, AFolderThatNoLongerExistsOpensTheProgramsFolder)
+{
+    session.ImageFolder = (root + QStringLiteral("/gone")).toStdString();
+    session.ProgramFolder = (root + QStringLiteral("/sub")).toStdString();
+    auto d = dialog();
+    EXPECT_EQ(d->currentFolder(), QDir::cleanPath(root + QStringLiteral("/sub")));
+    session.ImageFolder = root.toStdString();
+    EXPECT_EQ(dialog()->currentFolder(), QDir::cleanPath(root));
+}
+
 // An offer is taken up only by the showing that made it: Cancel, Esc and the close box clear one
 // left from before, on an empty slot as on a loaded one, and hand over no previewed file.
 TEST_F(FormOpenTest, CancelEscAndTheCloseBoxClearAnAcceptedProposal)

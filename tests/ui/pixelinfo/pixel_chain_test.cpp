@@ -530,6 +530,47 @@ TEST_F(PixelChainWindows, ReturnAndEnterPressTheFocusedButton)
     EXPECT_EQ(visibleCount(), 0);
 }
 
+// A click on «Скрыть окно» leaves that button focused in the hidden window; whichever window it
+// was, the next opening of it starts on the next window's button again, so Return steps the chain
+// instead of hiding it.
+TEST_F(PixelChainWindows, EveryOpeningStartsOnTheNextWindowsButton)
+{
+    sv::ImageObject& o = w->session().object(1);
+    o.ObjectPointX = 4;
+    o.ObjectPointY = 2;
+    const auto button = [this](PixelChain::Step step, const char* name) {
+        return chain().window(step)->findChild<QPushButton*>(QString::fromLatin1(name));
+    };
+    // The way round for this pixel.
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    std::vector<PixelChain::Step> order{chain().visibleStep()};
+    for (int i = 0; i < 6; ++i) {
+        next(order.back());
+        order.push_back(chain().visibleStep());
+    }
+    chain().hideAll();
+    ASSERT_EQ(order.front(), PixelChain::Window1);
+    // Each window in turn hidden by a click on its hide button, then every window reached again
+    // from the keyboard alone.
+    for (std::size_t hideAt = 0; hideAt <= order.size(); ++hideAt) {
+        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        const std::size_t last = std::min(hideAt, order.size() - 1);
+        for (std::size_t i = 0; i <= last; ++i) {
+            QWidget* win = chain().window(order[i]);
+            ASSERT_TRUE(win->isVisible());
+            ASSERT_EQ(win->focusWidget(), button(order[i], "Command1")) << "window " << order[i] << ", round " << hideAt;
+            if (i == hideAt) break;
+            if (i < last) {
+                QTest::keyClick(win->focusWidget(), Qt::Key_Return);
+                ASSERT_EQ(chain().visibleStep(), order[i + 1]);
+            }
+        }
+        if (hideAt < order.size()) QTest::mouseClick(button(order[hideAt], "Command2"), Qt::LeftButton);
+        else chain().hideAll();
+        ASSERT_EQ(visibleCount(), 0);
+    }
+}
+
 TEST_F(PixelChainWindows, AnObjectWithoutATableOpensNothing)
 {
     w->session().object(1).table.clear();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include "engine/shift/shift_state.h"
 #include "engine/shift/fragment_maps.h"
 #include "tests/ui/progress_pacing.h"
+#include "tests/ui/worker_gate.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
 #include "ui/shift/FormDisplShift.h"
@@ -155,6 +157,51 @@ TEST(FormDisplShiftSearch, Command8StoppedLeavesTheGridAndSaysSo)
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(timed);
     EXPECT_TRUE(f.Command8->isEnabled());
+    modal::setNonBlocking(false);
+}
+
+// Esc and the close box stop a four-frame search over large frames. The search is held at its
+// start and told to stop there: it measures no trial after that, whatever the size of its frames.
+// Esc leaves the window with the grid as it was and says the search stopped; after the close box
+// nothing of the search shows, over the main window or anywhere.
+TEST(FormDisplShiftSearch, EscAndTheCloseBoxStopAFourFrameSearch)
+{
+    modal::setNonBlocking(true);
+    const sv::ImageObject large = displacedObject(1600, 1200);
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Esc");
+        SearchWindow w(large, 700, 500, 731, 531);
+        FormDisplShift& f = w.f;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        const QString before = text(f, 8);
+        {
+            svtest::WorkerGate gate(QStringLiteral("поиск смещений кадров"));
+            QTest::mouseClick(f.Command8, Qt::LeftButton);
+            ASSERT_TRUE(gate.holds());
+            if (closeBox) {
+                f.close();  // waits for the search, which the gate then lets go
+                EXPECT_FALSE(f.isVisible());
+            } else {
+                QTest::keyClick(&f, Qt::Key_Escape);
+                EXPECT_TRUE(f.isVisible()) << "Esc stops the search, not the window";
+            }
+            gate.release();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 60000));
+        }
+        QTest::qWait(50);  // the search's end is delivered
+        EXPECT_EQ(w.state.BestA, 2147483647) << "no trial measured after the stop";
+        EXPECT_EQ(text(f, 8), before);
+        bool stopped = false, timed = false;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* m = qobject_cast<QMessageBox*>(top);
+            if (!m || !m->isVisible()) continue;
+            stopped = stopped || m->windowTitle() == QStringLiteral("Поиск прерван");
+            timed = timed || m->windowTitle() == QStringLiteral("Время на вычисления");
+            m->close();
+        }
+        EXPECT_FALSE(timed);
+        EXPECT_EQ(stopped, !closeBox);
+    }
     modal::setNonBlocking(false);
 }
 

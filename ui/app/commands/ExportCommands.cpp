@@ -71,6 +71,9 @@ QString ExportCommands::initialFolder()
         const std::string& last = FrameLoadCommand::of(main_).openDialogMemory().LastOpenDirectory;
         SavePath = QString::fromStdString(!last.empty() ? last : s.ImageFolder);
     }
+    // A folder that has gone since (the settings' or a last save's) opens the program's folder.
+    const QFileInfo at(SavePath);
+    if (!at.isDir() && !at.absoluteDir().exists()) SavePath = file_dialog::existingFolder(main_.session(), SavePath);
     return SavePath;
 }
 

@@ -102,12 +102,11 @@ void tellAboutFile(QPointer<MDIForm1> main, QPointer<FormChild> window, CommandO
 
 QString FormChild::synthesisPathOf(const QString& chosen) const
 {
-    // Each format's writer completes a bare name with its own extension, so that the file shows
-    // in the open dialog's list.
+    // The name gets its format's suffix as every save completes one, so that the file shows in
+    // the open dialog's list and its reader takes it.
     const MDIForm1* m = mainOf(this);
-    const bool st6 = m && m->session().object(objectIndex_).frames.format == sv::FrameFormat::ST;
-    const std::string name = chosen.toStdString();
-    return QString::fromStdString(st6 ? sv::st6SynthesisPath(name) : sv::bitmapSynthesisPath(name));
+    const sv::FrameFormat format = m ? m->session().object(objectIndex_).frames.format : sv::FrameFormat::BM;
+    return QString::fromStdString(sv::synthesisPath(format, chosen.toStdString()));
 }
 
 void FormChild::Command3_Click(int index)
@@ -164,7 +163,7 @@ void FormChild::Command3_Click(int index)
     const QString folder = pointed.isDir() || framePath.endsWith(QLatin1Char('/')) || framePath.endsWith(QLatin1Char('\\'))
                                ? framePath
                                : pointed.absolutePath();
-    const QString chosen = chooseSaveFile(title, folder, filterFor(o.frames));
+    const QString chosen = chooseSaveFile(title, file_dialog::existingFolder(s, folder), filterFor(o.frames));
     if (chosen.isEmpty()) return;  // a cancel says nothing
     s.FramePath = chosen.toStdString();
     s.FrameFileName = QFileInfo(chosen).fileName().toStdString();

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "engine/app/settings.h"
+#include "engine/core/text_file.h"
 #include "ui/core/modal.h"
 
 namespace {
@@ -40,6 +42,37 @@ void SettingsMessages::readRefused(const std::string& message)
 {
     show(QStringLiteral("Настройки не прочитаны"),
          QString::fromStdString(message) + QStringLiteral("\n\nПрограмма начинает работу с настройками по умолчанию."));
+}
+
+void SettingsMessages::notReadWhole(const std::filesystem::path& path, const std::string& why)
+{
+    unread_ = path;
+    unreadWhy_ = why;
+    toldUnread_ = false;
+}
+
+bool SettingsMessages::mayWrite(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (unread_.empty() || !std::filesystem::equivalent(unread_, path, ec)) return true;
+    const QString file = QString::fromStdString(sv::pathText(path));
+    const auto aside = sv::setAsideUnreadFile(path);
+    if (!aside) {
+        // Kept where it is: nothing is written over it in this run.
+        if (!toldUnread_)
+            show(QStringLiteral("Настройки не сохранены"),
+                 QStringLiteral("Файл настроек «%1» при запуске был прочитан не полностью (%2), и программа не заменяет его "
+                                "своими настройками.\n%3\n\nФайл остался без изменений; настройки этого сеанса не сохраняются.")
+                     .arg(file, QString::fromStdString(unreadWhy_), QString::fromStdString(aside.error())));
+        toldUnread_ = true;
+        return false;
+    }
+    unread_.clear();
+    show(QStringLiteral("Файл настроек сохранён"),
+         QStringLiteral("Файл настроек «%1» при запуске был прочитан не полностью (%2).\nОн сохранён под именем «%3», "
+                        "а настройки программы записаны в «%1» заново.")
+             .arg(file, QString::fromStdString(unreadWhy_), QString::fromStdString(sv::pathText(aside->filename()))));
+    return true;
 }
 
 void SettingsMessages::show(const QString& title, const QString& text)

@@ -1,0 +1,187 @@
+// Every window with buttons, driven from the keyboard only: Tab reaches each of its buttons, and
+// Return and keypad Enter press the focused button exactly as Space does, whether the window is a
+// dialog (with a default button or without one), a window of its own or the main window with its
+// object windows.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+#include "engine/shift/shift_state.h"
+#include "tests/ui/object_frames.h"
+#include "tests/ui/sample_sphere.h"
+#include "ui/analysis/FormAnaliz2.h"
+#include "ui/analysis/FormAnaliz3.h"
+#include "ui/app/FormAbout.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/frmTip.h"
+#include "ui/compute/FormApproximation.h"
+#include "ui/compute/FormCorrection.h"
+#include "ui/compute/FormIntensity.h"
+#include "ui/frames/FormChild.h"
+#include "ui/frames/Form_Open.h"
+#include "ui/maps/Form1Options.h"
+#include "ui/network/FormNeurHelp1.h"
+#include "ui/network/FormNeuro.h"
+#include "ui/network/FormSaveLoadCoordin.h"
+#include "ui/pixelinfo/FormPolarAngle.h"
+#include "ui/pixelinfo/FormPolarizInfo5.h"
+#include "ui/pixelinfo/FormPolarizInfo6.h"
+#include "ui/result/FormSelection.h"
+#include "ui/shift/FormDisplShift.h"
+
+namespace {
+
+// The buttons a key presses: push and tool buttons that are no switches.
+bool pressable(const QAbstractButton* b)
+{
+    return !b->isCheckable() && (qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b));
+}
+
+// Presses Tab until `target` has the focus; false when it never comes. `visited` names the
+// controls the focus went through. Tab goes round inside one object window of the main window,
+// as it does inside a window of its own: a button of another part (the command bar, another
+// object's window) is reached by Tab once the focus is in that part, where a click puts it.
+bool tabTo(QWidget* window, QWidget* target, QStringList& visited)
+{
+    visited.clear();
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 200; ++i) {
+            if (window->focusWidget() == target && target->hasFocus()) return true;
+            QWidget* at = QApplication::focusWidget();
+            if (visited.size() < 60)
+                visited << (at ? at->objectName() + QLatin1Char(':') + at->metaObject()->className() : QStringLiteral("none"));
+            QTest::keyClick(at && at->window() == window ? at : window, Qt::Key_Tab);
+        }
+        // Into the part that holds the button, at its first control that Tab stops at.
+        QWidget* part = target->parentWidget();
+        QWidget* first = part;
+        do first = first->nextInFocusChain();
+        while (first != part && !(part->isAncestorOf(first) && (first->focusPolicy() & Qt::TabFocus) && first->isVisible() &&
+                                   first->isEnabled()));
+        first->setFocus(Qt::MouseFocusReason);
+    }
+    return false;
+}
+
+// Drives every shown, pressable button of `window`. Nothing that a button does runs: the buttons'
+// connections are cut first, and each press is only counted.
+void pressEveryButtonFromTheKeyboard(QWidget* window, const char* name)
+{
+    SCOPED_TRACE(name);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([window] {
+        if (QApplication::activeWindow() != window) window->activateWindow();
+        return QApplication::activeWindow() == window;
+    })) << name;
+    std::vector<QAbstractButton*> buttons;
+    std::map<QAbstractButton*, std::unique_ptr<QSignalSpy>> spies;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (b->window() != window) continue;  // a button of another window
+        QObject::disconnect(b, nullptr, nullptr, nullptr);
+        spies[b] = std::make_unique<QSignalSpy>(b, &QAbstractButton::clicked);
+        if (!pressable(b) || !b->isVisible()) continue;
+        b->setEnabled(true);  // a button the window's state disables is tried all the same
+        buttons.push_back(b);
+    }
+    ASSERT_FALSE(buttons.empty());
+    for (QAbstractButton* target : buttons) {
+        const QString what = target->objectName() + QStringLiteral(" «") + target->text() + QStringLiteral("»");
+        SCOPED_TRACE(what.toStdString());
+        QStringList visited;
+        if (!tabTo(window, target, visited)) {
+            ADD_FAILURE() << "Tab does not reach the button; it goes " << visited.join(QStringLiteral(", ")).toStdString();
+            continue;
+        }
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char* name;
+        } keys[] = {{Qt::Key_Space, Qt::NoModifier, "Space"},
+                    {Qt::Key_Return, Qt::NoModifier, "Return"},
+                    {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"}};
+        for (const auto& k : keys) {
+            for (auto& [b, spy] : spies) spy->clear();
+            QTest::keyClick(target, k.key, k.modifiers);
+            for (auto& [b, spy] : spies)
+                EXPECT_EQ(spy->count(), b == target ? 1 : 0)
+                    << k.name << " on " << what.toStdString() << " pressed " << b->objectName().toStdString();
+            ASSERT_EQ(window->focusWidget(), target) << k.name << " moved the focus";
+        }
+    }
+    window->hide();
+}
+
+struct KeyboardButtons : sv::testing::QuietMainWindowTest {};
+
+TEST_F(KeyboardButtons, ReturnAndEnterPressTheFocusedButtonAsSpaceDoes)
+{
+    sv::Session& s = w->session();
+    // The main window with its command bar and the object's source window, its synthesis button shown.
+    FormChild* src = w->sourceWindow(1, false);
+    ASSERT_NE(src, nullptr);
+    src->Command3[3]->show();
+    pressEveryButtonFromTheKeyboard(w.get(), "MDIForm1");
+
+    sv::ImageObject o;
+    svtest::putFrames(o, 4, [](int k, int x, int y) {
+        const auto v = static_cast<std::uint8_t>(60 + 20 * k + 3 * x + 2 * y);
+        return std::array<std::uint8_t, 3>{v, static_cast<std::uint8_t>(v / 2), v};
+    }, 48, 40);
+    o.ObjectFrameCount = 4;
+    o.ReferenceFrame = 1;
+    sv::AlignmentCheck check;
+    FormDisplShift shift(o, check);
+    shift.prepare();
+    pressEveryButtonFromTheKeyboard(&shift, "FormDisplShift");
+
+    FormNeuro neuro(s, w.get());
+    pressEveryButtonFromTheKeyboard(&neuro, "FormNeuro");
+    FormNeurHelp1 help;
+    pressEveryButtonFromTheKeyboard(&help, "FormNeurHelp1");
+    FormSaveLoadCoordin weights(dir.path(), QStringLiteral("p.txp"));
+    pressEveryButtonFromTheKeyboard(&weights, "FormSaveLoadCoordin");
+
+    auto* gradation = new FormAnaliz2(w.get());
+    pressEveryButtonFromTheKeyboard(gradation, "FormAnaliz2");
+    auto* s3 = new FormAnaliz3(sv::S3Input{100, 10, 5, 0.1, 0}, '.', w.get());
+    for (QMessageBox* m : s3->findChildren<QMessageBox*>()) m->close();  // what the check says of the pixel
+    pressEveryButtonFromTheKeyboard(s3, "FormAnaliz3");
+
+    // The pixel windows: window 4, the sphere, with its switches, and window 6 with its third button.
+    FormPolarizInfo5 sphere;
+    pressEveryButtonFromTheKeyboard(&sphere, "FormPolarizInfo5");
+    FormPolarizInfo6 angles(&s);
+    pressEveryButtonFromTheKeyboard(&angles, "FormPolarizInfo6");
+    FormPolarAngle polarizer(s, 1);
+    pressEveryButtonFromTheKeyboard(&polarizer, "FormPolarAngle");
+
+    Form1Options options(*w);
+    pressEveryButtonFromTheKeyboard(&options, "Form1Options");
+    FormCorrection correction(12, 10, 10, 1.5f, 4, '.');
+    pressEveryButtonFromTheKeyboard(&correction, "FormCorrection");
+    FormIntensity intensity(o, '.');
+    pressEveryButtonFromTheKeyboard(&intensity, "FormIntensity");
+    FormApproximation approximation;
+    pressEveryButtonFromTheKeyboard(&approximation, "FormApproximation");
+    FormSelection selection(s, 1);
+    pressEveryButtonFromTheKeyboard(&selection, "FormSelection");
+    Form_Open open(s, w.get());
+    pressEveryButtonFromTheKeyboard(&open, "Form_Open");
+    FormAbout about;
+    pressEveryButtonFromTheKeyboard(&about, "FormAbout");
+    frmTip tip(*w);
+    pressEveryButtonFromTheKeyboard(&tip, "frmTip");
+}
+
+}  // namespace
