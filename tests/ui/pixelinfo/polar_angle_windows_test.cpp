@@ -14,6 +14,7 @@
 #include "engine/model/pixel_parameters.h"
 #include "engine/pixelinfo/one_pixel.h"
 #include "engine/pixelinfo/pixel_report.h"
+#include "tests/ui/typed_entry.h"
 #include "ui/core/label_fit.h"
 #include "ui/core/modal.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
@@ -156,6 +157,7 @@ TEST_F(Dialog, ANumberTooLargeToStoreLeavesTheAngle)
     session.current().ObjectPolarizerAngle = 0.3;
     auto d = open();
     type(d->Text2, "30");
+    typed_entry::leave(d->Text2);
     const double before = d->EditedAngle;
     const QString tooLarge[] = {QStringLiteral("4") + QString(38, QLatin1Char('0')), QString(400, QLatin1Char('9')),
                                 QStringLiteral("-4") + QString(38, QLatin1Char('0'))};
