@@ -88,6 +88,8 @@ void FormAnaliz2::Combo1_Change()
     update();
 }
 
+bool FormAnaliz2::additionRefused() const { return typedAddition_->refused(); }
+
 void FormAnaliz2::resetTypedAddition()
 {
     Combo1->setEditText(QStringLiteral("0"));

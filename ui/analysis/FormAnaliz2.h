@@ -91,6 +91,10 @@ public:
     bool referenceLinesDrawn() const { return referenceLinesDrawn_; }
 
     bool correctionRunning() const { return running_; }
+    // The addition Combo1 holds in force (the marker's, and the one «Добавить…» adds), and whether
+    // its text is refused.
+    float additionInForce() const { return typedAddition; }
+    bool additionRefused() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

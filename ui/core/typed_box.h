@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <functional>
 #include <optional>
 
 #include "ui/core/focus_moves.h"
@@ -24,6 +25,9 @@ public:
         editing_ = false;
         refused_ = false;
     }
+    // Called when the user ends an entry (leaves the box, or presses Return): a window that tidies
+    // what was typed (carries 90 minutes into a degree) does so then, not under the user's keys.
+    std::function<void()> ended;
 
 protected:
     // Marks the start of a text; true when this change begins one.
@@ -38,11 +42,14 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusOut && focusMovedWithinWindow(*static_cast<QFocusEvent*>(event)))
-            editing_ = false;
+        bool end = event->type() == QEvent::FocusOut && focusMovedWithinWindow(*static_cast<QFocusEvent*>(event));
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) editing_ = false;
+            end = end || key == Qt::Key_Return || key == Qt::Key_Enter;
+        }
+        if (end && editing_) {
+            editing_ = false;
+            if (ended) ended();
         }
         return QObject::eventFilter(watched, event);
     }

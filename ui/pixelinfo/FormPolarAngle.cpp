@@ -194,6 +194,7 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, int objectIndex, QWidget* p
     connect(Option4, &QRadioButton::clicked, this, [this] { Option4_Click(); });
     connect(Option5, &QRadioButton::clicked, this, [this] { Option5_Click(); });
     for (QLineEdit* t : {Text1, Text2, Text3, Text4, Text5}) typed_.push_back(new TypedBox<double>(t));
+    for (QLineEdit* t : {Text4, Text5}) typedOf(t)->ended = [this, t] { carryOver(t); };
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
     for (QLineEdit* t : {Text3, Text4, Text5})
@@ -439,11 +440,20 @@ void FormPolarAngle::Text345_Change(QLineEdit* own)
     const float d = sv::radiansToDegrees(EditedAngle);
     writeBox(Text2, sv::shortestDegrees(d, sep_));
     setDial(EditedAngle);
-    // Minutes or seconds of 60 and more carry into the boxes above them, so that the three boxes
-    // show the angle that was stored.
-    if (own != Text3 && sv::leadingTypedNumber(own->text().toStdString()) > 60) showDegreeBoxes(d, false);
     UpdatingBoxes = false;
     markBox(own, false);
+}
+
+void FormPolarAngle::carryOver(QLineEdit* own)
+{
+    // Minutes or seconds above 60 carry into the boxes above them once the user has typed them, so
+    // that the three boxes show the angle that was stored (the angle itself is already that of the
+    // typed value): rewritten under the user's keys, a box would end otherwise than the same text
+    // pasted.
+    if (typedOf(own)->refused() || !(sv::leadingTypedNumber(own->text().toStdString()) > 60)) return;
+    UpdatingBoxes = true;
+    showDegreeBoxes(sv::radiansToDegrees(EditedAngle), false);
+    UpdatingBoxes = false;
 }
 
 void FormPolarAngle::Command1_Click()

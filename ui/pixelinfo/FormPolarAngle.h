@@ -70,6 +70,8 @@ private:
     std::optional<double> typedDegrees(const QString& text) const;
     TypedBox<double>* typedOf(const QLineEdit* box) const;
     void updateOk();
+    // The carry of minutes or seconds above 60 into the boxes above them, when their entry ends.
+    void carryOver(QLineEdit* own);
 
     sv::Session& session_;
     int objectIndex_;

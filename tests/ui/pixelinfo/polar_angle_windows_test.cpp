@@ -129,9 +129,13 @@ TEST_F(Dialog, DegreeMinuteSecondBoxesAndTheDial)
     // The dial rises to the right for a positive angle.
     EXPECT_LT(d->dial.white[0], d->dial.white[2]);
     EXPECT_GT(d->dial.white[1], d->dial.white[3]);
-    // Minutes above 60 carry into the degrees, so the boxes show the stored angle.
+    // Minutes above 60 carry into the degrees once the user leaves the box, so the boxes show the
+    // stored angle; while typing, the box keeps what was typed.
     type(d->Text3, "45");
     type(d->Text4, "90");
+    EXPECT_EQ(d->Text2->text(), QStringLiteral("46.5"));
+    EXPECT_EQ(d->Text4->text(), QStringLiteral("90"));
+    typed_entry::leave(d->Text4);
     EXPECT_EQ(d->Text2->text(), QStringLiteral("46.5"));
     EXPECT_EQ(d->Text3->text(), QStringLiteral("46"));
     EXPECT_EQ(d->Text4->text(), QStringLiteral("30"));
