@@ -148,13 +148,14 @@ void applyGreyRule(ImageObject& o, const GreyRule& rule)
 
 Result<std::optional<double>> takePolarizerAngle(Args& args, const std::string& name)
 {
-    const auto angle = takeDouble(args, name);
-    if (!angle) return fail(angle.error());
-    if (!*angle) return std::optional<double>{};
-    if (!angleRadiansAccepted(**angle))
-        return fail(name + " takes an angle in radians of " + angleRadiansRangeCli() + ", not " + std::to_string(**angle));
+    const auto text = takeOption(args, name);
+    if (!text) return std::optional<double>{};
+    char* end = nullptr;
+    const double angle = std::strtod(text->c_str(), &end);
+    if (text->empty() || end != text->c_str() + text->size() || !angleRadiansAccepted(angle))
+        return fail(name + " takes an angle in radians of " + angleRadiansRangeCli() + ", not \"" + *text + "\"");
     // As the polarizer-angle window stores it.
-    return std::optional<double>{foldPolarizerAngle(**angle)};
+    return std::optional<double>{foldPolarizerAngle(angle)};
 }
 
 void printBrightnessWeights(const GreyRule& w)
