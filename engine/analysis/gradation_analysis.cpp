@@ -7,6 +7,7 @@
 
 #include "engine/analysis/gradation_correction.h"
 #include "engine/analysis/selection_walk.h"
+#include "engine/core/accepted_ranges.h"
 #include "engine/core/large_buffer.h"
 #include "engine/core/memory_need.h"
 #include "engine/core/number_format.h"
@@ -254,15 +255,15 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, const GradationRunOption
         for (int x = b.x0; x <= b.x1; ++x)
             for (int y = b.y0; y <= b.y1; ++y)
                 if (insideFittedEllipse(o, x, y)) {
-                    const int tt = static_cast<int>(std::floor(2.0 * t.at(x, y, PlaneMeanIntensity)));
+                    const int tt = floorWithin(2.0 * t.at(x, y, PlaneMeanIntensity));
                     a.directPoints.push_back({tt + 2, 512 - tt, kDiagonal, !corrected, true});
                 }
         for (int x = b.x0; x <= b.x1; ++x)
             for (int y = b.y0; y <= b.y1; ++y) {
                 if (!insideFittedEllipse(o, x, y)) continue;
                 const PixelView p = viewOf(t, x, y, add);
-                const int X = static_cast<int>(std::floor(p.u)) + 2;
-                const int Y = 512 - static_cast<int>(std::floor(p.v));
+                const int X = floorWithin(p.u) + 2;
+                const int Y = 512 - floorWithin(p.v);
                 const int cat = gradationCategory(p.clipping);
                 if (cat == GradationUnclipped && !corrected) {
                     category(x, y) = GradationUnclipped;
@@ -327,8 +328,8 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, const GradationRunOption
                 for (std::size_t xi = 0; xi < columns; ++xi) {
                     const std::size_t i = first + xi;
                     const PixelView p = viewOfValues(a0p[i], clp[i], mp[i], add);
-                    const int u = static_cast<int>(std::floor(p.u + 0.5));
-                    const int v = static_cast<int>(std::floor(p.v + 0.5));
+                    const int u = floorWithin(p.u + 0.5);
+                    const int v = floorWithin(p.v + 0.5);
                     const int cat = gradationCategory(p.clipping);
                     if (cat == GradationUnclipped && !corrected) {
                         bump(u, v, 1);
@@ -390,11 +391,12 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, const GradationRunOption
     if (a.markerShown) {
         const PixelView p = viewOf(t, mx, my, add);
         const double twoA0 = 2.0 * p.a0;
-        a.markerX = static_cast<int>(std::floor(p.u + 2.0 + 0.5));
-        a.markerY1 = static_cast<int>(std::floor(512.0 - twoA0 - 1.0 + 0.5));
-        a.markerY2 = static_cast<int>(std::floor(512.0 - twoA0 + p.M + 1.0 + 0.5));
+        a.markerX = floorWithin(p.u + 2.0 + 0.5);
+        a.markerY1 = floorWithin(512.0 - twoA0 - 1.0 + 0.5);
+        a.markerY2 = floorWithin(512.0 - twoA0 + p.M + 1.0 + 0.5);
         std::string item = formatFixedPattern(p.M / 2.0, 0, opt.decimalSeparator);
-        if (item == "0" || item == "-0") item.clear();
+        // Only an addition the window would accept is proposed.
+        if (item == "0" || item == "-0" || !additionAccepted(p.M / 2.0)) item.clear();
         a.comboItem = item;
     }
     return a;

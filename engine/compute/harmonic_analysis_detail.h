@@ -146,14 +146,20 @@ template <class Functions>
     return 9;
 }
 
-// The next level of a search. Levels are single precision advanced by repeated addition; far
-// from 0 (only reachable with absurd intensities) a step of 0.2 no longer changes the level, and
-// the searches stop there instead of looping for ever.
+// The next level of a search. Levels are single precision advanced by repeated addition. A level
+// far from 0 (an estimate that a half sum all but cancelled by an addition drives up) no longer
+// changes by a step of 0.2, and the searches stop there instead of looping for ever.
 inline float nextLevel(float L, float step) { return L + step; }
 
-// Four-frame deficit search: how much unpolarized light brings s1² + s2² down to 1.
-[[gnu::noinline]] inline void searchDeficit4(HarmonicResult& r, double estimate)
+// Four-frame deficit search: how much unpolarized light brings s1² + s2² down to 1. The search
+// runs in units of `scale` (a power of two, 1 for the weights and frames of every ordinary object):
+// on the intensities divided by it, which is exact, so that its levels and steps grow with the
+// weights and the deficit it gives is that of the same pixel at ordinary weights, times the scale.
+[[gnu::noinline]] inline void searchDeficit4(HarmonicResult& r, double estimate, float scale)
 {
+    const float a2 = r.a2 / scale, b2 = r.b2 / scale;
+    const float s0ForS1 = r.s0ForS1 / scale, s0ForS2 = r.s0ForS2 / scale;
+    estimate /= scale;
     const double firstLevel = estimate >= 4.0 ? std::floor(estimate) - 4.0 : 0.0;
     const float first = firstLevel > std::numeric_limits<float>::max() ? std::numeric_limits<float>::infinity()
                                                                        : static_cast<float>(firstLevel);
@@ -164,11 +170,11 @@ inline float nextLevel(float L, float step) { return L + step; }
     bool stopped = false;
     float L = first;
     for (; L <= last; L = nextLevel(L, 0.2f)) {
-        const float d1 = r.s0ForS1 + L;
-        const float d2 = r.s0ForS2 + L;
+        const float d1 = s0ForS1 + L;
+        const float d2 = s0ForS2 + L;
         if (d1 != 0.0f && d2 != 0.0f) {  // a level that cancels a divisor gives no value
-            r.s1 = r.a2 / d1;
-            r.s2 = r.b2 / d2;
+            r.s1 = a2 / d1;
+            r.s2 = b2 / d2;
             const float q = r.s1 * r.s1 + r.s2 * r.s2;
             if (q >= 1.0f && q < bestSquare) {
                 bestSquare = q;
@@ -185,15 +191,15 @@ inline float nextLevel(float L, float step) { return L + step; }
     if (stopped && !recorded) {
         // The estimate started above the crossing: walk down from there.
         for (float L2 = L; L2 >= 0.0f; L2 = nextLevel(L2, -0.2f)) {
-            const float d1 = r.s0ForS1 + L2;
-            const float d2 = r.s0ForS2 + L2;
+            const float d1 = s0ForS1 + L2;
+            const float d2 = s0ForS2 + L2;
             if (d1 != 0.0f && d2 != 0.0f) {
-                const float s1 = r.a2 / d1;
-                const float s2 = r.b2 / d2;
+                const float s1 = a2 / d1;
+                const float s2 = b2 / d2;
                 r.s1 = s1;
                 r.s2 = s2;
                 if (s1 * s1 + s2 * s2 >= 1.0f) {
-                    r.deficit = static_cast<double>(L2) + 0.1;
+                    r.deficit = (static_cast<double>(L2) + 0.1) * scale;
                     return;
                 }
             }
@@ -202,25 +208,27 @@ inline float nextLevel(float L, float step) { return L + step; }
         r.deficit = 0.0;  // no level down to 0 keeps the degree at 1 or above
         return;
     }
-    r.deficit = static_cast<double>(bestLevel) + 0.1;
+    r.deficit = (static_cast<double>(bestLevel) + 0.1) * scale;
 }
 
-// Six-frame deficit search over s1² + s2² + s3².
-[[gnu::noinline]] inline void searchDeficit6(HarmonicResult& r, float estimate)
+// Six-frame deficit search over s1² + s2² + s3², in units of `scale` as the four-frame one.
+[[gnu::noinline]] inline void searchDeficit6(HarmonicResult& r, float estimate, float scale)
 {
+    const float a2 = r.a2 / scale, b2 = r.b2 / scale, V = r.compensatorHalfDifference / scale;
+    const float s0ForS1 = r.s0ForS1 / scale, s0ForS2 = r.s0ForS2 / scale, s0ForS3 = r.s0ForS3 / scale;
+    estimate /= scale;
     const float first = estimate >= 20.0f ? std::floor(estimate) - 20.0f : 0.0f;
     const float last = first + 100.0f;
     float bestSquare = 27000.0f;
     float bestLevel = 0.0f;
     bool recorded = false;
-    const float V = r.compensatorHalfDifference;
     auto square = [&](float L, float& q) {
-        const float d1 = r.s0ForS1 + L;
-        const float d2 = r.s0ForS2 + L;
-        const float d3 = r.s0ForS3 + L;
+        const float d1 = s0ForS1 + L;
+        const float d2 = s0ForS2 + L;
+        const float d3 = s0ForS3 + L;
         if (d1 == 0.0f || d2 == 0.0f || d3 == 0.0f) return false;
-        r.s1 = r.a2 / d1;
-        r.s2 = r.b2 / d2;
+        r.s1 = a2 / d1;
+        r.s2 = b2 / d2;
         r.s3 = V / d3;
         q = r.s1 * r.s1 + r.s2 * r.s2 + r.s3 * r.s3;
         return true;
@@ -250,12 +258,12 @@ inline float nextLevel(float L, float step) { return L + step; }
         }
         if (nextLevel(L, 0.2f) == L) break;
     }
-    r.deficit = bestLevel;
+    r.deficit = static_cast<double>(bestLevel) * scale;
 }
 
 template <class Functions>
 [[gnu::always_inline]] inline HarmonicResult analyseFour(const std::array<float, 4>& I, float addition, float fullScale,
-                                                         Functions& f)
+                                                         float deficitScale, Functions& f)
 {
     HarmonicResult r;
     const float I0 = I[0], I45 = I[1], I90 = I[2], I135 = I[3];
@@ -306,10 +314,10 @@ template <class Functions>
             if (M0 != 0.0f) {
                 r.s0ForS1 = M0;
                 r.s0ForS2 = M45 != 0.0f ? M45 : M0;
-                searchDeficit4(r, estimate);
+                searchDeficit4(r, estimate, deficitScale);
             } else if (M45 != 0.0f) {
                 r.s0ForS1 = r.s0ForS2 = M45;
-                searchDeficit4(r, estimate);
+                searchDeficit4(r, estimate, deficitScale);
             }
         }
     } else {
@@ -338,7 +346,7 @@ template <class Functions>
 
 template <class Functions>
 [[gnu::always_inline]] inline HarmonicResult analyseSix(const std::array<float, 6>& I, float addition, float fullScale,
-                                                        Functions& f)
+                                                        float deficitScale, Functions& f)
 {
     HarmonicResult r;
     const float I0 = I[0], I45 = I[1], I90 = I[2], I135 = I[3], Ik45 = I[4], Ik135 = I[5];
@@ -416,7 +424,7 @@ template <class Functions>
         if (divisors) {
             r.s0ForS3 = Mk != 0.0f ? Mk : (M45 != 0.0f ? M45 : r.a0);
             r.competesForMaxDeficit = true;
-            searchDeficit6(r, estimate);
+            searchDeficit6(r, estimate, deficitScale);
         }
     }
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/compute/intensity_limits.h"
+#include "engine/core/accepted_ranges.h"
 
 namespace sv {
 
@@ -38,24 +38,31 @@ Result<PixelLine> parsePixelLine(std::string_view line)
     PixelLine p;
     p.addition = values[0];
     p.intensities.assign(values.begin() + 1, values.end());
-    // As in the windows: an addition and intensities with which the sums of the analysis and the
-    // readouts would not all be finite are refused.
-    double largest = 0.0;
-    for (const float v : p.intensities) largest = std::max(largest, std::fabs(static_cast<double>(v)));
-    if (!intensitiesStayFinite(largest, p.addition))
-        return fail("too large: the intensities with the addition would not be finite");
+    // The ranges the windows accept: an addition as the gradation window takes it, intensities up to
+    // the largest any accepted weights give.
+    if (!additionAccepted(p.addition)) return fail("the addition is outside " + additionRangeCli());
+    for (const float v : p.intensities)
+        if (!intensityAccepted(v)) return fail("an intensity is outside -1000000000 to 1000000000");
     return p;
+}
+
+float pixelLineDeficitScale(const PixelLine& p, float fullScale)
+{
+    double largest = fullScale;
+    for (const float v : p.intensities) largest = std::max(largest, std::fabs(static_cast<double>(v)));
+    return deficitSearchScale(largest);
 }
 
 HarmonicResult analysePixelLine(const PixelLine& p, float fullScale)
 {
+    const float scale = pixelLineDeficitScale(p, fullScale);
     if (p.intensities.size() == 4) {
         const std::array<float, 4> I{p.intensities[0], p.intensities[1], p.intensities[2], p.intensities[3]};
-        return Вычисление_a0_a2_b2(I, p.addition, fullScale);
+        return Вычисление_a0_a2_b2(I, p.addition, fullScale, scale);
     }
     const std::array<float, 6> I{p.intensities[0], p.intensities[1], p.intensities[2],
                                  p.intensities[3], p.intensities[4], p.intensities[5]};
-    return Вычисление_a0_a2_b2_с_Компенсатором(I, p.addition, fullScale);
+    return Вычисление_a0_a2_b2_с_Компенсатором(I, p.addition, fullScale, scale);
 }
 
 std::string formatPixelLine(const HarmonicResult& r, int frameCount)

@@ -1,6 +1,7 @@
 #pragma once
 // Rounding of a real number to a whole number as the program does it everywhere: to the nearest
 // one, halves to the even neighbour.
+#include <cmath>
 
 namespace sv {
 
@@ -15,5 +16,16 @@ inline double roundHalfEven(double v)
 
 // The same as a whole number, for geometry (values well within the range of long).
 inline long roundHalfEvenToLong(double v) { return static_cast<long>(roundHalfEven(v)); }
+
+// ⌊v⌋ held within ±2^30 (NaN as −2^30). For a position or a count formed from a ratio of a pixel:
+// a half sum that a negative addition all but cancels makes a degree, and what is formed from it,
+// as large as a single allows; held so, it stays far outside any chart, with room for an offset.
+inline int floorWithin(double v)
+{
+    constexpr double kLimit = 1073741824.0;
+    if (!(v > -kLimit)) return -1073741824;
+    if (!(v < kLimit)) return 1073741824;
+    return static_cast<int>(std::floor(v));
+}
 
 }  // namespace sv

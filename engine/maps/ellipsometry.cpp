@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/compute/intensity_scale.h"
 #include "engine/maps/bounded_functions.h"
 #include "engine/maps/ellipsometry_angles.h"
 #include "engine/maps/ellipsometry_rows.h"
@@ -173,8 +172,6 @@ EllipsometryPixel ellipsometryPixel(const PixelParameters& t, std::size_t i, flo
     p.ik45 = t.plane(PlaneIk45)[i] + add;
     p.ik135 = t.plane(PlaneIk135)[i] + add;
     p.chi = t.plane(PlaneEllipticityAngle)[i];
-    // Every rule here is of degree 0 in the intensities, but holds their products as singles.
-    scaleIntensities({&p.i0, &p.i45, &p.i90, &p.i135, &p.ik45, &p.ik135});
     return p;
 }
 

@@ -42,16 +42,6 @@ SV_LANES Inputs inputsAt(const Planes& p, std::size_t i)
             _mm256_cvtps_pd(_mm_loadu_ps(p.chi + i))};
 }
 
-// The lanes whose |v| is above 2^60 (or not a number).
-SV_LANES D4 large(D4 v) { return no(atMost(_mm256_andnot_pd(all(-0.0), v), all(0x1p60))); }
-
-// Whether an intensity of the four pixels is so large that ellipsometryPixel scales them.
-SV_LANES bool largeIntensities(const Inputs& in)
-{
-    return lanes(either(either(either(large(in.i0), large(in.i45)), either(large(in.i90), large(in.i135))),
-                        either(large(in.ik45), large(in.ik135)))) != 0;
-}
-
 // The cosine c = (I45 − I135) / (2 √g · sign) of cosineOf, held as a Single.
 SV_LANES D4 cosineOf(D4 diff, D4 g, float sign)
 {
@@ -451,11 +441,6 @@ SV_LANES std::size_t psiGreys(const EllipsometrySetup& s, const Inputs& p, const
     std::size_t n = 0, k = 0;
     for (; k + 4 <= w; k += 4) {
         const Inputs in = inputsAt(planes, k);
-        if (largeIntensities(in)) {
-            // Their products would pass the single range: the rule scales them first.
-            for (std::size_t j = k; j < k + 4; ++j) left[n++] = static_cast<std::uint32_t>(j);
-            continue;
-        }
         if (mode == 56) n = psiGreys(s, in, psiSpecials, out, left, k, n);
         else if (mode == 57) n = deltaColours(s, in, undefined.colour, out, left, k, n);
         else if (mode == 60) n = deltaGreyColours(s, in, undefined.grey, out, left, k, n);

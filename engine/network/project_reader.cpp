@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "engine/compute/intensity_limits.h"
+#include "engine/core/accepted_ranges.h"
 #include "engine/core/number_parsers.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/text_file.h"
@@ -327,10 +327,9 @@ private:
         if (starts(U"Добавка к ярк")) {
             if (auto t = take(p, "Добавка к ярк")) {
                 const float a = single(*t);
-                // The frames are not read yet: the addition must suit frames of any depth.
                 if (!additionAccepted(a))
-                    fault(6, "Переполнение: добавка к яркости \"" + *t +
-                                 "\" слишком велика: интенсивности объекта вышли бы за пределы представимых чисел.");
+                    fault(6, "Переполнение: добавка к яркости \"" + *t + "\" вне принимаемого диапазона: " +
+                                 additionRangeText(sep_) + ".");
                 obj().ObjectBrightnessAddition = a;
                 echo("Добавка к яркости(" + ns() + ") = " + num(obj().ObjectBrightnessAddition) + br());
             }

@@ -1,6 +1,7 @@
 #include "engine/network/step_fields.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -39,6 +40,8 @@ std::optional<float> readDegreeField(std::string_view text, char sep)
     }
     const ParsedAngle a = ПреобразованиеСимволовСГрадусамиВЧисло(text, sep);
     if (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty()) return std::nullopt;
+    // A number too large for the single the setting is kept in is refused, not read as 0.
+    if (a.tooLarge) return std::nullopt;
     return a.ParsedDegrees;
 }
 
@@ -80,24 +83,31 @@ OwnScanResult readOwnScanField(std::string_view text, double current)
 {
     OwnScanResult r{true, false, current};
     if (text.empty()) return r;
+    const OwnScanResult refused{false, false, current};
+    // The training keeps the setting as a single: a number beyond its range is too large.
+    const auto read = [](std::string_view t) -> std::optional<double> {
+        const auto v = fieldLeadingNumber(t);
+        if (!v || std::fabs(*v) > FLT_MAX) return std::nullopt;
+        return v;
+    };
     bool found = false;
     for (std::size_t p = 0; p < text.size(); ++p) {
         if (text[p] == ',') {
             std::string t(text);
             t[p] = '.';
-            const auto v = fieldLeadingNumber(t);
-            if (!v) return {false, r.changed, r.value};
+            const auto v = read(t);
+            if (!v) return refused;
             r.value = *v, r.changed = true, found = true;
         }
         if (text[p] == '.') {
-            const auto v = fieldLeadingNumber(text);
-            if (!v) return {false, r.changed, r.value};
+            const auto v = read(text);
+            if (!v) return refused;
             r.value = *v, r.changed = true, found = true;
         }
     }
     if (!found) {
-        const auto v = fieldLeadingNumber(text);
-        if (!v) return {false, false, current};
+        const auto v = read(text);
+        if (!v) return refused;
         r.value = *v, r.changed = true;
     }
     return r;

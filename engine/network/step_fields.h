@@ -7,8 +7,9 @@
 
 namespace sv {
 
-// An angle-parser field: the value, or none when the text has no digit or holds a letter or sign
-// that is not an angle mark (so "1e-3" is refused rather than read as 13).
+// An angle-parser field: the value, or none when the text has no digit, holds a letter or sign
+// that is not an angle mark (so "1e-3" is refused rather than read as 13), or a number too large
+// for a single.
 std::optional<float> readDegreeField(std::string_view text, char decimalSeparator);
 
 // Stores a read value into a double setting: it is replaced only when it differs from the value
@@ -17,7 +18,8 @@ void storeDegreeValue(double& setting, float value);
 
 // The own-scan fields: every "," or "." met replaces the setting with the number read up to its
 // end (a comma read as a point), so the last separator decides; without one the whole text is
-// read. An empty text keeps the setting; a number beyond double range refuses (none).
+// read. An empty text keeps the setting; a number beyond the single range the training keeps it in
+// refuses, and the setting stays as it was (nothing of the text is taken).
 struct OwnScanResult {
     bool ok = true;
     bool changed = false;

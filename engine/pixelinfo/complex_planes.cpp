@@ -176,9 +176,7 @@ void firstComplexVariable(PixelReport& r, const Fmt& fmt, const PixelReportOptio
             setText(r, kWindow5, "Label30", "± бесконечность");
             r.control(kWindow5, "Label29").top = static_cast<int>(cy) + 3;
         } else {
-            float a = a0, u = a2, v = b2;
-            scaleIntensities({&a, &u, &v});
-            const bool outside = static_cast<float>(a * a - u * u - v * v) < 0.0f;
+            const bool outside = static_cast<float>(a0 * a0 - a2 * a2 - b2 * b2) < 0.0f;
             const Chi p = chiOf(std::tan(r.CurAzimuth), r.CurEllipticity);
             if (!outside && p.re == 0 && (p.im == 1 || p.im == -1))
                 setText(r, kWindow5, "Label30", "± i  — одна из круговых поляризаций.");

@@ -146,10 +146,7 @@ struct Calc {
 
 EllipsometryTexts ellipsometricAngles(const EllipsometryInput& in, char separator)
 {
-    // Every formula here is of degree 0 in the intensities, and their products are singles.
-    EllipsometryInput scaled = in;
-    scaleIntensities({&scaled.I0, &scaled.I45, &scaled.I90, &scaled.I135});
-    Calc calc{scaled, Fmt{separator}, {}};
+    Calc calc{in, Fmt{separator}, {}};
     // Every value label gets this pixel's text: without radiation Δ is unknown in both columns,
     // and the right column, which does without I(90°), has its own Δ where the left has none.
     if (in.I0 == 0 && in.I45 == 0 && in.I90 == 0 && in.I135 == 0) {
@@ -158,8 +155,8 @@ EllipsometryTexts ellipsometricAngles(const EllipsometryInput& in, char separato
         calc.out.cosLeft = calc.out.cosRight = kUnknownValue;
         return calc.out;
     }
-    calc.out.psiLeft = calc.psi(scaled.I90);
-    calc.out.psiRight = calc.psi(scaled.I45 + scaled.I135 - scaled.I0);
+    calc.out.psiLeft = calc.psi(in.I90);
+    calc.out.psiRight = calc.psi(in.I45 + in.I135 - in.I0);
     calc.left();
     calc.right();
     return calc.out;

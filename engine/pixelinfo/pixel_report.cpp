@@ -143,7 +143,8 @@ void intensitiesAndSums(Builder& b)
     normalised(r.CurA2, "Label50", "Label44", r.SphereAvgS1);
     normalised(r.CurB2, "Label55", "Label49", r.SphereAvgS2);
 
-    r.CurDolpDouble = harmonicSquare(a0, r.CurA2, r.CurB2).root();
+    const float q = r.CurA2 * r.CurA2 + r.CurB2 * r.CurB2;
+    r.CurDolpDouble = std::sqrt(double(q));
     r.CurMean0And90 = r.CurI0 + r.CurI90;
     r.CurMean45And135 = r.CurI45 + r.CurI135;
     r.CurS0ForS3 = r.CurIk45 + r.CurIk135;
@@ -272,9 +273,7 @@ void dopAndEllipticity(Builder& b, const PixelReportOptions& opt)
     PixelReport& r = b.r;
     const float a0 = r.CurMeanIntensity, a2 = r.CurA2, b2 = r.CurB2;
     const double rr = r.CurDolpDouble;
-    // q is formed on the scaled a2 and b2; every use of it below is of degree 0.
-    const HarmonicSquare h = harmonicSquare(a0, a2, b2);
-    const float q = h.q, a0s = a0 * h.scale;
+    const float q = a2 * a2 + b2 * b2;
     const float add = r.addition;
     static const char* kFormula[] = {"Label36", "Label87", "Label96", "Label97", "Label98", "Label99", "Label100"};
     if (r.frameCount == 4) {
@@ -358,7 +357,7 @@ void dopAndEllipticity(Builder& b, const PixelReportOptions& opt)
     r.CurDocp = r.docpPlane;
     b.text(kWindow1, "Label29", "Степень круговой поляризации = " + b.f(r.CurDocp, 3) + " = |S");
     for (const char* l : kFormula) b.visible(kWindow1, l, true);
-    r.CurDop = a0 != 0.0f ? static_cast<float>(std::sqrt(q / (a0s * a0s) + r.CurDocp * r.CurDocp)) : r.CurDocp;
+    r.CurDop = a0 != 0.0f ? static_cast<float>(std::sqrt(q / (a0 * a0) + r.CurDocp * r.CurDocp)) : r.CurDocp;
     if (r.CurDop < 1.0f) {
         b.text(kWindow1, "Label27", "Степень поляризации = " + b.f(r.CurDop, 3));
     } else if (r.CurDop == 1.0f) {
@@ -370,7 +369,7 @@ void dopAndEllipticity(Builder& b, const PixelReportOptions& opt)
     if (r.CurDop <= 1.0f) b.visible(kWindow4, "Line53", false);
     else if (opt.showClampMarkOnSphere) b.visible(kWindow4, "Line53", true);
     if (q > 0) {
-        const double chi = std::atan(double(r.CurS3) * h.scale / std::sqrt(double(q))) / 2;
+        const double chi = std::atan(r.CurS3 / std::sqrt(double(q))) / 2;
         r.CurEllipticityAngle = chi;
         b.text(kWindow1, "Label23", "Угол эллиптичности = " + b.f(chi, 3) + " рад. = " + b.f(chi * 180.0 / kPi, 2) + "°");
         r.CurEllipticity = std::tan(chi);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/compute/intensity_scale.h"
 #include "engine/core/number_format.h"
 #include "engine/frames/frame_text.h"
 #include "engine/pixelinfo/pixel_report.h"
@@ -31,22 +30,6 @@ struct Fmt {
     std::string f(double v, int decimals) const { return formatFixedOrUnknown(v, decimals, sep); }
     std::string g(float v) const { return std::isfinite(v) ? formatSingle(v, sep) : kUnknownNumberText; }
 };
-
-// a2² + b2² as the windows form it, in single precision, on a2 and b2 multiplied by the scale of
-// a0, a2 and b2 above.
-struct HarmonicSquare {
-    float scale = 1.0f;
-    float q = 0.0f;  // (a2·scale)² + (b2·scale)²
-    double root() const { return std::sqrt(static_cast<double>(q)) / scale; }  // √(a2² + b2²)
-};
-inline HarmonicSquare harmonicSquare(float a0, float a2, float b2)
-{
-    HarmonicSquare h;
-    h.scale = intensityScale({a0, a2, b2});
-    const float a = a2 * h.scale, b = b2 * h.scale;
-    h.q = a * a + b * b;
-    return h;
-}
 
 // A whole value: x − ⌊x⌋ = 0 (at most 0) in single precision.
 inline bool wholeSingle(float x) { return static_cast<float>(x - std::floor(x)) <= 0.0f; }

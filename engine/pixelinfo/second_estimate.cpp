@@ -395,9 +395,8 @@ void secondComplexVariable(Ctx& c, bool dark)
             c.text(kWindow5, "Label31", "± бесконечность — вертикальная линейная");
             one.top = static_cast<int>(Y0) - oneH - 3;
         } else {
-            float S1 = r.CurMean0And90, a2 = r.CurA2, b2 = r.CurB2;
-            scaleIntensities({&S1, &a2, &b2});
-            const float D = S1 * S1 / 4.0f - a2 * a2 - b2 * b2;
+            const float S1 = r.CurMean0And90;
+            const float D = S1 * S1 / 4.0f - r.CurA2 * r.CurA2 - r.CurB2 * r.CurB2;
             paintRange(r, 2, c.opt);
             if (az == halfPi || az == -halfPi) {
                 c.text(kWindow5, "Label31", D >= 0 ? "± бесконечность — вертикальная линейная" : "± бесконечность");

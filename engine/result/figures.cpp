@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/rounding.h"
 #include "engine/result/readout.h"
 
 namespace sv {
@@ -271,11 +272,11 @@ FigureReadout figureReadout(const ReadoutPixel& p, const ReadoutObject& o, const
     int px = 44, py = 44;
     if (S1 != 0.0) {
         s1 = p.a2 / (S1 / 2.0);
-        px = static_cast<int>(std::floor((s1 + 1.0) * 44.0 + 0.5));
+        px = floorWithin((s1 + 1.0) * 44.0 + 0.5);
     }
     if (S2 != 0.0) {
         s2 = p.b2 / (S2 / 2.0);
-        py = static_cast<int>(std::floor((1.0 - s2) * 44.0 + 0.5));
+        py = floorWithin((1.0 - s2) * 44.0 + 0.5);
     }
     Rgb sectionColour{40, 100, 40};
     if (v.picture14) {
@@ -334,7 +335,7 @@ FigureReadout figureReadout(const ReadoutPixel& p, const ReadoutObject& o, const
             const double a2b2 = static_cast<double>(p.a2) * p.a2 + static_cast<double>(p.b2) * p.b2;
             const float X = static_cast<float>(4.0 + 44.0 * std::sqrt(a2b2) / a0);
             const double sign = p.s3 > 0.0f ? 1.0 : (p.s3 < 0.0f ? -1.0 : 0.0);
-            const int Y = static_cast<int>(std::floor(sign * p.docp * 44.0));
+            const int Y = floorWithin(sign * p.docp * 44.0);
             d.ops.push_back(pointOp(X, static_cast<float>(49 - Y), Rgb{40, 100, 40}, 3));
             d.ops.push_back(pointOp(X, static_cast<float>(49 - Y), Y != 0 ? kBlack : Rgb{250, 250, 250}));
         }

@@ -298,7 +298,8 @@ PanelReadout panelReadout(const ReadoutPixel& p, const ReadoutObject& o, int x, 
     } else if (s == 11.0f) {
         if (p.deficit > 0.0 && p.clipping % 10 == 0)
             r.label5 = "Сбой гарм. анализа - можно добавить " +
-                       std::to_string(static_cast<long long>(std::floor(p.deficit))) + " ед. интенсивности";
+                       std::to_string(static_cast<long long>(std::floor(std::min(p.deficit, 9e18)))) +
+                       " ед. интенсивности";
         else
             r.label5 = "Сбой гарм. анализа";
         r.label2 = "Угол эллип-ти ±i·" + formatFixedOrUnknown(chiDeg, 1, sep) + "°";

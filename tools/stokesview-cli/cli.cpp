@@ -10,11 +10,12 @@
 #include <map>
 
 #include "engine/core/text_file.h"
-#include "engine/compute/intensity_limits.h"
+#include "engine/core/accepted_ranges.h"
 #include "engine/compute/object_fill.h"
 #include "engine/core/parallel.h"
 #include "engine/app/frame_load.h"
 #include "engine/frames/sibling_search.h"
+#include "engine/pixelinfo/polar_angle.h"
 
 namespace sv::cli {
 
@@ -86,27 +87,75 @@ Result<std::optional<double>> takeDouble(Args& args, const std::string& name)
     return std::optional<double>{d};
 }
 
-Result<GreyRule> takeBrightnessWeights(Args& args)
+namespace {
+
+// The three numbers of --weights R,G,B, each within the weights' range.
+Result<GreyRule> parseWeights(const std::string& v)
 {
     GreyRule w;
     w.rule = 6;
-    const auto v = takeOption(args, "--weights");
-    if (!v) return w;
     std::array<float*, 3> to = {&w.kR, &w.kG, &w.kB};
-    const std::string tooLarge = "--weights " + *v + " are too large: the grey intensities would not be finite";
-    const char* p = v->c_str();
+    const char* p = v.c_str();
     for (std::size_t i = 0; i < to.size(); ++i) {
         char* end = nullptr;
         const double d = std::strtod(p, &end);
         const char expected = i + 1 < to.size() ? ',' : '\0';
-        if (end == p || *end != expected) return fail("--weights takes three numbers R,G,B, not \"" + *v + "\"");
-        // A number beyond the single range is too large (and converting it would be undefined).
-        if (std::fabs(d) > FLT_MAX) return fail(tooLarge);
+        if (end == p || *end != expected || std::isnan(d))
+            return fail("--weights takes three numbers R,G,B, not \"" + v + "\"");
+        // Judged before it is made a single, which a number beyond the single range cannot be.
+        if (!weightAccepted(d)) return fail("--weights " + v + ": each weight is " + weightRangeCli());
         *to[i] = static_cast<float>(d);
         p = end + 1;
     }
-    if (!weightsAccepted(w.kR, w.kG, w.kB, 0.0)) return fail(tooLarge);
     return w;
+}
+
+}  // namespace
+
+Result<GreyRule> takeBrightnessWeights(Args& args)
+{
+    const auto v = takeOption(args, "--weights");
+    if (!v) return GreyRule{6, 0.0f, 0.0f, 0.0f};
+    return parseWeights(*v);
+}
+
+Result<std::optional<GreyRule>> takeGreyRule(Args& args)
+{
+    const auto rule = takeInt(args, "--rule");
+    if (!rule) return fail(rule.error());
+    const auto weights = takeOption(args, "--weights");
+    if (!*rule && !weights) return std::optional<GreyRule>{};
+    if (!weights) {
+        if (**rule == 6) return fail("--rule 6 (the weighted sum) needs its weights: --weights R,G,B");
+        GreyRule r;
+        r.rule = static_cast<std::int16_t>(**rule);
+        return std::optional<GreyRule>{r};
+    }
+    if (*rule && **rule != 6) return fail("--weights go with --rule 6 (the weighted sum), not --rule " + std::to_string(**rule));
+    auto w = parseWeights(*weights);
+    if (!w) return fail(w.error());
+    return std::optional<GreyRule>{*w};
+}
+
+void applyGreyRule(ImageObject& o, const GreyRule& rule)
+{
+    o.ObjectBrightnessRule = rule.rule;
+    if (rule.rule != 6) return;
+    o.BrightnessWeightRed = rule.kR;
+    o.BrightnessWeightGreen = rule.kG;
+    o.BrightnessWeightBlue = rule.kB;
+}
+
+Result<std::optional<double>> takePolarizerAngle(Args& args, const std::string& name)
+{
+    const auto text = takeOption(args, name);
+    if (!text) return std::optional<double>{};
+    char* end = nullptr;
+    const double angle = std::strtod(text->c_str(), &end);
+    if (text->empty() || end != text->c_str() + text->size() || !angleRadiansAccepted(angle))
+        return fail(name + " takes an angle in radians of " + angleRadiansRangeCli() + ", not \"" + *text + "\"");
+    // As the polarizer-angle window stores it.
+    return std::optional<double>{foldPolarizerAngle(angle)};
 }
 
 void printBrightnessWeights(const GreyRule& w)
@@ -149,15 +198,14 @@ Result<FrameSetOptions> takeFrameSet(Args& args)
     if (const auto v = takeOption(args, "--k45")) o.k45 = fs::path(*v);
     if (const auto v = takeOption(args, "--k135")) o.k135 = fs::path(*v);
     if (o.k45.has_value() != o.k135.has_value()) return fail("--k45 and --k135 go together");
-    const auto rule = takeInt(args, "--rule");
+    const auto rule = takeGreyRule(args);
     if (!rule) return fail(rule.error());
-    if (*rule) o.greyRule = static_cast<int>(**rule);
+    if (*rule) o.greyRule = **rule;
     const auto addition = takeDouble(args, "--addition");
     if (!addition) return fail(addition.error());
     if (*addition) {
         // Judged before it is made a single, which a number beyond the single range cannot be.
-        if (!additionAccepted(**addition) || !additionAccepted(static_cast<float>(**addition)))
-            return fail("--addition is too large: the intensities would not be finite");
+        if (!additionAccepted(**addition)) return fail("--addition takes " + additionRangeCli());
         o.addition = static_cast<float>(**addition);
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -231,7 +279,7 @@ Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
     const std::int32_t range = o.ObjectMaxBrightness - o.ObjectMinBrightness;
     o.ObjectBrightnessRange = range > 0 ? range : 1;
     o.ObjectFrameCount = o.loadedFrameCount();
-    if (greyRulePromptPixel(o)) o.ObjectBrightnessRule = static_cast<std::int16_t>(options.greyRule);
+    if (greyRulePromptPixel(o)) applyGreyRule(o, options.greyRule);
     checkAlignment(o);
     o.ObjectBrightnessAddition = options.addition;
     fillObjectTable(o, s.MaxBrightnessDeficit);

@@ -59,17 +59,29 @@ Result<CommonOptions> takeCommon(Args& args);
 struct FrameSetOptions {
     std::filesystem::path frame0;
     std::optional<std::filesystem::path> k45, k135;  // compensator frames (slots 5, 6)
-    int greyRule = 4;
+    GreyRule greyRule{4, 0.0f, 0.0f, 0.0f};
     float addition = 0.0f;
     bool compute = true;
 };
 Result<void> loadFrameSet(Session& session, const FrameSetOptions& options);
-// Takes --k45, --k135, --rule and --addition and the first positional word as the 0° frame.
+// Takes --k45, --k135, --rule, --weights and --addition and the first positional word as the 0°
+// frame.
 Result<FrameSetOptions> takeFrameSet(Args& args);
 
 // --weights R,G,B: the factors of the weighted-sum brightness rule, in place of the brightness-rule
-// dialog (numbers with a decimal point). Without the option, the program's start values, all 0.
+// dialog (numbers with a decimal point), each 0 or a magnitude from 10^-4 to 10^5. Without the
+// option, the program's start values, all 0.
 Result<GreyRule> takeBrightnessWeights(Args& args);
+// --rule N with --weights R,G,B: the grey rule of colour frames, as the brightness-rule dialog
+// gives it. --weights alone is rule 6 (the weighted sum; green is 0,1,0 and blue 0,0,1, as the
+// dialog's buttons give them); rule 6 without weights, or weights with another rule, is refused.
+// Nothing when neither is given.
+Result<std::optional<GreyRule>> takeGreyRule(Args& args);
+// Sets an object's rule, and the weights with rule 6.
+void applyGreyRule(ImageObject& object, const GreyRule& rule);
+// A polarizer angle in radians (--angle, --polarizer-angle): refused outside the range of typed
+// angles, folded into [−π/2, π/2] as the polarizer-angle window stores it.
+Result<std::optional<double>> takePolarizerAngle(Args& args, const std::string& name);
 // Prints the weights as BrightnessWeightRed=…, BrightnessWeightGreen=…, BrightnessWeightBlue=… lines.
 void printBrightnessWeights(const GreyRule& weights);
 

@@ -19,7 +19,7 @@ int runExport(Args& args)
 {
     if (args.empty()) {
         std::cout << "usage: stokesview-cli export FRAME0 --mode N [--rect X1,Y1,X2,Y2] [--render]\n"
-                     "       [--raw-stokes] [--mark] [--k45 F --k135 F] [--rule R] [--addition A]\n"
+                     "       [--raw-stokes] [--mark] [--k45 F --k135 F] [--rule R] [--weights R,G,B] [--addition A]\n"
                      "       [--angle RAD] [--without-90] [--intensity-as-brightness 0|1]\n"
                      "       [--ellipticity-as-brightness 0|1] [--out DIR] [--threads N] [--decimal C]\n"
                      "Writes DIR/map.bmp, DIR/table.csv (when the mode has a table) and DIR/object.ppmi.\n"
@@ -36,7 +36,7 @@ int runExport(Args& args)
     const bool render = takeFlag(args, "--render");
     const bool raw = takeFlag(args, "--raw-stokes");
     const bool mark = takeFlag(args, "--mark");
-    const auto angle = takeDouble(args, "--angle");
+    const auto angle = takePolarizerAngle(args, "--angle");
     if (!angle) return error(angle.error());
     const bool without90 = takeFlag(args, "--without-90");
     auto intensityAsBrightness = takeInt(args, "--intensity-as-brightness");

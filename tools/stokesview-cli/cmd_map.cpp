@@ -87,7 +87,7 @@ int runMap(Args& args)
     const auto stripWidth = sv::cli::takeInt(args, "--strip-width");
     if (!stripWidth) return sv::cli::error(stripWidth.error());
     const std::optional<std::string> renderer = sv::cli::takeOption(args, "--renderer");
-    const auto angle = sv::cli::takeDouble(args, "--angle");
+    const auto angle = sv::cli::takePolarizerAngle(args, "--angle");
     if (!angle) return sv::cli::error(angle.error());
     const bool without90 = sv::cli::takeFlag(args, "--without-90");
     auto frames = sv::cli::takeFrameSet(args);

@@ -31,12 +31,9 @@ int runPixelInfo(sv::cli::Args& args)
     }
     // Window 6 is shown for this polarizer angle (radians); without it, as for an angle not set.
     double angle = sv::kPolarizerAngleNotSet;
-    if (auto a = sv::cli::takeOption(args, "--polarizer-angle")) {
-        char* end = nullptr;
-        angle = std::strtod(a->c_str(), &end);
-        if (a->empty() || *end != '\0' || !std::isfinite(angle))
-            return sv::cli::error("--polarizer-angle takes an angle in radians");
-    }
+    const auto typedAngle = sv::cli::takePolarizerAngle(args, "--polarizer-angle");
+    if (!typedAngle) return sv::cli::error(typedAngle.error());
+    if (*typedAngle) angle = **typedAngle;
     if (const std::string rest = sv::cli::leftover(args, 0); !rest.empty()) return sv::cli::error(rest);
     std::string line;
     int status = 0;

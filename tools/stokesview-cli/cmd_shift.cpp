@@ -16,7 +16,7 @@ namespace sv::cli {
 namespace {
 
 struct ShiftOptions {
-    int rule = 0;
+    GreyRule grey{0, 0.0f, 0.0f, 0.0f};  // rule 0 (none chosen) unless --rule or --weights say
     std::optional<int> reference;
     std::optional<std::pair<int, int>> at;
     char measure = 'A';
@@ -27,9 +27,9 @@ struct ShiftOptions {
 Result<ShiftOptions> takeShiftOptions(Args& args)
 {
     ShiftOptions o;
-    auto rule = takeInt(args, "--rule");
+    auto rule = takeGreyRule(args);
     if (!rule) return fail(rule.error());
-    if (*rule) o.rule = static_cast<int>(**rule);
+    if (*rule) o.grey = **rule;
     auto ref = takeInt(args, "--reference");
     if (!ref) return fail(ref.error());
     if (*ref) {
@@ -138,12 +138,12 @@ int runShift(Args& args)
     if (!set) return error(set.error());
     if (const std::string rest = leftover(args, 0); !rest.empty()) return error(rest);
 
-    set->greyRule = opt.rule;
+    set->greyRule = opt.grey;
     auto session = std::make_unique<Session>();
     if (auto r = loadFrameSet(*session, *set); !r) return error(r.error());
     ImageObject& o = session->current();
     if (opt.measure == 'D' && o.ObjectFrameCount != 6) return error("measure D needs the compensator frames (--k45, --k135)");
-    o.ObjectBrightnessRule = static_cast<std::int16_t>(opt.rule);
+    applyGreyRule(o, opt.grey);
     if (o.BrightnessWeightRed == 0.0f && o.BrightnessWeightGreen == 0.0f && o.BrightnessWeightBlue == 0.0f) {
         o.BrightnessWeightRed = 0.299f;
         o.BrightnessWeightGreen = 0.587f;
@@ -187,7 +187,7 @@ int runShift(Args& args)
 
 static const CliCommand kShift{"shift",
                                "searches the frame shifts over a fragment: shift <0° frame> [--reference k] "
-                               "[--at x,y] [--rule N] [--measure A|B|C|D] [--k45 F --k135 F]; with --applied k=dx,dy "
+                               "[--at x,y] [--rule N] [--weights R,G,B] [--measure A|B|C|D] [--k45 F --k135 F]; with --applied k=dx,dy "
                                "(repeatable) the whole-image measures A, B, C (and D) of those shifts instead",
                                runShift};
 

@@ -1,11 +1,12 @@
 // synth: computes a missing plain frame from the other three, writes it in their format and
 // checks that the written file reads back into the same values.
 //
-//   stokesview-cli synth SLOT FRAME FRAME FRAME OUT [--rule N]
+//   stokesview-cli synth SLOT FRAME FRAME FRAME OUT [--rule N] [--weights R,G,B]
 //
 // SLOT is the frame to make (1 = 0°, 2 = 45°, 3 = 90°, 4 = 135°); the three frames are the other
-// plain slots in ascending order. Colour frames need --rule (4 mean, 5 maximum, 7 red). OUT gets
-// the suffix of its format as the program's save dialog adds it (".bmp", or ".f0" for ST-6).
+// plain slots in ascending order. Colour frames need --rule (4 mean, 5 maximum, 7 red) or the
+// weights of the weighted sum (--weights, rule 6). OUT gets the suffix of its format as the
+// program's save dialog adds it (".bmp", or ".f0" for ST-6).
 #include <iostream>
 
 #include "engine/frames/frame_file.h"
@@ -23,10 +24,10 @@ int runSynth(cli::Args& args)
 {
     auto common = cli::takeCommon(args);
     if (!common) return cli::error(common.error());
-    const auto rule = cli::takeInt(args, "--rule");
+    const auto rule = cli::takeGreyRule(args);
     if (!rule) return cli::error(rule.error());
     if (std::string extra = cli::leftover(args, 5); !extra.empty()) return cli::error(extra);
-    if (args.size() != 5) return cli::error("usage: synth SLOT FRAME FRAME FRAME OUT [--rule N]");
+    if (args.size() != 5) return cli::error("usage: synth SLOT FRAME FRAME FRAME OUT [--rule N] [--weights R,G,B]");
     const int slot = std::atoi(args[0].c_str());
     if (slot < 1 || slot > 4 || args[0].size() != 1) return cli::error("SLOT is 1..4");
 
@@ -41,9 +42,9 @@ int runSynth(cli::Args& args)
         if (!out.loaded) return cli::error(args[static_cast<std::size_t>(i)] + ": " + out.error);
         ++next;
     }
-    if (*rule) o.ObjectBrightnessRule = static_cast<std::int16_t>(**rule);
+    if (*rule) cli::applyGreyRule(o, **rule);
     else if (readingUsesRule(frameReading(o.frames)) && firstColourPixel(o.frames, 4))
-        return cli::error("the frames have colour pixels: choose a grey rule with --rule");
+        return cli::error("the frames have colour pixels: choose a grey rule with --rule or --weights");
 
     auto frame = synthesizeFrame(o, slot, synthesisHeaderOf(o), localNow());
     if (!frame) return cli::error(frame.error());

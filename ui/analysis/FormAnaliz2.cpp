@@ -20,7 +20,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/compute/intensity_limits.h"
+#include "engine/core/accepted_ranges.h"
+#include "ui/core/typed_box.h"
 #include "engine/core/number_parsers.h"
 #include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
@@ -61,9 +62,9 @@ void FormAnaliz2::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawImage(0, 0, surface_);
-    // The brightness-addition marker beside the brightness axis.
-    const float v = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Combo1->currentText().toStdString(), '.').ParsedDegrees;
-    if (v != 0.0f && std::isfinite(v) && std::abs(v) < 1e6f) {
+    // The brightness-addition marker beside the brightness axis, at the addition in force.
+    const float v = typedAddition;
+    if (v != 0.0f) {
         const float y = 529.0f - 2.0f * v;
         p.setPen(QColor(0, 128, 0));
         p.drawLine(QPointF(8, 529), QPointF(8, y));
@@ -73,7 +74,30 @@ void FormAnaliz2::paintEvent(QPaintEvent*)
     }
 }
 
-void FormAnaliz2::Combo1_Change() { update(); }
+void FormAnaliz2::Combo1_Change()
+{
+    const char sep = session ? session().DecimalSeparator : '.';
+    const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Combo1->currentText().toStdString(), sep);
+    // A text without a number reads 0 (nothing to add); a number too large to store, or one outside
+    // the additions' range, is refused.
+    std::optional<float> typed;
+    if (!a.tooLarge && sv::additionAccepted(a.ParsedDegrees)) typed = a.ParsedDegrees;
+    typedAddition = typedAddition_->changed(typedAddition, typed);
+    QPalette pal = Combo1->palette();
+    pal.setColor(QPalette::Text, typedAddition_->refused() ? QColor(160, 0, 0) : QColor(0, 64, 0));
+    Combo1->setPalette(pal);
+    update();
+}
+
+bool FormAnaliz2::additionRefused() const { return typedAddition_->refused(); }
+
+void FormAnaliz2::resetTypedAddition()
+{
+    Combo1->setEditText(QStringLiteral("0"));
+    typedAddition = 0.0f;
+    Combo1_Change();
+    typedAddition_->written();
+}
 
 void FormAnaliz2::mouseMoveEvent(QMouseEvent*) { Form_MouseMove(); }
 
@@ -170,12 +194,14 @@ QString quotedAddition(const QString& typed)
 
 void FormAnaliz2::refuseAddition(bool addsUp)
 {
+    const char sep = session ? session().DecimalSeparator : '.';
+    const QString range = QString::fromStdString(sv::additionRangeText(sep));
     const QString text =
-        (addsUp ? QStringLiteral("Добавка «%1» слишком велика: вместе с прежней добавкой объекта № %2 она вывела бы "
-                                 "его интенсивности за пределы представимых чисел. Добавка к яркости не изменена.")
-                : QStringLiteral("Добавка «%1» слишком велика: с ней интенсивности объекта № %2 вышли бы за пределы "
-                                 "представимых чисел. Добавка к яркости не изменена."))
-            .arg(quotedAddition(Combo1->currentText()), QString::number(objectIndex_));
+        (addsUp ? QStringLiteral("Добавка «%1» вместе с прежней добавкой объекта № %2 вышла бы за принимаемый "
+                                 "диапазон добавок к яркости: %3. Добавка к яркости не изменена.")
+                : QStringLiteral("Добавка «%1» вне принимаемого диапазона добавок к яркости объекта № %2: %3. "
+                                 "Добавка к яркости не изменена."))
+            .arg(quotedAddition(Combo1->currentText()), QString::number(objectIndex_), range);
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Добавка к яркости"), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     modal::run(box);
@@ -183,20 +209,19 @@ void FormAnaliz2::refuseAddition(bool addsUp)
 
 void FormAnaliz2::Command2_Click()
 {
-    const char sep = session ? session().DecimalSeparator : '.';
-    const sv::ParsedAngle typed = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Combo1->currentText().toStdString(), sep);
-    const float v = typed.ParsedDegrees;
-    if (v == 0.0f && !typed.tooLarge) return;
+    const bool refused = typedAddition_->refused();
+    const float v = typedAddition;
+    if (v == 0.0f && !refused) return;
     // The addition goes to the object whose chart the window shows, whichever object is current.
     if (objectIndex_ < 1 || !session) return;
     sv::ImageObject& o = session().object(objectIndex_);
     // Work on the object (its analysis, a map drawing, a correction) reads the addition: while it
     // runs the addition stays, and the user is told why.
     if (BackgroundWork::refusedBusy(this, &o)) return;
-    // A number too large to store is too large with any addition.
-    const std::optional<float> sum = typed.tooLarge ? std::nullopt : sv::additionAfterAdding(o, v);
+    // The typed text refused, or the sum outside the range: nothing is added.
+    const std::optional<float> sum = refused ? std::nullopt : sv::additionAfterAdding(o.ObjectBrightnessAddition, v);
     if (!sum) {
-        refuseAddition(!typed.tooLarge && o.ObjectBrightnessAddition != 0.0f);
+        refuseAddition(!refused && o.ObjectBrightnessAddition != 0.0f);
         return;
     }
     o.ObjectBrightnessAddition = *sum;

@@ -19,6 +19,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class BackgroundWork;
+template <typename T>
+class TypedBox;
 class QTimer;
 class ChartOverlay;
 
@@ -89,6 +91,10 @@ public:
     bool referenceLinesDrawn() const { return referenceLinesDrawn_; }
 
     bool correctionRunning() const { return running_; }
+    // The addition Combo1 holds in force (the marker's, and the one «Добавить…» adds), and whether
+    // its text is refused.
+    float additionInForce() const { return typedAddition; }
+    bool additionRefused() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -111,6 +117,12 @@ private:
     void drawCorrectionCharts(const sv::GradationCorrectionState& correction);
     // Says that the typed addition (with the object's own, when it has one) is refused.
     void refuseAddition(bool addsUp);
+    // Combo1's text set to "0" by the window: no addition typed.
+    void resetTypedAddition();
+    // The addition Combo1 holds in force: its text's number, or where that text is refused (a
+    // number too large, or outside the additions' range) the number in force when it began.
+    TypedBox<float>* typedAddition_ = nullptr;  // a child of Combo1's line edit
+    float typedAddition = 0.0f;
     QImage surface_;  // drawings on the window itself
     bool running_ = false;
     int objectIndex_ = 0;

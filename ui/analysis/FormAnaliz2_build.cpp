@@ -23,6 +23,7 @@
 #include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/typed_box.h"
 #include "ui/core/owned_window.h"
 #include "ui/core/busy_pointer.h"
 #include "ui/core/modal.h"
@@ -227,6 +228,7 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, kOwnedWindowFlags)
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    typedAddition_ = new TypedBox<float>(Combo1->lineEdit());
     connect(Combo1, &QComboBox::editTextChanged, this, [this] { Combo1_Change(); });
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Change(); });
     showFreshLayout();
@@ -285,7 +287,7 @@ void FormAnaliz2::showFreshLayout()
     Label21->setText(QStringLiteral("0"));
     Label32->setText(QStringLiteral("Доля мнимых"));
     Combo1->clear();
-    Combo1->setEditText(QStringLiteral("0"));
+    resetTypedAddition();
     Command1->setEnabled(true);
     Command1->findChild<QLabel*>(QStringLiteral("caption"))->setText(QString::fromUtf8(kCommand1Caption));
     Text1->clear();

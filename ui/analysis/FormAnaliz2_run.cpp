@@ -168,7 +168,7 @@ void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectI
     Label23->setText(QString::fromStdString(a.label13));
     Label32->setText(QString::fromStdString(a.label32));
     Combo1->clear();
-    Combo1->setEditText(QStringLiteral("0"));
+    resetTypedAddition();
     overlay->line21.visible = a.markerShown;
     if (!corrected) overlay->line1.visible = a.markerShown;
     overlay->line14.visible = overlay->line22.visible = false;
@@ -177,7 +177,7 @@ void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectI
         overlay->line21.line = l;
         if (!corrected) overlay->line1.line = l;
         Combo1->addItem(QString::fromStdString(a.comboItem));
-        Combo1->setEditText(QStringLiteral("0"));
+        resetTypedAddition();
     }
     if (!corrected) {
         Picture1->show();

@@ -10,8 +10,9 @@
 #include <QVBoxLayout>
 #include <array>
 
-#include "engine/compute/intensity_limits.h"
+#include "engine/core/accepted_ranges.h"
 #include "engine/core/number_parsers.h"
+#include "ui/core/typed_box.h"
 
 namespace {
 
@@ -86,6 +87,15 @@ FormIntensity::FormIntensity(sv::ImageObject& object, char decimalSeparator, QWi
         formula->addWidget(w);
     formula->addStretch(1);
     layout->addLayout(formula);
+    // Says the weights' range while a box holds a text that is refused.
+    RangeLabel = formulaLabel(this, "RangeLabel",
+                              QStringLiteral("Коэффициенты принимаются равными %1")
+                                  .arg(QString::fromStdString(sv::weightRangeText(separator_))),
+                              QColor(100, 80, 0));
+    RangeLabel->setContentsMargins(24, 0, 0, 0);
+    RangeLabel->setVisible(false);
+    layout->addWidget(RangeLabel);
+    for (QLineEdit* box : {Text1, Text2, Text3}) typed_.push_back(new TypedBox<float>(box));
     Option4 = option("Option4", QStringLiteral("Красная составляющая"));
     Option5 = option("Option5", QStringLiteral("Зелёная составляющая"));
     Option6 = option("Option6", QStringLiteral("Синяя составляющая"));
@@ -124,6 +134,8 @@ void FormIntensity::Form_Load()
         Text1->setText(weightText(o_.BrightnessWeightRed, separator_));
         Text2->setText(weightText(o_.BrightnessWeightGreen, separator_));
         Text3->setText(weightText(o_.BrightnessWeightBlue, separator_));
+        for (TypedBox<float>* t : typed_) t->written();
+        showRefusals();
     }
 }
 
@@ -168,22 +180,31 @@ void FormIntensity::Option6_Click()
 void FormIntensity::weightChanged(QLineEdit* box, int which)
 {
     const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(box->text().toStdString(), separator_);
-    const std::array<float*, 3> weight{&o_.BrightnessWeightRed, &o_.BrightnessWeightGreen, &o_.BrightnessWeightBlue};
-    std::array<float, 3> tried{*weight[0], *weight[1], *weight[2]};
-    tried[static_cast<std::size_t>(which)] = a.ParsedDegrees;
     const bool readable = !a.DegreesText.empty() || !a.MinutesText.empty() || !a.SecondsText.empty();
-    // A weight too large to store, or with which the object's intensities would not all be
-    // finite, is refused as a text without digits is.
-    QPalette p = box->palette();
-    if (readable && !a.tooLarge && sv::weightsAccepted(tried[0], tried[1], tried[2], o_.ObjectBrightnessAddition)) {
-        *weight[static_cast<std::size_t>(which)] = a.ParsedDegrees;
-        p.setColor(QPalette::Text, palette().color(QPalette::Text));
-        Command1->setEnabled(true);
-    } else {
-        p.setColor(QPalette::Text, QColor(100, 80, 0));
-        Command1->setEnabled(false);
+    // A text without digits, a number too large to store and one outside the weights' range are
+    // refused alike: the weight is what it was when the text began.
+    std::optional<float> typed;
+    if (readable && !a.tooLarge && sv::weightAccepted(a.ParsedDegrees)) typed = a.ParsedDegrees;
+    const std::array<float*, 3> weight{&o_.BrightnessWeightRed, &o_.BrightnessWeightGreen, &o_.BrightnessWeightBlue};
+    float& w = *weight[static_cast<std::size_t>(which)];
+    w = typed_[static_cast<std::size_t>(which)]->changed(w, typed);
+    showRefusals();
+}
+
+void FormIntensity::showRefusals()
+{
+    bool any = false;
+    const std::array<QLineEdit*, 3> boxes{Text1, Text2, Text3};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const bool refused = typed_[i]->refused();
+        QPalette p = boxes[i]->palette();
+        p.setColor(QPalette::Text, refused ? QColor(100, 80, 0) : palette().color(QPalette::Text));
+        boxes[i]->setPalette(p);
+        any = any || refused;
     }
-    box->setPalette(p);
+    // «Далее» waits while any box is refused.
+    Command1->setEnabled(!any);
+    RangeLabel->setVisible(any);
 }
 
 void FormIntensity::Text1_Change() { weightChanged(Text1, 0); }

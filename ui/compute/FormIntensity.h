@@ -2,6 +2,7 @@
 // The choice of how coloured frames become grey intensities: the mean, the maximum, a weighted
 // sum or one colour component. Every choice is stored for the object at once.
 #include <QDialog>
+#include <vector>
 
 #include "engine/model/image_object.h"
 
@@ -10,6 +11,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+template <typename T>
+class TypedBox;
 
 class FormIntensity : public QDialog {
     Q_OBJECT
@@ -33,6 +36,8 @@ public:
     QLabel* Label2_1 = nullptr;
     QLabel* Label4 = nullptr;
     QPushButton* Command1 = nullptr;
+    // The weights' range, shown while a box holds a refused text.
+    QLabel* RangeLabel = nullptr;
 
     void Form_Load();
     void Option1_Click();
@@ -51,7 +56,10 @@ private:
     void setWeights(float r, float g, float b);
     // Reads a weight box into kR, kG or kB (0, 1, 2).
     void weightChanged(QLineEdit* box, int which);
+    // Colours the refused boxes, shows the range and holds «Далее» while any box is refused.
+    void showRefusals();
 
     sv::ImageObject& o_;
     char separator_;
+    std::vector<TypedBox<float>*> typed_;  // of Text1, Text2, Text3 (children of the boxes)
 };

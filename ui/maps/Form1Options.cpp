@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cmath>
 
+#include "ui/core/typed_box.h"
+
 #include "ui/core/Shell.h"
 #include "ui/core/busy_pointer.h"
 #include "ui/core/PictureBox.h"
@@ -176,6 +178,7 @@ Form1Options::Form1Options(Shell& shell) : QDialog(shell.shellWindow()), shell_(
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    typedCount_ = new TypedBox<int>(Text1);
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
 }
 
@@ -214,6 +217,7 @@ void Form1Options::Form_Load()
     Check1->setChecked(o.ShowIntensityAsBrightness);
     Check2->setChecked(o.MarkOverRangePoints);
     Text1->setText(QString::number(o.OverRangeMinFrames));
+    typedCount_->written();
     Frame1->move(3, Frame1->y());
 
     const bool four = objectFrameCount() == 4;
@@ -274,6 +278,7 @@ void Form1Options::Command5_Click()
     if (o.OverRangeMinFrames >= objectFrameCount()) return;
     ++o.OverRangeMinFrames;
     Text1->setText(QString::number(o.OverRangeMinFrames));
+    typedCount_->written();
 }
 
 void Form1Options::Command6_Click()
@@ -282,13 +287,22 @@ void Form1Options::Command6_Click()
     if (o.OverRangeMinFrames < 2) return;
     --o.OverRangeMinFrames;
     Text1->setText(QString::number(o.OverRangeMinFrames));
+    typedCount_->written();
 }
 
 void Form1Options::Text1_Change()
 {
+    // One digit 1 to 9; any other text is refused and leaves the count as it was when the text
+    // began (so that "12" typed key by key ends as "12" pasted), dark red, with OK waiting.
     const QString t = Text1->text();
-    if (t.size() == 1 && t[0] >= QLatin1Char('1') && t[0] <= QLatin1Char('9'))
-        options().OverRangeMinFrames = t[0].unicode() - '0';
+    std::optional<int> typed;
+    if (t.size() == 1 && t[0] >= QLatin1Char('1') && t[0] <= QLatin1Char('9')) typed = t[0].unicode() - '0';
+    int& count = options().OverRangeMinFrames;
+    count = typedCount_->changed(count, typed);
+    QPalette pal = Text1->palette();
+    pal.setColor(QPalette::Text, typedCount_->refused() ? QColor(100, 0, 0) : palette().color(QPalette::Text));
+    Text1->setPalette(pal);
+    Command1->setEnabled(!typedCount_->refused());
 }
 
 void Form1Options::Command1_Click()

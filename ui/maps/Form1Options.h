@@ -18,6 +18,8 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class PictureBox;
+template <typename T>
+class TypedBox;
 
 class Form1Options : public QDialog {
     Q_OBJECT
@@ -89,4 +91,5 @@ private:
     // The options the map was last drawn with by "&Предпросмотр", none before a preview.
     std::optional<sv::DisplayOptions> previewed_;
     bool closingByFrame_ = false;  // the close box, not "Отмена", is closing the dialog
+    TypedBox<int>* typedCount_ = nullptr;  // of Text1 (its child)
 };

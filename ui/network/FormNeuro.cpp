@@ -18,6 +18,7 @@
 #include "engine/app/session.h"
 #include "engine/core/number_format.h"
 #include "engine/network/activation_plot.h"
+#include "ui/core/typed_box.h"
 #include "engine/network/example_pictures.h"
 #include "engine/network/output_scale.h"
 #include "engine/network/project_writer.h"
@@ -463,6 +464,7 @@ void FormNeuro::setFieldText(QLineEdit* e, const QString& text)
     filling_ = true;
     e->setText(text);
     filling_ = false;
+    if (const auto t = typedFields_.find(e); t != typedFields_.end()) t->second->written();
     markField(e, true);
 }
 
@@ -471,15 +473,24 @@ void FormNeuro::markField(QLineEdit* e, bool ok)
     setLiveColour(e, QPalette::Text, ok ? palette().color(QPalette::ButtonText) : QColor(100, 0, 0));
 }
 
-void FormNeuro::degreeField(QLineEdit* e, const std::function<void(float)>& store)
+// A refused text (no number, one too large) leaves the setting as it was when the text began.
+void FormNeuro::degreeField(QLineEdit* e, double& setting, bool comparedAsSingle)
 {
     if (s_.net.NetFieldsUnfilled) {
         markField(e, true);
         return;
     }
-    const std::optional<float> v = sv::readDegreeField(e->text().toStdString(), s_.DecimalSeparator);
-    if (v) store(*v);
-    markField(e, v.has_value());
+    std::optional<double> typed;
+    if (const std::optional<float> v = sv::readDegreeField(e->text().toStdString(), s_.DecimalSeparator)) {
+        double next = setting;
+        if (comparedAsSingle)
+            sv::storeDegreeValue(next, *v);
+        else
+            next = *v;
+        typed = next;
+    }
+    setting = typedFields_.at(e)->changed(setting, typed);
+    markField(e, typed.has_value());
 }
 
 void FormNeuro::ownScanField(QLineEdit* e, double& setting)
@@ -489,7 +500,7 @@ void FormNeuro::ownScanField(QLineEdit* e, double& setting)
         return;
     }
     const sv::OwnScanResult r = sv::readOwnScanField(e->text().toStdString(), setting);
-    if (r.changed) setting = r.value;
+    setting = typedFields_.at(e)->changed(setting, r.ok ? std::optional<double>(r.value) : std::nullopt);
     markField(e, r.ok);
 }
 
@@ -498,13 +509,10 @@ void FormNeuro::Text1_Change(int index)
     const std::array<std::array<double, 3>*, 4> rings{&s_.net.NetStepIntensity, &s_.net.NetStepEllipticity, &s_.net.NetStepAzimuth,
                                                       &s_.net.NetStepFeedback};
     double& setting = (*rings[static_cast<std::size_t>((index - 1) / 3)])[static_cast<std::size_t>((index - 1) % 3)];
-    degreeField(Text1[static_cast<std::size_t>(index - 1)], [&setting](float v) { sv::storeDegreeValue(setting, v); });
+    degreeField(Text1[static_cast<std::size_t>(index - 1)], setting, true);
 }
 
-void FormNeuro::Text2_Change()
-{
-    degreeField(Text2, [this](float v) { sv::storeDegreeValue(s_.net.NetStepAzimuthCommon, v); });
-}
+void FormNeuro::Text2_Change() { degreeField(Text2, s_.net.NetStepAzimuthCommon, true); }
 
 void FormNeuro::Text3_Change() { ownScanField(Text3, s_.net.NetStepBias); }
 
@@ -512,9 +520,9 @@ void FormNeuro::Text5_Change() { ownScanField(Text5, s_.net.NetStepInitialSum); 
 
 void FormNeuro::Text6_Change()
 {
-    degreeField(Text6, [this](float v) {
-        if (s_.net.NetTemperature != v) s_.net.NetTemperature = v;
-    });
+    double temperature = s_.net.NetTemperature;
+    degreeField(Text6, temperature, false);
+    s_.net.NetTemperature = static_cast<float>(temperature);
 }
 
 // ---- Projects ----

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <array>
 #include <functional>
+#include <map>
 
 #include "engine/network/project_reader.h"
 #include "engine/network/reference_frames.h"
@@ -18,6 +19,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class FormNeurHelp1;
+template <typename T>
+class TypedBox;
 
 #include <memory>
 
@@ -159,13 +162,16 @@ private:
     void showSettingsInForce(bool regionFromProject);
     void setFieldText(QLineEdit* e, const QString& text);
     void markField(QLineEdit* e, bool ok);
-    void degreeField(QLineEdit* e, const std::function<void(float)>& store);
+    // The angle-parser fields: the setting takes the value read (replaced, where compared as a
+    // single, only when it differs from the value in single precision).
+    void degreeField(QLineEdit* e, double& setting, bool comparedAsSingle);
     void ownScanField(QLineEdit* e, double& setting);
     sv::Session& s_;
     // The object the window was opened over: its frames and its region, whatever comes to the front.
     int object_ = 1;
     FormNeurHelp1* help_ = nullptr;
     bool filling_ = false;  // the program writes a field: its handler does not read it back
+    std::map<const QLineEdit*, TypedBox<double>*> typedFields_;  // the step and temperature fields
     bool closingByFrame_ = false;
     std::unique_ptr<NetworkTraining> training_;
     bool lastLoadWeightsAnswer_ = false;

@@ -11,12 +11,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "engine/core/accepted_ranges.h"
 #include "engine/core/number_parsers.h"
 #include "engine/app/session.h"
 #include "engine/pixelinfo/polar_angle.h"
 #include "ui/core/focus_moves.h"
 #include "ui/core/modal.h"
 #include "ui/core/program_fonts.h"
+#include "ui/core/typed_box.h"
 
 namespace {
 
@@ -191,6 +193,8 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, int objectIndex, QWidget* p
     connect(Option3, &QRadioButton::clicked, this, [this] { Option3_Click(); });
     connect(Option4, &QRadioButton::clicked, this, [this] { Option4_Click(); });
     connect(Option5, &QRadioButton::clicked, this, [this] { Option5_Click(); });
+    for (QLineEdit* t : {Text1, Text2, Text3, Text4, Text5}) typed_.push_back(new TypedBox<double>(t));
+    for (QLineEdit* t : {Text4, Text5}) typedOf(t)->ended = [this, t] { carryOver(t); };
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
     for (QLineEdit* t : {Text3, Text4, Text5})
@@ -268,13 +272,40 @@ void FormPolarAngle::setBoxesEnabled(bool on)
     for (QLineEdit* t : {Text1, Text2, Text3, Text4, Text5}) t->setEnabled(on);
 }
 
-void FormPolarAngle::writeBox(QLineEdit* box, const std::string& text) { box->setText(QString::fromStdString(text)); }
+void FormPolarAngle::writeBox(QLineEdit* box, const std::string& text)
+{
+    box->setText(QString::fromStdString(text));
+    // A box the dialog writes shows the angle in force: it holds no refused text.
+    if (TypedBox<double>* t = typedOf(box)) {
+        t->written();
+        markBox(box, false);
+    }
+}
+
+TypedBox<double>* FormPolarAngle::typedOf(const QLineEdit* box) const
+{
+    const QLineEdit* boxes[] = {Text1, Text2, Text3, Text4, Text5};
+    for (std::size_t i = 0; i < typed_.size(); ++i)
+        if (boxes[i] == box) return typed_[i];
+    return nullptr;
+}
 
 void FormPolarAngle::markBox(QLineEdit* box, bool error)
 {
     QPalette pal = box->palette();
     pal.setColor(QPalette::Base, error ? kErrorBack : palette().color(QPalette::Base));
     box->setPalette(pal);
+    box->setToolTip(error ? QStringLiteral("Угол принимается %1").arg(QString::fromStdString(sv::angleRangeText(sep_)))
+                          : QString());
+    updateOk();
+}
+
+void FormPolarAngle::updateOk()
+{
+    // OK waits while a box of the typed angle holds a refused text and that angle is chosen.
+    bool refused = false;
+    for (const TypedBox<double>* t : typed_) refused = refused || t->refused();
+    Command1->setEnabled(!(refused && Option2->isChecked()));
 }
 
 void FormPolarAngle::warnIfZero(double angle, const char* text)
@@ -304,6 +335,7 @@ void FormPolarAngle::Option1_Click()
     EditedAngle = sv::kPolarizerPreset;
     setDial(EditedAngle);
     setBoxesEnabled(false);
+    updateOk();
 }
 
 void FormPolarAngle::Option3_Click()
@@ -312,6 +344,7 @@ void FormPolarAngle::Option3_Click()
     EditedAngle = -sv::kPolarizerPreset;
     setDial(EditedAngle);
     setBoxesEnabled(false);
+    updateOk();
 }
 
 void FormPolarAngle::Option2_Click()
@@ -320,6 +353,7 @@ void FormPolarAngle::Option2_Click()
     UpdatingBoxes = false;
     Text1_Change();
     setBoxesEnabled(true);
+    updateOk();
 }
 
 void FormPolarAngle::Option4_Click()
@@ -333,28 +367,56 @@ void FormPolarAngle::Option5_Click() { session_.options.ComputeWithout90Frame = 
 void FormPolarAngle::Text1_Change()
 {
     if (UpdatingBoxes) return;
-    const std::optional<double> typed = sv::radianBoxValue(Text1->text().toStdString());
-    if (!typed) return;  // an emptied box leaves the angle as it is
-    EditedAngle = *typed;
-    warnIfZero(EditedAngle, sv::kZeroAngleWarningRadians);
-    UpdatingBoxes = true;
-    EditedAngle = sv::foldPolarizerAngle(EditedAngle);
-    showDegreeBoxes(sv::radiansToDegrees(EditedAngle), true);
-    setDial(EditedAngle);
-    UpdatingBoxes = false;
+    // An emptied box, and a number too large or beyond the angles typed, are refused: the angle is
+    // what it was when the text began.
+    std::optional<double> typed = sv::radianBoxValue(Text1->text().toStdString());
+    if (typed && !sv::angleRadiansAccepted(*typed)) typed.reset();
+    if (typed) warnIfZero(*typed, sv::kZeroAngleWarningRadians);
+    const double previous = EditedAngle;
+    EditedAngle = typedOf(Text1)->changed(EditedAngle, typed ? std::optional<double>(sv::foldPolarizerAngle(*typed))
+                                                             : std::nullopt);
+    if (typed || EditedAngle != previous) {
+        UpdatingBoxes = true;
+        showDegreeBoxes(sv::radiansToDegrees(EditedAngle), true);
+        setDial(EditedAngle);
+        UpdatingBoxes = false;
+    }
+    markBox(Text1, !typed);
+}
+
+std::optional<double> FormPolarAngle::typedDegrees(const QString& text) const
+{
+    const sv::ParsedAngle p = sv::ПреобразованиеСимволовСГрадусамиВЧисло(text.toStdString(), sep_);
+    if (p.tooLarge || (p.DegreesText.empty() && p.MinutesText.empty() && p.SecondsText.empty()) ||
+        !sv::angleDegreesAccepted(p.ParsedDegrees))
+        return std::nullopt;
+    return sv::degreesToRadians(p.ParsedDegrees);
 }
 
 bool FormPolarAngle::takeDegrees(const QString& text, QLineEdit* own)
 {
-    const sv::ParsedAngle p = sv::ПреобразованиеСимволовСГрадусамиВЧисло(text.toStdString(), sep_);
-    if (p.tooLarge || (p.DegreesText.empty() && p.MinutesText.empty() && p.SecondsText.empty())) {
-        markBox(own, true);  // nothing recognised, or a number too large to store: the angle stays
+    // Nothing recognised, a number too large to store, or an angle beyond those typed: refused,
+    // and the angle is what it was when the text began (the other boxes show it again).
+    const std::optional<double> typed = typedDegrees(text);
+    if (typed) warnIfZero(*typed, sv::kZeroAngleWarningDegrees);
+    const double previous = EditedAngle;
+    EditedAngle = typedOf(own)->changed(EditedAngle, typed ? std::optional<double>(sv::foldPolarizerAngle(*typed))
+                                                           : std::nullopt);
+    if (!typed) {
+        if (EditedAngle != previous) {
+            UpdatingBoxes = true;
+            writeBox(Text1, sv::radianText(EditedAngle, sep_));
+            const sv::DegreeBoxes b = sv::degreeBreakdown(sv::radiansToDegrees(EditedAngle), sep_);
+            for (auto [box, t] : {std::pair{Text2, &b.decimal}, std::pair{Text3, &b.degrees},
+                                  std::pair{Text4, &b.minutes}, std::pair{Text5, &b.seconds}})
+                if (box != own && (own == Text2 || box == Text2)) writeBox(box, *t);
+            setDial(EditedAngle);
+            UpdatingBoxes = false;
+        }
+        markBox(own, true);
         return false;
     }
     UpdatingBoxes = true;
-    EditedAngle = sv::degreesToRadians(p.ParsedDegrees);
-    warnIfZero(EditedAngle, sv::kZeroAngleWarningDegrees);
-    EditedAngle = sv::foldPolarizerAngle(EditedAngle);
     writeBox(Text1, sv::radianText(EditedAngle, sep_));
     return true;
 }
@@ -378,18 +440,20 @@ void FormPolarAngle::Text345_Change(QLineEdit* own)
     const float d = sv::radiansToDegrees(EditedAngle);
     writeBox(Text2, sv::shortestDegrees(d, sep_));
     setDial(EditedAngle);
-    bool error = false;
-    if (own != Text3) {
-        // Minutes or seconds of 60 and more carry into the boxes above them, so that the three
-        // boxes show the angle that was stored.
-        const double v = sv::leadingTypedNumber(own->text().toStdString());
-        if (std::isinf(v))
-            error = true;
-        else if (v > 60)
-            showDegreeBoxes(d, false);
-    }
     UpdatingBoxes = false;
-    markBox(own, error);
+    markBox(own, false);
+}
+
+void FormPolarAngle::carryOver(QLineEdit* own)
+{
+    // Minutes or seconds above 60 carry into the boxes above them once the user has typed them, so
+    // that the three boxes show the angle that was stored (the angle itself is already that of the
+    // typed value): rewritten under the user's keys, a box would end otherwise than the same text
+    // pasted.
+    if (typedOf(own)->refused() || !(sv::leadingTypedNumber(own->text().toStdString()) > 60)) return;
+    UpdatingBoxes = true;
+    showDegreeBoxes(sv::radiansToDegrees(EditedAngle), false);
+    UpdatingBoxes = false;
 }
 
 void FormPolarAngle::Command1_Click()

@@ -7,6 +7,7 @@
 #include <QLine>
 #include <QPoint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QGroupBox;
@@ -14,6 +15,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+template <typename T>
+class TypedBox;
 
 namespace sv { struct Session; }
 
@@ -61,12 +64,19 @@ private:
     void warnIfZero(double angle, const char* text);
     void showDegreeBoxes(float degrees, bool decimalToo);
     // A degree text to the angle: folded, written to the radian box, the boxes' guard raised.
-    // False (the own box marked) when nothing in it is recognised.
+    // False (the own box marked, the angle as it was when the text began) when the text is refused.
     bool takeDegrees(const QString& text, QLineEdit* own);
+    // The angle in radians a degree text gives, or nothing when it is refused.
+    std::optional<double> typedDegrees(const QString& text) const;
+    TypedBox<double>* typedOf(const QLineEdit* box) const;
+    void updateOk();
+    // The carry of minutes or seconds above 60 into the boxes above them, when their entry ends.
+    void carryOver(QLineEdit* own);
 
     sv::Session& session_;
     int objectIndex_;
     char sep_ = '.';
     std::vector<std::vector<QPoint>> glyphs_;  // polylines of the formula panel
     std::vector<QLine> bars_;                  // fraction bars
+    std::vector<TypedBox<double>*> typed_;     // of Text1 … Text5 (children of the boxes)
 };

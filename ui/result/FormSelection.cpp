@@ -1,6 +1,8 @@
 #include "ui/result/FormSelection.h"
 
+#include "engine/core/accepted_ranges.h"
 #include "engine/core/number_parsers.h"
+#include "ui/core/typed_box.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -96,6 +98,8 @@ FormSelection::FormSelection(sv::Session& session, int objectIndex, QWidget* par
     connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
     connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
     connect(Option3, &QRadioButton::clicked, this, [this] { Option3_Click(); });
+    typedSlope_ = new TypedBox<float>(Text1);
+    typedDirection_ = new TypedBox<float>(Text2);
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -166,31 +170,42 @@ void FormSelection::Option2_Click()
     setPictogramColour(grey, grey);
 }
 
+std::optional<float> FormSelection::typedAngle(const QLineEdit* box) const
+{
+    const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(box->text().toStdString(), session_.DecimalSeparator);
+    // No digits, a number too large to store, or an angle beyond those typed: refused.
+    if (a.tooLarge || (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty()) ||
+        !sv::angleDegreesAccepted(a.ParsedDegrees))
+        return std::nullopt;
+    return a.ParsedDegrees;
+}
+
+void FormSelection::showRefusal(QLineEdit* box, bool refused)
+{
+    // A refused text turns dark red; the value is what it was when the text began, and «ОК» waits.
+    setTextColour(box, refused ? QColor(100, 0, 0) : palette().color(QPalette::Active, QPalette::Text));
+    box->setToolTip(refused ? QStringLiteral("Угол принимается %1").arg(QString::fromStdString(sv::angleRangeText(session_.DecimalSeparator)))
+                            : QString());
+    Command1->setEnabled(!typedSlope_->refused() && !typedDirection_->refused());
+}
+
 void FormSelection::Text1_Change()
 {
-    const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Text1->text().toStdString(), session_.DecimalSeparator);
-    // No digits, or a number too large to store: the box turns dark red and the value stays.
-    if (a.tooLarge || (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty())) {
-        setTextColour(Text1, QColor(100, 0, 0));
-        return;
-    }
-    object().ObjectPlaneSlope = sv::foldSlope(a.ParsedDegrees);
+    const std::optional<float> typed = typedAngle(Text1);
+    float& slope = object().ObjectPlaneSlope;
+    slope = typedSlope_->changed(slope, typed ? std::optional<float>(sv::foldSlope(*typed)) : std::nullopt);
     ОтрисовкаНаклона();
-    setTextColour(Text1, palette().color(QPalette::Active, QPalette::Text));
+    showRefusal(Text1, typedSlope_->refused());
 }
 
 void FormSelection::Text2_Change()
 {
-    const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Text2->text().toStdString(), session_.DecimalSeparator);
-    // No digits, or a number too large to store: the box turns dark red and the value stays.
-    if (a.tooLarge || (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty())) {
-        setTextColour(Text2, QColor(100, 0, 0));
-        return;
-    }
-    object().ObjectSlopeDirection = sv::foldDirection(a.ParsedDegrees);
-    line5_ = sv::directionRadius(object().ObjectSlopeDirection);
+    const std::optional<float> typed = typedAngle(Text2);
+    float& direction = object().ObjectSlopeDirection;
+    direction = typedDirection_->changed(direction, typed ? std::optional<float>(sv::foldDirection(*typed)) : std::nullopt);
+    line5_ = sv::directionRadius(direction);
     ОтрисовкаНаклона();
-    setTextColour(Text2, palette().color(QPalette::Active, QPalette::Text));
+    showRefusal(Text2, typedDirection_->refused());
 }
 
 void FormSelection::ОтрисовкаНаклона()

@@ -5,6 +5,7 @@
 // current meanwhile.
 #include <QColor>
 #include <QDialog>
+#include <optional>
 
 #include "engine/app/session.h"
 #include "engine/result/shape.h"
@@ -14,6 +15,8 @@ class QRadioButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+template <typename T>
+class TypedBox;
 
 // A small picture of lines and a circle, drawn in its own pixel coordinates.
 class PictogramBox : public QWidget {
@@ -81,6 +84,9 @@ private:
     void setTextColour(QLineEdit* edit, const QColor& c);
     void setPictogramColour(const QColor& label, const QColor& drawing);
     void updatePictures();
+    // The angle a box's text gives, or nothing when the text is refused.
+    std::optional<float> typedAngle(const QLineEdit* box) const;
+    void showRefusal(QLineEdit* box, bool refused);
 
     // The question was answered: the object's later rectangles do not ask it again.
     void answered();
@@ -91,6 +97,8 @@ private:
     sv::ShapeLine line1_{8, 24, 56, 24};
     sv::ShapeLine line5_{32, 32, 64, 32};
     QColor drawColour_ = Qt::black;
+    TypedBox<float>* typedSlope_ = nullptr;      // of Text1 (its child)
+    TypedBox<float>* typedDirection_ = nullptr;  // of Text2
 
 public:
     QColor pictogramColour() const { return drawColour_; }

@@ -212,5 +212,42 @@ TEST(PlaneThree, OnlyThePositiveNearestSingleToQuarterPiIsLowered)
     EXPECT_EQ(std::nextafter(0.7853982f, 0.0f), 0.7853981f);
 }
 
+// The unit of the deficit search by the largest grey level of an object: 1 for every rule but the
+// weighted sum, for 16-bit values and for weights adding up to 1/2 .. 512; elsewhere the power of
+// two the weights' sum reaches, so that scaling the weights by a power of two scales the unit alike.
+TEST(DeficitSearchScale, OneForOrdinaryObjectsAndThePowerOfTwoOfTheWeightsElsewhere)
+{
+    struct Case {
+        double largestGrey;
+        float scale;
+    } cases[] = {
+        {255.0, 1.0f}, {65535.0, 1.0f}, {255.0 * (0.299 + 0.587 + 0.114), 1.0f}, {255.0 * 0.65625, 1.0f},
+        {255.0 * 512, 1.0f}, {255.0 * 512.5, 1024.0f}, {255.0 * 0.65625 * 0x1p20, 0x1p20f},
+        {255.0 * 0.65625 * 0x1p-12, 0x1p-12f}, {255.0 * 0.5, 0.5f}, {255.0 * 1e5, 0x1p17f},
+        {255.0 * 3e6, 0x1p22f}, {255.0 * 1e-6, 0x1p-19f}, {0.0, 1.0f}, {std::nan(""), 1.0f},
+    };
+    for (const Case& c : cases) EXPECT_EQ(deficitSearchScale(c.largestGrey), c.scale) << c.largestGrey;
+}
+
+// A pixel whose intensities are 2^k times those of another gets 2^k times its deficit when its
+// search runs 2^k times the unit: the same levels, the same stop, four frames and six.
+TEST(DeficitSearchScale, AScaledSearchGivesTheScaledDeficit)
+{
+    const HarmonicResult four = Вычисление_a0_a2_b2({200, 200, 0, 0}, 0);
+    const HarmonicResult fourLarge = Вычисление_a0_a2_b2({200 * 0x1p21f, 200 * 0x1p21f, 0, 0}, 0, kFullScale8, 0x1p21f);
+    EXPECT_NEAR(four.deficit, 41.5, 1e-4);
+    EXPECT_EQ(fourLarge.deficit, four.deficit * 0x1p21);
+    EXPECT_EQ(fourLarge.dolpDouble, four.dolpDouble);
+    const HarmonicResult six = Вычисление_a0_a2_b2_с_Компенсатором({200, 200, 0, 0, 200, 0}, 0);
+    const HarmonicResult sixSmall =
+        Вычисление_a0_a2_b2_с_Компенсатором({200 * 0x1p-18f, 200 * 0x1p-18f, 0, 0, 200 * 0x1p-18f, 0}, 0, kFullScale8, 0x1p-18f);
+    EXPECT_NEAR(six.deficit, 73.2, 1e-3);
+    EXPECT_EQ(sixSmall.deficit, six.deficit * 0x1p-18);
+    // Without the unit, the levels of 0.2 would step over the small pixel's whole crossing.
+    const HarmonicResult sixUnscaled =
+        Вычисление_a0_a2_b2_с_Компенсатором({200 * 0x1p-18f, 200 * 0x1p-18f, 0, 0, 200 * 0x1p-18f, 0}, 0);
+    EXPECT_NE(sixUnscaled.deficit, sixSmall.deficit);
+}
+
 }  // namespace
 }  // namespace sv

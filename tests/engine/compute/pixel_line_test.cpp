@@ -28,20 +28,51 @@ TEST(PixelLine, RejectsWhatItCannotRead)
     }
 }
 
-// A number too large to store, or intensities and an addition whose sums would not be finite, are
-// refused as too large; the largest accepted ones are read.
-TEST(PixelLine, RefusesNumbersTooLarge)
+// A number too large to store is refused as too large; an addition or an intensity outside the
+// accepted ranges (additions 0 or from 10^-6 to 10^6, intensities up to 10^9 in magnitude) is
+// refused with the range named; the ends themselves are read.
+TEST(PixelLine, RefusesNumbersTooLargeAndOutsideTheRanges)
 {
     const std::string nines400(400, '9'), four38 = "4" + std::string(38, '0');
     for (const std::string& bad : std::vector<std::string>{"0 " + four38 + " 1 1 1", "0 1 " + nines400 + " 1 1", "1e39 1 1 1 1",
-                                   "0 1 1 1 -4e38", "3e38 0 0 0 0", "0 3e38 3e38 3e38 3e38 0 0",
-                                   "-2e37 2e37 0 0 0"}) {
+                                   "0 1 1 1 -4e38"}) {
         const auto p = parsePixelLine(bad);
         ASSERT_FALSE(p.ok()) << bad;
         EXPECT_EQ(p.error().rfind("too large", 0), 0u) << p.error();
     }
-    EXPECT_TRUE(parsePixelLine("2e37 0 0 0 0").ok());
-    EXPECT_TRUE(parsePixelLine("0 2e20 1.5e20 4e19 9e19").ok());
+    struct Outside {
+        const char* line;
+        const char* range;
+    };
+    const char* additions = "0 or a magnitude from 0.000001 to 1000000";
+    const char* intensities = "-1000000000 to 1000000000";
+    for (const Outside& c : {Outside{"1000000.1 0 0 0 0", additions}, {"-2e37 2e37 0 0 0", additions},
+                             Outside{"1e-7 1 1 1 1", additions}, Outside{"0 1000000100 0 0 0", intensities},
+                             Outside{"0 1 1 1 1 1 -1.5e9", intensities}}) {
+        const auto p = parsePixelLine(c.line);
+        ASSERT_FALSE(p.ok()) << c.line;
+        EXPECT_NE(p.error().find(c.range), std::string::npos) << p.error();
+    }
+    EXPECT_TRUE(parsePixelLine("1000000 0 0 0 0").ok());
+    EXPECT_TRUE(parsePixelLine("-0.000001 0 0 0 0").ok());
+    EXPECT_TRUE(parsePixelLine("-1000000 1e9 -1e9 4e7 9e7").ok());
+}
+
+// A line knows no weights: its deficit search has the unit of weights whose largest grey level is
+// the line's largest intensity, so that a line of intensities 2^18 times those of another gets 2^18
+// times its deficit, while lines within the frames' full scale search in the usual steps of 0.2.
+TEST(PixelLine, DeficitSearchUnitFollowsTheLargestIntensity)
+{
+    const auto line = [](const char* text) { return *parsePixelLine(text); };
+    EXPECT_EQ(pixelLineDeficitScale(line("0 200 200 0 0"), kFullScale8), 1.0f);
+    EXPECT_EQ(pixelLineDeficitScale(line("0 0.02 0.02 0 0"), kFullScale8), 1.0f);
+    EXPECT_EQ(pixelLineDeficitScale(line("0 65535 0 0 0"), kFullScale16), 1.0f);
+    EXPECT_EQ(pixelLineDeficitScale(line("0 200 0 0 0"), kFullScale8), 1.0f);
+    const HarmonicResult small = analysePixelLine(line("0 200 200 0 0"), kFullScale8);
+    const HarmonicResult large = analysePixelLine(line("0 52428800 52428800 0 0"), kFullScale8);
+    EXPECT_EQ(pixelLineDeficitScale(line("0 52428800 52428800 0 0"), kFullScale8), 0x1p18f);
+    ASSERT_GT(small.deficit, 41.0);
+    EXPECT_EQ(large.deficit, small.deficit * 0x1p18);
 }
 
 TEST(PixelLine, FormatsEveryValueInOrderAtFullPrecision)

@@ -1,9 +1,6 @@
-// The largest accepted additions and grey weights through every reader of a pixel: the pixel
-// windows' report, the command line's pixel line and report, the panel, a value table's row and
-// the maps of scale-free values.
-// Every value they give is a finite number, and every value that does not depend on the scale of
-// the intensities (a degree, an azimuth, an ellipticity, an angle) reads as it does for the same
-// weights scaled to about 1.
+// The ends of the accepted additions and grey weights through every reader of a pixel: the pixel
+// windows' report, the command line's pixel line and report, the panel, a value table's row, the
+// maps, the gradation analysis and the profiles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/gradation_analysis.h"
+#include "engine/analysis/profiles.h"
+#include "engine/compute/grey_conversion.h"
 #include "engine/compute/object_fill.h"
 #include "engine/compute/pixel_line.h"
 #include "engine/export/value_table.h"
@@ -118,132 +118,252 @@ PanelReadout panelOf(const ImageObject& o, int x, int y)
 // The value-table modes of scale-free values.
 const int kScaleFreeModes[] = {0, 2, 4, 11, 12, 13, 14, 19, 20, 21, 22, 26, 27, 46, 47, 49, 56, 57};
 
-struct Extreme {
+// Grey weights K, Z, S of the sweep, with the weights of the same pattern at a scale of 1 where the
+// sweep compares against them (`reference` false: finiteness only).
+struct Weights {
     const char* what;
-    Frames frames;
-    int frameCount;
-    std::array<float, 3> weights;  // colour frames: the weights of the weighted sum
-    float addition;
+    std::array<float, 3> w;
+    std::array<float, 3> unit;  // the same pattern at weights about 1
+    double scale;               // w = scale · unit
+    bool reference;
 };
 
-ImageObject filled(const Extreme& c, std::array<float, 3> weights, float addition)
+ImageObject filled(Frames frames, int frameCount, const std::array<float, 3>& w, float addition)
 {
-    ImageObject o = objectOf(c.frames, c.frameCount);
-    if (c.frames == Frames::Colour24) {
-        EXPECT_TRUE(weightsAccepted(weights[0], weights[1], weights[2], addition)) << c.what;
-        o.BrightnessWeightRed = weights[0];
-        o.BrightnessWeightGreen = weights[1];
-        o.BrightnessWeightBlue = weights[2];
-    } else {
-        EXPECT_TRUE(additionAccepted(addition) || intensitiesStayFinite(largestGreyOf(o), addition)) << c.what;
-    }
+    ImageObject o = sweepObject(frames, frameCount);
+    EXPECT_TRUE(weightsAccepted(w[0], w[1], w[2]));
+    EXPECT_TRUE(additionAccepted(addition));
+    o.ObjectBrightnessRule = frames == Frames::Colour24 ? 6 : 4;
+    o.BrightnessWeightRed = w[0];
+    o.BrightnessWeightGreen = w[1];
+    o.BrightnessWeightBlue = w[2];
     o.ObjectBrightnessAddition = addition;
     o.ObjectPolarizerAngle = 0.5;  // for the Psi and Delta maps and columns
+    o.ObjectSelectionKind = SelectionRectangle;
+    o.ObjectPointX = o.ObjectPointY = 1;
+    o.ObjectCornerX = o.ObjectWidth;
+    o.ObjectCornerY = o.ObjectHeight;
     float deficit = 0.0f;
     fillObjectTable(o, deficit);
     return o;
 }
 
-// The largest weight К accepted alone, found as the dialog would find it.
-float largestWeight()
+// A pixel whose degree is exactly 1: there the windows tell a real ellipse from an imaginary one
+// by the sign of a difference that single precision leaves at 0 only for small whole intensities,
+// so a scaled pixel may read either way (its values agree to single precision all the same).
+bool onTheEdge(const ImageObject& ref, int x, int y)
 {
-    float k = static_cast<float>(kLargestIntensityWithAddition / 255.0);
-    while (!weightsAccepted(k, 0, 0, 0)) k = std::nextafter(k, 0.0f);
-    while (weightsAccepted(std::nextafter(k, FLT_MAX), 0, 0, 0)) k = std::nextafter(k, FLT_MAX);
-    return k;
+    return ref.table.at(x, y, PlaneDolp) == 1.0f || ref.table.at(x, y, PlaneDop) == 1.0f;
 }
 
-TEST(ExtremeReaders, EveryReaderGivesFiniteValuesAndScaleFreeValuesOfOrdinaryWeights)
+// Every reader of the object: finite numbers only and, where `ref` is given, no unknown value where
+// it has none.
+void expectFiniteReaders(ImageObject& o, const ImageObject* ref)
 {
-    const float atLimit8 = largestAddition(255.0), atLimit16 = largestAddition(65535.0);
-    const float L = largestWeight(), L3 = L / 3.0f;
-    std::vector<Extreme> cases;
-    for (const int n : {4, 6}) {
-        cases.push_back({"8-bit frames, the largest addition", Frames::Grey8, n, {}, atLimit8});
-        cases.push_back({"8-bit frames, one step below it", Frames::Grey8, n, {}, std::nextafter(atLimit8, 0.0f)});
-        cases.push_back({"8-bit frames, the largest negative addition", Frames::Grey8, n, {}, -atLimit8});
-        cases.push_back({"16-bit values, the largest addition", Frames::Value16, n, {}, atLimit16});
-        cases.push_back({"16-bit values, one step below it", Frames::Value16, n, {}, std::nextafter(atLimit16, 0.0f)});
-        for (const std::array<float, 3> w : std::vector<std::array<float, 3>>{{1e17f, 0, 0},
-                                                                              {1e18f, 0, 0},
-                                                                              {0, 1e18f, 0},
-                                                                              {1e30f, 0, 0},
-                                                                              {L, 0, 0},
-                                                                              {0, 0, L},
-                                                                              {1e17f, 1e18f, 1e30f},
-                                                                              {1e18f, 1e18f, 0},
-                                                                              {L3, L3, L3}})
-            cases.push_back({"24-bit colour frames, large weights", Frames::Colour24, n, w, 0.0f});
-    }
-    for (const Extreme& c : cases) {
-        SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(c.frameCount) + " frames, weights " +
-                     std::to_string(c.weights[0]) + " " + std::to_string(c.weights[1]) + " " +
-                     std::to_string(c.weights[2]) + ", addition " + std::to_string(c.addition));
-        const ImageObject o = filled(c, c.weights, c.addition);
-        // The same object scaled to about 1: the weights over the largest of them; an addition with
-        // the frames' own scale stays as it is, as no scale of it leaves the frames' values.
-        const float top = std::max({std::fabs(c.weights[0]), std::fabs(c.weights[1]), std::fabs(c.weights[2])});
-        std::array<float, 3> small = c.weights;
-        for (float& w : small) w = top > 0.0f ? w / top : w;
-        const ImageObject ref = filled(c, small, c.addition);
-        // Maps of scale-free values: the degrees, Psi and Delta (four pixels a row, as the
-        // vector paths take them).
-        if (c.frames == Frames::Colour24) {
-            for (const int mode : {11, 12, 13, 56, 57, 59, 60}) {
-                const DisplayOptions options;
-                EXPECT_EQ(renderMainMap(o, options, mode).raster.pixels, renderMainMap(ref, options, mode).raster.pixels)
-                    << "map " << mode;
-            }
-        }
-        for (int y = 1; y <= o.ObjectHeight; ++y) {
-            for (int x = 1; x <= o.ObjectWidth; ++x) {
-                SCOPED_TRACE("pixel " + std::to_string(x) + ";" + std::to_string(y));
-                const Reports big = reportsOf(o, x, y), usual = reportsOf(ref, x, y);
-                for (const PixelReport* r : {&big.own, &big.line}) {
-                    for (const double v : reportValues(*r)) EXPECT_TRUE(std::isfinite(v));
-                    EXPECT_TRUE(finiteDrawings(*r));
-                    for (const auto& [name, control] : r->controls) {
-                        if (!control.text) continue;
-                        const std::string& expected = usual.own.text(name.substr(0, name.find('.')),
-                                                                     name.substr(name.find('.') + 1));
-                        // A value is unknown only where it is for the ordinary pixel.
+    for (const auto& plane : o.table.planes)
+        for (const float v : plane) EXPECT_TRUE(std::isfinite(v));
+    for (int y = 1; y <= o.ObjectHeight; ++y) {
+        for (int x = 1; x <= o.ObjectWidth; ++x) {
+            SCOPED_TRACE("pixel " + std::to_string(x) + ";" + std::to_string(y));
+            const Reports big = reportsOf(o, x, y);
+            for (const PixelReport* r : {&big.own, &big.line}) {
+                for (const double v : reportValues(*r)) EXPECT_TRUE(std::isfinite(v));
+                EXPECT_TRUE(finiteDrawings(*r));
+                for (const auto& [name, control] : r->controls)
+                    if (control.text) {
                         EXPECT_TRUE(finiteNumbers(*control.text)) << name << ": " << *control.text;
-                        if (kRangeTexts.count(name) == 0)
-                            EXPECT_LE(unknowns(*control.text), unknowns(expected)) << name << ": " << *control.text;
-                        if (!intensityText(name) && kRangeTexts.count(name) == 0 && c.frames == Frames::Colour24 && r == &big.own)
-                            EXPECT_EQ(*control.text, expected) << name;
+                    }
+            }
+            EXPECT_TRUE(finiteNumbers(big.lineText)) << big.lineText;
+            EXPECT_TRUE(finiteNumbers(big.cliText));
+            if (ref && !onTheEdge(*ref, x, y)) {
+                const Reports usual = reportsOf(*ref, x, y);
+                for (const auto& [name, control] : big.own.controls) {
+                    if (!control.text || kRangeTexts.count(name)) continue;
+                    const std::string& expected =
+                        usual.own.text(name.substr(0, name.find('.')), name.substr(name.find('.') + 1));
+                    EXPECT_LE(unknowns(*control.text), unknowns(expected)) << name << ": " << *control.text;
+                }
+            }
+            const PanelReadout panel = panelOf(o, x, y);
+            for (const std::string& label : {panel.label1, panel.label2, panel.label3, panel.label5.value_or(""), panel.label16})
+                EXPECT_TRUE(finiteNumbers(label)) << label;
+            ValueTableOptions normalised;
+            for (int mode = 0; mode <= 70; ++mode)
+                if (hasValueTable(mode)) {
+                    EXPECT_TRUE(finiteNumbers(valueTableCell(o, mode, x, y, normalised))) << mode;
+                }
+        }
+    }
+    const DisplayOptions options;
+    for (const int mode : {5, 11, 12, 13, 56, 57, 59, 60})
+        EXPECT_EQ(renderMainMap(o, options, mode).raster.pixels.size(),
+                  static_cast<std::size_t>(o.ObjectWidth * o.ObjectHeight))
+            << "map " << mode;
+    // The gradation analysis and the profiles place every pixel by whole numbers.
+    const GradationAnalysis a = analyseGradations(o, GradationRunOptions{});
+    EXPECT_TRUE(finiteNumbers(a.label13) && finiteNumbers(a.label32));
+    EXPECT_TRUE(a.comboItem.empty() || additionAccepted(std::stod(a.comboItem))) << a.comboItem;
+    for (const int mode : {AnalysisVertical, AnalysisHorizontal, AnalysisCircle, AnalysisRadius})
+        for (const int kind : {GraphEllipticity, GraphIntensity, GraphAzimuth, GraphFrameIntensities, GraphFrameDifferences})
+            profileAt(o, mode, kind, 2, 1);
+}
+
+// The ends of the ranges against every reader: weights of 0, 10^-4, 1, 10^5 and the range's ends
+// (10^-6 and 10^6), each alone and together and with channels far apart, on frames whose pixels have red, green and
+// blue apart and degrees across 0 to 1 and above, four and six frames, with additions at the range's
+// ends. Every value is a finite number; a value that does not depend on the scale of the
+// intensities (a degree, an azimuth, an ellipticity, an angle, a status) reads as for the same
+// pattern of weights about 1, and the intensities and deficits grow with the weights.
+TEST(ExtremeReaders, EveryReaderIsRightAtTheEndsOfTheRanges)
+{
+    const float lo = static_cast<float>(kSmallestMagnitude), hi = static_cast<float>(kLargestMagnitude);
+    const std::vector<Weights> weights = {
+        {"К alone, 1", {1, 0, 0}, {1, 0, 0}, 1, true},
+        {"К alone, 10^-4", {1e-4f, 0, 0}, {1, 0, 0}, 1e-4, true},
+        {"К alone, 10^5", {1e5f, 0, 0}, {1, 0, 0}, 1e5, true},
+        {"З alone, the smallest", {0, lo, 0}, {0, 1, 0}, kSmallestMagnitude, true},
+        {"С alone, the largest", {0, 0, hi}, {0, 0, 1}, kLargestMagnitude, true},
+        {"together, the smallest", {lo, lo, lo}, {1, 1, 1}, kSmallestMagnitude, true},
+        {"together, 10^5", {1e5f, 1e5f, 1e5f}, {1, 1, 1}, 1e5, true},
+        {"together, the largest, of both signs", {-hi, hi, -hi}, {-1, 1, -1}, kLargestMagnitude, true},
+        {"powers of two, small", {0x1p-13f, 0x1p-15f, 0x1p-17f}, {0x1p-1f, 0x1p-3f, 0x1p-5f}, 0x1p-12, true},
+        {"powers of two, large", {0x1p19f, 0x1p17f, 0x1p15f}, {0x1p-1f, 0x1p-3f, 0x1p-5f}, 0x1p20, true},
+        {"far apart", {hi, lo, 1}, {}, 0, false},
+        {"far apart, of opposite signs", {1e-4f, -1e5f, 0}, {}, 0, false},
+        {"all 0", {0, 0, 0}, {}, 0, false},
+    };
+    for (const int n : {4, 6}) {
+        for (const float addition : {0.0f, static_cast<float>(kLargestAddition), -static_cast<float>(kLargestAddition)}) {
+            // Grey and 16-bit frames, which take no weights.
+            for (const Frames f : {Frames::Grey8, Frames::Value16}) {
+                SCOPED_TRACE(std::to_string(n) + " frames without colour, addition " + std::to_string(addition));
+                ImageObject o = filled(f, n, {0.299f, 0.587f, 0.114f}, addition);
+                expectFiniteReaders(o, nullptr);
+            }
+            for (const Weights& c : weights) {
+                SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(n) + " frames, addition " + std::to_string(addition));
+                ImageObject o = filled(Frames::Colour24, n, c.w, addition);
+                // Weights a power of two or a whole number times their pattern give grey levels that
+                // many times those of the pattern exactly, and so every ratio exactly as it; other
+                // scales round the grey levels, and a ratio then agrees to single precision.
+                int power = 0;
+                const bool exact = c.reference && (std::frexp(c.scale, &power) == 0.5 || c.scale == std::floor(c.scale));
+                const bool compared = c.reference && addition == 0.0f;
+                const ImageObject ref = compared ? filled(Frames::Colour24, n, c.unit, 0.0f) : ImageObject{};
+                expectFiniteReaders(o, compared && exact ? &ref : nullptr);
+                if (!compared) continue;
+                const double s = deficitSearchScale(largestGreyLevel(FrameReading::TrueColour, GreyRule{6, c.w[0], c.w[1], c.w[2]}));
+                for (int y = 1; y <= o.ObjectHeight; ++y) {
+                    for (int x = 1; x <= o.ObjectWidth; ++x) {
+                        SCOPED_TRACE("pixel " + std::to_string(x) + ";" + std::to_string(y));
+                        // Scale-free planes as at weights about 1 (the saturation count is not one: a
+                        // grey level reaches the frames' full scale at large weights only).
+                        for (const int k : {PlaneAzimuth, PlaneCompensatorTransmission, PlaneDop, PlaneDolp, PlaneDocp})
+                            EXPECT_NEAR(o.table.at(x, y, k), ref.table.at(x, y, k), exact ? 0.0 : 2e-6) << "plane " << k;
+                        // Near a degree of 1 the ellipticity is a root of its distance from 1.
+                        for (const int k : {PlaneEllipticity, PlaneEllipticityAngle})
+                            EXPECT_NEAR(o.table.at(x, y, k), ref.table.at(x, y, k), exact ? 0.0 : 1e-3) << "plane " << k;
+                        if (exact) {
+                            EXPECT_EQ(o.table.at(x, y, PlaneStatus), ref.table.at(x, y, PlaneStatus));
+                            EXPECT_EQ(std::fmod(o.table.at(x, y, PlaneClipping), 10.0f), std::fmod(ref.table.at(x, y, PlaneClipping), 10.0f));
+                        }
+                        for (const int k : {PlaneMeanIntensity, PlaneI0, PlaneI45, PlaneI90, PlaneI135, PlaneA2, PlaneB2,
+                                            PlaneCompensatorHalfDifference, PlaneIk45, PlaneIk135})
+                            EXPECT_NEAR(o.table.at(x, y, k), ref.table.at(x, y, k) * c.scale,
+                                        exact ? 0.0 : 1e-6 * std::fabs(ref.table.at(x, y, k) * c.scale))
+                                << "plane " << k;
+                        // The deficit: the same search in units that grow with the weights, so within
+                        // a step of the search (0.2 of its unit) of the scaled one, and exactly it for
+                        // a power of two.
+                        // (Negative weights make negative intensities, whose half sums the levels of
+                        // the search pass through 0: where it ends there depends on its step, and
+                        // only a power of two keeps it.)
+                        const double d = o.table.at(x, y, PlaneBrightnessDeficit), r = ref.table.at(x, y, PlaneBrightnessDeficit);
+                        const bool positive = c.w[0] >= 0 && c.w[1] >= 0 && c.w[2] >= 0;
+                        if (std::frexp(c.scale, &power) == 0.5) {
+                            EXPECT_EQ(d, r * c.scale);
+                        } else if (positive) {
+                            EXPECT_NEAR(d, r * c.scale, 0.2 * s + 0.2 * c.scale + 1e-6 * d);
+                        }
+                        if (r > 0.0 && positive) {
+                            EXPECT_GT(d, 0.0);
+                        }
+                        if (!exact || onTheEdge(ref, x, y)) continue;
+                        // Every scale-free text of the pixel windows and the panel as at weights about 1.
+                        const Reports big = reportsOf(o, x, y), usual = reportsOf(ref, x, y);
+                        for (const auto& [name, control] : big.own.controls) {
+                            if (!control.text || intensityText(name) || kRangeTexts.count(name)) continue;
+                            EXPECT_EQ(*control.text, usual.own.text(name.substr(0, name.find('.')),
+                                                                    name.substr(name.find('.') + 1)))
+                                << name;
+                        }
+                        for (const char* n6 : {"Label19", "Label21", "Label23", "Label25", "Label27", "Label29"})
+                            EXPECT_EQ(big.line.text(kWindow1, n6), big.own.text(kWindow1, n6)) << n6;
+                        const PanelReadout panel = panelOf(o, x, y), usualPanel = panelOf(ref, x, y);
+                        EXPECT_EQ(panel.label1, usualPanel.label1);
+                        EXPECT_EQ(panel.label2, usualPanel.label2);
+                        EXPECT_EQ(panel.label3, usualPanel.label3);
+                        ValueTableOptions normalised;
+                        for (const int mode : kScaleFreeModes)
+                            EXPECT_EQ(valueTableCell(o, mode, x, y, normalised), valueTableCell(ref, mode, x, y, normalised))
+                                << mode;
                     }
                 }
-                // The command line reads the same pixel as the windows do.
-                for (const char* n : {"Label19", "Label21", "Label23", "Label25", "Label27", "Label29"})
-                    EXPECT_EQ(big.line.text(kWindow1, n), big.own.text(kWindow1, n)) << n;
-                EXPECT_TRUE(finiteNumbers(big.lineText)) << big.lineText;
-                EXPECT_TRUE(finiteNumbers(big.cliText));
-
-                const PanelReadout panel = panelOf(o, x, y), usualPanel = panelOf(ref, x, y);
-                EXPECT_TRUE(finiteNumbers(panel.label16)) << panel.label16;
-                for (const auto& [label, usualLabel] :
-                     {std::pair{panel.label1, usualPanel.label1}, std::pair{panel.label2, usualPanel.label2},
-                      std::pair{panel.label3, usualPanel.label3}}) {
-                    EXPECT_TRUE(finiteNumbers(label)) << label;
-                    if (c.frames == Frames::Colour24) EXPECT_EQ(label, usualLabel);
-                }
-
-                ValueTableOptions normalised;
-                for (int mode = 0; mode <= 70; ++mode) {
-                    if (!hasValueTable(mode)) continue;
-                    const std::string cell = valueTableCell(o, mode, x, y, normalised);
-                    EXPECT_TRUE(finiteNumbers(cell)) << mode << ": " << cell;
-                }
-                if (c.frames == Frames::Colour24)
-                    for (const int mode : kScaleFreeModes)
-                        EXPECT_EQ(valueTableCell(o, mode, x, y, normalised), valueTableCell(ref, mode, x, y, normalised))
-                            << mode;
+                // Maps of scale-free values.
+                if (!exact) continue;
+                const DisplayOptions options;
+                for (const int mode : {11, 12, 13, 56, 57, 59, 60})
+                    EXPECT_EQ(renderMainMap(o, options, mode).raster.pixels, renderMainMap(ref, options, mode).raster.pixels)
+                        << "map " << mode;
             }
         }
     }
 }
 
+// Weights 2^12 times smaller give the tables of scale-free values byte for byte, and weights 2^20
+// times larger a deficit 2^20 times larger at every pixel; the largest weight К = 10^5 finds the
+// deficit of a pixel whose offer at К = 1 is 34.1 at 10^5 times that, within one step of its search.
+TEST(ExtremeReaders, DeficitsGrowWithTheWeightsAndScaleFreeTablesStay)
+{
+    for (const int n : {4, 6}) {
+        const ImageObject usual = filled(Frames::Colour24, n, {0x1p-1f, 0x1p-3f, 0x1p-5f}, 0.0f);
+        const ImageObject small = filled(Frames::Colour24, n, {0x1p-13f, 0x1p-15f, 0x1p-17f}, 0.0f);
+        const ImageObject large = filled(Frames::Colour24, n, {0x1p19f, 0x1p17f, 0x1p15f}, 0.0f);
+        const TableRect whole{1, 1, usual.ObjectWidth, usual.ObjectHeight};
+        for (const int mode : {2, 27, 46, 48})
+            EXPECT_EQ(valueTable(small, mode, whole, ValueTableOptions{}), valueTable(usual, mode, whole, ValueTableOptions{}))
+                << mode;
+        int deficits = 0;
+        for (int y = 1; y <= usual.ObjectHeight; ++y)
+            for (int x = 1; x <= usual.ObjectWidth; ++x) {
+                const float d = usual.table.at(x, y, PlaneBrightnessDeficit);
+                EXPECT_EQ(large.table.at(x, y, PlaneBrightnessDeficit), d * 0x1p20f) << x << ";" << y;
+                deficits += d > 0.0f;
+            }
+        EXPECT_GT(deficits, 0);
+    }
+    // A pixel of red 165 in the 0° and 45° frames and black in the others.
+    ImageObject one = sweepObject(Frames::Colour24, 4);
+    one.ObjectWidth = one.ObjectHeight = 1;
+    one.frames.reset(1, 1, FrameFormat::BM);
+    one.frames.bitsPerPixel = 24;
+    for (int k = 1; k <= 4; ++k) {
+        std::uint8_t* p = one.frames.slot8(k).data();
+        p[0] = k <= 2 ? 165 : 0;
+        p[1] = p[2] = 0;
+    }
+    one.ObjectBrightnessRule = 6;
+    one.BrightnessWeightGreen = 0.587f;
+    one.BrightnessWeightBlue = 0.114f;
+    float atOne = 0.0f, atLargest = 0.0f;
+    one.BrightnessWeightRed = 1.0f;
+    fillObjectTable(one, atOne);
+    one.BrightnessWeightRed = 1e5f;
+    fillObjectTable(one, atLargest);
+    EXPECT_FLOAT_EQ(atOne, 34.1f);
+    EXPECT_NEAR(atLargest, atOne * 1e5, 0.2 * 0x1p17);
+}
 }  // namespace
 
 // Where a value is not a finite number after all (an addition forced past the check, as the old

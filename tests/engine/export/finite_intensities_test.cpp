@@ -1,5 +1,6 @@
 // Additions and grey weights against the fill and the value tables: an input is either refused
-// where it is typed, or every value the fill stores and every cell a table writes is finite.
+// where it is typed (outside its accepted range), or every value the fill stores and every cell a
+// table writes is finite.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/compute/intensity_limits.h"
+#include "engine/compute/grey_conversion.h"
+#include "engine/core/accepted_ranges.h"
 #include "engine/compute/object_fill.h"
 #include "engine/export/value_table.h"
 #include "tests/engine/export/extreme_objects.h"
@@ -67,12 +69,14 @@ struct Case {
     std::vector<Press> presses;    // «Добавить ко всем градациям яркости», one after another
 };
 
+// Within the range of weights and additions (0, or a magnitude from 10^-6 to 10^6) every value the
+// fill stores and every cell a table writes is finite; outside them the input is refused where it
+// is typed.
 TEST(FiniteIntensities, EveryAdditionAndWeightIsRefusedOrGivesFiniteValuesOnly)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float atLimit8 = largestAddition(255.0);
-    const float atLimit16 = largestAddition(65535.0);
+    const float largest = static_cast<float>(kLargestAddition);
     const std::array<float, 3> usual{0.299f, 0.587f, 0.114f};
     const std::vector<Case> cases = {
         {"ordinary addition", Frames::Grey8, 4, usual, true, {{12.5f, true}, {-40.0f, true}}},
@@ -80,22 +84,23 @@ TEST(FiniteIntensities, EveryAdditionAndWeightIsRefusedOrGivesFiniteValuesOnly)
         {"38 nines", Frames::Grey8, 4, usual, true, {{9.99999999e37f, false}}},
         {"-3e38", Frames::Grey8, 6, usual, true, {{-3e38f, false}}},
         {"not a number and infinity", Frames::Grey8, 4, usual, true, {{nan, false}, {inf, false}, {-inf, false}}},
-        {"large addition pressed twice: the second press is refused", Frames::Grey8, 4, usual, true,
-         {{1.5e37f, true}, {1.5e37f, false}}},
-        {"large addition pressed twice, then taken back", Frames::Grey8, 6, usual, true,
-         {{1.5e37f, true}, {1.5e37f, false}, {-1.5e37f, true}}},
-        {"the largest addition for 8-bit frames", Frames::Grey8, 4, usual, true, {{atLimit8, true}}},
-        {"the largest addition for 8-bit frames, six frames", Frames::Grey8, 6, usual, true, {{-atLimit8, true}}},
-        {"one single more", Frames::Grey8, 4, usual, true, {{std::nextafter(atLimit8, FLT_MAX), false}}},
-        {"the largest addition for 16-bit values", Frames::Value16, 4, usual, true, {{atLimit16, true}}},
-        {"16-bit values, six frames", Frames::Value16, 6, usual, true, {{-atLimit16, true}, {-1.0e33f, false}}},
+        {"a large addition pressed twice: the second press is refused", Frames::Grey8, 4, usual, true,
+         {{6e5f, true}, {6e5f, false}}},
+        {"pressed twice, then taken back", Frames::Grey8, 6, usual, true, {{6e5f, true}, {6e5f, false}, {-6e5f, true}}},
+        {"the largest addition", Frames::Grey8, 4, usual, true, {{largest, true}}},
+        {"the largest negative addition, six frames", Frames::Grey8, 6, usual, true, {{-largest, true}}},
+        {"one single more", Frames::Grey8, 4, usual, true, {{std::nextafter(largest, FLT_MAX), false}}},
+        {"16-bit values", Frames::Value16, 4, usual, true, {{largest, true}}},
+        {"16-bit values, six frames", Frames::Value16, 6, usual, true, {{-largest, true}, {-1.0f, false}}},
         {"usual weights", Frames::Colour24, 4, usual, true, {{100.0f, true}}},
         {"К = 3e38, as typed in the grey-rule dialog", Frames::Colour24, 4, {3e38f, 0, 0}, false, {{0.5f, true}}},
-        {"weights adding up past the limit", Frames::Colour24, 6, {3e34f, 3e34f, 3e34f}, false, {}},
-        {"negative weights count by their size", Frames::Colour24, 4, {-9e34f, 1, 1}, false, {}},
-        {"large weights, then an addition they leave no room for", Frames::Colour24, 4, {2e34f, 2e34f, 2e34f}, true,
-         {{1e37f, false}, {5e36f, true}}},
-        {"large weights of opposite signs", Frames::Colour24, 6, {2e34f, -2e34f, 2e34f}, true, {{-1e36f, true}}},
+        {"К = 10^-30", Frames::Colour24, 4, {1e-30f, 1, 1}, false, {}},
+        {"К = 2^100 beside З = 2^-50", Frames::Colour24, 6, {0x1p100f, 0x1p-50f, 0}, false, {}},
+        {"the largest weights, all three", Frames::Colour24, 6, {1e6f, 1e6f, 1e6f}, true, {{largest, true}}},
+        {"the smallest weights of either sign", Frames::Colour24, 4, {1e-6f, -1e-6f, 1e-6f}, true, {{-largest, true}}},
+        {"weights far apart", Frames::Colour24, 6, {1e6f, 1e-6f, -1e6f}, true, {{-largest, true}}},
+        {"an addition below the range's smallest", Frames::Grey8, 4, usual, true, {{1e-7f, false}, {1e-6f, true}}},
+        {"additions that add up to almost nothing", Frames::Grey8, 4, usual, true, {{0.3f, true}, {-0.1f, true}, {-0.2f, false}}},
         {"weight not a number", Frames::Colour24, 4, {nan, 0, 0}, false, {}},
     };
     for (const Case& c : cases) {
@@ -103,8 +108,8 @@ TEST(FiniteIntensities, EveryAdditionAndWeightIsRefusedOrGivesFiniteValuesOnly)
         ImageObject o = objectOf(c.frames, c.frameCount);
         if (c.frames == Frames::Colour24) {
             const auto [r, g, b] = c.weights;
-            EXPECT_EQ(weightsAccepted(r, g, b, o.ObjectBrightnessAddition), c.weightsAccepted);
-            if (weightsAccepted(r, g, b, o.ObjectBrightnessAddition)) {
+            EXPECT_EQ(weightsAccepted(r, g, b), c.weightsAccepted);
+            if (weightsAccepted(r, g, b)) {
                 o.BrightnessWeightRed = r;
                 o.BrightnessWeightGreen = g;
                 o.BrightnessWeightBlue = b;
@@ -112,7 +117,7 @@ TEST(FiniteIntensities, EveryAdditionAndWeightIsRefusedOrGivesFiniteValuesOnly)
         }
         for (const Press& p : c.presses) {
             const float before = o.ObjectBrightnessAddition;
-            const std::optional<float> after = additionAfterAdding(o, p.typed);
+            const std::optional<float> after = additionAfterAdding(o.ObjectBrightnessAddition, p.typed);
             EXPECT_EQ(after.has_value(), p.accepted) << p.typed;
             o.ObjectBrightnessAddition = after.value_or(before);
         }
@@ -124,29 +129,15 @@ TEST(FiniteIntensities, EveryAdditionAndWeightIsRefusedOrGivesFiniteValuesOnly)
     }
 }
 
-// The project's addition line and the command line know nothing of the frames: an addition is
-// judged as for 16-bit values. An object's own window judges it by what its frames can give: their
-// depth, the weights of its rule, and its gradation correction.
+// The largest grey level an object's frames give: their full scale, and under the weighted sum the
+// weights' magnitudes together; it sets the unit of the deficit search.
 TEST(FiniteIntensities, TheLargestGreyIsWhatTheFramesCanGive)
 {
-    EXPECT_TRUE(additionAccepted(largestAddition(65535.0)));
-    EXPECT_FALSE(additionAccepted(std::nextafter(largestAddition(65535.0), FLT_MAX)));
-    EXPECT_FALSE(additionAccepted(3e38));
-    EXPECT_FALSE(additionAccepted(1e308));
-    EXPECT_TRUE(additionAccepted(-1e37));
-
-    EXPECT_EQ(largestGreyOf(objectOf(Frames::Grey8, 4)), 255.0);
-    EXPECT_EQ(largestGreyOf(objectOf(Frames::Value16, 6)), 65535.0);
-    ImageObject colour = objectOf(Frames::Colour24, 4);
-    colour.BrightnessWeightRed = -2.0f;
-    colour.BrightnessWeightGreen = 0.5f;
-    colour.BrightnessWeightBlue = 0.25f;
-    EXPECT_DOUBLE_EQ(largestGreyOf(colour), 255.0 * 2.75);
-    colour.ObjectBrightnessRule = 4;  // the mean: the weights do not count
-    EXPECT_EQ(largestGreyOf(colour), 255.0);
-    colour.gradation.GradationCorrection[17] = -300.0f;
-    colour.gradation.GradationCorrection[200] = 120.0f;
-    EXPECT_EQ(largestGreyOf(colour), 555.0);
+    EXPECT_EQ(largestGreyLevel(FrameReading::Grey8, GreyRule{6, 3.0f, 3.0f, 3.0f}), 255.0);
+    EXPECT_EQ(largestGreyLevel(FrameReading::Value16, GreyRule{6, 3.0f, 3.0f, 3.0f}), 65535.0);
+    EXPECT_DOUBLE_EQ(largestGreyLevel(FrameReading::TrueColour, GreyRule{6, -2.0f, 0.5f, 0.25f}), 255.0 * 2.75);
+    EXPECT_EQ(largestGreyLevel(FrameReading::Palette, GreyRule{4, -2.0f, 0.5f, 0.25f}), 255.0);  // the mean
+    EXPECT_EQ(largestGreyLevel(FrameReading::TrueColour, GreyRule{7, 5.0f, 0.0f, 0.0f}), 255.0);  // red
 }
 
 // What a table writes where a value is not a finite number: an empty cell, as for an undefined

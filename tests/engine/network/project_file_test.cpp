@@ -148,9 +148,10 @@ TEST(ProjectReader, RectangleCornersSwapAndLimits)
     }
 }
 
-// The brightness addition is read as a single, and refused with error 6 naming its line where the
-// intensities of frames of any depth would not all be finite with it.
-TEST(ProjectReader, AdditionThatWouldMakeIntensitiesInfiniteIsRefused)
+// The brightness addition is read as a single, and refused with error 6 naming its line and the
+// additions' range (0, or a magnitude from 10^-6 to 10^6) where it lies outside; a number too large
+// to store is refused the same way.
+TEST(ProjectReader, AdditionOutsideTheAcceptedRangeIsRefused)
 {
     const std::string threeE38 = "3" + std::string(38, '0');
     struct Case {
@@ -160,8 +161,14 @@ TEST(ProjectReader, AdditionThatWouldMakeIntensitiesInfiniteIsRefused)
     } cases[] = {
         {"12,5", true, 12.5f},
         {"-255", true, -255.0f},
-        {"1" + std::string(37, '0'), true, 1e37f},
-        {"-2" + std::string(37, '0'), true, -2e37f},
+        {"1000000", true, 1e6f},
+        {"-1000000,000", true, -1e6f},
+        {"1000000,1", false, 0},
+        {"0,001", true, 0.001f},
+        {"0,0000001", false, 0},
+        {"-1000001", false, 0},
+        {"1" + std::string(37, '0'), false, 0},
+        {"-2" + std::string(37, '0'), false, 0},
         {threeE38, false, 0},
         {std::string(38, '9'), false, 0},
         {"-" + threeE38, false, 0},
@@ -185,6 +192,10 @@ TEST(ProjectReader, AdditionThatWouldMakeIntensitiesInfiniteIsRefused)
             ASSERT_EQ(r.messages.size(), 1u) << c.value;
             EXPECT_TRUE(r.has("ошибка №6")) << c.value;
             EXPECT_TRUE(r.has("Cтрока в файле имеет вид:\r\n" + line)) << c.value;
+            // A number that can be stored is refused by the range, which the message names.
+            if (c.value.size() < 30 && c.value.find('E') == std::string::npos && c.value.find('e') == std::string::npos) {
+                EXPECT_TRUE(r.has("вне принимаемого диапазона: 0 или по модулю от 0.000001 до 1000000")) << c.value;
+            }
         }
     }
 }

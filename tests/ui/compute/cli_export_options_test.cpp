@@ -87,9 +87,121 @@ TEST(CliExport, TakesTheOptionsASavedMapDependsOn)
     EXPECT_NE(wrong.code, 0);
 }
 
-// The addition takes the rule of the windows: one that would make an intensity infinite is
-// refused; the largest ones taken write an intensity table of finite numbers only.
-TEST(CliExport, RefusesAnAdditionThatWouldMakeIntensitiesInfinite)
+// Four frames of one colour each: (red, green, blue) per frame.
+QString writeColourFrames(const QTemporaryDir& dir, const QString& folder, std::initializer_list<QColor> colours)
+{
+    QDir(dir.path()).mkpath(folder);
+    const char* angles[] = {"0", "45", "90", "135"};
+    int k = 0;
+    for (const QColor& c : colours) {
+        QImage frame(4, 4, QImage::Format_RGB888);
+        frame.fill(c);
+        EXPECT_TRUE(frame.save(QDir(dir.path()).filePath(folder + QStringLiteral("/p%1.bmp").arg(angles[k++])), "BMP"));
+    }
+    return QDir(dir.path()).filePath(folder + QStringLiteral("/p0.bmp"));
+}
+
+struct CliRun {
+    int code = -1;
+    QString said;
+};
+
+CliRun runCli(const QStringList& arguments)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(STOKESVIEW_CLI), arguments);
+    CliRun r;
+    if (!cli.waitForFinished(60000)) return r;
+    r.code = cli.exitCode();
+    r.said = QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError());
+    return r;
+}
+
+QByteArray tableOf(const QTemporaryDir& dir, const QString& frame0, const QStringList& options)
+{
+    const ToolRun r = exportMap(dir, frame0, options);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    QFile table(QDir(dir.path()).filePath(QStringLiteral("out/table.csv")));
+    EXPECT_TRUE(table.open(QIODevice::ReadOnly));
+    return table.readAll();
+}
+
+// Every command that takes a grey rule takes the weights of «Функция» with it, so that the weighted
+// sum and the green and blue buttons (weights 0,1,0 and 0,0,1) can be reproduced; the weighted sum
+// without its weights, or weights with another rule, is refused.
+TEST(CliGreyRule, WeightsGoWhereverARuleGoes)
+{
+    QTemporaryDir dir;
+    const QString colour = writeColourFrames(dir, QStringLiteral("colour"),
+                                             {QColor(30, 200, 90), QColor(120, 100, 10), QColor(250, 0, 40), QColor(5, 60, 160)});
+    const QString green = writeFrames(dir, QStringLiteral("green"), {200, 100, 0, 60});
+    for (const char* mode : {"1", "11"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(tableOf(dir, colour, {QStringLiteral("--mode"), QString::fromLatin1(mode), QStringLiteral("--weights"),
+                                        QStringLiteral("0,1,0")}),
+                  tableOf(dir, green, {QStringLiteral("--mode"), QString::fromLatin1(mode)}));
+    }
+    const QString out = QDir(dir.path()).filePath(QStringLiteral("made.bmp"));
+    const QString p45 = QDir(dir.path()).filePath(QStringLiteral("colour/p45.bmp"));
+    const QString p90 = QDir(dir.path()).filePath(QStringLiteral("colour/p90.bmp"));
+    const QString p135 = QDir(dir.path()).filePath(QStringLiteral("colour/p135.bmp"));
+    const QStringList commands[] = {
+        {QStringLiteral("export"), colour, QStringLiteral("--mode"), QStringLiteral("11"), QStringLiteral("--out"),
+         QDir(dir.path()).filePath(QStringLiteral("out"))},
+        {QStringLiteral("map"), colour, QStringLiteral("--mode"), QStringLiteral("11"), QStringLiteral("--out"),
+         QDir(dir.path()).filePath(QStringLiteral("out"))},
+        {QStringLiteral("synth"), QStringLiteral("1"), p45, p90, p135, out},
+        {QStringLiteral("shift"), colour},
+    };
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.front().toStdString());
+        const CliRun weighted = runCli(command + QStringList{QStringLiteral("--weights"), QStringLiteral("0.2,0.5,0.3")});
+        EXPECT_EQ(weighted.code, 0) << weighted.said.toStdString();
+        const CliRun withRule = runCli(command + QStringList{QStringLiteral("--rule"), QStringLiteral("6"),
+                                                          QStringLiteral("--weights"), QStringLiteral("0,0,1")});
+        EXPECT_EQ(withRule.code, 0) << withRule.said.toStdString();
+        const CliRun bare = runCli(command + QStringList{QStringLiteral("--rule"), QStringLiteral("6")});
+        EXPECT_NE(bare.code, 0);
+        EXPECT_TRUE(bare.said.startsWith(QStringLiteral("error: --rule 6 (the weighted sum) needs its weights"))) << bare.said.toStdString();
+        const CliRun other = runCli(command + QStringList{QStringLiteral("--rule"), QStringLiteral("4"),
+                                                       QStringLiteral("--weights"), QStringLiteral("0,1,0")});
+        EXPECT_NE(other.code, 0);
+        EXPECT_TRUE(other.said.startsWith(QStringLiteral("error: --weights go with --rule 6"))) << other.said.toStdString();
+        const CliRun outside = runCli(command + QStringList{QStringLiteral("--weights"), QStringLiteral("1e-30,1,0")});
+        EXPECT_NE(outside.code, 0);
+        EXPECT_TRUE(outside.said.contains(QStringLiteral("0 or a magnitude from 0.000001 to 1000000"))) << outside.said.toStdString();
+    }
+}
+
+// The polarizer angle of the maps: one beyond the angles the window takes is refused rather than
+// taken as 0, and one within is folded as the window stores it.
+TEST(CliExport, RefusesAPolarizerAngleBeyondRangeAndFoldsTheOthers)
+{
+    QTemporaryDir dir;
+    const QString psi = writeFrames(dir, QStringLiteral("psi"), {50, 70, 80, 40});
+    for (const char* angle : {"1e39", "200", "inf", "nan"}) {
+        const ToolRun r = exportMap(dir, psi, {QStringLiteral("--mode"), QStringLiteral("56"), QStringLiteral("--angle"),
+                                               QString::fromLatin1(angle)});
+        EXPECT_NE(r.code, 0) << angle;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--angle takes an angle in radians of a magnitude up to 174.5329")))
+            << r.err.toStdString();
+    }
+    for (const char* mode : {"56", "57"}) {
+        SCOPED_TRACE(mode);
+        const QByteArray folded = tableOf(dir, psi, {QStringLiteral("--mode"), QString::fromLatin1(mode),
+                                                     QStringLiteral("--angle"), QStringLiteral("-1.14159265")});
+        EXPECT_EQ(tableOf(dir, psi, {QStringLiteral("--mode"), QString::fromLatin1(mode), QStringLiteral("--angle"),
+                                     QStringLiteral("2")}),
+                  folded);
+        EXPECT_NE(tableOf(dir, psi, {QStringLiteral("--mode"), QString::fromLatin1(mode), QStringLiteral("--angle"),
+                                     QStringLiteral("0.5")}),
+                  folded);
+    }
+}
+
+// The addition takes the range of the windows (0, or a magnitude from 10^-6 to 10^6): one outside is
+// refused with the range named; the ends taken write an intensity table of finite numbers only.
+TEST(CliExport, RefusesAnAdditionOutsideTheAcceptedRange)
 {
     QTemporaryDir dir;
     const QString bright = writeFrames(dir, QStringLiteral("bright"), {200, 100, 0, 60});
@@ -98,9 +210,10 @@ TEST(CliExport, RefusesAnAdditionThatWouldMakeIntensitiesInfinite)
         const char* addition;
         bool taken;
     } cases[] = {
-        {"12.5", true}, {"2e37", true}, {"-2e37", true}, {"3e37", false}, {"3e38", false}, {"1e39", false},
-        {"-4e38", false}, {"400000000000000000000000000000000000000", false}, {"inf", false}, {"nan", false},
-        {nines400.c_str(), false},
+        {"12.5", true}, {"1000000", true}, {"-1e6", true}, {"1e-6", true}, {"1000000.5", false}, {"1e-7", false},
+        {"2e37", false}, {"3e38", false},
+        {"1e39", false}, {"-4e38", false}, {"400000000000000000000000000000000000000", false}, {"inf", false},
+        {"nan", false}, {nines400.c_str(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.addition);
@@ -108,7 +221,8 @@ TEST(CliExport, RefusesAnAdditionThatWouldMakeIntensitiesInfinite)
                                                   QString::fromLatin1(c.addition)});
         EXPECT_EQ(r.code == 0, c.taken) << r.err.toStdString();
         if (!c.taken) {
-            EXPECT_TRUE(r.err.contains(QStringLiteral("--addition is too large"))) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("--addition takes 0 or a magnitude from 0.000001 to 1000000")))
+                << r.err.toStdString();
             continue;
         }
         QFile table(QDir(dir.path()).filePath(QStringLiteral("out/table.csv")));
@@ -149,38 +263,79 @@ TEST(CliProject, RefusesAnAdditionOrWeightsThatWouldMakeIntensitiesInfinite)
     EXPECT_TRUE(hugeSaid.contains(QString::fromUtf8(huge))) << hugeSaid.toStdString();
     EXPECT_FALSE(hugeSaid.contains(QStringLiteral("ObjectBrightnessAddition=3e+38"))) << hugeSaid.toStdString();
 
-    // Weights too large for the fill, and numbers too large to store at all.
+    const QByteArray outside = "Добавка к яркости = 1000001";
+    const auto [outsideCode, outsideSaid] = run(QByteArray(text).replace("Добавка к яркости = 0.000", outside), {});
+    EXPECT_NE(outsideCode, 0);
+    EXPECT_TRUE(outsideSaid.contains(QStringLiteral("0 или по модулю от 0.000001 до 1000000")) ||
+                outsideSaid.contains(QStringLiteral("0 или по модулю от 0,000001 до 1000000")))
+        << outsideSaid.toStdString();
+
+    // Weights outside their range (0, or a magnitude from 10^-6 to 10^6), numbers too large to store
+    // at all among them.
     for (const QString& weights : {QStringLiteral("3e38,0,0"), QStringLiteral("0,1e39,0"), QStringLiteral("0,0,-4e38"),
-                                   QString(400, QLatin1Char('9')) + QStringLiteral(",0,0")}) {
+                                   QString(400, QLatin1Char('9')) + QStringLiteral(",0,0"), QStringLiteral("1000001,0,0"),
+                                   QStringLiteral("0,0.0000009,0"), QStringLiteral("1e-30,1,1")}) {
         const auto [weightsCode, weightsSaid] = run(text, {QStringLiteral("--weights"), weights});
         EXPECT_NE(weightsCode, 0) << weights.toStdString();
-        EXPECT_TRUE(weightsSaid.contains(QStringLiteral("are too large"))) << weightsSaid.toStdString();
+        EXPECT_TRUE(weightsSaid.contains(QStringLiteral("each weight is 0 or a magnitude from 0.000001 to 1000000")))
+            << weightsSaid.toStdString();
     }
-    const auto [usualCode, usualSaid] = run(text, {QStringLiteral("--weights"), QStringLiteral("0.2,0.7,0.1")});
-    EXPECT_EQ(usualCode, 0) << usualSaid.toStdString();
+    for (const QString& weights : {QStringLiteral("0.2,0.7,0.1"), QStringLiteral("1000000,0.000001,-0.000001")}) {
+        const auto [usualCode, usualSaid] = run(text, {QStringLiteral("--weights"), weights});
+        EXPECT_EQ(usualCode, 0) << usualSaid.toStdString();
+    }
 }
 
-// The pixel tool reads a pixel of large intensities (those of grey weights near 10^18) as the same
-// pixel scaled down, and refuses numbers too large to store.
+// The pixel tool reads a pixel of the large intensities accepted weights give as the same pixel
+// scaled down, and refuses numbers too large to store and intensities beyond those weights give.
 TEST(CliPixelInfo, ReadsLargeIntensitiesAsTheSamePixelScaledDown)
 {
     QProcess cli;
     cli.start(QStringLiteral(STOKESVIEW_CLI), {QStringLiteral("pixelinfo")});
     ASSERT_TRUE(cli.waitForStarted(60000));
-    cli.write("0 200 150 40 90\n0 2e20 1.5e20 4e19 9e19\n0 1e39 1 1 1\n0 1 1 1 " + QByteArray(400, '9') + "\n");
+    cli.write("0 200 150 40 90\n0 2e7 1.5e7 4e6 9e6\n0 1e39 1 1 1\n0 1 1 1 " + QByteArray(400, '9') +
+              "\n0 2e20 1.5e20 4e19 9e19\n");
     cli.closeWriteChannel();
     ASSERT_TRUE(cli.waitForFinished(60000));
     EXPECT_NE(cli.exitCode(), 0);
     const QList<QByteArray> pixels = cli.readAllStandardOutput().split('\n');
-    QList<QByteArray> degrees, refusals;
+    QList<QByteArray> degrees, refusals, outside;
     for (const QByteArray& line : pixels) {
         if (line.startsWith("FormPolarizInfo.Label19=")) degrees << line;
         if (line.startsWith("error: too large")) refusals << line;
+        if (line.startsWith("error: an intensity is outside -1000000000 to 1000000000")) outside << line;
     }
     ASSERT_EQ(degrees.size(), 2);
     EXPECT_EQ(degrees[0], QByteArray("FormPolarizInfo.Label19=Степень линейной поляризации = 0.712"));
     EXPECT_EQ(degrees[1], degrees[0]);
     EXPECT_EQ(refusals.size(), 2);
+    EXPECT_EQ(outside.size(), 1);
+}
+
+// Polarizer angles: one beyond the angles a window takes (10^4° in radians) is refused on the
+// command line as in the windows, and one within is folded as the window stores it.
+TEST(CliPixelInfo, RefusesAPolarizerAngleBeyondRangeAndFoldsTheOthers)
+{
+    const auto run = [](const QString& angle) {
+        QProcess cli;
+        cli.start(QStringLiteral(STOKESVIEW_CLI), {QStringLiteral("pixelinfo"), QStringLiteral("--polarizer-angle"), angle});
+        EXPECT_TRUE(cli.waitForStarted(60000));
+        cli.write("0 200 150 40 90\n");
+        cli.closeWriteChannel();
+        EXPECT_TRUE(cli.waitForFinished(60000));
+        return std::pair{cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError())};
+    };
+    for (const QString& angle : {QStringLiteral("1e39"), QStringLiteral("-174.54"), QStringLiteral("inf"),
+                                 QStringLiteral("nan"), QString(400, QLatin1Char('9'))}) {
+        const auto [code, said] = run(angle);
+        EXPECT_NE(code, 0) << angle.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("--polarizer-angle takes an angle in radians of a magnitude up to 174.5329")))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("Угол поляризатора"))) << said.toStdString();
+    }
+    const auto [code, said] = run(QStringLiteral("2"));
+    EXPECT_EQ(code, 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Угол поляризатора = -1.142рад. = -65.408°"))) << said.toStdString();
 }
 
 }  // namespace

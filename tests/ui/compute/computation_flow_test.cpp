@@ -79,7 +79,9 @@ TEST(FormIntensity, ChoicesStoreTheRuleAtOnceAndOnAccept)
     }
 }
 
-TEST(FormIntensity, WeightBoxesWithoutDigitsRefuseAndTheLastBoxDecides)
+// A box without digits is refused: its colour, the weights' range said under the formula, its weight
+// as it was. «Далее» waits while any box is refused, whichever box changed last.
+TEST(FormIntensity, WeightBoxesWithoutDigitsRefuseAndHoldTheWindowWhileAnyIsRefused)
 {
     sv::ImageObject o;
     FormIntensity f(o, ',');
@@ -88,23 +90,29 @@ TEST(FormIntensity, WeightBoxesWithoutDigitsRefuseAndTheLastBoxDecides)
     f.Text1->clear();
     EXPECT_FALSE(f.Command1->isEnabled());
     EXPECT_EQ(f.Text1->palette().color(QPalette::Text), QColor(100, 80, 0));
+    EXPECT_TRUE(f.RangeLabel->isVisible());
+    EXPECT_EQ(f.RangeLabel->text(), QStringLiteral("Коэффициенты принимаются равными 0 или по модулю от 0,000001 до 1000000"));
     EXPECT_EQ(o.BrightnessWeightRed, 0.299f) << "the weight keeps its value";
     QTest::mouseClick(f.Command1, Qt::LeftButton);
     EXPECT_TRUE(f.isVisible());
     f.Text3->setText(QStringLiteral("0.2"));
-    EXPECT_TRUE(f.Command1->isEnabled());
+    EXPECT_FALSE(f.Command1->isEnabled()) << "the first box is still refused";
     EXPECT_EQ(o.BrightnessWeightBlue, 0.2f);
     // Typing changes a weight even under another option.
     f.Option2->click();
     f.Text2->setText(QStringLiteral("0,5"));
     EXPECT_EQ(o.BrightnessWeightGreen, 0.5f);
-    // The accept reads every box again in order; the last one decides, so the empty first box
-    // no longer holds the window and its weight stays as it was.
     f.Option3->click();
+    QTest::mouseClick(f.Command1, Qt::LeftButton);
+    EXPECT_TRUE(f.isVisible());
+    f.Text1->setText(QStringLiteral("0,25"));
+    EXPECT_TRUE(f.Command1->isEnabled());
+    EXPECT_FALSE(f.RangeLabel->isVisible());
     QTest::mouseClick(f.Command1, Qt::LeftButton);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(o.ObjectBrightnessRule, 6);
-    EXPECT_EQ(o.BrightnessWeightRed, 0.299f);
+    EXPECT_EQ(o.BrightnessWeightRed, 0.25f);
+    EXPECT_EQ(o.BrightnessWeightGreen, 0.5f);
     EXPECT_EQ(o.BrightnessWeightBlue, 0.2f);
 }
 
@@ -121,10 +129,10 @@ TEST(FormIntensity, AnInvalidLastBoxHoldsTheWindow)
     EXPECT_EQ(o.BrightnessWeightBlue, 0.114f);
 }
 
-// A weight with which the object's intensities would not all be finite is refused as a box
-// without digits is: the box in its colour, "Далее" disabled, the weight as it was. The weights
-// count together and with the object's addition.
-TEST(FormIntensity, WeightsThatWouldMakeIntensitiesInfiniteAreRefused)
+// A weight outside the accepted range (0, or a magnitude from 10^-6 to 10^6) is refused as a box
+// without digits is: the box in its colour, "Далее" disabled, the weight as it was. Each weight
+// is judged alone, whatever the addition.
+TEST(FormIntensity, WeightsOutsideTheAcceptedRangeAreRefused)
 {
     const QColor refused(100, 80, 0);
     struct Case {
@@ -137,10 +145,13 @@ TEST(FormIntensity, WeightsThatWouldMakeIntensitiesInfiniteAreRefused)
         {"К = 3·10^38", 0, &FormIntensity::Text1, QStringLiteral("3") + QString(38, QLatin1Char('0')), false},
         {"З = -3·10^38", 0, &FormIntensity::Text2, QStringLiteral("-3") + QString(38, QLatin1Char('0')), false},
         {"С of 38 nines", 0, &FormIntensity::Text3, QString(38, QLatin1Char('9')), false},
-        {"a large weight that fits", 0, &FormIntensity::Text1, QStringLiteral("1") + QString(34, QLatin1Char('0')), true},
-        {"the same weight beside a large addition", 2e37f, &FormIntensity::Text1,
-         QStringLiteral("1") + QString(34, QLatin1Char('0')), false},
-        {"an ordinary weight beside a large addition", 2e37f, &FormIntensity::Text1, QStringLiteral("2,5"), true},
+        {"the largest weight", 0, &FormIntensity::Text1, QStringLiteral("1000000"), true},
+        {"just above it", 0, &FormIntensity::Text1, QStringLiteral("1000000,1"), false},
+        {"the smallest weight", 0, &FormIntensity::Text2, QStringLiteral("-0,000001"), true},
+        {"just below it", 0, &FormIntensity::Text2, QStringLiteral("0,0000009"), false},
+        {"10^-30", 0, &FormIntensity::Text1, QStringLiteral("0,") + QString(29, QLatin1Char('0')) + QStringLiteral("1"), false},
+        {"the largest weight beside the largest addition", 1e6f, &FormIntensity::Text1, QStringLiteral("1000000"), true},
+        {"an ordinary weight beside a large addition", 1e6f, &FormIntensity::Text1, QStringLiteral("2,5"), true},
         // Numbers too large to store at all, refused as the large ones above rather than read as 0.
         {"З = 4·10^38", 0, &FormIntensity::Text2, QStringLiteral("4") + QString(38, QLatin1Char('0')), false},
         {"З = -4·10^38", 0, &FormIntensity::Text2, QStringLiteral("-4") + QString(38, QLatin1Char('0')), false},

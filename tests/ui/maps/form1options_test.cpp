@@ -17,6 +17,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/core/PictureBox.h"
+#include "tests/ui/typed_entry.h"
 #include "ui/maps/Form1Options.h"
 #include "ui/result/FormChildResult.h"
 
@@ -245,17 +246,26 @@ TEST_F(OptionsFixture, ClippedFrameCountFromArrowsAndText)
     EXPECT_EQ(options().OverRangeMinFrames, 1);
     EXPECT_EQ(d->Text1->text(), "1");
 
-    // One digit 1..9 is taken as typed; anything else leaves the count.
-    d->Text1->clear();
-    QTest::keyClicks(d->Text1, "7");
+    // One digit 1..9 is taken as typed; anything else is refused: dark red, OK waiting, and the
+    // count as it was when the entry began, typed key by key or pasted.
+    typed_entry::typeKeys(d->Text1, "7");
+    typed_entry::leave(d->Text1);
     EXPECT_EQ(options().OverRangeMinFrames, 7);
     for (const char* text : {"0", "", "a", "12"}) {
-        d->Text1->setText(QString::fromLatin1(text));
-        EXPECT_EQ(options().OverRangeMinFrames, 7) << text;
+        for (const bool byKeys : {true, false}) {
+            if (byKeys)
+                typed_entry::typeKeys(d->Text1, QString::fromLatin1(text));
+            else
+                typed_entry::paste(d->Text1, QString::fromLatin1(text));
+            EXPECT_EQ(options().OverRangeMinFrames, 7) << text << byKeys;
+            EXPECT_FALSE(d->Command1->isEnabled()) << text;
+            EXPECT_EQ(d->Text1->palette().color(QPalette::Text), QColor(100, 0, 0)) << text;
+            typed_entry::leave(d->Text1);
+        }
     }
-    d->Text1->clear();
-    QTest::keyClicks(d->Text1, "12");
-    EXPECT_EQ(options().OverRangeMinFrames, 1);
+    typed_entry::typeKeys(d->Text1, "3");
+    EXPECT_EQ(options().OverRangeMinFrames, 3);
+    EXPECT_TRUE(d->Command1->isEnabled());
 }
 
 TEST_F(OptionsFixture, UpArrowDoesNothingBeforeTheFirstComputation)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/session.h"
+#include "tests/ui/typed_entry.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeurHelp1.h"
 #include "ui/network/FormNeuro.h"
@@ -208,6 +209,7 @@ TEST_F(FormNeuroTest, FieldsAndSwitchesStoreTheUsersChoices)
     w.show();
     w.Text1[0]->setText(QStringLiteral("0,004"));
     EXPECT_EQ(s.net.NetStepIntensity[0], static_cast<double>(0.004f));
+    typed_entry::leave(w.Text1[0]);
     w.Text1[0]->setText(QStringLiteral("1e-3"));
     EXPECT_EQ(s.net.NetStepIntensity[0], static_cast<double>(0.004f));
     EXPECT_EQ(w.Text1[0]->palette().color(QPalette::Text), QColor(100, 0, 0));

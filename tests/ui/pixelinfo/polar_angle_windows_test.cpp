@@ -14,6 +14,7 @@
 #include "engine/model/pixel_parameters.h"
 #include "engine/pixelinfo/one_pixel.h"
 #include "engine/pixelinfo/pixel_report.h"
+#include "tests/ui/typed_entry.h"
 #include "ui/core/label_fit.h"
 #include "ui/core/modal.h"
 #include "ui/pixelinfo/FormPolarAngle.h"
@@ -128,9 +129,13 @@ TEST_F(Dialog, DegreeMinuteSecondBoxesAndTheDial)
     // The dial rises to the right for a positive angle.
     EXPECT_LT(d->dial.white[0], d->dial.white[2]);
     EXPECT_GT(d->dial.white[1], d->dial.white[3]);
-    // Minutes above 60 carry into the degrees, so the boxes show the stored angle.
+    // Minutes above 60 carry into the degrees once the user leaves the box, so the boxes show the
+    // stored angle; while typing, the box keeps what was typed.
     type(d->Text3, "45");
     type(d->Text4, "90");
+    EXPECT_EQ(d->Text2->text(), QStringLiteral("46.5"));
+    EXPECT_EQ(d->Text4->text(), QStringLiteral("90"));
+    typed_entry::leave(d->Text4);
     EXPECT_EQ(d->Text2->text(), QStringLiteral("46.5"));
     EXPECT_EQ(d->Text3->text(), QStringLiteral("46"));
     EXPECT_EQ(d->Text4->text(), QStringLiteral("30"));
@@ -156,6 +161,7 @@ TEST_F(Dialog, ANumberTooLargeToStoreLeavesTheAngle)
     session.current().ObjectPolarizerAngle = 0.3;
     auto d = open();
     type(d->Text2, "30");
+    typed_entry::leave(d->Text2);
     const double before = d->EditedAngle;
     const QString tooLarge[] = {QStringLiteral("4") + QString(38, QLatin1Char('0')), QString(400, QLatin1Char('9')),
                                 QStringLiteral("-4") + QString(38, QLatin1Char('0'))};

@@ -1,3 +1,4 @@
+#include "tests/ui/typed_entry.h"
 #include "ui/result/FormSelection.h"
 
 #include <QLabel>
@@ -51,6 +52,7 @@ TEST_F(ShapeDialog, TypedSlopeAndDirectionAreStoredInTheDialogsObject)
     EXPECT_NEAR(f.line1().y2, 41.0, 0.1);
     text1->setText("270");
     EXPECT_FLOAT_EQ(own().ObjectPlaneSlope, 89.99f);
+    typed_entry::leave(text1);
     // A text without digits turns dark red and keeps the value.
     text1->setText("");
     EXPECT_EQ(text1->palette().color(QPalette::Text), QColor(100, 0, 0));
@@ -63,9 +65,13 @@ TEST_F(ShapeDialog, TypedSlopeAndDirectionAreStoredInTheDialogsObject)
     EXPECT_FLOAT_EQ(own().ObjectPlaneSlope, 12.5f);
     text1->setText("2,5");
     EXPECT_FLOAT_EQ(own().ObjectPlaneSlope, 2.5f);
-    // Ten typed digits end at once.
+    // Ten typed digits are beyond the angles typed (10000° at most): refused, the slope of before.
+    typed_entry::leave(text1);
     text1->setText("4300000045");
-    EXPECT_LE(own().ObjectPlaneSlope, 180.0f);
+    EXPECT_FLOAT_EQ(own().ObjectPlaneSlope, 2.5f);
+    EXPECT_EQ(text1->palette().color(QPalette::Text), QColor(100, 0, 0));
+    text1->setText("10000");
+    EXPECT_FLOAT_EQ(own().ObjectPlaneSlope, 100.0f);  // 10000 − 55·180
 
     text2->setText("450");
     EXPECT_FLOAT_EQ(own().ObjectSlopeDirection, 90.0f);
@@ -88,6 +94,8 @@ TEST_F(ShapeDialog, ANumberTooLargeToStoreKeepsTheSlopeAndDirection)
     auto* text2 = f.findChild<QLineEdit*>("Text2");
     text1->setText("30");
     text2->setText("60");
+    typed_entry::leave(text1);
+    typed_entry::leave(text2);
     const QString tooLarge[] = {QStringLiteral("4") + QString(38, QLatin1Char('0')), QString(400, QLatin1Char('9')),
                                 QStringLiteral("-4") + QString(38, QLatin1Char('0'))};
     for (QLineEdit* box : {text1, text2})

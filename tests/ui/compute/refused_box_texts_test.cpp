@@ -1,0 +1,166 @@
+// Every text box that is read at each change of its text, against a refused text (no number, a
+// number too large to store, one outside the box's range), typed key by key and pasted at once: the
+// value in force afterwards is the one it had before the user began that text, and «ОК» / «Далее»
+// waits until the box holds an accepted text again.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+#include <optional>
+#include <memory>
+#include <gtest/gtest.h>
+
+#include "engine/app/session.h"
+#include "tests/ui/typed_entry.h"
+#include "ui/analysis/FormAnaliz2.h"
+#include "ui/compute/FormIntensity.h"
+#include "ui/core/modal.h"
+#include "ui/network/FormNeuro.h"
+#include "ui/pixelinfo/FormPolarAngle.h"
+#include "ui/result/FormSelection.h"
+
+namespace {
+
+// One box of one window, open with a value typed into the box and the entry ended.
+struct OpenBox {
+    std::shared_ptr<QWidget> window;
+    QLineEdit* box = nullptr;
+    std::function<double()> value;            // the value in force
+    QPushButton* ok = nullptr;                // «ОК» / «Далее», where the window has one
+    std::function<bool()> refused = [] { return false; };  // where the window tells it otherwise
+};
+
+struct BoxCase {
+    const char* name;
+    std::function<OpenBox(sv::Session&)> open;
+    QString start;  // typed first, then the entry ends
+    // The refused texts; none where the box takes no such text as refused (a degree box whose
+    // neighbours hold digits, a box where a text without a number reads 0, a box without a range).
+    std::optional<QString> noNumber, tooLarge, outside;
+};
+
+const QString k4e38 = QStringLiteral("4") + QString(38, QLatin1Char('0'));
+
+std::vector<BoxCase> boxCases()
+{
+    const auto intensity = [](int which) {
+        return [which](sv::Session& s) {
+            auto f = std::make_shared<FormIntensity>(s.current(), ',');
+            f->show();
+            f->Option3->click();
+            QLineEdit* boxes[] = {f->Text1, f->Text2, f->Text3};
+            sv::ImageObject& o = s.current();
+            float* weights[] = {&o.BrightnessWeightRed, &o.BrightnessWeightGreen, &o.BrightnessWeightBlue};
+            float* w = weights[which];
+            return OpenBox{f, boxes[which], [w] { return double(*w); }, f->Command1};
+        };
+    };
+    const auto selection = [](bool slope) {
+        return [slope](sv::Session& s) {
+            auto f = std::make_shared<FormSelection>(s, 1);
+            f->show();
+            sv::ImageObject& o = s.object(1);
+            return OpenBox{f, slope ? f->Text1 : f->Text2,
+                           [&o, slope] { return double(slope ? o.ObjectPlaneSlope : o.ObjectSlopeDirection); }, f->Command1};
+        };
+    };
+    const auto polar = [](int which) {
+        return [which](sv::Session& s) {
+            s.current().ObjectPolarizerAngle = 0.3;  // opens on the typed angle
+            auto f = std::make_shared<FormPolarAngle>(s, s.CurrentObject);
+            f->showWarning = [](const QString&) {};
+            f->show();
+            QLineEdit* boxes[] = {f->Text1, f->Text2, f->Text3, f->Text4, f->Text5};
+            FormPolarAngle* d = f.get();
+            return OpenBox{f, boxes[which], [d] { return d->EditedAngle; }, f->Command1};
+        };
+    };
+    const auto neuro = [](int which) {
+        return [which](sv::Session& s) {
+            auto f = std::make_shared<FormNeuro>(s);
+            f->show();
+            // The window marks a refused field dark red.
+            const auto marked = [](QLineEdit* e) {
+                return [e] { return e->palette().color(QPalette::Text) == QColor(100, 0, 0); };
+            };
+            if (which == 0) return OpenBox{f, f->Text1[0], [&s] { return s.net.NetStepIntensity[0]; }, nullptr, marked(f->Text1[0])};
+            if (which == 3) return OpenBox{f, f->Text3, [&s] { return s.net.NetStepBias; }, nullptr, marked(f->Text3)};
+            return OpenBox{f, f->Text6, [&s] { return double(s.net.NetTemperature); }, nullptr, marked(f->Text6)};
+        };
+    };
+    const auto gradation = [](sv::Session& s) {
+        auto f = std::make_shared<FormAnaliz2>();
+        f->session = [&s]() -> sv::Session& { return s; };
+        FormAnaliz2* g = f.get();
+        return OpenBox{f, f->Combo1->lineEdit(), [g] { return double(g->additionInForce()); }, nullptr,
+                       [g] { return g->additionRefused(); }};
+    };
+    const std::optional<QString> none;
+    const QString nines = QString(400, QLatin1Char('9'));
+    return {
+        {"grey rule К", intensity(0), "2", "abc", k4e38, "4000000"},
+        {"grey rule З", intensity(1), "0,5", "", k4e38, "0,0000001"},
+        {"grey rule С", intensity(2), "-3", "-", nines, "1000000,5"},
+        {"slope", selection(true), "30", "x", k4e38, "20000"},
+        {"slope direction", selection(false), "60", "", k4e38, "-10001"},
+        {"polarizer, radians", polar(0), "0,5", "", nines, "200"},
+        {"polarizer, degrees", polar(1), "30", "x", k4e38, "20000"},
+        {"polarizer, whole degrees", polar(2), "30", none, k4e38, "20000"},
+        {"polarizer, minutes", polar(3), "30", none, k4e38, "999999"},
+        {"gradation addition", gradation, "12", none, k4e38, "2000000"},
+        {"network, ring step", neuro(0), "0,004", "abc", k4e38, none},
+        {"network, bias step", neuro(3), "0.5", none, "1e39", none},
+        {"network, temperature", neuro(6), "3", "x", k4e38, none},
+    };
+}
+
+struct RefusedBoxTexts : ::testing::Test {
+    void SetUp() override { modal::setNonBlocking(true); }
+    void TearDown() override { modal::setNonBlocking(false); }
+};
+
+TEST_F(RefusedBoxTexts, KeepTheValueOfBeforeTheTextAndHoldTheWindow)
+{
+    for (const BoxCase& c : boxCases()) {
+        for (const auto& [kind, text] : {std::pair{"no number", c.noNumber}, std::pair{"too large", c.tooLarge},
+                                         std::pair{"outside the range", c.outside}}) {
+            if (!text) continue;
+            for (const bool byKeys : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + kind + (byKeys ? ", typed" : ", pasted"));
+                sv::Session s;
+                s.setDecimalSeparator(',');
+                const OpenBox b = c.open(s);
+                typed_entry::typeKeys(b.box, c.start);
+                typed_entry::leave(b.box);
+                const double before = b.value();
+                if (b.ok) {
+                    ASSERT_TRUE(b.ok->isEnabled());
+                }
+                if (byKeys)
+                    typed_entry::typeKeys(b.box, *text);
+                else
+                    typed_entry::paste(b.box, *text);
+                EXPECT_EQ(b.box->text(), *text);
+                EXPECT_EQ(b.value(), before);
+                if (b.ok) {
+                    EXPECT_FALSE(b.ok->isEnabled());
+                    b.ok->click();
+                    EXPECT_TRUE(b.window->isVisible()) << "a refused text holds the window";
+                } else {
+                    EXPECT_TRUE(b.refused());
+                }
+                // The entry ended, the value stays; an accepted text is taken again.
+                typed_entry::leave(b.box);
+                EXPECT_EQ(b.value(), before);
+                typed_entry::typeKeys(b.box, c.start);
+                EXPECT_EQ(b.value(), before);
+                if (b.ok) {
+                    EXPECT_TRUE(b.ok->isEnabled());
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
