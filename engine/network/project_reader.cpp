@@ -356,6 +356,12 @@ private:
                 echo(br() + "Тип Регуляризации = " + std::to_string(v.NetRegularizationType) + br());
             }
         }
+        if (starts(U"Неотрицательны")) {
+            if (auto t = take(p, "Неотрицательны")) {
+                v.NetNonNegative = rounded16(*t) != 0;
+                echo("Неотрицательные значения = " + std::to_string(v.NetNonNegative ? 1 : 0) + br());
+            }
+        }
         if (std::u32string_view(line_).substr(p).starts_with(U"Регуляризация восьм")) {
             v.NetEightConnected = true;
             out_.eightConnectedRead = true;
