@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "engine/network/project_reader.h"
 #include "engine/network/reference_frames.h"
@@ -59,7 +60,9 @@ public:
     void waitForTraining();
 
     // Dialogs of the training and recognition; tests replace them. An empty path is a cancel.
-    std::function<bool(const QString& folder, const QString& projectFileName)> askLoadWeights;
+    // The load-weights prompt: true to load the weights file, false to start from zero weights,
+    // nothing when it was closed without either button (the start is then abandoned).
+    std::function<std::optional<bool>(const QString& folder, const QString& projectFileName)> askLoadWeights;
     std::function<QString(const QString& folder)> chooseWeightsFile;
     // A question with Yes and No under its title; true for Yes.
     std::function<bool(const QString& title, const QString& question)> askYesNo;
@@ -168,7 +171,6 @@ private:
     bool filling_ = false;  // the program writes a field: its handler does not read it back
     bool closingByFrame_ = false;
     std::unique_ptr<NetworkTraining> training_;
-    bool lastLoadWeightsAnswer_ = false;
     void endTraining();
     // Builds the training set for the settings in force; a new set ends the run that could be
     // continued.
