@@ -5,6 +5,7 @@
 #include "engine/network/activation_plot.h"
 #include "engine/network/result_types.h"
 #include "engine/network/step_fields.h"
+#include "engine/network/training_project.h"
 
 #include <cmath>
 
@@ -90,6 +91,24 @@ void settleLoadedNetworkSettings(NetworkSettings& net, char sep)
         if (const ActivationChoice c = chooseActivation(option, type, net.NetNonNegative); c.code >= 0)
             net.NetActivationKind = static_cast<std::int16_t>(c.code);
     if (const auto t = readDegreeField(temperatureFieldText(net.NetTemperature, sep), sep)) net.NetTemperature = *t;
+}
+
+NetworkSettings freshNetworkWindowSettings()
+{
+    NetworkSettings net;
+    net.NetResultType = 1;
+    net.NetDirectionRange = static_cast<std::int16_t>(resultTypeInfo(1).forcedRange);
+    net.NetActivationKind = static_cast<std::int16_t>(chooseActivation(activationSwitchOf(2), 1, net.NetNonNegative).code);
+    net.NetRegularizationType = 2;
+    return net;
+}
+
+ProjectReadOutcome loadTrainingProject(const std::filesystem::path& path, const NetworkSettings& start, float& startTemperature,
+                                       char sep, const ProjectReporter& report, std::string* bytes)
+{
+    ProjectReadOutcome read = readProjectForTraining(path, start, startTemperature, sep, report, bytes);
+    if (read.ok) settleLoadedNetworkSettings(read.values, sep);
+    return read;
 }
 
 }  // namespace sv

@@ -1,9 +1,11 @@
 #pragma once
 // The start of a new training run: the question whether the selections come from the project
 // file or stay as the result windows hold them, and the activation kind that fits the result type.
+#include <filesystem>
 #include <string>
 
 #include "engine/network/network_settings.h"
+#include "engine/network/project_reader.h"
 
 namespace sv {
 
@@ -32,5 +34,20 @@ std::string temperatureFieldText(double temperature, char decimalSeparator);
 // gives back to a run's start. The window's load and the command line's training both take a read
 // project through here, so that they train the same network.
 void settleLoadedNetworkSettings(NetworkSettings& net, char decimalSeparator);
+
+// The settings a network window holds once it has opened with no project in force: its loading
+// makes the result type the depth, the direction range (−π/2; π/2], the activation the sigmoid and
+// the regularization the depth's; the rest keeps the program's start values.
+NetworkSettings freshNetworkWindowSettings();
+
+// A recognition project loaded for training as the network window loads it, by its button and at
+// a new run's start: the file read over `start` (the settings the window holds; the command line
+// passes a fresh window's), its annealing block taken, then the settings settled as above.
+// `startTemperature` receives the file's temperature. The window, `train` and `project` all load a
+// project for training through here, so that they train on the same settings. `bytes`, when given,
+// receives the file's bytes.
+ProjectReadOutcome loadTrainingProject(const std::filesystem::path& path, const NetworkSettings& start,
+                                       float& startTemperature, char decimalSeparator, const ProjectReporter& report,
+                                       std::string* bytes = nullptr);
 
 }  // namespace sv

@@ -184,6 +184,13 @@ Activation forwardActivation(double S, double& K, const NeuronSettings& s, PassC
     return {};
 }
 
+bool activationHasFunction(const NeuronSettings& s)
+{
+    double steepness = 1.0;
+    PassCounters c;
+    return forwardActivation(0.0, steepness, s, c).written;
+}
+
 Activation relaxationActivation(double s, double& K, const NeuronSettings& st, PassCounters* c, bool recognition)
 {
     const int t = st.resultType, k = st.activationKind;

@@ -99,6 +99,9 @@ struct Activation {
     float value = 0.0f;
 };
 Activation forwardActivation(double S, double& Крутизна, const NeuronSettings& s, PassCounters& c);
+// True when the activation kind gives the result type an output at all. Without one the outputs
+// never change: a type with a target then accepts no state after a run's first one.
+bool activationHasFunction(const NeuronSettings& s);
 // The activation of the relaxation from s = plane 22 (`recognition` keeps z in double precision and
 // takes recognition's table).
 Activation relaxationActivation(double s, double& Крутизна, const NeuronSettings& st, PassCounters* c, bool recognition);

@@ -103,9 +103,7 @@ public:
         } catch (const FatalStop&) {
             out_.ok = false;
         } catch (const ReadFault& f) {
-            report_({ProjectMessage::Fatal, "",
-                     "При загрузке файла " + fileName_ + " выявилась ошибка №" + std::to_string(f.number) + "\r\n" +
-                         f.description});
+            report_({ProjectMessage::Fatal, "", projectFaultText(fileName_, f.number, f.description)});
             out_.ok = false;
         }
         return std::move(out_);
@@ -130,7 +128,7 @@ private:
 
     [[noreturn]] void fault(int number, const std::string& what)
     {
-        throw ReadFault{number, what + br() + kLineIs + br() + lineText()};
+        throw ReadFault{number, projectLineFault(what, lineText())};
     }
 
     // ---- values -------------------------------------------------------------------------------
@@ -156,18 +154,10 @@ private:
     // written after them (1E-05) is honoured rather than cutting the number at the letter.
     double number(const std::string& text)
     {
-        const std::string collected = ЗагрузкаЧислаПослеРавно(text, sep_);
-        const Converted<double> base = convertDouble(collected, sep_);
-        if (base.tooLarge) fault(6, "Переполнение: значение \"" + text + "\" слишком велико.");
-        if (!base.value) fault(13, "Несоответствие типа: значение \"" + text + "\" не является числом.");
-        double value = *base.value;
-        std::size_t i = 0;
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-        while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '-' || text[i] == '.' || text[i] == ','))
-            ++i;
-        value = scaledByPowerOfTen(value, writtenExponent(std::string_view(text).substr(i)).power);
-        if (!std::isfinite(value)) fault(6, "Переполнение: значение \"" + text + "\" слишком велико.");
-        return value;
+        const Converted<double> v = projectNumber(text, sep_);
+        if (v.tooLarge) fault(6, "Переполнение: значение \"" + text + "\" слишком велико.");
+        if (!v.value) fault(13, "Несоответствие типа: значение \"" + text + "\" не является числом.");
+        return *v.value;
     }
 
     float single(const std::string& text)
@@ -363,6 +353,12 @@ private:
                 v.NetRegularizationType = rounded16(*t);
                 out_.regularizationRead = v.NetRegularizationType;
                 echo(br() + "Тип Регуляризации = " + std::to_string(v.NetRegularizationType) + br());
+            }
+        }
+        if (starts(U"Неотрицательны")) {
+            if (auto t = take(p, "Неотрицательны")) {
+                v.NetNonNegative = rounded16(*t) != 0;
+                echo("Неотрицательные значения = " + std::to_string(v.NetNonNegative ? 1 : 0) + br());
             }
         }
         if (std::u32string_view(line_).substr(p).starts_with(U"Регуляризация восьм")) {
@@ -675,6 +671,30 @@ bool isProjectPathLine(std::u32string_view line)
     if (!line.empty() && line[0] == U'-') line.remove_prefix(1);
     while (!line.empty() && isBlank(line[0])) line.remove_prefix(1);
     return !line.empty() && line[0] == U'/';
+}
+
+Converted<double> projectNumber(std::string_view text, char sep)
+{
+    const std::string collected = ЗагрузкаЧислаПослеРавно(text, sep);
+    Converted<double> base = convertDouble(collected, sep);
+    if (!base.value) return base;
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '-' || text[i] == '.' || text[i] == ','))
+        ++i;
+    const double value = scaledByPowerOfTen(*base.value, writtenExponent(text.substr(i)).power);
+    if (!std::isfinite(value)) return {std::nullopt, true};
+    return {value, false};
+}
+
+std::string projectFaultText(const std::string& fileName, int number, const std::string& description)
+{
+    return "При загрузке файла " + fileName + " выявилась ошибка №" + std::to_string(number) + "\r\n" + description;
+}
+
+std::string projectLineFault(const std::string& what, const std::string& lineText)
+{
+    return what + "\r\n" + kLineIs + "\r\n" + lineText;
 }
 
 ProjectReadOutcome readProjectText(std::string_view bytes, const std::string& fileName, const NetworkSettings& start,

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/number_parsers.h"
 #include "engine/network/network_settings.h"
 
 namespace sv {
@@ -41,6 +42,16 @@ ProjectReadOutcome readProjectText(std::string_view bytes, const std::string& fi
 ProjectReadOutcome readProjectFile(const std::filesystem::path& path, const NetworkSettings& start,
                                    int netObjectIndex, char decimalSeparator, const ProjectReporter& report,
                                    std::string* bytes = nullptr);
+
+// The number at the start of a value text as a project's reader takes it: digits, "-" and either
+// decimal separator, then an exponent written right after them (1E-05). A number beyond the range
+// of a double is too large, not a text without a number.
+Converted<double> projectNumber(std::string_view valueText, char decimalSeparator);
+// A fault met reading a project, as the reader reports it: the file, the fault's number (6 for a
+// value too large, 13 for a value that is no number) and its description; the description of a
+// fault on a line says what went wrong and then quotes the line.
+std::string projectFaultText(const std::string& fileName, int number, const std::string& description);
+std::string projectLineFault(const std::string& what, const std::string& lineText);
 
 // True when a project line names a frame file: it holds ":\" (a drive path) or, after an optional
 // "-", is an absolute path of this system.

@@ -73,6 +73,8 @@ std::string activationLine(int kind, int range)
         return ranged ? head + t[range] : std::string();
     }
     case 8: return head + "т. е. сигмоидная в диапазоне (-1; 1): 2/(1+exp(-2*Показатель крутизны*x)) - 1";
+    // The window chooses it for depth and slope: without its line a project would train another kind.
+    case 9: return head + "т. е. синусоидная возрастающая (sin(x) + x)/(2п) + 1/2";
     default: return {};
     }
 }
@@ -159,6 +161,11 @@ std::string writeProjectText(const NetworkSettings& p, double polarizerAngle, ch
     if (p.NetEightConnected)
         w.line("Регуляризация восьмисвязного cоседства (обрабатываются не только соседние растровые точки по "
                "вертикали и горизонтали, но и по диагоналям - все 8.");
+    // The pseudo-depths train on other targets, and with another sigmoid, when their sign is kept:
+    // the window's switch goes with them, so that the project trains what its window trained.
+    if (p.NetResultType == 4 || p.NetResultType == 5)
+        w.line(p.NetNonNegative ? "Неотрицательные значения = 1 , т. е. псевдоглубина без знака наклона"
+                                : "Неотрицательные значения = 0 , т. е. псевдоглубина со знаком наклона");
     const int count = std::min<int>(p.ReferenceObjectCount, kMaxReferenceObjects);
     for (int n = 1; n <= count; ++n) writeObject(w, n, p.reference(n));
 

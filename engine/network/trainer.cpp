@@ -1,11 +1,9 @@
 #include "engine/network/trainer.h"
 
 #include <cerrno>
-#include <chrono>
+#include <cfloat>
 #include <cmath>
-#include <ctime>
 #include <fstream>
-#include <memory>
 #include <optional>
 
 #include "engine/core/number_parsers.h"
@@ -18,6 +16,8 @@
 namespace sv {
 
 namespace {
+
+constexpr int kOutputPlane = 20;  // the neuron's output at a pixel
 
 int sgn(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
@@ -32,34 +32,6 @@ std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 }  // namespace
 
 float lowerTemperature(double T) { return static_cast<float>(T / (T * std::log(1.16) / 3 / 1.4 + 1)); }
-
-TrainingClock TrainingClock::system()
-{
-    TrainingClock c;
-    c.local = [] {
-        const std::time_t t = std::time(nullptr);
-        std::tm tm{};
-        localtime_r(&t, &tm);
-        return CalendarTime{tm.tm_sec, tm.tm_min, tm.tm_hour, tm.tm_mday, tm.tm_mon + 1};
-    };
-    c.monotonicSeconds = [] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    };
-    return c;
-}
-
-TrainingClock TrainingClock::fake(double step)
-{
-    auto seconds = std::make_shared<double>(0.0);
-    TrainingClock c;
-    c.monotonicSeconds = [seconds, step] { return *seconds += step; };
-    c.local = [seconds] {
-        const long s = static_cast<long>(*seconds);
-        return CalendarTime{static_cast<int>(s % 60), static_cast<int>(s / 60 % 60), static_cast<int>(s / 3600 % 24),
-                            static_cast<int>(1 + s / 86400 % 28), 1};
-    };
-    return c;
-}
 
 TrainingRun::TrainingRun(TrainingSet& set, WeightSet& weights, NetworkSettings& net, TrainingMemory& memory,
                          TrainingEnvironment env)
@@ -128,6 +100,9 @@ Result<void> TrainingRun::prepare(bool keepWeights)
     periodicSaveDone_ = false;
     accepted_ = Energy{};
     stateEvaluated_ = false;
+    trials_ = 0;
+    keptOutputs_.clear();
+    planesHoldRejectedTrial_ = false;
     group_ = ring_ = 1;
     saveNumber_ = 1;
     acceptProbability_ = -1.0;
@@ -217,6 +192,26 @@ Result<void> TrainingRun::appendFile(const char* name, const std::string& text)
     return {};
 }
 
+void TrainingRun::keepOutputs()
+{
+    keptOutputs_.resize(masked_.size());
+    for (std::size_t k = 0; k < masked_.size(); ++k) {
+        const MaskedPixel& m = masked_[k];
+        keptOutputs_[k] = set_.objects[static_cast<std::size_t>(m.object - 1)].planes.at(m.x, m.y, kOutputPlane);
+    }
+    planesHoldRejectedTrial_ = false;
+}
+
+void TrainingRun::restoreKeptOutputs()
+{
+    if (!planesHoldRejectedTrial_ || keptOutputs_.size() != masked_.size()) return;
+    for (std::size_t k = 0; k < masked_.size(); ++k) {
+        const MaskedPixel& m = masked_[k];
+        set_.objects[static_cast<std::size_t>(m.object - 1)].planes.at(m.x, m.y, kOutputPlane) = keptOutputs_[k];
+    }
+    planesHoldRejectedTrial_ = false;
+}
+
 void TrainingRun::restoreKind(int kind)
 {
     if (kind >= 1 && kind <= 5) w_.matrix(kind) = saved_.matrix(kind);
@@ -255,14 +250,20 @@ Result<void> TrainingRun::accept(const Energy& T, int settledAt)
     }
     const bool good = A.absoluteError == 0.0 || (imp > 0 && settledAt <= L && slack <= 2);
     const float r = random_.next();
-    const bool worseAllowed = imp > -3.0 && monotonicMinutes() - mem_.NetProgressBatchMinute > 8.0 &&
+    // Worse is allowed once the last batch of ten accepted states is more than eight minutes old.
+    const bool worseAllowed = imp > -3.0 && minuteStamp(env_.clock.local()) - mem_.NetProgressBatchMinute > 8 &&
                               static_cast<float>(acceptProbability_) > r;
     const int kind = (group_ + 1) / 2;
     pendingKind_ = 0;  // this trial is now evaluated
     if (!good && !worseAllowed) {
+        ++trials_;
         restoreKind(kind);
+        // The planes hold this trial's outputs until the next one replaces them: whatever is
+        // written before that takes the kept state's outputs back first.
+        planesHoldRejectedTrial_ = true;
         return {};
     }
+    keepOutputs();
     mem_.NetMeanRelativeError = static_cast<float>(T.relativeError / static_cast<double>(maskedTotal_));
     const float X = mem_.NetMeanRelativeError;
     // The progress line of this state, before any accepted value changes.
@@ -282,7 +283,7 @@ Result<void> TrainingRun::accept(const Energy& T, int settledAt)
             if (Result<void> w = appendFile("Временное изменение.csv", progressBuffer_); !w) return w;
             progressBuffer_.clear();
             progressLines_ = 0;
-            mem_.NetProgressBatchMinute = monotonicMinutes();
+            mem_.NetProgressBatchMinute = minuteStamp(env_.clock.local());
             if (env_.caption)
                 env_.caption("Идёт обучение на итерации " + std::to_string(it) + ". Погрешность " +
                              std::to_string(roundHalfEvenToLong(static_cast<double>(X) * 1000.0)) + "‰");
@@ -361,6 +362,7 @@ Result<void> TrainingRun::accept(const Energy& T, int settledAt)
         }
         ++successCount_[static_cast<std::size_t>(kind - 1)][static_cast<std::size_t>(group_ <= 10 ? ring_ - 1 : 0)];
     }
+    ++trials_;
     return {};
 }
 
@@ -392,6 +394,7 @@ Result<void> TrainingRun::periodicSave()
                std::to_string(counters_.steepnessReductions) + "\r\n";
     if (Result<void> r = writeFileAtomically(env_.folder / std::filesystem::u8path("Временное изменение2.txt"), log); !r)
         return r;
+    restoreKeptOutputs();
     if (env_.writers.saveErrorAndResultMaps)
         if (Result<void> r = env_.writers.saveErrorAndResultMaps(saveNumber_); !r) return r;
     if (env_.writers.saveSections && net_.NetResultType != 7 && net_.NetResultType != 8)
@@ -402,6 +405,9 @@ Result<void> TrainingRun::periodicSave()
     const Result<std::string> bytes = readFileBytes(env_.projectPath, 16u << 20);
     if (!bytes) return {};  // a project being edited may be missing for a moment: read it next time
     const AnnealingReread rr = rereadAnnealingSettings(*bytes, net_, mem_.NetStartTemperature, inertiaSuspended_, true);
+    // A value the run cannot take ends it, as a project refused at its load starts none.
+    if (rr.faultNumber != 0)
+        return fail(projectFaultText(pathText(env_.projectPath.filename()), rr.faultNumber, rr.faultDescription));
     if (rr.lowerRelaxation) lowerRelaxation_ = true;
     if (rr.temperatureInvalid) net_.NetTemperature = 0.05f;
     if (rr.stop) stopWord_ = true;
@@ -591,6 +597,8 @@ Result<void> TrainingRun::finish()
         // The last perturbation was never evaluated: the weights kept are those of the last accepted state.
         if (pendingKind_ != 0) restoreKind(pendingKind_);
         pendingKind_ = 0;
+        // The tables written after the run read the planes: they hold the kept state's outputs.
+        restoreKeptOutputs();
         // A run that made no iteration would report the zero energy a run starts from, a perfect
         // network: its weights are judged once, as an iteration judges a state.
         if (!stateEvaluated_) {
@@ -600,6 +608,7 @@ Result<void> TrainingRun::finish()
             settledAt_ = convergenceCycles_ = settledAt;
             mem_.NetMeanRelativeError = static_cast<float>(accepted_.relativeError / static_cast<double>(maskedTotal_));
             stateEvaluated_ = true;
+            keepOutputs();
         }
         if (progressLines_ > 0) {
             outcome = appendFile("Временное изменение.csv", progressBuffer_);
@@ -619,7 +628,16 @@ Result<void> TrainingRun::finish()
 
 namespace {
 
-std::optional<double> valueAfter(std::u32string_view line, std::size_t from)
+// A value of the annealing block: the number after the "=" at `from` (blanks and the "=" skipped),
+// as the project's reader takes numbers, or a value too large for the single precision that every
+// annealing setting passes through.
+struct AnnealingValue {
+    std::optional<float> value;
+    bool tooLarge = false;
+    std::string text;  // the value text, for the refusal
+};
+
+AnnealingValue valueAfter(std::u32string_view line, std::size_t from)
 {
     std::size_t p = from;
     const auto blanks = [&] {
@@ -628,11 +646,12 @@ std::optional<double> valueAfter(std::u32string_view line, std::size_t from)
     blanks();
     if (p < line.size() && line[p] == U'=') ++p;
     blanks();
-    std::string v;
-    while (p < line.size() && ((line[p] >= U'0' && line[p] <= U'9') || line[p] == U'-' || line[p] == U'.' || line[p] == U',') &&
-           v.size() < 64)
-        v += line[p] == U',' ? '.' : static_cast<char>(line[p]), ++p;
-    return systemTextToDouble(v, '.');
+    AnnealingValue out;
+    out.text = toUtf8(line.substr(p));
+    const Converted<double> v = projectNumber(out.text, '.');
+    if (v.tooLarge || (v.value && std::fabs(*v.value) > FLT_MAX)) out.tooLarge = true;
+    else if (v.value) out.value = static_cast<float>(*v.value);
+    return out;
 }
 
 }  // namespace
@@ -640,7 +659,15 @@ std::optional<double> valueAfter(std::u32string_view line, std::size_t from)
 AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings& net, float& startTemperature,
                                         bool inertiaSuspended, bool trainingRunning)
 {
+    // The settings change only when the whole file reads: a value too large refuses it all.
+    NetworkSettings next = net;
+    float nextStart = startTemperature;
     AnnealingReread out;
+    const auto commit = [&] {
+        net = next;
+        startTemperature = nextStart;
+        return out;
+    };
     for (const std::string& raw : splitLines(decodeTextFile(bytes))) {
         std::u32string line = decodeUtf8Lenient(raw);
         const std::size_t first = line.find_first_not_of(U" \t");
@@ -649,11 +676,19 @@ AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings&
         const auto at = [&](std::size_t p, std::u32string_view key) {
             return line.size() >= p + key.size() && line.compare(p, key.size(), key) == 0;
         };
+        // A value taken, or the refusal of one too large.
+        const auto take = [&](const AnnealingValue& v) -> std::optional<float> {
+            if (v.tooLarge && out.faultNumber == 0) {
+                out.faultNumber = 6;
+                out.faultDescription = projectLineFault("Переполнение: значение \"" + v.text + "\" слишком велико.", toUtf8(line));
+            }
+            return v.value;
+        };
         for (std::size_t p = 0; p + 1 < line.size(); ++p) {
             // A stop word ends the run wherever it stands: after a value, in a comment, alone.
             if (trainingRunning && (at(p, U"Stop.") || at(p, U"stop.") || at(p, U"Стоп.") || at(p, U"стоп.") || at(p, U"Остан"))) {
                 out.stop = true;
-                return out;
+                return commit();
             }
             // An indexed entry "(n) = v" after the key; entries without a ring 1..3 are skipped.
             const auto indexed = [&](std::array<double, 3>& into) {
@@ -661,69 +696,79 @@ AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings&
                 if (open == std::u32string::npos || open + 1 >= line.size()) return;
                 const char32_t d = line[open + 1];
                 if (d < U'1' || d > U'3' || open + 2 >= line.size() || line[open + 2] != U')') return;
-                if (const auto v = valueAfter(line, open + 3))
-                    into[static_cast<std::size_t>(d - U'1')] = std::fabs(static_cast<float>(*v));
+                if (const auto v = take(valueAfter(line, open + 3))) into[static_cast<std::size_t>(d - U'1')] = std::fabs(*v);
             };
             const auto number = [&](std::size_t keyLength) -> std::optional<float> {
                 const std::size_t eq = line.find(U'=', p + keyLength);
                 if (eq == std::u32string::npos) return std::nullopt;
-                const auto v = valueAfter(line, eq);
-                if (!v) return std::nullopt;
-                return static_cast<float>(*v);
+                return take(valueAfter(line, eq));
             };
-            if (at(p, U"ШагИн")) indexed(net.NetStepIntensity);
-            else if (at(p, U"ШагЭл")) indexed(net.NetStepEllipticity);
+            if (at(p, U"ШагИн")) indexed(next.NetStepIntensity);
+            else if (at(p, U"ШагЭл")) indexed(next.NetStepEllipticity);
             else if (at(p, U"ШагАзимОбщ")) {
-                if (const auto v = number(10)) net.NetStepAzimuthCommon = std::fabs(*v);
-            } else if (at(p, U"ШагАз")) indexed(net.NetStepAzimuth);
-            else if (at(p, U"ШагОС")) indexed(net.NetStepFeedback);
+                if (const auto v = number(10)) next.NetStepAzimuthCommon = std::fabs(*v);
+            } else if (at(p, U"ШагАз")) indexed(next.NetStepAzimuth);
+            else if (at(p, U"ШагОС")) indexed(next.NetStepFeedback);
             else if (at(p, U"ШагСм")) {
-                if (const auto v = number(5)) net.NetStepBias = std::fabs(*v);
+                if (const auto v = number(5)) next.NetStepBias = std::fabs(*v);
             } else if (at(p, U"ШагНа")) {
-                if (const auto v = number(5)) net.NetStepInitialSum = std::fabs(*v);
+                if (const auto v = number(5)) next.NetStepInitialSum = std::fabs(*v);
             } else if (at(p, U"Темпе")) {
                 if (const auto v0 = number(5)) {
                     const float v = std::fabs(*v0);
                     if (!(v > 0.0f)) {
                         out.temperatureInvalid = true;
-                    } else if (net.NetCoolingStarted) {
-                        if (static_cast<float>(startTemperature - v) > 0.01f) {
-                            startTemperature = v;
-                            net.NetCoolingStarted = false;
-                            net.NetTemperature = v;
+                    } else if (next.NetCoolingStarted) {
+                        if (static_cast<float>(nextStart - v) > 0.01f) {
+                            nextStart = v;
+                            next.NetCoolingStarted = false;
+                            next.NetTemperature = v;
                         }
                     } else {
-                        startTemperature = v;
-                        net.NetTemperature = v;
+                        nextStart = v;
+                        next.NetTemperature = v;
                     }
                 }
             } else if (at(p, U"МетодИзмененияВесов(") && p + 21 < line.size() && line[p + 20] >= U'1' && line[p + 20] <= U'4') {
-                if (const auto v = number(21); v && std::fabs(*v) < 32768.0f)
-                    net.МетодИзмененияВесов[static_cast<std::size_t>(line[p + 20] - U'1')] = static_cast<std::int16_t>(*v);
+                if (const auto v = number(21)) {
+                    if (std::fabs(*v) < 32768.0f) {
+                        next.МетодИзмененияВесов[static_cast<std::size_t>(line[p + 20] - U'1')] = static_cast<std::int16_t>(*v);
+                    } else if (out.faultNumber == 0) {
+                        out.faultNumber = 6;
+                        out.faultDescription = projectLineFault(
+                            "Переполнение: значение \"" + valueAfter(line, line.find(U'=', p + 21)).text + "\" не умещается в поле.",
+                            toUtf8(line));
+                    }
+                }
             } else if (at(p, U"Коэфa")) {
-                if (const auto v = number(5)) net.NetSmoothnessFactor = *v;
+                if (const auto v = number(5)) next.NetSmoothnessFactor = *v;
             } else if (at(p, U"Коэфb")) {
-                if (const auto v = number(5)) net.NetRelativeErrorFactor = *v;
+                if (const auto v = number(5)) next.NetRelativeErrorFactor = *v;
             } else if (at(p, U"Коэфc")) {
-                if (const auto v = number(5)) net.NetAbsoluteErrorFactor = *v;
+                if (const auto v = number(5)) next.NetAbsoluteErrorFactor = *v;
             } else if (at(p, U"КоэфИнерцииИн")) {
-                if (const auto v = number(13)) net.NetInertiaIntensity = *v;
+                if (const auto v = number(13)) next.NetInertiaIntensity = *v;
             } else if (at(p, U"КоэфИнерцииЭл")) {
-                if (const auto v = number(13)) net.NetInertiaEllipticity = *v;
+                if (const auto v = number(13)) next.NetInertiaEllipticity = *v;
             } else if (at(p, U"КоэфИнерцииАзимПоY")) {
-                if (const auto v = number(18)) net.NetInertiaAzimuthY = *v;
+                if (const auto v = number(18)) next.NetInertiaAzimuthY = *v;
             } else if (at(p, U"КоэфИнерцииАз")) {
-                if (const auto v = number(13)) net.NetInertiaAzimuth = *v;
+                if (const auto v = number(13)) next.NetInertiaAzimuth = *v;
             } else if (at(p, U"КоэфИнерцииОС")) {
-                if (const auto v = number(13); v && !inertiaSuspended) net.NetInertiaFeedback = *v;
+                if (const auto v = number(13); v && !inertiaSuspended) next.NetInertiaFeedback = *v;
             } else if (at(p, U"ШагПо")) {
-                if (const auto v = number(5)) net.NetStepSteepness = *v;
+                if (const auto v = number(5)) next.NetStepSteepness = *v;
             } else if ((at(p, U"Пониз") || at(p, U"пониз")) && at(p + 1, U"онизить число циклов схождений")) {
                 out.lowerRelaxation = true;
             }
+            if (out.faultNumber != 0) {
+                // Nothing of the file is taken: the run keeps the settings it had.
+                out.stop = out.lowerRelaxation = out.temperatureInvalid = false;
+                return out;
+            }
         }
     }
-    return out;
+    return commit();
 }
 
 }  // namespace sv

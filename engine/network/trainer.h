@@ -9,10 +9,12 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/result.h"
 #include "engine/network/neuron.h"
+#include "engine/network/training_clock.h"
 #include "engine/network/weights_file.h"
 
 namespace sv {
@@ -28,24 +30,11 @@ private:
     std::mt19937 gen_;
 };
 
-// The local calendar clock (for the ten-minute save slots and the records' times) and a monotonic
-// clock in seconds (for the eight-minute rule and the elapsed time of the change log).
-struct CalendarTime {
-    int second = 0, minute = 0, hour = 0, day = 1, month = 1;
-};
-struct TrainingClock {
-    std::function<CalendarTime()> local;
-    std::function<double()> monotonicSeconds;
-    static TrainingClock system();
-    // A clock that advances by `step` seconds at every reading, from midnight of 1 January.
-    static TrainingClock fake(double step = 1.0);
-};
-
 // What outlives a run in the window: the next press continues from it.
 struct TrainingMemory {
     bool NetContinueTraining = false;
     float NetMeanRelativeError = 0.0f;
-    double NetProgressBatchMinute = 0.0;  // monotonic minutes of the last progress batch
+    long long NetProgressBatchMinute = 0;  // minute stamp of the last progress batch, 0 before the first
     float NetStartTemperature = 0.0f;
     int NetRelaxationLimit = 0;
     double NetKindEnergyGain9 = 0.0;
@@ -93,6 +82,8 @@ public:
 
     // Read access for tests, the window and the benchmark.
     long iteration() const { return net_.NetIteration; }
+    // The trials this run has judged, accepted or not (a trial counts once its acceptance step is over).
+    long trials() const { return trials_; }
     const Energy& acceptedEnergy() const { return accepted_; }
     double weightedEnergy(const Energy& e) const;
     const MaskedPixels& masked() const { return masked_; }
@@ -120,7 +111,10 @@ private:
     Energy settle(int& settledAt);
     Result<void> appendFile(const char* name, const std::string& text);
     std::string clockText() const;
-    double monotonicMinutes() const { return env_.clock.monotonicSeconds() / 60.0; }
+    // The outputs of the state just accepted, and back into the planes when a rejected trial's
+    // stand there, so that the pictures and tables a run writes are those of the weights it keeps.
+    void keepOutputs();
+    void restoreKeptOutputs();
     void restoreKind(int kind);
     void changeElement(int group, int i, int j, double step, float limit, int method, double inertiaCoefficient);
 
@@ -139,6 +133,9 @@ private:
     bool stopWord_ = false;
     bool started_ = false;
     bool stateEvaluated_ = false;  // an acceptance step has judged a state of this run
+    long trials_ = 0;
+    std::vector<float> keptOutputs_;  // plane 20 of the accepted state at each training pixel
+    bool planesHoldRejectedTrial_ = false;
 
     WeightSet saved_;
     Energy accepted_;
@@ -165,11 +162,16 @@ private:
 float lowerTemperature(double T);
 
 // The settings the project file steers while a run lasts: steps, change methods, temperature,
-// energy factors, inertia coefficients, steepness step, the lowering line and the stop word.
+// energy factors, inertia coefficients, steepness step, the lowering line and the stop word. The
+// settings change only when the whole file reads.
 struct AnnealingReread {
     bool stop = false;             // a stop word at a line's start
     bool lowerRelaxation = false;  // "Понизить число циклов схождений"
     bool temperatureInvalid = false;  // a temperature of 0 or below
+    // A value too large (error 6, as the project's reader refuses it): the file is refused and
+    // nothing of it is taken. The description quotes the line.
+    int faultNumber = 0;
+    std::string faultDescription;
 };
 AnnealingReread rereadAnnealingSettings(std::string_view projectBytes, NetworkSettings& net, float& startTemperature,
                                         bool inertiaSuspended, bool trainingRunning);

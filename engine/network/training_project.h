@@ -11,7 +11,10 @@ namespace sv {
 
 // `startTemperature` receives the file's temperature as the schedule's start (no cooling has
 // started for a project just loaded). Nothing of `start` changes unless the outcome is ok.
+// A value of the annealing block too large is refused as the reader refuses one (error 6). `bytes`,
+// when given, receives the file's bytes as read.
 ProjectReadOutcome readProjectForTraining(const std::filesystem::path& path, const NetworkSettings& start,
-                                          float& startTemperature, char decimalSeparator, const ProjectReporter& report);
+                                          float& startTemperature, char decimalSeparator, const ProjectReporter& report,
+                                          std::string* bytes = nullptr);
 
 }  // namespace sv

@@ -47,4 +47,64 @@ if(NOT rc EQUAL 0 OR NOT cold MATCHES "accepted=0\n" OR coldError STREQUAL "mean
    OR NOT coldError STREQUAL warmError)
   message(FATAL_ERROR "a run without iteration reports ${coldError}, a warm run's first state ${warmError}:\n${cold}\n${err}")
 endif()
+# The run's clock starts at an ordinary minute unless --start says otherwise: a short run of a
+# project whose energy factor kb is 0 keeps the zero start's kb = 1, where a run started on a
+# ten-minute mark re-reads the project at its first iteration and takes kb = 0.
+file(READ ${SAMPLES}/recognition.txp original)
+file(WRITE ${WORK}/kb.txp "${original}Коэфb = 0.0\r\n")
+foreach(start ordinary mark)
+  set(option)
+  if(start STREQUAL mark)
+    set(option --start 2024-06-01T12:10:00)
+  endif()
+  file(MAKE_DIRECTORY ${WORK}/${start})
+  execute_process(COMMAND ${CLI} train ${WORK}/kb.txp --seed 1 --accepted 2 ${option} --out ${WORK}/${start}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(GLOB weights ${WORK}/${start}/*.txt)
+  list(FILTER weights INCLUDE REGEX "Весовые коэффициенты\\.txt$")
+  if(NOT rc EQUAL 0 OR NOT weights)
+    message(FATAL_ERROR "train from the ${start} start ended with ${rc}:\n${out}\n${err}")
+  endif()
+  file(READ ${weights} text)
+  if(start STREQUAL ordinary AND text MATCHES "kb = 0")
+    message(FATAL_ERROR "a short run from an ordinary minute re-read kb = 0:\n${text}")
+  elseif(start STREQUAL mark AND NOT text MATCHES "kb = 0")
+    message(FATAL_ERROR "a run from a ten-minute mark did not re-read kb = 0:\n${text}")
+  endif()
+endforeach()
+execute_process(COMMAND ${CLI} train ${WORK}/kb.txp --start 2024-02-30T12:00
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "error: --start wants a local time")
+  message(FATAL_ERROR "train took 30 February:\n${out}\n${err}")
+endif()
+# A pseudo-depth whose activation is the empty member has no output: the run could never accept a
+# second state, and is refused. `project` shows the settings the run would take: the range the
+# result type forces, not the file's.
+string(REPLACE "Тип результата = 2 (угол наклона)" "Тип результата = 4" text "${original}")
+string(REGEX REPLACE "Функция активации нейронов = [^\r\n]*" "Функция активации нейронов = 6 , пока не задана." text "${text}")
+file(WRITE ${WORK}/empty.txp "${text}")
+execute_process(COMMAND ${CLI} train ${WORK}/empty.txp --accepted 2
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "error: activation kind 6 gives result type 4 no output")
+  message(FATAL_ERROR "train of an activation without output ended with ${rc}:\n${out}\n${err}")
+endif()
+execute_process(COMMAND ${CLI} project ${WORK}/empty.txp RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "NetActivationKind=6\nNetDirectionRange=2\n")
+  message(FATAL_ERROR "project of the pseudo-depth:\n${out}\n${err}")
+endif()
+# A project without an activation line takes the fresh window's, the sigmoid.
+string(REGEX REPLACE "Функция активации нейронов = [^\r\n]*\r\n" "" text "${original}")
+file(WRITE ${WORK}/plain.txp "${text}")
+execute_process(COMMAND ${CLI} project ${WORK}/plain.txp RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "NetActivationKind=2\n")
+  message(FATAL_ERROR "project without an activation line:\n${out}\n${err}")
+endif()
+# An annealing value too large for the run is refused at the load, as the reader refuses one.
+string(REPLACE "ШагСм = 0.010" "ШагСм = 10000000000000000000000000000000000000000" text "${original}")
+file(WRITE ${WORK}/large.txp "${text}")
+execute_process(COMMAND ${CLI} train ${WORK}/large.txp --accepted 2
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "ошибка №6")
+  message(FATAL_ERROR "train took a step of 10^40:\n${out}\n${err}")
+endif()
 file(REMOVE_RECURSE ${WORK})

@@ -1,11 +1,13 @@
-// stokesview-cli project FILE.txp [--planes DIR] [--weights R,G,B]: reads a recognition project as
-// the network window does and prints what it read as name=value lines, with the weights of the
-// weighted-sum brightness rule, then the messages; exit 1 when the project is refused. With
-// --planes the training set is built, its colour frames read with those weights, and each
-// object's planes are written to DIR as ";" tables.
+// stokesview-cli project FILE.txp [--planes DIR] [--weights R,G,B]: loads a recognition project as a
+// freshly opened network window loads it for training (the settings `train` trains with) and prints
+// them as name=value lines, with the weights of the weighted-sum brightness rule, then the
+// messages; exit 1 when the project is refused. With --planes the training set is built as a
+// training start builds it, its colour frames read with those weights, and each object's planes
+// are written to DIR as ";" tables.
 #include <cmath>
 #include <iostream>
 
+#include "engine/app/training_start.h"
 #include "engine/core/number_format.h"
 #include "engine/network/project_check.h"
 #include "engine/network/project_reader.h"
@@ -50,9 +52,11 @@ void printValues(const sv::NetworkSettings& v)
 
 // Each object's planes as a ";" table: a header line, then one line per pixel of its working
 // rectangle with its image column and row and the 38 planes.
-int writePlanes(const sv::NetworkSettings& values, const std::filesystem::path& projectFile, const std::string& dir,
+int writePlanes(sv::NetworkSettings values, const std::filesystem::path& projectFile, const std::string& dir,
                 const sv::GreyRule& weights, char decimal)
 {
+    // The training start sizes the set with the scale ratio of the last sphere object.
+    if (const auto ratio = sv::sphereScaleRatio(values)) values.ScaleRatioXY = *ratio;
     for (const auto& [n, k] : sv::missingFramePaths(values))
         std::cout << "message.warning=У объекта № " << n << " для кадра № " << k
                   << " не найден путь к файлу изображения: кадр читается как 0.\n";
@@ -95,10 +99,11 @@ int runProject(sv::cli::Args& args)
     if (args.empty()) return sv::cli::error("project: a project file is needed");
     const std::filesystem::path file = args.front();
     std::vector<sv::ProjectMessage> messages;
-    const sv::NetworkSettings start;
     std::string bytes;
-    sv::ProjectReadOutcome read = sv::readProjectFile(
-        file, start, 1, common->decimal, [&](const sv::ProjectMessage& m) { messages.push_back(m); }, &bytes);
+    float startTemperature = 0.0f;
+    sv::ProjectReadOutcome read = sv::loadTrainingProject(
+        file, sv::freshNetworkWindowSettings(), startTemperature, common->decimal,
+        [&](const sv::ProjectMessage& m) { messages.push_back(m); }, &bytes);
     // Refused as the main window refuses it: an object without its size, shape or frames.
     if (read.ok) {
         if (const auto fault = sv::projectContentFault(read.values, bytes)) {

@@ -1,12 +1,18 @@
-// stokesview-cli train PROJECT.txp [--seed N] [--accepted K] [--recognise WEIGHTS] [--weights R,G,B]
-// [--threads T] [--out DIR]: trains the network on the project's reference objects headless, with a clock that
-// advances a second per reading, until K states are accepted or the run ends by itself. The run
-// reads the project as the network window loads it (settings as its switches and fields take them,
-// objects and annealing steps),
-// re-reads it at its periodic saves and writes what the window's run writes: the ideal targets,
-// the error, result and section pictures, the records, the weights file and the result tables,
-// into DIR (the project's folder by default). --weights gives the weighted-sum brightness rule its
-// factors in place of the brightness-rule dialog; the weights used are printed first.
+// stokesview-cli train PROJECT.txp [--seed N] [--accepted K] [--start YYYY-MM-DDThh:mm[:ss]]
+// [--recognise WEIGHTS] [--weights R,G,B] [--threads T] [--out DIR]: trains the network on the project's
+// reference objects headless until K states are accepted or the run ends by itself. The project is
+// loaded as a freshly opened network window loads it (its settings over the window's own, as its
+// switches and fields take them, the objects and the annealing steps); a project whose activation
+// gives its result type no output is refused unless it starts at the floor temperature, since such
+// a run would never accept a second state and so never end.
+// The run's clock is set: it reads --start at its first reading (by default 2024-06-01 12:01:00,
+// an ordinary minute, so that a short run makes no ten-minute save) and moves on a second at every
+// reading, so that a run is a function of the project, the seed and the start time, and a window
+// started at that time trains the same. The run re-reads the project at its periodic saves and
+// writes what the window's run writes: the ideal targets, the error, result and section pictures,
+// the records, the weights file and the result tables, into DIR (the project's folder by default).
+// --weights gives the weighted-sum brightness rule its factors in place of the brightness-rule
+// dialog; the weights used are printed first.
 // With --recognise the weights file is applied to the project's training set instead: as in the
 // window, recognition writes no file; the outputs are summed up on standard output.
 #include <iostream>
@@ -19,7 +25,6 @@
 #include "engine/network/result_tables.h"
 #include "engine/network/run_writers.h"
 #include "engine/network/trainer.h"
-#include "engine/network/training_project.h"
 #include "tools/stokesview-cli/cli.h"
 
 namespace {
@@ -47,6 +52,10 @@ int runTrain(sv::cli::Args& args)
     const auto accepted = sv::cli::takeInt(args, "--accepted");
     if (!seed) return sv::cli::error(seed.error());
     if (!accepted) return sv::cli::error(accepted.error());
+    const std::optional<std::string> startText = sv::cli::takeOption(args, "--start");
+    std::optional<sv::CalendarTime> start = sv::CalendarTime{0, 1, 12, 1, 6, 2024};
+    if (startText) start = sv::parseCalendarTime(*startText);
+    if (!start) return sv::cli::error("--start wants a local time as YYYY-MM-DDThh:mm or YYYY-MM-DDThh:mm:ss, not " + *startText);
     const std::optional<std::string> recognise = sv::cli::takeOption(args, "--recognise");
     const auto brightnessWeights = sv::cli::takeBrightnessWeights(args);
     if (!brightnessWeights) return sv::cli::error(brightnessWeights.error());
@@ -56,13 +65,19 @@ int runTrain(sv::cli::Args& args)
     const std::filesystem::path project = std::filesystem::u8path(args[0]);
     std::string problems;
     sv::TrainingMemory memory;
-    const sv::ProjectReadOutcome read = sv::readProjectForTraining(
-        project, sv::NetworkSettings{}, memory.NetStartTemperature, common->decimal, [&](const sv::ProjectMessage& m) {
+    const sv::ProjectReadOutcome read = sv::loadTrainingProject(
+        project, sv::freshNetworkWindowSettings(), memory.NetStartTemperature, common->decimal, [&](const sv::ProjectMessage& m) {
             if (m.kind == sv::ProjectMessage::Fatal) problems += (m.title.empty() ? "" : m.title + ": ") + m.text + "\n";
         });
     if (!read.ok) return sv::cli::error("the project is refused: " + problems);
     sv::NetworkSettings net = read.values;
-    sv::settleLoadedNetworkSettings(net, common->decimal);  // as the network window loads it
+    // A run that iterates (its temperature above the floor) must be able to accept a state.
+    const sv::NeuronSettings neuron = sv::neuronSettings(net, sv::defaultRelaxationLimit(net.NetResultType));
+    if (!recognise && 0.05f < net.NetTemperature &&
+        (sv::isValueType(net.NetResultType) || sv::isDirectionType(net.NetResultType)) && !sv::activationHasFunction(neuron))
+        return sv::cli::error("activation kind " + std::to_string(net.NetActivationKind) + " gives result type " +
+                              std::to_string(net.NetResultType) +
+                              " no output: no state after the first would be accepted and the run would not end");
     net.ProjectPath = sv::pathText(project);
     net.ProjectFileName = sv::pathText(project.filename());
     const std::filesystem::path folder = outGiven ? common->out : project.parent_path();
@@ -87,7 +102,7 @@ int runTrain(sv::cli::Args& args)
     env.folder = folder;
     env.projectPath = project;
     env.decimalSeparator = common->decimal;
-    env.clock = sv::TrainingClock::fake(1.0);
+    env.clock = sv::TrainingClock::set(*start);
     if (seed->has_value()) env.seed = static_cast<std::uint32_t>(**seed);
     env.writers = sv::projectResultWriters(*set, net, folder, common->decimal);
     sv::TrainingRun run(*set, weights, net, memory, env);

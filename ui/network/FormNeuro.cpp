@@ -25,7 +25,6 @@
 #include "engine/network/result_type_controls.h"
 #include "engine/network/step_fields.h"
 #include "engine/app/training_start.h"
-#include "engine/network/training_project.h"
 #include "ui/network/project_dialogs.h"
 #include "ui/core/file_dialogs.h"
 #include "ui/core/modal_gate.h"
@@ -119,9 +118,7 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent)
     report = [this](const sv::ProjectMessage& m) { showProjectMessage(this, m); };
     askLoadWeights = [this](const QString& folder, const QString& project) {
         FormSaveLoadCoordin prompt(folder, project, this);
-        prompt.answer = lastLoadWeightsAnswer_;
         prompt.exec();
-        lastLoadWeightsAnswer_ = prompt.answer;
         return prompt.answer;
     };
     chooseWeightsFile = [this](const QString& folder) {
@@ -434,15 +431,10 @@ void FormNeuro::Check1_Click()
 
 void FormNeuro::Check2_Click()
 {
-    if (Check2->isChecked() && !s_.net.NetNonNegative) {
-        s_.net.NetNonNegative = true;
-        option(17)->setText(QString::fromUtf8(kOption17));
-        option(18)->setText(QString::fromUtf8(kOption18));
-    } else if (!Check2->isChecked() && s_.net.NetNonNegative) {
-        s_.net.NetNonNegative = false;
-        option(17)->setText(QString::fromUtf8(kOption17) + QStringLiteral("·sgn(Наклон по y)"));
-        option(18)->setText(QString::fromUtf8(kOption18) + QStringLiteral("·sgn(Наклон по x)"));
-    }
+    // The captions follow the box, also when a loaded project has set the setting already.
+    s_.net.NetNonNegative = Check2->isChecked();
+    option(17)->setText(QString::fromUtf8(kOption17) + (s_.net.NetNonNegative ? QString() : QStringLiteral("·sgn(Наклон по y)")));
+    option(18)->setText(QString::fromUtf8(kOption18) + (s_.net.NetNonNegative ? QString() : QStringLiteral("·sgn(Наклон по x)")));
     if (option(14)->isChecked()) Option14_Click();
     if (s_.net.NetResultType == 4) setImage12(s_.net.NetNonNegative ? 19 : 15);
     if (s_.net.NetResultType == 5) setImage12(s_.net.NetNonNegative ? 20 : 16);
@@ -558,7 +550,7 @@ bool FormNeuro::loadProjectForTraining(const QString& path)
     const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
     // The settings, the objects and the annealing steps of the file, all shown as read.
     sv::ProjectReadOutcome read =
-        sv::readProjectForTraining(file, s_.net, training_->memory.NetStartTemperature, s_.DecimalSeparator, report);
+        sv::loadTrainingProject(file, s_.net, training_->memory.NetStartTemperature, s_.DecimalSeparator, report);
     Text4->show();
     // The text box shows what the reader echoed, of a refused file as far as it was read.
     Text4->setPlainText(QString::fromStdString(read.echo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

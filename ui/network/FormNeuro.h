@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "engine/network/project_reader.h"
 #include "engine/network/reference_frames.h"
@@ -62,7 +63,9 @@ public:
     void waitForTraining();
 
     // Dialogs of the training and recognition; tests replace them. An empty path is a cancel.
-    std::function<bool(const QString& folder, const QString& projectFileName)> askLoadWeights;
+    // The load-weights prompt: true to load the weights file, false to start from zero weights,
+    // nothing when it was closed without either button (the start is then abandoned).
+    std::function<std::optional<bool>(const QString& folder, const QString& projectFileName)> askLoadWeights;
     std::function<QString(const QString& folder)> chooseWeightsFile;
     // A question with Yes and No under its title; true for Yes.
     std::function<bool(const QString& title, const QString& question)> askYesNo;
@@ -174,7 +177,6 @@ private:
     std::map<const QLineEdit*, TypedBox<double>*> typedFields_;  // the step and temperature fields
     bool closingByFrame_ = false;
     std::unique_ptr<NetworkTraining> training_;
-    bool lastLoadWeightsAnswer_ = false;
     void endTraining();
     // Builds the training set for the settings in force; a new set ends the run that could be
     // continued.

@@ -248,7 +248,6 @@ void FormNeuro::Command2_Click()
             }
             showProjectName();
             Command2->setText(QStringLiteral("Подготовка к обучению"));  // the project read shows its own caption
-            sv::fitActivationKindToResultType(s_.net);
         } else if (!saveProjectForTraining()) {
             abandon(QString());
             return;
@@ -260,8 +259,14 @@ void FormNeuro::Command2_Click()
     }
     const std::filesystem::path folder = projectFolder(s_);
     // Only the answer «нулевыми» starts from zero. A weights file that is missing or refused is
-    // said so and leaves the weights in memory as they were: the run goes on from them.
-    const bool keepWeights = askLoadWeights(folderText(folder), QString::fromStdString(s_.net.ProjectFileName));
+    // said so and leaves the weights in memory as they were: the run goes on from them. A prompt
+    // closed without either button is declined: the start is abandoned, nothing trained or written.
+    const std::optional<bool> answer = askLoadWeights(folderText(folder), QString::fromStdString(s_.net.ProjectFileName));
+    if (!answer) {
+        abandon(QString());
+        return;
+    }
+    const bool keepWeights = *answer;
     if (keepWeights) {
         const sv::WeightsLoad w = sv::loadWeightsFile(folder, t.weights);
         if (w.ok) t.weights = w.weights;

@@ -4,6 +4,7 @@
 // folder for the file every five seconds until it is there.
 #include <QDialog>
 #include <QString>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -21,8 +22,9 @@ public:
     void Command2_Click();
     void Command1_GotFocus();
     void Timer1_Timer();
-    // True once a button answered "load"; a window closed otherwise keeps `answer` as given.
-    bool answer = false;
+    // The button's answer: true "load", false "zero weights"; nothing while no button was pressed,
+    // so that a prompt closed otherwise (Esc, the close box) is declined, not answered.
+    std::optional<bool> answer;
 
     QPlainTextEdit* Text1 = nullptr;
     QPushButton* Command1 = nullptr;

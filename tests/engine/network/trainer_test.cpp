@@ -301,6 +301,129 @@ TEST(Trainer, ARunWithoutIterationReportsItsWeights)
     EXPECT_EQ(weightsText(again).find("Итоговое значение функции энергии = 0.000"), std::string::npos);
 }
 
+// The set clock reads its start first and moves a second at every reading of either side; minute
+// stamps count the minutes between two moments across a month's and a year's end (stamps built
+// from the calendar fields with 44640 minutes a month would jump there).
+TEST(Trainer, TheSetClockAndItsMinuteStamps)
+{
+    TrainingClock c = TrainingClock::set(CalendarTime{59, 59, 23, 31, 12, 2023}, 1.0, 3600.0);
+    const CalendarTime first = c.local();
+    EXPECT_EQ(first.year, 2023);
+    EXPECT_EQ(first.second, 59);
+    EXPECT_EQ(c.monotonicSeconds(), 3601.0);
+    const CalendarTime third = c.local();
+    EXPECT_EQ(third.year, 2024);
+    EXPECT_EQ(third.month, 1);
+    EXPECT_EQ(third.day, 1);
+    EXPECT_EQ(third.second, 1);
+    const struct {
+        CalendarTime before, after;
+    } ends[] = {
+        {{0, 59, 23, 31, 12, 2023}, {0, 0, 0, 1, 1, 2024}},
+        {{0, 59, 23, 29, 2, 2024}, {0, 0, 0, 1, 3, 2024}},
+        {{0, 59, 23, 28, 2, 2023}, {0, 0, 0, 1, 3, 2023}},
+        {{0, 59, 23, 30, 4, 2024}, {0, 0, 0, 1, 5, 2024}},
+        {{0, 9, 12, 1, 6, 2024}, {59, 10, 12, 1, 6, 2024}},
+    };
+    for (const auto& e : ends) EXPECT_EQ(minuteStamp(e.after) - minuteStamp(e.before), 1) << e.before.month;
+
+    const struct {
+        const char* text;
+        bool valid;
+        CalendarTime t;
+    } texts[] = {
+        {"2024-06-01T12:01", true, {0, 1, 12, 1, 6, 2024}},
+        {"2024-02-29 23:59:58", true, {58, 59, 23, 29, 2, 2024}},
+        {"2023-02-29T00:00", false, {}},
+        {"2024-13-01T00:00", false, {}},
+        {"2024-06-01T24:00", false, {}},
+        {"2024-06-01T12:01:60", false, {}},
+        {"2024-6-1T12:01", false, {}},
+        {"12:01", false, {}},
+        {"2024-06-01T12:01:0x", false, {}},
+    };
+    for (const auto& t : texts) {
+        const std::optional<CalendarTime> r = parseCalendarTime(t.text);
+        ASSERT_EQ(r.has_value(), t.valid) << t.text;
+        if (r) EXPECT_EQ(minuteStamp(*r) * 60 + r->second, minuteStamp(t.t) * 60 + t.t.second) << t.text;
+    }
+}
+
+// A worse state is allowed only once the last batch of ten accepted states is more than eight
+// minutes old by the calendar clock: how long ago the machine started (the monotonic clock) has no
+// part in it. Before a run's first batch any worse state may be taken.
+TEST(Trainer, TheWorseStateTestReadsTheCalendarClock)
+{
+    for (const double boot : {60.0, 86400.0}) {
+        SCOPED_TRACE(boot);
+        // Worse trials right after the start: taken now and then.
+        SphereRun early(4, 0);
+        TrainingEnvironment env = early.environment(freshFolder("sv_trainer_early"));
+        env.clock = TrainingClock::set(CalendarTime{0, 1, 12, 1, 6, 2024}, 1.0, boot);
+        TrainingRun first(early.set, early.weights, early.net, early.memory, env);
+        ASSERT_TRUE(first.prepare(false));
+        ASSERT_TRUE(first.accept(Energy{0.0, 1.0, 3.0}, 5));
+        ASSERT_TRUE(first.accept(Energy{0.0, 1.0, 2.5}, 5));
+        for (int tries = 0; first.iteration() == 3 && tries < 50; ++tries) ASSERT_TRUE(first.accept(Energy{0.0, 1.0, 3.0}, 5));
+        EXPECT_EQ(first.iteration(), 4);
+
+        // Right after a batch: none within eight minutes, whatever the probability; then again.
+        SphereRun late(4, 0);
+        env = late.environment(freshFolder("sv_trainer_late"));
+        env.clock = TrainingClock::set(CalendarTime{0, 1, 12, 1, 6, 2024}, 1.0, boot);
+        TrainingRun run(late.set, late.weights, late.net, late.memory, env);
+        ASSERT_TRUE(run.prepare(false));
+        for (int k = 0; k < 10; ++k) ASSERT_TRUE(run.accept(Energy{0.0, 1.0, 3.0 - 0.01 * k}, 5));
+        ASSERT_EQ(late.memory.NetProgressBatchMinute, minuteStamp(CalendarTime{0, 1, 12, 1, 6, 2024}));
+        int taken = 0;
+        for (int tries = 0; tries < 400; ++tries) {  // 400 readings: less than seven minutes
+            const long before = run.iteration();
+            ASSERT_TRUE(run.accept(Energy{0.0, 1.0, 3.0}, 5));
+            taken += run.iteration() != before;
+        }
+        EXPECT_EQ(taken, 0);
+        EXPECT_GT(run.acceptProbability(), 0.5);
+        for (int tries = 0; taken == 0 && tries < 400; ++tries) {
+            const long before = run.iteration();
+            ASSERT_TRUE(run.accept(Energy{0.0, 1.0, 3.0}, 5));
+            taken += run.iteration() != before;
+        }
+        EXPECT_EQ(taken, 1) << "more than eight minutes after the batch";
+    }
+}
+
+// Whatever ends a run, the planes it leaves, which the result tables and pictures read, hold the
+// outputs of the state it keeps, not those of a trial it rejected after it.
+TEST(Trainer, TheOutputsLeftAreThoseOfTheKeptState)
+{
+    SphereRun s(2, 2);
+    TrainingRun run(s.set, s.weights, s.net, s.memory, s.environment(freshFolder("sv_trainer_kept")));
+    ASSERT_TRUE(run.prepare(false));
+    const MaskedPixels masked = maskedPixels(s.set);
+    const auto outputs = [&] {
+        std::vector<float> v;
+        for (const MaskedPixel& m : masked) v.push_back(s.set.objects[static_cast<std::size_t>(m.object - 1)].planes.at(m.x, m.y, 20));
+        return v;
+    };
+    std::vector<float> kept;
+    long rejectedSince = 0;
+    const auto rejectedStands = [&] { return run.iteration() >= 4 && rejectedSince > 0 && outputs() != kept; };
+    for (int k = 0; k < 300 && !rejectedStands(); ++k) {
+        const long before = run.iteration();
+        ASSERT_TRUE(run.iterate());
+        if (run.iteration() != before) {
+            kept = outputs();
+            rejectedSince = 0;
+        } else {
+            ++rejectedSince;
+        }
+    }
+    ASSERT_TRUE(rejectedStands()) << "the planes hold the last, rejected trial";
+    EXPECT_GE(run.trials(), run.iteration() - 1 + rejectedSince);
+    ASSERT_TRUE(run.finish());
+    EXPECT_EQ(outputs(), kept);
+}
+
 TEST(Trainer, ProjectRereadSteersTheRun)
 {
     NetworkSettings net;
@@ -341,6 +464,48 @@ TEST(Trainer, ProjectRereadSteersTheRun)
     }
     EXPECT_FALSE(rereadAnnealingSettings("STOP. СТОП. останов Stop", net, start, false, true).stop);
     EXPECT_TRUE(rereadAnnealingSettings("Температура = 0", net, start, false, true).temperatureInvalid);
+
+    // A value too large for the single precision it passes through is refused as the project's
+    // reader refuses one (error 6): nothing of the file is taken, the line is quoted.
+    const std::string forty(40, '0');
+    for (const std::string& line : std::vector<std::string>{"Температура = 1" + forty, "ШагИнтен(1) = 0.003 :ШагИнтен(2) = 1" + forty,
+                                   "КоэфИнерцииОС = -1" + forty + " 'то же", "ШагПоказателяКрутизны = 1E+39",
+                                   "МетодИзмененияВесов(2) = 40000", "ШагСм = 4" + std::string(400, '9')}) {
+        NetworkSettings other;
+        float t = 6.0f;
+        const AnnealingReread r = rereadAnnealingSettings("ШагОС(1) = 0.5\r\n" + line + "\r\nОстановить\r\n", other, t, false, true);
+        EXPECT_EQ(r.faultNumber, 6) << line;
+        EXPECT_NE(r.faultDescription.find(line), std::string::npos) << r.faultDescription;
+        EXPECT_FALSE(r.stop) << line;
+        EXPECT_EQ(other.NetStepFeedback[0], NetworkSettings{}.NetStepFeedback[0]) << line;
+        EXPECT_EQ(other.NetTemperature, 6.0f);
+        EXPECT_EQ(t, 6.0f);
+    }
+    // The largest single is still a number.
+    NetworkSettings largest;
+    EXPECT_EQ(rereadAnnealingSettings("Коэфa = 3.4e38", largest, start, false, true).faultNumber, 0);
+    EXPECT_EQ(largest.NetSmoothnessFactor, 3.4e38f);
+}
+
+// A project whose annealing block holds a value too large ends the run at its next periodic save,
+// with the reader's refusal; the weights the run keeps are still written at its end.
+TEST(Trainer, ARereadValueTooLargeEndsTheRun)
+{
+    const std::filesystem::path dir = freshFolder("sv_trainer_reread_large");
+    const std::filesystem::path project = dir / "p.txp";
+    ASSERT_TRUE(writeFileAtomically(project, "Температура = 6.0\r\nШагСм = 1" + std::string(40, '0') + "\r\n"));
+    SphereRun s(2, 2);
+    TrainingEnvironment env = s.environment(dir);
+    env.projectPath = project;  // the clock starts at minute 0: the first iteration saves and re-reads
+    TrainingRun run(s.set, s.weights, s.net, s.memory, env);
+    ASSERT_TRUE(run.prepare(false));
+    const Result<void> r = run.run(5);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find("При загрузке файла p.txp выявилась ошибка №6"), std::string::npos) << r.error();
+    EXPECT_EQ(s.net.NetStepBias, NetworkSettings{}.NetStepBias);
+    EXPECT_EQ(run.iteration(), 2);
+    ASSERT_TRUE(run.finish());
+    EXPECT_TRUE(std::filesystem::exists(dir / std::filesystem::u8path("Весовые коэффициенты.txt")));
 }
 
 }  // namespace

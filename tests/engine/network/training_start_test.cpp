@@ -1,8 +1,13 @@
 // The start of a new training run: the selection question, the proposed project name and the
 // activation kind fitted to the result type.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "engine/app/session.h"
+#include "engine/core/text_file.h"
+#include "engine/network/activation_plot.h"
 #include "engine/network/project_writer.h"
 #include "engine/app/training_start.h"
 
@@ -154,6 +159,81 @@ TEST(LoadedNetworkSettings, TakeTheWindowsSwitchesAndFields)
         settleLoadedNetworkSettings(net, t.separator);
         EXPECT_EQ(net.NetTemperature, t.settled) << t.read;
     }
+}
+
+// A project the program writes, loaded for training from a fresh window's settings (as the
+// command line and a freshly opened window load it), trains on what the writing window held: every
+// activation switch under every result type, with the non-negative switch on and off, writes a
+// kind that reads back as that kind, with the window's range, regularization and switch.
+TEST(LoadedNetworkSettings, AProjectTheProgramWritesLoadsAsItsWindowHeldIt)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("sv_written_project-" + std::to_string(::getpid()) + ".txp");
+    for (int type = 1; type <= 11; ++type)
+        for (const bool nonNegative : {true, false})
+            for (const int option : {12, 13, 14, 16})
+                for (const int range : {0, 2}) {
+                    SCOPED_TRACE("type " + std::to_string(type) + ", switch " + std::to_string(option) + ", range " +
+                                 std::to_string(range) + (nonNegative ? "" : ", with sign"));
+                    // The window's settings after its loading and the user's clicks.
+                    NetworkSettings window = freshNetworkWindowSettings();
+                    window.NetNonNegative = nonNegative;
+                    window.NetResultType = static_cast<std::int16_t>(type);
+                    window.NetDirectionRange = static_cast<std::int16_t>(range);
+                    if (const int forced = resultTypeInfo(type).forcedRange; forced >= 0) window.NetDirectionRange = static_cast<std::int16_t>(forced);
+                    if (const int code = chooseActivation(option, type, nonNegative).code; code >= 0)
+                        window.NetActivationKind = static_cast<std::int16_t>(code);
+                    window.NetRegularizationType = option == 13 ? 1 : 2;
+                    ASSERT_TRUE(saveProject(path, window, 1001.0, '.'));
+                    float start = 0.0f;
+                    const ProjectReadOutcome read =
+                        loadTrainingProject(path, freshNetworkWindowSettings(), start, '.', [](const ProjectMessage& m) {
+                            ADD_FAILURE() << m.text;
+                        });
+                    ASSERT_TRUE(read.ok);
+                    EXPECT_EQ(read.values.NetActivationKind, window.NetActivationKind);
+                    EXPECT_EQ(read.values.NetDirectionRange, window.NetDirectionRange);
+                    EXPECT_EQ(read.values.NetRegularizationType, window.NetRegularizationType);
+                    if (type == 4 || type == 5) EXPECT_EQ(read.values.NetNonNegative, nonNegative);
+                }
+    std::filesystem::remove(path);
+}
+
+// A project without an activation, range or regularization line trains on what a freshly opened
+// window holds there: the sigmoid, (−π/2; π/2] and the depth's regularization; a value of the
+// annealing block too large refuses the project as the reader refuses one (error 6).
+TEST(LoadedNetworkSettings, WhatAProjectLacksIsAFreshWindows)
+{
+    const NetworkSettings fresh = freshNetworkWindowSettings();
+    EXPECT_EQ(fresh.NetResultType, 1);
+    EXPECT_EQ(fresh.NetDirectionRange, 1);
+    EXPECT_EQ(fresh.NetActivationKind, 2);
+    EXPECT_EQ(fresh.NetRegularizationType, 2);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("sv_lacking_project-" + std::to_string(::getpid()) + ".txp");
+    const std::string head = "Тип результата = 2 (угол наклона)\r\nОтношение масштаба X к Y = 1.00000\r\n";
+    ASSERT_TRUE(writeFileAtomically(path, head + "Температура = 6.0\r\nКоэфb = 0.0\r\n"));
+    float start = 0.0f;
+    std::vector<ProjectMessage> messages;
+    const auto report = [&](const ProjectMessage& m) { messages.push_back(m); };
+    ProjectReadOutcome read = loadTrainingProject(path, fresh, start, '.', report);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.values.NetActivationKind, 2);
+    EXPECT_EQ(read.values.NetDirectionRange, 1);
+    EXPECT_EQ(read.values.NetRegularizationType, 2);
+    EXPECT_EQ(read.values.NetRelativeErrorFactor, 0.0f);
+    EXPECT_EQ(start, 6.0f);
+
+    ASSERT_TRUE(writeFileAtomically(path, head + "Температура = 6.0\r\nШагОС(1) = 1" + std::string(40, '0') + "\r\n"));
+    start = 0.0f;
+    read = loadTrainingProject(path, fresh, start, '.', report);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(read.ok);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().kind, ProjectMessage::Fatal);
+    EXPECT_NE(messages.back().text.find("выявилась ошибка №6"), std::string::npos) << messages.back().text;
+    EXPECT_NE(messages.back().text.find("ШагОС(1) = 1000"), std::string::npos) << messages.back().text;
+    EXPECT_EQ(start, 0.0f);
 }
 
 }  // namespace

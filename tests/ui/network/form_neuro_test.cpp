@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/session.h"
+#include "engine/app/training_start.h"
+#include "engine/network/project_writer.h"
 #include "tests/ui/typed_entry.h"
 #include "ui/core/modal.h"
 #include "ui/network/FormNeurHelp1.h"
@@ -45,6 +47,8 @@ TEST_F(FormNeuroTest, LoadingArrangesTheWindowForDepth)
     EXPECT_EQ(w.Image[12]->property("shows").toInt(), 13);
     EXPECT_EQ(w.Picture1->pixmap().size(), QSize(425, 96));
     EXPECT_EQ(w.Picture2->pixmap().size(), QSize(15, 33));
+    // What the command line starts from before it loads a project: every setting a project holds.
+    EXPECT_EQ(sv::writeProjectText(s.net, 1001.0, '.'), sv::writeProjectText(sv::freshNetworkWindowSettings(), 1001.0, '.'));
 
     // The first showing fills the fields in the short form and does not read them back.
     s.net.NetStepFeedback[2] = 0.0004;

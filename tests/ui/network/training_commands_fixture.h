@@ -46,6 +46,7 @@ struct TrainingCommandsTest : ::testing::Test {
     std::vector<QString> questions;                      // selection questions asked
     std::vector<std::pair<QString, QString>> saveDialogs;  // (folder, proposed name)
     bool loadSelection = true;
+    bool realWeightsPrompt = false;  // the window's own load-weights prompt instead of «нулевыми»
     QString savePath;  // the save dialog's answer; empty: cancel
 
     void SetUp() override
@@ -67,7 +68,7 @@ struct TrainingCommandsTest : ::testing::Test {
     {
         auto neuro = std::make_unique<FormNeuro>(w->session(), w.get());
         neuro->chooseProjectFile = [this] { return QDir(dir.path()).filePath(QStringLiteral("recognition.txp")); };
-        neuro->askLoadWeights = [](const QString&, const QString&) { return false; };
+        if (!realWeightsPrompt) neuro->askLoadWeights = [](const QString&, const QString&) { return false; };
         neuro->askYesNo = [](const QString&, const QString&) { return true; };
         neuro->showMessage = [this](const QString& t, const QString& x, bool e) { shown.push_back({t, x, e}); };
         neuro->trainingClock = [] { return sv::TrainingClock::fake(1.0); };

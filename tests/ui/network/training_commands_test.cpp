@@ -59,7 +59,9 @@ TEST_F(TrainingCommandsTest, TheCommandLineWritesWhatTheWindowWrites)
         EXPECT_TRUE(p.waitForFinished(600000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     };
-    cli({QStringLiteral("train"), project, QStringLiteral("--accepted"), QStringLiteral("1")});
+    // Started when the window's run started: at midnight of 1 January, a ten-minute mark.
+    cli({QStringLiteral("train"), project, QStringLiteral("--accepted"), QStringLiteral("1"), QStringLiteral("--start"),
+         QStringLiteral("2024-01-01T00:00:00")});
     const auto names = [](const QString& folder) {
         QStringList n = QDir(folder).entryList(QDir::Files, QDir::Name);
         n.removeAll(QStringLiteral("Результаты схождения.txt"));  // only when a sum underflowed
@@ -582,7 +584,7 @@ TEST_F(TrainingCommandsTest, LoadWeightsPromptWatchesOnlyAfterInterest)
                                                     "проекта \"recognition.txp\""));
     EXPECT_EQ(prompt.Timer1->interval(), 60000);
     prompt.Command2_Click();
-    EXPECT_FALSE(prompt.answer);
+    EXPECT_EQ(prompt.answer, std::optional<bool>(false));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "engine/network/project_writer.h"
 #include "engine/network/weights_file.h"
 #include "tests/ui/network/training_commands_fixture.h"
 
@@ -11,6 +12,8 @@ namespace {
 using sv::testing::TrainingCommandsTest;
 
 const char kWeightsName[] = "Весовые коэффициенты.txt";
+
+bool isSign(int type) { return type == 7 || type == 8; }
 
 // Weights that no zero start has, each written exactly with three decimals.
 sv::WeightSet trainedWeights(double shift)
@@ -95,81 +98,334 @@ TEST_F(TrainingCommandsTest, ARefusedWeightsFileLeavesTheWeightsAsTheyWere)
     }
 }
 
-// The sample project's plane alone, in a small rectangle, with the result type and activation kind
-// given, its frames named by their paths in `samples`.
-QByteArray smallProject(const QString& samples, int type, int kind)
+// The sample project's plane (or its vertical cylinder) alone, in a small rectangle, with the
+// result type and activation kind given, its frames named by their paths in `samples`.
+QByteArray smallProject(const QString& samples, int type, int kind, bool cylinder = false)
 {
     QFile from(QStringLiteral(STOKESVIEW_SOURCE_DIR "/samples/recognition.txp"));
     EXPECT_TRUE(from.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(from.readAll());
-    const qsizetype first = text.indexOf(QStringLiteral("Объект № 1")), plane = text.indexOf(QStringLiteral("Объект № 3")),
-                    steps = text.indexOf(QStringLiteral("Шаги изменений"));
-    QString head = text.left(first), object = text.mid(plane, steps - plane);
+    const qsizetype first = text.indexOf(QStringLiteral("Объект № 1")), second = text.indexOf(QStringLiteral("Объект № 2")),
+                    plane = text.indexOf(QStringLiteral("Объект № 3")), steps = text.indexOf(QStringLiteral("Шаги изменений"));
+    QString head = text.left(first), object = cylinder ? text.mid(second, plane - second) : text.mid(plane, steps - plane);
     head.replace(QRegularExpression(QStringLiteral("Тип результата = [^\r\n]*")), QStringLiteral("Тип результата = %1").arg(type));
     head.replace(QRegularExpression(QStringLiteral("Функция активации нейронов = [^\r\n]*")),
                  QStringLiteral("Функция активации нейронов = %1").arg(kind));
-    object.replace(QStringLiteral("Объект № 3"), QStringLiteral("Объект № 1"))
-        .replace(QStringLiteral("Начало по X = 4"), QStringLiteral("Начало по X = 24"))
-        .replace(QStringLiteral("Начало по Y = 3"), QStringLiteral("Начало по Y = 18"))
-        .replace(QStringLiteral("Конец по X = 61"), QStringLiteral("Конец по X = 33"))
-        .replace(QStringLiteral("Конец по Y = 46"), QStringLiteral("Конец по Y = 27"))
-        .replace(QStringLiteral("C:\\samples"), samples);
+    // On the cylinder a rectangle across its axis, where its slope changes from column to column.
+    const std::pair<const char*, const char*> corners[] = {
+        {cylinder ? "Начало по X = 23" : "Начало по X = 4", cylinder ? "Начало по X = 52" : "Начало по X = 24"},
+        {cylinder ? "Начало по Y = 5" : "Начало по Y = 3", "Начало по Y = 18"},
+        {cylinder ? "Конец по X = 98" : "Конец по X = 61", cylinder ? "Конец по X = 67" : "Конец по X = 33"},
+        {cylinder ? "Конец по Y = 86" : "Конец по Y = 46", "Конец по Y = 27"},
+    };
+    object.replace(cylinder ? QStringLiteral("Объект № 2") : QStringLiteral("Объект № 3"), QStringLiteral("Объект № 1"));
+    for (const auto& [was, now] : corners) {
+        EXPECT_TRUE(object.contains(QString::fromUtf8(was))) << was;
+        object.replace(QString::fromUtf8(was), QString::fromUtf8(now));
+    }
+    object.replace(QStringLiteral("C:\\samples"), samples);
     return (head + object + text.mid(steps)).toUtf8();
 }
+
+// The load-weights prompt of the window, answered by `act` once it shows.
+void whenWeightsPromptShows(FormNeuro& neuro, const std::function<void(FormSaveLoadCoordin&)>& act)
+{
+    auto* poll = new QTimer(&neuro);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &neuro, act] {
+        FormSaveLoadCoordin* prompt = neuro.findChild<FormSaveLoadCoordin*>();
+        if (!prompt || !prompt->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        act(*prompt);
+    });
+    poll->start(5);
+}
+
+// A load-weights prompt closed without either button (Esc, the close box) declines the start,
+// whichever answer it was given last: nothing is trained, the weights in memory and every file of
+// the project's folder stay as they were, and the window offers the same start again.
+TEST_F(TrainingCommandsTest, AClosedLoadWeightsPromptStartsNothing)
+{
+    const QString project = QDir(dir.path()).filePath(QStringLiteral("small.txp"));
+    {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(smallProject(dir.path(), 2, 2));
+    }
+    realWeightsPrompt = true;
+    enum class Close { Escape, CloseBox };
+    for (const bool previousLoads : {false, true})
+        for (const Close close : {Close::Escape, Close::CloseBox}) {
+            SCOPED_TRACE(std::string(previousLoads ? "after «Загрузить»" : "after «нулевыми»") +
+                         (close == Close::Escape ? ", Esc" : ", close box"));
+            QFile::remove(QDir(dir.path()).filePath(QString::fromUtf8(kWeightsName)));
+            auto neuro = window();
+            neuro->chooseProjectFile = [&] { return project; };
+            neuro->trainingAcceptedLimit = 3;
+            const auto train = [&](bool load) {
+                whenWeightsPromptShows(*neuro, [load](FormSaveLoadCoordin& p) { (load ? p.Command1 : p.Command2)->click(); });
+                neuro->Command2_Click();
+                ASSERT_TRUE(neuro->trainingRunning());
+                neuro->waitForTraining();
+                ASSERT_EQ(neuro->Command2->text(), QStringLiteral("Продолжить обучение"));
+            };
+            train(false);
+            if (previousLoads) train(true);
+            const sv::WeightSet before = neuro->training().weights;
+            const std::map<QString, QByteArray> files = checksums();
+            const std::size_t messages = shown.size();
+            bool closed = false;
+            whenWeightsPromptShows(*neuro, [&](FormSaveLoadCoordin& p) {
+                if (close == Close::Escape) QTest::keyClick(&p, Qt::Key_Escape);
+                else p.close();
+                closed = !p.isVisible();
+            });
+            neuro->Command2_Click();
+            EXPECT_TRUE(closed);
+            EXPECT_FALSE(neuro->trainingRunning());
+            EXPECT_FALSE(w->session().net.NetTrainingRunning);
+            EXPECT_EQ(neuro->training().weights, before);
+            EXPECT_EQ(checksums(), files);
+            EXPECT_EQ(shown.size(), messages);
+            EXPECT_EQ(neuro->Command2->text(), QStringLiteral("Продолжить обучение"));
+            EXPECT_TRUE(neuro->Command2->isEnabled());
+        }
+}
+
+// The start time as the command line's --start takes it.
+QString startText(const sv::CalendarTime& t)
+{
+    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+// How a run of the table below is started and ended: its start time, how long before it the
+// machine started (the window's monotonic clock) and whether it ends at an accepted limit or by
+// «Отмена» once trials were rejected after the last accepted state.
+struct RunTerms {
+    sv::CalendarTime start;
+    double boot = 0.0;
+    bool cancel = false;
+};
+
+constexpr std::uint32_t kSeed = 20240601u;
+constexpr long kAccepted = 3;
+
+// The window trains `project` in its folder, then the command line with the same seed and start
+// time into a folder of its own, as many states as the window accepted: both leave the same files,
+// byte for byte, but for the temperature the window's «Отмена» sets in the weights file.
+void compareWithCommandLine(TrainingCommandsTest& t, FormNeuro& neuro, const QString& project, const RunTerms& terms)
+{
+    const QString folder = QFileInfo(project).absolutePath();
+    const QString out = folder + QStringLiteral("/cli");
+    QDir().mkpath(out);
+    neuro.chooseProjectFile = [project] { return project; };
+    neuro.trainingSeed = kSeed;
+    neuro.trainingAcceptedLimit = terms.cancel ? 0 : kAccepted;
+    struct Press {
+        long iteration = 0, trialsThen = 0;
+        bool pressed = false, afterRejections = false;
+    };
+    auto press = std::make_shared<Press>();
+    neuro.trainingClock = [&neuro, terms, press] {
+        sv::TrainingClock c = sv::TrainingClock::set(terms.start, 1.0, terms.boot);
+        if (!terms.cancel) return c;
+        // «Отмена» once kAccepted states are accepted and two trials after the last one rejected
+        // (a run that rejects none is stopped twenty states later).
+        c.local = [local = c.local, &neuro, press] {
+            const sv::CalendarTime now = local();
+            const sv::TrainingRun* run = neuro.training().run.get();
+            if (!run || press->pressed) return now;
+            if (run->iteration() != press->iteration) press->iteration = run->iteration(), press->trialsThen = run->trials();
+            const long accepted = run->iteration() - 1;
+            press->afterRejections = accepted >= kAccepted && run->trials() - press->trialsThen >= 2;
+            if (press->afterRejections || accepted >= kAccepted + 20) {
+                press->pressed = true;
+                QMetaObject::invokeMethod(&neuro, [&neuro] { neuro.Command1_Click(); }, Qt::BlockingQueuedConnection);
+            }
+            return now;
+        };
+        return c;
+    };
+    t.shown.clear();
+    neuro.Command2_Click();
+    ASSERT_TRUE(neuro.trainingRunning()) << (t.shown.empty() ? QString() : t.shown.back().text).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !neuro.trainingRunning(); }, 300000));
+    ASSERT_FALSE(t.shown.empty());
+    ASSERT_TRUE(t.shown.back().text.startsWith(QStringLiteral("Закончено обучение нейросети по "))) << t.shown.back().text.toStdString();
+    const long accepted = t.w->session().net.NetIteration - 1;
+    if (terms.cancel && !isSign(t.w->session().net.NetResultType)) EXPECT_TRUE(press->afterRejections);
+
+    QProcess p;
+    p.start(QStringLiteral(STOKESVIEW_CLI),
+            {QStringLiteral("train"), project, QStringLiteral("--seed"), QString::number(kSeed), QStringLiteral("--accepted"),
+             QString::number(accepted), QStringLiteral("--start"), startText(terms.start), QStringLiteral("--out"), out});
+    ASSERT_TRUE(p.waitForFinished(600000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().contains("accepted=" + QByteArray::number(static_cast<qlonglong>(accepted))));
+
+    const std::map<QString, QByteArray> cli = t.checksums(out), ran = t.checksums(folder);
+    ASSERT_TRUE(cli.count(QDir(out).filePath(QString::fromUtf8(kWeightsName))));
+    std::size_t same = 0;
+    for (const auto& [file, sum] : cli) {
+        const QString name = QFileInfo(file).fileName();
+        const QString beside = QDir(folder).filePath(name);
+        if (name == QString::fromUtf8(kWeightsName) && terms.cancel) {
+            // «Отмена» lowered the temperature to its floor; nothing else differs.
+            QString mine = t.read(beside), theirs = t.read(file);
+            const QRegularExpression temperature(QStringLiteral("\r\nТемпература = [0-9.]+\r\n"));
+            EXPECT_TRUE(mine.contains(QStringLiteral("\r\nТемпература = 0.050\r\n")));
+            mine.replace(temperature, QString()), theirs.replace(temperature, QString());
+            EXPECT_EQ(mine, theirs);
+            ++same;
+            continue;
+        }
+        EXPECT_TRUE(ran.count(beside) && ran.at(beside) == sum) << name.toStdString();
+        ++same;
+    }
+    // The window's folder holds the project beside the same files (and the command line's folder).
+    QStringList mine = QDir(folder).entryList(QDir::Files);
+    mine.removeAll(QFileInfo(project).fileName());
+    EXPECT_EQ(static_cast<std::size_t>(mine.size()), same) << mine.join(QLatin1Char(',')).toStdString();
+}
+
 
 // The command line trains the network the window trains: a run of the window and one of the
 // command line on the same project with the same seed leave the same weights file, tables and
 // pictures. Every result type with every kind a project may name, at the floor temperature (the
-// run judges the zero start with the activation it took, and ends); then some of them trained for
-// two accepted states. (A neuron whose function does not suit the type may never have a state
-// accepted: such a run ends only by "Отмена".)
+// run judges the zero start with the activation it took, and ends).
 TEST_F(TrainingCommandsTest, TheCommandLineTrainsWhatTheWindowTrains)
 {
-    constexpr std::uint32_t kSeed = 20240601u;
-    const auto compare = [&](int type, int kind, bool floor, int accepted) {
-        SCOPED_TRACE("type " + std::to_string(type) + ", kind " + std::to_string(kind) + (floor ? ", floor" : ""));
-        const QString name = QStringLiteral("t%1k%2%3").arg(type).arg(kind).arg(floor ? QStringLiteral("f") : QString());
-        const QString folder = QDir(dir.path()).filePath(name + QStringLiteral("/window"));
-        const QString out = QDir(dir.path()).filePath(name + QStringLiteral("/cli"));
+    const auto compare = [&](int type, int kind) {
+        SCOPED_TRACE("type " + std::to_string(type) + ", kind " + std::to_string(kind));
+        const QString name = QStringLiteral("t%1k%2").arg(type).arg(kind);
+        const QString folder = QDir(dir.path()).filePath(name);
         QDir().mkpath(folder);
-        QDir().mkpath(out);
         const QString project = QDir(folder).filePath(QStringLiteral("p.txp"));
         {
             QByteArray text = smallProject(dir.path(), type, kind);
-            if (floor) text.replace("Температура = 6.0", "Температура = 0.05");
+            text.replace("Температура = 6.0", "Температура = 0.05");
             QFile f(project);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(text);
         }
         auto neuro = window();
-        neuro->chooseProjectFile = [&] { return project; };
-        neuro->trainingSeed = kSeed;
-        neuro->trainingAcceptedLimit = accepted;
-        neuro->Command2_Click();
-        ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
-        neuro->waitForTraining();
-
-        QProcess p;
-        p.start(QStringLiteral(STOKESVIEW_CLI),
-                {QStringLiteral("train"), project, QStringLiteral("--seed"), QString::number(kSeed),
-                 QStringLiteral("--accepted"), QString::number(accepted), QStringLiteral("--out"), out});
-        ASSERT_TRUE(p.waitForFinished(600000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        EXPECT_TRUE(p.readAllStandardOutput().contains("accepted=" + QByteArray::number(floor ? 0 : accepted)));
-
-        const std::map<QString, QByteArray> cli = checksums(out), ran = checksums(folder);
-        ASSERT_TRUE(cli.count(QDir(out).filePath(QString::fromUtf8(kWeightsName))));
-        for (const auto& [file, sum] : cli) {
-            const QString beside = QDir(folder).filePath(QFileInfo(file).fileName());
-            EXPECT_TRUE(ran.count(beside) && ran.at(beside) == sum) << QFileInfo(file).fileName().toStdString();
-        }
-        EXPECT_EQ(ran.size(), cli.size() + 1);  // and the project itself
+        compareWithCommandLine(*this, *neuro, project, RunTerms{sv::CalendarTime{0, 1, 12, 1, 6, 2024}, 60.0, false});
     };
     for (int type = 1; type <= 11; ++type)
-        for (int kind = 0; kind <= 9; ++kind) compare(type, kind, true, 1);
-    const std::pair<int, int> trained[] = {{1, 2}, {2, 9}, {3, 2}, {3, 0}, {4, 2}, {5, 8},
-                                           {6, 2}, {7, 2}, {8, 0}, {9, 2}, {10, 5}, {11, 9}};
-    for (const auto& [type, kind] : trained) compare(type, kind, false, 2);
+        for (int kind = 0; kind <= 9; ++kind) compare(type, kind);
+}
+
+// The window's result-type switches by type and the activation switches.
+constexpr int kResultSwitch[] = {0, 4, 5, 6, 18, 17, 23, 21, 22, 24, 25, 26};
+constexpr int kActivationSwitches[] = {12, 13, 14, 16};
+
+// A project the program writes trains the same in the window that wrote it and on the command line,
+// from the same seed and start time: each result type with each activation switch the window offers
+// for it, started at an ordinary minute and on a ten-minute mark, by a window whose machine started
+// less and more than eight minutes before, ended at an accepted limit and by «Отмена» after rejected
+// trials. A project that lacks its activation, range or regularization line trains in a fresh
+// window as on the command line, on what a fresh window holds. Where the activation gives the
+// result type no output, the command line refuses to start a run that could not end.
+TEST_F(TrainingCommandsTest, TheWindowAndTheCommandLineTrainTheSame)
+{
+    const sv::CalendarTime ordinary{0, 1, 12, 1, 6, 2024}, tenMinuteMark{0, 10, 12, 1, 6, 2024};
+    int row = 0;
+    const auto terms = [&] {
+        const int r = row++;
+        return RunTerms{r % 2 ? tenMinuteMark : ordinary, (r / 2) % 2 ? 86400.0 : 60.0, (r / 4) % 2 == 1};
+    };
+    const auto fresh = [&] {
+        w->session().net = sv::NetworkSettings{};  // the program's start: no project, no window yet
+        return window();
+    };
+    // The sample's plane in a small rectangle, loaded into `neuro`; then the user's switches; then
+    // written by the program into a folder of its own.
+    const auto written = [&](FormNeuro& neuro, const QString& name, const std::vector<int>& switches, bool cylinder = false) {
+        const QString folder = QDir(dir.path()).filePath(name);
+        QDir().mkpath(folder);
+        const QString base = QDir(folder).filePath(QStringLiteral("base.txp"));
+        {
+            QFile f(base);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(smallProject(dir.path(), 2, 2, cylinder));
+        }
+        EXPECT_TRUE(neuro.loadProjectForTraining(base));
+        QFile::remove(base);
+        for (int n : switches) neuro.select(n);
+        const QString project = QDir(folder).filePath(QStringLiteral("p.txp"));
+        EXPECT_TRUE(sv::saveProject(std::filesystem::u8path(project.toStdString()), w->session().net, 1001.0, '.'));
+        return project;
+    };
+    const auto refused = [](const QString& project) {
+        QProcess p;
+        p.start(QStringLiteral(STOKESVIEW_CLI), {QStringLiteral("train"), project, QStringLiteral("--accepted"), QStringLiteral("3")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_NE(p.exitCode(), 0);
+        return QString::fromUtf8(p.readAllStandardError());
+    };
+    for (int type = 1; type <= 11; ++type)
+        for (const int option : kActivationSwitches) {
+            SCOPED_TRACE("type " + std::to_string(type) + ", switch " + std::to_string(option));
+            auto neuro = fresh();
+            const QString project = written(*neuro, QStringLiteral("s%1o%2").arg(type).arg(option), {kResultSwitch[type], option});
+            const sv::NetworkSettings held = w->session().net;
+            if (!sv::activationHasFunction(sv::neuronSettings(held, sv::defaultRelaxationLimit(type))) && !isSign(type)) {
+                EXPECT_TRUE(refused(project).startsWith(QStringLiteral("error: activation kind "))) << held.NetActivationKind;
+                continue;
+            }
+            compareWithCommandLine(*this, *neuro, project, terms());
+            EXPECT_EQ(w->session().net.NetActivationKind, held.NetActivationKind);
+        }
+    // What a project lacks, a fresh window and the command line take from a fresh window.
+    const struct {
+        const char* name;
+        int type;
+        std::vector<int> switches;
+        QByteArray line;  // the start of the line taken out
+        int kind, range, regularization;
+        bool cylinder;  // the regularization weighs how the outputs change across the object
+    } lacking[] = {
+        {"activation", 2, {5, 16}, "Функция активации", 2, 1, 1, false},
+        {"range", 3, {6, 8, 13}, "Диапазон углов", 4, 1, 1, false},
+        {"regularization", 1, {4, 20}, "Тип Регуляризации", 2, 1, 2, true},
+    };
+    for (const auto& l : lacking) {
+        SCOPED_TRACE(std::string("without the ") + l.name + " line");
+        QString project;
+        {
+            auto writer = fresh();
+            project = written(*writer, QString::fromUtf8(l.name), l.switches, l.cylinder);
+        }
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = f.readAll().split('\n');
+        f.close();
+        const qsizetype before = lines.size();
+        lines.removeIf([&](const QByteArray& b) { return b.startsWith(l.line); });
+        ASSERT_EQ(lines.size(), before - 1);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines.join('\n'));
+        f.close();
+        auto neuro = fresh();
+        compareWithCommandLine(*this, *neuro, project, terms());
+        EXPECT_EQ(w->session().net.NetActivationKind, l.kind);
+        EXPECT_EQ(w->session().net.NetDirectionRange, l.range);
+        EXPECT_EQ(w->session().net.NetRegularizationType, l.regularization);
+    }
+    // A hand-written project of direction type 3 naming the sigmoid trains the window's member of
+    // that switch, the sawtooth, in both.
+    {
+        const QString folder = QDir(dir.path()).filePath(QStringLiteral("t3k2"));
+        QDir().mkpath(folder);
+        const QString project = QDir(folder).filePath(QStringLiteral("p.txp"));
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(smallProject(dir.path(), 3, 2));
+        f.close();
+        auto neuro = fresh();
+        compareWithCommandLine(*this, *neuro, project, terms());
+        EXPECT_EQ(w->session().net.NetActivationKind, 5);
+    }
 }
 
 }  // namespace
