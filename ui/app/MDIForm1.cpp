@@ -432,6 +432,12 @@ void MDIForm1::objectReplaced(int n)
     if (formAnaliz2_ && formAnaliz2_->objectIndex() == n) formAnaliz2_->letGoOfObject();
     if (FormChildResult* r = resultWindow(n, false)) r->forgetReplacedObject();
     letGoOfAnalysisOf(*this, n);
+    // The panel's values and coordinates were of a pixel of what went: they stand under whatever
+    // the object that comes shows (its frame-shift window, its computation) until it is read out.
+    if (n == session_.CurrentObject || n == panelObject_) {
+        indicatorPanel->clearReadout(true);
+        panelObject_ = 0;
+    }
 }
 
 void MDIForm1::followCurrentObjectAfterClose()

@@ -126,7 +126,8 @@ public:
     void showChosenPointReadout();
     // Object n's data is replaced or forgotten (a project open, a close of objects, a new object
     // taking the number): the windows that held it (the gradation window, the shape dialog, the
-    // graph window, the profile figures of its map) let it go.
+    // graph window, the profile figures of its map) let it go, and the indicator panel no longer
+    // reads out a pixel of it.
     void objectReplaced(int n);
 
     // Sets the enabled state and picture of the new-object button and menu item together.
@@ -291,6 +292,7 @@ private:
     QPointer<ExportCommands> exportCommands_;
     QPointer<PixelChain> pixelChain_;
     QColor pixelFrameColour_;  // the blink colour of the pixel windows' frames, invalid before the first tick
+    int panelObject_ = 0;      // the object whose pixel the indicator panel reads out, 0 for none
     QPointer<frmTip> tipWindow_;
     sv::BlinkState blink_;
     QList<QAction*> windowListActions_;

@@ -54,6 +54,9 @@ void MDIForm1::showPointerPosition(const QString& x, const QString& y) { indicat
 sv::PanelReadout MDIForm1::showPixelReadout(const sv::ImageObject& object, const sv::ReadoutPixel& pixel, int x, int y,
                                             sv::ReadoutKind kind)
 {
+    panelObject_ = 0;
+    for (int n = 1; n <= sv::kMaxObjects; ++n)
+        if (&session_.object(n) == &object) panelObject_ = n;
     return indicatorPanel->showPixel(session_, object, pixel, x, y, kind);
 }
 

@@ -1,12 +1,24 @@
 #include "ui/core/modal.h"
 
+#include <QApplication>
+#include <QPointer>
+
 #include "ui/core/modal_gate.h"
 
 namespace modal {
 
 namespace {
 bool g_nonBlocking = false;
+
+// The window a dialog was opened from: the one active then, else the window of its parent.
+QWidget* originOf(QDialog* dialog)
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != dialog && active->isVisible()) return active;
+    QWidget* parent = dialog->parentWidget();
+    return parent ? parent->window() : nullptr;
 }
+}  // namespace
 
 void setNonBlocking(bool on) { g_nonBlocking = on; }
 bool nonBlocking() { return g_nonBlocking; }
@@ -18,8 +30,18 @@ int run(QDialog* dialog)
         dialog->open();
         return QDialog::Rejected;
     }
-    const Scope open;
-    return dialog->exec();
+    const QPointer<QWidget> origin = originOf(dialog);
+    int result = QDialog::Rejected;
+    {
+        const Scope open;
+        result = dialog->exec();
+    }
+    // The window manager hands the focus back to the dialog's window only when the dialog is
+    // closed by the user: one that closes itself (an offer taken as it is activated) or that the
+    // program closes can leave the program with no active window at all, and the next shortcut
+    // goes nowhere. The window the dialog came from asks for the focus itself.
+    if (origin && origin->isVisible() && !origin->isMinimized()) origin->activateWindow();
+    return result;
 }
 
 void nameObject(QWidget* dialog, int n)

@@ -4,6 +4,7 @@
 // alone, and a selection's chart finished while another object is in front goes to its own object
 // and leaves the main window's commands to the object in front.
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -51,7 +52,6 @@ struct GraphOfAnObject : sv::testing::QuietMainWindowTest {
     }
 
     FormChildResult* result(int n) { return w->resultWindow(n, false); }
-    FormAnaliz* graph() { return formAnaliz(*w, false); }
     int mode(int n) { return w->session().object(n).ObjectAnalysisMode; }
     QAction* action(const char* item) { return w->findChild<QAction*>(QString::fromLatin1(item)); }
     // Object n's map made the active window, as a click on its title bar makes it.
@@ -86,6 +86,32 @@ struct GraphOfAnObject : sv::testing::QuietMainWindowTest {
         ASSERT_EQ(mode(n), analysis.mode);
         ASSERT_EQ(graph()->objectIndex(), n);
     }
+    // The sphere tool on object n's map and four clicks on the rim of a circle about (8, 12): the
+    // last starts the fit, which reports back through the event loop.
+    void clickRim(int n)
+    {
+        FormChildResult* r = result(n);
+        QTest::mouseClick(r->Option2, Qt::LeftButton);
+        w->session().object(n).EllipseClickPoints = {};
+        const int z = r->zoom();
+        for (QPoint p : {QPoint(8, 5), QPoint(15, 12), QPoint(8, 19), QPoint(1, 12)}) {
+            const QPoint at((p.x() - 1) * z + z / 2, (p.y() - 1) * z + z / 2);
+            QTest::mousePress(r->Picture11, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at);
+        }
+    }
+    // The dark green points of the fitted selection's states in the graph's chart area: drawn into
+    // its picture, or as the screen shows the area with what lies over it.
+    int statesDrawn() const { return darkGreen(graph()->Picture1->surface()); }
+    int statesSeen() const { return darkGreen(graph()->Picture1->grab().toImage()); }
+    static int darkGreen(const QImage& chart)
+    {
+        int n = 0;
+        for (int y = 0; y < chart.height(); ++y)
+            for (int x = 0; x < chart.width(); ++x) n += chart.pixelColor(x, y) == QColor(0, 64, 0);
+        return n;
+    }
+    FormAnaliz* graph() const { return formAnaliz(*w, false); }
     // The graph's own close box: the window system's close, which the window cannot refuse.
     void closeGraph()
     {
@@ -162,18 +188,9 @@ TEST_F(GraphOfAnObject, ASelectionFittedWhileAnotherObjectComesToTheFrontIsChart
     drawAnalysis(3, kSection);
     drawAnalysis(1, kHorizontal);
     activate(3);
-    FormChildResult* r = result(3);
-    QTest::mouseClick(r->Option2, Qt::LeftButton);
-    w->session().object(3).EllipseClickPoints = {};
-    QSignalSpy fitted(r, &FormChildResult::ellipseFitFinished);
-    // Four clicks on the rim of a circle about (8, 12): the last starts the fit, which reports
-    // back through the event loop, after object 1 has come to the front.
-    const int z = r->zoom();
-    for (QPoint p : {QPoint(8, 5), QPoint(15, 12), QPoint(8, 19), QPoint(1, 12)}) {
-        const QPoint at((p.x() - 1) * z + z / 2, (p.y() - 1) * z + z / 2);
-        QTest::mousePress(r->Picture11, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at);
-    }
+    QSignalSpy fitted(result(3), &FormChildResult::ellipseFitFinished);
+    // The fit reports back after object 1 has come to the front.
+    clickRim(3);
     activate(1);
     ASSERT_TRUE(fitted.count() > 0 || fitted.wait(20000));
     ASSERT_TRUE(fitted.at(0).at(0).toBool());
@@ -185,11 +202,7 @@ TEST_F(GraphOfAnObject, ASelectionFittedWhileAnotherObjectComesToTheFrontIsChart
     EXPECT_EQ(graph()->windowTitle(), QStringLiteral("Диаграмма состояний поляризации на сечении сферы Пуанкаре"));
     EXPECT_TRUE(graph()->Option4->isChecked());
     EXPECT_FALSE(graph()->Option1->isEnabled());
-    const QImage& chart = graph()->Picture1->surface();
-    int states = 0;
-    for (int y = 0; y < chart.height(); ++y)
-        for (int x = 0; x < chart.width(); ++x) states += chart.pixelColor(x, y) == QColor(0, 64, 0);
-    EXPECT_GT(states, 0) << "the states of object 3's fitted selection";
+    EXPECT_GT(statesDrawn(), 0) << "the states of object 3's fitted selection";
     EXPECT_EQ(mode(1), sv::AnalysisHorizontal);
 
     // The main window's commands stay those of object 1, in front, which has no selection: its
@@ -206,6 +219,59 @@ TEST_F(GraphOfAnObject, ASelectionFittedWhileAnotherObjectComesToTheFrontIsChart
     EXPECT_EQ(action("menu_Analiz_Koeff_Propuskaniya")->text(),
               QStringLiteral("Средний коэффициент пропускания компенсатора на выделении"));
     EXPECT_FALSE(w->Command5->isHidden());
+}
+
+// The fit's points lie where the section chart of the menu item is drawn, inside the same chart
+// area: with the chart on the screen (the selection's analysis switched on and charted, nothing
+// drawn into the graph since), the fit's end takes it away so that its points are seen.
+TEST_F(GraphOfAnObject, AFittedSelectionsStatesAreSeenWhereTheSectionChartWas)
+{
+    drawAnalysis(3, kSection);
+    ASSERT_TRUE(graph()->Picture2->isVisible()) << "the selection's section chart is on the screen";
+    QSignalSpy fitted(result(3), &FormChildResult::ellipseFitFinished);
+    clickRim(3);
+    ASSERT_TRUE(fitted.count() > 0 || fitted.wait(20000));
+    ASSERT_TRUE(fitted.at(0).at(0).toBool());
+
+    ASSERT_TRUE(graph()->isVisible());
+    EXPECT_TRUE(graph()->Picture1->isVisible());
+    EXPECT_FALSE(graph()->Picture2->isVisible());
+    for (const char* axisName : {"Label4", "Label14"})
+        EXPECT_FALSE(graph()->findChild<QLabel*>(QString::fromLatin1(axisName))->isVisible()) << axisName;
+    EXPECT_GT(statesDrawn(), 0);
+    EXPECT_EQ(statesSeen(), statesDrawn()) << "every state plotted is on the screen";
+
+    // Switched off and on, the item charts the fitted selection on the section again.
+    trigger(kSection.item);
+    drawAnalysis(3, kSection);
+    EXPECT_TRUE(graph()->Picture2->isVisible());
+}
+
+// A click on the chart area steps the kind from the profile's section diagram to a curve, laying
+// nothing out again: the next curve drawn is not covered by the diagram that stood there.
+TEST_F(GraphOfAnObject, ACurveAfterTheDiagramIsNotCoveredByIt)
+{
+    drawAnalysis(1, kHorizontal);
+    QTest::mouseClick(graph()->Option4, Qt::LeftButton);
+    hover(1, 5, 5);
+    ASSERT_TRUE(graph()->Picture2->isVisible()) << "the profile's states on the section";
+    QTest::mouseClick(graph()->Picture1, Qt::LeftButton, {}, QPoint(10, 70));
+    ASSERT_EQ(w->session().AnalysisGraphKind, 0);
+    hover(1, 6, 5);
+
+    EXPECT_FALSE(graph()->Picture2->isVisible());
+    const QImage drawn = graph()->Picture1->surface().convertToFormat(QImage::Format_RGB32);
+    const QImage seen = graph()->Picture1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect diagram = graph()->Picture2->geometry();
+    int curve = 0, hidden = 0;
+    for (int y = diagram.top(); y <= diagram.bottom(); ++y)
+        for (int x = diagram.left(); x <= diagram.right(); ++x) {
+            if (drawn.pixelColor(x, y) == QColor(Qt::white)) continue;
+            ++curve;
+            hidden += seen.pixelColor(x, y) != drawn.pixelColor(x, y);
+        }
+    EXPECT_GT(curve, 0) << "the curve crosses the diagram's place";
+    EXPECT_EQ(hidden, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "engine/network/project_writer.h"
@@ -15,6 +16,7 @@
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/ProjectCommands.h"
+#include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
 #include "ui/shift/FormDisplShift.h"
 
@@ -36,6 +38,7 @@ enum class Replaced { SameFramesAndSize, OtherFrames, OtherSize };
 struct ProjectFrameShifts : FrameLoadFixture {
     std::vector<sv::ProjectMessage> messages;
     int toolsShown = 0;
+    std::function<void()> atTool;  // looks at the program while a frame-shift window is up
 
     void quiet()
     {
@@ -120,6 +123,7 @@ struct ProjectFrameShifts : FrameLoadFixture {
             if (!shown) return;
             if (auto* tool = qobject_cast<FormDisplShift*>(shown)) {
                 ++toolsShown;
+                if (atTool) atTool();
                 tool->Command6->click();
             } else {
                 ++others;
@@ -180,6 +184,38 @@ TEST_F(ProjectFrameShifts, AProjectsObjectKeepsTheShiftsOfTheObjectItReplacesOnl
             const bool sameTable = fresh.table.planes == table.planes;
             EXPECT_EQ(sameTable, !kept);
         }
+}
+
+// The indicator panel reads out a pixel of the user's object; a project puts another object in its
+// place. Under that object's frame-shift window, before it has any values, the panel shows none of
+// the object that went: its captions, no coordinates, blank pictures.
+TEST_F(ProjectFrameShifts, ThePanelShowsNothingOfTheObjectAProjectReplaced)
+{
+    userObject(frameSet(1, 20, 15), true);
+    if (HasFatalFailure()) return;
+    w->showChosenPointReadout();
+    ASSERT_NE(w->Label16->text(), QStringLiteral("Интенсивность:")) << "the user's object's pixel is read out";
+    ASSERT_NE(w->Label10->text(), QStringLiteral("X:"));
+
+    QStringList texts;
+    bool blank = false;
+    atTool = [&] {
+        texts = {w->Label10->text(), w->Label11->text(), w->Label16->text(), w->Label1->text(), w->Label2->text(),
+                 w->Label3->text()};
+        const QImage& bar = w->Picture1->surface();
+        blank = true;
+        for (int y = 0; y < bar.height(); ++y)
+            for (int x = 0; x < bar.width(); ++x) blank = blank && bar.pixel(x, y) == bar.pixel(0, 0);
+    };
+    openProject(projectOf(frameSet(2, 20, 15), 20, 15));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(toolsShown, 1);
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("X:"), QStringLiteral("Y:"), QStringLiteral("Интенсивность:"),
+                                  QStringLiteral("Степень поляризации:"), QStringLiteral("Угол эллип-ти:"),
+                                  QStringLiteral("Азимут:")}));
+    EXPECT_TRUE(blank) << "the degree bar of the object that went";
+    // Computed, the project's object has its own chosen point read out.
+    EXPECT_NE(w->Label16->text(), QStringLiteral("Интенсивность:"));
 }
 
 }  // namespace

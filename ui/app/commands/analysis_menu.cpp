@@ -342,6 +342,9 @@ void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int ma
             if (c.k >= 0 && c.k < sv::kSectionColumns && c.l >= 0 && c.l < sv::kSectionRows) ++f->PoincareChartHits.at(c.k, c.l);
         f->plotProfileChart();
     } else {
+        // A click on the chart area steps the kind from the section diagram to a curve without
+        // laying the graph out again: the diagram would stay over the middle of the curve.
+        f->setSectionVisible(false);
         f->Picture1->clear();
         QPainter p(&f->Picture1->surface());
         QPoint pen;
@@ -383,7 +386,11 @@ void analysisEllipseCompleted(MDIForm1& main, FormChildResult& result)
     FormAnaliz* f = sectionGraphFor(main, result);
     if (!f) return;
     const sv::ImageObject& o = main.session().object(result.objectIndex());
-    // The selection's states as points of the azimuthal plane in the profile chart.
+    // The selection's states as points of the azimuthal plane in the profile chart, centred where
+    // the section's disc is. The section chart drawn by the menu item lies over that place inside
+    // the chart area: it goes, or it would hide every point.
+    f->Picture1->hide();
+    f->setSectionVisible(false);
     f->Picture1->clear();
     QImage& img = f->Picture1->surface();
     const auto& t = o.table;
@@ -398,5 +405,6 @@ void analysisEllipseCompleted(MDIForm1& main, FormChildResult& result)
             if (px >= 0 && py >= 0 && px < img.width() && py < img.height()) img.setPixelColor(px, py, QColor(0, 64, 0));
         }
     f->Picture1->update();
+    f->Picture1->show();
     f->show();
 }
