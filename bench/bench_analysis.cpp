@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 
 #include "bench/bench_threads.h"
 #include "bench/big_object.h"
@@ -55,7 +56,9 @@ void iteration(benchmark::State& state, unsigned threads)
         sv::GradationCorrectionState s;  // a fresh correction, as a first press meets it
         sv::prepareGradationCorrection(s, packed);
         sv::runGradationSearch(s, packed, false, {}, 1);
-        benchmark::DoNotOptimize(s.trialError);
+        // Handed over read-only: GCC 12 compiles the read-write form on a member through a stack
+        // slot it never fills and writes that slot back into the member.
+        benchmark::DoNotOptimize(std::as_const(s.trialError));
     }
     sv::setThreadCount(0);
 }

@@ -3,6 +3,7 @@
 // after it, four and six frames.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 
 #include "engine/model/image_object.h"
@@ -116,6 +117,10 @@ BENCHMARK(BM_ShiftNudge_6_frames)->Unit(benchmark::kMillisecond)->UseRealTime();
 // button meets it (a fresh tool state and fresh intensity planes every time): four frames
 // (117,649 trials) on all cores and on one, and a generated six-frame set whose second pass
 // measures the compensator frames for every combination that passes (counter "passing").
+// The records are counters, which also keeps the search from being optimised away. A record is
+// never handed to benchmark::DoNotOptimize as it lies in the tool state: GCC 12 compiles that
+// call's read-write operand through a stack slot it never fills and writes the slot back, so
+// the record read afterwards (and the state) held whatever that slot held before.
 namespace {
 
 // A smooth polarized scene of 8-bit colour frames cut with known displacements.
@@ -163,11 +168,10 @@ void search(benchmark::State& state, int frames, unsigned threads)
         sv::loadShiftTool(s, o);  // the 32 x 32 fragment at the centre
         const sv::ShiftSearchOutcome r = sv::runShiftSearch(s, o);
         passing = r.passing;
-        benchmark::DoNotOptimize(s.BestA);
         best = {static_cast<double>(s.BestA), static_cast<double>(s.BestB), s.BestC, s.BestD};
     }
     state.counters["passing"] = static_cast<double>(passing);
-    // The records, to be compared between builds.
+    // The records, to be compared between builds and thread counts.
     state.counters["bestA"] = best[0];
     state.counters["bestB"] = best[1];
     state.counters["bestC"] = best[2];
@@ -262,7 +266,6 @@ void sampleSearch(benchmark::State& state, bool shifted)
         sv::ShiftToolState s;
         sv::loadShiftTool(s, o);
         passing = sv::runShiftSearch(s, o).passing;
-        benchmark::DoNotOptimize(s.BestD);
         best = {static_cast<double>(s.BestA), s.BestC, s.BestD};
     }
     state.counters["passing"] = static_cast<double>(passing);

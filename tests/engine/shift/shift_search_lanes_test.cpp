@@ -142,9 +142,12 @@ TEST(ShiftSearchLanes, EveryCodeGivesThePlainSearchOnOneThreadAndOnAll)
         if (c.o.ObjectFrameCount == 6) {
             EXPECT_GT(rp.passing, 0) << "the compensator frames must be searched";
         }
-        for (auto [code, threads] : {std::pair{ShiftSearchCode::Best, 1u}, std::pair{ShiftSearchCode::Best, 0u},
-                                     std::pair{ShiftSearchCode::Avx2, 0u}, std::pair{ShiftSearchCode::Portable, 0u}}) {
-            SCOPED_TRACE(std::string(name(code)) + (threads == 1 ? ", one thread" : ", all threads"));
+        // Three threads: chunks that do not divide evenly and more chunks than threads on any machine.
+        for (auto [code, threads] : {std::pair{ShiftSearchCode::Best, 1u}, std::pair{ShiftSearchCode::Best, 3u},
+                                     std::pair{ShiftSearchCode::Best, 0u}, std::pair{ShiftSearchCode::Avx2, 0u},
+                                     std::pair{ShiftSearchCode::Portable, 0u}}) {
+            SCOPED_TRACE(std::string(name(code)) +
+                         (threads == 0 ? ", all threads" : ", threads: " + std::to_string(threads)));
             const auto [fast, rf] = run(code, threads);
             expectSameSearch(plain, rp, fast, rf);
         }
