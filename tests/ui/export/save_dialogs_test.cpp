@@ -96,6 +96,7 @@ struct SaveDialogs : ::testing::Test {
     {
         neuro.reset();
         file_dialog::askReplace = nullptr;
+        file_dialog::tellRefusedName = nullptr;
         modal::setNonBlocking(true);
         w.reset();
     }
@@ -315,6 +316,42 @@ TEST_F(SaveDialogs, AfterAFailedSaveTheNextDialogsProposeTheirOwnNames)
     EXPECT_EQ(shownFolder, last);
     EXPECT_TRUE(shownName.isEmpty()) << shownName.toStdString();
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char(',')).toStdString();
+}
+
+// A name no file can take, or one whose file no list of the program shows, is refused by every
+// save with one message saying why; the dialog stays for another name, and nothing is written.
+TEST_F(SaveDialogs, ANameOfDotsOnlyOrBeginningWithADotIsRefusedWithAMessage)
+{
+    QStringList told;
+    file_dialog::tellRefusedName = [&told](QWidget*, const QString& text) { told << text; };
+    const std::vector<SaveCommand> commands = everySave(*this);
+    ASSERT_FALSE(commands.empty());
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const SaveCommand& command : commands) {
+        // A folder under the name the save would write.
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("box.") + command.suffix));
+        const std::pair<QString, QString> names[] = {
+            {QStringLiteral(".") + command.suffix, QStringLiteral("начинается с точки")},
+            {QStringLiteral(".t"), QStringLiteral("начинается с точки")},
+            {QStringLiteral("..."), QStringLiteral("кроме точек и пробелов")},
+            {QStringLiteral(". . "), QStringLiteral("кроме точек и пробелов")},
+            {QStringLiteral("box"), QStringLiteral("это папка")},
+        };
+        for (const auto& [typed, why] : names) {
+            SCOPED_TRACE(std::string(command.what) + ": typed \"" + typed.toStdString() + "\"");
+            told.clear();
+            errors.clear();
+            save([&] { command.run(*this); }, typed);
+            unexpected.clear();
+            EXPECT_TRUE(stayedOpen);
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told.front().contains(why)) << told.front().toStdString();
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        }
+        QDir(path(QStringLiteral("box.") + command.suffix)).removeRecursively();
+    }
+    file_dialog::tellRefusedName = nullptr;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 // A remembered folder gone since (the frames' folder, kept without its separator, and the project's):

@@ -139,6 +139,11 @@ void FormChild::Command3_Click(int index)
                                : QFileInfo(framePath).absolutePath();
     const QString chosen = chooseSaveFile(title, file_dialog::existingFolder(s, folder), filterFor(o.frames));
     if (chosen.isEmpty()) return;  // a cancel says nothing
+    if (synthesisPathOf(chosen).isEmpty()) {
+        // (The dialog refuses such a name itself; this is for a name given otherwise.)
+        message(QString::fromStdString(sv::refusedFileName(chosen.toStdString())), false);
+        return;
+    }
     s.FramePath = chosen.toStdString();
     s.FrameFileName = QFileInfo(chosen).fileName().toStdString();
     job->chosenName = chosen;
