@@ -109,8 +109,10 @@ LoadedSettings parseSettings(std::string_view fileBytes, const Settings& default
         const auto match = std::find_if(kRecognised.begin(), kRecognised.end(),
                                         [&](const auto& k) { return line.starts_with(k.first); });
         if (match == kRecognised.end()) {
-            // Bytes that are no UTF-8 and no key as Windows-1251 either: a damaged line.
-            if (!decoded.utf8) loaded.unreadLines.push_back(number);
+            // None of the file's own lines: a key damaged or cut short (whether or not its bytes
+            // are still UTF-8), or a line of something else. Nothing is taken from it, and the file
+            // was not read whole. A blank line is no loss.
+            if (!line.empty()) loaded.unreadLines.push_back(number);
             continue;
         }
         const Key key = match->second;
@@ -126,7 +128,11 @@ LoadedSettings parseSettings(std::string_view fileBytes, const Settings& default
         const std::string_view value = trimLeadingBlanks(line.substr(equals + 1));
 
         if (key == Key::Folder) {
-            if (!value.empty()) s.ImageFolder = std::string(value);
+            // The program never writes an empty folder: a line that ends at its "=" was cut short.
+            if (value.empty())
+                loaded.unreadLines.push_back(number);
+            else
+                s.ImageFolder = std::string(value);
             continue;
         }
         if (key == Key::Saturation) {
@@ -164,6 +170,10 @@ std::string unreadLinesText(const std::vector<int>& lines)
 Result<fs::path> setAsideUnreadFile(const fs::path& path)
 {
     std::error_code ec;
+    // Only a file is moved: a folder (or a device, a pipe) under the name is no settings file, and
+    // renaming it would take it from whoever owns it.
+    if (const fs::file_status st = fs::status(path, ec); !fs::is_regular_file(st))
+        return fail("«" + pathText(path) + "» не переименован: это не файл.");
     for (int n = 1; n < 1000; ++n) {
         fs::path aside = path;
         aside += n == 1 ? std::string(".unread") : ".unread-" + std::to_string(n);

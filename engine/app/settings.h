@@ -43,9 +43,10 @@ struct LoadedSettings {
     // A line with one of the numeric keys was met (whether or not it held a number). Start-up
     // gives the network's regularization type its second default (2) in that case.
     bool numericKeyMet = false;
-    // The lines (numbered from 1) that held something the reader could not take: bytes that are
-    // neither UTF-8 nor a key in Windows-1251 (a letter cut short, a stray byte), a key without
-    // "=", a numeric key without a number. Empty when the file was read whole.
+    // The lines (numbered from 1) that held something the reader could not take: a line that
+    // begins with none of the keys (a key damaged by a stray or missing letter or byte, a line cut
+    // short, a line of something else, in whatever encoding), a key without "=", a numeric key
+    // without a number. Blank lines are not counted. Empty when the file was read whole.
     std::vector<int> unreadLines;
 };
 
@@ -54,8 +55,8 @@ struct LoadedSettings {
 // A line is recognised by how it begins (after leading blanks, letter case counts); the last
 // occurrence of a key wins. The folder is the text after the first "=" (a folder may hold "="
 // itself), a number what follows the last one. Numbers may use "," or "."; a numeric line without
-// a number, a line without "=" and any unrecognised line change nothing. SaturationRange is
-// clamped to kMinSaturationRange..kMaxSaturationRange.
+// a number, a line without "=" and any unrecognised line change nothing (and are named in
+// unreadLines). SaturationRange is clamped to kMinSaturationRange..kMaxSaturationRange.
 LoadedSettings parseSettings(std::string_view fileBytes, const Settings& defaults, char decimalSeparator);
 
 // "не прочитана строка 3", "не прочитаны строки 2, 5": the unread lines as a message names them.

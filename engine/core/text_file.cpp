@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <utility>
 #include <system_error>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -236,13 +237,37 @@ std::string pathText(const fs::path& path)
     return std::string(u8.begin(), u8.end());
 }
 
-std::string savedFileName(std::string_view typed, std::string_view suffix)
+namespace {
+
+// Where the file name of a typed path begins, and where it ends once the dots and blanks at its
+// end are dropped.
+std::pair<std::size_t, std::size_t> typedFileName(std::string_view typed)
 {
     const std::size_t slash = typed.find_last_of("/\\");
     const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
     std::size_t end = typed.size();
     while (end > nameStart && (typed[end - 1] == '.' || typed[end - 1] == ' ')) --end;
-    if (end == nameStart) return {};
+    return {nameStart, end};
+}
+
+}  // namespace
+
+std::string refusedFileName(std::string_view typed)
+{
+    const auto [nameStart, end] = typedFileName(typed);
+    const std::string name(typed.substr(nameStart));
+    if (end == nameStart)
+        return "Имя файла «" + name + "» не подходит: в нём нет ничего, кроме точек и пробелов. Введите другое имя.";
+    if (typed[nameStart] == '.')
+        return "Имя файла «" + name + "» начинается с точки: такой файл скрыт, и программа не покажет его в списке "
+               "файлов. Введите имя, которое начинается не с точки.";
+    return {};
+}
+
+std::string savedFileName(std::string_view typed, std::string_view suffix)
+{
+    if (!refusedFileName(typed).empty()) return {};
+    const auto [nameStart, end] = typedFileName(typed);
     std::string name(typed.substr(0, end));
     if (suffix.empty()) return name;
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };

@@ -24,8 +24,14 @@ Result<std::string> readFileBytes(const std::filesystem::path& path, std::uintma
 // dot) is added unless the name already ends in it, letter case aside, whatever other dots it
 // holds: "exp 12.05" gives "exp 12.05.txp", "map." and "map " give "map.bmp", "map.png" gives
 // "map.png.bmp". Only the file name counts, after the last "/" or "\": a dot in a folder's name
-// is no suffix. Empty when no file name is left.
+// is no suffix. Empty for a name refusedFileName refuses.
 std::string savedFileName(std::string_view typed, std::string_view suffix);
+
+// Why a typed name gives no file to write, as a message says it, naming the file name typed; empty
+// when it gives one. Refused: a name of dots and blanks only (nothing is left once those at its end
+// are dropped), and a name that begins with a dot, which would be a hidden file that no file list
+// of the program shows, so that the program could not read back what it wrote.
+std::string refusedFileName(std::string_view typed);
 
 // Replaces the file at `path` with `bytes`: they are written to a new file in the same folder,
 // flushed to the disk and renamed over the old one, so that the old file stays whole when anything

@@ -31,7 +31,8 @@ std::string st6SynthesisPath(const std::string& path);
 // Bitmaps: ".bmp" is added unless the name ends in it, as the other saves add their suffix (a,
 // a.dat, "t 1.5" get ".bmp", "a." and "a " become a.bmp; a.bmp and a.BMP stay).
 std::string bitmapSynthesisPath(const std::string& path);
-// The one of the two for frames of `format`; empty when no file name is left.
+// The one of the two for frames of `format`. Both give no name (empty) for a name every save
+// refuses (refusedFileName).
 std::string synthesisPath(FrameFormat format, const std::string& path);
 
 struct LocalDateTime {

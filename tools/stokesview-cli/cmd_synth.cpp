@@ -50,7 +50,7 @@ int runSynth(cli::Args& args)
     if (!frame) return cli::error(frame.error());
     // OUT is completed as the window's save dialog completes a typed name.
     const std::string written = synthesisPath(frame->format, args[4]);
-    if (written.empty()) return cli::error(args[4] + ": no file name");
+    if (written.empty()) return cli::error(refusedFileName(args[4]));
     const fs::path outPath = fs::u8path(written);
     if (auto w = cli::writeOutput(outPath, std::string(frame->bytes())); !w) return cli::error(w.error());
 

@@ -232,8 +232,7 @@ void MDIForm1::MDIForm_Load()
     const auto loaded = sv::readSettings(settingsRead, defaults, s.DecimalSeparator);
     // A file not read whole stays the user's: the settings written later do not replace it.
     if (!loaded.ok()) {
-        SettingsMessages::of(*this).readRefused(loaded.error());
-        SettingsMessages::of(*this).notReadWhole(settingsRead, "файл не прочитан");
+        SettingsMessages::of(*this).readRefused(settingsRead, loaded.error());
     } else if (!loaded->unreadLines.empty()) {
         SettingsMessages::of(*this).notReadWhole(settingsRead, sv::unreadLinesText(loaded->unreadLines));
     }

@@ -109,6 +109,7 @@ QString existingFolder(const sv::Session& session, const QString& wanted)
 }
 
 std::function<bool(QWidget* dialog, const QString& path)> askReplace;
+std::function<void(QWidget* dialog, const QString& text)> tellRefusedName;
 
 namespace {
 
@@ -120,6 +121,16 @@ bool replaceAsked(QWidget* dialog, const QString& path)
                     QMessageBox::Yes | QMessageBox::No, dialog);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+void refuseName(QWidget* dialog, const QString& text)
+{
+    if (tellRefusedName) {
+        tellRefusedName(dialog, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, dialog->windowTitle(), text, QMessageBox::Ok, dialog);
+    box.exec();
 }
 
 // Qt's own question would ask about the name as typed, before the suffix (and Qt adds no default
@@ -144,10 +155,18 @@ public:
             return;
         }
         const QString target = complete_ ? complete_(typed) : withSuffix(typed, suffix_);
-        // Nothing left of the name (only dots and blanks), or the name with its suffix is a
-        // folder: no file can take it, and the dialog stays for another name.
+        // A name no file can take, or one whose file the program would not list, is refused as
+        // said, and the dialog stays for another name.
+        if (target.isEmpty()) {
+            refuseName(this, QString::fromStdString(sv::refusedFileName(typed.toStdString())));
+            return;
+        }
         const QFileInfo info(target);
-        if (target.isEmpty() || info.isDir()) return;
+        if (info.isDir()) {
+            refuseName(this, QStringLiteral("«%1» — это папка, и файл под этим именем не записать. Введите другое имя.")
+                                 .arg(QDir::toNativeSeparators(target)));
+            return;
+        }
         if (info.exists() && !replaceAsked(this, target)) return;
         written_ = target;
         QFileDialog::accept();

@@ -46,7 +46,8 @@ QString openFileName(QWidget* parent, const QString& title, const QString& folde
 // The name a save writes for `chosen` (sv::savedFileName): dots and blanks at its end are dropped,
 // then `suffix` (without its dot) is added unless the name already ends in it, whatever other dots
 // it holds ("exp 12.05" becomes "exp 12.05.txp", "map." and "map " become "map.txp", "map.bmp"
-// becomes "map.bmp.txp"). Empty when only dots and blanks were typed.
+// becomes "map.bmp.txp"). Empty for a refused name (sv::refusedFileName): only dots and blanks, or
+// a name beginning with a dot.
 QString withSuffix(const QString& chosen, const QString& suffix);
 
 // What a save dialog shows: its title, the folder it opens in, the file name it proposes (no
@@ -63,11 +64,14 @@ struct SaveTerms {
 
 // A save dialog that returns the name that will really be written, its suffix added. When a
 // file of that name exists the dialog asks «Заменить?» before it closes; No keeps it open for
-// another name. Empty for a cancel.
+// another name. A name no file can take (dots and blanks only, a name beginning with a dot, a
+// folder's) is refused with a message, and the dialog stays for another. Empty for a cancel.
 QString saveFileName(QWidget* parent, const SaveTerms& terms);
 
 // The replace question of the save dialogs (tests answer it): the dialog asking, the file.
 // Unset, a question box asks.
 extern std::function<bool(QWidget* dialog, const QString& path)> askReplace;
+// The message of a refused name (tests read it): the dialog, the text. Unset, a message box says it.
+extern std::function<void(QWidget* dialog, const QString& text)> tellRefusedName;
 
 }  // namespace file_dialog

@@ -345,8 +345,8 @@ void FormNeuro::Command4_Click()
 {
     if (trainingRunning()) return;
     NetworkTraining& t = *training_;
-    const std::filesystem::path folder = projectFolder(s_);
-    const QString chosen = chooseWeightsFile(folderText(folder));
+    // The weights dialog opens where the project dialogs open.
+    const QString chosen = chooseWeightsFile(projectFolderOf(s_));
     if (chosen.isEmpty()) return;
     const sv::WeightsLoad w = sv::loadWeightsFrom(std::filesystem::u8path(chosen.toStdString()), t.weights);
     if (!w.ok) {

@@ -9,8 +9,11 @@
 
 QString projectFolderOf(const sv::Session& s)
 {
-    if (!s.net.ProjectPath.empty()) return QFileInfo(QString::fromStdString(s.net.ProjectPath)).absolutePath();
-    return file_dialog::existingFolder(s, QString::fromStdString(s.ImageFolder));
+    // The project's folder, or the settings' when no project is in force; one gone since gives
+    // the program's folder.
+    const QString wanted = s.net.ProjectPath.empty() ? QString::fromStdString(s.ImageFolder)
+                                                     : QFileInfo(QString::fromStdString(s.net.ProjectPath)).absolutePath();
+    return file_dialog::existingFolder(s, wanted);
 }
 
 void showProjectMessage(QWidget* parent, const sv::ProjectMessage& m)

@@ -180,7 +180,9 @@ TEST(SettingsFile, ReaderTable)
 }
 
 // A written file, damaged in one of its five lines: every other line is read as written, and the
-// damaged line is named, unless it only came in the other encoding (then it is read too).
+// damaged line is named, unless it only came in the other encoding (then it is read too). Damage
+// that leaves the bytes well-formed UTF-8 (a file cut between two letters, a stray ASCII letter in
+// a key) is named as well: the line is no longer one of the file's own.
 TEST(SettingsFile, ADamagedLineCostsThatLineOnly)
 {
     const Settings written{"/data/Кадры съёмки", 0.4f, true, true, false};
@@ -207,8 +209,19 @@ TEST(SettingsFile, ADamagedLineCostsThatLineOnly)
         while (at > 0 && static_cast<unsigned char>(line[at - 1]) < 0xC0) --at;
         return at - 1;
     };
-    enum Damage { FileEndsInsideALetter, LetterCutShort, StrayByte, Windows1251 };
-    for (const Damage damage : {FileEndsInsideALetter, LetterCutShort, StrayByte, Windows1251}) {
+    // The byte offset just past the n-th letter of a line.
+    const auto afterLetters = [](const std::string& line, int n) {
+        std::size_t at = 0;
+        for (int k = 0; k < n && at < line.size(); ++k) {
+            ++at;
+            while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) ++at;
+        }
+        return at;
+    };
+    enum Damage { FileEndsInsideALetter, LetterCutShort, StrayByte, Windows1251, FileEndsBetweenLetters, StrayLetterInKey };
+    for (const Damage damage :
+         {FileEndsInsideALetter, LetterCutShort, StrayByte, Windows1251, FileEndsBetweenLetters, StrayLetterInKey}) {
+        const bool endsFile = damage == FileEndsInsideALetter || damage == FileEndsBetweenLetters;
         for (std::size_t i = 0; i < 5; ++i) {
             std::string bytes;
             Settings expected = d;
@@ -226,10 +239,12 @@ TEST(SettingsFile, ADamagedLineCostsThatLineOnly)
                         line = w;
                         break;
                     }
+                    case FileEndsBetweenLetters: line.resize(afterLetters(line, 3)); break;  // "Пут", "Сов"
+                    case StrayLetterInKey: line.insert(afterLetters(line, 2), 1, 'x'); break;  // "Стxепень"
                     }
                 }
                 bytes += line;
-                if (damage == FileEndsInsideALetter && k == i) break;
+                if (endsFile && k == i) break;
                 bytes += "\r\n";
                 if (k != i || damage == Windows1251) take[k](expected, written);
             }
@@ -239,10 +254,13 @@ TEST(SettingsFile, ADamagedLineCostsThatLineOnly)
             EXPECT_EQ(r.unreadLines, damage == Windows1251 ? std::vector<int>{} : std::vector<int>{static_cast<int>(i) + 1});
         }
     }
-    // What cannot be read: a key without "=", a numeric key without a number; unknown and empty
-    // lines are no loss.
-    EXPECT_EQ(parseSettings("Путь /x\r\nСовет дня = да\r\n\r\nпрочее = 1\r\nСтепень передачи = ,\r\n", d, '.').unreadLines,
-              (std::vector<int>{1, 2, 5}));
+    // What cannot be read: a key without "=", a numeric key without a number, a folder key cut at
+    // its "=", a line that is none of the file's own, UTF-8 or Windows-1251 alike; blank lines are
+    // no loss.
+    EXPECT_EQ(parseSettings("Путь /x\r\nСовет дня = да\r\n\r\nпрочее = 1\r\nСтепень передачи = ,\r\nПуть = \r\n", d, '.').unreadLines,
+              (std::vector<int>{1, 2, 4, 5, 6}));
+    EXPECT_EQ(parseSettings("Совет дня = 0\r\nЗаметка\r\n\xC7\xE0\xEC\xE5\xF2\xEA\xE0\r\n \t \r\n\r\nTip of day = 1\r\n", d, '.').unreadLines,
+              (std::vector<int>{2, 3}));
     EXPECT_EQ(unreadLinesText({3}), "не прочитана строка 3");
     EXPECT_EQ(unreadLinesText({2, 5}), "не прочитаны строки 2, 5");
 }
@@ -274,6 +292,15 @@ TEST(SettingsFile, AFileNotReadWholeIsMovedAsideUnderANameOfItsOwn)
         EXPECT_EQ(fileText(file), "third");
     }
     fs::permissions(folder.path(), fs::perms::owner_all);
+    // A folder under the name is no settings file: it is not moved.
+    fs::remove(file);
+    fs::create_directory(file);
+    putFile(file / "inside", "mine");
+    const Result<fs::path> notAFile = setAsideUnreadFile(file);
+    ASSERT_FALSE(notAFile.ok());
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_EQ(fileText(file / "inside"), "mine");
+    EXPECT_FALSE(fs::exists(folder.path() / (std::string(kSettingsFileName) + ".unread-3")));
 }
 
 TEST(SettingsFile, ReportsWhetherANumericKeyWasMet)

@@ -168,7 +168,8 @@ TEST(SavedFileName, SuffixAddedOnceAndTrailingDotsAndBlanksDropped)
         {"map.png", "bmp", "map.png.bmp"},
         {"/d.v2/map", "csv", "/d.v2/map.csv"},
         {"C:\\d.v2\\map", "csv", "C:\\d.v2\\map.csv"},
-        {"/tmp/.hidden", "txp", "/tmp/.hidden.txp"},
+        {"/d.v2/.cfg/map", "csv", "/d.v2/.cfg/map.csv"},
+        {" .bmp", "bmp", " .bmp"},
         {"Кадр ё.", "bmp", "Кадр ё.bmp"},
         {"map.", "", "map"},
         {"...", "bmp", ""},
@@ -176,6 +177,40 @@ TEST(SavedFileName, SuffixAddedOnceAndTrailingDotsAndBlanksDropped)
         {"/tmp/", "bmp", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(savedFileName(c.typed, c.suffix), c.written) << "\"" << c.typed << "\"";
+}
+
+// A name that would give no file, or a hidden one that no file list of the program shows, is
+// refused with a message naming what was typed; every other name is written.
+TEST(SavedFileName, NamesOfDotsOnlyAndHiddenNamesAreRefusedWithTheirReason)
+{
+    const struct {
+        const char* typed;
+        const char* reason;  // a piece of the message; nullptr: written
+    } cases[] = {
+        {"...", "кроме точек и пробелов"},
+        {"/tmp/ . ", "кроме точек и пробелов"},
+        {"/tmp/..", "кроме точек и пробелов"},
+        {".bmp", "начинается с точки"},
+        {"/tmp/.hidden", "начинается с точки"},
+        {"C:\\d\\.map.", "начинается с точки"},
+        {"..map", "начинается с точки"},
+        {"map", nullptr},
+        {"/home/u/.cfg/map", nullptr},
+        {"map..", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string why = refusedFileName(c.typed);
+        if (!c.reason) {
+            EXPECT_EQ(why, "");
+            EXPECT_NE(savedFileName(c.typed, "bmp"), "");
+            continue;
+        }
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        const std::string typed(c.typed);
+        EXPECT_NE(why.find("«" + typed.substr(typed.find_last_of("/\\") + 1) + "»"), std::string::npos) << why;
+        for (const char* suffix : {"bmp", ""}) EXPECT_EQ(savedFileName(c.typed, suffix), "");
+    }
 }
 
 }  // namespace

@@ -93,16 +93,18 @@ TEST(Synthesis, BitmapBytesClampAndRoundHalvesUp)
 
 TEST(Synthesis, St6NamesAndFixedTexts)
 {
-    // Kept only when the frame reader takes the name for an ST-6 frame; dots and blanks at the end go.
+    // Kept only when the frame reader takes the name for an ST-6 frame; dots and blanks at the end go;
+    // a name every save refuses (a hidden one, dots only) gives none.
     const std::pair<const char*, const char*> names[] = {
         {"a.f0", "a.f0"},     {"a.F12", "a.F12"},         {"a.fx", "a.fx.f0"},     {"a", "a.f0"},
         {"a.f", "a.f.f0"},    {"a.fits", "a.fits.f0"},    {"a.txt", "a.txt.f0"},   {"a.f1x", "a.f1x.f0"},
-        {"a.", "a.f0"},       {"a.f3 ", "a.f3"},          {"d.f1/a", "d.f1/a.f0"}, {"t 1.5", "t 1.5.f0"}};
+        {"a.", "a.f0"},       {"a.f3 ", "a.f3"},          {"d.f1/a", "d.f1/a.f0"}, {"t 1.5", "t 1.5.f0"},
+        {".f0", ""},          {"d/...", ""}};
     for (const auto& [in, out] : names) EXPECT_EQ(st6SynthesisPath(in), out) << in;
-    // A bitmap gets ".bmp" as every save gets its suffix.
+    // A bitmap gets ".bmp" as every save gets its suffix; a name every save refuses gives none.
     const std::pair<const char*, const char*> bitmaps[] = {
         {"a", "a.bmp"},           {"a.bmp", "a.bmp"},           {"a.BMP", "a.BMP"},     {"a.dat", "a.dat.bmp"},
-        {"d.v2/a", "d.v2/a.bmp"}, {"d.v2\\a", "d.v2\\a.bmp"}, {"d/a.b.c", "d/a.b.c.bmp"}, {"d/.a", "d/.a.bmp"},
+        {"d.v2/a", "d.v2/a.bmp"}, {"d.v2\\a", "d.v2\\a.bmp"}, {"d/a.b.c", "d/a.b.c.bmp"}, {"d/.a", ""},
         {"a.", "a.bmp"},          {"a ", "a.bmp"},              {"t 1.5", "t 1.5.bmp"}, {"/tmp/a", "/tmp/a.bmp"}};
     for (const auto& [in, out] : bitmaps) EXPECT_EQ(bitmapSynthesisPath(in), out) << in;
     EXPECT_EQ(synthesisPath(FrameFormat::ST, "b"), "b.f0");

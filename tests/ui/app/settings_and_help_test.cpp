@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
 
@@ -105,6 +108,50 @@ private:
     sv::detail::FileCalls saved_;
 };
 
+// New files directly in one folder are refused as in a folder that takes no write, until the end
+// of the scope; other folders take them.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& folder) : saved_(sv::detail::fileCalls())
+    {
+        refused() = std::filesystem::path(folder.toStdString());
+        sv::detail::fileCalls().open = [](const char* path, int flags, unsigned mode) {
+            if (std::filesystem::path(path).parent_path() == refused()) return errno = EROFS, -1;
+            return ::open(path, flags, static_cast<mode_t>(mode));
+        };
+    }
+    ~ReadOnlyFolder() { sv::detail::fileCalls() = saved_; }
+
+private:
+    static std::filesystem::path& refused()
+    {
+        static std::filesystem::path folder;
+        return folder;
+    }
+    sv::detail::FileCalls saved_;
+};
+
+// Every write of bytes fails as on a full disk, until the end of the scope; a folder still takes a
+// new empty file, so it looks writable.
+class FullDisk {
+public:
+    FullDisk() : saved_(sv::detail::fileCalls())
+    {
+        sv::detail::fileCalls().write = [](int, const void*, std::size_t) { return errno = ENOSPC, -1L; };
+    }
+    ~FullDisk() { sv::detail::fileCalls() = saved_; }
+
+private:
+    sv::detail::FileCalls saved_;
+};
+
+// Closes the tip windows a start-up left open.
+void closeTipWindows()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* tip = qobject_cast<frmTip*>(top)) tip->close();
+}
+
 // A write of the settings file that fails is told once, naming the file and the reason; «Выход»
 // tells it in any case before the program ends.
 TEST(MainWindowSettings, AFailedWriteIsToldOnceAndAtExit)
@@ -183,6 +230,9 @@ TEST(MainWindowSettings, AFileNotReadWholeKeepsItsIntactLinesAndIsNotOverwritten
         {"cut inside a letter", 3, [](QByteArray l) { return l.left(l.indexOf("ями") + 1); }, false},
         {"a stray byte", 2, [](QByteArray l) { return l.insert(l.indexOf('=') + 2, '\xFF'); }, true},
         {"a letter cut short", 0, [](QByteArray l) { return l.remove(l.indexOf("ъ") + 1, 1); }, true},
+        // Damage that leaves the line well-formed UTF-8.
+        {"a stray letter in a key", 1, [](QByteArray l) { return l.insert(l.indexOf("епень"), 'x'); }, true},
+        {"cut between two letters", 4, [](QByteArray l) { return l.left(l.indexOf("я")); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,23 +263,126 @@ TEST(MainWindowSettings, AFileNotReadWholeKeepsItsIntactLinesAndIsNotOverwritten
             EXPECT_FLOAT_EQ(s.options.SaturationRange, c.line == 1 ? 1.0f : 0.4f);
             EXPECT_EQ(s.options.ShowIntensityAsBrightness, c.line != 2);
             EXPECT_EQ(s.options.MarkOverRangePoints, c.line != 3);
+            EXPECT_TRUE(s.ShowTipsAtStartup);
             const SettingsMessages& told = SettingsMessages::of(w);
             EXPECT_EQ(told.shownCount(), 1);
             EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("stokesview.cfg.unread"))) << told.lastMessage().toStdString();
             EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("строка %1").arg(c.line + 1))) << told.lastMessage().toStdString();
             EXPECT_EQ(readAll(path + ".unread"), bytes) << "the file as it was, kept";
             const QByteArray rewritten = readAll(path);
-            if (c.line != 0) EXPECT_TRUE(rewritten.startsWith("Путь = /data/Кадры съёмки\r\n")) << rewritten.toStdString();
+            if (c.line != 0) {
+                EXPECT_TRUE(rewritten.startsWith("Путь = /data/Кадры съёмки\r\n")) << rewritten.toStdString();
+            }
             // Later writes replace the new file as usual and say nothing more.
             w.menuitem_Exit_Click();
             EXPECT_EQ(told.shownCount(), 1);
             EXPECT_EQ(readAll(path + ".unread"), bytes);
             EXPECT_FALSE(QFile::exists(path + ".unread-2"));
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* tip = qobject_cast<frmTip*>(top)) tip->close();
+            closeTipWindows();
         }
         modal::setNonBlocking(false);
     }
+}
+
+// A write that fails after the file not read whole was moved aside puts it back under its name, as
+// it was, and is told as a failed write (nothing claims a file written); the next write that
+// succeeds keeps it aside and says so then.
+TEST(MainWindowSettings, AFailedWriteLeavesTheFileNotReadWholeWhereItWas)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("stokesview.cfg");
+    const QByteArray bytes = "Путь = /data/mine\r\nСтепень передачи насыщенностью эллиптичности = \xFF" "0,40\r\nСовет дня = 0\r\n";
+    writeFile(path, bytes);
+    modal::setNonBlocking(true);
+    MDIForm1 w(nullptr, dir.path(), dir.path() + "/config");
+    w.exitHook = [] {};
+    w.MDIForm_Load();
+    const SettingsMessages& told = SettingsMessages::of(w);
+    ASSERT_EQ(told.shownCount(), 0);
+    {
+        FullDisk disk;
+        EXPECT_EQ(w.settingsPath(), path);
+        EXPECT_FALSE(w.ЗаписьОбщихНастроек().ok());
+    }
+    EXPECT_EQ(told.shownCount(), 1);
+    EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("не сохранены"))) << told.lastMessage().toStdString();
+    EXPECT_FALSE(told.lastMessage().contains(QStringLiteral(".unread"))) << told.lastMessage().toStdString();
+    EXPECT_FALSE(told.lastMessage().contains(QStringLiteral("записаны"))) << told.lastMessage().toStdString();
+    EXPECT_EQ(readAll(path), bytes);
+    EXPECT_FALSE(QFile::exists(path + ".unread"));
+
+    EXPECT_TRUE(w.ЗаписьОбщихНастроек().ok());
+    EXPECT_EQ(told.shownCount(), 2);
+    EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("«stokesview.cfg.unread»"))) << told.lastMessage().toStdString();
+    EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("строка 2"))) << told.lastMessage().toStdString();
+    EXPECT_EQ(readAll(path + ".unread"), bytes);
+    EXPECT_TRUE(readAll(path).startsWith("Путь = /data/mine\r\n"));
+    modal::setNonBlocking(false);
+}
+
+// A folder under the settings file's name is no settings file: one message at start-up says that
+// it is not read and that nothing is saved while it stays; the writes that follow (the tip
+// window's, «Выход») say nothing more and leave the folder as it is, under its name.
+TEST(MainWindowSettings, AFolderUnderTheNameIsToldOnceAndLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("stokesview.cfg");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("stokesview.cfg"));
+    writeFile(QDir(path).filePath("inside"), "mine");
+    writeFile(QDir(dir.path()).filePath("TIPOFDAY.TXT"), "<№1>Совет\r\n");
+    modal::setNonBlocking(true);
+    {
+        MDIForm1 w(nullptr, dir.path(), dir.path() + "/config");
+        w.exitHook = [] {};
+        w.MDIForm_Load();  // the tip window comes up and writes the settings
+        const SettingsMessages& told = SettingsMessages::of(w);
+        EXPECT_EQ(told.shownCount(), 1);
+        EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("это папка"))) << told.lastMessage().toStdString();
+        EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("не сохраняются"))) << told.lastMessage().toStdString();
+        EXPECT_FALSE(told.lastMessage().contains(QStringLiteral(".unread"))) << told.lastMessage().toStdString();
+        w.menuitem_Exit_Click();
+        EXPECT_EQ(told.shownCount(), 1);
+        EXPECT_TRUE(QFileInfo(path).isDir());
+        EXPECT_EQ(readAll(QDir(path).filePath("inside")), QByteArray("mine"));
+        EXPECT_EQ(QDir(dir.path()).entryList({"stokesview.cfg*"}, QDir::AllEntries | QDir::Hidden), QStringList{"stokesview.cfg"});
+        closeTipWindows();
+    }
+    modal::setNonBlocking(false);
+}
+
+// With the program's folder read-only, a settings file beside the program that was not read whole
+// stays as it was; the settings go to the user's configuration folder, and one message says both,
+// after that file is written.
+TEST(MainWindowSettings, ADamagedFileBesideAReadOnlyProgramIsKeptAndTheNewPlaceTold)
+{
+    QTemporaryDir dir;
+    const QString beside = QDir(dir.path()).filePath("stokesview.cfg");
+    const QString config = dir.path() + "/config/stokesview.cfg";
+    const QByteArray bytes = "Путь = /data/mine\r\nСтеxпень передачи насыщенностью эллиптичности = 0,40\r\nСовет дн";
+    writeFile(beside, bytes);
+    writeFile(QDir(dir.path()).filePath("TIPOFDAY.TXT"), "<№1>Совет\r\n");
+    modal::setNonBlocking(true);
+    {
+        ReadOnlyFolder programFolder(dir.path());
+        MDIForm1 w(nullptr, dir.path(), dir.path() + "/config");
+        w.exitHook = [] {};
+        w.MDIForm_Load();  // the tip line is lost: the tip window comes up and writes the settings
+        EXPECT_EQ(w.settingsPath(), config);
+        EXPECT_EQ(w.session().ImageFolder, "/data/mine");
+        const SettingsMessages& told = SettingsMessages::of(w);
+        EXPECT_EQ(told.shownCount(), 1);
+        const std::string text = told.lastMessage().toStdString();
+        EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("«") + beside + QStringLiteral("»"))) << text;
+        EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("не прочитаны строки 2, 3"))) << text;
+        EXPECT_TRUE(told.lastMessage().contains(QStringLiteral("«") + config + QStringLiteral("»"))) << text;
+        EXPECT_EQ(readAll(beside), bytes);
+        EXPECT_TRUE(readAll(config).startsWith("Путь = /data/mine\r\n"));
+        w.menuitem_Exit_Click();
+        EXPECT_EQ(told.shownCount(), 1);
+        EXPECT_EQ(readAll(beside), bytes);
+        closeTipWindows();
+    }
+    modal::setNonBlocking(false);
 }
 
 // With the program's folder read-only, the settings beside the program are read as long as the

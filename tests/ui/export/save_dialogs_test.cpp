@@ -21,6 +21,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/ExportCommands.h"
+#include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "engine/result/selection.h"
 #include "ui/core/background_work.h"
@@ -95,6 +96,7 @@ struct SaveDialogs : ::testing::Test {
     {
         neuro.reset();
         file_dialog::askReplace = nullptr;
+        file_dialog::tellRefusedName = nullptr;
         modal::setNonBlocking(true);
         w.reset();
     }
@@ -314,6 +316,93 @@ TEST_F(SaveDialogs, AfterAFailedSaveTheNextDialogsProposeTheirOwnNames)
     EXPECT_EQ(shownFolder, last);
     EXPECT_TRUE(shownName.isEmpty()) << shownName.toStdString();
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char(',')).toStdString();
+}
+
+// A name no file can take, or one whose file no list of the program shows, is refused by every
+// save with one message saying why; the dialog stays for another name, and nothing is written.
+TEST_F(SaveDialogs, ANameOfDotsOnlyOrBeginningWithADotIsRefusedWithAMessage)
+{
+    QStringList told;
+    file_dialog::tellRefusedName = [&told](QWidget*, const QString& text) { told << text; };
+    const std::vector<SaveCommand> commands = everySave(*this);
+    ASSERT_FALSE(commands.empty());
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const SaveCommand& command : commands) {
+        // A folder under the name the save would write.
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("box.") + command.suffix));
+        const std::pair<QString, QString> names[] = {
+            {QStringLiteral(".") + command.suffix, QStringLiteral("начинается с точки")},
+            {QStringLiteral(".t"), QStringLiteral("начинается с точки")},
+            {QStringLiteral("..."), QStringLiteral("кроме точек и пробелов")},
+            {QStringLiteral(". . "), QStringLiteral("кроме точек и пробелов")},
+            {QStringLiteral("box"), QStringLiteral("это папка")},
+        };
+        for (const auto& [typed, why] : names) {
+            SCOPED_TRACE(std::string(command.what) + ": typed \"" + typed.toStdString() + "\"");
+            told.clear();
+            errors.clear();
+            save([&] { command.run(*this); }, typed);
+            unexpected.clear();
+            EXPECT_TRUE(stayedOpen);
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told.front().contains(why)) << told.front().toStdString();
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        }
+        QDir(path(QStringLiteral("box.") + command.suffix)).removeRecursively();
+    }
+    file_dialog::tellRefusedName = nullptr;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}
+
+// A remembered folder gone since (the frames' folder, kept without its separator, and the project's):
+// every dialog that opens in a remembered folder opens the program's folder, never the gone
+// folder's parent with its name proposed as a file's.
+TEST_F(SaveDialogs, AFolderGoneSinceOpensTheProgramsFolder)
+{
+    const QString parent = path(QStringLiteral("frames"));
+    const QString gone = QDir(parent).filePath(QStringLiteral("tmpset"));
+    ASSERT_TRUE(QDir().mkpath(gone));
+    sv::Session& s = w->session();
+    FrameLoadCommand::of(*w).openDialogMemory().LastOpenDirectory = gone.toStdString();
+    s.ImageFolder = gone.toStdString();
+    s.FramePath.clear();
+    ExportCommands::of(*w).SavePath.clear();
+    s.net.ProjectPath = QDir(gone).filePath(QStringLiteral("p.txp")).toStdString();
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    const QString program = QDir(QString::fromStdString(s.ProgramFolder)).absolutePath();
+    ASSERT_NE(program, QDir(parent).absolutePath());
+
+    FormChild* src = w->sourceWindow(1, false);
+    ASSERT_NE(src, nullptr);
+    src->askYesNo = [](const QString&, const QString&) { return true; };
+    src->message = [this](const QString& t, bool) { errors << t; };
+    ProjectCommands::of(*w).chooseOpenFile = nullptr;  // the real dialogs
+    neuro = std::make_unique<FormNeuro>(s, w.get());
+    neuro->chooseProjectFile = nullptr;
+    FormNeuro* net = neuro.get();
+    const std::pair<const char*, std::function<void()>> dialogs[] = {
+        {"map", [&] { ExportCommands::of(*w).menuitem_SaveAs_Click(); }},
+        {"table", [&] { ExportCommands::of(*w).menuitem_SaveTablesAs_Click(); }},
+        {"polarimetric image", [&] { ExportCommands::of(*w).menuitem_SaveAsPPMI_Click(); }},
+        {"project save", [&] { ProjectCommands::of(*w).menuitem_SaveProj_Click(); }},
+        {"project open", [&] { ProjectCommands::of(*w).menuitem_OpenProj_Click(); }},
+        {"synthesis", [&] { src->Command3_Click(3); }},
+        {"network project open", [net] { net->Command3_Click(); }},
+        {"network weights", [net] { net->Command4_Click(); }},
+    };
+    for (const auto& [what, run] : dialogs) {
+        SCOPED_TRACE(what);
+        shownFolder.clear();
+        shownName = QStringLiteral("none");
+        save(run, QString());
+        EXPECT_EQ(shownFolder.toStdString(), program.toStdString());
+        EXPECT_FALSE(shownName.contains(QStringLiteral("tmpset"))) << shownName.toStdString();
+        EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        unexpected.clear();
+        errors.clear();
+    }
+    EXPECT_FALSE(QFileInfo::exists(gone));
 }
 
 }  // namespace

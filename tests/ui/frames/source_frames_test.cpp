@@ -422,7 +422,8 @@ TEST_F(SourceFramesTest, NoCancelAndTargaChangeNothingVisible)
 }
 
 // The save dialog opens in the folder of the frame path: the file loaded or written last, or, when
-// there is none, the folder of the open dialog.
+// there is none, the folder of the open dialog, which the frame path then keeps with its separator
+// (so that it is not taken for a file in its parent later).
 TEST_F(SourceFramesTest, SaveDialogOpensInTheFramePath)
 {
     loadThree("sph", ".bmp", bmp8Frame);
@@ -444,7 +445,9 @@ TEST_F(SourceFramesTest, SaveDialogOpensInTheFramePath)
     FrameLoadCommand::of(*w).openDialogMemory().LastOpenDirectory = opened.toStdString();
     synthesise(3);
     EXPECT_EQ(QDir(dialogFolder), QDir(opened));
-    EXPECT_EQ(QString::fromStdString(s.FramePath), opened);
+    EXPECT_EQ(QString::fromStdString(s.FramePath), opened + QLatin1Char('/'));
+    synthesise(3);
+    EXPECT_EQ(QDir(dialogFolder), QDir(opened));
 }
 
 TEST_F(SourceFramesTest, FailedWriteKeepsTheOldFileAndTheSlot)

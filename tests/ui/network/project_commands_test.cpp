@@ -190,6 +190,7 @@ TEST_F(ProjectCommandsTest, NetworkWindowProposesAProjectNamedAfterTheFrames)
 
     // With a project in force the dialog opens in its folder; the frame file's name still names
     // the proposal, and only a name too short for it leaves the project in force proposed.
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/projects")));
     s.net.ProjectPath = (dir.path() + QStringLiteral("/projects/old.txp")).toStdString();
     neuro.Command3_Click();
     EXPECT_EQ(QDir(folder), QDir(dir.path() + QStringLiteral("/projects")));

@@ -71,10 +71,10 @@ QString ExportCommands::initialFolder()
         const std::string& last = FrameLoadCommand::of(main_).openDialogMemory().LastOpenDirectory;
         SavePath = QString::fromStdString(!last.empty() ? last : s.ImageFolder);
     }
-    // A folder that has gone since (the settings' or a last save's) opens the program's folder.
-    const QFileInfo at(SavePath);
-    if (!at.isDir() && !at.absoluteDir().exists()) SavePath = file_dialog::existingFolder(main_.session(), SavePath);
-    return SavePath;
+    // SavePath is a folder (the open dialog's, or a last save's cut to its folder). When it has
+    // gone since, the dialog opens the program's folder: never its parent, with the gone folder's
+    // name proposed as a file's. SavePath stays, for when it comes back.
+    return file_dialog::existingFolder(main_.session(), SavePath);
 }
 
 bool ExportCommands::buildAndWrite(int n, const QString& path, BusyKind pointer,

@@ -154,17 +154,28 @@ void FormChild::Command3_Click(int index)
                                         : QStringLiteral("Сохранить кадр для %1").arg(angle)) + ofObject;
     // The marker of the synthesised slot is settled before the dialog: a cancel keeps it.
     if (job->missing) o.ObjectSynthesizedFrame = static_cast<std::int16_t>(job->missing);
-    // The dialog opens where the frame path points: the frame loaded or written last, else the
-    // folder of the open dialog.
-    const std::string& openFolder = FrameLoadCommand::of(*m).openDialogMemory().LastOpenDirectory;
-    if (s.FramePath.empty()) s.FramePath = !openFolder.empty() ? openFolder : s.ImageFolder;
+    // The dialog opens where the frame path points: the folder of the frame loaded or written
+    // last, else the folder of the open dialog. The frame path holds a file's path, or a folder
+    // ending in its separator: a folder kept without one would be taken for a file, and once
+    // gone, its parent would open with its name proposed.
+    if (s.FramePath.empty()) {
+        const std::string& openFolder = FrameLoadCommand::of(*m).openDialogMemory().LastOpenDirectory;
+        QString folder = QString::fromStdString(!openFolder.empty() ? openFolder : s.ImageFolder);
+        if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+            folder += QLatin1Char('/');
+        s.FramePath = folder.toStdString();
+    }
     const QString framePath = QString::fromStdString(s.FramePath);
-    const QFileInfo pointed(framePath);
-    const QString folder = pointed.isDir() || framePath.endsWith(QLatin1Char('/')) || framePath.endsWith(QLatin1Char('\\'))
+    const QString folder = framePath.endsWith(QLatin1Char('/')) || framePath.endsWith(QLatin1Char('\\'))
                                ? framePath
-                               : pointed.absolutePath();
+                               : QFileInfo(framePath).absolutePath();
     const QString chosen = chooseSaveFile(title, file_dialog::existingFolder(s, folder), filterFor(o.frames));
     if (chosen.isEmpty()) return;  // a cancel says nothing
+    if (synthesisPathOf(chosen).isEmpty()) {
+        // (The dialog refuses such a name itself; this is for a name given otherwise.)
+        message(QString::fromStdString(sv::refusedFileName(chosen.toStdString())), false);
+        return;
+    }
     s.FramePath = chosen.toStdString();
     s.FrameFileName = QFileInfo(chosen).fileName().toStdString();
     job->chosenName = chosen;

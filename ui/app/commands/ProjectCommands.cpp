@@ -357,7 +357,12 @@ void ProjectCommands::menuitem_SaveProj_Click()
                                                QStringLiteral("Файл проекта распознавания (*.txp)"), QStringLiteral("txp"), {}});
     }
     if (path.isEmpty()) return;
+    const QString typed = path;
     path = file_dialog::withSuffix(path, QStringLiteral("txp"));
+    if (path.isEmpty()) {
+        report({sv::ProjectMessage::Fatal, "Ошибка записи проекта", sv::refusedFileName(typed.toStdString())});
+        return;
+    }
     const sv::Result<void> saved = saveProject(path);
     if (!saved) report({sv::ProjectMessage::Fatal, "Ошибка записи проекта", saved.error()});
 }
