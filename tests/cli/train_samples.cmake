@@ -99,6 +99,10 @@ execute_process(COMMAND ${CLI} project ${WORK}/plain.txp RESULT_VARIABLE rc OUTP
 if(NOT rc EQUAL 0 OR NOT out MATCHES "NetActivationKind=2\n")
   message(FATAL_ERROR "project without an activation line:\n${out}\n${err}")
 endif()
+# The non-negative setting the load took is printed with the others.
+if(NOT out MATCHES "NetEightConnected=0\nNetNonNegative=1\nObjectCount=")
+  message(FATAL_ERROR "project printed no non-negative setting:\n${out}")
+endif()
 # An annealing value too large for the run is refused at the load, as the reader refuses one.
 string(REPLACE "ШагСм = 0.010" "ШагСм = 10000000000000000000000000000000000000000" text "${original}")
 file(WRITE ${WORK}/large.txp "${text}")
