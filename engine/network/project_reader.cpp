@@ -278,6 +278,7 @@ private:
             if (auto t = take(p, "Функция актива")) {
                 const std::int16_t r = rounded16(*t);
                 v.NetActivationKind = r;
+                out_.activationKindRead = r;
                 if (r < 0 || r > 9) {
                     warn("Указан неизвестный тип функции активации для нейросети = " + std::to_string(r) + br() +
                          "Он будет изменён на (sin(x)+x):п.");
@@ -365,6 +366,11 @@ private:
             v.NetEightConnected = true;
             out_.eightConnectedRead = true;
             echo(br() + "Используется регуляризация восьмисвязного cоседства" + br());
+        }
+        if (std::u32string_view(line_).substr(p).starts_with(U"Регуляризация четыр")) {
+            v.NetEightConnected = false;
+            out_.eightConnectedRead = true;
+            echo(br() + "Используется регуляризация четырёхсвязного cоседства" + br());
         }
     }
 

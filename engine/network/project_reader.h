@@ -5,6 +5,7 @@
 // echoed for the network window; problems are reported through a callback as they are met.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,11 @@ struct ProjectReadOutcome {
     int NetObjectIndex = 1;   // object of the last block
     std::string echo;         // what the network window's text box shows, lines ended by "\r\n"
     bool temperatureRead = false;
-    bool eightConnectedRead = false;
+    bool eightConnectedRead = false;  // a line set the eight-connected setting, on or off
     int regularizationRead = 0;  // the last regularization type read, 0 none
+    // The activation kind as the file's last activation line names it, before anything takes it
+    // for another; nothing when the file has no such line.
+    std::optional<int> activationKindRead;
 };
 
 // Reads the project text `bytes` (UTF-8 or Windows-1251, any line ends). `start` is what the

@@ -158,14 +158,16 @@ std::string writeProjectText(const NetworkSettings& p, double polarizerAngle, ch
     if (p.NetDirectionRange >= 0 && p.NetDirectionRange <= 2) w.line(ranges[p.NetDirectionRange]);
     w.line("Отношение масштаба X к Y = " + w.f(p.ScaleRatioXY, 5));
     w.line("Тип Регуляризации = " + std::to_string(p.NetRegularizationType));
+    // Both switches of the window are written in either state: a line left out would let the
+    // setting of whatever window loads the file stand, and the project would train otherwise there.
     if (p.NetEightConnected)
         w.line("Регуляризация восьмисвязного cоседства (обрабатываются не только соседние растровые точки по "
                "вертикали и горизонтали, но и по диагоналям - все 8.");
-    // The pseudo-depths train on other targets, and with another sigmoid, when their sign is kept:
-    // the window's switch goes with them, so that the project trains what its window trained.
-    if (p.NetResultType == 4 || p.NetResultType == 5)
-        w.line(p.NetNonNegative ? "Неотрицательные значения = 1 , т. е. псевдоглубина без знака наклона"
-                                : "Неотрицательные значения = 0 , т. е. псевдоглубина со знаком наклона");
+    else
+        w.line("Регуляризация четырёхсвязного cоседства (обрабатываются только соседние растровые точки по "
+               "вертикали и горизонтали - все 4.");
+    w.line(p.NetNonNegative ? "Неотрицательные значения = 1 , т. е. псевдоглубина без знака наклона"
+                            : "Неотрицательные значения = 0 , т. е. псевдоглубина со знаком наклона");
     const int count = std::min<int>(p.ReferenceObjectCount, kMaxReferenceObjects);
     for (int n = 1; n <= count; ++n) writeObject(w, n, p.reference(n));
 

@@ -101,6 +101,7 @@ Result<void> TrainingRun::prepare(bool keepWeights)
     accepted_ = Energy{};
     stateEvaluated_ = false;
     trials_ = 0;
+    unchangedInARow_ = 0;
     keptOutputs_.clear();
     planesHoldRejectedTrial_ = false;
     group_ = ring_ = 1;
@@ -132,11 +133,18 @@ bool TrainingRun::running() const
     return 0.05f < floor && net_.NetIteration < 20001;
 }
 
-Result<void> TrainingRun::run(long maxAccepted)
+Result<void> TrainingRun::run(long maxAccepted, long maxUnchangedInARow)
 {
     const long until = maxAccepted > 0 ? net_.NetIteration + maxAccepted : 0;
-    while (running() && (until == 0 || net_.NetIteration < until))
+    stalled_ = false;
+    while (running() && (until == 0 || net_.NetIteration < until)) {
         if (Result<void> r = iterate(); !r) return r;
+        if (maxUnchangedInARow > 0 && unchangedInARow_ >= maxUnchangedInARow) {
+            // Ended as «Отмена» ends a run: the state kept is the last one accepted.
+            stalled_ = true;
+            requestStop();
+        }
+    }
     if (stopRequested_) net_.NetTemperature = 0.05f;
     return {};
 }
@@ -157,6 +165,14 @@ Energy TrainingRun::settle(int& settledAt)
 
 Result<void> TrainingRun::iterate()
 {
+    // However the iteration ends, it has taken its time: a set clock moves on once it is over.
+    struct IterationEnd {
+        const TrainingClock& clock;
+        ~IterationEnd()
+        {
+            if (clock.iterationDone) clock.iterationDone();
+        }
+    } end{env_.clock};
     forward();
     for (int n : counters_.underflowObjects)
         if (Result<void> r = appendFile("Результаты схождения.txt", clockText() + " наименьшая сумма = " +
@@ -257,12 +273,16 @@ Result<void> TrainingRun::accept(const Energy& T, int settledAt)
     pendingKind_ = 0;  // this trial is now evaluated
     if (!good && !worseAllowed) {
         ++trials_;
+        // A trial that moves the weighted energy not at all can be taken neither as better nor,
+        // whatever the clock, as worse.
+        unchangedInARow_ = imp < 0 || imp > 0 ? 0 : unchangedInARow_ + 1;
         restoreKind(kind);
         // The planes hold this trial's outputs until the next one replaces them: whatever is
         // written before that takes the kept state's outputs back first.
         planesHoldRejectedTrial_ = true;
         return {};
     }
+    unchangedInARow_ = 0;
     keepOutputs();
     mem_.NetMeanRelativeError = static_cast<float>(T.relativeError / static_cast<double>(maskedTotal_));
     const float X = mem_.NetMeanRelativeError;

@@ -68,11 +68,16 @@ public:
     Result<void> prepare(bool keepWeights);
     // The loop head: temperature above 0.05 and fewer than 20000 accepted states, no stop word.
     bool running() const;
-    // One training iteration (forward pass … perturbation).
+    // One training iteration (forward pass … perturbation), accepted or not; the clock is told of
+    // its end.
     Result<void> iterate();
-    // Runs iterations until the loop head fails, a stop is asked, or `maxAccepted` more states
-    // are accepted (0: no such limit).
-    Result<void> run(long maxAccepted = 0);
+    // Runs iterations until the loop head fails, a stop is asked, `maxAccepted` more states are
+    // accepted, or `maxUnchangedInARow` trials in a row are rejected without moving the weighted
+    // energy at all (0: no such limit), which only a run whose steps change nothing does: no
+    // state can be accepted after them. The last ends the run as «Отмена» does, and `stalled`
+    // tells so.
+    Result<void> run(long maxAccepted = 0, long maxUnchangedInARow = 0);
+    bool stalled() const { return stalled_; }
     // The end of the run: the last, unevaluated perturbation is undone, the weights file written,
     // the open progress batch flushed. A run that evaluated no state (it started at the floor
     // temperature) evaluates its weights once, so that its figures are those of the weights it keeps.
@@ -131,9 +136,11 @@ private:
     PassCounters counters_;
     std::atomic<bool> stopRequested_{false};
     bool stopWord_ = false;
+    bool stalled_ = false;
     bool started_ = false;
     bool stateEvaluated_ = false;  // an acceptance step has judged a state of this run
     long trials_ = 0;
+    long unchangedInARow_ = 0;  // trials rejected in a row that left the weighted energy as it was
     std::vector<float> keptOutputs_;  // plane 20 of the accepted state at each training pixel
     bool planesHoldRejectedTrial_ = false;
 

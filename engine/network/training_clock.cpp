@@ -93,22 +93,18 @@ TrainingClock TrainingClock::system()
     return c;
 }
 
-TrainingClock TrainingClock::set(const CalendarTime& start, double step, double monotonicOrigin)
+TrainingClock TrainingClock::set(const CalendarTime& start, double secondsPerIteration, double monotonicOrigin)
 {
-    // Seconds since the start; each reading gives the time it finds and moves the clock on.
-    auto elapsed = std::make_shared<double>(0.0);
+    // The iterations ended since the start; the time is counted from them rather than summed step
+    // by step, and its whole seconds are taken with a microsecond to spare, so that a step such as
+    // 0.02, which no double holds exactly, makes a second of 50 iterations, not of 51.
+    auto iterations = std::make_shared<long long>(0);
+    const auto elapsed = [iterations, secondsPerIteration] { return static_cast<double>(*iterations) * secondsPerIteration; };
     const long long from = secondStamp(start);
     TrainingClock c;
-    c.monotonicSeconds = [elapsed, step, monotonicOrigin] {
-        const double now = monotonicOrigin + *elapsed;
-        *elapsed += step;
-        return now;
-    };
-    c.local = [elapsed, step, from] {
-        const CalendarTime now = civilFromSeconds(from + static_cast<long long>(std::floor(*elapsed)));
-        *elapsed += step;
-        return now;
-    };
+    c.monotonicSeconds = [elapsed, monotonicOrigin] { return monotonicOrigin + elapsed(); };
+    c.local = [elapsed, from] { return civilFromSeconds(from + static_cast<long long>(std::floor(elapsed() + 1e-6))); };
+    c.iterationDone = [iterations] { ++*iterations; };
     return c;
 }
 

@@ -66,6 +66,14 @@ foreach(start ordinary mark)
     message(FATAL_ERROR "train from the ${start} start ended with ${rc}:\n${out}\n${err}")
   endif()
   file(READ ${weights} text)
+  # The set clock's first reading is the start itself: the first record carries it.
+  file(GLOB records ${WORK}/${start}/*.csv)
+  list(FILTER records INCLUDE REGEX "Временное изменение\\.csv$")
+  file(READ ${records} record)
+  string(REGEX MATCH "^[0-9:]+;" record "${record}")
+  if(start STREQUAL ordinary AND NOT record STREQUAL "12:01:00;")
+    message(FATAL_ERROR "the first record of a run started at 12:01:00 begins with ${record}")
+  endif()
   if(start STREQUAL ordinary AND text MATCHES "kb = 0")
     message(FATAL_ERROR "a short run from an ordinary minute re-read kb = 0:\n${text}")
   elseif(start STREQUAL mark AND NOT text MATCHES "kb = 0")
@@ -92,12 +100,50 @@ execute_process(COMMAND ${CLI} project ${WORK}/empty.txp RESULT_VARIABLE rc OUTP
 if(NOT rc EQUAL 0 OR NOT out MATCHES "NetActivationKind=6\nNetDirectionRange=2\n")
   message(FATAL_ERROR "project of the pseudo-depth:\n${out}\n${err}")
 endif()
+# A refusal names the activation kind as the project holds it, and the one its switch trains.
+string(REPLACE "Тип результата = 2 (угол наклона)" "Тип результата = 6" text "${original}")
+string(REGEX REPLACE "Функция активации нейронов = [^\r\n]*" "Функция активации нейронов = 3" text "${text}")
+file(WRITE ${WORK}/six.txp "${text}")
+execute_process(COMMAND ${CLI} train ${WORK}/six.txp --accepted 2
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "error: activation kind 3 \\(trained as kind 0, [^\n]* result type 6\\) gives result type 6 no output")
+  message(FATAL_ERROR "train of type 6 with kind 3 ended with ${rc}:\n${out}\n${err}")
+endif()
+# A project whose steps are all 0 can accept no state after its first: the run stops at its limit
+# of trials in a row that change nothing, says so, writes the files of the state it keeps and ends
+# with an error.
+set(text "${original}")
+foreach(step ШагИнтен ШагЭллип ШагАзим ШагОС)
+  string(REGEX REPLACE "${step}\\(([123])\\) = [0-9.]+" "${step}(\\1) = 0" text "${text}")
+endforeach()
+string(REGEX REPLACE "(ШагСм|ШагНач|ШагАзимОбщ|ШагКрут) = [0-9.]+" "\\1 = 0" text "${text}")
+file(WRITE ${WORK}/still.txp "${text}")
+file(MAKE_DIRECTORY ${WORK}/still)
+execute_process(COMMAND ${CLI} train ${WORK}/still.txp --no-change-limit 30 --out ${WORK}/still
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(GLOB weights ${WORK}/still/*.txt)
+list(FILTER weights INCLUDE REGEX "Весовые коэффициенты\\.txt$")
+if(rc EQUAL 0 OR NOT out MATCHES "stopped=30 trials in a row changed the energy not at all" OR NOT out MATCHES "accepted=1\n"
+   OR NOT err MATCHES "error: the run stopped: 30 trials in a row" OR NOT weights)
+  message(FATAL_ERROR "train of a project without steps ended with ${rc}:\n${out}\n${err}")
+endif()
+foreach(bad 0 -1 nan 3601)
+  execute_process(COMMAND ${CLI} train ${WORK}/kb.txp --seconds-per-iteration ${bad}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(rc EQUAL 0 OR NOT err MATCHES "error: --seconds-per-iteration")
+    message(FATAL_ERROR "train took --seconds-per-iteration ${bad}:\n${out}\n${err}")
+  endif()
+endforeach()
 # A project without an activation line takes the fresh window's, the sigmoid.
 string(REGEX REPLACE "Функция активации нейронов = [^\r\n]*\r\n" "" text "${original}")
 file(WRITE ${WORK}/plain.txp "${text}")
 execute_process(COMMAND ${CLI} project ${WORK}/plain.txp RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "NetActivationKind=2\n")
   message(FATAL_ERROR "project without an activation line:\n${out}\n${err}")
+endif()
+# The non-negative setting the load took is printed with the others.
+if(NOT out MATCHES "NetEightConnected=0\nNetNonNegative=1\nObjectCount=")
+  message(FATAL_ERROR "project printed no non-negative setting:\n${out}")
 endif()
 # An annealing value too large for the run is refused at the load, as the reader refuses one.
 string(REPLACE "ШагСм = 0.010" "ШагСм = 10000000000000000000000000000000000000000" text "${original}")

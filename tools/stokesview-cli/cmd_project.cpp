@@ -22,7 +22,8 @@ void printValues(const sv::NetworkSettings& v)
               << "\nNetActivationKind=" << v.NetActivationKind << "\nNetDirectionRange=" << v.NetDirectionRange
               << "\nScaleRatioXY=" << v.ScaleRatioXY << "\nNetTemperature=" << v.NetTemperature
               << "\nNetRegularizationType=" << v.NetRegularizationType
-              << "\nNetEightConnected=" << (v.NetEightConnected ? 1 : 0) << "\nObjectCount=" << v.ReferenceObjectCount << '\n';
+              << "\nNetEightConnected=" << (v.NetEightConnected ? 1 : 0) << "\nNetNonNegative=" << (v.NetNonNegative ? 1 : 0)
+              << "\nObjectCount=" << v.ReferenceObjectCount << '\n';
     for (int n = 1; n <= v.ReferenceObjectCount; ++n) {
         const sv::ReferenceObject& o = v.reference(n);
         const std::string p = "object" + std::to_string(n) + ".";

@@ -1,16 +1,22 @@
 // stokesview-cli train PROJECT.txp [--seed N] [--accepted K] [--start YYYY-MM-DDThh:mm[:ss]]
-// [--recognise WEIGHTS] [--weights R,G,B] [--threads T] [--out DIR]: trains the network on the project's
-// reference objects headless until K states are accepted or the run ends by itself. The project is
-// loaded as a freshly opened network window loads it (its settings over the window's own, as its
-// switches and fields take them, the objects and the annealing steps); a project whose activation
-// gives its result type no output is refused unless it starts at the floor temperature, since such
-// a run would never accept a second state and so never end.
-// The run's clock is set: it reads --start at its first reading (by default 2024-06-01 12:01:00,
-// an ordinary minute, so that a short run makes no ten-minute save) and moves on a second at every
-// reading, so that a run is a function of the project, the seed and the start time, and a window
-// started at that time trains the same. The run re-reads the project at its periodic saves and
-// writes what the window's run writes: the ideal targets, the error, result and section pictures,
-// the records, the weights file and the result tables, into DIR (the project's folder by default).
+// [--seconds-per-iteration S] [--no-change-limit R] [--recognise WEIGHTS] [--weights R,G,B] [--threads T]
+// [--out DIR]: trains the network on the project's reference objects headless until K states are
+// accepted, R trials in a row change the weighted energy not at all, or the run ends by itself.
+// The project is loaded as a freshly opened network window loads it (its settings over the
+// window's own, as its switches and fields take them, the objects and the annealing steps); a
+// project whose activation gives its result type no output is refused unless it starts at the
+// floor temperature, since such a run would never accept a second state.
+// The run's clock is set: it reads --start until the first iteration ends (by default 2024-06-01
+// 12:01:00, an ordinary minute, so that a short run makes no ten-minute save) and moves on S
+// seconds at the end of every iteration, accepted or not (by default the window's pace on the
+// sample project), so that a run is a function of the project, the seed, the start time and S, and
+// a window started at that time whose real clock keeps that pace trains the same.
+// The run re-reads the project at its periodic saves and writes what the window's run writes: the
+// ideal targets, the error, result and section pictures, the records, the weights file and the
+// result tables, into DIR (the project's folder by default), and prints the states accepted and
+// the iterations made. A run stopped by R (its steps move nothing, say all 0: no trial can be
+// accepted, as better or as worse, and it would never end) ends as «Отмена» ends one, writing the
+// files of the state it keeps, says so, and exits with 1.
 // --weights gives the weighted-sum brightness rule its factors in place of the brightness-rule
 // dialog; the weights used are printed first.
 // With --recognise the weights file is applied to the project's training set instead: as in the
@@ -28,6 +34,24 @@
 #include "tools/stokesview-cli/cli.h"
 
 namespace {
+
+// 3600 seconds an iteration keep the clock's seconds well within range for any run's length.
+constexpr double kMaxSecondsPerIteration = 3600.0;
+// Trials in a row that leave the weighted energy exactly as it was after which a run stops: a run
+// whose steps move anything resets the count within every cycle of the kinds of weights (a few
+// trials); one whose steps move nothing stops after about two minutes of its clock.
+constexpr long kDefaultNoChangeLimit = 5000;
+
+// The activation kind of a refusal, as the project names it and, when the window takes another
+// member of its switch for the result type, as it is trained.
+std::string activationNamed(const std::optional<int>& inFile, const sv::NetworkSettings& net)
+{
+    const std::string trained = std::to_string(net.NetActivationKind);
+    if (!inFile) return "activation kind " + trained + " (the project names none; a fresh window's)";
+    if (*inFile == net.NetActivationKind) return "activation kind " + trained;
+    return "activation kind " + std::to_string(*inFile) + " (trained as kind " + trained + ", its switch's member for result type " +
+           std::to_string(net.NetResultType) + ")";
+}
 
 // Per object the number of training pixels and the mean of their outputs.
 void printOutputs(const sv::TrainingSet& set)
@@ -56,6 +80,15 @@ int runTrain(sv::cli::Args& args)
     std::optional<sv::CalendarTime> start = sv::CalendarTime{0, 1, 12, 1, 6, 2024};
     if (startText) start = sv::parseCalendarTime(*startText);
     if (!start) return sv::cli::error("--start wants a local time as YYYY-MM-DDThh:mm or YYYY-MM-DDThh:mm:ss, not " + *startText);
+    const auto pace = sv::cli::takeDouble(args, "--seconds-per-iteration");
+    if (!pace) return sv::cli::error(pace.error());
+    const double secondsPerIteration = pace->value_or(sv::kSetClockSecondsPerIteration);
+    if (!(secondsPerIteration > 0.0 && secondsPerIteration <= kMaxSecondsPerIteration))
+        return sv::cli::error("--seconds-per-iteration takes a number above 0 and up to 3600");
+    const auto noChangeLimit = sv::cli::takeInt(args, "--no-change-limit");
+    if (!noChangeLimit) return sv::cli::error(noChangeLimit.error());
+    const long maxUnchanged = noChangeLimit->value_or(kDefaultNoChangeLimit);
+    if (maxUnchanged < 0) return sv::cli::error("--no-change-limit takes a count of 0 or more (0: no limit)");
     const std::optional<std::string> recognise = sv::cli::takeOption(args, "--recognise");
     const auto brightnessWeights = sv::cli::takeBrightnessWeights(args);
     if (!brightnessWeights) return sv::cli::error(brightnessWeights.error());
@@ -75,9 +108,8 @@ int runTrain(sv::cli::Args& args)
     const sv::NeuronSettings neuron = sv::neuronSettings(net, sv::defaultRelaxationLimit(net.NetResultType));
     if (!recognise && 0.05f < net.NetTemperature &&
         (sv::isValueType(net.NetResultType) || sv::isDirectionType(net.NetResultType)) && !sv::activationHasFunction(neuron))
-        return sv::cli::error("activation kind " + std::to_string(net.NetActivationKind) + " gives result type " +
-                              std::to_string(net.NetResultType) +
-                              " no output: no state after the first would be accepted and the run would not end");
+        return sv::cli::error(activationNamed(read.activationKindRead, net) + " gives result type " +
+                              std::to_string(net.NetResultType) + " no output: no state after the first would be accepted");
     net.ProjectPath = sv::pathText(project);
     net.ProjectFileName = sv::pathText(project.filename());
     const std::filesystem::path folder = outGiven ? common->out : project.parent_path();
@@ -102,23 +134,37 @@ int runTrain(sv::cli::Args& args)
     env.folder = folder;
     env.projectPath = project;
     env.decimalSeparator = common->decimal;
-    env.clock = sv::TrainingClock::set(*start);
+    env.clock = sv::TrainingClock::set(*start, secondsPerIteration);
     if (seed->has_value()) env.seed = static_cast<std::uint32_t>(**seed);
     env.writers = sv::projectResultWriters(*set, net, folder, common->decimal);
     sv::TrainingRun run(*set, weights, net, memory, env);
     if (auto r = run.prepare(false); !r) return sv::cli::error(r.error());
-    const sv::Result<void> loop = run.run(accepted->has_value() ? **accepted : 0);
+    const sv::Result<void> loop = run.run(accepted->has_value() ? **accepted : 0, maxUnchanged);
     const sv::Result<void> end = run.finish();
     if (!loop) return sv::cli::error(loop.error());
     if (!end) return sv::cli::error(end.error());
     const auto tables = sv::saveResultTables(*set, net, folder, common->decimal);
     if (!tables) return sv::cli::error(tables.error());
-    std::cout << "accepted=" << net.NetIteration - 1 << "\nenergy=" << run.weightedEnergy(run.acceptedEnergy())
+    if (run.stalled())
+        std::cout << "stopped=" << maxUnchanged << " trials in a row changed the energy not at all (--no-change-limit)\n";
+    std::cout << "accepted=" << net.NetIteration - 1 << "\niterations=" << run.trials() << "\nenergy=" << run.weightedEnergy(run.acceptedEnergy())
               << "\nmeanRelativeError=" << memory.NetMeanRelativeError << "\ntemperature=" << net.NetTemperature << '\n';
     for (const std::string& t : *tables) std::cout << "table=" << t << '\n';
+    if (run.stalled())
+        return sv::cli::error("the run stopped: " + std::to_string(maxUnchanged) +
+                              " trials in a row changed the energy not at all, so that no state could be accepted "
+                              "(the steps move nothing); the files written hold the last state accepted");
     return 0;
 }
 
-const sv::cli::CliCommand kTrain{"train", "trains the network on a recognition project (or applies a weights file)", runTrain};
+const sv::cli::CliCommand kTrain{
+    "train",
+    "trains the network on a recognition project (or applies a weights file): train PROJECT.txp [--seed N] "
+    "[--accepted K] [--start YYYY-MM-DDThh:mm[:ss]] (the set clock's start, by default 2024-06-01T12:01) "
+    "[--seconds-per-iteration S] (the set clock's step at every iteration, by default 0.02, the window's pace) "
+    "[--no-change-limit R] (stop, with an error, after R trials in a row that change the energy not at all, by default "
+    "5000; 0: none) "
+    "[--recognise WEIGHTS] [--weights R,G,B]",
+    runTrain};
 
 }  // namespace

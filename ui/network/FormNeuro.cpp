@@ -28,6 +28,7 @@
 #include "ui/network/project_dialogs.h"
 #include "ui/core/file_dialogs.h"
 #include "ui/core/modal_gate.h"
+#include "ui/core/yes_no_question.h"
 #include "ui/core/modal.h"
 #include "ui/core/window_keys.h"
 #include "ui/network/FormNeurHelp1.h"
@@ -141,8 +142,7 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent)
         box.exec();
     };
     askLoadSelection = [this](const QString& text) {
-        return QMessageBox::question(this, QStringLiteral("Загрузить координаты выделения на изображении?"), text,
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        return askYesNoOrClose(this, QStringLiteral("Загрузить координаты выделения на изображении?"), text, true);
     };
     chooseProjectSaveFile = [this](const QString& folder, const QString& proposed) {
         // The dialog adds ".txp" and asks before replacing the project of that name.

@@ -73,8 +73,9 @@ public:
     // A message of the training-set builder, with its own title and icon.
     std::function<void(const sv::BuildMessage&)> showBuildMessage;
     // The selection question of a new run, given its text: true (Yes) to take the selections
-    // from the project file, false to keep the result windows' selections.
-    std::function<bool(const QString& text)> askLoadSelection;
+    // from the project file, false (No) to keep the result windows' selections; nothing when it
+    // was closed without a button (the start is then abandoned).
+    std::function<std::optional<bool>(const QString& text)> askLoadSelection;
     // The save dialog of a run that keeps the current selections, with its start folder and
     // proposed file name (maybe empty). It returns the file to write, ".txp" added and its
     // replacement agreed to when it exists; an empty path is a cancel.

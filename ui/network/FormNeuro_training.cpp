@@ -234,11 +234,18 @@ void FormNeuro::Command2_Click()
     if (newRun) {
         Text6_Change();
         // Only a new run asks where its selections come from; without a selection on the result
-        // windows they come from the project file.
-        const bool fromProject =
-            !s_.SelectionExists ||
-            askLoadSelection(QString::fromStdString(sv::selectionQuestionText(s_)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        if (fromProject) {
+        // windows they come from the project file. Only a pressed «Нет» keeps the windows'
+        // selections (and asks where to save them): a question closed without a button declines
+        // the start.
+        std::optional<bool> fromProject = true;
+        if (s_.SelectionExists)
+            fromProject =
+                askLoadSelection(QString::fromStdString(sv::selectionQuestionText(s_)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        if (!fromProject) {
+            abandon(QString());
+            return;
+        }
+        if (*fromProject) {
             // A new run reads its project again, asking for it with the project in force proposed,
             // so that the file's edits since it was loaded count.
             Command3_Click();

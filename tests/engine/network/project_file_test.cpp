@@ -415,6 +415,27 @@ TEST(ProjectWriter, ExactLines)
     NetworkSettings none;
     none.ReferenceObjectCount = 0;
     EXPECT_EQ(writeProjectText(none, 1001.0, '.').find("Объект №"), std::string::npos);
+
+    // Both switches of the window have a line in either state, whatever the result type.
+    for (const int type : {1, 4, 7}) {
+        NetworkSettings q = p;
+        q.NetResultType = static_cast<std::int16_t>(type);
+        for (const bool on : {true, false}) {
+            q.NetEightConnected = on;
+            q.NetNonNegative = on;
+            const std::string t = writeProjectText(q, 1001.0, '.');
+            EXPECT_NE(t.find(on ? "\r\nРегуляризация восьмисвязного cоседства (обрабатываются не только соседние растровые точки по "
+                                  "вертикали и горизонтали, но и по диагоналям - все 8.\r\n"
+                                : "\r\nРегуляризация четырёхсвязного cоседства (обрабатываются только соседние растровые точки по "
+                                  "вертикали и горизонтали - все 4.\r\n"),
+                      std::string::npos)
+                << type << on;
+            EXPECT_NE(t.find(on ? "\r\nНеотрицательные значения = 1 , т. е. псевдоглубина без знака наклона\r\n"
+                                : "\r\nНеотрицательные значения = 0 , т. е. псевдоглубина со знаком наклона\r\n"),
+                      std::string::npos)
+                << type << on;
+        }
+    }
 }
 
 TEST(ProjectWriter, RoundTrip)

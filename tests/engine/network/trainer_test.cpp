@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/core/number_format.h"
 #include "engine/core/text_file.h"
@@ -301,21 +303,36 @@ TEST(Trainer, ARunWithoutIterationReportsItsWeights)
     EXPECT_EQ(weightsText(again).find("Итоговое значение функции энергии = 0.000"), std::string::npos);
 }
 
-// The set clock reads its start first and moves a second at every reading of either side; minute
-// stamps count the minutes between two moments across a month's and a year's end (stamps built
-// from the calendar fields with 44640 minutes a month would jump there).
+// The set clock reads its start until the first iteration ends, however often it is read, and
+// moves on by its step at the end of each; minute stamps count the minutes between two moments
+// across a month's and a year's end (stamps built from the calendar fields with 44640 minutes a
+// month would jump there).
 TEST(Trainer, TheSetClockAndItsMinuteStamps)
 {
     TrainingClock c = TrainingClock::set(CalendarTime{59, 59, 23, 31, 12, 2023}, 1.0, 3600.0);
-    const CalendarTime first = c.local();
-    EXPECT_EQ(first.year, 2023);
-    EXPECT_EQ(first.second, 59);
+    for (int reading = 0; reading < 5; ++reading) {
+        const CalendarTime first = c.local();
+        EXPECT_EQ(first.year, 2023);
+        EXPECT_EQ(first.second, 59);
+        EXPECT_EQ(c.monotonicSeconds(), 3600.0);
+    }
+    c.iterationDone();
     EXPECT_EQ(c.monotonicSeconds(), 3601.0);
-    const CalendarTime third = c.local();
-    EXPECT_EQ(third.year, 2024);
-    EXPECT_EQ(third.month, 1);
-    EXPECT_EQ(third.day, 1);
-    EXPECT_EQ(third.second, 1);
+    const CalendarTime next = c.local();
+    EXPECT_EQ(next.year, 2024);
+    EXPECT_EQ(next.month, 1);
+    EXPECT_EQ(next.day, 1);
+    EXPECT_EQ(next.second, 0);
+    // Fifty iterations of 0.02 seconds make a second, though no double holds 0.02.
+    TrainingClock paced = TrainingClock::set(CalendarTime{0, 1, 12, 1, 6, 2024}, 0.02);
+    for (int k = 1; k <= 250; ++k) {
+        paced.iterationDone();
+        EXPECT_EQ(paced.local().second, k / 50) << k;
+    }
+    // A copy is the same clock: what a run is told, the copy reads.
+    TrainingClock copy = paced;
+    paced.iterationDone();
+    EXPECT_NEAR(copy.monotonicSeconds(), 5.02, 1e-9);
     const struct {
         CalendarTime before, after;
     } ends[] = {
@@ -373,12 +390,15 @@ TEST(Trainer, TheWorseStateTestReadsTheCalendarClock)
         env.clock = TrainingClock::set(CalendarTime{0, 1, 12, 1, 6, 2024}, 1.0, boot);
         TrainingRun run(late.set, late.weights, late.net, late.memory, env);
         ASSERT_TRUE(run.prepare(false));
+        // Each acceptance step here stands for an iteration: the clock moves a second after it.
+        const TrainingClock clock = env.clock;
         for (int k = 0; k < 10; ++k) ASSERT_TRUE(run.accept(Energy{0.0, 1.0, 3.0 - 0.01 * k}, 5));
         ASSERT_EQ(late.memory.NetProgressBatchMinute, minuteStamp(CalendarTime{0, 1, 12, 1, 6, 2024}));
         int taken = 0;
-        for (int tries = 0; tries < 400; ++tries) {  // 400 readings: less than seven minutes
+        for (int tries = 0; tries < 400; ++tries) {  // 400 iterations: less than seven minutes
             const long before = run.iteration();
             ASSERT_TRUE(run.accept(Energy{0.0, 1.0, 3.0}, 5));
+            clock.iterationDone();
             taken += run.iteration() != before;
         }
         EXPECT_EQ(taken, 0);
@@ -386,9 +406,105 @@ TEST(Trainer, TheWorseStateTestReadsTheCalendarClock)
         for (int tries = 0; taken == 0 && tries < 400; ++tries) {
             const long before = run.iteration();
             ASSERT_TRUE(run.accept(Energy{0.0, 1.0, 3.0}, 5));
+            clock.iterationDone();
             taken += run.iteration() != before;
         }
         EXPECT_EQ(taken, 1) << "more than eight minutes after the batch";
+    }
+}
+
+// A set clock keeps the run's pace: it moves with the iterations, accepted or not, and not with
+// how often the run reads it. Its first reading is the start itself, and a run that starts a
+// minute before a ten-minute mark makes its periodic save at the iteration its pace reaches the
+// mark, whatever records it writes on the way.
+TEST(Trainer, TheSetClockKeepsTheRunsPace)
+{
+    for (const double pace : {1.0, 0.5}) {
+        SCOPED_TRACE(pace);
+        const std::filesystem::path dir = freshFolder("sv_trainer_pace");
+        SphereRun s(2, 2);
+        TrainingEnvironment env = s.environment(dir);
+        env.clock = TrainingClock::set(CalendarTime{0, 9, 12, 1, 6, 2024}, pace);
+        TrainingRun run(s.set, s.weights, s.net, s.memory, env);
+        ASSERT_TRUE(run.prepare(false));
+        const auto saved = [&] { return std::filesystem::exists(dir / std::filesystem::u8path("Временное изменение2.txt")); };
+        const long mark = std::lround(60.0 / pace) + 1;  // the iteration that starts at 12:10:00
+        for (long k = 1; k < mark; ++k) {
+            ASSERT_TRUE(run.iterate());
+            ASSERT_FALSE(saved()) << "after iteration " << k;
+        }
+        ASSERT_TRUE(run.iterate());
+        EXPECT_TRUE(saved());
+        EXPECT_EQ(run.trials(), mark);
+        ASSERT_TRUE(run.finish());
+        const Result<std::string> table = readFileBytes(dir / std::filesystem::u8path("Временное изменение.csv"), 1 << 20);
+        ASSERT_TRUE(table);
+        EXPECT_EQ(table->rfind("12:09:00;", 0), 0u) << table->substr(0, 40);
+    }
+}
+
+// A run whose steps move nothing (every step 0, or too small to move a weight) accepts its first
+// state and then none, as better or, whatever the clock, as worse: a limit of trials in a row that
+// leave the weighted energy as it was ends it as «Отмена» does, at the floor temperature, with the
+// files of the state it keeps.
+TEST(Trainer, ARunWhoseStepsMoveNothingStopsAtItsLimit)
+{
+    for (const double step : {0.0, 1e-30}) {
+        SCOPED_TRACE(step);
+        const std::filesystem::path dir = freshFolder("sv_trainer_stalled");
+        SphereRun s(2, 2);
+        s.net.NetStepIntensity = s.net.NetStepEllipticity = s.net.NetStepAzimuth = s.net.NetStepFeedback = {step, step, step};
+        s.net.NetStepBias = s.net.NetStepInitialSum = s.net.NetStepAzimuthCommon = s.net.NetStepSteepness = step;
+        TrainingRun run(s.set, s.weights, s.net, s.memory, s.environment(dir));
+        ASSERT_TRUE(run.prepare(false));
+        ASSERT_TRUE(run.run(0, 40));
+        EXPECT_TRUE(run.stalled());
+        EXPECT_EQ(run.iteration(), 2);
+        EXPECT_EQ(run.trials(), 41);  // the start state, then forty trials rejected
+        EXPECT_EQ(s.net.NetTemperature, 0.05f);
+        ASSERT_TRUE(run.finish());
+        EXPECT_TRUE(std::filesystem::exists(dir / std::filesystem::u8path("Весовые коэффициенты.txt")));
+    }
+}
+
+// The limit counts only trials that change nothing: a run that learns, rejecting many trials in a
+// row now and then (some of them of weights that change nothing, their steps 0 or their kind unused
+// by the result type), runs under a limit below its longest rejection exactly as without one.
+TEST(Trainer, TheNoChangeLimitLeavesALearningRunAlone)
+{
+    const struct {
+        int type, kind;
+    } runs[] = {{2, 2}, {4, 0}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.type);
+        long longestRejection = 0;
+        std::vector<long> trials;
+        std::vector<double> energies;
+        for (const long limit : {0L, 3L}) {
+            SphereRun s(r.type, r.kind);
+            TrainingRun run(s.set, s.weights, s.net, s.memory, s.environment(freshFolder("sv_trainer_learning")));
+            ASSERT_TRUE(run.prepare(false));
+            if (limit == 0) {
+                // Step by step, to see the trials it rejects in a row.
+                long inARow = 0;
+                while (run.iteration() < 61) {
+                    const long before = run.iteration();
+                    ASSERT_TRUE(run.iterate());
+                    inARow = run.iteration() == before ? inARow + 1 : 0;
+                    longestRejection = std::max(longestRejection, inARow);
+                }
+            } else {
+                ASSERT_TRUE(run.run(60, limit));
+                EXPECT_FALSE(run.stalled());
+            }
+            EXPECT_EQ(run.iteration(), 61);
+            EXPECT_EQ(s.net.NetTemperature, 6.0f);
+            trials.push_back(run.trials());
+            energies.push_back(run.weightedEnergy(run.acceptedEnergy()));
+        }
+        EXPECT_GT(longestRejection, 3) << "the run should reject more trials in a row than the limit";
+        EXPECT_EQ(trials[0], trials[1]);
+        EXPECT_EQ(energies[0], energies[1]);
     }
 }
 

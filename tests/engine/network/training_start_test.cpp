@@ -162,40 +162,58 @@ TEST(LoadedNetworkSettings, TakeTheWindowsSwitchesAndFields)
 }
 
 // A project the program writes, loaded for training from a fresh window's settings (as the
-// command line and a freshly opened window load it), trains on what the writing window held: every
-// activation switch under every result type, with the non-negative switch on and off, writes a
-// kind that reads back as that kind, with the window's range, regularization and switch.
+// command line and a freshly opened window load it) or over a session whose every setting is the
+// other one (a window that held another project before), trains on what the writing window held:
+// every activation switch under every result type, with the non-negative and the eight-connected
+// switches on and off, writes a kind that reads back as that kind, with the window's range,
+// regularization and both switches.
 TEST(LoadedNetworkSettings, AProjectTheProgramWritesLoadsAsItsWindowHeldIt)
 {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("sv_written_project-" + std::to_string(::getpid()) + ".txp");
     for (int type = 1; type <= 11; ++type)
         for (const bool nonNegative : {true, false})
-            for (const int option : {12, 13, 14, 16})
-                for (const int range : {0, 2}) {
-                    SCOPED_TRACE("type " + std::to_string(type) + ", switch " + std::to_string(option) + ", range " +
-                                 std::to_string(range) + (nonNegative ? "" : ", with sign"));
-                    // The window's settings after its loading and the user's clicks.
-                    NetworkSettings window = freshNetworkWindowSettings();
-                    window.NetNonNegative = nonNegative;
-                    window.NetResultType = static_cast<std::int16_t>(type);
-                    window.NetDirectionRange = static_cast<std::int16_t>(range);
-                    if (const int forced = resultTypeInfo(type).forcedRange; forced >= 0) window.NetDirectionRange = static_cast<std::int16_t>(forced);
-                    if (const int code = chooseActivation(option, type, nonNegative).code; code >= 0)
-                        window.NetActivationKind = static_cast<std::int16_t>(code);
-                    window.NetRegularizationType = option == 13 ? 1 : 2;
-                    ASSERT_TRUE(saveProject(path, window, 1001.0, '.'));
-                    float start = 0.0f;
-                    const ProjectReadOutcome read =
-                        loadTrainingProject(path, freshNetworkWindowSettings(), start, '.', [](const ProjectMessage& m) {
-                            ADD_FAILURE() << m.text;
-                        });
-                    ASSERT_TRUE(read.ok);
-                    EXPECT_EQ(read.values.NetActivationKind, window.NetActivationKind);
-                    EXPECT_EQ(read.values.NetDirectionRange, window.NetDirectionRange);
-                    EXPECT_EQ(read.values.NetRegularizationType, window.NetRegularizationType);
-                    if (type == 4 || type == 5) EXPECT_EQ(read.values.NetNonNegative, nonNegative);
-                }
+            for (const bool eight : {false, true})
+                for (const int option : {12, 13, 14, 16})
+                    for (const int range : {0, 2}) {
+                        SCOPED_TRACE("type " + std::to_string(type) + ", switch " + std::to_string(option) + ", range " +
+                                     std::to_string(range) + (nonNegative ? "" : ", with sign") + (eight ? ", eight" : ""));
+                        // The window's settings after its loading and the user's clicks.
+                        NetworkSettings window = freshNetworkWindowSettings();
+                        window.NetNonNegative = nonNegative;
+                        window.NetEightConnected = eight;
+                        window.NetResultType = static_cast<std::int16_t>(type);
+                        window.NetDirectionRange = static_cast<std::int16_t>(range);
+                        if (const int forced = resultTypeInfo(type).forcedRange; forced >= 0)
+                            window.NetDirectionRange = static_cast<std::int16_t>(forced);
+                        if (const int code = chooseActivation(option, type, nonNegative).code; code >= 0)
+                            window.NetActivationKind = static_cast<std::int16_t>(code);
+                        window.NetRegularizationType = option == 13 ? 1 : 2;
+                        window.NetInputType = option == 12 ? 1 : 0;
+                        ASSERT_TRUE(saveProject(path, window, 1001.0, '.'));
+                        // A session that holds the other value of every setting the window chooses.
+                        NetworkSettings other = freshNetworkWindowSettings();
+                        other.NetResultType = static_cast<std::int16_t>(type % 11 + 1);
+                        other.NetDirectionRange = static_cast<std::int16_t>(range == 0 ? 2 : 0);
+                        other.NetActivationKind = static_cast<std::int16_t>((window.NetActivationKind + 5) % 10);
+                        other.NetRegularizationType = 3 - window.NetRegularizationType;
+                        other.NetInputType = static_cast<std::int16_t>(1 - window.NetInputType);
+                        other.NetNonNegative = !nonNegative;
+                        other.NetEightConnected = !eight;
+                        for (const NetworkSettings& start : {freshNetworkWindowSettings(), other}) {
+                            float temperature = 0.0f;
+                            const ProjectReadOutcome read =
+                                loadTrainingProject(path, start, temperature, '.', [](const ProjectMessage& m) { ADD_FAILURE() << m.text; });
+                            ASSERT_TRUE(read.ok);
+                            EXPECT_EQ(read.values.NetResultType, window.NetResultType);
+                            EXPECT_EQ(read.values.NetActivationKind, window.NetActivationKind);
+                            EXPECT_EQ(read.values.NetDirectionRange, window.NetDirectionRange);
+                            EXPECT_EQ(read.values.NetRegularizationType, window.NetRegularizationType);
+                            EXPECT_EQ(read.values.NetInputType, window.NetInputType);
+                            EXPECT_EQ(read.values.NetNonNegative, nonNegative);
+                            EXPECT_EQ(read.values.NetEightConnected, eight);
+                        }
+                    }
     std::filesystem::remove(path);
 }
 

@@ -47,6 +47,7 @@ struct TrainingCommandsTest : ::testing::Test {
     std::vector<std::pair<QString, QString>> saveDialogs;  // (folder, proposed name)
     bool loadSelection = true;
     bool realWeightsPrompt = false;  // the window's own load-weights prompt instead of «нулевыми»
+    bool realSelectionQuestion = false;  // the window's own selection question instead of `loadSelection`
     QString savePath;  // the save dialog's answer; empty: cancel
 
     void SetUp() override
@@ -72,10 +73,11 @@ struct TrainingCommandsTest : ::testing::Test {
         neuro->askYesNo = [](const QString&, const QString&) { return true; };
         neuro->showMessage = [this](const QString& t, const QString& x, bool e) { shown.push_back({t, x, e}); };
         neuro->trainingClock = [] { return sv::TrainingClock::fake(1.0); };
-        neuro->askLoadSelection = [this](const QString& text) {
-            questions.push_back(text);
-            return loadSelection;
-        };
+        if (!realSelectionQuestion)
+            neuro->askLoadSelection = [this](const QString& text) {
+                questions.push_back(text);
+                return loadSelection;
+            };
         neuro->chooseProjectSaveFile = [this](const QString& folder, const QString& proposed) {
             saveDialogs.emplace_back(folder, proposed);
             return savePath;

@@ -1,5 +1,7 @@
 // Training and recognition from the network window: a run on a worker thread ended by "Отмена",
 // its report and files, and recognition with the weights it left.
+#include <QMessageBox>
+
 #include "tests/ui/network/training_commands_fixture.h"
 
 namespace {
@@ -361,6 +363,50 @@ TEST_F(TrainingCommandsTest, ACancelledOrFailedSaveStartsNoRun)
     EXPECT_EQ(neuro->Command2->text(), idle);
     EXPECT_EQ(w->session().net.ProjectPath, project);
     EXPECT_EQ(saveDialogs.size(), 2u);
+}
+
+// The selection question closed without a button (Esc, the close box) declines the start: no save
+// dialog, nothing trained or written, the button and the project in force as they were. Only a
+// pressed «Нет» keeps the result windows' selections and asks where to save them (here the save
+// is cancelled).
+TEST_F(TrainingCommandsTest, AClosedSelectionQuestionStartsNothing)
+{
+    openObjectsWithNewSelection();
+    realSelectionQuestion = true;
+    auto neuro = window();
+    const QString idle = neuro->Command2->text();
+    const std::string project = w->session().net.ProjectPath;
+    savePath.clear();
+    enum class Way { Escape, CloseBox, No };
+    for (const Way way : {Way::Escape, Way::CloseBox, Way::No}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        const std::map<QString, QByteArray> files = checksums();
+        const std::size_t dialogs = saveDialogs.size();
+        bool shownAndAnswered = false;
+        auto* poll = new QTimer(neuro.get());
+        QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+            QMessageBox* box = neuro->findChild<QMessageBox*>();
+            if (!box || !box->isVisible()) return;
+            poll->stop();
+            poll->deleteLater();
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Загрузить координаты выделения на изображении?"));
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+            if (way == Way::Escape) QTest::keyClick(box, Qt::Key_Escape);
+            else if (way == Way::CloseBox) box->close();
+            else box->button(QMessageBox::No)->click();
+            shownAndAnswered = !box->isVisible();
+        });
+        poll->start(5);
+        neuro->Command2_Click();
+        EXPECT_TRUE(shownAndAnswered);
+        EXPECT_FALSE(neuro->trainingRunning());
+        EXPECT_FALSE(w->session().net.NetTrainingRunning);
+        EXPECT_EQ(saveDialogs.size(), dialogs + (way == Way::No ? 1u : 0u));
+        EXPECT_EQ(checksums(), files);
+        EXPECT_TRUE(shown.empty());
+        EXPECT_EQ(neuro->Command2->text(), idle);
+        EXPECT_EQ(w->session().net.ProjectPath, project);
+    }
 }
 
 TEST_F(TrainingCommandsTest, ASaveBeforeARunLeavesOutAClosedIncompleteObject)

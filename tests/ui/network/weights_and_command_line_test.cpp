@@ -227,7 +227,7 @@ void compareWithCommandLine(TrainingCommandsTest& t, FormNeuro& neuro, const QSt
     };
     auto press = std::make_shared<Press>();
     neuro.trainingClock = [&neuro, terms, press] {
-        sv::TrainingClock c = sv::TrainingClock::set(terms.start, 1.0, terms.boot);
+        sv::TrainingClock c = sv::TrainingClock::set(terms.start, sv::kSetClockSecondsPerIteration, terms.boot);
         if (!terms.cancel) return c;
         // «Отмена» once kAccepted states are accepted and two trials after the last one rejected
         // (a run that rejects none is stopped twenty states later).
