@@ -174,7 +174,7 @@ std::optional<float> FormSelection::typedAngle(const QLineEdit* box) const
     const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(box->text().toStdString(), session_.DecimalSeparator);
     // No digits, a number too large to store, or an angle beyond those typed: refused.
     if (a.tooLarge || (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty()) ||
-        !sv::angleDegreesAccepted(a.ParsedDegrees))
+        !sv::angleDegreesAccepted(a.value))
         return std::nullopt;
     return a.ParsedDegrees;
 }

@@ -149,7 +149,7 @@ TEST(ProjectReader, RectangleCornersSwapAndLimits)
 }
 
 // The brightness addition is read as a single, and refused with error 6 naming its line and the
-// additions' range (0, or a magnitude from 10^-6 to 10^6) where it lies outside; a number too large
+// additions' range (0, or a magnitude from 10^-6 to 1.5·10^9) where it lies outside; a number too large
 // to store is refused the same way.
 TEST(ProjectReader, AdditionOutsideTheAcceptedRangeIsRefused)
 {
@@ -161,12 +161,13 @@ TEST(ProjectReader, AdditionOutsideTheAcceptedRangeIsRefused)
     } cases[] = {
         {"12,5", true, 12.5f},
         {"-255", true, -255.0f},
-        {"1000000", true, 1e6f},
-        {"-1000000,000", true, -1e6f},
-        {"1000000,1", false, 0},
+        {"1500000000", true, 1.5e9f},
+        {"-1500000000,000", true, -1.5e9f},
+        {"1500000000,1", false, 0},
         {"0,001", true, 0.001f},
         {"0,0000001", false, 0},
-        {"-1000001", false, 0},
+        {"-1500000001", false, 0},
+        {"-0,00000099999999", false, 0},
         {"1" + std::string(37, '0'), false, 0},
         {"-2" + std::string(37, '0'), false, 0},
         {threeE38, false, 0},
@@ -193,8 +194,13 @@ TEST(ProjectReader, AdditionOutsideTheAcceptedRangeIsRefused)
             EXPECT_TRUE(r.has("ошибка №6")) << c.value;
             EXPECT_TRUE(r.has("Cтрока в файле имеет вид:\r\n" + line)) << c.value;
             // A number that can be stored is refused by the range, which the message names.
-            if (c.value.size() < 30 && c.value.find('E') == std::string::npos && c.value.find('e') == std::string::npos) {
-                EXPECT_TRUE(r.has("вне принимаемого диапазона: 0 или по модулю от 0.000001 до 1000000")) << c.value;
+            // A number too small is no overflow: its message says so.
+            const bool small = c.value.find("0,000000") != std::string::npos;
+            EXPECT_EQ(r.has("Переполнение"), !small) << c.value;
+            if (small) {
+                EXPECT_TRUE(r.has("слишком мала по модулю, принимается 0 или по модулю от 0.000001 до 1500000000")) << c.value;
+            } else if (c.value.size() < 30 && c.value.find('E') == std::string::npos && c.value.find('e') == std::string::npos) {
+                EXPECT_TRUE(r.has("вне принимаемого диапазона: 0 или по модулю от 0.000001 до 1500000000")) << c.value;
             }
         }
     }

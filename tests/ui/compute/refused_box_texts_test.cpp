@@ -108,7 +108,7 @@ std::vector<BoxCase> boxCases()
         {"polarizer, degrees", polar(1), "30", "x", k4e38, "20000"},
         {"polarizer, whole degrees", polar(2), "30", none, k4e38, "20000"},
         {"polarizer, minutes", polar(3), "30", none, k4e38, "999999"},
-        {"gradation addition", gradation, "12", none, k4e38, "2000000"},
+        {"gradation addition", gradation, "12", none, k4e38, "2000000000"},
         {"network, ring step", neuro(0), "0,004", "abc", k4e38, none},
         {"network, bias step", neuro(3), "0.5", none, "1e39", none},
         {"network, temperature", neuro(6), "3", "x", k4e38, none},
