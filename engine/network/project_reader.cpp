@@ -20,6 +20,11 @@ namespace {
 constexpr std::uintmax_t kMaxProjectBytes = 16u * 1024u * 1024u;
 constexpr const char* kLineIs = "Cтрока в файле имеет вид:";  // first letter Latin, as the program always wrote it
 
+std::string faultOnLine(const std::string& what, const std::string& line)
+{
+    return what + "\r\n" + kLineIs + "\r\n" + line;
+}
+
 // A run-time fault of the reading: its number and description, reported once and ending it.
 struct ReadFault {
     int number;
@@ -103,9 +108,7 @@ public:
         } catch (const FatalStop&) {
             out_.ok = false;
         } catch (const ReadFault& f) {
-            report_({ProjectMessage::Fatal, "",
-                     "При загрузке файла " + fileName_ + " выявилась ошибка №" + std::to_string(f.number) + "\r\n" +
-                         f.description});
+            report_({ProjectMessage::Fatal, "", projectFaultText(fileName_, f.number, f.description)});
             out_.ok = false;
         }
         return std::move(out_);
@@ -130,7 +133,7 @@ private:
 
     [[noreturn]] void fault(int number, const std::string& what)
     {
-        throw ReadFault{number, what + br() + kLineIs + br() + lineText()};
+        throw ReadFault{number, faultOnLine(what, lineText())};
     }
 
     // ---- values -------------------------------------------------------------------------------
@@ -701,11 +704,22 @@ ProjectReadOutcome readProjectFile(const std::filesystem::path& path, const Netw
         out.values = start;
         return out;
     }
-    std::string name = path.filename().u8string().empty() ? pathText(path) : pathText(path.filename());
-    ProjectReadOutcome out = readProjectText(*bytes, name, start, netObjectIndex, decimalSeparator, report);
+    ProjectReadOutcome out = readProjectText(*bytes, projectFileName(path), start, netObjectIndex, decimalSeparator, report);
     if (bytesOut) *bytesOut = std::move(*bytes);
     return out;
 }
+
+std::string projectFileName(const std::filesystem::path& path)
+{
+    return path.filename().u8string().empty() ? pathText(path) : pathText(path.filename());
+}
+
+std::string projectFaultText(const std::string& fileName, int number, const std::string& description)
+{
+    return "При загрузке файла " + fileName + " выявилась ошибка №" + std::to_string(number) + "\r\n" + description;
+}
+
+std::string projectLineFault(const std::string& what, const std::string& line) { return faultOnLine(what, line); }
 
 std::filesystem::path resolveProjectFramePath(const std::string& written, const std::filesystem::path& projectFolder)
 {
