@@ -78,6 +78,8 @@ private:
     // The angle a box's text gives, or nothing when the text is refused.
     std::optional<float> typedAngle(const QLineEdit* box) const;
     void showRefusal(QLineEdit* box, bool refused);
+    // Enables «ОК» unless a refused angle is one the chosen shape reads.
+    void updateOk();
 
     sv::Session& session_;
     int objectIndex_;

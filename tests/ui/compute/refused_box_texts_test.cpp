@@ -284,4 +284,28 @@ TEST_F(RefusedBoxTexts, ARefusedWeightHoldsOnlyTheRuleThatReadsIt)
     }
 }
 
+// The shape question reads its angles for the plane only: a refused slope holds «ОК» while the plane
+// is chosen and not while a cylinder is, which closes with the slope of before the refused text.
+TEST_F(RefusedBoxTexts, ARefusedSlopeHoldsOnlyThePlane)
+{
+    for (QRadioButton* FormSelection::*cylinder : {&FormSelection::Option1, &FormSelection::Option2}) {
+        sv::Session s;
+        s.setDecimalSeparator(',');
+        auto f = std::make_unique<FormSelection>(s, 1);
+        f->show();
+        typed_entry::typeKeys(f->Text1, "30");
+        typed_entry::leave(f->Text1);
+        typed_entry::typeKeys(f->Text1, k4e38);
+        EXPECT_FALSE(f->Command1->isEnabled());
+        (f.get()->*cylinder)->click();
+        EXPECT_TRUE(f->Command1->isEnabled());
+        f->Option3->click();
+        EXPECT_FALSE(f->Command1->isEnabled());
+        (f.get()->*cylinder)->click();
+        f->Command1->click();
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(s.object(1).ObjectPlaneSlope, 30.0f);
+    }
+}
+
 }  // namespace
