@@ -93,6 +93,8 @@ FormIntensity::FormIntensity(sv::ImageObject& object, char decimalSeparator, QWi
                                   .arg(QString::fromStdString(sv::weightRangeText(separator_))),
                               QColor(100, 80, 0));
     RangeLabel->setContentsMargins(24, 0, 0, 0);
+    // Wrapped: the range is read whole even where the dialog is narrower than the sentence.
+    RangeLabel->setWordWrap(true);
     RangeLabel->setVisible(false);
     layout->addWidget(RangeLabel);
     for (QLineEdit* box : {Text1, Text2, Text3}) typed_.push_back(new TypedBox<float>(box));
