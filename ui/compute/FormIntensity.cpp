@@ -87,14 +87,13 @@ FormIntensity::FormIntensity(sv::ImageObject& object, char decimalSeparator, QWi
         formula->addWidget(w);
     formula->addStretch(1);
     layout->addLayout(formula);
-    // Says the weights' range while a box holds a text that is refused.
+    // Says the weights' range while a box holds a text that is refused, on a line of its own: the
+    // dialog is narrower than the whole sentence.
     RangeLabel = formulaLabel(this, "RangeLabel",
-                              QStringLiteral("Коэффициенты принимаются равными %1")
+                              QStringLiteral("Коэффициенты принимаются равными\n%1")
                                   .arg(QString::fromStdString(sv::weightRangeText(separator_))),
                               QColor(100, 80, 0));
     RangeLabel->setContentsMargins(24, 0, 0, 0);
-    // Wrapped: the range is read whole even where the dialog is narrower than the sentence.
-    RangeLabel->setWordWrap(true);
     RangeLabel->setVisible(false);
     layout->addWidget(RangeLabel);
     for (QLineEdit* box : {Text1, Text2, Text3}) typed_.push_back(new TypedBox<float>(box));

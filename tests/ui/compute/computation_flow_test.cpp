@@ -91,7 +91,7 @@ TEST(FormIntensity, WeightBoxesWithoutDigitsRefuseAndHoldTheWindowWhileAnyIsRefu
     EXPECT_FALSE(f.Command1->isEnabled());
     EXPECT_EQ(f.Text1->palette().color(QPalette::Text), QColor(100, 80, 0));
     EXPECT_TRUE(f.RangeLabel->isVisible());
-    EXPECT_EQ(f.RangeLabel->text(), QStringLiteral("Коэффициенты принимаются равными 0 или по модулю от 0,000001 до 600000"));
+    EXPECT_EQ(f.RangeLabel->text(), QStringLiteral("Коэффициенты принимаются равными\n0 или по модулю от 0,000001 до 600000"));
     EXPECT_EQ(o.BrightnessWeightRed, 0.299f) << "the weight keeps its value";
     QTest::mouseClick(f.Command1, Qt::LeftButton);
     EXPECT_TRUE(f.isVisible());
