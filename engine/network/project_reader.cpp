@@ -20,11 +20,6 @@ namespace {
 constexpr std::uintmax_t kMaxProjectBytes = 16u * 1024u * 1024u;
 constexpr const char* kLineIs = "Cтрока в файле имеет вид:";  // first letter Latin, as the program always wrote it
 
-std::string faultOnLine(const std::string& what, const std::string& line)
-{
-    return what + "\r\n" + kLineIs + "\r\n" + line;
-}
-
 // A run-time fault of the reading: its number and description, reported once and ending it.
 struct ReadFault {
     int number;
@@ -108,7 +103,9 @@ public:
         } catch (const FatalStop&) {
             out_.ok = false;
         } catch (const ReadFault& f) {
-            report_({ProjectMessage::Fatal, "", projectFaultText(fileName_, f.number, f.description)});
+            report_({ProjectMessage::Fatal, "",
+                     "При загрузке файла " + fileName_ + " выявилась ошибка №" + std::to_string(f.number) + "\r\n" +
+                         f.description});
             out_.ok = false;
         }
         return std::move(out_);
@@ -133,7 +130,7 @@ private:
 
     [[noreturn]] void fault(int number, const std::string& what)
     {
-        throw ReadFault{number, faultOnLine(what, lineText())};
+        throw ReadFault{number, what + br() + kLineIs + br() + lineText()};
     }
 
     // ---- values -------------------------------------------------------------------------------
@@ -704,22 +701,11 @@ ProjectReadOutcome readProjectFile(const std::filesystem::path& path, const Netw
         out.values = start;
         return out;
     }
-    ProjectReadOutcome out = readProjectText(*bytes, projectFileName(path), start, netObjectIndex, decimalSeparator, report);
+    std::string name = path.filename().u8string().empty() ? pathText(path) : pathText(path.filename());
+    ProjectReadOutcome out = readProjectText(*bytes, name, start, netObjectIndex, decimalSeparator, report);
     if (bytesOut) *bytesOut = std::move(*bytes);
     return out;
 }
-
-std::string projectFileName(const std::filesystem::path& path)
-{
-    return path.filename().u8string().empty() ? pathText(path) : pathText(path.filename());
-}
-
-std::string projectFaultText(const std::string& fileName, int number, const std::string& description)
-{
-    return "При загрузке файла " + fileName + " выявилась ошибка №" + std::to_string(number) + "\r\n" + description;
-}
-
-std::string projectLineFault(const std::string& what, const std::string& line) { return faultOnLine(what, line); }
 
 std::filesystem::path resolveProjectFramePath(const std::string& written, const std::filesystem::path& projectFolder)
 {

@@ -42,13 +42,6 @@ ProjectReadOutcome readProjectFile(const std::filesystem::path& path, const Netw
                                    int netObjectIndex, char decimalSeparator, const ProjectReporter& report,
                                    std::string* bytes = nullptr);
 
-// The report of a fault that ends a project's reading, as the reader gives it: "При загрузке файла
-// NAME выявилась ошибка №N" and the description, which projectLineFault makes of what was found and
-// the line it was found on. projectFileName is the name a file's reports give it.
-std::string projectFileName(const std::filesystem::path& path);
-std::string projectFaultText(const std::string& fileName, int number, const std::string& description);
-std::string projectLineFault(const std::string& what, const std::string& line);
-
 // True when a project line names a frame file: it holds ":\" (a drive path) or, after an optional
 // "-", is an absolute path of this system.
 bool isProjectPathLine(std::u32string_view lineWithoutLeadingBlanks);

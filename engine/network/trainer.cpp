@@ -5,7 +5,6 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -402,7 +401,6 @@ Result<void> TrainingRun::periodicSave()
     if (env_.projectPath.empty()) return {};
     const Result<std::string> bytes = readFileBytes(env_.projectPath, 16u << 20);
     if (!bytes) return {};  // a project being edited may be missing for a moment: read it next time
-    // A number too large to keep is refused there: the setting of its line stays as the run has it.
     const AnnealingReread rr = rereadAnnealingSettings(*bytes, net_, mem_.NetStartTemperature, inertiaSuspended_, true);
     if (rr.lowerRelaxation) lowerRelaxation_ = true;
     if (rr.temperatureInvalid) net_.NetTemperature = 0.05f;
@@ -651,15 +649,6 @@ AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings&
         const auto at = [&](std::size_t p, std::u32string_view key) {
             return line.size() >= p + key.size() && line.compare(p, key.size(), key) == 0;
         };
-        // A number is judged before it is made a single: one beyond the single range is refused.
-        const auto single = [&](std::optional<double> v) -> std::optional<float> {
-            if (!v) return std::nullopt;
-            if (std::fabs(*v) > static_cast<double>(std::numeric_limits<float>::max())) {
-                if (out.tooLargeLine.empty()) out.tooLargeLine = raw;
-                return std::nullopt;
-            }
-            return static_cast<float>(*v);
-        };
         for (std::size_t p = 0; p + 1 < line.size(); ++p) {
             // A stop word ends the run wherever it stands: after a value, in a comment, alone.
             if (trainingRunning && (at(p, U"Stop.") || at(p, U"stop.") || at(p, U"Стоп.") || at(p, U"стоп.") || at(p, U"Остан"))) {
@@ -672,13 +661,15 @@ AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings&
                 if (open == std::u32string::npos || open + 1 >= line.size()) return;
                 const char32_t d = line[open + 1];
                 if (d < U'1' || d > U'3' || open + 2 >= line.size() || line[open + 2] != U')') return;
-                if (const auto v = single(valueAfter(line, open + 3)))
-                    into[static_cast<std::size_t>(d - U'1')] = std::fabs(*v);
+                if (const auto v = valueAfter(line, open + 3))
+                    into[static_cast<std::size_t>(d - U'1')] = std::fabs(static_cast<float>(*v));
             };
             const auto number = [&](std::size_t keyLength) -> std::optional<float> {
                 const std::size_t eq = line.find(U'=', p + keyLength);
                 if (eq == std::u32string::npos) return std::nullopt;
-                return single(valueAfter(line, eq));
+                const auto v = valueAfter(line, eq);
+                if (!v) return std::nullopt;
+                return static_cast<float>(*v);
             };
             if (at(p, U"ШагИн")) indexed(net.NetStepIntensity);
             else if (at(p, U"ШагЭл")) indexed(net.NetStepEllipticity);

@@ -170,9 +170,6 @@ struct AnnealingReread {
     bool stop = false;             // a stop word at a line's start
     bool lowerRelaxation = false;  // "Понизить число циклов схождений"
     bool temperatureInvalid = false;  // a temperature of 0 or below
-    // The first line holding a number beyond the single range the settings are kept in: such a
-    // number is refused as the project reader refuses it, and its setting keeps its value.
-    std::string tooLargeLine;
 };
 AnnealingReread rereadAnnealingSettings(std::string_view projectBytes, NetworkSettings& net, float& startTemperature,
                                         bool inertiaSuspended, bool trainingRunning);

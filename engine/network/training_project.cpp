@@ -12,16 +12,7 @@ ProjectReadOutcome readProjectForTraining(const std::filesystem::path& path, con
     if (!read.ok) return read;
     read.values.NetCoolingStarted = false;
     float temperature = startTemperature;
-    const AnnealingReread annealing = rereadAnnealingSettings(bytes, read.values, temperature, false, false);
-    // A number of the annealing block too large to keep ends the reading as the reader's own lines do.
-    if (!annealing.tooLargeLine.empty()) {
-        report({ProjectMessage::Fatal, "",
-                projectFaultText(projectFileName(path), 6,
-                                 projectLineFault("Переполнение: значение слишком велико.", annealing.tooLargeLine))});
-        read.ok = false;
-        read.values = start;
-        return read;
-    }
+    rereadAnnealingSettings(bytes, read.values, temperature, false, false);
     startTemperature = temperature;
     return read;
 }

@@ -12,7 +12,6 @@
 #include "engine/network/project_reader.h"
 #include "engine/network/project_writer.h"
 #include "engine/network/trainer.h"
-#include "engine/network/training_project.h"
 
 namespace sv {
 namespace {
@@ -148,38 +147,6 @@ TEST(ProjectReader, RectangleCornersSwapAndLimits)
         EXPECT_EQ(r.out.ok, c.ok) << c.lines;
         if (!c.message.empty()) EXPECT_TRUE(r.has(c.message)) << c.lines;
     }
-}
-
-// A project read for training refuses a number of its annealing block too large to keep (a step of
-// 1 and 40 zeros) with error 6 and the line, as the reader refuses its own lines; an ordinary step
-// is read.
-TEST(ProjectReader, TrainingLoadRefusesAnnealingNumbersTooLargeToKeep)
-{
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "sv_annealing_too_large.txp";
-    for (const bool tooLarge : {true, false}) {
-        const std::string step = tooLarge ? "1" + std::string(40, '0') : "0.25";
-        {
-            std::ofstream out(file, std::ios::binary);
-            out << kSphereBlock << "ШагИнтен(1) = 0.002 :ШагИнтен(2) = " << step << " :ШагИнтен(3) = 0\r\n";
-        }
-        std::vector<ProjectMessage> messages;
-        float temperature = 6.0f;
-        const ProjectReadOutcome read = readProjectForTraining(file, NetworkSettings{}, temperature, '.',
-                                                               [&](const ProjectMessage& m) { messages.push_back(m); });
-        EXPECT_EQ(read.ok, !tooLarge);
-        if (tooLarge) {
-            ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0].kind, ProjectMessage::Fatal);
-            EXPECT_NE(messages[0].text.find("sv_annealing_too_large.txp выявилась ошибка №6"), std::string::npos) << messages[0].text;
-            EXPECT_NE(messages[0].text.find("Cтрока в файле имеет вид:\r\nШагИнтен(1) = 0.002 :ШагИнтен(2) = " + step),
-                      std::string::npos)
-                << messages[0].text;
-        } else {
-            EXPECT_TRUE(messages.empty());
-            EXPECT_EQ(read.values.NetStepIntensity[1], 0.25);
-        }
-    }
-    std::filesystem::remove(file);
 }
 
 // The brightness addition is read as a single, and refused with error 6 naming its line and the

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
-#include <limits>
-#include <string>
 #include <cmath>
 #include <fstream>
 #include <unistd.h>
@@ -344,40 +341,6 @@ TEST(Trainer, ProjectRereadSteersTheRun)
     }
     EXPECT_FALSE(rereadAnnealingSettings("STOP. СТОП. останов Stop", net, start, false, true).stop);
     EXPECT_TRUE(rereadAnnealingSettings("Температура = 0", net, start, false, true).temperatureInvalid);
-}
-
-// A step, a factor or an inertia of 1 and 40 zeros (or hundreds of digits) is beyond the single the
-// run keeps it in: refused, its setting stays, the line is named; the largest single is taken.
-TEST(Trainer, ProjectRereadRefusesNumbersTooLargeToKeep)
-{
-    const std::string zeros40(40, '0'), nines(400, '9');
-    struct Case {
-        std::string line;
-        std::function<double(const NetworkSettings&)> setting;
-    } cases[] = {
-        {"ШагИнтен(1) = 1" + zeros40, [](const NetworkSettings& n) { return n.NetStepIntensity[0]; }},
-        {"ШагСм = " + nines, [](const NetworkSettings& n) { return n.NetStepBias; }},
-        {"Коэфa = -1" + zeros40, [](const NetworkSettings& n) { return double(n.NetSmoothnessFactor); }},
-        {"КоэфИнерцииЭллип = 1" + zeros40, [](const NetworkSettings& n) { return double(n.NetInertiaEllipticity); }},
-        {"ШагПоказателяКрутизны = 1" + zeros40, [](const NetworkSettings& n) { return n.NetStepSteepness; }},
-        {"Температура = 1" + zeros40, [](const NetworkSettings& n) { return double(n.NetTemperature); }},
-    };
-    for (const Case& c : cases) {
-        NetworkSettings net;
-        const double before = c.setting(net);
-        float start = 6.0f;
-        const AnnealingReread r = rereadAnnealingSettings(c.line + "\r\nШагОС(2) = 0.25\r\n", net, start, false, true);
-        EXPECT_EQ(r.tooLargeLine, c.line);
-        EXPECT_EQ(c.setting(net), before) << c.line;
-        EXPECT_TRUE(std::isfinite(c.setting(net))) << c.line;
-        EXPECT_EQ(net.NetStepFeedback[1], 0.25f) << "the other lines are read";
-        EXPECT_EQ(start, 6.0f);
-    }
-    NetworkSettings net;
-    float start = 6.0f;
-    const AnnealingReread largest = rereadAnnealingSettings("ШагСм = 340282346638528859811704183484516925440", net, start, false, true);
-    EXPECT_TRUE(largest.tooLargeLine.empty());
-    EXPECT_EQ(float(net.NetStepBias), std::numeric_limits<float>::max());
 }
 
 }  // namespace
