@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <type_traits>
 
 #include "engine/analysis/gradation_correction.h"
@@ -11,6 +12,7 @@
 #include "engine/core/large_buffer.h"
 #include "engine/core/memory_need.h"
 #include "engine/core/number_format.h"
+#include "engine/core/number_parsers.h"
 #include "engine/core/parallel.h"
 #include "engine/core/rounding.h"
 
@@ -395,8 +397,10 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, const GradationRunOption
         a.markerY1 = floorWithin(512.0 - twoA0 - 1.0 + 0.5);
         a.markerY2 = floorWithin(512.0 - twoA0 + p.M + 1.0 + 0.5);
         std::string item = formatFixedPattern(p.M / 2.0, 0, opt.decimalSeparator);
-        // Only an addition the window would accept is proposed.
-        if (item == "0" || item == "-0" || !additionAccepted(p.M / 2.0)) item.clear();
+        // Only an addition «Добавить» would take is proposed: the number the item shows, added to the
+        // object's own addition, within the additions' range.
+        const std::optional<double> shown = systemTextToDouble(item, opt.decimalSeparator);
+        if (item == "0" || item == "-0" || !shown || !additionAfterAdding(add, *shown)) item.clear();
         a.comboItem = item;
     }
     return a;

@@ -16,7 +16,10 @@ constexpr Rgb kPlaneColour[4] = {{192, 0, 0}, {222, 128, 0}, {25, 145, 0}, {0, 0
 constexpr Rgb kInnerAccent[4] = {{255, 100, 100}, {255, 160, 40}, {106, 255, 74}, {30, 30, 255}};
 constexpr Rgb kOuterAccent[4] = {{255, 170, 170}, {255, 200, 125}, {158, 255, 138}, {120, 120, 255}};
 
-int chartY(double v) { return static_cast<int>(std::floor(137.0 - 130.0 * v)); }
+// Chart rows are held within ±2^30 (floorWithin): a value far outside the chart (an intensity with a
+// large addition or a gradation correction, one over a narrow brightness range) lies beyond its
+// edge without leaving int.
+int chartY(double v) { return floorWithin(137.0 - 130.0 * v); }
 long clng(double v) { return roundHalfEvenToLong(v); }
 
 bool sectionValid(const ImageObject& o, int x, int y)
@@ -69,7 +72,7 @@ void straight(const ImageObject& o, bool vertical, int kind, int mapX, int mapY,
             for (int k = 1; k <= n; ++k) {
                 const auto [x, y] = at(k);
                 const double value = o.table.at(x, y, PlaneI0 + p);
-                d.steps.push_back({k > 1, xOf(k), static_cast<int>(std::floor(137.0 - value * 130.0 / 255.0)), kPlaneColour[p]});
+                d.steps.push_back({k > 1, xOf(k), floorWithin(137.0 - value * 130.0 / 255.0), kPlaneColour[p]});
             }
     } else {
         for (int k = 2; k <= n; ++k) {
@@ -77,7 +80,7 @@ void straight(const ImageObject& o, bool vertical, int kind, int mapX, int mapY,
             const auto [px, py] = at(k - 1);
             for (int p = 0; p < 4; ++p) {
                 const double diff = static_cast<double>(o.table.at(x, y, PlaneI0 + p)) - o.table.at(px, py, PlaneI0 + p);
-                const int L = static_cast<int>(std::floor(72.0 - diff * 65.0 / 255.0));
+                const int L = floorWithin(72.0 - diff * 65.0 / 255.0);
                 const int X = xOf(k);
                 if (L <= 72) {
                     d.steps.push_back({false, X, L + 1, kInnerAccent[p]});

@@ -35,13 +35,12 @@ FrameReading frameReading(const FrameStore& s)
     return FrameReading::None;
 }
 
-double largestGreyLevel(FrameReading reading, const GreyRule& rule)
+double greyLevelScale(FrameReading reading, const GreyRule& rule)
 {
-    if (reading == FrameReading::Value16) return kFullScale16;
     if (readingUsesRule(reading) && rule.rule == 6)
-        return 255.0 * (std::fabs(static_cast<double>(rule.kR)) + std::fabs(static_cast<double>(rule.kG)) +
-                        std::fabs(static_cast<double>(rule.kB)));
-    return kFullScale8;
+        return std::fabs(static_cast<double>(rule.kR)) + std::fabs(static_cast<double>(rule.kG)) +
+               std::fabs(static_cast<double>(rule.kB));
+    return 1.0;
 }
 
 float correctedGrey(float v, const std::array<float, 256>& correction)

@@ -62,24 +62,23 @@ struct HarmonicResult {
     bool competesForMaxDeficit = false;
 };
 
-// The unit of the brightness-deficit search, for an object whose grey levels reach `largestGrey`
-// (255 for 8-bit frames, 65535 for 16-bit values, 255·(|kR| + |kG| + |kB|) under weights). The
-// search steps its levels by 0.2 of this unit and looks around its estimate in a window of a fixed
-// number of units, so that a pixel whose intensities are c times those of another, c a power of
-// two, gets exactly c times its deficit. The unit is 1 for grey levels from 127.5 to 130560 (a
-// weight sum from 1/2 to 512: every rule but the weighted one, 16-bit values, and weights adding up
-// to about 1 as the usual ones do, whose searches are the ones the program has always made); for
-// other sums of weights it is the power of two that the sum reaches: 2^⌈log2 sum⌉. Within the
-// accepted weights it runs from 2^-13 to 2^19, which keeps every level the search visits within
-// the single precision that the searches of 16-bit frames have always had.
-float deficitSearchScale(double largestGrey);
+// The unit of the brightness-deficit search: the scale of the object's grey levels against the
+// full scale of its frames, Σ = |kR| + |kG| + |kB| for colour frames under the weighted sum and 1
+// for every other rule and for 16-bit values (greyLevelScale). The search steps its levels by 0.2 of
+// this unit and looks around its estimate in a window of a fixed number of units, so that it makes
+// for weights c times others the search it makes for those, on intensities that are theirs to
+// single precision: the deficit is c times theirs within a step (exactly, for c a power of two).
+// Every rule but the weighted sum, 16-bit values and weights whose magnitudes add up to 1 (the
+// usual ones, and one colour alone) search in unit 1, as the program always has. A scale that is not
+// a positive number (all weights 0) gives 1.
+float deficitSearchUnit(double greyScale);
 
 // Four frames: I = {I0, I45, I90, I135}.
 HarmonicResult Вычисление_a0_a2_b2(const std::array<float, 4>& I, float addition,
-                                     float fullScale = kFullScale8, float deficitScale = 1.0f);
+                                     float fullScale = kFullScale8, float deficitUnit = 1.0f);
 // Six frames: I = {I0, I45, I90, I135, Ik45, Ik135}.
 HarmonicResult Вычисление_a0_a2_b2_с_Компенсатором(const std::array<float, 6>& I, float addition,
-                                                     float fullScale = kFullScale8, float deficitScale = 1.0f);
+                                                     float fullScale = kFullScale8, float deficitUnit = 1.0f);
 
 // The value stored in the ellipticity-angle plane: the angle rounded to single precision, except
 // that the single nearest π/4 (0.7853982) is stored as the next single below it, 0.7853981.

@@ -152,14 +152,15 @@ template <class Functions>
 inline float nextLevel(float L, float step) { return L + step; }
 
 // Four-frame deficit search: how much unpolarized light brings s1² + s2² down to 1. The search
-// runs in units of `scale` (a power of two, 1 for the weights and frames of every ordinary object):
-// on the intensities divided by it, which is exact, so that its levels and steps grow with the
-// weights and the deficit it gives is that of the same pixel at ordinary weights, times the scale.
-[[gnu::noinline]] inline void searchDeficit4(HarmonicResult& r, double estimate, float scale)
+// runs in `unit`s (deficitSearchUnit; 1 for the rules and frames of every ordinary object): on the
+// intensities divided by the unit, so that its levels, its steps and its window grow with the
+// weights, and the deficit it gives is the unit times that of the same pixel under weights adding
+// up to 1.
+[[gnu::noinline]] inline void searchDeficit4(HarmonicResult& r, double estimate, float unit)
 {
-    const float a2 = r.a2 / scale, b2 = r.b2 / scale;
-    const float s0ForS1 = r.s0ForS1 / scale, s0ForS2 = r.s0ForS2 / scale;
-    estimate /= scale;
+    const float a2 = r.a2 / unit, b2 = r.b2 / unit;
+    const float s0ForS1 = r.s0ForS1 / unit, s0ForS2 = r.s0ForS2 / unit;
+    estimate /= unit;
     const double firstLevel = estimate >= 4.0 ? std::floor(estimate) - 4.0 : 0.0;
     const float first = firstLevel > std::numeric_limits<float>::max() ? std::numeric_limits<float>::infinity()
                                                                        : static_cast<float>(firstLevel);
@@ -199,7 +200,7 @@ inline float nextLevel(float L, float step) { return L + step; }
                 r.s1 = s1;
                 r.s2 = s2;
                 if (s1 * s1 + s2 * s2 >= 1.0f) {
-                    r.deficit = (static_cast<double>(L2) + 0.1) * scale;
+                    r.deficit = (static_cast<double>(L2) + 0.1) * unit;
                     return;
                 }
             }
@@ -208,15 +209,15 @@ inline float nextLevel(float L, float step) { return L + step; }
         r.deficit = 0.0;  // no level down to 0 keeps the degree at 1 or above
         return;
     }
-    r.deficit = (static_cast<double>(bestLevel) + 0.1) * scale;
+    r.deficit = (static_cast<double>(bestLevel) + 0.1) * unit;
 }
 
-// Six-frame deficit search over s1² + s2² + s3², in units of `scale` as the four-frame one.
-[[gnu::noinline]] inline void searchDeficit6(HarmonicResult& r, float estimate, float scale)
+// Six-frame deficit search over s1² + s2² + s3², in `unit`s as the four-frame one.
+[[gnu::noinline]] inline void searchDeficit6(HarmonicResult& r, float estimate, float unit)
 {
-    const float a2 = r.a2 / scale, b2 = r.b2 / scale, V = r.compensatorHalfDifference / scale;
-    const float s0ForS1 = r.s0ForS1 / scale, s0ForS2 = r.s0ForS2 / scale, s0ForS3 = r.s0ForS3 / scale;
-    estimate /= scale;
+    const float a2 = r.a2 / unit, b2 = r.b2 / unit, V = r.compensatorHalfDifference / unit;
+    const float s0ForS1 = r.s0ForS1 / unit, s0ForS2 = r.s0ForS2 / unit, s0ForS3 = r.s0ForS3 / unit;
+    estimate /= unit;
     const float first = estimate >= 20.0f ? std::floor(estimate) - 20.0f : 0.0f;
     const float last = first + 100.0f;
     float bestSquare = 27000.0f;
@@ -258,12 +259,12 @@ inline float nextLevel(float L, float step) { return L + step; }
         }
         if (nextLevel(L, 0.2f) == L) break;
     }
-    r.deficit = static_cast<double>(bestLevel) * scale;
+    r.deficit = static_cast<double>(bestLevel) * unit;
 }
 
 template <class Functions>
 [[gnu::always_inline]] inline HarmonicResult analyseFour(const std::array<float, 4>& I, float addition, float fullScale,
-                                                         float deficitScale, Functions& f)
+                                                         float deficitUnit, Functions& f)
 {
     HarmonicResult r;
     const float I0 = I[0], I45 = I[1], I90 = I[2], I135 = I[3];
@@ -314,10 +315,10 @@ template <class Functions>
             if (M0 != 0.0f) {
                 r.s0ForS1 = M0;
                 r.s0ForS2 = M45 != 0.0f ? M45 : M0;
-                searchDeficit4(r, estimate, deficitScale);
+                searchDeficit4(r, estimate, deficitUnit);
             } else if (M45 != 0.0f) {
                 r.s0ForS1 = r.s0ForS2 = M45;
-                searchDeficit4(r, estimate, deficitScale);
+                searchDeficit4(r, estimate, deficitUnit);
             }
         }
     } else {
@@ -346,7 +347,7 @@ template <class Functions>
 
 template <class Functions>
 [[gnu::always_inline]] inline HarmonicResult analyseSix(const std::array<float, 6>& I, float addition, float fullScale,
-                                                        float deficitScale, Functions& f)
+                                                        float deficitUnit, Functions& f)
 {
     HarmonicResult r;
     const float I0 = I[0], I45 = I[1], I90 = I[2], I135 = I[3], Ik45 = I[4], Ik135 = I[5];
@@ -424,7 +425,7 @@ template <class Functions>
         if (divisors) {
             r.s0ForS3 = Mk != 0.0f ? Mk : (M45 != 0.0f ? M45 : r.a0);
             r.competesForMaxDeficit = true;
-            searchDeficit6(r, estimate, deficitScale);
+            searchDeficit6(r, estimate, deficitUnit);
         }
     }
 

@@ -13,7 +13,7 @@ namespace sv {
 
 Result<PixelLine> parsePixelLine(std::string_view line)
 {
-    std::vector<float> values;
+    std::vector<double> values;
     std::size_t i = 0;
     const std::size_t n = line.size();
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -25,7 +25,8 @@ Result<PixelLine> parsePixelLine(std::string_view line)
         const std::string token(line.substr(i, j - i));
         char* end = nullptr;
         errno = 0;
-        const float v = std::strtof(token.c_str(), &end);
+        // Read as a double and judged so, as every route judges a number's text.
+        const double v = std::strtod(token.c_str(), &end);
         if (end == token.c_str() || *end != '\0') return fail("not a number: \"" + token + "\"");
         if (errno == ERANGE && std::isinf(v)) return fail("too large: \"" + token + "\"");
         if (!std::isfinite(v) || errno == ERANGE) return fail("not a number: \"" + token + "\"");
@@ -35,34 +36,34 @@ Result<PixelLine> parsePixelLine(std::string_view line)
     if (values.size() != 5 && values.size() != 7)
         return fail("expected the addition and 4 or 6 intensities, got " + std::to_string(values.size()) +
                     " numbers");
-    PixelLine p;
-    p.addition = values[0];
-    p.intensities.assign(values.begin() + 1, values.end());
     // The ranges the windows accept: an addition as the gradation window takes it, intensities up to
     // the largest any accepted weights give.
-    if (!additionAccepted(p.addition)) return fail("the addition is outside " + additionRangeCli());
-    for (const float v : p.intensities)
-        if (!intensityAccepted(v)) return fail("an intensity is outside -1000000000 to 1000000000");
+    if (!additionAccepted(values[0])) return fail("the addition is outside " + additionRangeCli());
+    for (std::size_t k = 1; k < values.size(); ++k)
+        if (!intensityAccepted(values[k])) return fail("an intensity is outside " + intensityRangeCli());
+    PixelLine p;
+    p.addition = static_cast<float>(values[0]);
+    for (std::size_t k = 1; k < values.size(); ++k) p.intensities.push_back(static_cast<float>(values[k]));
     return p;
 }
 
-float pixelLineDeficitScale(const PixelLine& p, float fullScale)
+float pixelLineDeficitUnit(const PixelLine& p, float fullScale)
 {
     double largest = fullScale;
     for (const float v : p.intensities) largest = std::max(largest, std::fabs(static_cast<double>(v)));
-    return deficitSearchScale(largest);
+    return deficitSearchUnit(largest / fullScale);
 }
 
 HarmonicResult analysePixelLine(const PixelLine& p, float fullScale)
 {
-    const float scale = pixelLineDeficitScale(p, fullScale);
+    const float unit = pixelLineDeficitUnit(p, fullScale);
     if (p.intensities.size() == 4) {
         const std::array<float, 4> I{p.intensities[0], p.intensities[1], p.intensities[2], p.intensities[3]};
-        return Вычисление_a0_a2_b2(I, p.addition, fullScale, scale);
+        return Вычисление_a0_a2_b2(I, p.addition, fullScale, unit);
     }
     const std::array<float, 6> I{p.intensities[0], p.intensities[1], p.intensities[2],
                                  p.intensities[3], p.intensities[4], p.intensities[5]};
-    return Вычисление_a0_a2_b2_с_Компенсатором(I, p.addition, fullScale, scale);
+    return Вычисление_a0_a2_b2_с_Компенсатором(I, p.addition, fullScale, unit);
 }
 
 std::string formatPixelLine(const HarmonicResult& r, int frameCount)

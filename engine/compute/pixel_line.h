@@ -19,10 +19,11 @@ struct PixelLine {
 // followed by four or six intensities. Anything else is an error with an English message.
 Result<PixelLine> parsePixelLine(std::string_view line);
 
-// The unit of a line's deficit search. A line knows no weights: its search has the unit of weights
-// whose largest grey level is the line's largest intensity (or the frames' full scale, if that is
-// larger), which is the unit of its object when one of its frames reaches that level.
-float pixelLineDeficitScale(const PixelLine& p, float fullScale);
+// The unit of a line's deficit search. A line knows no weights: a line within the frames' full scale
+// searches in unit 1, as the frames of every ordinary object do; a line beyond it in the unit of
+// weights whose largest grey level is its largest |intensity| (that over the full scale), which is
+// the unit of its object when one of its frames reaches that level.
+float pixelLineDeficitUnit(const PixelLine& p, float fullScale);
 
 // Runs the analysis of the right kind for the line.
 HarmonicResult analysePixelLine(const PixelLine& p, float fullScale);

@@ -4,10 +4,14 @@
 
 #include "engine/core/number_format.h"
 
-// What the ranges keep right. Inside them:
-// - a grey level is at most 255·3·10^6 = 7.65·10^8 (8-bit components under the largest weights;
-//   65535 for 16-bit values), the gradation correction moves it by a few hundred at most, and an
-//   addition by 10^6, so every intensity with the addition is below X = 7.7·10^8;
+// What the ranges keep right. Inside them, with Σ = |kR| + |kG| + |kB| ≤ 1.8·10^6:
+// - a grey level of the first fill is at most G = 255·Σ ≤ 4.59·10^8 in magnitude (8-bit components
+//   under the weights; 255 under the other rules, 65535 for 16-bit values); with the addition an
+//   intensity is at most X = G + 1.5·10^9 ≤ 1.96·10^9 < 2^31. A gradation correction adds its table's
+//   entry: levels of the object itself moved in steps of 0.1 (at most 275), and below the lowest
+//   level a cubic through four of them, at most 4·275·255³/2 < 10^10; values formed from corrected
+//   levels are held by the clamps named below, and what such a fill offers is judged before it is
+//   offered (additionAfterAdding);
 // - a weight or an addition is 0 or at least 10^-6 > 2^-20 in magnitude: a single on the grid of
 //   2^-43 (its ulp). A grey level R·kR + G·kG + B·kB of whole components is a multiple of 2^-43
 //   (exact in double; made a single, a level that needs rounding is at least 2^-19, whose ulp is
@@ -15,24 +19,35 @@
 //   intensity, addition, a0, a2, b2, V and half sum that is not 0 is at least 2^-45 in magnitude.
 // Each derived value, with the bound that keeps it right:
 // - sums of up to six intensities with the addition (a0, the half sums, the readouts, the value
-//   tables, 2·(a0 + A)): at most 6·X = 4.6·10^9, far within single precision's range (3.4·10^38);
+//   tables, 2·(a0 + A)): at most 6·X = 1.2·10^10 (6·10^10 corrected), far within single precision's
+//   range (3.4·10^38);
 // - squares and products of two of them in single precision (a2² + b2² in the pixel windows and
 //   the compensator analysis, a0², a0² − a2² − b2², S'0²/4 − a2² − b2², the ellipsometric products
-//   I(0°)·I(90°) and I(0°)·(I(45°) + I(135°) − I(0°))): at most X² = 6·10^17 and, where not 0, at
-//   least 2^-90, above the smallest normal single 2^-126; none overflows or underflows, which is why
-//   the power-of-two scaling they once needed is gone;
+//   I(0°)·I(90°) and I(0°)·(I(45°) + I(135°) − I(0°))): at most X² = 3.9·10^18 (10^21 corrected) and,
+//   where not 0, at least 2^-90, above the smallest normal single 2^-126; none overflows or
+//   underflows;
 // - ratios of degree 0 (s1, s2, s3, the degrees, K): quotients of the values above, in single
 //   precision as they always were; squared in single only inside the deficit search, where a square
 //   that overflows (a half sum that an addition all but cancels) is past 1 and is stepped over;
 // - the degree D and the estimate (D − 1)·a0 are double;
-// - the deficit search steps by 0.2 of a unit that follows the weights (deficitSearchScale, from
-//   2^-19 to 2^22 over the range), so that its levels stay within those of 16-bit frames;
-// - whole numbers: 2·(a0 + A) in the gradation analysis and 130·a0/255 in the profiles stay below
-//   2^31 (at most 1.6·10^9 and 4·10^8); the deficit of the panel's «можно добавить … ед.» is held
-//   within long long, and positions formed from a degree (the gradation chart, the panel's figures)
-//   within ±2^30 (rounding.h, floorWithin), since a half sum that an addition all but cancels makes
-//   a degree as large as a single allows;
-// - printed numbers: below 2·10^9, every figure of an intensity is written whole.
+// - the deficit search runs in the unit u = Σ (1 for the other rules and for 16-bit values;
+//   deficitSearchUnit): its levels are those of intensities of at most 255 (plus a correction over
+//   u), stepped by 0.2 within single precision;
+// - the deficit: a level the search keeps has s1² + s2² (+ s3²) ≥ 1, so one ratio amp/(S + L) has a
+//   square of at least 1/3 (1/2 for four frames), amp a half difference of two intensities (at most
+//   the pixel's largest |I|, written I here) and S a half sum with the addition (at least −I + A) or
+//   a0 (at least −I): L ≤ (1 + √3)·I + max(0, −A), and the deficit is at most that plus a step,
+//   0.2·u ((1 + √2)·I + 0.1·u for four frames, whose deficits come with A = 0 only). The offer
+//   after a computation comes from a fill without an addition or a correction: at most
+//   2.7321·4.59·10^8 + 0.2·1.8·10^6 < 1.26·10^9, inside the additions' range;
+// - whole numbers: 2·(a0 + A) in the gradation analysis (at most 2·X = 3.9·10^9 uncorrected, past
+//   2^31; 2·10^10 corrected), the rows of the profiles (130·a0/255 and 130·I/255 up to 10^9, the
+//   rows of a difference of two intensities 65·2X/255 up to 10^9; past 2^31 with a correction, and
+//   for a0 over a narrow brightness range) and every position formed from a degree (the gradation
+//   chart, the panel's figures) are held within ±2^30 (rounding.h, floorWithin): positions far
+//   outside any chart, never past int. The deficit of the panel's «можно добавить … ед.» is shown
+//   only when it is an addition the range accepts, so within long long;
+// - printed numbers: below 10^11, every figure of an intensity is written whole.
 // A typed angle up to 10^4° is a single of at most 2^-10 ulp, finer than the three decimals the
 // boxes show; its fold by steps of 180° (or π) stays exact.
 
@@ -40,22 +55,33 @@ namespace sv {
 
 namespace {
 
-bool inRange(double v)
+bool inRange(double v, double largest)
 {
     const double m = std::fabs(v);
-    return m == 0.0 || (m >= static_cast<double>(static_cast<float>(kSmallestMagnitude)) && m <= kLargestMagnitude);
+    return m == 0.0 || (m >= static_cast<double>(static_cast<float>(kSmallestMagnitude)) && m <= largest);
+}
+
+std::string rangeText(double largest, char separator)
+{
+    return "0 или по модулю от " + formatFixedPattern(kSmallestMagnitude, 6, separator) + " до " +
+           formatFixedPattern(largest, 0, separator);
+}
+
+std::string rangeCli(double largest)
+{
+    return "0 or a magnitude from 0.000001 to " + formatFixedPattern(largest, 0, '.');
 }
 
 }  // namespace
 
-bool weightAccepted(double weight) { return inRange(weight); }
+bool weightAccepted(double weight) { return inRange(weight, kLargestWeight); }
 
 bool weightsAccepted(double kR, double kG, double kB)
 {
     return weightAccepted(kR) && weightAccepted(kG) && weightAccepted(kB);
 }
 
-bool additionAccepted(double addition) { return inRange(addition); }
+bool additionAccepted(double addition) { return inRange(addition, kLargestAddition); }
 
 bool intensityAccepted(double intensity) { return std::fabs(intensity) <= kLargestIntensity; }
 
@@ -71,13 +97,9 @@ std::optional<float> additionAfterAdding(float current, double typed)
     return sum;
 }
 
-std::string weightRangeText(char separator)
-{
-    return "0 или по модулю от " + formatFixedPattern(kSmallestMagnitude, 6, separator) + " до " +
-           formatFixedPattern(kLargestMagnitude, 0, separator);
-}
+std::string weightRangeText(char separator) { return rangeText(kLargestWeight, separator); }
 
-std::string additionRangeText(char separator) { return weightRangeText(separator); }
+std::string additionRangeText(char separator) { return rangeText(kLargestAddition, separator); }
 
 std::string angleRangeText(char separator)
 {
@@ -85,8 +107,12 @@ std::string angleRangeText(char separator)
            formatFixedPattern(kLargestAngleRadians, 4, separator) + " рад.)";
 }
 
-std::string weightRangeCli() { return "0 or a magnitude from 0.000001 to 1000000"; }
-std::string additionRangeCli() { return weightRangeCli(); }
+std::string weightRangeCli() { return rangeCli(kLargestWeight); }
+std::string additionRangeCli() { return rangeCli(kLargestAddition); }
+std::string intensityRangeCli()
+{
+    return formatFixedPattern(-kLargestIntensity, 0, '.') + " to " + formatFixedPattern(kLargestIntensity, 0, '.');
+}
 std::string angleRadiansRangeCli() { return "a magnitude up to " + formatFixedPattern(kLargestAngleRadians, 4, '.'); }
 
 }  // namespace sv

@@ -1,30 +1,32 @@
 #pragma once
 // The numbers a user types or a file holds that feed the computation, and the one range in which
 // each is accepted. Every route that takes such a number (the dialogs' boxes, the project reader,
-// the command line) checks it here and refuses a number outside with a text that names the range;
-// inside the ranges every value derived from them is right (accepted_ranges.cpp lists each derived
-// value with the bound that keeps it so).
+// the command line) checks it here, on the number its text gives (before it is made a single), and
+// refuses a number outside with a text that names the range; inside the ranges every value derived
+// from them is right (accepted_ranges.cpp lists each derived value with the bound that keeps it so).
 #include <optional>
 #include <string>
 
 namespace sv {
 
-// The grey weights К, З, С of the weighted-sum brightness rule and the brightness additions share
-// one range: 0, or a magnitude from 10^-6 to 10^6 (either sign).
+// The grey weights К, З, С of the weighted-sum brightness rule: 0, or a magnitude from 10^-6 to
+// 6·10^5 (either sign). The brightness additions: 0, or a magnitude from 10^-6 to 1.5·10^9, which
+// holds every brightness deficit the weights can give (at most 1.26·10^9), so that every offered
+// addition can be made.
 inline constexpr double kSmallestMagnitude = 1e-6;
-inline constexpr double kLargestMagnitude = 1e6;
-inline constexpr double kLargestWeight = kLargestMagnitude;
-inline constexpr double kLargestAddition = kLargestMagnitude;
-// An intensity given as it is (a line of the pixel tools): up to 10^9 in magnitude, above every
-// grey level the weights give (255·3·10^6) with a gradation correction added.
-inline constexpr double kLargestIntensity = 1e9;
+inline constexpr double kLargestWeight = 6e5;
+inline constexpr double kLargestAddition = 1.5e9;
+// An intensity given as it is (a line of the pixel tools): up to 5·10^8 in magnitude, above every
+// grey level the weights give (255·3·6·10^5 = 4.59·10^8).
+inline constexpr double kLargestIntensity = 5e8;
 // An angle typed in degrees (the shape question, the polarizer angle): up to 10^4 in magnitude,
 // where the single-precision degrees still hold three decimals; typed in radians, the same angle.
 inline constexpr double kLargestAngleDegrees = 1e4;
 inline constexpr double kLargestAngleRadians = kLargestAngleDegrees / 180.0 * 3.14159265;
 
-// A weight or an addition as typed or read (before it is made a single: the single nearest 10^-6
-// lies just below it and is accepted as well). NaN and the infinities are refused.
+// A weight or an addition as its text gives it, judged before it is made a single (so that one text
+// has one verdict on every route; the single nearest 10^-6 lies just below it and is accepted as
+// well). NaN and the infinities are refused.
 bool weightAccepted(double weight);
 bool weightsAccepted(double kR, double kG, double kB);
 bool additionAccepted(double addition);
@@ -33,17 +35,20 @@ bool angleDegreesAccepted(double degrees);
 bool angleRadiansAccepted(double radians);
 
 // An object's addition after `typed` is added to it (additions add up, in single precision as the
-// object keeps them), or nothing when the typed addition or the sum is outside the range.
+// object keeps them), or nothing when the typed addition or the sum is outside the range. Every
+// addition the program offers or proposes (the offer after a computation, the panel's «можно
+// добавить», the gradation window's proposal) is judged here before it is offered.
 std::optional<float> additionAfterAdding(float current, double typed);
 
 // The ranges in words, numbers with the given decimal separator: "0 или по модулю от 0,000001 до
-// 1000000" (weights and additions alike), "по модулю до 10000° (174,5329 рад.)".
+// 600000" (weights), "… до 1500000000" (additions), "по модулю до 10000° (174,5329 рад.)".
 std::string weightRangeText(char separator);
 std::string additionRangeText(char separator);
 std::string angleRangeText(char separator);
 // The same for the command line's messages, with "." as the separator and in English.
 std::string weightRangeCli();
 std::string additionRangeCli();
+std::string intensityRangeCli();
 std::string angleRadiansRangeCli();
 
 }  // namespace sv

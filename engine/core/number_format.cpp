@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+
+#include "engine/core/number_parsers.h"
 
 namespace sv {
 
@@ -144,6 +147,37 @@ std::string formatGeneral(double value, int significant, char separator)
     if (decimals < 0) decimals = 0;
     if (decimals > 60) decimals = 60;
     return formatOptionalDecimals(value, decimals, separator);
+}
+
+}  // namespace sv
+
+namespace sv {
+
+namespace {
+
+bool readsBackAsSingle(const std::string& text, double value, char separator)
+{
+    const std::optional<double> back = systemTextToDouble(text, separator);
+    return back && static_cast<float>(*back) == static_cast<float>(value);
+}
+
+}  // namespace
+
+std::string writtenAsSingle(const std::string& text, double value, int decimals, char separator)
+{
+    if (!std::isfinite(value) || readsBackAsSingle(text, value, separator)) return text;
+    // 50 decimals hold every single from 10^-38 on with its nine significant digits.
+    std::string t = text;
+    for (int d = decimals; d <= 50; ++d) {
+        t = formatFixedPattern(value, d, separator);
+        if (readsBackAsSingle(t, value, separator)) break;
+    }
+    return t;
+}
+
+std::string formatFixedAsSingle(double value, int decimals, char separator)
+{
+    return writtenAsSingle(formatFixedPattern(value, decimals, separator), value, decimals, separator);
 }
 
 }  // namespace sv

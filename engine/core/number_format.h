@@ -30,3 +30,14 @@ namespace sv {
 // "0.00001", formatGeneral(0.52359879, 7, ',') == "0,5235988".
 std::string formatGeneral(double value, int significant, char separator);
 }  // namespace sv
+
+namespace sv {
+// A number written for a reader that keeps it as a single: `text`, which a number pattern wrote for
+// `value`, when it reads back as the same single; otherwise the pattern "0.000…" with the fewest
+// decimals from `decimals` on that does. A file thus keeps its form wherever its pattern holds the
+// value, and loses none it does not: writtenAsSingle("0.000", 0.000001, 3, '.') == "0.000001".
+std::string writtenAsSingle(const std::string& text, double value, int decimals, char separator);
+// writtenAsSingle of the pattern "0.000…" itself: formatFixedAsSingle(12.5, 3, ',') == "12,500",
+// formatFixedAsSingle(0.0001, 3, '.') == "0.0001".
+std::string formatFixedAsSingle(double value, int decimals, char separator);
+}  // namespace sv

@@ -253,6 +253,11 @@ ParsedAngle ПреобразованиеСимволовСГрадусамиВЧ
     }
     if (negative) value = -std::fabs(value);
     r.ParsedDegrees = value;
+    const auto exact = [&](const std::string& t) {
+        return t.empty() ? 0.0 : convertDouble(t, decimalSeparator).value.value_or(0.0);
+    };
+    r.value = exact(r.DegreesText) + exact(r.MinutesText) / 60.0 + exact(r.SecondsText) / 60.0 / 60.0;
+    if (negative) r.value = -std::fabs(r.value);
     return r;
 }
 

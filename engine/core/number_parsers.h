@@ -65,6 +65,9 @@ double scaledByPowerOfTen(double value, int power);
 // An angle written with degree, minute and second signs, such as 12°30'15", also a plain number.
 struct ParsedAngle {
     float ParsedDegrees = 0.0f;
+    // The same number in double precision, before it is made a single: what a range is judged on, so
+    // that a text has one verdict whichever route reads it (0 when the text did not convert).
+    double value = 0.0;
     std::string DegreesText;  // digits and the system's separator collected for each part
     std::string MinutesText;
     std::string SecondsText;

@@ -317,11 +317,17 @@ private:
         }
         if (starts(U"Добавка к ярк")) {
             if (auto t = take(p, "Добавка к ярк")) {
-                const float a = single(*t);
-                if (!additionAccepted(a))
-                    fault(6, "Переполнение: добавка к яркости \"" + *t + "\" вне принимаемого диапазона: " +
-                                 additionRangeText(sep_) + ".");
-                obj().ObjectBrightnessAddition = a;
+                // Judged on the number the text gives, before it is made a single, as every route
+                // judges it; a number too small is no overflow, though it stops the reading alike.
+                const double a = number(*t);
+                if (!additionAccepted(a)) {
+                    if (std::fabs(a) > kLargestAddition)
+                        fault(6, "Переполнение: добавка к яркости \"" + *t + "\" вне принимаемого диапазона: " +
+                                     additionRangeText(sep_) + ".");
+                    fault(6, "Недопустимое значение: добавка к яркости \"" + *t +
+                                 "\" слишком мала по модулю, принимается " + additionRangeText(sep_) + ".");
+                }
+                obj().ObjectBrightnessAddition = static_cast<float>(a);
                 echo("Добавка к яркости(" + ns() + ") = " + num(obj().ObjectBrightnessAddition) + br());
             }
             // The block's frame lines follow its brightness lines.

@@ -12,12 +12,17 @@ namespace {
 
 constexpr double kPolarizerNotSet = 1001.0;
 
+// Every number below is written in its line's pattern when that reads back as the value the
+// program keeps (read as a single, as the project reader and the training's re-read take them all),
+// and with as many more decimals as it takes otherwise: a value the program accepted comes back as
+// it was, and a file keeps its form wherever its pattern held the value.
+
 // "0.000#": three decimals, a fourth when it is not 0.
 std::string threeOrFour(double v, char sep)
 {
     std::string s = formatFixedPattern(v, 4, sep);
     if (s.back() == '0') s.pop_back();
-    return s;
+    return writtenAsSingle(s, v, 3, sep);
 }
 
 // "0.0#": one decimal, a second when it is not 0.
@@ -25,7 +30,7 @@ std::string oneOrTwo(double v, char sep)
 {
     std::string s = formatFixedPattern(v, 2, sep);
     if (s.back() == '0') s.pop_back();
-    return s;
+    return writtenAsSingle(s, v, 1, sep);
 }
 
 const char* const kResultLines[] = {
@@ -83,7 +88,8 @@ class Writer {
 public:
     explicit Writer(char sep) : sep_(sep) {}
     void line(const std::string& s = {}) { text_ += s + "\r\n"; }
-    std::string f(double v, int decimals) const { return formatFixedPattern(v, decimals, sep_); }
+    // Pattern "0.000…" with `decimals` decimals, more where those would not read back as v.
+    std::string f(double v, int decimals) const { return formatFixedAsSingle(v, decimals, sep_); }
     char sep() const { return sep_; }
     std::string take() { return std::move(text_); }
 
@@ -145,7 +151,8 @@ std::string writeProjectText(const NetworkSettings& p, double polarizerAngle, ch
 {
     Writer w(sep);
     if (polarizerAngle != kPolarizerNotSet) {
-        w.line("Угол линейного поляризатора = " + w.f(polarizerAngle, 6));
+        // A record of the angle in force: no reader takes it back, so its pattern stands.
+        w.line("Угол линейного поляризатора = " + formatFixedPattern(polarizerAngle, 6, sep));
         w.line();
     }
     if (p.NetResultType >= 1 && p.NetResultType <= 11) w.line(kResultLines[p.NetResultType - 1]);

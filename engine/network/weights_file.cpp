@@ -20,17 +20,7 @@ const int kMatrixKinds[5] = {KindIntensity, KindEllipticity, KindAzimuth, KindAz
 const std::string kUnderline(72, '_');
 
 // The pattern's decimals, more where the value needs them to read back as the same Single.
-std::string weightText(double v, int decimals, char sep)
-{
-    const float target = static_cast<float>(v);
-    std::string t;
-    for (int d = decimals; d <= 50; ++d) {
-        t = formatFixedPattern(v, d, sep);
-        const std::optional<double> back = systemTextToDouble(t, sep);
-        if (back && static_cast<float>(*back) == target) break;
-    }
-    return t;
-}
+std::string weightText(double v, int decimals, char sep) { return formatFixedAsSingle(v, decimals, sep); }
 
 float matrixValue(const WeightSet& w, int m, int i, int j)
 {

@@ -8,6 +8,7 @@
 #include "engine/model/image_object.h"
 #include "engine/model/pixel_parameters.h"
 #include "engine/compute/pixel_values.h"
+#include "engine/core/accepted_ranges.h"
 #include "engine/core/number_format.h"
 #include "engine/core/rounding.h"
 #include "engine/result/selection.h"
@@ -296,10 +297,11 @@ PanelReadout panelReadout(const ReadoutPixel& p, const ReadoutObject& o, int x, 
         r.picture2.ops.push_back(bar(84.0 - 84.0 * e, Rgb{48, 52, 48}));
         r.label2Colour = green;
     } else if (s == 11.0f) {
-        if (p.deficit > 0.0 && p.clipping % 10 == 0)
+        // The deficit is named as an addition only when the object could take it, as the offer
+        // after a computation and the gradation window's proposal are.
+        if (p.deficit > 0.0 && p.clipping % 10 == 0 && additionAfterAdding(o.add, p.deficit))
             r.label5 = "Сбой гарм. анализа - можно добавить " +
-                       std::to_string(static_cast<long long>(std::floor(std::min(p.deficit, 9e18)))) +
-                       " ед. интенсивности";
+                       std::to_string(static_cast<long long>(std::floor(p.deficit))) + " ед. интенсивности";
         else
             r.label5 = "Сбой гарм. анализа";
         r.label2 = "Угол эллип-ти ±i·" + formatFixedOrUnknown(chiDeg, 1, sep) + "°";

@@ -69,8 +69,8 @@ Result<void> loadFrameSet(Session& session, const FrameSetOptions& options);
 Result<FrameSetOptions> takeFrameSet(Args& args);
 
 // --weights R,G,B: the factors of the weighted-sum brightness rule, in place of the brightness-rule
-// dialog (numbers with a decimal point), each 0 or a magnitude from 10^-4 to 10^5. Without the
-// option, the program's start values, all 0.
+// dialog (numbers with a decimal point), each within the weights' range (accepted_ranges.h: 0 or a
+// magnitude from 10^-6 to 6·10^5). Without the option, the program's start values, all 0.
 Result<GreyRule> takeBrightnessWeights(Args& args);
 // --rule N with --weights R,G,B: the grey rule of colour frames, as the brightness-rule dialog
 // gives it. --weights alone is rule 6 (the weighted sum; green is 0,1,0 and blue 0,0,1, as the

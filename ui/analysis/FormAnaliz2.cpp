@@ -81,7 +81,7 @@ void FormAnaliz2::Combo1_Change()
     // A text without a number reads 0 (nothing to add); a number too large to store, or one outside
     // the additions' range, is refused.
     std::optional<float> typed;
-    if (!a.tooLarge && sv::additionAccepted(a.ParsedDegrees)) typed = a.ParsedDegrees;
+    if (!a.tooLarge && sv::additionAccepted(a.value)) typed = a.ParsedDegrees;
     typedAddition = typedAddition_->changed(typedAddition, typed);
     QPalette pal = Combo1->palette();
     pal.setColor(QPalette::Text, typedAddition_->refused() ? QColor(160, 0, 0) : QColor(0, 64, 0));

@@ -87,9 +87,10 @@ FormIntensity::FormIntensity(sv::ImageObject& object, char decimalSeparator, QWi
         formula->addWidget(w);
     formula->addStretch(1);
     layout->addLayout(formula);
-    // Says the weights' range while a box holds a text that is refused.
+    // Says the weights' range while a box holds a text that is refused, on a line of its own: the
+    // dialog is narrower than the whole sentence.
     RangeLabel = formulaLabel(this, "RangeLabel",
-                              QStringLiteral("Коэффициенты принимаются равными %1")
+                              QStringLiteral("Коэффициенты принимаются равными\n%1")
                                   .arg(QString::fromStdString(sv::weightRangeText(separator_))),
                               QColor(100, 80, 0));
     RangeLabel->setContentsMargins(24, 0, 0, 0);
@@ -148,33 +149,59 @@ void FormIntensity::setWeights(float r, float g, float b)
     o_.BrightnessWeightBlue = b;
 }
 
-void FormIntensity::Option1_Click() { setRule(4); }
-void FormIntensity::Option2_Click() { setRule(5); }
+void FormIntensity::Option1_Click()
+{
+    setRule(4);
+    showRefusals();
+}
+
+void FormIntensity::Option2_Click()
+{
+    setRule(5);
+    showRefusals();
+}
 
 void FormIntensity::Option3_Click()
 {
     setRule(6);
-    Text1_Change();
-    Text2_Change();
-    Text3_Change();
+    applyBoxWeights();
 }
 
 void FormIntensity::Option4_Click()
 {
     setRule(7);
     setWeights(1, 0, 0);
+    showRefusals();
 }
 
 void FormIntensity::Option5_Click()
 {
     setRule(6);
     setWeights(0, 1, 0);
+    showRefusals();
 }
 
 void FormIntensity::Option6_Click()
 {
     setRule(6);
     setWeights(0, 0, 1);
+    showRefusals();
+}
+
+void FormIntensity::applyBoxWeights()
+{
+    const std::array<QLineEdit*, 3> boxes{Text1, Text2, Text3};
+    const std::array<float*, 3> weight{&o_.BrightnessWeightRed, &o_.BrightnessWeightGreen, &o_.BrightnessWeightBlue};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (typed_[i]->refused()) {
+            // Another choice may have set the weights since this text began: the box's own value.
+            *weight[i] = typed_[i]->held();
+        } else {
+            weightChanged(boxes[i], static_cast<int>(i));
+            typed_[i]->written();  // its text is in force: the next change begins another
+        }
+    }
+    showRefusals();
 }
 
 void FormIntensity::weightChanged(QLineEdit* box, int which)
@@ -184,7 +211,7 @@ void FormIntensity::weightChanged(QLineEdit* box, int which)
     // A text without digits, a number too large to store and one outside the weights' range are
     // refused alike: the weight is what it was when the text began.
     std::optional<float> typed;
-    if (readable && !a.tooLarge && sv::weightAccepted(a.ParsedDegrees)) typed = a.ParsedDegrees;
+    if (readable && !a.tooLarge && sv::weightAccepted(a.value)) typed = a.ParsedDegrees;
     const std::array<float*, 3> weight{&o_.BrightnessWeightRed, &o_.BrightnessWeightGreen, &o_.BrightnessWeightBlue};
     float& w = *weight[static_cast<std::size_t>(which)];
     w = typed_[static_cast<std::size_t>(which)]->changed(w, typed);
@@ -202,8 +229,8 @@ void FormIntensity::showRefusals()
         boxes[i]->setPalette(p);
         any = any || refused;
     }
-    // «Далее» waits while any box is refused.
-    Command1->setEnabled(!any);
+    // «Далее» waits while a box the chosen rule reads is refused: only «Функция» reads them.
+    Command1->setEnabled(!(any && Option3->isChecked()));
     RangeLabel->setVisible(any);
 }
 
@@ -217,9 +244,7 @@ void FormIntensity::Command1_Click()
     if (Option2->isChecked()) setRule(5);
     if (Option3->isChecked()) {
         setRule(6);
-        Text1_Change();
-        Text2_Change();
-        Text3_Change();
+        applyBoxWeights();
         if (!Command1->isEnabled()) return;
     }
     if (Option4->isChecked()) {

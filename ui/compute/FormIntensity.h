@@ -56,8 +56,11 @@ private:
     void setWeights(float r, float g, float b);
     // Reads a weight box into kR, kG or kB (0, 1, 2).
     void weightChanged(QLineEdit* box, int which);
-    // Colours the refused boxes, shows the range and holds «Далее» while any box is refused.
+    // Colours the refused boxes, shows the range and holds «Далее» while a box the chosen rule reads
+    // is refused.
     void showRefusals();
+    // The weights from the boxes, for «Функция»: each box's value in force.
+    void applyBoxWeights();
 
     sv::ImageObject& o_;
     char separator_;

@@ -388,7 +388,7 @@ std::optional<double> FormPolarAngle::typedDegrees(const QString& text) const
 {
     const sv::ParsedAngle p = sv::ПреобразованиеСимволовСГрадусамиВЧисло(text.toStdString(), sep_);
     if (p.tooLarge || (p.DegreesText.empty() && p.MinutesText.empty() && p.SecondsText.empty()) ||
-        !sv::angleDegreesAccepted(p.ParsedDegrees))
+        !sv::angleDegreesAccepted(p.value))
         return std::nullopt;
     return sv::degreesToRadians(p.ParsedDegrees);
 }

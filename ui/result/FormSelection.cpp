@@ -150,6 +150,7 @@ void FormSelection::Option3_Click()
     Text1->setEnabled(true);
     Text2->setEnabled(true);
     setPictogramColour(palette().color(QPalette::Active, QPalette::ButtonText), Qt::black);
+    updateOk();
 }
 
 void FormSelection::Option1_Click()
@@ -159,6 +160,7 @@ void FormSelection::Option1_Click()
     Text2->setEnabled(false);
     const QColor grey = palette().color(QPalette::Disabled, QPalette::WindowText);
     setPictogramColour(grey, grey);
+    updateOk();
 }
 
 void FormSelection::Option2_Click()
@@ -168,6 +170,7 @@ void FormSelection::Option2_Click()
     Text2->setEnabled(false);
     const QColor grey = palette().color(QPalette::Disabled, QPalette::WindowText);
     setPictogramColour(grey, grey);
+    updateOk();
 }
 
 std::optional<float> FormSelection::typedAngle(const QLineEdit* box) const
@@ -175,7 +178,7 @@ std::optional<float> FormSelection::typedAngle(const QLineEdit* box) const
     const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(box->text().toStdString(), session_.DecimalSeparator);
     // No digits, a number too large to store, or an angle beyond those typed: refused.
     if (a.tooLarge || (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty()) ||
-        !sv::angleDegreesAccepted(a.ParsedDegrees))
+        !sv::angleDegreesAccepted(a.value))
         return std::nullopt;
     return a.ParsedDegrees;
 }
@@ -186,7 +189,14 @@ void FormSelection::showRefusal(QLineEdit* box, bool refused)
     setTextColour(box, refused ? QColor(100, 0, 0) : palette().color(QPalette::Active, QPalette::Text));
     box->setToolTip(refused ? QStringLiteral("Угол принимается %1").arg(QString::fromStdString(sv::angleRangeText(session_.DecimalSeparator)))
                             : QString());
-    Command1->setEnabled(!typedSlope_->refused() && !typedDirection_->refused());
+    updateOk();
+}
+
+void FormSelection::updateOk()
+{
+    // «ОК» waits for a refused angle only while the plane, whose slope the boxes give, is chosen.
+    const bool refused = typedSlope_->refused() || typedDirection_->refused();
+    Command1->setEnabled(!(refused && Option3->isChecked()));
 }
 
 void FormSelection::Text1_Change()

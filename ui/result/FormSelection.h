@@ -87,6 +87,8 @@ private:
     // The angle a box's text gives, or nothing when the text is refused.
     std::optional<float> typedAngle(const QLineEdit* box) const;
     void showRefusal(QLineEdit* box, bool refused);
+    // Enables «ОК» unless a refused angle is one the chosen shape reads.
+    void updateOk();
 
     // The question was answered: the object's later rectangles do not ask it again.
     void answered();

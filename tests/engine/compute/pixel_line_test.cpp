@@ -28,51 +28,61 @@ TEST(PixelLine, RejectsWhatItCannotRead)
     }
 }
 
-// A number too large to store is refused as too large; an addition or an intensity outside the
-// accepted ranges (additions 0 or from 10^-6 to 10^6, intensities up to 10^9 in magnitude) is
-// refused with the range named; the ends themselves are read.
+// A number too large for a double is refused as too large; an addition or an intensity outside the
+// accepted ranges (additions 0 or from 10^-6 to 1.5·10^9, intensities up to 5·10^8 in magnitude),
+// one too large for a single among them, is refused with the range named; the ends themselves are
+// read.
 TEST(PixelLine, RefusesNumbersTooLargeAndOutsideTheRanges)
 {
     const std::string nines400(400, '9'), four38 = "4" + std::string(38, '0');
-    for (const std::string& bad : std::vector<std::string>{"0 " + four38 + " 1 1 1", "0 1 " + nines400 + " 1 1", "1e39 1 1 1 1",
-                                   "0 1 1 1 -4e38"}) {
+    for (const std::string& bad : std::vector<std::string>{"0 1 " + nines400 + " 1 1", "1e400 1 1 1 1"}) {
         const auto p = parsePixelLine(bad);
         ASSERT_FALSE(p.ok()) << bad;
         EXPECT_EQ(p.error().rfind("too large", 0), 0u) << p.error();
+    }
+    for (const std::string& bad : std::vector<std::string>{"0 " + four38 + " 1 1 1", "1e39 1 1 1 1", "0 1 1 1 -4e38"}) {
+        const auto p = parsePixelLine(bad);
+        ASSERT_FALSE(p.ok()) << bad;
+        EXPECT_NE(p.error().find("is outside"), std::string::npos) << p.error();
     }
     struct Outside {
         const char* line;
         const char* range;
     };
-    const char* additions = "0 or a magnitude from 0.000001 to 1000000";
-    const char* intensities = "-1000000000 to 1000000000";
-    for (const Outside& c : {Outside{"1000000.1 0 0 0 0", additions}, {"-2e37 2e37 0 0 0", additions},
-                             Outside{"1e-7 1 1 1 1", additions}, Outside{"0 1000000100 0 0 0", intensities},
-                             Outside{"0 1 1 1 1 1 -1.5e9", intensities}}) {
+    const char* additions = "0 or a magnitude from 0.000001 to 1500000000";
+    const char* intensities = "-500000000 to 500000000";
+    // Judged as the numbers the texts give, before they are made singles (which would round the first
+    // two onto the range's ends), as every route judges them.
+    for (const Outside& c : {Outside{"1500000000.1 0 0 0 0", additions}, Outside{"0.00000099999999 1 1 1 1", additions},
+                             Outside{"-2e37 2e37 0 0 0", additions}, Outside{"1e-7 1 1 1 1", additions},
+                             Outside{"0 500000000.1 0 0 0", intensities}, Outside{"0 1 1 1 1 1 -1.5e9", intensities}}) {
         const auto p = parsePixelLine(c.line);
         ASSERT_FALSE(p.ok()) << c.line;
         EXPECT_NE(p.error().find(c.range), std::string::npos) << p.error();
     }
-    EXPECT_TRUE(parsePixelLine("1000000 0 0 0 0").ok());
+    EXPECT_TRUE(parsePixelLine("1500000000 0 0 0 0").ok());
     EXPECT_TRUE(parsePixelLine("-0.000001 0 0 0 0").ok());
-    EXPECT_TRUE(parsePixelLine("-1000000 1e9 -1e9 4e7 9e7").ok());
+    EXPECT_TRUE(parsePixelLine("-1000000 5e8 -5e8 4e7 9e7").ok());
 }
 
-// A line knows no weights: its deficit search has the unit of weights whose largest grey level is
-// the line's largest intensity, so that a line of intensities 2^18 times those of another gets 2^18
-// times its deficit, while lines within the frames' full scale search in the usual steps of 0.2.
+// A line knows no weights: within the frames' full scale it searches in unit 1, as the frames of
+// ordinary objects do; beyond it, in the unit of weights whose largest grey level is the line's
+// largest intensity, so that a line of intensities c times those of another gets c times its deficit.
 TEST(PixelLine, DeficitSearchUnitFollowsTheLargestIntensity)
 {
     const auto line = [](const char* text) { return *parsePixelLine(text); };
-    EXPECT_EQ(pixelLineDeficitScale(line("0 200 200 0 0"), kFullScale8), 1.0f);
-    EXPECT_EQ(pixelLineDeficitScale(line("0 0.02 0.02 0 0"), kFullScale8), 1.0f);
-    EXPECT_EQ(pixelLineDeficitScale(line("0 65535 0 0 0"), kFullScale16), 1.0f);
-    EXPECT_EQ(pixelLineDeficitScale(line("0 200 0 0 0"), kFullScale8), 1.0f);
-    const HarmonicResult small = analysePixelLine(line("0 200 200 0 0"), kFullScale8);
-    const HarmonicResult large = analysePixelLine(line("0 52428800 52428800 0 0"), kFullScale8);
-    EXPECT_EQ(pixelLineDeficitScale(line("0 52428800 52428800 0 0"), kFullScale8), 0x1p18f);
-    ASSERT_GT(small.deficit, 41.0);
+    EXPECT_EQ(pixelLineDeficitUnit(line("0 200 200 0 0"), kFullScale8), 1.0f);
+    EXPECT_EQ(pixelLineDeficitUnit(line("0 0.02 0.02 0 0"), kFullScale8), 1.0f);
+    EXPECT_EQ(pixelLineDeficitUnit(line("0 65535 0 0 0"), kFullScale16), 1.0f);
+    EXPECT_EQ(pixelLineDeficitUnit(line("0 255 0 0 0"), kFullScale8), 1.0f);
+    EXPECT_EQ(pixelLineDeficitUnit(line("0 765 0 0 0"), kFullScale8), 3.0f);
+    const HarmonicResult small = analysePixelLine(line("0 255 255 0 0"), kFullScale8);
+    ASSERT_GT(small.deficit, 52.0);
+    const HarmonicResult large = analysePixelLine(line("0 66846720 66846720 0 0"), kFullScale8);
+    EXPECT_EQ(pixelLineDeficitUnit(line("0 66846720 66846720 0 0"), kFullScale8), 0x1p18f);
     EXPECT_EQ(large.deficit, small.deficit * 0x1p18);
+    const HarmonicResult triple = analysePixelLine(line("0 765 765 0 0"), kFullScale8);
+    EXPECT_NEAR(triple.deficit, 3.0 * small.deficit, 0.2 * 3.0);
 }
 
 TEST(PixelLine, FormatsEveryValueInOrderAtFullPrecision)

@@ -36,6 +36,25 @@ TEST(NumberFormat, OptionalDecimals)
     for (const auto& c : cases) EXPECT_EQ(formatOptionalDecimals(c.v, c.decimals, ','), c.expected) << c.v;
 }
 
+// A number for a reader that keeps singles: the pattern where it reads back as the same single (a
+// file of ordinary values keeps its form), the fewest more decimals where it would not.
+TEST(NumberFormat, FixedAsSingleAddsDecimalsOnlyWhereThePatternLosesTheValue)
+{
+    struct Case {
+        float v;
+        int decimals;
+        const char* expected;
+    } cases[] = {
+        {12.5f, 3, "12,500"},       {0.0f, 3, "0,000"},          {0.002f, 3, "0,002"},      {-3.0f, 1, "-3,0"},
+        {1.5e9f, 3, "1500000000,000"}, {0.000001f, 3, "0,000001"}, {-0.0004f, 3, "-0,0004"},  {0.00025f, 3, "0,00025"},
+        {1.2810252f, 5, "1,2810252"}, {-1234.5678f, 3, "-1234,5677"}, {1e-30f, 3, "0,000000000000000000000000000001"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatFixedAsSingle(c.v, c.decimals, ','), c.expected) << c.v;
+    // A text of another pattern ("0.000#") is kept where it reads back, replaced where it does not.
+    EXPECT_EQ(writtenAsSingle("0.0025", 0.0025, 3, '.'), "0.0025");
+    EXPECT_EQ(writtenAsSingle("0.0003", 0.00025, 3, '.'), "0.00025");
+}
+
 }  // namespace
 }  // namespace sv
 

@@ -210,23 +210,23 @@ void expectFiniteReaders(ImageObject& o, const ImageObject* ref)
 }
 
 // The ends of the ranges against every reader: weights of 0, 10^-4, 1, 10^5 and the range's ends
-// (10^-6 and 10^6), each alone and together and with channels far apart, on frames whose pixels have red, green and
+// (10^-6 and 6·10^5), each alone and together and with channels far apart, on frames whose pixels have red, green and
 // blue apart and degrees across 0 to 1 and above, four and six frames, with additions at the range's
 // ends. Every value is a finite number; a value that does not depend on the scale of the
 // intensities (a degree, an azimuth, an ellipticity, an angle, a status) reads as for the same
 // pattern of weights about 1, and the intensities and deficits grow with the weights.
 TEST(ExtremeReaders, EveryReaderIsRightAtTheEndsOfTheRanges)
 {
-    const float lo = static_cast<float>(kSmallestMagnitude), hi = static_cast<float>(kLargestMagnitude);
+    const float lo = static_cast<float>(kSmallestMagnitude), hi = static_cast<float>(kLargestWeight);
     const std::vector<Weights> weights = {
         {"К alone, 1", {1, 0, 0}, {1, 0, 0}, 1, true},
         {"К alone, 10^-4", {1e-4f, 0, 0}, {1, 0, 0}, 1e-4, true},
         {"К alone, 10^5", {1e5f, 0, 0}, {1, 0, 0}, 1e5, true},
         {"З alone, the smallest", {0, lo, 0}, {0, 1, 0}, kSmallestMagnitude, true},
-        {"С alone, the largest", {0, 0, hi}, {0, 0, 1}, kLargestMagnitude, true},
+        {"С alone, the largest", {0, 0, hi}, {0, 0, 1}, kLargestWeight, true},
         {"together, the smallest", {lo, lo, lo}, {1, 1, 1}, kSmallestMagnitude, true},
         {"together, 10^5", {1e5f, 1e5f, 1e5f}, {1, 1, 1}, 1e5, true},
-        {"together, the largest, of both signs", {-hi, hi, -hi}, {-1, 1, -1}, kLargestMagnitude, true},
+        {"together, the largest, of both signs", {-hi, hi, -hi}, {-1, 1, -1}, kLargestWeight, true},
         {"powers of two, small", {0x1p-13f, 0x1p-15f, 0x1p-17f}, {0x1p-1f, 0x1p-3f, 0x1p-5f}, 0x1p-12, true},
         {"powers of two, large", {0x1p19f, 0x1p17f, 0x1p15f}, {0x1p-1f, 0x1p-3f, 0x1p-5f}, 0x1p20, true},
         {"far apart", {hi, lo, 1}, {}, 0, false},
@@ -253,7 +253,7 @@ TEST(ExtremeReaders, EveryReaderIsRightAtTheEndsOfTheRanges)
                 const ImageObject ref = compared ? filled(Frames::Colour24, n, c.unit, 0.0f) : ImageObject{};
                 expectFiniteReaders(o, compared && exact ? &ref : nullptr);
                 if (!compared) continue;
-                const double s = deficitSearchScale(largestGreyLevel(FrameReading::TrueColour, GreyRule{6, c.w[0], c.w[1], c.w[2]}));
+                const double s = deficitSearchUnit(greyLevelScale(FrameReading::TrueColour, GreyRule{6, c.w[0], c.w[1], c.w[2]}));
                 for (int y = 1; y <= o.ObjectHeight; ++y) {
                     for (int x = 1; x <= o.ObjectWidth; ++x) {
                         SCOPED_TRACE("pixel " + std::to_string(x) + ";" + std::to_string(y));
@@ -273,20 +273,16 @@ TEST(ExtremeReaders, EveryReaderIsRightAtTheEndsOfTheRanges)
                             EXPECT_NEAR(o.table.at(x, y, k), ref.table.at(x, y, k) * c.scale,
                                         exact ? 0.0 : 1e-6 * std::fabs(ref.table.at(x, y, k) * c.scale))
                                 << "plane " << k;
-                        // The deficit: the same search in units that grow with the weights, so within
+                        // The deficit: the same search in a unit in proportion to the weights, so within
                         // a step of the search (0.2 of its unit) of the scaled one, and exactly it for
                         // a power of two.
-                        // (Negative weights make negative intensities, whose half sums the levels of
-                        // the search pass through 0: where it ends there depends on its step, and
-                        // only a power of two keeps it.)
                         const double d = o.table.at(x, y, PlaneBrightnessDeficit), r = ref.table.at(x, y, PlaneBrightnessDeficit);
-                        const bool positive = c.w[0] >= 0 && c.w[1] >= 0 && c.w[2] >= 0;
                         if (std::frexp(c.scale, &power) == 0.5) {
                             EXPECT_EQ(d, r * c.scale);
-                        } else if (positive) {
-                            EXPECT_NEAR(d, r * c.scale, 0.2 * s + 0.2 * c.scale + 1e-6 * d);
+                        } else {
+                            EXPECT_NEAR(d, r * c.scale, 0.2 * s + 1e-6 * d);
                         }
-                        if (r > 0.0 && positive) {
+                        if (r > 0.0) {
                             EXPECT_GT(d, 0.0);
                         }
                         if (!exact || onTheEdge(ref, x, y)) continue;
@@ -322,8 +318,8 @@ TEST(ExtremeReaders, EveryReaderIsRightAtTheEndsOfTheRanges)
 }
 
 // Weights 2^12 times smaller give the tables of scale-free values byte for byte, and weights 2^20
-// times larger a deficit 2^20 times larger at every pixel; the largest weight К = 10^5 finds the
-// deficit of a pixel whose offer at К = 1 is 34.1 at 10^5 times that, within one step of its search.
+// times larger a deficit 2^20 times larger at every pixel; К = 10^5 finds the deficit of a pixel
+// whose offer at К = 1 is about 34.1 at 10^5 times that, within one step of its search.
 TEST(ExtremeReaders, DeficitsGrowWithTheWeightsAndScaleFreeTablesStay)
 {
     for (const int n : {4, 6}) {
@@ -356,14 +352,67 @@ TEST(ExtremeReaders, DeficitsGrowWithTheWeightsAndScaleFreeTablesStay)
     one.ObjectBrightnessRule = 6;
     one.BrightnessWeightGreen = 0.587f;
     one.BrightnessWeightBlue = 0.114f;
-    float atOne = 0.0f, atLargest = 0.0f;
+    // Its crossing lies at 82.5·(√2 − 1) = 34.17 times К; each search finds it within a step (0.2 of
+    // its unit, the weights' magnitudes together), and red alone, in unit 1, finds it as always.
+    const double crossing = 82.5 * (std::sqrt(2.0) - 1.0);
+    float atRed = 0.0f, atOne = 0.0f, atLargest = 0.0f;
     one.BrightnessWeightRed = 1.0f;
     fillObjectTable(one, atOne);
     one.BrightnessWeightRed = 1e5f;
     fillObjectTable(one, atLargest);
-    EXPECT_FLOAT_EQ(atOne, 34.1f);
-    EXPECT_NEAR(atLargest, atOne * 1e5, 0.2 * 0x1p17);
+    one.BrightnessWeightGreen = one.BrightnessWeightBlue = 0.0f;
+    one.BrightnessWeightRed = 1.0f;
+    fillObjectTable(one, atRed);
+    EXPECT_FLOAT_EQ(atRed, 34.1f);
+    EXPECT_NEAR(atOne, crossing, 0.2 * (1.0 + 0.587 + 0.114));
+    EXPECT_NEAR(atLargest, crossing * 1e5, 0.2 * (1e5 + 0.587 + 0.114));
+    EXPECT_TRUE(additionAccepted(atLargest));
 }
+
+// Every deficit the weights can give is an addition the object can take: the offer after a
+// computation (the fill's largest deficit, made the addition by «Да») and every pixel's deficit
+// stay within (1 + √3)·255·Σ and a step, inside the additions' range, at the weights' ends, of
+// either sign, four and six frames, frames at the ends of their depth and colour frames whose
+// channels differ.
+TEST(ExtremeReaders, EveryOfferedDeficitIsAnAcceptedAddition)
+{
+    const float hi = static_cast<float>(kLargestWeight);
+    const std::array<float, 3> weights[] = {{hi, hi, hi}, {-hi, hi, -hi}, {hi, -hi, hi}, {-hi, -hi, -hi},
+                                            {1e5f, 0, 0}, {1e5f, 1e5f, 1e5f}, {hi, 1e-6f, -hi}};
+    double largest = 0.0;
+    for (const int n : {4, 6})
+        for (const bool sweep : {true, false})
+            for (const auto& w : weights) {
+                SCOPED_TRACE(std::to_string(n) + " frames, " + (sweep ? "sweep" : "ends") + ", weights " +
+                             std::to_string(w[0]) + " " + std::to_string(w[1]) + " " + std::to_string(w[2]));
+                ImageObject o = sweep ? sweepObject(Frames::Colour24, n) : objectOf(Frames::Colour24, n);
+                o.ObjectBrightnessRule = 6;
+                o.BrightnessWeightRed = w[0];
+                o.BrightnessWeightGreen = w[1];
+                o.BrightnessWeightBlue = w[2];
+                float offer = 0.0f;
+                fillObjectTable(o, offer);
+                const double sum = std::fabs(w[0]) + std::fabs(w[1]) + std::fabs(w[2]);
+                const double bound = (1.0 + std::sqrt(3.0)) * 255.0 * sum + 0.2 * sum;
+                EXPECT_TRUE(additionAccepted(offer)) << offer;
+                EXPECT_LE(offer, bound * (1.0 + 1e-6));
+                for (int y = 1; y <= o.ObjectHeight; ++y)
+                    for (int x = 1; x <= o.ObjectWidth; ++x) {
+                        const float d = o.table.at(x, y, PlaneBrightnessDeficit);
+                        EXPECT_TRUE(additionAccepted(d)) << d;
+                        EXPECT_LE(d, bound * (1.0 + 1e-6));
+                    }
+                largest = std::max(largest, static_cast<double>(offer));
+                // «Да»: the addition is the offer, and the object computes with it.
+                o.ObjectBrightnessAddition = offer;
+                float again = offer;
+                fillObjectTable(o, again);
+                for (const auto& plane : o.table.planes)
+                    for (const float v : plane) EXPECT_TRUE(std::isfinite(v));
+            }
+    EXPECT_GT(largest, 1e6) << "offers beyond the old additions' end of 10^6";
+}
+
 }  // namespace
 
 // Where a value is not a finite number after all (an addition forced past the check, as the old

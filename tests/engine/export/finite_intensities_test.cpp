@@ -69,7 +69,8 @@ struct Case {
     std::vector<Press> presses;    // «Добавить ко всем градациям яркости», one after another
 };
 
-// Within the range of weights and additions (0, or a magnitude from 10^-6 to 10^6) every value the
+// Within the ranges of weights and additions (0, or a magnitude from 10^-6 to 6·10^5 and to 1.5·10^9)
+// every value the
 // fill stores and every cell a table writes is finite; outside them the input is refused where it
 // is typed.
 TEST(FiniteIntensities, EveryAdditionAndWeightIsRefusedOrGivesFiniteValuesOnly)
@@ -85,20 +86,21 @@ TEST(FiniteIntensities, EveryAdditionAndWeightIsRefusedOrGivesFiniteValuesOnly)
         {"-3e38", Frames::Grey8, 6, usual, true, {{-3e38f, false}}},
         {"not a number and infinity", Frames::Grey8, 4, usual, true, {{nan, false}, {inf, false}, {-inf, false}}},
         {"a large addition pressed twice: the second press is refused", Frames::Grey8, 4, usual, true,
-         {{6e5f, true}, {6e5f, false}}},
-        {"pressed twice, then taken back", Frames::Grey8, 6, usual, true, {{6e5f, true}, {6e5f, false}, {-6e5f, true}}},
+         {{1e9f, true}, {1e9f, false}}},
+        {"pressed twice, then taken back", Frames::Grey8, 6, usual, true, {{1e9f, true}, {1e9f, false}, {-1e9f, true}}},
         {"the largest addition", Frames::Grey8, 4, usual, true, {{largest, true}}},
         {"the largest negative addition, six frames", Frames::Grey8, 6, usual, true, {{-largest, true}}},
         {"one single more", Frames::Grey8, 4, usual, true, {{std::nextafter(largest, FLT_MAX), false}}},
         {"16-bit values", Frames::Value16, 4, usual, true, {{largest, true}}},
-        {"16-bit values, six frames", Frames::Value16, 6, usual, true, {{-largest, true}, {-1.0f, false}}},
+        {"16-bit values, six frames", Frames::Value16, 6, usual, true, {{-largest, true}, {-200.0f, false}}},
         {"usual weights", Frames::Colour24, 4, usual, true, {{100.0f, true}}},
         {"К = 3e38, as typed in the grey-rule dialog", Frames::Colour24, 4, {3e38f, 0, 0}, false, {{0.5f, true}}},
         {"К = 10^-30", Frames::Colour24, 4, {1e-30f, 1, 1}, false, {}},
         {"К = 2^100 beside З = 2^-50", Frames::Colour24, 6, {0x1p100f, 0x1p-50f, 0}, false, {}},
-        {"the largest weights, all three", Frames::Colour24, 6, {1e6f, 1e6f, 1e6f}, true, {{largest, true}}},
+        {"the largest weights, all three", Frames::Colour24, 6, {6e5f, 6e5f, 6e5f}, true, {{largest, true}}},
+        {"К = 10^6, past the weights' end", Frames::Colour24, 4, {1e6f, 0, 0}, false, {}},
         {"the smallest weights of either sign", Frames::Colour24, 4, {1e-6f, -1e-6f, 1e-6f}, true, {{-largest, true}}},
-        {"weights far apart", Frames::Colour24, 6, {1e6f, 1e-6f, -1e6f}, true, {{-largest, true}}},
+        {"weights far apart", Frames::Colour24, 6, {6e5f, 1e-6f, -6e5f}, true, {{-largest, true}}},
         {"an addition below the range's smallest", Frames::Grey8, 4, usual, true, {{1e-7f, false}, {1e-6f, true}}},
         {"additions that add up to almost nothing", Frames::Grey8, 4, usual, true, {{0.3f, true}, {-0.1f, true}, {-0.2f, false}}},
         {"weight not a number", Frames::Colour24, 4, {nan, 0, 0}, false, {}},
@@ -129,15 +131,15 @@ TEST(FiniteIntensities, EveryAdditionAndWeightIsRefusedOrGivesFiniteValuesOnly)
     }
 }
 
-// The largest grey level an object's frames give: their full scale, and under the weighted sum the
-// weights' magnitudes together; it sets the unit of the deficit search.
-TEST(FiniteIntensities, TheLargestGreyIsWhatTheFramesCanGive)
+// The scale of an object's grey levels against its frames' full scale: the weights' magnitudes
+// together under the weighted sum of colour pixels, 1 otherwise; it is the unit of the deficit search.
+TEST(FiniteIntensities, TheGreyScaleIsWhatTheWeightsMakeOfTheFullScale)
 {
-    EXPECT_EQ(largestGreyLevel(FrameReading::Grey8, GreyRule{6, 3.0f, 3.0f, 3.0f}), 255.0);
-    EXPECT_EQ(largestGreyLevel(FrameReading::Value16, GreyRule{6, 3.0f, 3.0f, 3.0f}), 65535.0);
-    EXPECT_DOUBLE_EQ(largestGreyLevel(FrameReading::TrueColour, GreyRule{6, -2.0f, 0.5f, 0.25f}), 255.0 * 2.75);
-    EXPECT_EQ(largestGreyLevel(FrameReading::Palette, GreyRule{4, -2.0f, 0.5f, 0.25f}), 255.0);  // the mean
-    EXPECT_EQ(largestGreyLevel(FrameReading::TrueColour, GreyRule{7, 5.0f, 0.0f, 0.0f}), 255.0);  // red
+    EXPECT_EQ(greyLevelScale(FrameReading::Grey8, GreyRule{6, 3.0f, 3.0f, 3.0f}), 1.0);
+    EXPECT_EQ(greyLevelScale(FrameReading::Value16, GreyRule{6, 3.0f, 3.0f, 3.0f}), 1.0);
+    EXPECT_DOUBLE_EQ(greyLevelScale(FrameReading::TrueColour, GreyRule{6, -2.0f, 0.5f, 0.25f}), 2.75);
+    EXPECT_EQ(greyLevelScale(FrameReading::Palette, GreyRule{4, -2.0f, 0.5f, 0.25f}), 1.0);  // the mean
+    EXPECT_EQ(greyLevelScale(FrameReading::TrueColour, GreyRule{7, 5.0f, 0.0f, 0.0f}), 1.0);  // red
 }
 
 // What a table writes where a value is not a finite number: an empty cell, as for an undefined

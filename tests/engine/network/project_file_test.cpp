@@ -11,6 +11,7 @@
 #include "engine/core/text_codec.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/project_writer.h"
+#include "engine/network/trainer.h"
 
 namespace sv {
 namespace {
@@ -149,7 +150,7 @@ TEST(ProjectReader, RectangleCornersSwapAndLimits)
 }
 
 // The brightness addition is read as a single, and refused with error 6 naming its line and the
-// additions' range (0, or a magnitude from 10^-6 to 10^6) where it lies outside; a number too large
+// additions' range (0, or a magnitude from 10^-6 to 1.5·10^9) where it lies outside; a number too large
 // to store is refused the same way.
 TEST(ProjectReader, AdditionOutsideTheAcceptedRangeIsRefused)
 {
@@ -161,12 +162,13 @@ TEST(ProjectReader, AdditionOutsideTheAcceptedRangeIsRefused)
     } cases[] = {
         {"12,5", true, 12.5f},
         {"-255", true, -255.0f},
-        {"1000000", true, 1e6f},
-        {"-1000000,000", true, -1e6f},
-        {"1000000,1", false, 0},
+        {"1500000000", true, 1.5e9f},
+        {"-1500000000,000", true, -1.5e9f},
+        {"1500000000,1", false, 0},
         {"0,001", true, 0.001f},
         {"0,0000001", false, 0},
-        {"-1000001", false, 0},
+        {"-1500000001", false, 0},
+        {"-0,00000099999999", false, 0},
         {"1" + std::string(37, '0'), false, 0},
         {"-2" + std::string(37, '0'), false, 0},
         {threeE38, false, 0},
@@ -193,8 +195,13 @@ TEST(ProjectReader, AdditionOutsideTheAcceptedRangeIsRefused)
             EXPECT_TRUE(r.has("ошибка №6")) << c.value;
             EXPECT_TRUE(r.has("Cтрока в файле имеет вид:\r\n" + line)) << c.value;
             // A number that can be stored is refused by the range, which the message names.
-            if (c.value.size() < 30 && c.value.find('E') == std::string::npos && c.value.find('e') == std::string::npos) {
-                EXPECT_TRUE(r.has("вне принимаемого диапазона: 0 или по модулю от 0.000001 до 1000000")) << c.value;
+            // A number too small is no overflow: its message says so.
+            const bool small = c.value.find("0,000000") != std::string::npos;
+            EXPECT_EQ(r.has("Переполнение"), !small) << c.value;
+            if (small) {
+                EXPECT_TRUE(r.has("слишком мала по модулю, принимается 0 или по модулю от 0.000001 до 1500000000")) << c.value;
+            } else if (c.value.size() < 30 && c.value.find('E') == std::string::npos && c.value.find('e') == std::string::npos) {
+                EXPECT_TRUE(r.has("вне принимаемого диапазона: 0 или по модулю от 0.000001 до 1500000000")) << c.value;
             }
         }
     }
@@ -400,7 +407,7 @@ TEST(ProjectWriter, ExactLines)
     for (const char* line : {"Тип результата = 3 (угол направления наклона)\r\n",
                              "Функция активации нейронов = 4 , т. е. кусочносинусоидная:  sin(s)  от —п/2 до п/2\r\n",
                              "Отношение масштаба X к Y = 1.25000\r\n", "Температура = 6.0\r\n",
-                             "ШагПоказателяКрутизны = 0.0003\r\n", "ШагСм = 0.002 'шаг",
+                             "ШагПоказателяКрутизны = 0.00025\r\n", "ШагСм = 0.002 'шаг",
                              "Обработка нечёрно-белых = 3 (красная составляющая)\r\n", "Добавка к яркости = 12.500\r\n",
                              "X координата правого фокуса = 120.000\r\n",
                              "Наклон плоскости = 0.523598775598299 радиан\r\n",
@@ -480,6 +487,78 @@ TEST(ProjectWriter, RoundTrip)
     EXPECT_DOUBLE_EQ(v.reference(2).ObjectPlaneSlopeRadians, static_cast<double>(0.5235988f));
     EXPECT_DOUBLE_EQ(v.reference(2).ObjectSlopeDirectionRadians, static_cast<double>(4.71239475f));
     EXPECT_TRUE(messages.empty());
+}
+
+// Every number the program accepted comes back from its project as it was: written in its line's
+// pattern where that holds it ("12.500", "6.0", "1.25000"), and with as many more decimals as it takes
+// where the pattern would change it (an addition of 10^-6 once came back as 0). The steps and
+// factors of the training come back through the training's re-read, the rest through the reader.
+TEST(ProjectWriter, EveryAcceptedValueComesBackAsItWas)
+{
+    struct Values {
+        float addition, temperature, ratio, focusX, radius, smoothness, inertia;
+        double step, bias, steepness;
+        float slopeDegrees, directionDegrees;
+        const char* line;  // a line the file holds
+    } rows[] = {
+        {12.5f, 6.0f, 1.25f, 100.5f, 60.0f, 1.0f, 0.0f, 0.002, 0.002, 0.0, 30.0f, 270.0f, "Добавка к яркости = 12,500\r\n"},
+        {0.000001f, 0.005f, 1.2810252f, 100.1234f, 10.0001f, 0.25f, 0.05f, 0.00001, 0.00025, 0.00025, 123.456f, 359.999f,
+         "Добавка к яркости = 0,000001\r\n"},
+        {-0.000001f, 2.25f, 0.3f, 1.5f, 5.0625f, 12.34f, 0.5f, 0.1234567, 1e-6, 0.123456, -45.5f, 0.001f,
+         "Добавка к яркости = -0,000001\r\n"},
+        {1.5e9f, 0.125f, 8.0f, 4095.9998f, 123.456f, 0.1f, 0.45f, static_cast<double>(0.1f), 3.0, 1e-7, 89.999f, 180.0f,
+         "Добавка к яркости = 1500000000,000\r\n"},
+        {-1234.5678f, 0.01f, 1.0f, 7.0f, 7.0f, 1.0f, 0.0f, 0.0, 0.0, 0.0, 0.0f, 0.0f, "Добавка к яркости = -1234,5677\r\n"},
+    };
+    for (const Values& r : rows) {
+        SCOPED_TRACE(r.line);
+        Session session;
+        session.ObjectCount = 2;
+        ImageObject& sphere = session.object(1);
+        sphere.ObjectSelectionKind = 1;
+        sphere.ObjectWidth = sphere.ObjectHeight = 5000;
+        sphere.ObjectEllipseFocusX = r.focusX, sphere.ObjectEllipseFocusY = 50.0f, sphere.ObjectEllipseLowerFocusY = 60.0f;
+        sphere.ObjectEllipseVertical = true, sphere.ObjectEllipseRadius = r.radius;
+        sphere.ObjectBrightnessAddition = r.addition;
+        sphere.ObjectFramePaths[0][0] = "/f/a.bmp";
+        ImageObject& plane = session.object(2);
+        plane.ObjectSelectionKind = 2;
+        plane.ObjectWidth = plane.ObjectHeight = 100;
+        plane.ObjectPointX = plane.ObjectPointY = 1, plane.ObjectCornerX = plane.ObjectCornerY = 10;
+        plane.ObjectPlaneSlope = r.slopeDegrees, plane.ObjectSlopeDirection = r.directionDegrees;
+        plane.ObjectFramePaths[0][0] = "/f/b.bmp";
+        NetworkSettings p;
+        referenceObjectsFromImageObjects(session.objects(), p);
+        p.NetTemperature = r.temperature, p.ScaleRatioXY = r.ratio;
+        p.NetSmoothnessFactor = r.smoothness, p.NetInertiaEllipticity = r.inertia;
+        p.NetStepIntensity = {r.step, r.step, r.step};
+        p.NetStepBias = r.bias, p.NetStepSteepness = r.steepness;
+        const std::string text = writeProjectText(p, 1001.0, ',');
+        EXPECT_NE(text.find(r.line), std::string::npos) << text;
+        std::vector<ProjectMessage> messages;
+        const ProjectReadOutcome read =
+            readProjectText(text, "p.txp", NetworkSettings{}, 1, ',', [&](const ProjectMessage& m) { messages.push_back(m); });
+        ASSERT_TRUE(read.ok) << (messages.empty() ? "" : messages.front().text);
+        const NetworkSettings& v = read.values;
+        EXPECT_EQ(v.reference(1).ObjectBrightnessAddition, r.addition);
+        EXPECT_EQ(v.reference(1).ObjectEllipseFocusX, r.focusX);
+        EXPECT_EQ(v.reference(1).ObjectEllipseRadius, r.radius);
+        EXPECT_EQ(v.NetTemperature, r.temperature);
+        EXPECT_EQ(v.ScaleRatioXY, r.ratio);
+        // The slope and its direction are written in radians to 15 digits and read as singles.
+        constexpr double kDegree = 3.14159265 / 180.0;
+        EXPECT_EQ(v.reference(2).ObjectPlaneSlopeRadians, static_cast<float>(r.slopeDegrees * kDegree));
+        EXPECT_EQ(v.reference(2).ObjectSlopeDirectionRadians, static_cast<float>(r.directionDegrees * kDegree));
+        NetworkSettings again;
+        float start = 0.0f;
+        rereadAnnealingSettings(text, again, start, false, false);
+        EXPECT_EQ(static_cast<float>(again.NetStepIntensity[1]), static_cast<float>(r.step));
+        EXPECT_EQ(static_cast<float>(again.NetStepBias), static_cast<float>(r.bias));
+        EXPECT_EQ(static_cast<float>(again.NetStepSteepness), static_cast<float>(r.steepness));
+        EXPECT_EQ(again.NetTemperature, r.temperature);
+        EXPECT_EQ(again.NetSmoothnessFactor, r.smoothness);
+        EXPECT_EQ(again.NetInertiaEllipticity, r.inertia);
+    }
 }
 
 TEST(ProjectWriter, SlopeFromTheShapeDialogsDegrees)

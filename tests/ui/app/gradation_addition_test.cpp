@@ -88,7 +88,7 @@ TEST_F(GradationAddition, EnterAddsNothingToTheList)
 
 // 38 nines, the 3 followed by 38 zeros of the gradation window, the ends of the additions' range and
 // a large addition pressed twice: each press whose addition, or whose sum with the object's own, is
-// outside the range (0, or a magnitude from 10^-6 to 10^6) is refused with the range named, the addition and the table
+// outside the range (0, or a magnitude from 10^-6 to 1.5·10^9) is refused with the range named, the addition and the table
 // stay, and no readout shows «Inf» or «NaN».
 TEST_F(GradationAddition, AnAdditionOutsideTheAcceptedRangeIsRefused)
 {
@@ -106,16 +106,16 @@ TEST_F(GradationAddition, AnAdditionOutsideTheAcceptedRangeIsRefused)
         {QString(400, QLatin1Char('9')), true, 0.0f},
         {QStringLiteral("4") + QString(38, QLatin1Char('0')), true, 0.0f},
         {QStringLiteral("-4") + QString(38, QLatin1Char('0')), true, 0.0f},
-        {QStringLiteral("1000000,5"), true, 0.0f},
-        {QStringLiteral("-1000001"), true, 0.0f},
+        {QStringLiteral("1500000000,5"), true, 0.0f},
+        {QStringLiteral("-1500000001"), true, 0.0f},
         {QStringLiteral("0,0000001"), true, 0.0f},
         // A text that is no number reads 0, and a 0 adds nothing.
         {QStringLiteral("1.2.3"), false, 0.0f},
-        {QStringLiteral("600000"), false, 6e5f},
-        {QStringLiteral("600000"), true, 6e5f},
-        {QStringLiteral("-600000"), false, 0.0f},
-        {QStringLiteral("-1000000"), false, -1e6f},
-        {QStringLiteral("1000000"), false, 0.0f},
+        {QStringLiteral("1000000000"), false, 1e9f},
+        {QStringLiteral("1000000000"), true, 1e9f},
+        {QStringLiteral("-1000000000"), false, 0.0f},
+        {QStringLiteral("-1500000000"), false, -1.5e9f},
+        {QStringLiteral("1500000000"), false, 0.0f},
         {QStringLiteral("12,5"), false, 12.5f},
     };
     for (const Press& p : presses) {
@@ -126,7 +126,7 @@ TEST_F(GradationAddition, AnAdditionOutsideTheAcceptedRangeIsRefused)
         EXPECT_FLOAT_EQ(o.ObjectBrightnessAddition, p.addition) << p.typed.toStdString();
         if (p.refused) {
             const QString range = QStringLiteral("0 или по модулю от 0") + QChar::fromLatin1(w->session().DecimalSeparator) +
-                                  QStringLiteral("000001 до 1000000");
+                                  QStringLiteral("000001 до 1500000000");
             EXPECT_TRUE(said.contains(range)) << said.toStdString();
             EXPECT_TRUE(said.contains(QStringLiteral("объекта № 1"))) << said.toStdString();
             // A text of hundreds of digits is quoted by its ends: the message box stays readable.

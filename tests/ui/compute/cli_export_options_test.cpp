@@ -169,7 +169,7 @@ TEST(CliGreyRule, WeightsGoWhereverARuleGoes)
         EXPECT_TRUE(other.said.startsWith(QStringLiteral("error: --weights go with --rule 6"))) << other.said.toStdString();
         const CliRun outside = runCli(command + QStringList{QStringLiteral("--weights"), QStringLiteral("1e-30,1,0")});
         EXPECT_NE(outside.code, 0);
-        EXPECT_TRUE(outside.said.contains(QStringLiteral("0 or a magnitude from 0.000001 to 1000000"))) << outside.said.toStdString();
+        EXPECT_TRUE(outside.said.contains(QStringLiteral("0 or a magnitude from 0.000001 to 600000"))) << outside.said.toStdString();
     }
 }
 
@@ -199,7 +199,7 @@ TEST(CliExport, RefusesAPolarizerAngleBeyondRangeAndFoldsTheOthers)
     }
 }
 
-// The addition takes the range of the windows (0, or a magnitude from 10^-6 to 10^6): one outside is
+// The addition takes the range of the windows (0, or a magnitude from 10^-6 to 1.5·10^9): one outside is
 // refused with the range named; the ends taken write an intensity table of finite numbers only.
 TEST(CliExport, RefusesAnAdditionOutsideTheAcceptedRange)
 {
@@ -210,7 +210,7 @@ TEST(CliExport, RefusesAnAdditionOutsideTheAcceptedRange)
         const char* addition;
         bool taken;
     } cases[] = {
-        {"12.5", true}, {"1000000", true}, {"-1e6", true}, {"1e-6", true}, {"1000000.5", false}, {"1e-7", false},
+        {"12.5", true}, {"1500000000", true}, {"-1.5e9", true}, {"1e-6", true}, {"1500000000.5", false}, {"1e-7", false},
         {"2e37", false}, {"3e38", false},
         {"1e39", false}, {"-4e38", false}, {"400000000000000000000000000000000000000", false}, {"inf", false},
         {"nan", false}, {nines400.c_str(), false},
@@ -221,7 +221,7 @@ TEST(CliExport, RefusesAnAdditionOutsideTheAcceptedRange)
                                                   QString::fromLatin1(c.addition)});
         EXPECT_EQ(r.code == 0, c.taken) << r.err.toStdString();
         if (!c.taken) {
-            EXPECT_TRUE(r.err.contains(QStringLiteral("--addition takes 0 or a magnitude from 0.000001 to 1000000")))
+            EXPECT_TRUE(r.err.contains(QStringLiteral("--addition takes 0 or a magnitude from 0.000001 to 1500000000")))
                 << r.err.toStdString();
             continue;
         }
@@ -263,24 +263,24 @@ TEST(CliProject, RefusesAnAdditionOrWeightsThatWouldMakeIntensitiesInfinite)
     EXPECT_TRUE(hugeSaid.contains(QString::fromUtf8(huge))) << hugeSaid.toStdString();
     EXPECT_FALSE(hugeSaid.contains(QStringLiteral("ObjectBrightnessAddition=3e+38"))) << hugeSaid.toStdString();
 
-    const QByteArray outside = "Добавка к яркости = 1000001";
+    const QByteArray outside = "Добавка к яркости = 1500000001";
     const auto [outsideCode, outsideSaid] = run(QByteArray(text).replace("Добавка к яркости = 0.000", outside), {});
     EXPECT_NE(outsideCode, 0);
-    EXPECT_TRUE(outsideSaid.contains(QStringLiteral("0 или по модулю от 0.000001 до 1000000")) ||
-                outsideSaid.contains(QStringLiteral("0 или по модулю от 0,000001 до 1000000")))
+    EXPECT_TRUE(outsideSaid.contains(QStringLiteral("0 или по модулю от 0.000001 до 1500000000")) ||
+                outsideSaid.contains(QStringLiteral("0 или по модулю от 0,000001 до 1500000000")))
         << outsideSaid.toStdString();
 
-    // Weights outside their range (0, or a magnitude from 10^-6 to 10^6), numbers too large to store
+    // Weights outside their range (0, or a magnitude from 10^-6 to 6·10^5), numbers too large to store
     // at all among them.
     for (const QString& weights : {QStringLiteral("3e38,0,0"), QStringLiteral("0,1e39,0"), QStringLiteral("0,0,-4e38"),
-                                   QString(400, QLatin1Char('9')) + QStringLiteral(",0,0"), QStringLiteral("1000001,0,0"),
+                                   QString(400, QLatin1Char('9')) + QStringLiteral(",0,0"), QStringLiteral("600001,0,0"),
                                    QStringLiteral("0,0.0000009,0"), QStringLiteral("1e-30,1,1")}) {
         const auto [weightsCode, weightsSaid] = run(text, {QStringLiteral("--weights"), weights});
         EXPECT_NE(weightsCode, 0) << weights.toStdString();
-        EXPECT_TRUE(weightsSaid.contains(QStringLiteral("each weight is 0 or a magnitude from 0.000001 to 1000000")))
+        EXPECT_TRUE(weightsSaid.contains(QStringLiteral("each weight is 0 or a magnitude from 0.000001 to 600000")))
             << weightsSaid.toStdString();
     }
-    for (const QString& weights : {QStringLiteral("0.2,0.7,0.1"), QStringLiteral("1000000,0.000001,-0.000001")}) {
+    for (const QString& weights : {QStringLiteral("0.2,0.7,0.1"), QStringLiteral("600000,0.000001,-0.000001")}) {
         const auto [usualCode, usualSaid] = run(text, {QStringLiteral("--weights"), weights});
         EXPECT_EQ(usualCode, 0) << usualSaid.toStdString();
     }
@@ -303,13 +303,14 @@ TEST(CliPixelInfo, ReadsLargeIntensitiesAsTheSamePixelScaledDown)
     for (const QByteArray& line : pixels) {
         if (line.startsWith("FormPolarizInfo.Label19=")) degrees << line;
         if (line.startsWith("error: too large")) refusals << line;
-        if (line.startsWith("error: an intensity is outside -1000000000 to 1000000000")) outside << line;
+        if (line.startsWith("error: an intensity is outside -500000000 to 500000000")) outside << line;
     }
     ASSERT_EQ(degrees.size(), 2);
     EXPECT_EQ(degrees[0], QByteArray("FormPolarizInfo.Label19=Степень линейной поляризации = 0.712"));
     EXPECT_EQ(degrees[1], degrees[0]);
-    EXPECT_EQ(refusals.size(), 2);
-    EXPECT_EQ(outside.size(), 1);
+    // 400 nines are beyond a double; 1e39 and 2e20 are numbers, outside the intensities' range.
+    EXPECT_EQ(refusals.size(), 1);
+    EXPECT_EQ(outside.size(), 2);
 }
 
 // Polarizer angles: one beyond the angles a window takes (10^4° in radians) is refused on the

@@ -91,7 +91,7 @@ TEST(FormIntensity, WeightBoxesWithoutDigitsRefuseAndHoldTheWindowWhileAnyIsRefu
     EXPECT_FALSE(f.Command1->isEnabled());
     EXPECT_EQ(f.Text1->palette().color(QPalette::Text), QColor(100, 80, 0));
     EXPECT_TRUE(f.RangeLabel->isVisible());
-    EXPECT_EQ(f.RangeLabel->text(), QStringLiteral("Коэффициенты принимаются равными 0 или по модулю от 0,000001 до 1000000"));
+    EXPECT_EQ(f.RangeLabel->text(), QStringLiteral("Коэффициенты принимаются равными\n0 или по модулю от 0,000001 до 600000"));
     EXPECT_EQ(o.BrightnessWeightRed, 0.299f) << "the weight keeps its value";
     QTest::mouseClick(f.Command1, Qt::LeftButton);
     EXPECT_TRUE(f.isVisible());
@@ -129,7 +129,7 @@ TEST(FormIntensity, AnInvalidLastBoxHoldsTheWindow)
     EXPECT_EQ(o.BrightnessWeightBlue, 0.114f);
 }
 
-// A weight outside the accepted range (0, or a magnitude from 10^-6 to 10^6) is refused as a box
+// A weight outside the accepted range (0, or a magnitude from 10^-6 to 6·10^5) is refused as a box
 // without digits is: the box in its colour, "Далее" disabled, the weight as it was. Each weight
 // is judged alone, whatever the addition.
 TEST(FormIntensity, WeightsOutsideTheAcceptedRangeAreRefused)
@@ -145,13 +145,14 @@ TEST(FormIntensity, WeightsOutsideTheAcceptedRangeAreRefused)
         {"К = 3·10^38", 0, &FormIntensity::Text1, QStringLiteral("3") + QString(38, QLatin1Char('0')), false},
         {"З = -3·10^38", 0, &FormIntensity::Text2, QStringLiteral("-3") + QString(38, QLatin1Char('0')), false},
         {"С of 38 nines", 0, &FormIntensity::Text3, QString(38, QLatin1Char('9')), false},
-        {"the largest weight", 0, &FormIntensity::Text1, QStringLiteral("1000000"), true},
-        {"just above it", 0, &FormIntensity::Text1, QStringLiteral("1000000,1"), false},
+        {"the largest weight", 0, &FormIntensity::Text1, QStringLiteral("600000"), true},
+        {"just above it", 0, &FormIntensity::Text1, QStringLiteral("600000,01"), false},
+        {"10^6", 0, &FormIntensity::Text1, QStringLiteral("1000000"), false},
         {"the smallest weight", 0, &FormIntensity::Text2, QStringLiteral("-0,000001"), true},
         {"just below it", 0, &FormIntensity::Text2, QStringLiteral("0,0000009"), false},
         {"10^-30", 0, &FormIntensity::Text1, QStringLiteral("0,") + QString(29, QLatin1Char('0')) + QStringLiteral("1"), false},
-        {"the largest weight beside the largest addition", 1e6f, &FormIntensity::Text1, QStringLiteral("1000000"), true},
-        {"an ordinary weight beside a large addition", 1e6f, &FormIntensity::Text1, QStringLiteral("2,5"), true},
+        {"the largest weight beside the largest addition", 1.5e9f, &FormIntensity::Text1, QStringLiteral("600000"), true},
+        {"an ordinary weight beside a large addition", 1.5e9f, &FormIntensity::Text1, QStringLiteral("2,5"), true},
         // Numbers too large to store at all, refused as the large ones above rather than read as 0.
         {"З = 4·10^38", 0, &FormIntensity::Text2, QStringLiteral("4") + QString(38, QLatin1Char('0')), false},
         {"З = -4·10^38", 0, &FormIntensity::Text2, QStringLiteral("-4") + QString(38, QLatin1Char('0')), false},

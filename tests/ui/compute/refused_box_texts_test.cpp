@@ -2,10 +2,14 @@
 // number too large to store, one outside the box's range), typed key by key and pasted at once: the
 // value in force afterwards is the one it had before the user began that text, and «ОК» / «Далее»
 // waits until the box holds an accepted text again.
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <array>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -108,7 +112,7 @@ std::vector<BoxCase> boxCases()
         {"polarizer, degrees", polar(1), "30", "x", k4e38, "20000"},
         {"polarizer, whole degrees", polar(2), "30", none, k4e38, "20000"},
         {"polarizer, minutes", polar(3), "30", none, k4e38, "999999"},
-        {"gradation addition", gradation, "12", none, k4e38, "2000000"},
+        {"gradation addition", gradation, "12", none, k4e38, "2000000000"},
         {"network, ring step", neuro(0), "0,004", "abc", k4e38, none},
         {"network, bias step", neuro(3), "0.5", none, "1e39", none},
         {"network, temperature", neuro(6), "3", "x", k4e38, none},
@@ -160,6 +164,147 @@ TEST_F(RefusedBoxTexts, KeepTheValueOfBeforeTheTextAndHoldTheWindow)
                 }
             }
         }
+    }
+}
+
+// An entry ends however the focus leaves the box: for another control, for another window made
+// active, for a popup or the menu bar. A text refused after the user came back puts back what the
+// box showed when he left it, not the value of before the text he had typed before leaving.
+TEST_F(RefusedBoxTexts, AnEntryEndsHoweverTheFocusLeavesTheBox)
+{
+    struct Second {
+        const char* box;
+        QString text;  // an accepted text other than the case's start
+    };
+    const std::vector<Second> seconds = {
+        {"grey rule К", "3"}, {"slope", "45"}, {"polarizer, degrees", "45"}, {"gradation addition", "20"}};
+    struct Way {
+        const char* name;
+        std::function<void(QLineEdit*)> leave;
+    };
+    const auto reason = [](Qt::FocusReason why) {
+        return [why](QLineEdit* box) {
+            QFocusEvent out(QEvent::FocusOut, why);
+            QApplication::sendEvent(box, &out);
+        };
+    };
+    const std::vector<Way> ways = {
+        {"another window made active",
+         [](QLineEdit* box) {
+             QWidget other;
+             other.resize(80, 40);
+             other.show();
+             other.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+             other.close();
+             box->window()->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
+             box->setFocus(Qt::ActiveWindowFocusReason);
+         }},
+        {"a popup", reason(Qt::PopupFocusReason)},
+        {"the menu bar", reason(Qt::MenuBarFocusReason)},
+        {"another control", reason(Qt::TabFocusReason)},
+    };
+    for (const BoxCase& c : boxCases())
+        for (const Second& second : seconds) {
+            if (std::string(c.name) != second.box) continue;
+            for (const Way& way : ways) {
+                SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+                sv::Session s;
+                s.setDecimalSeparator(',');
+                const OpenBox b = c.open(s);
+                b.window->show();
+                b.window->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(b.window.get()));
+                b.box->setFocus(Qt::OtherFocusReason);
+                typed_entry::typeKeys(b.box, c.start);
+                typed_entry::leave(b.box);
+                const double first = b.value();
+                typed_entry::typeKeys(b.box, second.text);
+                const double shown = b.value();
+                ASSERT_NE(shown, first);
+                way.leave(b.box);
+                typed_entry::typeKeys(b.box, *c.outside);
+                EXPECT_EQ(b.value(), shown) << "the value the box showed when the user came back";
+            }
+        }
+}
+
+// The weights' boxes are read by «Функция» only: a refused К holds «Далее» while «Функция» is
+// chosen, and no other rule; that rule goes on with the weights of before the refused text.
+TEST_F(RefusedBoxTexts, ARefusedWeightHoldsOnlyTheRuleThatReadsIt)
+{
+    struct Choice {
+        const char* name;
+        QRadioButton* FormIntensity::*option;
+        std::int16_t rule;
+        std::array<float, 3> weights;  // after «Далее»; held: the weights of before the refused text
+        bool held;
+    };
+    const Choice choices[] = {
+        {"mean", &FormIntensity::Option1, 4, {2.0f, 0.587f, 0.114f}, false},
+        {"maximum", &FormIntensity::Option2, 5, {2.0f, 0.587f, 0.114f}, false},
+        {"red", &FormIntensity::Option4, 6, {1, 0, 0}, false},
+        {"green", &FormIntensity::Option5, 6, {0, 1, 0}, false},
+        {"blue", &FormIntensity::Option6, 6, {0, 0, 1}, false},
+        {"the weighted sum", &FormIntensity::Option3, 6, {2.0f, 0.587f, 0.114f}, true},
+    };
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(c.name);
+        sv::Session s;
+        auto f = std::make_unique<FormIntensity>(s.current(), ',');
+        f->show();
+        f->Option3->click();
+        typed_entry::typeKeys(f->Text1, "2");
+        typed_entry::leave(f->Text1);
+        typed_entry::typeKeys(f->Text1, "4000000");
+        EXPECT_FALSE(f->Command1->isEnabled());
+        (f.get()->*c.option)->click();
+        EXPECT_EQ(f->Command1->isEnabled(), !c.held);
+        f->Command1->click();
+        EXPECT_EQ(f->isVisible(), c.held);
+        const sv::ImageObject& o = s.current();
+        if (!c.held) {
+            EXPECT_EQ(o.ObjectBrightnessRule, c.rule);
+            if (c.rule == 6) {
+                EXPECT_EQ(o.BrightnessWeightRed, c.weights[0]);
+                EXPECT_EQ(o.BrightnessWeightGreen, c.weights[1]);
+                EXPECT_EQ(o.BrightnessWeightBlue, c.weights[2]);
+            }
+        }
+        // Under any rule, the weight in force is never the refused text's.
+        if (c.rule != 6 || c.held) EXPECT_EQ(o.BrightnessWeightRed, 2.0f);
+        // Back to «Функция» from another rule: the refused box holds «Далее» again.
+        if (!c.held) {
+            f->show();
+            f->Option3->click();
+            EXPECT_FALSE(f->Command1->isEnabled());
+            EXPECT_EQ(o.BrightnessWeightRed, 2.0f);
+        }
+    }
+}
+
+// The shape question reads its angles for the plane only: a refused slope holds «ОК» while the plane
+// is chosen and not while a cylinder is, which closes with the slope of before the refused text.
+TEST_F(RefusedBoxTexts, ARefusedSlopeHoldsOnlyThePlane)
+{
+    for (QRadioButton* FormSelection::*cylinder : {&FormSelection::Option1, &FormSelection::Option2}) {
+        sv::Session s;
+        s.setDecimalSeparator(',');
+        auto f = std::make_unique<FormSelection>(s, 1);
+        f->show();
+        typed_entry::typeKeys(f->Text1, "30");
+        typed_entry::leave(f->Text1);
+        typed_entry::typeKeys(f->Text1, k4e38);
+        EXPECT_FALSE(f->Command1->isEnabled());
+        (f.get()->*cylinder)->click();
+        EXPECT_TRUE(f->Command1->isEnabled());
+        f->Option3->click();
+        EXPECT_FALSE(f->Command1->isEnabled());
+        (f.get()->*cylinder)->click();
+        f->Command1->click();
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(s.object(1).ObjectPlaneSlope, 30.0f);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "engine/compute/object_fill.h"
+#include "engine/core/accepted_ranges.h"
 #include "engine/result/selection.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/MainMapDrawing.h"
@@ -342,7 +343,9 @@ void ComputationStart::offer()
 {
     sv::Session& s = w_.session();
     sv::ImageObject& o = s.object(object_);
-    if (s.MaxBrightnessDeficit < 1.0f) {
+    // A deficit below 1 is not offered, nor one the object could not take as its addition (the
+    // additions' range holds every deficit accepted weights give; the offer is judged all the same).
+    if (s.MaxBrightnessDeficit < 1.0f || !sv::additionAccepted(s.MaxBrightnessDeficit)) {
         finish();
         return;
     }
