@@ -231,7 +231,14 @@ void FormIntensity::showRefusals()
     }
     // «Далее» waits while a box the chosen rule reads is refused: only «Функция» reads them.
     Command1->setEnabled(!(any && Option3->isChecked()));
-    RangeLabel->setVisible(any);
+    if (RangeLabel->isHidden() == any) {
+        RangeLabel->setVisible(any);
+        // The dialog grew for the range's lines: it gives their room back when they go.
+        if (!any && isVisible()) {
+            layout()->activate();
+            adjustSize();
+        }
+    }
 }
 
 void FormIntensity::Text1_Change() { weightChanged(Text1, 0); }

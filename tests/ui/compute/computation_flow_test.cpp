@@ -86,6 +86,8 @@ TEST(FormIntensity, WeightBoxesWithoutDigitsRefuseAndHoldTheWindowWhileAnyIsRefu
     sv::ImageObject o;
     FormIntensity f(o, ',');
     f.show();
+    QCoreApplication::processEvents();
+    const QSize shown = f.size();
     f.Option3->click();
     f.Text1->clear();
     EXPECT_FALSE(f.Command1->isEnabled());
@@ -108,6 +110,8 @@ TEST(FormIntensity, WeightBoxesWithoutDigitsRefuseAndHoldTheWindowWhileAnyIsRefu
     f.Text1->setText(QStringLiteral("0,25"));
     EXPECT_TRUE(f.Command1->isEnabled());
     EXPECT_FALSE(f.RangeLabel->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.size(), shown) << "the range's lines give their room back";
     QTest::mouseClick(f.Command1, Qt::LeftButton);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(o.ObjectBrightnessRule, 6);
