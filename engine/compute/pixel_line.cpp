@@ -47,16 +47,43 @@ Result<PixelLine> parsePixelLine(std::string_view line)
     return p;
 }
 
-float pixelLineDeficitUnit(const PixelLine& p, float fullScale)
+Result<std::array<double, 3>> parseWeightsText(std::string_view text)
 {
+    const std::string v(text);
+    std::array<double, 3> w{};
+    const char* p = v.c_str();
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        char* end = nullptr;
+        const double d = std::strtod(p, &end);
+        const char expected = i + 1 < w.size() ? ',' : '\0';
+        if (end == p || *end != expected || std::isnan(d))
+            return fail("--weights takes three numbers R,G,B, not \"" + v + "\"");
+        // Judged before it is made a single, which a number beyond the single range cannot be.
+        if (!weightAccepted(d)) return fail("--weights " + v + ": each weight is " + weightRangeCli());
+        w[i] = d;
+        p = end + 1;
+    }
+    return w;
+}
+
+double weightsMagnitudeSum(const std::array<double, 3>& w)
+{
+    // As the object's fill forms it from the weights it keeps as singles.
+    return std::fabs(static_cast<double>(static_cast<float>(w[0]))) + std::fabs(static_cast<double>(static_cast<float>(w[1]))) +
+           std::fabs(static_cast<double>(static_cast<float>(w[2])));
+}
+
+float pixelLineDeficitUnit(const PixelLine& p, float fullScale, std::optional<double> weightSum)
+{
+    if (weightSum) return deficitSearchUnit(*weightSum);
     double largest = fullScale;
     for (const float v : p.intensities) largest = std::max(largest, std::fabs(static_cast<double>(v)));
     return deficitSearchUnit(largest / fullScale);
 }
 
-HarmonicResult analysePixelLine(const PixelLine& p, float fullScale)
+HarmonicResult analysePixelLine(const PixelLine& p, float fullScale, std::optional<double> weightSum)
 {
-    const float unit = pixelLineDeficitUnit(p, fullScale);
+    const float unit = pixelLineDeficitUnit(p, fullScale, weightSum);
     if (p.intensities.size() == 4) {
         const std::array<float, 4> I{p.intensities[0], p.intensities[1], p.intensities[2], p.intensities[3]};
         return Вычисление_a0_a2_b2(I, p.addition, fullScale, unit);
@@ -81,11 +108,11 @@ std::string formatPixelLine(const HarmonicResult& r, int frameCount)
     return buf;
 }
 
-std::string processPixelLine(std::string_view line, float fullScale)
+std::string processPixelLine(std::string_view line, float fullScale, std::optional<double> weightSum)
 {
     auto parsed = parsePixelLine(line);
     if (!parsed) return "error: " + parsed.error();
-    return formatPixelLine(analysePixelLine(*parsed, fullScale), static_cast<int>(parsed->intensities.size()));
+    return formatPixelLine(analysePixelLine(*parsed, fullScale, weightSum), static_cast<int>(parsed->intensities.size()));
 }
 
 }  // namespace sv

@@ -6,7 +6,8 @@
 
 namespace sv {
 
-// A 1 × 1 object whose table holds the analysis of `p`, its point on that pixel.
-ImageObject onePixelObject(const PixelLine& p, float fullScale);
+// A 1 × 1 object whose table holds the analysis of `p`, its point on that pixel; `weightSum` as
+// analysePixelLine takes it.
+ImageObject onePixelObject(const PixelLine& p, float fullScale, std::optional<double> weightSum = {});
 
 }  // namespace sv

@@ -12,6 +12,7 @@
 #include "engine/core/text_file.h"
 #include "engine/core/accepted_ranges.h"
 #include "engine/compute/object_fill.h"
+#include "engine/compute/pixel_line.h"
 #include "engine/core/parallel.h"
 #include "engine/app/frame_load.h"
 #include "engine/frames/sibling_search.h"
@@ -92,22 +93,9 @@ namespace {
 // The three numbers of --weights R,G,B, each within the weights' range.
 Result<GreyRule> parseWeights(const std::string& v)
 {
-    GreyRule w;
-    w.rule = 6;
-    std::array<float*, 3> to = {&w.kR, &w.kG, &w.kB};
-    const char* p = v.c_str();
-    for (std::size_t i = 0; i < to.size(); ++i) {
-        char* end = nullptr;
-        const double d = std::strtod(p, &end);
-        const char expected = i + 1 < to.size() ? ',' : '\0';
-        if (end == p || *end != expected || std::isnan(d))
-            return fail("--weights takes three numbers R,G,B, not \"" + v + "\"");
-        // Judged before it is made a single, which a number beyond the single range cannot be.
-        if (!weightAccepted(d)) return fail("--weights " + v + ": each weight is " + weightRangeCli());
-        *to[i] = static_cast<float>(d);
-        p = end + 1;
-    }
-    return w;
+    const auto w = parseWeightsText(v);
+    if (!w) return fail(w.error());
+    return GreyRule{6, static_cast<float>((*w)[0]), static_cast<float>((*w)[1]), static_cast<float>((*w)[2])};
 }
 
 }  // namespace

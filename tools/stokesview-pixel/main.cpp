@@ -1,9 +1,12 @@
 // Computes the harmonic analysis of pixels given on standard input, one per line:
 //   addition I0 I45 I90 I135 [Ik45 Ik135]
 // and writes one line of name=value pairs per input line. Each pixel is computed on its own.
-// Options: --depth 8 (default; full scale 255) or --depth 16 (full scale 65535).
+// Options: --depth 8 (default; full scale 255) or --depth 16 (full scale 65535); --weights R,G,B, the
+// weights of the weighted-sum rule the intensities were made with, so that the deficit is searched
+// in the unit of that object and equals the one its map shows.
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "engine/compute/pixel_line.h"
@@ -11,6 +14,7 @@
 int main(int argc, char** argv)
 {
     float fullScale = sv::kFullScale8;
+    std::optional<double> weightSum;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--depth" && i + 1 < argc) {
@@ -23,8 +27,15 @@ int main(int argc, char** argv)
                 std::cerr << "stokesview-pixel: --depth takes 8 or 16\n";
                 return 2;
             }
+        } else if (a == "--weights" && i + 1 < argc) {
+            const auto w = sv::parseWeightsText(argv[++i]);
+            if (!w) {
+                std::cerr << "stokesview-pixel: " << w.error() << "\n";
+                return 2;
+            }
+            weightSum = sv::weightsMagnitudeSum(*w);
         } else if (a == "--help" || a == "-h") {
-            std::cout << "usage: stokesview-pixel [--depth 8|16] < pixels\n"
+            std::cout << "usage: stokesview-pixel [--depth 8|16] [--weights R,G,B] < pixels\n"
                          "each input line: addition I0 I45 I90 I135 [Ik45 Ik135]\n";
             return 0;
         } else {
@@ -34,6 +45,6 @@ int main(int argc, char** argv)
     }
     std::ios::sync_with_stdio(false);
     std::string line;
-    while (std::getline(std::cin, line)) std::cout << sv::processPixelLine(line, fullScale) << '\n';
+    while (std::getline(std::cin, line)) std::cout << sv::processPixelLine(line, fullScale, weightSum) << '\n';
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -98,13 +99,23 @@ Reports reportsOf(const ImageObject& o, int x, int y)
         line += buf;
     }
     const float fullScale = o.frames.bitsPerPixel == 16 ? kFullScale16 : kFullScale8;
+    // The weights the intensities were made with, as the tools' --weights give them.
+    std::optional<double> weightSum;
+    if (o.frames.bitsPerPixel == 24 && o.ObjectBrightnessRule == 6)
+        weightSum = weightsMagnitudeSum({o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue});
     Reports out;
-    out.lineText = processPixelLine(line, fullScale);
+    out.lineText = processPixelLine(line, fullScale, weightSum);
     const auto parsed = parsePixelLine(line);
     EXPECT_TRUE(parsed) << line;
     const PixelReportOptions options;
     out.own = *pixelReportAt(o, x, y, options);
-    if (parsed) out.line = *pixelReport(onePixelObject(*parsed, fullScale), options);
+    if (parsed) {
+        out.line = *pixelReport(onePixelObject(*parsed, fullScale, weightSum), options);
+        // Told the weights, a line finds the deficit its object's map shows, whatever they add up to.
+        EXPECT_EQ(static_cast<float>(analysePixelLine(*parsed, fullScale, weightSum).deficit),
+                  o.table.at(x, y, PlaneBrightnessDeficit))
+            << line;
+    }
     for (PixelReport* r : {&out.own, &out.line}) fillEllipsometryWindow(*r, 0.5, '.');
     out.cliText = formatPixelReport(out.line) + sphere::markerCentres(out.line);
     return out;
