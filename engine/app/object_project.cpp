@@ -10,6 +10,7 @@
 #include "engine/network/project_check.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/project_writer.h"
+#include "engine/network/training_project.h"
 
 namespace sv {
 
@@ -88,13 +89,17 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
     referenceObjectsFromImageObjects(saved, project);
     const double angle = session.current().ObjectPolarizerAngle;
     const std::string text = writeProjectText(project, angle, session.DecimalSeparator);
-    // What is written must open again: the text is read back before it replaces any file.
+    // What is written must open again: the text is read back, as a run loads it, before it replaces
+    // any file. Some values are held in memory more finely than the file keeps them (a slope in
+    // radians or a step as a double the reader takes as a single): the caller gets the read-back,
+    // so that a run started from it trains what the file gives any later load.
     std::string refusal;
-    const ProjectReadOutcome back = readProjectText(text, pathText(path.filename()), project, 1, session.DecimalSeparator,
-                                                    [&](const ProjectMessage& m) {
-                                                        if (m.kind == ProjectMessage::Fatal && refusal.empty())
-                                                            refusal = m.text;
-                                                    });
+    float startTemperature = 0.0f;
+    const ProjectReadOutcome back = readProjectTextForTraining(text, pathText(path.filename()), project, startTemperature,
+                                                               session.DecimalSeparator, [&](const ProjectMessage& m) {
+                                                                   if (m.kind == ProjectMessage::Fatal && refusal.empty())
+                                                                       refusal = m.text;
+                                                               });
     if (!back.ok) return fail("Проект не сохранён: записанный текст не читается.\r\n" + refusal);
     if (const auto fault = projectContentFault(back.values, text)) return fail("Проект не сохранён.\r\n" + fault->text);
     if (Result<void> r = saveProject(path, project, angle, session.DecimalSeparator); !r) return fail(r.error());
@@ -107,7 +112,7 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
                               "рассчитывается по этим четырём кадрам.";
         }
     }
-    return project;
+    return back.values;
 }
 
 }  // namespace sv

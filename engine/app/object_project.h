@@ -13,7 +13,8 @@ namespace sv {
 struct Session;
 
 // The open image objects written to `path` as a project with the settings in force; the project
-// as written, so that a caller can take its reference objects. An object that cannot stand in a
+// as a run loads the file written (values the file holds less finely than memory as the file gives
+// them), so that a caller can take its reference objects and train what the file trains. An object that cannot stand in a
 // project refuses the save, unless it is one of `closedObjects` (numbers of objects whose windows
 // the user closed): such an object is left out, the objects after it keep their order, and
 // `leftOutNotice` receives what the user is told after the save (empty when there is nothing to

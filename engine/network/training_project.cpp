@@ -5,6 +5,28 @@
 
 namespace sv {
 
+namespace {
+
+// The annealing block of a project's `bytes` taken over a read that succeeded.
+void takeAnnealingBlock(ProjectReadOutcome& read, std::string_view bytes, const std::string& fileName,
+                        const NetworkSettings& start, float& startTemperature, const ProjectReporter& report)
+{
+    if (!read.ok) return;
+    read.values.NetCoolingStarted = false;
+    float temperature = startTemperature;
+    const AnnealingReread rr = rereadAnnealingSettings(bytes, read.values, temperature, false, false);
+    if (rr.faultNumber != 0) {
+        // Refused as the reader refuses a value it cannot take: nothing of the file is loaded.
+        report({ProjectMessage::Fatal, "", projectFaultText(fileName, rr.faultNumber, rr.faultDescription)});
+        read.ok = false;
+        read.values = start;
+        return;
+    }
+    startTemperature = temperature;
+}
+
+}  // namespace
+
 ProjectReadOutcome readProjectForTraining(const std::filesystem::path& path, const NetworkSettings& start,
                                           float& startTemperature, char sep, const ProjectReporter& report,
                                           std::string* bytesOut)
@@ -12,19 +34,17 @@ ProjectReadOutcome readProjectForTraining(const std::filesystem::path& path, con
     std::string bytes;
     ProjectReadOutcome read = readProjectFile(path, start, 1, sep, report, &bytes);
     if (bytesOut) *bytesOut = bytes;
-    if (!read.ok) return read;
-    read.values.NetCoolingStarted = false;
-    float temperature = startTemperature;
-    const AnnealingReread rr = rereadAnnealingSettings(bytes, read.values, temperature, false, false);
-    if (rr.faultNumber != 0) {
-        // Refused as the reader refuses a value it cannot take: nothing of the file is loaded.
-        const std::string name = path.filename().empty() ? pathText(path) : pathText(path.filename());
-        report({ProjectMessage::Fatal, "", projectFaultText(name, rr.faultNumber, rr.faultDescription)});
-        read.ok = false;
-        read.values = start;
-        return read;
-    }
-    startTemperature = temperature;
+    const std::string name = path.filename().empty() ? pathText(path) : pathText(path.filename());
+    takeAnnealingBlock(read, bytes, name, start, startTemperature, report);
+    return read;
+}
+
+ProjectReadOutcome readProjectTextForTraining(std::string_view bytes, const std::string& fileName,
+                                              const NetworkSettings& start, float& startTemperature, char sep,
+                                              const ProjectReporter& report)
+{
+    ProjectReadOutcome read = readProjectText(bytes, fileName, start, 1, sep, report);
+    takeAnnealingBlock(read, bytes, fileName, start, startTemperature, report);
     return read;
 }
 

@@ -17,4 +17,10 @@ ProjectReadOutcome readProjectForTraining(const std::filesystem::path& path, con
                                           float& startTemperature, char decimalSeparator, const ProjectReporter& report,
                                           std::string* bytes = nullptr);
 
+// The same for a project's text `bytes`, named `fileName` in the fault report: what a file of
+// these bytes gives a run, so that a writer can train on exactly what it wrote.
+ProjectReadOutcome readProjectTextForTraining(std::string_view bytes, const std::string& fileName,
+                                              const NetworkSettings& start, float& startTemperature,
+                                              char decimalSeparator, const ProjectReporter& report);
+
 }  // namespace sv

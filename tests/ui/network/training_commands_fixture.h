@@ -21,6 +21,7 @@
 #include <map>
 
 #include "engine/app/session.h"
+#include "engine/app/training_start.h"
 #include "engine/core/number_format.h"
 #include "engine/network/project_reader.h"
 #include "tests/ui/frames/frame_load_fixture.h"

@@ -120,6 +120,18 @@ TEST_F(TrainingCommandsTest, AnswerNoSavesTheCurrentSelectionsAndTrainsOnThem)
     const sv::ReferenceObject& cylinder = read.values.reference(2);
     EXPECT_EQ(cylinder.ObjectPointX, 30);
     EXPECT_EQ(cylinder.ObjectCornerY, 80);
+
+    // The run trained the plane's slope as the file gives any later load of it (the command
+    // line's from a fresh window), not the finer value the window held before the save.
+    float startTemperature = 0.0f;
+    const sv::ProjectReadOutcome again =
+        sv::loadTrainingProject(std::filesystem::u8path(written.toStdString()), sv::freshNetworkWindowSettings(),
+                                startTemperature, '.', [](const sv::ProjectMessage&) {});
+    ASSERT_TRUE(again.ok);
+    const sv::ReferenceObject& plane = again.values.reference(3);
+    EXPECT_EQ(s.net.reference(3).ObjectPlaneSlopeRadians, plane.ObjectPlaneSlopeRadians);
+    EXPECT_EQ(s.net.reference(3).ObjectSlopeDirectionRadians, plane.ObjectSlopeDirectionRadians);
+    EXPECT_EQ(plane.ObjectPlaneSlopeRadians, static_cast<double>(static_cast<float>(plane.ObjectPlaneSlopeRadians)));
 }
 
 TEST_F(TrainingCommandsTest, AnswerYesTrainsOnTheLoadedProjectsSelections)

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "engine/app/object_project.h"
+#include "engine/app/session.h"
+#include "engine/app/training_start.h"
+
+namespace sv {
+namespace {
+
+std::filesystem::path scratch(const std::string& name)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("sv_object_project_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir / name;
+}
+
+void framesOf(ImageObject& o, const std::string& stem)
+{
+    for (int slot = 0; slot < 4; ++slot)
+        o.ObjectFramePaths[static_cast<std::size_t>(slot)][0] = "/f/" + stem + std::to_string(slot) + ".bmp";
+}
+
+// Every value a run reads from its settings and reference objects, compared one by one so that a
+// failure names the field.
+void expectSameTraining(const NetworkSettings& a, const NetworkSettings& b)
+{
+    EXPECT_EQ(a.NetResultType, b.NetResultType);
+    EXPECT_EQ(a.NetDirectionRange, b.NetDirectionRange);
+    EXPECT_EQ(a.NetActivationKind, b.NetActivationKind);
+    EXPECT_EQ(a.NetInputType, b.NetInputType);
+    EXPECT_EQ(a.NetRegularizationType, b.NetRegularizationType);
+    EXPECT_EQ(a.NetEightConnected, b.NetEightConnected);
+    EXPECT_EQ(a.NetNonNegative, b.NetNonNegative);
+    EXPECT_EQ(a.ScaleRatioXY, b.ScaleRatioXY);
+    EXPECT_EQ(a.NetTemperature, b.NetTemperature);
+    EXPECT_EQ(a.NetStepIntensity, b.NetStepIntensity);
+    EXPECT_EQ(a.NetStepEllipticity, b.NetStepEllipticity);
+    EXPECT_EQ(a.NetStepAzimuth, b.NetStepAzimuth);
+    EXPECT_EQ(a.NetStepFeedback, b.NetStepFeedback);
+    EXPECT_EQ(a.NetStepAzimuthCommon, b.NetStepAzimuthCommon);
+    EXPECT_EQ(a.NetStepBias, b.NetStepBias);
+    EXPECT_EQ(a.NetStepInitialSum, b.NetStepInitialSum);
+    EXPECT_EQ(a.NetStepSteepness, b.NetStepSteepness);
+    EXPECT_EQ(a.МетодИзмененияВесов, b.МетодИзмененияВесов);
+    EXPECT_EQ(a.NetSmoothnessFactor, b.NetSmoothnessFactor);
+    EXPECT_EQ(a.NetRelativeErrorFactor, b.NetRelativeErrorFactor);
+    EXPECT_EQ(a.NetAbsoluteErrorFactor, b.NetAbsoluteErrorFactor);
+    EXPECT_EQ(a.NetInertiaIntensity, b.NetInertiaIntensity);
+    EXPECT_EQ(a.NetInertiaEllipticity, b.NetInertiaEllipticity);
+    EXPECT_EQ(a.NetInertiaAzimuth, b.NetInertiaAzimuth);
+    EXPECT_EQ(a.NetInertiaAzimuthY, b.NetInertiaAzimuthY);
+    EXPECT_EQ(a.NetInertiaFeedback, b.NetInertiaFeedback);
+    ASSERT_EQ(a.ReferenceObjectCount, b.ReferenceObjectCount);
+    for (int n = 1; n <= a.ReferenceObjectCount; ++n) {
+        SCOPED_TRACE("object " + std::to_string(n));
+        const ReferenceObject &x = a.reference(n), &y = b.reference(n);
+        EXPECT_EQ(x.ObjectWidth, y.ObjectWidth);
+        EXPECT_EQ(x.ObjectHeight, y.ObjectHeight);
+        EXPECT_EQ(x.ObjectSelectionKind, y.ObjectSelectionKind);
+        EXPECT_EQ(x.ObjectEllipseFocusX, y.ObjectEllipseFocusX);
+        EXPECT_EQ(x.ObjectEllipseFocusY, y.ObjectEllipseFocusY);
+        EXPECT_EQ(x.ObjectEllipseVertical, y.ObjectEllipseVertical);
+        if (x.ObjectEllipseVertical) EXPECT_EQ(x.ObjectEllipseLowerFocusY, y.ObjectEllipseLowerFocusY);
+        else EXPECT_EQ(x.ObjectEllipseRightFocusX, y.ObjectEllipseRightFocusX);
+        EXPECT_EQ(x.ObjectEllipseRadius, y.ObjectEllipseRadius);
+        EXPECT_EQ(x.ObjectPointX, y.ObjectPointX);
+        EXPECT_EQ(x.ObjectPointY, y.ObjectPointY);
+        EXPECT_EQ(x.ObjectCornerX, y.ObjectCornerX);
+        EXPECT_EQ(x.ObjectCornerY, y.ObjectCornerY);
+        EXPECT_EQ(x.ObjectPlaneSlopeRadians, y.ObjectPlaneSlopeRadians);
+        EXPECT_EQ(x.ObjectSlopeDirectionRadians, y.ObjectSlopeDirectionRadians);
+        EXPECT_EQ(x.ObjectBrightnessRule, y.ObjectBrightnessRule);
+        EXPECT_EQ(x.ObjectBrightnessAddition, y.ObjectBrightnessAddition);
+        EXPECT_EQ(x.ObjectOverexposureApproximated, y.ObjectOverexposureApproximated);
+        for (std::size_t s = 0; s < 4; ++s) EXPECT_EQ(x.ObjectFramePaths[s], y.ObjectFramePaths[s]);
+    }
+}
+
+// The image objects saved as a project and trained at once give the run what the written file
+// gives any later load of it (the command line's from a fresh window, the window's own): values
+// held in memory more finely than the file keeps them are trained as the file gives them.
+TEST(ObjectProject, SavedSettingsAreTheFilesForTraining)
+{
+    struct Window {
+        int resultType, activationKind, range;
+        bool nonNegative, eightConnected;
+        float temperature, ratio, smoothness, inertia;
+        double step, bias, steepness;
+        char separator;
+    } windows[] = {
+        {2, 9, 1, true, false, 5.56f, 1.0f, 1.0f, 0.0f, 0.002, 0.01, 0.0, ','},
+        {4, 8, 2, false, true, 0.05f, 1.2810252f, 0.3f, 0.45f, 0.1234567, 0.0015, 0.00025, '.'},
+        {3, 2, 0, true, false, 6.0f, 0.125f, 12.34f, 0.1f, 1e-6, 3.0, 1e-7, ','},
+        {10, 8, 0, true, true, 12.25f, 4095.9998f, 0.01f, 0.5f, 0.00001, 0.123456, 0.0, '.'},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE("result type " + std::to_string(w.resultType));
+        Session session;
+        session.DecimalSeparator = w.separator;
+        session.ObjectCount = 5;
+        // Fitted ellipses, one lying and one standing, with foci and radii no short pattern holds.
+        ImageObject& lying = session.object(1);
+        lying.ObjectSelectionKind = SelectionEllipse, lying.ObjectSphereFitted = true;
+        lying.ObjectWidth = 640, lying.ObjectHeight = 480;
+        lying.ObjectEllipseFocusX = 100.1234f, lying.ObjectEllipseFocusY = 200.00049f;
+        lying.ObjectEllipseRightFocusX = 300.33333f, lying.ObjectEllipseRadius = 110.777777f;
+        lying.ObjectBrightnessRule = 6, lying.ObjectBrightnessAddition = 0.000001f;
+        framesOf(lying, "a");
+        ImageObject& standing = session.object(2);
+        standing.ObjectSelectionKind = SelectionEllipse, standing.ObjectSphereFitted = true;
+        standing.ObjectEllipseVertical = true;
+        standing.ObjectWidth = 5000, standing.ObjectHeight = 5000;
+        standing.ObjectEllipseFocusX = 4095.9998f, standing.ObjectEllipseFocusY = 10.0001f;
+        standing.ObjectEllipseLowerFocusY = 1234.5678f, standing.ObjectEllipseRadius = 700.1f;
+        standing.ObjectBrightnessRule = 7, standing.ObjectBrightnessAddition = -1234.5678f;
+        standing.ObjectOverexposureApproximated = true;
+        framesOf(standing, "b");
+        // A plane with slopes in degrees no single holds in radians, and the two cylinders.
+        ImageObject& plane = session.object(3);
+        plane.ObjectSelectionKind = SelectionRectangle;
+        plane.ObjectWidth = plane.ObjectHeight = 100;
+        plane.ObjectPointX = 3, plane.ObjectPointY = 7, plane.ObjectCornerX = 90, plane.ObjectCornerY = 40;
+        plane.ObjectPlaneSlope = 123.456f, plane.ObjectSlopeDirection = 359.999f;
+        plane.ObjectBrightnessRule = 5, plane.ObjectBrightnessAddition = 1.5e9f;
+        framesOf(plane, "c");
+        for (int n : {4, 5}) {
+            ImageObject& c = session.object(n);
+            c.ObjectSelectionKind = static_cast<std::int16_t>(n == 4 ? SelectionVerticalCylinder : SelectionHorizontalCylinder);
+            c.ObjectWidth = 64, c.ObjectHeight = 32;
+            c.ObjectPointX = 1, c.ObjectPointY = 2, c.ObjectCornerX = 64, c.ObjectCornerY = 32;
+            c.ObjectPlaneSlope = 33.3f;  // not written for a cylinder
+            c.ObjectBrightnessAddition = 12.5f;
+            framesOf(c, n == 4 ? "d" : "e");
+        }
+        // The window's settings as its switches and fields hold them.
+        NetworkSettings& net = session.net;
+        net = freshNetworkWindowSettings();
+        net.NetResultType = static_cast<std::int16_t>(w.resultType);
+        net.NetActivationKind = static_cast<std::int16_t>(w.activationKind);
+        net.NetDirectionRange = static_cast<std::int16_t>(w.range);
+        net.NetNonNegative = w.nonNegative, net.NetEightConnected = w.eightConnected;
+        net.NetTemperature = w.temperature, net.ScaleRatioXY = w.ratio;
+        net.NetSmoothnessFactor = w.smoothness, net.NetInertiaAzimuthY = w.inertia;
+        net.NetStepIntensity = {w.step, w.bias, w.steepness};
+        net.NetStepFeedback = {w.bias, 0.0, w.step};
+        net.NetStepBias = w.bias, net.NetStepSteepness = w.steepness, net.NetStepAzimuthCommon = w.step;
+        net.МетодИзмененияВесов = {2, 0, 1, 3};
+        settleLoadedNetworkSettings(net, w.separator);
+
+        const std::filesystem::path path = scratch("p" + std::to_string(w.resultType) + ".txp");
+        const Result<NetworkSettings> saved = saveImageObjectsAsProject(session, path);
+        ASSERT_TRUE(saved) << saved.error();
+        float start = 0.0f;
+        std::string refusal;
+        const ProjectReadOutcome cli = loadTrainingProject(path, freshNetworkWindowSettings(), start, w.separator,
+                                                           [&](const ProjectMessage& m) { refusal += m.text; });
+        ASSERT_TRUE(cli.ok) << refusal;
+        expectSameTraining(*saved, cli.values);
+        // The window loading its own file (the «Да» path) trains the same as well.
+        float windowStart = 0.0f;
+        const ProjectReadOutcome own =
+            loadTrainingProject(path, *saved, windowStart, w.separator, [](const ProjectMessage&) {});
+        ASSERT_TRUE(own.ok);
+        expectSameTraining(*saved, own.values);
+        EXPECT_EQ(windowStart, saved->NetTemperature);
+    }
+    std::filesystem::remove_all(scratch("").parent_path());
+}
+
+}  // namespace
+}  // namespace sv
