@@ -209,7 +209,6 @@ void BM_shift_search_four_frames_large(benchmark::State& state)
         s = sv::ShiftToolState{};
         sv::loadShiftTool(s, o);
         sv::runShiftSearch(s, o);
-        benchmark::DoNotOptimize(s.BestA);
     }
     state.counters["bestA"] = static_cast<double>(s.BestA);
     state.counters["bestB"] = static_cast<double>(s.BestB);

@@ -132,9 +132,7 @@ std::string formatOptionalDecimals(double value, int decimals, char separator)
     return assemble(value, digits, integerDigits, separator);
 }
 
-}  // namespace sv
 
-namespace sv {
 
 std::string formatGeneral(double value, int significant, char separator)
 {
@@ -149,9 +147,7 @@ std::string formatGeneral(double value, int significant, char separator)
     return formatOptionalDecimals(value, decimals, separator);
 }
 
-}  // namespace sv
 
-namespace sv {
 
 namespace {
 

@@ -22,16 +22,12 @@ void appendFixedPattern(std::string& out, double value, int decimals, char separ
 // is left after it: formatOptionalDecimals(0.30000001, 1, '.') == "0.3", (2.0, 1) == "2".
 std::string formatOptionalDecimals(double value, int decimals, char separator);
 
-}  // namespace sv
 
-namespace sv {
 // The general number-to-text form: `significant` significant digits (7 for single, 15 for double
 // precision), trailing zeros dropped, never an exponent: formatGeneral(0.00001, 7, '.') ==
 // "0.00001", formatGeneral(0.52359879, 7, ',') == "0,5235988".
 std::string formatGeneral(double value, int significant, char separator);
-}  // namespace sv
 
-namespace sv {
 // A number written for a reader that keeps it as a single: `text`, which a number pattern wrote for
 // `value`, when it reads back as the same single; otherwise the pattern "0.000…" with the fewest
 // decimals from `decimals` on that does. A file thus keeps its form wherever its pattern holds the

@@ -15,6 +15,7 @@
 #include "engine/app/object_project.h"
 #include "engine/app/session.h"
 #include "engine/core/number_format.h"
+#include "engine/core/text_file.h"
 #include "engine/network/project_writer.h"
 #include "engine/network/result_tables.h"
 #include "engine/network/run_writers.h"
@@ -23,6 +24,7 @@
 #include "engine/app/training_start.h"
 #include "ui/core/Shell.h"
 #include "ui/core/background_work.h"
+#include "ui/core/file_dialogs.h"
 #include "ui/network/project_dialogs.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/network/FormSaveLoadCoordin.h"
@@ -192,7 +194,15 @@ bool FormNeuro::saveProjectForTraining()
     QString path = chooseProjectSaveFile(projectFolderOf(s_),
                                          QString::fromStdString(sv::proposedProjectFileName(s_.FrameFileName)));
     if (path.isEmpty()) return false;
-    if (!path.endsWith(QStringLiteral(".txp"), Qt::CaseInsensitive)) path += QStringLiteral(".txp");
+    // Completed as every save completes a typed name (the dialog already did; a name handed over
+    // otherwise is completed the same way, or refused with the same reason).
+    const QString typed = path;
+    path = file_dialog::withSuffix(path, QStringLiteral("txp"));
+    if (path.isEmpty()) {
+        showMessage(QStringLiteral("Ошибка записи проекта"),
+                    QString::fromStdString(sv::refusedFileName(typed.toStdString())) + QStringLiteral("\nОбучение не начато."), true);
+        return false;
+    }
     // Objects whose source window was closed can no longer be completed: the save leaves them out.
     const Shell* shell = shellOf(this);
     const std::vector<int> closed = shell ? shell->closedObjects() : std::vector<int>{};
