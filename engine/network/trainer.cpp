@@ -59,6 +59,10 @@ Result<void> TrainingRun::prepare(bool keepWeights)
         mem_.NetStartTemperature = net_.NetTemperature;
         net_.NetCoolingStarted = false;
         mem_.NetRelaxationLimit = defaultRelaxationLimit(t);
+        // A new run goes as it would in a freshly opened program: the last run's progress batch
+        // does not hold back its first worse states, so that its course is one of its project, seed
+        // and start time alone, in the window as on the command line. A continued run keeps it.
+        mem_.NetProgressBatchMinute = 0;
     }
     neuron_ = neuronSettings(net_, mem_.NetRelaxationLimit);
     net_.NetIteration = 1;

@@ -124,10 +124,10 @@ execute_process(COMMAND ${CLI} train ${WORK}/still.txp --no-change-limit 30 --ou
 file(GLOB weights ${WORK}/still/*.txt)
 list(FILTER weights INCLUDE REGEX "Весовые коэффициенты\\.txt$")
 if(rc EQUAL 0 OR NOT out MATCHES "stopped=30 trials in a row changed the energy not at all" OR NOT out MATCHES "accepted=1\n"
-   OR NOT err MATCHES "error: the run stopped: 30 trials in a row" OR NOT weights)
+   OR NOT err MATCHES "error: the run stopped at --no-change-limit: 30 trials in a row" OR NOT weights)
   message(FATAL_ERROR "train of a project without steps ended with ${rc}:\n${out}\n${err}")
 endif()
-foreach(bad 0 -1 nan 3601)
+foreach(bad 0 -1 nan 61)
   execute_process(COMMAND ${CLI} train ${WORK}/kb.txp --seconds-per-iteration ${bad}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(rc EQUAL 0 OR NOT err MATCHES "error: --seconds-per-iteration")

@@ -35,8 +35,9 @@
 
 namespace {
 
-// 3600 seconds an iteration keep the clock's seconds well within range for any run's length.
-constexpr double kMaxSecondsPerIteration = 3600.0;
+// At most a minute an iteration: a longer step would jump over the minutes at which the run arms
+// and makes its ten-minute saves, which no window's iteration does.
+constexpr double kMaxSecondsPerIteration = 60.0;
 // Trials in a row that leave the weighted energy exactly as it was after which a run stops: a run
 // whose steps move anything resets the count within every cycle of the kinds of weights (a few
 // trials); one whose steps move nothing stops after about two minutes of its clock.
@@ -84,7 +85,7 @@ int runTrain(sv::cli::Args& args)
     if (!pace) return sv::cli::error(pace.error());
     const double secondsPerIteration = pace->value_or(sv::kSetClockSecondsPerIteration);
     if (!(secondsPerIteration > 0.0 && secondsPerIteration <= kMaxSecondsPerIteration))
-        return sv::cli::error("--seconds-per-iteration takes a number above 0 and up to 3600");
+        return sv::cli::error("--seconds-per-iteration takes a number above 0 and up to 60");
     const auto noChangeLimit = sv::cli::takeInt(args, "--no-change-limit");
     if (!noChangeLimit) return sv::cli::error(noChangeLimit.error());
     const long maxUnchanged = noChangeLimit->value_or(kDefaultNoChangeLimit);
@@ -151,9 +152,9 @@ int runTrain(sv::cli::Args& args)
               << "\nmeanRelativeError=" << memory.NetMeanRelativeError << "\ntemperature=" << net.NetTemperature << '\n';
     for (const std::string& t : *tables) std::cout << "table=" << t << '\n';
     if (run.stalled())
-        return sv::cli::error("the run stopped: " + std::to_string(maxUnchanged) +
-                              " trials in a row changed the energy not at all, so that no state could be accepted "
-                              "(the steps move nothing); the files written hold the last state accepted");
+        return sv::cli::error("the run stopped at --no-change-limit: " + std::to_string(maxUnchanged) +
+                              " trials in a row changed the energy not at all; the files written hold the last "
+                              "state accepted");
     return 0;
 }
 

@@ -413,6 +413,38 @@ TEST(Trainer, TheWorseStateTestReadsTheCalendarClock)
     }
 }
 
+// A new run forgets the progress batch of the run before it (the same window's last run), so that it
+// takes worse states as a run in a fresh program does; a continued run keeps it.
+TEST(Trainer, ANewRunForgetsTheLastRunsBatchAndAContinuedOneKeepsIt)
+{
+    const long long batch = minuteStamp(CalendarTime{0, 0, 12, 1, 6, 2024});
+    for (const bool continued : {false, true}) {
+        SCOPED_TRACE(continued);
+        SphereRun s(4, 0);
+        TrainingEnvironment env = s.environment(freshFolder("sv_trainer_second_run"));
+        env.clock = TrainingClock::set(CalendarTime{0, 1, 12, 1, 6, 2024}, 1.0);
+        s.memory.NetProgressBatchMinute = batch;
+        s.memory.NetContinueTraining = continued;
+        s.memory.NetRelaxationLimit = defaultRelaxationLimit(s.net.NetResultType);
+        TrainingRun run(s.set, s.weights, s.net, s.memory, env);
+        ASSERT_TRUE(run.prepare(continued));
+        EXPECT_EQ(s.memory.NetProgressBatchMinute, continued ? batch : 0);
+        // A worse trial a minute after that batch: a new run may take it, a continued one may not.
+        ASSERT_TRUE(run.accept(Energy{0.0, 1.0, 3.0}, 5));
+        ASSERT_TRUE(run.accept(Energy{0.0, 1.0, 2.5}, 5));
+        int taken = 0;
+        for (int tries = 0; taken == 0 && tries < 50; ++tries) {
+            const long before = run.iteration();
+            ASSERT_TRUE(run.accept(Energy{0.0, 1.0, 3.0}, 5));
+            taken += run.iteration() != before;
+        }
+        if (continued)
+            EXPECT_EQ(taken, 0);
+        else
+            EXPECT_GT(taken, 0);
+    }
+}
+
 // A set clock keeps the run's pace: it moves with the iterations, accepted or not, and not with
 // how often the run reads it. Its first reading is the start itself, and a run that starts a
 // minute before a ten-minute mark makes its periodic save at the iteration its pace reaches the
