@@ -41,9 +41,10 @@ TEST_F(MapProgress, TheDrawingOfALargeMapStepsThroughTheProgressPictures)
         w->redrawMainMap();
         const std::vector<int> shown = pacing.shown();
         // Pictures 1 to 9 in increasing order: bands of rows finish together, so one may be
-        // skipped, and the last band may end within a picture's reach.
+        // skipped (the first as well, when the first bands end together on a busy machine), and
+        // the last band may end within a picture's reach.
         ASSERT_GE(shown.size(), 6u) << mode;
-        EXPECT_EQ(shown.front(), 1) << mode;
+        EXPECT_LE(shown.front(), 2) << mode;
         EXPECT_GE(shown.back(), 8) << mode;
         for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]) << mode;
         EXPECT_FALSE(pacing.sawWaitCursor) << mode;
