@@ -28,7 +28,9 @@ TEST(StraightProfile, SamplePositionsSpreadOverTheChart)
         const ProfileDrawing d = profileAt(o, AnalysisVertical, GraphIntensity, 2, 1);
         ASSERT_EQ(d.steps.size(), static_cast<std::size_t>(c.height));
         EXPECT_EQ(d.steps.front().x, c.first) << c.height;
-        if (c.second >= 0) EXPECT_EQ(d.steps[1].x, c.second) << c.height;
+        if (c.second >= 0) {
+            EXPECT_EQ(d.steps[1].x, c.second) << c.height;
+        }
         EXPECT_EQ(d.steps.back().x, c.last) << c.height;
         EXPECT_EQ(d.lineX1, 3.0);  // (2 − 0.5) · zoom 2
     }
