@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/compute/grey_conversion.h"
 #include "engine/core/accepted_ranges.h"
 
 namespace sv {
@@ -69,8 +70,8 @@ Result<std::array<double, 3>> parseWeightsText(std::string_view text)
 double weightsMagnitudeSum(const std::array<double, 3>& w)
 {
     // As the object's fill forms it from the weights it keeps as singles.
-    return std::fabs(static_cast<double>(static_cast<float>(w[0]))) + std::fabs(static_cast<double>(static_cast<float>(w[1]))) +
-           std::fabs(static_cast<double>(static_cast<float>(w[2])));
+    const GreyRule rule{6, static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2])};
+    return greyLevelScale(FrameReading::TrueColour, rule);
 }
 
 float pixelLineDeficitUnit(const PixelLine& p, float fullScale, std::optional<double> weightSum)
