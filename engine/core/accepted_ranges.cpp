@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/number_format.h"
+#include "engine/core/number_parsers.h"
 
 // What the ranges keep right. Inside them, with Σ = |kR| + |kG| + |kB| ≤ 1.8·10^6:
 // - a grey level of the first fill is at most G = 255·Σ ≤ 4.59·10^8 in magnitude (8-bit components
@@ -73,6 +74,15 @@ std::string rangeCli(double largest)
 }
 
 }  // namespace
+
+std::optional<float> acceptedTypedNumber(std::string_view text, char separator, bool (*accepted)(double),
+                                         bool noDigitsReadsZero)
+{
+    const ParsedAngle a = ПреобразованиеСимволовСГрадусамиВЧисло(text, separator);
+    const bool digits = !a.DegreesText.empty() || !a.MinutesText.empty() || !a.SecondsText.empty();
+    if ((!digits && !noDigitsReadsZero) || a.tooLarge || !accepted(a.value)) return std::nullopt;
+    return a.ParsedDegrees;
+}
 
 bool weightAccepted(double weight) { return inRange(weight, kLargestWeight); }
 

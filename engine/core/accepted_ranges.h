@@ -6,6 +6,7 @@
 // from them is right (accepted_ranges.cpp lists each derived value with the bound that keeps it so).
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace sv {
 
@@ -33,6 +34,12 @@ bool additionAccepted(double addition);
 bool intensityAccepted(double intensity);
 bool angleDegreesAccepted(double degrees);
 bool angleRadiansAccepted(double radians);
+
+// The number a box's text gives (a plain number or an angle with its signs), as the boxes judge it:
+// nothing for a number too large to store or one `accepted` refuses, and for a text without digits
+// unless `noDigitsReadsZero` (then such a text is 0, judged as any number).
+std::optional<float> acceptedTypedNumber(std::string_view text, char separator, bool (*accepted)(double),
+                                         bool noDigitsReadsZero = false);
 
 // An object's addition after `typed` is added to it (additions add up, in single precision as the
 // object keeps them), or nothing when the typed addition or the sum is outside the range. Every

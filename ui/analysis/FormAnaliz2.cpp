@@ -22,7 +22,6 @@
 
 #include "engine/core/accepted_ranges.h"
 #include "ui/core/typed_box.h"
-#include "engine/core/number_parsers.h"
 #include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 #include "ui/core/PictureBox.h"
@@ -77,11 +76,10 @@ void FormAnaliz2::paintEvent(QPaintEvent*)
 void FormAnaliz2::Combo1_Change()
 {
     const char sep = session ? session().DecimalSeparator : '.';
-    const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(Combo1->currentText().toStdString(), sep);
     // A text without a number reads 0 (nothing to add); a number too large to store, or one outside
     // the additions' range, is refused.
-    std::optional<float> typed;
-    if (!a.tooLarge && sv::additionAccepted(a.value)) typed = a.ParsedDegrees;
+    const std::optional<float> typed =
+        sv::acceptedTypedNumber(Combo1->currentText().toStdString(), sep, sv::additionAccepted, true);
     typedAddition = typedAddition_->changed(typedAddition, typed);
     QPalette pal = Combo1->palette();
     pal.setColor(QPalette::Text, typedAddition_->refused() ? QColor(160, 0, 0) : QColor(0, 64, 0));

@@ -11,7 +11,6 @@
 #include <array>
 
 #include "engine/core/accepted_ranges.h"
-#include "engine/core/number_parsers.h"
 #include "ui/core/typed_box.h"
 
 namespace {
@@ -206,12 +205,9 @@ void FormIntensity::applyBoxWeights()
 
 void FormIntensity::weightChanged(QLineEdit* box, int which)
 {
-    const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(box->text().toStdString(), separator_);
-    const bool readable = !a.DegreesText.empty() || !a.MinutesText.empty() || !a.SecondsText.empty();
     // A text without digits, a number too large to store and one outside the weights' range are
     // refused alike: the weight is what it was when the text began.
-    std::optional<float> typed;
-    if (readable && !a.tooLarge && sv::weightAccepted(a.value)) typed = a.ParsedDegrees;
+    const std::optional<float> typed = sv::acceptedTypedNumber(box->text().toStdString(), separator_, sv::weightAccepted);
     const std::array<float*, 3> weight{&o_.BrightnessWeightRed, &o_.BrightnessWeightGreen, &o_.BrightnessWeightBlue};
     float& w = *weight[static_cast<std::size_t>(which)];
     w = typed_[static_cast<std::size_t>(which)]->changed(w, typed);

@@ -12,7 +12,6 @@
 #include <QRadioButton>
 
 #include "engine/core/accepted_ranges.h"
-#include "engine/core/number_parsers.h"
 #include "engine/app/session.h"
 #include "engine/pixelinfo/polar_angle.h"
 #include "ui/core/focus_moves.h"
@@ -386,11 +385,9 @@ void FormPolarAngle::Text1_Change()
 
 std::optional<double> FormPolarAngle::typedDegrees(const QString& text) const
 {
-    const sv::ParsedAngle p = sv::ПреобразованиеСимволовСГрадусамиВЧисло(text.toStdString(), sep_);
-    if (p.tooLarge || (p.DegreesText.empty() && p.MinutesText.empty() && p.SecondsText.empty()) ||
-        !sv::angleDegreesAccepted(p.value))
-        return std::nullopt;
-    return sv::degreesToRadians(p.ParsedDegrees);
+    const std::optional<float> degrees = sv::acceptedTypedNumber(text.toStdString(), sep_, sv::angleDegreesAccepted);
+    if (!degrees) return std::nullopt;
+    return sv::degreesToRadians(*degrees);
 }
 
 bool FormPolarAngle::takeDegrees(const QString& text, QLineEdit* own)

@@ -1,7 +1,6 @@
 #include "ui/result/FormSelection.h"
 
 #include "engine/core/accepted_ranges.h"
-#include "engine/core/number_parsers.h"
 #include "ui/core/typed_box.h"
 
 #include <QCloseEvent>
@@ -175,12 +174,8 @@ void FormSelection::Option2_Click()
 
 std::optional<float> FormSelection::typedAngle(const QLineEdit* box) const
 {
-    const sv::ParsedAngle a = sv::ПреобразованиеСимволовСГрадусамиВЧисло(box->text().toStdString(), session_.DecimalSeparator);
     // No digits, a number too large to store, or an angle beyond those typed: refused.
-    if (a.tooLarge || (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty()) ||
-        !sv::angleDegreesAccepted(a.value))
-        return std::nullopt;
-    return a.ParsedDegrees;
+    return sv::acceptedTypedNumber(box->text().toStdString(), session_.DecimalSeparator, sv::angleDegreesAccepted);
 }
 
 void FormSelection::showRefusal(QLineEdit* box, bool refused)
