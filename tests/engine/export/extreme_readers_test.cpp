@@ -439,6 +439,9 @@ TEST(ExtremeReaders, AValueThatIsNotAFiniteNumberIsShownAsUnknown)
     EXPECT_EQ(panelOf(o, 1, 1).label16, "Интенсивность = неизвестно");
     ASSERT_FALSE(std::isfinite(r.CurMeanIntensity));
     EXPECT_EQ(r.text(kWindow1, "Label15").rfind("= неизвестно", 0), 0u) << r.text(kWindow1, "Label15");
-    for (const auto& [name, control] : r.controls)
-        if (control.text) EXPECT_TRUE(finiteNumbers(*control.text)) << name << ": " << *control.text;
+    for (const auto& [name, control] : r.controls) {
+        if (control.text) {
+            EXPECT_TRUE(finiteNumbers(*control.text)) << name << ": " << *control.text;
+        }
+    }
 }
