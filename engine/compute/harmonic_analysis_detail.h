@@ -262,20 +262,26 @@ inline float nextLevel(float L, float step) { return L + step; }
     r.deficit = static_cast<double>(bestLevel) * unit;
 }
 
+// `I` gives the differences and the orderings of the azimuth rows; `summed` (the same intensities,
+// or each raised by an addition they carry) the mean, the half sums and the clipping code. An
+// addition carried in the intensities thus enters the sums only, as the analysis's own addition
+// does, and leaves the pixel's differences whole however far above its levels it lies.
 template <class Functions>
-[[gnu::always_inline]] inline HarmonicResult analyseFour(const std::array<float, 4>& I, float addition, float fullScale,
-                                                         float deficitUnit, Functions& f)
+[[gnu::always_inline]] inline HarmonicResult analyseFour(const std::array<float, 4>& I,
+                                                         const std::array<float, 4>& summed, float addition,
+                                                         float fullScale, float deficitUnit, Functions& f)
 {
     HarmonicResult r;
     const float I0 = I[0], I45 = I[1], I90 = I[2], I135 = I[3];
+    const float S0 = summed[0], S45 = summed[1], S90 = summed[2], S135 = summed[3];
     const float A = addition;
 
-    r.a0 = (I0 + I45 + I90 + I135) / 4.0f;
+    r.a0 = (S0 + S45 + S90 + S135) / 4.0f;
     r.a2 = (I0 - I90) / 2.0f;
     r.b2 = (I45 - I135) / 2.0f;
-    r.clippingCode = clippingCode(I.data(), 4, fullScale);
-    r.mean0And90 = (I0 + I90) / 2.0f + A;
-    r.mean45And135 = (I45 + I135) / 2.0f + A;
+    r.clippingCode = clippingCode(summed.data(), 4, fullScale);
+    r.mean0And90 = (S0 + S90) / 2.0f + A;
+    r.mean45And135 = (S45 + S135) / 2.0f + A;
     const float M0 = r.mean0And90, M45 = r.mean45And135;
 
     if (M0 != 0.0f) {
@@ -343,6 +349,13 @@ template <class Functions>
         r.status = StatusHarmonicFault;
     }
     return r;
+}
+
+template <class Functions>
+[[gnu::always_inline]] inline HarmonicResult analyseFour(const std::array<float, 4>& I, float addition, float fullScale,
+                                                         float deficitUnit, Functions& f)
+{
+    return analyseFour(I, I, addition, fullScale, deficitUnit, f);
 }
 
 template <class Functions>

@@ -245,10 +245,11 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
         }
         for (int i = 1; i <= width; ++i) {
             const int x = left + i - 1;
-            std::array<float, 4> I;
-            for (std::size_t k = 0; k < 4; ++k) I[k] = grey[k][static_cast<std::size_t>(i - 1)] + o.ObjectBrightnessAddition;
-            // The intensities carry the object's brightness addition already: it is not added again.
-            const HarmonicResult h = Вычисление_a0_a2_b2(I, 0.0f, fullScale, deficitUnit);
+            std::array<float, 4> level;
+            for (std::size_t k = 0; k < 4; ++k) level[k] = grey[k][static_cast<std::size_t>(i - 1)];
+            // The intensities carry the object's brightness addition (planes 7 to 10 keep them so);
+            // the analysis adds none of its own, and takes the differences from the levels.
+            const HarmonicResult h = analyseRaisedIntensities(level, o.ObjectBrightnessAddition, fullScale, deficitUnit);
             float* px = &out.planes.at(i, j, 1);
             px[NeuroPlaneIntensity - 1] = h.a0 / fullScale;
             px[NeuroPlaneEllipticity - 1] = static_cast<float>(h.ellipticity);
@@ -256,7 +257,8 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
             px[NeuroPlaneStatus - 1] = h.status;
             px[NeuroPlaneClipping - 1] = h.clippingCode;
             px[NeuroPlaneDeficit - 1] = static_cast<float>(h.deficit);
-            for (std::size_t k = 0; k < 4; ++k) px[NeuroPlaneI0 - 1 + static_cast<int>(k)] = I[k];
+            for (std::size_t k = 0; k < 4; ++k)
+                px[NeuroPlaneI0 - 1 + static_cast<int>(k)] = level[k] + o.ObjectBrightnessAddition;
             std::string e = writePixelTargets(o, r, net, n, x, y, h.azimuth, px, counts);
             if (!e.empty() && rowErrors[row].empty()) rowErrors[row] = std::move(e);
         }

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "engine/compute/sample_model.h"
 #include "engine/core/parallel.h"
+#include "engine/model/pixel_parameters.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/training_data_key.h"
 #include "engine/network/training_set.h"
@@ -323,6 +325,51 @@ TEST(TrainingSet, BuildsTheSamplesAndFollowsTheSphereModel)
     setThreadCount(0);
     ASSERT_TRUE(serial);
     for (std::size_t n = 0; n < 3; ++n) EXPECT_EQ(serial->objects[n].planes.values, set->objects[n].planes.values) << n;
+}
+
+// A reference object's brightness addition is carried in its intensities (planes 7 to 10 keep them
+// so) and enters the analysis's sums only: the azimuth plane, and the statuses that the orderings of
+// the intensities decide (no modulation, a comb of maxima), are those of the objects without it, at
+// every accepted addition and under weights from the range's bottom to its top. Added before the
+// intensities were compared and subtracted, an addition of 10^8 moved them in half the pixels.
+TEST(TrainingSet, TheAdditionLeavesTheAzimuthAndTheOrderingsAlone)
+{
+    const GreyRule weightSets[] = {{6, 1e-6f, 1e-6f, 1e-6f}, {6, 1e-4f, 0, 0}, {6, 1, 0, 0}, {6, 0, 0, 6e5f},
+                                   {6, 1e-4f, -1e5f, 0.587f}};
+    const auto byOrdering = [](float status) {
+        return status == static_cast<float>(StatusNoModulation) || status == static_cast<float>(StatusHarmonicFault)
+                   ? status
+                   : 0.0f;
+    };
+    for (const GreyRule& w : weightSets) {
+        NetworkSettings net = sampleProject();
+        net.reference(2).ObjectBrightnessRule = 6;  // the colour frames of the cylinder take the weights
+        const auto ref = buildTrainingSet(net, kSamples / "sphere-bmp8", w);
+        ASSERT_TRUE(ref) << ref.error();
+        for (const float addition : {1e-6f, -1e-6f, 1e6f, 1e8f, 1.5e9f}) {
+            SCOPED_TRACE("weights " + std::to_string(w.kR) + " " + std::to_string(w.kG) + " " + std::to_string(w.kB) +
+                         ", addition " + std::to_string(addition));
+            for (int n = 1; n <= 3; ++n) net.reference(n).ObjectBrightnessAddition = addition;
+            const auto set = buildTrainingSet(net, kSamples / "sphere-bmp8", w);
+            ASSERT_TRUE(set) << set.error();
+            for (std::size_t n = 0; n < 3; ++n) {
+                const ObjectPlanes &a = set->objects[n].planes, &b = ref->objects[n].planes;
+                ASSERT_EQ(a.width, b.width);
+                ASSERT_EQ(a.height, b.height);
+                int azimuths = 0, statuses = 0, intensities = 0, ordered = 0;
+                for (int j = 1; j <= a.height; ++j)
+                    for (int i = 1; i <= a.width; ++i) {
+                        azimuths += a.at(i, j, NeuroPlaneAzimuth) != b.at(i, j, NeuroPlaneAzimuth);
+                        statuses += byOrdering(a.at(i, j, NeuroPlaneStatus)) != byOrdering(b.at(i, j, NeuroPlaneStatus));
+                        ordered += byOrdering(b.at(i, j, NeuroPlaneStatus)) != 0.0f;
+                        intensities += a.at(i, j, NeuroPlaneI0) != b.at(i, j, NeuroPlaneI0) + addition;
+                    }
+                EXPECT_EQ(azimuths, 0) << "object " << n + 1;
+                EXPECT_EQ(statuses, 0) << "object " << n + 1 << ", " << ordered << " pixels decided by the orderings";
+                EXPECT_EQ(intensities, 0) << "object " << n + 1;
+            }
+        }
+    }
 }
 
 TEST(TrainingSet, RefusesWhatCannotBeBuilt)
