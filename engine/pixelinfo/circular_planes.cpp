@@ -137,7 +137,7 @@ void fillCircularPlanes(PixelReport& r, const Fmt& fmt, const PixelReportOptions
     setText(r, kWindow5, "Label1",
             "Комплексные переменные пикселя (" + std::to_string(r.x) + " ; " + std::to_string(r.y) + ")");
     r.copyMarkerFill(kWindow5);
-    setVisible(r, kWindow5, "Line5", r.CurMean0And90 != r.CurMean45And135);
+    setVisible(r, kWindow5, "Line5", r.I0 + r.I90 != r.I45 + r.I135);  // the addition is in both sums
     const int cx = opt.circularWidth / 2, cy = opt.circularHeight / 2;
     axesAndGrid(drawingOf(r, kWindow5, "Picture3"), cx, cy);
     axesAndGrid(drawingOf(r, kWindow5, "Picture4"), cx, cy);

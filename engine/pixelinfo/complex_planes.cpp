@@ -224,7 +224,7 @@ void firstComplexVariable(PixelReport& r, const Fmt& fmt, const PixelReportOptio
     if (r.frameCount == 6) {
         label.toolTip = "";
         if (a0 == 0.0f) {
-            if (r.CurIk45 != r.CurIk135) label.text = head + " = " + fmt.f(kQuarterPiDec, 4) + " = 45°";
+            if (r.Ik45 != r.Ik135) label.text = head + " = " + fmt.f(kQuarterPiDec, 4) + " = 45°";
             else if (static_cast<float>(r.CurIk45 + r.CurIk135) == 0.0f) label.text = head + " не известен";
             else label.text = head + " не определён";
             return;

@@ -410,7 +410,7 @@ struct View {
         EllipsePanel p1{d1, R, W, H};
         p1.axes();
         angleTexts("Label40", "Label41", "Label45", "Label44", e1, r.CurAzimuth, chi1, r.CurDolp, false);
-        visible("Line5", r.CurMean0And90 != r.CurMean45And135);
+        visible("Line5", r.I0 + r.I90 != r.I45 + r.I135);  // the addition is in both sums
         // The case text and window 3's M belong to every pixel, its ellipse drawn or not.
         Rgb colour = r.EllipseColour;
         if (leftCase(colour)) diagram();

@@ -25,6 +25,14 @@ struct Calc {
     const EllipsometryInput& in;
     Fmt fmt;
     EllipsometryTexts out;
+    // The intensities with the addition; I(45°) − I(135°), and the intensities I(45°) + I(135°) − I(0°)
+    // and I(45°) + I(135°) − I(90°) that stand for the one left out, formed from the table's values
+    // with the addition added last, so that a large addition leaves their resolution whole.
+    float I0 = in.I0 + in.addition, I45 = in.I45 + in.addition, I90 = in.I90 + in.addition,
+          I135 = in.I135 + in.addition;
+    float diff = in.I45 - in.I135;
+    float without0 = in.I45 + in.I135 - in.I0 + in.addition;
+    float without90 = in.I45 + in.I135 - in.I90 + in.addition;
 
     std::string F(double v) const { return fmt.f(v, 3); }
 
@@ -33,7 +41,7 @@ struct Calc {
         const double P = in.angle;
         if (P == kHalfPiDec) return "= п/2 = 90°,   т.к. Угол поляризатора = п/2 = 90°";
         if (denominator != 0.0f) {
-            const float r = in.I0 / denominator;
+            const float r = I0 / denominator;
             if (r < 0.0f) return " мнимый угол";
             const double value = std::atan(std::fabs(std::tan(P)) * std::sqrt(double(r)));
             const float degrees = static_cast<float>(value / kHalfPiDec * 90.0);
@@ -81,13 +89,11 @@ struct Calc {
 
     void left()
     {
-        const float I0 = in.I0, I45 = in.I45, I90 = in.I90, I135 = in.I135;
         const double s = std::sin(2 * in.angle) < 0 ? -1.0 : 1.0;
-        const float diff = I45 - I135;
         double c;
         const float T = I90 * I0;
-        const float T2 = I0 * (I45 + I135 - I0);
-        const float rest90 = I45 + I135 - I90;
+        const float T2 = I0 * without0;
+        const float rest90 = without90;
         if (T > 0)
             c = diff / (s * 2 * std::sqrt(double(T)));
         else if (T2 > 0)
@@ -119,8 +125,7 @@ struct Calc {
         const double P = in.angle;
         const bool negative = (2 * P > kHalfPiDec && P <= kHalfPiDec) || (2 * P >= -kHalfPiDec && P < 0);
         const double s = negative ? -1.0 : 1.0;
-        const float rest = in.I45 + in.I135 - in.I0;
-        const float T = rest * in.I0;
+        const float T = without0 * I0;
         if (T < 0) {
             out.deltaRight = " угол комплексный";
             out.cosRight = " мнимый";
@@ -131,7 +136,6 @@ struct Calc {
             out.cosRight = " ±бесконечность";
             return;
         }
-        const float diff = in.I45 - in.I135;
         const double c = diff / (s * 2 * std::sqrt(double(T)));
         if (c > 1 || c < -1) {
             out.deltaRight = c > 1 ? kZeroDelta : kPiDelta;
@@ -149,14 +153,14 @@ EllipsometryTexts ellipsometricAngles(const EllipsometryInput& in, char separato
     Calc calc{in, Fmt{separator}, {}};
     // Every value label gets this pixel's text: without radiation Δ is unknown in both columns,
     // and the right column, which does without I(90°), has its own Δ where the left has none.
-    if (in.I0 == 0 && in.I45 == 0 && in.I90 == 0 && in.I135 == 0) {
+    if (calc.I0 == 0 && calc.I45 == 0 && calc.I90 == 0 && calc.I135 == 0) {
         calc.out.psiLeft = calc.out.psiRight = " угол неизвестен, т.к. нет излучения.";
         calc.out.deltaLeft = calc.out.deltaRight = kUnknown;
         calc.out.cosLeft = calc.out.cosRight = kUnknownValue;
         return calc.out;
     }
-    calc.out.psiLeft = calc.psi(in.I90);
-    calc.out.psiRight = calc.psi(in.I45 + in.I135 - in.I0);
+    calc.out.psiLeft = calc.psi(calc.I90);
+    calc.out.psiRight = calc.psi(calc.without0);
     calc.left();
     calc.right();
     return calc.out;
@@ -186,7 +190,7 @@ void fillEllipsometryWindow(PixelReport& r, double angle, char separator)
     line.text = polarizerAngleLine(angle, separator);
     line.foreground = kSystemButtonText;
     setText(r, w, "Command3", "Изменить угол поляризатора");
-    const EllipsometryInput in{angle, r.CurI0, r.CurI45, r.CurI90, r.CurI135, r.ellipticityAnglePlane, r.frameCount};
+    const EllipsometryInput in{angle, r.I0, r.I45, r.I90, r.I135, r.ellipticityAnglePlane, r.frameCount, r.addition};
     const EllipsometryTexts t = ellipsometricAngles(in, separator);
     const auto put = [&](const char* n, const std::optional<std::string>& s) {
         if (s) setText(r, w, n, *s);

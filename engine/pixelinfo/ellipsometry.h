@@ -1,7 +1,8 @@
 #pragma once
 // The ellipsometric angles ψ and Δ of one pixel as the ellipsometric window shows them, in two
 // columns: with all four intensities (left) and without the 90° frame, I(45°) + I(135°) − I(0°)
-// taking the place of I(90°) (right).
+// taking the place of I(90°) (right). Every intensity is taken with the brightness addition, and
+// every difference of intensities without it (it cancels there, or enters once, added last).
 #include <optional>
 #include <string>
 
@@ -9,9 +10,10 @@ namespace sv {
 
 struct EllipsometryInput {
     double angle = 0;                            // polarizer angle, radians (set)
-    float I0 = 0, I45 = 0, I90 = 0, I135 = 0;    // with the brightness addition
+    float I0 = 0, I45 = 0, I90 = 0, I135 = 0;    // as the table keeps them, without the addition
     float ellipticityAngle = 0;                  // the pixel's signed ellipticity angle
     int frameCount = 4;                          // 6: the sign of the ellipticity angle is known
+    float addition = 0;                          // the object's brightness addition
 };
 
 // The value labels; an unset field keeps what the label shows.

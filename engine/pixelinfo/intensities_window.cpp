@@ -116,8 +116,9 @@ void fillIntensitiesWindow(PixelReport& r, const ImageObject& o, char sep)
     } else {
         const float s1 = r.CurI0 + r.CurI90, s2 = r.CurI45 + r.CurI135;
         float D = 0;
-        const double u = s1 != 0.0f ? (double(r.CurI0) - r.CurI90) / s1 : 0.0;
-        const double v = s2 != 0.0f ? (double(r.CurI45) - r.CurI135) / s2 : 0.0;
+        // Differences without the addition, which cancels in them; the sums carry it.
+        const double u = s1 != 0.0f ? (double(r.I0) - r.I90) / s1 : 0.0;
+        const double v = s2 != 0.0f ? (double(r.I45) - r.I135) / s2 : 0.0;
         if (s1 != 0.0f && s2 != 0.0f) D = static_cast<float>(std::sqrt(v * v + u * u));
         else if (s1 != 0.0f) D = static_cast<float>(std::fabs(u));
         else if (s2 != 0.0f) D = static_cast<float>(std::fabs(v));

@@ -63,12 +63,18 @@ void intensitiesAndSums(Builder& b)
     const float add = o.ObjectBrightnessAddition;
     r.addition = add;
     b.text(kWindow1, "Label1", "Параметры в выбранном пикселе (" + std::to_string(x) + " ; " + std::to_string(y) + ")");
-    r.CurI0 = b.plane(x, y, PlaneI0) + add;
-    r.CurI45 = b.plane(x, y, PlaneI45) + add;
-    r.CurI90 = b.plane(x, y, PlaneI90) + add;
-    r.CurI135 = b.plane(x, y, PlaneI135) + add;
-    r.CurIk45 = b.plane(x, y, PlaneIk45) + add;
-    r.CurIk135 = b.plane(x, y, PlaneIk135) + add;
+    r.I0 = b.plane(x, y, PlaneI0);
+    r.I45 = b.plane(x, y, PlaneI45);
+    r.I90 = b.plane(x, y, PlaneI90);
+    r.I135 = b.plane(x, y, PlaneI135);
+    r.Ik45 = b.plane(x, y, PlaneIk45);
+    r.Ik135 = b.plane(x, y, PlaneIk135);
+    r.CurI0 = r.I0 + add;
+    r.CurI45 = r.I45 + add;
+    r.CurI90 = r.I90 + add;
+    r.CurI135 = r.I135 + add;
+    r.CurIk45 = r.Ik45 + add;
+    r.CurIk135 = r.Ik135 + add;
     r.compensatorTransmission = b.plane(x, y, PlaneCompensatorTransmission);
     r.status = b.plane(x, y, PlaneStatus);
     r.compensatorHalfDifference = b.plane(x, y, PlaneCompensatorHalfDifference);
@@ -121,8 +127,9 @@ void intensitiesAndSums(Builder& b)
         b.text(kWindow1, "Label83", "Значения интенсивности пиксела в единицах градаций яркости:");
     }
 
-    r.CurA2 = (r.CurI0 - r.CurI90) / 2.0f;
-    r.CurB2 = (r.CurI45 - r.CurI135) / 2.0f;
+    // The addition cancels: the differences come from the intensities without it.
+    r.CurA2 = (r.I0 - r.I90) / 2.0f;
+    r.CurB2 = (r.I45 - r.I135) / 2.0f;
     const float s1b = 2.0f * r.CurA2, s2b = 2.0f * r.CurB2;
     b.text(kWindow1, "Label39", "= " + b.f(s1b, whole(s1b) ? 0 : 1));
     b.text(kWindow1, "Label42", "= " + b.f(s2b, whole(s2b) ? 0 : 1));
@@ -193,7 +200,8 @@ void dolpAndAzimuth(Builder& b, const PixelReportOptions& opt)
         b.visible(kWindow4, "Line53", false);
     }
 
-    const float I0 = r.CurI0, I45 = r.CurI45, I90 = r.CurI90, I135 = r.CurI135;
+    // The ladder orders the intensities without the addition, which would only round them together.
+    const float I0 = r.I0, I45 = r.I45, I90 = r.I90, I135 = r.I135;
     const double at = a2 != 0.0f ? std::atan(double(b2) / double(a2)) : 0.0;
     std::optional<double> computed;
     std::string named;
@@ -210,7 +218,7 @@ void dolpAndAzimuth(Builder& b, const PixelReportOptions& opt)
         az = 0;
         named = "Азимутальный угол произвольный";
         r.CurEllipticity = 1.0;
-        r.ShowEllipse = I0 != 0.0f ? true : r.compensatorTransmission != 0.0f;
+        r.ShowEllipse = r.CurI0 != 0.0f ? true : r.compensatorTransmission != 0.0f;
     }
     else if (a2 > 0) computed = at / 2;
     else if (a2 < 0 && b2 >= 0) computed = (at + kPi) / 2;
@@ -338,7 +346,7 @@ void dopAndEllipticity(Builder& b, const PixelReportOptions& opt)
         return;
     }
     if (r.frameCount != 6) return;
-    r.CurS3 = (r.CurIk45 - r.CurIk135) / 2.0f;
+    r.CurS3 = (r.Ik45 - r.Ik135) / 2.0f;
     const float s3b = 2.0f * r.CurS3;
     b.text(kWindow1, "Label45", "= " + b.f(s3b, whole(s3b) ? 0 : 1));
     if (a0 == 0.0f) {

@@ -61,7 +61,12 @@ struct PixelReport {
     float addition = 0;
 
     // First estimate (normalised by S0).
-    float CurI0 = 0, CurI45 = 0, CurI90 = 0, CurI135 = 0, CurIk45 = 0, CurIk135 = 0;
+    float CurI0 = 0, CurI45 = 0, CurI90 = 0, CurI135 = 0, CurIk45 = 0, CurIk135 = 0;  // with the addition
+    // The same intensities as the table keeps them, without the addition. Every difference of
+    // intensities, and every comparison of one with another, is taken from these: the addition
+    // cancels there, and added first it would round away the pixel's own differences once it is
+    // some 2^24 times the intensity step.
+    float I0 = 0, I45 = 0, I90 = 0, I135 = 0, Ik45 = 0, Ik135 = 0;
     float CurMeanIntensity = 0;  // a0, with the addition
     float CurA2 = 0, CurB2 = 0;
     double CurDolpDouble = 0;    // r = sqrt(a2^2 + b2^2), not divided by a0

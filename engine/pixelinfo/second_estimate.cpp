@@ -109,8 +109,10 @@ void normalisation(Ctx& c)
         r.InfoNormS3 = v;
         r.SphereSepS3 = v;
         colourRatio(c, "Label73", "Label74", "Label75", used);
-        setVisible(r, kWindow1, "Line14", s3sum != s2sum);
-        setVisible(r, kWindow2, "Line3", s3sum != s2sum);
+        // Whether the pairs' sums differ, told from the intensities without the addition that both carry.
+        const bool sumsDiffer = r.Ik45 + r.Ik135 != r.I45 + r.I135;
+        setVisible(r, kWindow1, "Line14", sumsDiffer);
+        setVisible(r, kWindow2, "Line3", sumsDiffer);
         for (const char* l : kGroup1) setVisible(r, kWindow1, l, true);
         for (const char* l : kGroup2) setVisible(r, kWindow2, l, true);
     } else {
@@ -145,7 +147,8 @@ void azimuthAndDolp(Ctx& c)
     const float s1 = r.InfoNormS1, s2 = r.InfoNormS2;
     const float sq = s2 * s2 + s1 * s1;
     r.InfoDolpDouble2 = std::sqrt(double(sq));
-    const float I0 = r.CurI0, I45 = r.CurI45, I90 = r.CurI90, I135 = r.CurI135;
+    // Ordered without the addition, which would only round the intensities together.
+    const float I0 = r.I0, I45 = r.I45, I90 = r.I90, I135 = r.I135;
     const double at = s1 != 0.0f ? std::atan(double(s2) / double(s1)) : 0.0;
     std::string named;
     bool computed = false;
@@ -209,7 +212,7 @@ void azimuthAndDolp(Ctx& c)
     } else {
         // Neither pair has light: the degree is 0 rather than a value left from another pixel.
         r.InfoDolp2 = 0;
-        const bool any = I0 != 0 || I45 != 0 || I90 != 0 || I135 != 0;
+        const bool any = r.CurI0 != 0 || r.CurI45 != 0 || r.CurI90 != 0 || r.CurI135 != 0;
         c.text(kWindow1, "Label20", any ? "Степень линейной поляризации = 0" : "Степень линейной поляризации произвольная");
         secondClampMark(c, false);
     }
@@ -308,10 +311,12 @@ bool phaseDifference(Ctx& c)
     std::string text, tip;
     bool dark = false;
     const float I0 = r.CurI0, I45 = r.CurI45, I90 = r.CurI90, I135 = r.CurI135;
+    // I45 − I135 without the addition, which cancels in it.
+    const float diagonalDifference = r.I45 - r.I135;
     const float e2 = r.InfoEllipticity2;
     const std::string radPi2 = c.f(kHalfPiDec, 4), rad3Pi2 = c.f(kThreeHalfPiDec, 4);
     if (r.frameCount == 4) {
-        const float S2 = I45 - I135;
+        const float S2 = diagonalDifference;
         if (r.InfoDolp2 >= 1.0f) {
             text = S2 > 0 ? "= 0" : S2 < 0 ? "= " + c.f(kPiDec, 4) + " радиана = п = 180°" : " произвольный";
         } else if (static_cast<float>(I45 + I0 + I90 + I135) == 0.0f) {
@@ -351,7 +356,7 @@ bool phaseDifference(Ctx& c)
         } else if (r.CurMean45And135 == 0.0f) {
             text = r.CurS3 > 0 ? at90 : r.CurS3 < 0 ? at270 : " произвольный.";
         } else {
-            const float s2 = (I45 - I135) / r.CurMean45And135;
+            const float s2 = diagonalDifference / r.CurMean45And135;
             const float s3 = static_cast<float>(signOf(r.compensatorHalfDifference) * r.docpPlane);
             r.InfoNormS2 = s2;
             r.InfoNormS3 = s3;
@@ -480,7 +485,7 @@ void amplitudeRatioAndEllipse(Ctx& c)
     } else {
         label.toolTip = "";
         if (r.InfoMeanIntensity2 == 0.0f) {
-            if (r.CurIk45 != r.CurIk135) label.text = head + " = " + c.f(kQuarterPiDec, 4) + " = 45°";
+            if (r.Ik45 != r.Ik135) label.text = head + " = " + c.f(kQuarterPiDec, 4) + " = 45°";
             else if (static_cast<float>(r.CurIk135 + r.CurIk45) == 0.0f) label.text = head + " не известен";
             else label.text = head + " не определён";
         } else {
@@ -500,7 +505,7 @@ void amplitudeRatioAndEllipse(Ctx& c)
     drawingOf(r, kWindow1, "Picture2") =
         ellipsePlot(ellipseInput(r, c.opt, e, r.InfoEllipticityAngle2, co, s, r.InfoAzimuth2,
                                  r.frameCount == 6 ? r.InfoDop2 : r.InfoDolp2, r.InfoMeanIntensity2));
-    setVisible(r, kWindow1, "Line15", r.CurMean0And90 != r.CurMean45And135);
+    setVisible(r, kWindow1, "Line15", r.I0 + r.I90 != r.I45 + r.I135);
 }
 
 }  // namespace
