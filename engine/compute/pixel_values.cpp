@@ -77,7 +77,9 @@ PhaseDifference phaseDifferenceOf(float i0, float i45, float i90, float i135, fl
     p.CurNormS3 = s3;
     float s2 = 0.0f;
     if (S != 0.0f) {
-        s2 = (p.CurI45 - p.CurI135) / S;
+        // The addition cancels in the difference: taken from the plane values, it keeps their
+        // resolution whatever the addition's size.
+        s2 = (i45 - i135) / S;
         p.CurNormS2 = s2;
     }
     if (S != 0.0f && s2 != 0.0f) {

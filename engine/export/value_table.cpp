@@ -131,7 +131,8 @@ Cell phaseDifference(const Pixel& px, float A, int frames)
     if (frames == 6) {
         const float s = i45 + i135;
         if (sum != 0.0f && s != 0.0f) {
-            const float s2 = (i45 - i135) / s;
+            // The difference without the addition, which cancels in it.
+            const float s2 = (px.p(PlaneI45) - px.p(PlaneI135)) / s;
             const float s3 = sgn(px.p(PlaneCompensatorHalfDifference)) * px.p(PlaneDocp);
             if (s2 > 0.0f) {
                 double d = std::atan(static_cast<double>(s3 / s2));
@@ -143,7 +144,8 @@ Cell phaseDifference(const Pixel& px, float A, int frames)
             if (s3 < 0.0f) return number(kThreeQuarterTurn, 4);
             return empty();
         }
-        const float k45 = px.p(PlaneIk45) + A, k135 = px.p(PlaneIk135) + A;
+        // Ordered as the table's values are: the addition in both would only round them together.
+        const float k45 = px.p(PlaneIk45), k135 = px.p(PlaneIk135);
         if (k45 > k135) return number(kQuarterTurn, 4);
         if (k45 < k135) return number(kThreeQuarterTurn, 4);
         return empty();
@@ -200,7 +202,8 @@ Cell harmonicFaults(const Pixel& px, float A, int frames, char sep)
     else if (px.p(PlaneDop) > 1.0f && frames == 6)
         append("Степень поляризации > 1", " и Степень поляризации > 1");
     if (px.p(PlaneStatus) == static_cast<float>(StatusHarmonicFault)) {
-        if (i135 > i90 && i135 > i0)
+        // Which frames hold the maxima, told from the table's values (the addition is in all four).
+        if (px.p(PlaneI135) > px.p(PlaneI90) && px.p(PlaneI135) > px.p(PlaneI0))
             append("Гребёнка интенсив-ей с максимумами в 45° и 135°", " и Гребёнка интенс-ей с максимумами в 45° и 135°");
         else
             append("Гребёнка интенсивностей с максимумами в 0° и 90°", " и Гребёнка интенс-ей с максимумами в 0° и 90°");
@@ -246,7 +249,9 @@ Cell cellOf(const Pixel& px, int mode, float A, int frames, const ValueTableOpti
     case 4: {
         const float s1 = px.p(PlaneI0) + px.p(PlaneI90) + 2.0f * A;
         const float s2 = px.p(PlaneI45) + px.p(PlaneI135) + 2.0f * A;
-        if (s1 != 0.0f) return number((s1 - s2) / s1, 3);
+        // S'0 − S''0 without the addition, which cancels in it.
+        const float difference = (px.p(PlaneI0) + px.p(PlaneI90)) - (px.p(PlaneI45) + px.p(PlaneI135));
+        if (s1 != 0.0f) return number(difference / s1, 3);
         return number(s2 != 0.0f ? -1.0 : 0.0, 3);
     }
     case 5:

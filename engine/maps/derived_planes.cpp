@@ -163,7 +163,7 @@ void phasePlanes(const PixelParameters& t, float addition, std::vector<float>& s
                             c135 = i135[i] + addition;
                 const float S = c45 + c135;
                 const float s3 = signOf(half[i]) * docp[i];
-                const float s2 = S != 0.0f ? (c45 - c135) / S : 0.0f;
+                const float s2 = S != 0.0f ? (i45[i] - i135[i]) / S : 0.0f;  // as phaseDifferenceOf
                 const bool light = S + c0 + c90 != 0.0f;
                 angle[j] = light && S != 0.0f && s2 != 0.0f;
                 // δ is ±π/2 or undefined without an angle: only the sign of s3 is known.

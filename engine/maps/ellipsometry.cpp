@@ -113,7 +113,7 @@ bool correctedCosine(const EllipsometryPixel& p, float sign, float& c)
     const double prod = static_cast<double>(p.i90) * p.i0;
     const double den = (static_cast<double>(p.i135) + p.i45) * 2.0 * std::sqrt(prod) * sign;
     if (!(prod >= 0.0) || den == 0.0) return false;
-    c = static_cast<float>((static_cast<double>(p.i45) - p.i135) * (static_cast<double>(p.i90) + p.i0) / den);
+    c = static_cast<float>(p.diagonalDifference() * (static_cast<double>(p.i90) + p.i0) / den);
     return true;
 }
 
@@ -134,8 +134,8 @@ bool applyCorrection(const EllipsometryPixel& p, float sign, float& c, bool& fix
 EllipsometricAngle noLight(const EllipsometrySetup& s, const EllipsometryPixel& p)
 {
     if (s.frames != 6 || (p.ik45 == 0.0f && p.ik135 == 0.0f)) return {AngleCase::NoLight, 0.0};
-    if (p.ik45 > p.ik135) return {AngleCase::CompensatorPlus, kQuarterTurn};
-    if (p.ik45 < p.ik135) return {AngleCase::CompensatorMinus, kThreeQuarterTurn};
+    if (p.compensatorDifference() > 0.0) return {AngleCase::CompensatorPlus, kQuarterTurn};
+    if (p.compensatorDifference() < 0.0) return {AngleCase::CompensatorMinus, kThreeQuarterTurn};
     return undefined();
 }
 
@@ -165,12 +165,19 @@ EllipsometrySetup ellipsometrySetup(const ImageObject& object, const DisplayOpti
 EllipsometryPixel ellipsometryPixel(const PixelParameters& t, std::size_t i, float add)
 {
     EllipsometryPixel p;
-    p.i0 = t.plane(PlaneI0)[i] + add;
-    p.i45 = t.plane(PlaneI45)[i] + add;
-    p.i90 = t.plane(PlaneI90)[i] + add;
-    p.i135 = t.plane(PlaneI135)[i] + add;
-    p.ik45 = t.plane(PlaneIk45)[i] + add;
-    p.ik135 = t.plane(PlaneIk135)[i] + add;
+    p.t0 = t.plane(PlaneI0)[i];
+    p.t45 = t.plane(PlaneI45)[i];
+    p.t90 = t.plane(PlaneI90)[i];
+    p.t135 = t.plane(PlaneI135)[i];
+    p.tk45 = t.plane(PlaneIk45)[i];
+    p.tk135 = t.plane(PlaneIk135)[i];
+    p.add = add;
+    p.i0 = p.t0 + add;
+    p.i45 = p.t45 + add;
+    p.i90 = p.t90 + add;
+    p.i135 = p.t135 + add;
+    p.ik45 = p.tk45 + add;
+    p.ik135 = p.tk135 + add;
     p.chi = t.plane(PlaneEllipticityAngle)[i];
     return p;
 }
@@ -183,7 +190,7 @@ EllipsometricAngle psiAngle(const EllipsometrySetup& s, const EllipsometryPixel&
     double psi = 0.0;
     if (s.without90) {
         if (p.i0 == 0.0f && p.i45 == 0.0f && p.i135 == 0.0f) return {AngleCase::NoLight, 0.0};
-        const float t = static_cast<float>(static_cast<double>(p.i135) + p.i45 - p.i0);
+        const float t = static_cast<float>(p.diagonalsLess(p.t0));
         if (t > 0.0f) return psiOfQuotient(s.tanAbs, static_cast<double>(p.i0) / t, psi) ? value(psi) : undefined();
         return t == 0.0f ? fixedValue(kQuarterTurn) : undefined();
     }
@@ -236,13 +243,13 @@ std::uint32_t psiColour(const EllipsometricAngle& psi)
 EllipsometricAngle deltaAngle(const EllipsometrySetup& s, const EllipsometryPixel& p)
 {
     const double i0 = p.i0, i45 = p.i45, i90 = p.i90, i135 = p.i135;
-    const double diff = i45 - i135;
+    const double diff = p.diagonalDifference();
     float c = 0.0f;
     if (s.without90) {
         if (static_cast<float>(i0 + i45 + i135) == 0.0f) return noLight(s, p);
-        bool ok = cosineOf(diff, static_cast<float>((i135 + i45 - i0) * i0), s.sign, c);
+        bool ok = cosineOf(diff, static_cast<float>(p.diagonalsLess(p.t0) * i0), s.sign, c);
         if (!ok && s.frames == 6)
-            ok = cosineOf(diff, static_cast<float>((static_cast<double>(p.ik135) + p.ik45 - i0) * i0), s.sign, c);
+            ok = cosineOf(diff, static_cast<float>(p.compensatorsLess(p.t0) * i0), s.sign, c);
         if (!ok) return undefined();
         if (c > 1.0f) return fixedValue(0.0);
         if (c < -1.0f) return fixedValue(kPi);
@@ -253,10 +260,10 @@ EllipsometricAngle deltaAngle(const EllipsometrySetup& s, const EllipsometryPixe
     if (!ok && (i0 == 0.0 || i90 == 0.0)) {
         // The missing intensity derived from I(0°) + I(90°) = I(45°) + I(135°).
         const double known = i0 == 0.0 ? i90 : i0;
-        ok = cosineOf(diff, static_cast<float>((i135 + i45 - known) * known), s.sign, c);
+        const float knownInTable = i0 == 0.0 ? p.t90 : p.t0;
+        ok = cosineOf(diff, static_cast<float>(p.diagonalsLess(knownInTable) * known), s.sign, c);
         if (!ok && s.frames == 6)
-            ok = cosineOf(diff, static_cast<float>((static_cast<double>(p.ik135) + p.ik45 - known) * known),
-                          s.sign, c);
+            ok = cosineOf(diff, static_cast<float>(p.compensatorsLess(knownInTable) * known), s.sign, c);
     }
     if (!ok) return undefined();
     if (c > 1.0f || c < -1.0f) {
@@ -272,7 +279,6 @@ EllipsometricAngle deltaAngle(const EllipsometrySetup& s, const EllipsometryPixe
 EllipsometricAngle deltaTableAngle(const EllipsometrySetup& s, const EllipsometryPixel& p)
 {
     const double i0 = p.i0, i45 = p.i45, i90 = p.i90, i135 = p.i135;
-    const double ik = static_cast<double>(p.ik135) + p.ik45;
     const bool six = s.frames == 6;
     if (s.without90) {
         if (static_cast<float>(i0 + i45 + i135) == 0.0f) return undefined();
@@ -286,22 +292,23 @@ EllipsometricAngle deltaTableAngle(const EllipsometrySetup& s, const Ellipsometr
     const auto positive = [](double g) { return static_cast<float>(g) > 0.0f; };
     double g = 0.0;
     bool regular = false;
+    const double without0 = p.diagonalsLess(p.t0), without90 = p.diagonalsLess(p.t90);
     if (!s.without90 && positive(i90 * i0)) {
         g = i90 * i0;
         regular = true;
-    } else if (positive((i135 + i45 - i0) * i0)) {
-        g = (i135 + i45 - i0) * i0;
-    } else if (!s.without90 && i90 > 0 && i135 + i45 - i90 > 0 && positive((i135 + i45 - i90) * i90)) {
-        g = (i135 + i45 - i90) * i90;
-    } else if (six && !s.without90 && positive((ik - i90) * i90)) {
-        g = (ik - i90) * i90;
-    } else if (six && positive((ik - i0) * i0)) {
-        g = (ik - i0) * i0;
+    } else if (positive(without0 * i0)) {
+        g = without0 * i0;
+    } else if (!s.without90 && i90 > 0 && without90 > 0 && positive(without90 * i90)) {
+        g = without90 * i90;
+    } else if (six && !s.without90 && positive(p.compensatorsLess(p.t90) * i90)) {
+        g = p.compensatorsLess(p.t90) * i90;
+    } else if (six && positive(p.compensatorsLess(p.t0) * i0)) {
+        g = p.compensatorsLess(p.t0) * i0;
     } else {
         return undefined();
     }
     float c = 0.0f;
-    cosineOf(i45 - i135, static_cast<float>(g), s.sign, c);
+    cosineOf(p.diagonalDifference(), static_cast<float>(g), s.sign, c);
     if (c > 1.0f || c < -1.0f) {
         if (s.without90) return fixedValue(c > 1.0f ? 0.0 : kPi);
         if (!regular) return undefined();
@@ -339,7 +346,7 @@ EllipsometricAngle deltaGreyAngle(const EllipsometrySetup& s, const Ellipsometry
     float c = 0.0f;
     const bool regular = !s.without90 && i90 != 0.0;
     if (regular) {
-        if (!cosineOf(i45 - i135, static_cast<float>(i90 * i0), s.sign, c)) return undefined();
+        if (!cosineOf(p.diagonalDifference(), static_cast<float>(i90 * i0), s.sign, c)) return undefined();
     } else {
         if (s.frames == 6 && !s.without90 && !s.at45) return undefined();
         const float total = static_cast<float>(i135 + i45);
@@ -350,10 +357,10 @@ EllipsometricAngle deltaGreyAngle(const EllipsometrySetup& s, const Ellipsometry
         const bool inRange = !(r > 1.0f || r < -1.0f || r == -1.0f);
         if (inRange) psi = std::atan(std::sqrt((1.0 - static_cast<double>(r)) / (1.0 + static_cast<double>(r))));
         if (!inRange || psi == 0.0) {
-            if (p.i45 != p.i135) return undefined();
+            if (p.diagonalDifference() != 0.0) return undefined();
             c = 0.0f;
         } else {
-            c = static_cast<float>((i45 - i135) * s.sign / (static_cast<double>(total) * std::sin(2.0 * psi)));
+            c = static_cast<float>(p.diagonalDifference() * s.sign / (static_cast<double>(total) * std::sin(2.0 * psi)));
         }
     }
     if (c > 1.0f || c < -1.0f) {
@@ -451,8 +458,8 @@ PsiDelta psiDelta(const EllipsometrySetup& s, const EllipsometryPixel& p)
     const double i0 = p.i0, i45 = p.i45, i90 = p.i90, i135 = p.i135;
     const auto noLightOrGrey = [&]() -> PsiDelta {
         if (s.frames != 6 || (p.ik45 == 0.0f && p.ik135 == 0.0f)) return {PsiDelta::Black, 0.0f, 0.0f};
-        if (p.ik45 > p.ik135) return {PsiDelta::CompensatorPlus, 0.0f, 0.0f};
-        if (p.ik45 < p.ik135) return {PsiDelta::CompensatorMinus, 0.0f, 0.0f};
+        if (p.compensatorDifference() > 0.0) return {PsiDelta::CompensatorPlus, 0.0f, 0.0f};
+        if (p.compensatorDifference() < 0.0) return {PsiDelta::CompensatorMinus, 0.0f, 0.0f};
         return {};  // equal compensator light: the grey fallback with no Psi
     };
     bool ok = false;
@@ -464,19 +471,18 @@ PsiDelta psiDelta(const EllipsometrySetup& s, const EllipsometryPixel& p)
             PsiDelta pd = noLightOrGrey();
             return pd.kind == PsiDelta::Grey ? fallback(0.0f) : pd;
         }
-        float t = static_cast<float>(i135 + i45 - i0);
-        double d45 = i45, d135 = i135;
+        float t = static_cast<float>(p.diagonalsLess(p.t0));
+        double difference = p.diagonalDifference();
         if (!(t > 0.0f)) {
             if (s.frames != 6) return fallback(255.0f);
-            t = static_cast<float>(static_cast<double>(p.ik135) + p.ik45 - i0);
+            t = static_cast<float>(p.compensatorsLess(p.t0));
             if (!(t > 0.0f)) return fallback(255.0f);
-            d45 = p.ik45;
-            d135 = p.ik135;
+            difference = p.compensatorDifference();
         }
         const float v = psiBrightness(s.tanAbs, i0 / t, ok);
         if (!ok || i0 == 0.0) return fallback(v);
         float c = 0.0f;
-        if (!cosineOf(d45 - d135, static_cast<double>(t) * i0, s.sign, c)) return fallback(v);
+        if (!cosineOf(difference, static_cast<double>(t) * i0, s.sign, c)) return fallback(v);
         if (!hueOf(p, s.sign, c, false, h)) return fallback(v);
         return {PsiDelta::Hue, v, h};
     }
@@ -487,7 +493,7 @@ PsiDelta psiDelta(const EllipsometrySetup& s, const EllipsometryPixel& p)
         if (i90 != 0.0) return greyAt(v);
         if (!s.at45) {
             if (s.angle == 0.0f) return greyAt(0.0f);
-            return greyAt(p.i45 == p.i135 ? 255.0f : 0.0f);
+            return greyAt(p.diagonalDifference() == 0.0 ? 255.0f : 0.0f);
         }
         if (static_cast<float>(i135 + i45) == 0.0f) return greyAt(0.0f);
         const float r = static_cast<float>(1.0 - 2.0 * i0 / (i135 + i45));
@@ -505,15 +511,15 @@ PsiDelta psiDelta(const EllipsometrySetup& s, const EllipsometryPixel& p)
     float c = 0.0f;
     if (i90 != 0.0) {
         divisor = i90;
-        if (!cosineOf(i45 - i135, i90 * i0, s.sign, c)) return fallback();
+        if (!cosineOf(p.diagonalDifference(), i90 * i0, s.sign, c)) return fallback();
     } else {
-        const float t = static_cast<float>(i135 + i45 - i0);
+        const float t = static_cast<float>(p.diagonalsLess(p.t0));
         if (!(t > 0.0f)) {
             v = 255.0f;
             return fallback();
         }
         divisor = t;
-        if (!cosineOf(i45 - i135, static_cast<double>(t) * i0, s.sign, c)) return fallback();
+        if (!cosineOf(p.diagonalDifference(), static_cast<double>(t) * i0, s.sign, c)) return fallback();
     }
     if (s.atPlusHalfPi) {
         v = 255.0f;

@@ -4,9 +4,9 @@
 // 45°, 90°, 135° (and behind the compensator), the polarizer angle and the frame options. Pure
 // per-pixel rules for the maps of modes 56, 57, 59, 60 and their exports.
 //
-// Intensities are the plane values plus the brightness addition. A pixel with negative
-// intensities (a negative addition) never fails: a negative root or a zero divisor gives the
-// undefined answer.
+// Intensities are the plane values plus the brightness addition (their differences are formed
+// without it: EllipsometryPixel). A pixel with negative intensities (a negative addition) never
+// fails: a negative root or a zero divisor gives the undefined answer.
 #include <cstddef>
 #include <cstdint>
 
@@ -34,11 +34,22 @@ EllipsometrySetup ellipsometrySetup(double polarizerAngle, bool without90, int f
 EllipsometrySetup ellipsometrySetup(const ImageObject& object, const DisplayOptions& options);
 
 // One pixel's inputs (intensities with the addition; chi is the ellipticity angle, only its sign
-// counts; ik45 and ik135 are read only where a six-frame branch needs them).
+// counts; ik45 and ik135 are read only where a six-frame branch needs them). The differences of
+// intensities, and the intensity that stands for a frame left out (the sum of a pair less a third
+// intensity), are formed from the table's values without the addition, which cancels in them or is
+// added last: so they keep the pixel's own resolution however large the addition.
 struct EllipsometryPixel {
     float i0 = 0, i45 = 0, i90 = 0, i135 = 0;
     float ik45 = 0, ik135 = 0;
     double chi = 0;
+    // The table's values and the addition.
+    float t0 = 0, t45 = 0, t90 = 0, t135 = 0, tk45 = 0, tk135 = 0;
+    float add = 0;
+    double diagonalDifference() const { return static_cast<double>(t45) - t135; }      // I(45°) − I(135°)
+    double compensatorDifference() const { return static_cast<double>(tk45) - tk135; }  // Iк(45°) − Iк(135°)
+    // I(45°) + I(135°) − I(c) and Iк(45°) + Iк(135°) − I(c), each with the addition once.
+    double diagonalsLess(float c) const { return static_cast<double>(t135) + t45 - c + add; }
+    double compensatorsLess(float c) const { return static_cast<double>(tk135) + tk45 - c + add; }
 };
 EllipsometryPixel ellipsometryPixel(const PixelParameters& table, std::size_t i, float addition);
 

@@ -57,8 +57,7 @@ bool corrected(const EllipsometrySetup& s, const EllipsometryPixel& p, float& c,
     const double prod = static_cast<double>(p.i0) * p.i90;
     const double den = 2.0 * s.sign * (static_cast<double>(p.i45) + p.i135) * std::sqrt(prod);
     if (!(prod > 0.0) || den == 0.0) return false;
-    const float cc =
-        static_cast<float>((static_cast<double>(p.i45) - p.i135) * (static_cast<double>(p.i0) + p.i90) / den);
+    const float cc = static_cast<float>(p.diagonalDifference() * (static_cast<double>(p.i0) + p.i90) / den);
     fixed = !(cc >= -1.0f && cc <= 1.0f);
     if (fixed) delta = c > 1.0f ? 0.0 : kPi;
     else c = cc;
@@ -72,8 +71,8 @@ constexpr double K = kPsiGreyPerRadian;
 std::uint32_t compensatorColour(const EllipsometryPixel& p, bool& decided)
 {
     decided = true;
-    if (p.ik45 > p.ik135) return rgb(204, 255, 230);
-    if (p.ik45 < p.ik135) return rgb(255, 204, 230);
+    if (p.compensatorDifference() > 0.0) return rgb(204, 255, 230);
+    if (p.compensatorDifference() < 0.0) return rgb(255, 204, 230);
     decided = false;
     return 0;
 }
@@ -92,7 +91,7 @@ std::uint32_t greyG(const EllipsometrySetup& s, const EllipsometryPixel& p)
         return grey(K * psiOfRatio(y));
     }
     if (s.angle == 0.0f) return grey(0.0);
-    return grey(p.i45 != p.i135 ? 0.0 : 255.0);
+    return grey(p.diagonalDifference() != 0.0 ? 0.0 : 255.0);
 }
 
 // The grey of an undefined Delta without the 90° frame: Psi of the ratio of the sum the map uses
@@ -126,11 +125,11 @@ std::uint32_t psiDeltaFileColour(const EllipsometrySetup& s, const EllipsometryP
     bool atOnce = false;  // a cosine out of range gives 0 or π without a correction
     const double s45 = static_cast<double>(p.i45) + p.i135;
     if (s.without90) {
-        double sum2 = s45, d = static_cast<double>(p.i45) - p.i135;
+        double sum2 = s45, d = p.diagonalDifference();
         if (static_cast<float>(s45) == 0.0f) {
             if (s.frames != 6 || (p.ik45 == 0.0f && p.ik135 == 0.0f)) return undefinedGrey();
             sum2 = static_cast<double>(p.ik45) + p.ik135;
-            d = static_cast<double>(p.ik45) - p.ik135;
+            d = p.compensatorDifference();
         }
         const float y = ratioOf(p.i0, sum2);
         if (!(y < 1.0f && y > -1.0f)) return undefinedGrey();
@@ -143,14 +142,14 @@ std::uint32_t psiDeltaFileColour(const EllipsometrySetup& s, const EllipsometryP
         const double prod = static_cast<double>(p.i0) * p.i90;
         if (!(prod > 0.0)) return undefinedGrey();
         v = K * psiOfQuotient(s, p.i0, p.i90);
-        c = static_cast<float>((static_cast<double>(p.i45) - p.i135) / (2.0 * std::sqrt(prod) * s.sign));
+        c = static_cast<float>(p.diagonalDifference() / (2.0 * std::sqrt(prod) * s.sign));
     } else {
         if (!s.at45 || static_cast<float>(s45) == 0.0f) return undefinedGrey();
         const float y = ratioOf(p.i0, s45);
         if (!(y < 1.0f && y > -1.0f)) return undefinedGrey();
         const double psi = psiOfRatio(y);
         v = K * psi;
-        c = static_cast<float>(s.sign * (static_cast<double>(p.i45) - p.i135) / (s45 * std::sin(2.0 * psi)));
+        c = static_cast<float>(s.sign * p.diagonalDifference() / (s45 * std::sin(2.0 * psi)));
         atOnce = true;
     }
     if (!(v == v)) return undefinedGrey();
@@ -176,8 +175,8 @@ std::uint32_t deltaGreyFileColour(const EllipsometrySetup& s, const Ellipsometry
                               : static_cast<double>(p.i0) + p.i45 + p.i135;
     if (static_cast<float>(sum) == 0.0f) {
         if (!six || (p.ik45 == 0.0f && p.ik135 == 0.0f)) return kDarkRed;
-        if (p.ik45 > p.ik135) return grey(64.0);
-        if (p.ik45 < p.ik135) return grey(191.0);
+        if (p.compensatorDifference() > 0.0) return grey(64.0);
+        if (p.compensatorDifference() < 0.0) return grey(191.0);
         return kTeal;
     }
     if (p.i0 == 0.0f) return kTeal;
@@ -186,7 +185,7 @@ std::uint32_t deltaGreyFileColour(const EllipsometrySetup& s, const Ellipsometry
     if (regular) {
         const double prod = static_cast<double>(p.i0) * p.i90;
         if (!(prod > 0.0)) return kTeal;
-        c = static_cast<float>((static_cast<double>(p.i45) - p.i135) / (2.0 * std::sqrt(prod) * s.sign));
+        c = static_cast<float>(p.diagonalDifference() / (2.0 * std::sqrt(prod) * s.sign));
     } else {
         if (six && with90 && !s.at45) return kTeal;
         const double s45 = static_cast<double>(p.i45) + p.i135;
@@ -201,17 +200,17 @@ std::uint32_t deltaGreyFileColour(const EllipsometrySetup& s, const Ellipsometry
         const bool psiZero = !outside && !atMinusOne && psiOfRatio(y) == 0.0;
         if (outside || atMinusOne || psiZero) {
             if (six && !with90) {
-                if (p.i45 != p.i135) return kTeal;
+                if (p.diagonalDifference() != 0.0) return kTeal;
                 cosineZero = true;
             } else {
-                if (p.i45 == p.i135) return kTeal;
+                if (p.diagonalDifference() == 0.0) return kTeal;
                 sine = std::sin(atMinusOne ? 3.04159265 : 0.1);
             }
         } else {
             sine = std::sin(2.0 * psiOfRatio(y));
         }
         c = cosineZero ? 0.0f
-                       : static_cast<float>(s.sign * (static_cast<double>(p.i45) - p.i135) / (s45 * sine));
+                       : static_cast<float>(s.sign * p.diagonalDifference() / (s45 * sine));
     }
     if (!(c == c)) return kTeal;
     double delta = 0.0;

@@ -20,9 +20,12 @@ struct Planes {
 };
 
 // Four pixels' inputs as ellipsometryPixel forms them: the intensities plus the addition in single
-// precision, chi as it is.
+// precision, chi as it is; and the differences and the intensities standing for I(90°) as its
+// methods give them, from the table's values: I(45°) − I(135°), Iк(45°) − Iк(135°), and
+// I(45°) + I(135°) − I(0°), Iк(45°) + Iк(135°) − I(0°) with the addition added last.
 struct Inputs {
     D4 i0, i45, i90, i135, ik45, ik135, chi;
+    D4 diff, diffK, without0, kWithout0;
 };
 
 // The colour of an undefined Delta on maps 57 and 60.
@@ -35,11 +38,23 @@ SV_LANES D4 intensities(const float* plane, std::size_t i, float add)
     return _mm256_cvtps_pd(_mm_add_ps(_mm_loadu_ps(plane + i), _mm_set1_ps(add)));
 }
 
+SV_LANES D4 values(const float* plane, std::size_t i) { return _mm256_cvtps_pd(_mm_loadu_ps(plane + i)); }
+
 SV_LANES Inputs inputsAt(const Planes& p, std::size_t i)
 {
-    return {intensities(p.i0, i, p.add),   intensities(p.i45, i, p.add),  intensities(p.i90, i, p.add),
-            intensities(p.i135, i, p.add), intensities(p.ik45, i, p.add), intensities(p.ik135, i, p.add),
-            _mm256_cvtps_pd(_mm_loadu_ps(p.chi + i))};
+    const D4 t0 = values(p.i0, i), t45 = values(p.i45, i), t135 = values(p.i135, i);
+    const D4 tk45 = values(p.ik45, i), tk135 = values(p.ik135, i), add = all(p.add);
+    return {intensities(p.i0, i, p.add),
+            intensities(p.i45, i, p.add),
+            intensities(p.i90, i, p.add),
+            intensities(p.i135, i, p.add),
+            intensities(p.ik45, i, p.add),
+            intensities(p.ik135, i, p.add),
+            values(p.chi, i),
+            _mm256_sub_pd(t45, t135),
+            _mm256_sub_pd(tk45, tk135),
+            _mm256_add_pd(_mm256_sub_pd(_mm256_add_pd(t135, t45), t0), add),
+            _mm256_add_pd(_mm256_sub_pd(_mm256_add_pd(tk135, tk45), t0), add)};
 }
 
 // The cosine c = (I45 − I135) / (2 √g · sign) of cosineOf, held as a Single.
@@ -58,8 +73,7 @@ SV_LANES void corrected(const Inputs& p, float sign, D4& c, D4& refused, D4& fix
     const D4 den = _mm256_mul_pd(
         _mm256_mul_pd(_mm256_mul_pd(_mm256_add_pd(p.i135, p.i45), all(2.0)), root(prod)), all(sign));
     refused = either(no(atLeast(prod, _mm256_setzero_pd())), equal(den, _mm256_setzero_pd()));
-    const D4 cc = single(_mm256_div_pd(
-        _mm256_mul_pd(_mm256_sub_pd(p.i45, p.i135), _mm256_add_pd(p.i90, p.i0)), den));
+    const D4 cc = single(_mm256_div_pd(_mm256_mul_pd(p.diff, _mm256_add_pd(p.i90, p.i0)), den));
     const D4 outside = either(greater(cc, all(1.0)), less(cc, all(-1.0)));
     const D4 outsideFromBelow = either(atMost(cc, all(-1.0)), greater(cc, all(1.0)));
     fixed = pick(above, outside, outsideFromBelow);
@@ -166,15 +180,15 @@ SV_LANES std::size_t deltaColours(const EllipsometrySetup& s, const Inputs& p, s
                                   std::uint32_t* out, std::uint32_t* left, std::size_t k, std::size_t n)
 {
     const D4 zero = _mm256_setzero_pd();
-    const D4 diff = _mm256_sub_pd(p.i45, p.i135);
+    const D4 diff = p.diff;
     Ends e{};
     D4 c;
     if (s.without90) {
         e.leave(no(unequalNumbers(singleSum(p.i0, p.i45, p.i135), zero)));  // no light
-        D4 g = single(_mm256_mul_pd(_mm256_sub_pd(_mm256_add_pd(p.i135, p.i45), p.i0), p.i0));
+        D4 g = single(_mm256_mul_pd(p.without0, p.i0));
         if (s.frames == 6) {
             // The compensator pair in place of I(45°) + I(135°).
-            const D4 g2 = single(_mm256_mul_pd(_mm256_sub_pd(_mm256_add_pd(p.ik135, p.ik45), p.i0), p.i0));
+            const D4 g2 = single(_mm256_mul_pd(p.kWithout0, p.i0));
             g = pick(greater(g, zero), g, g2);
         }
         e.answer(no(greater(g, zero)));
@@ -205,7 +219,7 @@ SV_LANES std::size_t deltaGreyColours(const EllipsometrySetup& s, const Inputs& 
                                       std::uint32_t* out, std::uint32_t* left, std::size_t k, std::size_t n)
 {
     const D4 zero = _mm256_setzero_pd();
-    const D4 diff = _mm256_sub_pd(p.i45, p.i135);
+    const D4 diff = p.diff;
     Ends e{};
     D4 c;
     if (!s.without90) {
@@ -229,7 +243,7 @@ SV_LANES std::size_t deltaGreyColours(const EllipsometrySetup& s, const Inputs& 
         const D4 q = root(_mm256_div_pd(_mm256_sub_pd(all(1.0), r), _mm256_add_pd(all(1.0), r)));
         // Out of range, or Psi 0: undefined unless I(45°) = I(135°), which gives the cosine 0.
         const D4 noPsi = either(no(both(atMost(r, all(1.0)), greater(r, all(-1.0)))), equal(q, zero));
-        e.answer(both(noPsi, _mm256_cmp_pd(p.i45, p.i135, _CMP_NEQ_UQ)));
+        e.answer(both(noPsi, _mm256_cmp_pd(diff, zero, _CMP_NEQ_UQ)));
         // sin 2Psi of Psi = atan q is 2q / (1 + q²). The library's value (its arctangent, doubled,
         // then its sine) differs from that by less than (2Psi / sin 2Psi + 1) units in the last place
         // and the formula's by less than 4: within the bracket's 2^-36 while sin 2Psi is above
@@ -295,7 +309,7 @@ SV_LANES std::size_t psiDeltaColours(const EllipsometrySetup& s, const Inputs& p
         e.leave(no(unequalNumbers(singleSum(p.i45, p.i0, p.i90, p.i135), zero)));
         // Without I(0°), or without I(90°) (off 45°: grey; at 45°: the derived intensity): left to the rule.
         e.leave(both(e.open(), no(both(unequalNumbers(p.i0, zero), unequalNumbers(p.i90, zero)))));
-        diff = _mm256_sub_pd(p.i45, p.i135);
+        diff = p.diff;
         const D4 g = _mm256_mul_pd(p.i90, p.i0);
         e.answer(no(greater(g, zero)));  // grey at brightness 0
         c = cosineOf(diff, g, s.sign);
@@ -314,15 +328,13 @@ SV_LANES std::size_t psiDeltaColours(const EllipsometrySetup& s, const Inputs& p
     } else {
         const float fallback = s.atPlusHalfPi ? 128.0f : 255.0f;
         e.leave(no(unequalNumbers(singleSum(p.i45, p.i0, p.i135), zero)));
-        D4 t = single(_mm256_sub_pd(_mm256_add_pd(p.i135, p.i45), p.i0));
-        D4 d45 = p.i45, d135 = p.i135;
+        D4 t = single(p.without0);
+        diff = p.diff;
         const D4 noT = no(greater(t, zero));
         if (s.frames == 6) {
             // The compensator pair in place of I(45°) + I(135°).
-            const D4 t2 = single(_mm256_sub_pd(_mm256_add_pd(p.ik135, p.ik45), p.i0));
-            t = pick(noT, t2, t);
-            d45 = pick(noT, p.ik45, d45);
-            d135 = pick(noT, p.ik135, d135);
+            t = pick(noT, single(p.kWithout0), t);
+            diff = pick(noT, p.diffK, diff);
         }
         const D4 noRatio = no(greater(t, zero));
         greyValue = pick(both(noRatio, e.open()), all(fallback), greyValue);
@@ -332,7 +344,6 @@ SV_LANES std::size_t psiDeltaColours(const EllipsometrySetup& s, const Inputs& p
         greyValue = pick(both(noPsi, e.open()), all(s.atPlusHalfPi ? 128.0 : 0.0), greyValue);
         e.answer(noPsi);
         // From here on a grey answer is at the Psi brightness (128 at +π/2).
-        diff = _mm256_sub_pd(d45, d135);
         const D4 g = _mm256_mul_pd(t, p.i0);
         const D4 noHue = either(equal(p.i0, zero), no(greater(g, zero)));
         greyAtPsi = either(greyAtPsi, both(noHue, e.open()));
@@ -391,7 +402,7 @@ SV_LANES std::size_t psiGreys(const EllipsometrySetup& s, const Inputs& p, const
     if (s.without90) {
         dark = both(both(equal(p.i0, zero), equal(p.i45, zero)), equal(p.i135, zero));
         e.answer(dark);
-        const D4 t = single(_mm256_sub_pd(_mm256_add_pd(p.i135, p.i45), p.i0));
+        const D4 t = single(p.without0);
         q = _mm256_div_pd(p.i0, t);
         e.fix(equal(t, zero), all(kQuarterTurn));
         e.answer(no(both(greater(t, zero), atLeast(q, zero))));

@@ -74,6 +74,12 @@ Intensities withAddition(const PixelParameters& t, std::size_t i, float a)
 {
     return {t.plane(PlaneI0)[i] + a, t.plane(PlaneI45)[i] + a, t.plane(PlaneI90)[i] + a, t.plane(PlaneI135)[i] + a};
 }
+// s2 = (I45 − I135)/S45: the addition cancels in the difference, which is taken from the plane values
+// so that it keeps their resolution whatever the addition's size; S45 is the sum with the addition.
+float normalisedS2(const PixelParameters& t, std::size_t i, float s45)
+{
+    return (t.plane(PlaneI45)[i] - t.plane(PlaneI135)[i]) / s45;
+}
 
 // The arctangent's argument of a four-frame pixel, from tan θ, e and s = (1 - e²) tan θ.
 double fourFrameArgument(float tn, double e, float s) { return (static_cast<double>(tn) * tn + 1) * e / s; }
@@ -120,8 +126,10 @@ Phase sixFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a,
     const auto byCompensator = [&](bool noLightWhenEqualZero) -> Phase {
         const float k45 = t.plane(PlaneIk45)[i] + a, k135 = t.plane(PlaneIk135)[i] + a;
         if (noLightWhenEqualZero && k45 == 0.0f && k135 == 0.0f) return {Phase::NoLight};
-        if (k45 > k135) return grey ? level(64) : Phase{Phase::At90};
-        if (k45 < k135) return grey ? level(192) : Phase{Phase::At270};
+        // Ordered as the plane values are: the addition in both would only blur their difference.
+        const float rawK45 = t.plane(PlaneIk45)[i], rawK135 = t.plane(PlaneIk135)[i];
+        if (rawK45 > rawK135) return grey ? level(64) : Phase{Phase::At90};
+        if (rawK45 < rawK135) return grey ? level(192) : Phase{Phase::At270};
         return {Phase::Undefined};
     };
     if (static_cast<float>(s45 + v.i0 + v.i90) == 0.0f) return byCompensator(true);
@@ -131,7 +139,7 @@ Phase sixFramePhase(bool grey, const PixelParameters& t, std::size_t i, float a,
         if (!grey && p.kind == Phase::At270) return {Phase::Hue, 4.5f, 0};
         return p;
     }
-    const float s2 = (v.i45 - v.i135) / s45;
+    const float s2 = normalisedS2(t, i, s45);
     const float s3 = sign(t.plane(PlaneCompensatorHalfDifference)[i]) * t.plane(PlaneDocp)[i];
     if (s2 != 0.0f) {
         // Monotonic in d: the branches depend on s2 and s3 only.
@@ -356,7 +364,7 @@ std::uint32_t amplitudePhaseColour(const MapPixelInputs& in, std::size_t i, cons
         const float value = amplitudeValue(i, theta, e, true, f);
         const float h = t.plane(PlaneCompensatorHalfDifference)[i];
         if (s45 == 0.0f) return h > 0 ? at90(value) : (h < 0 ? at270(value) : grey(componentByte(value)));
-        const float s2 = (v.i45 - v.i135) / s45;
+        const float s2 = normalisedS2(t, i, s45);
         const float s3 = sign(h) * t.plane(PlaneDocp)[i];
         if (s2 == 0.0f) {
             if (s3 > 0) return at90(value);
@@ -422,7 +430,7 @@ void prepareRow(RowFunctions& rf, int mode, const MapPixelInputs& in, std::size_
         double* out = mode == 28 ? a1 : a0;
         for (std::size_t x = 0; x < w; ++x) {
             const float v45 = i45[x] + in.addition, v135 = i135[x] + in.addition;
-            const float s2 = (v45 - v135) / (v45 + v135);
+            const float s2 = (i45[x] - i135[x]) / (v135 + v45);  // as normalisedS2
             const float s3 = sign(hd[x]) * docp[x];
             out[x] = static_cast<double>(s3 / s2);
         }

@@ -36,10 +36,11 @@ std::uint32_t ellipticityRuleColour(double e, float status)
     return rgb(componentByte(255 * a), componentByte(255 * a), componentByte(255 * a));
 }
 
-double polarizerAngleOfIntensities(float i0, float i45, float i90, float i135)
+double polarizerAngleOfIntensities(float i0, float i45, float i90, float i135, float addition)
 {
     const float d = i0 - i90;
-    const double s = 4.0 * (static_cast<double>(i0) + i45 + i90 + i135) + static_cast<double>(d) * d;
+    const float a0 = i0 + addition, a45 = i45 + addition, a90 = i90 + addition, a135 = i135 + addition;
+    const double s = 4.0 * (static_cast<double>(a0) + a45 + a90 + a135) + static_cast<double>(d) * d;
     // Only intensities made negative by the addition give a negative S: no root, no angle.
     if (!(s >= 0.0)) return 0.7853981633974483;
     float t = static_cast<float>((std::sqrt(s) + d) / 4.0);
@@ -73,8 +74,8 @@ std::uint32_t polarizerAnglePixel(const PolarizerAngleMapInputs& in, std::size_t
     }
     if (px.frames != 4) return ellipticityRuleColour(e, status);
     const float a = px.addition;
-    const double angle = polarizerAngleOfIntensities(t.plane(PlaneI0)[i] + a, t.plane(PlaneI45)[i] + a,
-                                                     t.plane(PlaneI90)[i] + a, t.plane(PlaneI135)[i] + a);
+    const double angle = polarizerAngleOfIntensities(t.plane(PlaneI0)[i], t.plane(PlaneI45)[i], t.plane(PlaneI90)[i],
+                                                     t.plane(PlaneI135)[i], a);
     return ЦветДляЭллипса(angle, 1.0f, 224.0f, in.saturationRange, in.showIntensityAsBrightness, px.scale);
 }
 
@@ -85,19 +86,21 @@ namespace {
 
 float s2Of(float i45, float i135, float s0) { return static_cast<float>((static_cast<double>(i45) - i135) / s0); }
 
-// The angle with the arctangent of s3 / s2 taken through `arctangent(x, g)` = g(atan x).
+// The angle with the arctangent of s3 / s2 taken through `arctangent(x, g)` = g(atan x), from the
+// table's intensities t… and the addition.
 template <typename Arctangent>
-S2S3Angle s2s3AngleWith(float i0, float i45, float i90, float i135, float halfDifference, float docp,
+S2S3Angle s2s3AngleWith(float t0, float t45, float t90, float t135, float add, float halfDifference, float docp,
                         const Arctangent& arctangent)
 {
     S2S3Angle r;
+    const float i0 = t0 + add, i45 = t45 + add, i90 = t90 + add, i135 = t135 + add;
     const float s0 = i135 + i45;
     if (static_cast<float>(static_cast<double>(s0) + i0 + i90) == 0.0f) {
         r.kind = S2S3Angle::NoRadiation;
         return r;
     }
     if (s0 == 0.0f) return r;  // undefined
-    const float s2 = s2Of(i45, i135, s0);
+    const float s2 = s2Of(t45, t135, s0);
     const float s3 = static_cast<float>(sgn(halfDifference)) * docp;
     if (s2 == 0.0f) {
         if (s3 > 0.0f) r.kind = S2S3Angle::At90;
@@ -118,9 +121,9 @@ S2S3Angle s2s3AngleWith(float i0, float i45, float i90, float i135, float halfDi
 
 }  // namespace
 
-S2S3Angle s2s3Angle(float i0, float i45, float i90, float i135, float halfDifference, float docp)
+S2S3Angle s2s3Angle(float i0, float i45, float i90, float i135, float halfDifference, float docp, float addition)
 {
-    return s2s3AngleWith(i0, i45, i90, i135, halfDifference, docp,
+    return s2s3AngleWith(i0, i45, i90, i135, addition, halfDifference, docp,
                          [](double x, const auto& g) { return g(std::atan(x)); });
 }
 
@@ -154,9 +157,8 @@ std::uint32_t s2s3Grey(const S2S3Angle& a)
 
 std::uint32_t s2s3Pixel(bool grey, const PixelParameters& t, std::size_t i, float add)
 {
-    const S2S3Angle a = s2s3Angle(t.plane(PlaneI0)[i] + add, t.plane(PlaneI45)[i] + add, t.plane(PlaneI90)[i] + add,
-                                  t.plane(PlaneI135)[i] + add, t.plane(PlaneCompensatorHalfDifference)[i],
-                                  t.plane(PlaneDocp)[i]);
+    const S2S3Angle a = s2s3Angle(t.plane(PlaneI0)[i], t.plane(PlaneI45)[i], t.plane(PlaneI90)[i], t.plane(PlaneI135)[i],
+                                  t.plane(PlaneCompensatorHalfDifference)[i], t.plane(PlaneDocp)[i], add);
     return grey ? s2s3Grey(a) : s2s3Colour(a);
 }
 
@@ -280,7 +282,7 @@ RenderResult s2s3Map(const ImageObject& object, bool grey, const RenderSettings&
         for (std::size_t j = 0; j < n; ++j) {
             const std::size_t i = first + left[j];
             const float a45 = i45[i] + add, a135 = i135[i] + add;
-            x[j] = static_cast<double>(static_cast<float>(sgn(half[i])) * docp[i]) / s2Of(a45, a135, a135 + a45);
+            x[j] = static_cast<double>(static_cast<float>(sgn(half[i])) * docp[i]) / s2Of(i45[i], i135[i], a135 + a45);
         }
         arctangents.bracket(1);
         thread_local std::vector<float> hue;
@@ -291,7 +293,7 @@ RenderResult s2s3Map(const ImageObject& object, bool grey, const RenderSettings&
         onWheel.assign(n, 0);
         for (std::size_t j = 0; j < n; ++j) {
             const std::size_t i = first + left[j];
-            const S2S3Angle a = s2s3AngleWith(i0[i] + add, i45[i] + add, i90[i] + add, i135[i] + add, half[i], docp[i],
+            const S2S3Angle a = s2s3AngleWith(i0[i], i45[i], i90[i], i135[i], add, half[i], docp[i],
                                               [&](double arg, const auto& g) { return arctangents(j, 0, arg, g); });
             if (!grey && a.kind == S2S3Angle::Value) {
                 hue[j] = static_cast<float>(a.radians / kSixth);  // as s2s3Colour takes it

@@ -15,8 +15,10 @@ namespace sv {
 // Ellipticity colour rule of the polarizer-angle map: e in -1..1 by its sign, beyond by the
 // pixel's status; every component clamped to 0..255.
 std::uint32_t ellipticityRuleColour(double e, float status);
-// The angle of the four-frame angle map from intensities that include the addition: 0 to π/4.
-double polarizerAngleOfIntensities(float i0, float i45, float i90, float i135);
+// The angle of the four-frame angle map, 0 to π/4, from the table's intensities with the addition:
+// its sum takes the intensities with the addition, the difference I(0°) − I(90°) the table's values,
+// in which the addition cancels.
+double polarizerAngleOfIntensities(float i0, float i45, float i90, float i135, float addition = 0.0f);
 
 struct PolarizerAngleMapInputs {
     MapPixelInputs pixels;
@@ -31,7 +33,10 @@ struct S2S3Angle {
     float radians = 0.0f;
     bool s2Negative = false;  // the grey rule's branch
 };
-S2S3Angle s2s3Angle(float i0, float i45, float i90, float i135, float halfDifference, float docp);
+// From the table's intensities and the addition, as the polarizer angle's: s2 = (I45 − I135)/(I45 + I135)
+// with the addition in the sum only.
+S2S3Angle s2s3Angle(float i0, float i45, float i90, float i135, float halfDifference, float docp,
+                    float addition = 0.0f);
 std::uint32_t s2s3Colour(const S2S3Angle& a);  // hue, channels 22..224
 std::uint32_t s2s3Grey(const S2S3Angle& a);
 // Pixel i of the S2-S3 map in colour (grey = false) or grey.

@@ -60,7 +60,9 @@ SV_LANES D4 greyOf(D4 radians, D4 s2Negative)
         const D4 i0 = _mm256_cvtps_pd(a0), i90 = _mm256_cvtps_pd(a90);
         const D4 noRadiation = equal(single(_mm256_add_pd(_mm256_add_pd(s0, i0), i90)), zero);
         const D4 undefinedSum = equal(s0, zero);
-        const D4 s2 = single(_mm256_div_pd(_mm256_sub_pd(_mm256_cvtps_pd(a45), _mm256_cvtps_pd(a135)), s0));
+        // The difference from the table's values, in which the addition cancels (s2s3Angle).
+        const D4 s2 = single(_mm256_div_pd(
+            _mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(i45p + k)), _mm256_cvtps_pd(_mm_loadu_ps(i135p + k))), s0));
         const D4 onAxis = equal(s2, zero);
         D4 lo, hi, bracketed;
         arctangents(_mm256_div_pd(s3, s2), lo, hi, bracketed);

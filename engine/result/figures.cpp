@@ -142,13 +142,14 @@ void marks(std::vector<DrawOp>& ops, bool upperTick, bool upperDigit, bool lower
     }
 }
 
-void relativeDifference(double S1, double S2, Drawing& d)
+// `difference` is S1 − S2, formed without the addition that both sums carry.
+void relativeDifference(double S1, double S2, double difference, Drawing& d)
 {
     d.drawn = true;
     auto& ops = d.ops;
     const Rgb black = kBlack;
     if (S1 != 0.0) {
-        const double r = (S1 - S2) / S1;
+        const double r = difference / S1;
         if (std::floor(std::fabs(21.0 * r)) == 0.0) {
             marks(ops, true, true, true, true);
             ops.push_back(lineOp(0, 42, 12, 42, black));
@@ -177,7 +178,7 @@ void relativeDifference(double S1, double S2, Drawing& d)
             y2 = 84.0;
         }
         y2 = std::clamp(y2, -1000.0, 1000.0);
-        if (S2 != 0.0 && std::fabs(S1 - S2) > 1.0)
+        if (S2 != 0.0 && std::fabs(difference) > 1.0)
             ops.push_back({DrawOp::FilledBox, 0, 42, 12, static_cast<float>(y2), c, 1, false});
         else
             ops.push_back({DrawOp::Box, 2, 42, 10, static_cast<float>(y2), c, 1, false});
@@ -193,10 +194,10 @@ void relativeDifference(double S1, double S2, Drawing& d)
     }
 }
 
-void halfDifference(double S1, double S2, Drawing& d)
+void halfDifference(double difference, Drawing& d)
 {
     d.drawn = true;
-    const double half = (S1 - S2) / 2.0;
+    const double half = difference / 2.0;
     const double n = std::clamp(std::round(half), -1000.0, 1000.0);  // halves away from zero
     if (half > 0.0)
         d.ops.push_back({DrawOp::FilledBox, 0, 42, 12, static_cast<float>(42.0 - n), Rgb{64, 32, 0}, 1, false});
@@ -217,6 +218,8 @@ FigureReadout figureReadout(const ReadoutPixel& p, const ReadoutObject& o, const
     const double add = o.add;
     const double I0 = p.i0 + add, I45 = p.i45 + add, I90 = p.i90 + add, I135 = p.i135 + add;
     const double S1 = I0 + I90, S2 = I45 + I135;  // S' and S''
+    // S' − S'' without the addition, which cancels in it.
+    const double difference = (static_cast<double>(p.i0) + p.i90) - (static_cast<double>(p.i45) + p.i135);
     const double a0 = p.a0;
 
     if (v.picture13) {
@@ -240,8 +243,8 @@ FigureReadout figureReadout(const ReadoutPixel& p, const ReadoutObject& o, const
         } else {
             d.ops.push_back(pointOp(47, 49, kBlack, 3));
         }
-        if (v.picture6) relativeDifference(S1, S2, f.picture6);
-        if (v.picture5) halfDifference(S1, S2, f.picture5);
+        if (v.picture6) relativeDifference(S1, S2, difference, f.picture6);
+        if (v.picture5) halfDifference(difference, f.picture5);
         // The harmonic curve I(t) = a0 + add + a2 cos 2t + b2 sin 2t in polar form.
         Rgb c = kBlack;
         bool curve = true;

@@ -21,8 +21,10 @@ constexpr double kHalfPi = 1.5707963705;
 EllipsometryPixel px(float i0, float i45, float i90, float i135, double chi = 1.0, float ik45 = 0,
                      float ik135 = 0)
 {
+    // Without an addition: the table's values are the intensities.
     EllipsometryPixel p;
-    p.i0 = i0, p.i45 = i45, p.i90 = i90, p.i135 = i135, p.ik45 = ik45, p.ik135 = ik135, p.chi = chi;
+    p.i0 = p.t0 = i0, p.i45 = p.t45 = i45, p.i90 = p.t90 = i90, p.i135 = p.t135 = i135;
+    p.ik45 = p.tk45 = ik45, p.ik135 = p.tk135 = ik135, p.chi = chi;
     return p;
 }
 
