@@ -13,11 +13,12 @@
 //   level a cubic through four of them, at most 4·275·255³/2 < 10^10; values formed from corrected
 //   levels are held by the clamps named below, and what such a fill offers is judged before it is
 //   offered (additionAfterAdding);
-// - a weight or an addition is 0 or at least 10^-6 > 2^-20 in magnitude: a single on the grid of
-//   2^-43 (its ulp). A grey level R·kR + G·kG + B·kB of whole components is a multiple of 2^-43
-//   (exact in double; made a single, a level that needs rounding is at least 2^-19, whose ulp is
-//   coarser), and so are 16-bit values, the correction's entries and every sum of these. So every
-//   intensity, addition, a0, a2, b2, V and half sum that is not 0 is at least 2^-45 in magnitude.
+// - a weight, an addition or a pixel line's intensity is 0 or at least 10^-6 > 2^-20 in magnitude: a
+//   single on the grid of 2^-43 (its ulp). A grey level R·kR + G·kG + B·kB of whole components is a
+//   multiple of 2^-43 (exact in double; made a single, a level that needs rounding is at least 2^-19,
+//   whose ulp is coarser), and so are 16-bit values, the correction's entries and every sum of these.
+//   So every intensity, addition, a0, a2, b2, V and half sum that is not 0 is at least 2^-45 in
+//   magnitude.
 // Each derived value, with the bound that keeps it right:
 // - sums of up to six intensities with the addition (a0, the half sums, the readouts, the value
 //   tables, 2·(a0 + A)): at most 6·X = 1.2·10^10 (6·10^10 corrected), far within single precision's
@@ -93,7 +94,7 @@ bool weightsAccepted(double kR, double kG, double kB)
 
 bool additionAccepted(double addition) { return inRange(addition, kLargestAddition); }
 
-bool intensityAccepted(double intensity) { return std::fabs(intensity) <= kLargestIntensity; }
+bool intensityAccepted(double intensity) { return inRange(intensity, kLargestIntensity); }
 
 bool angleDegreesAccepted(double degrees) { return std::fabs(degrees) <= kLargestAngleDegrees; }
 
@@ -119,10 +120,7 @@ std::string angleRangeText(char separator)
 
 std::string weightRangeCli() { return rangeCli(kLargestWeight); }
 std::string additionRangeCli() { return rangeCli(kLargestAddition); }
-std::string intensityRangeCli()
-{
-    return formatFixedPattern(-kLargestIntensity, 0, '.') + " to " + formatFixedPattern(kLargestIntensity, 0, '.');
-}
+std::string intensityRangeCli() { return rangeCli(kLargestIntensity); }
 std::string angleRadiansRangeCli() { return "a magnitude up to " + formatFixedPattern(kLargestAngleRadians, 4, '.'); }
 
 }  // namespace sv

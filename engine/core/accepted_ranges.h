@@ -17,8 +17,12 @@ namespace sv {
 inline constexpr double kSmallestMagnitude = 1e-6;
 inline constexpr double kLargestWeight = 6e5;
 inline constexpr double kLargestAddition = 1.5e9;
-// An intensity given as it is (a line of the pixel tools): up to 5·10^8 in magnitude, above every
-// grey level the weights give (255·3·6·10^5 = 4.59·10^8).
+// An intensity given as it is (a line of the pixel tools): 0, or a magnitude from 10^-6 to 5·10^8.
+// The top lies above every grey level the weights give (255·3·6·10^5 = 4.59·10^8); the bottom is the
+// smallest level one weight gives (a component of 1 at 10^-6), and keeps a line's intensities on the
+// grid of 2^-43 that the levels of the fill lie on, so that every difference of two of them that is
+// not 0 is at least 2^-43 and its square no underflow (accepted_ranges.cpp). Levels below it come
+// only from weights of opposite signs that all but cancel; a line cannot give them.
 inline constexpr double kLargestIntensity = 5e8;
 // An angle typed in degrees (the shape question, the polarizer angle): up to 10^4 in magnitude,
 // where the single-precision degrees still hold three decimals; typed in radians, the same angle.

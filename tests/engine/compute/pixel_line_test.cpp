@@ -29,9 +29,9 @@ TEST(PixelLine, RejectsWhatItCannotRead)
 }
 
 // A number too large for a double is refused as too large; an addition or an intensity outside the
-// accepted ranges (additions 0 or from 10^-6 to 1.5·10^9, intensities up to 5·10^8 in magnitude),
-// one too large for a single among them, is refused with the range named; the ends themselves are
-// read.
+// accepted ranges (additions 0 or from 10^-6 to 1.5·10^9, intensities 0 or from 10^-6 to 5·10^8 in
+// magnitude), one too large for a single or too small for one's square among them, is refused with
+// the range named; the ends themselves are read.
 TEST(PixelLine, RefusesNumbersTooLargeAndOutsideTheRanges)
 {
     const std::string nines400(400, '9'), four38 = "4" + std::string(38, '0');
@@ -50,12 +50,14 @@ TEST(PixelLine, RefusesNumbersTooLargeAndOutsideTheRanges)
         const char* range;
     };
     const char* additions = "0 or a magnitude from 0.000001 to 1500000000";
-    const char* intensities = "-500000000 to 500000000";
+    const char* intensities = "0 or a magnitude from 0.000001 to 500000000";
     // Judged as the numbers the texts give, before they are made singles (which would round the first
     // two onto the range's ends), as every route judges them.
     for (const Outside& c : {Outside{"1500000000.1 0 0 0 0", additions}, Outside{"0.00000099999999 1 1 1 1", additions},
                              Outside{"-2e37 2e37 0 0 0", additions}, Outside{"1e-7 1 1 1 1", additions},
-                             Outside{"0 500000000.1 0 0 0", intensities}, Outside{"0 1 1 1 1 1 -1.5e9", intensities}}) {
+                             Outside{"0 500000000.1 0 0 0", intensities}, Outside{"0 1 1 1 1 1 -1.5e9", intensities},
+                             Outside{"0 1e-30 0 0 0", intensities}, Outside{"0 1 1 1 -0.00000099999999", intensities},
+                             Outside{"0 1 1 1 1 1e-300 1", intensities}}) {
         const auto p = parsePixelLine(c.line);
         ASSERT_FALSE(p.ok()) << c.line;
         EXPECT_NE(p.error().find(c.range), std::string::npos) << p.error();
@@ -63,6 +65,7 @@ TEST(PixelLine, RefusesNumbersTooLargeAndOutsideTheRanges)
     EXPECT_TRUE(parsePixelLine("1500000000 0 0 0 0").ok());
     EXPECT_TRUE(parsePixelLine("-0.000001 0 0 0 0").ok());
     EXPECT_TRUE(parsePixelLine("-1000000 5e8 -5e8 4e7 9e7").ok());
+    EXPECT_TRUE(parsePixelLine("0 0.000001 -0.000001 0 0 0.000001 0").ok());
 }
 
 // A line knows no weights: within the frames' full scale it searches in unit 1, as the frames of

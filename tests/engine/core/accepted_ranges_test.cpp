@@ -1,5 +1,5 @@
-// The one range of grey weights and brightness additions, and the range of typed angles, at and
-// beside their ends, with the texts that name them.
+// The one range of grey weights, brightness additions and pixel-line intensities, and the range of
+// typed angles, at and beside their ends, with the texts that name them.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -12,27 +12,33 @@ namespace sv {
 namespace {
 
 // Weights are 0 or a magnitude from 10^-6 to 6·10^5, additions 0 or a magnitude from 10^-6 to
-// 1.5·10^9, judged on the number a text gives before it is made a single: 600000.01 and
-// 0.00000099999999, which a single would round onto the ends, are outside.
-TEST(AcceptedRanges, WeightsAndAdditionsAreZeroOrAMagnitudeWithinTheirEnds)
+// 1.5·10^9, the intensities of a pixel line 0 or a magnitude from 10^-6 to 5·10^8, judged on the
+// number a text gives before it is made a single: 600000.01 and 0.00000099999999, which a single
+// would round onto the ends, are outside.
+TEST(AcceptedRanges, WeightsAdditionsAndIntensitiesAreZeroOrAMagnitudeWithinTheirEnds)
 {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         double v;
-        bool weight, addition;
+        bool weight, addition, intensity;
     } cases[] = {
-        {0.0, true, true}, {-0.0, true, true}, {1e-6, true, true}, {-1e-6, true, true},
+        {0.0, true, true, true}, {-0.0, true, true, true}, {1e-6, true, true, true}, {-1e-6, true, true, true},
         // The single nearest 10^-6 lies just below it, and is what a typed 10^-6 becomes.
-        {static_cast<double>(1e-6f), true, true}, {std::nextafter(static_cast<double>(1e-6f), 0.0), false, false},
-        {0.00000099999999, false, false}, {9e-7, false, false}, {1e-30, false, false}, {0.299, true, true},
-        {6e5, true, true}, {-6e5, true, true}, {600000.01, false, true}, {1e6, false, true},
-        {1.5e9, false, true}, {-1.5e9, false, true}, {1500000000.01, false, false}, {2e9, false, false},
-        {3e38, false, false}, {inf, false, false}, {-inf, false, false}, {nan, false, false},
-        {0x1p-17, true, true}, {0x1p19, true, true},
+        {static_cast<double>(1e-6f), true, true, true},
+        {std::nextafter(static_cast<double>(1e-6f), 0.0), false, false, false},
+        {0.00000099999999, false, false, false}, {9e-7, false, false, false}, {-9e-7, false, false, false},
+        {1e-30, false, false, false}, {0x1p-43, false, false, false}, {0.299, true, true, true},
+        {6e5, true, true, true}, {-6e5, true, true, true}, {600000.01, false, true, true}, {1e6, false, true, true},
+        {5e8, false, true, true}, {-5e8, false, true, true}, {500000000.1, false, true, false},
+        {1.5e9, false, true, false}, {-1.5e9, false, true, false}, {1500000000.01, false, false, false},
+        {2e9, false, false, false}, {3e38, false, false, false}, {inf, false, false, false},
+        {-inf, false, false, false}, {nan, false, false, false}, {0x1p-17, true, true, true},
+        {0x1p19, true, true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(weightAccepted(c.v), c.weight) << c.v;
         EXPECT_EQ(additionAccepted(c.v), c.addition) << c.v;
+        EXPECT_EQ(intensityAccepted(c.v), c.intensity) << c.v;
     }
     EXPECT_TRUE(weightsAccepted(0x1p-13, 0x1p-15, 0x1p-17));
     EXPECT_TRUE(weightsAccepted(0x1p19, 0x1p17, 0x1p15));
@@ -42,7 +48,7 @@ TEST(AcceptedRanges, WeightsAndAdditionsAreZeroOrAMagnitudeWithinTheirEnds)
     EXPECT_EQ(additionRangeText('.'), "0 или по модулю от 0.000001 до 1500000000");
     EXPECT_EQ(weightRangeCli(), "0 or a magnitude from 0.000001 to 600000");
     EXPECT_EQ(additionRangeCli(), "0 or a magnitude from 0.000001 to 1500000000");
-    EXPECT_EQ(intensityRangeCli(), "-500000000 to 500000000");
+    EXPECT_EQ(intensityRangeCli(), "0 or a magnitude from 0.000001 to 500000000");
 }
 
 // Every deficit accepted weights can give is an addition the range takes: at most (1 + √3) times the
