@@ -5,6 +5,7 @@
 
 #include "engine/analysis/selection_walk.h"
 #include "engine/core/number_format.h"
+#include "engine/core/rounding.h"
 
 namespace sv {
 
@@ -19,15 +20,17 @@ std::optional<Cell> selectionSectionCell(float a0, float i0, float i45, float i9
 {
     if (a0 <= 0.0f) return Cell{66, 72};
     Cell c{66, 72};
+    // A pair sum that negative weights all but cancel makes the ratio, and the position, as large as
+    // a single allows: held within ±2^30, such a point lies far outside the chart and is not counted.
     const float s1Sum = i0 + i90;
     if (s1Sum > 0.0f) {
         const float x = static_cast<float>(static_cast<double>(a2) * 128.0 / s1Sum + 66.0);
-        c.k = static_cast<int>(std::floor(static_cast<double>(x) + 0.5));
+        c.k = floorWithin(static_cast<double>(x) + 0.5);
     }
     const float s2Sum = i45 + i135;
     if (s2Sum > 0.0f) {
         const float y = static_cast<float>(72.0 - static_cast<double>(b2) * 128.0 / s2Sum);
-        c.l = static_cast<int>(std::floor(static_cast<double>(y) + 0.5));
+        c.l = floorWithin(static_cast<double>(y) + 0.5);
     }
     if (c.k < 0 || c.k >= kSectionColumns || c.l < 0 || c.l >= kSectionRows) return std::nullopt;
     return c;

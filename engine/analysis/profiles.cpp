@@ -279,7 +279,7 @@ void radius(const ImageObject& o, int kind, int mapX, int mapY, double z, Profil
     d.lineY2 = (lastY - 0.5) * z;
     if (kind == GraphSection) return;
     const int N = static_cast<int>(values.size());
-    d.steps.push_back({false, 3, static_cast<int>(std::lround(137.0 - 130.0 * values[0])), kBlack});
+    d.steps.push_back({false, 3, roundAwayWithin(137.0 - 130.0 * values[0]), kBlack});
     for (int k = 2; k <= N; ++k) {
         const double v = values[static_cast<std::size_t>(k - 1)];
         d.steps.push_back({v > kGap, k * 425 / N + 2, chartY(v), kCurve});

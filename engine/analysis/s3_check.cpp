@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/number_format.h"
+#include "engine/core/rounding.h"
 
 namespace sv {
 namespace {
@@ -97,7 +98,9 @@ std::optional<S3Check> s3Check(const S3Input& in, int c, char sep)
                 s3dop = S3;
                 r.lines.push_back({c - n, 1, 10, 220, 0, 0});
             }
-            const int y = static_cast<int>(std::lround(100.0 * F + 65.0));
+            // F grows with R / S0, which a mean intensity that weights of both signs all but
+            // cancel makes as large as a single allows: held, such a point lies far off the chart.
+            const int y = roundAwayWithin(100.0 * F + 65.0);
             r.points.push_back({c + n, y, cr, cg, cb});
             r.points.push_back({c - n, y, cr, cg, cb});
         }

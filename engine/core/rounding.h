@@ -28,4 +28,13 @@ inline int floorWithin(double v)
     return static_cast<int>(std::floor(v));
 }
 
+// The nearest whole number, halves away from zero (as std::lround), held within ±2^30 as floorWithin.
+inline int roundAwayWithin(double v)
+{
+    constexpr double kLimit = 1073741824.0;
+    if (!(v > -kLimit)) return -1073741824;
+    if (!(v < kLimit)) return 1073741824;
+    return static_cast<int>(std::lround(v));
+}
+
 }  // namespace sv

@@ -1,5 +1,7 @@
 #include "engine/pixelinfo/sphere_window.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -48,10 +50,21 @@ SpherePixel spherePixel(const PixelReport& r)
     p.x = r.x;
     p.y = r.y;
     p.frameCount = r.frameCount;
-    // A value window 1 could not compute counts as 0, as its caption says.
+    // A value window 1 could not compute counts as 0, as its caption says. A state far outside the
+    // ball (a mean intensity that a negative addition or weights of both signs all but cancel makes
+    // its ratios as large as a single allows) is brought along its own direction to 2^16 radii from
+    // the centre: as far outside every picture, its clamp line to the surface the same, and every
+    // position formed from it a whole number of pixels within int.
     auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
-    p.avg = {finite(r.SphereAvgS1), finite(r.SphereAvgS2), finite(r.SphereAvgS3)};
-    p.sep = {finite(r.SphereSepS1), finite(r.SphereSepS2), finite(r.SphereSepS3)};
+    auto held = [](std::array<float, 3> s) {
+        constexpr float kFarthest = 65536.0f;
+        const float m = std::max({std::fabs(s[0]), std::fabs(s[1]), std::fabs(s[2])});
+        if (m > kFarthest)
+            for (float& v : s) v = static_cast<float>(static_cast<double>(v) * kFarthest / m);
+        return s;
+    };
+    p.avg = held({finite(r.SphereAvgS1), finite(r.SphereAvgS2), finite(r.SphereAvgS3)});
+    p.sep = held({finite(r.SphereSepS1), finite(r.SphereSepS2), finite(r.SphereSepS3)});
     p.curDolp = r.CurDolp;
     p.curDop = r.CurDop;
     p.infoDolp2 = r.InfoDolp2;

@@ -22,6 +22,13 @@ TEST(SectionCell, SelectionPixelsFallIntoTheirCells)
         {64, 64, 0, 64, 0, 0.5f, 0, Cell{67, 72}},           // X = 66.5 rounds up
         {64, 64, 0, 64, 0, 0.49f, 0, Cell{66, 72}},          // X = 66.49
         {100, 100, 0, 28, 0, 97, 0, std::nullopt},           // s1 beyond the grid
+        // Negative weights: a pair sum all but cancelled puts the position past every whole number
+        // of type int (X = 2^31 + 66 and Y = 72 + 2^31 as singles, then much further); such a pixel
+        // lies outside the grid and is not counted.
+        {1, 16777216, 0, -16777215, 0, 16777216, 0, std::nullopt},
+        {1, 0, -16777215, 0, 16777216, 0, -16777216, std::nullopt},
+        {1, 0x1p-40f, 0, 0x1p-40f, 0, 4.59e8f, 0, std::nullopt},
+        {1, 0, 0x1p-40f, 0, 0x1p-40f, 0, -4.59e8f, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(selectionSectionCell(c.a0, c.i0, c.i45, c.i90, c.i135, c.a2, c.b2), c.cell) << c.a0 << " " << c.a2;
 }

@@ -32,6 +32,16 @@ TEST(S3Check, NothingWithoutLinearPartAndRuleBReportsTwice)
     for (const auto& p : r->points) EXPECT_TRUE(p.y > -100000 && p.y < 100000);
 }
 
+// A mean intensity that weights of both signs all but cancel, against the largest harmonic: R / S0
+// near 10^21, past every whole number of type long. The points stay whole rows far above the chart.
+TEST(S3Check, APixelFarOutsideTheBallPlotsFarOffTheChart)
+{
+    const auto r = s3Check({0x1p-41f, 4.59e8f, 0.0f, 0.3, 0}, 264, '.');
+    ASSERT_TRUE(r);
+    ASSERT_FALSE(r->points.empty());
+    for (const auto& p : r->points) EXPECT_EQ(p.y, 1 << 30);
+}
+
 TEST(S3Check, PlainNumbers)
 {
     EXPECT_EQ(plainNumber(0.0, ','), "0");

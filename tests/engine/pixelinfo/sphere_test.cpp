@@ -1,10 +1,14 @@
 // The sphere window's model, projection, placing procedures and view state machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <functional>
 #include <vector>
 
+#include "engine/compute/pixel_line.h"
 #include "engine/pixelinfo/one_pixel.h"
 #include "engine/pixelinfo/pixel_report.h"
 #include "engine/pixelinfo/sphere_window.h"
@@ -591,6 +595,41 @@ TEST(SphereMarkerCentres, StartViewAndFromAbove)
                         std::to_string(int(start.y)) + "\n"),
               std::string::npos)
         << text;
+}
+
+}  // namespace
+}  // namespace sv::sphere
+
+namespace sv::sphere {
+namespace {
+
+// A state far outside the ball: a line whose mean intensity weights of both signs all but cancel
+// (a0 = 2.5·10^-7 against a2 = 5·10^8) makes s1 = 2·10^15. The window takes it along its own
+// direction to 2^16 radii, so that its markers are whole pixel positions far off the picture.
+TEST(SphereActivation, AStateFarOutsideTheBallKeepsItsDirectionAndWholePositions)
+{
+    const auto line = parsePixelLine("0 500000000 0.000001 -500000000 0.000001");
+    ASSERT_TRUE(line);
+    const PixelReport r = *pixelReport(onePixelObject(*line, kFullScale8), PixelReportOptions{});
+    ASSERT_GT(std::fabs(r.SphereAvgS1), 1e15f);
+    const SpherePixel p = spherePixel(r);
+    for (const auto& s : {p.avg, p.sep}) {
+        const float m = std::max({std::fabs(s[0]), std::fabs(s[1]), std::fabs(s[2])});
+        EXPECT_EQ(m, 65536.0f);
+    }
+    EXPECT_EQ(p.avg[0], std::copysign(65536.0f, r.SphereAvgS1));
+    EXPECT_NEAR(p.avg[1] / p.avg[0], r.SphereAvgS2 / r.SphereAvgS1, 1e-6);
+    // The command line's marker lines: whole numbers, far from the picture, none at the end of int.
+    const std::string centres = markerCentres(r);
+    std::size_t farOff = 0;
+    for (std::size_t at = centres.find('='); at != std::string::npos; at = centres.find('=', at + 1)) {
+        const long x = std::strtol(centres.c_str() + at + 1, nullptr, 10);
+        const long y = std::strtol(centres.c_str() + centres.find(';', at) + 1, nullptr, 10);
+        EXPECT_LT(std::labs(x), 1L << 30) << centres;
+        EXPECT_LT(std::labs(y), 1L << 30) << centres;
+        farOff += std::labs(x) > 100000 || std::labs(y) > 100000;
+    }
+    EXPECT_EQ(farOff, 4u) << centres;
 }
 
 }  // namespace
