@@ -287,14 +287,15 @@ TEST(CliProject, RefusesAnAdditionOrWeightsThatWouldMakeIntensitiesInfinite)
 }
 
 // The pixel tool reads a pixel of the large intensities accepted weights give as the same pixel
-// scaled down, and refuses numbers too large to store and intensities beyond those weights give.
+// scaled down, and refuses numbers too large to store and intensities beyond those weights give, or
+// below the smallest level one of them gives.
 TEST(CliPixelInfo, ReadsLargeIntensitiesAsTheSamePixelScaledDown)
 {
     QProcess cli;
     cli.start(QStringLiteral(STOKESVIEW_CLI), {QStringLiteral("pixelinfo")});
     ASSERT_TRUE(cli.waitForStarted(60000));
     cli.write("0 200 150 40 90\n0 2e7 1.5e7 4e6 9e6\n0 1e39 1 1 1\n0 1 1 1 " + QByteArray(400, '9') +
-              "\n0 2e20 1.5e20 4e19 9e19\n");
+              "\n0 2e20 1.5e20 4e19 9e19\n0 1e-30 0 0 0\n");
     cli.closeWriteChannel();
     ASSERT_TRUE(cli.waitForFinished(60000));
     EXPECT_NE(cli.exitCode(), 0);
@@ -303,14 +304,14 @@ TEST(CliPixelInfo, ReadsLargeIntensitiesAsTheSamePixelScaledDown)
     for (const QByteArray& line : pixels) {
         if (line.startsWith("FormPolarizInfo.Label19=")) degrees << line;
         if (line.startsWith("error: too large")) refusals << line;
-        if (line.startsWith("error: an intensity is outside -500000000 to 500000000")) outside << line;
+        if (line.startsWith("error: an intensity is outside 0 or a magnitude from 0.000001 to 500000000")) outside << line;
     }
     ASSERT_EQ(degrees.size(), 2);
     EXPECT_EQ(degrees[0], QByteArray("FormPolarizInfo.Label19=Степень линейной поляризации = 0.712"));
     EXPECT_EQ(degrees[1], degrees[0]);
-    // 400 nines are beyond a double; 1e39 and 2e20 are numbers, outside the intensities' range.
+    // 400 nines are beyond a double; 1e39, 2e20 and 1e-30 are numbers, outside the intensities' range.
     EXPECT_EQ(refusals.size(), 1);
-    EXPECT_EQ(outside.size(), 2);
+    EXPECT_EQ(outside.size(), 3);
 }
 
 // Polarizer angles: one beyond the angles a window takes (10^4° in radians) is refused on the
