@@ -113,7 +113,11 @@ void intensitiesAndSums(Builder& b)
     const float frac4 = (t - std::floor(t)) * 4.0f;
     const int p = frac4 == 0.0f ? 0 : frac4 == 2.0f ? 1 : 2;
     std::string s0 = "= " + b.f(t, p);
-    if (add != 0.0f) s0 += " = " + b.f(2.0f * (a0 - add), p) + " + 2·" + b.f(add, p == 0 ? 0 : 1);
+    // S0 of the intensities without the addition, from the table's values: taken back out of a sum
+    // that carries the addition, it would keep only the sum's resolution (all of it rounded away once
+    // the addition is some 2^24 times the intensities).
+    const float plainS0 = 2.0f * ((r.I0 + r.I45 + r.I90 + r.I135) / 4.0f);
+    if (add != 0.0f) s0 += " = " + b.f(plainS0, p) + " + 2·" + b.f(add, p == 0 ? 0 : 1);
     b.text(kWindow1, "Label15", s0);
     b.text(kWindow3, "Label58", s0);
 
@@ -159,7 +163,7 @@ void intensitiesAndSums(Builder& b)
     const float s2 = r.CurMean45And135;
     const int ps = whole(s2) ? 0 : 1;
     if (add != 0.0f) {
-        b.text(kWindow1, "Label35", "= " + b.f(s2 - 2.0f * add, ps) + " + 2·" + b.f(add, ps));
+        b.text(kWindow1, "Label35", "= " + b.f(r.I45 + r.I135, ps) + " + 2·" + b.f(add, ps));  // as S0's
         b.text(kWindow1, "Label78", "= " + b.f(s2, ps) + " =");
         b.text(kWindow1, "Label34", "= I(45°) + I(135°)+");
     } else {

@@ -42,7 +42,8 @@ void normalisation(Ctx& c)
     const int q = std::floor(s1sum) == s1sum ? 0 : 1;
     if (add != 0.0f) {
         c.text(kWindow1, "Label18", "= " + c.f(s1sum, q) + " =");
-        c.text(kWindow1, "Label12", "= " + c.f(s1sum - 2.0f * add, q) + " + 2·" + c.f(add, q));
+        // S'0 without the addition from the table's values, as window 1's S0 line takes its own.
+        c.text(kWindow1, "Label12", "= " + c.f(r.I0 + r.I90, q) + " + 2·" + c.f(add, q));
         c.text(kWindow1, "Label8", "= I(0°) + I(90°)+");
     } else {
         c.text(kWindow1, "Label18", "= " + c.f(s1sum, q));

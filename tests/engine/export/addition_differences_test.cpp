@@ -141,6 +141,38 @@ TEST(AdditionDifferences, ThePixelToolsReadTheLargestAdditionAsNone)
     EXPECT_EQ(reportOf("100000000 70 70 70 70").text(kWindow1, "Label21"), "Азимутальный угол произвольный");
 }
 
+// Window 1's sum lines give each sum with the addition and without it: the sum without it is the
+// table's own, not taken back out of a sum that carries the addition (where it kept only the big
+// sum's resolution: 0 for 129 at the largest addition, 256 for 230 a step further).
+TEST(AdditionDifferences, TheSumLinesGiveTheSumsWithoutTheAdditionWhole)
+{
+    struct Case {
+        const char* line;
+        const char* s0;         // Label15: S0 with the addition, without it, and the addition
+        const char* pair0;      // Label12: S'0 without the addition and the addition
+        const char* pair45;     // Label35: S''0 the same
+    };
+    const Case cases[] = {
+        {"1500000000 70 65 60 63", "= 3000000000 = 129 + 2·1500000000", "= 130 + 2·1500000000", "= 128 + 2·1500000000"},
+        {"-1500000000 70 65 60 63", "= -3000000000 = 129 + 2·-1500000000", "= 130 + 2·-1500000000",
+         "= 128 + 2·-1500000000"},
+        {"1500000000 116 107 114 123", "= 3000000256 = 230 + 2·1500000000", "= 230 + 2·1500000000",
+         "= 230 + 2·1500000000"},
+        // Where the sums still hold their fractions the patterns are the sums' own, as before.
+        {"1048575.75 70 65 60 63", "= 2097280.5 = 129.0 + 2·1048575.8", "= 130.0 + 2·1048575.8",
+         "= 128.0 + 2·1048575.8"},
+        {"1 100 100 100 100", "= 202 = 200 + 2·1", "= 200 + 2·1", "= 200 + 2·1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const PixelReport r = *pixelReport(onePixelObject(*parsePixelLine(c.line), kFullScale8), PixelReportOptions{});
+        EXPECT_EQ(r.text(kWindow1, "Label15"), c.s0);
+        EXPECT_EQ(r.text(kWindow3, "Label58"), c.s0);
+        EXPECT_EQ(r.text(kWindow1, "Label12"), c.pair0);
+        EXPECT_EQ(r.text(kWindow1, "Label35"), c.pair45);
+    }
+}
+
 // A six-frame state whose two pairs of analyzer frames and whose compensator pair all sum to S0 (as
 // a physical state's do): s3/s2 = S3/S2 whatever the addition, and so the phase difference between
 // Ey and Ex, which every reader of it finds as without the addition at every accepted one, on
