@@ -1,11 +1,18 @@
 #include "ui/pixelinfo/FormPolarizInfo.h"
 
+#include <QFontMetrics>
+#include <QList>
+
+#include <algorithm>
 #include <array>
 
 #include "ui/core/PictureBox.h"
 #include "ui/core/pixel_window_icon.h"
 
 namespace {
+
+// The smallest face the pixel windows take for a text too long for its box.
+constexpr int kSmallestPixels = 9;
 
 struct LabelSpec {
     const char* name;
@@ -162,4 +169,69 @@ void FormPolarizInfo::render(const sv::PixelReport& report)
     };
     chain("Label29", {"Label36", "Label87", "Label96", "Label97", "Label98", "Label99", "Label100"});
     chain("Label85", {"Label84", "Label31", "Label30", "Label79"});
+    layOutS0Line();
+}
+
+void FormPolarizInfo::layOutS0Line()
+{
+    // The design's boxes of the line, and the swatches' left edge, which its letters end before.
+    const QRect formulaBox(8, 86, 232, 15), termBox(240, 86, 40, 15), valueBox(280, 86, 110, 15);
+    constexpr int kSwatches = 396;
+    QLabel* formula = findChild<QLabel*>(QStringLiteral("Label5"));
+    QLabel* term = findChild<QLabel*>(QStringLiteral("Label86"));
+    QLabel* value = findChild<QLabel*>(QStringLiteral("Label15"));
+    const QFont design = font();
+    const bool withTerm = !term->isHidden();
+    const auto advance = [](const QFont& f, const QString& text) { return QFontMetrics(f).horizontalAdvance(text); };
+    if (s0LineTipped_) {
+        for (QLabel* l : {formula, term, value}) l->setToolTip(QString());
+        s0LineTipped_ = false;
+    }
+    for (QLabel* l : {formula, term, value}) l->setFont(design);
+    formula->setGeometry(formulaBox);
+    if ((!withTerm || advance(design, term->text()) <= termBox.width()) &&
+        advance(design, value->text()) < kSwatches - valueBox.x()) {
+        term->setGeometry(termBox);
+        value->setGeometry(valueBox);
+        return;
+    }
+    // An addition of many digits makes the term and the value wider than their boxes (ten-digit sums
+    // at the largest). They then take the blank the formula leaves, each a blank after the text before
+    // it and no further left than they need; where that is not enough the face steps down to the
+    // smallest the windows use, first theirs, then the formula's too.
+    const auto placed = [&](const QFont& formulaFont, const QFont& f, bool last) {
+        const int blank = advance(f, QStringLiteral(" "));
+        const int termWidth = withTerm ? advance(f, term->text()) + 1 : 0;
+        const int valueWidth = advance(f, value->text()) + 1;
+        const int start = formulaBox.x() + advance(formulaFont, formula->text()) + blank;
+        const int need = (withTerm ? termWidth + blank : 0) + valueWidth;
+        if (!last && start + need > kSwatches) return false;
+        int x = std::max(start, std::min(termBox.x(), kSwatches - need));
+        formula->setFont(formulaFont);
+        if (withTerm) {
+            term->setFont(f);
+            term->setGeometry(x, termBox.y(), termWidth, termBox.height());
+            x += termWidth + blank;
+        }
+        value->setFont(f);
+        value->setGeometry(x, valueBox.y(), std::max(1, kSwatches - 1 - x), valueBox.height());
+        return true;
+    };
+    QList<QFont> faces;
+    for (int px = design.pixelSize(); px >= kSmallestPixels; --px) {
+        QFont f = design;
+        f.setPixelSize(px);
+        faces << f;
+    }
+    for (const QFont& f : faces)
+        if (placed(design, f, false)) return;
+    for (const QFont& f : faces)
+        if (placed(f, f, false)) return;
+    // A negative addition of ten digits (or sums of many digits beside a large one) fits no face: the
+    // line, cut at the swatches, shows whole as the tool tip of each of its parts.
+    placed(faces.back(), faces.back(), true);
+    const QString whole = formula->text() + QLatin1Char(' ') + (withTerm ? term->text() + QLatin1Char(' ') : QString()) +
+                          value->text();
+    for (QLabel* l : {formula, term, value}) l->setToolTip(whole);
+    s0LineTipped_ = true;
 }

@@ -15,4 +15,9 @@ public:
     QFrame* Line15 = nullptr;        // marks S'0 differing from S''0
 
     void render(const sv::PixelReport& report);
+
+private:
+    // Sets the S0 line's formula, addition term and value in the room their texts need.
+    void layOutS0Line();
+    bool s0LineTipped_ = false;  // the line's parts carry it whole as their tool tip
 };

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "engine/compute/object_fill.h"
 #include "engine/result/readout.h"
 #include "tests/ui/program_font.h"
 #include "tests/ui/sample_sphere.h"
@@ -371,6 +372,54 @@ TEST_F(MainWindowTexts, PixelWindowsShowTheirTextsWhole)
     }
     chain.hideAll();
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+}
+
+// Window 1's S0 line at the ends of the additions' range: its sums have ten digits, too many for the
+// boxes the line's value and addition term are set in. They take the blank the formula leaves and a
+// smaller face; a negative addition of ten digits fits no face, and the line then shows whole as the tool
+// tip of its parts. An object without an addition gets the boxes and faces back.
+TEST_F(MainWindowTexts, TheS0LineShowsWholeAtTheAdditionsEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(sv::testing::loadSampleSphere(*w));
+    sv::ImageObject& o = w->session().current();
+    o.ObjectPointX = 114;
+    o.ObjectPointY = 34;
+    struct Case {
+        float addition;
+        bool fits;
+    };
+    const Case cases[] = {{1.5e9f, true}, {1048575.75f, true}, {-1048575.75f, true}, {-8388607.5f, true},
+                          {-1.5e9f, false}, {0.0f, true}};
+    QWidget* window = w->pixelChain().window(PixelChain::Step(0));
+    const auto label = [&](const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name)); };
+    const QRect designed = label("Label15")->geometry();
+    const QFont face = label("Label15")->font();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.addition);
+        o.ObjectBrightnessAddition = c.addition;
+        float deficit = 0.0f;
+        sv::fillObjectTable(o, deficit);
+        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window->isVisible());
+        const QStringList found = faults(window);
+        const QString line = label("Label5")->text() + QLatin1Char(' ') +
+                             (c.addition != 0.0f ? label("Label86")->text() + QLatin1Char(' ') : QString()) +
+                             label("Label15")->text();
+        if (c.fits) {
+            EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+            for (const char* n : {"Label5", "Label86", "Label15"}) EXPECT_TRUE(label(n)->toolTip().isEmpty()) << n;
+        } else {
+            ASSERT_EQ(found.size(), 1) << found.join('\n').toStdString();
+            EXPECT_TRUE(found[0].startsWith(QStringLiteral("cut: FormPolarizInfo/Label15"))) << found[0].toStdString();
+            for (const char* n : {"Label5", "Label86", "Label15"}) EXPECT_EQ(label(n)->toolTip(), line) << n;
+        }
+        if (c.addition == 0.0f) {
+            EXPECT_EQ(label("Label15")->geometry(), designed);
+            EXPECT_EQ(label("Label15")->font(), face);
+        }
+        w->pixelChain().hideAll();
+    }
 }
 
 }  // namespace
