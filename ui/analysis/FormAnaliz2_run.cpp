@@ -22,6 +22,7 @@
 #include "engine/core/number_parsers.h"
 #include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
+#include "engine/core/rounding.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/busy_pointer.h"
 #include "ui/core/modal.h"
@@ -71,10 +72,12 @@ void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectI
     w.drawLine(L - 4, T + 3, L, T + 3);
     w.drawLine(L - 4, T + H - 3, L, T + H - 3);
     if (add > 6.0f) {
-        const int y = static_cast<int>(std::lround(529.0 - 2.0 * add));
+        // Above level 264 the mark stands above the window; an addition of ten digits puts it beyond
+        // the whole numbers, where it is held (still far above) rather than wrapped round.
+        const int y = sv::roundAwayWithin(529.0 - 2.0 * add);
         w.drawLine(L - 4, y, L, y);
         Label17->setText(QString::fromStdString(sv::formatOptionalDecimals(add, 1, session ? session().DecimalSeparator : '.')));
-        Label17->move(Label17->x(), static_cast<int>(std::lround(523.0 - 2.0 * add)));
+        Label17->move(Label17->x(), sv::roundAwayWithin(523.0 - 2.0 * add));
         Label17->show();
     } else {
         Label17->hide();
@@ -112,7 +115,7 @@ void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectI
             drawPoint(Picture3, v + 2, 512 - v, QColor(64, 64, 240));
         }
     const int W1 = Picture1->width();
-    const int addY = static_cast<int>(std::lround(512.0 - 2.0 * add));
+    const int addY = sv::roundAwayWithin(512.0 - 2.0 * add);
     for (PictureBox* b : {corrected ? nullptr : Picture1, Picture3}) {
         if (!b) continue;
         const QColor grey(204, 204, 204);

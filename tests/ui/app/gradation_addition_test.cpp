@@ -151,3 +151,28 @@ TEST_F(GradationAddition, AnAdditionOutsideTheAcceptedRangeIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// The addition's mark beside the chart stands at 529 − 2·add, far above the window for an addition of
+// ten digits: there its label goes, not to a place wrapped round the whole numbers (the largest
+// addition put it 1.29·10^9 pixels below the window's top).
+TEST_F(GradationAddition, TheAdditionsLabelOfTheLargestAdditionsStaysAboveTheChart)
+{
+    FormAnaliz2* f = analysed();
+    QLabel* label = f->findChild<QLabel*>(QStringLiteral("Label17"));
+    ASSERT_TRUE(label);
+    const struct {
+        const char* typed;
+        int top;  // the label's top afterwards
+    } presses[] = {{"100", 323}, {"1073741986", -1073741824}, {"326258014", -1073741824}};
+    for (const auto& p : presses) {
+        ASSERT_TRUE(press(f, QString::fromLatin1(p.typed)).isEmpty()) << p.typed;
+        QTest::mouseClick(w->Command5, Qt::LeftButton);
+        waitIdle();
+        EXPECT_EQ(label->y(), p.top) << p.typed;
+        EXPECT_FALSE(label->isHidden()) << p.typed;
+    }
+}
+
+}  // namespace
