@@ -182,17 +182,28 @@ Cell amplitudeRatio(const Pixel& px)
     return number(kQuarterTurn, 4);
 }
 
-Cell harmonicFaults(const Pixel& px, float A, int frames, char sep)
+// The differences of the intensities from the harmonic fit, each as the map of these differences
+// takes it: the fit's a0 is the table's, without the addition, and so are the intensities set against
+// it. An addition on one side only would count 4·A for a fit that meets every intensity exactly, and
+// round the differences themselves away once large.
+struct FitResidual {
+    float at0, at45, at90, at135;
+};
+FitResidual fitResidual(const Pixel& px)
 {
     const float a0 = px.p(PlaneMeanIntensity), a2 = px.p(PlaneA2), b2 = px.p(PlaneB2);
-    const float i0 = px.p(PlaneI0) + A, i45 = px.p(PlaneI45) + A, i90 = px.p(PlaneI90) + A,
-                i135 = px.p(PlaneI135) + A;
-    float E = 2.0f * (std::fabs(i45 - (a0 + b2)) + std::fabs(i0 - (a0 + a2)) + std::fabs(i90 - (a0 - a2)) +
-                      std::fabs(i135 - (a0 - b2)));
+    return {std::fabs(px.p(PlaneI0) - (a0 + a2)), std::fabs(px.p(PlaneI45) - (a0 + b2)),
+            std::fabs(px.p(PlaneI90) - (a0 - a2)), std::fabs(px.p(PlaneI135) - (a0 - b2))};
+}
+
+Cell harmonicFaults(const Pixel& px, int frames, char sep)
+{
+    const FitResidual d = fitResidual(px);
+    float E = 2.0f * (d.at45 + d.at0 + d.at90 + d.at135);
     std::string s;
     auto append = [&s](const char* alone, const char* joined) { s += s.empty() ? alone : joined; };
     // A difference that is not a finite number has no figure to give (the clause is left out);
-    // the last digit is taken by fmod, which a large addition cannot push out of range.
+    // the last digit is taken by fmod, which a large difference cannot push out of range.
     if (E > 0.05f && std::isfinite(E)) {
         if (std::fmod(std::floor(100.0 * E), 10.0) >= 5.0) E += 0.1f;
         s = "Отличие гарм. анализа от интенс-й " + formatFixedPattern(E, 1, sep);
@@ -286,13 +297,11 @@ Cell cellOf(const Pixel& px, int mode, float A, int frames, const ValueTableOpti
     case 28:
         return amplitudeRatio(px);
     case 42: {
-        const float a0 = px.p(PlaneMeanIntensity), a2 = px.p(PlaneA2), b2 = px.p(PlaneB2);
-        const float sum = std::fabs(px.p(PlaneI0) + A - (a0 + a2)) + std::fabs(px.p(PlaneI45) + A - (a0 + b2)) +
-                          std::fabs(px.p(PlaneI90) + A - (a0 - a2)) + std::fabs(px.p(PlaneI135) + A - (a0 - b2));
-        return number(sum, 2);
+        const FitResidual d = fitResidual(px);
+        return number(d.at0 + d.at45 + d.at90 + d.at135, 2);
     }
     case 43:
-        return harmonicFaults(px, A, frames, o.separator);
+        return harmonicFaults(px, frames, o.separator);
     case 44: {
         const double chi = px.p(PlaneEllipticityAngle);
         return number(2.0 * px.p(PlaneA2) * std::sin(2.0 * chi) -

@@ -113,8 +113,9 @@ TEST(AdditionDifferences, EveryValueOfDifferencesReadsAsWithoutTheAddition)
                         }
                         // Whether the two pairs' sums differ (the line marking S'0 ≠ S''0).
                         EXPECT_EQ(big.own.find(kWindow1, "Line15")->visible, usual.own.find(kWindow1, "Line15")->visible);
-                        // The tables of the azimuth, of S1, S2, S3 in intensity units and of S'0 − S''0.
-                        for (const int mode : {0, 3, 19, 20, 21, 22, 46, 47})
+                        // The tables of the azimuth, of S1, S2, S3 in intensity units, of S'0 − S''0 and
+                        // of the intensities' differences from the harmonic fit.
+                        for (const int mode : {0, 3, 19, 20, 21, 22, 42, 46, 47})
                             EXPECT_EQ(valueTableCell(o, mode, x, y, plain), valueTableCell(ref, mode, x, y, plain))
                                 << "table " << mode;
                     }
@@ -171,6 +172,33 @@ TEST(AdditionDifferences, TheSumLinesGiveTheSumsWithoutTheAdditionWhole)
         EXPECT_EQ(r.text(kWindow1, "Label12"), c.pair0);
         EXPECT_EQ(r.text(kWindow1, "Label35"), c.pair45);
     }
+}
+
+// The table of the intensities' differences from the harmonic fit, and the faults' table that names
+// them, read the fit's differences as the map of mode 42 shows them, whatever the addition: with the
+// addition on the intensities' side only they read 4·A (and «Отличие гарм. анализа от интенс-й 8.0»
+// at an addition of 1) for a fit that meets every intensity.
+TEST(AdditionDifferences, TheDifferencesFromTheHarmonicFitLeaveTheAdditionOut)
+{
+    ValueTableOptions dot;
+    dot.separator = '.';
+    const auto cell = [&](const std::string& line, int mode) {
+        return valueTableCell(onePixelObject(*parsePixelLine(line), kFullScale8), mode, 1, 1, dot);
+    };
+    struct Case {
+        const char* intensities;
+        const char* differences;  // mode 42
+        const char* faults;       // mode 43
+    };
+    // A fit that meets every intensity, and one a comb of intensities misses by 10 in each frame.
+    const Case cases[] = {{" 70 66 60 64", "0.00", ""},
+                          {" 100 90 100 90", "20.00", "Отличие гарм. анализа от интенс-й 40.0 и Гребёнка интенс-ей с максимумами в 0° и 90°"}};
+    for (const Case& c : cases)
+        for (const char* addition : {"0", "1", "-40", "1000000", "1500000000"}) {
+            SCOPED_TRACE(std::string(addition) + c.intensities);
+            EXPECT_EQ(cell(addition + std::string(c.intensities), 42), c.differences);
+            EXPECT_EQ(cell(addition + std::string(c.intensities), 43), c.faults);
+        }
 }
 
 // A six-frame state whose two pairs of analyzer frames and whose compensator pair all sum to S0 (as
