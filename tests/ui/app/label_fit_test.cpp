@@ -376,29 +376,36 @@ TEST_F(MainWindowTexts, PixelWindowsShowTheirTextsWhole)
 
 // Window 1's S0 line at the ends of the additions' range: its sums have ten digits, too many for the
 // boxes the line's value and addition term are set in. They take the blank the formula leaves and a
-// smaller face; a negative addition of ten digits fits no face, and the line then shows whole as the tool
-// tip of its parts. An object without an addition gets the boxes and faces back.
+// smaller face; where no face holds them (a negative addition of ten digits beside levels of nine that
+// weights of 6·10^5 make), the line shows whole as the tool tip of its parts. An object without an
+// addition gets the boxes and faces back.
 TEST_F(MainWindowTexts, TheS0LineShowsWholeAtTheAdditionsEnds)
 {
     ASSERT_NO_FATAL_FAILURE(sv::testing::loadSampleSphere(*w));
     sv::ImageObject& o = w->session().current();
     o.ObjectPointX = 114;
     o.ObjectPointY = 34;
+    enum Shown { Fits, Tipped, Either };
     struct Case {
         float addition;
-        bool fits;
+        float level;  // the pixel's four levels, or 0 for the sphere's own
+        Shown shown;
     };
-    const Case cases[] = {{1.5e9f, true}, {1048575.75f, true}, {-1048575.75f, true}, {-8388607.5f, true},
-                          {-1.5e9f, false}, {0.0f, true}};
+    const Case cases[] = {{1.5e9f, 0, Fits},          {1048575.75f, 0, Fits}, {-1048575.75f, 0, Fits},
+                          {-8388607.5f, 0, Fits},     {-1.5e9f, 0, Either},   {-1.5e9f, -4.59e8f, Tipped},
+                          {0.0f, 0, Fits}};
     QWidget* window = w->pixelChain().window(PixelChain::Step(0));
     const auto label = [&](const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name)); };
     const QRect designed = label("Label15")->geometry();
     const QFont face = label("Label15")->font();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.addition);
+        SCOPED_TRACE(std::to_string(c.addition) + " " + std::to_string(c.level));
         o.ObjectBrightnessAddition = c.addition;
         float deficit = 0.0f;
         sv::fillObjectTable(o, deficit);
+        if (c.level != 0.0f)
+            for (int plane : {sv::PlaneI0, sv::PlaneI45, sv::PlaneI90, sv::PlaneI135})
+                o.table.at(o.ObjectPointX, o.ObjectPointY, plane) = c.level;
         QTest::mouseClick(w->Command3, Qt::LeftButton);
         QCoreApplication::processEvents();
         ASSERT_TRUE(window->isVisible());
@@ -406,13 +413,15 @@ TEST_F(MainWindowTexts, TheS0LineShowsWholeAtTheAdditionsEnds)
         const QString line = label("Label5")->text() + QLatin1Char(' ') +
                              (c.addition != 0.0f ? label("Label86")->text() + QLatin1Char(' ') : QString()) +
                              label("Label15")->text();
-        if (c.fits) {
-            EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
-            for (const char* n : {"Label5", "Label86", "Label15"}) EXPECT_TRUE(label(n)->toolTip().isEmpty()) << n;
-        } else {
+        const bool tipped = !label("Label15")->toolTip().isEmpty();
+        if (c.shown != Either) EXPECT_EQ(tipped, c.shown == Tipped);
+        if (tipped) {
             ASSERT_EQ(found.size(), 1) << found.join('\n').toStdString();
             EXPECT_TRUE(found[0].startsWith(QStringLiteral("cut: FormPolarizInfo/Label15"))) << found[0].toStdString();
             for (const char* n : {"Label5", "Label86", "Label15"}) EXPECT_EQ(label(n)->toolTip(), line) << n;
+        } else {
+            EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+            for (const char* n : {"Label5", "Label86"}) EXPECT_TRUE(label(n)->toolTip().isEmpty()) << n;
         }
         if (c.addition == 0.0f) {
             EXPECT_EQ(label("Label15")->geometry(), designed);
