@@ -216,16 +216,19 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
     if (width == 0 || height == 0) return out;
 
     const int left = static_cast<int>(r.FragmentLeft), top = static_cast<int>(r.FragmentTop);
-    const std::size_t ringCount = o.ObjectSelectionKind == 1 ? static_cast<std::size_t>(o.ObjectEllipseRadius + 10) + 1 : 0;
-    std::vector<std::vector<std::int32_t>> rowCounts(static_cast<std::size_t>(height));
+    // Only a sphere under a direction result weights its pixels by ring; its counts are kept for
+    // the radii its region reaches, however large the project makes the radius.
+    const bool rings = o.ObjectSelectionKind == 1 && isDirectionType(net.NetResultType);
+    std::vector<RadiusCounts> rowCounts(rings ? static_cast<std::size_t>(height) : 0);
     std::vector<std::string> rowErrors(static_cast<std::size_t>(height));
     forEachRowShared(static_cast<std::size_t>(height), [&](std::size_t row) {
         const int j = static_cast<int>(row) + 1;
         const int y = top + j - 1;
         float* rowValues = &out.planes.at(1, j, 1);
         std::fill(rowValues, rowValues + static_cast<std::size_t>(width) * kNeuroPlanes, 0.0f);
-        std::vector<std::int32_t>& counts = rowCounts[row];
-        counts.assign(ringCount, 0);
+        RadiusCounts unused;
+        RadiusCounts& counts = rings ? rowCounts[row] : unused;
+        if (rings) counts = sphereRadiusCounts(o, r);
         std::array<std::vector<float>, 4> grey;
         for (std::size_t k = 0; k < 4; ++k) {
             grey[k].assign(static_cast<std::size_t>(width), 0.0f);
@@ -263,10 +266,11 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
     });
     for (const std::string& e : rowErrors)
         if (!e.empty()) return stopWith(stop, e);
-    if (o.ObjectSelectionKind == 1 && isDirectionType(net.NetResultType)) {
-        std::vector<std::int32_t> counts(ringCount, 0);
-        for (const auto& rc : rowCounts)
-            for (std::size_t i = 0; i < rc.size(); ++i) counts[i] += rc[i];
+    if (rings) {
+        RadiusCounts counts = sphereRadiusCounts(o, r);
+        for (const RadiusCounts& part : rowCounts) counts.merge(part);
+        std::vector<RadiusCounts>().swap(rowCounts);
+        counts.finish();
         sphereNeighbourWeights(o, r, net, counts, out.planes);
     }
     return out;

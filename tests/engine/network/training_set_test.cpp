@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <fstream>
 #include <functional>
+#include <map>
 
 #include "engine/compute/sample_model.h"
 #include "engine/core/parallel.h"
@@ -110,7 +113,7 @@ TEST(TrainingRegion, TheLastSphereSetsTheScaleRatio)
 std::array<float, kNeuroPlanes> pixel(const ReferenceObject& o, NetworkSettings net, int x, int y, std::string* error = nullptr)
 {
     std::array<float, kNeuroPlanes> p{};
-    std::vector<std::int32_t> counts(64, 0);
+    RadiusCounts counts(64, true);
     const auto r = trainingRegion(o);
     const std::string e = writePixelTargets(o, *r, net, 1, x, y, 0.25, p.data(), counts);
     if (error) *error = e;
@@ -243,7 +246,7 @@ TEST(TrainingTargets, SphereRingsAndNeighbourWeights)
     ObjectPlanes planes;
     planes.width = r->ObjectRegionWidth, planes.height = r->ObjectRegionHeight;
     planes.values.assign(static_cast<std::size_t>(planes.width * planes.height * kNeuroPlanes), 0.0f);
-    std::vector<std::int32_t> counts(32, 0);
+    RadiusCounts counts(32, true);
     for (int j = 1; j <= planes.height; ++j)
         for (int i = 1; i <= planes.width; ++i)
             writePixelTargets(o, *r, net, 1, i + int(r->FragmentLeft) - 1, j + int(r->FragmentTop) - 1, 0.0,
@@ -268,6 +271,80 @@ TEST(TrainingTargets, SphereRingsAndNeighbourWeights)
     EXPECT_NEAR(planes.at(23 - left + 1, 20 - top + 1, NeuroPlaneNeighbourWeight), base + 1.0, 1e-6);
     // The central pixel is outside the mask and has no neighbour weights.
     EXPECT_EQ(planes.at(20 - left + 1, 20 - top + 1, NeuroPlaneWeight), 0.0f);
+}
+
+// The ring weights of a sphere whose radius reaches far beyond its image: a thin ellipse (foci
+// 19999 apart, radius 10000, half the minor axis about 100) across an image of 60 x 40, so that a
+// pixel of the image lies up to thousands of whole radii from the centre on the stretched axis.
+// Its radii are counted as a list, and every ring still carries a total weight of 100.
+TEST(TrainingTargets, AFarReachingSphereCountsItsRingsByTheRadiiMet)
+{
+    NetworkSettings net = settings(3, 0);
+    net.ReferenceObjectCount = 1;
+    ReferenceObject o = circle(30, 20, 10000, 60, 40);
+    o.ObjectEllipseFocusX = 30.0f - 9999.5f;
+    o.ObjectEllipseRightFocusX = 30.0f + 9999.5f;
+    net.reference(1) = o;
+    const auto r = trainingRegion(o);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->ObjectRegionWidth, 60);
+    ASSERT_EQ(r->ObjectRegionHeight, 40);
+    const std::size_t reach = sphereRadiusCountSize(o, *r);
+    EXPECT_GT(reach, 4u * 100u + 16u) << "beyond a table's room: a list";
+    EXPECT_LT(reach, 10012u) << "no farther than the region's corners";
+    ObjectPlanes planes;
+    planes.width = r->ObjectRegionWidth, planes.height = r->ObjectRegionHeight;
+    planes.values.assign(static_cast<std::size_t>(planes.width * planes.height * kNeuroPlanes), 0.0f);
+    // Counted row by row in parts and merged, as the build counts them.
+    RadiusCounts counts = sphereRadiusCounts(o, *r);
+    for (int j = 1; j <= planes.height; ++j) {
+        RadiusCounts row = sphereRadiusCounts(o, *r);
+        for (int i = 1; i <= planes.width; ++i)
+            writePixelTargets(o, *r, net, 1, i + int(r->FragmentLeft) - 1, j + int(r->FragmentTop) - 1, 0.0,
+                              &planes.at(i, j, 1), row);
+        counts.merge(row);
+    }
+    counts.finish();
+    // Before the second pass a mask pixel's weight is its distance from the centre.
+    std::map<std::size_t, std::int32_t> met;
+    std::vector<std::size_t> ringOf(static_cast<std::size_t>(planes.width * planes.height), 0);
+    for (int j = 1; j <= planes.height; ++j)
+        for (int i = 1; i <= planes.width; ++i)
+            if (const float w = planes.at(i, j, NeuroPlaneWeight); w > 0) {
+                ringOf[static_cast<std::size_t>((j - 1) * planes.width + (i - 1))] = static_cast<std::size_t>(w);
+                ++met[static_cast<std::size_t>(w)];
+            }
+    ASSERT_GT(met.size(), 40u);
+    for (const auto& [ring, n] : met) ASSERT_EQ(counts.count(ring), n) << ring;
+    sphereNeighbourWeights(o, *r, net, counts, planes);
+    std::map<std::size_t, double> ringSum;
+    for (int j = 1; j <= planes.height; ++j)
+        for (int i = 1; i <= planes.width; ++i)
+            if (const float w = planes.at(i, j, NeuroPlaneWeight); w > 0)
+                ringSum[ringOf[static_cast<std::size_t>((j - 1) * planes.width + (i - 1))]] += w;
+    ASSERT_EQ(ringSum.size(), met.size());
+    for (const auto& [ring, sum] : ringSum) EXPECT_NEAR(sum, 100.0, 1e-3) << ring;
+}
+
+// The counts kept as a table and as a list answer alike, parts merged, radii beyond the count
+// left out.
+TEST(TrainingTargets, RadiusCountsAsTableAndAsList)
+{
+    const std::vector<std::vector<std::size_t>> parts = {{3, 0, 3, 7}, {}, {7, 7, 9, 12, 3}};
+    for (bool table : {true, false}) {
+        SCOPED_TRACE(table ? "table" : "list");
+        RadiusCounts all(10, table);
+        for (const auto& p : parts) {
+            RadiusCounts part(10, table);
+            for (std::size_t ring : p) part.add(ring);
+            all.merge(part);
+        }
+        all.finish();
+        const std::int32_t expected[] = {1, 0, 0, 3, 0, 0, 0, 3, 0, 1};
+        for (std::size_t ring = 0; ring < 10; ++ring) EXPECT_EQ(all.count(ring), expected[ring]) << ring;
+        EXPECT_EQ(all.count(12), 0) << "beyond the count";
+        EXPECT_EQ(all.count(std::size_t{1} << 40), 0);
+    }
 }
 
 NetworkSettings sampleProject()
