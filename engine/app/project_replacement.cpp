@@ -42,9 +42,8 @@ std::filesystem::path fileOf(const std::string& written)
     return real;
 }
 
-}  // namespace
-
-FrameAlignment frameAlignmentOf(const ImageObject& o)
+// Everything but the pictures.
+FrameAlignment alignmentWithoutFrames(const ImageObject& o)
 {
     FrameAlignment a;
     a.checked = o.ObjectShiftChecked;
@@ -54,6 +53,38 @@ FrameAlignment frameAlignmentOf(const ImageObject& o)
     a.width = o.ObjectWidth;
     a.height = o.ObjectHeight;
     a.paths = o.ObjectFramePaths;
+    return a;
+}
+
+// The same pictures: the frames' size and kind, and slot by slot the values read (palette
+// included), each slot held by both or by neither.
+bool samePictures(const FrameStore& a, const FrameStore& b)
+{
+    if (a.width != b.width || a.height != b.height || a.format != b.format || a.bitsPerPixel != b.bitsPerPixel ||
+        a.tgaImageType != b.tgaImageType)
+        return false;
+    for (std::size_t k = 0; k < kFrameSlots; ++k) {
+        if (a.pixels8[k] != b.pixels8[k] || a.pixels16[k] != b.pixels16[k]) return false;
+        if (!a.pixels8[k].empty() && (a.palettes[k].red != b.palettes[k].red || a.palettes[k].green != b.palettes[k].green ||
+                                      a.palettes[k].blue != b.palettes[k].blue))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FrameAlignment frameAlignmentOf(const ImageObject& o)
+{
+    FrameAlignment a = alignmentWithoutFrames(o);
+    if (a.checked) a.frames = o.frames;
+    return a;
+}
+
+FrameAlignment handOverFrameAlignment(ImageObject& o)
+{
+    FrameAlignment a = alignmentWithoutFrames(o);
+    if (a.checked) a.frames = std::move(o.frames);
     return a;
 }
 
@@ -72,6 +103,7 @@ bool takeAlignmentOfSameFrames(ImageObject& o, const FrameAlignment& before)
             anyFrame = true;
         }
     if (!anyFrame) return false;
+    if (!samePictures(o.frames, before.frames)) return false;
     o.ObjectShiftChecked = true;
     o.FrameShiftX = before.FrameShiftX;
     o.FrameShiftY = before.FrameShiftY;

@@ -202,8 +202,9 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     sv::ImageObject& o = s.object(n);
     BackgroundWork::abandon(&o);  // the project's object replaces it, with whatever ran on it
     w_.objectReplaced(n);
-    // The object keeps its zoom; its frame shifts stay with its frames.
-    const sv::FrameAlignment before = sv::frameAlignmentOf(o);
+    // The object keeps its zoom; its frame shifts stay with its frames, whose pictures go along to be
+    // compared with what the project's object reads.
+    const sv::FrameAlignment before = sv::handOverFrameAlignment(o);
     o = keptAcrossProjects(o);
     // The zoom the project's size allows; a zoom of 0 (a new object) becomes 100 %.
     o.ObjectZoom = sv::clampZoomForSize(o.ObjectZoom, ref.ObjectWidth, ref.ObjectHeight);
