@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/app/session.h"
+#include "engine/network/network_settings.h"
 
 namespace sv {
 
@@ -109,6 +110,20 @@ bool takeAlignmentOfSameFrames(ImageObject& o, const FrameAlignment& before)
     o.FrameShiftY = before.FrameShiftY;
     o.ReferenceFrame = before.ReferenceFrame;
     return true;
+}
+
+void takeGreyRuleOfReference(ImageObject& o, const ReferenceObject& ref)
+{
+    o.ObjectBrightnessRule = ref.ObjectBrightnessRule;
+    o.BrightnessWeightRed = o.BrightnessWeightGreen = o.BrightnessWeightBlue = 0.0f;
+    if (ref.ObjectBrightnessRule != 6) return;
+    if (!ref.BrightnessWeightsGiven) {
+        o.ObjectBrightnessRule = 0;
+        return;
+    }
+    o.BrightnessWeightRed = ref.BrightnessWeightRed;
+    o.BrightnessWeightGreen = ref.BrightnessWeightGreen;
+    o.BrightnessWeightBlue = ref.BrightnessWeightBlue;
 }
 
 }  // namespace sv

@@ -132,6 +132,13 @@ void writeObject(Writer& w, int n, const ReferenceObject& o)
     case 7: w.line("Обработка нечёрно-белых = 3 (красная составляющая)"); break;
     default: w.line("Обработка нечёрно-белых = 0 (усреднение)"); break;
     }
+    // The weighted sum's factors, so that the object reopens to the grey levels it was saved with
+    // (the green and blue components included, which are that rule with one factor 1).
+    if (o.ObjectBrightnessRule == 6 && o.BrightnessWeightsGiven) {
+        w.line("Коэффициент К формулы яркости = " + w.f(o.BrightnessWeightRed, 3));
+        w.line("Коэффициент З формулы яркости = " + w.f(o.BrightnessWeightGreen, 3));
+        w.line("Коэффициент С формулы яркости = " + w.f(o.BrightnessWeightBlue, 3));
+    }
     w.line("Добавка к яркости = " + w.f(o.ObjectBrightnessAddition, 3));
     if (o.ObjectOverexposureApproximated)
         w.line("Аппроксимация на бликах = вкл. 'используется, когда яркость выходит за верхний предел яркостного "
@@ -249,6 +256,11 @@ void referenceObjectsFromImageObjects(std::span<const ImageObject* const> object
         r.ObjectPlaneSlopeRadians = static_cast<double>(o.ObjectPlaneSlope) * kDegree;
         r.ObjectSlopeDirectionRadians = static_cast<double>(o.ObjectSlopeDirection) * kDegree;
         r.ObjectBrightnessRule = o.ObjectBrightnessRule;
+        // An object computed under the weighted sum has its factors: the dialog or the project set them.
+        r.BrightnessWeightsGiven = o.ObjectBrightnessRule == 6;
+        r.BrightnessWeightRed = o.BrightnessWeightRed;
+        r.BrightnessWeightGreen = o.BrightnessWeightGreen;
+        r.BrightnessWeightBlue = o.BrightnessWeightBlue;
         r.ObjectBrightnessAddition = o.ObjectBrightnessAddition;
         r.ObjectOverexposureApproximated = o.ObjectOverexposureApproximated;
         for (std::size_t s = 0; s < 6; ++s) {

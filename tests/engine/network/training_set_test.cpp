@@ -370,7 +370,7 @@ TEST(TrainingSet, BuildsTheSamplesAndFollowsTheSphereModel)
 {
     const NetworkSettings net = sampleProject();
     // The sphere's frames are written with Windows paths and found in the project's folder.
-    const auto set = buildTrainingSet(net, kSamples / "sphere-bmp8", GreyRule{});
+    const auto set = buildTrainingSet(net, kSamples / "sphere-bmp8");
     ASSERT_TRUE(set) << set.error();
     ASSERT_EQ(set->objects.size(), 3u);
     const TrainingObject& s = set->objects[0];
@@ -396,10 +396,56 @@ TEST(TrainingSet, BuildsTheSamplesAndFollowsTheSphereModel)
 
     // Rows in parallel equal the serial build.
     setThreadCount(1);
-    const auto serial = buildTrainingSet(net, kSamples / "sphere-bmp8", GreyRule{});
+    const auto serial = buildTrainingSet(net, kSamples / "sphere-bmp8");
     setThreadCount(0);
     ASSERT_TRUE(serial);
     for (std::size_t n = 0; n < 3; ++n) EXPECT_EQ(serial->objects[n].planes.values, set->objects[n].planes.values) << n;
+}
+
+// The sample project with its sphere's radius far beyond the image: the region is the image and
+// the rings counted are those the image reaches, so the set is built as small as the image allows;
+// a radius beyond a single's range is refused by the reader, naming the value.
+TEST(TrainingSet, ARadiusFarBeyondTheImageBuildsWithinTheImage)
+{
+    std::ifstream in(kSamples / "recognition.txp", std::ios::binary);
+    const std::string sample{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string line = "Радиус эллипса = 50.400";
+    ASSERT_NE(sample.find(line), std::string::npos);
+    const struct {
+        const char* radius;
+        bool read;
+    } cases[] = {{"100000000", true}, {"1e30", true}, {"340000000000000000000000000000000000000", true}, {"1e39", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radius);
+        std::string text = sample;
+        text.replace(text.find(line), line.size(), std::string("Радиус эллипса = ") + c.radius);
+        std::vector<ProjectMessage> messages;
+        const ProjectReadOutcome read =
+            readProjectText(text, "p.txp", NetworkSettings{}, 1, '.', [&](const ProjectMessage& m) { messages.push_back(m); });
+        ASSERT_EQ(read.ok, c.read);
+        if (!c.read) {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_NE(messages.back().text.find(c.radius), std::string::npos) << messages.back().text;
+            continue;
+        }
+        NetworkSettings net = read.values;
+        net.NetResultType = 3;  // a direction: the sphere's pixels are weighted by ring
+        net.ReferenceObjectCount = 1;
+        const ReferenceObject& o = net.reference(1);
+        const auto r = trainingRegion(o);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->ObjectRegionWidth, 160);
+        EXPECT_EQ(r->ObjectRegionHeight, 120);
+        EXPECT_LE(sphereRadiusCountSize(o, *r), 104u) << "the farthest corner lies about 100 from the centre";
+        const auto set = buildTrainingSet(net, kSamples);
+        ASSERT_TRUE(set) << set.error();
+        const ObjectPlanes& p = set->objects.at(0).planes;
+        int weighted = 0;
+        for (float v : p.values) ASSERT_TRUE(std::isfinite(v));
+        for (int j = 1; j <= p.height; ++j)
+            for (int i = 1; i <= p.width; ++i) weighted += p.at(i, j, NeuroPlaneWeight) > 0;
+        EXPECT_GT(weighted, 160 * 120 - 10) << "the whole image lies inside so large a sphere";
+    }
 }
 
 TEST(TrainingSet, RefusesWhatCannotBeBuilt)
@@ -418,14 +464,14 @@ TEST(TrainingSet, RefusesWhatCannotBeBuilt)
     for (const Case& c : cases) {
         NetworkSettings net = sampleProject();
         c.change(net);
-        const auto set = buildTrainingSet(net, kSamples / "sphere-bmp8", GreyRule{});
+        const auto set = buildTrainingSet(net, kSamples / "sphere-bmp8");
         ASSERT_FALSE(set) << c.what;
         EXPECT_NE(set.error().find(c.message), std::string::npos) << c.what << ": " << set.error();
     }
     NetworkSettings gap = sampleProject();
     gap.reference(2).ObjectFramePaths[3].clear();
     EXPECT_EQ(missingFramePaths(gap), (std::vector<std::pair<int, int>>{{2, 4}}));
-    const auto built = buildTrainingSet(gap, kSamples / "sphere-bmp8", GreyRule{});
+    const auto built = buildTrainingSet(gap, kSamples / "sphere-bmp8");
     ASSERT_TRUE(built);
     EXPECT_EQ(built->objects[1].planes.at(10, 10, NeuroPlaneI0 + 3), 0.0f);  // the slot reads as 0
 }
@@ -443,8 +489,7 @@ TEST(TrainingDataKey, FollowsEveryInputOfTheBuild)
     const ProjectReadOutcome read = readProjectFile(kSamples / "recognition.txp", NetworkSettings{}, 1, '.', [](const ProjectMessage&) {});
     ASSERT_TRUE(read.ok);
     const NetworkSettings base = read.values;
-    const GreyRule weights{6, 0.299f, 0.587f, 0.114f};
-    const std::string key = trainingDataKey(base, kSamples, weights);
+    const std::string key = trainingDataKey(base, kSamples);
     struct Case {
         const char* what;
         std::function<void(NetworkSettings&)> edit;
@@ -472,14 +517,22 @@ TEST(TrainingDataKey, FollowsEveryInputOfTheBuild)
     for (const Case& c : cases) {
         NetworkSettings n = base;
         c.edit(n);
-        EXPECT_EQ(trainingDataKey(n, kSamples, weights) != key, c.changes) << c.what;
+        EXPECT_EQ(trainingDataKey(n, kSamples) != key, c.changes) << c.what;
     }
-    EXPECT_NE(trainingDataKey(base, kSamples / "other", weights), key) << "frames are looked for in another folder";
-    // The weighted-sum factors count only where an object reads its frames by that rule.
-    EXPECT_EQ(trainingDataKey(base, kSamples, GreyRule{6, 0.3f, 0.6f, 0.1f}), key);
+    EXPECT_NE(trainingDataKey(base, kSamples / "other"), key) << "frames are looked for in another folder";
+    // An object's weighted-sum factors count only where it reads its frames by that rule.
+    NetworkSettings factors = base;
+    factors.reference(2).BrightnessWeightRed = 0.3f;
+    EXPECT_EQ(trainingDataKey(factors, kSamples), key);
     NetworkSettings weighted = base;
     weighted.reference(2).ObjectBrightnessRule = 6;
-    EXPECT_NE(trainingDataKey(weighted, kSamples, GreyRule{6, 0.3f, 0.6f, 0.1f}), trainingDataKey(weighted, kSamples, weights));
+    const std::string withoutFactors = trainingDataKey(weighted, kSamples);
+    weighted.reference(2).BrightnessWeightsGiven = true;
+    weighted.reference(2).BrightnessWeightRed = 0.299f;
+    const std::string luma = trainingDataKey(weighted, kSamples);
+    EXPECT_NE(luma, withoutFactors);
+    weighted.reference(2).BrightnessWeightRed = 0.3f;
+    EXPECT_NE(trainingDataKey(weighted, kSamples), luma);
 }
 
 }  // namespace
