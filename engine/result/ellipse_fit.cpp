@@ -224,7 +224,9 @@ Result<EllipseFit> ellipseOutline(EllipseFit fit, int W, int H)
     const int y0 = std::max(1, roundToEvenInt(fit.boxTop - 1.0f));
     const int lastRow = roundToEvenInt(fit.boxHeight + fit.boxTop + 1.0f);
     const int y1 = std::min(H, lastRow);
-    fit.slotCount = 2 * lastRow;
+    // Two pieces at most for each row scanned: rows of the image only, however far the box reaches
+    // beyond it (a project's radius may be as large as a single holds).
+    fit.slotCount = 2 * std::max(y1, 0);
 
     // 1-based piece arrays; index 0 unused. At least 2 * last row + 1 long, so that the final touch
     // reads zeros where pieces are missing.

@@ -12,6 +12,7 @@
 #include "engine/network/project_reader.h"
 #include "engine/network/training_data_key.h"
 #include "engine/network/training_set.h"
+#include "tests/allocation_limit.h"
 
 namespace sv {
 namespace {
@@ -428,6 +429,8 @@ TEST(TrainingSet, ARadiusFarBeyondTheImageBuildsWithinTheImage)
             EXPECT_NE(messages.back().text.find(c.radius), std::string::npos) << messages.back().text;
             continue;
         }
+        // No block of the build may grow with the radius: 64 MB is far more than the image needs.
+        const testing::AllocationLimit limit(std::size_t{64} << 20);
         NetworkSettings net = read.values;
         net.NetResultType = 3;  // a direction: the sphere's pixels are weighted by ring
         net.ReferenceObjectCount = 1;
