@@ -108,14 +108,16 @@ bool FormNeuro::buildSetForProject()
         return yes;
     };
     // A weighted-sum object whose project keeps no factors is asked its rule as a new colour object
-    // is; the choice stays with the project's object, so that the next start asks no more.
+    // is. A rule chosen stays with the project's object in force, so that the set's key holds for a
+    // continued run and a save keeps it; a dialog left without a rule leaves the object as it was
+    // (this build reads its red component), and the project read again asks again.
     hooks.askGreyRule = [this](int object) {
         std::optional<sv::GreyRule> chosen;
         QMetaObject::invokeMethod(
             this,
             [&] {
                 chosen = chooseGreyRule(object);
-                if (!chosen || object < 1 || object > s_.net.ReferenceObjectCount) return;
+                if (!chosen || chosen->rule == 0 || object < 1 || object > s_.net.ReferenceObjectCount) return;
                 sv::ReferenceObject& ref = s_.net.reference(object);
                 ref.ObjectBrightnessRule = chosen->rule;
                 ref.BrightnessWeightsGiven = chosen->rule == 6;
