@@ -86,7 +86,7 @@ void sphereTargets(const ReferenceObject& o, const TrainingRegion& r, const Netw
         P(px, NeuroPlaneWeight) = slopeSpanWeight(rad, R, r.HalfPixelSlope);
     } else if (isDirectionType(type)) {
         if (rad > 0) {
-            counts.add(static_cast<std::size_t>(rad));
+            counts.add(rad);
             P(px, NeuroPlaneWeight) = rad;
         }
     } else {
@@ -393,16 +393,24 @@ std::optional<TrainingRegion> trainingRegion(const ReferenceObject& o)
     return r;
 }
 
-RadiusCounts::RadiusCounts(std::size_t rings, bool table) : rings_(rings), table_(table)
+RadiusCounts::RadiusCounts(double rings, bool table) : rings_(rings), table_(table)
 {
-    if (table_) counts_.assign(rings_, 0);
+    if (table_) counts_.assign(static_cast<std::size_t>(rings_), 0);
 }
 
-void RadiusCounts::add(std::size_t ring)
+std::optional<double> RadiusCounts::ringOf(double radius) const
 {
-    if (ring >= rings_) return;
-    if (table_) ++counts_[ring];
-    else met_.push_back(ring);
+    const double ring = std::floor(radius);
+    if (!(ring >= 0.0 && ring < rings_)) return std::nullopt;
+    return ring;
+}
+
+void RadiusCounts::add(double radius)
+{
+    const auto ring = ringOf(radius);
+    if (!ring) return;
+    if (table_) ++counts_[static_cast<std::size_t>(*ring)];
+    else met_.push_back(*ring);
 }
 
 void RadiusCounts::merge(const RadiusCounts& part)
@@ -419,15 +427,16 @@ void RadiusCounts::finish()
     if (!table_) std::sort(met_.begin(), met_.end());
 }
 
-std::int32_t RadiusCounts::count(std::size_t ring) const
+std::int32_t RadiusCounts::count(double radius) const
 {
-    if (ring >= rings_) return 0;
-    if (table_) return counts_[ring];
-    const auto [from, to] = std::equal_range(met_.begin(), met_.end(), ring);
+    const auto ring = ringOf(radius);
+    if (!ring) return 0;
+    if (table_) return counts_[static_cast<std::size_t>(*ring)];
+    const auto [from, to] = std::equal_range(met_.begin(), met_.end(), *ring);
     return static_cast<std::int32_t>(std::min<std::ptrdiff_t>(to - from, std::numeric_limits<std::int32_t>::max()));
 }
 
-std::size_t sphereRadiusCountSize(const ReferenceObject& o, const TrainingRegion& r)
+double sphereRadiusCountSize(const ReferenceObject& o, const TrainingRegion& r)
 {
     if (r.ObjectRegionWidth < 1 || r.ObjectRegionHeight < 1) return 0;
     // The offsets grow with the distance from the centre along each axis, so the farthest pixel of
@@ -447,18 +456,20 @@ std::size_t sphereRadiusCountSize(const ReferenceObject& o, const TrainingRegion
     }
     const double dx = std::max(std::fabs(left - cx), std::fabs(right - cx)) * kx;
     const double dy = std::max(std::fabs(top - cy), std::fabs(bottom - cy)) * ky;
-    // The margins cover the single-precision offsets and the ellipse test's rounding.
-    const double reach = std::min(static_cast<double>(o.ObjectEllipseRadius) + 10.0, std::sqrt(dx * dx + dy * dy) + 2.0);
+    // The margins cover the single-precision offsets and the ellipse test's rounding: relative ones
+    // too, for a centre or a radius a project makes far larger than the image.
+    constexpr double kRounding = 1.0 + 1e-6;
+    const double reach = std::min(static_cast<double>(o.ObjectEllipseRadius) * kRounding + 10.0,
+                                  std::sqrt(dx * dx + dy * dy) * kRounding + 2.0);
     if (!(reach >= 0.0)) return 0;
-    return static_cast<std::size_t>(reach) + 1;
+    return std::floor(reach) + 1.0;
 }
 
 RadiusCounts sphereRadiusCounts(const ReferenceObject& o, const TrainingRegion& r)
 {
-    const std::size_t rings = sphereRadiusCountSize(o, r);
-    const std::size_t side = static_cast<std::size_t>(std::max(r.ObjectRegionWidth, 0)) +
-                             static_cast<std::size_t>(std::max(r.ObjectRegionHeight, 0));
-    return RadiusCounts(rings, rings <= 4 * side + 16);
+    const double rings = sphereRadiusCountSize(o, r);
+    const double side = static_cast<double>(std::max(r.ObjectRegionWidth, 0)) + static_cast<double>(std::max(r.ObjectRegionHeight, 0));
+    return RadiusCounts(rings, rings <= 4.0 * side + 16.0);
 }
 
 std::string writePixelTargets(const ReferenceObject& o, const TrainingRegion& r, const NetworkSettings& net, int n, int x,
@@ -536,7 +547,7 @@ void sphereNeighbourWeights(const ReferenceObject& o, const TrainingRegion& r, c
         for (int i = 1; i <= planes.width; ++i) {
             if (!inMask(i, j)) continue;
             float& weight = planes.at(i, j, NeuroPlaneWeight);
-            if (const std::int32_t same = counts.count(static_cast<std::size_t>(weight)); same > 0)
+            if (const std::int32_t same = counts.count(weight); same > 0)
                 weight = static_cast<float>(100.0 / same);
         }
     });

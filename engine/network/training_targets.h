@@ -63,26 +63,30 @@ std::optional<TrainingRegion> trainingRegion(const ReferenceObject& o);
 class RadiusCounts {
 public:
     RadiusCounts() = default;
-    // Counts radii 0 .. rings - 1 (a radius beyond is not counted); `table` chooses the table.
-    RadiusCounts(std::size_t rings, bool table);
-    void add(std::size_t ring);
+    // Counts the whole radii 0 .. rings - 1 (a radius beyond is not counted); `table` chooses the
+    // table. A radius is a distance, whole radii are taken from it here: a centre a project puts
+    // far outside the image makes them larger than any whole number of 64 bits.
+    RadiusCounts(double rings, bool table);
+    void add(double radius);
     // Takes the counts of another part of the region (the same rings and kind).
     void merge(const RadiusCounts& part);
-    // Once every part is in: the count of a whole radius.
+    // Once every part is in: the count of a radius's whole radius.
     void finish();
-    std::int32_t count(std::size_t ring) const;
-    std::size_t rings() const { return rings_; }
+    std::int32_t count(double radius) const;
+    double rings() const { return rings_; }
 
 private:
-    std::size_t rings_ = 0;
+    // The whole radius of a distance counted, or nothing beyond the counts.
+    std::optional<double> ringOf(double radius) const;
+    double rings_ = 0;
     bool table_ = true;
-    std::vector<std::int32_t> counts_;  // by radius (table)
-    std::vector<std::size_t> met_;      // the radii met, sorted by finish() (list)
+    std::vector<std::int32_t> counts_;  // by whole radius (table)
+    std::vector<double> met_;           // the whole radii met, sorted by finish() (list)
 };
 
 // The whole radii a sphere's mask pixel of region `r` can have, 0 .. the value returned − 1: as
 // far as the ellipse reaches (its radius and a margin) and no farther than the region's corners.
-std::size_t sphereRadiusCountSize(const ReferenceObject& o, const TrainingRegion& r);
+double sphereRadiusCountSize(const ReferenceObject& o, const TrainingRegion& r);
 // Empty counts for a sphere of region `r` under a direction result: a table while the radii are
 // no more than a few times the region's width and height (a sphere inside its image always), a
 // list otherwise. The build keeps one for each row of the region.

@@ -274,6 +274,24 @@ TEST(TrainingTargets, SphereRingsAndNeighbourWeights)
     EXPECT_EQ(planes.at(20 - left + 1, 20 - top + 1, NeuroPlaneWeight), 0.0f);
 }
 
+// The first pass of a sphere's targets over its region: the planes, and the ring counts taken row
+// by row in parts and merged, as the build takes them.
+RadiusCounts sphereFirstPass(const ReferenceObject& o, const TrainingRegion& r, const NetworkSettings& net, ObjectPlanes& planes)
+{
+    planes.width = r.ObjectRegionWidth, planes.height = r.ObjectRegionHeight;
+    planes.values.assign(static_cast<std::size_t>(planes.width * planes.height * kNeuroPlanes), 0.0f);
+    RadiusCounts counts = sphereRadiusCounts(o, r);
+    for (int j = 1; j <= planes.height; ++j) {
+        RadiusCounts row = sphereRadiusCounts(o, r);
+        for (int i = 1; i <= planes.width; ++i)
+            writePixelTargets(o, r, net, 1, i + int(r.FragmentLeft) - 1, j + int(r.FragmentTop) - 1, 0.0,
+                              &planes.at(i, j, 1), row);
+        counts.merge(row);
+    }
+    counts.finish();
+    return counts;
+}
+
 // The ring weights of a sphere whose radius reaches far beyond its image: a thin ellipse (foci
 // 19999 apart, radius 10000, half the minor axis about 100) across an image of 60 x 40, so that a
 // pixel of the image lies up to thousands of whole radii from the centre on the stretched axis.
@@ -290,22 +308,11 @@ TEST(TrainingTargets, AFarReachingSphereCountsItsRingsByTheRadiiMet)
     ASSERT_TRUE(r);
     ASSERT_EQ(r->ObjectRegionWidth, 60);
     ASSERT_EQ(r->ObjectRegionHeight, 40);
-    const std::size_t reach = sphereRadiusCountSize(o, *r);
-    EXPECT_GT(reach, 4u * 100u + 16u) << "beyond a table's room: a list";
-    EXPECT_LT(reach, 10012u) << "no farther than the region's corners";
+    const double reach = sphereRadiusCountSize(o, *r);
+    EXPECT_GT(reach, 4.0 * 100.0 + 16.0) << "beyond a table's room: a list";
+    EXPECT_LT(reach, 10012.0) << "no farther than the region's corners";
     ObjectPlanes planes;
-    planes.width = r->ObjectRegionWidth, planes.height = r->ObjectRegionHeight;
-    planes.values.assign(static_cast<std::size_t>(planes.width * planes.height * kNeuroPlanes), 0.0f);
-    // Counted row by row in parts and merged, as the build counts them.
-    RadiusCounts counts = sphereRadiusCounts(o, *r);
-    for (int j = 1; j <= planes.height; ++j) {
-        RadiusCounts row = sphereRadiusCounts(o, *r);
-        for (int i = 1; i <= planes.width; ++i)
-            writePixelTargets(o, *r, net, 1, i + int(r->FragmentLeft) - 1, j + int(r->FragmentTop) - 1, 0.0,
-                              &planes.at(i, j, 1), row);
-        counts.merge(row);
-    }
-    counts.finish();
+    const RadiusCounts counts = sphereFirstPass(o, *r, net, planes);
     // Before the second pass a mask pixel's weight is its distance from the centre.
     std::map<std::size_t, std::int32_t> met;
     std::vector<std::size_t> ringOf(static_cast<std::size_t>(planes.width * planes.height), 0);
@@ -325,6 +332,41 @@ TEST(TrainingTargets, AFarReachingSphereCountsItsRingsByTheRadiiMet)
                 ringSum[ringOf[static_cast<std::size_t>((j - 1) * planes.width + (i - 1))]] += w;
     ASSERT_EQ(ringSum.size(), met.size());
     for (const auto& [ring, sum] : ringSum) EXPECT_NEAR(sum, 100.0, 1e-3) << ring;
+}
+
+// A sphere whose centre a project puts far outside its image (the reader only warns about a focus
+// beyond the image), with a radius that still reaches the image: its pixels lie further from the
+// centre than any whole number of 64 bits holds. They are counted all the same, and each ring of
+// the image carries its total weight of 100.
+TEST(TrainingTargets, ASphereCentredFarOutsideItsImageCountsItsRings)
+{
+    for (const float centre : {1e19f, 1e30f, -1e30f, 3e38f}) {
+        SCOPED_TRACE(centre);
+        NetworkSettings net = settings(3, 0);
+        net.ReferenceObjectCount = 1;
+        net.reference(1) = circle(centre, 20, std::min(2.0f * std::fabs(centre), 3.4e38f), 60, 40);
+        const ReferenceObject& o = net.reference(1);
+        const auto r = trainingRegion(o);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->ObjectRegionWidth, 60);
+        ASSERT_EQ(r->ObjectRegionHeight, 40);
+        ObjectPlanes planes;
+        const RadiusCounts counts = sphereFirstPass(o, *r, net, planes);
+        std::map<double, int> ringOf;  // the weight before the second pass, its whole radius: pixels
+        for (int j = 1; j <= planes.height; ++j)
+            for (int i = 1; i <= planes.width; ++i)
+                if (const float w = planes.at(i, j, NeuroPlaneWeight); w > 0) ++ringOf[std::floor(double(w))];
+        ASSERT_FALSE(ringOf.empty());
+        sphereNeighbourWeights(o, *r, net, counts, planes);
+        double total = 0.0;
+        for (int j = 1; j <= planes.height; ++j)
+            for (int i = 1; i <= planes.width; ++i) {
+                const float w = planes.at(i, j, NeuroPlaneWeight);
+                ASSERT_TRUE(std::isfinite(w) && w <= 100.0f) << i << "," << j << ": " << w;
+                total += w;
+            }
+        EXPECT_NEAR(total, 100.0 * static_cast<double>(ringOf.size()), 1e-3);
+    }
 }
 
 // The counts kept as a table and as a list answer alike, parts merged, radii beyond the count
@@ -439,7 +481,7 @@ TEST(TrainingSet, ARadiusFarBeyondTheImageBuildsWithinTheImage)
         ASSERT_TRUE(r);
         EXPECT_EQ(r->ObjectRegionWidth, 160);
         EXPECT_EQ(r->ObjectRegionHeight, 120);
-        EXPECT_LE(sphereRadiusCountSize(o, *r), 104u) << "the farthest corner lies about 100 from the centre";
+        EXPECT_LE(sphereRadiusCountSize(o, *r), 104.0) << "the farthest corner lies about 100 from the centre";
         const auto set = buildTrainingSet(net, kSamples);
         ASSERT_TRUE(set) << set.error();
         const ObjectPlanes& p = set->objects.at(0).planes;
