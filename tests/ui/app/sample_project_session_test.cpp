@@ -16,6 +16,7 @@
 
 #include "tests/ui/app/computed_object.h"
 #include "tests/ui/sample_sphere.h"
+#include "engine/analysis/selection_walk.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/analysis_menu.h"
@@ -143,6 +144,44 @@ TEST_F(SampleProjectSession, DamagedProjectLeavesTheSessionWhole)
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(s.ObjectCount, 1);
     EXPECT_TRUE(s.object(1).computed());
+}
+
+// The sample sphere's radius far beyond its image, opened over the sample: the selection's
+// coordinates read the new box's edges however far they reach (or nothing where the radius allows
+// no outline), never the box of the object replaced, and what the analyses walk is the image.
+TEST_F(SampleProjectSession, ASphereReachingFarBeyondItsImageReadsItsOwnBox)
+{
+    openSample();
+    const QString sampleBox = w->resultWindow(1, false)->Text1->text();
+    ASSERT_FALSE(sampleBox.isEmpty());
+    const QByteArray line = "Радиус эллипса = 50.400";
+    ASSERT_GT(sample.indexOf(line), 0);
+    const struct {
+        const char* radius;
+        const char* text;
+        bool fitted;
+    } cases[] = {{"3000000000", "-3000000000 ; -3000000000  —  3000000000 ; 3000000000", true},
+                 {"1e30", "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radius);
+        messages.clear();
+        openSample();
+        ASSERT_EQ(w->resultWindow(1, false)->Text1->text(), sampleBox);
+        QByteArray far = sample;
+        far.replace(line, QByteArray("Радиус эллипса = ") + c.radius);
+        ASSERT_TRUE(ProjectCommands::of(*w).openProject(write("far.txp", far)));
+        QApplication::processEvents();
+        const sv::ImageObject& o = w->session().object(1);
+        ASSERT_EQ(o.ObjectSelectionKind, sv::SelectionEllipse);
+        EXPECT_EQ(o.ObjectSphereFitted, c.fitted);
+        EXPECT_EQ(w->resultWindow(1, false)->Text1->text(), QString::fromUtf8(c.text));
+        if (!c.fitted) continue;
+        const sv::SelectionBounds b = sv::selectionBounds(o);
+        EXPECT_EQ(b.x0, 1);
+        EXPECT_EQ(b.y0, 1);
+        EXPECT_EQ(b.x1, 160);
+        EXPECT_EQ(b.y1, 120);
+    }
 }
 
 TEST_F(SampleProjectSession, OpenedObjectsShowTheirScalesWholeAndTheirFramesByPath)
