@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/compute/grey_conversion.h"
 #include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 
@@ -255,7 +256,11 @@ void referenceObjectsFromImageObjects(std::span<const ImageObject* const> object
         r.ObjectCornerY = o.ObjectCornerY;
         r.ObjectPlaneSlopeRadians = static_cast<double>(o.ObjectPlaneSlope) * kDegree;
         r.ObjectSlopeDirectionRadians = static_cast<double>(o.ObjectSlopeDirection) * kDegree;
-        r.ObjectBrightnessRule = o.ObjectBrightnessRule;
+        // An object whose rule was never chosen (its question closed without a choice) reads a
+        // colour pixel by its red component: written as that rule, it reopens to the levels it
+        // computed with, not as a mean. The project keeps the four analyzer frames; where those
+        // are grey every rule reads alike, and the block stays as it always was.
+        r.ObjectBrightnessRule = o.ObjectBrightnessRule == 0 && firstColourPixel(o.frames, 4) ? std::int16_t{7} : o.ObjectBrightnessRule;
         // An object computed under the weighted sum has its factors: the dialog or the project set them.
         r.BrightnessWeightsGiven = o.ObjectBrightnessRule == 6;
         r.BrightnessWeightRed = o.BrightnessWeightRed;

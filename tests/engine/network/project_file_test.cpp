@@ -579,6 +579,46 @@ TEST(ProjectWriter, SlopeFromTheShapeDialogsDegrees)
     EXPECT_EQ(p.reference(1).ObjectFramePaths[6], "/f/bg.bmp");
 }
 
+// An object whose brightness-rule question was closed without a choice has no rule and reads its
+// colour pixels by their red component. Its block says so, so that the object reopens to the
+// levels it computed with rather than as a mean; an object of grey frames, which every rule reads
+// alike, keeps the line it always had.
+TEST(ProjectWriter, AnObjectWithoutARuleIsWrittenUnderTheRuleItComputedWith)
+{
+    const struct {
+        const char* what;
+        bool colour;
+        const char* line;
+        std::int16_t readBack;
+    } cases[] = {{"colour frames", true, "Обработка нечёрно-белых = 3 (красная составляющая)\r\n", 7},
+                 {"grey frames", false, "Обработка нечёрно-белых = 0 (усреднение)\r\n", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        s.ObjectCount = 1;
+        ImageObject& o = s.object(1);
+        o.ObjectWidth = 3, o.ObjectHeight = 2, o.ObjectFrameCount = 4;
+        o.ObjectSelectionKind = 2;
+        o.ObjectPointX = o.ObjectPointY = 1, o.ObjectCornerX = 3, o.ObjectCornerY = 2;
+        o.frames.reset(3, 2, FrameFormat::BM);
+        o.frames.bitsPerPixel = 24;
+        for (int k = 1; k <= 4; ++k) {
+            std::vector<std::uint8_t>& p = o.frames.slot8(k);
+            p.assign(3 * 2 * 3, static_cast<std::uint8_t>(40 * k));
+            o.ObjectFramePaths[static_cast<std::size_t>(k - 1)][0] = "/f/" + std::to_string(k) + ".bmp";
+        }
+        if (c.colour) o.frames.slot8(3)[4 * 3 + 1] = 7;  // pixel (2, 2) of frame 3: green apart
+        ASSERT_EQ(o.ObjectBrightnessRule, 0);
+        NetworkSettings p;
+        referenceObjectsFromImageObjects(s.objects(), p);
+        const std::string text = writeProjectText(p, 1001.0, '.');
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        const ProjectReadOutcome read = readProjectText(text, "p.txp", NetworkSettings{}, 1, '.', [](const ProjectMessage&) {});
+        ASSERT_TRUE(read.ok);
+        EXPECT_EQ(read.values.reference(1).ObjectBrightnessRule, c.readBack);
+    }
+}
+
 // A block's grey rule comes back with the weighted sum's factors it was written with, whichever
 // the decimal separator; the green and blue components are that rule with one factor 1.
 TEST(ProjectWriter, GreyRuleAndWeightsComeBackAsWritten)
