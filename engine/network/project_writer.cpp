@@ -256,11 +256,13 @@ void referenceObjectsFromImageObjects(std::span<const ImageObject* const> object
         r.ObjectCornerY = o.ObjectCornerY;
         r.ObjectPlaneSlopeRadians = static_cast<double>(o.ObjectPlaneSlope) * kDegree;
         r.ObjectSlopeDirectionRadians = static_cast<double>(o.ObjectSlopeDirection) * kDegree;
-        // An object whose rule was never chosen (its question closed without a choice) reads a
-        // colour pixel by its red component: written as that rule, it reopens to the levels it
+        // An object computed without a rule (its question closed without a choice) read its colour
+        // pixels by their red component: written as that rule, it reopens to the levels it
         // computed with, not as a mean. The project keeps the four analyzer frames; where those
-        // are grey every rule reads alike, and the block stays as it always was.
-        r.ObjectBrightnessRule = o.ObjectBrightnessRule == 0 && firstColourPixel(o.frames, 4) ? std::int16_t{7} : o.ObjectBrightnessRule;
+        // are grey every rule reads alike, and an object not computed yet has read nothing: such
+        // blocks stay as they always were.
+        const bool computedAsRed = o.ObjectBrightnessRule == 0 && o.computed() && firstColourPixel(o.frames, 4);
+        r.ObjectBrightnessRule = computedAsRed ? std::int16_t{7} : o.ObjectBrightnessRule;
         // An object computed under the weighted sum has its factors: the dialog or the project set them.
         r.BrightnessWeightsGiven = o.ObjectBrightnessRule == 6;
         r.BrightnessWeightRed = o.BrightnessWeightRed;

@@ -582,16 +582,17 @@ TEST(ProjectWriter, SlopeFromTheShapeDialogsDegrees)
 // An object whose brightness-rule question was closed without a choice has no rule and reads its
 // colour pixels by their red component. Its block says so, so that the object reopens to the
 // levels it computed with rather than as a mean; an object of grey frames, which every rule reads
-// alike, keeps the line it always had.
+// alike, and one not computed yet keep the line they always had.
 TEST(ProjectWriter, AnObjectWithoutARuleIsWrittenUnderTheRuleItComputedWith)
 {
     const struct {
         const char* what;
-        bool colour;
+        bool colour, computed;
         const char* line;
         std::int16_t readBack;
-    } cases[] = {{"colour frames", true, "Обработка нечёрно-белых = 3 (красная составляющая)\r\n", 7},
-                 {"grey frames", false, "Обработка нечёрно-белых = 0 (усреднение)\r\n", 4}};
+    } cases[] = {{"colour frames", true, true, "Обработка нечёрно-белых = 3 (красная составляющая)\r\n", 7},
+                 {"grey frames", false, true, "Обработка нечёрно-белых = 0 (усреднение)\r\n", 4},
+                 {"colour frames not computed", true, false, "Обработка нечёрно-белых = 0 (усреднение)\r\n", 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Session s;
@@ -608,6 +609,7 @@ TEST(ProjectWriter, AnObjectWithoutARuleIsWrittenUnderTheRuleItComputedWith)
             o.ObjectFramePaths[static_cast<std::size_t>(k - 1)][0] = "/f/" + std::to_string(k) + ".bmp";
         }
         if (c.colour) o.frames.slot8(3)[4 * 3 + 1] = 7;  // pixel (2, 2) of frame 3: green apart
+        if (c.computed) o.table.reset(3, 2);
         ASSERT_EQ(o.ObjectBrightnessRule, 0);
         NetworkSettings p;
         referenceObjectsFromImageObjects(s.objects(), p);

@@ -190,6 +190,27 @@ TEST_F(ProjectRoundTrip, EveryRouteReopensTheRuleAndWeightsTheProjectWasSavedWit
     }
 }
 
+// An object whose brightness-rule question was closed without a choice computed its colour pixels
+// by their red component: its project reopens to those levels, not to the mean, and asks nothing.
+TEST_F(ProjectRoundTrip, AnObjectComputedWithoutARuleReopensToTheLevelsItComputed)
+{
+    quiet(*w);
+    const QString project = QDir(dir.path()).filePath(QStringLiteral("saved.txp"));
+    const sv::PixelParameters saved = saveUnder({"no rule chosen", 0, 0, 0, 0}, project);
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
+    expectTable(w->session().object(1).table, saved, "same run");
+    QTemporaryDir otherConfig;
+    {
+        auto fresh = sv::testing::openQuietMainWindow(otherConfig);
+        quiet(*fresh);
+        ASSERT_TRUE(ProjectCommands::of(*fresh).openProject(project));
+        sv::testing::closeDialogs(*fresh);
+        expectTable(fresh->session().object(1).table, saved, "fresh program");
+    }
+    modal::setNonBlocking(true);
+    EXPECT_EQ(asked, 0);
+}
+
 // A project written before the weights were kept: a weighted-sum object has no weights there, so
 // its rule is asked as a new colour object's is, and the command line takes --weights.
 TEST_F(ProjectRoundTrip, AnOlderFileWithoutWeightsAsksForTheRule)
