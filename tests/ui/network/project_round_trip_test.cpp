@@ -78,6 +78,9 @@ struct ProjectRoundTrip : FrameLoadFixture {
         EXPECT_TRUE(ProjectCommands::of(*w).saveProject(project).ok());
         return o.table;
     }
+    // `project` opened in this run (object 1 replaced by the project's) and in a fresh program:
+    // object 1's table is `saved` in both.
+    void expectReopened(const QString& project, const sv::PixelParameters& saved);
 };
 
 void expectTable(const sv::PixelParameters& got, const sv::PixelParameters& saved, const char* route)
@@ -87,6 +90,21 @@ void expectTable(const sv::PixelParameters& got, const sv::PixelParameters& save
     for (int p = 1; p <= sv::kPlaneCount; ++p)
         ASSERT_TRUE(got.planes[static_cast<std::size_t>(p - 1)] == saved.planes[static_cast<std::size_t>(p - 1)])
             << route << ", plane " << p;
+}
+
+void ProjectRoundTrip::expectReopened(const QString& project, const sv::PixelParameters& saved)
+{
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
+    expectTable(w->session().object(1).table, saved, "same run");
+    QTemporaryDir otherConfig;
+    {
+        auto fresh = sv::testing::openQuietMainWindow(otherConfig);
+        quiet(*fresh);
+        ASSERT_TRUE(ProjectCommands::of(*fresh).openProject(project));
+        sv::testing::closeDialogs(*fresh);
+        expectTable(fresh->session().object(1).table, saved, "fresh program");
+    }
+    modal::setNonBlocking(true);
 }
 
 // The intensity of frame k (0..3) of pixel (x, y) in a table.
@@ -130,20 +148,7 @@ TEST_F(ProjectRoundTrip, EveryRouteReopensTheRuleAndWeightsTheProjectWasSavedWit
         asked = 0;
         messages.clear();
 
-        // The same run: the object is replaced by the project's, its table as it was.
-        ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
-        expectTable(w->session().object(1).table, saved, "same run");
-
-        // A fresh program.
-        QTemporaryDir otherConfig;
-        {
-            auto fresh = sv::testing::openQuietMainWindow(otherConfig);
-            quiet(*fresh);
-            ASSERT_TRUE(ProjectCommands::of(*fresh).openProject(project));
-            sv::testing::closeDialogs(*fresh);
-            expectTable(fresh->session().object(1).table, saved, "fresh program");
-        }
-        modal::setNonBlocking(true);
+        expectReopened(project, saved);
         EXPECT_EQ(asked, 0) << "a rule the project keeps is not asked";
         EXPECT_TRUE(messages.empty()) << messages.front().text;
 
@@ -197,17 +202,7 @@ TEST_F(ProjectRoundTrip, AnObjectComputedWithoutARuleReopensToTheLevelsItCompute
     quiet(*w);
     const QString project = QDir(dir.path()).filePath(QStringLiteral("saved.txp"));
     const sv::PixelParameters saved = saveUnder({"no rule chosen", 0, 0, 0, 0}, project);
-    ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
-    expectTable(w->session().object(1).table, saved, "same run");
-    QTemporaryDir otherConfig;
-    {
-        auto fresh = sv::testing::openQuietMainWindow(otherConfig);
-        quiet(*fresh);
-        ASSERT_TRUE(ProjectCommands::of(*fresh).openProject(project));
-        sv::testing::closeDialogs(*fresh);
-        expectTable(fresh->session().object(1).table, saved, "fresh program");
-    }
-    modal::setNonBlocking(true);
+    expectReopened(project, saved);
     EXPECT_EQ(asked, 0);
 }
 
