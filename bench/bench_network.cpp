@@ -32,7 +32,7 @@ const Fixture& samples()
         x.net = read.values;
         x.net.NetResultType = 4;
         x.net.NetActivationKind = 0;
-        sv::Result<sv::TrainingSet> built = sv::buildTrainingSet(x.net, kSamples, sv::GreyRule{});
+        sv::Result<sv::TrainingSet> built = sv::buildTrainingSet(x.net, kSamples);
         if (built) x.set = std::move(*built);
         return x;
     }();

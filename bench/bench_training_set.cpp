@@ -73,7 +73,7 @@ void build(benchmark::State& state, int resultType, unsigned threads)
     net.NetEightConnected = true;
     sv::setThreadCount(threads);
     for (auto _ : state) {
-        auto set = sv::buildTrainingSet(net, {}, sv::GreyRule{});
+        auto set = sv::buildTrainingSet(net, {});
         if (!set) state.SkipWithError(set.error().c_str());
         benchmark::DoNotOptimize(set);
     }

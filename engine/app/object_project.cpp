@@ -7,7 +7,6 @@
 
 #include "engine/app/session.h"
 #include "engine/core/text_file.h"
-#include "engine/network/project_check.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/project_writer.h"
 #include "engine/network/training_project.h"
@@ -101,7 +100,6 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
                                                                        refusal = m.text;
                                                                });
     if (!back.ok) return fail("Проект не сохранён: записанный текст не читается.\r\n" + refusal);
-    if (const auto fault = projectContentFault(back.values, text)) return fail("Проект не сохранён.\r\n" + fault->text);
     if (Result<void> r = saveProject(path, project, angle, session.DecimalSeparator); !r) return fail(r.error());
     if (leftOutNotice) {
         *leftOutNotice = notice.empty() ? notice : notice + "Остальные объекты записаны в проект в прежнем порядке.";

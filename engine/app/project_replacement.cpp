@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/app/session.h"
+#include "engine/network/network_settings.h"
 
 namespace sv {
 
@@ -42,9 +43,8 @@ std::filesystem::path fileOf(const std::string& written)
     return real;
 }
 
-}  // namespace
-
-FrameAlignment frameAlignmentOf(const ImageObject& o)
+// Everything but the pictures.
+FrameAlignment alignmentWithoutFrames(const ImageObject& o)
 {
     FrameAlignment a;
     a.checked = o.ObjectShiftChecked;
@@ -54,6 +54,38 @@ FrameAlignment frameAlignmentOf(const ImageObject& o)
     a.width = o.ObjectWidth;
     a.height = o.ObjectHeight;
     a.paths = o.ObjectFramePaths;
+    return a;
+}
+
+// The same pictures: the frames' size and kind, and slot by slot the values read (palette
+// included), each slot held by both or by neither.
+bool samePictures(const FrameStore& a, const FrameStore& b)
+{
+    if (a.width != b.width || a.height != b.height || a.format != b.format || a.bitsPerPixel != b.bitsPerPixel ||
+        a.tgaImageType != b.tgaImageType)
+        return false;
+    for (std::size_t k = 0; k < kFrameSlots; ++k) {
+        if (a.pixels8[k] != b.pixels8[k] || a.pixels16[k] != b.pixels16[k]) return false;
+        if (!a.pixels8[k].empty() && (a.palettes[k].red != b.palettes[k].red || a.palettes[k].green != b.palettes[k].green ||
+                                      a.palettes[k].blue != b.palettes[k].blue))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FrameAlignment frameAlignmentOf(const ImageObject& o)
+{
+    FrameAlignment a = alignmentWithoutFrames(o);
+    if (a.checked) a.frames = o.frames;
+    return a;
+}
+
+FrameAlignment handOverFrameAlignment(ImageObject& o)
+{
+    FrameAlignment a = alignmentWithoutFrames(o);
+    if (a.checked) a.frames = std::move(o.frames);
     return a;
 }
 
@@ -72,11 +104,26 @@ bool takeAlignmentOfSameFrames(ImageObject& o, const FrameAlignment& before)
             anyFrame = true;
         }
     if (!anyFrame) return false;
+    if (!samePictures(o.frames, before.frames)) return false;
     o.ObjectShiftChecked = true;
     o.FrameShiftX = before.FrameShiftX;
     o.FrameShiftY = before.FrameShiftY;
     o.ReferenceFrame = before.ReferenceFrame;
     return true;
+}
+
+void takeGreyRuleOfReference(ImageObject& o, const ReferenceObject& ref)
+{
+    o.ObjectBrightnessRule = ref.ObjectBrightnessRule;
+    o.BrightnessWeightRed = o.BrightnessWeightGreen = o.BrightnessWeightBlue = 0.0f;
+    if (ref.ObjectBrightnessRule != 6) return;
+    if (!ref.BrightnessWeightsGiven) {
+        o.ObjectBrightnessRule = 0;
+        return;
+    }
+    o.BrightnessWeightRed = ref.BrightnessWeightRed;
+    o.BrightnessWeightGreen = ref.BrightnessWeightGreen;
+    o.BrightnessWeightBlue = ref.BrightnessWeightBlue;
 }
 
 }  // namespace sv

@@ -22,7 +22,6 @@ void Session::resetToStartup()
     net.ScaleRatioXY = 1.0f;
     net.NetRegularizationType = 1;
     MaxBrightnessDeficit = 0.0f;
-    BrightnessWeightRed = BrightnessWeightGreen = BrightnessWeightBlue = 0.0f;
     ImageObject& first = object(1);
     first.ObjectZoom = 2;
     first.ObjectActiveFrame = 1;

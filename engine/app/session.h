@@ -85,18 +85,6 @@ struct Session {
     char DecimalSeparator = '.';
     char OtherDecimalSeparator = ',';
 
-    // The weights of the weighted-sum brightness rule as the brightness-rule dialog last left them,
-    // whichever object it was opened for (0 until it is first opened). The network's reference
-    // objects are read by them.
-    float BrightnessWeightRed = 0.0f;
-    float BrightnessWeightGreen = 0.0f;
-    float BrightnessWeightBlue = 0.0f;
-    void rememberBrightnessWeights(const ImageObject& o)
-    {
-        BrightnessWeightRed = o.BrightnessWeightRed;
-        BrightnessWeightGreen = o.BrightnessWeightGreen;
-        BrightnessWeightBlue = o.BrightnessWeightBlue;
-    }
 
     // Object n (1..10).
     ImageObject& object(int n) { return objectSlots[static_cast<std::size_t>(n - 1)]; }

@@ -28,6 +28,13 @@ struct ReferenceObject : SelectionGeometry {
     double ObjectPlaneSlopeRadians = 0.0;
     double ObjectSlopeDirectionRadians = 0.0;
     std::int16_t ObjectBrightnessRule = 4;  // BrightnessRule: 4 mean, 5 maximum, 6 weighted, 7 red
+    // The weighted-sum rule's factors К, З, С (the green and blue components are that rule with
+    // 0, 1, 0 and 0, 0, 1). A project written before they were kept gives none: such an object's
+    // rule is asked as a new colour object's is.
+    bool BrightnessWeightsGiven = false;
+    float BrightnessWeightRed = 0.0f;
+    float BrightnessWeightGreen = 0.0f;
+    float BrightnessWeightBlue = 0.0f;
     float ObjectBrightnessAddition = 0.0f;
     bool ObjectOverexposureApproximated = false;
     // Index i-1: i = 1..6 the frame of slot i, i = 7..12 the background subtracted from slot i-6.

@@ -1,6 +1,7 @@
 #include "engine/network/project_check.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/text_codec.h"
@@ -29,7 +30,7 @@ std::string joined(const std::vector<std::string>& parts)
 
 std::optional<ProjectContentFault> projectContentFault(const NetworkSettings& values, std::string_view bytes)
 {
-    const char* const kTitle = "Ошибка: проект описан не полностью";
+    const char* const kTitle = kProjectContentFaultTitle;
     if (values.ReferenceObjectCount < 1)
         return ProjectContentFault{kTitle, "В файле проекта нет ни одного объекта (строки \"Объект № 1\" и описания объекта)."};
     const int count = std::min<int>(values.ReferenceObjectCount, kMaxReferenceObjects);
@@ -40,13 +41,22 @@ std::optional<ProjectContentFault> projectContentFault(const NetworkSettings& va
         if (o.ObjectHeight < 1) missing.push_back("высоты изображения");
         if (o.ObjectSelectionKind < 1 || o.ObjectSelectionKind > 4)
             missing.push_back("типа объекта (шар, плоскость или цилиндр)");
-        std::vector<std::string> frames;
-        for (int slot = 1; slot <= 4; ++slot)
-            if (o.ObjectFramePaths[static_cast<std::size_t>(slot - 1)].empty()) frames.push_back(std::to_string(slot));
-        if (!frames.empty())
-            missing.push_back((frames.size() == 1 ? "пути к файлу кадра № " : "путей к файлам кадров № ") + joined(frames));
         if (!missing.empty())
             return ProjectContentFault{kTitle, "В файле проекта у объекта № " + std::to_string(n) + " нет " + joined(missing) + "."};
+        // The reader checks a corner against the image size only when the size came first in the
+        // block (and the end Y against nothing): the whole block is judged here, so that a corner
+        // far outside the image never reaches the region, a selection walk or a drawing.
+        if (o.ObjectSelectionKind >= 2) {
+            const auto inside = [](std::int32_t v, std::int32_t size) { return v >= 1 && v <= size; };
+            if (!inside(o.ObjectPointX, o.ObjectWidth) || !inside(o.ObjectCornerX, o.ObjectWidth) ||
+                !inside(o.ObjectPointY, o.ObjectHeight) || !inside(o.ObjectCornerY, o.ObjectHeight))
+                return ProjectContentFault{
+                    kTitle, "В файле проекта у объекта № " + std::to_string(n) + " прямоугольник выделения (" +
+                                std::to_string(o.ObjectPointX) + "; " + std::to_string(o.ObjectPointY) + ")-(" +
+                                std::to_string(o.ObjectCornerX) + "; " + std::to_string(o.ObjectCornerY) +
+                                ") выходит за изображение " + std::to_string(o.ObjectWidth) + " x " +
+                                std::to_string(o.ObjectHeight) + "."};
+        }
     }
     // A path is the last line of a block only when the file goes on after it; a file that stops
     // inside one was cut, and the frame it names is not the one the project was made with.

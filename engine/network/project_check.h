@@ -10,15 +10,19 @@
 
 namespace sv {
 
+inline constexpr const char* kProjectContentFaultTitle = "Ошибка: проект описан не полностью";
+
 struct ProjectContentFault {
     std::string title;
     std::string text;
 };
 
 // The first fault of the project `values` read from `bytes`, or nothing when every object
-// 1..ReferenceObjectCount has its width and height, a shape (ellipse, plane or cylinder) and the
-// paths of its four analyzer frames, and the file does not stop inside a frame path (its last
-// line a path without a line end). A project without objects is a fault as well.
+// 1..ReferenceObjectCount has its width and height, a shape (ellipse, plane or cylinder) and, for a
+// rectangle, corners inside the image, and the file does not stop inside a frame path (its last
+// line a path without a line end). A project without objects is a fault as well. A frame slot
+// without a path is no fault of the file: each route asks about it or says it, as a training
+// start does (missingFramePaths).
 std::optional<ProjectContentFault> projectContentFault(const NetworkSettings& values, std::string_view bytes);
 
 }  // namespace sv

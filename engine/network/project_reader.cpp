@@ -309,6 +309,33 @@ private:
                 echo("РежимУдаленияЦветности(" + ns() + ") = " + std::to_string(obj().ObjectBrightnessRule) + br());
             }
         }
+        // The weighted-sum rule's factors, one line each; a line read gives the object its
+        // factors, the others of the block being 0 until their lines come.
+        static constexpr struct {
+            const char32_t* key;
+            const char* name;
+            float ReferenceObject::*weight;
+        } kWeights[] = {{U"Коэффициент К", "Коэффициент К", &ReferenceObject::BrightnessWeightRed},
+                        {U"Коэффициент З", "Коэффициент З", &ReferenceObject::BrightnessWeightGreen},
+                        {U"Коэффициент С", "Коэффициент С", &ReferenceObject::BrightnessWeightBlue}};
+        for (const auto& w : kWeights) {
+            if (!starts(w.key)) continue;
+            if (auto t = take(p, w.name)) {
+                // Judged on the number the text gives, as the brightness-rule dialog's boxes judge it.
+                const double k = number(*t);
+                if (!weightAccepted(k))
+                    fault(6, "Недопустимое значение: коэффициент формулы яркости \"" + *t + "\" вне принимаемого диапазона: " +
+                                 weightRangeText(sep_) + ".");
+                ReferenceObject& o = obj();
+                if (!o.BrightnessWeightsGiven) {
+                    o.BrightnessWeightRed = o.BrightnessWeightGreen = o.BrightnessWeightBlue = 0.0f;
+                    o.BrightnessWeightsGiven = true;
+                }
+                o.*w.weight = static_cast<float>(k);
+                echo(std::string(w.name) + "(" + ns() + ") = " + num(o.*w.weight) + br());
+            }
+            break;
+        }
         if (starts(U"Тип объекта")) {
             if (auto t = take(p, "Тип объекта", 2)) {
                 obj().ObjectSelectionKind = floor16(*t);
@@ -438,6 +465,8 @@ private:
         o.ObjectPlaneSlopeRadians = o.ObjectSlopeDirectionRadians = 0.0;
         o.ObjectWidth = o.ObjectHeight = 0;
         o.ObjectBrightnessRule = 4;
+        o.BrightnessWeightsGiven = false;
+        o.BrightnessWeightRed = o.BrightnessWeightGreen = o.BrightnessWeightBlue = 0.0f;
         o.ObjectSelectionKind = 0;
         o.ObjectOverexposureApproximated = false;
         frameCount_ = 0;

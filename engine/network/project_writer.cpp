@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/compute/grey_conversion.h"
 #include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 
@@ -132,6 +133,13 @@ void writeObject(Writer& w, int n, const ReferenceObject& o)
     case 7: w.line("Обработка нечёрно-белых = 3 (красная составляющая)"); break;
     default: w.line("Обработка нечёрно-белых = 0 (усреднение)"); break;
     }
+    // The weighted sum's factors, so that the object reopens to the grey levels it was saved with
+    // (the green and blue components included, which are that rule with one factor 1).
+    if (o.ObjectBrightnessRule == 6 && o.BrightnessWeightsGiven) {
+        w.line("Коэффициент К формулы яркости = " + w.f(o.BrightnessWeightRed, 3));
+        w.line("Коэффициент З формулы яркости = " + w.f(o.BrightnessWeightGreen, 3));
+        w.line("Коэффициент С формулы яркости = " + w.f(o.BrightnessWeightBlue, 3));
+    }
     w.line("Добавка к яркости = " + w.f(o.ObjectBrightnessAddition, 3));
     if (o.ObjectOverexposureApproximated)
         w.line("Аппроксимация на бликах = вкл. 'используется, когда яркость выходит за верхний предел яркостного "
@@ -248,7 +256,18 @@ void referenceObjectsFromImageObjects(std::span<const ImageObject* const> object
         r.ObjectCornerY = o.ObjectCornerY;
         r.ObjectPlaneSlopeRadians = static_cast<double>(o.ObjectPlaneSlope) * kDegree;
         r.ObjectSlopeDirectionRadians = static_cast<double>(o.ObjectSlopeDirection) * kDegree;
-        r.ObjectBrightnessRule = o.ObjectBrightnessRule;
+        // An object computed without a rule (its question closed without a choice) read its colour
+        // pixels by their red component: written as that rule, it reopens to the levels it
+        // computed with, not as a mean. The project keeps the four analyzer frames; where those
+        // are grey every rule reads alike, and an object not computed yet has read nothing: such
+        // blocks stay as they always were.
+        const bool computedAsRed = o.ObjectBrightnessRule == 0 && o.computed() && firstColourPixel(o.frames, 4);
+        r.ObjectBrightnessRule = computedAsRed ? std::int16_t{7} : o.ObjectBrightnessRule;
+        // An object computed under the weighted sum has its factors: the dialog or the project set them.
+        r.BrightnessWeightsGiven = o.ObjectBrightnessRule == 6;
+        r.BrightnessWeightRed = o.BrightnessWeightRed;
+        r.BrightnessWeightGreen = o.BrightnessWeightGreen;
+        r.BrightnessWeightBlue = o.BrightnessWeightBlue;
         r.ObjectBrightnessAddition = o.ObjectBrightnessAddition;
         r.ObjectOverexposureApproximated = o.ObjectOverexposureApproximated;
         for (std::size_t s = 0; s < 6; ++s) {

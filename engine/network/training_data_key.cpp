@@ -30,14 +30,13 @@ struct KeyText {
 
 }  // namespace
 
-std::string trainingDataKey(const NetworkSettings& net, const std::filesystem::path& projectFolder, const GreyRule& weights)
+std::string trainingDataKey(const NetworkSettings& net, const std::filesystem::path& projectFolder)
 {
     KeyText k;
     const std::u8string folder = projectFolder.u8string();
     k << std::string(folder.begin(), folder.end());
     k << std::int64_t{net.NetResultType} << std::int64_t{net.NetDirectionRange} << std::int64_t{net.NetEightConnected}
       << std::int64_t{net.NetNonNegative} << std::int64_t{net.ReferenceObjectCount};
-    bool weighted = false;
     for (int n = 1; n <= net.ReferenceObjectCount && n <= kMaxReferenceObjects; ++n) {
         const ReferenceObject& o = net.reference(n);
         k << std::int64_t{o.ObjectSelectionKind} << std::int64_t{o.ObjectWidth} << std::int64_t{o.ObjectHeight}
@@ -47,9 +46,11 @@ std::string trainingDataKey(const NetworkSettings& net, const std::filesystem::p
           << o.ObjectPlaneSlopeRadians << o.ObjectSlopeDirectionRadians << std::int64_t{o.ObjectBrightnessRule}
           << o.ObjectBrightnessAddition << std::int64_t{o.ObjectOverexposureApproximated};
         for (const std::string& path : o.ObjectFramePaths) k << path;
-        weighted = weighted || o.ObjectBrightnessRule == 6;
+        if (o.ObjectBrightnessRule == 6) {
+            k << std::int64_t{o.BrightnessWeightsGiven};
+            if (o.BrightnessWeightsGiven) k << o.BrightnessWeightRed << o.BrightnessWeightGreen << o.BrightnessWeightBlue;
+        }
     }
-    if (weighted) k << weights.kR << weights.kG << weights.kB;
     return k.text;
 }
 

@@ -5,15 +5,14 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/compute/grey_conversion.h"
 #include "engine/network/network_settings.h"
 
 namespace sv {
 
 // The result type, the direction range, the neighbourhood and sign switches, every reference
 // object whole (kind, image size, selection, slopes, brightness rule and addition, frame and
-// background paths), the folder frames are looked for in, and the weighted-sum factors when an
-// object uses that rule.
-std::string trainingDataKey(const NetworkSettings& net, const std::filesystem::path& projectFolder, const GreyRule& weights);
+// background paths, the weighted-sum factors of an object that uses that rule) and the folder
+// frames are looked for in.
+std::string trainingDataKey(const NetworkSettings& net, const std::filesystem::path& projectFolder);
 
 }  // namespace sv

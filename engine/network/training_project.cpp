@@ -1,17 +1,25 @@
 #include "engine/network/training_project.h"
 
 #include "engine/core/text_file.h"
+#include "engine/network/project_check.h"
 #include "engine/network/trainer.h"
 
 namespace sv {
 
 namespace {
 
-// The annealing block of a project's `bytes` taken over a read that succeeded.
+// The annealing block of a project's `bytes` taken over a read that succeeded, then the check that
+// its objects are whole.
 void takeAnnealingBlock(ProjectReadOutcome& read, std::string_view bytes, const std::string& fileName,
                         const NetworkSettings& start, float& startTemperature, const ProjectReporter& report)
 {
     if (!read.ok) return;
+    if (const auto fault = projectContentFault(read.values, bytes)) {
+        report({ProjectMessage::Fatal, fault->title, fault->text});
+        read.ok = false;
+        read.values = start;
+        return;
+    }
     read.values.NetCoolingStarted = false;
     float temperature = startTemperature;
     const AnnealingReread rr = rereadAnnealingSettings(bytes, read.values, temperature, false, false);

@@ -105,9 +105,8 @@ Error stopWith(BuildMessage& stop, std::string text)
 }
 
 // `fileRead` is called after each frame file read, on the calling thread.
-Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesystem::path& folder, const GreyRule& weights,
-                                   int n, const TrainingSetHooks& hooks, BuildMessage& stop,
-                                   const std::function<void()>& fileRead)
+Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesystem::path& folder, int n,
+                                   const TrainingSetHooks& hooks, BuildMessage& stop, const std::function<void()>& fileRead)
 {
     const ReferenceObject& o = net.reference(n);
     if (o.ObjectSelectionKind < 1 || o.ObjectSelectionKind > 4)
@@ -118,8 +117,10 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
         return stopWith(stop, "У объекта № " + std::to_string(n) +
                                   " радиус эллипса не положителен или меньше половины расстояния между фокусами.");
 
-    GreyRule rule = weights;
-    rule.rule = o.ObjectBrightnessRule == 0 ? 4 : o.ObjectBrightnessRule;
+    // The object's own rule and factors, as its image object computes with them.
+    GreyRule rule{o.ObjectBrightnessRule == 0 ? std::int16_t{4} : o.ObjectBrightnessRule, o.BrightnessWeightRed,
+                  o.BrightnessWeightGreen, o.BrightnessWeightBlue};
+    const bool ruleUnknown = o.ObjectBrightnessRule == 6 && !o.BrightnessWeightsGiven;
     // The frames and their dark frames are read at once, each on a thread of its own; they are then
     // taken in the order frame 1, its dark frame, frame 2 and so on, as a build reading them one by
     // one meets them: a missing path asks its question there, and the first refusal stops the build.
@@ -167,7 +168,6 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
         fileRead();
         s.frame = std::move(**frame.frame);
         sixteenBit = sixteenBit || s.frame->ObjectBitsPerPixel == 16;
-        s.frameGrey = std::make_unique<FrameGreySource>(s.frame->frames, 1, rule);
         any = true;
         Read& dark = reads[static_cast<std::size_t>(2 * (k - 1) + 1)];
         if (!dark.path) continue;
@@ -177,12 +177,34 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
         }
         fileRead();
         s.background = std::move(**dark.frame);
-        s.backgroundGrey = std::make_unique<FrameGreySource>(s.background->frames, 1, rule);
-        s.byChannel = readingUsesRule(s.frameGrey->reading()) && readingUsesRule(s.backgroundGrey->reading());
     }
     if (!any) {
         stop = noFrameFilesMessage(n);
         return fail(stop.text);
+    }
+    if (ruleUnknown) {
+        // A weighted-sum object whose project keeps no factors: as a new colour object, it has no
+        // rule until a coloured pixel asks for one, and grey frames read as they are.
+        rule = GreyRule{};
+        bool colour = false;
+        for (const SlotSource& s : slots)
+            for (const ImageObject* f : {s.frame.get(), s.background.get()})
+                colour = colour || (f && firstColourPixel(f->frames, 1));
+        if (colour && hooks.askGreyRule) {
+            const std::optional<GreyRule> chosen = hooks.askGreyRule(n);
+            if (!chosen) {
+                stop = {};
+                return fail("");
+            }
+            rule = *chosen;
+        }
+    }
+    for (SlotSource& s : slots) {
+        if (!s.frame) continue;
+        s.frameGrey = std::make_unique<FrameGreySource>(s.frame->frames, 1, rule);
+        if (!s.background) continue;
+        s.backgroundGrey = std::make_unique<FrameGreySource>(s.background->frames, 1, rule);
+        s.byChannel = readingUsesRule(s.frameGrey->reading()) && readingUsesRule(s.backgroundGrey->reading());
     }
     // The first pixel's targets would meet a plane direction its result type cannot fold: said
     // with no title of its own.
@@ -216,16 +238,19 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
     if (width == 0 || height == 0) return out;
 
     const int left = static_cast<int>(r.FragmentLeft), top = static_cast<int>(r.FragmentTop);
-    const std::size_t ringCount = o.ObjectSelectionKind == 1 ? static_cast<std::size_t>(o.ObjectEllipseRadius + 10) + 1 : 0;
-    std::vector<std::vector<std::int32_t>> rowCounts(static_cast<std::size_t>(height));
+    // Only a sphere under a direction result weights its pixels by ring; its counts are kept for
+    // the radii its region reaches, however large the project makes the radius.
+    const bool rings = o.ObjectSelectionKind == 1 && isDirectionType(net.NetResultType);
+    std::vector<RadiusCounts> rowCounts(rings ? static_cast<std::size_t>(height) : 0);
     std::vector<std::string> rowErrors(static_cast<std::size_t>(height));
     forEachRowShared(static_cast<std::size_t>(height), [&](std::size_t row) {
         const int j = static_cast<int>(row) + 1;
         const int y = top + j - 1;
         float* rowValues = &out.planes.at(1, j, 1);
         std::fill(rowValues, rowValues + static_cast<std::size_t>(width) * kNeuroPlanes, 0.0f);
-        std::vector<std::int32_t>& counts = rowCounts[row];
-        counts.assign(ringCount, 0);
+        RadiusCounts unused;
+        RadiusCounts& counts = rings ? rowCounts[row] : unused;
+        if (rings) counts = sphereRadiusCounts(o, r);
         std::array<std::vector<float>, 4> grey;
         for (std::size_t k = 0; k < 4; ++k) {
             grey[k].assign(static_cast<std::size_t>(width), 0.0f);
@@ -265,10 +290,11 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
     });
     for (const std::string& e : rowErrors)
         if (!e.empty()) return stopWith(stop, e);
-    if (o.ObjectSelectionKind == 1 && isDirectionType(net.NetResultType)) {
-        std::vector<std::int32_t> counts(ringCount, 0);
-        for (const auto& rc : rowCounts)
-            for (std::size_t i = 0; i < rc.size(); ++i) counts[i] += rc[i];
+    if (rings) {
+        RadiusCounts counts = sphereRadiusCounts(o, r);
+        for (const RadiusCounts& part : rowCounts) counts.merge(part);
+        std::vector<RadiusCounts>().swap(rowCounts);
+        counts.finish();
         sphereNeighbourWeights(o, r, net, counts, out.planes);
     }
     return out;
@@ -297,7 +323,7 @@ std::optional<float> sphereScaleRatio(const NetworkSettings& net)
 }
 
 Result<TrainingSet> buildTrainingSet(const NetworkSettings& net, const std::filesystem::path& projectFolder,
-                                     const GreyRule& weights, const TrainingSetHooks& hooks, BuildMessage* stopped)
+                                     const TrainingSetHooks& hooks, BuildMessage* stopped)
 {
     BuildMessage stop;
     const auto stopBuild = [&](Error e) -> Result<TrainingSet> {
@@ -319,7 +345,7 @@ Result<TrainingSet> buildTrainingSet(const NetworkSettings& net, const std::file
     };
     if (hooks.progress) hooks.progress(0, total);
     for (int n = 1; n <= count; ++n) {
-        auto object = buildObject(net, projectFolder, weights, n, hooks, stop, step);
+        auto object = buildObject(net, projectFolder, n, hooks, stop, step);
         if (!object) return stopBuild(fail(object.error()));
         step();
         set.largestWidth = std::max(set.largestWidth, object->planes.width);

@@ -43,16 +43,20 @@ struct TrainingSetHooks {
     std::function<bool(int object, int slot)> continueWithoutPath;
     // The build's progress: frame files read and objects computed so far, of all there are.
     std::function<void(long done, long total)> progress;
+    // Asked, as the build reaches it, for the grey rule of a weighted-sum object whose project keeps
+    // no factors (a file written before they were kept) and whose frames hold a coloured pixel: the
+    // choice of the brightness-rule dialog, as a new colour object is asked; nothing abandons the
+    // build. Unset: the object reads as one without a rule (its red component).
+    std::function<std::optional<GreyRule>(int object)> askGreyRule;
     // The system's decimal separator, for the numbers of the build's messages.
     char decimalSeparator = '.';
 };
 
-// Builds the set of the project's reference objects. Frame paths are resolved against
-// `projectFolder` (a frame missing at its path is looked for by name there). `weights` gives the
-// weighted-sum rule its factors. A build that stops gives its message as the error; `stopped`,
-// when given, receives it with its title and icon (an empty text when the user chose to stop).
+// Builds the set of the project's reference objects, each read under its own grey rule and
+// factors. Frame paths are resolved against `projectFolder` (a frame missing at its path is looked
+// for by name there). A build that stops gives its message as the error; `stopped`, when given,
+// receives it with its title and icon (an empty text when the user chose to stop).
 Result<TrainingSet> buildTrainingSet(const NetworkSettings& net, const std::filesystem::path& projectFolder,
-                                     const GreyRule& weights, const TrainingSetHooks& hooks = {},
-                                     BuildMessage* stopped = nullptr);
+                                     const TrainingSetHooks& hooks = {}, BuildMessage* stopped = nullptr);
 
 }  // namespace sv

@@ -1,6 +1,8 @@
 #include "engine/network/training_targets.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/compute/harmonic_analysis.h"
 #include "engine/core/number_format.h"
@@ -55,7 +57,7 @@ float slopeSpanWeight(double offset, double half, float halfPixelSlope)
 }
 
 void sphereTargets(const ReferenceObject& o, const TrainingRegion& r, const NetworkSettings& net, int x, int y,
-                   float* px, std::vector<std::int32_t>& counts)
+                   float* px, RadiusCounts& counts)
 {
     const double R = o.ObjectEllipseRadius;
     float ox, oy;
@@ -84,8 +86,7 @@ void sphereTargets(const ReferenceObject& o, const TrainingRegion& r, const Netw
         P(px, NeuroPlaneWeight) = slopeSpanWeight(rad, R, r.HalfPixelSlope);
     } else if (isDirectionType(type)) {
         if (rad > 0) {
-            const std::size_t ring = static_cast<std::size_t>(rad);
-            if (ring < counts.size()) ++counts[ring];
+            counts.add(rad);
             P(px, NeuroPlaneWeight) = rad;
         }
     } else {
@@ -322,10 +323,12 @@ std::optional<TrainingRegion> trainingRegion(const ReferenceObject& o)
     TrainingRegion r;
     const int kind = o.ObjectSelectionKind;
     if (kind >= 2 && kind <= 4) {
-        r.FragmentLeft = static_cast<float>(o.ObjectPointX - 4);
-        r.FragmentRight = static_cast<float>(o.ObjectCornerX + 4);
-        r.FragmentTop = static_cast<float>(o.ObjectPointY - 4);
-        r.FragmentBottom = static_cast<float>(o.ObjectCornerY + 4);
+        // The margins in 64 bits: a corner of -2^31 (a swapped end Y the reader does not judge)
+        // must not overflow before the region is clamped to the image.
+        r.FragmentLeft = static_cast<float>(std::int64_t{o.ObjectPointX} - 4);
+        r.FragmentRight = static_cast<float>(std::int64_t{o.ObjectCornerX} + 4);
+        r.FragmentTop = static_cast<float>(std::int64_t{o.ObjectPointY} - 4);
+        r.FragmentBottom = static_cast<float>(std::int64_t{o.ObjectCornerY} + 4);
         r.ObjectRegionLeft = static_cast<float>(o.ObjectPointX);
         r.ObjectRegionTop = static_cast<float>(o.ObjectPointY);
         r.ObjectRegionRight = static_cast<float>(o.ObjectCornerX);
@@ -390,8 +393,87 @@ std::optional<TrainingRegion> trainingRegion(const ReferenceObject& o)
     return r;
 }
 
+RadiusCounts::RadiusCounts(double rings, bool table) : rings_(rings), table_(table)
+{
+    if (table_) counts_.assign(static_cast<std::size_t>(rings_), 0);
+}
+
+std::optional<double> RadiusCounts::ringOf(double radius) const
+{
+    const double ring = std::floor(radius);
+    if (!(ring >= 0.0 && ring < rings_)) return std::nullopt;
+    return ring;
+}
+
+void RadiusCounts::add(double radius)
+{
+    const auto ring = ringOf(radius);
+    if (!ring) return;
+    if (table_) ++counts_[static_cast<std::size_t>(*ring)];
+    else met_.push_back(*ring);
+}
+
+void RadiusCounts::merge(const RadiusCounts& part)
+{
+    if (table_) {
+        for (std::size_t i = 0; i < part.counts_.size() && i < counts_.size(); ++i) counts_[i] += part.counts_[i];
+    } else {
+        met_.insert(met_.end(), part.met_.begin(), part.met_.end());
+    }
+}
+
+void RadiusCounts::finish()
+{
+    if (!table_) std::sort(met_.begin(), met_.end());
+}
+
+std::int32_t RadiusCounts::count(double radius) const
+{
+    const auto ring = ringOf(radius);
+    if (!ring) return 0;
+    if (table_) return counts_[static_cast<std::size_t>(*ring)];
+    const auto [from, to] = std::equal_range(met_.begin(), met_.end(), *ring);
+    return static_cast<std::int32_t>(std::min<std::ptrdiff_t>(to - from, std::numeric_limits<std::int32_t>::max()));
+}
+
+double sphereRadiusCountSize(const ReferenceObject& o, const TrainingRegion& r)
+{
+    if (r.ObjectRegionWidth < 1 || r.ObjectRegionHeight < 1) return 0;
+    // The offsets grow with the distance from the centre along each axis, so the farthest pixel of
+    // the region is one of its corners (sphereOffsets, in double).
+    const double k = r.EllipseAxisRatio;
+    const double left = r.FragmentLeft, right = left + r.ObjectRegionWidth - 1;
+    const double top = r.FragmentTop, bottom = top + r.ObjectRegionHeight - 1;
+    double cx, cy, kx = 1.0, ky = 1.0;
+    if (o.ObjectEllipseVertical) {
+        cx = o.ObjectEllipseFocusX;
+        cy = (static_cast<double>(o.ObjectEllipseFocusY) + o.ObjectEllipseLowerFocusY) / 2.0;
+        kx = k;
+    } else {
+        cx = (static_cast<double>(o.ObjectEllipseFocusX) + o.ObjectEllipseRightFocusX) / 2.0;
+        cy = o.ObjectEllipseFocusY;
+        ky = k;
+    }
+    const double dx = std::max(std::fabs(left - cx), std::fabs(right - cx)) * kx;
+    const double dy = std::max(std::fabs(top - cy), std::fabs(bottom - cy)) * ky;
+    // The margins cover the single-precision offsets and the ellipse test's rounding: relative ones
+    // too, for a centre or a radius a project makes far larger than the image.
+    constexpr double kRounding = 1.0 + 1e-6;
+    const double reach = std::min(static_cast<double>(o.ObjectEllipseRadius) * kRounding + 10.0,
+                                  std::sqrt(dx * dx + dy * dy) * kRounding + 2.0);
+    if (!(reach >= 0.0)) return 0;
+    return std::floor(reach) + 1.0;
+}
+
+RadiusCounts sphereRadiusCounts(const ReferenceObject& o, const TrainingRegion& r)
+{
+    const double rings = sphereRadiusCountSize(o, r);
+    const double side = static_cast<double>(std::max(r.ObjectRegionWidth, 0)) + static_cast<double>(std::max(r.ObjectRegionHeight, 0));
+    return RadiusCounts(rings, rings <= 4.0 * side + 16.0);
+}
+
 std::string writePixelTargets(const ReferenceObject& o, const TrainingRegion& r, const NetworkSettings& net, int n, int x,
-                              int y, double azimuth, float* px, std::vector<std::int32_t>& counts)
+                              int y, double azimuth, float* px, RadiusCounts& counts)
 {
     switch (o.ObjectSelectionKind) {
     case 1: sphereTargets(o, r, net, x, y, px, counts); break;
@@ -418,7 +500,7 @@ std::string writePixelTargets(const ReferenceObject& o, const TrainingRegion& r,
 }
 
 void sphereNeighbourWeights(const ReferenceObject& o, const TrainingRegion& r, const NetworkSettings& net,
-                            const std::vector<std::int32_t>& counts, ObjectPlanes& planes)
+                            const RadiusCounts& counts, ObjectPlanes& planes)
 {
     const double R = o.ObjectEllipseRadius;
     const double base = std::sqrt(std::atan(1.0 / R));
@@ -465,8 +547,8 @@ void sphereNeighbourWeights(const ReferenceObject& o, const TrainingRegion& r, c
         for (int i = 1; i <= planes.width; ++i) {
             if (!inMask(i, j)) continue;
             float& weight = planes.at(i, j, NeuroPlaneWeight);
-            const std::size_t ring = static_cast<std::size_t>(weight);
-            if (ring < counts.size() && counts[ring] > 0) weight = static_cast<float>(100.0 / counts[ring]);
+            if (const std::int32_t same = counts.count(weight); same > 0)
+                weight = static_cast<float>(100.0 / same);
         }
     });
 }

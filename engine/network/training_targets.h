@@ -55,6 +55,43 @@ struct TrainingRegion {
 // radius is shorter than half its focal distance (it has no minor axis).
 std::optional<TrainingRegion> trainingRegion(const ReferenceObject& o);
 
+// A sphere's mask pixels counted by whole radius (the ring weights of the direction results). The
+// radii run up to the ellipse's radius, which a project may make as large as a single holds, while
+// a pixel of the region reaches only so far from the centre: the count is kept for the radii the
+// region reaches, in a table by radius while those are few beside the region's size, and otherwise
+// as the list of radii met, so that what it holds grows with the pixels, not with the radius.
+class RadiusCounts {
+public:
+    RadiusCounts() = default;
+    // Counts the whole radii 0 .. rings - 1 (a radius beyond is not counted); `table` chooses the
+    // table. A radius is a distance, whole radii are taken from it here: a centre a project puts
+    // far outside the image makes them larger than any whole number of 64 bits.
+    RadiusCounts(double rings, bool table);
+    void add(double radius);
+    // Takes the counts of another part of the region (the same rings and kind).
+    void merge(const RadiusCounts& part);
+    // Once every part is in: the count of a radius's whole radius.
+    void finish();
+    std::int32_t count(double radius) const;
+    double rings() const { return rings_; }
+
+private:
+    // The whole radius of a distance counted, or nothing beyond the counts.
+    std::optional<double> ringOf(double radius) const;
+    double rings_ = 0;
+    bool table_ = true;
+    std::vector<std::int32_t> counts_;  // by whole radius (table)
+    std::vector<double> met_;           // the whole radii met, sorted by finish() (list)
+};
+
+// The whole radii a sphere's mask pixel of region `r` can have, 0 .. the value returned − 1: as
+// far as the ellipse reaches (its radius and a margin) and no farther than the region's corners.
+double sphereRadiusCountSize(const ReferenceObject& o, const TrainingRegion& r);
+// Empty counts for a sphere of region `r` under a direction result: a table while the radii are
+// no more than a few times the region's width and height (a sphere inside its image always), a
+// list otherwise. The build keeps one for each row of the region.
+RadiusCounts sphereRadiusCounts(const ReferenceObject& o, const TrainingRegion& r);
+
 // The planes of one object's working rectangle: (i, j) = (x − left + 1, y − top + 1). The values
 // are not cleared by resize(n): the training-set build clears each row on the thread that fills it.
 struct ObjectPlanes {
@@ -77,10 +114,10 @@ std::string planeDirectionRefusal(const ReferenceObject& o, int resultType, int 
 // whole radius for the direction results. Returns an error text for a plane direction outside
 // the range its result type can fold.
 std::string writePixelTargets(const ReferenceObject& o, const TrainingRegion& r, const NetworkSettings& net, int objectNumber,
-                              int x, int y, double azimuth, float* pixel, std::vector<std::int32_t>& radiusCounts);
+                              int x, int y, double azimuth, float* pixel, RadiusCounts& radiusCounts);
 
 // The second pass of a sphere under a direction result: ring weights and neighbour weights.
 void sphereNeighbourWeights(const ReferenceObject& o, const TrainingRegion& r, const NetworkSettings& net,
-                            const std::vector<std::int32_t>& radiusCounts, ObjectPlanes& planes);
+                            const RadiusCounts& radiusCounts, ObjectPlanes& planes);
 
 }  // namespace sv

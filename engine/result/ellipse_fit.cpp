@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -224,7 +225,9 @@ Result<EllipseFit> ellipseOutline(EllipseFit fit, int W, int H)
     const int y0 = std::max(1, roundToEvenInt(fit.boxTop - 1.0f));
     const int lastRow = roundToEvenInt(fit.boxHeight + fit.boxTop + 1.0f);
     const int y1 = std::min(H, lastRow);
-    fit.slotCount = 2 * lastRow;
+    // Two pieces at most for each row scanned: rows of the image only, however far the box reaches
+    // beyond it (a project's radius may be as large as a single holds).
+    fit.slotCount = 2 * std::max(y1, 0);
 
     // 1-based piece arrays; index 0 unused. At least 2 * last row + 1 long, so that the final touch
     // reads zeros where pieces are missing.
@@ -322,13 +325,20 @@ Result<EllipseFit> ellipseOutline(EllipseFit fit, int W, int H)
 
 std::string ellipseBoxText(const EllipseFit& fit)
 {
-    auto fl = [](float v) { return static_cast<int>(std::floor(v)); };
-    return rectangleText(fl(fit.boxLeft), fl(fit.boxTop), fl(fit.boxWidth + fit.boxLeft), fl(fit.boxHeight + fit.boxTop));
+    // The edges as whole numbers of any size: a project's radius may put them far beyond an int.
+    auto fl = [](float v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.0f", std::floor(static_cast<double>(v)) + 0.0);  // never "-0"
+        return std::string(text);
+    };
+    return fl(fit.boxLeft) + " ; " + fl(fit.boxTop) + "  —  " + fl(fit.boxWidth + fit.boxLeft) + " ; " +
+           fl(fit.boxHeight + fit.boxTop);
 }
 
 PixelSpan fittedEllipseSpan(const ImageObject& o)
 {
-    auto fl = [](float v) { return static_cast<int>(std::floor(v)); };
+    // Edges beyond the image are held short of int's ends before the image clips them.
+    auto fl = [](float v) { return floorWithin(v); };
     return {std::max(1, fl(o.EllipseBoxLeft)), std::max(1, fl(o.EllipseBoxTop)),
             std::min(o.ObjectWidth, fl(o.EllipseBoxLeft + o.EllipseBoxWidth)),
             std::min(o.ObjectHeight, fl(o.EllipseBoxTop + o.EllipseBoxHeight))};

@@ -41,7 +41,7 @@ struct EllipseFit {
     float centreX = 0.0f, centreY = 0.0f;
     float scaleRatioXY = 1.0f;  // horizontal over vertical semi-axis
     float verticalSpread = 0.0f, horizontalSpread = 0.0f;  // best spreads of the two searches
-    int slotCount = 0;            // 2 * last scanned row: the length of the outline arrays
+    int slotCount = 0;            // 2 * last row scanned (within the image): the length of the outline arrays
     std::vector<OutlinePiece> pieces;
 };
 

@@ -8,9 +8,10 @@ execute_process(COMMAND ${CLI} train ${WORK}/recognition.txp --seed 1 --accepted
 if(NOT rc EQUAL 0 OR NOT out MATCHES "accepted=3")
   message(FATAL_ERROR "train ended with ${rc}:\n${out}\n${err}")
 endif()
-# Without --weights the weighted-sum rule has the program's start values, and says so.
-if(NOT out MATCHES "BrightnessWeightRed=0\nBrightnessWeightGreen=0\nBrightnessWeightBlue=0\n")
-  message(FATAL_ERROR "train did not print the brightness weights:\n${out}")
+# Without --weights no answer for a weighted-sum object without weights is given, and none is
+# printed; each object is read under the rule its project keeps.
+if(out MATCHES "BrightnessWeightRed=")
+  message(FATAL_ERROR "train printed weights it was not given:\n${out}")
 endif()
 execute_process(COMMAND ${CLI} project ${WORK}/recognition.txp --weights 0.299,0.587,0.114
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -100,11 +100,28 @@ Result<GreyRule> parseWeights(const std::string& v)
 
 }  // namespace
 
-Result<GreyRule> takeBrightnessWeights(Args& args)
+Result<std::optional<GreyRule>> takeBrightnessWeights(Args& args)
 {
     const auto v = takeOption(args, "--weights");
-    if (!v) return GreyRule{6, 0.0f, 0.0f, 0.0f};
-    return parseWeights(*v);
+    if (!v) return std::optional<GreyRule>{};
+    auto w = parseWeights(*v);
+    if (!w) return fail(w.error());
+    return std::optional<GreyRule>{*w};
+}
+
+std::function<std::optional<GreyRule>(int)> greyRuleAnswer(const std::optional<GreyRule>& weights, int& unanswered)
+{
+    return [weights, &unanswered](int object) -> std::optional<GreyRule> {
+        if (!weights) unanswered = object;
+        return weights;
+    };
+}
+
+std::string unansweredGreyRuleError(int object)
+{
+    return "object " + std::to_string(object) +
+           " has colour frames and the weighted-sum rule, but the project keeps no weights for it (a file written before "
+           "they were kept): give them with --weights R,G,B, as the brightness-rule dialog asks for them";
 }
 
 Result<std::optional<GreyRule>> takeGreyRule(Args& args)

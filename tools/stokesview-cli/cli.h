@@ -70,8 +70,14 @@ Result<FrameSetOptions> takeFrameSet(Args& args);
 
 // --weights R,G,B: the factors of the weighted-sum brightness rule, in place of the brightness-rule
 // dialog (numbers with a decimal point), each within the weights' range (accepted_ranges.h: 0 or a
-// magnitude from 10^-6 to 6·10^5). Without the option, the program's start values, all 0.
-Result<GreyRule> takeBrightnessWeights(Args& args);
+// magnitude from 10^-6 to 6·10^5); nothing without the option.
+Result<std::optional<GreyRule>> takeBrightnessWeights(Args& args);
+// The training-set hook that answers the brightness-rule question of a weighted-sum object whose
+// project keeps no factors: `weights` (--weights) when given; otherwise no answer, which stops the
+// build, and `unanswered` receives the object's number.
+std::function<std::optional<GreyRule>(int)> greyRuleAnswer(const std::optional<GreyRule>& weights, int& unanswered);
+// The refusal of such a build: the object and the option that answers for it.
+std::string unansweredGreyRuleError(int object);
 // --rule N with --weights R,G,B: the grey rule of colour frames, as the brightness-rule dialog
 // gives it. --weights alone is rule 6 (the weighted sum; green is 0,1,0 and blue 0,0,1, as the
 // dialog's buttons give them); rule 6 without weights, or weights with another rule, is refused.

@@ -1,15 +1,15 @@
 // stokesview-cli project FILE.txp [--planes DIR] [--weights R,G,B]: loads a recognition project as a
 // freshly opened network window loads it for training (the settings `train` trains with) and prints
-// them as name=value lines, with the weights of the weighted-sum brightness rule, then the
-// messages; exit 1 when the project is refused. With --planes the training set is built as a
-// training start builds it, its colour frames read with those weights, and each object's planes
-// are written to DIR as ";" tables.
+// them as name=value lines, each weighted-sum object with the weights the project keeps for it,
+// then the messages; exit 1 when the project is refused. With --planes the training set is built as
+// a training start builds it, each object's frames read under its own rule and weights (--weights
+// answers for a weighted-sum object whose project keeps none), and each object's planes are
+// written to DIR as ";" tables.
 #include <cmath>
 #include <iostream>
 
 #include "engine/app/training_start.h"
 #include "engine/core/number_format.h"
-#include "engine/network/project_check.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/training_set.h"
 #include "tools/stokesview-cli/cli.h"
@@ -42,8 +42,12 @@ void printValues(const sv::NetworkSettings& v)
                 std::cout << p << "ObjectPlaneSlopeRadians=" << o.ObjectPlaneSlopeRadians << '\n'
                           << p << "ObjectSlopeDirectionRadians=" << o.ObjectSlopeDirectionRadians << '\n';
         }
-        std::cout << p << "ObjectBrightnessRule=" << o.ObjectBrightnessRule << '\n'
-                  << p << "ObjectBrightnessAddition=" << o.ObjectBrightnessAddition << '\n'
+        std::cout << p << "ObjectBrightnessRule=" << o.ObjectBrightnessRule << '\n';
+        if (o.ObjectBrightnessRule == 6 && o.BrightnessWeightsGiven)
+            std::cout << p << "BrightnessWeightRed=" << o.BrightnessWeightRed << '\n'
+                      << p << "BrightnessWeightGreen=" << o.BrightnessWeightGreen << '\n'
+                      << p << "BrightnessWeightBlue=" << o.BrightnessWeightBlue << '\n';
+        std::cout                  << p << "ObjectBrightnessAddition=" << o.ObjectBrightnessAddition << '\n'
                   << p << "ObjectOverexposureApproximated=" << (o.ObjectOverexposureApproximated ? 1 : 0) << '\n';
         for (int s = 1; s <= 12; ++s)
             if (!o.ObjectFramePaths[static_cast<std::size_t>(s - 1)].empty())
@@ -54,17 +58,16 @@ void printValues(const sv::NetworkSettings& v)
 // Each object's planes as a ";" table: a header line, then one line per pixel of its working
 // rectangle with its image column and row and the 38 planes.
 int writePlanes(sv::NetworkSettings values, const std::filesystem::path& projectFile, const std::string& dir,
-                const sv::GreyRule& weights, char decimal)
+                const std::optional<sv::GreyRule>& weights, char decimal)
 {
     // The training start sizes the set with the scale ratio of the last sphere object.
     if (const auto ratio = sv::sphereScaleRatio(values)) values.ScaleRatioXY = *ratio;
-    for (const auto& [n, k] : sv::missingFramePaths(values))
-        std::cout << "message.warning=У объекта № " << n << " для кадра № " << k
-                  << " не найден путь к файлу изображения: кадр читается как 0.\n";
     sv::TrainingSetHooks hooks;
     hooks.decimalSeparator = decimal;
-    const auto set = sv::buildTrainingSet(values, projectFile.parent_path(), weights, hooks);
-    if (!set) return sv::cli::error(set.error());
+    int unanswered = 0;
+    hooks.askGreyRule = sv::cli::greyRuleAnswer(weights, unanswered);
+    const auto set = sv::buildTrainingSet(values, projectFile.parent_path(), hooks);
+    if (!set) return sv::cli::error(unanswered != 0 ? sv::cli::unansweredGreyRuleError(unanswered) : set.error());
     for (std::size_t n = 0; n < set->objects.size(); ++n) {
         const sv::TrainingObject& o = set->objects[n];
         std::string text = "x;y";
@@ -100,21 +103,18 @@ int runProject(sv::cli::Args& args)
     if (args.empty()) return sv::cli::error("project: a project file is needed");
     const std::filesystem::path file = args.front();
     std::vector<sv::ProjectMessage> messages;
-    std::string bytes;
     float startTemperature = 0.0f;
+    // Judged as every route judges a project, the main window's open included.
     sv::ProjectReadOutcome read = sv::loadTrainingProject(
         file, sv::freshNetworkWindowSettings(), startTemperature, common->decimal,
-        [&](const sv::ProjectMessage& m) { messages.push_back(m); }, &bytes);
-    // Refused as the main window refuses it: an object without its size, shape or frames.
-    if (read.ok) {
-        if (const auto fault = sv::projectContentFault(read.values, bytes)) {
-            messages.push_back({sv::ProjectMessage::Fatal, fault->title, fault->text});
-            read.ok = false;
-        }
-    }
+        [&](const sv::ProjectMessage& m) { messages.push_back(m); });
     if (read.ok) {
         printValues(read.values);
-        sv::cli::printBrightnessWeights(*weights);
+        // The answer for a weighted-sum object whose project keeps no weights.
+        if (*weights) sv::cli::printBrightnessWeights(**weights);
+        for (const auto& [n, k] : sv::missingFramePaths(read.values))
+            std::cout << "message.warning=У объекта № " << n << " для кадра № " << k
+                      << " не найден путь к файлу изображения: кадр читается как 0.\n";
     }
     for (const auto& m : messages) {
         static const char* const kinds[] = {"notice", "warning", "fatal"};

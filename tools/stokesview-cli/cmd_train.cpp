@@ -114,12 +114,14 @@ int runTrain(sv::cli::Args& args)
     net.ProjectPath = sv::pathText(project);
     net.ProjectFileName = sv::pathText(project.filename());
     const std::filesystem::path folder = outGiven ? common->out : project.parent_path();
-    sv::cli::printBrightnessWeights(*brightnessWeights);
+    if (*brightnessWeights) sv::cli::printBrightnessWeights(**brightnessWeights);
     if (const auto ratio = sv::sphereScaleRatio(net)) net.ScaleRatioXY = *ratio;
     sv::TrainingSetHooks hooks;
     hooks.decimalSeparator = common->decimal;
-    sv::Result<sv::TrainingSet> set = sv::buildTrainingSet(net, project.parent_path(), *brightnessWeights, hooks);
-    if (!set) return sv::cli::error(set.error());
+    int unanswered = 0;
+    hooks.askGreyRule = sv::cli::greyRuleAnswer(*brightnessWeights, unanswered);
+    sv::Result<sv::TrainingSet> set = sv::buildTrainingSet(net, project.parent_path(), hooks);
+    if (!set) return sv::cli::error(unanswered != 0 ? sv::cli::unansweredGreyRuleError(unanswered) : set.error());
     sv::WeightSet weights;
     if (recognise) {
         const sv::WeightsLoad w = sv::loadWeightsFrom(std::filesystem::u8path(*recognise), weights);

@@ -262,6 +262,7 @@ public:
     void showOverRangeMarking(bool on) override;
     bool pixelWindowsShown() override;
     std::vector<int> closedObjects() const override;
+    sv::GreyRule askGreyRuleOfReference(int object) override;
     void hidePixelWindows() override;
 
 protected:

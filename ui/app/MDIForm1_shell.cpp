@@ -11,6 +11,8 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/compute/FormIntensity.h"
+#include "ui/core/modal.h"
 #include "ui/app/commands/redraw.h"
 #include "ui/frames/FormChild.h"
 #include "ui/pixelinfo/PixelChain.h"
@@ -131,4 +133,16 @@ std::vector<int> MDIForm1::closedObjects() const
         if (!src || (sub && sub->isHidden())) closed.push_back(n);
     }
     return closed;
+}
+
+sv::GreyRule MDIForm1::askGreyRuleOfReference(int object)
+{
+    // A new colour object: no rule and no factors yet, so the dialog proposes its usual ones.
+    sv::ImageObject asked;
+    FormIntensity dialog(asked, session_.DecimalSeparator, nullptr);
+    modal::nameObject(&dialog, object);
+    modal::run(&dialog);
+    if (modal::nonBlocking()) dialog.close();
+    return sv::GreyRule{asked.ObjectBrightnessRule, asked.BrightnessWeightRed, asked.BrightnessWeightGreen,
+                        asked.BrightnessWeightBlue};
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/compute/grey_conversion.h"
 #include "engine/core/result.h"
 #include "engine/result/readout.h"
 
@@ -88,6 +89,10 @@ public:
     // The objects (1..ObjectCount) whose source window the user closed: they can no longer be
     // completed, so a project save leaves out those that cannot stand in a project.
     virtual std::vector<int> closedObjects() const = 0;
+
+    // The brightness-rule dialog for the recognition project's object `object`, which is not an
+    // image object: the rule and factors chosen, as the dialog leaves them for a new colour object.
+    virtual sv::GreyRule askGreyRuleOfReference(int object) = 0;
 };
 
 // The shell of the main window that holds `w`, or null for a window standing alone.

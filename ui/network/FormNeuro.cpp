@@ -30,6 +30,7 @@
 #include "ui/core/modal_gate.h"
 #include "ui/core/yes_no_question.h"
 #include "ui/core/modal.h"
+#include "ui/core/Shell.h"
 #include "ui/core/window_keys.h"
 #include "ui/network/FormNeurHelp1.h"
 #include "ui/network/FormSaveLoadCoordin.h"
@@ -140,6 +141,10 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent)
                         QString::fromStdString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), QMessageBox::Ok,
                         this);
         box.exec();
+    };
+    chooseGreyRule = [this](int object) -> std::optional<sv::GreyRule> {
+        if (Shell* shell = shellOf(this)) return shell->askGreyRuleOfReference(object);
+        return sv::GreyRule{};
     };
     askLoadSelection = [this](const QString& text) {
         return askYesNoOrClose(this, QStringLiteral("Загрузить координаты выделения на изображении?"), text, true);

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include "engine/compute/grey_conversion.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/reference_frames.h"
 
@@ -72,6 +73,10 @@ public:
     std::function<void(const QString& title, const QString& text, bool error)> showMessage;
     // A message of the training-set builder, with its own title and icon.
     std::function<void(const sv::BuildMessage&)> showBuildMessage;
+    // The brightness-rule dialog for the project's object `object`, a weighted-sum object whose
+    // project keeps no factors and whose frames hold colour: the rule and factors chosen (a dialog
+    // closed without «Далее» leaves the object without a rule, its red component), nothing to stop.
+    std::function<std::optional<sv::GreyRule>(int object)> chooseGreyRule;
     // The selection question of a new run, given its text: true (Yes) to take the selections
     // from the project file, false (No) to keep the result windows' selections; nothing when it
     // was closed without a button (the start is then abandoned).

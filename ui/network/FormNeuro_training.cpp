@@ -44,18 +44,8 @@ QString folderText(const std::filesystem::path& folder)
     return t;
 }
 
-// The weighted-sum rule's factors as the brightness-rule dialog last left them, shared by every
-// reference object.
-sv::GreyRule brightnessWeights(const sv::Session& s)
-{
-    return sv::GreyRule{6, s.BrightnessWeightRed, s.BrightnessWeightGreen, s.BrightnessWeightBlue};
-}
-
 // What the set of the window's training would be built from now.
-std::string dataKey(const sv::Session& s)
-{
-    return sv::trainingDataKey(s.net, projectFolder(s), brightnessWeights(s));
-}
+std::string dataKey(const sv::Session& s) { return sv::trainingDataKey(s.net, projectFolder(s)); }
 
 }  // namespace
 
@@ -117,6 +107,27 @@ bool FormNeuro::buildSetForProject()
             Qt::BlockingQueuedConnection);
         return yes;
     };
+    // A weighted-sum object whose project keeps no factors is asked its rule as a new colour object
+    // is. A rule chosen stays with the project's object in force, so that the set's key holds for a
+    // continued run and a save keeps it; a dialog left without a rule leaves the object as it was
+    // (this build reads its red component), and the project read again asks again.
+    hooks.askGreyRule = [this](int object) {
+        std::optional<sv::GreyRule> chosen;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                chosen = chooseGreyRule(object);
+                if (!chosen || chosen->rule == 0 || object < 1 || object > s_.net.ReferenceObjectCount) return;
+                sv::ReferenceObject& ref = s_.net.reference(object);
+                ref.ObjectBrightnessRule = chosen->rule;
+                ref.BrightnessWeightsGiven = chosen->rule == 6;
+                ref.BrightnessWeightRed = chosen->kR;
+                ref.BrightnessWeightGreen = chosen->kG;
+                ref.BrightnessWeightBlue = chosen->kB;
+            },
+            Qt::BlockingQueuedConnection);
+        return chosen;
+    };
     hooks.decimalSeparator = s_.DecimalSeparator;
     sv::Progress* progress = nullptr;
     hooks.progress = [&progress, count](long done, long total) {
@@ -135,10 +146,9 @@ bool FormNeuro::buildSetForProject()
     // runs (a sphere fit's end writes the scale ratio), so the worker gets copies.
     const sv::NetworkSettings net = s_.net;
     const std::filesystem::path folder = projectFolder(s_);
-    const sv::GreyRule weights = brightnessWeights(s_);
     const WorkOutcome ran = BackgroundWork::run(terms, [&](sv::Progress& p) {
         progress = &p;
-        built = sv::buildTrainingSet(net, folder, weights, hooks, &stopped);
+        built = sv::buildTrainingSet(net, folder, hooks, &stopped);
     });
     showBuildProgress(0, 0);
     if (!ran) {

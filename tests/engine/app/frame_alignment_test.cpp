@@ -1,5 +1,6 @@
 // The alignment of an object's frames goes on to the object that takes its place only when that
-// one names the same frame files (backgrounds included) at the same size.
+// one names the same frame files (backgrounds included) at the same size and read the same
+// pictures from them.
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,6 +36,14 @@ TEST(FrameAlignment, GoesOnOnlyToTheSameFramesAtTheSameSize)
     aligned.FrameShiftX[3] = 1;
     aligned.FrameShiftY[2] = -2;
     aligned.ReferenceFrame = 2;
+    // What was read from the files: a small picture per slot.
+    aligned.frames.reset(4, 3, FrameFormat::BM);
+    aligned.frames.bitsPerPixel = 8;
+    for (int k = 1; k <= 4; ++k) {
+        auto& px = aligned.frames.slot8(k);
+        for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>(i * k);
+    }
+    aligned.frames.slot8(6).assign(aligned.frames.slot8(1).size(), 9);
 
     const struct {
         const char* what;
@@ -49,6 +58,9 @@ TEST(FrameAlignment, GoesOnOnlyToTheSameFramesAtTheSameSize)
         {"a background more", [&](ImageObject& o) { o.ObjectFramePaths[2][1] = file("bg.bmp"); }, false},
         {"a frame fewer", [](ImageObject& o) { o.ObjectFramePaths[3][0].clear(); }, false},
         {"another size", [](ImageObject& o) { o.ObjectWidth = 160; }, false},
+        {"another picture in the same file", [](ImageObject& o) { o.frames.slot8(4)[7] ^= 1; }, false},
+        {"another palette", [](ImageObject& o) { o.frames.palettes[0].green[3] = 1; }, false},
+        {"a slot read before and not now", [](ImageObject& o) { o.frames.pixels8[5].clear(); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -56,6 +68,7 @@ TEST(FrameAlignment, GoesOnOnlyToTheSameFramesAtTheSameSize)
         next.ObjectWidth = aligned.ObjectWidth;
         next.ObjectHeight = aligned.ObjectHeight;
         next.ObjectFramePaths = aligned.ObjectFramePaths;
+        next.frames = aligned.frames;
         c.change(next);
         EXPECT_EQ(takeAlignmentOfSameFrames(next, frameAlignmentOf(aligned)), c.kept);
         EXPECT_EQ(next.ObjectShiftChecked, c.kept);

@@ -43,7 +43,7 @@ TEST(NetworkWritersOnTheSample, EveryFileOfARun)
         NetworkSettings net = read.values;
         net.NetResultType = static_cast<std::int16_t>(type);
         net.NetDirectionRange = 2;
-        auto built = buildTrainingSet(net, kSamples, GreyRule{});
+        auto built = buildTrainingSet(net, kSamples);
         ASSERT_TRUE(built) << built.error();
         TrainingSet set = std::move(built.value());
         const int target = targetPlaneOf(type);

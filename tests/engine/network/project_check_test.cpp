@@ -30,8 +30,10 @@ TEST(ProjectCheck, CutProjectsAreFaultsAndObjectsThatEndWholeAreNot)
         int objects;
     } cuts[] = {
         {"header only", 100, "нет ни одного объекта", 0},
-        {"object 1 before its paths", 700, "у объекта № 1 нет путей к файлам кадров № 1, 2, 3, 4", 1},
-        {"object 1 inside its second path", sample.find("sphere_45_pol") + 3, "у объекта № 1 нет путей к файлам кадров № 3, 4", 1},
+        // Slots without a path are asked about where the project is opened, not refused here.
+        {"object 1 before its paths", 700, "", 1},
+        {"object 1 inside its second path", sample.find("sphere_45_pol") + 3, "обрывается посреди пути", 1},
+        {"object 1 after its second path", sample.find("\r\n", sample.find("sphere_45_pol")) + 2, "", 1},
         {"object 1 inside its last path", lastPath1 + 20, "обрывается посреди пути", 1},
         {"object 1 ends with its last line", afterObject1, "", 1},
         {"object 2 with its name only", object2 + std::string("Объект № 2\r\n").size(), "у объекта № 2 нет ширины", 2},
@@ -60,7 +62,18 @@ TEST(ProjectCheck, ObjectWithoutShapeOrSizeIsNamed)
         const char* block;
         const char* fault;
     } cases[] = {
-        {"Ширина изображения = 10\r\nВысота изображения = 8\r\nТип объекта = 2\r\n", ""},
+        {"Ширина изображения = 10\r\nВысота изображения = 8\r\nТип объекта = 2\r\n"
+         "Начало по X = 1\r\nНачало по Y = 1\r\nКонец по X = 10\r\nКонец по Y = 8\r\n", ""},
+        // Corners the reader cannot judge where they stand: before the size, or the end Y it never
+        // checks; and a rectangle without corners.
+        {"Конец по X = 2147483520\r\nНачало по X = 1\r\nНачало по Y = 1\r\nКонец по Y = 8\r\n"
+         "Ширина изображения = 10\r\nВысота изображения = 8\r\nТип объекта = 3\r\n",
+         "прямоугольник выделения (1; 1)-(2147483520; 8) выходит за изображение 10 x 8"},
+        {"Ширина изображения = 10\r\nВысота изображения = 8\r\nТип объекта = 4\r\n"
+         "Начало по X = 1\r\nНачало по Y = 1\r\nКонец по X = 10\r\nКонец по Y = -2147483648\r\n",
+         "прямоугольник выделения (1; -2147483648)-(10; 1) выходит за изображение"},
+        {"Ширина изображения = 10\r\nВысота изображения = 8\r\nТип объекта = 2\r\n",
+         "прямоугольник выделения (0; 0)-(0; 0) выходит за изображение"},
         {"Ширина изображения = 10\r\nВысота изображения = 8\r\n", "нет типа объекта"},
         {"Высота изображения = 8\r\nТип объекта = 3\r\n", "нет ширины изображения"},
         {"Ширина изображения = 10\r\nТип объекта = 4\r\n", "нет высоты изображения"},

@@ -579,5 +579,140 @@ TEST(ProjectWriter, SlopeFromTheShapeDialogsDegrees)
     EXPECT_EQ(p.reference(1).ObjectFramePaths[6], "/f/bg.bmp");
 }
 
+// An object whose brightness-rule question was closed without a choice has no rule and reads its
+// colour pixels by their red component. Its block says so, so that the object reopens to the
+// levels it computed with rather than as a mean; an object of grey frames, which every rule reads
+// alike, and one not computed yet keep the line they always had.
+TEST(ProjectWriter, AnObjectWithoutARuleIsWrittenUnderTheRuleItComputedWith)
+{
+    const struct {
+        const char* what;
+        bool colour, computed;
+        const char* line;
+        std::int16_t readBack;
+    } cases[] = {{"colour frames", true, true, "Обработка нечёрно-белых = 3 (красная составляющая)\r\n", 7},
+                 {"grey frames", false, true, "Обработка нечёрно-белых = 0 (усреднение)\r\n", 4},
+                 {"colour frames not computed", true, false, "Обработка нечёрно-белых = 0 (усреднение)\r\n", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        s.ObjectCount = 1;
+        ImageObject& o = s.object(1);
+        o.ObjectWidth = 3, o.ObjectHeight = 2, o.ObjectFrameCount = 4;
+        o.ObjectSelectionKind = 2;
+        o.ObjectPointX = o.ObjectPointY = 1, o.ObjectCornerX = 3, o.ObjectCornerY = 2;
+        o.frames.reset(3, 2, FrameFormat::BM);
+        o.frames.bitsPerPixel = 24;
+        for (int k = 1; k <= 4; ++k) {
+            std::vector<std::uint8_t>& p = o.frames.slot8(k);
+            p.assign(3 * 2 * 3, static_cast<std::uint8_t>(40 * k));
+            o.ObjectFramePaths[static_cast<std::size_t>(k - 1)][0] = "/f/" + std::to_string(k) + ".bmp";
+        }
+        if (c.colour) o.frames.slot8(3)[4 * 3 + 1] = 7;  // pixel (2, 2) of frame 3: green apart
+        if (c.computed) o.table.reset(3, 2);
+        ASSERT_EQ(o.ObjectBrightnessRule, 0);
+        NetworkSettings p;
+        referenceObjectsFromImageObjects(s.objects(), p);
+        const std::string text = writeProjectText(p, 1001.0, '.');
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        const ProjectReadOutcome read = readProjectText(text, "p.txp", NetworkSettings{}, 1, '.', [](const ProjectMessage&) {});
+        ASSERT_TRUE(read.ok);
+        EXPECT_EQ(read.values.reference(1).ObjectBrightnessRule, c.readBack);
+    }
+}
+
+// A block's grey rule comes back with the weighted sum's factors it was written with, whichever
+// the decimal separator; the green and blue components are that rule with one factor 1.
+TEST(ProjectWriter, GreyRuleAndWeightsComeBackAsWritten)
+{
+    const struct {
+        const char* what;
+        std::int16_t rule;
+        float kR, kG, kB;
+    } rules[] = {
+        {"mean", 4, 0, 0, 0},
+        {"maximum", 5, 0, 0, 0},
+        {"red", 7, 0, 0, 0},
+        {"weighted, ordinary", 6, 0.299f, 0.587f, 0.114f},
+        {"weighted, extreme", 6, 600000.0f, -0.000001f, 0.5f},
+        {"weighted, smallest and negative", 6, -600000.0f, 0.000001f, -0.3333333f},
+        {"weighted, all 0", 6, 0, 0, 0},
+        {"green", 6, 0, 1, 0},
+        {"blue", 6, 0, 0, 1},
+    };
+    for (const char sep : {'.', ','}) {
+        for (const auto& c : rules) {
+            SCOPED_TRACE(std::string(c.what) + " " + sep);
+            NetworkSettings p;
+            p.ReferenceObjectCount = 2;
+            for (int n = 1; n <= 2; ++n) {
+                ReferenceObject& o = p.reference(n);
+                o.ObjectWidth = 10, o.ObjectHeight = 8, o.ObjectSelectionKind = 2;
+                o.ObjectPointX = o.ObjectPointY = 1, o.ObjectCornerX = 10, o.ObjectCornerY = 8;
+            }
+            ReferenceObject& o = p.reference(1);
+            o.ObjectBrightnessRule = c.rule;
+            o.BrightnessWeightsGiven = c.rule == 6;
+            o.BrightnessWeightRed = c.kR, o.BrightnessWeightGreen = c.kG, o.BrightnessWeightBlue = c.kB;
+            const std::string text = writeProjectText(p, 1001.0, sep);
+            EXPECT_EQ(text.find("Коэффициент К") != std::string::npos, c.rule == 6);
+            std::vector<ProjectMessage> messages;
+            const ProjectReadOutcome r =
+                readProjectText(text, "p.txp", NetworkSettings{}, 1, sep, [&](const ProjectMessage& m) { messages.push_back(m); });
+            ASSERT_TRUE(r.ok) << (messages.empty() ? "" : messages.back().text);
+            const ReferenceObject& back = r.values.reference(1);
+            EXPECT_EQ(back.ObjectBrightnessRule, c.rule);
+            EXPECT_EQ(back.BrightnessWeightsGiven, c.rule == 6);
+            if (c.rule == 6) {
+                EXPECT_EQ(back.BrightnessWeightRed, c.kR);
+                EXPECT_EQ(back.BrightnessWeightGreen, c.kG);
+                EXPECT_EQ(back.BrightnessWeightBlue, c.kB);
+            }
+            // The next block starts without the factors of the one before.
+            EXPECT_FALSE(r.values.reference(2).BrightnessWeightsGiven);
+            EXPECT_EQ(r.values.reference(2).BrightnessWeightRed, 0.0f);
+        }
+    }
+}
+
+// A file written before the factors were kept reads as before: the weighted sum without factors.
+// A factor outside the range the brightness-rule dialog accepts is refused, naming the value.
+TEST(ProjectReader, WeightLines)
+{
+    const std::string block = "Объект № 1\r\nШирина изображения = 10\r\nВысота изображения = 8\r\n"
+                              "Обработка нечёрно-белых = 2 (формула сложения цветовых яркостей с коэффициентами)\r\n";
+    const Read older = readText(block + "Добавка к яркости = 0\r\n");
+    ASSERT_TRUE(older.out.ok);
+    EXPECT_EQ(older.out.values.reference(1).ObjectBrightnessRule, 6);
+    EXPECT_FALSE(older.out.values.reference(1).BrightnessWeightsGiven);
+
+    // One line alone gives the factors, the others 0.
+    const Read one = readText(block + "Коэффициент З формулы яркости = 1\r\n");
+    ASSERT_TRUE(one.out.ok);
+    const ReferenceObject& g = one.out.values.reference(1);
+    EXPECT_TRUE(g.BrightnessWeightsGiven);
+    EXPECT_EQ(g.BrightnessWeightRed, 0.0f);
+    EXPECT_EQ(g.BrightnessWeightGreen, 1.0f);
+    EXPECT_EQ(g.BrightnessWeightBlue, 0.0f);
+
+    const struct {
+        const char* value;
+        const char* said;
+    } refused[] = {
+        {"600001", "вне принимаемого диапазона"},
+        {"0.0000009", "вне принимаемого диапазона"},
+        {"-1e40", "вне принимаемого диапазона"},
+        {"К", "не является числом"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.value);
+        const Read r = readText(block + "Коэффициент С формулы яркости = " + c.value + "\r\n");
+        EXPECT_FALSE(r.out.ok);
+        ASSERT_FALSE(r.messages.empty());
+        EXPECT_TRUE(r.has(c.said)) << r.messages.back().text;
+        EXPECT_TRUE(r.has(std::string("= ") + c.value)) << r.messages.back().text;
+    }
+}
+
 }  // namespace
 }  // namespace sv

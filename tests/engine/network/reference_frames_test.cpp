@@ -106,7 +106,7 @@ Built build(const std::string& name, const Bytes& bytes, bool answer = true, int
     };
     hooks.progress = [&](long done, long total) { b.progress.emplace_back(done, total); };
     if (adjust) adjust(net, hooks);
-    b.set = buildTrainingSet(net, dir, GreyRule{}, hooks, &b.stopped);
+    b.set = buildTrainingSet(net, dir, hooks, &b.stopped);
     return b;
 }
 
@@ -203,7 +203,7 @@ TEST(ReferenceFrames, RefusalsInTheBuildersWords)
     NetworkSettings lost = planeProject();
     lost.reference(1).ObjectFramePaths[0] = (kDir / "nowhere.bmp").string();
     BuildMessage missing;
-    EXPECT_FALSE(buildTrainingSet(lost, kDir, GreyRule{}, {}, &missing));
+    EXPECT_FALSE(buildTrainingSet(lost, kDir, {}, &missing));
     EXPECT_EQ(missing.text, "Ошибка №53 Файл не найден при загрузке файла\r\n" + (kDir / "nowhere.bmp").string() + at + "0 , 0]");
 
     // The sound files of both kinds build.
@@ -226,10 +226,12 @@ std::array<float, 4> colourIntensities(const Bytes& frame, const Bytes* backgrou
     NetworkSettings net = planeProject();
     ReferenceObject& o = net.reference(1);
     o.ObjectBrightnessRule = static_cast<std::int16_t>(rule);
+    o.BrightnessWeightsGiven = true;
+    o.BrightnessWeightRed = weights.kR, o.BrightnessWeightGreen = weights.kG, o.BrightnessWeightBlue = weights.kB;
     const std::string f = writeFile("colour.bmp", frame);
     const std::string d = background ? writeFile("dark.bmp", *background) : std::string();
     for (std::size_t k = 0; k < 4; ++k) o.ObjectFramePaths[k] = f, o.ObjectFramePaths[k + 6] = d;
-    const auto set = buildTrainingSet(net, kDir, weights);
+    const auto set = buildTrainingSet(net, kDir);
     EXPECT_TRUE(set) << set.error();
     std::array<float, 4> I{};
     if (!set) return I;

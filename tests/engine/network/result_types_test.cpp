@@ -28,7 +28,7 @@ struct SpherePixel {
         o.ObjectEllipseRadius = 20;
         const std::optional<TrainingRegion> r = trainingRegion(o);
         EXPECT_TRUE(r);
-        std::vector<std::int32_t> counts(40, 0);
+        RadiusCounts counts(40, true);
         EXPECT_EQ(writePixelTargets(o, *r, net, 1, 36, 27, 0.3, planes, counts), "");
     }
     float operator[](int plane) const { return planes[plane - 1]; }

@@ -54,7 +54,7 @@ struct SphereRun {
         net.NetResultType = static_cast<std::int16_t>(resultType);
         net.NetActivationKind = static_cast<std::int16_t>(kind);
         net.NetTemperature = 6.0f;
-        Result<TrainingSet> built = buildTrainingSet(net, kSamples / "sphere-bmp8", GreyRule{});
+        Result<TrainingSet> built = buildTrainingSet(net, kSamples / "sphere-bmp8");
         EXPECT_TRUE(built) << built.error();
         set = std::move(*built);
     }

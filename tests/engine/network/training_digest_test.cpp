@@ -78,6 +78,8 @@ NetworkSettings generatedProject(const std::filesystem::path& dir)
         return o;
     };
     ReferenceObject& sphere = setUp(1, 1, 6, true);
+    sphere.BrightnessWeightsGiven = true;
+    sphere.BrightnessWeightRed = 0.299f, sphere.BrightnessWeightGreen = 0.587f, sphere.BrightnessWeightBlue = 0.114f;
     sphere.ObjectEllipseFocusX = sphere.ObjectEllipseRightFocusX = 75.5f;
     sphere.ObjectEllipseFocusY = sphere.ObjectEllipseLowerFocusY = 60.5f;
     sphere.ObjectEllipseRadius = 50.4f;
@@ -121,8 +123,6 @@ TEST(TrainingDigest, EveryResultTypeBuildsTheSameSetOnAnyNumberOfThreads)
         // The dark frames are taken off each colour channel before the grey rule.
         {"generated", generatedProject(dir), dir, 0x0a4a0eb665b0306full},
     };
-    GreyRule weights;
-    weights.kR = 0.299f, weights.kG = 0.587f, weights.kB = 0.114f;
     for (const Project& p : projects) {
         for (unsigned threads : {1u, 0u, 3u}) {
             setThreadCount(threads);
@@ -133,7 +133,7 @@ TEST(TrainingDigest, EveryResultTypeBuildsTheSameSetOnAnyNumberOfThreads)
                     NetworkSettings net = p.net;
                     net.NetResultType = static_cast<std::int16_t>(type);
                     net.NetEightConnected = eight;
-                    built += digestSet(d, buildTrainingSet(net, p.folder, weights));
+                    built += digestSet(d, buildTrainingSet(net, p.folder));
                 }
             EXPECT_GE(built, 18) << p.name;  // a plane's direction cannot be folded by every result type
             // After a deliberate change of the set, SV_PRINT_TRAINING_DIGESTS=1 prints the new values.
@@ -177,7 +177,7 @@ TEST(TrainingDigest, FirstIterationsGiveTheSameWeightsOnAnyNumberOfThreads)
             net.ReferenceObjectCount = static_cast<std::int16_t>(r.objects);
             net.NetResultType = static_cast<std::int16_t>(r.type);
             net.NetActivationKind = static_cast<std::int16_t>(r.kind);
-            Result<TrainingSet> set = buildTrainingSet(net, kSamples, GreyRule{});
+            Result<TrainingSet> set = buildTrainingSet(net, kSamples);
             ASSERT_TRUE(set) << set.error();
             WeightSet weights;
             TrainingMemory memory;

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <map>
 
 #include "engine/compute/sample_model.h"
 #include "engine/core/parallel.h"
@@ -11,6 +14,7 @@
 #include "engine/network/project_reader.h"
 #include "engine/network/training_data_key.h"
 #include "engine/network/training_set.h"
+#include "tests/allocation_limit.h"
 
 namespace sv {
 namespace {
@@ -112,7 +116,7 @@ TEST(TrainingRegion, TheLastSphereSetsTheScaleRatio)
 std::array<float, kNeuroPlanes> pixel(const ReferenceObject& o, NetworkSettings net, int x, int y, std::string* error = nullptr)
 {
     std::array<float, kNeuroPlanes> p{};
-    std::vector<std::int32_t> counts(64, 0);
+    RadiusCounts counts(64, true);
     const auto r = trainingRegion(o);
     const std::string e = writePixelTargets(o, *r, net, 1, x, y, 0.25, p.data(), counts);
     if (error) *error = e;
@@ -245,7 +249,7 @@ TEST(TrainingTargets, SphereRingsAndNeighbourWeights)
     ObjectPlanes planes;
     planes.width = r->ObjectRegionWidth, planes.height = r->ObjectRegionHeight;
     planes.values.assign(static_cast<std::size_t>(planes.width * planes.height * kNeuroPlanes), 0.0f);
-    std::vector<std::int32_t> counts(32, 0);
+    RadiusCounts counts(32, true);
     for (int j = 1; j <= planes.height; ++j)
         for (int i = 1; i <= planes.width; ++i)
             writePixelTargets(o, *r, net, 1, i + int(r->FragmentLeft) - 1, j + int(r->FragmentTop) - 1, 0.0,
@@ -272,6 +276,122 @@ TEST(TrainingTargets, SphereRingsAndNeighbourWeights)
     EXPECT_EQ(planes.at(20 - left + 1, 20 - top + 1, NeuroPlaneWeight), 0.0f);
 }
 
+// The first pass of a sphere's targets over its region: the planes, and the ring counts taken row
+// by row in parts and merged, as the build takes them.
+RadiusCounts sphereFirstPass(const ReferenceObject& o, const TrainingRegion& r, const NetworkSettings& net, ObjectPlanes& planes)
+{
+    planes.width = r.ObjectRegionWidth, planes.height = r.ObjectRegionHeight;
+    planes.values.assign(static_cast<std::size_t>(planes.width * planes.height * kNeuroPlanes), 0.0f);
+    RadiusCounts counts = sphereRadiusCounts(o, r);
+    for (int j = 1; j <= planes.height; ++j) {
+        RadiusCounts row = sphereRadiusCounts(o, r);
+        for (int i = 1; i <= planes.width; ++i)
+            writePixelTargets(o, r, net, 1, i + int(r.FragmentLeft) - 1, j + int(r.FragmentTop) - 1, 0.0,
+                              &planes.at(i, j, 1), row);
+        counts.merge(row);
+    }
+    counts.finish();
+    return counts;
+}
+
+// The ring weights of a sphere whose radius reaches far beyond its image: a thin ellipse (foci
+// 19999 apart, radius 10000, half the minor axis about 100) across an image of 60 x 40, so that a
+// pixel of the image lies up to thousands of whole radii from the centre on the stretched axis.
+// Its radii are counted as a list, and every ring still carries a total weight of 100.
+TEST(TrainingTargets, AFarReachingSphereCountsItsRingsByTheRadiiMet)
+{
+    NetworkSettings net = settings(3, 0);
+    net.ReferenceObjectCount = 1;
+    ReferenceObject o = circle(30, 20, 10000, 60, 40);
+    o.ObjectEllipseFocusX = 30.0f - 9999.5f;
+    o.ObjectEllipseRightFocusX = 30.0f + 9999.5f;
+    net.reference(1) = o;
+    const auto r = trainingRegion(o);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->ObjectRegionWidth, 60);
+    ASSERT_EQ(r->ObjectRegionHeight, 40);
+    const double reach = sphereRadiusCountSize(o, *r);
+    EXPECT_GT(reach, 4.0 * 100.0 + 16.0) << "beyond a table's room: a list";
+    EXPECT_LT(reach, 10012.0) << "no farther than the region's corners";
+    ObjectPlanes planes;
+    const RadiusCounts counts = sphereFirstPass(o, *r, net, planes);
+    // Before the second pass a mask pixel's weight is its distance from the centre.
+    std::map<std::size_t, std::int32_t> met;
+    std::vector<std::size_t> ringOf(static_cast<std::size_t>(planes.width * planes.height), 0);
+    for (int j = 1; j <= planes.height; ++j)
+        for (int i = 1; i <= planes.width; ++i)
+            if (const float w = planes.at(i, j, NeuroPlaneWeight); w > 0) {
+                ringOf[static_cast<std::size_t>((j - 1) * planes.width + (i - 1))] = static_cast<std::size_t>(w);
+                ++met[static_cast<std::size_t>(w)];
+            }
+    ASSERT_GT(met.size(), 40u);
+    for (const auto& [ring, n] : met) ASSERT_EQ(counts.count(ring), n) << ring;
+    sphereNeighbourWeights(o, *r, net, counts, planes);
+    std::map<std::size_t, double> ringSum;
+    for (int j = 1; j <= planes.height; ++j)
+        for (int i = 1; i <= planes.width; ++i)
+            if (const float w = planes.at(i, j, NeuroPlaneWeight); w > 0)
+                ringSum[ringOf[static_cast<std::size_t>((j - 1) * planes.width + (i - 1))]] += w;
+    ASSERT_EQ(ringSum.size(), met.size());
+    for (const auto& [ring, sum] : ringSum) EXPECT_NEAR(sum, 100.0, 1e-3) << ring;
+}
+
+// A sphere whose centre a project puts far outside its image (the reader only warns about a focus
+// beyond the image), with a radius that still reaches the image: its pixels lie further from the
+// centre than any whole number of 64 bits holds. They are counted all the same, and each ring of
+// the image carries its total weight of 100.
+TEST(TrainingTargets, ASphereCentredFarOutsideItsImageCountsItsRings)
+{
+    for (const float centre : {1e19f, 1e30f, -1e30f, 3e38f}) {
+        SCOPED_TRACE(centre);
+        NetworkSettings net = settings(3, 0);
+        net.ReferenceObjectCount = 1;
+        net.reference(1) = circle(centre, 20, std::min(2.0f * std::fabs(centre), 3.4e38f), 60, 40);
+        const ReferenceObject& o = net.reference(1);
+        const auto r = trainingRegion(o);
+        ASSERT_TRUE(r);
+        ASSERT_EQ(r->ObjectRegionWidth, 60);
+        ASSERT_EQ(r->ObjectRegionHeight, 40);
+        ObjectPlanes planes;
+        const RadiusCounts counts = sphereFirstPass(o, *r, net, planes);
+        std::map<double, int> ringOf;  // the weight before the second pass, its whole radius: pixels
+        for (int j = 1; j <= planes.height; ++j)
+            for (int i = 1; i <= planes.width; ++i)
+                if (const float w = planes.at(i, j, NeuroPlaneWeight); w > 0) ++ringOf[std::floor(double(w))];
+        ASSERT_FALSE(ringOf.empty());
+        sphereNeighbourWeights(o, *r, net, counts, planes);
+        double total = 0.0;
+        for (int j = 1; j <= planes.height; ++j)
+            for (int i = 1; i <= planes.width; ++i) {
+                const float w = planes.at(i, j, NeuroPlaneWeight);
+                ASSERT_TRUE(std::isfinite(w) && w <= 100.0f) << i << "," << j << ": " << w;
+                total += w;
+            }
+        EXPECT_NEAR(total, 100.0 * static_cast<double>(ringOf.size()), 1e-3);
+    }
+}
+
+// The counts kept as a table and as a list answer alike, parts merged, radii beyond the count
+// left out.
+TEST(TrainingTargets, RadiusCountsAsTableAndAsList)
+{
+    const std::vector<std::vector<std::size_t>> parts = {{3, 0, 3, 7}, {}, {7, 7, 9, 12, 3}};
+    for (bool table : {true, false}) {
+        SCOPED_TRACE(table ? "table" : "list");
+        RadiusCounts all(10, table);
+        for (const auto& p : parts) {
+            RadiusCounts part(10, table);
+            for (std::size_t ring : p) part.add(ring);
+            all.merge(part);
+        }
+        all.finish();
+        const std::int32_t expected[] = {1, 0, 0, 3, 0, 0, 0, 3, 0, 1};
+        for (std::size_t ring = 0; ring < 10; ++ring) EXPECT_EQ(all.count(ring), expected[ring]) << ring;
+        EXPECT_EQ(all.count(12), 0) << "beyond the count";
+        EXPECT_EQ(all.count(std::size_t{1} << 40), 0);
+    }
+}
+
 NetworkSettings sampleProject()
 {
     NetworkSettings net = settings(2, 0);
@@ -295,7 +415,7 @@ TEST(TrainingSet, BuildsTheSamplesAndFollowsTheSphereModel)
 {
     const NetworkSettings net = sampleProject();
     // The sphere's frames are written with Windows paths and found in the project's folder.
-    const auto set = buildTrainingSet(net, kSamples / "sphere-bmp8", GreyRule{});
+    const auto set = buildTrainingSet(net, kSamples / "sphere-bmp8");
     ASSERT_TRUE(set) << set.error();
     ASSERT_EQ(set->objects.size(), 3u);
     const TrainingObject& s = set->objects[0];
@@ -321,7 +441,7 @@ TEST(TrainingSet, BuildsTheSamplesAndFollowsTheSphereModel)
 
     // Rows in parallel equal the serial build.
     setThreadCount(1);
-    const auto serial = buildTrainingSet(net, kSamples / "sphere-bmp8", GreyRule{});
+    const auto serial = buildTrainingSet(net, kSamples / "sphere-bmp8");
     setThreadCount(0);
     ASSERT_TRUE(serial);
     for (std::size_t n = 0; n < 3; ++n) EXPECT_EQ(serial->objects[n].planes.values, set->objects[n].planes.values) << n;
@@ -343,14 +463,19 @@ TEST(TrainingSet, TheAdditionLeavesTheAzimuthAndTheOrderingsAlone)
     };
     for (const GreyRule& w : weightSets) {
         NetworkSettings net = sampleProject();
-        net.reference(2).ObjectBrightnessRule = 6;  // the colour frames of the cylinder take the weights
-        const auto ref = buildTrainingSet(net, kSamples / "sphere-bmp8", w);
+        ReferenceObject& cylinder = net.reference(2);  // the colour frames of the cylinder take the weights
+        cylinder.ObjectBrightnessRule = 6;
+        cylinder.BrightnessWeightsGiven = true;
+        cylinder.BrightnessWeightRed = w.kR;
+        cylinder.BrightnessWeightGreen = w.kG;
+        cylinder.BrightnessWeightBlue = w.kB;
+        const auto ref = buildTrainingSet(net, kSamples / "sphere-bmp8");
         ASSERT_TRUE(ref) << ref.error();
         for (const float addition : {1e-6f, -1e-6f, 1e6f, 1e8f, 1.5e9f}) {
             SCOPED_TRACE("weights " + std::to_string(w.kR) + " " + std::to_string(w.kG) + " " + std::to_string(w.kB) +
                          ", addition " + std::to_string(addition));
             for (int n = 1; n <= 3; ++n) net.reference(n).ObjectBrightnessAddition = addition;
-            const auto set = buildTrainingSet(net, kSamples / "sphere-bmp8", w);
+            const auto set = buildTrainingSet(net, kSamples / "sphere-bmp8");
             ASSERT_TRUE(set) << set.error();
             for (std::size_t n = 0; n < 3; ++n) {
                 const ObjectPlanes &a = set->objects[n].planes, &b = ref->objects[n].planes;
@@ -372,6 +497,54 @@ TEST(TrainingSet, TheAdditionLeavesTheAzimuthAndTheOrderingsAlone)
     }
 }
 
+// The sample project with its sphere's radius far beyond the image: the region is the image and
+// the rings counted are those the image reaches, so the set is built as small as the image allows;
+// a radius beyond a single's range is refused by the reader, naming the value.
+TEST(TrainingSet, ARadiusFarBeyondTheImageBuildsWithinTheImage)
+{
+    std::ifstream in(kSamples / "recognition.txp", std::ios::binary);
+    const std::string sample{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string line = "Радиус эллипса = 50.400";
+    ASSERT_NE(sample.find(line), std::string::npos);
+    const struct {
+        const char* radius;
+        bool read;
+    } cases[] = {{"100000000", true}, {"1e30", true}, {"340000000000000000000000000000000000000", true}, {"1e39", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radius);
+        std::string text = sample;
+        text.replace(text.find(line), line.size(), std::string("Радиус эллипса = ") + c.radius);
+        std::vector<ProjectMessage> messages;
+        const ProjectReadOutcome read =
+            readProjectText(text, "p.txp", NetworkSettings{}, 1, '.', [&](const ProjectMessage& m) { messages.push_back(m); });
+        ASSERT_EQ(read.ok, c.read);
+        if (!c.read) {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_NE(messages.back().text.find(c.radius), std::string::npos) << messages.back().text;
+            continue;
+        }
+        // No block of the build may grow with the radius: 64 MB is far more than the image needs.
+        const testing::AllocationLimit limit(std::size_t{64} << 20);
+        NetworkSettings net = read.values;
+        net.NetResultType = 3;  // a direction: the sphere's pixels are weighted by ring
+        net.ReferenceObjectCount = 1;
+        const ReferenceObject& o = net.reference(1);
+        const auto r = trainingRegion(o);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->ObjectRegionWidth, 160);
+        EXPECT_EQ(r->ObjectRegionHeight, 120);
+        EXPECT_LE(sphereRadiusCountSize(o, *r), 104.0) << "the farthest corner lies about 100 from the centre";
+        const auto set = buildTrainingSet(net, kSamples);
+        ASSERT_TRUE(set) << set.error();
+        const ObjectPlanes& p = set->objects.at(0).planes;
+        int weighted = 0;
+        for (float v : p.values) ASSERT_TRUE(std::isfinite(v));
+        for (int j = 1; j <= p.height; ++j)
+            for (int i = 1; i <= p.width; ++i) weighted += p.at(i, j, NeuroPlaneWeight) > 0;
+        EXPECT_GT(weighted, 160 * 120 - 10) << "the whole image lies inside so large a sphere";
+    }
+}
+
 TEST(TrainingSet, RefusesWhatCannotBeBuilt)
 {
     struct Case {
@@ -388,14 +561,14 @@ TEST(TrainingSet, RefusesWhatCannotBeBuilt)
     for (const Case& c : cases) {
         NetworkSettings net = sampleProject();
         c.change(net);
-        const auto set = buildTrainingSet(net, kSamples / "sphere-bmp8", GreyRule{});
+        const auto set = buildTrainingSet(net, kSamples / "sphere-bmp8");
         ASSERT_FALSE(set) << c.what;
         EXPECT_NE(set.error().find(c.message), std::string::npos) << c.what << ": " << set.error();
     }
     NetworkSettings gap = sampleProject();
     gap.reference(2).ObjectFramePaths[3].clear();
     EXPECT_EQ(missingFramePaths(gap), (std::vector<std::pair<int, int>>{{2, 4}}));
-    const auto built = buildTrainingSet(gap, kSamples / "sphere-bmp8", GreyRule{});
+    const auto built = buildTrainingSet(gap, kSamples / "sphere-bmp8");
     ASSERT_TRUE(built);
     EXPECT_EQ(built->objects[1].planes.at(10, 10, NeuroPlaneI0 + 3), 0.0f);  // the slot reads as 0
 }
@@ -413,8 +586,7 @@ TEST(TrainingDataKey, FollowsEveryInputOfTheBuild)
     const ProjectReadOutcome read = readProjectFile(kSamples / "recognition.txp", NetworkSettings{}, 1, '.', [](const ProjectMessage&) {});
     ASSERT_TRUE(read.ok);
     const NetworkSettings base = read.values;
-    const GreyRule weights{6, 0.299f, 0.587f, 0.114f};
-    const std::string key = trainingDataKey(base, kSamples, weights);
+    const std::string key = trainingDataKey(base, kSamples);
     struct Case {
         const char* what;
         std::function<void(NetworkSettings&)> edit;
@@ -442,14 +614,22 @@ TEST(TrainingDataKey, FollowsEveryInputOfTheBuild)
     for (const Case& c : cases) {
         NetworkSettings n = base;
         c.edit(n);
-        EXPECT_EQ(trainingDataKey(n, kSamples, weights) != key, c.changes) << c.what;
+        EXPECT_EQ(trainingDataKey(n, kSamples) != key, c.changes) << c.what;
     }
-    EXPECT_NE(trainingDataKey(base, kSamples / "other", weights), key) << "frames are looked for in another folder";
-    // The weighted-sum factors count only where an object reads its frames by that rule.
-    EXPECT_EQ(trainingDataKey(base, kSamples, GreyRule{6, 0.3f, 0.6f, 0.1f}), key);
+    EXPECT_NE(trainingDataKey(base, kSamples / "other"), key) << "frames are looked for in another folder";
+    // An object's weighted-sum factors count only where it reads its frames by that rule.
+    NetworkSettings factors = base;
+    factors.reference(2).BrightnessWeightRed = 0.3f;
+    EXPECT_EQ(trainingDataKey(factors, kSamples), key);
     NetworkSettings weighted = base;
     weighted.reference(2).ObjectBrightnessRule = 6;
-    EXPECT_NE(trainingDataKey(weighted, kSamples, GreyRule{6, 0.3f, 0.6f, 0.1f}), trainingDataKey(weighted, kSamples, weights));
+    const std::string withoutFactors = trainingDataKey(weighted, kSamples);
+    weighted.reference(2).BrightnessWeightsGiven = true;
+    weighted.reference(2).BrightnessWeightRed = 0.299f;
+    const std::string luma = trainingDataKey(weighted, kSamples);
+    EXPECT_NE(luma, withoutFactors);
+    weighted.reference(2).BrightnessWeightRed = 0.3f;
+    EXPECT_NE(trainingDataKey(weighted, kSamples), luma);
 }
 
 }  // namespace

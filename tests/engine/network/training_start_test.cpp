@@ -190,6 +190,11 @@ TEST(LoadedNetworkSettings, AProjectTheProgramWritesLoadsAsItsWindowHeldIt)
                             window.NetActivationKind = static_cast<std::int16_t>(code);
                         window.NetRegularizationType = option == 13 ? 1 : 2;
                         window.NetInputType = option == 12 ? 1 : 0;
+                        // A project is refused without a whole object: one plane.
+                        window.ReferenceObjectCount = 1;
+                        ReferenceObject& plane = window.reference(1);
+                        plane.ObjectWidth = 10, plane.ObjectHeight = 8, plane.ObjectSelectionKind = 2;
+                        plane.ObjectPointX = plane.ObjectPointY = 1, plane.ObjectCornerX = 10, plane.ObjectCornerY = 8;
                         ASSERT_TRUE(saveProject(path, window, 1001.0, '.'));
                         // A session that holds the other value of every setting the window chooses.
                         NetworkSettings other = freshNetworkWindowSettings();
@@ -229,7 +234,10 @@ TEST(LoadedNetworkSettings, WhatAProjectLacksIsAFreshWindows)
     EXPECT_EQ(fresh.NetRegularizationType, 2);
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("sv_lacking_project-" + std::to_string(::getpid()) + ".txp");
-    const std::string head = "Тип результата = 2 (угол наклона)\r\nОтношение масштаба X к Y = 1.00000\r\n";
+    // A project is refused without a whole object: one plane.
+    const std::string head = "Тип результата = 2 (угол наклона)\r\nОтношение масштаба X к Y = 1.00000\r\n"
+                             "Объект № 1\r\nШирина изображения = 10\r\nВысота изображения = 8\r\nТип объекта = 2\r\n"
+                             "Начало по X = 1\r\nНачало по Y = 1\r\nКонец по X = 10\r\nКонец по Y = 8\r\n";
     ASSERT_TRUE(writeFileAtomically(path, head + "Температура = 6.0\r\nКоэфb = 0.0\r\n"));
     float start = 0.0f;
     std::vector<ProjectMessage> messages;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/model/image_object.h"
+#include "tests/allocation_limit.h"
 
 namespace sv {
 namespace {
@@ -140,6 +141,57 @@ TEST(EllipseFit, OutlineFromStoredFociEqualsTheFittedOne)
     EXPECT_FALSE(ellipseOutline(impossible, 100, 100).ok());
     EllipseFit noMap = *fitSphereBoundary(cases[0], 100, 100);
     EXPECT_FALSE(ellipseOutline(noMap, 0, 0).ok());
+}
+
+// A boundary a project gives with a radius far beyond its image (the reader takes any single):
+// the outline is drawn over the image's rows only, its arrays as small as the image; a radius whose
+// square a single cannot hold allows no ellipse.
+TEST(EllipseFit, OutlineOfARadiusFarBeyondTheImageStaysWithinIt)
+{
+    const testing::AllocationLimit limit(std::size_t{16} << 20);
+    for (const float radius : {1e6f, 1e8f}) {
+        SCOPED_TRACE(radius);
+        EllipseFit far;
+        far.focusX = far.rightFocusX = 80.5f;
+        far.focusY = 60.5f;
+        far.radius = radius;
+        const auto outline = ellipseOutline(far, 160, 120);
+        ASSERT_TRUE(outline.ok()) << outline.error();
+        EXPECT_LE(outline->slotCount, 2 * 120);
+        EXPECT_LE(outline->pieces.size(), 2u * 120u);
+        EXPECT_FALSE(outline->pieces.empty());
+    }
+    // Its box reaches beyond any int: the coordinates text reads the box's edges, and the pixels
+    // it spans (what the analyses walk and the tables write) are the whole image.
+    const struct {
+        float radius;
+        const char* text;
+    } boxes[] = {{1e8f, "-99999920 ; -99999936  —  100000080 ; 100000064"},
+                 {3e9f, "-3000000000 ; -3000000000  —  3000000000 ; 3000000000"},
+                 {1e10f, "-10000000000 ; -10000000000  —  10000000000 ; 10000000000"}};
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.radius);
+        EllipseFit far;
+        far.focusX = far.rightFocusX = 80.5f;
+        far.focusY = 60.5f;
+        far.radius = box.radius;
+        const auto outline = ellipseOutline(far, 160, 120);
+        ASSERT_TRUE(outline.ok()) << outline.error();
+        EXPECT_EQ(ellipseBoxText(*outline), box.text);
+        ImageObject o;
+        o.ObjectWidth = 160, o.ObjectHeight = 120;
+        applyEllipseFit(o, *outline);
+        const PixelSpan span = fittedEllipseSpan(o);
+        EXPECT_EQ(span.x1, 1);
+        EXPECT_EQ(span.y1, 1);
+        EXPECT_EQ(span.x2, 160);
+        EXPECT_EQ(span.y2, 120);
+    }
+    EllipseFit beyond;
+    beyond.focusX = beyond.rightFocusX = 80.5f;
+    beyond.focusY = 60.5f;
+    beyond.radius = 1e30f;
+    EXPECT_FALSE(ellipseOutline(beyond, 160, 120).ok());
 }
 
 TEST(EllipseFit, SameClicksGiveTheSameEllipseEveryTime)

@@ -1,6 +1,6 @@
 // Frame shifts stay with the frames they were set for. A project's object that takes the place of
 // the user's object keeps that object's shifts only when it names the same frame files at the same
-// size; any other object starts unaligned, gets its frame-shift window on its first computation
+// size and reads the same pictures from them; any other object starts unaligned, gets its frame-shift window on its first computation
 // and computes the table a fresh program computes from the same project.
 #include <QApplication>
 #include <QDir>
@@ -33,7 +33,7 @@ Bytes frameOf(int set, int k, int width, int height)
     });
 }
 
-enum class Replaced { SameFramesAndSize, OtherFrames, OtherSize };
+enum class Replaced { SameFramesAndSize, OtherFrames, OtherSize, SameNamesOtherPicture };
 
 struct ProjectFrameShifts : FrameLoadFixture {
     std::vector<sv::ProjectMessage> messages;
@@ -145,14 +145,24 @@ TEST_F(ProjectFrameShifts, AProjectsObjectKeepsTheShiftsOfTheObjectItReplacesOnl
     const auto userFrames = frameSet(1, 20, 15);
     const auto otherFrames = frameSet(2, 20, 15);
     const auto otherSize = frameSet(3, 16, 12);
-    for (Replaced replaced : {Replaced::SameFramesAndSize, Replaced::OtherFrames, Replaced::OtherSize})
+    for (Replaced replaced : {Replaced::SameFramesAndSize, Replaced::OtherFrames, Replaced::OtherSize, Replaced::SameNamesOtherPicture})
         for (bool aligned : {true, false}) {
             SCOPED_TRACE(std::string(replaced == Replaced::SameFramesAndSize ? "same frames and size"
                                      : replaced == Replaced::OtherFrames    ? "other frames"
-                                                                            : "other size") +
+                                     : replaced == Replaced::OtherSize      ? "other size"
+                                                                            : "the 135° file overwritten by another picture of its size") +
                          (aligned ? ", aligned with a shift" : ", not aligned"));
             restart();
-            userObject(userFrames, aligned);
+            if (replaced == Replaced::SameNamesOtherPicture) {
+                // The user's frames as they were when aligned, then the 135° file written over by the
+                // 135° frame of another set: the same name, path and size, another picture.
+                frameSet(1, 20, 15);
+                userObject(userFrames, aligned);
+                if (HasFatalFailure()) return;
+                file("set1_4.bmp", frameOf(2, 4, 20, 15));
+            } else {
+                userObject(userFrames, aligned);
+            }
             if (HasFatalFailure()) return;
             const bool otherSet = replaced != Replaced::SameFramesAndSize;
             const auto& projectFrames = replaced == Replaced::OtherFrames ? otherFrames

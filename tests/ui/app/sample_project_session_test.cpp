@@ -16,6 +16,7 @@
 
 #include "tests/ui/app/computed_object.h"
 #include "tests/ui/sample_sphere.h"
+#include "engine/analysis/selection_walk.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/analysis_menu.h"
@@ -88,27 +89,42 @@ TEST_F(SampleProjectSession, DamagedProjectLeavesTheSessionWhole)
     const int object2 = sample.indexOf("Объект № 2");
     const int object2Paths = sample.indexOf("C:\\samples\\cylinder-bmp24");
     ASSERT_GT(object1Path, 0);
+    // A frame slot without a path is asked about, as a training start asks; «Нет» opens nothing.
+    std::vector<std::pair<int, int>> asked;
+    ProjectCommands::of(*w).askContinueWithoutPath = [&](int object, int slot) {
+        asked.emplace_back(object, slot);
+        return false;
+    };
     const struct {
         const char* what;
         int length;
-        const char* named;  // a text the message holds
+        const char* named;  // a text the message holds; none when the file is refused by «Нет»
+        std::pair<int, int> firstAsked;  // the frame slot asked about first
     } cuts[] = {
-        {"inside the header", 100, "нет ни одного объекта"},
-        {"inside object 1 before its paths", 700, "объекта № 1 нет путей к файлам кадров № 1, 2, 3, 4"},
-        {"inside object 1's last frame path", object1Path + 20, "обрывается посреди пути"},
-        {"inside object 2 before its paths", object2Paths - 10, "объекта № 2 нет"},
-        {"right after object 2's name", object2 + static_cast<int>(QByteArray("Объект № 2\r\n").size()), "объекта № 2 нет ширины"},
+        {"inside the header", 100, "нет ни одного объекта", {}},
+        {"inside object 1 before its paths", 700, nullptr, {1, 1}},
+        {"inside object 1's last frame path", object1Path + 20, "обрывается посреди пути", {}},
+        {"inside object 2 before its paths", object2Paths - 10, nullptr, {2, 1}},
+        {"right after object 2's name", object2 + static_cast<int>(QByteArray("Объект № 2\r\n").size()), "объекта № 2 нет ширины", {}},
     };
     for (const auto& cut : cuts) {
         SCOPED_TRACE(cut.what);
         messages.clear();
+        asked.clear();
         const QString cutFile = write("cut.txp", sample.left(cut.length));
         EXPECT_FALSE(ProjectCommands::of(*w).openProject(cutFile));
         QApplication::processEvents();
-        // Whatever the reader noticed on the way, the refusal comes last and names the fault.
-        ASSERT_FALSE(messages.empty());
-        EXPECT_EQ(messages.back().kind, sv::ProjectMessage::Fatal);
-        EXPECT_NE(messages.back().text.find(cut.named), std::string::npos) << messages.back().text;
+        if (cut.named) {
+            // Whatever the reader noticed on the way, the refusal comes last and names the fault.
+            EXPECT_TRUE(asked.empty());
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages.back().kind, sv::ProjectMessage::Fatal);
+            EXPECT_NE(messages.back().text.find(cut.named), std::string::npos) << messages.back().text;
+        } else {
+            ASSERT_FALSE(asked.empty());
+            EXPECT_EQ(asked.front(), cut.firstAsked);
+            for (const auto& m : messages) EXPECT_NE(m.kind, sv::ProjectMessage::Fatal) << m.text;
+        }
         EXPECT_EQ(s.ObjectCount, 3);
         EXPECT_EQ(s.object(1).ObjectFramePaths[0][0], firstFrame);
         for (int n = 1; n <= 3; ++n) {
@@ -128,6 +144,44 @@ TEST_F(SampleProjectSession, DamagedProjectLeavesTheSessionWhole)
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(s.ObjectCount, 1);
     EXPECT_TRUE(s.object(1).computed());
+}
+
+// The sample sphere's radius far beyond its image, opened over the sample: the selection's
+// coordinates read the new box's edges however far they reach (or nothing where the radius allows
+// no outline), never the box of the object replaced, and what the analyses walk is the image.
+TEST_F(SampleProjectSession, ASphereReachingFarBeyondItsImageReadsItsOwnBox)
+{
+    openSample();
+    const QString sampleBox = w->resultWindow(1, false)->Text1->text();
+    ASSERT_FALSE(sampleBox.isEmpty());
+    const QByteArray line = "Радиус эллипса = 50.400";
+    ASSERT_GT(sample.indexOf(line), 0);
+    const struct {
+        const char* radius;
+        const char* text;
+        bool fitted;
+    } cases[] = {{"3000000000", "-3000000000 ; -3000000000  —  3000000000 ; 3000000000", true},
+                 {"1e30", "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radius);
+        messages.clear();
+        openSample();
+        ASSERT_EQ(w->resultWindow(1, false)->Text1->text(), sampleBox);
+        QByteArray far = sample;
+        far.replace(line, QByteArray("Радиус эллипса = ") + c.radius);
+        ASSERT_TRUE(ProjectCommands::of(*w).openProject(write("far.txp", far)));
+        QApplication::processEvents();
+        const sv::ImageObject& o = w->session().object(1);
+        ASSERT_EQ(o.ObjectSelectionKind, sv::SelectionEllipse);
+        EXPECT_EQ(o.ObjectSphereFitted, c.fitted);
+        EXPECT_EQ(w->resultWindow(1, false)->Text1->text(), QString::fromUtf8(c.text));
+        if (!c.fitted) continue;
+        const sv::SelectionBounds b = sv::selectionBounds(o);
+        EXPECT_EQ(b.x0, 1);
+        EXPECT_EQ(b.y0, 1);
+        EXPECT_EQ(b.x1, 160);
+        EXPECT_EQ(b.y1, 120);
+    }
 }
 
 TEST_F(SampleProjectSession, OpenedObjectsShowTheirScalesWholeAndTheirFramesByPath)

@@ -307,42 +307,73 @@ TEST_F(TrainingCommandsTest, TheBuilderAsksFrameByFrameAndShowsItsStrip)
         << said.back().text;
 }
 
-// A colour sphere read under the weighted-sum rule: the run's set takes the weights the
-// brightness-rule dialog last left, and sizing the set takes the sphere's scale ratio.
-TEST_F(TrainingCommandsTest, AColourSphereTrainsOnTheDialogsWeightsAndItsScaleRatio)
+// A colour sphere read under the weighted-sum rule: the run's set takes the object's own weights,
+// those its project keeps or, for a project written before they were kept, those the
+// brightness-rule dialog gives when the build meets the colour; sizing the set takes the sphere's
+// scale ratio.
+TEST_F(TrainingCommandsTest, AColourSphereTrainsOnItsOwnWeightsAndItsScaleRatio)
 {
     QImage colour(40, 30, QImage::Format_RGB32);
     colour.fill(QColor(200, 100, 50));
     ASSERT_TRUE(colour.save(QDir(dir.path()).filePath(QStringLiteral("colour.bmp")), "BMP"));
-    const QString project = QDir(dir.path()).filePath(QStringLiteral("colour.txp"));
-    QFile f(project);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Тип результата = 2\r\nОтношение масштаба X к Y = 1.00000\r\nОбъект № 1\r\n"
-            "Ширина изображения = 40\r\nВысота изображения = 30\r\nТип объекта = 1 - шар\r\n"
-            "X координата фокуса = 15\r\nY координата фокуса = 15\r\nX координата правого фокуса = 25\r\n"
-            "Радиус эллипса = 8\r\nОбработка нечёрно-белых = 2\r\nДобавка к яркости = 0\r\n"
-            "C:\\x\\colour.bmp\r\nC:\\x\\colour.bmp\r\nC:\\x\\colour.bmp\r\nC:\\x\\colour.bmp\r\n"
-            "Температура = 6.0\r\n");
-    f.close();
+    const auto writeProject = [&](const QString& name, const QByteArray& weights) {
+        const QString project = QDir(dir.path()).filePath(name);
+        QFile f(project);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Тип результата = 2\r\nОтношение масштаба X к Y = 1.00000\r\nОбъект № 1\r\n"
+                "Ширина изображения = 40\r\nВысота изображения = 30\r\nТип объекта = 1 - шар\r\n"
+                "X координата фокуса = 15\r\nY координата фокуса = 15\r\nX координата правого фокуса = 25\r\n"
+                "Радиус эллипса = 8\r\nОбработка нечёрно-белых = 2\r\n" + weights + "Добавка к яркости = 0\r\n"
+                "C:\\x\\colour.bmp\r\nC:\\x\\colour.bmp\r\nC:\\x\\colour.bmp\r\nC:\\x\\colour.bmp\r\n"
+                "Температура = 6.0\r\n");
+        return project;
+    };
+    const QString older = writeProject(QStringLiteral("older.txp"), {});
+    const QString kept = writeProject(QStringLiteral("kept.txp"), "Коэффициент К формулы яркости = 0.5\r\n"
+                                                                   "Коэффициент З формулы яркости = -0.25\r\n"
+                                                                   "Коэффициент С формулы яркости = 600000\r\n");
+    // The dialog left other weights for an open object: they are that object's, not the project's.
+    sv::ImageObject& open = w->session().object(1);
+    open.ObjectBrightnessRule = 6;
+    open.BrightnessWeightRed = 1.0f;
 
-    // The dialog opened for a colour object without weights proposes the usual ones; they stay
-    // the program's, whichever object is current later.
-    sv::Session& s = w->session();
-    sv::ImageObject& o = s.object(2);
-    ProjectCommands::of(*w).askGreyRule(o);
-    EXPECT_FLOAT_EQ(s.BrightnessWeightRed, 0.299f);
-    EXPECT_FLOAT_EQ(s.BrightnessWeightGreen, 0.587f);
-    EXPECT_FLOAT_EQ(s.BrightnessWeightBlue, 0.114f);
+    const struct {
+        const char* what;
+        QString project;
+        std::optional<sv::GreyRule> answer;  // the dialog's choice; nothing: it is not asked
+        float expected;                      // the sphere's intensities
+    } cases[] = {
+        {"a project without weights asks, as for a new colour object", older, sv::GreyRule{6, 0.299f, 0.587f, 0.114f}, 124.2f},
+        {"answered with another rule", older, sv::GreyRule{5, 0.0f, 0.0f, 0.0f}, 200.0f},
+        {"the project's own weights, not asked", kept, std::nullopt, 100.0f - 25.0f + 50.0f * 600000.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto neuro = window();
+        std::vector<int> asked;
+        neuro->chooseGreyRule = [&](int object) {
+            asked.push_back(object);
+            return c.answer;
+        };
+        neuro->chooseProjectFile = [&] { return c.project; };
+        neuro->Command2_Click();
+        ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+        stop(*neuro);
+        EXPECT_EQ(asked, c.answer ? std::vector<int>{1} : std::vector<int>{});
+        const sv::TrainingObject& sphere = neuro->training().set.objects.at(0);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(sphere.planes.at(10, 10, sv::NeuroPlaneI0 + k), c.expected, std::fabs(c.expected) * 1e-6) << k;
+        // Foci 10 apart with radius 8: the horizontal semi-axis 8 over the vertical √(64 − 25).
+        EXPECT_NEAR(w->session().net.ScaleRatioXY, 8.0 / std::sqrt(39.0), 1e-6);
+    }
 
+    // A question closed by stopping leaves no set and starts no run.
     auto neuro = window();
-    neuro->chooseProjectFile = [&] { return project; };
+    neuro->chooseGreyRule = [](int) { return std::optional<sv::GreyRule>{}; };
+    neuro->chooseProjectFile = [&] { return older; };
     neuro->Command2_Click();
-    ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
-    stop(*neuro);
-    const sv::TrainingObject& sphere = neuro->training().set.objects.at(0);
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR(sphere.planes.at(10, 10, sv::NeuroPlaneI0 + k), 124.2f, 1e-4) << k;
-    // Foci 10 apart with radius 8: the horizontal semi-axis 8 over the vertical √(64 − 25).
-    EXPECT_NEAR(s.net.ScaleRatioXY, 8.0 / std::sqrt(39.0), 1e-6);
+    EXPECT_FALSE(neuro->trainingRunning());
+    EXPECT_TRUE(neuro->training().set.objects.empty());
 }
 
 TEST_F(TrainingCommandsTest, ACancelledOrFailedSaveStartsNoRun)

@@ -293,7 +293,6 @@ void ComputationStart::askGreyRule(std::function<void()> then)
                      setBusy(false);
                      auto* d = new FormIntensity(w_.session().object(object_), w_.session().DecimalSeparator, nullptr);
                      showDialog(d, [this, then](QDialog*) {
-                         w_.session().rememberBrightnessWeights(w_.session().object(object_));
                          setBusy(true);
                          then();
                      });

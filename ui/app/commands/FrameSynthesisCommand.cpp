@@ -188,7 +188,6 @@ void FormChild::Command3_Click(int index)
         modal::nameObject(&dialog, objectIndex_);
         modal::run(&dialog);
         if (modal::nonBlocking()) dialog.close();
-        s.rememberBrightnessWeights(o);
     }
 
     hideSynthesisButton(index);

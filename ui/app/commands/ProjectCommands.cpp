@@ -19,6 +19,9 @@
 #include "engine/app/frame_load.h"
 #include "engine/app/zoom_list.h"
 #include "engine/network/project_check.h"
+#include "engine/network/reference_frames.h"
+#include "engine/network/training_project.h"
+#include "engine/network/training_set.h"
 #include "engine/network/project_writer.h"
 #include "engine/app/object_project.h"
 #include "engine/app/project_replacement.h"
@@ -85,6 +88,19 @@ QString selectionExtentText(const sv::ImageObject& o)
     return {};
 }
 
+// A question of the open with «Да» and «Нет», «Нет» the default; a question closed without a
+// button is declined.
+bool yesOrNo(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text, const QString& name)
+{
+    QMessageBox box(icon, title, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(name);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.setDefaultButton(QMessageBox::No);
+    return modal::run(&box) == QMessageBox::Yes;
+}
+
 }  // namespace
 
 int ProjectCommands::numberOf(const sv::ImageObject& o) const
@@ -105,16 +121,13 @@ ProjectCommands::ProjectCommands(MDIForm1& window) : QObject(&window), w_(window
         modal::nameObject(&dialog, numberOf(o));
         modal::run(&dialog);
         if (modal::nonBlocking()) dialog.close();
-        w_.session().rememberBrightnessWeights(o);
+    };
+    askContinueWithoutPath = [this](int object, int slot) {
+        return yesOrNo(&w_, QMessageBox::Question, QString::fromUtf8(sv::kMissingFramePathTitle),
+                       QString::fromStdString(sv::missingFramePathQuestion(object, slot)), QStringLiteral("MissingFramePathQuestion"));
     };
     askToCloseObjects = [this](const QString& text) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Внимание!"), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                        QMessageBox::Yes | QMessageBox::No, &w_);
-        box.setObjectName(QStringLiteral("CloseObjectsQuestion"));
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-        box.setDefaultButton(QMessageBox::No);
-        return modal::run(&box) == QMessageBox::Yes;
+        return yesOrNo(&w_, QMessageBox::Warning, QStringLiteral("Внимание!"), text, QStringLiteral("CloseObjectsQuestion"));
     };
 }
 
@@ -142,20 +155,25 @@ bool ProjectCommands::openProject(const QString& path)
 {
     sv::Session& s = w_.session();
     const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
-    std::string bytes;
-    sv::ProjectReadOutcome read = sv::readProjectFile(file, s.net, 1, s.DecimalSeparator, report, &bytes);
+    // The file is judged as every route that reads a project judges it (the network window, the
+    // command line): its values, its annealing block and whether its objects are whole, all before
+    // the open objects are replaced, so that a refused file leaves the session as it was.
+    float startTemperature = s.net.NetTemperature;
+    sv::ProjectReadOutcome read = sv::readProjectForTraining(
+        file, s.net, startTemperature, s.DecimalSeparator, [this](const sv::ProjectMessage& m) {
+            if (m.kind == sv::ProjectMessage::Fatal && m.title == sv::kProjectContentFaultTitle)
+                report({m.kind, m.title, m.text + "\r\nПроект не загружен, открытые объекты остались как были."});
+            else
+                report(m);
+        });
     if (!read.ok) {
         s.net.ProjectLoadFailed = true;
         return false;
     }
-    // The whole project is checked before the open objects are replaced: a damaged file leaves
-    // the session as it was.
-    if (const auto fault = sv::projectContentFault(read.values, bytes)) {
-        report({sv::ProjectMessage::Fatal, fault->title,
-                 fault->text + "\r\nПроект не загружен, открытые объекты остались как были."});
-        s.net.ProjectLoadFailed = true;
-        return false;
-    }
+    // A frame slot without a path is asked about as a training start asks: the object opens
+    // without that frame (and is not computed), or nothing of the project is loaded.
+    for (const auto& [object, slot] : sv::missingFramePaths(read.values))
+        if (askContinueWithoutPath && !askContinueWithoutPath(object, slot)) return false;
     // The project's objects replace the open ones: those beyond its count go with their windows,
     // which loses their frames; the user agrees to that first, and a refusal changes nothing.
     const std::vector<int> closing = sv::objectsWithFramesClosedByProject(s, read.values.ReferenceObjectCount);
@@ -202,8 +220,9 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     sv::ImageObject& o = s.object(n);
     BackgroundWork::abandon(&o);  // the project's object replaces it, with whatever ran on it
     w_.objectReplaced(n);
-    // The object keeps its zoom; its frame shifts stay with its frames.
-    const sv::FrameAlignment before = sv::frameAlignmentOf(o);
+    // The object keeps its zoom; its frame shifts stay with its frames, whose pictures go along to be
+    // compared with what the project's object reads.
+    const sv::FrameAlignment before = sv::handOverFrameAlignment(o);
     o = keptAcrossProjects(o);
     // The zoom the project's size allows; a zoom of 0 (a new object) becomes 100 %.
     o.ObjectZoom = sv::clampZoomForSize(o.ObjectZoom, ref.ObjectWidth, ref.ObjectHeight);
@@ -274,7 +293,7 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     o.ObjectSlopeDirectionRadians = ref.ObjectSlopeDirectionRadians;
     o.ObjectPlaneSlope = static_cast<float>(ref.ObjectPlaneSlopeRadians * kToDegrees);
     o.ObjectSlopeDirection = static_cast<float>(ref.ObjectSlopeDirectionRadians * kToDegrees);
-    o.ObjectBrightnessRule = ref.ObjectBrightnessRule;
+    sv::takeGreyRuleOfReference(o, ref);
     o.ObjectBrightnessAddition = ref.ObjectBrightnessAddition;
     o.ObjectOverexposureApproximated = ref.ObjectOverexposureApproximated;
 }
@@ -322,8 +341,9 @@ void ProjectCommands::computeObject(int n)
     res->show();
     res->HScroll5->setMinimum(0);
     res->VScroll5->setMinimum(0);
-    const QString extent = selectionExtentText(o);
-    if (!extent.isEmpty()) res->Text1->setText(extent);
+    // The object's own extent, or none (a sphere whose boundary allows no outline): never the
+    // text of the object the window showed before.
+    res->Text1->setText(selectionExtentText(o));
     // No activation need have adapted the display mode to the object (another window may be
     // active): a mode it cannot show gives way before its map is drawn.
     if (DisplayModeMenus* menus = w_.displayModeMenus()) menus->leaveModeObjectCannotShow(n);

@@ -45,6 +45,9 @@ public:
     // The grey-rule question for an object whose colour frames have no rule yet; it may set the
     // object's rule and weights.
     std::function<void(sv::ImageObject&)> askGreyRule;
+    // The question for frame slot `slot` of the project's object `object`, which the project gives
+    // no path: true to open the project without that frame, false to leave everything as it was.
+    std::function<bool(int object, int slot)> askContinueWithoutPath;
     // The question before open objects holding frames are closed by an open: true to go on.
     std::function<bool(const QString& text)> askToCloseObjects;
 

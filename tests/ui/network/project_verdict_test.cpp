@@ -1,0 +1,122 @@
+// One project file, one verdict: the main window's «Загрузить проект распознавания...», the
+// network window's project load and the command line's `project` and `train` refuse the same
+// damaged files with the same message, and take the same whole ones.
+#include "tests/ui/network/training_commands_fixture.h"
+
+namespace {
+
+using sv::testing::TrainingCommandsTest;
+
+struct ProjectVerdict : TrainingCommandsTest {
+    QByteArray sample;
+
+    void SetUp() override
+    {
+        TrainingCommandsTest::SetUp();
+        QFile f(QDir(dir.path()).filePath(QStringLiteral("recognition.txp")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        sample = f.readAll();
+    }
+    // The sample project with `from` replaced by `to`, written as `name`.
+    QString edited(const char* name, const QByteArray& from, const QByteArray& to)
+    {
+        EXPECT_TRUE(sample.contains(from)) << from.toStdString();
+        const QString path = QDir(dir.path()).filePath(QString::fromUtf8(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(sample).replace(from, to));
+        return path;
+    }
+    std::pair<int, QString> cli(const QStringList& arguments)
+    {
+        QProcess p;
+        p.start(QStringLiteral(STOKESVIEW_CLI), arguments);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+    }
+};
+
+TEST_F(ProjectVerdict, EveryRouteRefusesTheSameFilesWithTheSameMessage)
+{
+    const struct {
+        const char* what;
+        QByteArray from, to;
+        const char* said;  // a piece of the refusal
+    } damaged[] = {
+        {"a step of 10^40", "ШагИнтен(1) = 0.002", "ШагИнтен(1) = 1e40", "слишком велико"},
+        {"an inertia of 10^40", "Температура = 6.0",
+         "Температура = 6.0\r\nКоэфИнерцииАзим = 10000000000000000000000000000000000000000 'то же", "слишком велико"},
+        {"a weight beyond the dialog's range", "Обработка нечёрно-белых = 0 (усреднение)\r\nДобавка",
+         "Обработка нечёрно-белых = 2\r\nКоэффициент К формулы яркости = 700000\r\nДобавка", "вне принимаемого диапазона"},
+        {"a rectangle's end beyond the image", "Конец по Y = 86", "Конец по Y = 1000000", "выходит за изображение"},
+        {"an object without its shape", "Тип объекта = 3 - вертикальный цилиндр\r\n", "", "нет типа объекта"},
+    };
+    sv::Session& s = w->session();
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.what);
+        const QString project = edited("damaged.txp", c.from, c.to);
+
+        std::vector<sv::ProjectMessage> main;
+        ProjectCommands::of(*w).report = [&](const sv::ProjectMessage& m) { main.push_back(m); };
+        EXPECT_FALSE(ProjectCommands::of(*w).openProject(project));
+        EXPECT_EQ(s.ObjectCount, 1) << "the session stays as it was";
+        EXPECT_FALSE(s.object(1).framesOneToFourLoaded());
+        ASSERT_FALSE(main.empty());
+        EXPECT_EQ(main.back().kind, sv::ProjectMessage::Fatal);
+        EXPECT_NE(main.back().text.find(c.said), std::string::npos) << main.back().text;
+
+        std::vector<sv::ProjectMessage> network;
+        auto neuro = window();
+        neuro->report = [&](const sv::ProjectMessage& m) { network.push_back(m); };
+        EXPECT_FALSE(neuro->loadProjectForTraining(project));
+        ASSERT_FALSE(network.empty());
+        EXPECT_EQ(network.back().title, main.back().title);
+        EXPECT_EQ(main.back().text.rfind(network.back().text, 0), 0u) << "the main window adds what stays as it was";
+
+        const auto described = cli({QStringLiteral("project"), project});
+        EXPECT_NE(described.first, 0);
+        EXPECT_TRUE(described.second.contains(QString::fromUtf8(c.said))) << described.second.toStdString();
+        const auto trained = cli({QStringLiteral("train"), project, QStringLiteral("--accepted"), QStringLiteral("1")});
+        EXPECT_NE(trained.first, 0);
+        EXPECT_TRUE(trained.second.contains(QString::fromUtf8(c.said))) << trained.second.toStdString();
+    }
+}
+
+// A frame slot without a path is no fault of the file on any route: the main window asks, as a
+// training start asks, and opens the project without that frame when told to go on; the command
+// line says so and goes on.
+TEST_F(ProjectVerdict, AMissingFramePathIsAskedAboutNotRefused)
+{
+    const QString project =
+        edited("gap.txp", "C:\\samples\\cylinder-bmp24\\vcylinder_135_pol.bmp\r\n", "");
+    std::vector<std::pair<int, int>> asked;
+    bool goOn = false;
+    ProjectCommands::of(*w).askContinueWithoutPath = [&](int object, int slot) {
+        asked.emplace_back(object, slot);
+        return goOn;
+    };
+    std::vector<sv::ProjectMessage> main;
+    ProjectCommands::of(*w).report = [&](const sv::ProjectMessage& m) { main.push_back(m); };
+    EXPECT_FALSE(ProjectCommands::of(*w).openProject(project)) << "«Нет»: nothing opens";
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{2, 4}}));
+    EXPECT_EQ(w->session().ObjectCount, 1);
+    EXPECT_TRUE(main.empty());
+
+    goOn = true;
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
+    sv::testing::closeDialogs(*w);
+    const sv::Session& s = w->session();
+    ASSERT_EQ(s.ObjectCount, 3);
+    EXPECT_TRUE(s.object(1).computed());
+    EXPECT_FALSE(s.object(2).computed()) << "an object without its 135° frame is not computed";
+    EXPECT_TRUE(s.object(3).computed());
+
+    auto neuro = window();
+    EXPECT_TRUE(neuro->loadProjectForTraining(project));
+    const auto described = cli({QStringLiteral("project"), project});
+    EXPECT_EQ(described.first, 0) << described.second.toStdString();
+    EXPECT_TRUE(described.second.contains(QStringLiteral("У объекта № 2 для кадра № 4 не найден путь")))
+        << described.second.toStdString();
+}
+
+}  // namespace
