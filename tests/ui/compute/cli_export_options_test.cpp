@@ -186,6 +186,11 @@ TEST(CliExport, RefusesAPolarizerAngleBeyondRangeAndFoldsTheOthers)
         EXPECT_TRUE(r.err.contains(QStringLiteral("--angle takes an angle in radians of a magnitude up to 174.5329")))
             << r.err.toStdString();
     }
+    // An angle too small to hold would read as 0, which the window warns about: refused as such.
+    const ToolRun tiny = exportMap(dir, psi, {QStringLiteral("--mode"), QStringLiteral("56"), QStringLiteral("--angle"),
+                                              QStringLiteral("1e-400")});
+    EXPECT_NE(tiny.code, 0);
+    EXPECT_TRUE(tiny.err.contains(QStringLiteral("--angle 1e-400 is too small to hold"))) << tiny.err.toStdString();
     for (const char* mode : {"56", "57"}) {
         SCOPED_TRACE(mode);
         const QByteArray folded = tableOf(dir, psi, {QStringLiteral("--mode"), QString::fromLatin1(mode),
@@ -214,6 +219,8 @@ TEST(CliExport, RefusesAnAdditionOutsideTheAcceptedRange)
         {"2e37", false}, {"3e38", false},
         {"1e39", false}, {"-4e38", false}, {"400000000000000000000000000000000000000", false}, {"inf", false},
         {"nan", false}, {nines400.c_str(), false},
+        // Not 0, but too small for a double: it would read as 0, an addition not given.
+        {"1e-400", false}, {"-1e-400", false}, {"0e-400", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.addition);
@@ -233,6 +240,23 @@ TEST(CliExport, RefusesAnAdditionOutsideTheAcceptedRange)
             << text.toStdString();
         EXPECT_TRUE(text.front().isDigit() || text.front() == QLatin1Char('-')) << text.toStdString();
     }
+}
+
+// A rectangle is four whole numbers and nothing more: a text that would read as another rectangle
+// (a letter or a fraction after a corner) is refused, not cut short.
+TEST(CliExport, TakesARectangleOnlyAsItIsWritten)
+{
+    QTemporaryDir dir;
+    const QString frames = writeFrames(dir, QStringLiteral("rect"), {200, 100, 0, 60});
+    for (const char* rect : {"1,1,3,3x", "1,1,3,3.5", "1,1,3", "1,1,3,3,", "1;1;3;3", "1,1,3,99999999999"}) {
+        const ToolRun r = exportMap(dir, frames, {QStringLiteral("--mode"), QStringLiteral("1"), QStringLiteral("--rect"),
+                                                  QString::fromLatin1(rect)});
+        EXPECT_NE(r.code, 0) << rect;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--rect expects X1,Y1,X2,Y2"))) << rect << r.err.toStdString();
+    }
+    EXPECT_EQ(exportMap(dir, frames, {QStringLiteral("--mode"), QStringLiteral("1"), QStringLiteral("--rect"),
+                                      QStringLiteral("1,1,3,3")}).code,
+              0);
 }
 
 // The project reader refuses the addition line that the windows would refuse, naming the line, and
@@ -263,6 +287,13 @@ TEST(CliProject, RefusesAnAdditionOrWeightsThatWouldMakeIntensitiesInfinite)
     EXPECT_TRUE(hugeSaid.contains(QString::fromUtf8(huge))) << hugeSaid.toStdString();
     EXPECT_FALSE(hugeSaid.contains(QStringLiteral("ObjectBrightnessAddition=3e+38"))) << hugeSaid.toStdString();
 
+    // A number too small to hold would read as 0: refused as the command line's --addition is.
+    const QByteArray tiny = "Добавка к яркости = 1e-400";
+    const auto [tinyCode, tinySaid] = run(QByteArray(text).replace("Добавка к яркости = 0.000", tiny), {});
+    EXPECT_NE(tinyCode, 0);
+    EXPECT_TRUE(tinySaid.contains(QStringLiteral("ошибка №6"))) << tinySaid.toStdString();
+    EXPECT_TRUE(tinySaid.contains(QStringLiteral("слишком мало по модулю"))) << tinySaid.toStdString();
+
     const QByteArray outside = "Добавка к яркости = 1500000001";
     const auto [outsideCode, outsideSaid] = run(QByteArray(text).replace("Добавка к яркости = 0.000", outside), {});
     EXPECT_NE(outsideCode, 0);
@@ -274,7 +305,8 @@ TEST(CliProject, RefusesAnAdditionOrWeightsThatWouldMakeIntensitiesInfinite)
     // at all among them.
     for (const QString& weights : {QStringLiteral("3e38,0,0"), QStringLiteral("0,1e39,0"), QStringLiteral("0,0,-4e38"),
                                    QString(400, QLatin1Char('9')) + QStringLiteral(",0,0"), QStringLiteral("600001,0,0"),
-                                   QStringLiteral("0,0.0000009,0"), QStringLiteral("1e-30,1,1")}) {
+                                   QStringLiteral("0,0.0000009,0"), QStringLiteral("1e-30,1,1"), QStringLiteral("1e-400,1,1"),
+                                   QStringLiteral("0,-1e-400,1")}) {
         const auto [weightsCode, weightsSaid] = run(text, {QStringLiteral("--weights"), weights});
         EXPECT_NE(weightsCode, 0) << weights.toStdString();
         EXPECT_TRUE(weightsSaid.contains(QStringLiteral("each weight is 0 or a magnitude from 0.000001 to 600000")))
