@@ -371,4 +371,30 @@ TEST(CliPixelInfo, RefusesAPolarizerAngleBeyondRangeAndFoldsTheOthers)
     EXPECT_TRUE(said.contains(QStringLiteral("Угол поляризатора = -1.142рад. = -65.408°"))) << said.toStdString();
 }
 
+// The gradation samples on standard input are read as written: a letter after a level, a fifth
+// number, a fraction or a level beyond the 256 the correction knows refuse the run and name the
+// line, rather than being read as another sample or silently left out.
+TEST(CliGradation, ReadsASampleLineOnlyAsItIsWritten)
+{
+    const auto run = [](const QByteArray& first) {
+        QProcess cli;
+        cli.start(QStringLiteral(STOKESVIEW_CLI), {QStringLiteral("gradation")});
+        EXPECT_TRUE(cli.waitForStarted(60000));
+        cli.write(first + "\n100 120 130 140\n");
+        cli.closeWriteChannel();
+        EXPECT_TRUE(cli.waitForFinished(60000));
+        return std::pair{cli.exitCode(), QString::fromUtf8(cli.readAllStandardError())};
+    };
+    for (const char* line : {"10 20 30 40x", "10 20 30 40 50", "10 20 30", "10 20 30 40.5", "10 20 30 256", "-1 20 30 40",
+                             "10 20 30 0x10", "10 20 30 nan"}) {
+        const auto [code, said] = run(line);
+        EXPECT_NE(code, 0) << line;
+        EXPECT_TRUE(said.contains(QStringLiteral("error: line 1: four whole levels 0..255 expected"))) << line << said.toStdString();
+    }
+    for (const char* line : {"10 20 30 40", "10\t20 30 40\r", "1e1 20 30 40.0", "0 255 0 255"}) {
+        const auto [code, said] = run(line);
+        EXPECT_EQ(code, 0) << line << said.toStdString();
+    }
+}
+
 }  // namespace
