@@ -397,4 +397,40 @@ TEST(CliGradation, ReadsASampleLineOnlyAsItIsWritten)
     }
 }
 
+// The sample generator takes its numbers as written and within what it can make: a fraction, a
+// hexadecimal or an exponent is no size, a size or seed beyond an int is not cut to one, and a noise
+// or an index that is no number (or one whose squares would overflow) writes no frames.
+TEST(SampleGenerator, TakesItsNumbersOnlyAsWritten)
+{
+    QTemporaryDir dir;
+    const auto run = [&dir](const QStringList& options) {
+        const QString out = QDir(dir.path()).filePath(QStringLiteral("gen"));
+        QDir(out).removeRecursively();
+        QProcess gen;
+        gen.start(QStringLiteral(STOKESVIEW_SAMPLEGEN),
+                  QStringList{QStringLiteral("--width"), QStringLiteral("8"), QStringLiteral("--height"), QStringLiteral("6")} +
+                      options + QStringList{QStringLiteral("--out"), out});
+        EXPECT_TRUE(gen.waitForFinished(60000));
+        return std::pair{gen.exitCode(), QFile::exists(QDir(out).filePath(QStringLiteral("sphere_0_pol.bmp")))};
+    };
+    const QStringList refused[] = {
+        {"--width", "4000.7"}, {"--width", "0x20"}, {"--width", "1e10"}, {"--height", "nan"}, {"--height", "0"},
+        {"--frames", "4.9"},   {"--frames", "5"},   {"--seed", "-1"},    {"--seed", "1e20"},  {"--seed", "4294967296"},
+        {"--noise", "nan"},    {"--noise", "inf"},  {"--noise", "-1"},   {"--noise", "1e-400"}, {"--index", "1"},
+        {"--index", "1e200"},  {"--index", "1.5x"}, {"--shift", "2=99999999999,0"}, {"--shift", "2=1.5,0"},
+    };
+    for (const QStringList& options : refused) {
+        const auto [code, wrote] = run(options);
+        EXPECT_EQ(code, 2) << options.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(wrote) << options.join(QLatin1Char(' ')).toStdString();
+    }
+    const QStringList accepted[] = {{"--seed", "4294967295"}, {"--noise", "0"}, {"--noise", "1e-3"}, {"--index", "2.5"},
+                                    {"--frames", "6"},         {"--shift", "2=-3,1"}};
+    for (const QStringList& options : accepted) {
+        const auto [code, wrote] = run(options);
+        EXPECT_EQ(code, 0) << options.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(wrote) << options.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 }  // namespace
