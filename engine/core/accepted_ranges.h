@@ -40,7 +40,7 @@ bool angleRadiansAccepted(double radians);
 // separator, a minus sign after digits: degreeTextReadsAsWritten), for a part that does not convert
 // (two separators, a number too large to store, one not 0 but too small to hold), for a number
 // `accepted` refuses, and for a text without digits unless `noDigitsReadsZero` (then such a text
-// is 0, judged as any number).
+// is 0, judged as any number; letters alone are still refused, as read as another number).
 std::optional<float> acceptedTypedNumber(std::string_view text, char separator, bool (*accepted)(double),
                                          bool noDigitsReadsZero = false);
 

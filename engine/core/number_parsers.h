@@ -94,8 +94,9 @@ ParsedAngle ПреобразованиеСимволовСГрадусамиВЧ
 // each but the last closed by its mark, the marks in the order degree, minute, second and nothing
 // after the second mark. A letter (so "1e-6", which the parser reads as 16), a minus sign after
 // digits ("5-3", read as 53), a blank inside a number ("1 000"), a second separator or marks out
-// of order make the text read as another number than it shows. A text without digits passes: what
-// it means is the caller's to say.
+// of order make the text read as another number than it shows, letters alone ("abc") included. A
+// text without digits that holds only blanks, signs, separators and marks ("", "-") passes: what it
+// means is the caller's to say.
 bool degreeTextReadsAsWritten(std::string_view text, char decimalSeparator);
 
 }  // namespace sv
