@@ -1,14 +1,13 @@
 #include "engine/compute/pixel_line.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "engine/compute/grey_conversion.h"
 #include "engine/core/accepted_ranges.h"
+#include "engine/core/number_parsers.h"
 
 namespace sv {
 
@@ -24,14 +23,12 @@ Result<PixelLine> parsePixelLine(std::string_view line)
         std::size_t j = i;
         while (j < n && !blank(line[j])) ++j;
         const std::string token(line.substr(i, j - i));
-        char* end = nullptr;
-        errno = 0;
         // Read as a double and judged so, as every route judges a number's text.
-        const double v = std::strtod(token.c_str(), &end);
-        if (end == token.c_str() || *end != '\0') return fail("not a number: \"" + token + "\"");
-        if (errno == ERANGE && std::isinf(v)) return fail("too large: \"" + token + "\"");
-        if (!std::isfinite(v) || errno == ERANGE) return fail("not a number: \"" + token + "\"");
-        values.push_back(v);
+        const Converted<double> v = convertCNumber(token);
+        if (v.tooLarge) return fail("too large: \"" + token + "\"");
+        if (v.tooSmall) return fail("too small to hold, it would read as 0: \"" + token + "\"");
+        if (!v.value) return fail("not a number: \"" + token + "\"");
+        values.push_back(*v.value);
         i = j;
     }
     if (values.size() != 5 && values.size() != 7)
@@ -52,17 +49,19 @@ Result<std::array<double, 3>> parseWeightsText(std::string_view text)
 {
     const std::string v(text);
     std::array<double, 3> w{};
-    const char* p = v.c_str();
+    std::string_view rest = text;
     for (std::size_t i = 0; i < w.size(); ++i) {
-        char* end = nullptr;
-        const double d = std::strtod(p, &end);
-        const char expected = i + 1 < w.size() ? ',' : '\0';
-        if (end == p || *end != expected || std::isnan(d))
+        const std::size_t comma = i + 1 < w.size() ? rest.find(',') : std::string_view::npos;
+        if (i + 1 < w.size() && comma == std::string_view::npos)
             return fail("--weights takes three numbers R,G,B, not \"" + v + "\"");
+        const Converted<double> d = convertCNumber(rest.substr(0, comma));
+        // A number too small to hold would read as 0, a weight the user did not give: refused as
+        // outside the range, as one too large is.
+        if (!d.value && !d.tooLarge && !d.tooSmall) return fail("--weights takes three numbers R,G,B, not \"" + v + "\"");
         // Judged before it is made a single, which a number beyond the single range cannot be.
-        if (!weightAccepted(d)) return fail("--weights " + v + ": each weight is " + weightRangeCli());
-        w[i] = d;
-        p = end + 1;
+        if (!d.value || !weightAccepted(*d.value)) return fail("--weights " + v + ": each weight is " + weightRangeCli());
+        w[i] = *d.value;
+        if (comma != std::string_view::npos) rest.remove_prefix(comma + 1);
     }
     return w;
 }

@@ -79,10 +79,23 @@ std::string rangeCli(double largest)
 std::optional<float> acceptedTypedNumber(std::string_view text, char separator, bool (*accepted)(double),
                                          bool noDigitsReadsZero)
 {
+    // A text the parser would read as another number than it shows is refused before it is read.
+    if (!degreeTextReadsAsWritten(text, separator)) return std::nullopt;
     const ParsedAngle a = ПреобразованиеСимволовСГрадусамиВЧисло(text, separator);
     const bool digits = !a.DegreesText.empty() || !a.MinutesText.empty() || !a.SecondsText.empty();
-    if ((!digits && !noDigitsReadsZero) || a.tooLarge || !accepted(a.value)) return std::nullopt;
+    if (!digits) return noDigitsReadsZero && accepted(0.0) ? std::optional<float>(0.0f) : std::nullopt;
+    // A part that did not convert (two separators, too large, or not 0 but too small to hold) would
+    // make the parser's value 0.
+    if (!a.converted || !accepted(a.value)) return std::nullopt;
     return a.ParsedDegrees;
+}
+
+bool typedTextIsANumber(std::string_view text, char separator)
+{
+    if (!degreeTextReadsAsWritten(text, separator)) return false;
+    const ParsedAngle a = ПреобразованиеСимволовСГрадусамиВЧисло(text, separator);
+    const bool digits = !a.DegreesText.empty() || !a.MinutesText.empty() || !a.SecondsText.empty();
+    return digits && (a.converted || a.tooLarge || a.tooSmall);
 }
 
 bool weightAccepted(double weight) { return inRange(weight, kLargestWeight); }

@@ -62,11 +62,11 @@ Converted<T> convert(std::string_view text, char decimalSeparator)
     const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
     if (ptr != last) return {};
     if (ec == std::errc::result_out_of_range) {
-        // Beyond the type's range: too large when the integer part is not 0; otherwise too small
-        // to hold, which is 0.
+        // Beyond the type's range: too large when the integer part is not 0; otherwise a number
+        // too small to hold (a text of zeros alone converts to 0 without an error).
         const std::string_view whole(first, static_cast<std::size_t>(std::find(first, last, '.') - first));
-        if (whole.find_first_of("123456789") != std::string_view::npos) return {std::nullopt, true};
-        return {normal->front() == '-' ? -T{} : T{}, false};
+        if (whole.find_first_of("123456789") != std::string_view::npos) return {std::nullopt, true, false};
+        return {std::nullopt, false, true};
     }
     if (ec != std::errc()) return {};
     if (!std::isfinite(value)) return {std::nullopt, true};
@@ -197,6 +197,44 @@ double scaledByPowerOfTen(double value, int power)
     return out;
 }
 
+Converted<double> convertCNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    const auto digitsFrom = [&](std::size_t from) {
+        std::size_t j = from;
+        while (j < text.size() && isDigit(static_cast<unsigned char>(text[j]))) ++j;
+        return j - from;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::string_view whole = text.substr(i, digitsFrom(i));
+    i += whole.size();
+    std::string_view fraction;
+    if (i < text.size() && text[i] == '.') {
+        fraction = text.substr(i + 1, digitsFrom(i + 1));
+        i += 1 + fraction.size();
+    }
+    if (whole.empty() && fraction.empty()) return {};
+    const WrittenExponent exponent = writtenExponent(text.substr(i));
+    i += exponent.length;
+    if (i != text.size()) return {};
+    // std::from_chars takes no "+".
+    const std::string_view number = text.substr(text.front() == '+' ? 1 : 0);
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+    if (ptr != number.data() + number.size()) return {};
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond a double's range one way or the other: the decimal order of its first digit that
+        // is not 0 tells which (a number of zeros alone converts to 0 without an error).
+        const std::size_t lead = whole.find_first_not_of('0');
+        const long order = lead != std::string_view::npos
+                               ? static_cast<long>(whole.size() - lead) - 1 + exponent.power
+                               : -static_cast<long>(fraction.find_first_not_of('0')) - 1 + exponent.power;
+        return order > 0 ? Converted<double>{std::nullopt, true, false} : Converted<double>{std::nullopt, false, true};
+    }
+    if (ec != std::errc() || !std::isfinite(value)) return {};
+    return {value};
+}
+
 ParsedAngle ПреобразованиеСимволовСГрадусамиВЧисло(std::string_view text, char decimalSeparator)
 {
     const char other = separatorsFor(decimalSeparator).OtherDecimalSeparator;
@@ -242,6 +280,7 @@ ParsedAngle ПреобразованиеСимволовСГрадусамиВЧ
     if (!d.value || !m.value || !s.value) {
         r.converted = false;
         r.tooLarge = d.tooLarge || m.tooLarge || s.tooLarge;
+        r.tooSmall = d.tooSmall || m.tooSmall || s.tooSmall;
         return r;
     }
     // Single precision throughout: the parts are single floats and so is every step.
@@ -259,6 +298,49 @@ ParsedAngle ПреобразованиеСимволовСГрадусамиВЧ
     r.value = exact(r.DegreesText) + exact(r.MinutesText) / 60.0 + exact(r.SecondsText) / 60.0 / 60.0;
     if (negative) r.value = -std::fabs(r.value);
     return r;
+}
+
+bool degreeTextReadsAsWritten(std::string_view text, char decimalSeparator)
+{
+    const char other = separatorsFor(decimalSeparator).OtherDecimalSeparator;
+    const std::u32string c = decodeUtf8Lenient(text);
+    const auto blank = [](char32_t ch) { return ch == U' ' || ch == U'\t' || ch == U'\u00A0'; };
+    const auto separator = [&](char32_t ch) {
+        return ch == static_cast<unsigned char>(decimalSeparator) || ch == static_cast<unsigned char>(other);
+    };
+    // The marks as the parser knows them: 1 degree, 2 minute, 3 second, 0 none.
+    const auto mark = [](char32_t ch) {
+        if (ch == U'°') return 1;
+        if (ch == U'\'' || ch == U'’') return 2;
+        if (ch == U'"' || ch == U'”') return 3;
+        return 0;
+    };
+    std::size_t i = 0;
+    const auto blanks = [&] {
+        while (i < c.size() && blank(c[i])) ++i;
+    };
+    blanks();
+    if (i < c.size() && (c[i] == U'-' || c[i] == U'+')) {
+        ++i;
+        blanks();
+    }
+    int lastMark = 0;
+    while (i < c.size()) {
+        // A part's number; an empty one before its mark is a part left out, which counts 0.
+        int separators = 0;
+        for (; i < c.size() && (isDigit(c[i]) || separator(c[i])); ++i) separators += separator(c[i]) ? 1 : 0;
+        if (separators > 1) return false;
+        blanks();
+        if (i == c.size()) return true;
+        const int m = mark(c[i]);
+        if (m <= lastMark) return false;
+        lastMark = m;
+        ++i;
+        blanks();
+        // After the seconds the parser would read more digits into another part.
+        if (lastMark == 3 && i < c.size()) return false;
+    }
+    return true;
 }
 
 }  // namespace sv

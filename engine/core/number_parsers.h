@@ -31,17 +31,19 @@ DecimalSeparators decimalSeparatorsFromFormatted(std::string_view formattedTenth
 std::string ЗагрузкаЧислаПослеРавно(std::string_view linePart, char decimalSeparator);
 
 // The system's conversion of a number text: blanks around it, an optional leading "-", digits with
-// at most one `decimalSeparator` (either side of it may be empty, but not both). A number too
-// small for the type is 0. A number too large for it has no value but is told from a text that is
-// no number: the callers refuse it as a value too large, not as one without digits.
+// at most one `decimalSeparator` (either side of it may be empty, but not both). A number beyond
+// the type's range has no value but is told from a text that is no number: one too large, and one
+// that is not 0 but too small to hold (it would read as 0, a number the text does not show). The
+// callers refuse either as such, not as a text without digits.
 template <typename T>
 struct Converted {
     std::optional<T> value;
     bool tooLarge = false;
+    bool tooSmall = false;
 };
 Converted<double> convertDouble(std::string_view text, char decimalSeparator);
 Converted<float> convertFloat(std::string_view text, char decimalSeparator);
-// The value alone: nothing for a text that is no number or a number too large.
+// The value alone: nothing for a text that is no number or a number beyond the type's range.
 std::optional<double> systemTextToDouble(std::string_view text, char decimalSeparator);
 std::optional<float> systemTextToFloat(std::string_view text, char decimalSeparator);
 
@@ -59,8 +61,14 @@ struct WrittenExponent {
 WrittenExponent writtenExponent(std::string_view rest);
 // value × 10^power, as the decimal text of the value with that exponent converts: a result beyond
 // the range of a double is an infinity (the caller refuses it as an overflow), one too small for
-// it is 0.
+// it is 0 (a caller that holds a value not 0 refuses that as too small).
 double scaledByPowerOfTen(double value, int power);
+
+// A number as the command line and the pixel tools take it, in C notation whatever the system's:
+// an optional sign, digits with "." as the point (either side of it may be empty, but not both),
+// an optional exponent ("e" or "E", an optional sign, digits), and nothing else. Beyond the range
+// of a double it is refused as too large or too small, as `Converted` tells.
+Converted<double> convertCNumber(std::string_view text);
 
 // An angle written with degree, minute and second signs, such as 12°30'15", also a plain number.
 struct ParsedAngle {
@@ -73,10 +81,22 @@ struct ParsedAngle {
     std::string SecondsText;
     bool converted = true;  // false when a part did not convert (ParsedDegrees is then 0)
     bool tooLarge = false;  // a part, or the angle, beyond the single range: a value too large
+    bool tooSmall = false;  // a part not 0 but too small for a single, which would read as 0
 };
 
 // Signs accepted: degree "°"; minute "'" or "’"; second the double quote or "”". A byte that is
 // not UTF-8 counts as its Windows-1251 character (0xB0 °, 0x92 ’, 0x94 ”).
 ParsedAngle ПреобразованиеСимволовСГрадусамиВЧисло(std::string_view text, char decimalSeparator);
+
+// Whether the parser above reads every character of `text` as it stands, so that the number it
+// gives is the one the text shows: blanks only at the ends, after a leading sign and beside the
+// marks; a leading "-" or "+"; parts of digits with at most one separator each (either separator),
+// each but the last closed by its mark, the marks in the order degree, minute, second and nothing
+// after the second mark. A letter (so "1e-6", which the parser reads as 16), a minus sign after
+// digits ("5-3", read as 53), a blank inside a number ("1 000"), a second separator or marks out
+// of order make the text read as another number than it shows, letters alone ("abc") included. A
+// text without digits that holds only blanks, signs, separators and marks ("", "-") passes: what it
+// means is the caller's to say.
+bool degreeTextReadsAsWritten(std::string_view text, char decimalSeparator);
 
 }  // namespace sv

@@ -150,12 +150,19 @@ private:
         return toUtf8(trimLeft(part));
     }
 
+    // A number not 0 too small for the value that keeps it, which would read as 0.
+    [[noreturn]] void tooSmall(const std::string& text)
+    {
+        fault(6, "Недопустимое значение: значение \"" + text + "\" слишком мало по модулю, оно читалось бы как 0.");
+    }
+
     // The number at the start of a value text. Digits, "-", "." and "," as always; an exponent
     // written after them (1E-05) is honoured rather than cutting the number at the letter.
     double number(const std::string& text)
     {
         const Converted<double> v = projectNumber(text, sep_);
         if (v.tooLarge) fault(6, "Переполнение: значение \"" + text + "\" слишком велико.");
+        if (v.tooSmall) tooSmall(text);
         if (!v.value) fault(13, "Несоответствие типа: значение \"" + text + "\" не является числом.");
         return *v.value;
     }
@@ -164,6 +171,7 @@ private:
     {
         const double v = number(text);
         if (std::fabs(v) > FLT_MAX) fault(6, "Переполнение: значение \"" + text + "\" слишком велико.");
+        if (v != 0.0 && static_cast<float>(v) == 0.0f) tooSmall(text);
         return static_cast<float>(v);
     }
 
@@ -725,6 +733,8 @@ Converted<double> projectNumber(std::string_view text, char sep)
         ++i;
     const double value = scaledByPowerOfTen(*base.value, writtenExponent(text.substr(i)).power);
     if (!std::isfinite(value)) return {std::nullopt, true};
+    // A number not 0 that its exponent takes below a double's range would read as 0.
+    if (value == 0.0 && *base.value != 0.0) return {std::nullopt, false, true};
     return {value, false};
 }
 

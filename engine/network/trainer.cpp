@@ -658,6 +658,7 @@ namespace {
 struct AnnealingValue {
     std::optional<float> value;
     bool tooLarge = false;
+    bool tooSmall = false;  // not 0, but it would read as 0: refused as the project's reader refuses it
     std::string text;  // the value text, for the refusal
 };
 
@@ -674,6 +675,7 @@ AnnealingValue valueAfter(std::u32string_view line, std::size_t from)
     out.text = toUtf8(line.substr(p));
     const Converted<double> v = projectNumber(out.text, '.');
     if (v.tooLarge || (v.value && std::fabs(*v.value) > FLT_MAX)) out.tooLarge = true;
+    else if (v.tooSmall || (v.value && *v.value != 0.0 && static_cast<float>(*v.value) == 0.0f)) out.tooSmall = true;
     else if (v.value) out.value = static_cast<float>(*v.value);
     return out;
 }
@@ -705,6 +707,11 @@ AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings&
             if (v.tooLarge && out.faultNumber == 0) {
                 out.faultNumber = 6;
                 out.faultDescription = projectLineFault("Переполнение: значение \"" + v.text + "\" слишком велико.", toUtf8(line));
+            }
+            if (v.tooSmall && out.faultNumber == 0) {
+                out.faultNumber = 6;
+                out.faultDescription = projectLineFault(
+                    "Недопустимое значение: значение \"" + v.text + "\" слишком мало по модулю, оно читалось бы как 0.", toUtf8(line));
             }
             return v.value;
         };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/number_format.h"
+#include "engine/core/number_parsers.h"
 #include "engine/core/rounding.h"
 #include "engine/pixelinfo/report_parts.h"
 
@@ -58,22 +59,28 @@ double leadingTypedNumber(std::string_view text)
 
 std::optional<double> radianBoxValue(std::string_view text)
 {
-    if (text.empty()) return std::nullopt;
+    // Blanks at the ends; a leading sign; digits with one "," or "." as the point. A letter, a
+    // blank or a minus sign among the digits, or a second separator would make the text read as
+    // another number than it shows; so would ",5" read by its whole part's sign (0).
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     std::string number;
-    for (char c : text)
-        if ((c >= '0' && c <= '9') || c == ',' || c == '-' || c == '.') number += c;
-    const std::size_t split = number.find_last_of(",.");
-    if (split == std::string::npos) return startNumber(number);
-    const std::string_view all(number);
-    const std::string_view whole = all.substr(0, split), fraction = all.substr(split + 1);
-    double sign;
-    if (!number.empty() && number[0] == '0')
-        sign = 1;
-    else if (!number.empty() && number[0] == '-')
-        sign = -1;
-    else
-        sign = signOf(startNumber(whole));
-    return startNumber(whole) + startNumber(fraction) / std::pow(10.0, double(fraction.size())) * sign;
+    int separators = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ',' || c == '.') {
+            ++separators;
+            number += '.';
+        } else if ((c >= '0' && c <= '9') || (c == '-' && i == 0)) {
+            number += c;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (separators > 1) return std::nullopt;
+    // Nothing for a text without digits, and for a number beyond a double's range either way.
+    return convertDouble(number, '.').value;
 }
 
 double foldPolarizerAngle(double a)
@@ -107,22 +114,33 @@ std::string radianText(double radians, char separator) { return formatFixedPatte
 
 DegreeBoxes degreeBreakdown(float d, char sep)
 {
+    // The magnitude is broken down and the sign stands before the degrees, so that the three boxes
+    // read together give the angle for negative angles as for positive ones: −10.99972 is
+    // −10° 59' 59", not −11° 59' 59" (the floor of a negative angle is a degree further out).
     DegreeBoxes b;
-    const float t = std::floor(d * 1000.0f) - std::floor(d) * 1000.0f;
     const float ad = std::fabs(d);
-    if (t != 0.0f) {
-        b.decimal = formatFixedPattern(d, 3, sep);
-        b.degrees = whole(std::floor(ad) * float(signOf(d)));
-    } else {
-        b.decimal = whole(d);
-        b.degrees = whole(std::floor(d));
-    }
+    const float t = std::floor(ad * 1000.0f) - std::floor(ad) * 1000.0f;
+    b.decimal = t != 0.0f ? formatFixedPattern(d, 3, sep) : whole(d);
+    double degrees = std::floor(ad);
     float m = (ad - std::floor(ad)) * 60.0f;
     if (m >= 60.0f) m = 0.0f;
-    b.minutes = whole(std::floor(std::fabs(m)));
+    double minutes = std::floor(m);
     float sec = (m - std::floor(m)) * 60.0f;
     if (sec >= 60.0f) sec = 0.0f;
-    b.seconds = whole(std::fabs(sec));
+    // Seconds shown whole: those that round to 60 are the next minute (45.99999 is 46° 0' 0", not
+    // 45° 59' 60"), and 60 minutes the next degree.
+    double seconds = roundHalfEven(static_cast<double>(sec));
+    if (seconds >= 60.0) {
+        seconds = 0.0;
+        if (++minutes >= 60.0) {
+            minutes = 0.0;
+            ++degrees;
+        }
+    }
+    const bool negative = d < 0.0f && (degrees != 0.0 || minutes != 0.0 || seconds != 0.0);
+    b.degrees = (negative ? "-" : "") + whole(degrees);
+    b.minutes = whole(minutes);
+    b.seconds = whole(seconds);
     return b;
 }
 

@@ -14,8 +14,10 @@ inline constexpr double kPolarizerPreset = 0.7853981625;
 // simplified formulas. Decided from each object's own angle.
 bool isPolarizerAt45(double angle);
 
-// The radian box's value: digits, "-", "," and "." are kept, the last "," or "." splits whole
-// and fraction. Nothing for an empty text (the angle then stays as it is).
+// The radian box's value: a number with "," or "." as the point, a leading sign, blanks at its
+// ends. Nothing (the angle then stays as it is) for a text that holds anything else or a second
+// separator, for one without digits, and for a number beyond a double's range, too large or not 0
+// but too small to hold.
 std::optional<double> radianBoxValue(std::string_view text);
 
 // The leading decimal number of a text ("." as the point, blanks skipped first), 0 when there is
@@ -27,7 +29,7 @@ double leadingTypedNumber(std::string_view text);
 double foldPolarizerAngle(double angle);
 
 // Degrees (single precision) as the decimal-degree box and the degree, minute and second boxes
-// show them: −65.40844 gives "-65.408", "-65", "24", "30".
+// show them: −65.40844 gives "-65.408", "-65", "24", "30"; −0.5 gives "-0.500", "-0", "30", "0".
 struct DegreeBoxes {
     std::string decimal, degrees, minutes, seconds;
 };

@@ -8,13 +8,16 @@
 // angles would be taken for the linear frames' ones.
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "engine/compute/sample_model.h"
+#include "engine/core/number_parsers.h"
 #include "frame_writers.h"
 
 namespace fs = std::filesystem;
@@ -28,20 +31,30 @@ void usage()
                  "  --width N --height N                       (default 160 x 120)\n"
                  "  --format bmp8|bmp24|tga|st6                (default bmp8)\n"
                  "  --frames 4|6                               (default 4)\n"
-                 "  --index N                                  refractive index (default 1.5)\n"
-                 "  --noise S                                  noise sigma in grey levels (default 0.5)\n"
-                 "  --seed N                                   noise seed (default 1)\n"
+                 "  --index N                                  refractive index, above 1 up to 100 (default 1.5)\n"
+                 "  --noise S                                  noise sigma in grey levels, 0 to 1000 (default 0.5)\n"
+                 "  --seed N                                   noise seed, 0 to 4294967295 (default 1)\n"
                  "  --out DIR                                  output folder (default .)\n"
                  "  --shift K=DX,DY                            displace frame K (1..6) so that it shows at\n"
                  "                                             (x+DX, y+DY) what the others show at (x, y);\n"
                  "                                             repeatable\n";
 }
 
-bool number(const char* s, double& out)
+// A whole number as written, from `least` to `most`: "4000.7" is not 4000, "0x20" not 32, and a
+// value beyond an int is not cut to one.
+bool wholeNumber(std::string_view s, long least, long most, long& out)
 {
-    char* end = nullptr;
-    out = std::strtod(s, &end);
-    return end != s && *end == '\0';
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc{} && end == s.data() + s.size() && out >= least && out <= most;
+}
+
+// A finite number in C notation ("0.5", "1e-3"); not one too large, too small to hold or not a number.
+bool number(std::string_view s, double& out)
+{
+    const sv::Converted<double> v = sv::convertCNumber(s);
+    if (!v.value) return false;
+    out = *v.value;
+    return true;
 }
 
 }  // namespace
@@ -64,6 +77,7 @@ int main(int argc, char** argv)
             return 2;
         }
         const char* v = argv[++i];
+        long n = 0;
         double d = 0;
         if (a == "--shape") {
             if (!sv::parseSampleShape(v, o.shape)) {
@@ -79,30 +93,49 @@ int main(int argc, char** argv)
         } else if (a == "--out") {
             out = v;
         } else if (a == "--shift") {
-            int k = 0, sx = 0, sy = 0;
-            char tail = 0;
-            if (std::sscanf(v, "%d=%d,%d%c", &k, &sx, &sy, &tail) != 3 || k < 1 || k > 6 || std::abs(sx) > 1000 ||
-                std::abs(sy) > 1000) {
-                std::cerr << "samplegen: --shift takes K=DX,DY with K 1..6, not " << v << "\n";
+            const std::string_view text(v);
+            const std::size_t eq = text.find('='), comma = text.find(',');
+            long k = 0, sx = 0, sy = 0;
+            if (eq == std::string_view::npos || comma == std::string_view::npos || comma < eq ||
+                !wholeNumber(text.substr(0, eq), 1, 6, k) || !wholeNumber(text.substr(eq + 1, comma - eq - 1), -1000, 1000, sx) ||
+                !wholeNumber(text.substr(comma + 1), -1000, 1000, sy)) {
+                std::cerr << "samplegen: --shift takes K=DX,DY with K 1..6 and shifts of -1000 to 1000, not " << v << "\n";
                 return 2;
             }
-            dx[static_cast<std::size_t>(k - 1)] = sx;
-            dy[static_cast<std::size_t>(k - 1)] = sy;
-        } else if (!number(v, d)) {
-            std::cerr << "samplegen: " << a << " needs a number, not " << v << "\n";
-            return 2;
-        } else if (a == "--width") {
-            o.width = static_cast<int>(d);
-        } else if (a == "--height") {
-            o.height = static_cast<int>(d);
+            dx[static_cast<std::size_t>(k - 1)] = static_cast<int>(sx);
+            dy[static_cast<std::size_t>(k - 1)] = static_cast<int>(sy);
+        } else if (a == "--width" || a == "--height") {
+            if (!wholeNumber(v, 1, 32768, n)) {
+                std::cerr << "samplegen: " << a << " needs a whole number from 1 to 32768, not " << v << "\n";
+                return 2;
+            }
+            (a == "--width" ? o.width : o.height) = static_cast<int>(n);
         } else if (a == "--frames") {
-            frames = static_cast<int>(d);
+            if (!wholeNumber(v, 4, 6, n) || n == 5) {
+                std::cerr << "samplegen: --frames takes 4 or 6, not " << v << "\n";
+                return 2;
+            }
+            frames = static_cast<int>(n);
+        } else if (a == "--seed") {
+            if (!wholeNumber(v, 0, 4294967295L, n)) {
+                std::cerr << "samplegen: --seed needs a whole number from 0 to 4294967295, not " << v << "\n";
+                return 2;
+            }
+            o.seed = static_cast<std::uint32_t>(n);
         } else if (a == "--index") {
+            // Far above any real material, and far below where the model's squares would overflow
+            // and leave the frames without numbers.
+            if (!number(v, d) || !(d > 1.0 && d <= 100.0)) {
+                std::cerr << "samplegen: --index needs a number above 1 and up to 100, not " << v << "\n";
+                return 2;
+            }
             o.refractiveIndex = d;
         } else if (a == "--noise") {
+            if (!number(v, d) || !(d >= 0.0 && d <= 1000.0)) {
+                std::cerr << "samplegen: --noise needs a number from 0 to 1000, not " << v << "\n";
+                return 2;
+            }
             o.noise = d;
-        } else if (a == "--seed") {
-            o.seed = static_cast<std::uint32_t>(d);
         } else {
             std::cerr << "samplegen: unknown option " << a << "\n";
             return 2;
@@ -114,10 +147,6 @@ int main(int argc, char** argv)
     }
     if (frames != 4 && frames != 6) {
         std::cerr << "samplegen: --frames takes 4 or 6\n";
-        return 2;
-    }
-    if (!(o.refractiveIndex > 1.0)) {
-        std::cerr << "samplegen: the refractive index must exceed 1\n";
         return 2;
     }
     const bool st6 = format == "st6";

@@ -5,12 +5,12 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <map>
 
 #include "engine/core/text_file.h"
 #include "engine/core/accepted_ranges.h"
+#include "engine/core/number_parsers.h"
 #include "engine/compute/object_fill.h"
 #include "engine/compute/pixel_line.h"
 #include "engine/core/parallel.h"
@@ -82,10 +82,11 @@ Result<std::optional<double>> takeDouble(Args& args, const std::string& name)
 {
     const auto v = takeOption(args, name);
     if (!v) return std::optional<double>{};
-    char* end = nullptr;
-    const double d = std::strtod(v->c_str(), &end);
-    if (v->empty() || end != v->c_str() + v->size()) return fail(name + " takes a number, not \"" + *v + "\"");
-    return std::optional<double>{d};
+    const Converted<double> d = convertCNumber(*v);
+    if (d.tooLarge) return fail(name + " " + *v + " is too large to hold");
+    if (d.tooSmall) return fail(name + " " + *v + " is too small to hold: it would read as 0");
+    if (!d.value) return fail(name + " takes a number, not \"" + *v + "\"");
+    return std::optional<double>{*d.value};
 }
 
 namespace {
@@ -155,9 +156,10 @@ Result<std::optional<double>> takePolarizerAngle(Args& args, const std::string& 
 {
     const auto text = takeOption(args, name);
     if (!text) return std::optional<double>{};
-    char* end = nullptr;
-    const double angle = std::strtod(text->c_str(), &end);
-    if (text->empty() || end != text->c_str() + text->size() || !angleRadiansAccepted(angle))
+    const Converted<double> read = convertCNumber(*text);
+    if (read.tooSmall) return fail(name + " " + *text + " is too small to hold: it would read as 0");
+    const double angle = read.value.value_or(HUGE_VAL);
+    if (!read.value || !angleRadiansAccepted(angle))
         return fail(name + " takes an angle in radians of " + angleRadiansRangeCli() + ", not \"" + *text + "\"");
     // As the polarizer-angle window stores it.
     return std::optional<double>{foldPolarizerAngle(angle)};
@@ -206,12 +208,13 @@ Result<FrameSetOptions> takeFrameSet(Args& args)
     const auto rule = takeGreyRule(args);
     if (!rule) return fail(rule.error());
     if (*rule) o.greyRule = **rule;
-    const auto addition = takeDouble(args, "--addition");
-    if (!addition) return fail(addition.error());
-    if (*addition) {
-        // Judged before it is made a single, which a number beyond the single range cannot be.
-        if (!additionAccepted(**addition)) return fail("--addition takes " + additionRangeCli());
-        o.addition = static_cast<float>(**addition);
+    if (const auto text = takeOption(args, "--addition")) {
+        // Judged before it is made a single, which a number beyond the single range cannot be. A
+        // number too large or too small to hold (which would read as 0) is outside the range too.
+        const Converted<double> addition = convertCNumber(*text);
+        if (!addition.value || !additionAccepted(*addition.value))
+            return fail("--addition takes " + additionRangeCli() + ", not \"" + *text + "\"");
+        o.addition = static_cast<float>(*addition.value);
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i].empty() || args[i][0] != '-') {

@@ -1,7 +1,8 @@
 // stokesview-cli export: the map of a mode as a bitmap, its values over a rectangle as a table and
 // the object as a polarimetric image file, through the functions the File menu uses.
-#include <cstdio>
+#include <charconv>
 #include <iostream>
+#include <string_view>
 
 #include "engine/export/map_image.h"
 #include "engine/export/ppmi_file.h"
@@ -68,8 +69,19 @@ int runExport(Args& args)
 
     TableRect rect{1, 1, object.ObjectWidth, object.ObjectHeight};
     if (rectText) {
-        if (std::sscanf(rectText->c_str(), "%d,%d,%d,%d", &rect.x1, &rect.y1, &rect.x2, &rect.y2) != 4)
-            return error("--rect expects X1,Y1,X2,Y2");
+        // Four whole numbers and nothing else: "1,1,5,5x" is not the rectangle 1,1,5,5.
+        std::string_view rest = *rectText;
+        bool read = true;
+        for (int* v : {&rect.x1, &rect.y1, &rect.x2, &rect.y2}) {
+            const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), *v);
+            read = read && ec == std::errc{};
+            rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
+            if (v != &rect.y2) {
+                read = read && !rest.empty() && rest.front() == ',';
+                if (!rest.empty()) rest.remove_prefix(1);
+            }
+        }
+        if (!read || !rest.empty()) return error("--rect expects X1,Y1,X2,Y2");
         object.ObjectPointX = rect.x1;
         object.ObjectPointY = rect.y1;
         object.ObjectCornerX = rect.x2;

@@ -2,14 +2,42 @@
 // ("l0 l45 l90 l135", levels 0..255) from standard input, runs a fresh correction and writes the
 // 256 lines of the gradation file to standard output; the iteration count and the last total go
 // to standard error.
+#include <cmath>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/analysis/gradation_correction.h"
+#include "engine/core/number_parsers.h"
 #include "tools/stokesview-cli/cli.h"
 
 namespace {
+
+// A sample line as it is written: four whole levels 0..255 between blanks and nothing more. A stream
+// would read "40x" as 40 and leave a fifth number unread, and the correction would silently leave
+// out a level beyond its table: each is refused instead, naming the line.
+std::optional<sv::GradationSample> sampleOf(std::string_view line)
+{
+    sv::GradationSample s{};
+    std::size_t count = 0;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    for (std::size_t i = 0; i < line.size();) {
+        if (blank(line[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < line.size() && !blank(line[j])) ++j;
+        const sv::Converted<double> v = sv::convertCNumber(line.substr(i, j - i));
+        if (count == 4 || !v.value || !(*v.value >= 0.0 && *v.value <= 255.0) || *v.value != std::floor(*v.value))
+            return std::nullopt;
+        s[count++] = static_cast<float>(*v.value);
+        i = j;
+    }
+    if (count != 4) return std::nullopt;
+    return s;
+}
 
 int runGradation(sv::cli::Args& args)
 {
@@ -23,11 +51,11 @@ int runGradation(sv::cli::Args& args)
     while (std::getline(std::cin, line)) {
         ++lineNumber;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        std::istringstream in(line);
-        sv::GradationSample s{};
-        if (!(in >> s[0] >> s[1] >> s[2] >> s[3]))
-            return sv::cli::error("line " + std::to_string(lineNumber) + ": four levels expected");
-        if (samples.size() < sv::kMaxGradationSamples) samples.push_back(s);
+        const std::optional<sv::GradationSample> s = sampleOf(line);
+        if (!s)
+            return sv::cli::error("line " + std::to_string(lineNumber) + ": four whole levels 0..255 expected, not \"" +
+                                  line.substr(0, 80) + "\"");
+        if (samples.size() < sv::kMaxGradationSamples) samples.push_back(*s);
     }
     const sv::PackedSamples packed = sv::packGradationSamples(samples);
     sv::GradationCorrectionState state;

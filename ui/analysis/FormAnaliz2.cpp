@@ -76,11 +76,11 @@ void FormAnaliz2::paintEvent(QPaintEvent*)
 void FormAnaliz2::Combo1_Change()
 {
     const char sep = session ? session().DecimalSeparator : '.';
-    // A text without a number reads 0 (nothing to add); a number too large to store, or one outside
-    // the additions' range, is refused.
+    // A text without a number reads 0 (nothing to add); one read as another number than it shows,
+    // a number too large or too small to store, or one outside the additions' range, is refused.
     const std::optional<float> typed =
         sv::acceptedTypedNumber(Combo1->currentText().toStdString(), sep, sv::additionAccepted, true);
-    typedAddition = typedAddition_->changed(typedAddition, typed);
+    typedAddition = typedAddition_->changed(typed);
     QPalette pal = Combo1->palette();
     pal.setColor(QPalette::Text, typedAddition_->refused() ? QColor(160, 0, 0) : QColor(0, 64, 0));
     Combo1->setPalette(pal);
@@ -94,7 +94,7 @@ void FormAnaliz2::resetTypedAddition()
     Combo1->setEditText(QStringLiteral("0"));
     typedAddition = 0.0f;
     Combo1_Change();
-    typedAddition_->written();
+    typedAddition_->written(typedAddition);
 }
 
 void FormAnaliz2::mouseMoveEvent(QMouseEvent*) { Form_MouseMove(); }
@@ -194,12 +194,18 @@ void FormAnaliz2::refuseAddition(bool addsUp)
 {
     const char sep = session ? session().DecimalSeparator : '.';
     const QString range = QString::fromStdString(sv::additionRangeText(sep));
-    const QString text =
-        (addsUp ? QStringLiteral("Добавка «%1» вместе с прежней добавкой объекта № %2 вышла бы за принимаемый "
-                                 "диапазон добавок к яркости: %3. Добавка к яркости не изменена.")
-                : QStringLiteral("Добавка «%1» вне принимаемого диапазона добавок к яркости объекта № %2: %3. "
-                                 "Добавка к яркости не изменена."))
-            .arg(quotedAddition(Combo1->currentText()), QString::number(objectIndex_), range);
+    QString text;
+    if (addsUp)
+        text = QStringLiteral("Добавка «%1» вместе с прежней добавкой объекта № %2 вышла бы за принимаемый диапазон "
+                              "добавок к яркости: %3. Добавка к яркости не изменена.");
+    else if (!sv::typedTextIsANumber(Combo1->currentText().toStdString(), sep))
+        // A text read as another number than it shows is no addition at all, not one out of range.
+        text = QStringLiteral("Добавка «%1» не читается как число в том виде, в каком записана. Добавка к яркости "
+                              "объекта № %2 принимается равной %3. Добавка к яркости не изменена.");
+    else
+        text = QStringLiteral("Добавка «%1» вне принимаемого диапазона добавок к яркости объекта № %2: %3. Добавка к "
+                              "яркости не изменена.");
+    text = text.arg(quotedAddition(Combo1->currentText()), QString::number(objectIndex_), range);
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Добавка к яркости"), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     modal::run(box);

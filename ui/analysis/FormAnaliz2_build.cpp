@@ -228,7 +228,7 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, kOwnedWindowFlags)
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-    typedAddition_ = new TypedBox<float>(Combo1->lineEdit());
+    typedAddition_ = new TypedBox<float>(Combo1->lineEdit(), typedAddition);
     connect(Combo1, &QComboBox::editTextChanged, this, [this] { Combo1_Change(); });
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Change(); });
     showFreshLayout();

@@ -95,7 +95,10 @@ FormIntensity::FormIntensity(sv::ImageObject& object, char decimalSeparator, QWi
     RangeLabel->setContentsMargins(24, 0, 0, 0);
     RangeLabel->setVisible(false);
     layout->addWidget(RangeLabel);
-    for (QLineEdit* box : {Text1, Text2, Text3}) typed_.push_back(new TypedBox<float>(box));
+    // Each box stands for the weight its text shows, whatever the object's weights are now.
+    for (QLineEdit* box : {Text1, Text2, Text3})
+        typed_.push_back(new TypedBox<float>(
+            box, sv::acceptedTypedNumber(box->text().toStdString(), separator_, sv::weightAccepted).value_or(0.0f)));
     Option4 = option("Option4", QStringLiteral("Красная составляющая"));
     Option5 = option("Option5", QStringLiteral("Зелёная составляющая"));
     Option6 = option("Option6", QStringLiteral("Синяя составляющая"));
@@ -134,7 +137,9 @@ void FormIntensity::Form_Load()
         Text1->setText(weightText(o_.BrightnessWeightRed, separator_));
         Text2->setText(weightText(o_.BrightnessWeightGreen, separator_));
         Text3->setText(weightText(o_.BrightnessWeightBlue, separator_));
-        for (TypedBox<float>* t : typed_) t->written();
+        typed_[0]->written(o_.BrightnessWeightRed);
+        typed_[1]->written(o_.BrightnessWeightGreen);
+        typed_[2]->written(o_.BrightnessWeightBlue);
         showRefusals();
     }
 }
@@ -189,28 +194,24 @@ void FormIntensity::Option6_Click()
 
 void FormIntensity::applyBoxWeights()
 {
-    const std::array<QLineEdit*, 3> boxes{Text1, Text2, Text3};
     const std::array<float*, 3> weight{&o_.BrightnessWeightRed, &o_.BrightnessWeightGreen, &o_.BrightnessWeightBlue};
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        if (typed_[i]->refused()) {
-            // Another choice may have set the weights since this text began: the box's own value.
-            *weight[i] = typed_[i]->held();
-        } else {
-            weightChanged(boxes[i], static_cast<int>(i));
-            typed_[i]->written();  // its text is in force: the next change begins another
-        }
+    for (std::size_t i = 0; i < typed_.size(); ++i) {
+        // Another choice may have set the weights since the box's text began: the box's own value,
+        // which for a refused text is what the box showed when that text began.
+        *weight[i] = typed_[i]->shown();
+        if (!typed_[i]->refused()) typed_[i]->written(*weight[i]);  // in force: the next change begins another text
     }
     showRefusals();
 }
 
 void FormIntensity::weightChanged(QLineEdit* box, int which)
 {
-    // A text without digits, a number too large to store and one outside the weights' range are
-    // refused alike: the weight is what it was when the text began.
+    // A text without digits, one read as another number than it shows, a number too large or too
+    // small to store and one outside the weights' range are refused alike: the weight is what the
+    // box showed when the text began.
     const std::optional<float> typed = sv::acceptedTypedNumber(box->text().toStdString(), separator_, sv::weightAccepted);
     const std::array<float*, 3> weight{&o_.BrightnessWeightRed, &o_.BrightnessWeightGreen, &o_.BrightnessWeightBlue};
-    float& w = *weight[static_cast<std::size_t>(which)];
-    w = typed_[static_cast<std::size_t>(which)]->changed(w, typed);
+    *weight[static_cast<std::size_t>(which)] = typed_[static_cast<std::size_t>(which)]->changed(typed);
     showRefusals();
 }
 

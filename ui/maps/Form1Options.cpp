@@ -178,7 +178,7 @@ Form1Options::Form1Options(Shell& shell) : QDialog(shell.shellWindow()), shell_(
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-    typedCount_ = new TypedBox<int>(Text1);
+    typedCount_ = new TypedBox<int>(Text1, 2);
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
 }
 
@@ -217,7 +217,7 @@ void Form1Options::Form_Load()
     Check1->setChecked(o.ShowIntensityAsBrightness);
     Check2->setChecked(o.MarkOverRangePoints);
     Text1->setText(QString::number(o.OverRangeMinFrames));
-    typedCount_->written();
+    typedCount_->written(o.OverRangeMinFrames);
     Frame1->move(3, Frame1->y());
 
     const bool four = objectFrameCount() == 4;
@@ -278,7 +278,7 @@ void Form1Options::Command5_Click()
     if (o.OverRangeMinFrames >= objectFrameCount()) return;
     ++o.OverRangeMinFrames;
     Text1->setText(QString::number(o.OverRangeMinFrames));
-    typedCount_->written();
+    typedCount_->written(o.OverRangeMinFrames);
 }
 
 void Form1Options::Command6_Click()
@@ -287,7 +287,7 @@ void Form1Options::Command6_Click()
     if (o.OverRangeMinFrames < 2) return;
     --o.OverRangeMinFrames;
     Text1->setText(QString::number(o.OverRangeMinFrames));
-    typedCount_->written();
+    typedCount_->written(o.OverRangeMinFrames);
 }
 
 void Form1Options::Text1_Change()
@@ -298,7 +298,7 @@ void Form1Options::Text1_Change()
     std::optional<int> typed;
     if (t.size() == 1 && t[0] >= QLatin1Char('1') && t[0] <= QLatin1Char('9')) typed = t[0].unicode() - '0';
     int& count = options().OverRangeMinFrames;
-    count = typedCount_->changed(count, typed);
+    count = typedCount_->changed(typed);
     QPalette pal = Text1->palette();
     pal.setColor(QPalette::Text, typedCount_->refused() ? QColor(100, 0, 0) : palette().color(QPalette::Text));
     Text1->setPalette(pal);

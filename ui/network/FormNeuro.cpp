@@ -461,8 +461,20 @@ void FormNeuro::setFieldText(QLineEdit* e, const QString& text)
     filling_ = true;
     e->setText(text);
     filling_ = false;
-    if (const auto t = typedFields_.find(e); t != typedFields_.end()) t->second->written();
+    if (const auto t = typedFields_.find(e); t != typedFields_.end()) t->second->written(fieldSetting(e));
     markField(e, true);
+}
+
+double FormNeuro::fieldSetting(const QLineEdit* e) const
+{
+    const std::array<const std::array<double, 3>*, 4> rings{&s_.net.NetStepIntensity, &s_.net.NetStepEllipticity,
+                                                            &s_.net.NetStepAzimuth, &s_.net.NetStepFeedback};
+    for (std::size_t i = 0; i < Text1.size(); ++i)
+        if (Text1[i] == e) return (*rings[i / 3])[i % 3];
+    if (e == Text2) return s_.net.NetStepAzimuthCommon;
+    if (e == Text3) return s_.net.NetStepBias;
+    if (e == Text5) return s_.net.NetStepInitialSum;
+    return s_.net.NetTemperature;
 }
 
 void FormNeuro::markField(QLineEdit* e, bool ok)
@@ -470,7 +482,8 @@ void FormNeuro::markField(QLineEdit* e, bool ok)
     setLiveColour(e, QPalette::Text, ok ? palette().color(QPalette::ButtonText) : QColor(100, 0, 0));
 }
 
-// A refused text (no number, one too large) leaves the setting as it was when the text began.
+// A refused text (no number, one read as another number than it shows, one too large or too small
+// to hold) leaves the setting the field showed when the text began.
 void FormNeuro::degreeField(QLineEdit* e, double& setting, bool comparedAsSingle)
 {
     if (s_.net.NetFieldsUnfilled) {
@@ -486,7 +499,7 @@ void FormNeuro::degreeField(QLineEdit* e, double& setting, bool comparedAsSingle
             next = *v;
         typed = next;
     }
-    setting = typedFields_.at(e)->changed(setting, typed);
+    setting = typedFields_.at(e)->changed(typed);
     markField(e, typed.has_value());
 }
 
@@ -497,7 +510,7 @@ void FormNeuro::ownScanField(QLineEdit* e, double& setting)
         return;
     }
     const sv::OwnScanResult r = sv::readOwnScanField(e->text().toStdString(), setting);
-    setting = typedFields_.at(e)->changed(setting, r.ok ? std::optional<double>(r.value) : std::nullopt);
+    setting = typedFields_.at(e)->changed(r.ok ? std::optional<double>(r.value) : std::nullopt);
     markField(e, r.ok);
 }
 

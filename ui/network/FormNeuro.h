@@ -170,6 +170,8 @@ private:
     // switch of the first reference object's shape.
     void showSettingsInForce(bool regionFromProject);
     void setFieldText(QLineEdit* e, const QString& text);
+    // The setting a step or temperature field shows.
+    double fieldSetting(const QLineEdit* e) const;
     void markField(QLineEdit* e, bool ok);
     // The angle-parser fields: the setting takes the value read (replaced, where compared as a
     // single, only when it differs from the value in single precision).

@@ -241,8 +241,9 @@ void FormNeuro::buildFrame5()
         box->setGeometry(ring == 3 ? twips(40, tops[i], 360, 360) : twips(83, tops[i], 270, 270));
         box->setPixmap(QPixmap::fromImage(neuro::receptiveFieldPicture(i / 3, ring)));
     }
-    for (QLineEdit* e : Text1) typedFields_[e] = new TypedBox<double>(e);
-    for (QLineEdit* e : {Text2, Text3, Text5, Text6}) typedFields_[e] = new TypedBox<double>(e);
+    // Each field stands for its setting: the first filling writes every field with it.
+    for (QLineEdit* e : Text1) typedFields_[e] = new TypedBox<double>(e, fieldSetting(e));
+    for (QLineEdit* e : {Text2, Text3, Text5, Text6}) typedFields_[e] = new TypedBox<double>(e, fieldSetting(e));
     for (int i = 0; i < 12; ++i) {
         QLineEdit* e = Text1[static_cast<std::size_t>(i)];
         connect(e, &QLineEdit::textChanged, this, [this, i] {

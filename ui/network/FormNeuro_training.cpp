@@ -25,6 +25,7 @@
 #include "ui/core/Shell.h"
 #include "ui/core/background_work.h"
 #include "ui/core/file_dialogs.h"
+#include "ui/core/typed_box.h"
 #include "ui/network/project_dialogs.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/network/FormSaveLoadCoordin.h"
@@ -346,6 +347,7 @@ void FormNeuro::endTraining()
     filling_ = true;
     Text6->setText(QString::fromStdString(sv::formatFixedPattern(s_.net.NetTemperature, 2, s_.DecimalSeparator)));
     filling_ = false;
+    typedFields_.at(Text6)->written(s_.net.NetTemperature);
     Command4->setEnabled(true);
     if (!outcome) {
         t.run.reset();

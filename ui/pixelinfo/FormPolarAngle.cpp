@@ -192,7 +192,8 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, int objectIndex, QWidget* p
     connect(Option3, &QRadioButton::clicked, this, [this] { Option3_Click(); });
     connect(Option4, &QRadioButton::clicked, this, [this] { Option4_Click(); });
     connect(Option5, &QRadioButton::clicked, this, [this] { Option5_Click(); });
-    for (QLineEdit* t : {Text1, Text2, Text3, Text4, Text5}) typed_.push_back(new TypedBox<double>(t));
+    // The boxes' first texts show the preset; the dialog writes them with its angle below.
+    for (QLineEdit* t : {Text1, Text2, Text3, Text4, Text5}) typed_.push_back(new TypedBox<double>(t, sv::kPolarizerPreset));
     for (QLineEdit* t : {Text4, Text5}) typedOf(t)->ended = [this, t] { carryOver(t); };
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
@@ -232,12 +233,12 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, int objectIndex, QWidget* p
         showDegreeBoxes(sv::radiansToDegrees(a), true);
         setDial(a);
     } else {
+        EditedAngle = sv::kPolarizerPreset;
         writeBox(Text1, std::string("0") + sep_ + "7854");
         writeBox(Text2, "45");
         writeBox(Text3, "45");
         writeBox(Text4, "0");
         writeBox(Text5, "0");
-        EditedAngle = sv::kPolarizerPreset;
         object.ObjectPolarizerAngle = sv::kPolarizerPreset;
         setDial(sv::kPolarizerPreset);
         setBoxesEnabled(false);
@@ -276,7 +277,7 @@ void FormPolarAngle::writeBox(QLineEdit* box, const std::string& text)
     box->setText(QString::fromStdString(text));
     // A box the dialog writes shows the angle in force: it holds no refused text.
     if (TypedBox<double>* t = typedOf(box)) {
-        t->written();
+        t->written(EditedAngle);
         markBox(box, false);
     }
 }
@@ -366,14 +367,14 @@ void FormPolarAngle::Option5_Click() { session_.options.ComputeWithout90Frame = 
 void FormPolarAngle::Text1_Change()
 {
     if (UpdatingBoxes) return;
-    // An emptied box, and a number too large or beyond the angles typed, are refused: the angle is
-    // what it was when the text began.
+    // An emptied box, a text read as another number than it shows, and a number too large or too
+    // small to hold or beyond the angles typed, are refused: the angle is what the box showed when
+    // the text began.
     std::optional<double> typed = sv::radianBoxValue(Text1->text().toStdString());
     if (typed && !sv::angleRadiansAccepted(*typed)) typed.reset();
     if (typed) warnIfZero(*typed, sv::kZeroAngleWarningRadians);
     const double previous = EditedAngle;
-    EditedAngle = typedOf(Text1)->changed(EditedAngle, typed ? std::optional<double>(sv::foldPolarizerAngle(*typed))
-                                                             : std::nullopt);
+    EditedAngle = typedOf(Text1)->changed(typed ? std::optional<double>(sv::foldPolarizerAngle(*typed)) : std::nullopt);
     if (typed || EditedAngle != previous) {
         UpdatingBoxes = true;
         showDegreeBoxes(sv::radiansToDegrees(EditedAngle), true);
@@ -392,13 +393,13 @@ std::optional<double> FormPolarAngle::typedDegrees(const QString& text) const
 
 bool FormPolarAngle::takeDegrees(const QString& text, QLineEdit* own)
 {
-    // Nothing recognised, a number too large to store, or an angle beyond those typed: refused,
-    // and the angle is what it was when the text began (the other boxes show it again).
+    // Nothing recognised, a text read as another number than it shows, a number too large or too
+    // small to store, or an angle beyond those typed: refused, and the angle is what the box showed
+    // when the text began (the other boxes show it again).
     const std::optional<double> typed = typedDegrees(text);
     if (typed) warnIfZero(*typed, sv::kZeroAngleWarningDegrees);
     const double previous = EditedAngle;
-    EditedAngle = typedOf(own)->changed(EditedAngle, typed ? std::optional<double>(sv::foldPolarizerAngle(*typed))
-                                                           : std::nullopt);
+    EditedAngle = typedOf(own)->changed(typed ? std::optional<double>(sv::foldPolarizerAngle(*typed)) : std::nullopt);
     if (!typed) {
         if (EditedAngle != previous) {
             UpdatingBoxes = true;
@@ -433,12 +434,18 @@ void FormPolarAngle::Text345_Change(QLineEdit* own)
     if (UpdatingBoxes) return;
     const QString joined = Text3->text() + QStringLiteral("°") + Text4->text() + QStringLiteral("'") + Text5->text() +
                            QStringLiteral("\"");
-    if (!takeDegrees(joined, own)) return;
+    const bool accepted = takeDegrees(joined, own);
+    // The three boxes are read together and stand for the one angle their joined text keeps in
+    // force; once that text is accepted, none of them holds a refused text, whichever of them was
+    // marked while it was refused.
+    for (QLineEdit* box : {Text3, Text4, Text5})
+        if (box != own) typedOf(box)->readWith(EditedAngle, accepted);
+    if (!accepted) return;
     const float d = sv::radiansToDegrees(EditedAngle);
     writeBox(Text2, sv::shortestDegrees(d, sep_));
     setDial(EditedAngle);
     UpdatingBoxes = false;
-    markBox(own, false);
+    for (QLineEdit* box : {Text3, Text4, Text5}) markBox(box, false);
 }
 
 void FormPolarAngle::carryOver(QLineEdit* own)

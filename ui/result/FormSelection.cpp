@@ -97,8 +97,9 @@ FormSelection::FormSelection(sv::Session& session, int objectIndex, QWidget* par
     connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
     connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
     connect(Option3, &QRadioButton::clicked, this, [this] { Option3_Click(); });
-    typedSlope_ = new TypedBox<float>(Text1);
-    typedDirection_ = new TypedBox<float>(Text2);
+    // The boxes open showing 0, whatever the object's slope is until the user types.
+    typedSlope_ = new TypedBox<float>(Text1, 0.0f);
+    typedDirection_ = new TypedBox<float>(Text2, 0.0f);
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -174,13 +175,15 @@ void FormSelection::Option2_Click()
 
 std::optional<float> FormSelection::typedAngle(const QLineEdit* box) const
 {
-    // No digits, a number too large to store, or an angle beyond those typed: refused.
+    // No digits, a text read as another number than it shows, a number too large or too small to
+    // store, or an angle beyond those typed: refused.
     return sv::acceptedTypedNumber(box->text().toStdString(), session_.DecimalSeparator, sv::angleDegreesAccepted);
 }
 
 void FormSelection::showRefusal(QLineEdit* box, bool refused)
 {
-    // A refused text turns dark red; the value is what it was when the text began, and «ОК» waits.
+    // A refused text turns dark red; the value is what the box showed when the text began, and «ОК»
+    // waits.
     setTextColour(box, refused ? QColor(100, 0, 0) : palette().color(QPalette::Active, QPalette::Text));
     box->setToolTip(refused ? QStringLiteral("Угол принимается %1").arg(QString::fromStdString(sv::angleRangeText(session_.DecimalSeparator)))
                             : QString());
@@ -198,7 +201,7 @@ void FormSelection::Text1_Change()
 {
     const std::optional<float> typed = typedAngle(Text1);
     float& slope = object().ObjectPlaneSlope;
-    slope = typedSlope_->changed(slope, typed ? std::optional<float>(sv::foldSlope(*typed)) : std::nullopt);
+    slope = typedSlope_->changed(typed ? std::optional<float>(sv::foldSlope(*typed)) : std::nullopt);
     ОтрисовкаНаклона();
     showRefusal(Text1, typedSlope_->refused());
 }
@@ -207,7 +210,7 @@ void FormSelection::Text2_Change()
 {
     const std::optional<float> typed = typedAngle(Text2);
     float& direction = object().ObjectSlopeDirection;
-    direction = typedDirection_->changed(direction, typed ? std::optional<float>(sv::foldDirection(*typed)) : std::nullopt);
+    direction = typedDirection_->changed(typed ? std::optional<float>(sv::foldDirection(*typed)) : std::nullopt);
     line5_ = sv::directionRadius(direction);
     ОтрисовкаНаклона();
     showRefusal(Text2, typedDirection_->refused());

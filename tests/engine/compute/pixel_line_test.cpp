@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ TEST(PixelLine, ParsesFourAndSixFramesWithBlanks)
 
 TEST(PixelLine, RejectsWhatItCannotRead)
 {
-    for (const char* bad : {"", "0 1 2 3", "0 1 2 3 4 5", "0 1 2 3 4 x", "0 1,5 2 3 4", "0 1 2 3 4 5 6 7",
+    for (const char* bad : {"", "0 1 2 3", "0 1 2 3 4 5", "0 1 2 3 4 x", "0 1,5 2 3 4", "0 1 2 3 4 5 6 7", "0 0x10 1 1 1",
                             "nan 1 2 3 4", "0 1e40 1 1 1"}) {
         EXPECT_FALSE(parsePixelLine(bad).ok()) << bad;
         EXPECT_EQ(processPixelLine(bad, kFullScale8).rfind("error:", 0), 0u) << bad;
@@ -40,6 +41,13 @@ TEST(PixelLine, RefusesNumbersTooLargeAndOutsideTheRanges)
         ASSERT_FALSE(p.ok()) << bad;
         EXPECT_EQ(p.error().rfind("too large", 0), 0u) << p.error();
     }
+    // One that is not 0 but too small for a double would read as 0, a number the line does not give.
+    for (const std::string& bad : std::vector<std::string>{"1e-400 1 1 1 1", "0 1 1 -1e-400 1", "0 1 1 1 0." + std::string(400, '0') + "1"}) {
+        const auto p = parsePixelLine(bad);
+        ASSERT_FALSE(p.ok()) << bad;
+        EXPECT_EQ(p.error().rfind("too small", 0), 0u) << p.error();
+    }
+    EXPECT_TRUE(parsePixelLine("0e-400 1 1 1 1").ok());
     for (const std::string& bad : std::vector<std::string>{"0 " + four38 + " 1 1 1", "1e39 1 1 1 1", "0 1 1 1 -4e38"}) {
         const auto p = parsePixelLine(bad);
         ASSERT_FALSE(p.ok()) << bad;
@@ -66,6 +74,25 @@ TEST(PixelLine, RefusesNumbersTooLargeAndOutsideTheRanges)
     EXPECT_TRUE(parsePixelLine("-0.000001 0 0 0 0").ok());
     EXPECT_TRUE(parsePixelLine("-1000000 5e8 -5e8 4e7 9e7").ok());
     EXPECT_TRUE(parsePixelLine("0 0.000001 -0.000001 0 0 0.000001 0").ok());
+}
+
+// The weights of --weights: three numbers in C notation, each in the weights' range; one too small
+// to hold (it would read as 0) or too large is outside it, and a text that is no number is not read.
+TEST(PixelLine, WeightsTextTakesThreeNumbersOfTheRange)
+{
+    const auto w = parseWeightsText("0.299,5.87e-1,-1e-6");
+    ASSERT_TRUE(w.ok()) << w.error();
+    EXPECT_EQ(*w, (std::array<double, 3>{0.299, 0.587, -1e-6}));
+    for (const char* outside : {"1e-400,1,0", "0,-1e-400,0", "0,0,1e400", "1e-7,0,0", "600001,0,0"}) {
+        const auto r = parseWeightsText(outside);
+        ASSERT_FALSE(r.ok()) << outside;
+        EXPECT_NE(r.error().find("each weight is 0 or a magnitude from 0.000001 to 600000"), std::string::npos) << r.error();
+    }
+    for (const char* bad : {"0.3,0.6", "0.3,0.6,0.1,0", "0x1,0,0", "inf,0,0", "0.3,,0.1", "0,3,0,6,0,1", " 1,0,0"}) {
+        const auto r = parseWeightsText(bad);
+        ASSERT_FALSE(r.ok()) << bad;
+        EXPECT_NE(r.error().find("--weights takes three numbers R,G,B"), std::string::npos) << r.error();
+    }
 }
 
 // A line knows no weights: within the frames' full scale it searches in unit 1, as the frames of

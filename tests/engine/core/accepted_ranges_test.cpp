@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "engine/core/accepted_ranges.h"
 
@@ -92,6 +94,52 @@ TEST(AcceptedRanges, TypedAnglesUpToTenThousandDegrees)
     EXPECT_FALSE(angleRadiansAccepted(1e39));
     EXPECT_FALSE(angleRadiansAccepted(std::numeric_limits<double>::infinity()));
     EXPECT_EQ(angleRangeText(','), "по модулю до 10000° (174,5329 рад.)");
+}
+
+// A box computes only with the number its text shows: a text the parser would read as another
+// number (it skips a letter, a minus sign after digits, a blank inside the number), one whose part
+// does not convert (a second separator, a number too large, or one not 0 but too small to hold,
+// which would read as 0) and a number outside the box's range are refused alike, in every range.
+TEST(AcceptedRanges, ABoxTakesOnlyTheNumberItsTextShows)
+{
+    const std::string tiny = "0," + std::string(60, '0') + "1";
+    struct Case {
+        std::string text;
+        bool (*range)(double);
+        std::optional<float> value;
+    } cases[] = {
+        {"0,299", weightAccepted, 0.299f},
+        {"0.000001", weightAccepted, 1e-6f},
+        {"600000", weightAccepted, 6e5f},
+        {"-3", weightAccepted, -3.0f},
+        {"12°30'", weightAccepted, 12.5f},
+        {"1e-6", weightAccepted, std::nullopt},     // read as 16 by the parser
+        {"6e5", weightAccepted, std::nullopt},      // 65
+        {"1,000.5", weightAccepted, std::nullopt},  // two separators: 0 by the parser
+        {"1 000", weightAccepted, std::nullopt},
+        {"5-3", weightAccepted, std::nullopt},      // 53
+        {"0,5x", weightAccepted, std::nullopt},
+        {tiny, weightAccepted, std::nullopt},
+        {"1500000000", additionAccepted, 1.5e9f},
+        {"1.5e9", additionAccepted, std::nullopt},  // 1.59
+        {"-12,5", additionAccepted, -12.5f},
+        {"30", angleDegreesAccepted, 30.0f},
+        {"-10°59'59\"", angleDegreesAccepted, -(10.0f + 59.0f / 60.0f + 59.0f / 60.0f / 60.0f)},
+        {"°30'0\"", angleDegreesAccepted, 0.5f},
+        {"30.5.1", angleDegreesAccepted, std::nullopt},
+        {"1e39", angleDegreesAccepted, std::nullopt},  // 139
+        {tiny, angleDegreesAccepted, std::nullopt},     // would read as 0
+        {"0," + std::string(30, '0') + "1", angleDegreesAccepted, 1e-31f},
+        {"0", angleDegreesAccepted, 0.0f},
+        {"", angleDegreesAccepted, std::nullopt},
+        {"-", angleDegreesAccepted, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(acceptedTypedNumber(c.text, ',', c.range), c.value) << c.text.substr(0, 40);
+    // Where a text without digits reads 0 (nothing to add), letters are still refused.
+    EXPECT_EQ(acceptedTypedNumber("", ',', additionAccepted, true), 0.0f);
+    EXPECT_EQ(acceptedTypedNumber("-", ',', additionAccepted, true), 0.0f);
+    EXPECT_EQ(acceptedTypedNumber("abc", ',', additionAccepted, true), std::nullopt);
+    EXPECT_EQ(acceptedTypedNumber("1e-400", ',', additionAccepted, true), std::nullopt);
 }
 
 }  // namespace

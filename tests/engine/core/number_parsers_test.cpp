@@ -173,15 +173,18 @@ TEST(DegreeParser, ReadsDegreesMinutesAndSecondsInSinglePrecision)
 }
 
 // A number beyond the range of its type is told from a text that is no number: the readers refuse
-// it as a value too large. One too small to hold is 0. The degree parser passes it on, also where
-// the parts fit but their sum does not.
-TEST(SystemConversion, TellsANumberTooLargeFromNoNumber)
+// it as a value too large, or as one too small to hold, which would read as 0 though the text is not
+// 0 (a text of zeros alone is 0). The degree parser passes either on, also where the parts fit but
+// their sum does not.
+TEST(SystemConversion, TellsANumberTooLargeOrTooSmallFromNoNumber)
 {
     const std::string four38 = "4" + std::string(38, '0'), nines400(400, '9');
+    const std::string tiny60 = "0." + std::string(60, '0') + "1", tiny400 = "0." + std::string(400, '0') + "1";
     struct Case {
         std::string text;
         bool singleTooLarge, doubleTooLarge;
         std::optional<float> single;
+        bool singleTooSmall = false, doubleTooSmall = false;
     } cases[] = {
         {four38, true, false, std::nullopt},
         {"-" + four38, true, false, std::nullopt},
@@ -189,8 +192,12 @@ TEST(SystemConversion, TellsANumberTooLargeFromNoNumber)
         {"340282346638528859811704183484516925440", false, false, FLT_MAX},
         {nines400, true, true, std::nullopt},
         {"-" + nines400 + ".5", true, true, std::nullopt},
-        {"0." + std::string(60, '0') + "1", false, false, 0.0f},
-        {"0." + std::string(400, '0') + "1", false, false, 0.0f},
+        {tiny60, false, false, std::nullopt, true, false},
+        {"-" + tiny60, false, false, std::nullopt, true, false},
+        {tiny400, false, false, std::nullopt, true, true},
+        {"0." + std::string(400, '0'), false, false, 0.0f},
+        // Below the normal singles, a single still holds it, less exactly.
+        {"0." + std::string(39, '0') + "1", false, false, 1e-40f},
         {"1.2.3", false, false, std::nullopt},
         {"abc", false, false, std::nullopt},
         {"", false, false, std::nullopt},
@@ -199,11 +206,17 @@ TEST(SystemConversion, TellsANumberTooLargeFromNoNumber)
         SCOPED_TRACE(c.text.substr(0, 50));
         const Converted<float> f = convertFloat(c.text, '.');
         EXPECT_EQ(f.tooLarge, c.singleTooLarge);
+        EXPECT_EQ(f.tooSmall, c.singleTooSmall);
         EXPECT_EQ(f.value, c.single);
-        EXPECT_EQ(convertDouble(c.text, '.').tooLarge, c.doubleTooLarge);
+        const Converted<double> d = convertDouble(c.text, '.');
+        EXPECT_EQ(d.tooLarge, c.doubleTooLarge);
+        EXPECT_EQ(d.tooSmall, c.doubleTooSmall);
         const ParsedAngle a = ПреобразованиеСимволовСГрадусамиВЧисло(c.text, '.');
         EXPECT_EQ(a.tooLarge, c.singleTooLarge);
-        if (a.tooLarge) EXPECT_EQ(a.ParsedDegrees, 0.0f);
+        if (a.tooLarge || c.singleTooSmall) {
+            EXPECT_FALSE(a.converted);
+            EXPECT_EQ(a.ParsedDegrees, 0.0f);
+        }
     }
     // Parts that fit, a sum that does not.
     const ParsedAngle sum = ПреобразованиеСимволовСГрадусамиВЧисло("340000000000000000000000000000000000000°"
@@ -212,6 +225,82 @@ TEST(SystemConversion, TellsANumberTooLargeFromNoNumber)
     EXPECT_FALSE(sum.converted);
     EXPECT_EQ(sum.ParsedDegrees, 0.0f);
     EXPECT_FALSE(ПреобразованиеСимволовСГрадусамиВЧисло("1.2.3", '.').tooLarge);
+}
+
+// The command line's numbers: C notation only, whatever the system's separator, and a number beyond
+// a double's range either way refused as such (1e-400 would read as 0, a number not given).
+TEST(CNumber, ReadsCNotationAndTellsOverflowFromUnderflow)
+{
+    struct Case {
+        std::string text;
+        std::optional<double> value;
+        bool tooLarge = false, tooSmall = false;
+    } cases[] = {
+        {"1e-6", 1e-6},
+        {"6E5", 6e5},
+        {"-1.5", -1.5},
+        {"+2", 2.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"1.5e+9", 1.5e9},
+        {"0e-400", 0.0},
+        {"4.9e-324", 4.9e-324},  // the smallest double there is
+        {"1e-400", std::nullopt, false, true},
+        {"-1e-400", std::nullopt, false, true},
+        {"0.000001e-400", std::nullopt, false, true},
+        {"0." + std::string(400, '0') + "1", std::nullopt, false, true},
+        {"1e400", std::nullopt, true, false},
+        {"-1e309", std::nullopt, true, false},
+        {std::string(400, '9'), std::nullopt, true, false},
+        {"1000e-310", 1e-307},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"1e", std::nullopt},
+        {"1e+", std::nullopt},
+        {"1,5", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"0x10", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"--1", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const Converted<double> r = convertCNumber(c.text);
+        EXPECT_EQ(r.value, c.value);
+        EXPECT_EQ(r.tooLarge, c.tooLarge);
+        EXPECT_EQ(r.tooSmall, c.tooSmall);
+    }
+}
+
+// The boxes read a typed number with the degree parser, which skips what it does not know: a text
+// passes only when every character is read as it stands, so that the number is the one it shows.
+// The Parts' own examples of degrees, minutes and seconds pass; letters (an exponent among them), a
+// minus sign after digits, a blank inside a number, a second separator, and marks repeated, out of
+// order or followed by more do not.
+TEST(DegreeParser, TellsATextReadAsWrittenFromOneReadAsAnotherNumber)
+{
+    struct Case {
+        const char* text;
+        bool asWritten;
+    } cases[] = {
+        {"12°30'15\"", true}, {"12°30", true}, {"30'", true}, {"45\"", true}, {"2'30\"", true},
+        {"-5°30'", true}, {"1,5", true}, {"1.5", true}, {"7.", true}, {"", true}, {"-", true},
+        {"12’30”", true}, {"12\xB0" "30\x92" "15\x94", true}, {".5", true}, {"-,5", true},
+        {" 12 ", true}, {"- 5", true}, {"+5", true}, {"12 ° 30 ' 15 \"", true}, {"0,299", true},
+        // Parts left out, as the polarizer dialog joins its three boxes.
+        {"°30'0\"", true}, {"45°'\"", true}, {"-10°59'59\"", true},
+        {"1e-6", false}, {"6e5", false}, {"1.5e9", false}, {"1e39", false}, {"abc", false}, {"x", false},
+        {"12а", false}, {"5-3", false}, {"5-", false}, {"--5", false}, {"10°-5'0\"", false},
+        {"1 000", false}, {"1, 5", false}, {"1,000.5", false}, {"30.5.1", false}, {"1.2.3", false},
+        {"12°30°", false}, {"30'12°", false}, {"12'30'", false}, {"45\"5", false}, {"12°30'15\"1", false},
+        {"1/2", false}, {"50%", false}, {"(5)", false},
+    };
+    for (char separator : {',', '.'})
+        for (const Case& c : cases) EXPECT_EQ(degreeTextReadsAsWritten(c.text, separator), c.asWritten) << c.text << " " << separator;
 }
 
 struct SeparatorCase {

@@ -113,9 +113,14 @@ TEST(StepFields, ReadingRules)
         bool ok;
         float value;
     } degrees[] = {
-        {"0.002", true, 0.002f}, {"0,002", true, 0.002f}, {"-0.01", true, -0.01f}, {"5-", true, 5.0f},
-        {"0°30'", true, 0.5f},   {"1.2.3", true, 0.0f},   {"5.", true, 5.0f},      {"", false, 0},
-        {"-", false, 0},         {".", false, 0},         {"1e-3", false, 0},      {"abc", false, 0},
+        {"0.002", true, 0.002f}, {"0,002", true, 0.002f}, {"-0.01", true, -0.01f}, {"0°30'", true, 0.5f},
+        {"5.", true, 5.0f},      {" 3 ", true, 3.0f},     {"", false, 0},          {"-", false, 0},
+        {".", false, 0},         {"abc", false, 0},
+        // Texts the parser would read as another number than they show: 1e-3 as 13, 5- and 5-3 as
+        // 5 and 53, 3.5.1 and 1,000.5 as 0, 1 000 as 1000, and a number that would read as 0.
+        {"1e-3", false, 0},      {"5-", false, 0},        {"5-3", false, 0},       {"3.5.1", false, 0},
+        {"1,000.5", false, 0},   {"1.2.3", false, 0},     {"1 000", false, 0},
+        {"0.00000000000000000000000000000000000000000000001", false, 0},
     };
     for (const Degree& d : degrees) {
         const auto v = readDegreeField(d.text, '.');
@@ -133,9 +138,13 @@ TEST(StepFields, ReadingRules)
         bool ok;
         double value;
     } own[] = {
-        {"1e-3", true, 0.001}, {"0,005", true, 0.005}, {"1,5,7", true, 1.0}, {"1.5,2", true, 1.5},
-        {"abc", true, 0.0},    {"", true, 0.7},        {"5.", true, 5.0},    {"1e999", false, 0.7},
-        {"-0.01", true, -0.01}, {"2 5", true, 25.0},
+        {"1e-3", true, 0.001}, {"0,005", true, 0.005}, {"1D-3", true, 0.001}, {"1,5e2", true, 150.0},
+        {"", true, 0.7},       {"5.", true, 5.0},      {"-0.01", true, -0.01}, {" 2 ", true, 2.0},
+        {"1e999", false, 0.7}, {"1e39", false, 0.7},
+        // Refused rather than read as another number: letters alone (0), a second separator (the
+        // last one decided), a blank inside the number (2 5 as 25), and one that would read as 0.
+        {"abc", false, 0.7},   {"1,5,7", false, 0.7},  {"1.5,2", false, 0.7}, {"1,000.5", false, 0.7},
+        {"2 5", false, 0.7},   {"12abc", false, 0.7},  {"1e-400", false, 0.7}, {"1e-50", false, 0.7},
     };
     for (const Own& o : own) {
         const OwnScanResult r = readOwnScanField(o.text, 0.7);

@@ -207,6 +207,34 @@ TEST(ProjectReader, AdditionOutsideTheAcceptedRangeIsRefused)
     }
 }
 
+// A number that is not 0 but too small to hold would read as 0, a value the file does not give: the
+// reader refuses it with error 6 on any line, as the command line and the boxes refuse it, and a text
+// of zeros is still 0.
+TEST(ProjectReader, ANumberTooSmallToHoldIsRefused)
+{
+    const std::string tiny = "0," + std::string(400, '0') + "1";
+    struct Case {
+        std::string line;
+        bool ok;
+    } cases[] = {
+        {"Добавка к яркости = 1e-400", false},
+        {"Добавка к яркости = -1E-400", false},
+        {"Добавка к яркости = " + tiny, false},
+        {"Добавка к яркости = 0E-400", true},
+        {"Добавка к яркости = 0," + std::string(400, '0'), true},
+        {"Наклон плоскости = 1e-60", false},  // below what the single it is kept in holds
+        {"Наклон плоскости = 1e-30", true},
+        {"Температура = 1e-400", false},
+    };
+    for (const Case& c : cases) {
+        const Read r = readText("Объект № 1\r\n" + c.line + "\r\n");
+        EXPECT_EQ(r.out.ok, c.ok) << c.line.substr(0, 60);
+        if (c.ok) continue;
+        EXPECT_TRUE(r.has("ошибка №6")) << c.line.substr(0, 60);
+        EXPECT_TRUE(r.has("слишком мало по модулю, оно читалось бы как 0")) << c.line.substr(0, 60);
+    }
+}
+
 TEST(ProjectReader, ObjectLinesAndBlocks)
 {
     struct Case {

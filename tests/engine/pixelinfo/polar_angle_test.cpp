@@ -4,6 +4,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/number_parsers.h"
 
 namespace sv {
 namespace {
@@ -22,9 +26,9 @@ TEST(PolarAngle, RadianBoxToDegreeBoxes)
         {"0.7854", 0.7854, "45", "45", "0", "0"},
         {"-0,5", -0.5, "-28.648", "-28", "38", "52"},
         {"5,", 5 - 2 * 3.14159265, "-73.521", "-73", "31", "16"},
-        {",5", 0, "0", "0", "0", "0"},
-        // The last separator splits: 1.5 and 2 tenths.
-        {"1.5,2", 1.7 - 3.14159265, "-82.597", "-82", "35", "50"},
+        // The number the text shows, not its whole part's sign (0) times the fraction.
+        {",5", 0.5, "28.648", "28", "38", "52"},
+        {" -0.25 ", -0.25, "-14.324", "-14", "19", "26"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -38,9 +42,51 @@ TEST(PolarAngle, RadianBoxToDegreeBoxes)
         EXPECT_EQ(b.minutes, c.minutes);
         EXPECT_EQ(b.seconds, c.seconds);
     }
-    // An emptied box changes nothing.
-    EXPECT_FALSE(radianBoxValue("").has_value());
-    EXPECT_EQ(*radianBoxValue("abc"), 0.0);
+    // An emptied box changes nothing, and neither does a text read as another number than it shows
+    // (a letter skipped, a second separator, a minus sign or a blank among the digits) or one too
+    // large or too small to hold.
+    for (const std::string& refused : std::vector<std::string>{"", "-", ",", "abc", "1e39", "1e-6", "0,5x", "1.5,2", "1,000.5",
+                                                               "5-3", "1 5", "0," + std::string(400, '0') + "1",
+                                                               std::string(400, '9')})
+        EXPECT_FALSE(radianBoxValue(refused).has_value()) << refused.substr(0, 40);
+}
+
+// The degree, minute and second boxes show the angle in force, negative angles too: the sign stands
+// before the degrees and the magnitude is broken down, seconds rounding up into the next minute.
+// Read back together, as the dialog joins them, they give the angle within half a second.
+TEST(PolarAngle, DegreeBoxesShowNegativeAnglesAsPositiveOnes)
+{
+    struct Row {
+        float d;
+        const char *decimal, *degrees, *minutes, *seconds;
+    } rows[] = {
+        {-10.99972f, "-11.000", "-10", "59", "59"},
+        {10.99972f, "11.000", "10", "59", "59"},
+        {-45.99999f, "-46.000", "-46", "0", "0"},
+        {45.99999f, "46.000", "46", "0", "0"},
+        {-0.5f, "-0.500", "-0", "30", "0"},
+        {-0.99999f, "-1.000", "-1", "0", "0"},
+        {-80.0f, "-80", "-80", "0", "0"},
+        {-45.0001f, "-45", "-45", "0", "0"},
+        {-1e-7f, "0", "0", "0", "0"},
+    };
+    for (const Row& r : rows) {
+        const DegreeBoxes b = degreeBreakdown(r.d, '.');
+        EXPECT_EQ(b.decimal + " " + b.degrees + " " + b.minutes + " " + b.seconds,
+                  std::string(r.decimal) + " " + r.degrees + " " + r.minutes + " " + r.seconds)
+            << r.d;
+    }
+    for (float d = -90.0f; d <= 90.0f; d += 0.0173f) {
+        const DegreeBoxes b = degreeBreakdown(d, ',');
+        const ParsedAngle back = ПреобразованиеСимволовСГрадусамиВЧисло(b.degrees + "°" + b.minutes + "'" + b.seconds + "\"", ',');
+        ASSERT_NEAR(back.ParsedDegrees, d, 0.5 / 3600 + 2e-5) << d;
+        // One second less in the seconds box moves the angle by about a second, towards 0.
+        if (b.seconds != "0") {
+            const std::string less = std::to_string(std::stoi(b.seconds) - 1);
+            const float moved = ПреобразованиеСимволовСГрадусамиВЧисло(b.degrees + "°" + b.minutes + "'" + less + "\"", ',').ParsedDegrees;
+            ASSERT_NEAR(std::fabs(back.ParsedDegrees) - std::fabs(moved), 1.0 / 3600, 2e-5) << d;
+        }
+    }
 }
 
 // Typed degrees: the preset exactly, folds, and the shortest decimal text.

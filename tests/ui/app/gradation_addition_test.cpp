@@ -109,8 +109,13 @@ TEST_F(GradationAddition, AnAdditionOutsideTheAcceptedRangeIsRefused)
         {QStringLiteral("1500000000,5"), true, 0.0f},
         {QStringLiteral("-1500000001"), true, 0.0f},
         {QStringLiteral("0,0000001"), true, 0.0f},
-        // A text that is no number reads 0, and a 0 adds nothing.
-        {QStringLiteral("1.2.3"), false, 0.0f},
+        // A text without digits reads 0, and a 0 adds nothing.
+        {QStringLiteral(""), false, 0.0f},
+        // A text the parser would read as another number (1.59, 0, 16, 0) is refused as no number.
+        {QStringLiteral("1.5e9"), true, 0.0f},
+        {QStringLiteral("1.2.3"), true, 0.0f},
+        {QStringLiteral("1e-6"), true, 0.0f},
+        {QStringLiteral("1,000.5"), true, 0.0f},
         {QStringLiteral("1000000000"), false, 1e9f},
         {QStringLiteral("1000000000"), true, 1e9f},
         {QStringLiteral("-1000000000"), false, 0.0f},
@@ -129,6 +134,8 @@ TEST_F(GradationAddition, AnAdditionOutsideTheAcceptedRangeIsRefused)
                                   QStringLiteral("000001 до 1500000000");
             EXPECT_TRUE(said.contains(range)) << said.toStdString();
             EXPECT_TRUE(said.contains(QStringLiteral("объекта № 1"))) << said.toStdString();
+            const bool number = !p.typed.contains(QLatin1Char('e')) && p.typed.count(QLatin1Char('.')) + p.typed.count(QLatin1Char(',')) < 2;
+            EXPECT_EQ(said.contains(QStringLiteral("не читается как число")), !number) << said.toStdString();
             // A text of hundreds of digits is quoted by its ends: the message box stays readable.
             EXPECT_LT(said.size(), 300) << said.toStdString();
             EXPECT_EQ(said.contains(QStringLiteral("вместе с прежней добавкой")), additionBefore != 0.0f)

@@ -186,6 +186,11 @@ TEST(CliExport, RefusesAPolarizerAngleBeyondRangeAndFoldsTheOthers)
         EXPECT_TRUE(r.err.contains(QStringLiteral("--angle takes an angle in radians of a magnitude up to 174.5329")))
             << r.err.toStdString();
     }
+    // An angle too small to hold would read as 0, which the window warns about: refused as such.
+    const ToolRun tiny = exportMap(dir, psi, {QStringLiteral("--mode"), QStringLiteral("56"), QStringLiteral("--angle"),
+                                              QStringLiteral("1e-400")});
+    EXPECT_NE(tiny.code, 0);
+    EXPECT_TRUE(tiny.err.contains(QStringLiteral("--angle 1e-400 is too small to hold"))) << tiny.err.toStdString();
     for (const char* mode : {"56", "57"}) {
         SCOPED_TRACE(mode);
         const QByteArray folded = tableOf(dir, psi, {QStringLiteral("--mode"), QString::fromLatin1(mode),
@@ -214,6 +219,8 @@ TEST(CliExport, RefusesAnAdditionOutsideTheAcceptedRange)
         {"2e37", false}, {"3e38", false},
         {"1e39", false}, {"-4e38", false}, {"400000000000000000000000000000000000000", false}, {"inf", false},
         {"nan", false}, {nines400.c_str(), false},
+        // Not 0, but too small for a double: it would read as 0, an addition not given.
+        {"1e-400", false}, {"-1e-400", false}, {"0e-400", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.addition);
@@ -233,6 +240,23 @@ TEST(CliExport, RefusesAnAdditionOutsideTheAcceptedRange)
             << text.toStdString();
         EXPECT_TRUE(text.front().isDigit() || text.front() == QLatin1Char('-')) << text.toStdString();
     }
+}
+
+// A rectangle is four whole numbers and nothing more: a text that would read as another rectangle
+// (a letter or a fraction after a corner) is refused, not cut short.
+TEST(CliExport, TakesARectangleOnlyAsItIsWritten)
+{
+    QTemporaryDir dir;
+    const QString frames = writeFrames(dir, QStringLiteral("rect"), {200, 100, 0, 60});
+    for (const char* rect : {"1,1,3,3x", "1,1,3,3.5", "1,1,3", "1,1,3,3,", "1;1;3;3", "1,1,3,99999999999"}) {
+        const ToolRun r = exportMap(dir, frames, {QStringLiteral("--mode"), QStringLiteral("1"), QStringLiteral("--rect"),
+                                                  QString::fromLatin1(rect)});
+        EXPECT_NE(r.code, 0) << rect;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--rect expects X1,Y1,X2,Y2"))) << rect << r.err.toStdString();
+    }
+    EXPECT_EQ(exportMap(dir, frames, {QStringLiteral("--mode"), QStringLiteral("1"), QStringLiteral("--rect"),
+                                      QStringLiteral("1,1,3,3")}).code,
+              0);
 }
 
 // The project reader refuses the addition line that the windows would refuse, naming the line, and
@@ -263,6 +287,13 @@ TEST(CliProject, RefusesAnAdditionOrWeightsThatWouldMakeIntensitiesInfinite)
     EXPECT_TRUE(hugeSaid.contains(QString::fromUtf8(huge))) << hugeSaid.toStdString();
     EXPECT_FALSE(hugeSaid.contains(QStringLiteral("ObjectBrightnessAddition=3e+38"))) << hugeSaid.toStdString();
 
+    // A number too small to hold would read as 0: refused as the command line's --addition is.
+    const QByteArray tiny = "Добавка к яркости = 1e-400";
+    const auto [tinyCode, tinySaid] = run(QByteArray(text).replace("Добавка к яркости = 0.000", tiny), {});
+    EXPECT_NE(tinyCode, 0);
+    EXPECT_TRUE(tinySaid.contains(QStringLiteral("ошибка №6"))) << tinySaid.toStdString();
+    EXPECT_TRUE(tinySaid.contains(QStringLiteral("слишком мало по модулю"))) << tinySaid.toStdString();
+
     const QByteArray outside = "Добавка к яркости = 1500000001";
     const auto [outsideCode, outsideSaid] = run(QByteArray(text).replace("Добавка к яркости = 0.000", outside), {});
     EXPECT_NE(outsideCode, 0);
@@ -274,7 +305,8 @@ TEST(CliProject, RefusesAnAdditionOrWeightsThatWouldMakeIntensitiesInfinite)
     // at all among them.
     for (const QString& weights : {QStringLiteral("3e38,0,0"), QStringLiteral("0,1e39,0"), QStringLiteral("0,0,-4e38"),
                                    QString(400, QLatin1Char('9')) + QStringLiteral(",0,0"), QStringLiteral("600001,0,0"),
-                                   QStringLiteral("0,0.0000009,0"), QStringLiteral("1e-30,1,1")}) {
+                                   QStringLiteral("0,0.0000009,0"), QStringLiteral("1e-30,1,1"), QStringLiteral("1e-400,1,1"),
+                                   QStringLiteral("0,-1e-400,1")}) {
         const auto [weightsCode, weightsSaid] = run(text, {QStringLiteral("--weights"), weights});
         EXPECT_NE(weightsCode, 0) << weights.toStdString();
         EXPECT_TRUE(weightsSaid.contains(QStringLiteral("each weight is 0 or a magnitude from 0.000001 to 600000")))
@@ -338,6 +370,68 @@ TEST(CliPixelInfo, RefusesAPolarizerAngleBeyondRangeAndFoldsTheOthers)
     const auto [code, said] = run(QStringLiteral("2"));
     EXPECT_EQ(code, 0) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("Угол поляризатора = -1.142рад. = -65.408°"))) << said.toStdString();
+}
+
+// The gradation samples on standard input are read as written: a letter after a level, a fifth
+// number, a fraction or a level beyond the 256 the correction knows refuse the run and name the
+// line, rather than being read as another sample or silently left out.
+TEST(CliGradation, ReadsASampleLineOnlyAsItIsWritten)
+{
+    const auto run = [](const QByteArray& first) {
+        QProcess cli;
+        cli.start(QStringLiteral(STOKESVIEW_CLI), {QStringLiteral("gradation")});
+        EXPECT_TRUE(cli.waitForStarted(60000));
+        cli.write(first + "\n100 120 130 140\n");
+        cli.closeWriteChannel();
+        EXPECT_TRUE(cli.waitForFinished(60000));
+        return std::pair{cli.exitCode(), QString::fromUtf8(cli.readAllStandardError())};
+    };
+    for (const char* line : {"10 20 30 40x", "10 20 30 40 50", "10 20 30", "10 20 30 40.5", "10 20 30 256", "-1 20 30 40",
+                             "10 20 30 0x10", "10 20 30 nan"}) {
+        const auto [code, said] = run(line);
+        EXPECT_NE(code, 0) << line;
+        EXPECT_TRUE(said.contains(QStringLiteral("error: line 1: four whole levels 0..255 expected"))) << line << said.toStdString();
+    }
+    for (const char* line : {"10 20 30 40", "10\t20 30 40\r", "1e1 20 30 40.0", "0 255 0 255"}) {
+        const auto [code, said] = run(line);
+        EXPECT_EQ(code, 0) << line << said.toStdString();
+    }
+}
+
+// The sample generator takes its numbers as written and within what it can make: a fraction, a
+// hexadecimal or an exponent is no size, a size or seed beyond an int is not cut to one, and a noise
+// or an index that is no number (or one whose squares would overflow) writes no frames.
+TEST(SampleGenerator, TakesItsNumbersOnlyAsWritten)
+{
+    QTemporaryDir dir;
+    const auto run = [&dir](const QStringList& options) {
+        const QString out = QDir(dir.path()).filePath(QStringLiteral("gen"));
+        QDir(out).removeRecursively();
+        QProcess gen;
+        gen.start(QStringLiteral(STOKESVIEW_SAMPLEGEN),
+                  QStringList{QStringLiteral("--width"), QStringLiteral("8"), QStringLiteral("--height"), QStringLiteral("6")} +
+                      options + QStringList{QStringLiteral("--out"), out});
+        EXPECT_TRUE(gen.waitForFinished(60000));
+        return std::pair{gen.exitCode(), QFile::exists(QDir(out).filePath(QStringLiteral("sphere_0_pol.bmp")))};
+    };
+    const QStringList refused[] = {
+        {"--width", "4000.7"}, {"--width", "0x20"}, {"--width", "1e10"}, {"--height", "nan"}, {"--height", "0"},
+        {"--frames", "4.9"},   {"--frames", "5"},   {"--seed", "-1"},    {"--seed", "1e20"},  {"--seed", "4294967296"},
+        {"--noise", "nan"},    {"--noise", "inf"},  {"--noise", "-1"},   {"--noise", "1e-400"}, {"--index", "1"},
+        {"--index", "1e200"},  {"--index", "1.5x"}, {"--shift", "2=99999999999,0"}, {"--shift", "2=1.5,0"},
+    };
+    for (const QStringList& options : refused) {
+        const auto [code, wrote] = run(options);
+        EXPECT_EQ(code, 2) << options.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(wrote) << options.join(QLatin1Char(' ')).toStdString();
+    }
+    const QStringList accepted[] = {{"--seed", "4294967295"}, {"--noise", "0"}, {"--noise", "1e-3"}, {"--index", "2.5"},
+                                    {"--frames", "6"},         {"--shift", "2=-3,1"}};
+    for (const QStringList& options : accepted) {
+        const auto [code, wrote] = run(options);
+        EXPECT_EQ(code, 0) << options.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(wrote) << options.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 }  // namespace

@@ -165,8 +165,8 @@ TEST(FormIntensity, WeightsOutsideTheAcceptedRangeAreRefused)
          QStringLiteral("3") + QString(38, QLatin1Char('0')) + QStringLiteral("°9") + QString(37, QLatin1Char('0')) +
              QStringLiteral("'"),
          false},
-        // A text that is no number keeps its rule: 0, with the box as it is.
-        {"С of 1.2.3", 0, &FormIntensity::Text3, QStringLiteral("1.2.3"), true},
+        // A text whose part does not convert, which the parser would read as 0: refused, not 0.
+        {"С of 1.2.3", 0, &FormIntensity::Text3, QStringLiteral("1.2.3"), false},
     };
     for (const Case& c : cases) {
         sv::ImageObject o;

@@ -1,7 +1,9 @@
 // Every text box that is read at each change of its text, against a refused text (no number, a
-// number too large to store, one outside the box's range), typed key by key and pasted at once: the
-// value in force afterwards is the one it had before the user began that text, and «ОК» / «Далее»
-// waits until the box holds an accepted text again.
+// number too large to store, one outside the box's range, and texts the parser would read as another
+// number than they show: letters and exponents it skips, two separators or a number too small to
+// hold that it would take as 0), typed key by key and pasted at once: the value in force afterwards
+// is the one it had before the user began that text, and «ОК» / «Далее» waits until the box holds an
+// accepted text again.
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -11,8 +13,10 @@
 #include <QRadioButton>
 #include <array>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "engine/app/session.h"
@@ -42,6 +46,8 @@ struct BoxCase {
     // The refused texts; none where the box takes no such text as refused (a degree box whose
     // neighbours hold digits, a box where a text without a number reads 0, a box without a range).
     std::optional<QString> noNumber, tooLarge, outside;
+    // Texts the parser would read as another number than they show.
+    std::vector<QString> another = {};
 };
 
 const QString k4e38 = QStringLiteral("4") + QString(38, QLatin1Char('0'));
@@ -89,7 +95,9 @@ std::vector<BoxCase> boxCases()
                 return [e] { return e->palette().color(QPalette::Text) == QColor(100, 0, 0); };
             };
             if (which == 0) return OpenBox{f, f->Text1[0], [&s] { return s.net.NetStepIntensity[0]; }, nullptr, marked(f->Text1[0])};
+            if (which == 2) return OpenBox{f, f->Text2, [&s] { return s.net.NetStepAzimuthCommon; }, nullptr, marked(f->Text2)};
             if (which == 3) return OpenBox{f, f->Text3, [&s] { return s.net.NetStepBias; }, nullptr, marked(f->Text3)};
+            if (which == 5) return OpenBox{f, f->Text5, [&s] { return s.net.NetStepInitialSum; }, nullptr, marked(f->Text5)};
             return OpenBox{f, f->Text6, [&s] { return double(s.net.NetTemperature); }, nullptr, marked(f->Text6)};
         };
     };
@@ -102,20 +110,26 @@ std::vector<BoxCase> boxCases()
     };
     const std::optional<QString> none;
     const QString nines = QString(400, QLatin1Char('9'));
+    // Not 0, but below what a single holds: the parser would take it as 0.
+    const QString tiny = QStringLiteral("0,") + QString(50, QLatin1Char('0')) + QStringLiteral("1");
+    const QString tinyDouble = QStringLiteral("0,") + QString(400, QLatin1Char('0')) + QStringLiteral("1");
     return {
-        {"grey rule К", intensity(0), "2", "abc", k4e38, "4000000"},
-        {"grey rule З", intensity(1), "0,5", "", k4e38, "0,0000001"},
-        {"grey rule С", intensity(2), "-3", "-", nines, "1000000,5"},
-        {"slope", selection(true), "30", "x", k4e38, "20000"},
-        {"slope direction", selection(false), "60", "", k4e38, "-10001"},
-        {"polarizer, radians", polar(0), "0,5", "", nines, "200"},
-        {"polarizer, degrees", polar(1), "30", "x", k4e38, "20000"},
-        {"polarizer, whole degrees", polar(2), "30", none, k4e38, "20000"},
-        {"polarizer, minutes", polar(3), "30", none, k4e38, "999999"},
-        {"gradation addition", gradation, "12", none, k4e38, "2000000000"},
-        {"network, ring step", neuro(0), "0,004", "abc", k4e38, none},
-        {"network, bias step", neuro(3), "0.5", none, "1e39", none},
-        {"network, temperature", neuro(6), "3", "x", k4e38, none},
+        {"grey rule К", intensity(0), "2", "abc", k4e38, "4000000", {"1e-6", "6e5", "1,000.5", "5-3", "0,5x", "1 5"}},
+        {"grey rule З", intensity(1), "0,5", "", k4e38, "0,0000001", {"1e-6", "0,5.1"}},
+        {"grey rule С", intensity(2), "-3", "-", nines, "1000000,5", {"6e5", "1.000,5"}},
+        {"slope", selection(true), "30", "x", k4e38, "20000", {"30.5.1", "1e39", "3O", "30°-5'", tiny}},
+        {"slope direction", selection(false), "60", "", k4e38, "-10001", {"1e2", "45.5.5", "45°30°"}},
+        {"polarizer, radians", polar(0), "0,5", "", nines, "200", {"1e39", "1,000.5", "0,5x", "5-3", tinyDouble}},
+        {"polarizer, degrees", polar(1), "30", "x", k4e38, "20000", {"1e-6", "30.5.1", "45°30°", tiny}},
+        {"polarizer, whole degrees", polar(2), "30", none, k4e38, "20000", {"4e1", "30.5.1", "1 0", "-3-0"}},
+        {"polarizer, minutes", polar(3), "30", none, k4e38, "999999", {"3e1", "30,5,5", "-5"}},
+        {"polarizer, seconds", polar(4), "30", none, k4e38, QStringLiteral("9") + QString(9, QLatin1Char('0')), {"3e1", "1.2.3", tiny}},
+        {"gradation addition", gradation, "12", none, k4e38, "2000000000", {"1.5e9", "1,000.5", "12abc", "1e-400"}},
+        {"network, ring step", neuro(0), "0,004", "abc", k4e38, none, {"1e-3", "3.5.1", "5-3", tiny}},
+        {"network, azimuth step", neuro(2), "0,004", "x", k4e38, none, {"1e-3", "0,5,5"}},
+        {"network, bias step", neuro(3), "0.5", none, "1e39", none, {"abc", "1,000.5", "2 5", "1e-400", "1e-50"}},
+        {"network, initial sum step", neuro(5), "0.5", none, "1e39", none, {"x", "1.5,2", "1e-400"}},
+        {"network, temperature", neuro(6), "3", "x", k4e38, none, {"3.5.1", "1e-3", "3,5,1", tiny}},
     };
 }
 
@@ -127,8 +141,10 @@ struct RefusedBoxTexts : ::testing::Test {
 TEST_F(RefusedBoxTexts, KeepTheValueOfBeforeTheTextAndHoldTheWindow)
 {
     for (const BoxCase& c : boxCases()) {
-        for (const auto& [kind, text] : {std::pair{"no number", c.noNumber}, std::pair{"too large", c.tooLarge},
-                                         std::pair{"outside the range", c.outside}}) {
+        std::vector<std::pair<std::string, std::optional<QString>>> texts = {
+            {"no number", c.noNumber}, {"too large", c.tooLarge}, {"outside the range", c.outside}};
+        for (const QString& another : c.another) texts.emplace_back("read as another number: " + another.left(12).toStdString(), another);
+        for (const auto& [kind, text] : texts) {
             if (!text) continue;
             for (const bool byKeys : {true, false}) {
                 SCOPED_TRACE(std::string(c.name) + ", " + kind + (byKeys ? ", typed" : ", pasted"));
@@ -306,6 +322,113 @@ TEST_F(RefusedBoxTexts, ARefusedSlopeHoldsOnlyThePlane)
         EXPECT_FALSE(f->isVisible());
         EXPECT_EQ(s.object(1).ObjectPlaneSlope, 30.0f);
     }
+}
+
+// The polarizer's degree, minute and second boxes are read together, so a text in one can refuse
+// the angle with the others' texts. Once the joined text is an angle again, whichever box the user
+// mended, every box of the join is released and «ОК» takes the angle; until then the angle is the
+// one the boxes showed when the first refused text began.
+TEST_F(RefusedBoxTexts, JoinedBoxesAreReleasedTogetherWhenTheirAngleIsAccepted)
+{
+    struct Step {
+        QLineEdit* FormPolarAngle::*box;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        double degrees;  // the angle «ОК» takes
+    } cases[] = {
+        // Minutes refused, degrees typed while they are, minutes mended.
+        {"minutes too many", {{&FormPolarAngle::Text4, "999999"}, {&FormPolarAngle::Text3, "46"}, {&FormPolarAngle::Text4, "30"}}, 46.5},
+        // Two boxes accepted alone but not together, mended in the first of them.
+        {"beyond the range together",
+         {{&FormPolarAngle::Text3, "9990"}, {&FormPolarAngle::Text4, "999"}, {&FormPolarAngle::Text3, "45"}}, 45 + 999 / 60.0},
+        // A letter in one box, the others typed while it stands, then mended.
+        {"a letter", {{&FormPolarAngle::Text5, "1e1"}, {&FormPolarAngle::Text3, "10"}, {&FormPolarAngle::Text5, "10"}},
+         10 + 10 / 3600.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sv::Session s;
+        s.setDecimalSeparator(',');
+        s.current().ObjectPolarizerAngle = 0.3;
+        FormPolarAngle f(s, s.CurrentObject);
+        f.showWarning = [](const QString&) {};
+        f.show();
+        std::vector<Step> steps = {{&FormPolarAngle::Text4, "0"}, {&FormPolarAngle::Text5, "0"}};
+        steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+        // While the joined text is refused, «ОК» waits and the angle stays the one in force when the
+        // first refused text began, whichever box is typed into meanwhile.
+        std::optional<double> held;
+        for (const Step& step : steps) {
+            const double before = f.EditedAngle;
+            QLineEdit* box = f.*(step.box);
+            box->setFocus();
+            typed_entry::typeKeys(box, QString::fromUtf8(step.text));
+            typed_entry::leave(box);
+            if (f.Command1->isEnabled()) {
+                held.reset();
+                continue;
+            }
+            if (!held) held = before;
+            EXPECT_EQ(f.EditedAngle, *held) << step.text;
+        }
+        for (QLineEdit* box : {f.Text3, f.Text4, f.Text5})
+            EXPECT_NE(box->palette().color(QPalette::Base), QColor(255, 192, 192)) << box->objectName().toStdString();
+        ASSERT_TRUE(f.Command1->isEnabled());
+        f.Command1->click();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_NEAR(s.current().ObjectPolarizerAngle, c.degrees / 180 * 3.14159265, 1e-6);
+    }
+}
+
+// A button can put a value in force that a box does not show: a refused text in that box then puts
+// back what the box showed when the text began, not the button's value.
+TEST_F(RefusedBoxTexts, ARefusedTextRestoresWhatItsBoxShowedNotWhatAButtonSet)
+{
+    struct Case {
+        const char* name;
+        QRadioButton* FormIntensity::*button;  // pressed before the refused text
+        const char* typedBefore;               // accepted in К first, or nothing
+        float red;                             // К after «Функция:»
+    } cases[] = {
+        {"green", &FormIntensity::Option5, nullptr, 0.299f},
+        {"blue", &FormIntensity::Option6, nullptr, 0.299f},
+        {"red", &FormIntensity::Option4, nullptr, 0.299f},
+        {"green after К typed", &FormIntensity::Option5, "2", 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sv::Session s;
+        auto f = std::make_unique<FormIntensity>(s.current(), ',');
+        f->show();
+        if (c.typedBefore) {
+            typed_entry::typeKeys(f->Text1, QString::fromLatin1(c.typedBefore));
+            typed_entry::leave(f->Text1);
+        }
+        (f.get()->*c.button)->click();
+        typed_entry::typeKeys(f->Text1, QStringLiteral("x"));
+        f->Option3->click();
+        EXPECT_FALSE(f->Command1->isEnabled());
+        QTest::keyClick(f.get(), Qt::Key_Escape);
+        EXPECT_FALSE(f->isVisible());
+        const sv::ImageObject& o = s.current();
+        EXPECT_EQ(o.ObjectBrightnessRule, 6);
+        EXPECT_EQ(o.BrightnessWeightRed, c.red);
+        EXPECT_EQ(o.BrightnessWeightGreen, 0.587f);
+        EXPECT_EQ(o.BrightnessWeightBlue, 0.114f);
+    }
+    // The object's weights were set before the dialog opened: the boxes still show their own
+    // values, and a refused text puts back the box's, not the object's.
+    sv::Session s;
+    s.current().BrightnessWeightRed = 1.0f;
+    FormIntensity f(s.current(), ',');
+    f.show();
+    typed_entry::typeKeys(f.Text1, QStringLiteral("1e-6"));
+    EXPECT_EQ(s.current().BrightnessWeightRed, 0.299f);
+    f.Option3->click();
+    EXPECT_EQ(s.current().BrightnessWeightRed, 0.299f);
 }
 
 }  // namespace

@@ -146,12 +146,46 @@ TEST_F(Dialog, DegreeMinuteSecondBoxesAndTheDial)
     type(d->Text5, "z");
     EXPECT_EQ(d->Text5->palette().color(QPalette::Base), QColor(255, 192, 192));
     EXPECT_EQ(d->EditedAngle, before);
+    // The boxes are read together: digits in one box do not make letters in another an angle.
     type(d->Text5, "5");
-    EXPECT_NE(d->Text5->palette().color(QPalette::Base), QColor(255, 192, 192));
+    EXPECT_EQ(d->Text5->palette().color(QPalette::Base), QColor(255, 192, 192));
+    EXPECT_EQ(d->EditedAngle, before);
+    // Once the joined text is an angle, every box of it is released.
+    type(d->Text3, "0");
+    type(d->Text4, "0");
+    for (QLineEdit* box : {d->Text3, d->Text4, d->Text5})
+        EXPECT_NE(box->palette().color(QPalette::Base), QColor(255, 192, 192)) << box->objectName().toStdString();
+    EXPECT_NEAR(d->EditedAngle, 5.0 / 3600 / 180 * 3.14159265, 1e-9);
     // An emptied radian box changes nothing.
     const double kept = d->EditedAngle;
     type(d->Text1, "");
     EXPECT_EQ(d->EditedAngle, kept);
+}
+
+// Negative angles are shown in the degree, minute and second boxes as they are: the sign before the
+// degrees, the magnitude broken down (−10.99972° is −10° 59' 59", not a degree further out), and a
+// box edited moves the angle by that box's unit only, keeping its sign.
+TEST_F(Dialog, NegativeAnglesShowInTheDegreeBoxesAsTheyAre)
+{
+    session.current().ObjectPolarizerAngle = 0.3;
+    auto d = open();
+    const auto degreesOf = [&] { return d->EditedAngle / 3.14159265 * 180; };
+    type(d->Text2, "-10.99972");
+    EXPECT_EQ(boxes(*d).mid(2), (QStringList{"-10", "59", "59"}));
+    type(d->Text5, "58");
+    EXPECT_NEAR(degreesOf(), -(10 + 59 / 60.0 + 58 / 3600.0), 1e-5);
+    EXPECT_EQ(d->Text2->text(), QStringLiteral("-10.999"));
+    type(d->Text2, "-45.99999");
+    EXPECT_EQ(boxes(*d).mid(2), (QStringList{"-46", "0", "0"}));
+    type(d->Text2, "-0.5");
+    EXPECT_EQ(boxes(*d).mid(2), (QStringList{"-0", "30", "0"}));
+    type(d->Text4, "15");
+    EXPECT_NEAR(degreesOf(), -0.25, 1e-6);
+    // The radian box's angle too: −0.5 rad is −28° 38' 52".
+    type(d->Text1, "-0.5");
+    EXPECT_EQ(boxes(*d).mid(1), (QStringList{"-28.648", "-28", "38", "52"}));
+    type(d->Text4, "37");
+    EXPECT_NEAR(degreesOf(), -(28 + 37 / 60.0 + 52 / 3600.0), 1e-5);
 }
 
 // A number too large to store is refused as a text without digits is: the box turns pink and the
