@@ -11,7 +11,9 @@
 #include <QThread>
 #include <atomic>
 #include <memory>
+#include <vector>
 
+#include "engine/analysis/selection_walk.h"
 #include "engine/app/object_project.h"
 #include "engine/app/session.h"
 #include "engine/core/number_format.h"
@@ -248,9 +250,20 @@ void FormNeuro::Command2_Click()
         // selections (and asks where to save them): a question closed without a button declines
         // the start.
         std::optional<bool> fromProject = true;
-        if (s_.SelectionExists)
+        // The question names the selections of the result windows. One that changes while it is
+        // open (a sphere fit ending) would make «Нет» keep a selection the user was not shown: the
+        // question is asked again of the selections as they now stand.
+        const auto selections = [this] {
+            std::vector<sv::WalkedSelection> all;
+            for (int n = 1; n <= s_.ObjectCount; ++n) all.push_back(sv::walkedSelectionOf(s_.object(n)));
+            return all;
+        };
+        for (bool asked = false; s_.SelectionExists && !asked;) {
+            const std::vector<sv::WalkedSelection> shown = selections();
             fromProject =
                 askLoadSelection(QString::fromStdString(sv::selectionQuestionText(s_)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            asked = !fromProject || selections() == shown;
+        }
         if (!fromProject) {
             abandon(QString());
             return;

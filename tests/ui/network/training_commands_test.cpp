@@ -134,6 +134,33 @@ TEST_F(TrainingCommandsTest, AnswerNoSavesTheCurrentSelectionsAndTrainsOnThem)
     EXPECT_EQ(plane.ObjectPlaneSlopeRadians, static_cast<double>(static_cast<float>(plane.ObjectPlaneSlopeRadians)));
 }
 
+// The selection question names the selections «Нет» keeps. One that changes while it is open (a
+// sphere fit that ends meanwhile) is asked about again, as it now stands, and the project written
+// holds what the answered question named.
+TEST_F(TrainingCommandsTest, ASelectionChangedWhileTheQuestionIsOpenIsAskedAboutAgain)
+{
+    openObjectsWithNewSelection();
+    auto neuro = window();
+    savePath = QDir(dir.path()).filePath(QStringLiteral("changed.txp"));
+    sv::ImageObject& cylinder = w->session().object(2);
+    neuro->askLoadSelection = [&](const QString& text) -> std::optional<bool> {
+        questions.push_back(text);
+        if (questions.size() == 1) cylinder.ObjectCornerX = 70;
+        return false;
+    };
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+    stop(*neuro);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("(30; 10)-(90; 80)"))) << questions[0].toStdString();
+    EXPECT_TRUE(questions[1].contains(QStringLiteral("(30; 10)-(70; 80)"))) << questions[1].toStdString();
+    sv::NetworkSettings start;
+    const sv::ProjectReadOutcome read = sv::readProjectFile(std::filesystem::u8path(savePath.toStdString()), start, 1, '.',
+                                                            [](const sv::ProjectMessage&) {});
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.values.reference(2).ObjectCornerX, 70);
+}
+
 TEST_F(TrainingCommandsTest, AnswerYesTrainsOnTheLoadedProjectsSelections)
 {
     openObjectsWithNewSelection();
