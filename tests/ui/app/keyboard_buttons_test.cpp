@@ -174,6 +174,10 @@ TEST_F(KeyboardButtons, ReturnAndEnterPressTheFocusedButtonAsSpaceDoes)
     pressEveryButtonFromTheKeyboard(&intensity, "FormIntensity");
     FormApproximation approximation;
     pressEveryButtonFromTheKeyboard(&approximation, "FormApproximation");
+    // The shape question is asked of a rectangle, and holds while that rectangle is the selection.
+    s.object(1).ObjectSelectionKind = sv::SelectionRectangle;
+    s.object(1).ObjectPointX = s.object(1).ObjectPointY = 3;
+    s.object(1).ObjectCornerX = s.object(1).ObjectCornerY = 9;
     FormSelection selection(s, 1);
     pressEveryButtonFromTheKeyboard(&selection, "FormSelection");
     Form_Open open(s, w.get());
