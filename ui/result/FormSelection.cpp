@@ -268,14 +268,6 @@ void FormSelection::answered()
     if (!withdrawn_ && selectionStands()) object().ObjectAskShape = false;
 }
 
-void FormSelection::changeEvent(QEvent* e)
-{
-    // Coming back to a question whose rectangle was replaced meanwhile (by a project, a
-    // computation's chosen point, another window) finds it gone.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) withdrawnAsGone();
-    QDialog::changeEvent(e);
-}
-
 void FormSelection::closeEvent(QCloseEvent* e)
 {
     answered();

@@ -83,7 +83,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void done(int r) override;
-    void changeEvent(QEvent* e) override;
 
 private:
     sv::ImageObject& object() { return session_.object(objectIndex_); }

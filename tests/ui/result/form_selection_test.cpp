@@ -168,6 +168,20 @@ TEST_F(ShapeDialog, AnAnswerAfterItsRectangleWasReplacedChangesNothing)
         EXPECT_TRUE(o.ObjectAskShape);
         delete f;
     }
+    // Asked again when its object comes back to the front after its rectangle went, it is gone.
+    SetUp();
+    o.ObjectAskShape = true;
+    QPointer<FormSelection> back = new FormSelection(session, 3);
+    back->setAttribute(Qt::WA_DeleteOnClose);
+    back->ask();
+    ASSERT_TRUE(back->isVisible());
+    back->hide();
+    o.ObjectCornerX = 30;
+    back->ask();
+    EXPECT_TRUE(back.isNull() || !back->isVisible());
+    EXPECT_TRUE(o.ObjectAskShape);
+    delete back;
+
     // Its own answers keep it: a cylinder and the plane again, then «ОК».
     SetUp();
     o.ObjectAskShape = true;
