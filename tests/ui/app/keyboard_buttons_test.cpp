@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
-#include <string_view>
 
 #include "engine/shift/shift_state.h"
 #include "tests/ui/object_frames.h"
@@ -310,10 +309,9 @@ TEST_F(KeyboardButtons, TheShapeQuestionAndTheGradationWindowTakeTheKeyboardWhen
         KeysTo keys(gradation);
         QTest::keyClicks(static_cast<QWidget*>(nullptr), QStringLiteral("12"));
         EXPECT_GE(keys.count, 2);
-        // Into the addition, the window's one box.
-        if (std::string_view(row) == "opened") {
-            EXPECT_EQ(gradation->Combo1->currentText(), QStringLiteral("12"));
-        }
+        // Into the addition, the window's one box, in place of the "0" each run puts there (the
+        // focus left in the box by the run before keeps it there, and the text is selected again).
+        EXPECT_EQ(gradation->Combo1->currentText(), QStringLiteral("12"));
     }
 }
 
