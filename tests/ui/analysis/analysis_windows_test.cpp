@@ -662,6 +662,56 @@ TEST_F(SelectionWalks, ARectangleDrawnWhileTheChartIsOnGetsItsOwnChart)
     EXPECT_EQ(f->Label12->text(), QStringLiteral("6"));
 }
 
+// Until the chart of the rectangle just drawn is plotted, nothing of the chart before it shows: not
+// its diagram, and not its legend's count either, whether the rectangle's own walk is running or
+// other work on the object keeps the diagram hidden.
+TEST_F(SelectionWalks, NoCountOfTheChartBeforeShowsUntilTheNewRectanglesChartIsPlotted)
+{
+    sv::ImageObject& o = w->session().object(1);
+    const struct {
+        const char* name;
+        const char* held;  // the work pending while the rectangle is drawn
+        bool chartAtTheEnd;
+    } rows[] = {
+        {"its own walk", "анализ выделенной области", true},
+        {"the gradation analysis running", "анализ градаций", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        o.ObjectAnalysisMode = 0;
+        if (FormAnaliz* g = formAnaliz(*w, false)) g->hide();
+        QTest::mouseClick(r->Option4, Qt::LeftButton);
+        item("menu_Analiz_select")->trigger();
+        settle();
+        FormAnaliz* f = formAnaliz(*w, false);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->Label12->text(), QStringLiteral("35"));
+        // The names of the chart's parts shown: the diagram and the legend's strip, ends and word.
+        const auto shownOfTheChart = [&] {
+            QStringList shown;
+            for (QWidget* c : std::initializer_list<QWidget*>{f->Picture2, f->Image1, f->Label11, f->Label12, f->Label13})
+                if (!c->isHidden()) shown << c->objectName();
+            return shown.join(QLatin1Char(' ')).toStdString();
+        };
+        const std::string whole = "Picture2 Image1 Label11 Label12 Label13";
+        ASSERT_EQ(shownOfTheChart(), whole);
+        {
+            svtest::WorkerGate gate{QString::fromUtf8(row.held)};
+            if (!row.chartAtTheEnd) {
+                w->Command5_Click();
+                closeMessageBoxes();  // the analysis's notes
+            }
+            dragSixPixels();
+            ASSERT_TRUE(gate.holds());
+            EXPECT_EQ(shownOfTheChart(), "") << "while the chart of the rectangle is not plotted";
+            gate.release();
+            settle();
+        }
+        EXPECT_EQ(shownOfTheChart(), row.chartAtTheEnd ? whole : "");
+        if (row.chartAtTheEnd) EXPECT_EQ(f->Label12->text(), QStringLiteral("6"));
+    }
+}
+
 // The compensator's mean transmission and the gradation analysis walk the selection too: started
 // over the whole image and the selection replaced by a rectangle while they are pending, they
 // report and store the rectangle's, never the whole image's.

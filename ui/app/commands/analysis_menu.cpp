@@ -205,11 +205,11 @@ FormAnaliz* sectionGraphFor(MDIForm1& main, FormChildResult& result)
 }
 
 // The chart of object n's selection on the section of the sphere, walked off the window thread into
-// the graph laid out for it; the diagram is hidden meanwhile, so that no chart of another selection
-// shows.
+// the graph laid out for it; the diagram and its legend are hidden meanwhile, so that no chart of
+// another selection shows.
 void chartSelection(MDIForm1& main, FormAnaliz& graph, int n)
 {
-    graph.setSectionVisible(false);
+    graph.hideSelectionChart();
     QPointer<FormAnaliz> window = &graph;
     MDIForm1* shell = &main;
     const auto wanted = [window, shell, n] {
@@ -423,7 +423,7 @@ void analysisRectangleReleased(MDIForm1& main, FormChildResult& result)
     // object it stays hidden and nothing is refused: when that work is the walk of an earlier
     // selection, its end walks this one, since the selection it walked is gone.
     const int n = result.objectIndex();
-    if (BackgroundWork::busy(&main.session().object(n))) f->setSectionVisible(false);
+    if (BackgroundWork::busy(&main.session().object(n))) f->hideSelectionChart();
     else chartSelection(main, *f, n);
 }
 
