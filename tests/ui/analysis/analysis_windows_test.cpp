@@ -596,6 +596,18 @@ struct SelectionWalks : AnalysisWindows {
         }, 20000));
         waitIdle();
     }
+    // The chart of the whole image switched on and plotted (its 35 pixels in one cell); its graph.
+    FormAnaliz* chartTheWholeImage()
+    {
+        w->session().object(1).ObjectAnalysisMode = 0;
+        if (FormAnaliz* g = formAnaliz(*w, false)) g->hide();
+        QTest::mouseClick(r->Option4, Qt::LeftButton);
+        item("menu_Analiz_select")->trigger();
+        settle();
+        FormAnaliz* f = formAnaliz(*w, false);
+        EXPECT_TRUE(f && f->Label12->text() == QStringLiteral("35"));
+        return f;
+    }
 };
 
 // The chart lands only for the selection it walked. The whole image's chart switched on, and at
@@ -648,12 +660,8 @@ TEST_F(SelectionWalks, TheSectionChartShowsTheSelectionStandingWhenItLands)
 // A rectangle drawn while the chart is on gets its own chart, not the one before it.
 TEST_F(SelectionWalks, ARectangleDrawnWhileTheChartIsOnGetsItsOwnChart)
 {
-    QTest::mouseClick(r->Option4, Qt::LeftButton);
-    item("menu_Analiz_select")->trigger();
-    settle();
-    FormAnaliz* f = formAnaliz(*w, false);
+    FormAnaliz* f = chartTheWholeImage();
     ASSERT_NE(f, nullptr);
-    ASSERT_EQ(f->Label12->text(), QStringLiteral("35"));
     dragSixPixels();
     settle();
     EXPECT_TRUE(f->isVisible());
@@ -667,7 +675,6 @@ TEST_F(SelectionWalks, ARectangleDrawnWhileTheChartIsOnGetsItsOwnChart)
 // other work on the object keeps the diagram hidden.
 TEST_F(SelectionWalks, NoCountOfTheChartBeforeShowsUntilTheNewRectanglesChartIsPlotted)
 {
-    sv::ImageObject& o = w->session().object(1);
     const struct {
         const char* name;
         const char* held;  // the work pending while the rectangle is drawn
@@ -678,14 +685,8 @@ TEST_F(SelectionWalks, NoCountOfTheChartBeforeShowsUntilTheNewRectanglesChartIsP
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        o.ObjectAnalysisMode = 0;
-        if (FormAnaliz* g = formAnaliz(*w, false)) g->hide();
-        QTest::mouseClick(r->Option4, Qt::LeftButton);
-        item("menu_Analiz_select")->trigger();
-        settle();
-        FormAnaliz* f = formAnaliz(*w, false);
+        FormAnaliz* f = chartTheWholeImage();
         ASSERT_NE(f, nullptr);
-        ASSERT_EQ(f->Label12->text(), QStringLiteral("35"));
         // The names of the chart's parts shown: the diagram and the legend's strip, ends and word.
         const auto shownOfTheChart = [&] {
             QStringList shown;
@@ -708,7 +709,9 @@ TEST_F(SelectionWalks, NoCountOfTheChartBeforeShowsUntilTheNewRectanglesChartIsP
             settle();
         }
         EXPECT_EQ(shownOfTheChart(), row.chartAtTheEnd ? whole : "");
-        if (row.chartAtTheEnd) EXPECT_EQ(f->Label12->text(), QStringLiteral("6"));
+        if (row.chartAtTheEnd) {
+            EXPECT_EQ(f->Label12->text(), QStringLiteral("6"));
+        }
     }
 }
 
