@@ -227,13 +227,14 @@ namespace {
 
 // The run itself, once analyseGradations has made room for everything that grows with the
 // selection: the categories, the samples and the points of an ellipse.
-GradationAnalysis analyseGradationsOnce(ImageObject& o, const GradationRunOptions& opt, GradationAnalysis a)
+GradationAnalysis analyseGradationsOnce(ImageObject& o, const WalkedSelection& s, const GradationRunOptions& opt,
+                                        GradationAnalysis a)
 {
     GradationState& gradation = o.gradation;
     const PixelParameters& t = o.table;
     const bool corrected = gradation.GradationCorrected;
     const float add = o.ObjectBrightnessAddition;
-    const SelectionBounds b = selectionBounds(o, CylinderWalk::AsRectangle);
+    const SelectionBounds b = selectionBounds(s, o.table, CylinderWalk::AsRectangle);
     if (!corrected) {
         gradation.GradationSamples.clear();
         gradation.GradationSampleCount = 0;
@@ -253,16 +254,16 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, const GradationRunOption
                                     static_cast<float>(p.u), t.at(x, y, PlaneAzimuth)};
     };
 
-    if (o.ObjectSelectionKind == SelectionEllipse) {
+    if (s.ObjectSelectionKind == SelectionEllipse) {
         for (int x = b.x0; x <= b.x1; ++x)
             for (int y = b.y0; y <= b.y1; ++y)
-                if (insideFittedEllipse(o, x, y)) {
+                if (insideFittedEllipse(s, x, y)) {
                     const int tt = floorWithin(2.0 * t.at(x, y, PlaneMeanIntensity));
                     a.directPoints.push_back({tt + 2, 512 - tt, kDiagonal, !corrected, true});
                 }
         for (int x = b.x0; x <= b.x1; ++x)
             for (int y = b.y0; y <= b.y1; ++y) {
-                if (!insideFittedEllipse(o, x, y)) continue;
+                if (!insideFittedEllipse(s, x, y)) continue;
                 const PixelView p = viewOf(t, x, y, add);
                 const int X = floorWithin(p.u) + 2;
                 const int Y = 512 - floorWithin(p.v);
@@ -384,11 +385,11 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, const GradationRunOption
     // The largest-deficit marker.
     const int mx = o.ObjectMaxDeficitX, my = o.ObjectMaxDeficitY;
     const bool inTable = mx >= 1 && my >= 1 && mx <= t.width && my <= t.height;
-    if (o.ObjectSelectionKind == SelectionEllipse) {
-        a.markerShown = inTable && insideFittedEllipse(o, mx, my) && !(my == 0 && (mx == 0 || add != 0.0f));
-    } else if (o.ObjectSelectionKind >= SelectionRectangle && o.ObjectSelectionKind <= SelectionWholeImage) {
-        a.markerShown = inTable && mx >= o.ObjectPointX && mx <= o.ObjectCornerX && my >= o.ObjectPointY &&
-                        my <= o.ObjectCornerY && add == 0.0f;
+    if (s.ObjectSelectionKind == SelectionEllipse) {
+        a.markerShown = inTable && insideFittedEllipse(s, mx, my) && !(my == 0 && (mx == 0 || add != 0.0f));
+    } else if (s.ObjectSelectionKind >= SelectionRectangle && s.ObjectSelectionKind <= SelectionWholeImage) {
+        a.markerShown = inTable && mx >= s.ObjectPointX && mx <= s.ObjectCornerX && my >= s.ObjectPointY &&
+                        my <= s.ObjectCornerY && add == 0.0f;
     }
     if (a.markerShown) {
         const PixelView p = viewOf(t, mx, my, add);
@@ -410,6 +411,11 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, const GradationRunOption
 
 GradationAnalysis analyseGradations(ImageObject& o, const GradationRunOptions& opt)
 {
+    return analyseGradations(o, walkedSelectionOf(o), opt);
+}
+
+GradationAnalysis analyseGradations(ImageObject& o, const WalkedSelection& s, const GradationRunOptions& opt)
+{
     GradationState& gradation = o.gradation;
     // Everything that grows with the selection is made before the run changes anything, so that
     // a run refused for want of memory leaves the object's categories and the samples of the last
@@ -429,12 +435,12 @@ GradationAnalysis analyseGradations(ImageObject& o, const GradationRunOptions& o
         a.chartHits.assign(static_cast<std::size_t>(a.chartColumns) * 256, 0);
         std::vector<std::int16_t> categories;
         if (o.GradationPixelCategory.size() != cells) categories.assign(cells, 0);
-        const SelectionBounds b = selectionBounds(o, CylinderWalk::AsRectangle);
+        const SelectionBounds b = selectionBounds(s, o.table, CylinderWalk::AsRectangle);
         Samples samples;
-        if (o.ObjectSelectionKind == SelectionEllipse) {
+        if (s.ObjectSelectionKind == SelectionEllipse) {
             std::size_t inside = 0;
             for (int x = b.x0; x <= b.x1; ++x)
-                for (int y = b.y0; y <= b.y1; ++y) inside += insideFittedEllipse(o, x, y) ? 1 : 0;
+                for (int y = b.y0; y <= b.y1; ++y) inside += insideFittedEllipse(s, x, y) ? 1 : 0;
             a.directPoints.reserve(2 * inside);
             if (!corrected) samples.reserve(std::min<std::size_t>(inside, kMaxGradationSamples));
         } else if (!corrected && b.x1 >= b.x0 && b.y1 >= b.y0) {
@@ -453,7 +459,7 @@ GradationAnalysis analyseGradations(ImageObject& o, const GradationRunOptions& o
             gradation.GradationSampleCount = 0;
             samplesSet = true;
         }
-        return analyseGradationsOnce(o, opt, std::move(a));
+        return analyseGradationsOnce(o, s, opt, std::move(a));
     } catch (const std::bad_alloc&) {
         if (categoriesMade) o.GradationPixelCategory.swap(previousCategories);
         if (samplesSet) gradation.GradationSamples.swap(previousSamples);

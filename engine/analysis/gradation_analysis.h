@@ -79,6 +79,8 @@ struct GradationRunOptions {
 // (GradationCorrected false) stores the categories in the object and replaces its samples; a
 // corrected run reads the categories.
 GradationAnalysis analyseGradations(ImageObject& object, const GradationRunOptions& options);
+// The same over the selection `walked` (a copy of the object's, taken when the run started).
+GradationAnalysis analyseGradations(ImageObject& object, const WalkedSelection& walked, const GradationRunOptions& options);
 
 // The texts of the imaginary share (label on the chart, short label under it).
 void gradationShareTexts(std::int32_t imaginary, std::int64_t total, char sep, std::string& label13,

@@ -44,11 +44,12 @@ Cell profileSectionCell(double ellipticityAngle, double azimuth)
     return {static_cast<int>(std::floor(x + 0.5)), static_cast<int>(std::floor(y + 0.5))};
 }
 
-SectionGrid selectionSectionChart(const ImageObject& o)
+SectionGrid selectionSectionChart(const ImageObject& o) { return selectionSectionChart(o.table, walkedSelectionOf(o)); }
+
+SectionGrid selectionSectionChart(const PixelParameters& t, const WalkedSelection& s)
 {
     SectionGrid grid;
-    const auto& t = o.table;
-    walkSelection(o, [&](int x, int y) {
+    walkSelection(s, t, [&](int x, int y) {
         const auto cell = selectionSectionCell(t.at(x, y, PlaneMeanIntensity), t.at(x, y, PlaneI0), t.at(x, y, PlaneI45),
                                                t.at(x, y, PlaneI90), t.at(x, y, PlaneI135), t.at(x, y, PlaneA2),
                                                t.at(x, y, PlaneB2));
@@ -83,14 +84,18 @@ std::string pointsWord(double n)
 
 TransmissionReport compensatorTransmission(const ImageObject& o, char sep)
 {
+    return compensatorTransmission(o.table, walkedSelectionOf(o), sep);
+}
+
+TransmissionReport compensatorTransmission(const PixelParameters& t, const WalkedSelection& s, char sep)
+{
     static const std::string kPrefix = "Средний коэффициент пропускания ";
     TransmissionReport report;
-    const auto& t = o.table;
-    if (t.empty() || t.width != o.ObjectWidth || t.height != o.ObjectHeight) return report;
-    const int kind = o.ObjectSelectionKind;
+    if (t.empty() || t.width != s.ObjectWidth || t.height != s.ObjectHeight) return report;
+    const int kind = s.ObjectSelectionKind;
     if (kind == SelectionEllipse) {
         double sum = 0.0, used = 0.0;
-        walkSelection(o, [&](int x, int y) {
+        walkSelection(s, t, [&](int x, int y) {
             // An ellipse pixel is used when it is modulated in either harmonic; a pixel with only
             // one non-zero harmonic is as modulated as one with both.
             if (t.at(x, y, PlaneA2) != 0.0f || t.at(x, y, PlaneB2) != 0.0f) {
@@ -105,10 +110,10 @@ TransmissionReport compensatorTransmission(const ImageObject& o, char sep)
     }
     int x0, x1, y0, y1;
     if (kind == SelectionPoint) {
-        x0 = 1, x1 = o.ObjectWidth, y0 = 1, y1 = o.ObjectHeight;
+        x0 = 1, x1 = s.ObjectWidth, y0 = 1, y1 = s.ObjectHeight;
     } else if (kind == SelectionRectangle || kind == SelectionWholeImage) {
-        x0 = std::max(1, o.ObjectPointX), x1 = std::min(o.ObjectWidth, o.ObjectCornerX);
-        y0 = std::max(1, o.ObjectPointY), y1 = std::min(o.ObjectHeight, o.ObjectCornerY);
+        x0 = std::max(1, s.ObjectPointX), x1 = std::min(s.ObjectWidth, s.ObjectCornerX);
+        y0 = std::max(1, s.ObjectPointY), y1 = std::min(s.ObjectHeight, s.ObjectCornerY);
     } else {
         return report;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/selection_walk.h"
 #include "engine/model/image_object.h"
 #include "engine/result/readout.h"  // Rgb
 
@@ -38,8 +39,10 @@ std::optional<Cell> selectionSectionCell(float a0, float i0, float i45, float i9
 // Cell of a profile sample from its ellipticity angle χ and azimuth ψ (radians): r = cos 2χ.
 Cell profileSectionCell(double ellipticityAngle, double azimuth);
 
-// Counts every pixel of the object's selection into a fresh grid.
+// Counts every pixel of the object's selection into a fresh grid; the second form walks the
+// selection `s` over the object's table.
 SectionGrid selectionSectionChart(const ImageObject& o);
+SectionGrid selectionSectionChart(const PixelParameters& table, const WalkedSelection& s);
 
 // Density colour of a count n against the largest count m: light green for the fewest, black for
 // the fullest (single precision, rounded down).
@@ -55,5 +58,6 @@ struct TransmissionReport {
     std::string text;
 };
 TransmissionReport compensatorTransmission(const ImageObject& o, char decimalSeparator);
+TransmissionReport compensatorTransmission(const PixelParameters& table, const WalkedSelection& s, char decimalSeparator);
 
 }  // namespace sv

@@ -337,11 +337,14 @@ std::string ellipseBoxText(const EllipseFit& fit)
 
 PixelSpan fittedEllipseSpan(const ImageObject& o)
 {
+    return ellipseBoxSpan(o.EllipseBoxLeft, o.EllipseBoxTop, o.EllipseBoxWidth, o.EllipseBoxHeight, o.ObjectWidth, o.ObjectHeight);
+}
+
+PixelSpan ellipseBoxSpan(float left, float top, float width, float height, int mapWidth, int mapHeight)
+{
     // Edges beyond the image are held short of int's ends before the image clips them.
     auto fl = [](float v) { return floorWithin(v); };
-    return {std::max(1, fl(o.EllipseBoxLeft)), std::max(1, fl(o.EllipseBoxTop)),
-            std::min(o.ObjectWidth, fl(o.EllipseBoxLeft + o.EllipseBoxWidth)),
-            std::min(o.ObjectHeight, fl(o.EllipseBoxTop + o.EllipseBoxHeight))};
+    return {std::max(1, fl(left)), std::max(1, fl(top)), std::min(mapWidth, fl(left + width)), std::min(mapHeight, fl(top + height))};
 }
 
 void applyEllipseFit(ImageObject& o, const EllipseFit& fit)

@@ -68,6 +68,8 @@ struct PixelSpan {
     int x1 = 1, y1 = 1, x2 = 0, y2 = 0;
 };
 PixelSpan fittedEllipseSpan(const ImageObject& object);
+// The same for a box given by its edges, on a width x height map.
+PixelSpan ellipseBoxSpan(float boxLeft, float boxTop, float boxWidth, float boxHeight, int width, int height);
 
 // Writes a completed fit into the object's selection state; its outline is shown.
 void applyEllipseFit(ImageObject& object, const EllipseFit& fit);

@@ -176,6 +176,12 @@ void FormAnaliz::setSectionVisible(bool on)
     for (QLabel* l : axisLabels) l->setVisible(on);
 }
 
+void FormAnaliz::hideSelectionChart()
+{
+    setSectionVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{Image1, Label11, Label12, Label13}) w->hide();
+}
+
 void FormAnaliz::Option1_Click()
 {
     setKind(1, QStringLiteral("График яркости (интенсивности излучения)"), true, false);

@@ -77,6 +77,9 @@ public:
     // Plots the section chart of a profile's samples and zeroes the counts.
     void plotProfileChart();
     void setSectionVisible(bool on);
+    // No chart of a selection shown while the chart of the selection now made is not plotted: the
+    // diagram, its axis captions and its legend (whose count is the chart's) hidden.
+    void hideSelectionChart();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -35,12 +35,18 @@ void FormAnaliz2::showInFront()
     // A window the user minimized comes back too, since nothing else would bring it back. The
     // window manager restores it when asked to activate it: the platform window keeps no record of
     // a minimize it did not ask for itself.
-    if (isMinimized()) {
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        activateWindow();
-    }
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    // Typed keys go to the addition, the window's one box, unless the user has put the focus
+    // elsewhere in it. Each run puts "0" there: while the box has the focus its text is selected, as
+    // a Tab into it selects it, so that typing replaces the "0" instead of following it.
+    QWidget* focus = focusWidget();
+    if (!focus) Combo1->setFocus();
+    if (!focus || focus == Combo1 || focus == Combo1->lineEdit()) Combo1->lineEdit()->selectAll();
     show();
     raise();
+    // The run's window takes the keyboard as it comes to the front: its addition and buttons answer
+    // the keys without a click into it first (a tool window is not activated by showing it).
+    activateWindow();
 }
 
 void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectIndex)

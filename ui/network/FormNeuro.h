@@ -200,9 +200,11 @@ private:
     bool buildStripOn_ = false;  // the strip covers Image6, whose picture and visibility are kept here
     QPixmap image6Picture_;
     bool image6Shown_ = false;
-    // The current selections written as the project the run trains on; false on cancel or a
-    // failed write (said to the user).
-    bool saveProjectForTraining();
+    // Where the current selections are to be saved as the project the run trains on: the save
+    // dialog's name with its suffix; empty on cancel or a refused name (said to the user).
+    QString trainingProjectPath();
+    // The current selections written as that project; false on a failed write (said to the user).
+    bool saveProjectForTraining(const QString& path);
     // The project's file name split off its path, shown in the window's caption.
     void showProjectName();
     void setTrainingControls(bool enabled);

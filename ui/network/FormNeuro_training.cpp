@@ -11,7 +11,9 @@
 #include <QThread>
 #include <atomic>
 #include <memory>
+#include <vector>
 
+#include "engine/analysis/selection_walk.h"
 #include "engine/app/object_project.h"
 #include "engine/app/session.h"
 #include "engine/core/number_format.h"
@@ -200,20 +202,22 @@ void FormNeuro::showBuildProgress(long done, long total)
     box->repaint();
 }
 
-bool FormNeuro::saveProjectForTraining()
+QString FormNeuro::trainingProjectPath()
 {
-    QString path = chooseProjectSaveFile(projectFolderOf(s_),
-                                         QString::fromStdString(sv::proposedProjectFileName(s_.FrameFileName)));
-    if (path.isEmpty()) return false;
+    const QString typed = chooseProjectSaveFile(projectFolderOf(s_),
+                                                QString::fromStdString(sv::proposedProjectFileName(s_.FrameFileName)));
+    if (typed.isEmpty()) return QString();
     // Completed as every save completes a typed name (the dialog already did; a name handed over
     // otherwise is completed the same way, or refused with the same reason).
-    const QString typed = path;
-    path = file_dialog::withSuffix(path, QStringLiteral("txp"));
-    if (path.isEmpty()) {
+    const QString path = file_dialog::withSuffix(typed, QStringLiteral("txp"));
+    if (path.isEmpty())
         showMessage(QStringLiteral("Ошибка записи проекта"),
                     QString::fromStdString(sv::refusedFileName(typed.toStdString())) + QStringLiteral("\nОбучение не начато."), true);
-        return false;
-    }
+    return path;
+}
+
+bool FormNeuro::saveProjectForTraining(const QString& path)
+{
     // Objects whose source window was closed can no longer be completed: the save leaves them out.
     const Shell* shell = shellOf(this);
     const std::vector<int> closed = shell ? shell->closedObjects() : std::vector<int>{};
@@ -259,9 +263,30 @@ void FormNeuro::Command2_Click()
         // selections (and asks where to save them): a question closed without a button declines
         // the start.
         std::optional<bool> fromProject = true;
-        if (s_.SelectionExists)
+        QString savePath;
+        // The question names the selections of the result windows, and «Нет» writes them as the
+        // project the run trains on. One that changes before they are written (a sphere fit ending
+        // while the question or the save dialog after it is open) would be written without the user
+        // having been shown it: the question is asked again of the selections as they now stand.
+        const auto selections = [this] {
+            std::vector<sv::WalkedSelection> all;
+            for (int n = 1; n <= s_.ObjectCount; ++n) all.push_back(sv::walkedSelectionOf(s_.object(n)));
+            return all;
+        };
+        for (bool asked = false; s_.SelectionExists && !asked;) {
+            const std::vector<sv::WalkedSelection> shown = selections();
             fromProject =
                 askLoadSelection(QString::fromStdString(sv::selectionQuestionText(s_)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            asked = !fromProject || selections() == shown;
+            if (asked && fromProject && !*fromProject) {
+                savePath = trainingProjectPath();
+                if (savePath.isEmpty()) {
+                    abandon(QString());
+                    return;
+                }
+                asked = selections() == shown;
+            }
+        }
         if (!fromProject) {
             abandon(QString());
             return;
@@ -276,7 +301,7 @@ void FormNeuro::Command2_Click()
             }
             showProjectName();
             Command2->setText(QStringLiteral("Подготовка к обучению"));  // the project read shows its own caption
-        } else if (!saveProjectForTraining()) {
+        } else if (!saveProjectForTraining(savePath)) {
             abandon(QString());
             return;
         }

@@ -90,6 +90,12 @@ void FormChildResult::closeShapeDialog()
 {
     shapeDialogAway_ = false;
     if (shapeDialog_) shapeDialog_->withdraw();
+    shapeDialog_ = nullptr;
+}
+
+void FormChildResult::withdrawShapeQuestionOfGoneSelection()
+{
+    if (shapeDialog_ && !shapeDialog_->selectionStands()) closeShapeDialog();
 }
 
 void FormChildResult::forgetReplacedObject()
@@ -101,13 +107,14 @@ void FormChildResult::forgetReplacedObject()
 
 void FormChildResult::shapeDialogFollowsFront(bool objectInFront)
 {
+    withdrawShapeQuestionOfGoneSelection();
     if (!shapeDialog_) return;
     if (!objectInFront && shapeDialog_->isVisible()) {
         shapeDialog_->hide();
         shapeDialogAway_ = true;
     } else if (objectInFront && shapeDialogAway_) {
         shapeDialogAway_ = false;
-        shapeDialog_->show();
+        shapeDialog_->ask();
     }
 }
 
@@ -323,6 +330,8 @@ void FormChildResult::takeMapRaster(sv::Raster& raster)
 
 void FormChildResult::refreshMap()
 {
+    // The selection may have been replaced from elsewhere (a computation's chosen point, a project).
+    withdrawShapeQuestionOfGoneSelection();
     if (mapImage_.isNull() && requestMap) {
         requestMap(*this);  // the renderer answers with setMapImage, which refreshes again
         if (!mapImage_.isNull()) return;
@@ -470,6 +479,9 @@ void FormChildResult::setMarkerColours(const QColor& markers, const QColor& line
 
 void FormChildResult::answer(const sv::SelectionAnswer& a)
 {
+    // A tool, a press or a drag that replaced the rectangle the shape question asks about ends the
+    // question: its answer would describe a selection that is gone.
+    withdrawShapeQuestionOfGoneSelection();
     if (a.coordinates) Text1->setText(QString::fromStdString(*a.coordinates));
     if (a.rectangleToolChosen) Option3->setChecked(true);
     if (a.message) {
@@ -692,16 +704,18 @@ void FormChildResult::Picture11_MouseUp(Qt::MouseButton button, double, double)
     Shell* sh = shell();
     if (!o || !sh) return;
     const sv::SelectionAnswer a = sv::releaseOnMap(*o, view_);
-    // The question open already (perhaps stepped aside) stays the one question.
-    if (a.askShape && (!shapeDialog_ || !shapeDialog_->isVisible())) {
-        if (!shapeDialog_ || !shapeDialogAway_) {
+    // A question still open is about this very rectangle (the press that began another withdrew
+    // it), and it stays the one question.
+    withdrawShapeQuestionOfGoneSelection();
+    if (a.askShape) {
+        if (!shapeDialog_) {
             auto* dialog = new FormSelection(sh->session(), objectIndex_, sh->shellWindow());
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->setWindowFlag(Qt::Tool);
             shapeDialog_ = dialog;
         }
         shapeDialogAway_ = false;
-        shapeDialog_->show();
+        shapeDialog_->ask();
     }
     answer(a);
     if (a.rectangleReleased) emit rectangleReleased();

@@ -138,6 +138,9 @@ public:
     void Timer1_Timer();
     // The shape dialog of this object's selection goes (its object's data was replaced).
     void closeShapeDialog();
+    // The shape dialog goes unanswered once the rectangle it asks about is no longer the object's
+    // selection.
+    void withdrawShapeQuestionOfGoneSelection();
     // The object of the window's number was replaced (a project's object, a new object): its shape
     // question goes unanswered, and the map's selection state (a drag under way, the markers, the
     // fit's centre mark) starts afresh for the object that takes the number.

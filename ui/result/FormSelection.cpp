@@ -50,6 +50,11 @@ FormSelection::FormSelection(sv::Session& session, int objectIndex, QWidget* par
     // The title already ends in "объекта": the number follows it.
     setWindowTitle(QStringLiteral("Уточнение формы объекта № %1").arg(objectIndex_));
     setModal(false);
+    const sv::ImageObject& asked = object();
+    askedPointX_ = asked.ObjectPointX;
+    askedPointY_ = asked.ObjectPointY;
+    askedCornerX_ = asked.ObjectCornerX;
+    askedCornerY_ = asked.ObjectCornerY;
 
     Frame1 = named(new QGroupBox(QStringLiteral("Какой объект выбран на изображении (или участок объекта)?"), this), "Frame1");
     Option3 = named(new QRadioButton(QStringLiteral("плоскости"), Frame1), "Option3");
@@ -109,10 +114,9 @@ FormSelection::FormSelection(sv::Session& session, int objectIndex, QWidget* par
 void FormSelection::Form_Load()
 {
     line5_ = {32, 32, 64, 32};
-    const sv::ImageObject& o = object();
     Label7->setText(QStringLiteral("Размеры выделения %1x%2")
-                        .arg(o.ObjectCornerX - o.ObjectPointX + 1)
-                        .arg(o.ObjectCornerY - o.ObjectPointY + 1));
+                        .arg(askedCornerX_ - askedPointX_ + 1)
+                        .arg(askedCornerY_ - askedPointY_ + 1));
     updatePictures();
 }
 
@@ -146,6 +150,7 @@ void FormSelection::updatePictures()
 
 void FormSelection::Option3_Click()
 {
+    if (withdrawnAsGone()) return;
     object().ObjectSelectionKind = sv::SelectionRectangle;
     Text1->setEnabled(true);
     Text2->setEnabled(true);
@@ -155,6 +160,7 @@ void FormSelection::Option3_Click()
 
 void FormSelection::Option1_Click()
 {
+    if (withdrawnAsGone()) return;
     object().ObjectSelectionKind = sv::SelectionVerticalCylinder;
     Text1->setEnabled(false);
     Text2->setEnabled(false);
@@ -165,6 +171,7 @@ void FormSelection::Option1_Click()
 
 void FormSelection::Option2_Click()
 {
+    if (withdrawnAsGone()) return;
     object().ObjectSelectionKind = sv::SelectionHorizontalCylinder;
     Text1->setEnabled(false);
     Text2->setEnabled(false);
@@ -199,6 +206,7 @@ void FormSelection::updateOk()
 
 void FormSelection::Text1_Change()
 {
+    if (withdrawnAsGone()) return;
     const std::optional<float> typed = typedAngle(Text1);
     float& slope = object().ObjectPlaneSlope;
     slope = typedSlope_->changed(typed ? std::optional<float>(sv::foldSlope(*typed)) : std::nullopt);
@@ -208,6 +216,7 @@ void FormSelection::Text1_Change()
 
 void FormSelection::Text2_Change()
 {
+    if (withdrawnAsGone()) return;
     const std::optional<float> typed = typedAngle(Text2);
     float& direction = object().ObjectSlopeDirection;
     direction = typedDirection_->changed(typed ? std::optional<float>(sv::foldDirection(*typed)) : std::nullopt);
@@ -231,9 +240,35 @@ void FormSelection::withdraw()
     close();
 }
 
+bool FormSelection::selectionStands() const
+{
+    const sv::ImageObject& o = session_.object(objectIndex_);
+    const int kind = o.ObjectSelectionKind;
+    return (kind == sv::SelectionRectangle || kind == sv::SelectionVerticalCylinder || kind == sv::SelectionHorizontalCylinder) &&
+           o.ObjectPointX == askedPointX_ && o.ObjectPointY == askedPointY_ && o.ObjectCornerX == askedCornerX_ &&
+           o.ObjectCornerY == askedCornerY_;
+}
+
+bool FormSelection::withdrawnAsGone()
+{
+    if (withdrawn_) return true;
+    if (selectionStands()) return false;
+    withdraw();
+    return true;
+}
+
+void FormSelection::ask()
+{
+    if (withdrawnAsGone()) return;
+    show();
+    raise();
+    activateWindow();
+}
+
 void FormSelection::answered()
 {
-    if (!withdrawn_) object().ObjectAskShape = false;
+    // A close after the rectangle was replaced answers nothing: the next rectangle asks again.
+    if (!withdrawn_ && selectionStands()) object().ObjectAskShape = false;
 }
 
 void FormSelection::closeEvent(QCloseEvent* e)

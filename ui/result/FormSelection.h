@@ -50,10 +50,15 @@ public:
     void ОтрисовкаНаклона();
     void Command1_Click();
 
-    // The program closes the question unanswered (its object replaced, its map window closed):
-    // the object's next rectangle asks it again. Any other close (ОК, Esc, the close box) is the
-    // user's answer.
+    // The program closes the question unanswered (its object replaced, its map window closed, the
+    // rectangle it asks about replaced): the object's next rectangle asks it again. Any other close
+    // (ОК, Esc, the close box) is the user's answer.
     void withdraw();
+    // The question is about the rectangle the object had when it was asked: it holds while that
+    // rectangle is still the object's selection (as a plane or a cylinder, which is what it sets).
+    bool selectionStands() const;
+    // Shown, in front of its owner and with the keyboard, when it is asked and when it comes back.
+    void ask();
 
     // Geometry of the pictograms as they are drawn now.
     sv::ShapeLine line1() const { return line1_; }
@@ -92,9 +97,13 @@ private:
 
     // The question was answered: the object's later rectangles do not ask it again.
     void answered();
+    // A question whose rectangle is gone takes no answer: it is withdrawn, and true is returned.
+    bool withdrawnAsGone();
 
     sv::Session& session_;
     int objectIndex_;
+    // The rectangle asked about: its upper-left point and lower-right corner.
+    int askedPointX_ = 0, askedPointY_ = 0, askedCornerX_ = 0, askedCornerY_ = 0;
     bool withdrawn_ = false;
     sv::ShapeLine line1_{8, 24, 56, 24};
     sv::ShapeLine line5_{32, 32, 64, 32};

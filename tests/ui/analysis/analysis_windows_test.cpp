@@ -23,9 +23,13 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
+#include <numeric>
+#include <optional>
 
 #include "tests/ui/program_font.h"
 #include "tests/ui/sample_sphere.h"
+#include "tests/ui/worker_gate.h"
 #include "engine/analysis/gradation_correction.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
@@ -37,6 +41,7 @@
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/modal.h"
+#include "ui/core/modal_gate.h"
 #include "ui/core/program_fonts.h"
 #include "ui/result/FormChildResult.h"
 
@@ -532,6 +537,230 @@ TEST(GradationWindow, StartsWithItsFontsColoursTrackingLineAndHeldPictures)
     f.chartPress(true);
     EXPECT_TRUE(f.Picture5->isVisible());
     EXPECT_FALSE(f.Picture8->isVisible());
+}
+
+// How a test keeps work on a selection pending while the user changes the selection: its worker
+// held at its start, or its end held back by an open dialog after the worker has walked.
+enum class Pending { WorkerHeld, EndBehindADialog };
+
+struct PendingWork {
+    std::optional<svtest::WorkerGate> gate;
+    std::optional<modal::Scope> dialog;
+    PendingWork(Pending how, const QString& what)
+    {
+        if (how == Pending::WorkerHeld) gate.emplace(what);
+        else dialog.emplace();
+    }
+    // The work has started (and, behind a dialog, walked): true once it stands where it is held.
+    bool standing(const sv::ImageObject& o)
+    {
+        if (gate) return gate->holds();
+        return QTest::qWaitFor([&] { return !BackgroundWork::busy(&o); }, 20000) && modal::waitingCount() > 0;
+    }
+    void goOn()
+    {
+        if (gate) gate->release();
+        dialog.reset();
+    }
+};
+
+struct SelectionWalks : AnalysisWindows {
+    void SetUp() override
+    {
+        AnalysisWindows::SetUp();
+        QMdiSubWindow* sub = w->subWindowFor(r);
+        sub->resize(500, 400);
+        sub->show();
+        r->refreshMap();
+        w->mdi()->setActiveSubWindow(sub);
+    }
+    QPoint pixel(int x, int y) const
+    {
+        const int z = r->zoom();
+        return QPoint((x - 1) * z + z / 2, (y - 1) * z + z / 2);
+    }
+    // The rectangle of columns 2 to 4 and rows 1 to 2, six pixels, dragged on the map.
+    void dragSixPixels()
+    {
+        QTest::mouseClick(r->Option3, Qt::LeftButton);
+        QTest::mousePress(r->Picture11, Qt::LeftButton, {}, pixel(2, 1));
+        QTest::mouseMove(r->Picture11, pixel(4, 2));
+        QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, pixel(4, 2));
+        for (QWidget* top : QApplication::topLevelWidgets())  // the shape question is another test's
+            if (top->isVisible() && top->objectName() == QStringLiteral("FormSelection")) top->close();
+    }
+    void settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return !BackgroundWork::busy(&w->session().object(1)) && modal::waitingCount() == 0;
+        }, 20000));
+        waitIdle();
+    }
+    // The chart of the whole image switched on and plotted (its 35 pixels in one cell); its graph.
+    FormAnaliz* chartTheWholeImage()
+    {
+        w->session().object(1).ObjectAnalysisMode = 0;
+        if (FormAnaliz* g = formAnaliz(*w, false)) g->hide();
+        QTest::mouseClick(r->Option4, Qt::LeftButton);
+        item("menu_Analiz_select")->trigger();
+        settle();
+        FormAnaliz* f = formAnaliz(*w, false);
+        EXPECT_TRUE(f && f->Label12->text() == QStringLiteral("35"));
+        return f;
+    }
+};
+
+// The chart lands only for the selection it walked. The whole image's chart switched on, and at
+// once, while its walk is pending, the selection changed: the diagram shows the selection standing
+// at the end (walked again), never the whole image's counts; a chart switched off shows nothing.
+TEST_F(SelectionWalks, TheSectionChartShowsTheSelectionStandingWhenItLands)
+{
+    sv::ImageObject& o = w->session().object(1);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int pixels;  // the chart's count; -1: no chart shown
+    } changes[] = {
+        {"a rectangle dragged", [&] { dragSixPixels(); }, 6},
+        {"the point tool", [&] { QTest::mouseClick(r->Option1, Qt::LeftButton); }, 0},
+        {"the chart switched off", [&] { item("menu_Analiz_select")->trigger(); }, -1},
+    };
+    for (Pending how : {Pending::WorkerHeld, Pending::EndBehindADialog})
+        for (const auto& c : changes) {
+            SCOPED_TRACE(testing::Message() << c.name << (how == Pending::WorkerHeld ? ", worker held" : ", end behind a dialog"));
+            o.ObjectAnalysisMode = 0;
+            if (FormAnaliz* g = formAnaliz(*w, false)) g->hide();
+            QTest::mouseClick(r->Option4, Qt::LeftButton);
+            {
+                PendingWork pending(how, QStringLiteral("анализ выделенной области"));
+                item("menu_Analiz_select")->trigger();
+                ASSERT_TRUE(pending.standing(o));
+                c.change();
+                pending.goOn();
+                settle();
+                EXPECT_FALSE(pending.gate && pending.gate->overlapped());
+            }
+            FormAnaliz* f = formAnaliz(*w, false);
+            ASSERT_NE(f, nullptr);
+            const auto& hits = f->PoincareChartHits.hits;
+            const long counted = std::accumulate(hits.begin(), hits.end(), 0L);
+            EXPECT_NE(counted, 35) << "the whole image's chart";
+            if (c.pixels < 0) {
+                EXPECT_FALSE(f->isVisible());
+                EXPECT_EQ(o.ObjectAnalysisMode, 0);
+                continue;
+            }
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_TRUE(f->Picture2->isVisible());
+            EXPECT_EQ(counted, c.pixels);
+            EXPECT_EQ(f->Label12->text(), QString::number(c.pixels));
+        }
+}
+
+// A rectangle drawn while the chart is on gets its own chart, not the one before it.
+TEST_F(SelectionWalks, ARectangleDrawnWhileTheChartIsOnGetsItsOwnChart)
+{
+    FormAnaliz* f = chartTheWholeImage();
+    ASSERT_NE(f, nullptr);
+    dragSixPixels();
+    settle();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Picture2->isVisible());
+    EXPECT_EQ(f->PoincareChartHits.at(130, 72), 6);
+    EXPECT_EQ(f->Label12->text(), QStringLiteral("6"));
+}
+
+// Until the chart of the rectangle just drawn is plotted, nothing of the chart before it shows: not
+// its diagram, and not its legend's count either, whether the rectangle's own walk is running or
+// other work on the object keeps the diagram hidden.
+TEST_F(SelectionWalks, NoCountOfTheChartBeforeShowsUntilTheNewRectanglesChartIsPlotted)
+{
+    const struct {
+        const char* name;
+        const char* held;  // the work pending while the rectangle is drawn
+        bool chartAtTheEnd;
+    } rows[] = {
+        {"its own walk", "анализ выделенной области", true},
+        {"the gradation analysis running", "анализ градаций", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FormAnaliz* f = chartTheWholeImage();
+        ASSERT_NE(f, nullptr);
+        // The names of the chart's parts shown: the diagram and the legend's strip, ends and word.
+        const auto shownOfTheChart = [&] {
+            QStringList shown;
+            for (QWidget* c : std::initializer_list<QWidget*>{f->Picture2, f->Image1, f->Label11, f->Label12, f->Label13})
+                if (!c->isHidden()) shown << c->objectName();
+            return shown.join(QLatin1Char(' ')).toStdString();
+        };
+        const std::string whole = "Picture2 Image1 Label11 Label12 Label13";
+        ASSERT_EQ(shownOfTheChart(), whole);
+        {
+            svtest::WorkerGate gate{QString::fromUtf8(row.held)};
+            if (!row.chartAtTheEnd) {
+                w->Command5_Click();
+                closeMessageBoxes();  // the analysis's notes
+            }
+            dragSixPixels();
+            ASSERT_TRUE(gate.holds());
+            EXPECT_EQ(shownOfTheChart(), "") << "while the chart of the rectangle is not plotted";
+            gate.release();
+            settle();
+        }
+        EXPECT_EQ(shownOfTheChart(), row.chartAtTheEnd ? whole : "");
+        if (row.chartAtTheEnd) {
+            EXPECT_EQ(f->Label12->text(), QStringLiteral("6"));
+        }
+    }
+}
+
+// The compensator's mean transmission and the gradation analysis walk the selection too: started
+// over the whole image and the selection replaced by a rectangle while they are pending, they
+// report and store the rectangle's, never the whole image's.
+TEST_F(SelectionWalks, TheTransmissionAndTheGradationAnalysisReportTheSelectionStanding)
+{
+    sv::ImageObject& o = w->session().object(1);
+    // Transmission x in column x: the whole image's mean is 4, the rectangle's 3.
+    for (int x = 1; x <= 7; ++x)
+        for (int y = 1; y <= 5; ++y) o.table.at(x, y, sv::PlaneCompensatorTransmission) = static_cast<float>(x);
+    const auto transmissionShown = [] {
+        QStringList texts;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible() &&
+                                                             box->text().startsWith(QStringLiteral("Средний коэффициент")))
+                texts << box->text();
+        return texts;
+    };
+    for (Pending how : {Pending::WorkerHeld, Pending::EndBehindADialog}) {
+        SCOPED_TRACE(how == Pending::WorkerHeld ? "worker held" : "end behind a dialog");
+        {
+            closeMessageBoxes();
+            QTest::mouseClick(r->Option4, Qt::LeftButton);
+            PendingWork pending(how, QStringLiteral("средний коэффициент пропускания"));
+            item("menu_Analiz_Koeff_Propuskaniya")->trigger();
+            ASSERT_TRUE(pending.standing(o));
+            dragSixPixels();
+            pending.goOn();
+            settle();
+            EXPECT_EQ(transmissionShown(), QStringList{QStringLiteral("Средний коэффициент пропускания 3,0000")});
+        }
+        {
+            closeMessageBoxes();
+            QTest::mouseClick(r->Option4, Qt::LeftButton);
+            PendingWork pending(how, QStringLiteral("анализ градаций"));
+            w->Command5_Click();
+            closeMessageBoxes();  // the analysis's notes
+            ASSERT_TRUE(pending.standing(o));
+            dragSixPixels();
+            pending.goOn();
+            settle();
+            FormAnaliz2* f = gradationWindow(*w);
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_EQ(o.gradation.GradationSampleCount, 6);
+            EXPECT_EQ(o.gradation.GradationSamples.size(), 6u);
+        }
+    }
 }
 
 }  // namespace

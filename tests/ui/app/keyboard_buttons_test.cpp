@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -35,6 +39,8 @@
 #include "ui/pixelinfo/FormPolarAngle.h"
 #include "ui/pixelinfo/FormPolarizInfo5.h"
 #include "ui/pixelinfo/FormPolarizInfo6.h"
+#include "ui/app/commands/gradation_run.h"
+#include "ui/result/FormChildResult.h"
 #include "ui/result/FormSelection.h"
 #include "ui/shift/FormDisplShift.h"
 
@@ -124,6 +130,20 @@ void pressEveryButtonFromTheKeyboard(QWidget* window, const char* name)
 
 struct KeyboardButtons : sv::testing::QuietMainWindowTest {};
 
+// Counts the keys that the program delivers to a control of one window.
+struct KeysTo : QObject {
+    QWidget* window;
+    int count = 0;
+    explicit KeysTo(QWidget* w) : window(w) { qApp->installEventFilter(this); }
+    ~KeysTo() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (e->type() == QEvent::KeyPress && widget && widget->window() == window) ++count;
+        return false;
+    }
+};
+
 TEST_F(KeyboardButtons, ReturnAndEnterPressTheFocusedButtonAsSpaceDoes)
 {
     sv::Session& s = w->session();
@@ -174,6 +194,10 @@ TEST_F(KeyboardButtons, ReturnAndEnterPressTheFocusedButtonAsSpaceDoes)
     pressEveryButtonFromTheKeyboard(&intensity, "FormIntensity");
     FormApproximation approximation;
     pressEveryButtonFromTheKeyboard(&approximation, "FormApproximation");
+    // The shape question is asked of a rectangle, and holds while that rectangle is the selection.
+    s.object(1).ObjectSelectionKind = sv::SelectionRectangle;
+    s.object(1).ObjectPointX = s.object(1).ObjectPointY = 3;
+    s.object(1).ObjectCornerX = s.object(1).ObjectCornerY = 9;
     FormSelection selection(s, 1);
     pressEveryButtonFromTheKeyboard(&selection, "FormSelection");
     Form_Open open(s, w.get());
@@ -182,6 +206,113 @@ TEST_F(KeyboardButtons, ReturnAndEnterPressTheFocusedButtonAsSpaceDoes)
     pressEveryButtonFromTheKeyboard(&about, "FormAbout");
     frmTip tip(*w);
     pressEveryButtonFromTheKeyboard(&tip, "frmTip");
+}
+
+// The shape question and the gradation window are tool windows of the main window, which a window
+// manager does not activate by showing them. Each takes the keyboard itself when it opens and when
+// it comes back, so that the keys reach it without a click into it: Return answers the question,
+// and typing goes into the gradation window.
+TEST_F(KeyboardButtons, TheShapeQuestionAndTheGradationWindowTakeTheKeyboardWhenTheyOpenAndComeBack)
+{
+    sv::Session& s = w->session();
+    for (int n : {1, 2}) {
+        sv::ImageObject& o = s.object(n);
+        o.ObjectWidth = 12, o.ObjectHeight = 10, o.ObjectFrameCount = 4, o.ObjectZoom = 2;
+        o.table.reset(12, 10);
+        for (int x = 1; x <= 12; ++x)
+            for (int y = 1; y <= 10; ++y) {
+                o.table.at(x, y, sv::PlaneMeanIntensity) = 50.0f;
+                o.table.at(x, y, sv::PlaneMeanDolpDifference) = 98.0f;
+                o.table.at(x, y, sv::PlaneI0) = 100.0f;
+                o.table.at(x, y, sv::PlaneI45) = o.table.at(x, y, sv::PlaneI135) = 50.0f;
+                o.table.at(x, y, sv::PlaneA2) = 50.0f;
+            }
+    }
+    s.ObjectCount = 2;
+    FormChildResult* results[3] = {nullptr, w->resultWindow(1), w->resultWindow(2)};
+    for (int n : {1, 2}) {
+        QMdiSubWindow* sub = w->subWindowFor(results[n]);
+        sub->resize(400, 320);
+        sub->show();
+        results[n]->refreshMap();
+    }
+    const auto front = [&](int n) { w->mdi()->setActiveSubWindow(w->subWindowFor(results[n])); };
+    // The main window has the keyboard, as after a click on a map or a button of its own.
+    const auto mainWindowActive = [&] {
+        w->activateWindow();
+        return QTest::qWaitFor([&] { return QApplication::activeWindow() == w.get(); });
+    };
+    const auto hasTheKeyboard = [](QWidget* window) {
+        return QTest::qWaitFor([window] {
+            return QApplication::activeWindow() == window && QApplication::focusWidget() &&
+                   QApplication::focusWidget()->window() == window;
+        });
+    };
+    const auto keyFromTheSystem = [](Qt::Key key) { QTest::keyClick(static_cast<QWidget*>(nullptr), key); };
+    const auto drawRectangle = [&] {
+        FormChildResult* r = results[1];
+        const int z = r->zoom();
+        QTest::mouseClick(r->Option3, Qt::LeftButton);
+        QTest::mousePress(r->Picture11, Qt::LeftButton, {}, QPoint(2 * z, 2 * z));
+        QTest::mouseMove(r->Picture11, QPoint(7 * z, 6 * z));
+        ASSERT_TRUE(mainWindowActive());
+        QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, QPoint(7 * z, 6 * z));
+    };
+    const auto questionShown = [&]() -> FormSelection* {
+        for (FormSelection* f : w->findChildren<FormSelection*>())
+            if (f->isVisible()) return f;
+        return nullptr;
+    };
+
+    const struct {
+        const char* name;
+        std::function<void()> bring;
+    } questionRows[] = {
+        {"the question opened by a rectangle", [] {}},
+        {"the question back with its object",
+         [&] {
+             front(2);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return questionShown() == nullptr; }));
+             ASSERT_TRUE(mainWindowActive());
+             front(1);
+         }},
+    };
+    for (const auto& row : questionRows) {
+        SCOPED_TRACE(row.name);
+        front(1);
+        s.object(1).ObjectAskShape = true;
+        drawRectangle();
+        row.bring();
+        QPointer<FormSelection> question = questionShown();
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(hasTheKeyboard(question));
+        keyFromTheSystem(Qt::Key_Return);
+        EXPECT_TRUE(question.isNull() || !question->isVisible()) << "Return answered it";
+        EXPECT_FALSE(s.object(1).ObjectAskShape);
+    }
+
+    // The gradation window, opened by the analysis and brought back by the next one while the main
+    // window has the keyboard.
+    front(1);
+    s.object(1).ObjectSelectionKind = sv::SelectionRectangle;
+    s.object(1).ObjectPointX = s.object(1).ObjectPointY = 1;
+    s.object(1).ObjectCornerX = 12, s.object(1).ObjectCornerY = 10;
+    for (const char* row : {"opened", "brought back"}) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(mainWindowActive());
+        w->Command5_Click();
+        for (QWidget* top : QApplication::topLevelWidgets())  // the analysis's notes
+            if (auto* note = qobject_cast<QMessageBox*>(top); note && note->isVisible()) note->close();
+        FormAnaliz2* gradation = gradationWindow(*w);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gradation->isVisible() && !QApplication::overrideCursor(); }, 20000));
+        ASSERT_TRUE(hasTheKeyboard(gradation));
+        KeysTo keys(gradation);
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), QStringLiteral("12"));
+        EXPECT_GE(keys.count, 2);
+        // Into the addition, the window's one box, in place of the "0" each run puts there (the
+        // focus left in the box by the run before keeps it there, and the text is selected again).
+        EXPECT_EQ(gradation->Combo1->currentText(), QStringLiteral("12"));
+    }
 }
 
 }  // namespace

@@ -52,6 +52,15 @@ struct BoxCase {
 
 const QString k4e38 = QStringLiteral("4") + QString(38, QLatin1Char('0'));
 
+// The shape question is asked of a rectangle on object 1's map, and holds while it stands.
+void rectangleAsked(sv::Session& s)
+{
+    sv::ImageObject& o = s.object(1);
+    o.ObjectSelectionKind = sv::SelectionRectangle;
+    o.ObjectPointX = o.ObjectPointY = 3;
+    o.ObjectCornerX = o.ObjectCornerY = 9;
+}
+
 std::vector<BoxCase> boxCases()
 {
     const auto intensity = [](int which) {
@@ -68,6 +77,7 @@ std::vector<BoxCase> boxCases()
     };
     const auto selection = [](bool slope) {
         return [slope](sv::Session& s) {
+            rectangleAsked(s);
             auto f = std::make_shared<FormSelection>(s, 1);
             f->show();
             sv::ImageObject& o = s.object(1);
@@ -307,6 +317,7 @@ TEST_F(RefusedBoxTexts, ARefusedSlopeHoldsOnlyThePlane)
     for (QRadioButton* FormSelection::*cylinder : {&FormSelection::Option1, &FormSelection::Option2}) {
         sv::Session s;
         s.setDecimalSeparator(',');
+        rectangleAsked(s);
         auto f = std::make_unique<FormSelection>(s, 1);
         f->show();
         typed_entry::typeKeys(f->Text1, "30");

@@ -134,6 +134,51 @@ TEST_F(TrainingCommandsTest, AnswerNoSavesTheCurrentSelectionsAndTrainsOnThem)
     EXPECT_EQ(plane.ObjectPlaneSlopeRadians, static_cast<double>(static_cast<float>(plane.ObjectPlaneSlopeRadians)));
 }
 
+// The selection question names the selections «Нет» keeps, and «Нет» writes them, after a dialog
+// that asks where, as the project the run trains on. One that changes before the write (a sphere fit
+// that ends while the question or that dialog is open) is asked about again, as it now stands, and
+// the project written holds what the last answered question named.
+TEST_F(TrainingCommandsTest, ASelectionChangedBeforeItIsWrittenIsAskedAboutAgain)
+{
+    openObjectsWithNewSelection();
+    sv::ImageObject& cylinder = w->session().object(2);
+    const struct {
+        const char* name;
+        bool inTheSaveDialog;
+    } moments[] = {{"while the question is open", false}, {"while the save dialog after «Нет» is open", true}};
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.name);
+        cylinder.ObjectCornerX = 90;
+        questions.clear();
+        saveDialogs.clear();
+        savePath = QDir(dir.path()).filePath(m.inTheSaveDialog ? QStringLiteral("in-dialog.txp") : QStringLiteral("in-question.txp"));
+        auto neuro = window();
+        neuro->askLoadSelection = [&](const QString& text) -> std::optional<bool> {
+            questions.push_back(text);
+            if (!m.inTheSaveDialog && questions.size() == 1) cylinder.ObjectCornerX = 70;
+            return false;
+        };
+        neuro->chooseProjectSaveFile = [&](const QString& folder, const QString& proposed) {
+            saveDialogs.emplace_back(folder, proposed);
+            if (m.inTheSaveDialog && saveDialogs.size() == 1) cylinder.ObjectCornerX = 70;
+            return savePath;
+        };
+        neuro->Command2_Click();
+        ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+        stop(*neuro);
+        ASSERT_EQ(questions.size(), 2u);
+        EXPECT_TRUE(questions[0].contains(QStringLiteral("(30; 10)-(90; 80)"))) << questions[0].toStdString();
+        EXPECT_TRUE(questions[1].contains(QStringLiteral("(30; 10)-(70; 80)"))) << questions[1].toStdString();
+        EXPECT_EQ(saveDialogs.size(), m.inTheSaveDialog ? 2u : 1u);
+        sv::NetworkSettings start;
+        const sv::ProjectReadOutcome read = sv::readProjectFile(std::filesystem::u8path(savePath.toStdString()), start, 1,
+                                                                '.', [](const sv::ProjectMessage&) {});
+        ASSERT_TRUE(read.ok);
+        EXPECT_EQ(read.values.reference(2).ObjectCornerX, 70);
+        EXPECT_EQ(cylinderRegionWidth(*neuro), 70 - 30 + 1 + 8);
+    }
+}
+
 TEST_F(TrainingCommandsTest, AnswerYesTrainsOnTheLoadedProjectsSelections)
 {
     openObjectsWithNewSelection();

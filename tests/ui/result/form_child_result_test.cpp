@@ -24,7 +24,10 @@
 #include <set>
 #include <vector>
 
+#include "engine/export/value_table.h"
 #include "engine/model/pixel_parameters.h"
+#include "engine/network/network_settings.h"
+#include "engine/network/project_writer.h"
 #include "engine/maps/raster.h"
 #include "engine/result/ellipse_fit.h"
 #include "ui/app/MDIForm1.h"
@@ -209,9 +212,15 @@ TEST_F(ResultWindows, TheShapeQuestionCanBeAnsweredForEveryObjectThatAsksIt)
     QPointer<FormSelection> two = questionOf(2);
     ASSERT_NE(two, nullptr);
     EXPECT_TRUE(two->isVisible());
-    // Another rectangle of object 2 keeps its one question.
+    // Another rectangle of object 2 takes the place of the first: its question replaces the first
+    // one's, and the object still has one question.
     drawRectangle(r2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(two.isNull());
     EXPECT_EQ(w->findChildren<FormSelection*>().size(), 2);
+    two = questionOf(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_TRUE(two->isVisible());
 
     // Object 1 back in front: its question with it, answered there.
     activate(r1);
@@ -239,6 +248,108 @@ TEST_F(ResultWindows, TheShapeQuestionCanBeAnsweredForEveryObjectThatAsksIt)
     EXPECT_FALSE(s.object(2).ObjectAskShape);
     drawRectangle(r2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return questionOf(2) == nullptr; }, 5000)) << "answered: not asked again";
+}
+
+// A shape question answers for the rectangle it asks about only. Left open while the user replaces
+// that rectangle, it goes unanswered with it: the answer a user then gives it reaches nothing, the
+// object keeps the selection its map shows, and the project and the table saved next are that
+// selection's. The next rectangle asks its own question, with its own size.
+TEST_F(ResultWindows, AShapeQuestionLeftOpenAnswersOnlyForTheRectangleItAsksAbout)
+{
+    sv::Session& s = w->session();
+    sv::ImageObject& o = s.object(2);
+    activate(r2);
+    const auto drag = [&](int x1, int y1, int x2, int y2) {
+        QTest::mousePress(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x1, y1));
+        QTest::mouseMove(r2->Picture11, pixel(r2, x2, y2));
+        QTest::mouseRelease(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x2, y2));
+    };
+    const auto click = [&](int x, int y) {
+        QTest::mousePress(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x, y));
+        QTest::mouseRelease(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x, y));
+    };
+    const auto openQuestion = [&]() -> FormSelection* {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FormSelection* shown = nullptr;
+        for (FormSelection* f : w->findChildren<FormSelection*>())
+            if (f->isVisible()) shown = f;
+        return shown;
+    };
+    // What the File menu's project save writes of the object, and the cells its table save writes.
+    const auto projectOf = [&] {
+        sv::NetworkSettings project;
+        const sv::ImageObject* objects[] = {&o};
+        sv::referenceObjectsFromImageObjects(objects, project);
+        return QString::fromStdString(sv::writeProjectText(project, o.ObjectPolarizerAngle, '.'));
+    };
+    const auto tableCells = [&] {
+        const sv::TableRect t = sv::valueTableRect(o);
+        return QRect(QPoint(t.x1, t.y1), QPoint(t.x2, t.y2));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> replace;
+        int kind;
+        const char* kindLine;  // the project's shape line, none for a selection the project does not keep
+        QRect cells;
+    } cases[] = {
+        {"a sphere fitted",
+         [&] {
+             QTest::mouseClick(r2->Option2, Qt::LeftButton);
+             o.EllipseClickPoints = {};
+             QSignalSpy fitted(r2, &FormChildResult::ellipseFitFinished);
+             for (auto [x, y] : {std::pair{15, 5}, {25, 13}, {15, 21}, {5, 13}}) click(x, y);
+             ASSERT_TRUE(fitted.count() > 0 || fitted.wait(20000));
+             ASSERT_TRUE(o.ObjectSphereFitted);
+         },
+         sv::SelectionEllipse, "Тип объекта = 1 - шар", QRect(QPoint(4, 4), QPoint(25, 21))},
+        {"a point chosen", [&] { QTest::mouseClick(r2->Option1, Qt::LeftButton); click(11, 9); }, sv::SelectionPoint, nullptr,
+         QRect(QPoint(11, 9), QPoint(11, 9))},
+        {"the whole image", [&] { QTest::mouseClick(r2->Option4, Qt::LeftButton); }, sv::SelectionWholeImage, nullptr,
+         QRect(QPoint(1, 1), QPoint(30, 25))},
+        {"another rectangle", [&] { drag(12, 4, 20, 9); }, sv::SelectionRectangle, "Тип объекта = 2 - плоскость",
+         QRect(QPoint(12, 4), QPoint(20, 9))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        o.ObjectAskShape = true;
+        QTest::mouseClick(r2->Option3, Qt::LeftButton);
+        drag(3, 3, 8, 7);
+        QPointer<FormSelection> asked = openQuestion();
+        ASSERT_NE(asked, nullptr);
+        EXPECT_EQ(asked->Label7->text(), QStringLiteral("Размеры выделения 6x5"));
+        c.replace();
+        // The user goes back to the question and answers «вертикально расположенного цилиндра».
+        if (asked) {
+            asked->Option1->click();
+            asked->Command1->click();
+        }
+        EXPECT_EQ(o.ObjectSelectionKind, c.kind);
+        EXPECT_EQ(tableCells(), c.cells);
+        const QString project = projectOf();
+        EXPECT_FALSE(project.contains(QStringLiteral("Тип объекта = 3"))) << project.toStdString();
+        if (c.kindLine) EXPECT_TRUE(project.contains(QString::fromUtf8(c.kindLine))) << project.toStdString();
+        else EXPECT_FALSE(project.contains(QStringLiteral("Тип объекта"))) << project.toStdString();
+        // Unanswered: the next plane rectangle asks again.
+        EXPECT_TRUE(o.ObjectAskShape);
+        FormSelection* now = openQuestion();
+        EXPECT_TRUE(asked.isNull()) << "the question of the rectangle replaced is gone";
+        if (c.kind == sv::SelectionRectangle) {
+            // The new rectangle's own question, and its answer is the new rectangle's.
+            ASSERT_NE(now, nullptr);
+            EXPECT_EQ(now->Label7->text(), QStringLiteral("Размеры выделения 9x6"));
+            now->Option1->click();
+            now->Command1->click();
+            EXPECT_EQ(o.ObjectSelectionKind, sv::SelectionVerticalCylinder);
+            EXPECT_FALSE(o.ObjectAskShape);
+            const QString answered = projectOf();
+            EXPECT_TRUE(answered.contains(QStringLiteral("Тип объекта = 3 - вертикальный цилиндр\r\nНачало по X = 12\r\n"
+                                                         "Начало по Y = 4\r\nКонец по X = 20\r\nКонец по Y = 9")))
+                << answered.toStdString();
+        } else {
+            EXPECT_EQ(now, nullptr);
+        }
+    }
 }
 
 TEST_F(ResultWindows, ToolsPointWholeImageAndRightPress)

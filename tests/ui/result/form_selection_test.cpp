@@ -6,6 +6,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <QPointer>
+#include <QPushButton>
+#include <functional>
 
 namespace {
 
@@ -124,6 +127,75 @@ TEST_F(ShapeDialog, CylindersGreyThePictogramsAndSetTheKind)
     EXPECT_EQ(session.current().ObjectSelectionKind, sv::SelectionRectangle);
     EXPECT_TRUE(f.findChild<QLineEdit*>("Text2")->isEnabled());
     EXPECT_EQ(f.pictogramColour(), QColor(Qt::black));
+}
+
+// The question is of the rectangle it was asked about, a plane or a cylinder as the question
+// itself sets it. Once that rectangle is no longer the selection, replaced where the question did
+// not see it go (a project, a computation's chosen point), an answer changes nothing: the question
+// goes unanswered, and the next rectangle asks again.
+TEST_F(ShapeDialog, AnAnswerAfterItsRectangleWasReplacedChangesNothing)
+{
+    sv::ImageObject& o = session.object(3);
+    const struct {
+        const char* name;
+        std::function<void()> replace;
+    } cases[] = {
+        {"moved", [&] { o.ObjectPointX = 11, o.ObjectCornerX = 50; }},
+        {"another corner", [&] { o.ObjectCornerY = 60; }},
+        {"a sphere", [&] { o.ObjectSelectionKind = sv::SelectionEllipse; }},
+        {"a point", [&] { o.ObjectSelectionKind = sv::SelectionPoint, o.ObjectCornerX = 10, o.ObjectCornerY = 20; }},
+        {"the whole image", [&] { o.ObjectSelectionKind = sv::SelectionWholeImage; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        o.ObjectAskShape = true;
+        o.ObjectPlaneSlope = 5.0f;
+        QPointer<FormSelection> f = new FormSelection(session, 3);
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        f->show();
+        ASSERT_TRUE(f->selectionStands());
+        c.replace();
+        const sv::SelectionGeometry replaced = o;
+        EXPECT_FALSE(f->selectionStands());
+        f->Option1->click();
+        if (f) f->Text1->setText(QStringLiteral("30"));
+        if (f) f->Command1->click();
+        EXPECT_TRUE(!f || !f->isVisible());
+        EXPECT_EQ(o.ObjectSelectionKind, replaced.ObjectSelectionKind);
+        EXPECT_EQ(o.ObjectCornerX, replaced.ObjectCornerX);
+        EXPECT_FLOAT_EQ(o.ObjectPlaneSlope, 5.0f);
+        EXPECT_TRUE(o.ObjectAskShape);
+        delete f;
+    }
+    // Asked again when its object comes back to the front after its rectangle went, it is gone.
+    SetUp();
+    o.ObjectAskShape = true;
+    QPointer<FormSelection> back = new FormSelection(session, 3);
+    back->setAttribute(Qt::WA_DeleteOnClose);
+    back->ask();
+    ASSERT_TRUE(back->isVisible());
+    back->hide();
+    o.ObjectCornerX = 30;
+    back->ask();
+    EXPECT_TRUE(back.isNull() || !back->isVisible());
+    EXPECT_TRUE(o.ObjectAskShape);
+    delete back;
+
+    // Its own answers keep it: a cylinder and the plane again, then «ОК».
+    SetUp();
+    o.ObjectAskShape = true;
+    FormSelection f(session, 3);
+    f.show();
+    f.Option2->click();
+    EXPECT_EQ(o.ObjectSelectionKind, sv::SelectionHorizontalCylinder);
+    EXPECT_TRUE(f.selectionStands());
+    f.Option3->click();
+    f.Text1->setText(QStringLiteral("30"));
+    EXPECT_FLOAT_EQ(o.ObjectPlaneSlope, 30.0f);
+    f.Command1->click();
+    EXPECT_EQ(o.ObjectSelectionKind, sv::SelectionRectangle);
+    EXPECT_FALSE(o.ObjectAskShape);
 }
 
 }  // namespace

@@ -253,7 +253,14 @@ TEST_F(Shots, Dialogs)
     { FormCorrection d(123456, 4096, 4096, 65535.5f, 4, ',', w.get()); shoot(&d, QStringLiteral("FormCorrection4")); }
     { FormCorrection d(123456, 4096, 4096, 65535.5f, 6, ',', w.get()); shoot(&d, QStringLiteral("FormCorrection6")); }
     { FormIntensity d(s.current(), ',', w.get()); shoot(&d, QStringLiteral("FormIntensity")); }
-    { FormSelection d(s, s.CurrentObject, w.get()); shoot(&d, QStringLiteral("FormSelection")); }
+    {
+        // The question is asked of a rectangle: it holds only while that rectangle is the selection.
+        sv::ImageObject& o = s.current();
+        o.ObjectSelectionKind = sv::SelectionRectangle;
+        o.ObjectPointX = 10, o.ObjectPointY = 20, o.ObjectCornerX = 110, o.ObjectCornerY = 95;
+        FormSelection d(s, s.CurrentObject, w.get());
+        shoot(&d, QStringLiteral("FormSelection"));
+    }
     {
         sv::S3Input in;
         in.a0 = 100;

@@ -131,24 +131,50 @@ void toggleProfile(MDIForm1& main, int code)
     f->show();
 }
 
-// Runs `work` over `object` on a worker thread under the hourglass, then `then` on the window
-// thread; a refusal (the object busy, memory run out) is told instead.
-void inBackground(QObject* context, const sv::ImageObject* object, std::function<void()> work, std::function<void()> then)
+// Work that walks object n's selection. It runs on a worker under the hourglass over a copy of the
+// selection taken when it starts, since the user may draw another selection meanwhile, and returns
+// what lands its result in the windows. That lands only while the object's selection is still the
+// one walked and `wanted` says the result is still wanted; a selection replaced meanwhile is walked
+// again as it now stands. A refusal (the object busy, memory run out) is told instead.
+using SelectionWalk = std::function<std::function<void()>(const sv::PixelParameters& table, const sv::WalkedSelection& walked)>;
+
+struct WalkTerms {
+    QString what;                 // the work's name, for a command that finds the object busy
+    std::function<bool()> wanted; // none: always
+};
+
+void walkInBackground(QWidget* context, MDIForm1& main, int n, const WalkTerms& walkTerms, SelectionWalk walk, bool again = false)
 {
-    QWidget* parent = qobject_cast<QWidget*>(context);
-    if (BackgroundWork::refusedBusy(parent, object)) return;
+    const sv::ImageObject& object = main.session().object(n);
+    // A walk of the same kind that started since walks the selection as it stands: it is the one
+    // that lands.
+    if (again && BackgroundWork::on(&object) && BackgroundWork::on(&object)->terms().what == walkTerms.what) return;
+    if (BackgroundWork::refusedBusy(context, &object)) return;
     WorkSpec terms;
     terms.pointer = BusyKind::Hourglass;
-    terms.object = object;
-    terms.need = object->memoryNeed();
-    terms.what = QStringLiteral("анализ выделенной области");
+    terms.object = &object;
+    terms.need = object.memoryNeed();
+    terms.what = walkTerms.what;
+    const sv::WalkedSelection walked = sv::walkedSelectionOf(object);
+    const sv::PixelParameters* table = &object.table;
+    auto landing = std::make_shared<std::function<void()>>();
     // What the end shows (the chart, the result's message, a refusal) is a completion.
-    QPointer<QWidget> shownOver = parent;
-    BackgroundWork::startCompletion(context, terms, [work = std::move(work)](sv::Progress&) { work(); },
-                                    [shownOver, then = std::move(then)](const WorkOutcome& outcome) {
-                                        if (outcome) then();
-                                        else BackgroundWork::refuse(shownOver, outcome.message);
-                                    });
+    QPointer<QWidget> shownOver = context;
+    MDIForm1* window = &main;
+    BackgroundWork::startCompletion(
+        context, terms, [walk, walked, table, landing](sv::Progress&) { *landing = walk(*table, walked); },
+        [shownOver, window, n, walkTerms, walk, walked, landing](const WorkOutcome& outcome) {
+            if (!outcome) {
+                BackgroundWork::refuse(shownOver, outcome.message);
+                return;
+            }
+            if (walkTerms.wanted && !walkTerms.wanted()) return;
+            if (sv::walkedSelectionOf(window->session().object(n)) == walked) {
+                (*landing)();
+                return;
+            }
+            if (shownOver) walkInBackground(shownOver, *window, n, walkTerms, walk, true);
+        });
 }
 
 // The graph laid out for the chart of object n's selection on the section of the sphere, whatever
@@ -176,6 +202,31 @@ FormAnaliz* sectionGraphFor(MDIForm1& main, FormChildResult& result)
     const sv::ImageObject& o = main.session().object(n);
     if (o.ObjectAnalysisMode != sv::AnalysisSection) return nullptr;
     return sectionLayoutOf(main, n);
+}
+
+// The chart of object n's selection on the section of the sphere, walked off the window thread into
+// the graph laid out for it; the diagram and its legend are hidden meanwhile, so that no chart of
+// another selection shows.
+void chartSelection(MDIForm1& main, FormAnaliz& graph, int n)
+{
+    graph.hideSelectionChart();
+    QPointer<FormAnaliz> window = &graph;
+    MDIForm1* shell = &main;
+    const auto wanted = [window, shell, n] {
+        // Meanwhile the graph may have been closed or taken by another object, or the chart
+        // switched off.
+        return window && window->objectIndex() == n && shell->session().object(n).ObjectAnalysisMode == sv::AnalysisSection;
+    };
+    walkInBackground(&graph, main, n, {QStringLiteral("анализ выделенной области"), wanted},
+                     [window, n](const sv::PixelParameters& table, const sv::WalkedSelection& walked) -> std::function<void()> {
+                         auto grid = std::make_shared<sv::SectionGrid>(sv::selectionSectionChart(table, walked));
+                         return [window, grid, n] {
+                             if (!window || window->objectIndex() != n) return;
+                             window->PoincareChartHits = *grid;
+                             window->plotSelectionChart();
+                             window->show();
+                         };
+                     });
 }
 
 void message(QWidget* parent, const QString& text)
@@ -276,30 +327,20 @@ void menu_Analiz_select_Click(MDIForm1& main)
     o.ObjectAnalysisMode = sv::AnalysisSection;
     markAnalysisModeOfCurrentObject(main);
     FormAnaliz* f = sectionLayoutOf(main, n);
-    f->setSectionVisible(false);
-    // The walk over the selection runs off the window thread.
-    auto grid = std::make_shared<sv::SectionGrid>();
-    const sv::ImageObject* obj = &o;
-    QPointer<FormAnaliz> window = f;
-    inBackground(f, obj, [grid, obj] { *grid = sv::selectionSectionChart(*obj); },
-                 [grid, window, n] {
-                     // Meanwhile the graph may have been closed or taken by another object.
-                     if (!window || window->objectIndex() != n) return;
-                     window->PoincareChartHits = *grid;
-                     window->plotSelectionChart();
-                     window->show();
-                 });
+    chartSelection(main, *f, n);
 }
 
 void menu_Analiz_Koeff_Propuskaniya_Click(MDIForm1& main)
 {
-    const sv::ImageObject* o = &main.session().current();
     const char sep = main.session().DecimalSeparator;
-    auto report = std::make_shared<sv::TransmissionReport>();
-    inBackground(&main, o, [o, sep, report] { *report = sv::compensatorTransmission(*o, sep); },
-                 [&main, report] {
-                     if (report->shown) message(&main, QString::fromStdString(report->text));
-                 });
+    MDIForm1* window = &main;
+    walkInBackground(&main, main, main.session().CurrentObject, {QStringLiteral("средний коэффициент пропускания"), nullptr},
+                     [sep, window](const sv::PixelParameters& table, const sv::WalkedSelection& walked) -> std::function<void()> {
+                         const sv::TransmissionReport report = sv::compensatorTransmission(table, walked, sep);
+                         return [window, report] {
+                             if (report.shown) message(window, QString::fromStdString(report.text));
+                         };
+                     });
 }
 
 void СкрытьДопФигурыВыделения(MDIForm1& main, int object) { hideProfileFigures(main.resultWindow(object, false)); }
@@ -378,6 +419,12 @@ void analysisRectangleReleased(MDIForm1& main, FormChildResult& result)
     FormAnaliz* f = sectionGraphFor(main, result);
     if (!f) return;
     f->show();
+    // The diagram shows the new rectangle's chart, not the one before. While other work runs on the
+    // object it stays hidden and nothing is refused: when that work is the walk of an earlier
+    // selection, its end walks this one, since the selection it walked is gone.
+    const int n = result.objectIndex();
+    if (BackgroundWork::busy(&main.session().object(n))) f->hideSelectionChart();
+    else chartSelection(main, *f, n);
 }
 
 void analysisEllipseCompleted(MDIForm1& main, FormChildResult& result)
@@ -394,10 +441,11 @@ void analysisEllipseCompleted(MDIForm1& main, FormChildResult& result)
     f->Picture1->clear();
     QImage& img = f->Picture1->surface();
     const auto& t = o.table;
-    const sv::SelectionBounds b = sv::selectionBounds(o);
+    const sv::WalkedSelection selection = sv::walkedSelectionOf(o);
+    const sv::SelectionBounds b = sv::selectionBounds(selection, t);
     for (int x = b.x0; x <= b.x1; ++x)
         for (int y = b.y0; y <= b.y1; ++y) {
-            if (!sv::inSelection(o, b, x, y) || t.at(x, y, sv::PlaneStatus) >= 11.0f) continue;
+            if (!sv::inSelection(selection, b, x, y) || t.at(x, y, sv::PlaneStatus) >= 11.0f) continue;
             const double r = std::cos(2.0 * t.at(x, y, sv::PlaneEllipticityAngle));
             const double psi = t.at(x, y, sv::PlaneAzimuth);
             const int px = static_cast<int>(std::lround(216 + 65 * r * std::cos(2 * psi)));

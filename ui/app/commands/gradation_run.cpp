@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/analysis/gradation_analysis.h"
+#include "engine/analysis/selection_walk.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -56,7 +57,9 @@ bool refusedWhileCorrecting(FormAnaliz2* f, int n)
     return true;
 }
 
-// Runs the analysis of object n off the window thread and draws it; then `then`.
+// Runs the analysis of object n off the window thread and draws it; then `then`. The run walks a
+// copy of the selection taken at its start: one the user replaced while it ran is analysed again as
+// it now stands, so that the window, the samples and the categories belong to the selection shown.
 void analyse(MDIForm1& main, int n, std::function<void()> then)
 {
     FormAnaliz2* f = gradationWindow(main);
@@ -81,13 +84,19 @@ void analyse(MDIForm1& main, int n, std::function<void()> then)
     terms.need = object->memoryNeed();
     terms.what = QStringLiteral("анализ градаций");
     // What the end shows (the run, its notes, a refusal) is a completion.
+    const sv::WalkedSelection walked = sv::walkedSelectionOf(*object);
+    MDIForm1* window = &main;
     BackgroundWork::startCompletion(
-        f, terms, [object, opt, result](sv::Progress&) { *result = sv::analyseGradations(*object, opt); },
-        [f, n, result, add, then = std::move(then)](const WorkOutcome& outcome) {
+        f, terms, [object, walked, opt, result](sv::Progress&) { *result = sv::analyseGradations(*object, walked, opt); },
+        [f, window, n, object, walked, result, add, then = std::move(then)](const WorkOutcome& outcome) {
             if (!outcome) {
                 BusyPointer::clearHourglass();
                 BackgroundWork::refuse(f, outcome.message);
                 if (then) then();
+                return;
+            }
+            if (sv::walkedSelectionOf(*object) != walked) {
+                analyse(*window, n, then);
                 return;
             }
             // A correction started in the window while the analysis ran keeps it.
