@@ -461,7 +461,9 @@ int objectOfWindow(const QMdiSubWindow* sub)
 void MDIForm1::followWindowInFront(QMdiSubWindow* front)
 {
     if (front && !front->isVisible()) front = nullptr;
+    // The active window; while another top-level window is active, the one that was active last.
     if (!front) front = mdiArea->activeSubWindow();
+    if (!front) front = mdiArea->currentSubWindow();
     if (front && !front->isVisible()) front = nullptr;  // a window that is closing
     if (!front) {
         const auto stack = mdiArea->subWindowList(QMdiArea::StackingOrder);

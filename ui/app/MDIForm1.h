@@ -73,8 +73,9 @@ public:
     void followCurrentObject();
     // The object of the window in front becomes current, and the main window follows it, also when
     // that object was current already (its controls may show another's). The window in front is
-    // `front` when it is shown (it is activated), else the active window, else the topmost one
-    // shown (activated too): whatever the user sees in front is what the commands act on.
+    // `front` when it is shown (it is activated), else the active window (the one active last
+    // while another top-level window is), else the topmost one shown (activated too): whatever
+    // the user sees in front is what the commands act on.
     void followWindowInFront(QMdiSubWindow* front = nullptr);
     // Brings object n to the front as the user would: unless the active window is already one of
     // its own, its source window (else its map) becomes the active one, and the main window
