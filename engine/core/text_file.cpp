@@ -3,6 +3,7 @@
 #include "engine/core/input_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -381,12 +382,41 @@ std::string replaceRefusalReason(const fs::path& path, FileProtection protection
     return "нет права заменить файл " + quoted(path) + ".";
 }
 
-Result<void> writeFileAtomically(const fs::path& path, std::string_view bytes)
+namespace {
+
+// Gives the finished temporary the name `path` unless a file (or anything else) has that name:
+// 0, or the system's error number, EEXIST when the name is taken. A rename that refuses a taken
+// name is atomic; where the file system has none, a second link of the temporary is (the system
+// refuses a link over an existing name); only where neither exists do the test and the rename
+// follow one another.
+int renameIntoFreeName(const fs::path& temporary, const fs::path& path)
 {
-    return writeFileAtomically(path, [bytes](const ByteWriter& write) { return write(bytes); });
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
+#ifdef SV_POSIX_FILES
+    if (::link(temporary.c_str(), path.c_str()) == 0) {
+        ::unlink(temporary.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+#endif
+    std::error_code ec;
+    if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) return EEXIST;
+    fs::rename(temporary, path, ec);
+    return ec.value();
 }
 
-Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(const ByteWriter&)>& produce)
+}  // namespace
+
+Result<void> writeFileAtomically(const fs::path& path, std::string_view bytes, Overwrite overwrite)
+{
+    return writeFileAtomically(path, [bytes](const ByteWriter& write) { return write(bytes); }, overwrite);
+}
+
+Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(const ByteWriter&)>& produce,
+                                 Overwrite overwrite)
 {
     const std::string failed = "Не удалось записать файл " + quoted(path) + ": ";
     std::error_code ec;
@@ -417,6 +447,21 @@ Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(
         written.unlock();
         if (written.error == 0) return fail(failed + "ошибка записи на диск.");
         return fail(failed + writeFailureReason(written.error, folder));
+    }
+
+    if (overwrite == Overwrite::OnlyNew) {
+        const int error = renameIntoFreeName(temporary, path);
+        if (error != 0) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            written.unlock();
+            if (error == EEXIST)
+                return fail(failed + "файл с этим именем появился уже после того, как имя было выбрано, а о его замене "
+                                     "не спрашивали: он оставлен как был.");
+            return fail(failed + writeFailureReason(error, folder));
+        }
+        written.unlock();
+        return {};
     }
 
     const fs::file_status old = fs::status(path, ec);

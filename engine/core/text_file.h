@@ -33,19 +33,28 @@ std::string savedFileName(std::string_view typed, std::string_view suffix);
 // of the program shows, so that the program could not read back what it wrote.
 std::string refusedFileName(std::string_view typed);
 
+// What a write may do to a file it finds under its name. A save whose user was not asked about
+// replacing a file (there was none when the name was chosen) writes OnlyNew: a file that has
+// appeared under the name since then stays as it is, and the write fails saying so.
+enum class Overwrite { Replace, OnlyNew };
+
 // Replaces the file at `path` with `bytes`: they are written to a new file in the same folder,
 // flushed to the disk and renamed over the old one, so that the old file stays whole when anything
 // fails. A missing folder is created; the old file's permissions are kept. The temporary's name is
 // never longer than the target's (past a short minimum), so any name the file system allows can be
 // written. Temporaries of the same target that an earlier writer left behind (it was killed, or
 // its program ended mid-write) are removed first; those of a writer still at work are kept.
-Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// OnlyNew gives the finished file its name only while no file has it (atomically where the file
+// system allows).
+Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                 Overwrite overwrite = Overwrite::Replace);
 
 // The same for content made piece by piece, so that a large file need not be held in memory
 // whole: `produce` hands every piece in order to the writer it is given, which answers false once
 // a write has failed (the rest may then be skipped); `produce` answers false when it failed.
 using ByteWriter = std::function<bool(std::string_view)>;
-Result<void> writeFileAtomically(const std::filesystem::path& path, const std::function<bool(const ByteWriter&)>& produce);
+Result<void> writeFileAtomically(const std::filesystem::path& path, const std::function<bool(const ByteWriter&)>& produce,
+                                 Overwrite overwrite = Overwrite::Replace);
 
 // What keeps a file from being replaced although its folder takes new files: an attribute of the
 // file system that forbids changing it (immutable) or allows only appending to it, or a folder in

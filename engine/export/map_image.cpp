@@ -266,7 +266,7 @@ constexpr std::size_t kPieceBytes = std::size_t{1} << 19;
 // writing and the disk work alongside the build without a thread of their own competing with it.
 template <typename Colour>
 Result<void> writeBitmapWhileBuilt(const std::filesystem::path& path, int width, int height, const BmpResolution& res,
-                                   Progress* progress, const Colour& colour)
+                                   Progress* progress, Overwrite overwrite, const Colour& colour)
 {
     FileBytes file = emptyFile(width, height, res);
     const std::size_t stride = rowBytes(width);
@@ -314,7 +314,7 @@ Result<void> writeBitmapWhileBuilt(const std::filesystem::path& path, int width,
         std::unique_lock<std::mutex> lock(mutex);
         writeReady(lock, true);
         return !failed && written == file.size();
-    });
+    }, overwrite);
     // The unfinished file is gone; the build's own failure is the caller's to report.
     if (buildFailed) std::rethrow_exception(buildFailed);
     return result;
@@ -339,12 +339,13 @@ std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOp
 }
 
 Result<void> writeMapImageFile(const std::filesystem::path& path, const ImageObject& object,
-                               const DisplayOptions& options, int mode, const BmpResolution& res, Progress* progress)
+                               const DisplayOptions& options, int mode, const BmpResolution& res, Progress* progress,
+                               Overwrite overwrite)
 {
     const PixelParameters& t = object.table;
     Result<void> result;
     withModeColour(object, options, mode, [&](const auto& colour) {
-        result = writeBitmapWhileBuilt(path, t.width, t.height, res, progress, colour);
+        result = writeBitmapWhileBuilt(path, t.width, t.height, res, progress, overwrite, colour);
     });
     return result;
 }

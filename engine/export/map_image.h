@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/result.h"
+#include "engine/core/text_file.h"
 #include "engine/model/image_object.h"
 #include "engine/model/display_options.h"
 #include "engine/model/source_resolution.h"
@@ -76,11 +77,11 @@ bool mapImageWritable(const ImageObject& object, int mode);
 std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOptions& options,
                                         int mode, const BmpResolution& resolution, Progress* progress = nullptr);
 
-// The same file written atomically to `path` (writeFileAtomically) while it is built: pieces of
-// rows are built on all cores while the ones before them are written. For a map that can be saved
-// (mapImageWritable). The rows built are counted in `progress` when one is given.
+// The same file written atomically to `path` (writeFileAtomically, with `overwrite`) while it is
+// built: pieces of rows are built on all cores while the ones before them are written. For a map
+// that can be saved (mapImageWritable). The rows built are counted in `progress` when one is given.
 Result<void> writeMapImageFile(const std::filesystem::path& path, const ImageObject& object,
                                const DisplayOptions& options, int mode, const BmpResolution& resolution,
-                               Progress* progress = nullptr);
+                               Progress* progress = nullptr, Overwrite overwrite = Overwrite::Replace);
 
 }  // namespace sv

@@ -71,6 +71,16 @@ public:
     // frame count, its map drawn again when it was drawn in another display mode or options, and the
     // panel's readout of its chosen point.
     void followCurrentObject();
+    // The object of the window in front becomes current, and the main window follows it, also when
+    // that object was current already (its controls may show another's). The window in front is
+    // `front` when it is shown (it is activated), else the active window (the one active last
+    // while another top-level window is), else the topmost one shown (activated too): whatever
+    // the user sees in front is what the commands act on.
+    void followWindowInFront(QMdiSubWindow* front = nullptr);
+    // Brings object n to the front as the user would: unless the active window is already one of
+    // its own, its source window (else its map) becomes the active one, and the main window
+    // follows. An object with no window shown is only made current.
+    void bringObjectToFront(int n);
     // Draws the current object's map again when its window shows it in another display mode, or
     // with other display options, than the current ones.
     void redrawFrontMapIfStale();
@@ -134,8 +144,9 @@ public:
     void setNewObjectEnabled(bool enabled);
     // The commands and indicator labels that a computed object makes available.
     void showComputedObjectCommands();
-    // After an object's source window has closed: the object whose window is active becomes
-    // current, and the commands follow it (a computed object offers what its computation did).
+    // After an object's source window has closed: the window in front (followWindowInFront) is
+    // the next current object's, and the commands follow it (a computed object offers what its
+    // computation did).
     void followCurrentObjectAfterClose();
     // Picture and caption of the open button and menu item for the active slot of the object.
     void updateOpenCommand();

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStyle>
+#include <map>
+#include <mutex>
 
 #include "engine/app/session.h"
 #include "engine/core/text_file.h"
@@ -167,6 +169,11 @@ public:
                                  .arg(QDir::toNativeSeparators(target)));
             return;
         }
+        // Work still writing this file was answered for it first: the later save takes another name.
+        if (const QString held = heldNameRefusal(target); !held.isEmpty()) {
+            refuseName(this, held);
+            return;
+        }
         if (info.exists() && !replaceAsked(this, target)) return;
         written_ = target;
         QFileDialog::accept();
@@ -179,6 +186,80 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// The names held, by the file they name, with what holds each. Held and let go on the window
+// thread; a holder's last copy may go on a worker's, so the map has a lock.
+struct HeldNames {
+    std::mutex lock;
+    std::map<QString, QString> writers;
+};
+
+HeldNames& heldNames()
+{
+    static HeldNames names;
+    return names;
+}
+
+// One text for one file however its path is written: the folder's own path (links resolved, when
+// it exists yet) and the file's name.
+QString fileKey(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    QString own = QFileInfo(folder).canonicalFilePath();
+    if (own.isEmpty()) own = QDir::cleanPath(folder);
+    QString key = own + QLatin1Char('/') + info.fileName();
+#ifdef Q_OS_WIN
+    key = key.toCaseFolded();
+#endif
+    return key;
+}
+
+QString refusalFor(const QString& path, const QString& writer)
+{
+    return QStringLiteral("Файл %1 ещё записывается: %2.\nВыберите другое имя или дождитесь, когда запись закончится.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(path)), writer);
+}
+
+}  // namespace
+
+HeldName::HeldName(QString path, QString key, sv::Overwrite overwrite)
+    : path_(std::move(path)), key_(std::move(key)), overwrite_(overwrite)
+{
+}
+
+HeldName::~HeldName()
+{
+    HeldNames& names = heldNames();
+    const std::lock_guard<std::mutex> guard(names.lock);
+    names.writers.erase(key_);
+}
+
+std::shared_ptr<HeldName> holdName(const QString& path, const QString& writer, QString* refusal)
+{
+    const QString key = fileKey(path);
+    HeldNames& names = heldNames();
+    const std::lock_guard<std::mutex> guard(names.lock);
+    if (const auto it = names.writers.find(key); it != names.writers.end()) {
+        if (refusal) *refusal = refusalFor(path, it->second);
+        return nullptr;
+    }
+    names.writers.emplace(key, writer);
+    // Anything under the name now was there when the dialog closed, and the dialog asked about it.
+    const bool there = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    return std::shared_ptr<HeldName>(new HeldName(path, key, there ? sv::Overwrite::Replace : sv::Overwrite::OnlyNew));
+}
+
+QString heldNameRefusal(const QString& path)
+{
+    const QString key = fileKey(path);
+    HeldNames& names = heldNames();
+    const std::lock_guard<std::mutex> guard(names.lock);
+    const auto it = names.writers.find(key);
+    return it == names.writers.end() ? QString() : refusalFor(path, it->second);
+}
 
 QString saveFileName(QWidget* parent, const SaveTerms& terms)
 {

@@ -6,6 +6,9 @@
 #include <QFileDialog>
 #include <QString>
 #include <functional>
+#include <memory>
+
+#include "engine/core/text_file.h"
 
 class QWidget;
 
@@ -65,8 +68,37 @@ struct SaveTerms {
 // A save dialog that returns the name that will really be written, its suffix added. When a
 // file of that name exists the dialog asks «Заменить?» before it closes; No keeps it open for
 // another name. A name no file can take (dots and blanks only, a name beginning with a dot, a
-// folder's) is refused with a message, and the dialog stays for another. Empty for a cancel.
+// folder's) is refused with a message, and the dialog stays for another; so is a name another
+// save holds (HeldName) until its file is written. Empty for a cancel.
 QString saveFileName(QWidget* parent, const SaveTerms& terms);
+
+// The name of a file a save will write, held from the answer to its dialog until the file is
+// written or the save gives up (the holder lets it go). Work may write long after its dialog (a
+// frame synthesised for seconds): meanwhile no other save of the program may choose that file,
+// whose replacement nobody would have been asked about, and the write itself replaces only a file
+// the user agreed to replace. Held names are compared as files: the same folder by any path.
+class HeldName {
+public:
+    ~HeldName();
+    HeldName(const HeldName&) = delete;
+    HeldName& operator=(const HeldName&) = delete;
+    const QString& path() const { return path_; }
+    // Replace when a file was there as the name was taken (the dialog asked about it); otherwise
+    // the write keeps a file that appears under the name meanwhile.
+    sv::Overwrite overwrite() const { return overwrite_; }
+
+private:
+    friend std::shared_ptr<HeldName> holdName(const QString&, const QString&, QString*);
+    HeldName(QString path, QString key, sv::Overwrite overwrite);
+    QString path_, key_;
+    sv::Overwrite overwrite_;
+};
+
+// Holds `path` for the write `writer` says ("синтез кадра для 135° объекта № 1"). Null while
+// another save holds it; `refusal` then gets what the user is told.
+std::shared_ptr<HeldName> holdName(const QString& path, const QString& writer, QString* refusal = nullptr);
+// What a save to `path` is told while another save holds it; empty while the name is free.
+QString heldNameRefusal(const QString& path);
 
 // The replace question of the save dialogs (tests answer it): the dialog asking, the file.
 // Unset, a question box asks.

@@ -89,6 +89,58 @@ TEST_F(AtomicWrite, FailedProducerKeepsTheOldFile)
     EXPECT_EQ(filesIn(folder), 1u);
 }
 
+// A write whose user was not asked about replacing a file (none was there when the name was chosen)
+// never replaces one that appeared meanwhile: before the write began, while its content was being
+// made (a frame computed for seconds), or a folder or a link put under the name. A free name is
+// written as usual, into a folder made for it, and Replace still replaces.
+TEST_F(AtomicWrite, OnlyNewKeepsAFileThatAppearedUnderItsName)
+{
+    enum class Appears { Never, Before, WhileMade, AsFolder, AsDanglingLink };
+    const struct {
+        const char* what;
+        Appears appears;
+    } rows[] = {
+        {"a free name", Appears::Never},
+        {"a file there before the write", Appears::Before},
+        {"a file made while the content is produced", Appears::WhileMade},
+        {"a folder under the name", Appears::AsFolder},
+        {"a link to nothing under the name", Appears::AsDanglingLink},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(folder);
+        const fs::path file = folder / "new folder" / "Y.bmp";
+        fs::create_directories(file.parent_path());
+        if (row.appears == Appears::Before) std::ofstream(file, std::ios::binary) << "user's map";
+        if (row.appears == Appears::AsFolder) fs::create_directory(file);
+        if (row.appears == Appears::AsDanglingLink) fs::create_symlink(folder / "nowhere", file);
+        const auto r = writeFileAtomically(file, [&](const ByteWriter& write) {
+            if (!write("frame, first half")) return false;
+            if (row.appears == Appears::WhileMade) std::ofstream(file, std::ios::binary) << "user's map";
+            return write(", second half");
+        }, Overwrite::OnlyNew);
+        if (row.appears == Appears::Never) {
+            ASSERT_TRUE(r) << r.error();
+            EXPECT_EQ(contentOf(file), "frame, first half, second half");
+        } else {
+            ASSERT_FALSE(r);
+            EXPECT_NE(r.error().find("Y.bmp"), std::string::npos) << r.error();
+            if (row.appears != Appears::AsFolder)
+                EXPECT_NE(r.error().find("появился"), std::string::npos) << r.error();
+            if (row.appears == Appears::Before || row.appears == Appears::WhileMade) EXPECT_EQ(contentOf(file), "user's map");
+            if (row.appears == Appears::AsDanglingLink) EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+        }
+        EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"Y.bmp"});  // no temporary left
+    }
+    // A missing folder is made for a new file; Replace replaces what OnlyNew kept.
+    const fs::path made = folder / "made" / "t.csv";
+    ASSERT_TRUE(writeFileAtomically(made, std::string_view("1"), Overwrite::OnlyNew));
+    EXPECT_FALSE(writeFileAtomically(made, std::string_view("2"), Overwrite::OnlyNew));
+    EXPECT_EQ(contentOf(made), "1");
+    ASSERT_TRUE(writeFileAtomically(made, std::string_view("3"), Overwrite::Replace));
+    EXPECT_EQ(contentOf(made), "3");
+}
+
 // Every name the file system takes for a file can be written and replaced: the temporary beside
 // it is no longer than the name itself.
 TEST_F(AtomicWrite, NamesUpToTheLongestTheFolderTakes)

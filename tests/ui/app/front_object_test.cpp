@@ -215,13 +215,17 @@ TEST_F(FrontObject, AClosedWindowAndANewObjectHandTheCommandsOn)
     QCoreApplication::processEvents();
     const int next = w->session().CurrentObject;
     ASSERT_TRUE(next == 1 || next == 2);
-    expectFollows(next, kS2, w->mdiArea->activeSubWindow() == mapSub(next));
+    // The window in front is the next object's.
+    QMdiSubWindow* front = w->mdiArea->activeSubWindow();
+    EXPECT_TRUE(front && (front == mapSub(next) || front == sourceSub(next)));
+    expectFollows(next, kS2, front == mapSub(next));
 
     // A new object from the computed object 1 (a rectangle selected): nothing of object 1 stays
     // offered for the empty object 4.
     bringToFront(1, Way::Map);
     QTest::mouseClick(w->Command4, Qt::LeftButton);
     ASSERT_EQ(w->session().CurrentObject, 4);
+    EXPECT_EQ(w->mdiArea->activeSubWindow(), sourceSub(4));
     expectFollows(4, kS2, false);
 }
 

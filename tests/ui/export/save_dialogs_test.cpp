@@ -354,6 +354,45 @@ TEST_F(SaveDialogs, ANameOfDotsOnlyOrBeginningWithADotIsRefusedWithAMessage)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
+// A name that other work still writes (held from its dialog's answer until its file is written) is
+// refused by every save dialog, by whatever path the folder is reached, with a message naming that
+// work; the dialog stays for another name and nothing is written. Let go, the name is free again.
+TEST_F(SaveDialogs, ANameOtherWorkStillWritesIsRefusedByEverySave)
+{
+    QStringList told;
+    file_dialog::tellRefusedName = [&told](QWidget*, const QString& text) { told << text; };
+    ASSERT_TRUE(QFile::link(dir.path(), path(QStringLiteral("same folder"))));
+    const std::vector<SaveCommand> commands = everySave(*this);
+    ASSERT_FALSE(commands.empty());
+    for (const SaveCommand& command : commands) {
+        SCOPED_TRACE(command.what);
+        const QString target = path(QStringLiteral("held.") + command.suffix);
+        QFile::remove(target);  // an earlier save's of the same suffix
+        auto hold = file_dialog::holdName(path(QStringLiteral("same folder/held.")) + command.suffix,
+                                          QStringLiteral("синтез кадра для 0° объекта № 7"));
+        ASSERT_TRUE(hold);
+        EXPECT_FALSE(file_dialog::holdName(target, QStringLiteral("другая работа")));
+        told.clear();
+        errors.clear();
+        save([&] { command.run(*this); }, QStringLiteral("held"));
+        unexpected.clear();
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.front().contains(QStringLiteral("ещё записывается: синтез кадра для 0° объекта № 7")))
+            << told.front().toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(target));
+
+        hold.reset();
+        told.clear();
+        save([&] { command.run(*this); }, QStringLiteral("held"));
+        unexpected.clear();
+        EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(QFileInfo::exists(target));
+    }
+    file_dialog::tellRefusedName = nullptr;
+}
+
 // A remembered folder gone since (the frames' folder, kept without its separator, and the project's):
 // every dialog that opens in a remembered folder opens the program's folder, never the gone
 // folder's parent with its name proposed as a file's.

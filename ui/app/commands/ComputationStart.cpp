@@ -56,24 +56,6 @@ protected:
     }
 };
 
-// Brings object n to the front as the user would: the active window becomes one of the object's
-// own (its source window, else its map), and the main window follows the activation. Only an
-// object with no window shown is made current without one.
-void bringToFront(MDIForm1& w, int n)
-{
-    if (w.session().CurrentObject == n) return;
-    QMdiSubWindow* sub = nullptr;
-    for (QWidget* own : {static_cast<QWidget*>(w.sourceWindow(n, false)), static_cast<QWidget*>(w.resultWindow(n, false))}) {
-        QMdiSubWindow* candidate = w.subWindowFor(own);
-        if (candidate && candidate->isVisible()) {
-            sub = candidate;
-            break;
-        }
-    }
-    if (sub) w.mdi()->setActiveSubWindow(sub);
-    if (w.session().CurrentObject != n) w.setCurrentObject(n);
-}
-
 }  // namespace
 
 ComputationStart::ComputationStart(MDIForm1& window) : QObject(&window), w_(window)
@@ -225,7 +207,7 @@ void ComputationStart::НачальныйРасчётПоляризацииИО�
     running_ = true;
     ++run_;
     sv::Session& s = w_.session();
-    if (n >= 1 && n <= sv::kMaxObjects) bringToFront(w_, n);
+    if (n >= 1 && n <= sv::kMaxObjects) w_.bringObjectToFront(n);
     object_ = n >= 1 && n <= sv::kMaxObjects ? n : s.CurrentObject;
     // A start asked for earlier is this one.
     waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), object_), waiting_.end());

@@ -77,11 +77,20 @@ QString ExportCommands::initialFolder()
     return file_dialog::existingFolder(main_.session(), SavePath);
 }
 
-bool ExportCommands::buildAndWrite(int n, const QString& path, BusyKind pointer,
-                                   std::function<sv::Result<void>(const std::filesystem::path&, sv::Progress&)> work)
+std::shared_ptr<file_dialog::HeldName> ExportCommands::holdSaveName(const QString& path, const CommandObject& held)
+{
+    QString refusal;
+    auto name = file_dialog::holdName(path, QStringLiteral("сохранение объекта № %1").arg(held.number), &refusal);
+    if (!name) showError(refusal);
+    return name;
+}
+
+bool ExportCommands::buildAndWrite(int n, const file_dialog::HeldName& name, BusyKind pointer, Write work)
 {
     sv::Result<void> outcome;
+    const QString& path = name.path();
     const std::filesystem::path target = toPath(path);
+    const sv::Overwrite overwrite = name.overwrite();
     // The file is built and written off the UI thread; the window keeps painting meanwhile.
     WorkSpec terms;
     terms.pointer = pointer;
@@ -91,7 +100,7 @@ bool ExportCommands::buildAndWrite(int n, const QString& path, BusyKind pointer,
     // One task on an object at a time: a save while other work may change the object (a
     // correction, a refill) is refused, so that no file mixes the object before and after it.
     if (BackgroundWork::refusedBusy(&main_, terms.object)) return false;
-    const WorkOutcome ran = BackgroundWork::run(terms, [&](sv::Progress& p) { outcome = work(target, p); });
+    const WorkOutcome ran = BackgroundWork::run(terms, [&](sv::Progress& p) { outcome = work(target, overwrite, p); });
     // Running out of memory is a refusal like a failed write: nothing is written.
     QString why;
     if (!ran)
@@ -142,6 +151,8 @@ void ExportCommands::menuitem_SaveAs_Click()
                                      QStringLiteral("24-разрядное изображение (*.bmp)"));
     if (path.isEmpty()) return;
     if (!objectStays(held, path)) return;
+    const auto name = holdSaveName(path, held);
+    if (!name) return;
     const sv::ImageObject& object = s.object(held.number);
     // The ellipsometric maps are saved for a set polarizer angle: an unset one is asked for first,
     // as the drawing does.
@@ -158,11 +169,12 @@ void ExportCommands::menuitem_SaveAs_Click()
         return;
     }
     // The rows advance the progress pointer: step 8 / (H - 1) from 1.6.
-    const bool written = buildAndWrite(held.number, path, BusyKind::Progress,
-                                       [&](const std::filesystem::path& target, sv::Progress& p) -> sv::Result<void> {
+    const bool written = buildAndWrite(held.number, *name, BusyKind::Progress,
+                                       [&](const std::filesystem::path& target, sv::Overwrite overwrite,
+                                           sv::Progress& p) -> sv::Result<void> {
         if (!sv::mapImageWritable(object, mode)) return sv::fail(kNoTable);
         p.start(sv::stepOver(8.0, object.ObjectHeight - 1));
-        return sv::writeMapImageFile(target, object, options, mode, res, &p);
+        return sv::writeMapImageFile(target, object, options, mode, res, &p, overwrite);
     });
     if (written) rememberSaveFolder(path);
 }
@@ -204,11 +216,14 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
                                      QStringLiteral("Файл таблицы (*.csv)"));
     if (path.isEmpty()) return;
     if (!objectStays(held, path)) return;
-    const bool written = buildAndWrite(held.number, path, BusyKind::Hourglass,
-                                       [&](const std::filesystem::path& target, sv::Progress&) -> sv::Result<void> {
+    const auto name = holdSaveName(path, held);
+    if (!name) return;
+    const bool written = buildAndWrite(held.number, *name, BusyKind::Hourglass,
+                                       [&](const std::filesystem::path& target, sv::Overwrite overwrite,
+                                           sv::Progress&) -> sv::Result<void> {
         const std::optional<std::string> table = sv::valueTable(object, mode, rect, options);
         if (!table) return sv::fail(kNoTable);
-        return sv::writeFileAtomically(target, *table);
+        return sv::writeFileAtomically(target, *table, overwrite);
     });
     if (written) rememberSaveFolder(path);
 }
@@ -223,13 +238,16 @@ void ExportCommands::menuitem_SaveAsPPMI_Click()
                                      QStringLiteral("поляриметрическое изображение (*.ppmi)"));
     if (path.isEmpty()) return;
     if (!objectStays(held, path)) return;
+    const auto name = holdSaveName(path, held);
+    if (!name) return;
     const sv::ImageObject& object = s.object(held.number);
     const sv::BmpResolution res = sv::bmpResolution(object.FirstFrameResolution);
-    const bool written = buildAndWrite(held.number, path, BusyKind::Hourglass,
-                                       [&](const std::filesystem::path& target, sv::Progress&) -> sv::Result<void> {
+    const bool written = buildAndWrite(held.number, *name, BusyKind::Hourglass,
+                                       [&](const std::filesystem::path& target, sv::Overwrite overwrite,
+                                           sv::Progress&) -> sv::Result<void> {
         const std::string file = sv::ppmiFile(object, res);
         if (file.empty()) return sv::fail(kNoTable);
-        return sv::writeFileAtomically(target, file);
+        return sv::writeFileAtomically(target, file, overwrite);
     });
     if (written) rememberSaveFolder(path);
 }

@@ -6,11 +6,13 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/progress.h"
 #include "engine/core/result.h"
 #include "ui/core/busy_pointer.h"
+#include "ui/core/file_dialogs.h"
 
 struct CommandObject;
 
@@ -48,11 +50,13 @@ private:
     bool objectStays(const CommandObject& held, const QString& path);
     // The object is busy with other work: the user is told, before any question or dialog.
     bool refusedWhileBusy(const CommandObject& held);
-    // Builds the file and writes it to `path` on a worker thread under `pointer`; false after a
-    // reported failure.
-    // Builds and writes the file of object n; n is busy meanwhile.
-    bool buildAndWrite(int n, const QString& path, BusyKind pointer,
-                       std::function<sv::Result<void>(const std::filesystem::path&, sv::Progress&)> work);
+    // The name the dialog answered, held until the file is written; null, the user told, while
+    // other work still writes that file.
+    std::shared_ptr<file_dialog::HeldName> holdSaveName(const QString& path, const CommandObject& held);
+    // Builds the file of object n and writes it under `name` on a worker thread under `pointer`
+    // (n is busy meanwhile); false after a reported failure. `work` writes as `overwrite` says.
+    using Write = std::function<sv::Result<void>(const std::filesystem::path&, sv::Overwrite, sv::Progress&)>;
+    bool buildAndWrite(int n, const file_dialog::HeldName& name, BusyKind pointer, Write work);
     void rememberSaveFolder(const QString& path);
 
     MDIForm1& main_;

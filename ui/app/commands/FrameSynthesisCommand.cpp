@@ -41,6 +41,10 @@ struct SynthesisJob {
     int missing = 0;
     QString chosenName;  // as the dialog returned it
     QString path;        // the file written (".f0" or ".bmp" added to a bare name)
+    // The file's name, held from the dialog's answer until the write has ended; let go on the
+    // window thread.
+    std::shared_ptr<file_dialog::HeldName> name;
+    sv::Overwrite overwrite = sv::Overwrite::OnlyNew;
     sv::SynthesisHeaderSource header;
     sv::LocalDateTime now;
     sv::Result<sv::SynthesizedFrame> frame = sv::fail("");
@@ -176,11 +180,22 @@ void FormChild::Command3_Click(int index)
         message(QString::fromStdString(sv::refusedFileName(chosen.toStdString())), false);
         return;
     }
+    // The dialog has completed the name and asked before replacing it. The file is written only
+    // once the frame is made: the name is held till then, so that no other save writes it meanwhile
+    // (the dialog refuses a held name; this is for a name given otherwise).
+    QString refusal;
+    job->name = file_dialog::holdName(synthesisPathOf(chosen),
+                                      QStringLiteral("синтез кадра для %1%2").arg(angle, ofObject),
+                                      &refusal);
+    if (!job->name) {
+        message(refusal, false);
+        return;
+    }
+    job->path = job->name->path();
+    job->overwrite = job->name->overwrite();
     s.FramePath = chosen.toStdString();
     s.FrameFileName = QFileInfo(chosen).fileName().toStdString();
     job->chosenName = chosen;
-    // The dialog has completed the name and asked before replacing it.
-    job->path = synthesisPathOf(chosen);
 
     // Colour frames without a rule: the rule is asked once, before any pixel is computed.
     if (o.ObjectBrightnessRule == 0 && sv::readingUsesRule(sv::frameReading(o.frames)) && sv::firstColourPixel(o.frames, 4)) {
@@ -206,6 +221,7 @@ void FormChild::Command3_Click(int index)
     // The object was replaced or closed, or this window closed, while the frame was made: nothing
     // lands in the object, but the file was written or failed all the same, and the user hears it.
     terms.dropped = [main, self, target, job] {
+        job->name.reset();
         QString text;
         if (job->frame && job->written)
             text = QStringLiteral("Кадр записан в файл %1, но не загружен.").arg(job->chosenName);
@@ -219,9 +235,12 @@ void FormChild::Command3_Click(int index)
     };
     synthesis_ = BackgroundWork::start(this, terms, [job, object](sv::Progress& progress) {
         job->frame = sv::synthesizeFrame(*object, job->index + 1, job->header, job->now, &progress);
-        if (job->frame) job->written = sv::writeFileAtomically(std::filesystem::u8path(job->path.toStdString()), job->frame->bytes());
+        if (job->frame)
+            job->written = sv::writeFileAtomically(std::filesystem::u8path(job->path.toStdString()), job->frame->bytes(),
+                                                   job->overwrite);
     }, [this, job, main, target](const WorkOutcome& outcome) {
         synthesis_ = nullptr;
+        job->name.reset();  // written, or failed and never to be written
         // A failure is told once the user's own dialog, if one is open, is closed.
         const QPointer<FormChild> self = this;
         const auto tell = [main, self, target](const QString& text) { tellAboutFile(main, self, target, text); };

@@ -204,12 +204,12 @@ bool ProjectCommands::openProject(const QString& path)
         loadObject(n, s.net.reference(n), folder);
         computeObject(n);
     }
-    s.CurrentObject = 0;
-    w_.setCurrentObject(1);
-    // Each object's map came to the front as it was drawn: object 1's is brought back there, so
-    // that the window in front is the object the menus and commands now act on.
-    FormChildResult* front = w_.resultWindow(1, false);
-    if (QMdiSubWindow* sub = w_.subWindowFor(front); sub && sub->isVisible()) w_.mdi()->setActiveSubWindow(sub);
+    // Each object's windows came to the front as it was read and drawn. Object 1's map, when it
+    // has one, is brought back there; without it, the window the open left in front stays (the
+    // last object's, whose messages the user read last). Either way the object in front is the
+    // current one, so that the menus, the command bar and the frame load act on what is seen.
+    QMdiSubWindow* first = w_.subWindowFor(w_.resultWindow(1, false));
+    w_.followWindowInFront(first && first->isVisible() ? first : nullptr);
     w_.showChosenPointReadout();
     return true;
 }
