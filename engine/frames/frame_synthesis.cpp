@@ -310,36 +310,71 @@ SynthesisHeaderSource synthesisHeaderOf(const ImageObject& o)
     return h;
 }
 
+namespace {
+
+// Whether the header reader takes `text` back as the single `v`: its leading number, within the
+// range of singles the reader accepts, made a single.
+bool st6ReadsBack(const std::string& text, float v)
+{
+    const double d = st6LeadingNumber(text);
+    return std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()) && static_cast<float>(d) == v;
+}
+
+// `text` where the reader takes it back as `v`; otherwise `v` in plain digits with the fewest
+// decimals from `decimals` on that it does. The digits are those of the single's exact value,
+// correctly rounded: a value of 10^-45 needs 45 decimals, and none is past 60.
+std::string st6TextReadingBack(const std::string& text, float v, int decimals)
+{
+    if (st6ReadsBack(text, v)) return text;
+    char buf[128];
+    for (int d = std::max(decimals, 0); d <= 60; ++d) {
+        std::snprintf(buf, sizeof buf, "%.*f", d, static_cast<double>(v));
+        if (st6ReadsBack(buf, v)) return buf;
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string st6FixedText(float v, int decimals)
 {
     if (!std::isfinite(v)) v = 0.0f;
     const float a = std::fabs(v);
     const float scale = static_cast<float>(std::pow(10.0, decimals));
     const double whole = std::trunc(static_cast<double>(a));
-    const double scaled = std::trunc(static_cast<double>(static_cast<float>(a * scale)));
-    double frac = scaled - static_cast<double>(static_cast<float>(scale * static_cast<float>(whole)));
-    frac = std::clamp(frac, 0.0, static_cast<double>(scale) - 1.0);
+    // The decimals as the single-precision products give them, truncated. From 2^23 on a single is
+    // whole and has none, while its products may pass the largest single (inf − inf).
+    double frac = 0.0;
+    if (a < 8388608.0f) {
+        const double scaled = std::trunc(static_cast<double>(static_cast<float>(a * scale)));
+        frac = scaled - static_cast<double>(static_cast<float>(scale * static_cast<float>(whole)));
+        frac = std::clamp(frac, 0.0, static_cast<double>(scale) - 1.0);
+    }
     char buf[400];
     std::snprintf(buf, sizeof buf, "%s%.0f.%0*.0f", v < 0 ? "-" : "", whole, decimals, frac);
-    return buf;
+    // Truncated decimals lose what lies beyond them (2.999 with two is 2.99, 10^-6 with four is
+    // 0.0000): such a value gets the decimals that keep it.
+    return st6TextReadingBack(buf, v, decimals);
 }
 
 std::string st6NumberText(float v)
 {
     if (!std::isfinite(v)) return "0";
     std::string s = formatSingle(v, '.');
-    if (s.find('e') == std::string::npos) return s;
-    // Beyond the plain range of the default form: the 7 significant digits written out in full.
-    char buf[400];
-    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(v)))));
-    const int decimals = std::max(0, 6 - exponent);
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
-    s = buf;
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
+    if (s.find('e') != std::string::npos) {
+        // Beyond the plain range of the default form: the 7 significant digits written out in full.
+        char buf[400];
+        const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(v)))));
+        const int decimals = std::max(0, 6 - exponent);
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
+        s = buf;
+        if (s.find('.') != std::string::npos) {
+            while (s.back() == '0') s.pop_back();
+            if (s.back() == '.') s.pop_back();
+        }
     }
-    return s;
+    // Seven significant digits do not hold every single (0.10000001, 123456792).
+    return st6TextReadingBack(s, v, 0);
 }
 
 std::string st6SynthesisHeader(const St6Header& source, int width, int height, const LocalDateTime& now)

@@ -50,9 +50,12 @@ struct SynthesisHeaderSource {
 // defaults when none can be read.
 SynthesisHeaderSource synthesisHeaderOf(const ImageObject& o);
 
-// The texts of ST-6 header values.
-std::string st6FixedText(float v, int decimals);  // truncated, "." always
-std::string st6NumberText(float v);               // up to 7 significant digits, ".", no exponent
+// The texts of ST-6 header values, "." always and never an exponent; each reads back through the
+// header reader as the same single. Fixed: the integer part, then `decimals` decimals truncated,
+// or more decimals where those would not read back (2.999 with two is 2.999, not 2.99). Number: up
+// to 7 significant digits, or the digits a single needs beyond them.
+std::string st6FixedText(float v, int decimals);
+std::string st6NumberText(float v);
 // The whole header block of a synthesised frame for a frame of width × height: the lines end in
 // LF CR, "End" is followed by 26, CR, LF; the date is written month/day/year, as ST-6 readers
 // (ours included) read a date with slashes. Free texts are shortened so that the block fits

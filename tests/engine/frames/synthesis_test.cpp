@@ -113,11 +113,51 @@ TEST(Synthesis, St6NamesAndFixedTexts)
     EXPECT_EQ(st6FixedText(-20.25f, 2), "-20.25");
     EXPECT_EQ(st6FixedText(0.023f, 4), "0.0230");
     EXPECT_EQ(st6FixedText(0.0f, 2), "0.00");
-    EXPECT_EQ(st6FixedText(2.999f, 2), "2.99");  // truncated, never rounded
     EXPECT_EQ(st6NumberText(0.5f), "0.5");
     EXPECT_EQ(st6NumberText(12.0f), "12");
     EXPECT_EQ(st6NumberText(1e-6f), "0.000001");
     EXPECT_EQ(st6NumberText(3e9f), "3000000000");
+}
+
+// Every value the header reader takes is written back as a text it reads as the same single: the
+// truncated decimals where they hold the value, the decimals it needs where they do not, and never
+// "nan", "inf" or an exponent (the products of a large value used to overflow into "-nan").
+TEST(Synthesis, St6HeaderValuesReadBackAsTheSameSingles)
+{
+    const float values[] = {1.5f, -20.25f, 0.023f, 0.0f, -0.5f, 2.999f, -20.3f, 0.99999994f, 0.10000001f, 123456792.0f,
+                            8388607.5f, 8388608.0f, 1e36f, -3.4028234e38f, std::numeric_limits<float>::max(), 1e-6f,
+                            1.4e-45f, -1.4e-45f, 2.8e-45f, std::numeric_limits<float>::min(), 3.3e-39f, 4.1e-12f};
+    for (const float v : values) {
+        SCOPED_TRACE(v);
+        for (const std::string& text : {st6FixedText(v, 2), st6FixedText(v, 3), st6FixedText(v, 4), st6NumberText(v)}) {
+            EXPECT_EQ(text.find_first_of("eEnNiI"), std::string::npos) << text;
+            EXPECT_EQ(static_cast<float>(st6LeadingNumber(text)), v) << text;
+        }
+        St6Header h;
+        h.exposure = h.focalLength = h.aperture = h.responseFactor = h.range = h.exposureState = h.temperature =
+            h.eachExposure = h.xPixelSize = h.yPixelSize = h.pedestal = h.eGain = v;
+        h.note = std::string(900, 'n');  // the free texts give way; the numbers never do
+        h.history = std::string(900, 'h');
+        const std::string text = st6SynthesisHeader(h, 7, 3, kChristmas);
+        ASSERT_LE(text.size(), kSt6DataOffset);
+        std::vector<std::uint8_t> data(text.begin(), text.end());
+        data.resize(kSt6DataOffset + 2 * 21);
+        auto back = parseSt6Header(ByteReader(data), "a.f0");
+        ASSERT_TRUE(back) << back.error();
+        for (const float f : {back->exposure, back->focalLength, back->aperture, back->responseFactor, back->range,
+                              back->exposureState, back->temperature, back->eachExposure, back->xPixelSize,
+                              back->yPixelSize, back->pedestal, back->eGain})
+            EXPECT_EQ(f, v);
+    }
+    // The forms of ordinary values stay: truncated decimals where they hold the value, the
+    // decimals needed where they do not.
+    EXPECT_EQ(st6FixedText(2.999f, 2), "2.999");
+    EXPECT_EQ(st6FixedText(-20.3f, 2), "-20.30");
+    EXPECT_EQ(st6FixedText(1e-6f, 4), "0.000001");
+    EXPECT_EQ(st6FixedText(-3.4028234e38f, 2), "-340282346638528859811704183484516925440.00");
+    EXPECT_EQ(st6FixedText(1.4e-45f, 4), "0." + std::string(44, '0') + "1");
+    EXPECT_EQ(st6NumberText(0.10000001f), "0.10000001");
+    EXPECT_EQ(st6NumberText(123456792.0f), "123456792");
 }
 
 TEST(Synthesis, St6HeaderLinesDateAndLength)
