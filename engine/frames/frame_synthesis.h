@@ -80,9 +80,14 @@ struct SynthesizedFrame {
 };
 
 // Computes frame slot `slot` (1..4) of the object from the other three and the bytes of its file.
-// Colour bitmap pixels become grey by the object's brightness rule (none chosen: red). Fails for
-// Targa frames, for a slot out of range, for missing sources and for frames too large for a file.
-// `progress` follows the rows computed.
+// Colour bitmap pixels become grey by the object's brightness rule (none chosen: red). A bitmap is
+// written as grey pixels that the rule reads back as the levels the frame was made from: under the
+// weighted sum a grey pixel v reads as v·(К + З + С), so the levels are written in steps of that
+// sum (levels beyond the file's 0..255 steps are clamped, as under the other rules). Fails for
+// Targa frames, for a slot out of range, for missing sources, for frames too large for a file, and
+// under the weighted sum for weights adding up to 0 and for a source level that no grey pixel shows
+// within one step (weights of both signs), each with the reason in Russian. `progress` follows the
+// rows computed.
 Result<SynthesizedFrame> synthesizeFrame(const ImageObject& o, int slot, const SynthesisHeaderSource& header,
                                          const LocalDateTime& now, Progress* progress = nullptr);
 
