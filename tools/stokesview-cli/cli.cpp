@@ -68,14 +68,16 @@ std::vector<std::string> takeRepeated(Args& args, const std::string& name)
     return values;
 }
 
-Result<std::optional<long>> takeInt(Args& args, const std::string& name)
+Result<std::optional<long long>> takeInt(Args& args, const std::string& name, long long least, long long most)
 {
     const auto v = takeOption(args, name);
-    if (!v) return std::optional<long>{};
-    long n = 0;
+    if (!v) return std::optional<long long>{};
+    long long n = 0;
     const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
-    if (ec != std::errc{} || end != v->data() + v->size()) return fail(name + " takes a whole number, not \"" + *v + "\"");
-    return std::optional<long>{n};
+    if (ec != std::errc{} || end != v->data() + v->size() || n < least || n > most)
+        return fail(name + " takes a whole number from " + std::to_string(least) + " to " + std::to_string(most) + ", not \"" +
+                    *v + "\"");
+    return std::optional<long long>{n};
 }
 
 Result<std::optional<double>> takeDouble(Args& args, const std::string& name)
@@ -109,8 +111,9 @@ Result<GreyRule> takeBrightnessWeights(Args& args)
 
 Result<std::optional<GreyRule>> takeGreyRule(Args& args)
 {
-    const auto rule = takeInt(args, "--rule");
-    if (!rule) return fail(rule.error());
+    const auto rule = takeInt(args, "--rule", 4, 7);
+    if (!rule) return fail("--rule takes 4 (the mean), 5 (the largest component), 6 (the weighted sum, with --weights) or 7 (red): " +
+                           rule.error());
     const auto weights = takeOption(args, "--weights");
     if (!*rule && !weights) return std::optional<GreyRule>{};
     if (!weights) {
@@ -146,6 +149,26 @@ Result<std::optional<double>> takePolarizerAngle(Args& args, const std::string& 
     return std::optional<double>{foldPolarizerAngle(angle)};
 }
 
+Result<void> takeMapDisplayOptions(Args& args, DisplayOptions& options)
+{
+    if (const auto text = takeOption(args, "--saturation-range")) {
+        // Judged as the number the text gives, against the ends the settings reader keeps: the
+        // slider's positions 0..99 give 1 down to 0.01.
+        char* end = nullptr;
+        const double range = std::strtod(text->c_str(), &end);
+        if (text->empty() || end != text->c_str() + text->size() || !(range >= 0.01 && range <= 1.0))
+            return fail("--saturation-range takes a number from 0.01 to 1, not \"" + *text + "\"");
+        options.SaturationRange = static_cast<float>(range);
+    }
+    const auto marking = takeInt(args, "--marking", 1, 9);
+    if (!marking) return fail(marking.error());
+    if (*marking) {
+        options.MarkOverRangePoints = true;
+        options.OverRangeMinFrames = static_cast<int>(**marking);
+    }
+    return {};
+}
+
 void printBrightnessWeights(const GreyRule& w)
 {
     std::cout << "BrightnessWeightRed=" << w.kR << "\nBrightnessWeightGreen=" << w.kG << "\nBrightnessWeightBlue=" << w.kB
@@ -165,15 +188,14 @@ std::string leftover(const Args& args, std::size_t positionalAllowed)
 Result<CommonOptions> takeCommon(Args& args)
 {
     CommonOptions o;
-    const auto threads = takeInt(args, "--threads");
+    const auto threads = takeInt(args, "--threads", 0, 1024);
     if (!threads) return fail(threads.error());
-    if (*threads) {
-        if (**threads < 0 || **threads > 1024) return fail("--threads takes 0..1024");
-        o.threads = static_cast<unsigned>(**threads);
-    }
+    if (*threads) o.threads = static_cast<unsigned>(**threads);
     setThreadCount(o.threads);
     if (const auto d = takeOption(args, "--decimal")) {
-        if (d->size() != 1) return fail("--decimal takes one character");
+        // The separators a system gives the program; any other would be read as part of a number
+        // or, as ";", as the cell separator of the tables.
+        if (*d != "." && *d != ",") return fail("--decimal takes \".\" or \",\", not \"" + *d + "\"");
         o.decimal = (*d)[0];
     }
     if (const auto out = takeOption(args, "--out")) o.out = *out;

@@ -2,6 +2,7 @@
 // ("l0 l45 l90 l135", levels 0..255) from standard input, runs a fresh correction and writes the
 // 256 lines of the gradation file to standard output; the iteration count and the last total go
 // to standard error.
+#include <charconv>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -23,10 +24,24 @@ int runGradation(sv::cli::Args& args)
     while (std::getline(std::cin, line)) {
         ++lineNumber;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        // Four levels of an 8-bit frame, as a selection gives them: the correction leaves out any
+        // other sample, which would be taken without a word.
         std::istringstream in(line);
         sv::GradationSample s{};
-        if (!(in >> s[0] >> s[1] >> s[2] >> s[3]))
-            return sv::cli::error("line " + std::to_string(lineNumber) + ": four levels expected");
+        int level = 0;
+        std::string extra;
+        for (int k = 0; k < 4; ++k) {
+            std::string word;
+            if (!(in >> word)) break;
+            const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), level);
+            if (ec != std::errc{} || end != word.data() + word.size() || level < 0 || level > 255) {
+                in.setstate(std::ios::failbit);
+                break;
+            }
+            s[static_cast<std::size_t>(k)] = static_cast<float>(level);
+        }
+        if (!in || (in >> extra))
+            return sv::cli::error("line " + std::to_string(lineNumber) + ": four levels expected, whole numbers from 0 to 255");
         if (samples.size() < sv::kMaxGradationSamples) samples.push_back(s);
     }
     const sv::PackedSamples packed = sv::packGradationSamples(samples);
