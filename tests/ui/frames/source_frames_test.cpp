@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThread>
@@ -28,6 +30,7 @@
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
 #include "ui/core/modal.h"
+#include "ui/compute/FormIntensity.h"
 #include "ui/frames/FormChild.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/core/label_fit.h"
@@ -469,6 +472,65 @@ TEST_F(SourceFramesTest, FailedWriteKeepsTheOldFileAndTheSlot)
     EXPECT_FALSE(o().frames.hasSlot(4));
     EXPECT_FALSE(w->session().current().CurrentFrameLoaded[3]);
     EXPECT_EQ(starts, 0);
+}
+
+// The rule dialog the synthesis shows for colour frames, answered with «Функция» and the weights
+// given, as a user would answer it the moment it shows.
+struct WeightsAnswer : QObject {
+    QStringList weights;
+    int asked = 0;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* d = qobject_cast<FormIntensity*>(watched);
+        if (!d || e->type() != QEvent::Show) return false;
+        ++asked;
+        d->Option3->click();
+        d->Text1->setText(weights.value(0));
+        d->Text2->setText(weights.value(1));
+        d->Text3->setText(weights.value(2));
+        d->Command1->click();
+        return false;
+    }
+};
+
+// Weights chosen for a synthesis that add up to 0 would write a frame that reads back as 0: the
+// synthesis is refused with the reason, nothing is written, the button stays, and the next try asks
+// for the rule again instead of keeping the refused one; weights 1, 1, 1 then make the frame, which
+// reads back as the levels it was made from.
+TEST_F(SourceFramesTest, ARuleRefusedForASynthesisIsAskedAgain)
+{
+    loadThree("col", ".bmp", [](int k) {
+        return makeBmp24(20, 10, false, [k](int x, int y) {
+            return Rgb{static_cast<std::uint8_t>(60 + 10 * k + x), static_cast<std::uint8_t>(40 + 5 * k + y),
+                       static_cast<std::uint8_t>(90 - 10 * k)};
+        });
+    });
+    WeightsAnswer answerRule;
+    qApp->installEventFilter(&answerRule);
+    answerRule.weights = {QStringLiteral("1"), QStringLiteral("-1"), QStringLiteral("0")};
+    saveAs = QDir(dir.path()).filePath(QStringLiteral("col_135.bmp"));
+    synthesise(3);
+    ASSERT_EQ(answerRule.asked, 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("в сумме дают 0"))) << messages[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(saveAs));
+    EXPECT_FALSE(src()->Command3[3]->isHidden());
+    EXPECT_FALSE(o().CurrentFrameLoaded[3]);
+    EXPECT_EQ(o().ObjectBrightnessRule, 0);
+    EXPECT_EQ(starts, 0);
+
+    messages.clear();
+    answerRule.weights = {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
+    synthesise(3);
+    qApp->removeEventFilter(&answerRule);
+    EXPECT_EQ(answerRule.asked, 2);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(o().CurrentFrameLoaded[3]);
+    EXPECT_EQ(o().ObjectBrightnessRule, 6);
+    EXPECT_EQ(starts, 1);
+    // 135° = 0° + 90° − 45° in levels R + G + B is 195 + x + y, written in steps of 3: at (3, 3) the
+    // grey pixel 67, which the rule reads back as 201.
+    EXPECT_EQ(o().frames.channel(4, 3, 3, 0), 67);
 }
 
 TEST_F(SourceFramesTest, ReadOnlyFolderKeepsTheOldFile)

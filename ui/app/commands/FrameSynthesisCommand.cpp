@@ -45,6 +45,7 @@ struct SynthesisJob {
     sv::LocalDateTime now;
     sv::Result<sv::SynthesizedFrame> frame = sv::fail("");
     sv::Result<void> written = sv::fail("");
+    bool ruleAsked = false;  // the grey rule was chosen in this command's dialog
 };
 
 QString questionText(int frameCount)
@@ -189,6 +190,7 @@ void FormChild::Command3_Click(int index)
         modal::run(&dialog);
         if (modal::nonBlocking()) dialog.close();
         s.rememberBrightnessWeights(o);
+        job->ruleAsked = true;
     }
 
     hideSynthesisButton(index);
@@ -236,7 +238,11 @@ void FormChild::Command3_Click(int index)
         if (!ok || !main) {
             const int number = job->frame ? kWriteError : kComputeError;
             const QString why = QString::fromStdString(job->frame ? job->written.error() : job->frame.error());
-            // Nothing was written and the slot is as it was: the button stays for another try.
+            // Nothing was written and the slot is as it was: the button stays for another try. A
+            // frame refused under the rule chosen for it (weights that add up to 0) does not keep
+            // that rule: the next try asks for one again.
+            if (main && job->ruleAsked && !job->frame && commandObjectStays(*main, target))
+                main->session().object(objectIndex_).ObjectBrightnessRule = 0;
             Command3[job->index]->show();
             tell(writeFailureText(job->chosenName, number, why));
             if (synthesisFinished) synthesisFinished();
