@@ -68,16 +68,28 @@ std::vector<std::string> takeRepeated(Args& args, const std::string& name)
     return values;
 }
 
+namespace {
+
+// The whole number a text is, within [least, most]; nothing for any other text.
+std::optional<long long> wholeNumber(const std::string& text, long long least, long long most)
+{
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc{} || end != text.data() + text.size() || n < least || n > most) return std::nullopt;
+    return n;
+}
+
+}  // namespace
+
 Result<std::optional<long long>> takeInt(Args& args, const std::string& name, long long least, long long most)
 {
     const auto v = takeOption(args, name);
     if (!v) return std::optional<long long>{};
-    long long n = 0;
-    const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
-    if (ec != std::errc{} || end != v->data() + v->size() || n < least || n > most)
+    const std::optional<long long> n = wholeNumber(*v, least, most);
+    if (!n)
         return fail(name + " takes a whole number from " + std::to_string(least) + " to " + std::to_string(most) + ", not \"" +
                     *v + "\"");
-    return std::optional<long long>{n};
+    return std::optional<long long>{*n};
 }
 
 Result<std::optional<double>> takeDouble(Args& args, const std::string& name)
@@ -111,18 +123,24 @@ Result<GreyRule> takeBrightnessWeights(Args& args)
 
 Result<std::optional<GreyRule>> takeGreyRule(Args& args)
 {
-    const auto rule = takeInt(args, "--rule", 4, 7);
-    if (!rule) return fail("--rule takes 4 (the mean), 5 (the largest component), 6 (the weighted sum, with --weights) or 7 (red): " +
-                           rule.error());
+    // The rules the brightness-rule dialog gives; any other number would be read as one of them.
+    long long rule = 0;  // none given
+    if (const auto text = takeOption(args, "--rule")) {
+        const std::optional<long long> n = wholeNumber(*text, 4, 7);
+        if (!n)
+            return fail("--rule takes 4 (the mean), 5 (the largest component), 6 (the weighted sum, with --weights) or 7 (red), "
+                        "not \"" + *text + "\"");
+        rule = *n;
+    }
     const auto weights = takeOption(args, "--weights");
-    if (!*rule && !weights) return std::optional<GreyRule>{};
+    if (rule == 0 && !weights) return std::optional<GreyRule>{};
     if (!weights) {
-        if (**rule == 6) return fail("--rule 6 (the weighted sum) needs its weights: --weights R,G,B");
+        if (rule == 6) return fail("--rule 6 (the weighted sum) needs its weights: --weights R,G,B");
         GreyRule r;
-        r.rule = static_cast<std::int16_t>(**rule);
+        r.rule = static_cast<std::int16_t>(rule);
         return std::optional<GreyRule>{r};
     }
-    if (*rule && **rule != 6) return fail("--weights go with --rule 6 (the weighted sum), not --rule " + std::to_string(**rule));
+    if (rule != 0 && rule != 6) return fail("--weights go with --rule 6 (the weighted sum), not --rule " + std::to_string(rule));
     auto w = parseWeights(*weights);
     if (!w) return fail(w.error());
     return std::optional<GreyRule>{*w};

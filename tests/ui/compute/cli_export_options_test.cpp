@@ -403,7 +403,7 @@ TEST(CliOptions, EveryOptionsEndsAreTakenAndOnePastThemRefusedByName)
         {exportGrey, {"--mode", "56", "--angle", "174.5329251"}, "a magnitude up to 174.532925, not \"174.5329251\""},
         {exportGrey, {"--rule", "4"}, nullptr},
         {exportGrey, {"--rule", "7"}, nullptr},
-        {exportGrey, {"--rule", "3"}, "--rule takes 4 (the mean), 5 (the largest component), 6 (the weighted sum"},
+        {exportGrey, {"--rule", "3"}, "--rule takes 4 (the mean), 5 (the largest component), 6 (the weighted sum, with --weights) or 7 (red), not \"3\""},
         {exportGrey, {"--rule", "8"}, "--rule takes 4 (the mean)"},
         {exportGrey, {"--rule", "65540"}, "--rule takes 4 (the mean)"},
         {mapGrey, {"--mode", "64"}, nullptr},
