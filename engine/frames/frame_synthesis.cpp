@@ -224,6 +224,11 @@ Result<SynthesizedFrame> synthesizeBitmap(const ImageObject& o, int slot, const 
                     "которым записывается синтезированный, прочитался бы по ним нулевым во всех точках. "
                     "Выберите другую функцию яркости или другие коэффициенты.");
     const bool inSteps = rule.rule == 6;
+    const double perStep = 1.0 / step;
+    // The source levels a grey pixel shows within one step: -1 to 256 steps. Weights of one sign
+    // give every colour a level from 0 to 255 steps; only weights of both signs need looking at.
+    const double lowest = std::min(-step, 256.0 * step), highest = std::max(-step, 256.0 * step);
+    const bool bothSigns = (rule.kR < 0.0f || rule.kG < 0.0f || rule.kB < 0.0f) && (rule.kR > 0.0f || rule.kG > 0.0f || rule.kB > 0.0f);
     const std::uint32_t padding = eight ? (4 - W % 4) % 4 : W % 4;
     const std::uint32_t rowLength = (eight ? W : 3 * W) + padding;
     const std::uint32_t dataOffset = eight ? 1078 : 54;
@@ -270,27 +275,40 @@ Result<SynthesizedFrame> synthesizeBitmap(const ImageObject& o, int slot, const 
             ga.row(y * w, w, va.data());
             gb.row(y * w, w, vb.data());
             gc.row(y * w, w, vc.data());
-            for (std::size_t x = 0; x < w; ++x) {
-                const float v = static_cast<float>((static_cast<double>(va[x]) + vb[x]) - vc[x]);
-                const char byte = static_cast<char>(inSteps ? byteOfSteps(static_cast<double>(v) / step) : synthesizedByte(v));
-                if (eight) {
-                    line[x] = byte;
-                } else {
-                    line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = byte;
-                }
-            }
-            // A source level that a grey frame cannot show within one step (weights of both signs
-            // reading a colour): the frame made from it could not read back as its levels. The
-            // levels of positive weights always lie within 0..255 steps.
-            if (inSteps && first.slot == 0) {
-                for (std::size_t x = 0; x < w && first.slot == 0; ++x)
-                    for (const auto& [k, i] : order) {
-                        const double u = static_cast<double>(levels[i][x]) / step;
-                        if (!(u >= -1.0 && u <= 256.0)) {
-                            first = {y * w + x, k};
-                            break;
-                        }
+            // One loop per way of making the byte, so that each stays free of branches.
+            const auto bytes = [&](auto byteOf) {
+                for (std::size_t x = 0; x < w; ++x) {
+                    const float v = static_cast<float>((static_cast<double>(va[x]) + vb[x]) - vc[x]);
+                    const char byte = static_cast<char>(byteOf(v));
+                    if (eight) {
+                        line[x] = byte;
+                    } else {
+                        line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = byte;
                     }
+                }
+            };
+            if (inSteps) bytes([perStep](float v) { return byteOfSteps(static_cast<double>(v) * perStep); });
+            else bytes([](float v) { return synthesizedByte(v); });
+            // A source level that a grey frame cannot show within one step (weights of both signs
+            // reading a colour): the frame made from it could not read back as its levels.
+            if (inSteps && bothSigns && first.slot == 0) {
+                // The row's extremes first, the pixel only in a row that has one outside.
+                float lo = va[0], hi = va[0];
+                for (const float* l : levels)
+                    for (std::size_t x = 0; x < w; ++x) {
+                        lo = std::min(lo, l[x]);
+                        hi = std::max(hi, l[x]);
+                    }
+                if (static_cast<double>(lo) < lowest || static_cast<double>(hi) > highest) {
+                    for (std::size_t x = 0; x < w && first.slot == 0; ++x)
+                        for (const auto& [k, i] : order) {
+                            const double u = static_cast<double>(levels[i][x]);
+                            if (u < lowest || u > highest) {
+                                first = {y * w + x, k};
+                                break;
+                            }
+                        }
+                }
             }
             // The padding after the pixels stays zero in the row buffer.
             std::memcpy(b + dataOffset + (static_cast<std::size_t>(H) - 1 - y) * rowLength, line.data(), rowLength);

@@ -8,6 +8,7 @@
 
 #include "engine/compute/grey_conversion.h"
 #include "engine/compute/object_fill.h"
+#include "engine/core/parallel.h"
 #include "engine/frames/frame_file.h"
 #include "engine/frames/frame_synthesis.h"
 
@@ -214,6 +215,31 @@ TEST(Synthesis, FrameReadsBackAsTheLevelsItWasMadeFromUnderItsRule)
             EXPECT_EQ(madeDeficit, deficit);
         }
     }
+}
+
+// The refusal names the first source pixel a grey frame cannot show, rows from the top, on one
+// thread as on many.
+TEST(Synthesis, ARefusalNamesTheFirstPixelOutsideWhateverTheThreads)
+{
+    // Grey pixels read under 1, 1, −3 as −v, v steps of −1; pure blue ones as 600 steps.
+    auto rgb = [](int s, int x, int y) {
+        const bool blue = (s == 2 && x == 2 && y == 4) || (s == 1 && x == 1 && y == 5) || (s == 3 && x == 3 && y == 6);
+        return blue ? std::array<std::uint8_t, 3>{0, 0, 200}
+                    : std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(10 * s + x), static_cast<std::uint8_t>(10 * s + x),
+                                                  static_cast<std::uint8_t>(10 * s + x)};
+    };
+    ImageObject o = bitmapObject(3, 6, 24, 4, rgb);
+    o.ObjectBrightnessRule = 6;
+    o.BrightnessWeightRed = 1.0f;
+    o.BrightnessWeightGreen = 1.0f;
+    o.BrightnessWeightBlue = -3.0f;
+    for (unsigned threads : {1u, 8u}) {
+        setThreadCount(threads);
+        auto f = synthesizeFrame(o, 4, {}, kChristmas);
+        ASSERT_FALSE(f);
+        EXPECT_NE(f.error().find("яркость кадра для 45° в точке (2; 4)"), std::string::npos) << f.error();
+    }
+    setThreadCount(0);
 }
 
 TEST(Synthesis, BitmapBytesClampAndRoundHalvesUp)
