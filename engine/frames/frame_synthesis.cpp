@@ -228,7 +228,8 @@ Result<SynthesizedFrame> synthesizeBitmap(const ImageObject& o, int slot, const 
     // The source levels a grey pixel shows within one step: -1 to 256 steps. Weights of one sign
     // give every colour a level from 0 to 255 steps; only weights of both signs need looking at.
     const double lowest = std::min(-step, 256.0 * step), highest = std::max(-step, 256.0 * step);
-    const bool bothSigns = (rule.kR < 0.0f || rule.kG < 0.0f || rule.kB < 0.0f) && (rule.kR > 0.0f || rule.kG > 0.0f || rule.kB > 0.0f);
+    const bool bothSigns = (rule.kR < 0.0f || rule.kG < 0.0f || rule.kB < 0.0f) &&
+                           (rule.kR > 0.0f || rule.kG > 0.0f || rule.kB > 0.0f);
     const std::uint32_t padding = eight ? (4 - W % 4) % 4 : W % 4;
     const std::uint32_t rowLength = (eight ? W : 3 * W) + padding;
     const std::uint32_t dataOffset = eight ? 1078 : 54;
