@@ -185,10 +185,23 @@ void FormChild::Command3_Click(int index)
 
     // Colour frames without a rule: the rule is asked once, before any pixel is computed.
     if (o.ObjectBrightnessRule == 0 && sv::readingUsesRule(sv::frameReading(o.frames)) && sv::firstColourPixel(o.frames, 4)) {
+        // The dialog stores each click at once. Left without «Далее» (Esc, the close box) it
+        // declines the synthesis and the object keeps the rule and weights it had: a frame made
+        // by red in its place would be read by the rule the computation then asks for, as other
+        // levels than it was made from.
+        const std::int16_t ruleBefore = o.ObjectBrightnessRule;
+        const float weightsBefore[3] = {o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue};
         FormIntensity dialog(o, s.DecimalSeparator, this);
         modal::nameObject(&dialog, objectIndex_);
         modal::run(&dialog);
         if (modal::nonBlocking()) dialog.close();
+        if (dialog.result() != QDialog::Accepted) {
+            o.ObjectBrightnessRule = ruleBefore;
+            o.BrightnessWeightRed = weightsBefore[0];
+            o.BrightnessWeightGreen = weightsBefore[1];
+            o.BrightnessWeightBlue = weightsBefore[2];
+            return;
+        }
         s.rememberBrightnessWeights(o);
         job->ruleAsked = true;
     }
