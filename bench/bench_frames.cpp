@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/synced_write.h"
+#include "engine/core/parallel.h"
 #include "engine/core/text_file.h"
 #include "engine/frames/frame_file.h"
 #include "engine/maps/frame_raster.h"
@@ -163,6 +164,25 @@ void fwriteToFile(benchmark::State& state, std::size_t size, const char* name)
     std::filesystem::remove(path);
 }
 
+// The computation of a 24-bit frame alone, without the write, on the threads given (0: every
+// core): under the mean, whose levels are the file's, and under the weighted sum, whose levels are
+// written in steps of its weights' sum.
+void synthesiseOnly(benchmark::State& state, std::int16_t rule)
+{
+    sv::ImageObject o = threeFrames(sv::FrameFormat::BM, 24);
+    o.ObjectBrightnessRule = rule;
+    o.BrightnessWeightRed = o.BrightnessWeightGreen = o.BrightnessWeightBlue = 1.0f;
+    sv::setThreadCount(static_cast<unsigned>(state.range(0)));
+    for (auto _ : state) {
+        auto f = sv::synthesizeFrame(o, 4, {}, sv::localNow());
+        if (!f) state.SkipWithError(f.error().c_str());
+        benchmark::DoNotOptimize(f->data.get());
+    }
+    sv::setThreadCount(0);
+}
+void BM_Synth_Bmp24_2048_Mean(benchmark::State& s) { synthesiseOnly(s, 4); }
+void BM_Synth_Bmp24_2048_Weighted(benchmark::State& s) { synthesiseOnly(s, 6); }
+
 constexpr std::size_t kPixels = static_cast<std::size_t>(kSide) * kSide;
 
 void BM_Synth_St6_2048_File(benchmark::State& s) { synthesiseToFile(s, sv::FrameFormat::ST, 16, "stokesview_synth.f0"); }
@@ -192,6 +212,8 @@ BENCHMARK(BM_Synth_Bmp8_2048_File)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_Fwrite_Bmp8_2048_File)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Synth_Bmp24_2048_File)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Fwrite_Bmp24_2048_File)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Synth_Bmp24_2048_Mean)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Synth_Bmp24_2048_Weighted)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TileRaster_St6_2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Bitmap24_2048_Memory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_St6_2048_Memory)->Unit(benchmark::kMillisecond);

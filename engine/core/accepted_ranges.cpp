@@ -125,15 +125,17 @@ std::string weightRangeText(char separator) { return rangeText(kLargestWeight, s
 
 std::string additionRangeText(char separator) { return rangeText(kLargestAddition, separator); }
 
+// The radians of 10^4° written whole (174.532925, the bound itself): four decimals would name
+// 174.5329 while 174.53292 is accepted.
 std::string angleRangeText(char separator)
 {
     return "по модулю до " + formatFixedPattern(kLargestAngleDegrees, 0, separator) + "° (" +
-           formatFixedPattern(kLargestAngleRadians, 4, separator) + " рад.)";
+           formatGeneral(kLargestAngleRadians, 15, separator) + " рад.)";
 }
 
 std::string weightRangeCli() { return rangeCli(kLargestWeight); }
 std::string additionRangeCli() { return rangeCli(kLargestAddition); }
 std::string intensityRangeCli() { return rangeCli(kLargestIntensity); }
-std::string angleRadiansRangeCli() { return "a magnitude up to " + formatFixedPattern(kLargestAngleRadians, 4, '.'); }
+std::string angleRadiansRangeCli() { return "a magnitude up to " + formatGeneral(kLargestAngleRadians, 15, '.'); }
 
 }  // namespace sv

@@ -61,7 +61,8 @@ bool typedTextIsANumber(std::string_view text, char separator);
 std::optional<float> additionAfterAdding(float current, double typed);
 
 // The ranges in words, numbers with the given decimal separator: "0 или по модулю от 0,000001 до
-// 600000" (weights), "… до 1500000000" (additions), "по модулю до 10000° (174,5329 рад.)".
+// 600000" (weights), "… до 1500000000" (additions), "по модулю до 10000° (174,532925 рад.)": each
+// names the bound the check keeps.
 std::string weightRangeText(char separator);
 std::string additionRangeText(char separator);
 std::string angleRangeText(char separator);

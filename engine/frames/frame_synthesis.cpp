@@ -179,12 +179,57 @@ SynthesizedFrame synthesizeSt6(const ImageObject& o, int slot, const SynthesisHe
     return f;
 }
 
-SynthesizedFrame synthesizeBitmap(const ImageObject& o, int slot, const SynthesisHeaderSource& header, Progress* progress)
+// The level a grey pixel v of a synthesised bitmap is read back as, per unit of v: the object's
+// rule reads the colour (v, v, v) as v, and under the weighted sum as v·К + v·З + v·С.
+double greyFileStep(const GreyRule& rule)
+{
+    if (rule.rule != 6) return 1.0;
+    return static_cast<double>(rule.kG) + static_cast<double>(rule.kR) + static_cast<double>(rule.kB);
+}
+
+// A byte of the file for a level in file steps: as synthesizedByte, rounded in double.
+std::uint8_t byteOfSteps(double v)
+{
+    const double t = v >= 0.0 ? (v > 255.0 ? 255.0 : v) : 0.0;
+    return static_cast<std::uint8_t>(static_cast<int>(t + 0.5));
+}
+
+const char* slotAngleText(int slot)
+{
+    static const char* const kAngles[4] = {"0°", "45°", "90°", "135°"};
+    return kAngles[std::clamp(slot, 1, 4) - 1];
+}
+
+// A source pixel whose level no grey pixel of the file shows within one step: the first met in
+// the order of rows from the top, each from the left, the slots of a pixel in ascending order.
+struct LevelOutside {
+    std::size_t index = std::numeric_limits<std::size_t>::max();  // row-major pixel index
+    int slot = 0;
+};
+
+Result<SynthesizedFrame> synthesizeBitmap(const ImageObject& o, int slot, const SynthesisHeaderSource& header,
+                                          Progress* progress)
 {
     const FrameStore& s = o.frames;
     const Sources src = sourcesOf(slot);
     const int W = s.width, H = s.height;
     const bool eight = s.bitsPerPixel == 8;
+    const GreyRule rule = greyRuleOf(o);
+    // The file holds grey pixels, which the rule reads back in steps of this level; under the
+    // weighted sum the frame is written in those steps, so that it reads back as the levels it
+    // was made from. Weights adding up to 0 read every grey pixel as 0.
+    const double step = greyFileStep(rule);
+    if (step == 0.0)
+        return fail("Кадр не синтезирован: коэффициенты К, З, С функции яркости в сумме дают 0, и серый кадр, "
+                    "которым записывается синтезированный, прочитался бы по ним нулевым во всех точках. "
+                    "Выберите другую функцию яркости или другие коэффициенты.");
+    const bool inSteps = rule.rule == 6;
+    const double perStep = 1.0 / step;
+    // The source levels a grey pixel shows within one step: -1 to 256 steps. Weights of one sign
+    // give every colour a level from 0 to 255 steps; only weights of both signs need looking at.
+    const double lowest = std::min(-step, 256.0 * step), highest = std::max(-step, 256.0 * step);
+    const bool bothSigns = (rule.kR < 0.0f || rule.kG < 0.0f || rule.kB < 0.0f) &&
+                           (rule.kR > 0.0f || rule.kG > 0.0f || rule.kB > 0.0f);
     const std::uint32_t padding = eight ? (4 - W % 4) % 4 : W % 4;
     const std::uint32_t rowLength = (eight ? W : 3 * W) + padding;
     const std::uint32_t dataOffset = eight ? 1078 : 54;
@@ -216,30 +261,71 @@ SynthesizedFrame synthesizeBitmap(const ImageObject& o, int slot, const Synthesi
     if (eight)
         for (int i = 0; i < 256; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<char>(i);
 
-    const GreyRule rule = greyRuleOf(o);
     const SlotGrey ga(s, src.a, rule), gb(s, src.b, rule), gc(s, src.c, rule);
-    parallelChunks(static_cast<std::size_t>(H), [&ga, &gb, &gc, b, dataOffset, rowLength, eight, W, H, progress](std::size_t y0, std::size_t y1, std::size_t) {
+    // The sources in slot order, for the first level outside.
+    std::array<std::pair<int, int>, 3> order{{{src.a, 0}, {src.b, 1}, {src.c, 2}}};
+    std::sort(order.begin(), order.end());
+    std::vector<LevelOutside> outside(rowBands());
+    const std::size_t chunks = parallelChunks(static_cast<std::size_t>(H), [&](std::size_t y0, std::size_t y1, std::size_t chunk) {
         const std::size_t w = static_cast<std::size_t>(W);
         std::vector<char> line(rowLength, '\0');
         std::vector<float> va(w), vb(w), vc(w);
+        const float* levels[3] = {va.data(), vb.data(), vc.data()};
+        LevelOutside first;
         for (std::size_t y = y0; y < y1; ++y) {
             ga.row(y * w, w, va.data());
             gb.row(y * w, w, vb.data());
             gc.row(y * w, w, vc.data());
-            for (std::size_t x = 0; x < w; ++x) {
-                const float v = static_cast<float>((static_cast<double>(va[x]) + vb[x]) - vc[x]);
-                const char byte = static_cast<char>(synthesizedByte(v));
-                if (eight) {
-                    line[x] = byte;
-                } else {
-                    line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = byte;
+            // One loop per way of making the byte, so that each stays free of branches.
+            const auto bytes = [&](auto byteOf) {
+                for (std::size_t x = 0; x < w; ++x) {
+                    const float v = static_cast<float>((static_cast<double>(va[x]) + vb[x]) - vc[x]);
+                    const char byte = static_cast<char>(byteOf(v));
+                    if (eight) {
+                        line[x] = byte;
+                    } else {
+                        line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = byte;
+                    }
+                }
+            };
+            if (inSteps) bytes([perStep](float v) { return byteOfSteps(static_cast<double>(v) * perStep); });
+            else bytes([](float v) { return synthesizedByte(v); });
+            // A source level that a grey frame cannot show within one step (weights of both signs
+            // reading a colour): the frame made from it could not read back as its levels.
+            if (inSteps && bothSigns && first.slot == 0) {
+                // The row's extremes first, the pixel only in a row that has one outside.
+                float lo = va[0], hi = va[0];
+                for (const float* l : levels)
+                    for (std::size_t x = 0; x < w; ++x) {
+                        lo = std::min(lo, l[x]);
+                        hi = std::max(hi, l[x]);
+                    }
+                if (static_cast<double>(lo) < lowest || static_cast<double>(hi) > highest) {
+                    for (std::size_t x = 0; x < w && first.slot == 0; ++x)
+                        for (const auto& [k, i] : order) {
+                            const double u = static_cast<double>(levels[i][x]);
+                            if (u < lowest || u > highest) {
+                                first = {y * w + x, k};
+                                break;
+                            }
+                        }
                 }
             }
             // The padding after the pixels stays zero in the row buffer.
             std::memcpy(b + dataOffset + (static_cast<std::size_t>(H) - 1 - y) * rowLength, line.data(), rowLength);
         }
+        outside[chunk] = first;
         advance(progress, y1 - y0);
-    }, rowBands());
+    }, outside.size());
+    for (std::size_t k = 0; k < chunks; ++k) {
+        if (outside[k].slot == 0) continue;
+        const std::size_t w = static_cast<std::size_t>(W);
+        return fail("Кадр не синтезирован: яркость кадра для " + std::string(slotAngleText(outside[k].slot)) + " в точке (" +
+                    std::to_string(outside[k].index % w + 1) + "; " + std::to_string(outside[k].index / w + 1) +
+                    ") по функции яркости с этими коэффициентами К, З, С не передаётся серым кадром, которым "
+                    "записывается синтезированный: его уровни 0…255 читаются умноженными на сумму коэффициентов, "
+                    "и такой яркости среди них нет. Выберите другую функцию яркости или другие коэффициенты.");
+    }
     return f;
 }
 
@@ -310,36 +396,71 @@ SynthesisHeaderSource synthesisHeaderOf(const ImageObject& o)
     return h;
 }
 
+namespace {
+
+// Whether the header reader takes `text` back as the single `v`: its leading number, within the
+// range of singles the reader accepts, made a single.
+bool st6ReadsBack(const std::string& text, float v)
+{
+    const double d = st6LeadingNumber(text);
+    return std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()) && static_cast<float>(d) == v;
+}
+
+// `text` where the reader takes it back as `v`; otherwise `v` in plain digits with the fewest
+// decimals from `decimals` on that it does. The digits are those of the single's exact value,
+// correctly rounded: a value of 10^-45 needs 45 decimals, and none is past 60.
+std::string st6TextReadingBack(const std::string& text, float v, int decimals)
+{
+    if (st6ReadsBack(text, v)) return text;
+    char buf[128];
+    for (int d = std::max(decimals, 0); d <= 60; ++d) {
+        std::snprintf(buf, sizeof buf, "%.*f", d, static_cast<double>(v));
+        if (st6ReadsBack(buf, v)) return buf;
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string st6FixedText(float v, int decimals)
 {
     if (!std::isfinite(v)) v = 0.0f;
     const float a = std::fabs(v);
     const float scale = static_cast<float>(std::pow(10.0, decimals));
     const double whole = std::trunc(static_cast<double>(a));
-    const double scaled = std::trunc(static_cast<double>(static_cast<float>(a * scale)));
-    double frac = scaled - static_cast<double>(static_cast<float>(scale * static_cast<float>(whole)));
-    frac = std::clamp(frac, 0.0, static_cast<double>(scale) - 1.0);
+    // The decimals as the single-precision products give them, truncated. From 2^23 on a single is
+    // whole and has none, while its products may pass the largest single (inf − inf).
+    double frac = 0.0;
+    if (a < 8388608.0f) {
+        const double scaled = std::trunc(static_cast<double>(static_cast<float>(a * scale)));
+        frac = scaled - static_cast<double>(static_cast<float>(scale * static_cast<float>(whole)));
+        frac = std::clamp(frac, 0.0, static_cast<double>(scale) - 1.0);
+    }
     char buf[400];
     std::snprintf(buf, sizeof buf, "%s%.0f.%0*.0f", v < 0 ? "-" : "", whole, decimals, frac);
-    return buf;
+    // Truncated decimals lose what lies beyond them (2.999 with two is 2.99, 10^-6 with four is
+    // 0.0000): such a value gets the decimals that keep it.
+    return st6TextReadingBack(buf, v, decimals);
 }
 
 std::string st6NumberText(float v)
 {
     if (!std::isfinite(v)) return "0";
     std::string s = formatSingle(v, '.');
-    if (s.find('e') == std::string::npos) return s;
-    // Beyond the plain range of the default form: the 7 significant digits written out in full.
-    char buf[400];
-    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(v)))));
-    const int decimals = std::max(0, 6 - exponent);
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
-    s = buf;
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
+    if (s.find('e') != std::string::npos) {
+        // Beyond the plain range of the default form: the 7 significant digits written out in full.
+        char buf[400];
+        const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(static_cast<double>(v)))));
+        const int decimals = std::max(0, 6 - exponent);
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
+        s = buf;
+        if (s.find('.') != std::string::npos) {
+            while (s.back() == '0') s.pop_back();
+            if (s.back() == '.') s.pop_back();
+        }
     }
-    return s;
+    // Seven significant digits do not hold every single (0.10000001, 123456792).
+    return st6TextReadingBack(s, v, 0);
 }
 
 std::string st6SynthesisHeader(const St6Header& source, int width, int height, const LocalDateTime& now)

@@ -50,9 +50,12 @@ struct SynthesisHeaderSource {
 // defaults when none can be read.
 SynthesisHeaderSource synthesisHeaderOf(const ImageObject& o);
 
-// The texts of ST-6 header values.
-std::string st6FixedText(float v, int decimals);  // truncated, "." always
-std::string st6NumberText(float v);               // up to 7 significant digits, ".", no exponent
+// The texts of ST-6 header values, "." always and never an exponent; each reads back through the
+// header reader as the same single. Fixed: the integer part, then `decimals` decimals truncated,
+// or more decimals where those would not read back (2.999 with two is 2.999, not 2.99). Number: up
+// to 7 significant digits, or the digits a single needs beyond them.
+std::string st6FixedText(float v, int decimals);
+std::string st6NumberText(float v);
 // The whole header block of a synthesised frame for a frame of width × height: the lines end in
 // LF CR, "End" is followed by 26, CR, LF; the date is written month/day/year, as ST-6 readers
 // (ours included) read a date with slashes. Free texts are shortened so that the block fits
@@ -77,9 +80,14 @@ struct SynthesizedFrame {
 };
 
 // Computes frame slot `slot` (1..4) of the object from the other three and the bytes of its file.
-// Colour bitmap pixels become grey by the object's brightness rule (none chosen: red). Fails for
-// Targa frames, for a slot out of range, for missing sources and for frames too large for a file.
-// `progress` follows the rows computed.
+// Colour bitmap pixels become grey by the object's brightness rule (none chosen: red). A bitmap is
+// written as grey pixels that the rule reads back as the levels the frame was made from: under the
+// weighted sum a grey pixel v reads as v·(К + З + С), so the levels are written in steps of that
+// sum (levels beyond the file's 0..255 steps are clamped, as under the other rules). Fails for
+// Targa frames, for a slot out of range, for missing sources, for frames too large for a file, and
+// under the weighted sum for weights adding up to 0 and for a source level that no grey pixel shows
+// within one step (weights of both signs), each with the reason in Russian. `progress` follows the
+// rows computed.
 Result<SynthesizedFrame> synthesizeFrame(const ImageObject& o, int slot, const SynthesisHeaderSource& header,
                                          const LocalDateTime& now, Progress* progress = nullptr);
 

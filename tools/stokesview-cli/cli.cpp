@@ -68,14 +68,28 @@ std::vector<std::string> takeRepeated(Args& args, const std::string& name)
     return values;
 }
 
-Result<std::optional<long>> takeInt(Args& args, const std::string& name)
+namespace {
+
+// The whole number a text is, within [least, most]; nothing for any other text.
+std::optional<long long> wholeNumber(const std::string& text, long long least, long long most)
+{
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc{} || end != text.data() + text.size() || n < least || n > most) return std::nullopt;
+    return n;
+}
+
+}  // namespace
+
+Result<std::optional<long long>> takeInt(Args& args, const std::string& name, long long least, long long most)
 {
     const auto v = takeOption(args, name);
-    if (!v) return std::optional<long>{};
-    long n = 0;
-    const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
-    if (ec != std::errc{} || end != v->data() + v->size()) return fail(name + " takes a whole number, not \"" + *v + "\"");
-    return std::optional<long>{n};
+    if (!v) return std::optional<long long>{};
+    const std::optional<long long> n = wholeNumber(*v, least, most);
+    if (!n)
+        return fail(name + " takes a whole number from " + std::to_string(least) + " to " + std::to_string(most) + ", not \"" +
+                    *v + "\"");
+    return std::optional<long long>{*n};
 }
 
 Result<std::optional<double>> takeDouble(Args& args, const std::string& name)
@@ -127,17 +141,24 @@ std::string unansweredGreyRuleError(int object)
 
 Result<std::optional<GreyRule>> takeGreyRule(Args& args)
 {
-    const auto rule = takeInt(args, "--rule");
-    if (!rule) return fail(rule.error());
+    // The rules the brightness-rule dialog gives; any other number would be read as one of them.
+    long long rule = 0;  // none given
+    if (const auto text = takeOption(args, "--rule")) {
+        const std::optional<long long> n = wholeNumber(*text, 4, 7);
+        if (!n)
+            return fail("--rule takes 4 (the mean), 5 (the largest component), 6 (the weighted sum, with --weights) or 7 (red), "
+                        "not \"" + *text + "\"");
+        rule = *n;
+    }
     const auto weights = takeOption(args, "--weights");
-    if (!*rule && !weights) return std::optional<GreyRule>{};
+    if (rule == 0 && !weights) return std::optional<GreyRule>{};
     if (!weights) {
-        if (**rule == 6) return fail("--rule 6 (the weighted sum) needs its weights: --weights R,G,B");
+        if (rule == 6) return fail("--rule 6 (the weighted sum) needs its weights: --weights R,G,B");
         GreyRule r;
-        r.rule = static_cast<std::int16_t>(**rule);
+        r.rule = static_cast<std::int16_t>(rule);
         return std::optional<GreyRule>{r};
     }
-    if (*rule && **rule != 6) return fail("--weights go with --rule 6 (the weighted sum), not --rule " + std::to_string(**rule));
+    if (rule != 0 && rule != 6) return fail("--weights go with --rule 6 (the weighted sum), not --rule " + std::to_string(rule));
     auto w = parseWeights(*weights);
     if (!w) return fail(w.error());
     return std::optional<GreyRule>{*w};
@@ -165,6 +186,26 @@ Result<std::optional<double>> takePolarizerAngle(Args& args, const std::string& 
     return std::optional<double>{foldPolarizerAngle(angle)};
 }
 
+Result<void> takeMapDisplayOptions(Args& args, DisplayOptions& options)
+{
+    if (const auto text = takeOption(args, "--saturation-range")) {
+        // Judged as the number the text gives, against the ends the settings reader keeps: the
+        // slider's positions 0..99 give 1 down to 0.01.
+        char* end = nullptr;
+        const double range = std::strtod(text->c_str(), &end);
+        if (text->empty() || end != text->c_str() + text->size() || !(range >= 0.01 && range <= 1.0))
+            return fail("--saturation-range takes a number from 0.01 to 1, not \"" + *text + "\"");
+        options.SaturationRange = static_cast<float>(range);
+    }
+    const auto marking = takeInt(args, "--marking", 1, 9);
+    if (!marking) return fail(marking.error());
+    if (*marking) {
+        options.MarkOverRangePoints = true;
+        options.OverRangeMinFrames = static_cast<int>(**marking);
+    }
+    return {};
+}
+
 void printBrightnessWeights(const GreyRule& w)
 {
     std::cout << "BrightnessWeightRed=" << w.kR << "\nBrightnessWeightGreen=" << w.kG << "\nBrightnessWeightBlue=" << w.kB
@@ -184,15 +225,14 @@ std::string leftover(const Args& args, std::size_t positionalAllowed)
 Result<CommonOptions> takeCommon(Args& args)
 {
     CommonOptions o;
-    const auto threads = takeInt(args, "--threads");
+    const auto threads = takeInt(args, "--threads", 0, 1024);
     if (!threads) return fail(threads.error());
-    if (*threads) {
-        if (**threads < 0 || **threads > 1024) return fail("--threads takes 0..1024");
-        o.threads = static_cast<unsigned>(**threads);
-    }
+    if (*threads) o.threads = static_cast<unsigned>(**threads);
     setThreadCount(o.threads);
     if (const auto d = takeOption(args, "--decimal")) {
-        if (d->size() != 1) return fail("--decimal takes one character");
+        // The separators a system gives the program; any other would be read as part of a number
+        // or, as ";", as the cell separator of the tables.
+        if (*d != "." && *d != ",") return fail("--decimal takes \".\" or \",\", not \"" + *d + "\"");
         o.decimal = (*d)[0];
     }
     if (const auto out = takeOption(args, "--out")) o.out = *out;

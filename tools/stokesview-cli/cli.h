@@ -37,14 +37,17 @@ int error(const std::string& message);
 std::optional<std::string> takeOption(Args& args, const std::string& name);       // --name VALUE
 bool takeFlag(Args& args, const std::string& name);                               // --name
 std::vector<std::string> takeRepeated(Args& args, const std::string& name);       // --name V, repeatable
-// Reads an integer or number option; a malformed value is an error.
-Result<std::optional<long>> takeInt(Args& args, const std::string& name);
+// Reads a whole-number option within [least, most]: a malformed value, or one outside, is refused
+// with a text that names both ends ("--mode takes a whole number from 0 to 64, not \"65\"").
+Result<std::optional<long long>> takeInt(Args& args, const std::string& name, long long least, long long most);
+// Reads a number option; a malformed value is an error.
 Result<std::optional<double>> takeDouble(Args& args, const std::string& name);
 // An option or positional word left over, as an error message; empty when none.
 std::string leftover(const Args& args, std::size_t positionalAllowed);
 
-// The options every subcommand accepts: --threads N, --decimal C, --out DIR. Applies the thread
-// count at once; the decimal separator goes into `session`.
+// The options every subcommand accepts: --threads N (0..1024, 0: every core), --decimal C ("." or
+// ",", the separators a system gives the program; the tables' cells are separated by ";"), --out
+// DIR. Applies the thread count at once.
 struct CommonOptions {
     unsigned threads = 0;  // 0: all cores
     char decimal = '.';
@@ -79,15 +82,20 @@ std::function<std::optional<GreyRule>(int)> greyRuleAnswer(const std::optional<G
 // The refusal of such a build: the object and the option that answers for it.
 std::string unansweredGreyRuleError(int object);
 // --rule N with --weights R,G,B: the grey rule of colour frames, as the brightness-rule dialog
-// gives it. --weights alone is rule 6 (the weighted sum; green is 0,1,0 and blue 0,0,1, as the
-// dialog's buttons give them); rule 6 without weights, or weights with another rule, is refused.
-// Nothing when neither is given.
+// gives it (4 mean, 5 maximum, 6 weighted sum, 7 red; no other). --weights alone is rule 6 (the
+// weighted sum; green is 0,1,0 and blue 0,0,1, as the dialog's buttons give them); rule 6 without
+// weights, or weights with another rule, is refused. Nothing when neither is given.
 Result<std::optional<GreyRule>> takeGreyRule(Args& args);
 // Sets an object's rule, and the weights with rule 6.
 void applyGreyRule(ImageObject& object, const GreyRule& rule);
 // A polarizer angle in radians (--angle, --polarizer-angle): refused outside the range of typed
 // angles, folded into [−π/2, π/2] as the polarizer-angle window stores it.
 Result<std::optional<double>> takePolarizerAngle(Args& args, const std::string& name);
+// The display options a map depends on beyond its mode: --saturation-range R (0.01..1, the display
+// options' saturation slider at position p is 1 − p/100; by default 1, as a fresh program starts
+// without a settings file) and --marking M (marks the points out of range when M of the frames are
+// clipped, 1..9, as the display options' count; off by default).
+Result<void> takeMapDisplayOptions(Args& args, DisplayOptions& options);
 // Prints the weights as BrightnessWeightRed=…, BrightnessWeightGreen=…, BrightnessWeightBlue=… lines.
 void printBrightnessWeights(const GreyRule& weights);
 

@@ -1,7 +1,9 @@
 // stokesview-cli export: the map of a mode as a bitmap, its values over a rectangle as a table and
 // the object as a polarimetric image file, through the functions the File menu uses.
+#include <array>
 #include <charconv>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 #include "engine/export/map_image.h"
@@ -16,14 +18,38 @@ namespace {
 using namespace sv;
 using namespace sv::cli;
 
+// Four whole numbers separated by commas, nothing else.
+std::optional<std::array<int, 4>> rectCorners(const std::string& text)
+{
+    std::array<int, 4> v{};
+    const char* p = text.data();
+    const char* const end = text.data() + text.size();
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            if (p == end || *p != ',') return std::nullopt;
+            ++p;
+        }
+        const auto [next, ec] = std::from_chars(p, end, v[static_cast<std::size_t>(i)]);
+        if (ec != std::errc{}) return std::nullopt;
+        p = next;
+    }
+    if (p != end) return std::nullopt;
+    return v;
+}
+
 int runExport(Args& args)
 {
     if (args.empty()) {
         std::cout << "usage: stokesview-cli export FRAME0 --mode N [--rect X1,Y1,X2,Y2] [--render]\n"
-                     "       [--raw-stokes] [--mark] [--k45 F --k135 F] [--rule R] [--weights R,G,B] [--addition A]\n"
-                     "       [--angle RAD] [--without-90] [--intensity-as-brightness 0|1]\n"
-                     "       [--ellipticity-as-brightness 0|1] [--out DIR] [--threads N] [--decimal C]\n"
+                     "       [--raw-stokes] [--mark | --marking M] [--saturation-range R] [--k45 F --k135 F]\n"
+                     "       [--rule R] [--weights R,G,B] [--addition A] [--angle RAD] [--without-90]\n"
+                     "       [--intensity-as-brightness 0|1] [--ellipticity-as-brightness 0|1] [--out DIR]\n"
+                     "       [--threads N] [--decimal C]\n"
                      "Writes DIR/map.bmp, DIR/table.csv (when the mode has a table) and DIR/object.ppmi.\n"
+                     "N is a display mode 0..64 (0 by default). The display options of the window: --marking M\n"
+                     "marks the points out of range when M (1..9) frames are clipped (--mark: M = 2, a fresh\n"
+                     "program's count), --saturation-range R (0.01..1; the saturation slider at position p gives\n"
+                     "1 - p/100; 1 by default).\n"
                      "--render writes the screen's raster as DIR/render.bmp as well.\n";
         return args.empty() ? 1 : 0;
     }
@@ -31,27 +57,30 @@ int runExport(Args& args)
     if (!common) return error(common.error());
     auto frames = takeFrameSet(args);
     if (!frames) return error(frames.error());
-    auto mode = takeInt(args, "--mode");
+    auto mode = takeInt(args, "--mode", 0, 64);
     if (!mode) return error(mode.error());
     const std::optional<std::string> rectText = takeOption(args, "--rect");
     const bool render = takeFlag(args, "--render");
     const bool raw = takeFlag(args, "--raw-stokes");
     const bool mark = takeFlag(args, "--mark");
+    DisplayOptions display;
+    display.MarkOverRangePoints = mark;
+    if (auto r = takeMapDisplayOptions(args, display); !r) return error(r.error());
     const auto angle = takePolarizerAngle(args, "--angle");
     if (!angle) return error(angle.error());
     const bool without90 = takeFlag(args, "--without-90");
-    auto intensityAsBrightness = takeInt(args, "--intensity-as-brightness");
+    auto intensityAsBrightness = takeInt(args, "--intensity-as-brightness", 0, 1);
     if (!intensityAsBrightness) return error(intensityAsBrightness.error());
-    auto ellipticityAsBrightness = takeInt(args, "--ellipticity-as-brightness");
+    auto ellipticityAsBrightness = takeInt(args, "--ellipticity-as-brightness", 0, 1);
     if (!ellipticityAsBrightness) return error(ellipticityAsBrightness.error());
-    for (const auto* v : {&*intensityAsBrightness, &*ellipticityAsBrightness})
-        if (*v && **v != 0 && **v != 1) return error("--intensity-as-brightness and --ellipticity-as-brightness take 0 or 1");
     if (const std::string rest = leftover(args, 0); !rest.empty()) return error(rest);
 
     Session session;
     session.resetToStartup();
     session.setDecimalSeparator(common->decimal);
-    session.options.MarkOverRangePoints = mark;
+    session.options.MarkOverRangePoints = display.MarkOverRangePoints;
+    session.options.OverRangeMinFrames = display.OverRangeMinFrames;
+    session.options.SaturationRange = display.SaturationRange;
     session.options.ComputeWithout90Frame = without90;
     if (*intensityAsBrightness) session.options.ShowIntensityAsBrightness = **intensityAsBrightness == 1;
     if (*ellipticityAsBrightness) session.options.ShowEllipticityAsBrightness = **ellipticityAsBrightness == 1;
@@ -69,19 +98,13 @@ int runExport(Args& args)
 
     TableRect rect{1, 1, object.ObjectWidth, object.ObjectHeight};
     if (rectText) {
-        // Four whole numbers and nothing else: "1,1,5,5x" is not the rectangle 1,1,5,5.
-        std::string_view rest = *rectText;
-        bool read = true;
-        for (int* v : {&rect.x1, &rect.y1, &rect.x2, &rect.y2}) {
-            const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), *v);
-            read = read && ec == std::errc{};
-            rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
-            if (v != &rect.y2) {
-                read = read && !rest.empty() && rest.front() == ',';
-                if (!rest.empty()) rest.remove_prefix(1);
-            }
-        }
-        if (!read || !rest.empty()) return error("--rect expects X1,Y1,X2,Y2");
+        // Corners of a selection the window can draw: pixels of the image, in either order.
+        const std::optional<std::array<int, 4>> corners = rectCorners(*rectText);
+        const auto inside = [&](int x, int y) { return x >= 1 && y >= 1 && x <= object.ObjectWidth && y <= object.ObjectHeight; };
+        if (!corners || !inside((*corners)[0], (*corners)[1]) || !inside((*corners)[2], (*corners)[3]))
+            return error("--rect takes X1,Y1,X2,Y2, pixels of the image from 1,1 to " + std::to_string(object.ObjectWidth) +
+                         "," + std::to_string(object.ObjectHeight) + ", not \"" + *rectText + "\"");
+        rect = {(*corners)[0], (*corners)[1], (*corners)[2], (*corners)[3]};
         object.ObjectPointX = rect.x1;
         object.ObjectPointY = rect.y1;
         object.ObjectCornerX = rect.x2;

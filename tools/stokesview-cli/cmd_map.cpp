@@ -80,11 +80,11 @@ int runMap(Args& args)
 {
     auto common = sv::cli::takeCommon(args);
     if (!common) return sv::cli::error(common.error());
-    const auto mode = sv::cli::takeInt(args, "--mode");
+    const auto mode = sv::cli::takeInt(args, "--mode", 0, 64);
     if (!mode) return sv::cli::error(mode.error());
-    const auto marking = sv::cli::takeInt(args, "--marking");
-    if (!marking) return sv::cli::error(marking.error());
-    const auto stripWidth = sv::cli::takeInt(args, "--strip-width");
+    sv::DisplayOptions display;
+    if (auto r = sv::cli::takeMapDisplayOptions(args, display); !r) return sv::cli::error(r.error());
+    const auto stripWidth = sv::cli::takeInt(args, "--strip-width", 11, 2000);
     if (!stripWidth) return sv::cli::error(stripWidth.error());
     const std::optional<std::string> renderer = sv::cli::takeOption(args, "--renderer");
     const auto angle = sv::cli::takePolarizerAngle(args, "--angle");
@@ -104,11 +104,8 @@ int runMap(Args& args)
                                   "ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3 or ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3ЧБ");
     }
     if (!*mode && !rendererKind) return sv::cli::error("--mode N or --renderer NAME is required");
-    const long m = rendererKind == 1 ? 2 : (*mode ? **mode : 0);
-    if (m < 0 || m > 64) return sv::cli::error("--mode must lie within 0..64");
-    const long width = stripWidth->value_or(93);
-    if (width < 11 || width > 2000) return sv::cli::error("--strip-width must lie within 11..2000");
-    if (*marking && (**marking < 1 || **marking > 9)) return sv::cli::error("--marking must lie within 1..9");
+    const long long m = rendererKind == 1 ? 2 : (*mode ? **mode : 0);
+    const long long width = stripWidth->value_or(93);
 
     sv::Session session;
     session.setDecimalSeparator(common->decimal);
@@ -116,8 +113,9 @@ int runMap(Args& args)
     session.current().ObjectActiveFrame = 1;  // the 0° frame goes first
     if (auto r = sv::cli::loadFrameSet(session, *frames); !r) return sv::cli::error(r.error());
     session.DisplayMode = static_cast<int>(m);
-    session.options.MarkOverRangePoints = marking->has_value();
-    if (*marking) session.options.OverRangeMinFrames = static_cast<int>(**marking);
+    session.options.MarkOverRangePoints = display.MarkOverRangePoints;
+    session.options.OverRangeMinFrames = display.OverRangeMinFrames;
+    session.options.SaturationRange = display.SaturationRange;
     sv::ImageObject& o = session.current();
     session.options.ComputeWithout90Frame = without90;
     // An unset angle is taken as the polarizer-angle window stores it when it opens: π/4.

@@ -35,7 +35,8 @@ int runPixelInfo(sv::cli::Args& args)
         weightSum = sv::weightsMagnitudeSum(*parsed);
     }
     if (auto sep = sv::cli::takeOption(args, "--separator")) {
-        if (sep->size() != 1) return sv::cli::error("--separator takes one character");
+        // The separators a system gives the program, as --decimal takes them.
+        if (*sep != "." && *sep != ",") return sv::cli::error("--separator takes \".\" or \",\", not \"" + *sep + "\"");
         options.decimalSeparator = (*sep)[0];
     }
     // Window 6 is shown for this polarizer angle (radians); without it, as for an angle not set.

@@ -1,6 +1,9 @@
 // stokesview-cli shift <0° frame>: the frame-shift tool's exhaustive search over the fragment.
-// Prints the smallest value of the chosen measure and, per frame of its row, the shift to store
-// (frame k shows the reference frame's pixel (x, y) at (x + dx, y + dy)).
+// Prints the smallest value of the chosen measure and, per frame of its row, the shift found as the
+// frame-shift window shows it («Сдвиг кадра на (dx; dy)», the boxes of its result grid): dx is the
+// displacement to the right of the frame's viewport against the reference one, dy the one upward,
+// so that frame k shows the reference frame's pixel (x, y) at (x − dx, y + dy). --applied takes
+// shifts in the same form.
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -20,7 +23,8 @@ struct ShiftOptions {
     std::optional<int> reference;
     std::optional<std::pair<int, int>> at;
     char measure = 'A';
-    // --applied k=dx,dy: instead of the search, the whole-image measures of these shifts.
+    // --applied k=dx,dy: instead of the search, the whole-image measures of these shifts, each as
+    // the window shows it.
     std::vector<std::array<int, 3>> applied;
 };
 
@@ -30,12 +34,9 @@ Result<ShiftOptions> takeShiftOptions(Args& args)
     auto rule = takeGreyRule(args);
     if (!rule) return fail(rule.error());
     if (*rule) o.grey = **rule;
-    auto ref = takeInt(args, "--reference");
+    auto ref = takeInt(args, "--reference", 1, 4);
     if (!ref) return fail(ref.error());
-    if (*ref) {
-        if (**ref < 1 || **ref > 4) return fail("--reference takes a frame 1..4");
-        o.reference = static_cast<int>(**ref);
-    }
+    if (*ref) o.reference = static_cast<int>(**ref);
     if (auto at = takeOption(args, "--at")) {
         int x = 0, y = 0;
         char comma = 0, extra = 0;
@@ -72,7 +73,8 @@ int printApplied(std::ostream& out, ShiftToolState& s, ImageObject& o, const std
         if (dx < -N || dx > N || dy < -N || dy > N)
             return error("--applied " + std::to_string(k) + ": shifts lie within -" + std::to_string(N) + ".." +
                          std::to_string(N));
-        o.FrameShiftX[static_cast<std::size_t>(k - 1)] = dx;
+        // The window shows the stored x shift with its sign reversed.
+        o.FrameShiftX[static_cast<std::size_t>(k - 1)] = -dx;
         o.FrameShiftY[static_cast<std::size_t>(k - 1)] = dy;
     }
     s.ChosenFrame = static_cast<std::int16_t>(o.ReferenceFrame == 1 ? 2 : 1);
@@ -123,7 +125,8 @@ void printRow(std::ostream& out, const ShiftToolState& s, char measure, int refe
     out << "measure=" << measure << " value=" << valueOf(s, measure) << '\n';
     for (int k : rowFrames(measure, frameCount)) {
         const auto sh = k == reference ? std::array<int, 2>{0, 0} : recordedShift(s, measure, k);
-        out << k << '=' << sh[0] << ',' << sh[1] << '\n';
+        // As the window's result grid shows it: the x shift with its sign reversed.
+        out << k << '=' << -sh[0] << ',' << sh[1] << '\n';
     }
 }
 
@@ -188,7 +191,9 @@ int runShift(Args& args)
 static const CliCommand kShift{"shift",
                                "searches the frame shifts over a fragment: shift <0° frame> [--reference k] "
                                "[--at x,y] [--rule N] [--weights R,G,B] [--measure A|B|C|D] [--k45 F --k135 F]; with --applied k=dx,dy "
-                               "(repeatable) the whole-image measures A, B, C (and D) of those shifts instead",
+                               "(repeatable) the whole-image measures A, B, C (and D) of those shifts instead. Shifts, "
+                               "printed and applied, are as the frame-shift window shows them: «Сдвиг кадра на (dx; dy)», "
+                               "dx to the right and dy upward",
                                runShift};
 
 }  // namespace sv::cli

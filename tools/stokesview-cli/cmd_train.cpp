@@ -21,7 +21,9 @@
 // dialog; the weights used are printed first.
 // With --recognise the weights file is applied to the project's training set instead: as in the
 // window, recognition writes no file; the outputs are summed up on standard output.
+#include <cstdint>
 #include <iostream>
+#include <limits>
 
 #include "engine/app/training_start.h"
 #include "engine/core/number_format.h"
@@ -73,8 +75,10 @@ int runTrain(sv::cli::Args& args)
 {
     const auto common = sv::cli::takeCommon(args);
     if (!common) return sv::cli::error(common.error());
-    const auto seed = sv::cli::takeInt(args, "--seed");
-    const auto accepted = sv::cli::takeInt(args, "--accepted");
+    // A seed is what the run's generator takes, a count of accepted states at least one: 0 or a
+    // negative count would run without a limit.
+    const auto seed = sv::cli::takeInt(args, "--seed", 0, std::numeric_limits<std::uint32_t>::max());
+    const auto accepted = sv::cli::takeInt(args, "--accepted", 1, std::numeric_limits<long>::max());
     if (!seed) return sv::cli::error(seed.error());
     if (!accepted) return sv::cli::error(accepted.error());
     const std::optional<std::string> startText = sv::cli::takeOption(args, "--start");
@@ -86,10 +90,9 @@ int runTrain(sv::cli::Args& args)
     const double secondsPerIteration = pace->value_or(sv::kSetClockSecondsPerIteration);
     if (!(secondsPerIteration > 0.0 && secondsPerIteration <= kMaxSecondsPerIteration))
         return sv::cli::error("--seconds-per-iteration takes a number above 0 and up to 60");
-    const auto noChangeLimit = sv::cli::takeInt(args, "--no-change-limit");
-    if (!noChangeLimit) return sv::cli::error(noChangeLimit.error());
-    const long maxUnchanged = noChangeLimit->value_or(kDefaultNoChangeLimit);
-    if (maxUnchanged < 0) return sv::cli::error("--no-change-limit takes a count of 0 or more (0: no limit)");
+    const auto noChangeLimit = sv::cli::takeInt(args, "--no-change-limit", 0, std::numeric_limits<long>::max());
+    if (!noChangeLimit) return sv::cli::error(noChangeLimit.error() + " (0: no limit)");
+    const long maxUnchanged = static_cast<long>(noChangeLimit->value_or(kDefaultNoChangeLimit));
     const std::optional<std::string> recognise = sv::cli::takeOption(args, "--recognise");
     const auto brightnessWeights = sv::cli::takeBrightnessWeights(args);
     if (!brightnessWeights) return sv::cli::error(brightnessWeights.error());
@@ -142,7 +145,7 @@ int runTrain(sv::cli::Args& args)
     env.writers = sv::projectResultWriters(*set, net, folder, common->decimal);
     sv::TrainingRun run(*set, weights, net, memory, env);
     if (auto r = run.prepare(false); !r) return sv::cli::error(r.error());
-    const sv::Result<void> loop = run.run(accepted->has_value() ? **accepted : 0, maxUnchanged);
+    const sv::Result<void> loop = run.run(accepted->has_value() ? static_cast<long>(**accepted) : 0, maxUnchanged);
     const sv::Result<void> end = run.finish();
     if (!loop) return sv::cli::error(loop.error());
     if (!end) return sv::cli::error(end.error());

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <algorithm>
@@ -30,7 +31,8 @@ int px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 QRect tw(int left, int top, int width, int height) { return {px(left), px(top), px(width), px(height)}; }
 
 // A slider that reports the release of a mouse button after the slider has handled it, so the
-// value read then is the one the press or drag left.
+// value read then is the one the press or drag left. A click on the thumb that does not move it
+// still takes the position shown, which may differ from a range loaded from the settings file.
 class ReleaseSlider : public QSlider {
 public:
     using QSlider::QSlider;
@@ -149,6 +151,10 @@ Form1Options::Form1Options(Shell& shell) : QDialog(shell.shellWindow()), shell_(
     Slider1->setTickInterval(5);
     Slider1->setTickPosition(QSlider::TicksBelow);
     slider->onMouseUp = [this] { Slider1_MouseUp(); };
+    // Every move of the slider, by the arrow keys, Page Up/Down, Home/End, the mouse wheel, a click
+    // or a drag, puts its position in force at once: the slider never shows another range than the
+    // one a preview, "&OK" or a saved map uses.
+    connect(Slider1, &QSlider::valueChanged, this, [this] { Slider1_Change(); });
 
     Command5 = makeButton(this, "Command5", QString(), tw(4440, 1230, 255, 195));
     Command5->setIcon(QIcon(upArrowPicture()));
@@ -213,7 +219,11 @@ void Form1Options::Form_Load()
     const sv::DisplayOptions& o = options();
     saved_ = o;
     previewed_.reset();
-    Slider1->setValue(sliderForSaturationRange(o.SaturationRange));
+    {
+        // Showing the range is no move: a range the slider cannot show exactly stays in force.
+        const QSignalBlocker quiet(Slider1);
+        Slider1->setValue(sliderForSaturationRange(o.SaturationRange));
+    }
     Check1->setChecked(o.ShowIntensityAsBrightness);
     Check2->setChecked(o.MarkOverRangePoints);
     Text1->setText(QString::number(o.OverRangeMinFrames));
@@ -247,7 +257,9 @@ void Form1Options::Form_Load()
     DrawPreviewWheel();
 }
 
-void Form1Options::Slider1_MouseUp()
+void Form1Options::Slider1_MouseUp() { Slider1_Change(); }
+
+void Form1Options::Slider1_Change()
 {
     options().SaturationRange = saturationRangeForSlider(Slider1->value());
     DrawPreviewWheel();

@@ -38,6 +38,7 @@ public:
     void Command5_Click();  // one clipped frame more
     void Command6_Click();  // one clipped frame less
     void Slider1_MouseUp();
+    void Slider1_Change();  // any move of the slider: its range in force, the wheel redrawn
     void Text1_Change();
     void DrawPreviewWheel();
 

@@ -93,7 +93,12 @@ TEST(AcceptedRanges, TypedAnglesUpToTenThousandDegrees)
     EXPECT_FALSE(angleRadiansAccepted(174.54));
     EXPECT_FALSE(angleRadiansAccepted(1e39));
     EXPECT_FALSE(angleRadiansAccepted(std::numeric_limits<double>::infinity()));
-    EXPECT_EQ(angleRangeText(','), "по модулю до 10000° (174,5329 рад.)");
+    EXPECT_EQ(angleRangeText(','), "по модулю до 10000° (174,532925 рад.)");
+    // The bound the texts name is the one kept: it is accepted, and the next decimal beyond it is not.
+    EXPECT_EQ(angleRadiansRangeCli(), "a magnitude up to 174.532925");
+    EXPECT_TRUE(angleRadiansAccepted(174.532925));
+    EXPECT_TRUE(angleRadiansAccepted(-174.532925));
+    EXPECT_FALSE(angleRadiansAccepted(174.5329251));
 }
 
 // A box computes only with the number its text shows: a text the parser would read as another

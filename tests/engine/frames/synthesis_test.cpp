@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "engine/compute/grey_conversion.h"
+#include "engine/compute/object_fill.h"
+#include "engine/core/parallel.h"
 #include "engine/frames/frame_file.h"
 #include "engine/frames/frame_synthesis.h"
 
@@ -79,7 +83,164 @@ ImageObject readBack(std::string_view bytes, const std::string& name, int slot)
     return o;
 }
 
+// Four frames of 7 × 5 pixels for which I(0°) + I(90°) = I(45°) + I(135°) holds colour by colour,
+// so that under every linear rule the 135° frame is the synthesis of the other three. Its colours
+// (r, r + d, r − d) make its level a whole number of file steps under the mean and the weights
+// 1,1,1, 0.5,0.5,0.5, 0,2,0 and −1,−1,−1. 8-bit frames hold pixel p as index p of their own
+// palette; ST-6 frames hold 100·R + G.
+ImageObject fourRealFrames(FrameFormat format, int bits)
+{
+    const int W = 7, H = 5;
+    ImageObject o;
+    o.ObjectWidth = W;
+    o.ObjectHeight = H;
+    o.ObjectFrameCount = 4;
+    o.frames.reset(W, H, format);
+    o.frames.bitsPerPixel = bits;
+    for (int p = 0; p < W * H; ++p) {
+        const int r = 80 + (p * 37) % 91, d = (p * 13) % 61 - 30;
+        const int q = 80 + (p * 53) % 91, e = (p * 29) % 61 - 30;
+        const int D[3] = {(p * 17) % 81 - 40, (p * 7) % 81 - 40, (p * 23) % 81 - 40};
+        const int c135[3] = {r, r + d, r - d}, c45[3] = {q, q + e, q - e};
+        int c[4][3];
+        for (int i = 0; i < 3; ++i) {
+            c[0][i] = c135[i] + D[i];
+            c[1][i] = c45[i];
+            c[2][i] = c45[i] - D[i];
+            c[3][i] = c135[i];
+        }
+        for (int k = 1; k <= 4; ++k) {
+            if (format == FrameFormat::ST) {
+                o.frames.slot16(k)[static_cast<std::size_t>(p)] = static_cast<std::uint16_t>(100 * c[k - 1][0] + c[k - 1][1]);
+                continue;
+            }
+            std::uint8_t* px = o.frames.slot8(k).data() + 3 * p;
+            if (bits == 8) {
+                px[0] = static_cast<std::uint8_t>(p);
+                Palette& pal = o.frames.palettes[static_cast<std::size_t>(k - 1)];
+                pal.red[p] = static_cast<std::uint8_t>(c[k - 1][0]);
+                pal.green[p] = static_cast<std::uint8_t>(c[k - 1][1]);
+                pal.blue[p] = static_cast<std::uint8_t>(c[k - 1][2]);
+            } else {
+                for (int i = 0; i < 3; ++i) px[i] = static_cast<std::uint8_t>(c[k - 1][i]);
+            }
+        }
+    }
+    return o;
+}
+
+bool sameTables(const PixelParameters& a, const PixelParameters& b)
+{
+    if (a.width != b.width || a.height != b.height) return false;
+    for (int k = 0; k < kPlaneCount; ++k) {
+        const auto& pa = a.planes[static_cast<std::size_t>(k)];
+        const auto& pb = b.planes[static_cast<std::size_t>(k)];
+        if (pa.size() != pb.size() || std::memcmp(pa.data(), pb.data(), pa.size() * sizeof(float)) != 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+// A synthesised frame, read back from its file under its object's rule, gives the levels it was
+// made from: exactly where they are whole file steps, else within half a step; or the synthesis is
+// refused and says why. The weights do not touch ST-6 frames, which are never refused.
+TEST(Synthesis, FrameReadsBackAsTheLevelsItWasMadeFromUnderItsRule)
+{
+    const struct {
+        const char* what;
+        std::int16_t rule;
+        float kR, kG, kB;
+        bool wholeSteps;
+        const char* refusal;
+    } rules[] = {
+        {"weights adding up to 1", 6, 0.299f, 0.587f, 0.114f, false, nullptr},
+        {"1, 1, 1", 6, 1.0f, 1.0f, 1.0f, true, nullptr},
+        {"0.5, 0.5, 0.5", 6, 0.5f, 0.5f, 0.5f, true, nullptr},
+        {"green twice", 6, 0.0f, 2.0f, 0.0f, true, nullptr},
+        {"all negative", 6, -1.0f, -1.0f, -1.0f, true, nullptr},
+        {"extreme", 6, 1e-6f, 6e5f, -3.0f, false, nullptr},
+        {"the mean", 4, 0.0f, 0.0f, 0.0f, true, nullptr},
+        {"adding up to 0", 6, 1.0f, -1.0f, 0.0f, false, "в сумме дают 0"},
+        {"both signs, levels outside the file's", 6, 1.0f, 1.0f, -3.0f, false, "не передаётся серым кадром"},
+    };
+    const struct {
+        const char* what;
+        FrameFormat format;
+        int bits;
+        const char* name;
+    } formats[] = {{"8-bit", FrameFormat::BM, 8, "s.bmp"}, {"24-bit", FrameFormat::BM, 24, "s.bmp"},
+                   {"ST-6", FrameFormat::ST, 16, "s.f0"}};
+    for (const auto& format : formats) {
+        for (const auto& r : rules) {
+            SCOPED_TRACE(std::string(format.what) + ", " + r.what);
+            const bool st6 = format.format == FrameFormat::ST;
+            ImageObject real = fourRealFrames(format.format, format.bits);
+            real.ObjectBrightnessRule = r.rule;
+            real.BrightnessWeightRed = r.kR;
+            real.BrightnessWeightGreen = r.kG;
+            real.BrightnessWeightBlue = r.kB;
+            ImageObject made = real;
+            made.frames.pixels8[3].assign(made.frames.pixels8[3].size(), 0);
+            made.frames.pixels16[3].assign(made.frames.pixels16[3].size(), 0);
+            auto f = synthesizeFrame(made, 4, {}, kChristmas);
+            if (r.refusal && !st6) {
+                ASSERT_FALSE(f);
+                EXPECT_NE(f.error().find(r.refusal), std::string::npos) << f.error();
+                continue;
+            }
+            ASSERT_TRUE(f) << f.error();
+            const ImageObject back = readBack(f->bytes(), format.name, 4);
+            if (st6) {
+                made.frames.slot16(4) = back.frames.pixels16[3];
+            } else {
+                made.frames.slot8(4) = back.frames.pixels8[3];
+                made.frames.palettes[3] = back.frames.palettes[3];
+            }
+            const GreyRule rule = greyRuleOf(real);
+            const FrameGreySource want(real.frames, 4, rule), got(made.frames, 4, rule);
+            const double step = st6 || r.rule != 6 ? 1.0 : std::fabs(static_cast<double>(r.kR) + r.kG + r.kB);
+            const bool exact = st6 || r.wholeSteps;
+            for (int y = 1; y <= 5; ++y)
+                for (int x = 1; x <= 7; ++x) {
+                    if (exact) EXPECT_EQ(got.at(4, x, y), want.at(4, x, y)) << x << "," << y;
+                    else EXPECT_LE(std::fabs(got.at(4, x, y) - want.at(4, x, y)), 0.5 * step * (1 + 1e-6)) << x << "," << y;
+                }
+            if (!exact) continue;
+            // The object computed from the synthesised frame is the one computed from the real one.
+            float deficit = 0.0f, madeDeficit = 0.0f;
+            fillObjectTable(real, deficit);
+            fillObjectTable(made, madeDeficit);
+            EXPECT_TRUE(sameTables(real.table, made.table));
+            EXPECT_EQ(madeDeficit, deficit);
+        }
+    }
+}
+
+// The refusal names the first source pixel a grey frame cannot show, rows from the top, on one
+// thread as on many.
+TEST(Synthesis, ARefusalNamesTheFirstPixelOutsideWhateverTheThreads)
+{
+    // Grey pixels read under 1, 1, −3 as −v, v steps of −1; pure blue ones as 600 steps.
+    auto rgb = [](int s, int x, int y) {
+        const bool blue = (s == 2 && x == 2 && y == 4) || (s == 1 && x == 1 && y == 5) || (s == 3 && x == 3 && y == 6);
+        return blue ? std::array<std::uint8_t, 3>{0, 0, 200}
+                    : std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(10 * s + x), static_cast<std::uint8_t>(10 * s + x),
+                                                  static_cast<std::uint8_t>(10 * s + x)};
+    };
+    ImageObject o = bitmapObject(3, 6, 24, 4, rgb);
+    o.ObjectBrightnessRule = 6;
+    o.BrightnessWeightRed = 1.0f;
+    o.BrightnessWeightGreen = 1.0f;
+    o.BrightnessWeightBlue = -3.0f;
+    for (unsigned threads : {1u, 8u}) {
+        setThreadCount(threads);
+        auto f = synthesizeFrame(o, 4, {}, kChristmas);
+        ASSERT_FALSE(f);
+        EXPECT_NE(f.error().find("яркость кадра для 45° в точке (2; 4)"), std::string::npos) << f.error();
+    }
+    setThreadCount(0);
+}
 
 TEST(Synthesis, BitmapBytesClampAndRoundHalvesUp)
 {
@@ -113,11 +274,51 @@ TEST(Synthesis, St6NamesAndFixedTexts)
     EXPECT_EQ(st6FixedText(-20.25f, 2), "-20.25");
     EXPECT_EQ(st6FixedText(0.023f, 4), "0.0230");
     EXPECT_EQ(st6FixedText(0.0f, 2), "0.00");
-    EXPECT_EQ(st6FixedText(2.999f, 2), "2.99");  // truncated, never rounded
     EXPECT_EQ(st6NumberText(0.5f), "0.5");
     EXPECT_EQ(st6NumberText(12.0f), "12");
     EXPECT_EQ(st6NumberText(1e-6f), "0.000001");
     EXPECT_EQ(st6NumberText(3e9f), "3000000000");
+}
+
+// Every value the header reader takes is written back as a text it reads as the same single: the
+// truncated decimals where they hold the value, the decimals it needs where they do not, and never
+// "nan", "inf" or an exponent (the products of a large value used to overflow into "-nan").
+TEST(Synthesis, St6HeaderValuesReadBackAsTheSameSingles)
+{
+    const float values[] = {1.5f, -20.25f, 0.023f, 0.0f, -0.5f, 2.999f, -20.3f, 0.99999994f, 0.10000001f, 123456792.0f,
+                            8388607.5f, 8388608.0f, 1e36f, -3.4028234e38f, std::numeric_limits<float>::max(), 1e-6f,
+                            1.4e-45f, -1.4e-45f, 2.8e-45f, std::numeric_limits<float>::min(), 3.3e-39f, 4.1e-12f};
+    for (const float v : values) {
+        SCOPED_TRACE(v);
+        for (const std::string& text : {st6FixedText(v, 2), st6FixedText(v, 3), st6FixedText(v, 4), st6NumberText(v)}) {
+            EXPECT_EQ(text.find_first_of("eEnNiI"), std::string::npos) << text;
+            EXPECT_EQ(static_cast<float>(st6LeadingNumber(text)), v) << text;
+        }
+        St6Header h;
+        h.exposure = h.focalLength = h.aperture = h.responseFactor = h.range = h.exposureState = h.temperature =
+            h.eachExposure = h.xPixelSize = h.yPixelSize = h.pedestal = h.eGain = v;
+        h.note = std::string(900, 'n');  // the free texts give way; the numbers never do
+        h.history = std::string(900, 'h');
+        const std::string text = st6SynthesisHeader(h, 7, 3, kChristmas);
+        ASSERT_LE(text.size(), kSt6DataOffset);
+        std::vector<std::uint8_t> data(text.begin(), text.end());
+        data.resize(kSt6DataOffset + 2 * 21);
+        auto back = parseSt6Header(ByteReader(data), "a.f0");
+        ASSERT_TRUE(back) << back.error();
+        for (const float f : {back->exposure, back->focalLength, back->aperture, back->responseFactor, back->range,
+                              back->exposureState, back->temperature, back->eachExposure, back->xPixelSize,
+                              back->yPixelSize, back->pedestal, back->eGain})
+            EXPECT_EQ(f, v);
+    }
+    // The forms of ordinary values stay: truncated decimals where they hold the value, the
+    // decimals needed where they do not.
+    EXPECT_EQ(st6FixedText(2.999f, 2), "2.999");
+    EXPECT_EQ(st6FixedText(-20.3f, 2), "-20.30");
+    EXPECT_EQ(st6FixedText(1e-6f, 4), "0.000001");
+    EXPECT_EQ(st6FixedText(-3.4028234e38f, 2), "-340282346638528859811704183484516925440.00");
+    EXPECT_EQ(st6FixedText(1.4e-45f, 4), "0." + std::string(44, '0') + "1");
+    EXPECT_EQ(st6NumberText(0.10000001f), "0.10000001");
+    EXPECT_EQ(st6NumberText(123456792.0f), "123456792");
 }
 
 TEST(Synthesis, St6HeaderLinesDateAndLength)
@@ -267,13 +468,13 @@ TEST(Synthesis, ColourSourcesFollowTheObjectsRule)
     const struct {
         std::int16_t rule;
         int expect;
-    } cases[] = {{0, 60}, {7, 60}, {5, 180}, {4, 120}, {6, 2 * 45}};
+    } cases[] = {{0, 60}, {7, 60}, {5, 180}, {4, 120}, {6, 103}};
     for (const auto& c : cases) {
         ImageObject o = bitmapObject(1, 1, 24, 4, colour);
         o.ObjectBrightnessRule = c.rule;
         o.BrightnessWeightRed = 0.5f;
         o.BrightnessWeightGreen = 0.25f;
-        o.BrightnessWeightBlue = 0.125f;  // 15 + 22.5 + 7.5
+        o.BrightnessWeightBlue = 0.125f;  // 2 × (15 + 22.5 + 7.5) = 90 in steps of 0.875: 102.9
         auto f = synthesizeFrame(o, 4, {}, kChristmas);
         ASSERT_TRUE(f);
         EXPECT_EQ(static_cast<std::uint8_t>(f->bytes()[54]), c.expect) << "rule " << c.rule;

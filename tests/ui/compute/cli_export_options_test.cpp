@@ -1,14 +1,17 @@
 // The command-line export takes the display options a saved map depends on: the polarizer angle,
-// the 90° frame, and the two brightness choices of the composite; and the command line takes an
-// addition or grey weights only as the windows do.
+// the 90° frame, and the two brightness choices of the composite; the command line takes an
+// addition or grey weights only as the windows do, every option within its range, and shifts as
+// the frame-shift window shows them.
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <utility>
 #include <gtest/gtest.h>
 
+#include "engine/shift/shift_geometry.h"
 #include "tests/ui/sample_sphere.h"
 
 namespace {
@@ -183,7 +186,7 @@ TEST(CliExport, RefusesAPolarizerAngleBeyondRangeAndFoldsTheOthers)
         const ToolRun r = exportMap(dir, psi, {QStringLiteral("--mode"), QStringLiteral("56"), QStringLiteral("--angle"),
                                                QString::fromLatin1(angle)});
         EXPECT_NE(r.code, 0) << angle;
-        EXPECT_TRUE(r.err.contains(QStringLiteral("--angle takes an angle in radians of a magnitude up to 174.5329")))
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--angle takes an angle in radians of a magnitude up to 174.532925")))
             << r.err.toStdString();
     }
     // An angle too small to hold would read as 0, which the window warns about: refused as such.
@@ -363,7 +366,7 @@ TEST(CliPixelInfo, RefusesAPolarizerAngleBeyondRangeAndFoldsTheOthers)
                                  QStringLiteral("nan"), QString(400, QLatin1Char('9'))}) {
         const auto [code, said] = run(angle);
         EXPECT_NE(code, 0) << angle.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("--polarizer-angle takes an angle in radians of a magnitude up to 174.5329")))
+        EXPECT_TRUE(said.contains(QStringLiteral("--polarizer-angle takes an angle in radians of a magnitude up to 174.532925")))
             << said.toStdString();
         EXPECT_FALSE(said.contains(QStringLiteral("Угол поляризатора"))) << said.toStdString();
     }
@@ -431,6 +434,177 @@ TEST(SampleGenerator, TakesItsNumbersOnlyAsWritten)
         const auto [code, wrote] = run(options);
         EXPECT_EQ(code, 0) << options.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(wrote) << options.join(QLatin1Char(' ')).toStdString();
+
+// Every whole-number and character option of the command line at its ends: the ends are taken,
+// one past them is refused with a text that names the ends the option keeps, and a number that
+// reads as another (a seed past 2^32, a rule of 65540) is refused rather than taken as that other.
+TEST(CliOptions, EveryOptionsEndsAreTakenAndOnePastThemRefusedByName)
+{
+    QTemporaryDir dir;
+    const QString grey = writeFrames(dir, QStringLiteral("grey"), {200, 100, 0, 60});
+    const QString out = QDir(dir.path()).filePath(QStringLiteral("out"));
+    const QString p45 = QDir(dir.path()).filePath(QStringLiteral("grey/p45.bmp"));
+    const QString p90 = QDir(dir.path()).filePath(QStringLiteral("grey/p90.bmp"));
+    const QString p135 = QDir(dir.path()).filePath(QStringLiteral("grey/p135.bmp"));
+    const QString made = QDir(dir.path()).filePath(QStringLiteral("made"));
+    sv::testing::copySamples(QDir(dir.path()).filePath(QStringLiteral("samples")));
+    const QString project = QDir(dir.path()).filePath(QStringLiteral("samples/recognition.txp"));
+    const QStringList exportGrey{QStringLiteral("export"), grey, QStringLiteral("--out"), out};
+    const QStringList mapGrey{QStringLiteral("map"), grey, QStringLiteral("--out"), out};
+    const QStringList train{QStringLiteral("train"), project, QStringLiteral("--out"), out};
+    const struct {
+        QStringList command;
+        QStringList options;
+        const char* refusal;  // nullptr: taken
+    } rows[] = {
+        {exportGrey, {"--threads", "0"}, nullptr},
+        {exportGrey, {"--threads", "1024"}, nullptr},
+        {exportGrey, {"--threads", "1025"}, "--threads takes a whole number from 0 to 1024, not \"1025\""},
+        {exportGrey, {"--threads", "-1"}, "--threads takes a whole number from 0 to 1024"},
+        {exportGrey, {"--decimal", ","}, nullptr},
+        {exportGrey, {"--decimal", "."}, nullptr},
+        {exportGrey, {"--decimal", ";"}, "--decimal takes \".\" or \",\", not \";\""},
+        {exportGrey, {"--decimal", "e"}, "--decimal takes \".\" or \",\""},
+        {exportGrey, {"--decimal", ""}, "--decimal takes \".\" or \",\""},
+        {exportGrey, {"--mode", "0"}, nullptr},
+        {exportGrey, {"--mode", "64"}, nullptr},
+        {exportGrey, {"--mode", "-1"}, "--mode takes a whole number from 0 to 64, not \"-1\""},
+        {exportGrey, {"--mode", "65"}, "--mode takes a whole number from 0 to 64"},
+        {exportGrey, {"--mode", "4294967296"}, "--mode takes a whole number from 0 to 64"},
+        {exportGrey, {"--mode", "1.0"}, "--mode takes a whole number from 0 to 64"},
+        {exportGrey, {"--marking", "1"}, nullptr},
+        {exportGrey, {"--marking", "9"}, nullptr},
+        {exportGrey, {"--marking", "0"}, "--marking takes a whole number from 1 to 9"},
+        {exportGrey, {"--marking", "10"}, "--marking takes a whole number from 1 to 9"},
+        {exportGrey, {"--saturation-range", "0.01"}, nullptr},
+        {exportGrey, {"--saturation-range", "1"}, nullptr},
+        {exportGrey, {"--saturation-range", "0.0099"}, "--saturation-range takes a number from 0.01 to 1, not \"0.0099\""},
+        {exportGrey, {"--saturation-range", "1.001"}, "--saturation-range takes a number from 0.01 to 1"},
+        {exportGrey, {"--saturation-range", "nan"}, "--saturation-range takes a number from 0.01 to 1"},
+        {exportGrey, {"--rect", "1,1,4,4"}, nullptr},
+        {exportGrey, {"--rect", "4,4,1,1"}, nullptr},
+        {exportGrey, {"--rect", "0,1,4,4"}, "--rect takes X1,Y1,X2,Y2, pixels of the image from 1,1 to 4,4, not \"0,1,4,4\""},
+        {exportGrey, {"--rect", "1,1,5,4"}, "--rect takes X1,Y1,X2,Y2"},
+        {exportGrey, {"--rect", "1,1,4"}, "--rect takes X1,Y1,X2,Y2"},
+        {exportGrey, {"--rect", "1,1,4,4x"}, "--rect takes X1,Y1,X2,Y2"},
+        {exportGrey, {"--rect", "1,1,4,99999999999"}, "--rect takes X1,Y1,X2,Y2"},
+        {exportGrey, {"--intensity-as-brightness", "1"}, nullptr},
+        {exportGrey, {"--intensity-as-brightness", "2"}, "--intensity-as-brightness takes a whole number from 0 to 1"},
+        {exportGrey, {"--ellipticity-as-brightness", "-1"}, "--ellipticity-as-brightness takes a whole number from 0 to 1"},
+        {exportGrey, {"--mode", "56", "--angle", "174.532925"}, nullptr},
+        {exportGrey, {"--mode", "56", "--angle", "-174.532925"}, nullptr},
+        {exportGrey, {"--mode", "56", "--angle", "174.5329251"}, "a magnitude up to 174.532925, not \"174.5329251\""},
+        {exportGrey, {"--rule", "4"}, nullptr},
+        {exportGrey, {"--rule", "7"}, nullptr},
+        {exportGrey, {"--rule", "3"}, "--rule takes 4 (the mean), 5 (the largest component), 6 (the weighted sum, with --weights) or 7 (red), not \"3\""},
+        {exportGrey, {"--rule", "8"}, "--rule takes 4 (the mean)"},
+        {exportGrey, {"--rule", "65540"}, "--rule takes 4 (the mean)"},
+        {mapGrey, {"--mode", "64"}, nullptr},
+        {mapGrey, {"--mode", "65"}, "--mode takes a whole number from 0 to 64"},
+        {mapGrey, {"--mode", "1", "--strip-width", "11"}, nullptr},
+        {mapGrey, {"--mode", "1", "--strip-width", "2000"}, nullptr},
+        {mapGrey, {"--mode", "1", "--strip-width", "10"}, "--strip-width takes a whole number from 11 to 2000"},
+        {mapGrey, {"--mode", "1", "--strip-width", "2001"}, "--strip-width takes a whole number from 11 to 2000"},
+        {mapGrey, {"--mode", "0", "--marking", "0"}, "--marking takes a whole number from 1 to 9"},
+        {mapGrey, {"--mode", "0", "--saturation-range", "0.005"}, "--saturation-range takes a number from 0.01 to 1"},
+        {{QStringLiteral("shift"), grey}, {"--reference", "4"}, nullptr},
+        {{QStringLiteral("shift"), grey}, {"--reference", "0"}, "--reference takes a whole number from 1 to 4"},
+        {{QStringLiteral("shift"), grey}, {"--reference", "5"}, "--reference takes a whole number from 1 to 4"},
+        {{QStringLiteral("shift"), grey}, {"--applied", "4=4,-4"}, nullptr},
+        {{QStringLiteral("shift"), grey}, {"--applied", "4=5,0"}, "shifts lie within -4..4"},
+        {{QStringLiteral("shift"), grey}, {"--at", "4,4"}, nullptr},
+        {{QStringLiteral("shift"), grey}, {"--at", "0,1"}, "--at 0,1 lies outside the image of 4 x 4"},
+        {{QStringLiteral("shift"), grey}, {"--measure", "D"}, "measure D needs the compensator frames"},
+        {{QStringLiteral("shift"), grey}, {"--measure", "E"}, "--measure takes A, B, C or D, not E"},
+        {{QStringLiteral("synth"), QStringLiteral("1"), p45, p90, p135, made}, {}, nullptr},
+        {{QStringLiteral("synth"), QStringLiteral("0"), p45, p90, p135, made}, {}, "SLOT is 1..4"},
+        {{QStringLiteral("synth"), QStringLiteral("5"), p45, p90, p135, made}, {}, "SLOT is 1..4"},
+        {{QStringLiteral("pixelinfo")}, {"--separator", ","}, nullptr},
+        {{QStringLiteral("pixelinfo")}, {"--separator", ";"}, "--separator takes \".\" or \",\", not \";\""},
+        {{QStringLiteral("pixelinfo")}, {"--depth", "16"}, nullptr},
+        {{QStringLiteral("pixelinfo")}, {"--depth", "12"}, "--depth takes 8 or 16"},
+        {train, {"--seed", "0", "--accepted", "1"}, nullptr},
+        {train, {"--seed", "4294967295", "--accepted", "1", "--seconds-per-iteration", "60", "--no-change-limit", "0"}, nullptr},
+        {train, {"--seed", "4294967296"}, "--seed takes a whole number from 0 to 4294967295"},
+        {train, {"--accepted", "1", "--start", "2024-02-29T23:59:59"}, nullptr},
+        {train, {"--start", "2023-02-29T12:00"}, "--start wants a local time as YYYY-MM-DDThh:mm"},
+        {train, {"--start", "2024-06-01T24:00"}, "--start wants a local time as YYYY-MM-DDThh:mm"},
+        {train, {"--seed", "-1"}, "--seed takes a whole number from 0 to 4294967295"},
+        {train, {"--accepted", "0"}, "--accepted takes a whole number from 1 to "},
+        {train, {"--accepted", "-5"}, "--accepted takes a whole number from 1 to "},
+        {train, {"--seconds-per-iteration", "60.001"}, "--seconds-per-iteration takes a number above 0 and up to 60"},
+        {train, {"--seconds-per-iteration", "0"}, "--seconds-per-iteration takes a number above 0 and up to 60"},
+        {train, {"--no-change-limit", "-1"}, "--no-change-limit takes a whole number from 0 to "},
+    };
+    for (const auto& row : rows) {
+        const QStringList arguments = row.command + row.options;
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        QProcess cli;
+        cli.start(QStringLiteral(STOKESVIEW_CLI), arguments);
+        ASSERT_TRUE(cli.waitForStarted(60000));
+        if (row.command.front() == QStringLiteral("pixelinfo")) cli.write("0 200 150 40 90\n");
+        cli.closeWriteChannel();
+        ASSERT_TRUE(cli.waitForFinished(120000));
+        const QString said = QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError());
+        if (!row.refusal) {
+            EXPECT_EQ(cli.exitCode(), 0) << said.toStdString();
+            continue;
+        }
+        EXPECT_NE(cli.exitCode(), 0);
+        EXPECT_TRUE(said.contains(QString::fromUtf8(row.refusal))) << said.toStdString();
+    }
+}
+
+// Grey frames of 40 × 40 pixels of three textures with I(0°) + I(90°) = I(45°) + I(135°), the 135°
+// frame showing its pixel (x, y) at (x + 1, y): the shift the frame-shift window shows as «Сдвиг
+// кадра на (-1; 0)».
+TEST(CliShift, ShiftsArePrintedAndAppliedAsTheWindowShowsThem)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("t"));
+    const auto texture = [](int n, int x, int y) { return 50 + (x * 7919 + y * 104729 + x * y * 31 + n * 65537) % 51; };
+    const char* angles[] = {"0", "45", "90", "135"};
+    for (int k = 0; k < 4; ++k) {
+        QImage frame(40, 40, QImage::Format_RGB888);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const int v = k == 0   ? texture(1, x, y) + texture(3, x, y) - texture(2, x, y)
+                              : k == 3 ? texture(3, std::max(x - 1, 0), y)
+                                       : texture(k, x, y);
+                frame.setPixel(x, y, qRgb(v, v, v));
+            }
+        ASSERT_TRUE(frame.save(QDir(dir.path()).filePath(QStringLiteral("t/t_%1_pol.bmp").arg(QLatin1String(angles[k]))), "BMP"));
+    }
+    const QString frame0 = QDir(dir.path()).filePath(QStringLiteral("t/t_0_pol.bmp"));
+    EXPECT_EQ(sv::shiftCaption(1, 0), "Сдвиг кадра на (-1; 0)");
+    const CliRun search = runCli({QStringLiteral("shift"), frame0, QStringLiteral("--reference"), QStringLiteral("1")});
+    ASSERT_EQ(search.code, 0) << search.said.toStdString();
+    EXPECT_TRUE(search.said.contains(QStringLiteral("measure=A value=0\n1=0,0\n2=0,0\n3=0,0\n4=-1,0\n"))) << search.said.toStdString();
+    const auto measureA = [&](const QString& shift) {
+        const CliRun r = runCli({QStringLiteral("shift"), frame0, QStringLiteral("--reference"), QStringLiteral("1"),
+                                 QStringLiteral("--applied"), shift});
+        EXPECT_EQ(r.code, 0) << r.said.toStdString();
+        return r.said.section(QLatin1Char('\n'), 0, 0);
+    };
+    EXPECT_EQ(measureA(QStringLiteral("4=-1,0")), QStringLiteral("A=0"));
+    EXPECT_NE(measureA(QStringLiteral("4=1,0")), QStringLiteral("A=0"));
+}
+
+// The samples' levels: a line whose levels are not whole numbers 0..255, or not four, is refused
+// with its number rather than left out of the correction without a word.
+TEST(CliGradation, RefusesALineThatIsNotFourLevels)
+{
+    for (const QByteArray& line : {QByteArray("1 2 3 256"), QByteArray("1 2 3 4 5"), QByteArray("1.5 2 3 4"),
+                                   QByteArray("1 2 3"), QByteArray("-1 2 3 4")}) {
+        QProcess cli;
+        cli.start(QStringLiteral(STOKESVIEW_CLI), {QStringLiteral("gradation")});
+        ASSERT_TRUE(cli.waitForStarted(60000));
+        cli.write("10 20 30 40\n\n" + line + "\n");
+        cli.closeWriteChannel();
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        EXPECT_NE(cli.exitCode(), 0) << line.toStdString();
+        EXPECT_TRUE(cli.readAllStandardError().contains("line 3: four whole levels 0..255 expected"))
+            << line.toStdString();
     }
 }
 

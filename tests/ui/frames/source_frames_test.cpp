@@ -9,9 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -28,6 +31,7 @@
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
 #include "ui/core/modal.h"
+#include "ui/compute/FormIntensity.h"
 #include "ui/frames/FormChild.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/core/label_fit.h"
@@ -469,6 +473,126 @@ TEST_F(SourceFramesTest, FailedWriteKeepsTheOldFileAndTheSlot)
     EXPECT_FALSE(o().frames.hasSlot(4));
     EXPECT_FALSE(w->session().current().CurrentFrameLoaded[3]);
     EXPECT_EQ(starts, 0);
+}
+
+namespace {
+
+// A 24-bit frame of 20 × 10 whose pixels are all coloured, other in every slot.
+Bytes colourFrame(int k)
+{
+    return makeBmp24(20, 10, false, [k](int x, int y) {
+        return Rgb{static_cast<std::uint8_t>(60 + 10 * k + x), static_cast<std::uint8_t>(40 + 5 * k + y),
+                   static_cast<std::uint8_t>(90 - 10 * k)};
+    });
+}
+
+}  // namespace
+
+// The rule dialog the synthesis shows for colour frames, answered with «Функция» and the weights
+// given, as a user would answer it the moment it shows.
+struct WeightsAnswer : QObject {
+    QStringList weights;
+    int asked = 0;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* d = qobject_cast<FormIntensity*>(watched);
+        if (!d || e->type() != QEvent::Show) return false;
+        ++asked;
+        d->Option3->click();
+        d->Text1->setText(weights.value(0));
+        d->Text2->setText(weights.value(1));
+        d->Text3->setText(weights.value(2));
+        d->Command1->click();
+        return false;
+    }
+};
+
+// Weights chosen for a synthesis that add up to 0 would write a frame that reads back as 0: the
+// synthesis is refused with the reason, nothing is written, the button stays, and the next try asks
+// for the rule again instead of keeping the refused one; weights 1, 1, 1 then make the frame, which
+// reads back as the levels it was made from.
+TEST_F(SourceFramesTest, ARuleRefusedForASynthesisIsAskedAgain)
+{
+    loadThree("col", ".bmp", colourFrame);
+    WeightsAnswer answerRule;
+    qApp->installEventFilter(&answerRule);
+    answerRule.weights = {QStringLiteral("1"), QStringLiteral("-1"), QStringLiteral("0")};
+    saveAs = QDir(dir.path()).filePath(QStringLiteral("col_135.bmp"));
+    synthesise(3);
+    ASSERT_EQ(answerRule.asked, 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("в сумме дают 0"))) << messages[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(saveAs));
+    EXPECT_FALSE(src()->Command3[3]->isHidden());
+    EXPECT_FALSE(o().CurrentFrameLoaded[3]);
+    EXPECT_EQ(o().ObjectBrightnessRule, 0);
+    EXPECT_EQ(starts, 0);
+
+    messages.clear();
+    answerRule.weights = {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
+    synthesise(3);
+    qApp->removeEventFilter(&answerRule);
+    EXPECT_EQ(answerRule.asked, 2);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(o().CurrentFrameLoaded[3]);
+    EXPECT_EQ(o().ObjectBrightnessRule, 6);
+    EXPECT_EQ(starts, 1);
+    // 135° = 0° + 90° − 45° in levels R + G + B is 195 + x + y, written in steps of 3: at (3, 3) the
+    // grey pixel 67, which the rule reads back as 201.
+    EXPECT_EQ(o().frames.channel(4, 3, 3, 0), 67);
+}
+
+// The rule dialog of the synthesis left without «Далее», by Esc or by the close box, after a click
+// on «Красная составляющая» (stored at once) or none: the synthesis is declined. Nothing is written
+// or told, the button stays, and the object keeps the rule and weights it had, so that the next try
+// asks again; a frame made by red instead would be read by the rule the computation asks for.
+namespace {
+
+struct LeaveRuleDialog : QObject {
+    bool byEscape = true;
+    bool clickRed = false;
+    int asked = 0;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* d = qobject_cast<FormIntensity*>(watched);
+        if (!d || e->type() != QEvent::Show) return false;
+        ++asked;
+        if (clickRed) d->Option4->click();
+        if (byEscape) QTest::keyClick(d, Qt::Key_Escape);
+        else d->close();
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(SourceFramesTest, ARuleDialogLeftWithoutAChoiceDeclinesTheSynthesis)
+{
+    loadThree("col", ".bmp", colourFrame);
+    saveAs = QDir(dir.path()).filePath(QStringLiteral("col_135.bmp"));
+    const float weights[3] = {o().BrightnessWeightRed, o().BrightnessWeightGreen, o().BrightnessWeightBlue};
+    LeaveRuleDialog leave;
+    qApp->installEventFilter(&leave);
+    int tries = 0;
+    for (const bool byEscape : {true, false})
+        for (const bool clickRed : {false, true}) {
+            SCOPED_TRACE(std::string(byEscape ? "Esc" : "close box") + (clickRed ? ", red clicked" : ""));
+            leave.byEscape = byEscape;
+            leave.clickRed = clickRed;
+            synthesise(3);
+            EXPECT_EQ(leave.asked, ++tries);
+            EXPECT_FALSE(src()->synthesisRunning());
+            EXPECT_FALSE(QFileInfo::exists(saveAs));
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_FALSE(src()->Command3[3]->isHidden());
+            EXPECT_FALSE(o().CurrentFrameLoaded[3]);
+            EXPECT_EQ(o().ObjectBrightnessRule, 0);
+            EXPECT_EQ(o().BrightnessWeightRed, weights[0]);
+            EXPECT_EQ(o().BrightnessWeightGreen, weights[1]);
+            EXPECT_EQ(o().BrightnessWeightBlue, weights[2]);
+            EXPECT_EQ(starts, 0);
+        }
+    qApp->removeEventFilter(&leave);
 }
 
 TEST_F(SourceFramesTest, ReadOnlyFolderKeepsTheOldFile)

@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
@@ -111,24 +113,70 @@ TEST_F(OptionsFixture, SliderPositionAndRangeRoundTrip)
     EXPECT_EQ(d->Slider1->value(), 60);
 }
 
-TEST_F(OptionsFixture, OnlyAMouseReleaseOnTheSliderTakesItsValue)
+// Whatever moves the slider puts its range in force at once, as a mouse release does: the wheel
+// shows it, the map is not drawn until "&Предпросмотр" or "&OK", and "&OK" keeps it (a keyboard
+// move used to change nothing, so that the slider showed one range while another was drawn, saved
+// and written to the settings file).
+TEST_F(OptionsFixture, EveryMoveOfTheSliderTakesItsValue)
 {
+    setObject(4, 4);
     auto d = open();
-    QTest::keyClick(d->Slider1, Qt::Key_Right);
-    EXPECT_EQ(d->Slider1->value(), 5);
-    EXPECT_EQ(options().SaturationRange, 1.0f);
+    const QImage& wheel = d->Picture3->surface();
+    const auto wheelTurn = [&](int notches) {
+        const QPoint at(d->Slider1->width() / 2, d->Slider1->height() / 2);
+        QWheelEvent e(at, d->Slider1->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(d->Slider1, &e);
+    };
+    const struct {
+        const char* how;
+        std::function<void()> move;
+    } moves[] = {
+        {"Right arrow", [&] { QTest::keyClick(d->Slider1, Qt::Key_Right); }},
+        {"Page Up", [&] { QTest::keyClick(d->Slider1, Qt::Key_PageUp); }},
+        {"End", [&] { QTest::keyClick(d->Slider1, Qt::Key_End); }},
+        {"Left arrow", [&] { QTest::keyClick(d->Slider1, Qt::Key_Left); }},
+        {"Home", [&] { QTest::keyClick(d->Slider1, Qt::Key_Home); }},
+        {"wheel up", [&] { wheelTurn(1); }},
+        {"wheel down", [&] { wheelTurn(-1); }},
+        {"middle button", [&] {
+             // The middle button sets the slider where it is pressed.
+             QTest::mouseClick(d->Slider1, Qt::MiddleButton, {}, QPoint(d->Slider1->width() - 3, d->Slider1->height() / 2));
+         }},
+        {"a set value (as an accessibility client sets it)", [&] { d->Slider1->setValue(50); }},
+    };
+    int position = d->Slider1->value();
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.how);
+        m.move();
+        EXPECT_NE(d->Slider1->value(), position) << "the move moved nothing";
+        position = d->Slider1->value();
+        EXPECT_EQ(options().SaturationRange, Form1Options::saturationRangeForSlider(position));
+    }
+    EXPECT_EQ(wheel.pixelColor(60, 40), QColor(224, 0, 0));  // degree 0.5 saturates at range 0.5
+    EXPECT_EQ(draws, 0);
 
-    // The middle button sets the slider where it is pressed.
-    QTest::mouseClick(d->Slider1, Qt::MiddleButton, {}, QPoint(d->Slider1->width() - 3, d->Slider1->height() / 2));
-    EXPECT_GT(d->Slider1->value(), 5);
-    EXPECT_EQ(options().SaturationRange, Form1Options::saturationRangeForSlider(d->Slider1->value()));
-    EXPECT_EQ(draws, 0);  // the map is not redrawn
-
-    // A keyboard move before "&OK" is not taken.
-    const float released = options().SaturationRange;
+    // Moved by the keyboard last, then "&OK": drawn and written in the range the slider shows.
     QTest::keyClick(d->Slider1, Qt::Key_Right);
-    d->Command1->click();
-    EXPECT_EQ(options().SaturationRange, released);
+    ASSERT_EQ(d->Slider1->value(), 55);
+    QTest::keyClick(d->Slider1, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(options().SaturationRange, 0.45f);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(writes, 1);
+    auto d2 = open();
+    EXPECT_EQ(d2->Slider1->value(), 55);
+    QTest::keyClick(d2->Slider1, Qt::Key_Left);
+    QTest::keyClick(d2.get(), Qt::Key_Escape);  // "Отмена" puts the range back
+    EXPECT_FLOAT_EQ(options().SaturationRange, 0.45f);
+
+    // Showing a range is no move: one the slider cannot show exactly stays in force, and "&OK"
+    // then finds nothing changed.
+    options().SaturationRange = 0.333f;
+    auto d3 = open();
+    EXPECT_EQ(d3->Slider1->value(), 67);
+    EXPECT_EQ(options().SaturationRange, 0.333f);
+    d3->Command1->click();
+    EXPECT_EQ(writes, 1);
 }
 
 TEST_F(OptionsFixture, OkWithNothingChangedNeitherDrawsNorWrites)
@@ -356,10 +404,11 @@ TEST_F(OptionsFixture, PreviewNeedsFramesOneToFour)
 {
     setObject(3, 0);
     auto d = open();
-    d->Slider1->setValue(50);
+    d->Slider1->setValue(50);  // in force at once, as every move of the slider
+    d->Check1->setChecked(true);
     d->Command3->click();
     EXPECT_EQ(draws, 0);
-    EXPECT_EQ(options().SaturationRange, 1.0f);
+    EXPECT_FALSE(options().ShowIntensityAsBrightness);
 }
 
 TEST_F(OptionsFixture, CloseBoxKeepsTheLiveChangesAndEscapeIsCancel)
@@ -408,7 +457,7 @@ TEST_F(OptionsFixture, SettingsCommandShowsTheDialogModalWithCurrentOptions)
     EXPECT_EQ(w->findChildren<Form1Options*>().size(), 0);
 }
 
-TEST_F(OptionsFixture, PreviewWheelFollowsTheSliderRelease)
+TEST_F(OptionsFixture, PreviewWheelFollowsTheSlider)
 {
     auto d = open();
     const QImage& wheel = d->Picture3->surface();
@@ -421,8 +470,6 @@ TEST_F(OptionsFixture, PreviewWheelFollowsTheSliderRelease)
     EXPECT_EQ(wheel.pixelColor(2, 2), ground);  // outside the disc
 
     d->Slider1->setValue(50);
-    EXPECT_EQ(wheel.pixelColor(60, 40), QColor(224, 112, 112));  // not before the release
-    QTest::mouseRelease(d->Slider1, Qt::LeftButton);
     EXPECT_EQ(wheel.pixelColor(60, 40), QColor(224, 0, 0));
 
     // The end pictures show a pale and a strongly coloured wheel.

@@ -253,12 +253,17 @@ void compareWithCommandLine(TrainingCommandsTest& t, FormNeuro& neuro, const QSt
     ASSERT_FALSE(t.shown.empty());
     ASSERT_TRUE(t.shown.back().text.startsWith(QStringLiteral("Закончено обучение нейросети по "))) << t.shown.back().text.toStdString();
     const long accepted = t.w->session().net.NetIteration - 1;
-    if (terms.cancel && !isSign(t.w->session().net.NetResultType)) EXPECT_TRUE(press->afterRejections);
+    if (terms.cancel && !isSign(t.w->session().net.NetResultType)) {
+        EXPECT_TRUE(press->afterRejections);
+    }
 
+    // A run the window ended before any state was accepted is one the command line ends by itself:
+    // it takes a count of 1 or more.
+    QStringList arguments{QStringLiteral("train"), project, QStringLiteral("--seed"), QString::number(kSeed),
+                          QStringLiteral("--start"), startText(terms.start), QStringLiteral("--out"), out};
+    if (accepted > 0) arguments << QStringLiteral("--accepted") << QString::number(accepted);
     QProcess p;
-    p.start(QStringLiteral(STOKESVIEW_CLI),
-            {QStringLiteral("train"), project, QStringLiteral("--seed"), QString::number(kSeed), QStringLiteral("--accepted"),
-             QString::number(accepted), QStringLiteral("--start"), startText(terms.start), QStringLiteral("--out"), out});
+    p.start(QStringLiteral(STOKESVIEW_CLI), arguments);
     ASSERT_TRUE(p.waitForFinished(600000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(p.readAllStandardOutput().contains("accepted=" + QByteArray::number(static_cast<qlonglong>(accepted))));

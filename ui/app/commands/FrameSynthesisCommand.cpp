@@ -49,6 +49,7 @@ struct SynthesisJob {
     sv::LocalDateTime now;
     sv::Result<sv::SynthesizedFrame> frame = sv::fail("");
     sv::Result<void> written = sv::fail("");
+    bool ruleAsked = false;  // the grey rule was chosen in this command's dialog
 };
 
 QString questionText(int frameCount)
@@ -199,10 +200,24 @@ void FormChild::Command3_Click(int index)
 
     // Colour frames without a rule: the rule is asked once, before any pixel is computed.
     if (o.ObjectBrightnessRule == 0 && sv::readingUsesRule(sv::frameReading(o.frames)) && sv::firstColourPixel(o.frames, 4)) {
+        // The dialog stores each click at once. Left without «Далее» (Esc, the close box) it
+        // declines the synthesis and the object keeps the rule and weights it had: a frame made
+        // by red in its place would be read by the rule the computation then asks for, as other
+        // levels than it was made from.
+        const std::int16_t ruleBefore = o.ObjectBrightnessRule;
+        const float weightsBefore[3] = {o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue};
         FormIntensity dialog(o, s.DecimalSeparator, this);
         modal::nameObject(&dialog, objectIndex_);
         modal::run(&dialog);
         if (modal::nonBlocking()) dialog.close();
+        if (dialog.result() != QDialog::Accepted) {
+            o.ObjectBrightnessRule = ruleBefore;
+            o.BrightnessWeightRed = weightsBefore[0];
+            o.BrightnessWeightGreen = weightsBefore[1];
+            o.BrightnessWeightBlue = weightsBefore[2];
+            return;
+        }
+        job->ruleAsked = true;
     }
 
     hideSynthesisButton(index);
@@ -254,7 +269,11 @@ void FormChild::Command3_Click(int index)
         if (!ok || !main) {
             const int number = job->frame ? kWriteError : kComputeError;
             const QString why = QString::fromStdString(job->frame ? job->written.error() : job->frame.error());
-            // Nothing was written and the slot is as it was: the button stays for another try.
+            // Nothing was written and the slot is as it was: the button stays for another try. A
+            // frame refused under the rule chosen for it (weights that add up to 0) does not keep
+            // that rule: the next try asks for one again.
+            if (main && job->ruleAsked && !job->frame && commandObjectStays(*main, target))
+                main->session().object(objectIndex_).ObjectBrightnessRule = 0;
             Command3[job->index]->show();
             tell(writeFailureText(job->chosenName, number, why));
             if (synthesisFinished) synthesisFinished();
