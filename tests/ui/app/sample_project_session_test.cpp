@@ -176,7 +176,7 @@ TEST_F(SampleProjectSession, ASphereReachingFarBeyondItsImageReadsItsOwnBox)
         EXPECT_EQ(o.ObjectSphereFitted, c.fitted);
         EXPECT_EQ(w->resultWindow(1, false)->Text1->text(), QString::fromUtf8(c.text));
         if (!c.fitted) continue;
-        const sv::SelectionBounds b = sv::selectionBounds(o);
+        const sv::SelectionBounds b = sv::selectionBounds(sv::walkedSelectionOf(o), o.table);
         EXPECT_EQ(b.x0, 1);
         EXPECT_EQ(b.y0, 1);
         EXPECT_EQ(b.x1, 160);

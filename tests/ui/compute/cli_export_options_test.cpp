@@ -434,6 +434,8 @@ TEST(SampleGenerator, TakesItsNumbersOnlyAsWritten)
         const auto [code, wrote] = run(options);
         EXPECT_EQ(code, 0) << options.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(wrote) << options.join(QLatin1Char(' ')).toStdString();
+    }
+}
 
 // Every whole-number and character option of the command line at its ends: the ends are taken,
 // one past them is refused with a text that names the ends the option keeps, and a number that
