@@ -191,14 +191,6 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
         return fail(stop.text);
     }
     const float fullScale = sixteenBit ? kFullScale16 : kFullScale8;
-    // The unit of the deficit search, as the object's fill has it: that of its frames' grey levels.
-    double greyScale = 1.0;
-    for (const SlotSource& s : slots)
-        if (s.frameGrey) {
-            greyScale = greyLevelScale(s.frameGrey->reading(), rule);
-            break;
-        }
-    const float deficitUnit = deficitSearchUnit(greyScale);
 
     TrainingObject out;
     out.region = *region;
@@ -248,7 +240,7 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
             std::array<float, 4> I;
             for (std::size_t k = 0; k < 4; ++k) I[k] = grey[k][static_cast<std::size_t>(i - 1)] + o.ObjectBrightnessAddition;
             // The intensities carry the object's brightness addition already: it is not added again.
-            const HarmonicResult h = Вычисление_a0_a2_b2(I, 0.0f, fullScale, deficitUnit);
+            const HarmonicResult h = Вычисление_a0_a2_b2(I, 0.0f, fullScale);
             float* px = &out.planes.at(i, j, 1);
             px[NeuroPlaneIntensity - 1] = h.a0 / fullScale;
             px[NeuroPlaneEllipticity - 1] = static_cast<float>(h.ellipticity);

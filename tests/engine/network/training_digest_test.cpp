@@ -119,7 +119,7 @@ TEST(TrainingDigest, EveryResultTypeBuildsTheSameSetOnAnyNumberOfThreads)
     } projects[] = {
         {"samples", sampleProject(), kSamples, 0xf650df801f951d2full},
         // The dark frames are taken off each colour channel before the grey rule.
-        {"generated", generatedProject(dir), dir, 0x947aa60b1aeade4bull},
+        {"generated", generatedProject(dir), dir, 0x6e4fd9b5f71712fbull},
     };
     GreyRule weights;
     weights.kR = 0.299f, weights.kG = 0.587f, weights.kB = 0.114f;
