@@ -74,7 +74,10 @@ struct FourFrameMeasures {
     std::int32_t comb1 = 0, comb2 = 0;
     float excess = 0.0f;
 };
-// Measures of one trial of all six frames.
+// Measures of one trial of all six frames, singles over at most 1024 pixels: a degree of
+// polarization at most 6.5·10^22 (a difference of 9.2·10^8 over a half sum of 2^-45) and a
+// compensator's transmission as large, so at most 7·10^25 each, inside single precision; measure D
+// of a pixel may be negative as far (a plain pair below 0, possible with 16-bit frames and an offset).
 struct SixFrameMeasures {
     float excess = 0.0f;   // with the full degree of polarization
     float anomaly = 0.0f;  // measure D
