@@ -160,9 +160,10 @@ template <class Functions>
 // still exceeds 1" holds on the grid up to one step and fails after it: the step where it turns is
 // found by doubling and halving from the estimate, a few dozen levels at most, and is the level
 // the search's walk in steps of 0.2 from the first level of its window around the estimate would
-// stop at, wherever the crossing lies, inside that window or not. A level at which a half sum with a difference over it is still 0 or below carries
-// negative light and counts as exceeding: the degree is judged only once the light has made every
-// such half sum positive, so the square falls monotonically over the levels that count.
+// stop at, wherever the crossing lies, inside that window or not. A level at which a half sum with
+// a difference over it is still 0 or below carries negative light and counts as exceeding: the
+// degree is judged only once the light has made every such half sum positive, so the square falls
+// monotonically over the levels that count.
 inline constexpr std::int64_t kDeficitSteps = std::int64_t{1} << 46;  // a bound far above any crossing
 
 struct DeficitRatios {
