@@ -35,14 +35,6 @@ FrameReading frameReading(const FrameStore& s)
     return FrameReading::None;
 }
 
-double greyLevelScale(FrameReading reading, const GreyRule& rule)
-{
-    if (readingUsesRule(reading) && rule.rule == 6)
-        return std::fabs(static_cast<double>(rule.kR)) + std::fabs(static_cast<double>(rule.kG)) +
-               std::fabs(static_cast<double>(rule.kB));
-    return 1.0;
-}
-
 float correctedGrey(float v, const std::array<float, 256>& correction)
 {
     if (!std::isfinite(v)) return v;

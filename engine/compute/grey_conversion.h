@@ -44,12 +44,6 @@ inline float greyOfColour(int R, int G, int B, const GreyRule& r)
     }
 }
 
-// The scale of the grey levels frames read this way give under a rule, against the full scale of
-// their values: |kR| + |kG| + |kB| for colour pixels under the weighted sum (whose levels reach 255
-// times it), 1 for every other reading and rule. It is the unit of the brightness-deficit search
-// (deficitSearchUnit).
-double greyLevelScale(FrameReading reading, const GreyRule& rule);
-
 // Gradation correction of a grey value: the table's entry for the value's nearest level (halves
 // round up) is added. Levels outside 0..255 (16-bit values, weights adding up to more than 1,
 // negative weights) take the nearest end entry; a value that is not finite stays uncorrected.

@@ -62,29 +62,20 @@ struct HarmonicResult {
     bool competesForMaxDeficit = false;
 };
 
-// The unit of the brightness-deficit search: the scale of the object's grey levels against the
-// full scale of its frames, Σ = |kR| + |kG| + |kB| for colour frames under the weighted sum and 1
-// for every other rule and for 16-bit values (greyLevelScale). The search steps its levels by 0.2 of
-// this unit and looks around its estimate in a window of a fixed number of units, so that it makes
-// for weights c times others the search it makes for those, on intensities that are theirs to
-// single precision: the deficit is c times theirs within a step (exactly, for c a power of two).
-// Every rule but the weighted sum, 16-bit values and weights whose magnitudes add up to 1 (the
-// usual ones, and one colour alone) search in unit 1, as the program always has. A scale that is not
-// a positive number (all weights 0) gives 1.
-float deficitSearchUnit(double greyScale);
+// The brightness deficit is the light, in the pixel's own intensity units, at which its degree stops
+// exceeding 1, on a grid of 0.2 of those units: it depends on the intensities and the addition only,
+// not on the rule or the weights that made them.
 
 // Four frames: I = {I0, I45, I90, I135}.
-HarmonicResult Вычисление_a0_a2_b2(const std::array<float, 4>& I, float addition,
-                                     float fullScale = kFullScale8, float deficitUnit = 1.0f);
+HarmonicResult Вычисление_a0_a2_b2(const std::array<float, 4>& I, float addition, float fullScale = kFullScale8);
 // Four frames whose every intensity carries the addition `raise` already (a training set's reference
 // object keeps its intensities so): the analysis without an addition of its own of I0 + raise …
 // I135 + raise, with the differences and the orderings taken from I itself, where the raise
 // cancels, so that a raise far above the pixel's levels leaves them whole.
-HarmonicResult analyseRaisedIntensities(const std::array<float, 4>& I, float raise, float fullScale = kFullScale8,
-                                        float deficitUnit = 1.0f);
+HarmonicResult analyseRaisedIntensities(const std::array<float, 4>& I, float raise, float fullScale = kFullScale8);
 // Six frames: I = {I0, I45, I90, I135, Ik45, Ik135}.
 HarmonicResult Вычисление_a0_a2_b2_с_Компенсатором(const std::array<float, 6>& I, float addition,
-                                                     float fullScale = kFullScale8, float deficitUnit = 1.0f);
+                                                     float fullScale = kFullScale8);
 
 // The value stored in the ellipticity-angle plane: the angle rounded to single precision, except
 // that the single nearest π/4 (0.7853982) is stored as the next single below it, 0.7853981.

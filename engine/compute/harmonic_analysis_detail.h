@@ -3,11 +3,14 @@
 // its loop. Everything else calls the functions declared in harmonic_analysis.h.
 #include "engine/compute/harmonic_analysis.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
+#include <tuple>
+#include <utility>
 
 #include "engine/model/pixel_parameters.h"
 
@@ -146,120 +149,275 @@ template <class Functions>
     return 9;
 }
 
-// The next level of a search. Levels are single precision advanced by repeated addition. A level
-// far from 0 (an estimate that a half sum all but cancelled by an addition drives up) no longer
-// changes by a step of 0.2, and the searches stop there instead of looping for ever.
-inline float nextLevel(float L, float step) { return L + step; }
+// The brightness-deficit search: the light L added to every half sum at which the degree stops
+// exceeding 1. Its levels lie on the grid of 0.2 in the pixel's own intensity units and are held
+// as whole step counts m (L = m/5 in double), the ratios amp/(half sum + L) and their squares in
+// double, so that the grid moves and the square is resolved at every level the ranges allow
+// (intensities up to about 2·10^9 with an addition, deficits up to about 1.3·10^9; a step of 0.2
+// there changes the square by some 10^-10, far above double's rounding).
+//
+// Where every half sum with light in it is positive the square falls as L grows, so "the degree
+// still exceeds 1" holds on the grid up to one step and fails after it: the step where it turns is
+// found by doubling and halving from the estimate, a few dozen levels at most, and is the level
+// the search's walk in steps of 0.2 from the first level of its window around the estimate would
+// stop at, wherever the crossing lies, inside that window or not. A level at which a half sum with
+// a difference over it is still 0 or below carries negative light and counts as exceeding: the
+// degree is judged only once the light has made every such half sum positive, so the square falls
+// monotonically over the levels that count.
+inline constexpr std::int64_t kDeficitSteps = std::int64_t{1} << 46;  // a bound far above any crossing
 
-// Four-frame deficit search: how much unpolarized light brings s1² + s2² down to 1. The search
-// runs in `unit`s (deficitSearchUnit; 1 for the rules and frames of every ordinary object): on the
-// intensities divided by the unit, so that its levels, its steps and its window grow with the
-// weights, and the deficit it gives is the unit times that of the same pixel under weights adding
-// up to 1.
-[[gnu::noinline]] inline void searchDeficit4(HarmonicResult& r, double estimate, float unit)
+struct DeficitRatios {
+    std::array<double, 3> amp{};   // a2, b2 and, for six frames, V
+    std::array<double, 3> base{};  // their half sums (with the addition)
+    int count = 2;
+};
+
+// One level of the search: its ratios as singles and whether the degree there still exceeds 1.
+struct DeficitLevel {
+    std::array<float, 3> s{};
+    double square = 0.0;
+    bool cancelled = false;  // a half sum plus the level is 0: the level is passed over
+    bool negative = false;   // a half sum with a difference over it is still below 0
+    bool atLeastOne() const { return negative || square >= 1.0; }
+    bool aboveOne() const { return negative || square > 1.0; }
+};
+
+inline double deficitLevelValue(std::int64_t m) { return static_cast<double>(m) / 5.0; }
+
+inline DeficitLevel deficitLevel(const DeficitRatios& r, std::int64_t m)
 {
-    const float a2 = r.a2 / unit, b2 = r.b2 / unit;
-    const float s0ForS1 = r.s0ForS1 / unit, s0ForS2 = r.s0ForS2 / unit;
-    estimate /= unit;
-    const double firstLevel = estimate >= 4.0 ? std::floor(estimate) - 4.0 : 0.0;
-    const float first = firstLevel > std::numeric_limits<float>::max() ? std::numeric_limits<float>::infinity()
-                                                                       : static_cast<float>(firstLevel);
-    const float last = first + 7.0f;
-    float bestSquare = 500.0f;
-    float bestLevel = 0.0f;
-    bool recorded = false;
-    bool stopped = false;
-    float L = first;
-    for (; L <= last; L = nextLevel(L, 0.2f)) {
-        const float d1 = s0ForS1 + L;
-        const float d2 = s0ForS2 + L;
-        if (d1 != 0.0f && d2 != 0.0f) {  // a level that cancels a divisor gives no value
-            r.s1 = a2 / d1;
-            r.s2 = b2 / d2;
-            const float q = r.s1 * r.s1 + r.s2 * r.s2;
-            if (q >= 1.0f && q < bestSquare) {
-                bestSquare = q;
-                bestLevel = L;
-                recorded = true;
-            }
-            if (q <= 1.0f) {
-                stopped = true;
-                break;
-            }
+    DeficitLevel v;
+    const double L = deficitLevelValue(m);
+    for (int i = 0; i < r.count; ++i) {
+        const double d = r.base[static_cast<std::size_t>(i)] + L;
+        const double amp = r.amp[static_cast<std::size_t>(i)];
+        if (d == 0.0) {
+            v.cancelled = true;
+            v.negative = v.negative || amp != 0.0;
+            continue;
         }
-        if (nextLevel(L, 0.2f) == L) break;
+        const double s = amp / d;
+        v.s[static_cast<std::size_t>(i)] = static_cast<float>(s);
+        v.square += s * s;
+        v.negative = v.negative || (amp != 0.0 && d < 0.0);
     }
-    if (stopped && !recorded) {
-        // The estimate started above the crossing: walk down from there.
-        for (float L2 = L; L2 >= 0.0f; L2 = nextLevel(L2, -0.2f)) {
-            const float d1 = s0ForS1 + L2;
-            const float d2 = s0ForS2 + L2;
-            if (d1 != 0.0f && d2 != 0.0f) {
-                const float s1 = a2 / d1;
-                const float s2 = b2 / d2;
-                r.s1 = s1;
-                r.s2 = s2;
-                if (s1 * s1 + s2 * s2 >= 1.0f) {
-                    r.deficit = (static_cast<double>(L2) + 0.1) * unit;
-                    return;
-                }
-            }
-            if (nextLevel(L2, -0.2f) == L2) break;
-        }
-        r.deficit = 0.0;  // no level down to 0 keeps the degree at 1 or above
-        return;
-    }
-    r.deficit = (static_cast<double>(bestLevel) + 0.1) * unit;
+    return v;
 }
 
-// Six-frame deficit search over s1² + s2² + s3², in `unit`s as the four-frame one.
-[[gnu::noinline]] inline void searchDeficit6(HarmonicResult& r, float estimate, float unit)
+// What a search found: the deficit, the ratios at the last level it tried, and how many levels it
+// looked at.
+struct DeficitFound {
+    double deficit = 0.0;
+    std::array<float, 3> s{};
+    int levels = 0;
+};
+
+// A level looked at: its step count (-1: none) and what it gives (when `known`).
+struct DeficitProbe {
+    std::int64_t m = -1;
+    DeficitLevel v;
+    bool known = true;
+};
+
+// Halves the steps between `good` (where `holds` is true) and `bad` (where it is false) until
+// they are neighbours.
+template <class Eval, class Holds>
+void halveTurn(Eval& at, Holds holds, DeficitProbe& good, DeficitProbe& bad)
 {
-    const float a2 = r.a2 / unit, b2 = r.b2 / unit, V = r.compensatorHalfDifference / unit;
-    const float s0ForS1 = r.s0ForS1 / unit, s0ForS2 = r.s0ForS2 / unit, s0ForS3 = r.s0ForS3 / unit;
-    estimate /= unit;
-    const float first = estimate >= 20.0f ? std::floor(estimate) - 20.0f : 0.0f;
-    const float last = first + 100.0f;
-    float bestSquare = 27000.0f;
-    float bestLevel = 0.0f;
-    bool recorded = false;
-    auto square = [&](float L, float& q) {
-        const float d1 = s0ForS1 + L;
-        const float d2 = s0ForS2 + L;
-        const float d3 = s0ForS3 + L;
-        if (d1 == 0.0f || d2 == 0.0f || d3 == 0.0f) return false;
-        r.s1 = a2 / d1;
-        r.s2 = b2 / d2;
-        r.s3 = V / d3;
-        q = r.s1 * r.s1 + r.s2 * r.s2 + r.s3 * r.s3;
-        return true;
-    };
-    for (float L = first; L <= last; L = nextLevel(L, 0.2f)) {
-        float q;
-        if (square(L, q)) {
-            if (q >= 1.0f && q < bestSquare) {
-                bestSquare = q;
-                bestLevel = L;
-                recorded = true;
-            }
-            if (q <= 1.0f) {
-                if (recorded) break;
-                bool found = false;
-                for (float L2 = L; L2 >= 0.0f; L2 = nextLevel(L2, -0.2f)) {
-                    float q2;
-                    if (square(L2, q2) && q2 > 1.0f) {
-                        bestLevel = static_cast<float>(static_cast<double>(L2) + 0.2);
-                        found = true;
-                        break;
-                    }
-                    if (nextLevel(L2, -0.2f) == L2) break;
-                }
-                if (found) break;
-            }
-        }
-        if (nextLevel(L, 0.2f) == L) break;
+    while (bad.m - good.m > 1) {
+        const DeficitProbe mid{good.m + (bad.m - good.m) / 2, at(good.m + (bad.m - good.m) / 2)};
+        (holds(mid.v) ? good : bad) = mid;
     }
-    r.deficit = static_cast<double>(bestLevel) * unit;
+}
+
+// Upward from `good`, where `holds` is true: the first level at which it fails, and the level
+// before it, in steps doubling from `good` and then halved.
+template <class Eval, class Holds>
+std::pair<DeficitProbe, DeficitProbe> turnAbove(Eval& at, Holds holds, DeficitProbe good)
+{
+    DeficitProbe bad;
+    for (std::int64_t step = 1; bad.m < 0; step *= 2) {
+        const std::int64_t m = std::min(good.m + step, kDeficitSteps);
+        const DeficitProbe p{m, at(m)};
+        if (!holds(p.v))
+            bad = p;
+        else if (m == kDeficitSteps)
+            return {p, p};  // not reached by finite intensities
+        else
+            good = p;
+    }
+    halveTurn(at, holds, good, bad);
+    return {good, bad};
+}
+
+// Downward from `bad`, where `holds` is false: the last level not below 0 at which it is true
+// (step count -1 when there is none), and the level after it.
+template <class Eval, class Holds>
+std::pair<DeficitProbe, DeficitProbe> turnBelow(Eval& at, Holds holds, DeficitProbe bad)
+{
+    DeficitProbe good;
+    for (std::int64_t step = 1; good.m < 0; step *= 2) {
+        if (bad.m == 0) return {good, bad};
+        const std::int64_t m = std::max<std::int64_t>(bad.m - step, 0);
+        const DeficitProbe p{m, at(m)};
+        (holds(p.v) ? good : bad) = p;
+    }
+    halveTurn(at, holds, good, bad);
+    return {good, bad};
+}
+
+// The whole steps of a level: 0 for a level not above 0, and held within the search's bound.
+inline std::int64_t stepsOf(double level)
+{
+    if (!(level > 0.0)) return 0;
+    if (!(level < static_cast<double>(kDeficitSteps) / 5.0)) return kDeficitSteps;
+    return static_cast<std::int64_t>(level * 5.0);
+}
+
+// Sixteen levels from step `b` looked at together, for half sums that are all positive (no level
+// then cancels a divisor or leaves a half sum below 0): without a division or a branch per level,
+// the degree exceeds 1 where Σ amp_i²·Π_{j≠i} d_j² > Π d_j² (d_i = base_i + L), which agrees with
+// the square of the ratios wherever the two sides differ by more than their rounding. Where the
+// turn lies among them (the usual case, near the estimate) it gives the last level at which the
+// degree exceeds 1 and the first at which it does not; where either side of it is within 10^-9 of
+// a square of 1, both are confirmed by the ratios themselves. False when the turn is not among
+// them or the ratios say otherwise.
+inline constexpr int kDeficitBlock = 16;
+
+template <int Count, class Eval>
+bool turnInBlock(const DeficitRatios& r, std::int64_t b, Eval& at, DeficitProbe& exceeding, DeficitProbe& stop)
+{
+    double amp2[Count];
+    for (int i = 0; i < Count; ++i) amp2[i] = r.amp[static_cast<std::size_t>(i)] * r.amp[static_cast<std::size_t>(i)];
+    unsigned mask = 0, close = 0;
+    for (int j = 0; j < kDeficitBlock; ++j) {
+        const double L = static_cast<double>(b + j) * 0.2;  // near enough here: a close call is confirmed
+        double d2[Count];
+        for (int i = 0; i < Count; ++i) {
+            const double d = r.base[static_cast<std::size_t>(i)] + L;
+            d2[i] = d * d;
+        }
+        double all = 1.0, weighted = 0.0;
+        for (int i = 0; i < Count; ++i) {
+            double others = amp2[i];
+            for (int k = 0; k < Count; ++k)
+                if (k != i) others *= d2[k];
+            weighted += others;
+            all *= d2[i];
+        }
+        mask |= static_cast<unsigned>(weighted > all) << j;
+        close |= static_cast<unsigned>(std::fabs(weighted - all) <= 1e-9 * all) << j;
+    }
+    const int k = std::countr_one(mask);
+    if (mask != (1u << k) - 1u || k == 0 || k == kDeficitBlock) return false;
+    exceeding = {b + k - 1, {}, false};
+    stop = {b + k, {}, false};
+    if (((close >> (k - 1)) & 3u) == 0) return true;
+    exceeding = {b + k - 1, at(b + k - 1)};
+    stop = {b + k, at(b + k)};
+    return exceeding.v.aboveOne() && !stop.v.aboveOne();
+}
+
+// The search. `sixFrames` picks the six-frame rules: the window starts 20 units below the
+// estimate rather than 4; the deficit is the level itself rather than the level and half a step;
+// a search that starts above the crossing gives the first level at which the degree no longer
+// exceeds 1 (the level found going down plus a step) rather than the last at which it is at least 1.
+//
+// The turn is sought from the estimate, where it usually lies within a step or two; where the walk
+// would have started (the window's first level) then only says which way it would have gone.
+inline DeficitFound searchDeficit(const DeficitRatios& r, double estimate, bool sixFrames)
+{
+    DeficitFound out;
+    auto at = [&](std::int64_t m) {
+        ++out.levels;
+        return deficitLevel(r, m);
+    };
+    // A level at which a divisor is 0 is neither kept nor ends the walk: it passes over it.
+    auto cancelled = [&](std::int64_t m) {
+        const double L = deficitLevelValue(m);
+        for (int i = 0; i < r.count; ++i)
+            if (r.base[static_cast<std::size_t>(i)] + L == 0.0) return true;
+        return false;
+    };
+    const auto aboveOne = [](const DeficitLevel& v) { return v.aboveOne(); };
+    auto below = [&](DeficitProbe p) {  // the nearest level below p the walk does not pass over
+        do
+            --p.m;
+        while (p.m >= 0 && cancelled(p.m));
+        if (p.m >= 0) p.v = at(p.m);
+        return p;
+    };
+
+    const double back = sixFrames ? 20.0 : 4.0;
+    std::int64_t start = estimate >= back ? stepsOf(std::floor(estimate) - back) : 0;
+
+    // The last level at which the degree exceeds 1 (none: -1) and the first at which it does not:
+    // first among the levels about the estimate, else doubling and halving from the estimate.
+    bool positive = true;
+    for (int i = 0; i < r.count; ++i) positive = positive && r.base[static_cast<std::size_t>(i)] > 0.0;
+    const std::int64_t guess = stepsOf(estimate);
+    const std::int64_t b = std::clamp<std::int64_t>(guess - 11, 0, kDeficitSteps - kDeficitBlock);
+    DeficitProbe exceeding, stop;
+    if (positive && (r.count == 2 ? turnInBlock<2>(r, b, at, exceeding, stop) : turnInBlock<3>(r, b, at, exceeding, stop))) {
+        out.levels += kDeficitBlock;
+    } else {
+        while (start < kDeficitSteps && cancelled(start)) ++start;
+        const DeficitProbe from{guess, at(guess)};
+        std::tie(exceeding, stop) = from.v.aboveOne() ? turnAbove(at, aboveOne, from) : turnBelow(at, aboveOne, from);
+        while (stop.v.cancelled && stop.m < kDeficitSteps) stop.v = at(++stop.m);
+        if (exceeding.m >= 0 && exceeding.v.cancelled) exceeding = below(exceeding);
+    }
+    // The ratios of a level the block did not need them of, where the deficit is read from it.
+    auto known = [&](DeficitProbe p) {
+        if (!p.known) p.v = at(p.m);
+        return p;
+    };
+    const bool atOne = stop.known && stop.v.atLeastOne();  // the square is exactly 1 there
+
+    if (start < stop.m || (start == stop.m && atOne)) {
+        // The walk goes up from its first level and stops at `stop`; it keeps the last level at
+        // which the degree is at least 1.
+        const std::int64_t kept = atOne ? stop.m : std::max(exceeding.m, start);
+        out.deficit = deficitLevelValue(kept) + (sixFrames ? 0.0 : 0.1);
+        out.s = known(stop).v.s;
+        return out;
+    }
+    // The walk starts above the crossing and goes down to the first level at which the degree
+    // still exceeds 1 (four frames: is at least 1).
+    const DeficitProbe found = !sixFrames && atOne ? stop : exceeding;
+    if (found.m < 0) {
+        out.s = (stop.m == 0 ? known(stop).v : at(0)).s;  // it went down to level 0 and found nothing
+        return out;
+    }
+    out.deficit = sixFrames ? deficitLevelValue(found.m + 1) : deficitLevelValue(found.m) + 0.1;
+    out.s = known(found).v.s;
+    return out;
+}
+
+// The deficit of a pixel whose divisors s0ForS1, s0ForS2 (and s0ForS3) are set, with the ratios
+// at the last level the search tried. Out of line: few pixels search, and the pass's loop stays small.
+[[gnu::noinline]] inline void searchDeficit4(HarmonicResult& r, double estimate)
+{
+    DeficitRatios q;
+    q.amp = {r.a2, r.b2, 0.0};
+    q.base = {r.s0ForS1, r.s0ForS2, 0.0};
+    const DeficitFound found = searchDeficit(q, estimate, false);
+    r.deficit = found.deficit;
+    r.s1 = found.s[0];
+    r.s2 = found.s[1];
+}
+
+[[gnu::noinline]] inline void searchDeficit6(HarmonicResult& r, float estimate)
+{
+    DeficitRatios q;
+    q.amp = {r.a2, r.b2, r.compensatorHalfDifference};
+    q.base = {r.s0ForS1, r.s0ForS2, r.s0ForS3};
+    q.count = 3;
+    const DeficitFound found = searchDeficit(q, estimate, true);
+    r.deficit = found.deficit;
+    r.s1 = found.s[0];
+    r.s2 = found.s[1];
+    r.s3 = found.s[2];
 }
 
 // `I` gives the differences and the orderings of the azimuth rows; `summed` (the same intensities,
@@ -269,7 +427,7 @@ inline float nextLevel(float L, float step) { return L + step; }
 template <class Functions>
 [[gnu::always_inline]] inline HarmonicResult analyseFour(const std::array<float, 4>& I,
                                                          const std::array<float, 4>& summed, float addition,
-                                                         float fullScale, float deficitUnit, Functions& f)
+                                                         float fullScale, Functions& f)
 {
     HarmonicResult r;
     const float I0 = I[0], I45 = I[1], I90 = I[2], I135 = I[3];
@@ -321,10 +479,10 @@ template <class Functions>
             if (M0 != 0.0f) {
                 r.s0ForS1 = M0;
                 r.s0ForS2 = M45 != 0.0f ? M45 : M0;
-                searchDeficit4(r, estimate, deficitUnit);
+                searchDeficit4(r, estimate);
             } else if (M45 != 0.0f) {
                 r.s0ForS1 = r.s0ForS2 = M45;
-                searchDeficit4(r, estimate, deficitUnit);
+                searchDeficit4(r, estimate);
             }
         }
     } else {
@@ -353,14 +511,14 @@ template <class Functions>
 
 template <class Functions>
 [[gnu::always_inline]] inline HarmonicResult analyseFour(const std::array<float, 4>& I, float addition, float fullScale,
-                                                         float deficitUnit, Functions& f)
+                                                         Functions& f)
 {
-    return analyseFour(I, I, addition, fullScale, deficitUnit, f);
+    return analyseFour(I, I, addition, fullScale, f);
 }
 
 template <class Functions>
 [[gnu::always_inline]] inline HarmonicResult analyseSix(const std::array<float, 6>& I, float addition, float fullScale,
-                                                        float deficitUnit, Functions& f)
+                                                        Functions& f)
 {
     HarmonicResult r;
     const float I0 = I[0], I45 = I[1], I90 = I[2], I135 = I[3], Ik45 = I[4], Ik135 = I[5];
@@ -438,7 +596,7 @@ template <class Functions>
         if (divisors) {
             r.s0ForS3 = Mk != 0.0f ? Mk : (M45 != 0.0f ? M45 : r.a0);
             r.competesForMaxDeficit = true;
-            searchDeficit6(r, estimate, deficitUnit);
+            searchDeficit6(r, estimate);
         }
     }
 

@@ -44,7 +44,6 @@ DeficitRecord runPassOnce(ImageObject& o, const std::array<float, 256>* correcti
     }
     in.addition = o.ObjectBrightnessAddition;
     in.fullScale = grey.reading() == FrameReading::Value16 ? kFullScale16 : kFullScale8;
-    in.deficitUnit = deficitSearchUnit(greyLevelScale(grey.reading(), greyRuleOf(o)));
     start.dopAboveOneCount = 0;
     return fillParameterTable(in, o.table, start);
 }

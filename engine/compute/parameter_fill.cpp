@@ -214,9 +214,9 @@ void fillRows(const FillInput& in, PixelParameters& table, std::uint32_t zeroed,
                 for (int k = 0; k < N; ++k) I[k] = input[k][j];
                 const HarmonicResult r = [&] {
                     if constexpr (N == 4)
-                        return detail::analyseFour(I, in.addition, in.fullScale, in.deficitUnit, *functions);
+                        return detail::analyseFour(I, in.addition, in.fullScale, *functions);
                     else
-                        return detail::analyseSix(I, in.addition, in.fullScale, in.deficitUnit, *functions);
+                        return detail::analyseSix(I, in.addition, in.fullScale, *functions);
                 }();
                 storeInto(tilePlanes, static_cast<std::size_t>(j), r, I.data(), N != 4);
                 if (r.countedAboveOne) ++rec.count;

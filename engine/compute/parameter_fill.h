@@ -66,7 +66,6 @@ struct FillInput {
     std::array<int, 6> shiftY{};
     float addition = 0.0f;            // the object's brightness addition
     float fullScale = kFullScale8;    // 255 for 8-bit frames, 65535 for 16-bit values
-    float deficitUnit = 1.0f;         // the unit of the deficit search (deficitSearchUnit)
     FillMethod method = FillMethod::Fastest;
 };
 

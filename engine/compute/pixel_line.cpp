@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/compute/grey_conversion.h"
 #include "engine/core/accepted_ranges.h"
 #include "engine/core/number_parsers.h"
 
@@ -66,31 +65,15 @@ Result<std::array<double, 3>> parseWeightsText(std::string_view text)
     return w;
 }
 
-double weightsMagnitudeSum(const std::array<double, 3>& w)
+HarmonicResult analysePixelLine(const PixelLine& p, float fullScale)
 {
-    // As the object's fill forms it from the weights it keeps as singles.
-    const GreyRule rule{6, static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2])};
-    return greyLevelScale(FrameReading::TrueColour, rule);
-}
-
-float pixelLineDeficitUnit(const PixelLine& p, float fullScale, std::optional<double> weightSum)
-{
-    if (weightSum) return deficitSearchUnit(*weightSum);
-    double largest = fullScale;
-    for (const float v : p.intensities) largest = std::max(largest, std::fabs(static_cast<double>(v)));
-    return deficitSearchUnit(largest / fullScale);
-}
-
-HarmonicResult analysePixelLine(const PixelLine& p, float fullScale, std::optional<double> weightSum)
-{
-    const float unit = pixelLineDeficitUnit(p, fullScale, weightSum);
     if (p.intensities.size() == 4) {
         const std::array<float, 4> I{p.intensities[0], p.intensities[1], p.intensities[2], p.intensities[3]};
-        return Вычисление_a0_a2_b2(I, p.addition, fullScale, unit);
+        return Вычисление_a0_a2_b2(I, p.addition, fullScale);
     }
     const std::array<float, 6> I{p.intensities[0], p.intensities[1], p.intensities[2],
                                  p.intensities[3], p.intensities[4], p.intensities[5]};
-    return Вычисление_a0_a2_b2_с_Компенсатором(I, p.addition, fullScale, unit);
+    return Вычисление_a0_a2_b2_с_Компенсатором(I, p.addition, fullScale);
 }
 
 std::string formatPixelLine(const HarmonicResult& r, int frameCount)
@@ -108,11 +91,11 @@ std::string formatPixelLine(const HarmonicResult& r, int frameCount)
     return buf;
 }
 
-std::string processPixelLine(std::string_view line, float fullScale, std::optional<double> weightSum)
+std::string processPixelLine(std::string_view line, float fullScale)
 {
     auto parsed = parsePixelLine(line);
     if (!parsed) return "error: " + parsed.error();
-    return formatPixelLine(analysePixelLine(*parsed, fullScale, weightSum), static_cast<int>(parsed->intensities.size()));
+    return formatPixelLine(analysePixelLine(*parsed, fullScale), static_cast<int>(parsed->intensities.size()));
 }
 
 }  // namespace sv

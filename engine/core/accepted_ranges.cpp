@@ -32,16 +32,17 @@
 //   precision as they always were; squared in single only inside the deficit search, where a square
 //   that overflows (a half sum that an addition all but cancels) is past 1 and is stepped over;
 // - the degree D and the estimate (D − 1)·a0 are double;
-// - the deficit search runs in the unit u = Σ (1 for the other rules and for 16-bit values;
-//   deficitSearchUnit): its levels are those of intensities of at most 255 (plus a correction over
-//   u), stepped by 0.2 within single precision;
-// - the deficit: a level the search keeps has s1² + s2² (+ s3²) ≥ 1, so one ratio amp/(S + L) has a
-//   square of at least 1/3 (1/2 for four frames), amp a half difference of two intensities (at most
-//   the pixel's largest |I|, written I here) and S a half sum with the addition (at least −I + A) or
-//   a0 (at least −I): L ≤ (1 + √3)·I + max(0, −A), and the deficit is at most that plus a step,
-//   0.2·u ((1 + √2)·I + 0.1·u for four frames, whose deficits come with A = 0 only). The offer
-//   after a computation comes from a fill without an addition or a correction: at most
-//   2.7321·4.59·10^8 + 0.2·1.8·10^6 < 1.26·10^9, inside the additions' range;
+// - the deficit search holds its levels (whole steps of 0.2 of the intensity unit), its ratios and
+//   their squares in double: at a level of 1.3·10^9 a double resolves 2.4·10^-7, and a step of 0.2
+//   changes the square near 1 by some 0.4/(S + L) ≥ 10^-10, far above its rounding;
+// - the deficit: a level the search keeps has s1² + s2² (+ s3²) ≥ 1 or a half sum with light in it
+//   still at or below 0, so one ratio amp/(S + L) has a square of at least 1/3 (1/2 for four frames)
+//   or S + L ≤ 0, amp a half difference of two intensities (at most the pixel's largest |I|, written
+//   I here) and S a half sum with the addition (at least −I + A) or a0 (at least −I):
+//   L ≤ (1 + √3)·I + max(0, −A), and the deficit is at most that plus a step of 0.2 ((1 + √2)·I + 0.1
+//   for four frames, whose deficits come with A = 0 only). The offer after a computation comes from
+//   a fill without an addition or a correction: at most 2.7321·4.59·10^8 + 0.2 < 1.26·10^9, inside
+//   the additions' range;
 // - whole numbers: 2·(a0 + A) in the gradation analysis (at most 2·X = 3.9·10^9 uncorrected, past
 //   2^31; 2·10^10 corrected), the rows of the profiles (130·a0/255 and 130·I/255 up to 10^9, the
 //   rows of a difference of two intensities 65·2X/255 up to 10^9; past 2^31 with a correction, and

@@ -4,7 +4,7 @@
 
 namespace sv {
 
-ImageObject onePixelObject(const PixelLine& p, float fullScale, std::optional<double> weightSum)
+ImageObject onePixelObject(const PixelLine& p, float fullScale)
 {
     ImageObject o;
     const int frames = static_cast<int>(p.intensities.size());
@@ -13,7 +13,7 @@ ImageObject onePixelObject(const PixelLine& p, float fullScale, std::optional<do
     o.ObjectBrightnessAddition = p.addition;
     o.ObjectPointX = o.ObjectPointY = 1;
     o.table.reset(1, 1);
-    storePixel(o.table, 1, 1, analysePixelLine(p, fullScale, weightSum), p.intensities.data(), frames);
+    storePixel(o.table, 1, 1, analysePixelLine(p, fullScale), p.intensities.data(), frames);
     return o;
 }
 

@@ -6,8 +6,7 @@
 
 namespace sv {
 
-// A 1 × 1 object whose table holds the analysis of `p`, its point on that pixel; `weightSum` as
-// analysePixelLine takes it.
-ImageObject onePixelObject(const PixelLine& p, float fullScale, std::optional<double> weightSum = {});
+// A 1 × 1 object whose table holds the analysis of `p`, its point on that pixel.
+ImageObject onePixelObject(const PixelLine& p, float fullScale);
 
 }  // namespace sv

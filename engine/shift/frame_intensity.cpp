@@ -1,8 +1,10 @@
 #include "engine/shift/frame_intensity.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/model/image_object.h"
+#include "engine/core/number_format.h"
 #include "engine/core/parallel.h"
 
 namespace sv {
@@ -37,6 +39,29 @@ IntensityReading intensityReadingOf(const ImageObject& o)
     case FrameFormat::None: break;
     }
     return IntensityReading::None;
+}
+
+double shiftMeasureUnit(const ImageObject& o)
+{
+    const IntensityReading reading = intensityReadingOf(o);
+    if (intensityRuleOf(o.ObjectBrightnessRule) != IntensityRule::Weighted ||
+        (reading != IntensityReading::Palette && reading != IntensityReading::Channels))
+        return 1.0;
+    const double sum = std::fabs(static_cast<double>(o.BrightnessWeightRed)) +
+                       std::fabs(static_cast<double>(o.BrightnessWeightGreen)) +
+                       std::fabs(static_cast<double>(o.BrightnessWeightBlue));
+    if (!(sum > 0.0) || sum > 0.5) return 1.0;  // all weights 0: every level is 0 whatever the unit
+    int exponent = 0;
+    const double fraction = std::frexp(sum, &exponent);  // sum = fraction · 2^exponent, fraction in [1/2, 1)
+    return std::ldexp(1.0, fraction == 0.5 ? exponent - 1 : exponent);
+}
+
+std::string differenceSumText(std::int64_t units, double unit, char separator)
+{
+    if (unit == 1.0) return std::to_string(units);
+    // A unit of 2^-n has n binary places; as many decimals as it takes to tell one unit from the next.
+    const int decimals = static_cast<int>(std::ceil(-std::log10(unit)));
+    return formatFixedPattern(static_cast<double>(units) * unit, decimals, separator);
 }
 
 namespace {
@@ -126,6 +151,7 @@ FrameIntensityPlanes frameIntensityPlanes(const ImageObject& o, IntensityRule ru
     p.frameCount = std::clamp(frameCount, 0, kFrameSlots);
     const Reader r = readerOf(o, rule);
     p.hasReading = r.reading != IntensityReading::None && s.width > 0 && s.height > 0;
+    p.measureUnit = shiftMeasureUnit(o);
     if (!p.hasReading) return p;
     const std::size_t n = static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height);
     for (int k = 1; k <= p.frameCount; ++k) {
@@ -144,6 +170,7 @@ FrameIntensityReader::FrameIntensityReader(const ImageObject& o, IntensityRule r
 {
     const Reader r = readerOf(o, rule);
     hasReading_ = r.reading != IntensityReading::None && width_ > 0 && height_ > 0;
+    measureUnit_ = shiftMeasureUnit(o);
     if (!hasReading_) return;
     for (int k = 1; k <= kFrameSlots; ++k) hasData_[static_cast<std::size_t>(k - 1)] = r.slotHasData(k);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace sv {
@@ -28,6 +29,19 @@ enum class IntensityReading : std::uint8_t {
 
 IntensityReading intensityReadingOf(const ImageObject& o);
 
+// The unit of the shift measures' whole numbers: measure A (the intensity balance) is rounded to
+// whole units after every pixel, and a pair of frames counts as dark for the comb test up to 5
+// units. It is 1, as the program has always counted, for every rule and frame but colour frames
+// under weights whose magnitudes add up to 1/2 or less: for those, the power of two at or just above
+// that sum, so that weights of any accepted smallness give the measures the resolution that weights
+// adding up to about 1 give (with weights of 10^-4 every trial's sum would otherwise round to 0). A
+// power of two, so that dividing by it is exact: weights 2^-n times others give their measures.
+double shiftMeasureUnit(const ImageObject& o);
+
+// A sum of measure A as the windows and the command line show it: `units` of the unit, the whole
+// number itself for a unit of 1, else with the decimals the unit needs.
+std::string differenceSumText(std::int64_t units, double unit, char separator);
+
 // Brightness of frame slot k (1..6) at pixel (x, y) (1-based, inside the frame) under a rule;
 // no value when the frames are of a kind that is not read, or the slot holds no data.
 std::optional<float> FrameIntensity(const ImageObject& o, IntensityRule rule, int k, int x, int y);
@@ -40,6 +54,7 @@ struct FrameIntensityPlanes {
     int height = 0;
     int frameCount = 0;
     bool hasReading = false;
+    double measureUnit = 1.0;  // shiftMeasureUnit of the object
     std::vector<float> planes[6];
 
     const float* plane(int k) const { return planes[k - 1].data(); }
@@ -60,6 +75,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool hasReading() const { return hasReading_; }
+    double measureUnit() const { return measureUnit_; }  // shiftMeasureUnit of the object
     // Slot k (1..6) at pixel (x, y), 1-based and inside the frame.
     float at(int k, int x, int y) const;
 
@@ -68,6 +84,7 @@ private:
     IntensityRule rule_;
     int width_ = 0, height_ = 0;
     bool hasReading_ = false;
+    double measureUnit_ = 1.0;
     std::array<bool, 6> hasData_{};
 };
 

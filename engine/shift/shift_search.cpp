@@ -504,7 +504,7 @@ ShiftSearchOutcome runShiftSearch(ShiftToolState& s, const ImageObject& o, const
     s.PreComb[0].create(3, 0);
     s.PreComb[1].create(3, 0);
     s.BestC = 1e7f;
-    s.BestA = 2147483647;
+    s.BestA = kNoDifferenceSum;
     s.BestB = 2147483647;
     s.MaxComb1 = 0;
     s.MaxComb2 = 0;

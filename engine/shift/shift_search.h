@@ -62,13 +62,22 @@ FragmentBounds roundedFragment(const ShiftToolState& s);
 // True when the fragment widened by the search range 3 leaves the image: the edge variant.
 bool fragmentAtEdge(const ShiftToolState& s, const ImageObject& o);
 
-// Measures of one trial of the four plain frames.
+// Measures of one trial of the four plain frames, over a fragment of at most 32 x 32 pixels (the
+// window's and the command line's): measure A in whole units of shiftMeasureUnit, at most
+// 1024 x 4 x 4.59·10^8 = 1.9·10^12 (four intensities of colour frames under the largest weights,
+// 255 x 3 x 6·10^5; 16-bit frames on the display scale reach 255 x 65535 + 50 only), so that it
+// needs 64 bits and stays below 2^51, where the running total is rounded exactly; the comb counts
+// at most 1024 each; the excess a single of at most 1024 x 4.6·10^22 (a degree whose half sum is
+// at its smallest, 2^-45), far inside single precision.
 struct FourFrameMeasures {
-    std::int32_t sumA = 0;
+    std::int64_t sumA = 0;
     std::int32_t comb1 = 0, comb2 = 0;
     float excess = 0.0f;
 };
-// Measures of one trial of all six frames.
+// Measures of one trial of all six frames, singles over at most 1024 pixels: a degree of
+// polarization at most 6.5·10^22 (a difference of 9.2·10^8 over a half sum of 2^-45) and a
+// compensator's transmission as large, so at most 7·10^25 each, inside single precision; measure D
+// of a pixel may be negative as far (a plain pair below 0, possible with 16-bit frames and an offset).
 struct SixFrameMeasures {
     float excess = 0.0f;   // with the full degree of polarization
     float anomaly = 0.0f;  // measure D
@@ -120,6 +129,8 @@ private:
     FragmentBounds f_;
     int frames_;
     std::array<Window, 6> w_;
+    double differenceScale_ = 1.0;  // 1 / shiftMeasureUnit: measure A's terms in whole units
+    float darkLimit_ = 5.0f;         // 5 units: a pair of frames this dark makes no comb pixel
 };
 
 // What the search found, besides the records in the tool state.

@@ -10,11 +10,11 @@ void loadShiftTool(ShiftToolState& s, const ImageObject& o)
     s.ShiftSearchRange = 4;
     const int N = s.ShiftSearchRange;
 
-    s.CacheA.create(N, -2147483646);
+    s.CacheA.create(N, kDifferenceNotMeasured);
     s.CacheB.create(N, -1);
     for (int k = 0; k < 4; ++k) {
-        s.MinA[k].create(N, 2147483647);
-        s.MaxA[k].create(N, -2147483646);
+        s.MinA[k].create(N, kNoDifferenceSum);
+        s.MaxA[k].create(N, kDifferenceNotMeasured);
         s.MinB[k].create(N, 2147483647);
         s.MaxB[k].create(N, 0);
     }
@@ -47,7 +47,7 @@ void loadShiftTool(ShiftToolState& s, const ImageObject& o)
         }
     }
 
-    s.BestA = 2147483647;
+    s.BestA = kNoDifferenceSum;
     s.BestB = 2147483647;
     s.BestAX1 = s.BestAY1 = s.BestAX2 = s.BestAY2 = s.BestAX3 = s.BestAY3 = s.BestAX4 = s.BestAY4 = 0;
     s.BestBX1 = s.BestBY1 = s.BestBX2 = s.BestBY2 = s.BestBX3 = s.BestBY3 = s.BestBX4 = s.BestBY4 = 0;

@@ -5,6 +5,7 @@
 // counters, shifted coordinates and trial shifts are locals of the procedures that use them.
 #include <array>
 #include <cstdint>
+#include <climits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,12 @@ struct ImageObject;
 // Text shown when the tool's tables cannot be created.
 inline constexpr const char* kShiftToolOutOfMemory =
     "Недостаточно памяти для таблиц сравнения смещений кадров.";
+
+// The start of a search for the smallest measure A: above every sum a search can meet (64 bits:
+// the whole image's sum reaches 2·10^18, WholeImageMeasures).
+inline constexpr std::int64_t kNoDifferenceSum = INT64_MAX;
+// A cell of CacheA not yet measured (every measured cell holds a sum of 0 or more).
+inline constexpr std::int64_t kDifferenceNotMeasured = -2147483646;
 
 struct ShiftToolState {
     // Half range N of the tables and of the full search; 4 from the first opening on.
@@ -49,7 +56,9 @@ struct ShiftToolState {
     std::int32_t StretchHigh = 0;
     float StretchFloor = 0.0f;
 
-    // Measure accumulators, set to 0 before each computation of the measures.
+    // Measure accumulators, set to 0 before each computation of the measures. Measure A counts in
+    // whole units of shiftMeasureUnit (1 but for the smallest weights); the bounds of the sums are
+    // given at FourFrameMeasures (a fragment) and WholeImageMeasures (the whole image).
     std::int64_t SumA = 0;        // measure A, rounded half to even after each pixel
     std::int32_t CombCount1 = 0;  // comb pixels, first kind
     std::int32_t CombCount2 = 0;  // comb pixels, second kind
@@ -58,7 +67,7 @@ struct ShiftToolState {
     float SumD = 0.0f;            // measure D
 
     // Search results.
-    std::int32_t BestA = 2147483647;
+    std::int64_t BestA = kNoDifferenceSum;
     std::int32_t BestAX1 = 0, BestAY1 = 0, BestAX2 = 0, BestAY2 = 0;
     std::int32_t BestAX3 = 0, BestAY3 = 0, BestAX4 = 0, BestAY4 = 0;
     std::int32_t BestB = 2147483647;
@@ -72,7 +81,7 @@ struct ShiftToolState {
     std::array<std::int32_t, 7> BestDX{};  // index = frame slot 2, 4, 5, 6 (0, 1, 3 unused)
     std::array<std::int32_t, 7> BestDY{};
     std::int32_t MaxComb1 = 0, MaxComb2 = 0;
-    std::int32_t ZeroSumA = 0;
+    std::int64_t ZeroSumA = 0;
     float ZeroExcess = 0.0f;
     std::int32_t CombThreshold1 = 0, CombThreshold2 = 0;
     std::int16_t SavedX1 = 0, SavedY1 = 0, SavedX2 = 0, SavedY2 = 0, SavedX3 = 0, SavedY3 = 0;
@@ -81,18 +90,21 @@ struct ShiftToolState {
     std::int16_t StatisticsCached = 0;   // -1 when the present measures came from the caches
 
     // Display scratch of the statistics maps.
-    std::int32_t MapCellA = 0, MapCellB = 0;
+    std::int64_t MapCellA = 0;
+    std::int32_t MapCellB = 0;
     float MapCellC = 0.0f, MapCellD = 0.0f;
-    std::int32_t MapMinA = 0, MapMinB = 0;
+    std::int64_t MapMinA = 0;
+    std::int32_t MapMinB = 0;
     float MapMinD = 0.0f;
     float MapMaxC = 0.0f;
     float MapScaleA = 0.0f, MapScaleB = 0.0f, MapScaleC = 0.0f, MapScaleD = 0.0f;
 
     // Tables; every index -N..N. CacheA/CacheB: X, Y of the three non-reference plain frames in
     // increasing slot order. MinA1..MinA4 etc.: per chosen frame k, over the other two frames.
-    ShiftTable<std::int32_t, 6> CacheA;  // measure A / 2 (rounded down); -2147483646 not yet computed
-    ShiftTable<std::int32_t, 6> CacheB;  // measure B; -1 not yet computed
-    std::array<ShiftTable<std::int32_t, 4>, 4> MinA, MaxA, MinB, MaxB;  // [k-1] is MinA<k> ...
+    ShiftTable<std::int64_t, 6> CacheA;  // measure A / 2 (rounded down); kDifferenceNotMeasured not yet
+    ShiftTable<std::int32_t, 6> CacheB;  // measure B (at most one a pixel: within 32 bits); -1 not yet
+    std::array<ShiftTable<std::int64_t, 4>, 4> MinA, MaxA;  // [k-1] is MinA<k> ...
+    std::array<ShiftTable<std::int32_t, 4>, 4> MinB, MaxB;
     // Where each minimum was met, per chosen frame k ([k-1]) like the minima themselves, so that a
     // caption names the green cell of its own map.
     std::array<ShiftTable<std::int16_t, 4>, 4> ArgMinAX, ArgMinAY, ArgMinBX, ArgMinBY;
@@ -106,7 +118,7 @@ struct ShiftToolState {
     SparseShiftTable<float> CacheD;
     std::array<SparseShiftTable<float>, 6> MinD, MaxD, ArgMinDX, ArgMinDY;
     // Preliminary six-frame search (created by it, bounds -3..3).
-    ShiftTable<std::int32_t, 6> PreSumA;
+    ShiftTable<std::int64_t, 6> PreSumA;
     std::array<ShiftTable<std::int32_t, 6>, 2> PreComb;  // [0] first kind, [1] second kind
     ShiftTable<float, 6> PreExcess;
 

@@ -53,7 +53,7 @@ std::optional<std::uint64_t> fullCombinationKey(const AppliedShifts& sh, int fra
     return key;
 }
 
-std::int32_t& cellA(ShiftToolState& s, const std::vector<int>& i) { return s.CacheA(i[0], i[1], i[2], i[3], i[4], i[5]); }
+std::int64_t& cellA(ShiftToolState& s, const std::vector<int>& i) { return s.CacheA(i[0], i[1], i[2], i[3], i[4], i[5]); }
 std::int32_t& cellB(ShiftToolState& s, const std::vector<int>& i) { return s.CacheB(i[0], i[1], i[2], i[3], i[4], i[5]); }
 
 std::string globalMinimumCaption(const ShiftToolState& s, bool six)
@@ -90,7 +90,7 @@ StatisticsView ВычислениеСтатистики(ShiftToolState& s, const
             s.StatisticsCached = -1;
             measure = false;
         } else {
-            const bool cached = plainPath ? cellA(s, *combination) > -2147483646
+            const bool cached = plainPath ? cellA(s, *combination) > kDifferenceNotMeasured
                                           : s.CacheD.get(combination->data()) > -1.0f;
             // The tables keep A, B and D, which depend on their combination's frames only; C
             // depends on every frame. A combination counts as measured only when its C is kept
@@ -127,8 +127,7 @@ StatisticsView ВычислениеСтатистики(ShiftToolState& s, const
         if (fullKey) s.CacheC[*fullKey] = excess;
         if (reference >= 1 && reference <= 4) {
             if (const auto plain = plainCombination(reference, sh, N)) {
-                const std::int64_t half = s.SumA / 2;
-                cellA(s, *plain) = half > 2147483647 ? 2147483647 : static_cast<std::int32_t>(half);
+                cellA(s, *plain) = s.SumA / 2;
                 cellB(s, *plain) = s.CombCount1 + s.CombCount2;
             }
             if (compensatorTables)

@@ -8,6 +8,7 @@
 #include "engine/model/image_object.h"
 #include "engine/core/number_format.h"
 #include "engine/core/rounding.h"
+#include "engine/shift/frame_intensity.h"
 #include "engine/shift/shift_state.h"
 
 namespace sv {
@@ -199,8 +200,8 @@ void displayPlainFrames(ShiftToolState& s, const ImageObject& o, StatisticsView&
 
     const auto i = static_cast<std::size_t>(chosen - 1);
     const Index key = contextOf(plain, sh, chosen);
-    ShiftTable<std::int32_t, 4>& minA = s.MinA[i];
-    ShiftTable<std::int32_t, 4>& maxA = s.MaxA[i];
+    ShiftTable<std::int64_t, 4>& minA = s.MinA[i];
+    ShiftTable<std::int64_t, 4>& maxA = s.MaxA[i];
     ShiftTable<std::int32_t, 4>& minB = s.MinB[i];
     ShiftTable<std::int32_t, 4>& maxB = s.MaxB[i];
 
@@ -215,7 +216,7 @@ void displayPlainFrames(ShiftToolState& s, const ImageObject& o, StatisticsView&
     for (int a = -N; a <= N; ++a) {
         for (int b = -N; b <= N; ++b) {
             const Index cell = tupleOf(plain, sh, chosen, a, b);
-            const std::int32_t v = at6(s.CacheA, cell);
+            const std::int64_t v = at6(s.CacheA, cell);
             if (v > at4(maxA, key)) at4(maxA, key) = v;
             if (v >= 0 && v < at4(minA, key)) {
                 at4(minA, key) = v;
@@ -246,8 +247,9 @@ void displayPlainFrames(ShiftToolState& s, const ImageObject& o, StatisticsView&
 
     const Index applied = tupleOf(plain, sh, 0, 0, 0);
     statisticsMap(view, 11).visible = true;
-    view.Label18 = "Сумма разностей интенсивностей " + std::to_string(at6(s.CacheA, applied)) + kMinimumAt +
-                   std::to_string(-at4(s.ArgMinAX[i], key)) + "; " + std::to_string(at4(s.ArgMinAY[i], key)) + ")";
+    view.Label18 = "Сумма разностей интенсивностей " + differenceSumText(at6(s.CacheA, applied), shiftMeasureUnit(o), sep) +
+                   kMinimumAt + std::to_string(-at4(s.ArgMinAX[i], key)) + "; " + std::to_string(at4(s.ArgMinAY[i], key)) +
+                   ")";
     statisticsMap(view, 12).visible = true;
     view.Label20 = "Число точек с гребёнками " + std::to_string(at6(s.CacheB, applied)) + kMinimumAt +
                    std::to_string(-at4(s.ArgMinBX[i], key)) + "; " + std::to_string(at4(s.ArgMinBY[i], key)) + ")";

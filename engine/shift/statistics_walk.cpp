@@ -44,20 +44,20 @@ struct ChunkMeasures {
     std::vector<double> dTerm;     // six frames: transmission - 1 where it is above 1
 };
 
-inline void countCombs(float i0, float i45, float i90, float i135, ChunkMeasures& m)
+inline void countCombs(float i0, float i45, float i90, float i135, float darkLimit, ChunkMeasures& m)
 {
     if (i0 > i45 && i90 > i45 && i90 > i135 && i0 > i135) {
-        const bool nearDark = i45 <= 0 && i135 <= 0 && static_cast<float>(static_cast<double>(i90) + i0) <= 5;
+        const bool nearDark = i45 <= 0 && i135 <= 0 && static_cast<float>(static_cast<double>(i90) + i0) <= darkLimit;
         if (!nearDark) ++m.comb1;
     } else if (i0 < i45 && i0 < i135 && i90 < i45 && i90 < i135) {
-        const bool nearDark = i0 <= 0 && i90 <= 0 && static_cast<float>(static_cast<double>(i135) + i45) <= 5;
+        const bool nearDark = i0 <= 0 && i90 <= 0 && static_cast<float>(static_cast<double>(i135) + i45) <= darkLimit;
         if (!nearDark) ++m.comb2;
     }
 }
 
-inline void addBalance(float i0, float i45, float i90, float i135, ChunkMeasures& m)
+inline void addBalance(float i0, float i45, float i90, float i135, double differenceScale, ChunkMeasures& m)
 {
-    const double term = std::fabs(((static_cast<double>(i90) + i0) - i45) - i135);
+    const double term = std::fabs(((static_cast<double>(i90) + i0) - i45) - i135) * differenceScale;
     m.sumFromEven = addRoundedHalfEven(m.sumFromEven, term);
     m.sumFromOdd = addRoundedHalfEven(m.sumFromOdd, term);
 }
@@ -69,6 +69,8 @@ void walkColumns(const StatisticsPlanes& p, const std::array<int, 6>& dx, const 
 {
     const int W = p.width, H = p.height;
     const bool six = p.frameCount == 6;
+    const double differenceScale = 1.0 / p.measureUnit;
+    const auto darkLimit = static_cast<float>(5.0 * p.measureUnit);
     const int frames = six ? 6 : 4;
     for (int x = x0; x < x1; ++x) {
         const float* col[6] = {};
@@ -79,7 +81,7 @@ void walkColumns(const StatisticsPlanes& p, const std::array<int, 6>& dx, const 
             float v[6];
             for (int k = 0; k < frames; ++k) v[k] = col[k][clampTo(y + dy[static_cast<std::size_t>(k)], H) - 1];
             const float i0 = v[0], i45 = v[1], i90 = v[2], i135 = v[3];
-            addBalance(i0, i45, i90, i135, m);
+            addBalance(i0, i45, i90, i135, differenceScale, m);
             const float s0 = static_cast<float>((((static_cast<double>(i90) + i0) + i45) + i135) / 2.0);
             const auto linearSquare = [&] {
                 const auto s1 = static_cast<double>(static_cast<float>(static_cast<double>(i0) - i90));
@@ -112,7 +114,7 @@ void walkColumns(const StatisticsPlanes& p, const std::array<int, 6>& dx, const 
                 }
                 if (hasDop && dop > 1) m.dopTerm.push_back(static_cast<double>(dop) - 1.0);
             }
-            countCombs(i0, i45, i90, i135, m);
+            countCombs(i0, i45, i90, i135, darkLimit, m);
         }
     }
 }
@@ -130,6 +132,7 @@ std::shared_ptr<const StatisticsPlanes> buildStatisticsPlanes(const ImageObject&
     p->width = W;
     p->height = H;
     p->hasReading = intensityReadingOf(o) != IntensityReading::None && W > 0 && H > 0;
+    p->measureUnit = shiftMeasureUnit(o);
     if (!p->hasReading) return p;
     const IntensityRule rule = intensityRuleOf(o.ObjectBrightnessRule);
     const std::size_t n = static_cast<std::size_t>(W) * static_cast<std::size_t>(H);

@@ -22,6 +22,7 @@ struct StatisticsPlanes {
     int height = 0;
     int frameCount = 0;
     bool hasReading = false;  // false: the frames are of a kind that yields no brightness
+    double measureUnit = 1.0;  // shiftMeasureUnit of the object: measure A and the dark pairs count in it
     std::array<std::unique_ptr<float[]>, 6> columns;
 
     float at(int k, int x, int y) const
@@ -45,7 +46,12 @@ struct StatisticsPlanes {
 
 std::shared_ptr<const StatisticsPlanes> buildStatisticsPlanes(const ImageObject& o);
 
-// The accumulators of one walk. The walk only adds to the values it starts from.
+// The accumulators of one walk. The walk only adds to the values it starts from. Their largest sums
+// over the interior of the largest image (32766² = 1.07·10^9 pixels) with the largest intensities
+// (4.59·10^8, colour frames under the largest weights): SumA, in whole units of the measure unit,
+// 1.07·10^9 x 4 x 4.59·10^8 = 2.0·10^18 < 2^63; each comb count at most one a pixel, 1.07·10^9 <
+// 2^31; the excess sums singles of at most 1.07·10^9 x 6.5·10^22 = 7·10^31 (a degree or a
+// transmission over a half sum of 2^-45), inside single precision.
 struct WholeImageMeasures {
     std::int64_t SumA = 0;         // |I0 + I90 - I45 - I135|, rounded half to even after every pixel
     std::int32_t CombCount1 = 0;   // the 0°/90° pair above both frames of the 45°/135° pair

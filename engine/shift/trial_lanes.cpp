@@ -288,14 +288,14 @@ Lanes lanesFor(ShiftSearchCode code)
 }  // namespace
 
 void measureFourLanes(const std::array<LaneColumns, 4>& frames, int laneFrame, int cols, int rows,
-                      bool combsOnlyWhereLit, FourFrameMeasures out[7], ShiftSearchCode code)
+                      bool combsOnlyWhereLit, MeasureUnits units, FourFrameMeasures out[7], ShiftSearchCode code)
 {
     switch (lanesFor(code)) {
 #ifdef SV_HAVE_WIDE
-    case Lanes::Avx512: return wide512::four(frames, laneFrame, cols, rows, combsOnlyWhereLit, out);
-    case Lanes::Avx2: return wide::four(frames, laneFrame, cols, rows, combsOnlyWhereLit, out);
+    case Lanes::Avx512: return wide512::four(frames, laneFrame, cols, rows, combsOnlyWhereLit, units, out);
+    case Lanes::Avx2: return wide::four(frames, laneFrame, cols, rows, combsOnlyWhereLit, units, out);
 #endif
-    default: return portable::four(frames, laneFrame, cols, rows, combsOnlyWhereLit, out);
+    default: return portable::four(frames, laneFrame, cols, rows, combsOnlyWhereLit, units, out);
     }
 }
 

@@ -19,12 +19,20 @@ struct LaneColumns {
     std::size_t stride = 0;
 };
 
+// The unit the measures count in (shiftMeasureUnit): measure A's terms are multiplied by
+// `differenceScale` (its inverse) before they are added, and a pair of frames up to `darkLimit`
+// (5 units) is dark for the comb test.
+struct MeasureUnits {
+    double differenceScale = 1.0;
+    float darkLimit = 5.0f;
+};
+
 // Measures of the seven four-frame trials that differ only in the y shift of frame `laneFrame`
 // (3 or 4), from -3 to 3 (out[0] for -3): frames[laneFrame - 1] is read as under y shift -3, the
 // other three frames as given. The lane frame's values are read eight at a time, so its window
 // must hold one value past the last one a trial reads.
 void measureFourLanes(const std::array<LaneColumns, 4>& frames, int laneFrame, int cols, int rows,
-                      bool combsOnlyWhereLit, FourFrameMeasures out[7], ShiftSearchCode code);
+                      bool combsOnlyWhereLit, MeasureUnits units, FourFrameMeasures out[7], ShiftSearchCode code);
 
 // Measure D of the 2401 compensator trials for one placement of the 45° and 135° frames: sums[q]
 // for the trial q of the search (x5 = q / 343 - 3, y5 = q / 49 % 7 - 3, x6 = q / 7 % 7 - 3,

@@ -10,7 +10,8 @@ namespace sv {
 
 TrialMeasurer::TrialMeasurer(const FrameIntensityPlanes& planes, FragmentBounds fragment, int frameCount,
                              const std::array<Range, 6>& rangeX, const std::array<Range, 6>& rangeY)
-    : f_(fragment), frames_(std::clamp(frameCount, 0, 6))
+    : f_(fragment), frames_(std::clamp(frameCount, 0, 6)), differenceScale_(1.0 / planes.measureUnit),
+      darkLimit_(static_cast<float>(5.0 * planes.measureUnit))
 {
     fill(planes.width, planes.height, rangeX, rangeY,
          [&](int k) { return planes.hasReading && !planes.planes[k - 1].empty(); },
@@ -19,7 +20,8 @@ TrialMeasurer::TrialMeasurer(const FrameIntensityPlanes& planes, FragmentBounds 
 
 TrialMeasurer::TrialMeasurer(const FrameIntensityReader& frames, FragmentBounds fragment, int frameCount,
                              const std::array<Range, 6>& rangeX, const std::array<Range, 6>& rangeY)
-    : f_(fragment), frames_(std::clamp(frameCount, 0, 6))
+    : f_(fragment), frames_(std::clamp(frameCount, 0, 6)), differenceScale_(1.0 / frames.measureUnit()),
+      darkLimit_(static_cast<float>(5.0 * frames.measureUnit()))
 {
     fill(frames.width(), frames.height(), rangeX, rangeY, [&](int) { return frames.hasReading(); },
          [&](int k, int x, int y) { return frames.at(k, x, y); });
@@ -65,7 +67,7 @@ FourFrameMeasures TrialMeasurer::four(const std::array<int, 6>& dx, const std::a
         }
         for (int j = 0; j < rows; ++j) {
             const float I0 = col[0][j], I45 = col[1][j], I90 = col[2][j], I135 = col[3][j];
-            const double term = std::fabs(static_cast<double>(I90) + I0 - I45 - I135);
+            const double term = std::fabs(static_cast<double>(I90) + I0 - I45 - I135) * differenceScale_;
             sumA = roundHalfEven(term + sumA);
             const float S0 = static_cast<float>((static_cast<double>(I90) + I0 + I45 + I135) / 2.0);
             if (S0 > 0.0f) {
@@ -82,16 +84,16 @@ FourFrameMeasures TrialMeasurer::four(const std::array<int, 6>& dx, const std::a
             // way at random.
             const bool first = (I0 > I45) & (I90 > I45) & (I90 > I135) & (I0 > I135);
             const bool dark1 = (I45 <= 0.0f) & (I135 <= 0.0f) &
-                               (static_cast<float>(static_cast<double>(I90) + I0) <= 5.0f);
+                               (static_cast<float>(static_cast<double>(I90) + I0) <= darkLimit_);
             const bool second = !first & (I0 < I45) & (I0 < I135) & (I90 < I45) & (I90 < I135);
             const bool dark2 = (I0 <= 0.0f) & (I90 <= 0.0f) &
-                               (static_cast<float>(static_cast<double>(I135) + I45) <= 5.0f);
+                               (static_cast<float>(static_cast<double>(I135) + I45) <= darkLimit_);
             const bool counted = !combsOnlyWhereLit | (S0 > 0.0f);
             m.comb1 += static_cast<int>(first & !dark1 & counted);
             m.comb2 += static_cast<int>(second & !dark2 & counted);
         }
     }
-    m.sumA = static_cast<std::int32_t>(sumA);
+    m.sumA = static_cast<std::int64_t>(sumA);
     return m;
 }
 
@@ -107,7 +109,8 @@ void TrialMeasurer::fourLanes(const std::array<int, 6>& dx, const std::array<int
         const auto i = static_cast<std::size_t>(k - 1);
         frames[i] = {first(k, dx[i], k == laneFrame ? -3 : dy[i]), stride(k)};
     }
-    measureFourLanes(frames, laneFrame, f_.right - f_.left + 1, f_.bottom - f_.top + 1, combsOnlyWhereLit, out, code);
+    measureFourLanes(frames, laneFrame, f_.right - f_.left + 1, f_.bottom - f_.top + 1, combsOnlyWhereLit,
+                     {differenceScale_, darkLimit_}, out, code);
 }
 
 SixFrameMeasures TrialMeasurer::six(const std::array<int, 6>& dx, const std::array<int, 6>& dy) const

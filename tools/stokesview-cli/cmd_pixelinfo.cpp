@@ -26,13 +26,12 @@ int runPixelInfo(sv::cli::Args& args)
             return sv::cli::error("--depth takes 8 or 16");
     }
     sv::PixelReportOptions options;
-    // The weights of the weighted-sum rule the intensities were made with: the deficit is searched in
-    // the unit of that object, as its windows show it.
-    std::optional<double> weightSum;
+    // The weights of the weighted-sum rule the intensities were made with: checked, and nothing
+    // more, since the intensities are already what they made and the windows show the same values
+    // whatever made them.
     if (auto w = sv::cli::takeOption(args, "--weights")) {
         const auto parsed = sv::parseWeightsText(*w);
         if (!parsed) return sv::cli::error(parsed.error());
-        weightSum = sv::weightsMagnitudeSum(*parsed);
     }
     if (auto sep = sv::cli::takeOption(args, "--separator")) {
         // The separators a system gives the program, as --decimal takes them.
@@ -54,7 +53,7 @@ int runPixelInfo(sv::cli::Args& args)
             status = 1;
             continue;
         }
-        const sv::ImageObject o = sv::onePixelObject(*parsed, fullScale, weightSum);
+        const sv::ImageObject o = sv::onePixelObject(*parsed, fullScale);
         if (auto report = sv::pixelReport(o, options)) {
             sv::fillEllipsometryWindow(*report, angle, options.decimalSeparator);
             std::cout << sv::formatPixelReport(*report) << sv::sphere::markerCentres(*report);
@@ -68,7 +67,7 @@ const sv::cli::CliCommand kPixelInfo{"pixelinfo",
                                      "what the pixel windows show for pixels read from standard input "
                                      "(addition I0 I45 I90 I135 [Ik45 Ik135]); --depth 8|16, --separator C, "
                                      "--polarizer-angle RADIANS (window 6), --weights R,G,B (the weighted-sum rule's "
-                                     "weights the intensities were made with)",
+                                     "weights the intensities were made with; checked, they change no value)",
                                      runPixelInfo};
 
 }  // namespace

@@ -88,7 +88,9 @@ int printApplied(std::ostream& out, ShiftToolState& s, ImageObject& o, const std
     for (int f : {2, 4, 5, 6})
         if (f != o.ReferenceFrame) compensator.insert(compensator.end(), {x(f), y(f)});
     char buf[64];
-    out << "A=" << s.CacheA(plain[0], plain[1], plain[2], plain[3], plain[4], plain[5]) << '\n';
+    out << "A=" << differenceSumText(s.CacheA(plain[0], plain[1], plain[2], plain[3], plain[4], plain[5]),
+                                     shiftMeasureUnit(o), '.')
+        << '\n';
     out << "B=" << s.CacheB(plain[0], plain[1], plain[2], plain[3], plain[4], plain[5]) << '\n';
     std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(s.MapC(x(s.ChosenFrame), y(s.ChosenFrame))));
     out << "C=" << buf << '\n';
@@ -109,20 +111,21 @@ std::vector<int> rowFrames(char measure, int frameCount)
     }
 }
 
-std::string valueOf(const ShiftToolState& s, char measure)
+std::string valueOf(const ShiftToolState& s, const ImageObject& o, char measure)
 {
     char buf[64];
     switch (measure) {
-    case 'A': return std::to_string(s.BestA);
+    case 'A': return differenceSumText(s.BestA, shiftMeasureUnit(o), '.');
     case 'B': return std::to_string(s.BestB);
     case 'C': std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(s.BestC)); return buf;
     default: std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(s.BestD)); return buf;
     }
 }
 
-void printRow(std::ostream& out, const ShiftToolState& s, char measure, int reference, int frameCount)
+void printRow(std::ostream& out, const ShiftToolState& s, const ImageObject& o, char measure, int reference,
+              int frameCount)
 {
-    out << "measure=" << measure << " value=" << valueOf(s, measure) << '\n';
+    out << "measure=" << measure << " value=" << valueOf(s, o, measure) << '\n';
     for (int k : rowFrames(measure, frameCount)) {
         const auto sh = k == reference ? std::array<int, 2>{0, 0} : recordedShift(s, measure, k);
         // As the window's result grid shows it: the x shift with its sign reversed.
@@ -182,7 +185,7 @@ int runShift(Args& args)
     if (!r.ran) return error("no search: the reference frame must be 1..4 and the set of 4 or 6 frames");
     if (r.six && r.passing == 0 && opt.measure != 'A')
         return error("no combination of the plain frames passed on to the compensator frames");
-    printRow(std::cout, s, opt.measure, o.ReferenceFrame, o.ObjectFrameCount);
+    printRow(std::cout, s, o, opt.measure, o.ReferenceFrame, o.ObjectFrameCount);
     return 0;
 }
 

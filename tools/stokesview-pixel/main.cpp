@@ -2,11 +2,11 @@
 //   addition I0 I45 I90 I135 [Ik45 Ik135]
 // and writes one line of name=value pairs per input line. Each pixel is computed on its own.
 // Options: --depth 8 (default; full scale 255) or --depth 16 (full scale 65535); --weights R,G,B, the
-// weights of the weighted-sum rule the intensities were made with, so that the deficit is searched
-// in the unit of that object and equals the one its map shows.
+// weights of the weighted-sum rule the intensities were made with, checked against the weights'
+// range and taken for the record only: the line's intensities are already what they made, and
+// every value, the deficit included, is the one its object's map shows whatever they are.
 #include <cstring>
 #include <iostream>
-#include <optional>
 #include <string>
 
 #include "engine/compute/pixel_line.h"
@@ -14,7 +14,6 @@
 int main(int argc, char** argv)
 {
     float fullScale = sv::kFullScale8;
-    std::optional<double> weightSum;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--depth" && i + 1 < argc) {
@@ -33,7 +32,6 @@ int main(int argc, char** argv)
                 std::cerr << "stokesview-pixel: " << w.error() << "\n";
                 return 2;
             }
-            weightSum = sv::weightsMagnitudeSum(*w);
         } else if (a == "--help" || a == "-h") {
             std::cout << "usage: stokesview-pixel [--depth 8|16] [--weights R,G,B] < pixels\n"
                          "each input line: addition I0 I45 I90 I135 [Ik45 Ik135]\n";
@@ -45,6 +43,6 @@ int main(int argc, char** argv)
     }
     std::ios::sync_with_stdio(false);
     std::string line;
-    while (std::getline(std::cin, line)) std::cout << sv::processPixelLine(line, fullScale, weightSum) << '\n';
+    while (std::getline(std::cin, line)) std::cout << sv::processPixelLine(line, fullScale) << '\n';
     return 0;
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/compute/grey_conversion.h"
 #include "engine/compute/harmonic_analysis.h"
 #include "engine/model/pixel_parameters.h"
 
@@ -36,9 +35,8 @@ TEST_P(FourFrameExamples, MatchTheWorkedValues)
     if (c.dolp != NA) { EXPECT_NEAR(r.dolpDouble, c.dolp, kTol); }
     if (c.e != NA) { EXPECT_NEAR(r.ellipticity, c.e, kTol); }
     if (c.chi != NA) { EXPECT_NEAR(r.ellipticityAngle, c.chi, kTol); }
-    // The deficit search walks in steps of 0.2 held in single precision: a hundred additions
-    // drift by some 1e-4.
-    if (c.deficit != NA) { EXPECT_NEAR(r.deficit, c.deficit, 5e-4); }
+    // The deficit's levels are whole steps of 0.2 held in double.
+    if (c.deficit != NA) { EXPECT_NEAR(r.deficit, c.deficit, 1e-9); }
     EXPECT_EQ(r.dolp, static_cast<float>(r.dolpDouble));
 }
 
@@ -156,7 +154,7 @@ TEST_P(SixFrameExamples, MatchTheWorkedValues)
     if (c.k != NA) { EXPECT_NEAR(r.compensatorTransmission, c.k, kTol); }
     if (c.e != NA) { EXPECT_NEAR(r.ellipticity, c.e, kTol); }
     if (c.chi != NA) { EXPECT_NEAR(r.ellipticityAngle, c.chi, kTol); }
-    if (c.deficit != NA) { EXPECT_NEAR(r.deficit, c.deficit, 5e-4); }
+    if (c.deficit != NA) { EXPECT_NEAR(r.deficit, c.deficit, 1e-9); }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,75 +213,14 @@ TEST(PlaneThree, OnlyThePositiveNearestSingleToQuarterPiIsLowered)
     EXPECT_EQ(std::nextafter(0.7853982f, 0.0f), 0.7853981f);
 }
 
-// The unit of the deficit search is the scale of the object's grey levels: the weights' magnitudes
-// together under the weighted sum, 1 for every other rule and for 16-bit values. Weights adding up to
-// 1 (the usual ones, one colour alone) therefore search as the program always has, in unit 1, and
-// other weights in a unit in proportion to them, at either side of 1 alike.
-TEST(DeficitSearchUnit, IsTheScaleOfTheGreyLevels)
-{
-    const auto unitOf = [](FrameReading reading, GreyRule rule) { return deficitSearchUnit(greyLevelScale(reading, rule)); };
-    EXPECT_EQ(unitOf(FrameReading::TrueColour, {6, 0.299f, 0.587f, 0.114f}), 1.0f);
-    EXPECT_EQ(unitOf(FrameReading::TrueColour, {6, 0.0f, 1.0f, 0.0f}), 1.0f);
-    EXPECT_EQ(unitOf(FrameReading::Palette, {6, 0.0f, 0.0f, 1.0f}), 1.0f);
-    for (const std::int16_t rule : {0, 4, 5, 7}) EXPECT_EQ(unitOf(FrameReading::TrueColour, {rule, 3.0f, 3.0f, 3.0f}), 1.0f);
-    EXPECT_EQ(unitOf(FrameReading::Value16, {6, 3.0f, 3.0f, 3.0f}), 1.0f);
-    EXPECT_EQ(unitOf(FrameReading::Grey8, {6, 3.0f, 3.0f, 3.0f}), 1.0f);
-    // Half a colour searches in half the unit: the ends of a band of unit 1 would make weights c and
-    // 2c search alike, and their deficits part.
-    EXPECT_EQ(unitOf(FrameReading::TrueColour, {6, 0.0f, 0.5f, 0.0f}), 0.5f);
-    EXPECT_EQ(unitOf(FrameReading::TrueColour, {6, 512.0f, 128.0f, 32.0f}), 672.0f);
-    EXPECT_EQ(unitOf(FrameReading::TrueColour, {6, -2.0f, 0.5f, 0.25f}), 2.75f);
-    EXPECT_EQ(unitOf(FrameReading::TrueColour, {6, 0x1p-13f, 0x1p-15f, 0x1p-17f}), 0x1p-13f + 0x1p-15f + 0x1p-17f);
-    EXPECT_EQ(unitOf(FrameReading::TrueColour, {6, 0.0f, 0.0f, 0.0f}), 1.0f);
-    EXPECT_EQ(deficitSearchUnit(std::nan("")), 1.0f);
-}
-
-// Weights c times others give intensities c times theirs, searched in c times the unit: the deficit
-// is c times theirs within a step of the search (0.2 of its unit), and exactly for c a power of two,
-// whatever c: below and above 1, and on either side of 512, where a band of unit 1 once ended and the
-// deficit of a pixel jumped (these pixels' searches stop at the end of their window: a unit that
-// stays while the intensities grow gives another deficit).
-TEST(DeficitSearchUnit, DeficitsOfProportionalWeightsAreProportional)
-{
-    const std::array<std::array<float, 6>, 5> pixels{{
-        {93, 172, 50, 8, 78, 198},
-        {12, 50, 239, 38, 57, 229},
-        {4, 144, 181, 52, 150, 197},
-        {200, 200, 0, 0, 200, 0},
-        {206, 43, 13, 144, 202, 10},
-    }};
-    const double scales[] = {0x1p-17, 1e-4, 0.5, 0.65625, 1.5, 3.0, 7.3, 336.0, 511.0, 512.0, 513.0, 672.0, 1e5, 0x1p19, 6e5};
-    for (const auto& I : pixels) {
-        // Red weights of 1 and of c: the grey levels are R and R·c, the units 1 and c.
-        const HarmonicResult six = Вычисление_a0_a2_b2_с_Компенсатором(I, 0);
-        const HarmonicResult four = Вычисление_a0_a2_b2({I[0], I[1], I[2], I[3]}, 0);
-        for (const double c : scales) {
-            SCOPED_TRACE(std::to_string(I[0]) + "… ×" + std::to_string(c));
-            const GreyRule rule{6, static_cast<float>(c), 0.0f, 0.0f};
-            const float unit = deficitSearchUnit(greyLevelScale(FrameReading::TrueColour, rule));
-            std::array<float, 6> J;
-            for (std::size_t k = 0; k < 6; ++k) J[k] = greyOfColour(static_cast<int>(I[k]), 0, 0, rule);
-            const HarmonicResult sixScaled = Вычисление_a0_a2_b2_с_Компенсатором(J, 0, kFullScale8, unit);
-            const HarmonicResult fourScaled = Вычисление_a0_a2_b2({J[0], J[1], J[2], J[3]}, 0, kFullScale8, unit);
-            int power = 0;
-            if (std::frexp(c, &power) == 0.5) {
-                EXPECT_EQ(sixScaled.deficit, six.deficit * c);
-                EXPECT_EQ(fourScaled.deficit, four.deficit * c);
-            } else {
-                EXPECT_NEAR(sixScaled.deficit, six.deficit * c, 0.2 * unit + 1e-5 * six.deficit * c);
-                EXPECT_NEAR(fourScaled.deficit, four.deficit * c, 0.2 * unit + 1e-5 * four.deficit * c);
-            }
-        }
-    }
-}
-
 // What bounds a deficit: a level the search keeps has s1² + s2² + s3² ≥ 1, so one of the three
 // ratios, a half difference of two intensities over a half sum with the addition (or over a0) plus
 // the level, has a square of at least 1/3 (1/2 for four frames). With I the pixel's largest
-// |intensity|, the deficit is at most (1 + √3)·I + max(0, −A) and a step (0.2 of the unit), and for
-// four frames (1 + √2)·I and half a step. Pixels at and between the corners of ±I, negative levels
-// included, and additions of either sign.
-TEST(DeficitSearchUnit, TheDeficitIsBoundedByTheLargestIntensity)
+// |intensity|, the deficit is at most (1 + √3)·I + max(0, −A) and a step of 0.2, and for four frames
+// (1 + √2)·I and half a step. A level at which light leaves a half sum with a difference over it
+// still at or below 0 counts as too little, and such a half sum is at least −I + A too. Pixels at and
+// between the corners of ±I, negative levels included, and additions of either sign.
+TEST(Deficit, IsBoundedByTheLargestIntensity)
 {
     std::uint32_t seed = 20240611u;
     const auto next = [&seed] {
@@ -297,13 +234,12 @@ TEST(DeficitSearchUnit, TheDeficitIsBoundedByTheLargestIntensity)
         std::array<float, 6> I;
         for (float& v : I) v = next() % 3 == 0 ? levels[next() % 7] : static_cast<float>(next() % 2001) - X;
         const float A = t % 3 == 0 ? 0.0f : (t % 3 == 1 ? -static_cast<float>(next() % 500) : static_cast<float>(next() % 500));
-        const float unit = t % 2 == 0 ? 1.0f : 7.25f;
-        const HarmonicResult six = Вычисление_a0_a2_b2_с_Компенсатором(I, A, kFullScale8, unit);
-        const double bound6 = (1.0 + std::sqrt(3.0)) * X + std::max(0.0f, -A) + 0.2 * unit;
+        const HarmonicResult six = Вычисление_a0_a2_b2_с_Компенсатором(I, A);
+        const double bound6 = (1.0 + std::sqrt(3.0)) * X + std::max(0.0f, -A) + 0.2;
         EXPECT_LE(six.deficit, bound6 * (1.0 + 1e-6)) << t;
         largestSix = std::max(largestSix, six.deficit - std::max(0.0f, -A));
-        const HarmonicResult four = Вычисление_a0_a2_b2({I[0], I[1], I[2], I[3]}, 0, kFullScale8, unit);
-        EXPECT_LE(four.deficit, ((1.0 + std::sqrt(2.0)) * X + 0.1 * unit) * (1.0 + 1e-6)) << t;
+        const HarmonicResult four = Вычисление_a0_a2_b2({I[0], I[1], I[2], I[3]}, 0);
+        EXPECT_LE(four.deficit, ((1.0 + std::sqrt(2.0)) * X + 0.1) * (1.0 + 1e-6)) << t;
     }
     // Degenerate pixels (negative levels, a half sum near −I) pass the largest intensity itself: a
     // bound of I, or the (√3 − 1)·I of pixels without negative levels, would not hold.

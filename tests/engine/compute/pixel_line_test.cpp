@@ -95,26 +95,6 @@ TEST(PixelLine, WeightsTextTakesThreeNumbersOfTheRange)
     }
 }
 
-// A line knows no weights: within the frames' full scale it searches in unit 1, as the frames of
-// ordinary objects do; beyond it, in the unit of weights whose largest grey level is the line's
-// largest intensity, so that a line of intensities c times those of another gets c times its deficit.
-TEST(PixelLine, DeficitSearchUnitFollowsTheLargestIntensity)
-{
-    const auto line = [](const char* text) { return *parsePixelLine(text); };
-    EXPECT_EQ(pixelLineDeficitUnit(line("0 200 200 0 0"), kFullScale8), 1.0f);
-    EXPECT_EQ(pixelLineDeficitUnit(line("0 0.02 0.02 0 0"), kFullScale8), 1.0f);
-    EXPECT_EQ(pixelLineDeficitUnit(line("0 65535 0 0 0"), kFullScale16), 1.0f);
-    EXPECT_EQ(pixelLineDeficitUnit(line("0 255 0 0 0"), kFullScale8), 1.0f);
-    EXPECT_EQ(pixelLineDeficitUnit(line("0 765 0 0 0"), kFullScale8), 3.0f);
-    const HarmonicResult small = analysePixelLine(line("0 255 255 0 0"), kFullScale8);
-    ASSERT_GT(small.deficit, 52.0);
-    const HarmonicResult large = analysePixelLine(line("0 66846720 66846720 0 0"), kFullScale8);
-    EXPECT_EQ(pixelLineDeficitUnit(line("0 66846720 66846720 0 0"), kFullScale8), 0x1p18f);
-    EXPECT_EQ(large.deficit, small.deficit * 0x1p18);
-    const HarmonicResult triple = analysePixelLine(line("0 765 765 0 0"), kFullScale8);
-    EXPECT_NEAR(triple.deficit, 3.0 * small.deficit, 0.2 * 3.0);
-}
-
 TEST(PixelLine, FormatsEveryValueInOrderAtFullPrecision)
 {
     EXPECT_EQ(processPixelLine("0 100 100 100 100", kFullScale8),

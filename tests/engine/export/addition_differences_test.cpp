@@ -226,7 +226,7 @@ TEST(AdditionDifferences, ThePhaseDifferenceOfAWholeStateDoesNotMoveWithTheAddit
             line.addition = addition;
             for (const double v : {S0 + s[0], S0 + s[1], S0 - s[0], S0 - s[1], S0 + s[2], S0 - s[2]})
                 line.intensities.push_back(static_cast<float>(v / 2.0 * scale));
-            storePixel(o.table, x, 1, analysePixelLine(line, kFullScale8, 1.0), line.intensities.data(), 6);
+            storePixel(o.table, x, 1, analysePixelLine(line, kFullScale8), line.intensities.data(), 6);
         }
         return o;
     };

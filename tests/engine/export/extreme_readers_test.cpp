@@ -99,20 +99,16 @@ Reports reportsOf(const ImageObject& o, int x, int y)
         line += buf;
     }
     const float fullScale = o.frames.bitsPerPixel == 16 ? kFullScale16 : kFullScale8;
-    // The weights the intensities were made with, as the tools' --weights give them.
-    std::optional<double> weightSum;
-    if (o.frames.bitsPerPixel == 24 && o.ObjectBrightnessRule == 6)
-        weightSum = weightsMagnitudeSum({o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue});
     Reports out;
-    out.lineText = processPixelLine(line, fullScale, weightSum);
+    out.lineText = processPixelLine(line, fullScale);
     const auto parsed = parsePixelLine(line);
     EXPECT_TRUE(parsed) << line;
     const PixelReportOptions options;
     out.own = *pixelReportAt(o, x, y, options);
     if (parsed) {
-        out.line = *pixelReport(onePixelObject(*parsed, fullScale, weightSum), options);
-        // Told the weights, a line finds the deficit its object's map shows, whatever they add up to.
-        EXPECT_EQ(static_cast<float>(analysePixelLine(*parsed, fullScale, weightSum).deficit),
+        out.line = *pixelReport(onePixelObject(*parsed, fullScale), options);
+        // A line finds the deficit its object's map shows, whatever weights made its intensities.
+        EXPECT_EQ(static_cast<float>(analysePixelLine(*parsed, fullScale).deficit),
                   o.table.at(x, y, PlaneBrightnessDeficit))
             << line;
     }
@@ -264,7 +260,6 @@ TEST(ExtremeReaders, EveryReaderIsRightAtTheEndsOfTheRanges)
                 const ImageObject ref = compared ? filled(Frames::Colour24, n, c.unit, 0.0f) : ImageObject{};
                 expectFiniteReaders(o, compared && exact ? &ref : nullptr);
                 if (!compared) continue;
-                const double s = deficitSearchUnit(greyLevelScale(FrameReading::TrueColour, GreyRule{6, c.w[0], c.w[1], c.w[2]}));
                 for (int y = 1; y <= o.ObjectHeight; ++y) {
                     for (int x = 1; x <= o.ObjectWidth; ++x) {
                         SCOPED_TRACE("pixel " + std::to_string(x) + ";" + std::to_string(y));
@@ -284,16 +279,13 @@ TEST(ExtremeReaders, EveryReaderIsRightAtTheEndsOfTheRanges)
                             EXPECT_NEAR(o.table.at(x, y, k), ref.table.at(x, y, k) * c.scale,
                                         exact ? 0.0 : 1e-6 * std::fabs(ref.table.at(x, y, k) * c.scale))
                                 << "plane " << k;
-                        // The deficit: the same search in a unit in proportion to the weights, so within
-                        // a step of the search (0.2 of its unit) of the scaled one, and exactly it for
-                        // a power of two.
+                        // The deficit: each on the grid of 0.2 of its own intensities, within a step of
+                        // its crossing, so the scaled one within a step of each of the crossing scaled
+                        // (and of a single's rounding).
                         const double d = o.table.at(x, y, PlaneBrightnessDeficit), r = ref.table.at(x, y, PlaneBrightnessDeficit);
-                        if (std::frexp(c.scale, &power) == 0.5) {
-                            EXPECT_EQ(d, r * c.scale);
-                        } else {
-                            EXPECT_NEAR(d, r * c.scale, 0.2 * s + 1e-6 * d);
-                        }
-                        if (r > 0.0) {
+                        EXPECT_NEAR(d, r * c.scale, 0.2 * (1.0 + c.scale) + 1e-6 * d);
+                        // A six-frame crossing below one step of light is the level 0 itself.
+                        if (r > 0.0 && (n == 4 || c.scale >= 1.0)) {
                             EXPECT_GT(d, 0.0);
                         }
                         if (!exact || onTheEdge(ref, x, y)) continue;
@@ -329,8 +321,9 @@ TEST(ExtremeReaders, EveryReaderIsRightAtTheEndsOfTheRanges)
 }
 
 // Weights 2^12 times smaller give the tables of scale-free values byte for byte, and weights 2^20
-// times larger a deficit 2^20 times larger at every pixel; К = 10^5 finds the deficit of a pixel
-// whose offer at К = 1 is about 34.1 at 10^5 times that, within one step of its search.
+// times larger a deficit 2^20 times larger at every pixel within a step of each (a deficit lies on
+// the grid of 0.2 of its own intensities); К = 10^5 finds the deficit of a pixel whose offer at К = 1
+// is about 34.1 at 10^5 times that, within half a step and a single's rounding.
 TEST(ExtremeReaders, DeficitsGrowWithTheWeightsAndScaleFreeTablesStay)
 {
     for (const int n : {4, 6}) {
@@ -345,7 +338,8 @@ TEST(ExtremeReaders, DeficitsGrowWithTheWeightsAndScaleFreeTablesStay)
         for (int y = 1; y <= usual.ObjectHeight; ++y)
             for (int x = 1; x <= usual.ObjectWidth; ++x) {
                 const float d = usual.table.at(x, y, PlaneBrightnessDeficit);
-                EXPECT_EQ(large.table.at(x, y, PlaneBrightnessDeficit), d * 0x1p20f) << x << ";" << y;
+                const float big = large.table.at(x, y, PlaneBrightnessDeficit);
+                EXPECT_NEAR(big, d * 0x1p20, 0.2 * (1.0 + 0x1p20) + 1e-6 * big) << x << ";" << y;
                 deficits += d > 0.0f;
             }
         EXPECT_GT(deficits, 0);
@@ -363,8 +357,8 @@ TEST(ExtremeReaders, DeficitsGrowWithTheWeightsAndScaleFreeTablesStay)
     one.ObjectBrightnessRule = 6;
     one.BrightnessWeightGreen = 0.587f;
     one.BrightnessWeightBlue = 0.114f;
-    // Its crossing lies at 82.5·(√2 − 1) = 34.17 times К; each search finds it within a step (0.2 of
-    // its unit, the weights' magnitudes together), and red alone, in unit 1, finds it as always.
+    // Its crossing lies at 82.5·(√2 − 1) = 34.17 times К. Green and blue weigh nothing where green
+    // and blue are 0: the grey levels, and so the deficit, are those of red alone.
     const double crossing = 82.5 * (std::sqrt(2.0) - 1.0);
     float atRed = 0.0f, atOne = 0.0f, atLargest = 0.0f;
     one.BrightnessWeightRed = 1.0f;
@@ -375,8 +369,8 @@ TEST(ExtremeReaders, DeficitsGrowWithTheWeightsAndScaleFreeTablesStay)
     one.BrightnessWeightRed = 1.0f;
     fillObjectTable(one, atRed);
     EXPECT_FLOAT_EQ(atRed, 34.1f);
-    EXPECT_NEAR(atOne, crossing, 0.2 * (1.0 + 0.587 + 0.114));
-    EXPECT_NEAR(atLargest, crossing * 1e5, 0.2 * (1e5 + 0.587 + 0.114));
+    EXPECT_EQ(atOne, atRed);
+    EXPECT_NEAR(atLargest, crossing * 1e5, 0.1 + 0.125);
     EXPECT_TRUE(additionAccepted(atLargest));
 }
 
@@ -404,7 +398,7 @@ TEST(ExtremeReaders, EveryOfferedDeficitIsAnAcceptedAddition)
                 float offer = 0.0f;
                 fillObjectTable(o, offer);
                 const double sum = std::fabs(w[0]) + std::fabs(w[1]) + std::fabs(w[2]);
-                const double bound = (1.0 + std::sqrt(3.0)) * 255.0 * sum + 0.2 * sum;
+                const double bound = (1.0 + std::sqrt(3.0)) * 255.0 * sum + 0.2;
                 EXPECT_TRUE(additionAccepted(offer)) << offer;
                 EXPECT_LE(offer, bound * (1.0 + 1e-6));
                 for (int y = 1; y <= o.ObjectHeight; ++y)

@@ -131,17 +131,6 @@ TEST(FiniteIntensities, EveryAdditionAndWeightIsRefusedOrGivesFiniteValuesOnly)
     }
 }
 
-// The scale of an object's grey levels against its frames' full scale: the weights' magnitudes
-// together under the weighted sum of colour pixels, 1 otherwise; it is the unit of the deficit search.
-TEST(FiniteIntensities, TheGreyScaleIsWhatTheWeightsMakeOfTheFullScale)
-{
-    EXPECT_EQ(greyLevelScale(FrameReading::Grey8, GreyRule{6, 3.0f, 3.0f, 3.0f}), 1.0);
-    EXPECT_EQ(greyLevelScale(FrameReading::Value16, GreyRule{6, 3.0f, 3.0f, 3.0f}), 1.0);
-    EXPECT_DOUBLE_EQ(greyLevelScale(FrameReading::TrueColour, GreyRule{6, -2.0f, 0.5f, 0.25f}), 2.75);
-    EXPECT_EQ(greyLevelScale(FrameReading::Palette, GreyRule{4, -2.0f, 0.5f, 0.25f}), 1.0);  // the mean
-    EXPECT_EQ(greyLevelScale(FrameReading::TrueColour, GreyRule{7, 5.0f, 0.0f, 0.0f}), 1.0);  // red
-}
-
 // What a table writes where a value is not a finite number: an empty cell, as for an undefined
 // value. An addition forced past the check (as the old program took it) makes every intensity
 // infinite; the intensity table then holds empty cells and its separators only.

@@ -121,7 +121,7 @@ TEST(TrainingDigest, EveryResultTypeBuildsTheSameSetOnAnyNumberOfThreads)
     } projects[] = {
         {"samples", sampleProject(), kSamples, 0xf650df801f951d2full},
         // The dark frames are taken off each colour channel before the grey rule.
-        {"generated", generatedProject(dir), dir, 0x0a4a0eb665b0306full},
+        {"generated", generatedProject(dir), dir, 0x1d651bb4f5b2c9ffull},
     };
     for (const Project& p : projects) {
         for (unsigned threads : {1u, 0u, 3u}) {

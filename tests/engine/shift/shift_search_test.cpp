@@ -90,7 +90,7 @@ TEST(ShiftSearch, AStopEndsEverySearchWithinItsFirstBlock)
             EXPECT_TRUE(r.ran);
             EXPECT_TRUE(r.cancelled);
             EXPECT_EQ(shown, before ? 0 : 1) << "blocks measured after the stop";
-            EXPECT_EQ(s.BestA, 2147483647) << "no minimum of an unfinished search is recorded";
+            EXPECT_EQ(s.BestA, kNoDifferenceSum) << "no minimum of an unfinished search is recorded";
             EXPECT_EQ(s.BestB, 2147483647);
             EXPECT_EQ(r.passing, 0);
         }

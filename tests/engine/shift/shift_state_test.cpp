@@ -29,13 +29,13 @@ TEST(ShiftToolLoad, TablesStartAsNotComputedAndKeptValuesStay)
     EXPECT_EQ(s.CacheA.size(), 531441u);
     EXPECT_EQ(s.CacheA(-4, 4, 0, 0, 1, -1), -2147483646);
     EXPECT_EQ(s.CacheB(4, 4, 4, 4, 4, 4), -1);
-    EXPECT_EQ(s.MinA[3](0, 0, -4, 4), 2147483647);
+    EXPECT_EQ(s.MinA[3](0, 0, -4, 4), kNoDifferenceSum);
     EXPECT_EQ(s.MaxA[0](0, 0, 0, 0), -2147483646);
     EXPECT_EQ(s.MaxB[2](1, 1, 1, 1), 0);
     EXPECT_EQ(s.MapC(-4, -4), -1.0f) << "not computed, never a measured zero";
     EXPECT_EQ(s.MapC(4, 4), -1.0f);
     EXPECT_FALSE(s.MapC.contains(5, 0));
-    EXPECT_EQ(s.BestA, 2147483647);
+    EXPECT_EQ(s.BestA, kNoDifferenceSum);
     EXPECT_EQ(s.BestB, 2147483647);
     EXPECT_EQ(s.BestC, 1e7f);
     EXPECT_EQ(s.ChosenStrip, 1);

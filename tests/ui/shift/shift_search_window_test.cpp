@@ -189,7 +189,7 @@ TEST(FormDisplShiftSearch, EscAndTheCloseBoxStopAFourFrameSearch)
             ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 60000));
         }
         QTest::qWait(50);  // the search's end is delivered
-        EXPECT_EQ(w.state.BestA, 2147483647) << "no trial measured after the stop";
+        EXPECT_EQ(w.state.BestA, sv::kNoDifferenceSum) << "no trial measured after the stop";
         EXPECT_EQ(text(f, 8), before);
         bool stopped = false, timed = false;
         for (QWidget* top : QApplication::topLevelWidgets()) {

@@ -1,0 +1,220 @@
+// The shift measures at the ends of the accepted weights: every sum holds, and weights scaled by any
+// accepted factor find the shifts the same weights find at their usual size.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "engine/model/image_object.h"
+#include "engine/shift/frame_intensity.h"
+#include "engine/shift/shift_search.h"
+#include "engine/shift/shift_state.h"
+#include "engine/shift/statistics_walk.h"
+#include "tests/engine/shift/search_scenes.h"
+
+namespace sv {
+namespace {
+
+// The scene's colour frames (red, four and three fifths of it in green and blue) made strongly
+// polarized, so that misplaced frames exceed a degree of 1 in places and every measure, C
+// included, tells trials apart: the 90° and 135° frames are darkened to an eighth.
+ImageObject strongScene(int frames, const std::array<int, 6>& dx, const std::array<int, 6>& dy)
+{
+    ImageObject o = scene(Kind::Colour24, 40, 36, frames, dx, dy);
+    for (int k : {3, 4})
+        for (std::uint8_t& v : o.frames.slot8(k)) v = static_cast<std::uint8_t>(v / 8);
+    o.ObjectBrightnessRule = 6;
+    return o;
+}
+
+void setWeights(ImageObject& o, std::array<float, 3> w)
+{
+    o.BrightnessWeightRed = w[0];
+    o.BrightnessWeightGreen = w[1];
+    o.BrightnessWeightBlue = w[2];
+}
+
+TEST(ShiftMeasures, TheUnitIsOneButForTheSmallestWeights)
+{
+    ImageObject o = strongScene(4, {}, {});
+    const struct {
+        std::array<float, 3> w;
+        double unit;
+    } cases[] = {
+        {{0.299f, 0.587f, 0.114f}, 1.0}, {{1, 1, 1}, 1.0},       {{6e5f, 6e5f, 6e5f}, 1.0},
+        {{0.25f, 0.25f, 0.0f}, 0.5},     {{0.3f, 0, 0}, 0.5},    {{1e-4f, 1e-4f, 1e-4f}, 0x1p-11},
+        {{-1e-6f, 1e-6f, 0}, 0x1p-18},   {{1e-6f, 0, 0}, 0x1p-19}, {{0, 0, 0}, 1.0},
+    };
+    for (const auto& c : cases) {
+        setWeights(o, c.w);
+        EXPECT_EQ(shiftMeasureUnit(o), c.unit) << c.w[0] << " " << c.w[1] << " " << c.w[2];
+    }
+    // Other rules and frames that take no weights count as they always have.
+    setWeights(o, {1e-6f, 0, 0});
+    o.ObjectBrightnessRule = 4;
+    EXPECT_EQ(shiftMeasureUnit(o), 1.0);
+    EXPECT_EQ(differenceSumText(2391, 1.0, ','), "2391");
+    EXPECT_EQ(differenceSumText(784, 0x1p-18, ','), "0,002991");
+}
+
+// Every measure of both searches, inside the image and at its edge, on the lane code and on the
+// plain one: weights 6·10^5 times (1, 1, 1) or (1, 0, 0) record the shifts of those weights (the
+// grey levels are exactly 6·10^5 times theirs, and so is measure A, past 32 bits); weights adding
+// up to about 1 scaled down by powers of two, to the smallest the range takes, record the shifts of
+// their usual size, measure A counting in a unit that many times smaller. (Other small factors
+// count in a unit within a factor of two of theirs: a trial that all but ties another may then
+// fall the other way.)
+TEST(ShiftMeasures, ScaledWeightsFindTheSameShiftsForEveryMeasure)
+{
+    const struct Case {
+        const char* what;
+        int frames;
+        bool edge;
+        ShiftSearchCode code;
+        std::array<float, 3> weights;
+        double factor;
+    } cases[] = {
+        {"four, inside, largest", 4, false, ShiftSearchCode::Best, {1, 1, 1}, 6e5},
+        {"four, inside, largest, plain", 4, false, ShiftSearchCode::Plain, {1, 1, 1}, 6e5},
+        {"four, edge, largest red", 4, true, ShiftSearchCode::Best, {1, 0, 0}, 6e5},
+        {"six, inside, largest", 6, false, ShiftSearchCode::Best, {1, 1, 1}, 6e5},
+        {"six, edge, largest, plain", 6, true, ShiftSearchCode::Plain, {1, 1, 1}, 6e5},
+        {"four, edge, 2^-10", 4, true, ShiftSearchCode::Best, {0.5f, 0.25f, 0.125f}, 0x1p-10},
+        {"six, inside, smallest, plain", 6, false, ShiftSearchCode::Plain, {0.5f, 0.25f, 0.125f}, 0x1p-16},
+        {"six, edge, smallest", 6, true, ShiftSearchCode::Best, {0.5f, 0.25f, 0.125f}, 0x1p-16},
+        {"four, inside, smallest", 4, false, ShiftSearchCode::Best, {0.5f, 0.5f, 0.0f}, 0x1p-18},
+    };
+    const std::array<int, 6> dx{0, 1, -1, 2, 0, 1}, dy{0, -2, 1, 0, 1, -1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageObject o = strongScene(c.frames, dx, dy);
+        o.ReferenceFrame = 1;
+        const auto search = [&](double factor) {
+            setWeights(o, {static_cast<float>(c.weights[0] * factor), static_cast<float>(c.weights[1] * factor),
+                           static_cast<float>(c.weights[2] * factor)});
+            ShiftToolState s;
+            placeFragment(s, c.edge ? 1 : 12, c.edge ? 3 : 10, c.edge ? 20 : 16);
+            const ShiftSearchOutcome r = runShiftSearch(s, o, {}, c.code);
+            EXPECT_EQ(r.edge, c.edge);
+            return std::pair{s, r};
+        };
+        const auto [usual, r1] = search(1.0);
+        const auto [scaled, rc] = search(c.factor);
+        ASSERT_TRUE(r1.ran && rc.ran);
+        EXPECT_EQ(rc.passing, r1.passing);
+        EXPECT_GT(usual.BestA, 0);
+        EXPECT_GT(usual.BestC, 0.0f) << "measure C tells the trials apart";
+        for (const char m : {'A', 'B', 'C', 'D'})
+            for (int k = 1; k <= c.frames; ++k) EXPECT_EQ(recordedShift(scaled, m, k), recordedShift(usual, m, k)) << m << k;
+        EXPECT_EQ(scaled.BestB, usual.BestB);
+        EXPECT_NEAR(scaled.BestC, usual.BestC, 1e-5 * usual.BestC);
+        if (c.frames == 6) {
+            EXPECT_GT(usual.BestD, 0.0f);
+            EXPECT_NEAR(scaled.BestD, usual.BestD, 1e-5 * usual.BestD);
+        }
+        if (c.factor == 6e5) {
+            EXPECT_EQ(scaled.BestA, usual.BestA * 600000);
+            EXPECT_GT(scaled.BestA, INT32_MAX);
+        } else {
+            EXPECT_EQ(scaled.BestA, usual.BestA);  // counted in a unit as many times smaller
+        }
+    }
+}
+
+// At the smallest weights measure A still finds the displacements of cut frames, where a sum
+// rounded to whole grey levels was 0 for every trial and named no shift at all.
+TEST(ShiftMeasures, MeasureAFindsTheDisplacementsAtTheSmallestWeights)
+{
+    const std::array<int, 6> dx{0, 2, -1, 3, 0, 0}, dy{0, -1, 3, -2, 0, 0};
+    ImageObject o = scene(Kind::Colour24, 40, 36, 4, dx, dy);
+    o.ReferenceFrame = 1;
+    o.ObjectBrightnessRule = 6;
+    setWeights(o, {1e-6f, 1e-6f, 1e-6f});
+    ShiftToolState s;
+    placeFragment(s, 13, 11, 14);
+    ASSERT_TRUE(runShiftSearch(s, o).ran);
+    EXPECT_GT(s.BestA, 0);
+    for (int k = 2; k <= 4; ++k)
+        EXPECT_EQ(recordedShift(s, 'A', k), (std::array<int, 2>{dx[static_cast<std::size_t>(k - 1)], dy[static_cast<std::size_t>(k - 1)]}))
+            << k;
+}
+
+// The largest sums a fragment and the whole image reach: frames white at 0° and 90° and black at
+// 45° and 135° under the largest weights give each pixel a term of 2 x 255 x 3 x 6·10^5; 1024 of
+// them in the largest fragment, and every interior pixel of an image beyond 32 bits of it.
+TEST(ShiftMeasures, TheLargestSumsHold)
+{
+    for (const int frames : {4, 6}) {
+        SCOPED_TRACE(std::to_string(frames) + " frames");
+        const int w = 300, h = 200;
+        ImageObject o;
+        o.ObjectWidth = w;
+        o.ObjectHeight = h;
+        o.ObjectFrameCount = static_cast<std::int16_t>(frames);
+        o.ObjectBrightnessRule = 6;
+        o.ReferenceFrame = 2;
+        setWeights(o, {6e5f, 6e5f, 6e5f});
+        o.frames.reset(w, h, FrameFormat::BM);
+        o.frames.bitsPerPixel = 24;
+        for (int k = 1; k <= frames; ++k) {
+            auto& px = o.frames.slot8(k);
+            std::fill(px.begin(), px.end(), static_cast<std::uint8_t>(k == 1 || k == 3 || k == 5 ? 255 : 0));
+        }
+        const std::int64_t term = 2 * 255 * 3 * std::int64_t{600000};
+        ShiftToolState s;
+        placeFragment(s, 100, 80, 32);
+        ASSERT_TRUE(runShiftSearch(s, o).ran);
+        EXPECT_EQ(s.BestA, 1024 * term);
+        if (frames == 6) {
+            EXPECT_EQ(s.ZeroSumA, 1024 * term);
+            EXPECT_EQ(s.PreSumA(3, -3, 3, -3, 3, -3), 1024 * term);
+        }
+        const WholeImageMeasures m = measureWholeImage(*buildStatisticsPlanes(o), {}, {});
+        EXPECT_EQ(m.SumA, static_cast<std::int64_t>(w - 2) * (h - 2) * term);
+        EXPECT_EQ(m.CombCount1, (w - 2) * (h - 2));
+    }
+}
+
+// The statistics of the applied shifts and their displays, and the search over them that the
+// window keeps: at weights 6·10^5 times (1, 1, 1) the whole-image sums are that many times theirs
+// and every record names the same shifts.
+TEST(ShiftMeasures, StatisticsOfAppliedShiftsAtTheLargestWeights)
+{
+    const std::array<int, 6> dx{0, 1, 0, -1, 0, 0}, dy{0, 0, 1, 0, 0, 0};
+    ImageObject o = strongScene(4, dx, dy);
+    o.ReferenceFrame = 1;
+    const auto full = [&](float weight) {
+        setWeights(o, {weight, weight, weight});
+        ShiftToolState s;
+        loadShiftTool(s, o);
+        s.ShiftSearchRange = 1;
+        s.ChosenFrame = 2;
+        EXPECT_TRUE(fullShiftSearch(s, o).ran);
+        return s;
+    };
+    const ShiftToolState usual = full(1.0f), large = full(6e5f);
+    // The window keeps half of each sum, rounded down: within half a unit of the scaled half.
+    EXPECT_LE(std::llabs(large.BestA - usual.BestA * 600000), 300000);
+    EXPECT_EQ(large.BestB, usual.BestB);
+    EXPECT_NEAR(large.BestC, usual.BestC, 1e-5 * usual.BestC);
+    for (const char m : {'A', 'B', 'C'})
+        for (int k = 1; k <= 4; ++k) EXPECT_EQ(recordedShift(large, m, k), recordedShift(usual, m, k)) << m << k;
+    for (int a = -1; a <= 1; ++a)
+        for (int b = -1; b <= 1; ++b)
+            EXPECT_LE(std::llabs(large.CacheA(a, b, 0, 0, 0, 0) - usual.CacheA(a, b, 0, 0, 0, 0) * 600000), 300000);
+    // The caption of the applied shifts shows the whole sum.
+    ShiftToolState s = large;
+    s.SumA = s.CombCount1 = s.CombCount2 = 0;
+    s.ExcessSum = 0.0f;
+    const StatisticsView v = ВычислениеСтатистики(s, o, ',');
+    ASSERT_TRUE(v.Label18);
+    EXPECT_EQ(v.Label18->rfind("Сумма разностей интенсивностей " + std::to_string(large.CacheA(0, 0, 0, 0, 0, 0)) + ",", 0), 0u)
+        << *v.Label18;
+}
+
+}  // namespace
+}  // namespace sv
