@@ -9,7 +9,7 @@
 // the compensator frames' circular part of every pixel and placement is worked out once, and at
 // each pixel a combination visits, largest circular part first, only the trials that can exceed 1
 // there. Every trial still adds its pixels in the fragment's order with the same roundings as the
-// trial measured alone, so the sums are equal to the bit.
+// trial measured alone, so the sums are equal to the bit, and bounded as SixFrameMeasures are.
 #include <array>
 #include <cstdint>
 #include <memory>

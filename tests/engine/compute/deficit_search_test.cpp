@@ -198,6 +198,29 @@ TEST(Deficit, EqualsTheWalkOfTheSearchAtEightBitLevels)
     EXPECT_GT(sixDown, 100);
 }
 
+// Lines a user meets: their deficits on the grid of their own intensities, whatever weights made
+// them (a line carries none). Crossings inside the window and below it, and a six-frame degree
+// of 1.076, whose crossing lies far below one step of weights that add up to a thousand.
+TEST(Deficit, WorkedLines)
+{
+    const struct {
+        const char* line;
+        double deficit;
+    } cases[] = {
+        {"0 20 12 0 1", 2.5},
+        {"0 30 10 0 3", 1.7},
+        {"0 200 200 0 0", 41.5},
+        {"0 186 10 179 166 244 59", 7.8},
+        {"0 200 200 0 0 200 0", 73.2},
+        {"50 200 200 0 0 200 0", 23.2},
+    };
+    for (const auto& c : cases) {
+        const auto line = parsePixelLine(c.line);
+        ASSERT_TRUE(line) << c.line;
+        EXPECT_NEAR(analysePixelLine(*line, kFullScale8).deficit, c.deficit, 1e-9) << c.line;
+    }
+}
+
 // Whether the degree still exceeds 1 at the light L (is at least 1, with `orEqual`), light that
 // leaves a half sum with a difference over it at 0 or below counting as too little.
 bool exceeds(const Ratios& q, long double L, bool orEqual)
@@ -235,6 +258,8 @@ TEST(Deficit, IsTheCrossingAtEveryLevelAndScalesWithTheLine)
     }};
     const double scales[] = {1e-6, 1e-4, 0.2627, 0.99999994, 1.0, 3.0, 1000.0, 1e5, 6e5, 1.8e6};
     for (const auto& base : lines) {
+        const std::array<float, 4> plain{base[0], base[1], base[2], base[3]};
+        const HarmonicResult four1 = Вычисление_a0_a2_b2(plain, 0.0f), six1 = Вычисление_a0_a2_b2_с_Компенсатором(base, 0.0f);
         for (const double c : scales) {
             std::array<float, 6> I;
             for (std::size_t k = 0; k < 6; ++k) I[k] = static_cast<float>(base[k] * c);
@@ -250,6 +275,12 @@ TEST(Deficit, IsTheCrossingAtEveryLevelAndScalesWithTheLine)
             }
             const HarmonicResult r6 = Вычисление_a0_a2_b2_с_Компенсатором(I, 0.0f);
             if (r6.competesForMaxDeficit) expectAtTheCrossing(r6, true, "six frames " + what);
+            // Each on its own grid of 0.2: c times the unscaled deficit within a step of either grid
+            // (and the singles' rounding of the scaled intensities).
+            EXPECT_EQ(r4.competesForMaxDeficit, four1.competesForMaxDeficit) << what;
+            EXPECT_NEAR(r4.deficit, c * four1.deficit, 0.2 * (1.0 + c) + 1e-6 * r4.deficit) << "four frames " << what;
+            EXPECT_EQ(r6.competesForMaxDeficit, six1.competesForMaxDeficit) << what;
+            EXPECT_NEAR(r6.deficit, c * six1.deficit, 0.2 * (1.0 + c) + 1e-6 * r6.deficit) << "six frames " << what;
         }
     }
 }
@@ -320,7 +351,8 @@ TEST(Deficit, AnObjectsIsThatOfItsGreyLevelsWhateverTheWeights)
         const char* what;
         std::int16_t rule;
         std::array<float, 3> k;
-        int channel;  // the one channel the frames light for this set (-1: every channel)
+        int channel;  // the one channel the frames light for this set (3: every channel alike; -1: each
+                      // channel at a fraction of the level)
     };
     const Weights sets[] = {
         {"red rule", 7, {0.299f, 0.587f, 0.114f}, 0},
@@ -328,6 +360,7 @@ TEST(Deficit, AnObjectsIsThatOfItsGreyLevelsWhateverTheWeights)
         {"unbalanced", 6, {1000, 1, 0}, 1},
         {"three ones", 6, {1, 1, 1}, 2},
         {"decimals adding up to 1", 6, {0.2627f, 0.678f, 0.0593f}, -1},
+        {"decimals adding up to 1, grey frames", 6, {0.2627f, 0.678f, 0.0593f}, 3},
         {"the ends", 6, {6e5f, 1e-6f, 0}, -1},
         {"mean", 4, {0, 0, 0}, -1},
     };
@@ -355,7 +388,8 @@ TEST(Deficit, AnObjectsIsThatOfItsGreyLevelsWhateverTheWeights)
                     std::uint8_t* px = o.frames.pixels8[static_cast<std::size_t>(k)].data() + i * 3;
                     const auto v = static_cast<std::uint8_t>(I[static_cast<std::size_t>(k)]);
                     for (int ch = 0; ch < 3; ++ch)
-                        px[ch] = set.channel < 0 ? static_cast<std::uint8_t>(v / (ch + 1)) : (ch == set.channel ? v : 0);
+                        px[ch] = set.channel < 0 ? static_cast<std::uint8_t>(v / (ch + 1))
+                                                 : (ch == set.channel || set.channel == 3 ? v : 0);
                 }
             }
             float largest = 0.0f;
@@ -378,12 +412,23 @@ TEST(Deficit, AnObjectsIsThatOfItsGreyLevelsWhateverTheWeights)
                 }
             EXPECT_GT(searched, w * h / 4);
             // The red rule, red alone, green under (1000, 1, 0) and blue under (1, 1, 1) make the
-            // same grey levels of the same frames: the same deficits.
-            if (set.channel >= 0) {
+            // same grey levels of the same frames: the same deficits. Weights that add up to 1 in
+            // decimals but to a little less as singles make grey levels a few parts in 10^8 off
+            // those: the same deficits but where a crossing lies that close to a level of the grid,
+            // and there a step apart at most.
+            if (set.channel >= 0 && set.channel < 3) {
                 if (reference.empty())
                     reference = deficits;
                 else
                     EXPECT_EQ(deficits, reference);
+            } else if (set.channel == 3) {
+                ASSERT_EQ(deficits.size(), reference.size());
+                std::size_t same = 0;
+                for (std::size_t i = 0; i < deficits.size(); ++i) {
+                    EXPECT_NEAR(deficits[i], reference[i], 0.2 + 1e-5) << i;
+                    same += deficits[i] == reference[i];
+                }
+                EXPECT_GE(same, deficits.size() - 3);
             }
         }
     }
