@@ -7,6 +7,7 @@
 // on the screen. The readout panel shows the chosen point of the object brought to the front,
 // unless a press on its map brought it there: then it reads the pressed pixel.
 #include <QAction>
+#include <functional>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -25,6 +26,7 @@
 
 #include "engine/analysis/profiles.h"
 #include "engine/maps/display_modes.h"
+#include "engine/export/map_image.h"
 #include "engine/maps/formula_figures.h"
 #include "tests/ui/app/computed_object.h"
 #include "tests/ui/sample_sphere.h"
@@ -436,6 +438,111 @@ TEST_F(PressOnAnotherMap, ThePanelReadsThePressedPixelAndTheChosenPointForOtherW
             r->ОтрисовкаИндикаторов();
             EXPECT_EQ(panel(), shown);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The command bar and the File menu right after a computation are those the object shows when it
+// comes to the front again later: one rule sets them whichever way they are set. Object 1 is
+// computed first; each row computes a new object, looks at the bar, brings object 1's map to the
+// front and the new object's map back, and looks again.
+struct BarAfterComputation : sv::testing::QuietMainWindowTest {
+    struct Bar {
+        bool pointButton, gradationButton, shiftButton, newButton;
+        bool saveMap, saveTable, savePpmi, load, newObject, approximation;
+        bool operator==(const Bar&) const = default;
+    };
+
+    Bar bar() const
+    {
+        return {!w->Command3->isHidden(),          !w->Command5->isHidden(),
+                !w->Command6->isHidden(),          w->Command4->isEnabled(),
+                w->menuitem_SaveAs->isEnabled(),   w->menuitem_SaveTablesAs->isEnabled(),
+                w->menuitem_SaveAsPPMI->isEnabled(), w->menuitem_Open->isEnabled(),
+                w->menuitem_New->isEnabled(),      w->menuitem_approximation->isEnabled()};
+    }
+
+    // The current object gets four frames of `frames`, and its computation runs as a last frame
+    // load starts it; the brightness-offset offer, when it comes, is declined.
+    void compute(const std::function<std::array<std::uint8_t, 3>(int k, int x, int y)>& frames)
+    {
+        sv::ImageObject& o = svtest::putFrames(w->session().current(), 4, frames);
+        ComputationStart& cs = ComputationStart::of(*w);
+        cs.НачальныйРасчётПоляризацииИОформление();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            sv::testing::closeDialogs(*w);
+            return !cs.running() && o.computed();
+        }, 20000));
+        QCoreApplication::processEvents();
+    }
+
+    QMdiSubWindow* mapSub(int n) const { return w->subWindowFor(w->resultWindow(n, false)); }
+};
+
+// Unpolarized frames: no brightness deficit, so the computation chooses the whole image.
+std::array<std::uint8_t, 3> unpolarized(int, int x, int y)
+{
+    const auto v = static_cast<std::uint8_t>(90 + 3 * x + 2 * y);
+    return {v, v, v};
+}
+
+// The same with one pixel, (5, 4), whose frames give a degree above 1: its deficit is the largest,
+// and the computation chooses that pixel.
+std::array<std::uint8_t, 3> oneOverPolarizedPixel(int k, int x, int y)
+{
+    if (x != 5 || y != 4) return unpolarized(k, x, y);
+    const std::uint8_t v = k == 1 || k == 2 ? 200 : 10;
+    return {v, v, v};
+}
+
+TEST_F(BarAfterComputation, IsTheBarTheObjectShowsWhenItComesBack)
+{
+    // A mode a four-frame object shows but whose map has no writer: nothing offers to save it.
+    int noWriter = -1;
+    for (const sv::DisplayModeEntry& e : sv::displayModeEntries())
+        if (noWriter < 0 && !e.sixFrameOnly && !sv::hasMapWriter(e.code)) noWriter = e.code;
+    ASSERT_GE(noWriter, 0);
+
+    compute(unpolarized);
+    const struct {
+        const char* what;
+        std::array<std::uint8_t, 3> (*frames)(int, int, int);
+        int mode;
+        bool pointChosen;
+    } rows[] = {
+        {"the whole image chosen", unpolarized, kComposite, false},
+        {"the deficit's pixel chosen", oneOverPolarizedPixel, kComposite, true},
+        {"a map without a writer", unpolarized, noWriter, false},
+        {"a map without a writer, the deficit's pixel chosen", oneOverPolarizedPixel, noWriter, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        w->session().DisplayMode = row.mode;
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        const int n = w->session().CurrentObject;
+        ASSERT_GT(n, 1);
+        compute(row.frames);
+        const sv::ImageObject& o = w->session().object(n);
+        ASSERT_EQ(o.ObjectPointX == 5 && o.ObjectPointY == 4, row.pointChosen);
+        ASSERT_EQ(w->session().CurrentObject, n);
+        const Bar afterComputation = bar();
+        // The map frames the chosen point or the whole image: its pixel windows are offered.
+        EXPECT_TRUE(afterComputation.pointButton);
+        EXPECT_EQ(afterComputation.saveMap, row.mode == kComposite);
+
+        w->mdiArea->setActiveSubWindow(mapSub(1));
+        ASSERT_EQ(w->session().CurrentObject, 1);
+        w->mdiArea->setActiveSubWindow(mapSub(n));
+        ASSERT_EQ(w->session().CurrentObject, n);
+        const Bar broughtBack = bar();
+        EXPECT_TRUE(afterComputation == broughtBack)
+            << "point " << afterComputation.pointButton << "/" << broughtBack.pointButton << ", gradation "
+            << afterComputation.gradationButton << "/" << broughtBack.gradationButton << ", save map "
+            << afterComputation.saveMap << "/" << broughtBack.saveMap << ", new " << afterComputation.newObject << "/"
+            << broughtBack.newObject;
     }
 }
 
