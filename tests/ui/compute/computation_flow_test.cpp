@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -455,6 +456,34 @@ TEST_F(FlowFixture, TheRuleDialogLeftWithoutItsButtonComputesWithTheRuleItShowed
         const std::size_t bytes = o.table.planes[k].size() * 4;
         EXPECT_EQ(std::memcmp(mean.table.planes[k].data(), o.table.planes[k].data(), bytes), 0);
         ASSERT_NE(std::memcmp(red.table.planes[k].data(), o.table.planes[k].data(), bytes), 0) << "the rules differ here";
+    }
+}
+
+// The frame-shift window waits for «Подтвердить смещение и продолжить»: Return and keypad Enter
+// give it where the window opens, the focus on its frame options and on no button of its own.
+TEST_F(FlowFixture, TheFrameShiftWindowConfirmsOnReturnWhereItOpens)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+    } keys[] = {{Qt::Key_Return, Qt::NoModifier, "Return"}, {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        sv::ImageObject& o = load(4, false, false);
+        o.ObjectShiftChecked = false;
+        const int passes = cs().passCount;
+        w->computationStart();
+        QPointer<FormDisplShift> tool = qobject_cast<FormDisplShift*>(waitFor("FormDisplShift"));
+        ASSERT_NE(tool, nullptr);
+        EXPECT_TRUE(tool->Command6->isDefault());
+        QWidget* focus = tool->focusWidget();
+        EXPECT_EQ(qobject_cast<QPushButton*>(focus), nullptr) << "a button has the focus: the key is that button's";
+        QTest::keyClick(focus ? focus : tool.data(), k.key, k.modifiers);
+        waitForEnd();
+        EXPECT_TRUE(tool.isNull() || !tool->isVisible());
+        EXPECT_EQ(cs().passCount, passes + 1) << "the computation went on";
+        EXPECT_TRUE(o.computed());
     }
 }
 
