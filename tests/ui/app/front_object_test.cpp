@@ -35,7 +35,9 @@
 #include "ui/app/commands/MainMapDrawing.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
+#include "ui/analysis/FormAnaliz2.h"
 #include "ui/maps/Form1Options.h"
+#include "ui/pixelinfo/PixelChain.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
@@ -278,6 +280,61 @@ TEST_F(FrontObject, AMapBehindKeepsItsGlyphsAndFigureWhenAnotherObjectChangesThe
     EXPECT_EQ(r1->formulaPixels().size(), figure);
     // Object 2's S1 map has no figure, whatever object 1's map shows.
     EXPECT_TRUE(r2->formulaPixels().empty());
+}
+
+// While a top-level window of the program has the keyboard (the gradation window, a pixel
+// window), the main window is not active: when the active window of its area closes then, the
+// area activates none. The window in front is then the one the user had active last, not the one
+// lying on top of the others (a map shown on top meanwhile, as work that ends shows its object's
+// map), and the commands follow its object.
+TEST_F(FrontObject, AWindowOutsideTheAreaLeavesTheWindowActiveLastInFront)
+{
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;
+    } rows[] = {
+        {"the gradation window", [this]() -> QWidget* { return w->analiz2Window(); }},
+        {"window 1 of the pixel windows",
+         [this]() -> QWidget* {
+             if (!w->openPixelWindows(2, std::nullopt, false)) return nullptr;
+             return w->pixelChain().window(PixelChain::Window1);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A new object, then object 2's map active, then the new object's source window, which
+        // will close.
+        bringToFront(2, Way::Map);
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        const int closed = w->session().CurrentObject;
+        ASSERT_GT(closed, 3);
+        bringToFront(2, Way::Map);
+        bringToFront(closed, Way::SourceWindow);
+        QWidget* outside = row.open();
+        ASSERT_NE(outside, nullptr);
+        outside->show();
+        outside->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (QApplication::activeWindow() != outside) outside->activateWindow();
+            return QApplication::activeWindow() == outside;
+        }));
+        // Object 1's map comes on top of the others without being activated.
+        mapSub(1)->raise();
+        ASSERT_EQ(w->mdiArea->subWindowList(QMdiArea::StackingOrder).last(), mapSub(1));
+
+        w->subWindowFor(w->sourceWindow(closed, false))->close();
+        ASSERT_EQ(w->mdiArea->activeSubWindow(), nullptr) << "the area, inactive, activates no other window";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->sourceWindow(closed, false) == nullptr; }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->session().CurrentObject, 2);
+        EXPECT_EQ(w->mdiArea->currentSubWindow(), mapSub(2));
+        // Object 2's point, not object 1's rectangle.
+        EXPECT_EQ(action("menu_Analiz_Koeff_Propuskaniya")->text(), kOnImage);
+        EXPECT_TRUE(w->Command5->isHidden());
+        outside->hide();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
 }
 
 }  // namespace
