@@ -329,6 +329,43 @@ TEST_F(BackgroundWrites, AFileThatAppearsWhileTheFrameIsMadeIsKept)
     expectFrameOf(1, QStringLiteral("X.bmp"), 40);
 }
 
+// A file that another program puts under the name just after the dialog's answer, while the
+// dialog closes and before the save holds the name, was not asked about either: it stays, for the
+// synthesis and for a map save alike.
+TEST_F(BackgroundWrites, AFileThatAppearsAsTheDialogClosesIsKept)
+{
+    FormChild* one = objectWithThreeFrames(1, 40, 30);
+    const int saved = computedObject();
+    // Writes `file` once the dialog showing now has accepted its name.
+    const auto appearsOnTheAnswer = [](const QString& file) {
+        return [file] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            QObject::connect(d, &QDialog::accepted, d, [file] {
+                QFile other(file);
+                if (other.open(QIODevice::WriteOnly)) other.write("another program's file");
+            });
+        };
+    };
+
+    w->bringObjectToFront(1);
+    synthesise(one, {{QStringLiteral("X"), appearsOnTheAnswer(path(QStringLiteral("X.bmp")))}});
+    waitForEnd(one);
+    EXPECT_EQ(readAll(path(QStringLiteral("X.bmp"))), QByteArray("another program's file"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 5000));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("появился"))) << messages.front().toStdString();
+    EXPECT_FALSE(w->session().object(1).CurrentFrameLoaded[3]);
+
+    messages.clear();
+    w->bringObjectToFront(saved);
+    answers = {{QStringLiteral("M"), appearsOnTheAnswer(path(QStringLiteral("M.bmp")))}};
+    answering([&] { ExportCommands::of(*w).menuitem_SaveAs_Click(); });
+    EXPECT_EQ(readAll(path(QStringLiteral("M.bmp"))), QByteArray("another program's file"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("появился"))) << messages.front().toStdString();
+}
+
 // The same for the saves of the File menu: a file that appears under the name while the map, the
 // table or the polarimetric file is written stays, and the failure names what was written and
 // for which object, another object having been in front before the command.
