@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QAbstractButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -510,6 +511,7 @@ struct BarAfterComputation : sv::testing::QuietMainWindowTest {
     struct Bar {
         bool pointButton, gradationButton, shiftButton, newButton;
         bool saveMap, saveTable, savePpmi, load, newObject, approximation;
+        QString transmission;
         bool operator==(const Bar&) const = default;
     };
 
@@ -519,7 +521,15 @@ struct BarAfterComputation : sv::testing::QuietMainWindowTest {
                 !w->Command6->isHidden(),          w->Command4->isEnabled(),
                 w->menuitem_SaveAs->isEnabled(),   w->menuitem_SaveTablesAs->isEnabled(),
                 w->menuitem_SaveAsPPMI->isEnabled(), w->menuitem_Open->isEnabled(),
-                w->menuitem_New->isEnabled(),      w->menuitem_approximation->isEnabled()};
+                w->menuitem_New->isEnabled(),      w->menuitem_approximation->isEnabled(),
+                w->findChild<QAction*>(QStringLiteral("menu_Analiz_Koeff_Propuskaniya"))->text()};
+    }
+
+    static std::string said(const Bar& b)
+    {
+        return "point " + std::to_string(b.pointButton) + ", gradation " + std::to_string(b.gradationButton) +
+               ", shift " + std::to_string(b.shiftButton) + ", save map " + std::to_string(b.saveMap) + ", new " +
+               std::to_string(b.newObject) + ", " + b.transmission.toStdString();
     }
 
     // The current object gets four frames of `frames`, and its computation runs as a last frame
@@ -595,11 +605,51 @@ TEST_F(BarAfterComputation, IsTheBarTheObjectShowsWhenItComesBack)
         w->mdiArea->setActiveSubWindow(mapSub(n));
         ASSERT_EQ(w->session().CurrentObject, n);
         const Bar broughtBack = bar();
-        EXPECT_TRUE(afterComputation == broughtBack)
-            << "point " << afterComputation.pointButton << "/" << broughtBack.pointButton << ", gradation "
-            << afterComputation.gradationButton << "/" << broughtBack.gradationButton << ", save map "
-            << afterComputation.saveMap << "/" << broughtBack.saveMap << ", new " << afterComputation.newObject << "/"
-            << broughtBack.newObject;
+        EXPECT_TRUE(afterComputation == broughtBack) << said(afterComputation) << " | " << said(broughtBack);
+    }
+}
+
+// The same for the selection tools and the presses on the map: the buttons and the transmission's
+// caption a tool leaves are those the object shows when it comes back.
+TEST_F(BarAfterComputation, TheBarASelectionLeavesIsTheBarTheObjectShowsWhenItComesBack)
+{
+    compute(unpolarized);
+    QTest::mouseClick(w->Command4, Qt::LeftButton);
+    compute(unpolarized);
+    ASSERT_EQ(w->session().CurrentObject, 2);
+    FormChildResult* r = w->resultWindow(2, false);
+    const auto press = [r](int x, int y) {
+        return [r, x, y] { QTest::mouseClick(r->Picture11, Qt::LeftButton, {}, mapPixel(r, x, y)); };
+    };
+    const auto tool = [](QAbstractButton* b) { return [b] { QTest::mouseClick(b, Qt::LeftButton); }; };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"a rectangle pressed", [&] {
+             tool(r->Option3)();
+             press(4, 4)();
+         }},
+        {"the point tool after the rectangle", tool(r->Option1)},
+        {"a point pressed", press(3, 3)},
+        {"the rectangle tool after the point", tool(r->Option3)},
+        {"the sphere tool after the rectangle", tool(r->Option2)},
+        {"one rim point", press(5, 5)},
+        {"the whole image", tool(r->Option4)},
+        {"the point tool after the whole image", tool(r->Option1)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        w->mdiArea->setActiveSubWindow(mapSub(2));
+        step.act();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->session().CurrentObject, 2);
+        const Bar afterTheTool = bar();
+        w->mdiArea->setActiveSubWindow(mapSub(1));
+        ASSERT_EQ(w->session().CurrentObject, 1);
+        w->mdiArea->setActiveSubWindow(mapSub(2));
+        const Bar broughtBack = bar();
+        EXPECT_TRUE(afterTheTool == broughtBack) << said(afterTheTool) << " | " << said(broughtBack);
     }
 }
 
