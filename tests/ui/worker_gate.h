@@ -71,6 +71,12 @@ public:
             return holding_ > 0;
         }, 20000);
     }
+    // The same without waiting: true while a held worker waits at the gate.
+    bool holdsNow()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        return holding_ > 0;
+    }
     // Lets the held workers go, and every later one pass.
     void release()
     {

@@ -406,9 +406,11 @@ void MDIForm1::showComputedObjectCommands()
         if (a) a->setEnabled(true);
     if (displayModeMenus_ && displayModeMenus_->menuitem_view_deficit)
         displayModeMenus_->menuitem_view_deficit->setEnabled(true);
-    menuitem_Open->setEnabled(false);
-    setNewObjectEnabled(true);
     for (QLabel* l : {Label5, Label1, Label2, Label3}) l->show();
+    // The saves, the load, the new object and the selection's buttons are the object in front's,
+    // as they are whenever it comes to the front: the bar after a computation is the bar the
+    // object shows later.
+    showFrontObjectCommands();
 }
 
 void MDIForm1::showChosenPointReadout()

@@ -142,8 +142,13 @@ public:
 
     // Sets the enabled state and picture of the new-object button and menu item together.
     void setNewObjectEnabled(bool enabled);
-    // The commands and indicator labels that a computed object makes available.
+    // The commands and indicator labels that a computed object makes available; the commands of
+    // the object in front are then set as it coming to the front sets them.
     void showComputedObjectCommands();
+    // The save, load and new-object commands and the command bar's selection buttons of the object
+    // in front, by one rule (sv::frontObjectCommands) whatever set the object up: its coming to the
+    // front, or its computation ending.
+    void showFrontObjectCommands() override;
     // After an object's source window has closed: the window in front (followWindowInFront) is
     // the next current object's, and the commands follow it (a computed object offers what its
     // computation did).
@@ -249,9 +254,6 @@ public:
     bool frameLoadEnabled() const override;
     void showLoadSlotPicture(int tile) override;
     void setLoadCaption(const QString& caption) override;
-    void showSelectionCommands(bool gradation, bool dolpScan) override;
-    void hideGradationCommand() override;
-    void showPixelCommand() override;
     void restartBlink() override;
     bool gridShown() const override;
     int zoomChoices() const override;

@@ -29,17 +29,7 @@ void MDIForm1::followCurrentObject()
     updateDisplayModeMenus();
     if (o.computed() && displayModeMenus_) displayModeMenus_->captionCompositeItemForComputedObject();
 
-    const sv::FrontObjectCommands c = sv::frontObjectCommands(o, s.DisplayMode, s.ObjectCount);
-    menuitem_SaveAs->setEnabled(c.saveMap);
-    menuitem_SaveTablesAs->setEnabled(c.saveTable);
-    menuitem_SaveAsPPMI->setEnabled(false);
-    menuitem_approximation->setEnabled(c.approximation);
-    menuitem_Open->setEnabled(c.loadItem);
-    setNewObjectEnabled(c.newObject);
-    Command3->setVisible(c.pointCommand);
-    Command5->setVisible(c.regionCommands);
-    Command6->setVisible(c.regionCommands);
-    setTransmissionCaption(c.transmissionOnSelection);
+    showFrontObjectCommands();
     markAnalysisModeOfCurrentObject(*this);
     if (o.ObjectFrameCount == 4 || o.ObjectFrameCount == 6) indicatorPanel->setFrameCount(o.ObjectFrameCount);
 
@@ -50,6 +40,22 @@ void MDIForm1::followCurrentObject()
     // chosen point, or clears when the object has none to show. (A press on the object's map that
     // brought it here reads out the pressed pixel afterwards.)
     showChosenPointReadout();
+}
+
+void MDIForm1::showFrontObjectCommands()
+{
+    const sv::Session& s = session_;
+    const sv::FrontObjectCommands c = sv::frontObjectCommands(s.current(), s.DisplayMode, s.ObjectCount);
+    menuitem_SaveAs->setEnabled(c.saveMap);
+    menuitem_SaveTablesAs->setEnabled(c.saveTable);
+    menuitem_SaveAsPPMI->setEnabled(false);
+    menuitem_approximation->setEnabled(c.approximation);
+    menuitem_Open->setEnabled(c.loadItem);
+    setNewObjectEnabled(c.newObject);
+    Command3->setVisible(c.pointCommand);
+    Command5->setVisible(c.regionCommands);
+    Command6->setVisible(c.regionCommands);
+    setTransmissionCaption(c.transmissionOnSelection);
 }
 
 void MDIForm1::redrawFrontMapIfStale()

@@ -23,16 +23,6 @@ void MDIForm1::showLoadSlotPicture(int tile) { Command1->setIcon(QIcon(Image1[st
 
 void MDIForm1::setLoadCaption(const QString& caption) { menuitem_Open->setText(caption); }
 
-void MDIForm1::showSelectionCommands(bool gradation, bool dolpScan)
-{
-    if (gradation) Command5->show();
-    if (dolpScan) Command6->show();
-}
-
-void MDIForm1::hideGradationCommand() { Command5->hide(); }
-
-void MDIForm1::showPixelCommand() { Command3->show(); }
-
 void MDIForm1::restartBlink() { Timer2->start(200); }
 
 bool MDIForm1::gridShown() const { return Check1->isChecked(); }

@@ -73,14 +73,16 @@ FormIntensity::FormIntensity(sv::ImageObject& object, char decimalSeparator, QWi
         e->setFixedWidth(52);
         return e;
     };
+    // The proposed weights are written as every weight the dialog writes, with the system's
+    // separator, whether or not the object has weights of its own.
     Label5 = formulaLabel(this, "Label5", QStringLiteral("Яркость ="));
-    Text1 = box("Text1", QStringLiteral("0,299"));
+    Text1 = box("Text1", weightText(0.299f, separator_));
     Label1 = formulaLabel(this, "Label1", QStringLiteral("·К"), QColor(128, 0, 0));
     Label2_0 = formulaLabel(this, "Label2_0", QStringLiteral("+"));
-    Text2 = box("Text2", QStringLiteral("0,587"));
+    Text2 = box("Text2", weightText(0.587f, separator_));
     Label3 = formulaLabel(this, "Label3", QStringLiteral("·З"), QColor(0, 128, 0));
     Label2_1 = formulaLabel(this, "Label2_1", QStringLiteral("+"));
-    Text3 = box("Text3", QStringLiteral("0,114"));
+    Text3 = box("Text3", weightText(0.114f, separator_));
     Label4 = formulaLabel(this, "Label4", QStringLiteral("·С"), QColor(0, 0, 128));
     for (QWidget* w : std::initializer_list<QWidget*>{Label5, Text1, Label1, Label2_0, Text2, Label3, Label2_1, Text3, Label4})
         formula->addWidget(w);
@@ -130,7 +132,11 @@ void FormIntensity::Form_Load()
     case 5: Option2->setChecked(true); break;
     case 6: Option3->setChecked(true); break;
     case 7: Option4->setChecked(true); break;
-    default: break;
+    default:
+        // The mean stays selected, as for an object without a rule: it is the rule in force
+        // from now on, so that leaving the dialog without «Далее» keeps what it showed.
+        setRule(4);
+        break;
     }
     if (o_.BrightnessWeightRed == 0.0f && o_.BrightnessWeightGreen == 0.0f && o_.BrightnessWeightBlue == 0.0f) {
         setWeights(0.299f, 0.587f, 0.114f);

@@ -36,9 +36,11 @@ public:
     virtual bool frameLoadEnabled() const = 0;
     virtual void showLoadSlotPicture(int tile) = 0;  // tile 0..5: the picture of slot tile + 1
     virtual void setLoadCaption(const QString& caption) = 0;
-    virtual void showSelectionCommands(bool gradation, bool dolpScan) = 0;  // Command5, Command6
-    virtual void hideGradationCommand() = 0;
-    virtual void showPixelCommand() = 0;  // Command3: every parameter of the chosen point
+    // The commands of the object in front set from its state: the buttons its selection shows
+    // (Command3 for the chosen point, Command5 and Command6 for a region), the transmission's
+    // caption, its saves and loads; by the one rule the main window applies whenever an object
+    // comes to the front or a computation ends.
+    virtual void showFrontObjectCommands() = 0;
     // The 200 ms blink of the markers starts again from now.
     virtual void restartBlink() = 0;
 

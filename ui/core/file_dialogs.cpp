@@ -110,6 +110,10 @@ QString existingFolder(const sv::Session& session, const QString& wanted)
     return QDir::homePath();
 }
 
+// Records what a save dialog's answer agreed to for the file `path`: replacing the file there,
+// or writing a new one (none was there). Defined with the held names below.
+static void recordAnswer(const QString& path, bool replaceAgreed);
+
 std::function<bool(QWidget* dialog, const QString& path)> askReplace;
 std::function<void(QWidget* dialog, const QString& text)> tellRefusedName;
 
@@ -174,7 +178,11 @@ public:
             refuseName(this, held);
             return;
         }
-        if (info.exists() && !replaceAsked(this, target)) return;
+        const bool there = info.exists() || info.isSymLink();
+        if (there && !replaceAsked(this, target)) return;
+        // What was agreed is decided here: a file that appears under the name after this answer
+        // (while the dialog closes, before the name is held) was never asked about.
+        recordAnswer(target, there);
         written_ = target;
         QFileDialog::accept();
     }
@@ -190,10 +198,13 @@ private:
 namespace {
 
 // The names held, by the file they name, with what holds each. Held and let go on the window
-// thread; a holder's last copy may go on a worker's, so the map has a lock.
+// thread; a holder's last copy may go on a worker's, so the map has a lock. Beside them, what the
+// last save dialog answered for a file agreed to (replace the file there, or write a new one),
+// until a save holds that name.
 struct HeldNames {
     std::mutex lock;
     std::map<QString, QString> writers;
+    std::map<QString, bool> replaceAgreed;
 };
 
 HeldNames& heldNames()
@@ -225,6 +236,13 @@ QString refusalFor(const QString& path, const QString& writer)
 
 }  // namespace
 
+static void recordAnswer(const QString& path, bool replaceAgreed)
+{
+    HeldNames& names = heldNames();
+    const std::lock_guard<std::mutex> guard(names.lock);
+    names.replaceAgreed[fileKey(path)] = replaceAgreed;
+}
+
 HeldName::HeldName(QString path, QString key, sv::Overwrite overwrite)
     : path_(std::move(path)), key_(std::move(key)), overwrite_(overwrite)
 {
@@ -247,9 +265,16 @@ std::shared_ptr<HeldName> holdName(const QString& path, const QString& writer, Q
         return nullptr;
     }
     names.writers.emplace(key, writer);
-    // Anything under the name now was there when the dialog closed, and the dialog asked about it.
-    const bool there = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-    return std::shared_ptr<HeldName>(new HeldName(path, key, there ? sv::Overwrite::Replace : sv::Overwrite::OnlyNew));
+    // A file is replaced only when the dialog's answer agreed to replace it; a name given otherwise
+    // (no dialog answered for it) replaces what is there as the name is taken.
+    bool replace = false;
+    if (const auto answered = names.replaceAgreed.find(key); answered != names.replaceAgreed.end()) {
+        replace = answered->second;
+        names.replaceAgreed.erase(answered);
+    } else {
+        replace = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    }
+    return std::shared_ptr<HeldName>(new HeldName(path, key, replace ? sv::Overwrite::Replace : sv::Overwrite::OnlyNew));
 }
 
 QString heldNameRefusal(const QString& path)

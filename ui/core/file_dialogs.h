@@ -83,8 +83,9 @@ public:
     HeldName(const HeldName&) = delete;
     HeldName& operator=(const HeldName&) = delete;
     const QString& path() const { return path_; }
-    // Replace when a file was there as the name was taken (the dialog asked about it); otherwise
-    // the write keeps a file that appears under the name meanwhile.
+    // Replace when the dialog's answer agreed to replace the file that was there (a name given
+    // otherwise: when a file is there as the name is taken); otherwise the write keeps a file
+    // that appears under the name after the answer.
     sv::Overwrite overwrite() const { return overwrite_; }
 
 private:

@@ -500,11 +500,11 @@ void FormChildResult::answer(const sv::SelectionAnswer& a)
     // the background, perhaps after another object came to the front: that object keeps its own,
     // and this one's are set from its selection when it comes back.
     if (s.CurrentObject != objectIndex_) return;
-    if (a.hideCommand5) sh->hideGradationCommand();
-    if (a.showCommand5 || a.showCommand6) sh->showSelectionCommands(a.showCommand5, a.showCommand6);
+    // The buttons and the transmission's caption follow the selection as it now stands, by the
+    // rule that sets them when the object comes to the front again: what a tool shows is what
+    // the object shows later.
+    sh->showFrontObjectCommands();
     if (a.restartBlink) sh->restartBlink();
-    if (a.transmission != sv::TransmissionCaption::Unchanged)
-        sh->setTransmissionCaption(a.transmission == sv::TransmissionCaption::OnSelection);
     if (a.sphereAnalysis) sh->enableSphereAnalysis();
     if (a.selectionAnalysis) sh->enableSelectionAnalysis();
 }
@@ -636,7 +636,6 @@ void FormChildResult::Picture11_MouseDown(Qt::MouseButtons buttons, double x, do
     // onto it had.
     readOutPixel(px);
     if (buttons & Qt::LeftButton) {
-        sh->showPixelCommand();
         const sv::SelectionAnswer a = sv::pressOnMap(*o, view_, px.mapX, px.mapY, z);
         answer(a);
         if (a.startFit) startEllipseFit();

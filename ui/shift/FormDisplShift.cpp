@@ -68,7 +68,10 @@ FormDisplShift::FormDisplShift(sv::ImageObject& object, const sv::AlignmentCheck
     f.setPointSizeF(7.5);
     setFont(f);
     build();
-    // No button is the window's default: Return presses the focused one, as Space does.
+    // Return presses the focused button, as Space does; elsewhere in the window (the frame
+    // options, the grid) it confirms the shifts, the answer the window waits for. Esc, like any
+    // other way of closing it, goes on with the shifts as they stand (or first stops a search).
+    Command6->setDefault(true);
     window_keys::pressFocusedButtonOnReturn(this);
     Form_Load();
 }

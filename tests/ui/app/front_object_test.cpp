@@ -7,6 +7,7 @@
 // on the screen. The readout panel shows the chosen point of the object brought to the front,
 // unless a press on its map brought it there: then it reads the pressed pixel.
 #include <QAction>
+#include <functional>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QAbstractButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -25,6 +27,7 @@
 
 #include "engine/analysis/profiles.h"
 #include "engine/maps/display_modes.h"
+#include "engine/export/map_image.h"
 #include "engine/maps/formula_figures.h"
 #include "tests/ui/app/computed_object.h"
 #include "tests/ui/sample_sphere.h"
@@ -33,7 +36,9 @@
 #include "ui/app/commands/MainMapDrawing.h"
 #include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
+#include "ui/analysis/FormAnaliz2.h"
 #include "ui/maps/Form1Options.h"
+#include "ui/pixelinfo/PixelChain.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
@@ -278,6 +283,61 @@ TEST_F(FrontObject, AMapBehindKeepsItsGlyphsAndFigureWhenAnotherObjectChangesThe
     EXPECT_TRUE(r2->formulaPixels().empty());
 }
 
+// While a top-level window of the program has the keyboard (the gradation window, a pixel
+// window), the main window is not active: when the active window of its area closes then, the
+// area activates none. The window in front is then the one the user had active last, not the one
+// lying on top of the others (a map shown on top meanwhile, as work that ends shows its object's
+// map), and the commands follow its object.
+TEST_F(FrontObject, AWindowOutsideTheAreaLeavesTheWindowActiveLastInFront)
+{
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;
+    } rows[] = {
+        {"the gradation window", [this]() -> QWidget* { return w->analiz2Window(); }},
+        {"window 1 of the pixel windows",
+         [this]() -> QWidget* {
+             if (!w->openPixelWindows(2, std::nullopt, false)) return nullptr;
+             return w->pixelChain().window(PixelChain::Window1);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A new object, then object 2's map active, then the new object's source window, which
+        // will close.
+        bringToFront(2, Way::Map);
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        const int closed = w->session().CurrentObject;
+        ASSERT_GT(closed, 3);
+        bringToFront(2, Way::Map);
+        bringToFront(closed, Way::SourceWindow);
+        QWidget* outside = row.open();
+        ASSERT_NE(outside, nullptr);
+        outside->show();
+        outside->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (QApplication::activeWindow() != outside) outside->activateWindow();
+            return QApplication::activeWindow() == outside;
+        }));
+        // Object 1's map comes on top of the others without being activated.
+        mapSub(1)->raise();
+        ASSERT_EQ(w->mdiArea->subWindowList(QMdiArea::StackingOrder).last(), mapSub(1));
+
+        w->subWindowFor(w->sourceWindow(closed, false))->close();
+        ASSERT_EQ(w->mdiArea->activeSubWindow(), nullptr) << "the area, inactive, activates no other window";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->sourceWindow(closed, false) == nullptr; }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->session().CurrentObject, 2);
+        EXPECT_EQ(w->mdiArea->currentSubWindow(), mapSub(2));
+        // Object 2's point, not object 1's rectangle.
+        EXPECT_EQ(action("menu_Analiz_Koeff_Propuskaniya")->text(), kOnImage);
+        EXPECT_TRUE(w->Command5->isHidden());
+        outside->hide();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+}
+
 }  // namespace
 
 TEST_F(FrontObject, AnalysisMarksAndPanelFollowTheObjectInFront)
@@ -436,6 +496,160 @@ TEST_F(PressOnAnotherMap, ThePanelReadsThePressedPixelAndTheChosenPointForOtherW
             r->ОтрисовкаИндикаторов();
             EXPECT_EQ(panel(), shown);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The command bar and the File menu right after a computation are those the object shows when it
+// comes to the front again later: one rule sets them whichever way they are set. Object 1 is
+// computed first; each row computes a new object, looks at the bar, brings object 1's map to the
+// front and the new object's map back, and looks again.
+struct BarAfterComputation : sv::testing::QuietMainWindowTest {
+    struct Bar {
+        bool pointButton, gradationButton, shiftButton, newButton;
+        bool saveMap, saveTable, savePpmi, load, newObject, approximation;
+        QString transmission;
+        bool operator==(const Bar&) const = default;
+    };
+
+    Bar bar() const
+    {
+        return {!w->Command3->isHidden(),          !w->Command5->isHidden(),
+                !w->Command6->isHidden(),          w->Command4->isEnabled(),
+                w->menuitem_SaveAs->isEnabled(),   w->menuitem_SaveTablesAs->isEnabled(),
+                w->menuitem_SaveAsPPMI->isEnabled(), w->menuitem_Open->isEnabled(),
+                w->menuitem_New->isEnabled(),      w->menuitem_approximation->isEnabled(),
+                w->findChild<QAction*>(QStringLiteral("menu_Analiz_Koeff_Propuskaniya"))->text()};
+    }
+
+    static std::string said(const Bar& b)
+    {
+        return "point " + std::to_string(b.pointButton) + ", gradation " + std::to_string(b.gradationButton) +
+               ", shift " + std::to_string(b.shiftButton) + ", save map " + std::to_string(b.saveMap) + ", new " +
+               std::to_string(b.newObject) + ", " + b.transmission.toStdString();
+    }
+
+    // The current object gets four frames of `frames`, and its computation runs as a last frame
+    // load starts it; the brightness-offset offer, when it comes, is declined.
+    void compute(const std::function<std::array<std::uint8_t, 3>(int k, int x, int y)>& frames)
+    {
+        sv::ImageObject& o = svtest::putFrames(w->session().current(), 4, frames);
+        ComputationStart& cs = ComputationStart::of(*w);
+        cs.НачальныйРасчётПоляризацииИОформление();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            sv::testing::closeDialogs(*w);
+            return !cs.running() && o.computed();
+        }, 20000));
+        QCoreApplication::processEvents();
+    }
+
+    QMdiSubWindow* mapSub(int n) const { return w->subWindowFor(w->resultWindow(n, false)); }
+};
+
+// Unpolarized frames: no brightness deficit, so the computation chooses the whole image.
+std::array<std::uint8_t, 3> unpolarized(int, int x, int y)
+{
+    const auto v = static_cast<std::uint8_t>(90 + 3 * x + 2 * y);
+    return {v, v, v};
+}
+
+// The same with one pixel, (5, 4), whose frames give a degree above 1: its deficit is the largest,
+// and the computation chooses that pixel.
+std::array<std::uint8_t, 3> oneOverPolarizedPixel(int k, int x, int y)
+{
+    if (x != 5 || y != 4) return unpolarized(k, x, y);
+    const std::uint8_t v = k == 1 || k == 2 ? 200 : 10;
+    return {v, v, v};
+}
+
+TEST_F(BarAfterComputation, IsTheBarTheObjectShowsWhenItComesBack)
+{
+    // A mode a four-frame object shows but whose map has no writer: nothing offers to save it.
+    int noWriter = -1;
+    for (const sv::DisplayModeEntry& e : sv::displayModeEntries())
+        if (noWriter < 0 && !e.sixFrameOnly && !sv::hasMapWriter(e.code)) noWriter = e.code;
+    ASSERT_GE(noWriter, 0);
+
+    compute(unpolarized);
+    const struct {
+        const char* what;
+        std::array<std::uint8_t, 3> (*frames)(int, int, int);
+        int mode;
+        bool pointChosen;
+    } rows[] = {
+        {"the whole image chosen", unpolarized, kComposite, false},
+        {"the deficit's pixel chosen", oneOverPolarizedPixel, kComposite, true},
+        {"a map without a writer", unpolarized, noWriter, false},
+        {"a map without a writer, the deficit's pixel chosen", oneOverPolarizedPixel, noWriter, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        w->session().DisplayMode = row.mode;
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        const int n = w->session().CurrentObject;
+        ASSERT_GT(n, 1);
+        compute(row.frames);
+        const sv::ImageObject& o = w->session().object(n);
+        ASSERT_EQ(o.ObjectPointX == 5 && o.ObjectPointY == 4, row.pointChosen);
+        ASSERT_EQ(w->session().CurrentObject, n);
+        const Bar afterComputation = bar();
+        // The map frames the chosen point or the whole image: its pixel windows are offered.
+        EXPECT_TRUE(afterComputation.pointButton);
+        EXPECT_EQ(afterComputation.saveMap, row.mode == kComposite);
+
+        w->mdiArea->setActiveSubWindow(mapSub(1));
+        ASSERT_EQ(w->session().CurrentObject, 1);
+        w->mdiArea->setActiveSubWindow(mapSub(n));
+        ASSERT_EQ(w->session().CurrentObject, n);
+        const Bar broughtBack = bar();
+        EXPECT_TRUE(afterComputation == broughtBack) << said(afterComputation) << " | " << said(broughtBack);
+    }
+}
+
+// The same for the selection tools and the presses on the map: the buttons and the transmission's
+// caption a tool leaves are those the object shows when it comes back.
+TEST_F(BarAfterComputation, TheBarASelectionLeavesIsTheBarTheObjectShowsWhenItComesBack)
+{
+    compute(unpolarized);
+    QTest::mouseClick(w->Command4, Qt::LeftButton);
+    compute(unpolarized);
+    ASSERT_EQ(w->session().CurrentObject, 2);
+    FormChildResult* r = w->resultWindow(2, false);
+    const auto press = [r](int x, int y) {
+        return [r, x, y] { QTest::mouseClick(r->Picture11, Qt::LeftButton, {}, mapPixel(r, x, y)); };
+    };
+    const auto tool = [](QAbstractButton* b) { return [b] { QTest::mouseClick(b, Qt::LeftButton); }; };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"a rectangle pressed", [&] {
+             tool(r->Option3)();
+             press(4, 4)();
+         }},
+        {"the point tool after the rectangle", tool(r->Option1)},
+        {"a point pressed", press(3, 3)},
+        {"the rectangle tool after the point", tool(r->Option3)},
+        {"the sphere tool after the rectangle", tool(r->Option2)},
+        {"one rim point", press(5, 5)},
+        {"the whole image", tool(r->Option4)},
+        {"the point tool after the whole image", tool(r->Option1)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        w->mdiArea->setActiveSubWindow(mapSub(2));
+        step.act();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->session().CurrentObject, 2);
+        const Bar afterTheTool = bar();
+        w->mdiArea->setActiveSubWindow(mapSub(1));
+        ASSERT_EQ(w->session().CurrentObject, 1);
+        w->mdiArea->setActiveSubWindow(mapSub(2));
+        const Bar broughtBack = bar();
+        EXPECT_TRUE(afterTheTool == broughtBack) << said(afterTheTool) << " | " << said(broughtBack);
     }
 }
 

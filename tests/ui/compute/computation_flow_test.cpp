@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -194,17 +195,55 @@ TEST(FormIntensity, WeightsOutsideTheAcceptedRangeAreRefused)
     }
 }
 
-TEST(FormIntensity, WeightsAlreadySetKeepTheDesignTexts)
+// The proposed weights are written with the system's separator whether or not the object has
+// weights of its own (those stay until «Функция:» takes the boxes).
+TEST(FormIntensity, WeightsAlreadySetKeepTheProposedTextsInTheSystemsForm)
 {
-    sv::ImageObject o;
-    o.BrightnessWeightRed = 1;
-    FormIntensity f(o, '.');
-    EXPECT_EQ(f.Text1->text(), QStringLiteral("0,299"));
-    EXPECT_EQ(o.BrightnessWeightRed, 1.0f);
-    f.show();
-    f.Option3->click();
-    EXPECT_EQ(o.BrightnessWeightRed, 0.299f);
-    EXPECT_EQ(o.BrightnessWeightGreen, 0.587f);
+    for (char sep : {',', '.'}) {
+        for (const float red : {0.0f, 1.0f}) {
+            SCOPED_TRACE(std::string("separator ") + sep + ", red weight " + std::to_string(red));
+            sv::ImageObject o;
+            o.BrightnessWeightRed = red;
+            FormIntensity f(o, sep);
+            const QString s(QLatin1Char{sep});
+            EXPECT_EQ(f.Text1->text(), QStringLiteral("0") + s + QStringLiteral("299"));
+            EXPECT_EQ(f.Text2->text(), QStringLiteral("0") + s + QStringLiteral("587"));
+            EXPECT_EQ(f.Text3->text(), QStringLiteral("0") + s + QStringLiteral("114"));
+            EXPECT_EQ(o.BrightnessWeightRed, red == 0.0f ? 0.299f : red);
+            f.show();
+            f.Option3->click();
+            EXPECT_EQ(o.BrightnessWeightRed, 0.299f);
+            EXPECT_EQ(o.BrightnessWeightGreen, 0.587f);
+            EXPECT_TRUE(f.Command1->isEnabled());
+        }
+    }
+}
+
+// The dialog opens with the option of the rule in force selected: for an object without a rule
+// the mean, which is then in force, so that a dialog left without «Далее» (Esc, the close box)
+// keeps what it showed. The rules the options show are selected as they are.
+TEST(FormIntensity, OpensWithTheRuleInForceSelected)
+{
+    const struct {
+        std::int16_t rule;
+        const char* option;
+        std::int16_t inForce;
+    } rows[] = {{0, "Option1", 4}, {4, "Option1", 4}, {5, "Option2", 5}, {7, "Option4", 7}};
+    for (const auto& row : rows) {
+        for (const bool escape : {true, false}) {
+            SCOPED_TRACE("rule " + std::to_string(row.rule) + (escape ? ", Esc" : ", the close box"));
+            sv::ImageObject o;
+            o.ObjectBrightnessRule = row.rule;
+            FormIntensity f(o, ',');
+            f.show();
+            EXPECT_TRUE(f.findChild<QRadioButton*>(QLatin1String(row.option))->isChecked());
+            EXPECT_EQ(o.ObjectBrightnessRule, row.inForce);
+            if (escape) QTest::keyClick(&f, Qt::Key_Escape);
+            else f.close();
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_EQ(o.ObjectBrightnessRule, row.inForce);
+        }
+    }
 }
 
 TEST(FormCorrection, TextsByFrameCountAndAnswers)
@@ -385,6 +424,67 @@ TEST_F(FlowFixture, FirstComputationAsksTheRuleShowsTheToolAndOffersTheOffset)
     waitForEnd();
     EXPECT_EQ(o.ObjectBrightnessAddition, 0.0f);
     EXPECT_EQ(o.shiftX(3), 1);
+}
+
+// The computation's grey-rule dialog left without «Далее» computes the object with the rule the
+// dialog showed selected, the mean, not with the red component an object without a rule reads.
+TEST_F(FlowFixture, TheRuleDialogLeftWithoutItsButtonComputesWithTheRuleItShowed)
+{
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Esc" : "the close box");
+        sv::ImageObject& o = load(4, true);
+        o.ObjectBrightnessRule = 0;
+        o.ObjectShiftChecked = true;  // aligned already: no frame-shift window
+        w->computationStart();
+        auto* rule = qobject_cast<FormIntensity*>(waitFor("FormIntensity"));
+        ASSERT_NE(rule, nullptr);
+        EXPECT_TRUE(rule->Option1->isChecked());
+        if (escape) QTest::keyClick(rule, Qt::Key_Escape);
+        else rule->close();
+        if (auto* offer = qobject_cast<FormCorrection*>(waitFor("FormCorrection"))) QTest::mouseClick(offer->Command1, Qt::LeftButton);
+        waitForEnd();
+        ASSERT_TRUE(o.computed());
+        EXPECT_EQ(o.ObjectBrightnessRule, 4);
+        sv::ImageObject mean = o;
+        mean.ObjectBrightnessRule = 4;
+        float deficit = 0.0f;
+        sv::fillObjectTable(mean, deficit);
+        sv::ImageObject red = mean;
+        red.ObjectBrightnessRule = 0;
+        sv::fillObjectTable(red, deficit);
+        const int k = sv::PlaneMeanIntensity;
+        const std::size_t bytes = o.table.planes[k].size() * 4;
+        EXPECT_EQ(std::memcmp(mean.table.planes[k].data(), o.table.planes[k].data(), bytes), 0);
+        ASSERT_NE(std::memcmp(red.table.planes[k].data(), o.table.planes[k].data(), bytes), 0) << "the rules differ here";
+    }
+}
+
+// The frame-shift window waits for «Подтвердить смещение и продолжить»: Return and keypad Enter
+// give it where the window opens, the focus on its frame options and on no button of its own.
+TEST_F(FlowFixture, TheFrameShiftWindowConfirmsOnReturnWhereItOpens)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* name;
+    } keys[] = {{Qt::Key_Return, Qt::NoModifier, "Return"}, {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        sv::ImageObject& o = load(4, false, false);
+        o.ObjectShiftChecked = false;
+        const int passes = cs().passCount;
+        w->computationStart();
+        QPointer<FormDisplShift> tool = qobject_cast<FormDisplShift*>(waitFor("FormDisplShift"));
+        ASSERT_NE(tool, nullptr);
+        EXPECT_TRUE(tool->Command6->isDefault());
+        QWidget* focus = tool->focusWidget();
+        EXPECT_EQ(qobject_cast<QPushButton*>(focus), nullptr) << "a button has the focus: the key is that button's";
+        QTest::keyClick(focus ? focus : tool.data(), k.key, k.modifiers);
+        waitForEnd();
+        EXPECT_TRUE(tool.isNull() || !tool->isVisible());
+        EXPECT_EQ(cs().passCount, passes + 1) << "the computation went on";
+        EXPECT_TRUE(o.computed());
+    }
 }
 
 TEST_F(FlowFixture, RefusedOfferFillsOnceAndKeepsNoAddition)

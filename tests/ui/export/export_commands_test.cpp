@@ -475,7 +475,8 @@ TEST_F(ExportFixture, ReadOnlyFolderKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(readAll(target), QByteArray("old contents"));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(QStringLiteral("map.bmp")));
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Не удалось сохранить файл")));
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Не удалось сохранить изображение объекта № 1 в файл")))
+        << errors[0].toStdString();
     // The folder is not taken over after a failure, nor is the failed file's name kept.
     EXPECT_EQ(c->SavePath, before);
 }

@@ -289,14 +289,18 @@ TEST_F(BackgroundWrites, AMapSaveCannotTakeTheNameASynthesisStillWrites)
 }
 
 // A file that another program puts under the name while the frame is made was never asked about:
-// it stays, the synthesis says why its frame was not written, and the slot waits for another try.
-// A file that was there at the question (and agreed to) is replaced as asked.
+// it stays, the synthesis says why its frame was not written, naming the frame and the object it
+// was for (another object is in front by then), and the slot waits for another try. A file that
+// was there at the question (and agreed to) is replaced as asked.
 TEST_F(BackgroundWrites, AFileThatAppearsWhileTheFrameIsMadeIsKept)
 {
     FormChild* one = objectWithThreeFrames(1, 40, 30);
+    objectWithThreeFrames(2, 24, 18);
+    w->bringObjectToFront(1);
     {
         WorkerGate gate(kSynthesis);
         ASSERT_TRUE(startHeld(one, gate, QStringLiteral("X")));
+        w->bringObjectToFront(2);
         QFile other(path(QStringLiteral("X.bmp")));
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         other.write("another program's file");
@@ -310,6 +314,8 @@ TEST_F(BackgroundWrites, AFileThatAppearsWhileTheFrameIsMadeIsKept)
     EXPECT_TRUE(messages.front().startsWith(QStringLiteral("При записи файла ") + path(QStringLiteral("X"))))
         << messages.front().toStdString();
     EXPECT_TRUE(messages.front().contains(QStringLiteral("появился"))) << messages.front().toStdString();
+    EXPECT_TRUE(messages.front().endsWith(QStringLiteral("\r\nКадр для 135° синтезировался для объекта № 1.")))
+        << messages.front().toStdString();
     EXPECT_FALSE(w->session().object(1).CurrentFrameLoaded[3]);
     EXPECT_FALSE(one->Command3[3]->isHidden());
 
@@ -321,6 +327,95 @@ TEST_F(BackgroundWrites, AFileThatAppearsWhileTheFrameIsMadeIsKept)
     EXPECT_EQ(asked, QStringList{path(QStringLiteral("X.bmp"))});
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     expectFrameOf(1, QStringLiteral("X.bmp"), 40);
+}
+
+// A file that another program puts under the name just after the dialog's answer, while the
+// dialog closes and before the save holds the name, was not asked about either: it stays, for the
+// synthesis and for a map save alike.
+TEST_F(BackgroundWrites, AFileThatAppearsAsTheDialogClosesIsKept)
+{
+    FormChild* one = objectWithThreeFrames(1, 40, 30);
+    const int saved = computedObject();
+    // Writes `file` once the dialog showing now has accepted its name.
+    const auto appearsOnTheAnswer = [](const QString& file) {
+        return [file] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            QObject::connect(d, &QDialog::accepted, d, [file] {
+                QFile other(file);
+                if (other.open(QIODevice::WriteOnly)) other.write("another program's file");
+            });
+        };
+    };
+
+    w->bringObjectToFront(1);
+    synthesise(one, {{QStringLiteral("X"), appearsOnTheAnswer(path(QStringLiteral("X.bmp")))}});
+    waitForEnd(one);
+    EXPECT_EQ(readAll(path(QStringLiteral("X.bmp"))), QByteArray("another program's file"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 5000));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("появился"))) << messages.front().toStdString();
+    EXPECT_FALSE(w->session().object(1).CurrentFrameLoaded[3]);
+
+    messages.clear();
+    w->bringObjectToFront(saved);
+    answers = {{QStringLiteral("M"), appearsOnTheAnswer(path(QStringLiteral("M.bmp")))}};
+    answering([&] { ExportCommands::of(*w).menuitem_SaveAs_Click(); });
+    EXPECT_EQ(readAll(path(QStringLiteral("M.bmp"))), QByteArray("another program's file"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("появился"))) << messages.front().toStdString();
+}
+
+// The same for the saves of the File menu: a file that appears under the name while the map, the
+// table or the polarimetric file is written stays, and the failure names what was written and
+// for which object, another object having been in front before the command.
+TEST_F(BackgroundWrites, AFileThatAppearsWhileASaveWritesIsKeptAndTheObjectNamed)
+{
+    objectWithThreeFrames(1, 40, 30);
+    const int saved = computedObject();
+    ASSERT_GT(saved, 1);
+    ExportCommands& c = ExportCommands::of(*w);
+    c.askYesNo = [](const QString&, const QString&) { return true; };
+    const struct {
+        const char* name;
+        void (ExportCommands::*command)();
+        QString what;
+    } rows[] = {
+        {"map.bmp", &ExportCommands::menuitem_SaveAs_Click, QStringLiteral("изображение")},
+        {"table.csv", &ExportCommands::menuitem_SaveTablesAs_Click, QStringLiteral("таблицу значений")},
+        {"object.ppmi", &ExportCommands::menuitem_SaveAsPPMI_Click, QStringLiteral("поляриметрическое изображение PPMI")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        messages.clear();
+        w->bringObjectToFront(1);
+        w->bringObjectToFront(saved);
+        const QString target = path(QString::fromLatin1(row.name));
+        WorkerGate gate(QStringLiteral("сохранение файла"));
+        // While the save's worker is held, another program writes the file; then the write goes on.
+        QTimer meanwhile;
+        meanwhile.setInterval(2);
+        QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+            if (!gate.holdsNow()) return;
+            meanwhile.stop();
+            QFile other(target);
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            other.write("another program's file");
+            other.close();
+            gate.release();
+        });
+        meanwhile.start();
+        answers = {{QString::fromLatin1(row.name)}};
+        answering([&] { (c.*row.command)(); });
+        EXPECT_EQ(readAll(target), QByteArray("another program's file"));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Не удалось сохранить %1 объекта № %2 в файл \"%3\".")
+                                                    .arg(row.what)
+                                                    .arg(saved)
+                                                    .arg(QDir::toNativeSeparators(target))))
+            << messages.front().toStdString();
+        EXPECT_TRUE(messages.front().contains(QStringLiteral("появился"))) << messages.front().toStdString();
+    }
 }
 
 }  // namespace

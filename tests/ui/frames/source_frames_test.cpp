@@ -464,9 +464,10 @@ TEST_F(SourceFramesTest, FailedWriteKeepsTheOldFileAndTheSlot)
     synthesise(3);
     ASSERT_EQ(messages.size(), 1);
     const QStringList lines = messages[0].split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], QStringLiteral("При записи файла ") + saveAs);
     EXPECT_EQ(lines[1], QStringLiteral("выявилась ошибка № 75"));
+    EXPECT_EQ(lines[3], QStringLiteral("Кадр для 135° синтезировался для объекта № 1."));
     // Nothing was written, so the button stays for another try; the chosen file stays the path.
     EXPECT_FALSE(f->Command3[3]->isHidden());
     EXPECT_EQ(QString::fromStdString(w->session().FramePath), saveAs);

@@ -371,10 +371,7 @@ void ComputationStart::finish()
     // the map needs it and the main window has room, at the bottom of the window area.
     if (sub) placeResultWindow(w_, object_, ResultWidth::FromScales);
 
-    w_.showComputedObjectCommands();
-    w_.menuitem_SaveAsPPMI->setEnabled(false);
 
-    bool pointPlaced = false;
     if (s.MaxBrightnessDeficit > 0.0f && o.ObjectMaxDeficitX != 0 && o.ObjectMaxDeficitY != 0) {
         o.ObjectPointX = o.ObjectMaxDeficitX;
         o.ObjectPointY = o.ObjectMaxDeficitY;
@@ -383,7 +380,6 @@ void ComputationStart::finish()
         if (o.ObjectMarkerShapeCount == 0) o.ObjectMarkerShapeCount = 1;
         // The map was drawn before the point was known: its frame moves onto the worst pixel now.
         res->showFrameOnPixel(o.ObjectMaxDeficitX, o.ObjectMaxDeficitY);
-        pointPlaced = true;
     } else {
         o.ObjectPointX = 1;
         o.ObjectPointY = 1;
@@ -396,7 +392,9 @@ void ComputationStart::finish()
     w_.showChosenPointReadout();
     w_.Timer2->setInterval(200);
     w_.Timer2->start();
-    if (pointPlaced) w_.Command3->show();
+    // The map frames the chosen point or the whole image: the bar offers what it offers for this
+    // object whenever it comes to the front, by the same rule.
+    w_.showComputedObjectCommands();
     w_.ЗаписьОбщихНастроек();
     endRun();
     if (finished) finished();

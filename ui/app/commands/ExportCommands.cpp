@@ -85,7 +85,8 @@ std::shared_ptr<file_dialog::HeldName> ExportCommands::holdSaveName(const QStrin
     return name;
 }
 
-bool ExportCommands::buildAndWrite(int n, const file_dialog::HeldName& name, BusyKind pointer, Write work)
+bool ExportCommands::buildAndWrite(int n, const file_dialog::HeldName& name, BusyKind pointer, const QString& what,
+                                   Write work)
 {
     sv::Result<void> outcome;
     const QString& path = name.path();
@@ -109,7 +110,11 @@ bool ExportCommands::buildAndWrite(int n, const file_dialog::HeldName& name, Bus
         why = QString::fromStdString(outcome.error());
     else
         return true;
-    showError(QStringLiteral("Не удалось сохранить файл \"%1\".\n%2").arg(QDir::toNativeSeparators(path), why));
+    // With several objects open the file's name alone does not say whose save failed.
+    showError(QStringLiteral("Не удалось сохранить %1 объекта № %2 в файл \"%3\".\n%4")
+                  .arg(what)
+                  .arg(n)
+                  .arg(QDir::toNativeSeparators(path), why));
     return false;
 }
 
@@ -169,7 +174,7 @@ void ExportCommands::menuitem_SaveAs_Click()
         return;
     }
     // The rows advance the progress pointer: step 8 / (H - 1) from 1.6.
-    const bool written = buildAndWrite(held.number, *name, BusyKind::Progress,
+    const bool written = buildAndWrite(held.number, *name, BusyKind::Progress, QStringLiteral("изображение"),
                                        [&](const std::filesystem::path& target, sv::Overwrite overwrite,
                                            sv::Progress& p) -> sv::Result<void> {
         if (!sv::mapImageWritable(object, mode)) return sv::fail(kNoTable);
@@ -218,7 +223,7 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
     if (!objectStays(held, path)) return;
     const auto name = holdSaveName(path, held);
     if (!name) return;
-    const bool written = buildAndWrite(held.number, *name, BusyKind::Hourglass,
+    const bool written = buildAndWrite(held.number, *name, BusyKind::Hourglass, QStringLiteral("таблицу значений"),
                                        [&](const std::filesystem::path& target, sv::Overwrite overwrite,
                                            sv::Progress&) -> sv::Result<void> {
         const std::optional<std::string> table = sv::valueTable(object, mode, rect, options);
@@ -243,6 +248,7 @@ void ExportCommands::menuitem_SaveAsPPMI_Click()
     const sv::ImageObject& object = s.object(held.number);
     const sv::BmpResolution res = sv::bmpResolution(object.FirstFrameResolution);
     const bool written = buildAndWrite(held.number, *name, BusyKind::Hourglass,
+                                       QStringLiteral("поляриметрическое изображение PPMI"),
                                        [&](const std::filesystem::path& target, sv::Overwrite overwrite,
                                            sv::Progress&) -> sv::Result<void> {
         const std::string file = sv::ppmiFile(object, res);

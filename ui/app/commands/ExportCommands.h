@@ -54,9 +54,10 @@ private:
     // other work still writes that file.
     std::shared_ptr<file_dialog::HeldName> holdSaveName(const QString& path, const CommandObject& held);
     // Builds the file of object n and writes it under `name` on a worker thread under `pointer`
-    // (n is busy meanwhile); false after a reported failure. `work` writes as `overwrite` says.
+    // (n is busy meanwhile); false after a reported failure, which names `what` was written (as the
+    // report's sentence takes it: "изображение") and the object. `work` writes as `overwrite` says.
     using Write = std::function<sv::Result<void>(const std::filesystem::path&, sv::Overwrite, sv::Progress&)>;
-    bool buildAndWrite(int n, const file_dialog::HeldName& name, BusyKind pointer, Write work);
+    bool buildAndWrite(int n, const file_dialog::HeldName& name, BusyKind pointer, const QString& what, Write work);
     void rememberSaveFolder(const QString& path);
 
     MDIForm1& main_;

@@ -81,17 +81,20 @@ QString writeFailureText(const QString& chosenName, int number, const QString& w
 
 // What the synthesis tells about its file: once the user's own dialog, if one is open, is closed,
 // and also when the object it was made for has gone meanwhile (replaced by a project's object or
-// closed), since the file was written or failed all the same. Such a message names that object:
-// no window of it is left to say which one it was. Nothing is told while the program closes.
-void tellAboutFile(QPointer<MDIForm1> main, QPointer<FormChild> window, CommandObject target, QString text)
+// closed), since the file was written or failed all the same. The message names the frame and
+// the object it was made for: it comes seconds after the question, when another object may be in
+// front and other syntheses may write, and an object gone has no window left to say which it was.
+// Nothing is told while the program closes.
+void tellAboutFile(QPointer<MDIForm1> main, QPointer<FormChild> window, CommandObject target, int index, QString text)
 {
     if (!main) return;
-    modal::whenNoDialog(main, [main, window, target, text] {
+    modal::whenNoDialog(main, [main, window, target, index, text] {
         if (!main || !main->isVisible()) return;
-        QString told = text;
-        if (!commandObjectStays(*main, target))
-            told += QStringLiteral("\r\nКадр синтезировался для объекта № %1; этот объект с тех пор закрыт или заменён другим.")
-                        .arg(target.number);
+        QString told = text + QStringLiteral("\r\nКадр для %1 синтезировался для объекта № %2")
+                                  .arg(QString::fromUtf8(kAngles[index]))
+                                  .arg(target.number);
+        told += commandObjectStays(*main, target) ? QStringLiteral(".")
+                                                  : QStringLiteral("; этот объект с тех пор закрыт или заменён другим.");
         if (window && window->message) {
             window->message(told, true);
             return;
@@ -246,7 +249,7 @@ void FormChild::Command3_Click(int index)
             text = writeFailureText(job->chosenName, kComputeError, QString::fromStdString(job->frame.error()));
         if (text.isEmpty() || !main) return;
         // Told from the event loop: the replacement is still under way here.
-        QTimer::singleShot(0, main, [main, self, target, text] { tellAboutFile(main, self, target, text); });
+        QTimer::singleShot(0, main, [main, self, target, job, text] { tellAboutFile(main, self, target, job->index, text); });
     };
     synthesis_ = BackgroundWork::start(this, terms, [job, object](sv::Progress& progress) {
         job->frame = sv::synthesizeFrame(*object, job->index + 1, job->header, job->now, &progress);
@@ -258,7 +261,9 @@ void FormChild::Command3_Click(int index)
         job->name.reset();  // written, or failed and never to be written
         // A failure is told once the user's own dialog, if one is open, is closed.
         const QPointer<FormChild> self = this;
-        const auto tell = [main, self, target](const QString& text) { tellAboutFile(main, self, target, text); };
+        const auto tell = [main, self, target, index = job->index](const QString& text) {
+            tellAboutFile(main, self, target, index, text);
+        };
         if (!outcome) {
             Command3[job->index]->show();
             tell(outcome.message);
