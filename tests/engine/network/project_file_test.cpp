@@ -5,13 +5,13 @@
 #include <iterator>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "engine/app/session.h"
 #include "engine/core/text_codec.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/project_writer.h"
 #include "engine/network/trainer.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 namespace {
@@ -381,8 +381,8 @@ TEST(ProjectReader, FramePaths)
 
 TEST(ProjectReader, ResolvesWindowsPathsInTheProjectFolder)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("sv_project_paths-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const sv::testing::TempFolder folder("sv-project-paths");
+    const std::filesystem::path& dir = folder.path();
     std::ofstream(dir / "a.bmp") << "x";
     EXPECT_EQ(resolveProjectFramePath("C:\\img\\a.bmp", dir), dir / "a.bmp");
     EXPECT_EQ(resolveProjectFramePath((dir / "a.bmp").string(), "/nowhere"), dir / "a.bmp");
@@ -396,7 +396,6 @@ TEST(ProjectReader, ResolvesWindowsPathsInTheProjectFolder)
     const auto found = resolveProjectFramePath("D:\\work\\sub\\c.bmp", {});
     std::filesystem::current_path(before);
     EXPECT_TRUE(std::filesystem::equivalent(dir / found, dir / "sub" / "c.bmp")) << found;
-    std::filesystem::remove_all(dir);
 }
 
 NetworkSettings sampleProject()
@@ -476,13 +475,13 @@ TEST(ProjectWriter, ExactLines)
 TEST(ProjectWriter, RoundTrip)
 {
     const NetworkSettings p = sampleProject();
-    const auto path = std::filesystem::temp_directory_path() / ("sv_round_trip-" + std::to_string(::getpid()) + ".txp");
+    const sv::testing::TempFolder folder("sv-round-trip");
+    const auto path = folder / "round_trip.txp";
     ASSERT_TRUE(saveProject(path, p, 1001.0, ','));
     std::vector<ProjectMessage> messages;
     NetworkSettings start;
     start.NetEightConnected = false;
     const ProjectReadOutcome r = readProjectFile(path, start, 1, ',', [&](const ProjectMessage& m) { messages.push_back(m); });
-    std::filesystem::remove(path);
     ASSERT_TRUE(r.ok);
     const NetworkSettings& v = r.values;
     EXPECT_EQ(v.NetResultType, 3);
