@@ -483,6 +483,13 @@ TEST(CliOptions, EveryOptionsEndsAreTakenAndOnePastThemRefusedByName)
         {exportGrey, {"--saturation-range", "0.0099"}, "--saturation-range takes a number from 0.01 to 1, not \"0.0099\""},
         {exportGrey, {"--saturation-range", "1.001"}, "--saturation-range takes a number from 0.01 to 1"},
         {exportGrey, {"--saturation-range", "nan"}, "--saturation-range takes a number from 0.01 to 1"},
+        // Read as the other real options are: C notation and nothing else.
+        {exportGrey, {"--saturation-range", "5e-1"}, nullptr},
+        {exportGrey, {"--saturation-range", "0x0.8"}, "--saturation-range takes a number from 0.01 to 1, not \"0x0.8\""},
+        {exportGrey, {"--saturation-range", "inf"}, "--saturation-range takes a number from 0.01 to 1"},
+        {exportGrey, {"--saturation-range", "0,5"}, "--saturation-range takes a number from 0.01 to 1"},
+        {exportGrey, {"--saturation-range", "0.5 "}, "--saturation-range takes a number from 0.01 to 1"},
+        {exportGrey, {"--saturation-range", "1e-400"}, "--saturation-range takes a number from 0.01 to 1"},
         {exportGrey, {"--rect", "1,1,4,4"}, nullptr},
         {exportGrey, {"--rect", "4,4,1,1"}, nullptr},
         {exportGrey, {"--rect", "0,1,4,4"}, "--rect takes X1,Y1,X2,Y2, pixels of the image from 1,1 to 4,4, not \"0,1,4,4\""},
@@ -537,6 +544,25 @@ TEST(CliOptions, EveryOptionsEndsAreTakenAndOnePastThemRefusedByName)
         {train, {"--seconds-per-iteration", "60.001"}, "--seconds-per-iteration takes a number above 0 and up to 60"},
         {train, {"--seconds-per-iteration", "0"}, "--seconds-per-iteration takes a number above 0 and up to 60"},
         {train, {"--no-change-limit", "-1"}, "--no-change-limit takes a whole number from 0 to "},
+        // An option given twice is said to be, whatever its kind and the subcommand; one given
+        // without its value, or a flag with one, is named as such, not as unknown.
+        {exportGrey, {"--mode", "1", "--mode", "2"}, "--mode is given more than once"},
+        {exportGrey, {"--mode=1", "--mode", "1"}, "--mode is given more than once"},
+        {exportGrey, {"--mark", "--mark"}, "--mark is given more than once"},
+        {exportGrey, {"--weights", "1,1,1", "--weights", "1,1,1"}, "--weights is given more than once"},
+        {exportGrey, {"--saturation-range", "0.5", "--saturation-range", "0.7"}, "--saturation-range is given more than once"},
+        {exportGrey, {"--mode"}, "--mode needs a value"},
+        {exportGrey, {"--mark=1"}, "--mark takes no value"},
+        {exportGrey, {"--colour", "1"}, "unknown option --colour"},
+        {mapGrey, {"--mode", "0", "--marking", "2", "--marking", "2"}, "--marking is given more than once"},
+        {{QStringLiteral("shift"), grey}, {"--rule", "4", "--rule", "7"}, "--rule is given more than once"},
+        {{QStringLiteral("shift"), grey}, {"--applied", "4=1,0", "--applied", "3=0,0"}, nullptr},
+        {{QStringLiteral("synth"), QStringLiteral("1"), p45, p90, p135, made}, {"--rule", "4", "--rule", "4"},
+         "--rule is given more than once"},
+        {{QStringLiteral("pixelinfo")}, {"--depth", "8", "--depth", "16"}, "--depth is given more than once"},
+        {{QStringLiteral("gradation")}, {"--threads", "1", "--threads", "2"}, "--threads is given more than once"},
+        {{QStringLiteral("project"), project}, {"--out", out, "--out", out}, "--out is given more than once"},
+        {train, {"--seed", "1", "--seed", "1"}, "--seed is given more than once"},
     };
     for (const auto& row : rows) {
         const QStringList arguments = row.command + row.options;
