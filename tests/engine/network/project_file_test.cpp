@@ -124,7 +124,8 @@ TEST(ProjectReader, RectangleCornersSwapAndLimits)
     ASSERT_TRUE(r.out.ok);
     EXPECT_EQ(r.out.values.reference(1).ObjectPointX, 10);
     EXPECT_EQ(r.out.values.reference(1).ObjectCornerX, 50);
-    EXPECT_TRUE(r.has("от 50 до 10Сейчас они обменяются значениями."));
+    EXPECT_TRUE(r.has("Внимание! Габариты выделения по горизонтали объекта № 1 не ограничивают диапазон:\r\nот 50 до 10\r\n"
+                      "Сейчас они обменяются значениями."));
     EXPECT_NE(r.out.echo.find("Конец по X(1) = 50"), std::string::npos);
 
     struct Case {
@@ -146,6 +147,28 @@ TEST(ProjectReader, RectangleCornersSwapAndLimits)
         r = readText(head + c.lines);
         EXPECT_EQ(r.out.ok, c.ok) << c.lines;
         if (!c.message.empty()) EXPECT_TRUE(r.has(c.message)) << c.lines;
+    }
+    // The composed texts keep their words apart: the value from «Внимание!», the object's number from
+    // the words after it, each sentence on its own line.
+    const struct {
+        std::string lines;
+        std::string text;
+    } composed[] = {
+        {"Начало по Y = 30\r\nКонец по Y = 20\r\n",
+         "Внимание! Габариты выделения по вертикали объекта № 1 не ограничивают диапазон:\r\nот 30 до 20\r\n"
+         "Сейчас они обменяются значениями."},
+        {"Начало по X = 0\r\n",
+         "Внимание! 0 - неположительное значение координаты левого края выделения объекта № 1 в файле проекта.\r\n"
+         "Ошибка координат типа 1\r\n"},
+        {"Начало по Y = -3\r\n",
+         "Внимание! -3 - неположительное значение координаты верхнего края выделения объекта № 1 в файле проекта.\r\n"},
+        {"Конец по X = 0\r\n", "Внимание! 0 - неположительное значение координаты левого края выделения объекта № 1 в файле проекта."},
+        {"Начало по X = 641\r\n", "Внимание! 641 - за пределами изображения (>640) значение координаты левого края"},
+        {"Конец по X = 700\r\n", "Внимание! 700 - за пределами изображения (>640)"},
+    };
+    for (const auto& c : composed) {
+        r = readText(head + c.lines);
+        EXPECT_TRUE(r.has(c.text)) << c.lines << (r.messages.empty() ? std::string() : r.messages.back().text);
     }
 }
 
