@@ -248,6 +248,16 @@ TEST(ProjectReader, ANumberTooSmallToHoldIsRefused)
         {"Наклон плоскости = 1e-60", false},  // below what the single it is kept in holds
         {"Наклон плоскости = 1e-30", true},
         {"Температура = 1e-400", false},
+        // Every other line of a real number: the weights, the ellipse, the slope's direction, the scale.
+        {"Коэффициент К формулы яркости = 1e-400", false},
+        {"Коэффициент З формулы яркости = -1E-400", false},
+        {"Коэффициент С формулы яркости = " + tiny, false},
+        {"Коэффициент К формулы яркости = 0e-400", true},
+        {"X координата фокуса = 1e-400", false},
+        {"Y координата нижнего фокуса = 1e-400", false},
+        {"Радиус эллипса = 1e-400", false},
+        {"Угол направления наклона = 1e-400", false},
+        {"Отношение масштаба X к Y = 1e-400", false},
     };
     for (const Case& c : cases) {
         const Read r = readText("Объект № 1\r\n" + c.line + "\r\n");
@@ -256,6 +266,34 @@ TEST(ProjectReader, ANumberTooSmallToHoldIsRefused)
         EXPECT_TRUE(r.has("ошибка №6")) << c.line.substr(0, 60);
         EXPECT_TRUE(r.has("слишком мало по модулю, оно читалось бы как 0")) << c.line.substr(0, 60);
     }
+}
+
+// A number line is read as the number at the start of its value, as the project files have always
+// been read: what follows it (the rule's name after its code, a shape's name, a note) is no part of
+// it, whether a blank parts them or not. What the number is written with is judged whole: a second
+// separator or a minus sign inside it is no number.
+TEST(ProjectReader, ANumberLineReadsTheNumberAtTheStartOfItsValue)
+{
+    struct Case {
+        std::string line;
+        bool ok;
+        float addition;
+    } cases[] = {
+        {"Добавка к яркости = 12 (для бликов)", true, 12.0f},
+        {"Добавка к яркости = 12abc", true, 12.0f},
+        {"Добавка к яркости = 1,5E+2 ед.", true, 150.0f},
+        {"Добавка к яркости = 1,000.5", false, 0},
+        {"Добавка к яркости = 3-4", false, 0},
+        {"Добавка к яркости = abc", false, 0},
+    };
+    for (const Case& c : cases) {
+        const Read r = readText("Объект № 1\r\n" + c.line + "\r\n");
+        EXPECT_EQ(r.out.ok, c.ok) << c.line;
+        if (c.ok) EXPECT_EQ(r.out.values.reference(1).ObjectBrightnessAddition, c.addition) << c.line;
+    }
+    const Read weight = readText("Объект № 1\r\nКоэффициент К формулы яркости = 0,5abc\r\n");
+    ASSERT_TRUE(weight.out.ok);
+    EXPECT_EQ(weight.out.values.reference(1).BrightnessWeightRed, 0.5f);
 }
 
 TEST(ProjectReader, ObjectLinesAndBlocks)
