@@ -255,7 +255,7 @@ TEST(CliExport, TakesARectangleOnlyAsItIsWritten)
         const ToolRun r = exportMap(dir, frames, {QStringLiteral("--mode"), QStringLiteral("1"), QStringLiteral("--rect"),
                                                   QString::fromLatin1(rect)});
         EXPECT_NE(r.code, 0) << rect;
-        EXPECT_TRUE(r.err.contains(QStringLiteral("--rect expects X1,Y1,X2,Y2"))) << rect << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--rect takes X1,Y1,X2,Y2"))) << rect << r.err.toStdString();
     }
     EXPECT_EQ(exportMap(dir, frames, {QStringLiteral("--mode"), QStringLiteral("1"), QStringLiteral("--rect"),
                                       QStringLiteral("1,1,3,3")}).code,
