@@ -73,6 +73,12 @@ double weightsMagnitudeSum(const std::array<double, 3>& w)
     return greyLevelScale(FrameReading::TrueColour, rule);
 }
 
+float weightsFullScale(const std::array<double, 3>& w)
+{
+    const GreyRule rule{6, static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2])};
+    return greyLevelFullScale(FrameReading::TrueColour, rule);
+}
+
 float pixelLineDeficitUnit(const PixelLine& p, float fullScale, std::optional<double> weightSum)
 {
     if (weightSum) return deficitSearchUnit(*weightSum);

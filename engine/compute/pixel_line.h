@@ -26,6 +26,10 @@ Result<PixelLine> parsePixelLine(std::string_view line);
 // pixel line is the sum of their magnitudes, the unit of its object's deficit search.
 Result<std::array<double, 3>> parseWeightsText(std::string_view text);
 double weightsMagnitudeSum(const std::array<double, 3>& weights);
+// The intensity at which a frame of 8-bit colour pixels counts as saturated under those weights, as
+// its object's fill counts it (greyLevelFullScale): a line's `fullScale` when the line was made
+// with them.
+float weightsFullScale(const std::array<double, 3>& weights);
 
 // The unit of a line's deficit search. With the weights of the line's object known (their magnitudes'
 // sum `weightSum`), the unit of that object's search, so that a line gives the deficit its object's

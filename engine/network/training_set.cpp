@@ -213,11 +213,14 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
         return fail(stop.text);
     }
     const float fullScale = sixteenBit ? kFullScale16 : kFullScale8;
-    // The unit of the deficit search, as the object's fill has it: that of its frames' grey levels.
+    // The unit of the deficit search and the level of a saturated frame, as the object's fill has
+    // them: those of its frames' grey levels.
     double greyScale = 1.0;
+    float saturationLevel = fullScale;
     for (const SlotSource& s : slots)
         if (s.frameGrey) {
             greyScale = greyLevelScale(s.frameGrey->reading(), rule);
+            saturationLevel = greyLevelFullScale(s.frameGrey->reading(), rule);
             break;
         }
     const float deficitUnit = deficitSearchUnit(greyScale);
@@ -274,7 +277,7 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
             for (std::size_t k = 0; k < 4; ++k) level[k] = grey[k][static_cast<std::size_t>(i - 1)];
             // The intensities carry the object's brightness addition (planes 7 to 10 keep them so);
             // the analysis adds none of its own, and takes the differences from the levels.
-            const HarmonicResult h = analyseRaisedIntensities(level, o.ObjectBrightnessAddition, fullScale, deficitUnit);
+            const HarmonicResult h = analyseRaisedIntensities(level, o.ObjectBrightnessAddition, saturationLevel, deficitUnit);
             float* px = &out.planes.at(i, j, 1);
             px[NeuroPlaneIntensity - 1] = h.a0 / fullScale;
             px[NeuroPlaneEllipticity - 1] = static_cast<float>(h.ellipticity);

@@ -27,12 +27,15 @@ int runPixelInfo(sv::cli::Args& args)
     }
     sv::PixelReportOptions options;
     // The weights of the weighted-sum rule the intensities were made with: the deficit is searched in
-    // the unit of that object, as its windows show it.
+    // the unit of that object, and a frame counts as saturated at the level of a white pixel under
+    // them, as its windows show both.
     std::optional<double> weightSum;
     if (auto w = sv::cli::takeOption(args, "--weights")) {
         const auto parsed = sv::parseWeightsText(*w);
         if (!parsed) return sv::cli::error(parsed.error());
         weightSum = sv::weightsMagnitudeSum(*parsed);
+        // Colour frames under the weights are 8-bit frames.
+        if (fullScale == sv::kFullScale8) fullScale = sv::weightsFullScale(*parsed);
     }
     if (auto sep = sv::cli::takeOption(args, "--separator")) {
         // The separators a system gives the program, as --decimal takes them.

@@ -3,7 +3,8 @@
 // and writes one line of name=value pairs per input line. Each pixel is computed on its own.
 // Options: --depth 8 (default; full scale 255) or --depth 16 (full scale 65535); --weights R,G,B, the
 // weights of the weighted-sum rule the intensities were made with, so that the deficit is searched
-// in the unit of that object and equals the one its map shows.
+// in the unit of that object and a frame counts as saturated at the level of a white pixel under
+// them, as its map shows both.
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
 {
     float fullScale = sv::kFullScale8;
     std::optional<double> weightSum;
+    std::optional<float> weightedFullScale;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--depth" && i + 1 < argc) {
@@ -34,6 +36,7 @@ int main(int argc, char** argv)
                 return 2;
             }
             weightSum = sv::weightsMagnitudeSum(*w);
+            weightedFullScale = sv::weightsFullScale(*w);
         } else if (a == "--help" || a == "-h") {
             std::cout << "usage: stokesview-pixel [--depth 8|16] [--weights R,G,B] < pixels\n"
                          "each input line: addition I0 I45 I90 I135 [Ik45 Ik135]\n";
@@ -43,6 +46,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    // Colour frames under the weights are 8-bit frames.
+    if (weightedFullScale && fullScale == sv::kFullScale8) fullScale = *weightedFullScale;
     std::ios::sync_with_stdio(false);
     std::string line;
     while (std::getline(std::cin, line)) std::cout << sv::processPixelLine(line, fullScale, weightSum) << '\n';

@@ -98,11 +98,14 @@ Reports reportsOf(const ImageObject& o, int x, int y)
         std::snprintf(buf, sizeof buf, " %.9g", static_cast<double>(planes[k]));
         line += buf;
     }
-    const float fullScale = o.frames.bitsPerPixel == 16 ? kFullScale16 : kFullScale8;
+    float fullScale = o.frames.bitsPerPixel == 16 ? kFullScale16 : kFullScale8;
     // The weights the intensities were made with, as the tools' --weights give them.
     std::optional<double> weightSum;
-    if (o.frames.bitsPerPixel == 24 && o.ObjectBrightnessRule == 6)
-        weightSum = weightsMagnitudeSum({o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue});
+    if (o.frames.bitsPerPixel == 24 && o.ObjectBrightnessRule == 6) {
+        const std::array<double, 3> weights{o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue};
+        weightSum = weightsMagnitudeSum(weights);
+        fullScale = weightsFullScale(weights);
+    }
     Reports out;
     out.lineText = processPixelLine(line, fullScale, weightSum);
     const auto parsed = parsePixelLine(line);

@@ -129,6 +129,38 @@ QByteArray tableOf(const QTemporaryDir& dir, const QString& frame0, const QStrin
     return table.readAll();
 }
 
+// The saved map marks the points whose frames reached the top of their range, whatever the scale of
+// the grey weights: a white pixel is marked and a bright one below white is not, under weights that
+// add up to 1, to 3 or to a little less than 1 (before, 1,1,1 marked every level above 255 and
+// 0.3333 each marked nothing).
+TEST(CliExport, MarksTheFramesAtTheTopOfTheirRangeWhateverTheWeights)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("sat"));
+    const char* angles[] = {"0", "45", "90", "135"};
+    const QColor bright[] = {QColor(250, 250, 250), QColor(240, 240, 240), QColor(250, 250, 250), QColor(235, 235, 235)};
+    const QColor colour[] = {QColor(30, 200, 90), QColor(120, 100, 10), QColor(250, 0, 40), QColor(5, 60, 160)};
+    for (int k = 0; k < 4; ++k) {
+        QImage frame(3, 1, QImage::Format_RGB888);
+        frame.setPixelColor(0, 0, Qt::white);
+        frame.setPixelColor(1, 0, bright[k]);
+        frame.setPixelColor(2, 0, colour[k]);
+        ASSERT_TRUE(frame.save(QDir(dir.path()).filePath(QStringLiteral("sat/p%1.bmp").arg(angles[k])), "BMP"));
+    }
+    const QString frame0 = QDir(dir.path()).filePath(QStringLiteral("sat/p0.bmp"));
+    for (const char* weights : {"0.299,0.587,0.114", "1,1,1", "0.3333,0.3333,0.3333", "0.5,0.5,0.5"}) {
+        SCOPED_TRACE(weights);
+        const ToolRun r = exportMap(dir, frame0, {QStringLiteral("--mode"), QStringLiteral("1"), QStringLiteral("--weights"),
+                                                  QString::fromLatin1(weights), QStringLiteral("--marking"), QStringLiteral("1")});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QImage map(QDir(dir.path()).filePath(QStringLiteral("out/map.bmp")));
+        ASSERT_EQ(map.width(), 3);
+        const auto grey = [](QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); };
+        EXPECT_FALSE(grey(map.pixel(0, 0))) << "white frames are marked: " << QColor(map.pixel(0, 0)).name().toStdString();
+        EXPECT_TRUE(grey(map.pixel(1, 0))) << "bright frames are not: " << QColor(map.pixel(1, 0)).name().toStdString();
+    }
+}
+
 // Every command that takes a grey rule takes the weights of «Функция» with it, so that the weighted
 // sum and the green and blue buttons (weights 0,1,0 and 0,0,1) can be reproduced; the weighted sum
 // without its weights, or weights with another rule, is refused.
