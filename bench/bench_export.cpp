@@ -13,6 +13,7 @@
 #include "engine/export/map_image.h"
 #include "engine/export/ppmi_file.h"
 #include "engine/export/value_table.h"
+#include "bench/bench_folder.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using sv::bench::bigObject;
 fs::path benchFolder()
 {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("stokesview-bench-export-" + std::to_string(::getpid()));
+        fs::path d = sv::bench::scratchFolder() / "export";
         fs::create_directories(d);
         return d;
     }();

@@ -14,6 +14,7 @@
 #include "engine/frames/frame_file.h"
 #include "engine/maps/frame_raster.h"
 #include "engine/frames/frame_synthesis.h"
+#include "bench/bench_folder.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ const std::vector<std::uint8_t>& st6()
 
 std::filesystem::path tempCopy(const std::vector<std::uint8_t>& bytes, const char* name)
 {
-    const auto p = std::filesystem::temp_directory_path() / name;
+    const auto p = sv::bench::scratchFolder() / name;
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return p;
 }
@@ -139,7 +140,7 @@ sv::ImageObject threeFrames(sv::FrameFormat format, int bits)
 void synthesiseToFile(benchmark::State& state, sv::FrameFormat format, int bits, const char* name)
 {
     const sv::ImageObject o = threeFrames(format, bits);
-    const auto path = std::filesystem::temp_directory_path() / name;
+    const auto path = sv::bench::scratchFolder() / name;
     std::size_t bytes = 0;
     for (auto _ : state) {
         auto f = sv::synthesizeFrame(o, 4, {}, sv::localNow());
@@ -155,7 +156,7 @@ void synthesiseToFile(benchmark::State& state, sv::FrameFormat format, int bits,
 // The floor: the same number of bytes written by one fwrite, flushed to the disk the same way.
 void fwriteToFile(benchmark::State& state, std::size_t size, const char* name)
 {
-    const auto path = std::filesystem::temp_directory_path() / name;
+    const auto path = sv::bench::scratchFolder() / name;
     const std::string bytes(size, '\x5A');
     for (auto _ : state) {
         sv::bench::writeSynced(path.c_str(), bytes);

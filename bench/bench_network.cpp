@@ -12,6 +12,7 @@
 #include "engine/core/parallel.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/trainer.h"
+#include "bench/bench_folder.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ template <const Fixture& (*F)()>
 void BM_Iteration(benchmark::State& state)
 {
     sv::setThreadCount(static_cast<unsigned>(state.range(0)));
-    const auto dir = std::filesystem::temp_directory_path() / "sv_bench_network";
+    const auto dir = sv::bench::scratchFolder() / "network";
     std::filesystem::create_directories(dir);
     struct Run {
         sv::TrainingSet set;

@@ -12,6 +12,7 @@
 #include "engine/compute/sample_model.h"
 #include "engine/core/parallel.h"
 #include "engine/network/training_set.h"
+#include "bench/bench_folder.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void writeBmp(const std::filesystem::path& path, const std::vector<std::uint16_t
 const sv::NetworkSettings& project()
 {
     static const sv::NetworkSettings net = [] {
-        const auto dir = std::filesystem::temp_directory_path() / "sv_bench_training_set";
+        const auto dir = sv::bench::scratchFolder() / "training_set";
         std::filesystem::create_directories(dir);
         sv::SampleOptions o;
         o.width = o.height = kSide;

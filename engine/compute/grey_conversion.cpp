@@ -35,6 +35,15 @@ FrameReading frameReading(const FrameStore& s)
     return FrameReading::None;
 }
 
+float greyLevelFullScale(FrameReading reading, const GreyRule& rule)
+{
+    if (reading == FrameReading::Value16) return 65535.0f;
+    if (!readingUsesRule(reading) || rule.rule != 6) return 255.0f;
+    const auto top = [](float k) { return k > 0.0f ? 255 : 0; };
+    const float level = greyOfColour(top(rule.kR), top(rule.kG), top(rule.kB), rule);
+    return level > 0.0f ? level : 255.0f;
+}
+
 float correctedGrey(float v, const std::array<float, 256>& correction)
 {
     if (!std::isfinite(v)) return v;

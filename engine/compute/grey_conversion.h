@@ -44,6 +44,16 @@ inline float greyOfColour(int R, int G, int B, const GreyRule& r)
     }
 }
 
+// The top of the range of the grey levels frames read this way give under a rule: the level of a
+// frame's pixel at the top of its range, at or above which the frame counts as saturated there
+// (the clipping code, the over-range marking). 65535 for 16-bit values; 255 for grey levels and for
+// colour pixels under the mean, the largest component and red; under the weighted sum the level
+// the rule gives the pixel whose components of a positive weight are at 255 and the others at 0
+// (255·(kR + kG + kB) for positive weights), computed as the grey conversion computes it, so
+// that such a pixel reaches it exactly. Without a positive weight no level lies above 0: 255 then,
+// which none reaches.
+float greyLevelFullScale(FrameReading reading, const GreyRule& rule);
+
 // Gradation correction of a grey value: the table's entry for the value's nearest level (halves
 // round up) is added. Levels outside 0..255 (16-bit values, weights adding up to more than 1,
 // negative weights) take the nearest end entry; a value that is not finite stays uncorrected.

@@ -43,7 +43,7 @@ DeficitRecord runPassOnce(ImageObject& o, const std::array<float, 256>* correcti
         in.shiftY[k - 1] = o.shiftY(k);
     }
     in.addition = o.ObjectBrightnessAddition;
-    in.fullScale = grey.reading() == FrameReading::Value16 ? kFullScale16 : kFullScale8;
+    in.fullScale = greyLevelFullScale(grey.reading(), greyRuleOf(o));
     start.dopAboveOneCount = 0;
     return fillParameterTable(in, o.table, start);
 }

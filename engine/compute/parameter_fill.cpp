@@ -241,6 +241,7 @@ void fillRows(const FillInput& in, PixelParameters& table, std::uint32_t zeroed,
 
 DeficitRecord fillParameterTable(const FillInput& in, PixelParameters& table, DeficitRecord start)
 {
+    table.saturationLevel = in.fullScale;
     if (in.width <= 0 || in.height <= 0 || !in.source) {
         table.reset(std::max(in.width, 0), std::max(in.height, 0));
         return start;

@@ -65,7 +65,9 @@ struct FillInput {
     std::array<int, 6> shiftX{};  // per slot (index slot-1)
     std::array<int, 6> shiftY{};
     float addition = 0.0f;            // the object's brightness addition
-    float fullScale = kFullScale8;    // 255 for 8-bit frames, 65535 for 16-bit values
+    // The intensity at which a frame counts as saturated: the top of its grey levels' range
+    // (greyLevelFullScale), 255 for 8-bit levels, 65535 for 16-bit values.
+    float fullScale = kFullScale8;
     FillMethod method = FillMethod::Fastest;
 };
 

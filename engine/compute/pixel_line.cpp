@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/compute/grey_conversion.h"
 #include "engine/core/accepted_ranges.h"
 #include "engine/core/number_parsers.h"
 
@@ -63,6 +64,13 @@ Result<std::array<double, 3>> parseWeightsText(std::string_view text)
         if (comma != std::string_view::npos) rest.remove_prefix(comma + 1);
     }
     return w;
+}
+
+float weightsFullScale(const std::array<double, 3>& w)
+{
+    // As the object's fill forms it from the weights it keeps as singles.
+    const GreyRule rule{6, static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2])};
+    return greyLevelFullScale(FrameReading::TrueColour, rule);
 }
 
 HarmonicResult analysePixelLine(const PixelLine& p, float fullScale)

@@ -23,6 +23,10 @@ Result<PixelLine> parsePixelLine(std::string_view line);
 // The three weights "R,G,B" of the weighted-sum brightness rule (numbers with a decimal point, each
 // within the weights' range), as the command-line tools take them after --weights.
 Result<std::array<double, 3>> parseWeightsText(std::string_view text);
+// The intensity at which a frame of 8-bit colour pixels counts as saturated under those weights, as
+// its object's fill counts it (greyLevelFullScale): a line's `fullScale` when the line was made
+// with them.
+float weightsFullScale(const std::array<double, 3>& weights);
 
 // Runs the analysis of the right kind for the line. A line's intensities are what its object's rule
 // made of the frames, so nothing else about that object (its rule, its weights) changes a value.

@@ -41,17 +41,18 @@ bool angleRadiansAccepted(double radians);
 
 // The number a box's text gives (a plain number or an angle with its signs), as the boxes judge it:
 // nothing for a text the parser would read as another number than it shows (a letter, a second
-// separator, a minus sign after digits: degreeTextReadsAsWritten), for a part that does not convert
-// (two separators, a number too large to store, one not 0 but too small to hold), for a number
-// `accepted` refuses, and for a text without digits unless `noDigitsReadsZero` (then such a text
-// is 0, judged as any number; letters alone are still refused, as read as another number).
+// separator, a minus sign before a part's digits: degreeTextReadsAsWritten), for a part that does
+// not convert (two separators, a number too large to store, one not 0 but too small to hold), for
+// a number `accepted` refuses, and for a text without digits unless `noDigitsReadsZero` (then such
+// a text is 0, judged as any number; letters alone are still refused, as read as another number).
+// The parser's own readings keep their value: "12°30" is 12.5, "7." is 7, "5-3" is 53.
 std::optional<float> acceptedTypedNumber(std::string_view text, char separator, bool (*accepted)(double),
                                          bool noDigitsReadsZero = false);
 
 // Whether a box's text is a number as it is written, whatever its size: false for a text without
 // digits and for one the parser would read as another number (a letter, a second separator, a
-// minus sign after digits), true for a number too large or too small to store. A window that says
-// why a text is refused tells these apart.
+// minus sign before a part's digits), true for a number too large or too small to store. A window
+// that says why a text is refused tells these apart.
 bool typedTextIsANumber(std::string_view text, char separator);
 
 // An object's addition after `typed` is added to it (additions add up, in single precision as the

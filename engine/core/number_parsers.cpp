@@ -326,9 +326,15 @@ bool degreeTextReadsAsWritten(std::string_view text, char decimalSeparator)
     }
     int lastMark = 0;
     while (i < c.size()) {
-        // A part's number; an empty one before its mark is a part left out, which counts 0.
+        // A part's number; an empty one before its mark is a part left out, which counts 0. A minus
+        // sign after a digit of the part is skipped ("5-3" is 53, "5-" is 5), as the parser always
+        // read it; one before the part's first digit is no sign but an unknown character.
         int separators = 0;
-        for (; i < c.size() && (isDigit(c[i]) || separator(c[i])); ++i) separators += separator(c[i]) ? 1 : 0;
+        bool digitSeen = false;
+        for (; i < c.size() && (isDigit(c[i]) || separator(c[i]) || (c[i] == U'-' && digitSeen)); ++i) {
+            separators += separator(c[i]) ? 1 : 0;
+            digitSeen = digitSeen || isDigit(c[i]);
+        }
         if (separators > 1) return false;
         blanks();
         if (i == c.size()) return true;

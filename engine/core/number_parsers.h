@@ -88,15 +88,16 @@ struct ParsedAngle {
 // not UTF-8 counts as its Windows-1251 character (0xB0 °, 0x92 ’, 0x94 ”).
 ParsedAngle ПреобразованиеСимволовСГрадусамиВЧисло(std::string_view text, char decimalSeparator);
 
-// Whether the parser above reads every character of `text` as it stands, so that the number it
+// Whether the parser above reads every character of `text` as it is meant, so that the number it
 // gives is the one the text shows: blanks only at the ends, after a leading sign and beside the
 // marks; a leading "-" or "+"; parts of digits with at most one separator each (either separator),
 // each but the last closed by its mark, the marks in the order degree, minute, second and nothing
-// after the second mark. A letter (so "1e-6", which the parser reads as 16), a minus sign after
-// digits ("5-3", read as 53), a blank inside a number ("1 000"), a second separator or marks out
-// of order make the text read as another number than it shows, letters alone ("abc") included. A
-// text without digits that holds only blanks, signs, separators and marks ("", "-") passes: what it
-// means is the caller's to say.
+// after the second mark. A minus sign after a digit of a part is the parser's own reading and
+// passes ("5-3" is 53, "5-" is 5). A letter (so "1e-6", which the parser reads as 16), a minus sign
+// before a part's digits ("10°-5'"), a blank inside a number ("1 000"), a second separator or marks
+// out of order make the text read as another number than it shows, letters alone ("abc")
+// included. A text without digits that holds only blanks, signs, separators and marks ("", "-")
+// passes: what it means is the caller's to say.
 bool degreeTextReadsAsWritten(std::string_view text, char decimalSeparator);
 
 }  // namespace sv

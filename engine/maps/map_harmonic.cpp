@@ -251,8 +251,9 @@ std::uint32_t fitDifferenceColour(float sum, bool saturated)
 
 std::uint32_t fitDifferencePixel(const MapPixelInputs& in, std::size_t i)
 {
+    // A frame is saturated where its intensity reaches the top of its range, as plane 6 counts it.
     const PixelParameters& t = *in.table;
-    const float full = in.scale.sixteenBit ? 65535.0f : 255.0f;
+    const float full = in.saturationLevel;
     const bool saturated = t.plane(PlaneI0)[i] >= full || t.plane(PlaneI45)[i] >= full ||
                            t.plane(PlaneI90)[i] >= full || t.plane(PlaneI135)[i] >= full;
     return markOverRange(in, i, fitDifferenceColour(fitResidualSum(in, i), saturated));

@@ -40,6 +40,8 @@ MapPixelInputs mapPixelInputs(const ImageObject& object, const DisplayOptions& o
     in.addition = object.ObjectBrightnessAddition;
     in.mark = options.MarkOverRangePoints;
     in.minFrames = options.OverRangeMinFrames;
+    // 16-bit values are saturated at their own full scale, whatever the rule.
+    in.saturationLevel = scale.sixteenBit ? 65535.0f : object.table.saturationLevel;
     in.halfRange = object.ObjectMaxBrightness == -1
                        ? 127.5f
                        : static_cast<float>(

@@ -20,6 +20,7 @@ struct MapPixelInputs {
     bool mark = false;       // MarkOverRangePoints
     int minFrames = 2;       // OverRangeMinFrames
     float halfRange = 127.5f;  // half the raw brightness range (spin flux maps)
+    float saturationLevel = 255.0f;  // a frame's intensity at the top of its range (the table's)
 };
 
 // The inputs of `object` under `options` with the given intensity scale.

@@ -51,6 +51,10 @@ struct PixelParameters {
     int width = 0;
     int height = 0;
     std::array<PlaneVector, kPlaneCount> planes;  // planes[k-1][(y-1)*width + (x-1)]
+    // The intensity at or above which a frame counted as saturated in plane 6 (PlaneClipping): the
+    // top of the range of the frames' grey levels under the object's rule, as the pass that wrote
+    // the table found it. What else tests a frame for saturation tests it against the same level.
+    float saturationLevel = 255.0f;
 
     bool empty() const { return width == 0 || height == 0; }
     // Re-creates the table with the given size and every value 0.

@@ -593,19 +593,22 @@ void Reader::geometryKeys(std::size_t p)
             echo("Половина большой оси(" + N + ") = " + num(a) + br());
         }
     }
+    // Each sentence of a message begins its own line, and a number stands apart from the words
+    // beside it.
     const auto swapWarn = [&](const char* axis, std::int32_t start, std::int32_t end) {
         warn(std::string("Внимание! Габариты выделения по ") + axis + " объекта № " + N + " не ограничивают диапазон:" +
-             br() + "от " + std::to_string(start) + " до " + std::to_string(end) + "Сейчас они обменяются значениями.");
+             br() + "от " + std::to_string(start) + " до " + std::to_string(end) + br() +
+             "Сейчас они обменяются значениями.");
     };
     const auto coordError = [&](std::int32_t v, const std::string& what, const std::string& tail) {
-        fatal("Ошибка координат", "Внимание!" + std::to_string(v) + what + tail);
+        fatal("Ошибка координат", "Внимание! " + std::to_string(v) + what + tail);
     };
     if (starts(U"Начало по X")) {
         if (auto t = take(p, "Начало по X")) {
             const std::int32_t v = floor32(*t);
             o.ObjectPointX = v;
             if (v < 1)
-                coordError(v, " - неположительное значение координаты левого края выделения объекта № " + N + "в файле проекта.",
+                coordError(v, " - неположительное значение координаты левого края выделения объекта № " + N + " в файле проекта.",
                            br() + "Ошибка координат типа 1" + lineIs());
             if (o.ObjectWidth != 0 && v > o.ObjectWidth)
                 coordError(v, " - за пределами изображения (>" + std::to_string(o.ObjectWidth) +
@@ -625,7 +628,7 @@ void Reader::geometryKeys(std::size_t p)
             const std::int32_t v = floor32(*t);
             o.ObjectPointY = v;
             if (v < 1)
-                coordError(v, " - неположительное значение координаты верхнего края выделения объекта № " + N + "в файле проекта.",
+                coordError(v, " - неположительное значение координаты верхнего края выделения объекта № " + N + " в файле проекта.",
                            br() + "Ошибка координат типа 1");
             if (o.ObjectHeight != 0 && v > o.ObjectHeight)
                 coordError(v, " - за пределами изображения (>" + std::to_string(o.ObjectHeight) +
@@ -644,7 +647,7 @@ void Reader::geometryKeys(std::size_t p)
             const std::int32_t v = floor32(*t);
             o.ObjectCornerX = v;
             if (v < 1)
-                coordError(v, " - неположительное значение координаты левого края выделения объекта № " + N + "в файле проекта.",
+                coordError(v, " - неположительное значение координаты левого края выделения объекта № " + N + " в файле проекта.",
                            br() + "Ошибка координат типа 1");
             if (o.ObjectWidth != 0 && v > o.ObjectWidth)
                 coordError(v, " - за пределами изображения (>" + std::to_string(o.ObjectWidth) +

@@ -8,8 +8,9 @@
 namespace sv {
 
 // An angle-parser field: the value, or none when the text has no digit, reads as another number
-// than it shows (a letter, so that "1e-3" is refused rather than read as 13; a minus sign after
-// digits; a second separator), or holds a number too large or too small for a single.
+// than it shows (a letter, so that "1e-3" is refused rather than read as 13; a minus sign before
+// a part's digits; a second separator), or holds a number too large or too small for a single. A
+// minus sign after a digit is skipped as the parser skips it ("5-3" is 53).
 std::optional<float> readDegreeField(std::string_view text, char decimalSeparator);
 
 // Stores a read value into a double setting: it is replaced only when it differs from the value

@@ -213,6 +213,13 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
         return fail(stop.text);
     }
     const float fullScale = sixteenBit ? kFullScale16 : kFullScale8;
+    // The level of a saturated frame, as the object's fill has it: the top of its frames' grey levels.
+    float saturationLevel = fullScale;
+    for (const SlotSource& s : slots)
+        if (s.frameGrey) {
+            saturationLevel = greyLevelFullScale(s.frameGrey->reading(), rule);
+            break;
+        }
 
     TrainingObject out;
     out.region = *region;
@@ -266,7 +273,7 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
             for (std::size_t k = 0; k < 4; ++k) level[k] = grey[k][static_cast<std::size_t>(i - 1)];
             // The intensities carry the object's brightness addition (planes 7 to 10 keep them so);
             // the analysis adds none of its own, and takes the differences from the levels.
-            const HarmonicResult h = analyseRaisedIntensities(level, o.ObjectBrightnessAddition, fullScale);
+            const HarmonicResult h = analyseRaisedIntensities(level, o.ObjectBrightnessAddition, saturationLevel);
             float* px = &out.planes.at(i, j, 1);
             px[NeuroPlaneIntensity - 1] = h.a0 / fullScale;
             px[NeuroPlaneEllipticity - 1] = static_cast<float>(h.ellipticity);

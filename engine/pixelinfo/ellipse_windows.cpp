@@ -136,8 +136,10 @@ struct View {
     std::pair<int, std::string> unmodulatedFourFrames() const
     {
         if (r.maxBrightness == -1) {
-            const bool all = r.CurI0 == 255 && r.CurI45 == 255 && r.CurI90 == 255 && r.CurI135 == 255;
-            return {all ? 5 : 6, all ? saturated("255") : kCircularOrNone};
+            // Every frame at the top of its range: 255, or what a white pixel gives under the weights.
+            const float m = r.saturationLevel;
+            const bool all = r.CurI0 == m && r.CurI45 == m && r.CurI90 == m && r.CurI135 == m;
+            return {all ? 5 : 6, all ? saturated(fmt.g(m)) : kCircularOrNone};
         }
         const double m2 = 2.0 * r.maxBrightness;
         const bool all = double(r.CurMean0And90) == m2 && double(r.CurMean45And135) == m2;

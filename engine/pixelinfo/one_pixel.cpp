@@ -13,6 +13,7 @@ ImageObject onePixelObject(const PixelLine& p, float fullScale)
     o.ObjectBrightnessAddition = p.addition;
     o.ObjectPointX = o.ObjectPointY = 1;
     o.table.reset(1, 1);
+    o.table.saturationLevel = fullScale;
     storePixel(o.table, 1, 1, analysePixelLine(p, fullScale), p.intensities.data(), frames);
     return o;
 }

@@ -439,6 +439,7 @@ std::optional<PixelReport> pixelReportAt(const ImageObject& o, int x, int y, con
     r.y = y;
     r.frameCount = o.ObjectFrameCount;
     r.maxBrightness = o.ObjectMaxBrightness;
+    r.saturationLevel = o.table.saturationLevel;
     Builder b{r, Fmt{opt.decimalSeparator}, o};
     intensitiesAndSums(b);
     dolpAndAzimuth(b, opt);

@@ -14,9 +14,10 @@ class Tree {
 public:
     Tree()
     {
+        // A name no other run holds: the folder is made here or another name is tried.
         std::random_device rd;
-        root_ = fs::temp_directory_path() / ("layer_rules_" + std::to_string(rd()));
-        fs::create_directories(root_);
+        do root_ = fs::temp_directory_path() / ("layer_rules_" + std::to_string(rd()) + std::to_string(rd()));
+        while (!fs::create_directory(root_));
     }
     ~Tree() { fs::remove_all(root_); }
     void write(const std::string& path, const std::string& text)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <set>
 
 #include "engine/core/text_file.h"
 #include "engine/core/accepted_ranges.h"
@@ -36,7 +37,24 @@ int error(const std::string& message)
     return 1;
 }
 
-std::optional<std::string> takeOption(Args& args, const std::string& name)
+namespace {
+
+// The options a subcommand asked for, with or without a value, and those it took. A word left over
+// that names one of them is no unknown option: it was given again, or without its value.
+struct OptionsAsked {
+    std::set<std::string> withValue, flags, taken;
+};
+
+OptionsAsked& optionsAsked()
+{
+    static OptionsAsked asked;
+    return asked;
+}
+
+// An option's name as a word gives it: "--mode" of "--mode=2".
+std::string optionName(const std::string& word) { return word.substr(0, word.find('=')); }
+
+std::optional<std::string> takeOne(Args& args, const std::string& name)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == name && i + 1 < args.size()) {
@@ -53,18 +71,36 @@ std::optional<std::string> takeOption(Args& args, const std::string& name)
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> takeOption(Args& args, const std::string& name)
+{
+    OptionsAsked& asked = optionsAsked();
+    asked.withValue.insert(name);
+    // Taken once: a second one is left for `leftover` to name, whichever call asks again.
+    if (asked.taken.count(name)) return std::nullopt;
+    std::optional<std::string> v = takeOne(args, name);
+    if (v) asked.taken.insert(name);
+    return v;
+}
+
 bool takeFlag(Args& args, const std::string& name)
 {
+    OptionsAsked& asked = optionsAsked();
+    asked.flags.insert(name);
+    if (asked.taken.count(name)) return false;
     const auto it = std::find(args.begin(), args.end(), name);
     if (it == args.end()) return false;
     args.erase(it);
+    asked.taken.insert(name);
     return true;
 }
 
 std::vector<std::string> takeRepeated(Args& args, const std::string& name)
 {
+    optionsAsked().withValue.insert(name);
     std::vector<std::string> values;
-    while (auto v = takeOption(args, name)) values.push_back(*v);
+    while (auto v = takeOne(args, name)) values.push_back(*v);
     return values;
 }
 
@@ -189,13 +225,13 @@ Result<std::optional<double>> takePolarizerAngle(Args& args, const std::string& 
 Result<void> takeMapDisplayOptions(Args& args, DisplayOptions& options)
 {
     if (const auto text = takeOption(args, "--saturation-range")) {
-        // Judged as the number the text gives, against the ends the settings reader keeps: the
-        // slider's positions 0..99 give 1 down to 0.01.
-        char* end = nullptr;
-        const double range = std::strtod(text->c_str(), &end);
-        if (text->empty() || end != text->c_str() + text->size() || !(range >= 0.01 && range <= 1.0))
+        // Read as every real option is (C notation, nothing else), judged as the number the text
+        // gives against the ends the settings reader keeps: the slider's positions 0..99 give 1
+        // down to 0.01.
+        const Converted<double> range = convertCNumber(*text);
+        if (!range.value || !(*range.value >= 0.01 && *range.value <= 1.0))
             return fail("--saturation-range takes a number from 0.01 to 1, not \"" + *text + "\"");
-        options.SaturationRange = static_cast<float>(range);
+        options.SaturationRange = static_cast<float>(*range.value);
     }
     const auto marking = takeInt(args, "--marking", 1, 9);
     if (!marking) return fail(marking.error());
@@ -215,8 +251,15 @@ void printBrightnessWeights(const GreyRule& w)
 std::string leftover(const Args& args, std::size_t positionalAllowed)
 {
     std::size_t positional = 0;
+    const OptionsAsked& asked = optionsAsked();
     for (const auto& a : args) {
-        if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9')) return "unknown option " + a;
+        if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9')) {
+            const std::string name = optionName(a);
+            if (asked.taken.count(name)) return name + " is given more than once";
+            if (asked.withValue.count(name)) return name + " needs a value";
+            if (asked.flags.count(name)) return name + " takes no value";
+            return "unknown option " + a;
+        }
         if (++positional > positionalAllowed) return "unexpected argument " + a;
     }
     return {};

@@ -26,12 +26,14 @@ int runPixelInfo(sv::cli::Args& args)
             return sv::cli::error("--depth takes 8 or 16");
     }
     sv::PixelReportOptions options;
-    // The weights of the weighted-sum rule the intensities were made with: checked, and nothing
-    // more, since the intensities are already what they made and the windows show the same values
-    // whatever made them.
+    // The weights of the weighted-sum rule the intensities were made with: they change no value but
+    // the level at which a frame counts as saturated, that of a white pixel under them, as the
+    // windows show it; the intensities are already what they made.
     if (auto w = sv::cli::takeOption(args, "--weights")) {
         const auto parsed = sv::parseWeightsText(*w);
         if (!parsed) return sv::cli::error(parsed.error());
+        // Colour frames under the weights are 8-bit frames.
+        if (fullScale == sv::kFullScale8) fullScale = sv::weightsFullScale(*parsed);
     }
     if (auto sep = sv::cli::takeOption(args, "--separator")) {
         // The separators a system gives the program, as --decimal takes them.

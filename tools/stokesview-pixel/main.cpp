@@ -3,10 +3,11 @@
 // and writes one line of name=value pairs per input line. Each pixel is computed on its own.
 // Options: --depth 8 (default; full scale 255) or --depth 16 (full scale 65535); --weights R,G,B, the
 // weights of the weighted-sum rule the intensities were made with, checked against the weights'
-// range and taken for the record only: the line's intensities are already what they made, and
-// every value, the deficit included, is the one its object's map shows whatever they are.
+// range: the line's intensities are already what they made, so they change no value but the level
+// at which a frame counts as saturated, that of a white pixel under them, as its map shows it.
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "engine/compute/pixel_line.h"
@@ -14,6 +15,7 @@
 int main(int argc, char** argv)
 {
     float fullScale = sv::kFullScale8;
+    std::optional<float> weightedFullScale;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--depth" && i + 1 < argc) {
@@ -32,6 +34,7 @@ int main(int argc, char** argv)
                 std::cerr << "stokesview-pixel: " << w.error() << "\n";
                 return 2;
             }
+            weightedFullScale = sv::weightsFullScale(*w);
         } else if (a == "--help" || a == "-h") {
             std::cout << "usage: stokesview-pixel [--depth 8|16] [--weights R,G,B] < pixels\n"
                          "each input line: addition I0 I45 I90 I135 [Ik45 Ik135]\n";
@@ -41,6 +44,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    // Colour frames under the weights are 8-bit frames.
+    if (weightedFullScale && fullScale == sv::kFullScale8) fullScale = *weightedFullScale;
     std::ios::sync_with_stdio(false);
     std::string line;
     while (std::getline(std::cin, line)) std::cout << sv::processPixelLine(line, fullScale) << '\n';

@@ -9,6 +9,7 @@
 
 #include "engine/app/project_replacement.h"
 #include "engine/model/image_object.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 namespace {
@@ -21,7 +22,8 @@ std::string pathOf(const std::filesystem::path& p)
 
 TEST(FrameAlignment, GoesOnOnlyToTheSameFramesAtTheSameSize)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "stokesview_frame_alignment";
+    const sv::testing::TempFolder temp("sv-frame-alignment");
+    const std::filesystem::path& folder = temp.path();
     std::filesystem::create_directories(folder / "sub");
     for (const char* name : {"a1.bmp", "a2.bmp", "a3.bmp", "a4.bmp", "b4.bmp", "bg.bmp"})
         std::ofstream(folder / name) << "x";
@@ -93,7 +95,6 @@ TEST(FrameAlignment, GoesOnOnlyToTheSameFramesAtTheSameSize)
     none.ObjectWidth = 200;
     none.ObjectHeight = 150;
     EXPECT_FALSE(takeAlignmentOfSameFrames(none, frameAlignmentOf(empty)));
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

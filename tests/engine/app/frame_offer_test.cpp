@@ -4,11 +4,11 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/app/frame_offer.h"
 #include "tests/engine/frames/frame_builders.h"
+#include "tests/engine/temp_folder.h"
 
 using namespace sv;
 using namespace svtest;
@@ -17,19 +17,18 @@ namespace fs = std::filesystem;
 namespace {
 
 struct FrameOfferTest : ::testing::Test {
+    const sv::testing::TempFolder temp{"sv-frame-offer"};
     fs::path folder, elsewhere;
     std::vector<std::string> names{"a_0.bmp", "a_135.bmp", "a_45.bmp", "a_90.bmp", "b_45.bmp", "z_45.bmp"};
     void SetUp() override
     {
-        const fs::path root = fs::temp_directory_path() / ("sv-frame-offer-" + std::to_string(::getpid()));
-        folder = root / "set";
-        elsewhere = root / "other";
+        folder = temp / "set";
+        elsewhere = temp / "other";
         fs::create_directories(folder);
         fs::create_directories(elsewhere);
         for (const auto& n : names) writeBytes((folder / n).string(), makeBmp24(6, 4));
         writeBytes((elsewhere / "z_45.bmp").string(), makeBmp24(6, 4));
     }
-    void TearDown() override { fs::remove_all(folder.parent_path()); }
     // An object whose first frame is a_0.bmp in slot 1, with slot 2 active.
     ImageObject object() const
     {

@@ -19,6 +19,7 @@
 #include "engine/core/text_file.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/weights_file.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 namespace {
@@ -40,13 +41,6 @@ struct Thing {
 
 class NotRegularFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("sv-not-regular-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
 
     // `name` in a folder of its own, made a named pipe, a folder or a link to a device.
     fs::path make(const Thing& t, const std::string& name)
@@ -59,7 +53,8 @@ protected:
         if (std::string(t.kind) == "device") fs::create_symlink("/dev/null", path);
         return path;
     }
-    fs::path folder;
+    const sv::testing::TempFolder temp{"sv-not-regular"};
+    const fs::path folder = temp.path();
 };
 
 const Thing kThings[] = {
@@ -111,16 +106,14 @@ class InputFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("sv-input-file-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
         fs::create_directories(folder / "folder.txt");
         ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0644), 0);
         fs::create_symlink(folder / "pipe.txt", folder / "link-to-pipe.txt");
         fs::create_symlink("/dev/null", folder / "device.txt");
         std::ofstream(folder / "plain.txt", std::ios::binary) << "plain text";
     }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
+    const sv::testing::TempFolder temp{"sv-input-file"};
+    const fs::path folder = temp.path();
 };
 
 TEST_F(InputFileTest, AnythingButARegularFileIsRefusedBeforeItIsOpened)

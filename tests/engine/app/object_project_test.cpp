@@ -7,16 +7,10 @@
 #include "engine/app/object_project.h"
 #include "engine/app/session.h"
 #include "engine/app/training_start.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 namespace {
-
-std::filesystem::path scratch(const std::string& name)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("sv_object_project_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir / name;
-}
 
 void framesOf(ImageObject& o, const std::string& stem)
 {
@@ -85,6 +79,7 @@ void expectSameTraining(const NetworkSettings& a, const NetworkSettings& b)
 // held in memory more finely than the file keeps them are trained as the file gives them.
 TEST(ObjectProject, SavedSettingsAreTheFilesForTraining)
 {
+    const sv::testing::TempFolder scratch("sv-object-project");
     struct Window {
         int resultType, activationKind, range;
         bool nonNegative, eightConnected;
@@ -151,7 +146,7 @@ TEST(ObjectProject, SavedSettingsAreTheFilesForTraining)
         net.МетодИзмененияВесов = {2, 0, 1, 3};
         settleLoadedNetworkSettings(net, w.separator);
 
-        const std::filesystem::path path = scratch("p" + std::to_string(w.resultType) + ".txp");
+        const std::filesystem::path path = scratch / ("p" + std::to_string(w.resultType) + ".txp");
         const Result<NetworkSettings> saved = saveImageObjectsAsProject(session, path);
         ASSERT_TRUE(saved) << saved.error();
         float start = 0.0f;
@@ -168,7 +163,6 @@ TEST(ObjectProject, SavedSettingsAreTheFilesForTraining)
         expectSameTraining(*saved, own.values);
         EXPECT_EQ(windowStart, saved->NetTemperature);
     }
-    std::filesystem::remove_all(scratch("").parent_path());
 }
 
 }  // namespace

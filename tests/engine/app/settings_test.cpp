@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/app/settings.h"
 #include "engine/core/text_codec.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 
@@ -21,26 +21,7 @@ void PrintTo(const Settings& s, std::ostream* os)
 namespace {
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("sv-settings-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using sv::testing::TempFolder;
 
 std::string fileText(const fs::path& p)
 {

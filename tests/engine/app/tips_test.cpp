@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/tips.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 namespace {
@@ -53,8 +54,8 @@ TEST(TipFile, OneTipPerLineEmptyLinesIncluded)
 
 TEST(TipFile, LoadReportsMissingAndUnreadableFiles)
 {
-    std::random_device rd;
-    const fs::path folder = fs::temp_directory_path() / ("sv-tips-" + std::to_string(rd()) + std::to_string(rd()));
+    const sv::testing::TempFolder temp("sv-tips");
+    const fs::path& folder = temp.path();
     fs::create_directories(folder / "TIPOFDAY.TXT.d");
     const fs::path file = folder / std::string(kTipFileName);
     std::ofstream(file, std::ios::binary) << "Первый<br>совет\r\nВторой\r\n";
@@ -67,7 +68,6 @@ TEST(TipFile, LoadReportsMissingAndUnreadableFiles)
     const TipFile folderAsFile = loadTipFile(folder / "TIPOFDAY.TXT.d");
     EXPECT_EQ(folderAsFile.status, TipFile::Status::Unreadable);
     EXPECT_FALSE(folderAsFile.error.empty());
-    fs::remove_all(folder);
 }
 
 TEST(TipChoice, RandomNumberPicksATipFromOneToCount)

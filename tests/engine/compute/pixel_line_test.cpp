@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,18 @@ TEST(PixelLine, DepthSetsTheFullScale)
     EXPECT_NE(processPixelLine("0 300 300 300 300", kFullScale8).find("clip=40 "), std::string::npos);
     EXPECT_NE(processPixelLine("0 300 300 300 300", kFullScale16).find("clip=0 "), std::string::npos);
     EXPECT_NE(processPixelLine("0 65535 1000 0 1000", kFullScale16).find("clip=11 "), std::string::npos);
+    // Made with weights, a line's frames are saturated at the level of white under them, as its
+    // object's table counts them.
+    EXPECT_EQ(weightsFullScale({1, 1, 1}), 765.0f);
+    EXPECT_EQ(weightsFullScale({0.299, 0.587, 0.114}), 255.0f);
+    EXPECT_EQ(weightsFullScale({1, -1, 0}), 255.0f);
+    EXPECT_EQ(weightsFullScale({-1, -1, 0}), 255.0f);
+    EXPECT_NE(processPixelLine("0 765 765 600 0", weightsFullScale({1, 1, 1})).find("clip=21 "), std::string::npos);
+    const float third = weightsFullScale({0.3333, 0.3333, 0.3333});
+    EXPECT_LT(third, 255.0f);
+    char line[64];
+    std::snprintf(line, sizeof line, "0 %.9g %.9g 100 100", static_cast<double>(third), static_cast<double>(third));
+    EXPECT_NE(processPixelLine(line, third).find("clip=20 "), std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/accepted_ranges.h"
+#include "engine/core/number_parsers.h"
 
 namespace sv {
 namespace {
@@ -102,9 +103,9 @@ TEST(AcceptedRanges, TypedAnglesUpToTenThousandDegrees)
 }
 
 // A box computes only with the number its text shows: a text the parser would read as another
-// number (it skips a letter, a minus sign after digits, a blank inside the number), one whose part
-// does not convert (a second separator, a number too large, or one not 0 but too small to hold,
-// which would read as 0) and a number outside the box's range are refused alike, in every range.
+// number (it skips a letter, a blank inside the number), one whose part does not convert (a second
+// separator, a number too large, or one not 0 but too small to hold, which would read as 0) and a
+// number outside the box's range are refused alike, in every range.
 TEST(AcceptedRanges, ABoxTakesOnlyTheNumberItsTextShows)
 {
     const std::string tiny = "0," + std::string(60, '0') + "1";
@@ -122,7 +123,8 @@ TEST(AcceptedRanges, ABoxTakesOnlyTheNumberItsTextShows)
         {"6e5", weightAccepted, std::nullopt},      // 65
         {"1,000.5", weightAccepted, std::nullopt},  // two separators: 0 by the parser
         {"1 000", weightAccepted, std::nullopt},
-        {"5-3", weightAccepted, std::nullopt},      // 53
+        {"5-3", weightAccepted, 53.0f},             // the parser's own reading
+        {"--5", weightAccepted, std::nullopt},
         {"0,5x", weightAccepted, std::nullopt},
         {tiny, weightAccepted, std::nullopt},
         {"1500000000", additionAccepted, 1.5e9f},
@@ -145,6 +147,45 @@ TEST(AcceptedRanges, ABoxTakesOnlyTheNumberItsTextShows)
     EXPECT_EQ(acceptedTypedNumber("-", ',', additionAccepted, true), 0.0f);
     EXPECT_EQ(acceptedTypedNumber("abc", ',', additionAccepted, true), std::nullopt);
     EXPECT_EQ(acceptedTypedNumber("1e-400", ',', additionAccepted, true), std::nullopt);
+}
+
+// The parser's own examples keep the value it gives them wherever a box reads degrees, on a system
+// of either separator; its examples of a failed conversion and the texts it would read as another
+// number (a letter or exponent skipped, a second separator) stay refused. A text without digits,
+// which the parser reads as 0, is the box's to judge (the gradation addition takes it as 0).
+TEST(AcceptedRanges, TheParsersExamplesKeepTheirValueInADegreeBox)
+{
+    const struct {
+        const char* text;
+        float degrees;
+    } examples[] = {
+        {"12°30'15\"", 12.0f + 30.0f / 60.0f + 15.0f / 60.0f / 60.0f},  // 12.504167
+        {"12°30", 12.5f},
+        {"30'", 0.5f},
+        {"45\"", 0.0125f},
+        {"2'30\"", 2.0f / 60.0f + 30.0f / 60.0f / 60.0f},  // 0.041667
+        {"-5°30'", -5.5f},
+        {"5-3", 53.0f},  // a minus sign after a digit is skipped
+        {"1,5", 1.5f},
+        {"1.5", 1.5f},
+        {"7.", 7.0f},  // a trailing separator is skipped
+    };
+    const char* const refused[] = {"1.2.3", "1e-6", "1,000.5", "30.5.1", "12°30°", "12a", "1e39", "10°-5'"};
+    for (const char separator : {',', '.'}) {
+        for (const auto& e : examples) {
+            SCOPED_TRACE(std::string(e.text) + " with " + separator);
+            EXPECT_EQ(acceptedTypedNumber(e.text, separator, angleDegreesAccepted), e.degrees);
+            EXPECT_EQ(ПреобразованиеСимволовСГрадусамиВЧисло(e.text, separator).ParsedDegrees, e.degrees);
+            EXPECT_TRUE(typedTextIsANumber(e.text, separator));
+        }
+        for (const char* text : refused) {
+            SCOPED_TRACE(std::string(text) + " with " + separator);
+            EXPECT_EQ(acceptedTypedNumber(text, separator, angleDegreesAccepted), std::nullopt);
+            EXPECT_FALSE(typedTextIsANumber(text, separator));
+        }
+        EXPECT_EQ(acceptedTypedNumber("", separator, angleDegreesAccepted), std::nullopt);
+        EXPECT_EQ(acceptedTypedNumber("", separator, additionAccepted, true), 0.0f);
+    }
 }
 
 }  // namespace

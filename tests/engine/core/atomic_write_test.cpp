@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "engine/core/text_file.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 namespace {
@@ -49,15 +50,8 @@ std::vector<std::string> namesIn(const fs::path& folder)
 
 class AtomicWrite : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("sv-atomic-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
+    const sv::testing::TempFolder temp{"sv-atomic"};
+    const fs::path folder = temp.path();
 };
 
 TEST_F(AtomicWrite, PiecesArriveInOrderAndReplaceTheFile)

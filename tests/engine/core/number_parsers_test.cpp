@@ -277,10 +277,10 @@ TEST(CNumber, ReadsCNotationAndTellsOverflowFromUnderflow)
 }
 
 // The boxes read a typed number with the degree parser, which skips what it does not know: a text
-// passes only when every character is read as it stands, so that the number is the one it shows.
-// The Parts' own examples of degrees, minutes and seconds pass; letters (an exponent among them), a
-// minus sign after digits, a blank inside a number, a second separator, and marks repeated, out of
-// order or followed by more do not.
+// passes only when every character is read as it is meant, so that the number is the one it shows.
+// The parser's own examples of degrees, minutes and seconds pass, a minus sign after a digit among
+// them; letters (an exponent among them), a minus sign before a part's digits, a blank inside a
+// number, a second separator, and marks repeated, out of order or followed by more do not.
 TEST(DegreeParser, TellsATextReadAsWrittenFromOneReadAsAnotherNumber)
 {
     struct Case {
@@ -293,8 +293,10 @@ TEST(DegreeParser, TellsATextReadAsWrittenFromOneReadAsAnotherNumber)
         {" 12 ", true}, {"- 5", true}, {"+5", true}, {"12 ° 30 ' 15 \"", true}, {"0,299", true},
         // Parts left out, as the polarizer dialog joins its three boxes.
         {"°30'0\"", true}, {"45°'\"", true}, {"-10°59'59\"", true},
+        // A minus sign after a digit, which the parser skips.
+        {"5-3", true}, {"5-", true}, {"-5-3", true}, {"12°30-", true},
         {"1e-6", false}, {"6e5", false}, {"1.5e9", false}, {"1e39", false}, {"abc", false}, {"x", false},
-        {"12а", false}, {"5-3", false}, {"5-", false}, {"--5", false}, {"10°-5'0\"", false},
+        {"12а", false}, {"--5", false}, {"10°-5'0\"", false}, {"5 -3", false}, {"5- 3", false},
         {"1 000", false}, {"1, 5", false}, {"1,000.5", false}, {"30.5.1", false}, {"1.2.3", false},
         {"12°30°", false}, {"30'12°", false}, {"12'30'", false}, {"45\"5", false}, {"12°30'15\"1", false},
         {"1/2", false}, {"50%", false}, {"(5)", false},

@@ -13,20 +13,15 @@
 #include <sys/resource.h>
 
 #include "engine/core/text_file.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 namespace {
 namespace fs = std::filesystem;
 
 struct Folder {
-    fs::path path = fs::temp_directory_path() /
-                    ("sv_text_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    Folder()
-    {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Folder() { fs::remove_all(path); }
+    const sv::testing::TempFolder own{"sv-text-file"};
+    const fs::path path = own.path();
     std::vector<std::string> names() const
     {
         std::vector<std::string> out;

@@ -98,7 +98,11 @@ Reports reportsOf(const ImageObject& o, int x, int y)
         std::snprintf(buf, sizeof buf, " %.9g", static_cast<double>(planes[k]));
         line += buf;
     }
-    const float fullScale = o.frames.bitsPerPixel == 16 ? kFullScale16 : kFullScale8;
+    float fullScale = o.frames.bitsPerPixel == 16 ? kFullScale16 : kFullScale8;
+    // A frame counts as saturated at the top of the levels the weights give, as the tools' --weights
+    // tell them.
+    if (o.frames.bitsPerPixel == 24 && o.ObjectBrightnessRule == 6)
+        fullScale = weightsFullScale({o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue});
     Reports out;
     out.lineText = processPixelLine(line, fullScale);
     const auto parsed = parsePixelLine(line);

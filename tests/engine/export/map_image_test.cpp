@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "engine/core/parallel.h"
 #include "engine/core/text_file.h"
 #include "engine/export/map_image.h"
 #include "engine/maps/map_render.h"
 #include "tests/engine/export/export_fixture.h"
+#include "tests/engine/temp_folder.h"
 
 namespace {
 
@@ -242,9 +242,8 @@ TEST(MapImage, WrittenWhileBuiltEqualsTheFileBuiltInMemory)
     struct ThreadCountGuard {
         ~ThreadCountGuard() { setThreadCount(0); }
     } guard;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "sv_map_image_pieces";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const sv::testing::TempFolder folder("sv-map-image-pieces");
+    const std::filesystem::path& dir = folder.path();
     const std::filesystem::path path = dir / "map.bmp";
     std::ofstream(path) << "an older file";
     struct Case {
@@ -274,7 +273,6 @@ TEST(MapImage, WrittenWhileBuiltEqualsTheFileBuiltInMemory)
     EXPECT_NE(refused.error().find("под этим именем есть папка"), std::string::npos);
     EXPECT_FALSE(mapImageWritable(randomObject(3, 3, 4, 2), 6));
     EXPECT_FALSE(mapImageWritable(ImageObject{}, 1));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(MapImage, ADiskFillingUpWhileTheMapIsBuiltKeepsTheOldFile)
@@ -295,9 +293,8 @@ TEST(MapImage, ADiskFillingUpWhileTheMapIsBuiltKeepsTheOldFile)
         detail::FileCalls calls;
         ~Restore() { detail::fileCalls() = calls; }
     } restore{saved};
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sv_map_image_full-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const sv::testing::TempFolder folder("sv-map-image-full");
+    const std::filesystem::path& dir = folder.path();
     const std::filesystem::path path = dir / "map.bmp";
     std::ofstream(path) << "an older file";
     const ImageObject o = randomObject(2048, 400, 4, 11u, false);
@@ -307,7 +304,6 @@ TEST(MapImage, ADiskFillingUpWhileTheMapIsBuiltKeepsTheOldFile)
     EXPECT_GE(writes.load(), 2);
     EXPECT_EQ(fileText(path), "an older file");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/frames/sibling_search.h"
 #include "frame_builders.h"
+#include "tests/engine/temp_folder.h"
 
 using namespace sv;
 using namespace svtest;
@@ -128,8 +129,8 @@ TEST(SiblingDecision, BaseNamesAndQuestion)
 
 TEST(SiblingCandidates, SameSizeRecognisedFilesOnly)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("sv_sibling_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const sv::testing::TempFolder folder("sv-sibling");
+    const std::filesystem::path& dir = folder.path();
     auto write = [&](const std::string& name, const Bytes& b) { writeBytes(dir / name, b); };
     write("cube_0.bmp", makeBmp24(6, 4));
     write("cube_45.bmp", makeBmp24(6, 4));
@@ -148,5 +149,4 @@ TEST(SiblingCandidates, SameSizeRecognisedFilesOnly)
     std::vector<std::string> names;
     for (const auto& e : c) names.push_back(e.fileName);
     EXPECT_EQ(names, (std::vector<std::string>{"cube_45.bmp", "os2_90.bmp", "t_135.tga", "c_90.f1"}));
-    std::filesystem::remove_all(dir);
 }

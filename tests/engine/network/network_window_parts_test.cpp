@@ -116,9 +116,11 @@ TEST(StepFields, ReadingRules)
         {"0.002", true, 0.002f}, {"0,002", true, 0.002f}, {"-0.01", true, -0.01f}, {"0°30'", true, 0.5f},
         {"5.", true, 5.0f},      {" 3 ", true, 3.0f},     {"", false, 0},          {"-", false, 0},
         {".", false, 0},         {"abc", false, 0},
-        // Texts the parser would read as another number than they show: 1e-3 as 13, 5- and 5-3 as
-        // 5 and 53, 3.5.1 and 1,000.5 as 0, 1 000 as 1000, and a number that would read as 0.
-        {"1e-3", false, 0},      {"5-", false, 0},        {"5-3", false, 0},       {"3.5.1", false, 0},
+        // The parser's own reading of a minus sign after a digit: skipped.
+        {"5-3", true, 53.0f},    {"5-", true, 5.0f},
+        // Texts the parser would read as another number than they show: 1e-3 as 13, 3.5.1 and
+        // 1,000.5 as 0, 1 000 as 1000, and a number that would read as 0.
+        {"1e-3", false, 0},      {"3.5.1", false, 0},
         {"1,000.5", false, 0},   {"1.2.3", false, 0},     {"1 000", false, 0},
         {"0.00000000000000000000000000000000000000000000001", false, 0},
     };

@@ -1,11 +1,11 @@
 // The writers over the sample project's training set, with the network's output set to the
 // target plus an offset: every picture and table of a run appears under its name.
 #include <string>
-#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "engine/network/central_sections.h"
 #include "engine/network/project_reader.h"
@@ -13,6 +13,7 @@
 #include "engine/network/result_tables.h"
 #include "engine/network/target_images.h"
 #include "engine/network/training_set.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 namespace {
@@ -36,7 +37,9 @@ int targetPlaneOf(int type)
 TEST(NetworkWritersOnTheSample, EveryFileOfARun)
 {
     const char* keep = std::getenv("SV_NETWORK_WRITERS_OUT");
-    const fs::path root = keep ? fs::path(keep) : fs::temp_directory_path() / ("sv_network_writers_sample-" + std::to_string(::getpid()));
+    std::optional<sv::testing::TempFolder> own;
+    if (!keep) own.emplace("sv-network-writers-sample");
+    const fs::path root = keep ? fs::path(keep) : own->path();
     for (int type : {1, 3, 4, 7}) {
         const ProjectReadOutcome read = readProjectFile(kSamples / "recognition.txp", NetworkSettings{}, 1, '.', {});
         ASSERT_TRUE(read.ok);
@@ -70,7 +73,6 @@ TEST(NetworkWritersOnTheSample, EveryFileOfARun)
         EXPECT_EQ(names->size(), 3u);
         if (!keep) fs::remove_all(folder);
     }
-    if (!keep) fs::remove_all(root);
 }
 
 }  // namespace

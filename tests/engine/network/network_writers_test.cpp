@@ -12,6 +12,7 @@
 #include "engine/network/result_maps.h"
 #include "engine/network/result_tables.h"
 #include "engine/network/target_images.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 namespace {
@@ -44,15 +45,8 @@ std::uint32_t le32(const std::string& b, std::size_t at)
 }
 
 struct TempFolder {
-    fs::path path;
-    TempFolder()
-    {
-        path = fs::temp_directory_path() / ("sv_netwriters_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempFolder() { fs::remove_all(path); }
+    const sv::testing::TempFolder own{"sv-netwriters"};
+    const fs::path path = own.path();
     std::string read(const std::string& name) const
     {
         std::ifstream in(path / fs::u8path(name), std::ios::binary);

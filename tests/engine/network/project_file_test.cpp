@@ -5,13 +5,13 @@
 #include <iterator>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "engine/app/session.h"
 #include "engine/core/text_codec.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/project_writer.h"
 #include "engine/network/trainer.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 namespace {
@@ -124,7 +124,8 @@ TEST(ProjectReader, RectangleCornersSwapAndLimits)
     ASSERT_TRUE(r.out.ok);
     EXPECT_EQ(r.out.values.reference(1).ObjectPointX, 10);
     EXPECT_EQ(r.out.values.reference(1).ObjectCornerX, 50);
-    EXPECT_TRUE(r.has("от 50 до 10Сейчас они обменяются значениями."));
+    EXPECT_TRUE(r.has("Внимание! Габариты выделения по горизонтали объекта № 1 не ограничивают диапазон:\r\nот 50 до 10\r\n"
+                      "Сейчас они обменяются значениями."));
     EXPECT_NE(r.out.echo.find("Конец по X(1) = 50"), std::string::npos);
 
     struct Case {
@@ -146,6 +147,28 @@ TEST(ProjectReader, RectangleCornersSwapAndLimits)
         r = readText(head + c.lines);
         EXPECT_EQ(r.out.ok, c.ok) << c.lines;
         if (!c.message.empty()) EXPECT_TRUE(r.has(c.message)) << c.lines;
+    }
+    // The composed texts keep their words apart: the value from «Внимание!», the object's number from
+    // the words after it, each sentence on its own line.
+    const struct {
+        std::string lines;
+        std::string text;
+    } composed[] = {
+        {"Начало по Y = 30\r\nКонец по Y = 20\r\n",
+         "Внимание! Габариты выделения по вертикали объекта № 1 не ограничивают диапазон:\r\nот 30 до 20\r\n"
+         "Сейчас они обменяются значениями."},
+        {"Начало по X = 0\r\n",
+         "Внимание! 0 - неположительное значение координаты левого края выделения объекта № 1 в файле проекта.\r\n"
+         "Ошибка координат типа 1\r\n"},
+        {"Начало по Y = -3\r\n",
+         "Внимание! -3 - неположительное значение координаты верхнего края выделения объекта № 1 в файле проекта.\r\n"},
+        {"Конец по X = 0\r\n", "Внимание! 0 - неположительное значение координаты левого края выделения объекта № 1 в файле проекта."},
+        {"Начало по X = 641\r\n", "Внимание! 641 - за пределами изображения (>640) значение координаты левого края"},
+        {"Конец по X = 700\r\n", "Внимание! 700 - за пределами изображения (>640)"},
+    };
+    for (const auto& c : composed) {
+        r = readText(head + c.lines);
+        EXPECT_TRUE(r.has(c.text)) << c.lines << (r.messages.empty() ? std::string() : r.messages.back().text);
     }
 }
 
@@ -225,6 +248,16 @@ TEST(ProjectReader, ANumberTooSmallToHoldIsRefused)
         {"Наклон плоскости = 1e-60", false},  // below what the single it is kept in holds
         {"Наклон плоскости = 1e-30", true},
         {"Температура = 1e-400", false},
+        // Every other line of a real number: the weights, the ellipse, the slope's direction, the scale.
+        {"Коэффициент К формулы яркости = 1e-400", false},
+        {"Коэффициент З формулы яркости = -1E-400", false},
+        {"Коэффициент С формулы яркости = " + tiny, false},
+        {"Коэффициент К формулы яркости = 0e-400", true},
+        {"X координата фокуса = 1e-400", false},
+        {"Y координата нижнего фокуса = 1e-400", false},
+        {"Радиус эллипса = 1e-400", false},
+        {"Угол направления наклона = 1e-400", false},
+        {"Отношение масштаба X к Y = 1e-400", false},
     };
     for (const Case& c : cases) {
         const Read r = readText("Объект № 1\r\n" + c.line + "\r\n");
@@ -233,6 +266,34 @@ TEST(ProjectReader, ANumberTooSmallToHoldIsRefused)
         EXPECT_TRUE(r.has("ошибка №6")) << c.line.substr(0, 60);
         EXPECT_TRUE(r.has("слишком мало по модулю, оно читалось бы как 0")) << c.line.substr(0, 60);
     }
+}
+
+// A number line is read as the number at the start of its value, as the project files have always
+// been read: what follows it (the rule's name after its code, a shape's name, a note) is no part of
+// it, whether a blank parts them or not. What the number is written with is judged whole: a second
+// separator or a minus sign inside it is no number.
+TEST(ProjectReader, ANumberLineReadsTheNumberAtTheStartOfItsValue)
+{
+    struct Case {
+        std::string line;
+        bool ok;
+        float addition;
+    } cases[] = {
+        {"Добавка к яркости = 12 (для бликов)", true, 12.0f},
+        {"Добавка к яркости = 12abc", true, 12.0f},
+        {"Добавка к яркости = 1,5E+2 ед.", true, 150.0f},
+        {"Добавка к яркости = 1,000.5", false, 0},
+        {"Добавка к яркости = 3-4", false, 0},
+        {"Добавка к яркости = abc", false, 0},
+    };
+    for (const Case& c : cases) {
+        const Read r = readText("Объект № 1\r\n" + c.line + "\r\n");
+        EXPECT_EQ(r.out.ok, c.ok) << c.line;
+        if (c.ok) EXPECT_EQ(r.out.values.reference(1).ObjectBrightnessAddition, c.addition) << c.line;
+    }
+    const Read weight = readText("Объект № 1\r\nКоэффициент К формулы яркости = 0,5abc\r\n");
+    ASSERT_TRUE(weight.out.ok);
+    EXPECT_EQ(weight.out.values.reference(1).BrightnessWeightRed, 0.5f);
 }
 
 TEST(ProjectReader, ObjectLinesAndBlocks)
@@ -381,8 +442,8 @@ TEST(ProjectReader, FramePaths)
 
 TEST(ProjectReader, ResolvesWindowsPathsInTheProjectFolder)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("sv_project_paths-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const sv::testing::TempFolder folder("sv-project-paths");
+    const std::filesystem::path& dir = folder.path();
     std::ofstream(dir / "a.bmp") << "x";
     EXPECT_EQ(resolveProjectFramePath("C:\\img\\a.bmp", dir), dir / "a.bmp");
     EXPECT_EQ(resolveProjectFramePath((dir / "a.bmp").string(), "/nowhere"), dir / "a.bmp");
@@ -396,7 +457,6 @@ TEST(ProjectReader, ResolvesWindowsPathsInTheProjectFolder)
     const auto found = resolveProjectFramePath("D:\\work\\sub\\c.bmp", {});
     std::filesystem::current_path(before);
     EXPECT_TRUE(std::filesystem::equivalent(dir / found, dir / "sub" / "c.bmp")) << found;
-    std::filesystem::remove_all(dir);
 }
 
 NetworkSettings sampleProject()
@@ -476,13 +536,13 @@ TEST(ProjectWriter, ExactLines)
 TEST(ProjectWriter, RoundTrip)
 {
     const NetworkSettings p = sampleProject();
-    const auto path = std::filesystem::temp_directory_path() / ("sv_round_trip-" + std::to_string(::getpid()) + ".txp");
+    const sv::testing::TempFolder folder("sv-round-trip");
+    const auto path = folder / "round_trip.txp";
     ASSERT_TRUE(saveProject(path, p, 1001.0, ','));
     std::vector<ProjectMessage> messages;
     NetworkSettings start;
     start.NetEightConnected = false;
     const ProjectReadOutcome r = readProjectFile(path, start, 1, ',', [&](const ProjectMessage& m) { messages.push_back(m); });
-    std::filesystem::remove(path);
     ASSERT_TRUE(r.ok);
     const NetworkSettings& v = r.values;
     EXPECT_EQ(v.NetResultType, 3);

@@ -6,17 +6,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 #include "engine/network/training_set.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of this process's own: other test runs on the machine may use the same names.
-const fs::path kDir = fs::temp_directory_path() / ("sv_reference_frames_" + std::to_string(::getpid()));
+// A folder of this program's own, which no other test run on the machine holds.
+const sv::testing::TempFolder kFolder("sv-reference-frames");
+const fs::path kDir = kFolder.path();
 
 using Bytes = std::vector<std::uint8_t>;
 

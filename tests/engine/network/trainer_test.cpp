@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <unistd.h>
+#include <memory>
 #include <vector>
 
 #include "engine/core/number_format.h"
@@ -12,6 +12,7 @@
 #include "engine/core/parallel.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/trainer.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 namespace {
@@ -20,23 +21,16 @@ const std::filesystem::path kSamples = std::filesystem::path(STOKESVIEW_SOURCE_D
 
 // The folders the tests made, removed when the test program ends.
 struct Folders : ::testing::Environment {
-    std::vector<std::filesystem::path> made;
-    void TearDown() override
-    {
-        for (const auto& d : made) std::filesystem::remove_all(d);
-    }
+    std::vector<std::unique_ptr<sv::testing::TempFolder>> made;
+    void TearDown() override { made.clear(); }
 };
 Folders* const folders = static_cast<Folders*>(::testing::AddGlobalTestEnvironment(new Folders));
 
+// A folder of its own, which no other test run on the machine holds.
 std::filesystem::path freshFolder(const char* name)
 {
-    // Named for this process too: other test runs on the machine use the same names.
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    folders->made.push_back(dir);
-    return dir;
+    folders->made.push_back(std::make_unique<sv::testing::TempFolder>(name));
+    return folders->made.back()->path();
 }
 
 // The sample project with only its sphere, built as the training start builds it.

@@ -18,6 +18,7 @@
 #include "engine/network/training_set.h"
 #include "tests/engine/digest.h"
 #include "tests/engine/frames/frame_builders.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 namespace {
@@ -111,8 +112,8 @@ bool digestSet(Digest& d, const Result<TrainingSet>& set)
 TEST(TrainingDigest, EveryResultTypeBuildsTheSameSetOnAnyNumberOfThreads)
 {
     ThreadCountGuard guard;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "sv_training_digest";
-    std::filesystem::remove_all(dir);
+    const sv::testing::TempFolder folder("sv-training-digest");
+    const std::filesystem::path& dir = folder.path();
     struct Project {
         const char* name;
         NetworkSettings net;
@@ -142,7 +143,6 @@ TEST(TrainingDigest, EveryResultTypeBuildsTheSameSetOnAnyNumberOfThreads)
             EXPECT_EQ(d.h, p.digest) << p.name << ", " << threads << " threads";
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 void digestWeights(Digest& d, const WeightSet& w)
@@ -158,9 +158,8 @@ void digestWeights(Digest& d, const WeightSet& w)
 TEST(TrainingDigest, FirstIterationsGiveTheSameWeightsOnAnyNumberOfThreads)
 {
     ThreadCountGuard guard;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "sv_iteration_digest";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const sv::testing::TempFolder folder("sv-iteration-digest");
+    const std::filesystem::path& dir = folder.path();
     struct Run {
         int objects, type, kind;
         std::uint64_t digest;
@@ -197,7 +196,6 @@ TEST(TrainingDigest, FirstIterationsGiveTheSameWeightsOnAnyNumberOfThreads)
             EXPECT_EQ(d.h, r.digest) << r.objects << " objects, type " << r.type << ", " << threads << " threads";
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

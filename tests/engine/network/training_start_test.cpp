@@ -1,7 +1,6 @@
 // The start of a new training run: the selection question, the proposed project name and the
 // activation kind fitted to the result type.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -10,6 +9,7 @@
 #include "engine/network/activation_plot.h"
 #include "engine/network/project_writer.h"
 #include "engine/app/training_start.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 namespace {
@@ -169,8 +169,8 @@ TEST(LoadedNetworkSettings, TakeTheWindowsSwitchesAndFields)
 // regularization and both switches.
 TEST(LoadedNetworkSettings, AProjectTheProgramWritesLoadsAsItsWindowHeldIt)
 {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("sv_written_project-" + std::to_string(::getpid()) + ".txp");
+    const sv::testing::TempFolder folder("sv-written-project");
+    const std::filesystem::path path = folder / "written.txp";
     for (int type = 1; type <= 11; ++type)
         for (const bool nonNegative : {true, false})
             for (const bool eight : {false, true})
@@ -232,8 +232,8 @@ TEST(LoadedNetworkSettings, WhatAProjectLacksIsAFreshWindows)
     EXPECT_EQ(fresh.NetDirectionRange, 1);
     EXPECT_EQ(fresh.NetActivationKind, 2);
     EXPECT_EQ(fresh.NetRegularizationType, 2);
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("sv_lacking_project-" + std::to_string(::getpid()) + ".txp");
+    const sv::testing::TempFolder folder("sv-lacking-project");
+    const std::filesystem::path path = folder / "lacking.txp";
     // A project is refused without a whole object: one plane.
     const std::string head = "Тип результата = 2 (угол наклона)\r\nОтношение масштаба X к Y = 1.00000\r\n"
                              "Объект № 1\r\nШирина изображения = 10\r\nВысота изображения = 8\r\nТип объекта = 2\r\n"

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/text_codec.h"
 #include "engine/network/weights_file.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 namespace {
@@ -161,9 +161,8 @@ TEST(WeightsFile, ExponentsAreReadWhole)
 
 TEST(WeightsFile, SavedAtomicallyAndLoadedWithTheUsersMessages)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sv_weights_file_test-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const sv::testing::TempFolder folder("sv-weights-file");
+    const std::filesystem::path& dir = folder.path();
     WeightsLoad missing = loadWeightsFile(dir, WeightSet{});
     EXPECT_FALSE(missing.ok);
     EXPECT_TRUE(missing.title.empty());
@@ -190,7 +189,6 @@ TEST(WeightsFile, SavedAtomicallyAndLoadedWithTheUsersMessages)
     const WeightsLoad other = loadWeightsFrom(dir / std::filesystem::u8path("старые веса.txt"), WeightSet{});
     EXPECT_EQ(other.message.rfind("Файл с коэффициентами \"старые веса.txt\" в папке\r\n", 0), 0u) << other.message;
     EXPECT_NE(other.message.find("Не файл весовых коэффициентов"), std::string::npos) << other.message;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

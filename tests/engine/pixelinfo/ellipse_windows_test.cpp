@@ -58,6 +58,7 @@ TEST(EllipseWindows, CaseOfEveryKindOfState)
         const char* control;  // where the text goes
         const char* head;
         const char* m;        // window 3's Label22
+        float level = 255.0f;  // a frame's intensity at the top of its range
     } rows[] = {
         {"four frames, real", 4, 0, 0.25f, -1, 0, 0.2f, 1, "Label19", "Эллипс поляризации соответствует", "M — неизвестна"},
         {"six frames, right", 6, 0, 0.25f, -1, 0, 0.2f, 2, "Label19", "Усреднённый эллипс поляризации с правой", "M = "},
@@ -68,6 +69,12 @@ TEST(EllipseWindows, CaseOfEveryKindOfState)
          "M — неизвестна"},
         {"saturated 8-bit", 4, 10, 0.25f, -1, 255, 0.2f, 5, "Label19", "Круговая поляризация или неполяризованное излучение или исходные интенсивности превышают яркостный диапазон: I(0°)=255 ,", "M — неизвестна"},
         {"circular 8-bit", 4, 10, 0.25f, -1, 0, 0.2f, 6, "Label19", "Круговая поляризация (направление вращения неизвестно", "M — неизвестна"},
+        // Colour frames under weights that add up to 3: white gives 765, and 255 is no top.
+        {"saturated 8-bit, weights 1, 1, 1", 4, 10, 0.25f, -1, 765, 0.2f, 5, "Label19",
+         "Круговая поляризация или неполяризованное излучение или исходные интенсивности превышают яркостный диапазон: I(0°)=765 ,",
+         "M — неизвестна", 765.0f},
+        {"below the top, weights 1, 1, 1", 4, 10, 0.25f, -1, 255, 0.2f, 6, "Label19",
+         "Круговая поляризация (направление вращения неизвестно", "M — неизвестна", 765.0f},
         {"saturated 16-bit", 4, 10, 0.25f, 4095, 4095, 0.2f, 7, "Label19", "Круговая поляризация или неполяризованное излучение или исходные интенсивности превышают яркостный диапазон: I(0°)=4095 ,", "M — неизвестна"},
         {"circular 16-bit", 4, 10, 0.25f, 4095, 0, 0.2f, 8, "Label19", "Круговая поляризация или неполяризованное излучение. Направление", "M — неизвестна"},
         {"right circular", 6, 10, 1.0f, -1, 0, 0.2f, 9, "Label19", "Правая круговая поляризация", "M = "},
@@ -82,6 +89,7 @@ TEST(EllipseWindows, CaseOfEveryKindOfState)
         r.InfoEllipticity2 = row.e2;
         r.InfoEllipticityAngle2 = float(std::atan(double(row.e2)));
         r.maxBrightness = row.maxBrightness;
+        r.saturationLevel = row.level;
         r.InfoDolp2 = row.dolp2;
         if (row.i != 0) {
             r.CurI0 = r.CurI45 = r.CurI90 = r.CurI135 = row.i;

@@ -129,6 +129,38 @@ QByteArray tableOf(const QTemporaryDir& dir, const QString& frame0, const QStrin
     return table.readAll();
 }
 
+// The saved map marks the points whose frames reached the top of their range, whatever the scale of
+// the grey weights: a white pixel is marked and a bright one below white is not, under weights that
+// add up to 1, to 3 or to a little less than 1 (before, 1,1,1 marked every level above 255 and
+// 0.3333 each marked nothing).
+TEST(CliExport, MarksTheFramesAtTheTopOfTheirRangeWhateverTheWeights)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("sat"));
+    const char* angles[] = {"0", "45", "90", "135"};
+    const QColor bright[] = {QColor(250, 250, 250), QColor(240, 240, 240), QColor(250, 250, 250), QColor(235, 235, 235)};
+    const QColor colour[] = {QColor(30, 200, 90), QColor(120, 100, 10), QColor(250, 0, 40), QColor(5, 60, 160)};
+    for (int k = 0; k < 4; ++k) {
+        QImage frame(3, 1, QImage::Format_RGB888);
+        frame.setPixelColor(0, 0, Qt::white);
+        frame.setPixelColor(1, 0, bright[k]);
+        frame.setPixelColor(2, 0, colour[k]);
+        ASSERT_TRUE(frame.save(QDir(dir.path()).filePath(QStringLiteral("sat/p%1.bmp").arg(angles[k])), "BMP"));
+    }
+    const QString frame0 = QDir(dir.path()).filePath(QStringLiteral("sat/p0.bmp"));
+    for (const char* weights : {"0.299,0.587,0.114", "1,1,1", "0.3333,0.3333,0.3333", "0.5,0.5,0.5"}) {
+        SCOPED_TRACE(weights);
+        const ToolRun r = exportMap(dir, frame0, {QStringLiteral("--mode"), QStringLiteral("1"), QStringLiteral("--weights"),
+                                                  QString::fromLatin1(weights), QStringLiteral("--marking"), QStringLiteral("1")});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QImage map(QDir(dir.path()).filePath(QStringLiteral("out/map.bmp")));
+        ASSERT_EQ(map.width(), 3);
+        const auto grey = [](QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); };
+        EXPECT_FALSE(grey(map.pixel(0, 0))) << "white frames are marked: " << QColor(map.pixel(0, 0)).name().toStdString();
+        EXPECT_TRUE(grey(map.pixel(1, 0))) << "bright frames are not: " << QColor(map.pixel(1, 0)).name().toStdString();
+    }
+}
+
 // Every command that takes a grey rule takes the weights of «Функция» with it, so that the weighted
 // sum and the green and blue buttons (weights 0,1,0 and 0,0,1) can be reproduced; the weighted sum
 // without its weights, or weights with another rule, is refused.
@@ -483,6 +515,13 @@ TEST(CliOptions, EveryOptionsEndsAreTakenAndOnePastThemRefusedByName)
         {exportGrey, {"--saturation-range", "0.0099"}, "--saturation-range takes a number from 0.01 to 1, not \"0.0099\""},
         {exportGrey, {"--saturation-range", "1.001"}, "--saturation-range takes a number from 0.01 to 1"},
         {exportGrey, {"--saturation-range", "nan"}, "--saturation-range takes a number from 0.01 to 1"},
+        // Read as the other real options are: C notation and nothing else.
+        {exportGrey, {"--saturation-range", "5e-1"}, nullptr},
+        {exportGrey, {"--saturation-range", "0x0.8"}, "--saturation-range takes a number from 0.01 to 1, not \"0x0.8\""},
+        {exportGrey, {"--saturation-range", "inf"}, "--saturation-range takes a number from 0.01 to 1"},
+        {exportGrey, {"--saturation-range", "0,5"}, "--saturation-range takes a number from 0.01 to 1"},
+        {exportGrey, {"--saturation-range", "0.5 "}, "--saturation-range takes a number from 0.01 to 1"},
+        {exportGrey, {"--saturation-range", "1e-400"}, "--saturation-range takes a number from 0.01 to 1"},
         {exportGrey, {"--rect", "1,1,4,4"}, nullptr},
         {exportGrey, {"--rect", "4,4,1,1"}, nullptr},
         {exportGrey, {"--rect", "0,1,4,4"}, "--rect takes X1,Y1,X2,Y2, pixels of the image from 1,1 to 4,4, not \"0,1,4,4\""},
@@ -537,6 +576,25 @@ TEST(CliOptions, EveryOptionsEndsAreTakenAndOnePastThemRefusedByName)
         {train, {"--seconds-per-iteration", "60.001"}, "--seconds-per-iteration takes a number above 0 and up to 60"},
         {train, {"--seconds-per-iteration", "0"}, "--seconds-per-iteration takes a number above 0 and up to 60"},
         {train, {"--no-change-limit", "-1"}, "--no-change-limit takes a whole number from 0 to "},
+        // An option given twice is said to be, whatever its kind and the subcommand; one given
+        // without its value, or a flag with one, is named as such, not as unknown.
+        {exportGrey, {"--mode", "1", "--mode", "2"}, "--mode is given more than once"},
+        {exportGrey, {"--mode=1", "--mode", "1"}, "--mode is given more than once"},
+        {exportGrey, {"--mark", "--mark"}, "--mark is given more than once"},
+        {exportGrey, {"--weights", "1,1,1", "--weights", "1,1,1"}, "--weights is given more than once"},
+        {exportGrey, {"--saturation-range", "0.5", "--saturation-range", "0.7"}, "--saturation-range is given more than once"},
+        {exportGrey, {"--mode"}, "--mode needs a value"},
+        {exportGrey, {"--mark=1"}, "--mark takes no value"},
+        {exportGrey, {"--colour", "1"}, "unknown option --colour"},
+        {mapGrey, {"--mode", "0", "--marking", "2", "--marking", "2"}, "--marking is given more than once"},
+        {{QStringLiteral("shift"), grey}, {"--rule", "4", "--rule", "7"}, "--rule is given more than once"},
+        {{QStringLiteral("shift"), grey}, {"--applied", "4=1,0", "--applied", "3=0,0"}, nullptr},
+        {{QStringLiteral("synth"), QStringLiteral("1"), p45, p90, p135, made}, {"--rule", "4", "--rule", "4"},
+         "--rule is given more than once"},
+        {{QStringLiteral("pixelinfo")}, {"--depth", "8", "--depth", "16"}, "--depth is given more than once"},
+        {{QStringLiteral("gradation")}, {"--threads", "1", "--threads", "2"}, "--threads is given more than once"},
+        {{QStringLiteral("project"), project}, {"--out", out, "--out", out}, "--out is given more than once"},
+        {train, {"--seed", "1", "--seed", "1"}, "--seed is given more than once"},
     };
     for (const auto& row : rows) {
         const QStringList arguments = row.command + row.options;

@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -124,18 +126,18 @@ std::vector<BoxCase> boxCases()
     const QString tiny = QStringLiteral("0,") + QString(50, QLatin1Char('0')) + QStringLiteral("1");
     const QString tinyDouble = QStringLiteral("0,") + QString(400, QLatin1Char('0')) + QStringLiteral("1");
     return {
-        {"grey rule К", intensity(0), "2", "abc", k4e38, "4000000", {"1e-6", "6e5", "1,000.5", "5-3", "0,5x", "1 5"}},
+        {"grey rule К", intensity(0), "2", "abc", k4e38, "4000000", {"1e-6", "6e5", "1,000.5", "--5", "0,5x", "1 5"}},
         {"grey rule З", intensity(1), "0,5", "", k4e38, "0,0000001", {"1e-6", "0,5.1"}},
         {"grey rule С", intensity(2), "-3", "-", nines, "1000000,5", {"6e5", "1.000,5"}},
         {"slope", selection(true), "30", "x", k4e38, "20000", {"30.5.1", "1e39", "3O", "30°-5'", tiny}},
         {"slope direction", selection(false), "60", "", k4e38, "-10001", {"1e2", "45.5.5", "45°30°"}},
         {"polarizer, radians", polar(0), "0,5", "", nines, "200", {"1e39", "1,000.5", "0,5x", "5-3", tinyDouble}},
         {"polarizer, degrees", polar(1), "30", "x", k4e38, "20000", {"1e-6", "30.5.1", "45°30°", tiny}},
-        {"polarizer, whole degrees", polar(2), "30", none, k4e38, "20000", {"4e1", "30.5.1", "1 0", "-3-0"}},
+        {"polarizer, whole degrees", polar(2), "30", none, k4e38, "20000", {"4e1", "30.5.1", "1 0", "--3"}},
         {"polarizer, minutes", polar(3), "30", none, k4e38, "999999", {"3e1", "30,5,5", "-5"}},
         {"polarizer, seconds", polar(4), "30", none, k4e38, QStringLiteral("9") + QString(9, QLatin1Char('0')), {"3e1", "1.2.3", tiny}},
         {"gradation addition", gradation, "12", none, k4e38, "2000000000", {"1.5e9", "1,000.5", "12abc", "1e-400"}},
-        {"network, ring step", neuro(0), "0,004", "abc", k4e38, none, {"1e-3", "3.5.1", "5-3", tiny}},
+        {"network, ring step", neuro(0), "0,004", "abc", k4e38, none, {"1e-3", "3.5.1", "1°-30'", tiny}},
         {"network, azimuth step", neuro(2), "0,004", "x", k4e38, none, {"1e-3", "0,5,5"}},
         {"network, bias step", neuro(3), "0.5", none, "1e39", none, {"abc", "1,000.5", "2 5", "1e-400", "1e-50"}},
         {"network, initial sum step", neuro(5), "0.5", none, "1e39", none, {"x", "1.5,2", "1e-400"}},
@@ -188,6 +190,45 @@ TEST_F(RefusedBoxTexts, KeepTheValueOfBeforeTheTextAndHoldTheWindow)
                 if (b.ok) {
                     EXPECT_TRUE(b.ok->isEnabled());
                 }
+            }
+        }
+    }
+}
+
+// The parser's own examples are taken with the value it gives them by the boxes that read degrees
+// (the slope, the polarizer's decimal degrees) and by the weights' boxes that read through it, typed
+// key by key: «ОК» / «Далее» takes them.
+TEST_F(RefusedBoxTexts, TheParsersExamplesKeepTheirValue)
+{
+    const struct {
+        const char* text;
+        double degrees;
+    } examples[] = {
+        {"12°30'15\"", 12.0f + 30.0f / 60.0f + 15.0f / 60.0f / 60.0f},
+        {"12°30", 12.5}, {"30'", 0.5}, {"45\"", 0.0125f}, {"2'30\"", 2.0f / 60.0f + 30.0f / 60.0f / 60.0f},
+        {"-5°30'", -5.5}, {"5-3", 53.0}, {"1,5", 1.5}, {"1.5", 1.5}, {"7.", 7.0},
+    };
+    const std::vector<BoxCase> cases = boxCases();
+    const auto named = [&](const char* name) {
+        return *std::find_if(cases.begin(), cases.end(), [&](const BoxCase& c) { return std::string(c.name) == name; });
+    };
+    const struct {
+        const char* box;
+        double perDegree;  // the value in force per degree the text gives
+    } boxes[] = {{"slope", 1.0}, {"polarizer, degrees", 3.14159265 / 180.0}, {"grey rule К", 1.0}};
+    for (const auto& box : boxes) {
+        const BoxCase c = named(box.box);
+        for (const auto& e : examples) {
+            SCOPED_TRACE(std::string(box.box) + ", " + e.text);
+            sv::Session s;
+            s.setDecimalSeparator(',');
+            const OpenBox b = c.open(s);
+            typed_entry::typeKeys(b.box, c.start);
+            typed_entry::leave(b.box);
+            typed_entry::typeKeys(b.box, QString::fromUtf8(e.text));
+            EXPECT_NEAR(b.value(), e.degrees * box.perDegree, 1e-6 * std::fabs(e.degrees * box.perDegree));
+            if (b.ok) {
+                EXPECT_TRUE(b.ok->isEnabled());
             }
         }
     }

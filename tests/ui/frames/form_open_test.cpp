@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
 
@@ -22,8 +23,8 @@ class FormOpenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = QDir::tempPath() + QStringLiteral("/sv_form_open_") + QString::number(QCoreApplication::applicationPid()) +
-               QLatin1Char('_') + QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        ASSERT_TRUE(temp.isValid());
+        root = temp.path();
         QDir().mkpath(root + QStringLiteral("/sub"));
         write("cube_0.bmp", makeBmp24(6, 4));
         write("cube_45.bmp", makeBmp24(6, 4));
@@ -37,7 +38,6 @@ protected:
         session.resetToStartup();
         session.ImageFolder = root.toStdString();
     }
-    void TearDown() override { QDir(root).removeRecursively(); }
 
     void write(const std::string& name, const Bytes& b) { writeBytes(QDir(root).filePath(QString::fromStdString(name)).toStdString(), b); }
     std::unique_ptr<Form_Open> dialog()
@@ -78,6 +78,7 @@ protected:
         o.ObjectActiveFrame = 2;
     }
 
+    QTemporaryDir temp;
     QString root;
     sv::Session session;
     std::vector<Message> messages, questions;

@@ -49,6 +49,11 @@ TEST_F(ProjectVerdict, EveryRouteRefusesTheSameFilesWithTheSameMessage)
         {"a weight beyond the dialog's range", "Обработка нечёрно-белых = 0 (усреднение)\r\nДобавка",
          "Обработка нечёрно-белых = 2\r\nКоэффициент К формулы яркости = 700000\r\nДобавка", "вне принимаемого диапазона"},
         {"a rectangle's end beyond the image", "Конец по Y = 86", "Конец по Y = 1000000", "выходит за изображение"},
+        // A number not 0 that would read as 0 is no number the file gives.
+        {"a weight too small to hold", "Обработка нечёрно-белых = 0 (усреднение)\r\nДобавка",
+         "Обработка нечёрно-белых = 2\r\nКоэффициент К формулы яркости = 1e-400\r\nДобавка", "слишком мало по модулю"},
+        {"a step too small to hold", "ШагИнтен(1) = 0.002", "ШагИнтен(1) = 1e-400", "слишком мало по модулю"},
+        {"a temperature too small to hold", "Температура = 6.0", "Температура = 6e-400", "слишком мало по модулю"},
         {"an object without its shape", "Тип объекта = 3 - вертикальный цилиндр\r\n", "", "нет типа объекта"},
     };
     sv::Session& s = w->session();
@@ -80,6 +85,35 @@ TEST_F(ProjectVerdict, EveryRouteRefusesTheSameFilesWithTheSameMessage)
         EXPECT_NE(trained.first, 0);
         EXPECT_TRUE(trained.second.contains(QString::fromUtf8(c.said))) << trained.second.toStdString();
     }
+}
+
+// A number line is read as the number at the start of its value on every route, as the files keep
+// several keys on one line («ШагИнтен(1) = 0.002 :ШагИнтен(2) = …») and a note after a number: a
+// weight written with words after it is that weight in the main window, the network window and the
+// command line alike.
+TEST_F(ProjectVerdict, ANumberWithWordsAfterItIsThatNumberOnEveryRoute)
+{
+    const QString project =
+        edited("noted.txp", "Обработка нечёрно-белых = 0 (усреднение)\r\nДобавка",
+               "Обработка нечёрно-белых = 2\r\nКоэффициент К формулы яркости = 0.5abc\r\n"
+               "Коэффициент З формулы яркости = 0.25 (зелёный)\r\nДобавка");
+    std::vector<sv::ProjectMessage> main;
+    ProjectCommands::of(*w).report = [&](const sv::ProjectMessage& m) { main.push_back(m); };
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
+    sv::testing::closeDialogs(*w);
+    EXPECT_TRUE(main.empty());
+    const sv::ImageObject& cylinder = w->session().object(2);
+    EXPECT_EQ(cylinder.ObjectBrightnessRule, 6);
+    EXPECT_EQ(cylinder.BrightnessWeightRed, 0.5f);
+    EXPECT_EQ(cylinder.BrightnessWeightGreen, 0.25f);
+    EXPECT_EQ(cylinder.BrightnessWeightBlue, 0.0f);
+
+    auto neuro = window();
+    EXPECT_TRUE(neuro->loadProjectForTraining(project));
+    const auto described = cli({QStringLiteral("project"), project});
+    EXPECT_EQ(described.first, 0) << described.second.toStdString();
+    EXPECT_TRUE(described.second.contains(QStringLiteral("object2.BrightnessWeightRed=0.5\nobject2.BrightnessWeightGreen=0.25\nobject2.BrightnessWeightBlue=0\n")))
+        << described.second.toStdString();
 }
 
 // A frame slot without a path is no fault of the file on any route: the main window asks, as a
