@@ -69,7 +69,7 @@ const sv::cli::CliCommand kPixelInfo{"pixelinfo",
                                      "what the pixel windows show for pixels read from standard input "
                                      "(addition I0 I45 I90 I135 [Ik45 Ik135]); --depth 8|16, --separator C, "
                                      "--polarizer-angle RADIANS (window 6), --weights R,G,B (the weighted-sum rule's "
-                                     "weights the intensities were made with; checked, they change no value)",
+                                     "weights the intensities were made with; they set the level at which a frame counts as saturated, that of a white pixel under them)",
                                      runPixelInfo};
 
 }  // namespace

@@ -56,6 +56,9 @@ Result<ShiftOptions> takeShiftOptions(Args& args)
         std::istringstream in(a);
         if (!(in >> k >> eq >> dx >> comma >> dy) || eq != '=' || comma != ',' || (in >> extra) || k < 1 || k > 6)
             return fail("--applied takes k=dx,dy with a frame k of 1..6, not " + a);
+        // A frame shifted twice would silently keep only its last shift, as a repeated option would.
+        for (const auto& given : o.applied)
+            if (given[0] == k) return fail("--applied " + std::to_string(k) + " is given more than once");
         o.applied.push_back({k, dx, dy});
     }
     return o;

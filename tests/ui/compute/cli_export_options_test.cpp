@@ -589,6 +589,7 @@ TEST(CliOptions, EveryOptionsEndsAreTakenAndOnePastThemRefusedByName)
         {mapGrey, {"--mode", "0", "--marking", "2", "--marking", "2"}, "--marking is given more than once"},
         {{QStringLiteral("shift"), grey}, {"--rule", "4", "--rule", "7"}, "--rule is given more than once"},
         {{QStringLiteral("shift"), grey}, {"--applied", "4=1,0", "--applied", "3=0,0"}, nullptr},
+        {{QStringLiteral("shift"), grey}, {"--applied", "4=1,0", "--applied", "4=-1,0"}, "--applied 4 is given more than once"},
         {{QStringLiteral("synth"), QStringLiteral("1"), p45, p90, p135, made}, {"--rule", "4", "--rule", "4"},
          "--rule is given more than once"},
         {{QStringLiteral("pixelinfo")}, {"--depth", "8", "--depth", "16"}, "--depth is given more than once"},
