@@ -10,15 +10,27 @@ namespace sv {
 
 namespace {
 
+// The texture thresholds in the levels of frames of a grey scale (greyLevelScale): 14 and 14 / 1.3
+// grey levels of an 8-bit frame are so many units of the scale.
+struct Thresholds {
+    float high, low;
+};
+Thresholds thresholdsOf(double greyScale)
+{
+    if (greyScale == 1.0) return {kTextureThreshold, kTextureLowThreshold};
+    const auto high = static_cast<float>(static_cast<double>(kTextureThreshold) * greyScale);
+    return {high, static_cast<float>(static_cast<double>(high) / 1.3)};
+}
+
 // Adds the peaks of one sequence of differences d[0..n-1] (d[i] between levels i and i+1) to
 // (sum, count). A peak is a difference at positions 2..n-1 (1-based) whose magnitude reaches the
 // threshold and strictly exceeds both neighbours'.
-void addPeaks(const float* d, int n, float& sum, std::int32_t& count)
+void addPeaks(const float* d, int n, Thresholds th, float& sum, std::int32_t& count)
 {
     if (n <= 0) return;
     float largest = 0.0f;
     for (int i = 0; i < n; ++i) largest = std::max(largest, std::fabs(d[i]));
-    const float t = largest >= kTextureThreshold ? kTextureThreshold : kTextureLowThreshold;
+    const float t = largest >= th.high ? th.high : th.low;
     // 1-based positions 2 .. n-1 of the difference sequence, i.e. 0-based 1 .. n-2.
     for (int i = 1; i + 1 < n; ++i) {
         const float m = std::fabs(d[i]);
@@ -37,13 +49,21 @@ FrameTexture measureTexture(const FrameGreySource& grey, int slot)
     FrameTexture t;
     const int W = grey.width(), H = grey.height();
     if (W <= 0 || H <= 0) return t;
+    // Levels, thresholds and the mean brightness in the frames' grey scale: weights scaled by any
+    // factor choose the same frame.
+    const double scale = grey.greyScale();
+    const Thresholds th = thresholdsOf(scale);
     std::vector<float> row(static_cast<std::size_t>(W)), d(static_cast<std::size_t>(W));
     // Along rows, and the brightness sum.
     for (int y = 1; y <= H; ++y) {
         grey.row(slot, y, row.data());
-        for (int x = 0; x < W; ++x) t.brightnessSum += static_cast<std::int64_t>(std::nearbyint(row[x]));
+        if (scale == 1.0)
+            for (int x = 0; x < W; ++x) t.brightnessSum += static_cast<std::int64_t>(std::nearbyint(row[x]));
+        else
+            for (int x = 0; x < W; ++x)
+                t.brightnessSum += static_cast<std::int64_t>(std::nearbyint(static_cast<double>(row[x]) / scale));
         for (int x = 0; x + 1 < W; ++x) d[x] = row[x + 1] - row[x];
-        addPeaks(d.data(), W - 1, t.sumX, t.countX);
+        addPeaks(d.data(), W - 1, th, t.sumX, t.countX);
     }
     t.meanBrightness = static_cast<std::int32_t>(t.brightnessSum / (static_cast<std::int64_t>(W) * H));
     // Along columns, a block of columns at a time: the differences of the block are gathered row
@@ -60,7 +80,7 @@ FrameTexture measureTexture(const FrameGreySource& grey, int slot)
                 for (int c = 0; c < n; ++c) e[static_cast<std::size_t>(c) * (H - 1) + (y - 2)] = cur[c] - prev[c];
                 std::swap(prev, cur);
             }
-            for (int c = 0; c < n; ++c) addPeaks(e.data() + static_cast<std::size_t>(c) * (H - 1), H - 1, t.sumY, t.countY);
+            for (int c = 0; c < n; ++c) addPeaks(e.data() + static_cast<std::size_t>(c) * (H - 1), H - 1, th, t.sumY, t.countY);
         }
     }
     return t;

@@ -35,6 +35,24 @@ FrameReading frameReading(const FrameStore& s)
     return FrameReading::None;
 }
 
+double weightedGreyScale(float kR, float kG, float kB)
+{
+    const double sum = std::fabs(static_cast<double>(kR)) + std::fabs(static_cast<double>(kG)) +
+                       std::fabs(static_cast<double>(kB));
+    if (!(sum > 0.0) || !std::isfinite(sum)) return 1.0;
+    int exponent = 0;
+    std::frexp(sum, &exponent);  // sum lies in [2^(exponent-1), 2^exponent)
+    const double below = std::ldexp(1.0, exponent - 1), above = std::ldexp(1.0, exponent);
+    constexpr double kSingleRounding = 0x1p-23;  // twice the most three weights' roundings add up to
+    if (sum - below <= kSingleRounding * below) return below;
+    if (above - sum <= kSingleRounding * above) return above;
+    return sum;
+}
+
+double greyLevelScale(FrameReading reading, const GreyRule& rule)
+{
+    return readingUsesRule(reading) && rule.rule == 6 ? weightedGreyScale(rule.kR, rule.kG, rule.kB) : 1.0;
+
 float greyLevelFullScale(FrameReading reading, const GreyRule& rule)
 {
     if (reading == FrameReading::Value16) return 65535.0f;

@@ -44,6 +44,16 @@ inline float greyOfColour(int R, int G, int B, const GreyRule& r)
     }
 }
 
+// The grey scale of the levels the weighted sum gives colour pixels, against their components'
+// 0..255: |kR| + |kG| + |kB|, and the power of two it lies beside where it is one but for the
+// rounding of the weights to singles (decimal weights adding up to 1 add up to 1 ± 2^-24 as singles,
+// so that such weights keep the scale 1 exactly and their halves 1/2); 1 when every weight is 0.
+// Thresholds that stand for so many grey levels of an 8-bit frame are that many units of this scale.
+double weightedGreyScale(float kR, float kG, float kB);
+// The grey scale of frames read this way under a rule: that of the weights for colour frames under
+// the weighted sum, 1 for every other reading and rule.
+double greyLevelScale(FrameReading reading, const GreyRule& rule);
+
 // The top of the range of the grey levels frames read this way give under a rule: the level of a
 // frame's pixel at the top of its range, at or above which the frame counts as saturated there
 // (the clipping code, the over-range marking). 65535 for 16-bit values; 255 for grey levels and for
@@ -86,6 +96,7 @@ public:
         return v;
     }
     FrameReading reading() const { return reading_; }
+    double greyScale() const { return greyLevelScale(reading_, rule_); }  // greyLevelScale of the source
     int width() const { return store_.width; }
     int height() const { return store_.height; }
     int frameCount() const { return frameCount_; }

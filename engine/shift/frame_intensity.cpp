@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/model/image_object.h"
+#include "engine/compute/grey_conversion.h"
 #include "engine/core/number_format.h"
 #include "engine/core/parallel.h"
 
@@ -47,19 +48,13 @@ double shiftMeasureUnit(const ImageObject& o)
     if (intensityRuleOf(o.ObjectBrightnessRule) != IntensityRule::Weighted ||
         (reading != IntensityReading::Palette && reading != IntensityReading::Channels))
         return 1.0;
-    const double sum = std::fabs(static_cast<double>(o.BrightnessWeightRed)) +
-                       std::fabs(static_cast<double>(o.BrightnessWeightGreen)) +
-                       std::fabs(static_cast<double>(o.BrightnessWeightBlue));
-    if (!(sum > 0.0) || sum > 0.5) return 1.0;  // all weights 0: every level is 0 whatever the unit
-    int exponent = 0;
-    const double fraction = std::frexp(sum, &exponent);  // sum = fraction · 2^exponent, fraction in [1/2, 1)
-    return std::ldexp(1.0, fraction == 0.5 ? exponent - 1 : exponent);
+    return weightedGreyScale(o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue);
 }
 
 std::string differenceSumText(std::int64_t units, double unit, char separator)
 {
     if (unit == 1.0) return std::to_string(units);
-    // A unit of 2^-n has n binary places; as many decimals as it takes to tell one unit from the next.
+    // As many decimals as it takes to tell one unit from the next (none for a unit of 1 or more).
     const int decimals = static_cast<int>(std::ceil(-std::log10(unit)));
     return formatFixedPattern(static_cast<double>(units) * unit, decimals, separator);
 }

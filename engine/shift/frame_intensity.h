@@ -31,11 +31,10 @@ IntensityReading intensityReadingOf(const ImageObject& o);
 
 // The unit of the shift measures' whole numbers: measure A (the intensity balance) is rounded to
 // whole units after every pixel, and a pair of frames counts as dark for the comb test up to 5
-// units. It is 1, as the program has always counted, for every rule and frame but colour frames
-// under weights whose magnitudes add up to 1/2 or less: for those, the power of two at or just above
-// that sum, so that weights of any accepted smallness give the measures the resolution that weights
-// adding up to about 1 give (with weights of 10^-4 every trial's sum would otherwise round to 0). A
-// power of two, so that dividing by it is exact: weights 2^-n times others give their measures.
+// units. It is the grey scale of the frames (weightedGreyScale): 1, as the program has always
+// counted, for every rule and frame but colour frames under the weighted sum, whose levels it
+// measures in units of the sum of the weights' magnitudes. Weights scaled by any factor thus count
+// the same units and find the same shifts (exactly so for a power of two, whose division is exact).
 double shiftMeasureUnit(const ImageObject& o);
 
 // A sum of measure A as the windows and the command line show it: `units` of the unit, the whole

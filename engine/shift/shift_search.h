@@ -64,8 +64,8 @@ bool fragmentAtEdge(const ShiftToolState& s, const ImageObject& o);
 
 // Measures of one trial of the four plain frames, over a fragment of at most 32 x 32 pixels (the
 // window's and the command line's): measure A in whole units of shiftMeasureUnit, at most
-// 1024 x 4 x 4.59·10^8 = 1.9·10^12 (four intensities of colour frames under the largest weights,
-// 255 x 3 x 6·10^5; 16-bit frames on the display scale reach 255 x 65535 + 50 only), so that it
+// 1024 x 4 x 1.67·10^7 = 6.9·10^10 (four intensities of 16-bit frames on the display scale,
+// 255 x 65535 + 50; those of colour frames reach 255 units whatever the weights), so that it
 // needs 64 bits and stays below 2^51, where the running total is rounded exactly; the comb counts
 // at most 1024 each; the excess a single of at most 1024 x 4.6·10^22 (a degree whose half sum is
 // at its smallest, 2^-45), far inside single precision.

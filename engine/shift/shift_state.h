@@ -23,7 +23,7 @@ inline constexpr const char* kShiftToolOutOfMemory =
     "Недостаточно памяти для таблиц сравнения смещений кадров.";
 
 // The start of a search for the smallest measure A: above every sum a search can meet (64 bits:
-// the whole image's sum reaches 2·10^18, WholeImageMeasures).
+// the whole image's sum reaches 7.2·10^16, WholeImageMeasures).
 inline constexpr std::int64_t kNoDifferenceSum = INT64_MAX;
 // A cell of CacheA not yet measured (every measured cell holds a sum of 0 or more).
 inline constexpr std::int64_t kDifferenceNotMeasured = -2147483646;
@@ -89,8 +89,8 @@ struct ShiftToolState {
     std::int16_t FullSearchRunning = 0;  // -1 while the hidden full search runs
     std::int16_t StatisticsCached = 0;   // -1 when the present measures came from the caches
 
-    // Display scratch of the statistics maps: cells and minima of the tables below (A up to 10^18,
-    // B up to 1.07·10^9); a scale is 255 over a table's spread, a single of at least 2.5·10^-16.
+    // Display scratch of the statistics maps: cells and minima of the tables below (A up to 3.6·10^16,
+    // B up to 1.07·10^9); a scale is 255 over a table's spread, a single of at least 7·10^-15.
     std::int64_t MapCellA = 0;
     std::int32_t MapCellB = 0;
     float MapCellC = 0.0f, MapCellD = 0.0f;
@@ -102,7 +102,7 @@ struct ShiftToolState {
 
     // Tables; every index -N..N. CacheA/CacheB: X, Y of the three non-reference plain frames in
     // increasing slot order. MinA1..MinA4 etc.: per chosen frame k, over the other two frames.
-    // The whole image's sums (bounds at WholeImageMeasures): half of measure A, at most 10^18, needs
+    // The whole image's sums (bounds at WholeImageMeasures): half of measure A, at most 3.6·10^16, needs
     // 64 bits; measure B, at most one a pixel (a pixel is a comb of one kind at most), 1.07·10^9.
     ShiftTable<std::int64_t, 6> CacheA;  // measure A / 2 (rounded down); kDifferenceNotMeasured not yet
     ShiftTable<std::int32_t, 6> CacheB;  // measure B; -1 not yet
@@ -121,7 +121,7 @@ struct ShiftToolState {
     SparseShiftTable<float> CacheD;
     std::array<SparseShiftTable<float>, 6> MinD, MaxD, ArgMinDX, ArgMinDY;
     // Preliminary six-frame search (created by it, bounds -3..3): a fragment's sums, bounded at
-    // FourFrameMeasures (measure A up to 1.9·10^12, each comb count up to 1024).
+    // FourFrameMeasures (measure A up to 6.9·10^10, each comb count up to 1024).
     ShiftTable<std::int64_t, 6> PreSumA;
     std::array<ShiftTable<std::int32_t, 6>, 2> PreComb;  // [0] first kind, [1] second kind
     ShiftTable<float, 6> PreExcess;

@@ -434,9 +434,58 @@ TEST(FrameTexture, RoundedLevelsHalvesToEven)
     const std::uint8_t px[4][3] = {{1, 0, 0}, {2, 1, 0}, {3, 2, 2}, {0, 0, 1}};  // sums 1, 3, 7, 1
     for (int i = 0; i < 4; ++i)
         for (int c = 0; c < 3; ++c) p[i * 3 + c] = px[i][c];
-    // Weighted rule with halves: 0.5, 1.5, 3.5 and 0.5 round to 0, 2, 4, 0.
-    const FrameGreySource src(o.frames, 1, GreyRule{6, 0.5f, 0.5f, 0.5f});
-    EXPECT_EQ(measureTexture(src, 1).brightnessSum, 0 + 2 + 4 + 0);
+    // Weighted rule with halves: 0.5, 1.5, 2.5 and 0 round to 0, 2, 2, 0.
+    const FrameGreySource src(o.frames, 1, GreyRule{6, 0.5f, 0.5f, 0.0f});
+    EXPECT_EQ(measureTexture(src, 1).brightnessSum, 0 + 2 + 2 + 0);
+    // Weights adding up to 1.5 give levels 0.5, 1.5, 3.5 and 0.5, a third, one, two and a third
+    // grey levels of their scale: 0, 1, 2, 0.
+    const FrameGreySource scaled(o.frames, 1, GreyRule{6, 0.5f, 0.5f, 0.5f});
+    EXPECT_EQ(measureTexture(scaled, 1).brightnessSum, 0 + 1 + 2 + 0);
+}
+
+// The texture and the brightness are judged in the frames' grey scale: weights scaled by any factor
+// (here factors whose levels stay exact in single precision, from the smallest of the range to the
+// largest) measure what the weights adding up to 1 measure, and grey frames under weights adding up
+// to 3 what the mean measures; so the same frame is chosen. Frame 1, the sharpest, is too bright
+// (a mean of 227), frame 2 within the range: frame 2 is chosen whatever the factor.
+TEST(FrameTexture, WeightsScaledByAnyFactorChooseTheSameFrame)
+{
+    ImageObject o = makeObject(Kind::TrueColour, 40, 30, 4, 85);
+    std::mt19937 g(85);
+    for (int k = 1; k <= 4; ++k) {
+        auto& p = o.frames.slot8(k);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                int v;
+                if (k == 1)  // isolated steps of 14 and 11 on a bright ground: the best ratio, too bright
+                    v = 226 + (x % 8 == 4 ? (y % 2 ? 14 : 11) : 0) - (x % 8 == 5 ? 3 : 0);
+                else if (k == 2)  // steps of 10 to 16 between noise
+                    v = 100 + (x % 12 < 6 ? 0 : 10 + (x + y) % 7) + static_cast<int>(g() % 3);
+                else  // smooth: no texture
+                    v = 50 * k + (x + y) / 4;
+                const std::size_t i = 3 * (static_cast<std::size_t>(y) * 40 + x);
+                p[i] = p[i + 1] = p[i + 2] = static_cast<std::uint8_t>(std::min(v, 255));
+            }
+    }
+    o.ObjectBrightnessRule = 4;
+    const std::array<FrameTexture, 6> mean = measureTextures(FrameGreySource(o.frames, 4, greyRuleOf(o)), 4);
+    EXPECT_EQ(mean[0].meanBrightness, 227);
+    EXPECT_EQ(chooseReferenceFrame(mean, 0).referenceFrame, 2);
+    for (const float c : {0x1p-18f, 0x1p-10f, 1.0f, 7.0f, 2e5f}) {
+        o.ObjectBrightnessRule = 6;
+        o.BrightnessWeightRed = o.BrightnessWeightGreen = o.BrightnessWeightBlue = c;
+        o.ObjectShiftChecked = false;
+        const AlignmentCheck a = checkAlignment(o);
+        SCOPED_TRACE(c);
+        EXPECT_EQ(o.ReferenceFrame, 2);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(a.textures[k].countX, mean[k].countX) << k + 1;
+            EXPECT_EQ(a.textures[k].countY, mean[k].countY) << k + 1;
+            EXPECT_EQ(a.textures[k].sumX, mean[k].sumX) << k + 1;
+            EXPECT_EQ(a.textures[k].sumY, mean[k].sumY) << k + 1;
+            EXPECT_EQ(a.textures[k].meanBrightness, mean[k].meanBrightness) << k + 1;
+        }
+    }
 }
 
 TEST(FrameTexture, ParallelMeasureEqualsOneThread)

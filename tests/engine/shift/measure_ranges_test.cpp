@@ -38,16 +38,25 @@ void setWeights(ImageObject& o, std::array<float, 3> w)
     o.BrightnessWeightBlue = w[2];
 }
 
-TEST(ShiftMeasures, TheUnitIsOneButForTheSmallestWeights)
+// The unit is the frames' grey scale: the sum of the weights' magnitudes, exactly 1 (or the power
+// of two beside it) for decimal weights that add up to 1 but not as singles.
+TEST(ShiftMeasures, TheUnitIsTheGreyScaleOfTheWeights)
 {
     ImageObject o = strongScene(4, {}, {});
     const struct {
         std::array<float, 3> w;
         double unit;
     } cases[] = {
-        {{0.299f, 0.587f, 0.114f}, 1.0}, {{1, 1, 1}, 1.0},       {{6e5f, 6e5f, 6e5f}, 1.0},
-        {{0.25f, 0.25f, 0.0f}, 0.5},     {{0.3f, 0, 0}, 0.5},    {{1e-4f, 1e-4f, 1e-4f}, 0x1p-11},
-        {{-1e-6f, 1e-6f, 0}, 0x1p-18},   {{1e-6f, 0, 0}, 0x1p-19}, {{0, 0, 0}, 1.0},
+        {{0.299f, 0.587f, 0.114f}, 1.0},
+        {{0.2627f, 0.678f, 0.0593f}, 1.0},
+        {{0.1495f, 0.2935f, 0.057f}, 0.5},
+        {{1, 1, 1}, 3.0},
+        {{6e5f, 6e5f, 6e5f}, 1.8e6},
+        {{0.25f, 0.25f, 0.0f}, 0.5},
+        {{-0.5f, 1.0f, 0.5f}, 2.0},
+        {{0.3f, 0, 0}, static_cast<double>(0.3f)},
+        {{1e-6f, 0, 0}, static_cast<double>(1e-6f)},
+        {{0, 0, 0}, 1.0},
     };
     for (const auto& c : cases) {
         setWeights(o, c.w);
@@ -57,17 +66,38 @@ TEST(ShiftMeasures, TheUnitIsOneButForTheSmallestWeights)
     setWeights(o, {1e-6f, 0, 0});
     o.ObjectBrightnessRule = 4;
     EXPECT_EQ(shiftMeasureUnit(o), 1.0);
+    // The sum is shown in the frames' own intensity units.
     EXPECT_EQ(differenceSumText(2391, 1.0, ','), "2391");
+    EXPECT_EQ(differenceSumText(797, 3.0, ','), "2391");
+    EXPECT_EQ(differenceSumText(797, 1.8e6, ','), "1434600000");
+    EXPECT_EQ(differenceSumText(797, static_cast<double>(0.3f), ','), "239,1");
     EXPECT_EQ(differenceSumText(784, 0x1p-18, ','), "0,002991");
 }
 
+// Pairs of frames dark at their usual weights: a block in which the 45° and 135° frames are black
+// and the 0° and 90° frames hold 1 or 2 in red (levels up to 3 at weights adding up to 1). Shifted
+// frames move its edges, so that trials differ in how many such pixels the fragment holds.
+void darkenBlock(ImageObject& o, int x0, int y0, int w, int h)
+{
+    for (int k = 1; k <= 4; ++k) {
+        auto& px = o.frames.slot8(k);
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const std::size_t i = 3 * (static_cast<std::size_t>(y - 1) * o.ObjectWidth + (x - 1));
+                const int v = k % 2 == 0 ? 0 : 1 + (x * 7 + y * 3 + k) % 2;
+                px[i] = static_cast<std::uint8_t>(v);
+                px[i + 1] = px[i + 2] = static_cast<std::uint8_t>(v > 0 ? v - 1 : 0);
+            }
+    }
+}
+
 // Every measure of both searches, inside the image and at its edge, on the lane code and on the
-// plain one: weights 6·10^5 times (1, 1, 1) or (1, 0, 0) record the shifts of those weights (the
-// grey levels are exactly 6·10^5 times theirs, and so is measure A, past 32 bits); weights adding
-// up to about 1 scaled down by powers of two, to the smallest the range takes, record the shifts of
-// their usual size, measure A counting in a unit that many times smaller. (Other small factors
-// count in a unit within a factor of two of theirs: a trial that all but ties another may then
-// fall the other way.)
+// plain one: weights scaled by a factor record the shifts and the values of their usual size, measure
+// A counting in units of the grey scale and the dark pairs of the comb test judged in it. The factors
+// are those whose levels stay exact in single precision (6·10^5 and 7 times weights of eighths, powers
+// of two down to the smallest the range takes), so that every trial is measured the same to the bit;
+// (other factors round each level by up to half a unit of single precision, and a trial that all but
+// ties another may then fall the other way).
 TEST(ShiftMeasures, ScaledWeightsFindTheSameShiftsForEveryMeasure)
 {
     const struct Case {
@@ -78,11 +108,13 @@ TEST(ShiftMeasures, ScaledWeightsFindTheSameShiftsForEveryMeasure)
         std::array<float, 3> weights;
         double factor;
     } cases[] = {
-        {"four, inside, largest", 4, false, ShiftSearchCode::Best, {1, 1, 1}, 6e5},
-        {"four, inside, largest, plain", 4, false, ShiftSearchCode::Plain, {1, 1, 1}, 6e5},
+        {"four, inside, largest", 4, false, ShiftSearchCode::Best, {0.5f, 0.25f, 0.25f}, 6e5},
+        {"four, inside, largest, plain", 4, false, ShiftSearchCode::Plain, {0.5f, 0.25f, 0.25f}, 6e5},
+        {"four, inside, 7, plain", 4, false, ShiftSearchCode::Plain, {0.5f, 0.25f, 0.25f}, 7},
+        {"four, inside, largest grey", 4, false, ShiftSearchCode::Best, {1, 1, 1}, 2e5},
         {"four, edge, largest red", 4, true, ShiftSearchCode::Best, {1, 0, 0}, 6e5},
-        {"six, inside, largest", 6, false, ShiftSearchCode::Best, {1, 1, 1}, 6e5},
-        {"six, edge, largest, plain", 6, true, ShiftSearchCode::Plain, {1, 1, 1}, 6e5},
+        {"six, inside, largest", 6, false, ShiftSearchCode::Best, {0.5f, 0.25f, 0.25f}, 6e5},
+        {"six, edge, largest, plain", 6, true, ShiftSearchCode::Plain, {0.5f, 0.25f, 0.25f}, 6e5},
         {"four, edge, 2^-10", 4, true, ShiftSearchCode::Best, {0.5f, 0.25f, 0.125f}, 0x1p-10},
         {"six, inside, smallest, plain", 6, false, ShiftSearchCode::Plain, {0.5f, 0.25f, 0.125f}, 0x1p-16},
         {"six, edge, smallest", 6, true, ShiftSearchCode::Best, {0.5f, 0.25f, 0.125f}, 0x1p-16},
@@ -92,6 +124,7 @@ TEST(ShiftMeasures, ScaledWeightsFindTheSameShiftsForEveryMeasure)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ImageObject o = strongScene(c.frames, dx, dy);
+        darkenBlock(o, c.edge ? 1 : 14, c.edge ? 3 : 12, 8, 7);
         o.ReferenceFrame = 1;
         const auto search = [&](double factor) {
             setWeights(o, {static_cast<float>(c.weights[0] * factor), static_cast<float>(c.weights[1] * factor),
@@ -110,19 +143,40 @@ TEST(ShiftMeasures, ScaledWeightsFindTheSameShiftsForEveryMeasure)
         EXPECT_GT(usual.BestC, 0.0f) << "measure C tells the trials apart";
         for (const char m : {'A', 'B', 'C', 'D'})
             for (int k = 1; k <= c.frames; ++k) EXPECT_EQ(recordedShift(scaled, m, k), recordedShift(usual, m, k)) << m << k;
+        EXPECT_EQ(scaled.BestA, usual.BestA);
         EXPECT_EQ(scaled.BestB, usual.BestB);
         EXPECT_NEAR(scaled.BestC, usual.BestC, 1e-5 * usual.BestC);
         if (c.frames == 6) {
             EXPECT_GT(usual.BestD, 0.0f);
             EXPECT_NEAR(scaled.BestD, usual.BestD, 1e-5 * usual.BestD);
         }
-        if (c.factor == 6e5) {
-            EXPECT_EQ(scaled.BestA, usual.BestA * 600000);
-            EXPECT_GT(scaled.BestA, INT32_MAX);
-        } else {
-            EXPECT_EQ(scaled.BestA, usual.BestA);  // counted in a unit as many times smaller
-        }
     }
+}
+
+// Weights adding up to 3 count as weights adding up to 1 do: measure A in thirds of their levels
+// and a pair of frames up to 15 of them dark (here every level of the scene is a whole number under
+// both).
+TEST(ShiftMeasures, WeightsAddingUpToThreeCountAsThoseAddingUpToOne)
+{
+    const std::array<int, 6> dx{0, 1, -1, 2, 0, 0}, dy{0, -2, 1, 0, 0, 0};
+    ImageObject o = strongScene(4, dx, dy);
+    darkenBlock(o, 14, 12, 8, 7);
+    for (int k = 1; k <= 4; ++k)  // grey frames: levels R under (1, 0, 0), 3R under (1, 1, 1)
+        for (std::size_t i = 0; i < o.frames.slot8(k).size(); i += 3)
+            o.frames.slot8(k)[i + 1] = o.frames.slot8(k)[i + 2] = o.frames.slot8(k)[i];
+    o.ReferenceFrame = 1;
+    const auto search = [&](std::array<float, 3> w) {
+        setWeights(o, w);
+        ShiftToolState s;
+        placeFragment(s, 12, 10, 16);
+        EXPECT_TRUE(runShiftSearch(s, o).ran);
+        return s;
+    };
+    const ShiftToolState one = search({1, 0, 0}), three = search({1, 1, 1});
+    EXPECT_EQ(three.BestA, one.BestA);
+    EXPECT_EQ(three.BestB, one.BestB);
+    for (const char m : {'A', 'B', 'C'})
+        for (int k = 1; k <= 4; ++k) EXPECT_EQ(recordedShift(three, m, k), recordedShift(one, m, k)) << m << k;
 }
 
 // At the smallest weights measure A still finds the displacements of cut frames, where a sum
@@ -144,12 +198,15 @@ TEST(ShiftMeasures, MeasureAFindsTheDisplacementsAtTheSmallestWeights)
 }
 
 // The largest sums a fragment and the whole image reach: frames white at 0° and 90° and black at
-// 45° and 135° under the largest weights give each pixel a term of 2 x 255 x 3 x 6·10^5; 1024 of
-// them in the largest fragment, and every interior pixel of an image beyond 32 bits of it.
+// 45° and 135°. Under the largest weights each pixel's term is 2 x 255 units of the grey scale,
+// whatever the weights; 16-bit frames on the narrowest display scale (gain 255) give each pixel a
+// term of 2 x 255 x 65535, 1024 of them in the largest fragment beyond 32 bits, and every interior
+// pixel of an image further.
 TEST(ShiftMeasures, TheLargestSumsHold)
 {
+    for (const bool sixteen : {false, true})
     for (const int frames : {4, 6}) {
-        SCOPED_TRACE(std::to_string(frames) + " frames");
+        SCOPED_TRACE(std::to_string(frames) + (sixteen ? " 16-bit frames" : " colour frames"));
         const int w = 300, h = 200;
         ImageObject o;
         o.ObjectWidth = w;
@@ -158,13 +215,21 @@ TEST(ShiftMeasures, TheLargestSumsHold)
         o.ObjectBrightnessRule = 6;
         o.ReferenceFrame = 2;
         setWeights(o, {6e5f, 6e5f, 6e5f});
-        o.frames.reset(w, h, FrameFormat::BM);
-        o.frames.bitsPerPixel = 24;
+        o.ObjectBrightnessGain = 255.0f;
+        o.ObjectBrightnessOffset = 0.0f;
+        o.frames.reset(w, h, sixteen ? FrameFormat::ST : FrameFormat::BM);
+        o.frames.bitsPerPixel = sixteen ? 16 : 24;
         for (int k = 1; k <= frames; ++k) {
-            auto& px = o.frames.slot8(k);
-            std::fill(px.begin(), px.end(), static_cast<std::uint8_t>(k == 1 || k == 3 || k == 5 ? 255 : 0));
+            const bool white = k == 1 || k == 3 || k == 5;
+            if (sixteen) {
+                auto& px = o.frames.slot16(k);
+                std::fill(px.begin(), px.end(), static_cast<std::uint16_t>(white ? 65535 : 0));
+            } else {
+                auto& px = o.frames.slot8(k);
+                std::fill(px.begin(), px.end(), static_cast<std::uint8_t>(white ? 255 : 0));
+            }
         }
-        const std::int64_t term = 2 * 255 * 3 * std::int64_t{600000};
+        const std::int64_t term = sixteen ? 2 * 255 * std::int64_t{65535} : 2 * 255;
         ShiftToolState s;
         placeFragment(s, 100, 80, 32);
         ASSERT_TRUE(runShiftSearch(s, o).ran);
@@ -173,6 +238,7 @@ TEST(ShiftMeasures, TheLargestSumsHold)
             EXPECT_EQ(s.ZeroSumA, 1024 * term);
             EXPECT_EQ(s.PreSumA(3, -3, 3, -3, 3, -3), 1024 * term);
         }
+        if (sixteen) EXPECT_GT(s.BestA, INT32_MAX);
         const WholeImageMeasures m = measureWholeImage(*buildStatisticsPlanes(o), {}, {});
         EXPECT_EQ(m.SumA, static_cast<std::int64_t>(w - 2) * (h - 2) * term);
         EXPECT_EQ(m.CombCount1, (w - 2) * (h - 2));
@@ -180,8 +246,8 @@ TEST(ShiftMeasures, TheLargestSumsHold)
 }
 
 // The statistics of the applied shifts and their displays, and the search over them that the
-// window keeps: at weights 6·10^5 times (1, 1, 1) the whole-image sums are that many times theirs
-// and every record names the same shifts.
+// window keeps: at weights 6·10^5 times (1, 1, 1) the whole-image sums count the same units of the
+// grey scale and every record names the same shifts.
 TEST(ShiftMeasures, StatisticsOfAppliedShiftsAtTheLargestWeights)
 {
     const std::array<int, 6> dx{0, 1, 0, -1, 0, 0}, dy{0, 0, 1, 0, 0, 0};
@@ -197,22 +263,23 @@ TEST(ShiftMeasures, StatisticsOfAppliedShiftsAtTheLargestWeights)
         return s;
     };
     const ShiftToolState usual = full(1.0f), large = full(6e5f);
-    // The window keeps half of each sum, rounded down: within half a unit of the scaled half.
-    EXPECT_LE(std::llabs(large.BestA - usual.BestA * 600000), 300000);
+    EXPECT_EQ(large.BestA, usual.BestA);
     EXPECT_EQ(large.BestB, usual.BestB);
     EXPECT_NEAR(large.BestC, usual.BestC, 1e-5 * usual.BestC);
     for (const char m : {'A', 'B', 'C'})
         for (int k = 1; k <= 4; ++k) EXPECT_EQ(recordedShift(large, m, k), recordedShift(usual, m, k)) << m << k;
     for (int a = -1; a <= 1; ++a)
         for (int b = -1; b <= 1; ++b)
-            EXPECT_LE(std::llabs(large.CacheA(a, b, 0, 0, 0, 0) - usual.CacheA(a, b, 0, 0, 0, 0) * 600000), 300000);
-    // The caption of the applied shifts shows the whole sum.
+            EXPECT_EQ(large.CacheA(a, b, 0, 0, 0, 0), usual.CacheA(a, b, 0, 0, 0, 0));
+    // The caption of the applied shifts shows the sum in the frames' intensity units.
     ShiftToolState s = large;
     s.SumA = s.CombCount1 = s.CombCount2 = 0;
     s.ExcessSum = 0.0f;
     const StatisticsView v = ВычислениеСтатистики(s, o, ',');
     ASSERT_TRUE(v.Label18);
-    EXPECT_EQ(v.Label18->rfind("Сумма разностей интенсивностей " + std::to_string(large.CacheA(0, 0, 0, 0, 0, 0)) + ",", 0), 0u)
+    EXPECT_EQ(v.Label18->rfind("Сумма разностей интенсивностей " +
+                                   std::to_string(large.CacheA(0, 0, 0, 0, 0, 0) * 1800000) + ",", 0),
+              0u)
         << *v.Label18;
 }
 
