@@ -52,6 +52,7 @@ double weightedGreyScale(float kR, float kG, float kB)
 double greyLevelScale(FrameReading reading, const GreyRule& rule)
 {
     return readingUsesRule(reading) && rule.rule == 6 ? weightedGreyScale(rule.kR, rule.kG, rule.kB) : 1.0;
+}
 
 float greyLevelFullScale(FrameReading reading, const GreyRule& rule)
 {
