@@ -57,8 +57,9 @@ struct ShiftToolState {
     float StretchFloor = 0.0f;
 
     // Measure accumulators, set to 0 before each computation of the measures. Measure A counts in
-    // whole units of shiftMeasureUnit (1 but for the smallest weights); the bounds of the sums are
-    // given at FourFrameMeasures (a fragment) and WholeImageMeasures (the whole image).
+    // whole units of shiftMeasureUnit (the weights' grey scale; 1 for weights adding up to 1); the
+    // bounds of the sums are given at FourFrameMeasures (a fragment) and WholeImageMeasures (the
+    // whole image).
     std::int64_t SumA = 0;        // measure A, rounded half to even after each pixel
     std::int32_t CombCount1 = 0;  // comb pixels, first kind
     std::int32_t CombCount2 = 0;  // comb pixels, second kind
