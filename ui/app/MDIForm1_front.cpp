@@ -3,6 +3,8 @@
 // the command bar and the map shown are set from that object, so that what they offer, check and
 // caption is what the commands act on; the readout panel shows that object's chosen point.
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include "engine/app/front_object.h"
@@ -12,6 +14,7 @@
 #include "ui/app/commands/MainMapDrawing.h"
 #include "ui/app/commands/analysis_menu.h"
 #include "ui/app/commands/redraw.h"
+#include "ui/frames/FormChild.h"
 #include "ui/result/FormChildResult.h"
 
 void MDIForm1::followCurrentObject()
@@ -68,4 +71,55 @@ void MDIForm1::redrawFrontMapIfStale()
     if (mapDrawing().showsCurrentLook(n)) return;
     ПерерисовкаГлавногоИзображения(*this);
     refreshCurrentResultWindow(*this);
+}
+
+namespace {
+
+// The object whose window `sub` holds; 0 for none.
+int objectOfWindow(const QMdiSubWindow* sub)
+{
+    if (!sub) return 0;
+    if (auto* src = qobject_cast<FormChild*>(sub->widget())) return src->objectIndex();
+    if (auto* res = qobject_cast<FormChildResult*>(sub->widget())) return res->objectIndex();
+    return 0;
+}
+
+}  // namespace
+
+void MDIForm1::followWindowInFront(QMdiSubWindow* front)
+{
+    if (front && !front->isVisible()) front = nullptr;
+    // The active window; while another top-level window is active, the one that was active last.
+    if (!front) front = mdiArea->activeSubWindow();
+    if (!front) front = mdiArea->currentSubWindow();
+    if (front && !front->isVisible()) front = nullptr;  // a window that is closing
+    if (!front) {
+        const auto stack = mdiArea->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stack.rbegin(); it != stack.rend() && !front; ++it)
+            if ((*it)->isVisible()) front = *it;
+    }
+    const int n = objectOfWindow(front);
+    // The object is current before its window's activation runs, so that the activation does not
+    // follow it a second time.
+    if (n >= 1 && n <= sv::kMaxObjects) session_.CurrentObject = static_cast<std::int16_t>(n);
+    if (front && front != mdiArea->activeSubWindow()) mdiArea->setActiveSubWindow(front);
+    followCurrentObject();
+}
+
+void MDIForm1::bringObjectToFront(int n)
+{
+    if (n < 1 || n > sv::kMaxObjects) return;
+    QMdiSubWindow* active = mdiArea->activeSubWindow();
+    if (active && active->isVisible() && objectOfWindow(active) == n) {
+        setCurrentObject(n);
+        return;
+    }
+    for (QWidget* own : {static_cast<QWidget*>(sourceWindow(n, false)), static_cast<QWidget*>(resultWindow(n, false))}) {
+        QMdiSubWindow* sub = subWindowFor(own);
+        if (sub && sub->isVisible()) {
+            followWindowInFront(sub);
+            return;
+        }
+    }
+    setCurrentObject(n);
 }
