@@ -36,6 +36,7 @@
 #include "ui/app/commands/gradation_run.h"
 #include "ui/app/FormAbout.h"
 #include "ui/app/commands/ComputationStart.h"
+#include "ui/app/commands/result_window_return.h"
 #include "ui/app/commands/command_object.h"
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
@@ -294,6 +295,9 @@ void MDIForm1::menuitem_Tipofday_Click()
     }
     tipWindow_->show();
     tipWindow_->raise();
+    // A window that waits for an answer takes the keyboard, also when it comes back from behind
+    // the main window: its buttons answer Return and Esc, not the main window's commands.
+    tipWindow_->activateWindow();
     // At start-up the main window is shown after this: a window without an owner would then lie
     // under it, so it comes up again once the main window is on the screen.
     if (!isVisible())
@@ -598,6 +602,7 @@ void MDIForm1::rebuildWindowList()
         connect(a, &QAction::triggered, this, [this, sub] { mdiArea->setActiveSubWindow(sub); });
         windowListActions_ << a;
     }
+    appendClosedMapsToWindowList(*this, windowListActions_, i);
 }
 
 void MDIForm1::onSubWindowActivated(QMdiSubWindow* sub)

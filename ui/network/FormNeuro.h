@@ -75,7 +75,7 @@ public:
     std::function<void(const sv::BuildMessage&)> showBuildMessage;
     // The brightness-rule dialog for the project's object `object`, a weighted-sum object whose
     // project keeps no factors and whose frames hold colour: the rule and factors chosen (a dialog
-    // closed without «Далее» leaves the object without a rule, its red component), nothing to stop.
+    // closed without «Далее» answers the mean it shows selected from the start), nothing to stop.
     std::function<std::optional<sv::GreyRule>(int object)> chooseGreyRule;
     // The selection question of a new run, given its text: true (Yes) to take the selections
     // from the project file, false (No) to keep the result windows' selections; nothing when it

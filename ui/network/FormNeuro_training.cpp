@@ -112,8 +112,10 @@ bool FormNeuro::buildSetForProject()
     };
     // A weighted-sum object whose project keeps no factors is asked its rule as a new colour object
     // is. A rule chosen stays with the project's object in force, so that the set's key holds for a
-    // continued run and a save keeps it; a dialog left without a rule leaves the object as it was
-    // (this build reads its red component), and the project read again asks again.
+    // continued run and a save keeps it. A dialog left with Esc or its close box answers the mean,
+    // the rule it shows selected from the start, and that answer is kept as a chosen one; only an
+    // answer without a rule (no main window to ask) leaves the object as it was, so that the project
+    // read again asks again.
     hooks.askGreyRule = [this](int object) {
         std::optional<sv::GreyRule> chosen;
         QMetaObject::invokeMethod(

@@ -344,29 +344,34 @@ void FormChildResult::refreshMap()
     h = std::max(h, 1);
     const qint64 pw = static_cast<qint64>(w) * z, ph = static_cast<qint64>(h) * z;
     Picture11->resize(static_cast<int>(std::min<qint64>(pw, QWIDGETSIZE_MAX)), static_cast<int>(std::min<qint64>(ph, QWIDGETSIZE_MAX)));
-    if (o) {
-        // Markers follow the object's selection at the zoom of the moment.
-        const int kind = o->ObjectSelectionKind;
-        if (kind == sv::SelectionPoint || kind == sv::SelectionEllipse)
-            view_.shape[0].rect = sv::pointFrame(o->ObjectPointX, o->ObjectPointY, z);
-        else
-            view_.shape[0].rect = sv::drawnRectangleFrame(o->ObjectPointX, o->ObjectPointY, std::max(o->ObjectCornerX, o->ObjectPointX),
-                                                     std::max(o->ObjectCornerY, o->ObjectPointY), z);
-        for (int i = 1; i < 4; ++i) {
-            const auto& pt = o->EllipseClickPoints[static_cast<std::size_t>(i)];
-            view_.shape[static_cast<std::size_t>(i)].rect = {(pt[0] - 1) * z, (pt[1] - 1) * z, z, z};
-            view_.shape[static_cast<std::size_t>(i)].visible = kind == sv::SelectionEllipse && i < o->ObjectMarkerShapeCount;
-        }
-    }
+    placeMarkersOnSelection();
     layoutViewportAfresh();
 }
 
-void FormChildResult::showFrameOnPixel(int x, int y)
+void FormChildResult::frameSelection()
 {
-    // At zoom 1 a one-pixel frame would not show: the 3 x 3 square around the pixel, as a press
-    // and every later drawing of the map place it.
-    view_.shape[0] = {sv::pointFrame(x, y, zoom()), true};
+    placeMarkersOnSelection();
     Picture11->update();
+}
+
+void FormChildResult::placeMarkersOnSelection()
+{
+    const sv::ImageObject* o = object();
+    if (!o) return;
+    const int z = zoom();
+    // Markers follow the object's selection at the zoom of the moment. At zoom 1 a one-pixel
+    // frame would not show: the 3 x 3 square around the pixel, as a press places it.
+    const int kind = o->ObjectSelectionKind;
+    if (kind == sv::SelectionPoint || kind == sv::SelectionEllipse)
+        view_.shape[0].rect = sv::pointFrame(o->ObjectPointX, o->ObjectPointY, z);
+    else
+        view_.shape[0].rect = sv::drawnRectangleFrame(o->ObjectPointX, o->ObjectPointY, std::max(o->ObjectCornerX, o->ObjectPointX),
+                                                 std::max(o->ObjectCornerY, o->ObjectPointY), z);
+    for (int i = 1; i < 4; ++i) {
+        const auto& pt = o->EllipseClickPoints[static_cast<std::size_t>(i)];
+        view_.shape[static_cast<std::size_t>(i)].rect = {(pt[0] - 1) * z, (pt[1] - 1) * z, z, z};
+        view_.shape[static_cast<std::size_t>(i)].visible = kind == sv::SelectionEllipse && i < o->ObjectMarkerShapeCount;
+    }
 }
 
 void FormChildResult::layoutViewportAfresh()

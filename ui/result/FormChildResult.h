@@ -108,10 +108,10 @@ public:
     // Re-reads the object's size and zoom, sizes the map and places the markers from the
     // object's selection.
     void refreshMap();
-    // Puts the selection frame `Shape(1)` on the map pixel (x, y), 1-based, and shows it: the
-    // chosen point that a computation starts with (a zoom × zoom square on the pixel; at zoom 1 the
-    // 3 × 3 square around it).
-    void showFrameOnPixel(int x, int y);
+    // Puts the selection frame `Shape(1)` and the rim markers on the object's selection as it now
+    // stands (a computation's chosen point or whole image, a project's rectangle), without drawing
+    // the map again.
+    void frameSelection();
     // The viewport and its bars laid out again for the map and the window as they now stand (after
     // the window was placed and sized by its owner).
     void layoutViewportAfresh();
@@ -258,6 +258,9 @@ private:
     QImage mapImage_;
     QButtonGroup* tools_ = nullptr;
     bool active_ = false;
+
+    // The markers' places from the object's selection at the zoom of the moment.
+    void placeMarkersOnSelection();
 
     // Window state.
     sv::SelectionView view_;

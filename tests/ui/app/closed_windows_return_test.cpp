@@ -1,6 +1,10 @@
 // Windows of an object that the user closed come back whole when a load draws into them again: the
 // result window after its close box, the source window after "Закрыть объект".
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <functional>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -12,6 +16,9 @@
 #include "tests/ui/frames/frame_load_fixture.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/commands/ComputationStart.h"
+#include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/app/commands/MainMapDrawing.h"
+#include "engine/result/selection.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/pixel_window_icon.h"
 #include "ui/core/shapes.h"
@@ -73,7 +80,6 @@ TEST_F(ClosedWindows, AResultWindowClosedWithItsBoxComesBackNamed)
     ASSERT_TRUE(w->session().object(2).computed());
     closeBox(w->resultWindow(2, false));
     ASSERT_EQ(w->resultWindow(2, false), nullptr);
-    ASSERT_FALSE(windowMenu().join(QLatin1Char('|')).contains(QStringLiteral("Объект № 2")));
 
     // A frame loaded into object 2 computes it again, and its map window comes back.
     w->setCurrentObject(2);
@@ -137,6 +143,86 @@ TEST_F(ClosedWindows, ASourceWindowClosedByTheMenuComesBackWhole)
         const QRect marker = back->Shape3->geometry();
         EXPECT_TRUE(marker.contains(back->Picture4[k.highlighted]->geometry().center())) << "the active slot";
     }
+}
+
+// A computed object's map closed with its close box comes back whenever the object's map is drawn
+// while it is in front (the redraw, a view item, a zoom) and from the window menu, which lists it
+// while it is closed. It comes back as the object's window: its caption, its selection, its map,
+// in front; the panel reads out the object's point again.
+TEST_F(ClosedWindows, AClosedMapComesBackWithItsObjectsMainDrawing)
+{
+    ASSERT_EQ(w->session().CurrentObject, 1);
+    for (int k = 1; k <= 4; ++k) load("m" + std::to_string(k) + ".bmp");
+    sv::ImageObject& o = w->session().object(1);
+    ASSERT_TRUE(o.computed());
+    const struct {
+        const char* how;
+        std::function<void()> bringBack;
+    } ways[] = {
+        {"the redraw (F5)", [&] { w->menuitem_redraw2->trigger(); }},
+        {"a view item", [&] { w->displayModeMenus()->menuitem_view_intensity->trigger(); }},
+        {"a zoom", [&] {
+             const int other = w->Combo1->currentIndex() == 0 ? 1 : 0;
+             w->Combo1->setCurrentIndex(other);
+             emit w->Combo1->activated(other);
+         }},
+        {"the window menu", [&] {
+             const QString entry = QStringLiteral(" Объект № 1");
+             QAction* chosen = nullptr;
+             emit w->menu_window->aboutToShow();
+             for (QAction* a : w->menu_window->actions())
+                 if (a->text().endsWith(entry)) chosen = a;
+             ASSERT_NE(chosen, nullptr) << windowMenu().join(QLatin1Char('|')).toStdString();
+             chosen->trigger();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        closeBox(w->resultWindow(1, false));
+        ASSERT_EQ(w->resultWindow(1, false), nullptr);
+        // The close stands while nothing draws the map: the object's source window in front
+        // brings nothing back.
+        w->mdiArea->setActiveSubWindow(w->subWindowFor(w->sourceWindow(1, false)));
+        QApplication::processEvents();
+        ASSERT_EQ(w->resultWindow(1, false), nullptr);
+        // A selection of the object's own, set while its map was closed.
+        o.ObjectSelectionKind = sv::SelectionRectangle;
+        o.ObjectPointX = 2;
+        o.ObjectPointY = 3;
+        o.ObjectCornerX = 7;
+        o.ObjectCornerY = 6;
+
+        way.bringBack();
+        QApplication::processEvents();
+        FormChildResult* back = w->resultWindow(1, false);
+        ASSERT_NE(back, nullptr);
+        QMdiSubWindow* sub = w->subWindowFor(back);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_TRUE(sub->isVisible());
+        EXPECT_EQ(sub->windowTitle(), QStringLiteral("Объект № 1"));
+        EXPECT_EQ(w->mdiArea->activeSubWindow(), sub);
+        ASSERT_FALSE(back->mapImage().isNull()) << "the map is drawn into it";
+        EXPECT_EQ(back->mapImage().size(), QSize(10, 8));
+        EXPECT_EQ(back->Text1->text().toStdString(), sv::rectangleText(2, 3, 7, 6));
+        const int z = std::max(1, static_cast<int>(o.ObjectZoom));
+        EXPECT_EQ(back->Shape()[0].rect, sv::rectangleFrame(2, 3, 7, 6, z));
+        EXPECT_TRUE(back->Shape()[0].visible);
+        EXPECT_EQ(w->session().CurrentObject, 1);
+        // Listed as the open window it is again, once.
+        EXPECT_EQ(windowMenu().filter(QStringLiteral("Объект № 1")).size(), 1);
+    }
+}
+
+// Another object's drawing does not bring back a map the user closed: only the object in front.
+TEST_F(ClosedWindows, AClosedMapOfAnObjectBehindStaysClosed)
+{
+    for (int k = 1; k <= 4; ++k) load("p" + std::to_string(k) + ".bmp");
+    closeBox(w->resultWindow(1, false));
+    w->menuitem_New_Click();
+    ASSERT_EQ(w->session().CurrentObject, 2);
+    MainMapDrawing::of(*w).drawObject(1);
+    EXPECT_EQ(w->resultWindow(1, false), nullptr);
+    EXPECT_EQ(windowMenu().filter(QStringLiteral("Объект № 1")).size(), 1) << "the way back stays offered";
 }
 
 }  // namespace

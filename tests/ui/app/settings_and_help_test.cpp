@@ -447,6 +447,32 @@ TEST(TipOfTheDay, ComesUpOverTheMainWindowShownAfterIt)
     tip->close();
 }
 
+// «Совет дня» chosen while the tip window lies behind the main window brings it back with the
+// keyboard: Return and Esc answer its buttons, not the main window's commands.
+TEST(TipOfTheDay, ComesBackFromBehindTheMainWindowWithTheKeyboard)
+{
+    QTemporaryDir dir;
+    writeFile(QDir(dir.path()).filePath("TIPOFDAY.TXT"), "<№1>Первый совет\r\n<№2>Второй совет\r\n");
+    MDIForm1 w(nullptr, dir.path(), dir.path() + "/config");
+    w.showTipsAtStartupEnabled = false;
+    w.MDIForm_Load();
+    w.show();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // The main window clicked: the tip window (open or not yet) lies behind it.
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 2000));
+        w.menuitem_Tipofday->trigger();
+        frmTip* tip = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<frmTip*>(top); t && t->isVisible()) tip = t;
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([tip] { return QApplication::activeWindow() == tip; }, 2000));
+    }
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<frmTip*>(top)) t->close();
+}
+
 TEST(TipOfTheDay, MissingFileShowsTheMessage)
 {
     QTemporaryDir dir;

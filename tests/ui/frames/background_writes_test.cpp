@@ -314,7 +314,7 @@ TEST_F(BackgroundWrites, AFileThatAppearsWhileTheFrameIsMadeIsKept)
     EXPECT_TRUE(messages.front().startsWith(QStringLiteral("При записи файла ") + path(QStringLiteral("X"))))
         << messages.front().toStdString();
     EXPECT_TRUE(messages.front().contains(QStringLiteral("появился"))) << messages.front().toStdString();
-    EXPECT_TRUE(messages.front().endsWith(QStringLiteral("\r\nКадр для 135° синтезировался для объекта № 1.")))
+    EXPECT_TRUE(messages.front().endsWith(QStringLiteral("\r\nКадр для 135° объекта № 1 не загружен, его можно синтезировать снова.")))
         << messages.front().toStdString();
     EXPECT_FALSE(w->session().object(1).CurrentFrameLoaded[3]);
     EXPECT_FALSE(one->Command3[3]->isHidden());

@@ -467,7 +467,7 @@ TEST_F(SourceFramesTest, FailedWriteKeepsTheOldFileAndTheSlot)
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], QStringLiteral("При записи файла ") + saveAs);
     EXPECT_EQ(lines[1], QStringLiteral("выявилась ошибка № 75"));
-    EXPECT_EQ(lines[3], QStringLiteral("Кадр для 135° синтезировался для объекта № 1."));
+    EXPECT_EQ(lines[3], QStringLiteral("Кадр для 135° объекта № 1 не загружен, его можно синтезировать снова."));
     // Nothing was written, so the button stays for another try; the chosen file stays the path.
     EXPECT_FALSE(f->Command3[3]->isHidden());
     EXPECT_EQ(QString::fromStdString(w->session().FramePath), saveAs);

@@ -866,7 +866,7 @@ TEST_F(ResultWindows, OnePixelShapesShowAtZoomOneAndThreeThroughARedraw)
              QTest::mouseClick(r2->Option3, Qt::LeftButton);
              o.ObjectPointX = o.ObjectCornerX = 9;
              o.ObjectPointY = o.ObjectCornerY = 4;
-             r2->showFrameOnPixel(9, 4);
+             r2->frameSelection();
          },
          [&](int z) { return frame(9, 4, 9, 4, z); }},
         {"three rim markers",

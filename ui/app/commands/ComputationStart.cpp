@@ -357,6 +357,20 @@ void ComputationStart::finish()
     sv::Session& s = w_.session();
     sv::ImageObject& o = s.object(object_);
     setBusy(true);
+    // The chosen point (the worst pixel) or the whole image is the object's selection before its
+    // map is drawn: the drawing frames the selection the object has, and so does every later one.
+    if (s.MaxBrightnessDeficit > 0.0f && o.ObjectMaxDeficitX != 0 && o.ObjectMaxDeficitY != 0) {
+        o.ObjectPointX = o.ObjectMaxDeficitX;
+        o.ObjectPointY = o.ObjectMaxDeficitY;
+        o.ObjectCornerX = o.ObjectMaxDeficitX;
+        o.ObjectCornerY = o.ObjectMaxDeficitY;
+        if (o.ObjectMarkerShapeCount == 0) o.ObjectMarkerShapeCount = 1;
+    } else {
+        o.ObjectPointX = 1;
+        o.ObjectPointY = 1;
+        o.ObjectCornerX = o.ObjectWidth;
+        o.ObjectCornerY = o.ObjectHeight;
+    }
     FormChildResult* res = w_.resultWindow(object_);
     QMdiSubWindow* sub = w_.subWindowFor(res);
     if (sub) sub->show();
@@ -365,27 +379,15 @@ void ComputationStart::finish()
     res->VScroll5->setMinimum(0);
     ++w_.redrawCount;
     if (w_.redrawMainMap) w_.redrawMainMap();
+    // Also when the drawing was put off (a polarizer angle not yet given): the map kept shows the
+    // selection the object now has.
+    res->frameSelection();
     setBusy(false);
 
     // The result window inside the main window: as wide as its read-outs, taller and wider when
     // the map needs it and the main window has room, at the bottom of the window area.
     if (sub) placeResultWindow(w_, object_, ResultWidth::FromScales);
 
-
-    if (s.MaxBrightnessDeficit > 0.0f && o.ObjectMaxDeficitX != 0 && o.ObjectMaxDeficitY != 0) {
-        o.ObjectPointX = o.ObjectMaxDeficitX;
-        o.ObjectPointY = o.ObjectMaxDeficitY;
-        o.ObjectCornerX = o.ObjectMaxDeficitX;
-        o.ObjectCornerY = o.ObjectMaxDeficitY;
-        if (o.ObjectMarkerShapeCount == 0) o.ObjectMarkerShapeCount = 1;
-        // The map was drawn before the point was known: its frame moves onto the worst pixel now.
-        res->showFrameOnPixel(o.ObjectMaxDeficitX, o.ObjectMaxDeficitY);
-    } else {
-        o.ObjectPointX = 1;
-        o.ObjectPointY = 1;
-        o.ObjectCornerX = o.ObjectWidth;
-        o.ObjectCornerY = o.ObjectHeight;
-    }
     // The selection's coordinates name the point (or the whole image) the computation chose, as
     // a click there would, and the panel shows that point's values instead of an earlier pixel's.
     res->Text1->setText(QString::fromStdString(sv::selectionText(o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY)));

@@ -90,10 +90,12 @@ void tellAboutFile(QPointer<MDIForm1> main, QPointer<FormChild> window, CommandO
     if (!main) return;
     modal::whenNoDialog(main, [main, window, target, index, text] {
         if (!main || !main->isVisible()) return;
-        QString told = text + QStringLiteral("\r\nКадр для %1 синтезировался для объекта № %2")
+        // Every message told here is of a frame that did not land in its slot: the object goes on
+        // without it, and its synthesis button stays for another try.
+        QString told = text + QStringLiteral("\r\nКадр для %1 объекта № %2 не загружен")
                                   .arg(QString::fromUtf8(kAngles[index]))
                                   .arg(target.number);
-        told += commandObjectStays(*main, target) ? QStringLiteral(".")
+        told += commandObjectStays(*main, target) ? QStringLiteral(", его можно синтезировать снова.")
                                                   : QStringLiteral("; этот объект с тех пор закрыт или заменён другим.");
         if (window && window->message) {
             window->message(told, true);

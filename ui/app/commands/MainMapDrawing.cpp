@@ -8,6 +8,7 @@
 #include "engine/maps/ellipsometry.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/app/commands/result_window_return.h"
 #include "ui/core/background_work.h"
 #include "ui/core/modal_gate.h"
 #include "ui/result/FormChildResult.h"
@@ -36,7 +37,10 @@ void MainMapDrawing::drawObject(int n)
     sv::Session& s = main_.session();
     sv::ImageObject& o = s.object(n);
     FormChildResult* w = main_.resultWindow(n, false);
-    if (!w || !o.computed() || drawing_) return;
+    // The map of the object in front is drawn even when the user closed its window: the window
+    // comes back (below, once the map can be drawn). Another object's closed map waits until that
+    // object is in front and its map is drawn.
+    if ((!w && n != s.CurrentObject) || !o.computed() || drawing_) return;
     drawing_ = true;
 
     // The object's own map of the session's mode: a four-frame object shows the composite map in
@@ -64,6 +68,13 @@ void MainMapDrawing::drawObject(int n)
             drawing_ = false;
             return;
         }
+    }
+
+    const bool broughtBack = !w;
+    if (broughtBack) w = bringBackResultWindow(main_, n);
+    if (!w) {
+        drawing_ = false;
+        return;
     }
 
     // The blink timer stays still while a map is drawn.
@@ -109,6 +120,7 @@ void MainMapDrawing::drawObject(int n)
 
     if (main_.Timer2) main_.Timer2->start(200);
     drawing_ = false;
+    if (broughtBack) showBroughtBackResultWindow(main_, n);
 }
 
 std::optional<int> MainMapDrawing::drawnMode(int n) const

@@ -36,6 +36,7 @@
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/ExportCommands.h"
 #include "ui/app/commands/result_placement.h"
+#include "ui/app/commands/result_window_return.h"
 #include "ui/frames/FormChild.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/MainMapDrawing.h"
@@ -69,23 +70,6 @@ sv::ImageObject keptAcrossProjects(const sv::ImageObject& o)
     sv::ImageObject kept;
     kept.ObjectZoom = o.ObjectZoom;
     return kept;
-}
-
-// What the result window's selection readout shows for the object's selection after it is opened.
-QString selectionExtentText(const sv::ImageObject& o)
-{
-    const int kind = o.ObjectSelectionKind;
-    if (kind == sv::SelectionEllipse && o.ObjectSphereFitted) {
-        sv::EllipseFit box;
-        box.boxLeft = o.EllipseBoxLeft;
-        box.boxTop = o.EllipseBoxTop;
-        box.boxWidth = o.EllipseBoxWidth;
-        box.boxHeight = o.EllipseBoxHeight;
-        return QString::fromStdString(sv::ellipseBoxText(box));
-    }
-    if (kind >= sv::SelectionRectangle && kind <= sv::SelectionHorizontalCylinder)
-        return QString::fromStdString(sv::rectangleText(o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY));
-    return {};
 }
 
 // A question of the open with «Да» and «Нет», «Нет» the default; a question closed without a

@@ -1,0 +1,120 @@
+// What a map frames is its object's selection: a project's rectangle while the object waits for a
+// missing frame, and the whole image (or the worst pixel) its computation chooses once the frame
+// is synthesised, whatever the selection was before and however the map is drawn afterwards.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "engine/network/project_writer.h"
+#include "engine/result/selection.h"
+#include "tests/ui/frames/frame_load_fixture.h"
+#include "ui/app/commands/ComputationStart.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "ui/frames/FormChild.h"
+#include "ui/result/FormChildResult.h"
+
+using namespace svtest;
+
+namespace {
+
+struct SelectionFrame : FrameLoadFixture {
+    std::vector<sv::ProjectMessage> messages;
+    bool synthesised = false;
+
+    void SetUp() override
+    {
+        FrameLoadFixture::SetUp();
+        ProjectCommands::of(*w).report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
+        ProjectCommands::of(*w).askGreyRule = [](sv::ImageObject&) {};
+        FrameLoadCommand::of(*w).startComputation = [this](int) { w->computationStart(); };
+    }
+    void TearDown() override { sv::testing::closeDialogs(*w); }
+
+    // A project of one 40 x 30 plane object whose rectangle is (x1, y1)-(x2, y2) and whose 135°
+    // frame is named but missing.
+    QString writeProject(int x1, int y1, int x2, int y2)
+    {
+        sv::NetworkSettings net;
+        net.ReferenceObjectCount = 1;
+        sv::ReferenceObject& r = net.reference(1);
+        r.ObjectWidth = 40;
+        r.ObjectHeight = 30;
+        r.ObjectSelectionKind = sv::SelectionRectangle;
+        r.ObjectPointX = x1;
+        r.ObjectPointY = y1;
+        r.ObjectCornerX = x2;
+        r.ObjectCornerY = y2;
+        for (int slot = 1; slot <= 4; ++slot) {
+            const std::string name = "plane_" + std::to_string(slot) + ".bmp";
+            QString path = QDir(dir.path()).filePath(QString::fromStdString(name));
+            if (slot != 4) {
+                Bytes b = makeBmp8(40, 30);
+                for (int i = 0; i < 256; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<std::uint8_t>(i);
+                for (std::size_t i = 1078; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(60 + 30 * slot + i % 5);
+                path = file(name, b);
+            }
+            r.ObjectFramePaths[static_cast<std::size_t>(slot - 1)] = path.toStdString();
+        }
+        const QString project = QDir(dir.path()).filePath(QStringLiteral("plane.txp"));
+        EXPECT_TRUE(sv::saveProject(std::filesystem::u8path(project.toStdString()), net, 1001.0, ',').ok());
+        return project;
+    }
+    sv::ImageObject& o() { return w->session().object(1); }
+    // The frame the map shows and the frame of the object's selection at the map's zoom.
+    void expectFrameOfSelection(FormChildResult* r)
+    {
+        const int z = std::max(1, static_cast<int>(o().ObjectZoom));
+        EXPECT_TRUE(r->Shape()[0].visible);
+        EXPECT_EQ(r->Shape()[0].rect, sv::drawnRectangleFrame(o().ObjectPointX, o().ObjectPointY, o().ObjectCornerX,
+                                                              o().ObjectCornerY, z));
+        EXPECT_EQ(r->Text1->text().toStdString(),
+                  sv::selectionText(o().ObjectPointX, o().ObjectPointY, o().ObjectCornerX, o().ObjectCornerY));
+    }
+};
+
+TEST_F(SelectionFrame, AProjectsObjectComputedAfterASynthesisFramesTheWholeImage)
+{
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(writeProject(10, 10, 30, 25)));
+    ASSERT_EQ(messages.size(), 1u) << "the missing frame is told";
+    ASSERT_FALSE(o().computed());
+    ASSERT_EQ(o().ObjectSynthesisButton, 4);
+
+    FormChild* src = w->sourceWindow(1, false);
+    ASSERT_NE(src, nullptr);
+    src->askYesNo = [](const QString&, const QString&) { return true; };
+    src->chooseSaveFile = [this](const QString&, const QString&, const QString&) {
+        return QDir(dir.path()).filePath(QStringLiteral("plane_4.bmp"));
+    };
+    src->message = [](const QString& t, bool) { ADD_FAILURE() << t.toStdString(); };
+    src->synthesisFinished = [this] { synthesised = true; };
+    src->Command3_Click(3);
+    QElapsedTimer t;
+    t.start();
+    while ((!synthesised || ComputationStart::of(*w).running()) && t.elapsed() < 30000) {
+        sv::testing::closeDialogs(*w);  // the frame-shift window confirmed, an offer refused
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_TRUE(synthesised);
+    ASSERT_FALSE(ComputationStart::of(*w).running());
+    ASSERT_TRUE(o().computed());
+
+    // No degree above 1: the computation chose the whole image, and the map frames it, not the
+    // project's rectangle it showed before.
+    FormChildResult* r = w->resultWindow(1, false);
+    ASSERT_NE(r, nullptr);
+    ASSERT_FALSE(r->mapImage().isNull());
+    EXPECT_EQ(o().ObjectPointX, 1);
+    EXPECT_EQ(o().ObjectPointY, 1);
+    EXPECT_EQ(o().ObjectCornerX, 40);
+    EXPECT_EQ(o().ObjectCornerY, 30);
+    EXPECT_EQ(o().ObjectSelectionKind, sv::SelectionRectangle);
+    expectFrameOfSelection(r);
+    // And so does every later drawing.
+    w->menuitem_redraw2->trigger();
+    expectFrameOfSelection(r);
+}
+
+}  // namespace

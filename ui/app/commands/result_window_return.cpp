@@ -1,0 +1,79 @@
+#include "ui/app/commands/result_window_return.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScrollBar>
+
+#include "engine/app/session.h"
+#include "engine/result/ellipse_fit.h"
+#include "engine/result/selection.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/commands/redraw.h"
+#include "ui/app/commands/result_placement.h"
+#include "ui/result/FormChildResult.h"
+
+QString selectionExtentText(const sv::ImageObject& o)
+{
+    const int kind = o.ObjectSelectionKind;
+    if (kind == sv::SelectionEllipse && o.ObjectSphereFitted) {
+        sv::EllipseFit box;
+        box.boxLeft = o.EllipseBoxLeft;
+        box.boxTop = o.EllipseBoxTop;
+        box.boxWidth = o.EllipseBoxWidth;
+        box.boxHeight = o.EllipseBoxHeight;
+        return QString::fromStdString(sv::ellipseBoxText(box));
+    }
+    if (kind >= sv::SelectionRectangle && kind <= sv::SelectionHorizontalCylinder)
+        return QString::fromStdString(sv::rectangleText(o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY));
+    return {};
+}
+
+FormChildResult* bringBackResultWindow(MDIForm1& main, int n)
+{
+    if (FormChildResult* open = main.resultWindow(n, false)) return open;
+    const sv::ImageObject& o = main.session().object(n);
+    if (!o.computed()) return nullptr;
+    FormChildResult* res = main.resultWindow(n);
+    if (QMdiSubWindow* sub = main.subWindowFor(res)) sub->show();
+    res->show();
+    res->HScroll5->setMinimum(0);
+    res->VScroll5->setMinimum(0);
+    // The selection the object has, as a press on the map would name it; a sphere not yet fitted
+    // names none.
+    QString extent = selectionExtentText(o);
+    if (extent.isEmpty() && o.ObjectSelectionKind != sv::SelectionEllipse)
+        extent = QString::fromStdString(sv::selectionText(o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY));
+    res->Text1->setText(extent);
+    return res;
+}
+
+void showBroughtBackResultWindow(MDIForm1& main, int n)
+{
+    QMdiSubWindow* sub = main.subWindowFor(main.resultWindow(n, false));
+    if (!sub) return;
+    placeResultWindow(main, n, ResultWidth::FromScales);
+    main.mdiArea->setActiveSubWindow(sub);
+    if (n == main.session().CurrentObject) main.showChosenPointReadout();
+}
+
+void appendClosedMapsToWindowList(MDIForm1& main, QList<QAction*>& entries, int number)
+{
+    const sv::Session& s = main.session();
+    for (int n = 1; n <= s.ObjectCount && n <= sv::kMaxObjects; ++n) {
+        if (main.resultWindow(n, false) || !s.object(n).computed()) continue;
+        QAction* a = main.menu_window->addAction(QStringLiteral("&%1 Объект № %2").arg(number++).arg(n));
+        a->setCheckable(true);
+        a->setChecked(false);
+        QObject::connect(a, &QAction::triggered, &main, [&main, n] {
+            // The object comes to the front first, so that its map is the main drawing's.
+            main.bringObjectToFront(n);
+            if (n != main.session().CurrentObject) return;
+            ПерерисовкаГлавногоИзображения(main);
+            refreshCurrentResultWindow(main);
+        });
+        entries << a;
+    }
+}
