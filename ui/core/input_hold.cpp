@@ -1,18 +1,49 @@
 #include "ui/core/input_hold.h"
 
+#include "ui/core/modal_gate.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 #include <vector>
+
+namespace {
+
+int g_holds = 0;  // holds alive, nested ones included
+
+// The windows whose close box was clicked while input was held, closed once no hold is left.
+std::vector<QPointer<QWidget>>& closesHeld()
+{
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+
+void closeHeldWindows()
+{
+    if (g_holds > 0) return;  // a hold began meanwhile: its end closes them
+    auto windows = std::move(closesHeld());
+    closesHeld().clear();
+    for (const QPointer<QWidget>& w : windows)
+        if (w) w->close();
+}
+
+QWidget* widgetOf(QObject* watched)
+{
+    if (auto* widget = qobject_cast<QWidget*>(watched)) return widget;
+    if (auto* window = qobject_cast<QWindow*>(watched))
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window) return top;
+    return nullptr;
+}
+
+}  // namespace
 
 class InputHold::Filter : public QObject {
 public:
     explicit Filter(Reach reach) : reach_(reach) {}
-
-    // The windows whose close box was clicked during the hold.
-    std::vector<QPointer<QWindow>> closes;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
@@ -38,7 +69,7 @@ protected:
         case QEvent::Close:
             // Only the window system's close box: a window the program closes itself closes.
             if (!e->spontaneous()) return false;
-            if (auto* window = qobject_cast<QWindow*>(watched)) closes.emplace_back(window);
+            if (QWidget* w = widgetOf(watched)) closesHeld().emplace_back(w);
             e->ignore();
             return true;
         default: return false;
@@ -49,11 +80,17 @@ private:
     Reach reach_;
 };
 
-InputHold::InputHold(Reach reach) : filter_(std::make_unique<Filter>(reach)) { qApp->installEventFilter(filter_.get()); }
+InputHold::InputHold(Reach reach) : filter_(std::make_unique<Filter>(reach))
+{
+    ++g_holds;
+    qApp->installEventFilter(filter_.get());
+}
 
 InputHold::~InputHold()
 {
     qApp->removeEventFilter(filter_.get());
-    for (const QPointer<QWindow>& window : filter_->closes)
-        if (window) QTimer::singleShot(0, window.data(), [window] { if (window) window->close(); });
+    // Closed from the event loop, and not under a dialog or a command that waits for its work:
+    // the command whose work held the close has returned by then.
+    if (--g_holds == 0 && !closesHeld().empty())
+        QTimer::singleShot(0, qApp, [] { modal::whenNoDialog(nullptr, [] { closeHeldWindows(); }); });
 }

@@ -12,7 +12,8 @@ public:
         Acting,
         // Also the pointer's moves, drags and the window system's close boxes: a command waits for
         // its work in a nested event loop, and nothing of the user's may act in its middle. A
-        // window closed meanwhile by its close box closes once the hold ends.
+        // window whose close box was clicked meanwhile closes once no hold is left and the command
+        // has returned.
         Everything,
     };
     explicit InputHold(Reach reach = Acting);

@@ -280,4 +280,30 @@ TEST_F(ProjectFrameShifts, KeysTypedDuringTheLoadLeaveTheFrameShiftWindowOpen)
     qApp->removeEventFilter(&spy);
 }
 
+// The main window's close box clicked while a project's frames load closes the program once the
+// load is over, not in its middle: the project's object still gets its frame-shift window.
+TEST_F(ProjectFrameShifts, TheCloseBoxDuringTheLoadClosesTheProgramAfterIt)
+{
+    const std::vector<QString> frames = frameSet(1, 20, 15);
+    ASSERT_TRUE(w->windowHandle());
+    svtest::WorkerGate gate(QStringLiteral("загрузка кадра"));
+    bool clicked = false, openAfterTheClick = false;
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (clicked || !gate.holdsNow()) return;
+        clicked = true;
+        w->windowHandle()->close();  // as the window system sends the close box's click
+        openAfterTheClick = w->isVisible();
+        gate.release();
+    });
+    user.start();
+    openProject(projectOf(frames, 20, 15));
+    user.stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(openAfterTheClick) << "the program closed in the middle of the load";
+    EXPECT_EQ(toolsShown, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 5000)) << "the close box's click was lost";
+}
+
 }  // namespace
