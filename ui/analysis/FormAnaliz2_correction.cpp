@@ -92,9 +92,8 @@ void FormAnaliz2::Command1_Click()
     terms.pointer = BusyKind::ArrowHourglass;
     terms.object = &o;
     terms.what = QStringLiteral("исправление градаций");
-    terms.dropped = [self] {
-        if (self) self->correctionDropped();
-    };
+    // (The window going itself drops the search without calling back into it.)
+    terms.dropped = [this] { correctionDropped(); };
     worker_ = BackgroundWork::start(
         this, terms,
         [state, packed, corrected, progress](sv::Progress&) {

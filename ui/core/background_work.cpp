@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ui/core/input_hold.h"
 #include "ui/core/modal.h"
 #include "ui/core/modal_gate.h"
 
@@ -121,10 +122,13 @@ WorkOutcome BackgroundWork::run(const WorkSpec& terms, Work work)
         loop.quit();
     };
     // The command waits here for its own work: another work's end that would open a window or
-    // start a computation waits until the command has returned.
+    // start a computation waits until the command has returned. What the user types or clicks
+    // meanwhile is dropped, as during a computation: kept for later, a key would answer the
+    // dialog the command opens next (a project's frame-shift window after its frames).
     const modal::CommandWait commandWaits;
+    const InputHold hold(InputHold::Everything);
     w.launch();
-    if (!over) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!over) loop.exec();
     return *w.outcome_;
 }
 
@@ -132,8 +136,13 @@ BackgroundWork* BackgroundWork::start(QObject* context, const WorkSpec& terms, W
 {
     auto* w = new BackgroundWork(terms, std::move(work));
     // Work whose window goes first is waited for there, and its end is not delivered: it is
-    // dropped, as with its object.
-    if (context) connect(context, &QObject::destroyed, w, [w] { w->drop(); });
+    // dropped, as with its object. `destroyed` comes when the window's own destructor has run
+    // (a QPointer to it is not cleared yet): the window's hook is not called into it.
+    if (context)
+        connect(context, &QObject::destroyed, w, [w] {
+            w->contextGone_ = true;
+            w->drop();
+        });
     w->ended_ = [w, then = std::move(then)] {
         const WorkOutcome outcome = *w->outcome_;
         w->deleteLater();
@@ -177,12 +186,13 @@ bool BackgroundWork::refusedBusy(QWidget* parent, const void* object)
 void BackgroundWork::waitFor(const void* object)
 {
     const modal::CommandWait commandWaits;
+    const InputHold hold(InputHold::Everything);
     while (BackgroundWork* w = on(object)) {
         w->wait();
         // Its end would arrive as a queued call; it is delivered now, and whatever it starts in
         // turn is waited for as well.
         w->end();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents();
     }
 }
 
@@ -196,9 +206,11 @@ void BackgroundWork::drop()
     if (ended_already_) return;  // its end has been delivered already
     abandoned_ = true;
     wait();
-    const auto dropped = spec_.dropped;
+    const auto dropped = contextGone_ ? std::function<void()>() : spec_.dropped;
+    const auto afterDrop = spec_.afterDrop;
     end();
     if (dropped) dropped();
+    if (afterDrop) afterDrop();
 }
 
 void BackgroundWork::refuse(QWidget* parent, const QString& text)

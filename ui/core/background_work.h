@@ -31,10 +31,15 @@ struct WorkSpec {
     sv::MemoryNeed need;           // what the object needs, for a refusal for want of memory
     // Called on the UI thread at each poll while the work runs (a window's own progress sign).
     std::function<void(const sv::Progress&)> watch;
-    // Called on the UI thread instead of the end when the work is dropped (its object replaced or
-    // closed, the window that started it closed, the program ending), so that whoever started it
-    // can let go of what it set up, and tell what the work did outside the object (a file written).
+    // Called on the UI thread instead of the end when the work is dropped while the window that
+    // started it stays (its object replaced or closed, the program ending), so that the window can
+    // let go of what it set up. Not called when that window goes itself: its work is dropped from
+    // its `destroyed`, when the window's own members have gone already.
     std::function<void()> dropped;
+    // Called after every drop, that of the starting window's own close included, to tell what the
+    // work did outside its object (a file written). It reaches nothing of the window that started
+    // the work, synchronously.
+    std::function<void()> afterDrop;
     // False when the window shows its own sign (the map's hourglass) and the screen's pointer
     // stays as it is.
     bool screenPointer = true;
@@ -47,8 +52,8 @@ public:
     using Then = std::function<void(const WorkOutcome&)>;
 
     // Runs `work` on a worker thread and returns when it has ended. Meanwhile the event loop goes
-    // on without user input: the windows paint and the pointer moves, and what the user does
-    // waits for the end.
+    // on without user input: the windows paint and the pointer moves, and what the user types or
+    // clicks is dropped (a close box closes its window once the work has ended).
     static WorkOutcome run(const WorkSpec& terms, Work work);
     // Starts `work` and returns at once; `then` runs on the UI thread when it has ended. When
     // `context` goes first, it waits there for the work, and `then` does not run.
@@ -65,7 +70,8 @@ public:
     static QString busyText(const void* object);
     // A command on a busy object is refused with that text: true when it was.
     static bool refusedBusy(QWidget* parent, const void* object);
-    // Waits until no work runs on the object any more (the ends are delivered as usual).
+    // Waits until no work runs on the object any more (the ends are delivered as usual; the user's
+    // input meanwhile is dropped, as in `run`).
     static void waitFor(const void* object);
     // The work on an object that goes (closed, replaced by a project, the program ending): waited
     // for, and its end not delivered; its `dropped` is called instead.
@@ -116,4 +122,5 @@ private:
     std::function<void()> ended_;
     bool ended_already_ = false;
     bool abandoned_ = false;
+    bool contextGone_ = false;  // dropped because the window that started it goes
 };

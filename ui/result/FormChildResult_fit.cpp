@@ -32,10 +32,8 @@ void FormChildResult::startEllipseFit()
     terms.what = QStringLiteral("подбор границы сферы");
     terms.screenPointer = false;  // the map shows the hourglass
     // The object was replaced or closed meanwhile: the fit is dropped, and the map lets go of it.
-    QPointer<FormChildResult> self = this;
-    terms.dropped = [self] {
-        if (self) self->endEllipseFit();
-    };
+    // (A map that goes itself drops its fit without calling back into it.)
+    terms.dropped = [this] { endEllipseFit(); };
     BackgroundWork::start(
         this, terms, [result, points, W, H](sv::Progress&) { *result = sv::fitSphereBoundary(points, W, H); },
         [this, result, points](const WorkOutcome& outcome) {

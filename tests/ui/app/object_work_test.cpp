@@ -82,6 +82,16 @@ struct ObjectWork : ObjectBoundWindows, ::testing::WithParamInterface<Case> {
     // A rectangle over the whole image of object 1, analysed as the main window's button does.
     FormAnaliz2* analyseObject1()
     {
+        startAnalysisOfObject1();
+        waitIdle();
+        FormAnaliz2* f = gradationWindow(*w);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f->isVisible(); }, 5000));
+        return f;
+    }
+
+    // The analysis started by the main window's button over the whole image of object 1.
+    void startAnalysisOfObject1()
+    {
         sv::ImageObject& o = object(1);
         o.ObjectSelectionKind = sv::SelectionRectangle;
         o.ObjectPointX = o.ObjectPointY = 1;
@@ -89,10 +99,6 @@ struct ObjectWork : ObjectBoundWindows, ::testing::WithParamInterface<Case> {
         o.ObjectCornerY = o.ObjectHeight;
         activate(1);
         QTest::mouseClick(w->Command5, Qt::LeftButton);
-        waitIdle();
-        FormAnaliz2* f = gradationWindow(*w);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f->isVisible(); }, 5000));
-        return f;
     }
 
     // Four clicks on the rim of a circle about (15, 12) start the fit.
@@ -149,6 +155,13 @@ TEST_P(ObjectWork, TheEndLandsInItsObjectOrNowhere)
     QPointer<FormAnaliz2> f = c.task == Task::Fit ? nullptr : analyseObject1();
     const int passesBefore = cs().passCount;
 
+    // A hook of the fit that reached the map once the map had begun to go (its `destroyed`, sent
+    // after the map's own destructor has run) would act on members already gone.
+    QObject watch;
+    bool mapGoing = false, goingMapReached = false;
+    QObject::connect(result(1), &QObject::destroyed, &watch, [&] { mapGoing = true; });
+    QObject::connect(result(1), &FormChildResult::ellipseFitFinished, &watch, [&] { goingMapReached = goingMapReached || mapGoing; });
+
     svtest::WorkerGate gate(QString::fromUtf8(heldWork(c.task)));
     if (c.task == Task::Fit) {
         clickRim();
@@ -164,11 +177,18 @@ TEST_P(ObjectWork, TheEndLandsInItsObjectOrNowhere)
     case Meanwhile::ProjectOpened:
         ASSERT_TRUE(ProjectCommands::of(*w).openProject(svtest::writeFourFrameProject(dir.path())));
         break;
-    case Meanwhile::WindowsClosed:
-        for (QWidget* own : {static_cast<QWidget*>(w->resultWindow(1, false)), static_cast<QWidget*>(w->sourceWindow(1, false))})
+    case Meanwhile::WindowsClosed: {
+        // The windows go while the task is still held, so that a task they started is dropped
+        // from their destruction, always, as a close box during long work drops it.
+        const QPointer<QWidget> map = w->resultWindow(1, false), source = w->sourceWindow(1, false);
+        for (QWidget* own : {map.data(), source.data()})
             if (QMdiSubWindow* sub = w->subWindowFor(own)) sub->close();
-        QTest::qWait(20);
+        ASSERT_TRUE(gate.holdsNow()) << "the task ended before its windows went";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !map && !source; }, 5000));
+        // The fit went with its map there and then.
+        if (c.task == Task::Fit) EXPECT_FALSE(BackgroundWork::busy(&object(1)));
         break;
+    }
     case Meanwhile::NewObject:
         w->setNewObjectEnabled(true);
         w->menuitem_New_Click();
@@ -207,6 +227,7 @@ TEST_P(ObjectWork, TheEndLandsInItsObjectOrNowhere)
         waitIdle();
     }
     EXPECT_FALSE(gate.overlapped()) << "two tasks ran on one object at once";
+    EXPECT_FALSE(goingMapReached) << "the fit's end or drop called into the map that was going";
 
     const sv::ImageObject& o1 = object(1);
     switch (c.task) {
@@ -312,6 +333,54 @@ TEST_F(CorrectionEndingInADialog, AnAdditionWhileTheObjectIsBusyIsRefused)
     }, 20000));
     waitIdle();
 }
+
+// The gradation window goes while its own work on object 1 is held: the analysis when its close
+// box is clicked, the correction (whose close box waits for it) when the program deletes the
+// window. The work is dropped from the window's destruction, there and then; nothing of it comes
+// back afterwards (no window, no note, no busy pointer), and the object takes the next work.
+struct WindowGoingWithItsWork : ObjectWork {
+    // `analysis`: the gradation analysis the main window's button runs; otherwise the correction.
+    void goesWhileHeld(bool analysis);
+};
+
+void WindowGoingWithItsWork::goesWhileHeld(bool analysis)
+{
+    computeCurrent(30, 24, 4, 2, 5, 3);
+    QPointer<FormAnaliz2> f = analysis ? nullptr : analyseObject1();
+    {
+        svtest::WorkerGate gate(analysis ? QStringLiteral("анализ градаций") : QString::fromUtf8(heldWork(Task::Correction)));
+        if (analysis) {
+            startAnalysisOfObject1();
+            f = w->findChild<FormAnaliz2*>();
+            ASSERT_TRUE(f);
+        } else {
+            QTest::mouseClick(f->Command1, Qt::LeftButton);
+            ASSERT_TRUE(f->correctionRunning());
+        }
+        ASSERT_TRUE(gate.holds());
+        ASSERT_TRUE(BackgroundWork::busy(&object(1)));
+        if (analysis) {
+            f->close();
+            ASSERT_TRUE(gate.holdsNow()) << "the analysis ended before its window went";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !f; }, 5000));
+        } else {
+            delete f.data();
+        }
+        EXPECT_FALSE(BackgroundWork::busy(&object(1))) << "the work outlived the window that started it";
+    }
+    const int passesBefore = cs().passCount;
+    cs().ОбновлениеЯркости(1);
+    waitIdle();
+    EXPECT_GT(cs().passCount, passesBefore) << "the object took no next work";
+    EXPECT_FALSE(object(1).gradation.GradationCorrected);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible() && (qobject_cast<QMessageBox*>(top) || qobject_cast<FormAnaliz2*>(top)))
+            << top->metaObject()->className() << " " << top->windowTitle().toStdString();
+}
+
+TEST_F(WindowGoingWithItsWork, AnalysisByTheCloseBox) { goesWhileHeld(true); }
+TEST_F(WindowGoingWithItsWork, CorrectionWithTheProgram) { goesWhileHeld(false); }
 
 INSTANTIATE_TEST_SUITE_P(
     TasksAndWhatHappensMeanwhile, ObjectWork,

@@ -4,6 +4,7 @@
 // and computes the table a fresh program computes from the same project.
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +14,7 @@
 
 #include "engine/network/project_writer.h"
 #include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/worker_gate.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/ProjectCommands.h"
@@ -226,6 +228,82 @@ TEST_F(ProjectFrameShifts, ThePanelShowsNothingOfTheObjectAProjectReplaced)
     EXPECT_TRUE(blank) << "the degree bar of the object that went";
     // Computed, the project's object has its own chosen point read out.
     EXPECT_NE(w->Label16->text(), QStringLiteral("Интенсивность:"));
+}
+
+// Esc and Return typed while a project's frames load answer nothing: they reach no window then,
+// nor later the project object's frame-shift window, which waits for the user (kept for after the
+// load, either key would close it as it opens). Typed during a frame read, and during the
+// alignment check that comes just before the window.
+TEST_F(ProjectFrameShifts, KeysTypedDuringTheLoadLeaveTheFrameShiftWindowOpen)
+{
+    // Sees the keys that get through to the program; installed first, it sees them after the
+    // program's own filters.
+    struct KeySpy : QObject {
+        QStringList seen;
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)
+                seen << QString::fromLatin1(watched->metaObject()->className());
+            return false;
+        }
+    } spy;
+    qApp->installEventFilter(&spy);
+    const std::vector<QString> frames = frameSet(1, 20, 15);
+    for (const char* work : {"загрузка кадра", "расчёт параметров"}) {
+        SCOPED_TRACE(work);
+        spy.seen.clear();
+        svtest::WorkerGate gate(QString::fromUtf8(work));
+        bool typed = false;
+        QTimer user;
+        user.setInterval(1);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (typed || !gate.holdsNow()) return;
+            typed = true;
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+            for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+                QTest::keyClick(focus, key);
+                QTest::keyClick(w.get(), key);
+            }
+            gate.release();
+        });
+        user.start();
+        openProject(projectOf(frames, 20, 15));
+        user.stop();
+        if (HasFatalFailure()) break;
+        EXPECT_TRUE(typed);
+        EXPECT_EQ(spy.seen, QStringList()) << "keys typed during the load reached a window";
+        // The frame-shift window opened and waited until the user confirmed it.
+        EXPECT_EQ(toolsShown, 1);
+        EXPECT_TRUE(w->session().object(1).computed());
+        restart();
+    }
+    qApp->removeEventFilter(&spy);
+}
+
+// The main window's close box clicked while a project's frames load closes the program once the
+// load is over, not in its middle: the project's object still gets its frame-shift window.
+TEST_F(ProjectFrameShifts, TheCloseBoxDuringTheLoadClosesTheProgramAfterIt)
+{
+    const std::vector<QString> frames = frameSet(1, 20, 15);
+    ASSERT_TRUE(w->windowHandle());
+    svtest::WorkerGate gate(QStringLiteral("загрузка кадра"));
+    bool clicked = false, openAfterTheClick = false;
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (clicked || !gate.holdsNow()) return;
+        clicked = true;
+        w->windowHandle()->close();  // as the window system sends the close box's click
+        openAfterTheClick = w->isVisible();
+        gate.release();
+    });
+    user.start();
+    openProject(projectOf(frames, 20, 15));
+    user.stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(openAfterTheClick) << "the program closed in the middle of the load";
+    EXPECT_EQ(toolsShown, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 5000)) << "the close box's click was lost";
 }
 
 }  // namespace

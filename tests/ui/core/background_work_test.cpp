@@ -127,11 +127,13 @@ TEST(BackgroundWork, WorkDroppedWithItsObjectEndsNowhere)
     const struct {
         const char* name;
         Way way;
-        int ends, drops;
+        int ends, drops, afterDrops;
     } cases[] = {
-        {"the object goes", Way::ObjectGoes, 0, 1},
-        {"the window that started it goes", Way::ContextGoes, 0, 1},
-        {"it ended before the object went", Way::EndedFirst, 1, 0},
+        {"the object goes", Way::ObjectGoes, 0, 1, 1},
+        // Dropped from the window's `destroyed`: the window's own hook is not called into it, what
+        // the work tells outside it is.
+        {"the window that started it goes", Way::ContextGoes, 0, 0, 1},
+        {"it ended before the object went", Way::EndedFirst, 1, 0, 0},
     };
     for (const auto& c : cases) {
         int object = 0;
@@ -140,8 +142,9 @@ TEST(BackgroundWork, WorkDroppedWithItsObjectEndsNowhere)
         WorkSpec terms;
         terms.object = &object;
         terms.screenPointer = false;
-        int ends = 0, drops = 0;
+        int ends = 0, drops = 0, afterDrops = 0;
         terms.dropped = [&] { ++drops; };
+        terms.afterDrop = [&] { ++afterDrops; };
         BackgroundWork::start(context.get(), terms, [&](sv::Progress&) { while (!release) QThread::msleep(1); },
                               [&](const WorkOutcome&) { ++ends; });
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name << ": the window shows its own sign";
@@ -160,6 +163,7 @@ TEST(BackgroundWork, WorkDroppedWithItsObjectEndsNowhere)
         QTest::qWait(20);
         EXPECT_EQ(ends, c.ends) << c.name;
         EXPECT_EQ(drops, c.drops) << c.name;
+        EXPECT_EQ(afterDrops, c.afterDrops) << c.name;
     }
 }
 

@@ -25,38 +25,12 @@
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
+#include "ui/core/input_hold.h"
 #include "ui/core/modal.h"
 #include "ui/core/modal_gate.h"
 #include "ui/frames/FormChild.h"
 #include "ui/result/FormChildResult.h"
 #include "ui/shift/FormDisplShift.h"
-
-namespace {
-
-// Holds back the user's input to the program while a pass runs on the worker: the windows
-// repaint and move, but no command can change the object being computed.
-class InputBlocker : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Wheel:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride: return true;
-        default: return QObject::eventFilter(watched, e);
-        }
-    }
-};
-
-}  // namespace
 
 ComputationStart::ComputationStart(MDIForm1& window) : QObject(&window), w_(window)
 {
@@ -89,13 +63,14 @@ void ComputationStart::setBusy(bool on)
 
 void ComputationStart::holdInput(bool on)
 {
+    // The user's input is dropped while a pass runs on the worker: the windows repaint and move,
+    // but no command changes the object being computed, and no key waits for the next dialog.
     if (on) {
-        if (!inputBlocker_) inputBlocker_ = new InputBlocker(this);
-        qApp->installEventFilter(inputBlocker_);
+        if (!inputHold_) inputHold_ = std::make_unique<InputHold>(InputHold::Acting);
         if (!inputHeld_) inputHeld_ = std::make_unique<modal::CommandWait>();
         return;
     }
-    if (inputBlocker_) qApp->removeEventFilter(inputBlocker_);
+    inputHold_.reset();
     inputHeld_.reset();
 }
 
@@ -115,13 +90,12 @@ void ComputationStart::inBackground(std::function<void()> work, std::function<vo
     terms.need = o.memoryNeed();
     // The object was replaced or closed, or the program ends: the run stops without its end, and
     // what was chained to that end (an analysis of the object that went) does not run either.
-    QPointer<ComputationStart> self = this;
-    terms.dropped = [self] {
-        if (!self) return;
-        self->finished = nullptr;
-        self->holdInput(false);
-        self->setBusy(false);
-        self->endRun();
+    // (This runner going itself, with the main window, drops the run without calling back into it.)
+    terms.dropped = [this] {
+        finished = nullptr;
+        holdInput(false);
+        setBusy(false);
+        endRun();
     };
     const unsigned run = run_;
     worker_ = BackgroundWork::start(this, terms, [work = std::move(work)](sv::Progress&) { work(); },

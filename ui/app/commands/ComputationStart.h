@@ -18,6 +18,7 @@ class MDIForm1;
 class QDialog;
 class BackgroundWork;
 class BusyPointer;
+class InputHold;
 
 class ComputationStart : public QObject {
     Q_OBJECT
@@ -91,7 +92,7 @@ private:
     std::unique_ptr<BusyPointer> busy_;
     QPointer<BackgroundWork> worker_;
     QPointer<QDialog> dialog_;
-    QObject* inputBlocker_ = nullptr;
+    std::unique_ptr<InputHold> inputHold_;
     std::unique_ptr<modal::CommandWait> inputHeld_;
     unsigned run_ = 0;  // counts the runs: a step of a run ended meanwhile does not go on
     std::vector<int> waiting_;  // objects whose computation was asked for while one ran

@@ -239,8 +239,9 @@ void FormChild::Command3_Click(int index)
     terms.what = QStringLiteral("синтез кадра");
     terms.need = o.memoryNeed();
     // The object was replaced or closed, or this window closed, while the frame was made: nothing
-    // lands in the object, but the file was written or failed all the same, and the user hears it.
-    terms.dropped = [main, self, target, job] {
+    // lands in the object, but the file was written or failed all the same, and the user hears it
+    // (told from the event loop, when a window that went is gone for good).
+    terms.afterDrop = [main, self, target, job] {
         job->name.reset();
         QString text;
         if (job->frame && job->written)
