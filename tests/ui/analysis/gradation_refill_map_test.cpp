@@ -161,7 +161,7 @@ TEST_F(GradationRefillMap, TheRefilledObjectBehindIsDrawnAsItCanShowItselfAndAsk
         EXPECT_TRUE(questions.empty()) << "no question for an object not in front";
         // Neither a map from the unset angle nor a map of the compensator frames of a four-frame object.
         if (row.chosen != kComposite) {
-            EXPECT_NE(screen(2), fresh(2, row.chosen, sv::kPolarizerAngleNotSet));
+            EXPECT_NE(screen(2), fresh(2, row.chosen, -1.168056495144004));  // the not-set value folded
         }
         EXPECT_NE(MainMapDrawing::of(*w).lastDrawing(2).status, sv::MapStatus::NeedsSixFrames);
         if (row.drawnBehind) {
@@ -178,8 +178,9 @@ TEST_F(GradationRefillMap, TheRefilledObjectBehindIsDrawnAsItCanShowItselfAndAsk
         bringMapToFront(2);
         EXPECT_EQ(s.DisplayMode, row.modeInFront);
         EXPECT_EQ(questions, row.angleSet || !sv::isEllipsometryMode(row.chosen) ? std::vector<int>{} : std::vector<int>{2});
-        const double angle = row.angleSet ? kAngleOfObject2 : (questions.empty() ? sv::kPolarizerAngleNotSet : kAngleAnswered);
-        EXPECT_EQ(s.object(2).ObjectPolarizerAngle.inForce(), angle);
+        const sv::PolarizerAngle angle =
+            row.angleSet ? kAngleOfObject2 : (questions.empty() ? sv::kPolarizerAngleNotSet : kAngleAnswered);
+        EXPECT_EQ(s.object(2).ObjectPolarizerAngle.inForce(), angle.inForce());
         EXPECT_TRUE(MainMapDrawing::of(*w).showsCurrentLook(2));
         EXPECT_EQ(MainMapDrawing::of(*w).drawnMode(2), std::optional<int>(row.modeInFront));
         EXPECT_EQ(screen(2), fresh(2, row.modeInFront, angle));
