@@ -42,7 +42,7 @@ void BM_composite_map_4_frames_with_progress(benchmark::State& s) { renderMode(s
 void renderPolarizedMode(benchmark::State& state, int mode, bool without90)
 {
     auto& o = const_cast<sv::ImageObject&>(bigObject(6));
-    const double angle = o.ObjectPolarizerAngle;
+    const sv::PolarizerAngle angle = o.ObjectPolarizerAngle;
     o.ObjectPolarizerAngle = 0.7853981625;
     sv::DisplayOptions opt;
     opt.ComputeWithout90Frame = without90;

@@ -86,7 +86,7 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
     if (saved.empty() && firstLeftOut) return fail(*firstLeftOut);
     NetworkSettings project = session.net;
     referenceObjectsFromImageObjects(saved, project);
-    const double angle = session.current().ObjectPolarizerAngle;
+    const PolarizerAngle angle = session.current().ObjectPolarizerAngle;
     const std::string text = writeProjectText(project, angle, session.DecimalSeparator);
     // What is written must open again: the text is read back, as a run loads it, before it replaces
     // any file. Some values are held in memory more finely than the file keeps them (a slope in

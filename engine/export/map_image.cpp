@@ -126,11 +126,6 @@ bool hasMapWriter(int m)
            (m >= 26 && m <= 28) || (m >= 42 && m <= 44) || (m >= 46 && m <= 64);
 }
 
-double savedPolarizerAngle(double angle)
-{
-    return angle == kPolarizerAngleNotSet ? kPolarizerAngleOnOpening : angle;
-}
-
 namespace {
 
 // Calls fill(colour) with the per-pixel colour rule of the map file of `mode`, colour(index) the
@@ -241,10 +236,8 @@ void withModeColour(const ImageObject& object, const DisplayOptions& options, in
     case 57:
     case 59:
     case 60: {
-        // An angle never set is never an angle: the map is saved for the angle the polarizer-angle
-        // window stores when it opens (the window asks before the save where it can).
-        const EllipsometrySetup setup = ellipsometrySetup(savedPolarizerAngle(object.ObjectPolarizerAngle),
-                                                          options.ComputeWithout90Frame, object.ObjectFrameCount);
+        // mapImageWritable has seen the angle set.
+        const EllipsometrySetup setup = *ellipsometrySetup(object, options.ComputeWithout90Frame);
         const float add = object.ObjectBrightnessAddition;
         fill([&](std::size_t i) { return ellipsometryFilePixel(mode, setup, t, i, add); });
         break;
@@ -325,7 +318,8 @@ Result<void> writeBitmapWhileBuilt(const std::filesystem::path& path, int width,
 bool mapImageWritable(const ImageObject& object, int mode)
 {
     const PixelParameters& t = object.table;
-    return hasMapWriter(mode) && !t.empty() && t.width == object.ObjectWidth && t.height == object.ObjectHeight;
+    return hasMapWriter(mode) && !t.empty() && t.width == object.ObjectWidth && t.height == object.ObjectHeight &&
+           (!isEllipsometryMode(mode) || object.ObjectPolarizerAngle.isSet());
 }
 
 std::optional<FileBytes> mapImageFile(const ImageObject& object, const DisplayOptions& options,
@@ -342,6 +336,8 @@ Result<void> writeMapImageFile(const std::filesystem::path& path, const ImageObj
                                const DisplayOptions& options, int mode, const BmpResolution& res, Progress* progress,
                                Overwrite overwrite)
 {
+    // The callers ask first; an ellipsometric map must never be built without its angle.
+    if (!mapImageWritable(object, mode)) return fail("карта не сохранена: у объекта нет её параметров или угла поляризатора");
     const PixelParameters& t = object.table;
     Result<void> result;
     withModeColour(object, options, mode, [&](const auto& colour) {

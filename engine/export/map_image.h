@@ -64,11 +64,9 @@ FileBytes bmpFromRaster(const Raster& raster, const BmpResolution& resolution);
 
 // Whether the map of `mode` can be saved (it has a pixel writer).
 bool hasMapWriter(int mode);
-// The polarizer angle a saved map is computed for: the object's, or where it was never set the
-// angle the polarizer-angle window stores when it opens, never the marker itself.
-double savedPolarizerAngle(double angle);
-// Whether the map of `mode` can be saved for `object`: the mode has a writer and the object a
-// parameter table of its size.
+// Whether the map of `mode` can be saved for `object`: the mode has a writer, the object a
+// parameter table of its size, and for the ellipsometric maps a polarizer angle in force (the
+// caller asks for it first).
 bool mapImageWritable(const ImageObject& object, int mode);
 
 // The file of the map of `mode` for `object`, every pixel from the mode's per-pixel colour rule;

@@ -445,10 +445,12 @@ Question normalisationQuestion(int mode, const ImageObject& object, char sep, in
 
 namespace {
 
-// The ellipsometric tables take the object's own polarizer angle.
-EllipsometrySetup tableSetup(const ImageObject& object, const ValueTableOptions& o)
+// The ellipsometric tables take the object's own polarizer angle, and have no cells while it is
+// not set; the other tables need no angle.
+std::optional<EllipsometrySetup> tableSetup(const ImageObject& object, int mode, const ValueTableOptions& o)
 {
-    return ellipsometrySetup(object.ObjectPolarizerAngle, o.without90, object.ObjectFrameCount);
+    if (!isEllipsometryMode(mode)) return EllipsometrySetup{};
+    return ellipsometrySetup(object, o.without90);
 }
 
 }  // namespace
@@ -456,9 +458,11 @@ EllipsometrySetup tableSetup(const ImageObject& object, const ValueTableOptions&
 std::string valueTableCell(const ImageObject& object, int mode, int x, int y, const ValueTableOptions& o)
 {
     if (!tableFits(object) || x < 1 || y < 1 || x > object.ObjectWidth || y > object.ObjectHeight) return {};
+    const std::optional<EllipsometrySetup> es = tableSetup(object, mode, o);
+    if (!es) return {};
     std::string s;
     appendCell(s, cellOf(Pixel{object.table, object.table.index(x, y)}, mode, object.ObjectBrightnessAddition,
-                         object.ObjectFrameCount, o, tableSetup(object, o)),
+                         object.ObjectFrameCount, o, *es),
                o.separator);
     return s;
 }
@@ -472,7 +476,9 @@ std::optional<std::string> valueTable(const ImageObject& object, int mode, const
         return std::nullopt;
     const float A = object.ObjectBrightnessAddition;
     const int frames = object.ObjectFrameCount;
-    const EllipsometrySetup es = tableSetup(object, o);
+    const std::optional<EllipsometrySetup> setup = tableSetup(object, mode, o);
+    if (!setup) return std::nullopt;
+    const EllipsometrySetup& es = *setup;
     const std::size_t rows = static_cast<std::size_t>(r.y2 - r.y1 + 1);
     // Rows are formatted in parallel chunks and joined in order.
     std::vector<std::string> chunks(std::max<std::size_t>(1, threadCount() * 4));

@@ -47,12 +47,14 @@ struct ValueTableOptions {
     bool without90 = false;  // ComputeWithout90Frame (the ellipsometric tables)
 };
 
-// The table of `mode` over `rect` (inside the object), nullopt for a mode without a table or an
-// object without a parameter table of its size.
+// The table of `mode` over `rect` (inside the object), nullopt for a mode without a table, an
+// object without a parameter table of its size, or an ellipsometric table (modes 56, 57, 59, 60)
+// of an object whose polarizer angle is not set.
 std::optional<std::string> valueTable(const ImageObject& object, int mode, const TableRect& rect,
                                       const ValueTableOptions& options);
 
-// One cell's text (empty for an empty cell), for the readers of single values and the tests.
+// One cell's text (empty for an empty cell, and for every cell valueTable has none of), for the
+// readers of single values and the tests.
 std::string valueTableCell(const ImageObject& object, int mode, int x, int y,
                            const ValueTableOptions& options);
 

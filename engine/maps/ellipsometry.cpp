@@ -157,9 +157,11 @@ EllipsometrySetup ellipsometrySetup(double polarizerAngle, bool without90, int f
     return s;
 }
 
-EllipsometrySetup ellipsometrySetup(const ImageObject& object, const DisplayOptions& options)
+std::optional<EllipsometrySetup> ellipsometrySetup(const ImageObject& object, bool without90)
 {
-    return ellipsometrySetup(object.ObjectPolarizerAngle, options.ComputeWithout90Frame, object.ObjectFrameCount);
+    const std::optional<double> angle = object.ObjectPolarizerAngle.inForce();
+    if (!angle) return std::nullopt;
+    return ellipsometrySetup(*angle, without90, object.ObjectFrameCount);
 }
 
 EllipsometryPixel ellipsometryPixel(const PixelParameters& t, std::size_t i, float add)

@@ -9,6 +9,7 @@
 // fails: a negative root or a zero divisor gives the undefined answer.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "engine/model/image_object.h"
 #include "engine/model/display_options.h"
@@ -31,7 +32,9 @@ struct EllipsometrySetup {
     int frames = 4;
 };
 EllipsometrySetup ellipsometrySetup(double polarizerAngle, bool without90, int frames);
-EllipsometrySetup ellipsometrySetup(const ImageObject& object, const DisplayOptions& options);
+// The setup of an object's maps and exports: its polarizer angle in force, or nothing while the
+// angle is not set (then nothing ellipsometric of the object is computed).
+std::optional<EllipsometrySetup> ellipsometrySetup(const ImageObject& object, bool without90);
 
 // One pixel's inputs (intensities with the addition; chi is the ellipticity angle, only its sign
 // counts; ik45 and ik135 are read only where a six-frame branch needs them). The differences of

@@ -206,14 +206,23 @@ void renderEllipsometryInto(RenderResult& r, const ImageObject& object, const Di
                             const RenderSettings& settings)
 {
     if (!startFamilyMap(r, object, mode)) return;
-    const EllipsometrySetup setup = ellipsometrySetup(object, options);
+    // Without a polarizer angle there is no map: the caller asks for the angle before it draws.
+    const std::optional<EllipsometrySetup> set = ellipsometrySetup(object, options.ComputeWithout90Frame);
+    if (!set) {
+        r.status = MapStatus::NoAngle;
+        r.raster.pixels.clear();
+        r.glyphKinds.clear();
+        r.glyphColours.clear();
+        return;
+    }
+    const EllipsometrySetup& setup = *set;
     const PixelParameters& t = object.table;
     const float add = object.ObjectBrightnessAddition;
     const std::size_t w = static_cast<std::size_t>(t.width);
     paintRows(r, [&](std::size_t first, std::uint32_t* out) { paintEllipsometryRow(mode, setup, t, first, w, add, out); },
               settings.progress);
     const int frames = object.ObjectFrameCount;
-    const double angle = object.ObjectPolarizerAngle;
+    const double angle = *object.ObjectPolarizerAngle.inForce();
     switch (mode) {
     case 56: r.panelSteps = [](ScalePanel& p, const ScaleInputs&) { psiPanel(p); }; break;
     case 57:

@@ -25,6 +25,7 @@ enum class MapStatus {
     TooSmall,        // the image is too small for the map's neighbourhood: background, texts set
     NeedsSixFrames,  // a map of the compensator frames on a four-frame object: background, texts set
     NoTable,         // the object has no parameter table of its size: empty raster, no texts
+    NoAngle,         // an ellipsometric map of an object whose polarizer angle is not set: as NoTable
 };
 
 // Kind of the polarization-ellipse glyph a composite-map pixel carries above zoom 4.

@@ -213,7 +213,7 @@ void drawScale(MapScale scale, ScalePanel& panel, const ScaleInputs& in)
 
 void applyMapPanel(const RenderResult& map, ScalePanel& panel, const ScaleInputs& in)
 {
-    if (map.status == MapStatus::NoTable) return;
+    if (map.status == MapStatus::NoTable || map.status == MapStatus::NoAngle) return;
     panel.formulaLayerCleared = false;
     panel.mode = map.mode;
     panel.apply(map.labelsBeforeScale);

@@ -202,7 +202,7 @@ using PanelSteps = std::function<void(ScalePanel&, const ScaleInputs&)>;
 void drawScale(MapScale scale, ScalePanel& panel, const ScaleInputs& in);
 
 // Applies a map's panel (steps 1 to 5 above) to the panel the previous map left. A drawing with
-// no table of its size (MapStatus::NoTable) leaves the panel as it is.
+// no table of its size (MapStatus::NoTable) or no polarizer angle (NoAngle) leaves the panel as it is.
 struct RenderResult;
 void applyMapPanel(const RenderResult& map, ScalePanel& panel, const ScaleInputs& in);
 

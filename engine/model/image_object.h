@@ -12,6 +12,7 @@
 #include "engine/core/memory_need.h"
 #include "engine/model/gradation_state.h"
 #include "engine/model/pixel_parameters.h"
+#include "engine/model/polarizer_angle.h"
 #include "engine/model/frame_store.h"
 #include "engine/model/selection_geometry.h"
 #include "engine/model/source_resolution.h"
@@ -19,11 +20,6 @@
 namespace sv {
 
 constexpr int kMaxObjects = 10;
-
-// The value the polarizer angle holds while it has not been set.
-constexpr double kPolarizerAngleNotSet = 1001.0;
-// The angle the polarizer-angle window stores as soon as it opens (π/4 in the program's decimals).
-constexpr double kPolarizerAngleOnOpening = 0.7853981625;
 
 // The selection (kind, point or corners, ellipse) comes from SelectionGeometry.
 struct ImageObject : SelectionGeometry {
@@ -77,7 +73,8 @@ struct ImageObject : SelectionGeometry {
     float BrightnessWeightBlue = 0.0f;
 
     // Polarizer and selection.
-    double ObjectPolarizerAngle = kPolarizerAngleNotSet;
+    // Read only through inForce(): the "not set" marker is never an angle.
+    PolarizerAngle ObjectPolarizerAngle;
     std::int16_t ObjectMarkerShapeCount = 0;
     bool ObjectAskShape = true;
     bool ObjectSphereFitted = false;

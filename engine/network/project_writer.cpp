@@ -11,7 +11,6 @@ namespace sv {
 
 namespace {
 
-constexpr double kPolarizerNotSet = 1001.0;
 
 // Every number below is written in its line's pattern when that reads back as the value the
 // program keeps (read as a single, as the project reader and the training's re-read take them all),
@@ -155,12 +154,12 @@ void writeObject(Writer& w, int n, const ReferenceObject& o)
 
 }  // namespace
 
-std::string writeProjectText(const NetworkSettings& p, double polarizerAngle, char sep)
+std::string writeProjectText(const NetworkSettings& p, const PolarizerAngle& polarizerAngle, char sep)
 {
     Writer w(sep);
-    if (polarizerAngle != kPolarizerNotSet) {
+    if (const std::optional<double> angle = polarizerAngle.inForce()) {
         // A record of the angle in force: no reader takes it back, so its pattern stands.
-        w.line("Угол линейного поляризатора = " + formatFixedPattern(polarizerAngle, 6, sep));
+        w.line("Угол линейного поляризатора = " + formatFixedPattern(*angle, 6, sep));
         w.line();
     }
     if (p.NetResultType >= 1 && p.NetResultType <= 11) w.line(kResultLines[p.NetResultType - 1]);
@@ -220,7 +219,7 @@ std::string writeProjectText(const NetworkSettings& p, double polarizerAngle, ch
     return w.take();
 }
 
-Result<void> saveProject(const std::filesystem::path& path, const NetworkSettings& project, double polarizerAngle,
+Result<void> saveProject(const std::filesystem::path& path, const NetworkSettings& project, const PolarizerAngle& polarizerAngle,
                          char decimalSeparator)
 {
     return writeFileAtomically(path, writeProjectText(project, polarizerAngle, decimalSeparator));

@@ -12,12 +12,12 @@
 
 namespace sv {
 
-// The text of the project. `polarizerAngle` is the current object's angle in radians; the value
-// that means "not set" (1001) writes no angle line.
-std::string writeProjectText(const NetworkSettings& project, double polarizerAngle, char decimalSeparator);
+// The text of the project. `polarizerAngle` is the current object's angle in radians; an angle not
+// set writes no angle line.
+std::string writeProjectText(const NetworkSettings& project, const PolarizerAngle& polarizerAngle, char decimalSeparator);
 
 // The project written atomically to `path`; a failure keeps the old file and says why.
-Result<void> saveProject(const std::filesystem::path& path, const NetworkSettings& project, double polarizerAngle,
+Result<void> saveProject(const std::filesystem::path& path, const NetworkSettings& project, const PolarizerAngle& polarizerAngle,
                          char decimalSeparator);
 
 // The reference objects the open image objects describe: size, selection, brightness settings and

@@ -172,13 +172,14 @@ std::string polarizerAngleLine(double angle, char separator)
     return "Угол поляризатора = " + fmt.f(angle, 3) + "рад. = " + fmt.f(angle / kPiDec * 180.0, 3) + "°";
 }
 
-void fillEllipsometryWindow(PixelReport& r, double angle, char separator)
+void fillEllipsometryWindow(PixelReport& r, const PolarizerAngle& polarizer, char separator)
 {
     const char* w = kWindow6;
     setText(r, w, "Label1", ellipsometryTitle(r.x, r.y));
     r.copyMarkerFill(w);
     ControlState& line = r.control(w, "Label16");
-    if (angle == kPolarizerAngleNotSet) {
+    const std::optional<double> set = polarizer.inForce();
+    if (!set) {
         setVisible(r, w, "Label39", true);
         for (const char* n : {"Label21", "Label22", "Label91", "Label93", "Label4", "Label8"}) setText(r, w, n, kUnknownValue);
         line.text = "Угол поляризатора не задан";
@@ -186,6 +187,7 @@ void fillEllipsometryWindow(PixelReport& r, double angle, char separator)
         setText(r, w, "Command3", "Задать угол поляризатора");
         return;
     }
+    const double angle = *set;
     setVisible(r, w, "Label39", false);
     line.text = polarizerAngleLine(angle, separator);
     line.foreground = kSystemButtonText;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/model/polarizer_angle.h"
+
 namespace sv {
 
 struct EllipsometryInput {
@@ -36,8 +38,8 @@ std::string ellipsometryTitle(int x, int y);
 namespace sv {
 
 struct PixelReport;
-// Window 6's texts of the report's pixel for a polarizer angle (1001 when not set): the title,
-// the angle line and its colour, the note above it, the button caption and the value labels.
-void fillEllipsometryWindow(PixelReport& r, double angle, char separator);
+// Window 6's texts of the report's pixel for a polarizer angle (nothing when it is not set): the
+// title, the angle line and its colour, the note above it, the button caption and the value labels.
+void fillEllipsometryWindow(PixelReport& r, const PolarizerAngle& angle, char separator);
 
 }  // namespace sv

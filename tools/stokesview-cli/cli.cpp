@@ -17,6 +17,7 @@
 #include "engine/core/parallel.h"
 #include "engine/app/frame_load.h"
 #include "engine/frames/sibling_search.h"
+#include "engine/maps/ellipsometry.h"
 #include "engine/pixelinfo/polar_angle.h"
 
 namespace sv::cli {
@@ -220,6 +221,17 @@ Result<std::optional<double>> takePolarizerAngle(Args& args, const std::string& 
         return fail(name + " takes an angle in radians of " + angleRadiansRangeCli() + ", not \"" + *text + "\"");
     // As the polarizer-angle window stores it.
     return std::optional<double>{foldPolarizerAngle(angle)};
+}
+
+void setPolarizerAngle(ImageObject& object, const std::optional<double>& typed, long long mode)
+{
+    if (typed) {
+        object.ObjectPolarizerAngle = *typed;
+    } else if (isEllipsometryMode(static_cast<int>(mode))) {
+        object.ObjectPolarizerAngle = kPolarizerAngleOnOpening;
+        std::cerr << "no --angle: the polarizer angle is taken as 0.7853981625 (π/4), as the polarizer-angle window "
+                     "proposes it\n";
+    }
 }
 
 Result<void> takeMapDisplayOptions(Args& args, DisplayOptions& options)

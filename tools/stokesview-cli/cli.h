@@ -91,6 +91,11 @@ void applyGreyRule(ImageObject& object, const GreyRule& rule);
 // A polarizer angle in radians (--angle, --polarizer-angle): refused outside the range of typed
 // angles, folded into [−π/2, π/2] as the polarizer-angle window stores it.
 Result<std::optional<double>> takePolarizerAngle(Args& args, const std::string& name);
+// Gives the object the polarizer angle the maps and tables of `mode` are computed for: --angle when
+// given; else, for the ellipsometric modes (56, 57, 59, 60), which have no value without one, the
+// angle the polarizer-angle window proposes and stores when it opens, 0.7853981625 (π/4), said
+// on standard error. Other modes read no angle and get none.
+void setPolarizerAngle(ImageObject& object, const std::optional<double>& typed, long long mode);
 // The display options a map depends on beyond its mode: --saturation-range R (0.01..1, the display
 // options' saturation slider at position p is 1 − p/100; by default 1, as a fresh program starts
 // without a settings file) and --marking M (marks the points out of range when M of the frames are

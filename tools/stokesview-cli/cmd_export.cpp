@@ -50,7 +50,9 @@ int runExport(Args& args)
                      "marks the points out of range when M (1..9) frames are clipped (--mark: M = 2, a fresh\n"
                      "program's count), --saturation-range R (0.01..1; the saturation slider at position p gives\n"
                      "1 - p/100; 1 by default).\n"
-                     "--render writes the screen's raster as DIR/render.bmp as well.\n";
+                     "--render writes the screen's raster as DIR/render.bmp as well.\n"
+                     "Without --angle the modes 56, 57, 59 and 60 take 0.7853981625 (pi/4), the angle the\n"
+                     "polarizer-angle window proposes.\n";
         return args.empty() ? 1 : 0;
     }
     auto common = takeCommon(args);
@@ -87,13 +89,7 @@ int runExport(Args& args)
     if (auto r = loadFrameSet(session, *frames); !r) return error(r.error());
     ImageObject& object = session.current();
     const int m = mode->value_or(0);
-    if (*angle) {
-        object.ObjectPolarizerAngle = **angle;
-    } else if (isEllipsometryMode(m)) {
-        // As the polarizer-angle window would: it stores π/4 as soon as it opens.
-        object.ObjectPolarizerAngle = kPolarizerAngleOnOpening;
-        std::cerr << "no --angle: the polarizer angle is taken as 0.7853981625 (π/4)\n";
-    }
+    setPolarizerAngle(object, *angle, m);
     const BmpResolution res = bmpResolution(object.FirstFrameResolution);
 
     TableRect rect{1, 1, object.ObjectWidth, object.ObjectHeight};

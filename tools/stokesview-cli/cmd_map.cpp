@@ -118,8 +118,7 @@ int runMap(Args& args)
     session.options.SaturationRange = display.SaturationRange;
     sv::ImageObject& o = session.current();
     session.options.ComputeWithout90Frame = without90;
-    // An unset angle is taken as the polarizer-angle window stores it when it opens: π/4.
-    o.ObjectPolarizerAngle = *angle ? **angle : 0.7853981625;
+    sv::cli::setPolarizerAngle(o, *angle, m);
 
     sv::RenderSettings settings;
     settings.decimalSeparator = common->decimal;

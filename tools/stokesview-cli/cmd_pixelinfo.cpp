@@ -41,9 +41,9 @@ int runPixelInfo(sv::cli::Args& args)
         options.decimalSeparator = (*sep)[0];
     }
     // Window 6 is shown for this polarizer angle (radians); without it, as for an angle not set.
-    double angle = sv::kPolarizerAngleNotSet;
     const auto typedAngle = sv::cli::takePolarizerAngle(args, "--polarizer-angle");
     if (!typedAngle) return sv::cli::error(typedAngle.error());
+    sv::PolarizerAngle angle;
     if (*typedAngle) angle = **typedAngle;
     if (const std::string rest = sv::cli::leftover(args, 0); !rest.empty()) return sv::cli::error(rest);
     std::string line;

@@ -321,7 +321,8 @@ public:
     // Adapts the display-mode menus to the current object's frame count; called whenever the
     // current object or its frame count changes.
     void updateDisplayModeMenus() override;
-    std::function<void()> showPolarAngleDialog;  // replaces the polarizer-angle window of the ellipsometric maps
+    // Replaces the polarizer-angle window of object n that a command asks (true: answered with «ОК»).
+    std::function<bool(int n)> showPolarAngleDialog;
 
 private:
     DisplayModeMenus* displayModeMenus_ = nullptr;

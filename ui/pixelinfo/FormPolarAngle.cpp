@@ -215,8 +215,8 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, int objectIndex, QWidget* p
     // 2. The initial state, with the boxes' handlers held off.
     UpdatingBoxes = true;
     sv::ImageObject& object = session_.object(objectIndex_);
-    const double a = object.ObjectPolarizerAngle;
-    if (a != sv::kPolarizerAngleNotSet) {
+    if (const std::optional<double> set = object.ObjectPolarizerAngle.inForce()) {
+        const double a = *set;
         if (a == sv::kPolarizerPreset) {
             Option1->setChecked(true);
             Option1_Click();

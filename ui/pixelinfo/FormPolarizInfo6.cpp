@@ -244,7 +244,7 @@ void FormPolarizInfo6::render(const sv::PixelReport& report, int objectIndex)
     objectIndex_ = objectIndex;
     sv::PixelReport view = report;
     const sv::ImageObject* o = shownObject();
-    const double angle = o ? o->ObjectPolarizerAngle : sv::kPolarizerAngleNotSet;
+    const sv::PolarizerAngle angle = o ? o->ObjectPolarizerAngle : sv::PolarizerAngle{};
     sv::fillEllipsometryWindow(view, angle, session_ ? session_->DecimalSeparator : '.');
     applyReport(view);
 }

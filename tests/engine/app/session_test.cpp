@@ -15,13 +15,13 @@ TEST(Session, StartupValues)
     EXPECT_EQ(o1.ObjectActiveFrame, 1);
     EXPECT_EQ(o1.ObjectPointX, 1);
     EXPECT_EQ(o1.ObjectPointY, 1);
-    EXPECT_EQ(o1.ObjectPolarizerAngle, kPolarizerAngleNotSet);
+    EXPECT_FALSE(o1.ObjectPolarizerAngle.isSet());
     EXPECT_EQ(o1.ObjectMinBrightness, 65536);
     EXPECT_EQ(o1.ObjectMaxBrightness, -1);
     const ImageObject& o2 = s.object(2);
     EXPECT_EQ(o2.ObjectZoom, 0);
     EXPECT_EQ(o2.ObjectActiveFrame, 0);
-    EXPECT_EQ(o2.ObjectPolarizerAngle, kPolarizerAngleNotSet);
+    EXPECT_FALSE(o2.ObjectPolarizerAngle.isSet());
     EXPECT_EQ(s.object(3).ObjectZoom, 0);
     EXPECT_EQ(s.ObjectCount, 1);
     EXPECT_EQ(s.CurrentObject, 1);

@@ -84,10 +84,14 @@ TEST(MapFileRules, SavedPixelsOfCraftedFrames)
         {"60 six frames at 45°, Y below -1, C < -1", 60, {100, 20, 0, 60, 40, 60}, kPolarizerAngleOnOpening, {},
          rgb(128, 128, 128)},
         {"60 six frames at 45°, C > 1", 60, {20, 100, 0, 10, 40, 60}, kPolarizerAngleOnOpening, {}, rgb(0, 0, 0)},
-        // An unset polarizer angle is saved as π/4, the angle the window stores when it opens.
-        {"56 with no angle set", 56, {100, 100, 100, 100}, kUnset, {}, rgb(128, 128, 128)},
-        {"56 with no angle set, I90 = 0", 56, {0, 2, 0, 3}, kUnset, {}, rgb(0, 0, 0)},
-        {"60 six frames with no angle set", 60, {60, 80, 0, 40, 40, 80}, kUnset, {}, rgb(205, 205, 205)},
+        {"56 at π/4", 56, {100, 100, 100, 100}, kPolarizerAngleOnOpening, {}, rgb(128, 128, 128)},
+        {"56 at π/4, I90 = 0", 56, {0, 2, 0, 3}, kPolarizerAngleOnOpening, {}, rgb(0, 0, 0)},
+        {"60 six frames at π/4", 60, {60, 80, 0, 40, 40, 80}, kPolarizerAngleOnOpening, {}, rgb(205, 205, 205)},
+        // An angle not set is no angle: no file (savedPixel's stand-in), whatever the pixel.
+        {"56 with no angle set", 56, {100, 100, 100, 100}, kUnset, {}, 0xdeadbeef},
+        {"57 with no angle set", 57, {100, 60, 20, 40}, kUnset, {}, 0xdeadbeef},
+        {"59 with no angle set", 59, {0, 2, 0, 3}, kUnset, {}, 0xdeadbeef},
+        {"60 six frames with no angle set", 60, {60, 80, 0, 40, 40, 80}, kUnset, {}, 0xdeadbeef},
     };
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,7 +5,9 @@
 
 #include "engine/core/number_format.h"
 #include "engine/analysis/selection_walk.h"
+#include "engine/export/map_image.h"
 #include "engine/export/value_table.h"
+#include "engine/maps/map_render.h"
 #include "engine/result/ellipse_fit.h"
 #include "tests/engine/export/export_fixture.h"
 
@@ -125,6 +127,46 @@ TEST(ValueTable, EllipsometricAnglesAndTheirFixedTexts)
         opt.separator = ',';
         opt.without90 = c.without90;
         EXPECT_EQ(valueTableCell(o, c.mode, 1, 1, opt), c.cell);
+    }
+}
+
+// The ellipsometric tables, maps and saved maps of an object whose polarizer angle was never set
+// (or was cleared) are not computed at all: the "not set" value is never taken for an angle,
+// folded or not. The other modes need no angle and are written as ever.
+TEST(ValueTable, NothingEllipsometricIsComputedWithoutAPolarizerAngle)
+{
+    for (int frames : {4, 6}) {
+        ImageObject o = randomObject(5, 4, frames, 91u + static_cast<unsigned>(frames));
+        const TableRect whole{1, 1, 5, 4};
+        ValueTableOptions opt;
+        for (bool cleared : {false, true}) {
+            SCOPED_TRACE(std::to_string(frames) + (cleared ? " frames, angle cleared" : " frames, angle never set"));
+            if (cleared) {
+                o.ObjectPolarizerAngle = 0.3;
+                o.ObjectPolarizerAngle.clear();
+            }
+            ASSERT_FALSE(o.ObjectPolarizerAngle.inForce());
+            for (int mode : {56, 57, 59, 60}) {
+                SCOPED_TRACE(mode);
+                EXPECT_FALSE(valueTable(o, mode, whole, opt));
+                EXPECT_EQ(valueTableCell(o, mode, 2, 2, opt), "");
+                EXPECT_FALSE(mapImageWritable(o, mode));
+                EXPECT_FALSE(mapImageFile(o, DisplayOptions{}, mode, {}));
+                const RenderResult r = renderMainMap(o, DisplayOptions{}, mode);
+                EXPECT_EQ(r.status, MapStatus::NoAngle);
+                EXPECT_TRUE(r.raster.pixels.empty());
+            }
+            EXPECT_TRUE(valueTable(o, 47, whole, opt));
+            EXPECT_TRUE(mapImageWritable(o, 47));
+        }
+        // Set, the same object has every one of them.
+        o.ObjectPolarizerAngle = 0.3;
+        for (int mode : {56, 57, 59, 60}) {
+            SCOPED_TRACE(mode);
+            EXPECT_TRUE(valueTable(o, mode, whole, opt));
+            EXPECT_TRUE(mapImageFile(o, DisplayOptions{}, mode, {}));
+            EXPECT_EQ(renderMainMap(o, DisplayOptions{}, mode).status, MapStatus::Drawn);
+        }
     }
 }
 

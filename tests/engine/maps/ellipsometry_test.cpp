@@ -259,7 +259,7 @@ TEST(Ellipsometry, ParallelMapEqualsTheSerialRule)
     }
     for (int mode : {56, 57, 59, 60}) {
         const RenderResult r = renderMainMap(o, DisplayOptions{}, mode);
-        const EllipsometrySetup s = ellipsometrySetup(o, DisplayOptions{});
+        const EllipsometrySetup s = *ellipsometrySetup(o, false);
         for (std::size_t i = 0; i < r.raster.pixels.size(); ++i)
             ASSERT_EQ(r.raster.pixels[i], ellipsometryPixelColour(mode, s, o.table, i, 0.0f)) << mode << " " << i;
     }
@@ -300,7 +300,7 @@ TEST(EllipsometryMaps, DrawnRowsEqualThePixelRule)
                     o.ObjectBrightnessAddition = addition;
                     DisplayOptions opt;
                     opt.ComputeWithout90Frame = without90;
-                    const EllipsometrySetup s = ellipsometrySetup(o, opt);
+                    const EllipsometrySetup s = *ellipsometrySetup(o, opt.ComputeWithout90Frame);
                     for (int mode : {56, 57, 59, 60}) {
                         const RenderResult r = renderMainMap(o, opt, mode);
                         for (std::size_t i = 0; i < p[0].size(); ++i)

@@ -52,9 +52,10 @@ struct GradationRefillMap : ::testing::Test {
         questions.clear();
         w = sv::testing::openQuietMainWindow(dir);
         w->resize(1400, 1000);
-        w->showPolarAngleDialog = [this] {
+        w->showPolarAngleDialog = [this](int) {
             questions.push_back(w->session().CurrentObject);
             w->session().current().ObjectPolarizerAngle = kAngleAnswered;
+            return true;
         };
     }
 
@@ -91,7 +92,7 @@ struct GradationRefillMap : ::testing::Test {
     }
     QImage screen(int n) { return result(n)->mapImage().convertToFormat(QImage::Format_RGB32); }
     // Object n's map as drawn anew now in `mode`, with its polarizer angle replaced by `angle`.
-    QImage fresh(int n, int mode, double angle)
+    QImage fresh(int n, int mode, sv::PolarizerAngle angle)
     {
         sv::ImageObject o = w->session().object(n);
         o.ObjectPolarizerAngle = angle;
@@ -160,14 +161,14 @@ TEST_F(GradationRefillMap, TheRefilledObjectBehindIsDrawnAsItCanShowItselfAndAsk
         EXPECT_TRUE(questions.empty()) << "no question for an object not in front";
         // Neither a map from the unset angle nor a map of the compensator frames of a four-frame object.
         if (row.chosen != kComposite) {
-            EXPECT_NE(screen(2), fresh(2, row.chosen, sv::kPolarizerAngleNotSet));
+            EXPECT_NE(screen(2), fresh(2, row.chosen, -1.168056495144004));  // the not-set value folded
         }
         EXPECT_NE(MainMapDrawing::of(*w).lastDrawing(2).status, sv::MapStatus::NeedsSixFrames);
         if (row.drawnBehind) {
             EXPECT_EQ(MainMapDrawing::of(*w).drawnMode(2), std::optional<int>(row.drawnMode));
             EXPECT_EQ(screen(2), fresh(2, row.drawnMode, s.object(2).ObjectPolarizerAngle));
         } else {
-            EXPECT_EQ(s.object(2).ObjectPolarizerAngle, sv::kPolarizerAngleNotSet);
+            EXPECT_FALSE(s.object(2).ObjectPolarizerAngle.isSet());
             EXPECT_EQ(screen(2), before) << "the window keeps its map until it can be drawn";
             EXPECT_FALSE(MainMapDrawing::of(*w).showsCurrentLook(2));
         }
@@ -177,8 +178,9 @@ TEST_F(GradationRefillMap, TheRefilledObjectBehindIsDrawnAsItCanShowItselfAndAsk
         bringMapToFront(2);
         EXPECT_EQ(s.DisplayMode, row.modeInFront);
         EXPECT_EQ(questions, row.angleSet || !sv::isEllipsometryMode(row.chosen) ? std::vector<int>{} : std::vector<int>{2});
-        const double angle = row.angleSet ? kAngleOfObject2 : (questions.empty() ? sv::kPolarizerAngleNotSet : kAngleAnswered);
-        EXPECT_EQ(s.object(2).ObjectPolarizerAngle, angle);
+        const sv::PolarizerAngle angle =
+            row.angleSet ? kAngleOfObject2 : (questions.empty() ? sv::kPolarizerAngleNotSet : kAngleAnswered);
+        EXPECT_EQ(s.object(2).ObjectPolarizerAngle.inForce(), angle.inForce());
         EXPECT_TRUE(MainMapDrawing::of(*w).showsCurrentLook(2));
         EXPECT_EQ(MainMapDrawing::of(*w).drawnMode(2), std::optional<int>(row.modeInFront));
         EXPECT_EQ(screen(2), fresh(2, row.modeInFront, angle));

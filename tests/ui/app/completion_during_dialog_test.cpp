@@ -274,7 +274,7 @@ TEST_F(CompletionDuringDialog, TheCommandActsOnItsObjectAndTheCompletionWaitsFor
                 exports.menuitem_SaveTablesAs_Click();
                 break;
             case Command::AngleQuestion:
-                ASSERT_EQ(s.object(1).ObjectPolarizerAngle, sv::kPolarizerAngleNotSet);
+                ASSERT_FALSE(s.object(1).ObjectPolarizerAngle.isSet());
                 QTimer::singleShot(0, w.get(), [this, work, &asked, &askedTitle] {
                     asked = qobject_cast<FormPolarAngle*>(QApplication::activeModalWidget());
                     ASSERT_NE(asked, nullptr);
@@ -321,8 +321,8 @@ TEST_F(CompletionDuringDialog, TheCommandActsOnItsObjectAndTheCompletionWaitsFor
             }
             case Command::AngleQuestion:
                 EXPECT_EQ(askedTitle, QStringLiteral("Задание угла поляризатора объекта № 1"));
-                EXPECT_NEAR(s.object(1).ObjectPolarizerAngle, -0.7853981625, 1e-9);
-                EXPECT_EQ(s.object(2).ObjectPolarizerAngle, sv::kPolarizerAngleNotSet);
+                EXPECT_NEAR(s.object(1).ObjectPolarizerAngle.inForce().value_or(sv::kPolarizerAngleNotSet), -0.7853981625, 1e-9);
+                EXPECT_FALSE(s.object(2).ObjectPolarizerAngle.isSet());
                 // The redraw after OK drew object 1's map in the mode asked for.
                 EXPECT_EQ(s.CurrentObject, 1);
                 EXPECT_TRUE(MainMapDrawing::of(*w).showsCurrentLook(1));

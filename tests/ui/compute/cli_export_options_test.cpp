@@ -239,6 +239,30 @@ TEST(CliExport, RefusesAPolarizerAngleBeyondRangeAndFoldsTheOthers)
     }
 }
 
+// Without --angle the ellipsometric maps and tables are those of π/4, the angle the polarizer-angle
+// window proposes, and the tool says so; never those of the "not set" value folded into range
+// (−1.168056495144004), which an object without an angle holds.
+TEST(CliExport, WithoutAnAngleTheEllipsometricModesTakeTheWindowsProposal)
+{
+    QTemporaryDir dir;
+    const QString psi = writeFrames(dir, QStringLiteral("psi"), {50, 70, 80, 40});
+    for (const char* mode : {"56", "57", "59", "60"}) {
+        SCOPED_TRACE(mode);
+        const QStringList m{QStringLiteral("--mode"), QString::fromLatin1(mode)};
+        const ToolRun bare = exportMap(dir, psi, m);
+        EXPECT_EQ(bare.code, 0) << bare.err.toStdString();
+        EXPECT_TRUE(bare.err.contains(QStringLiteral("no --angle: the polarizer angle is taken as 0.7853981625")))
+            << bare.err.toStdString();
+        const QByteArray table = tableOf(dir, psi, m);
+        EXPECT_EQ(table, tableOf(dir, psi, m + QStringList{QStringLiteral("--angle"), QStringLiteral("0.7853981625")}));
+        EXPECT_NE(table, tableOf(dir, psi, m + QStringList{QStringLiteral("--angle"), QStringLiteral("-1.168056495144004")}));
+    }
+    // A mode that reads no angle says nothing of it.
+    const ToolRun other = exportMap(dir, psi, {QStringLiteral("--mode"), QStringLiteral("47")});
+    EXPECT_EQ(other.code, 0) << other.err.toStdString();
+    EXPECT_FALSE(other.err.contains(QStringLiteral("--angle"))) << other.err.toStdString();
+}
+
 // The addition takes the range of the windows (0, or a magnitude from 10^-6 to 1.5·10^9): one outside is
 // refused with the range named; the ends taken write an intensity table of finite numbers only.
 TEST(CliExport, RefusesAnAdditionOutsideTheAcceptedRange)

@@ -431,7 +431,7 @@ TEST_F(RefusedBoxTexts, JoinedBoxesAreReleasedTogetherWhenTheirAngleIsAccepted)
         ASSERT_TRUE(f.Command1->isEnabled());
         f.Command1->click();
         EXPECT_FALSE(f.isVisible());
-        EXPECT_NEAR(s.current().ObjectPolarizerAngle, c.degrees / 180 * 3.14159265, 1e-6);
+        EXPECT_NEAR(s.current().ObjectPolarizerAngle.inForce().value_or(sv::kPolarizerAngleNotSet), c.degrees / 180 * 3.14159265, 1e-6);
     }
 }
 

@@ -1,4 +1,6 @@
+#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -15,6 +17,7 @@
 #include "engine/core/text_file.h"
 #include "engine/export/map_image.h"
 #include "engine/export/ppmi_file.h"
+#include "engine/export/value_table.h"
 #include "tests/ui/object_frames.h"
 #include "tests/ui/export/small_table.h"
 #include "tests/ui/progress_pacing.h"
@@ -157,10 +160,11 @@ TEST_F(ExportFixture, EllipsometricMapAsksForAnUnsetAngleBeforeItIsSaved)
             o.table.at(x, y, sv::PlaneI135) = 25.0f;
         }
     int asked = 0;
-    w->showPolarAngleDialog = [&] {
+    w->showPolarAngleDialog = [&](int) {
         ++asked;
         EXPECT_EQ(dialogs.size(), 1);  // after the file name
         w->session().current().ObjectPolarizerAngle = 0.3;
+        return true;
     };
     w->session().DisplayMode = 56;
     answer = path("psi.bmp");
@@ -168,11 +172,95 @@ TEST_F(ExportFixture, EllipsometricMapAsksForAnUnsetAngleBeforeItIsSaved)
     ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     EXPECT_EQ(asked, 1);
     const sv::Session& s = w->session();
-    EXPECT_EQ(s.current().ObjectPolarizerAngle, 0.3);
+    EXPECT_EQ(s.current().ObjectPolarizerAngle.inForce(), 0.3);
     EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 56, sv::bmpResolution(s.current().FirstFrameResolution))))));
     w->session().DisplayMode = 60;
     c->menuitem_SaveAs_Click();
     EXPECT_EQ(asked, 1);
+}
+
+// The tables of the ellipsometric angles of an object without a map window (nothing drew its map,
+// so nothing asked for its angle) are written for the object's angle in force, asked for after the
+// file name while it is not set; a declined question writes nothing, though the window has stored
+// the angle it proposes. The "not set" value is never computed with.
+TEST_F(ExportFixture, EllipsometricTablesTakeTheAngleInForceOrAskForIt)
+{
+    sv::Session& s = w->session();
+    sv::ImageObject& o = s.current();
+    // Its map window closed by its close box.
+    if (QPointer<FormChildResult> r = w->resultWindow(s.CurrentObject, false)) {
+        (r->parentWidget() ? r->parentWidget() : r.data())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_EQ(w->resultWindow(s.CurrentObject, false), nullptr);
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 1; x <= 5; ++x) {
+            o.table.at(x, y, sv::PlaneI45) = 20.0f * y;
+            o.table.at(x, y, sv::PlaneI90) = 30.0f + x;
+            o.table.at(x, y, sv::PlaneI135) = 25.0f;
+            o.table.at(x, y, sv::PlaneEllipticityAngle) = x % 2 ? 0.5f : -0.5f;
+        }
+    o.ObjectSelectionKind = sv::SelectionWholeImage;
+    o.ObjectPointX = 1;
+    o.ObjectPointY = 1;
+    o.ObjectCornerX = 5;
+    o.ObjectCornerY = 3;
+    std::vector<int> asked;        // the object each question was put for
+    std::size_t dialogsAtQuestion = 0;
+    bool accept = true;            // «ОК» with 0.3, or Esc
+    w->showPolarAngleDialog = [&](int n) {
+        asked.push_back(n);
+        dialogsAtQuestion = static_cast<std::size_t>(dialogs.size());
+        // The window stores its proposal as it opens, whatever the answer.
+        s.object(n).ObjectPolarizerAngle = accept ? 0.3 : sv::kPolarizerAngleOnOpening;
+        return accept;
+    };
+    const auto expected = [&](double angle, int mode) {
+        sv::ImageObject copy = o;
+        copy.ObjectPolarizerAngle = angle;
+        sv::ValueTableOptions opt;
+        opt.separator = s.DecimalSeparator;
+        opt.without90 = s.options.ComputeWithout90Frame;
+        return bytes(*sv::valueTable(copy, mode, {1, 1, 5, 3}, opt));
+    };
+    for (int mode : {56, 57, 59, 60}) {
+        SCOPED_TRACE(mode);
+        s.DisplayMode = mode;
+        answer = path((std::to_string(mode) + ".csv").c_str());
+        const QString file = answer;
+        // Declined: nothing written, nothing said.
+        o.ObjectPolarizerAngle.clear();
+        asked.clear();
+        accept = false;
+        c->menuitem_SaveTablesAs_Click();
+        EXPECT_EQ(asked, std::vector<int>{1});
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        // Answered: the table of the angle chosen, the question after the file name.
+        o.ObjectPolarizerAngle.clear();
+        asked.clear();
+        accept = true;
+        const std::size_t before = static_cast<std::size_t>(dialogs.size());
+        c->menuitem_SaveTablesAs_Click();
+        EXPECT_EQ(asked, std::vector<int>{1});
+        EXPECT_EQ(dialogsAtQuestion, before + 1);
+        EXPECT_EQ(readAll(file), expected(0.3, mode));
+        EXPECT_NE(readAll(file), expected(-1.168056495144004, mode));  // the marker folded into range
+        // In force: no question, the table of that angle.
+        QFile::remove(file);
+        o.ObjectPolarizerAngle = -0.6;
+        asked.clear();
+        c->menuitem_SaveTablesAs_Click();
+        EXPECT_TRUE(asked.empty());
+        EXPECT_EQ(readAll(file), expected(-0.6, mode));
+    }
+    // A table that needs no angle asks for none.
+    o.ObjectPolarizerAngle.clear();
+    s.DisplayMode = 1;
+    answer = path("intensity.csv");
+    c->menuitem_SaveTablesAs_Click();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(QFile::exists(answer));
 }
 
 TEST_F(ExportFixture, TableOfThePointOrOfTheSelection)

@@ -30,10 +30,11 @@ struct MenusFixture : ::testing::Test {
         m = w->displayModeMenus();
         ASSERT_NE(m, nullptr);
         w->redrawMainMap = [this] { drawn.push_back(w->session().DisplayMode); };
-        w->showPolarAngleDialog = [this] {
+        w->showPolarAngleDialog = [this](int) {
             ++angleQuestions;
             checkedAtQuestion = checkedItems();
             w->session().current().ObjectPolarizerAngle = 0.7853981625;
+            return true;
         };
     }
 

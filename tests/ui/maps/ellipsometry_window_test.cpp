@@ -40,10 +40,11 @@ TEST_F(EllipsometryWindow, UnsetAngleIsAskedOnceBeforeTheDrawing)
     sv::Session& s = w->session();
     int questions = 0;
     QString captionAtQuestion;
-    w->showPolarAngleDialog = [&] {
+    w->showPolarAngleDialog = [&](int) {
         ++questions;
         captionAtQuestion = label1();
         s.current().ObjectPolarizerAngle = 0.7853981625;
+        return true;
     };
     s.DisplayMode = 1;
     MainMapDrawing::of(*w).drawObject(s.CurrentObject);
@@ -65,7 +66,7 @@ TEST_F(EllipsometryWindow, PolarAngleWindowStoresAQuarterTurnForAnUnsetAngle)
     sv::Session& s = w->session();
     s.DisplayMode = 59;
     MainMapDrawing::of(*w).drawObject(s.CurrentObject);
-    EXPECT_EQ(s.current().ObjectPolarizerAngle, 0.7853981625);
+    EXPECT_EQ(s.current().ObjectPolarizerAngle.inForce(), 0.7853981625);
     EXPECT_EQ(label1(), QStringLiteral("Угол отношения коэффициентов отражения |Rp/Rs|"));
 }
 

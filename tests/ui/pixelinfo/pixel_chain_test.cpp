@@ -418,8 +418,8 @@ TEST_F(PixelChainWindows, WindowSixKeepsTheObjectTheChainWasOpenedFor)
         QTest::mouseClick(six->Command3, Qt::LeftButton);
         six->runAngleDialog = nullptr;
         EXPECT_EQ(opened, QStringLiteral("0.5000"));
-        EXPECT_EQ(s.object(2).ObjectPolarizerAngle, -sv::kPolarizerPreset);
-        EXPECT_EQ(s.object(1).ObjectPolarizerAngle, row.one);
+        EXPECT_EQ(s.object(2).ObjectPolarizerAngle.inForce(), -sv::kPolarizerPreset);
+        EXPECT_EQ(s.object(1).ObjectPolarizerAngle.inForce(), sv::PolarizerAngle(row.one).inForce());
         EXPECT_EQ(label(PixelChain::Window6, "Label16"), QStringLiteral("Угол поляризатора = -0.785рад. = -45.000°"));
         chain().hideAll();
         // Object 1's own chain shows object 1's angle.

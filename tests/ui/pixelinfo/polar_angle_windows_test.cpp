@@ -53,7 +53,7 @@ struct Dialog : ::testing::Test {
 TEST_F(Dialog, UnsetAngleIsStoredAtOnceAndTheCloseBoxKeepsIt)
 {
     auto d = open();
-    EXPECT_EQ(session.current().ObjectPolarizerAngle, 0.7853981625);
+    EXPECT_EQ(session.current().ObjectPolarizerAngle.inForce(), 0.7853981625);
     EXPECT_TRUE(d->Option1->isChecked());
     EXPECT_FALSE(d->Text1->isEnabled());
     // The question names its object, as the object's windows do.
@@ -62,7 +62,7 @@ TEST_F(Dialog, UnsetAngleIsStoredAtOnceAndTheCloseBoxKeepsIt)
     d->Option4->click();
     EXPECT_TRUE(session.options.ComputeWithout90Frame);
     d->close();
-    EXPECT_EQ(session.current().ObjectPolarizerAngle, 0.7853981625);
+    EXPECT_EQ(session.current().ObjectPolarizerAngle.inForce(), 0.7853981625);
     EXPECT_TRUE(session.options.ComputeWithout90Frame);
 }
 
@@ -113,7 +113,7 @@ TEST_F(Dialog, TypedAnglesUpdateEveryBox)
         EXPECT_EQ(boxes(*d), c.shown);
         EXPECT_EQ(warnings, c.warnings);
         QTest::mouseClick(d->Command1, Qt::LeftButton);
-        EXPECT_NEAR(session.current().ObjectPolarizerAngle, c.stored, 1e-9);
+        EXPECT_NEAR(session.current().ObjectPolarizerAngle.inForce().value_or(sv::kPolarizerAngleNotSet), c.stored, 1e-9);
     }
 }
 
@@ -216,7 +216,7 @@ TEST_F(Dialog, PresetsReopenOnTheirButtons)
         type(d->Text2, "45");
         QTest::mouseClick(d->Command1, Qt::LeftButton);
     }
-    EXPECT_EQ(session.current().ObjectPolarizerAngle, 0.7853981625);
+    EXPECT_EQ(session.current().ObjectPolarizerAngle.inForce(), 0.7853981625);
     {
         auto d = open();
         EXPECT_TRUE(d->Option1->isChecked());
@@ -226,7 +226,7 @@ TEST_F(Dialog, PresetsReopenOnTheirButtons)
         d->Option5->click();
         QTest::mouseClick(d->Command1, Qt::LeftButton);
     }
-    EXPECT_EQ(session.current().ObjectPolarizerAngle, -0.7853981625);
+    EXPECT_EQ(session.current().ObjectPolarizerAngle.inForce(), -0.7853981625);
     EXPECT_FALSE(session.options.ComputeWithout90Frame);
     auto d = open();
     EXPECT_TRUE(d->Option3->isChecked());

@@ -238,12 +238,12 @@ void DisplayModeMenus::runDisplayModeCommand(QAction* own)
     const int n = s.CurrentObject;
     const sv::ImageObject& object = s.current();
     const sv::DisplayModePlan plan = sv::planDisplayModeCommand(
-        *e, s.DisplayMode, object.CurrentFrameLoaded, object.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet);
+        *e, s.DisplayMode, object.CurrentFrameLoaded, !object.ObjectPolarizerAngle.isSet());
     if (plan.setMode) {
         s.DisplayMode = e->code;
         own->setChecked(true);
         // The angle is asked for while the item checked before still carries its mark.
-        if (plan.askPolarizerAngle) askPolarizerAngle(n);
+        if (plan.askPolarizerAngle) polarizerAngleInForce(n);
         for (const sv::DisplayModeEntry& other : sv::displayModeEntries())
             if (other.code != e->code) item(other.code)->setChecked(false);
     }
@@ -251,15 +251,21 @@ void DisplayModeMenus::runDisplayModeCommand(QAction* own)
         main_.menuitem_SaveAs->setEnabled(*plan.saveEnabled);
 }
 
-void DisplayModeMenus::askPolarizerAngle(int n)
+bool DisplayModeMenus::polarizerAngleInForce(int n)
 {
-    if (main_.showPolarAngleDialog) {
-        main_.showPolarAngleDialog();
-        return;
-    }
-    FormPolarAngle dialog(main_.session(), n >= 1 && n <= sv::kMaxObjects ? n : main_.session().CurrentObject, nullptr);
-    modal::run(&dialog);
+    const int object = n >= 1 && n <= sv::kMaxObjects ? n : main_.session().CurrentObject;
+    const sv::PolarizerAngle& angle = main_.session().object(object).ObjectPolarizerAngle;
+    if (angle.isSet()) return true;
+    return askPolarizerAngle(object) && angle.isSet();
+}
+
+bool DisplayModeMenus::askPolarizerAngle(int n)
+{
+    if (main_.showPolarAngleDialog) return main_.showPolarAngleDialog(n);
+    FormPolarAngle dialog(main_.session(), n, nullptr);
+    const bool answered = modal::run(&dialog) == QDialog::Accepted;
     if (modal::nonBlocking()) dialog.close();
+    return answered;
 }
 
 bool DisplayModeMenus::guardedRedraw(int frames, int n)

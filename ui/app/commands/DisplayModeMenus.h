@@ -178,11 +178,17 @@ public:
     void menuitem_view_overintens_Click();
     void menuitem_options_Click();
 
-    // Shows the polarizer-angle window for the current object (or the replacement hook).
-    // The angle question of object n (0: the object in front).
-    void askPolarizerAngle(int n = 0);
+    // The one way a command gets the polarizer angle of object n (0: the object in front): the
+    // angle in force, or while it is not set the polarizer-angle window for that object (or the
+    // replacement hook). True when the command goes on with the angle: it was in force, or the
+    // question was answered with «ОК». False when the question was declined (Esc, the close box):
+    // a command that writes a file writes nothing then, though the window has stored the angle it
+    // proposes on opening, which the drawing of the map goes on with.
+    bool polarizerAngleInForce(int n = 0);
 
 private:
+    // The polarizer-angle window of object n; whether it was answered with «ОК».
+    bool askPolarizerAngle(int n);
     void runDisplayModeCommand(QAction* own);
     // Redraws when the frame condition (4 or 6) holds; returns whether it drew.
     // The map of object n (0: the object in front) drawn again when its frames allow it.

@@ -142,6 +142,15 @@ bool ExportCommands::objectStays(const CommandObject& held, const QString& path)
     return false;
 }
 
+bool ExportCommands::polarizerAngleFor(int mode, int n)
+{
+    // The ellipsometric maps and tables are computed for the object's polarizer angle in force,
+    // asked for after the file name as the drawing asks for it; a declined question writes nothing.
+    if (!sv::isEllipsometryMode(mode)) return true;
+    DisplayModeMenus* menus = main_.displayModeMenus();
+    return menus ? menus->polarizerAngleInForce(n) : main_.session().object(n).ObjectPolarizerAngle.isSet();
+}
+
 void ExportCommands::menuitem_SaveAs_Click()
 {
     sv::Session& s = main_.session();
@@ -159,10 +168,7 @@ void ExportCommands::menuitem_SaveAs_Click()
     const auto name = holdSaveName(path, held);
     if (!name) return;
     const sv::ImageObject& object = s.object(held.number);
-    // The ellipsometric maps are saved for a set polarizer angle: an unset one is asked for first,
-    // as the drawing does.
-    if (sv::isEllipsometryMode(mode) && object.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet)
-        if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->askPolarizerAngle(held.number);
+    if (!polarizerAngleFor(mode, held.number)) return;
     // The angle question may change the 90° variant; the other options stay those of the map shown.
     sv::DisplayOptions options = shownWith;
     options.ComputeWithout90Frame = s.options.ComputeWithout90Frame;
@@ -210,7 +216,6 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
     if (!texts) return;
     sv::ValueTableOptions options;
     options.separator = s.DecimalSeparator;
-    options.without90 = s.options.ComputeWithout90Frame;
     if (sv::asksNormalisation(mode)) {
         const sv::Question q = sv::normalisationQuestion(mode, object, s.DecimalSeparator, held.number);
         options.normalise = askYesNo(QString::fromStdString(q.text), QString::fromStdString(q.title));
@@ -223,6 +228,9 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
     if (!objectStays(held, path)) return;
     const auto name = holdSaveName(path, held);
     if (!name) return;
+    if (!polarizerAngleFor(mode, held.number)) return;
+    // After the angle question, which may change the 90° variant.
+    options.without90 = s.options.ComputeWithout90Frame;
     const bool written = buildAndWrite(held.number, *name, BusyKind::Hourglass, QStringLiteral("таблицу значений"),
                                        [&](const std::filesystem::path& target, sv::Overwrite overwrite,
                                            sv::Progress&) -> sv::Result<void> {

@@ -50,6 +50,9 @@ private:
     bool objectStays(const CommandObject& held, const QString& path);
     // The object is busy with other work: the user is told, before any question or dialog.
     bool refusedWhileBusy(const CommandObject& held);
+    // Object n has the polarizer angle that a map or table of `mode` needs, asked for when it is
+    // not set; false (nothing to write) when the question was declined.
+    bool polarizerAngleFor(int mode, int n);
     // The name the dialog answered, held until the file is written; null, the user told, while
     // other work still writes that file.
     std::shared_ptr<file_dialog::HeldName> holdSaveName(const QString& path, const CommandObject& held);

@@ -50,7 +50,7 @@ void MainMapDrawing::drawObject(int n)
     // the UI thread, before the drawing starts; the question is put for the object in front only.
     // Without an angle the map is not drawn: the window keeps the map it showed, marked out of date,
     // and the object's coming to the front asks and draws it.
-    if (sv::isEllipsometryMode(mode) && o.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet) {
+    if (sv::isEllipsometryMode(mode) && !o.ObjectPolarizerAngle.isSet()) {
         if (n == s.CurrentObject && modal::completionsHeld()) {
             // Not over a dialog the user has open nor inside a command waiting for its work: the
             // question and the drawing come once it is closed, if the object is still in front then.
@@ -62,8 +62,9 @@ void MainMapDrawing::drawObject(int n)
             return;
         }
         if (n == s.CurrentObject)
-            if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->askPolarizerAngle(n);
-        if (o.ObjectPolarizerAngle == sv::kPolarizerAngleNotSet) {
+            if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->polarizerAngleInForce(n);
+        // A declined question leaves the angle the window proposes stored: the map is drawn for it.
+        if (!o.ObjectPolarizerAngle.isSet()) {
             drawn_[static_cast<std::size_t>(n - 1)].stale = true;
             drawing_ = false;
             return;
@@ -106,7 +107,7 @@ void MainMapDrawing::drawObject(int n)
     }
     sv::storeBrightnessStretch(o, result);
 
-    if (result.status != sv::MapStatus::NoTable) {
+    if (result.status != sv::MapStatus::NoTable && result.status != sv::MapStatus::NoAngle) {
         w->syncPanelSizes();
         sv::applyMapPanel(result, w->scalePanel(), sv::scaleInputsOf(o, options, mode, s.DecimalSeparator));
         w->applyScalePanel();
