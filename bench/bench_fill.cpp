@@ -7,6 +7,7 @@
 
 #include "engine/model/image_object.h"
 #include "engine/compute/object_fill.h"
+#include "engine/compute/grey_unit.h"
 #include "engine/compute/sample_model.h"
 #include "engine/core/parallel.h"
 
@@ -71,7 +72,8 @@ void BM_AlignmentTexture(benchmark::State& state)
     sv::ImageObject& o = colourObject();
     sv::setThreadCount(static_cast<unsigned>(state.range(0)));
     const sv::FrameGreySource grey(o.frames, 6, sv::greyRuleOf(o));
-    for (auto _ : state) benchmark::DoNotOptimize(sv::measureTextures(grey, 6));
+    const double unit = sv::greyLevelUnit(o.frames, 6, sv::greyRuleOf(o));
+    for (auto _ : state) benchmark::DoNotOptimize(sv::measureTextures(grey, 6, unit));
     setCounters(state);
 }
 BENCHMARK(BM_AlignmentTexture)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

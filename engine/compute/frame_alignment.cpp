@@ -10,15 +10,15 @@ namespace sv {
 
 namespace {
 
-// The texture thresholds in the levels of frames of a grey scale (greyLevelScale): 14 and 14 / 1.3
-// grey levels of an 8-bit frame are so many units of the scale.
+// The texture thresholds in the levels of frames of a grey level `unit` (greyLevelUnit): 14 and
+// 14 / 1.3 grey levels of an 8-bit frame are so many units.
 struct Thresholds {
     float high, low;
 };
-Thresholds thresholdsOf(double greyScale)
+Thresholds thresholdsOf(double unit)
 {
-    if (greyScale == 1.0) return {kTextureThreshold, kTextureLowThreshold};
-    const auto high = static_cast<float>(static_cast<double>(kTextureThreshold) * greyScale);
+    if (unit == 1.0) return {kTextureThreshold, kTextureLowThreshold};
+    const auto high = static_cast<float>(static_cast<double>(kTextureThreshold) * unit);
     return {high, static_cast<float>(static_cast<double>(high) / 1.3)};
 }
 
@@ -44,24 +44,23 @@ void addPeaks(const float* d, int n, Thresholds th, float& sum, std::int32_t& co
 
 }  // namespace
 
-FrameTexture measureTexture(const FrameGreySource& grey, int slot)
+FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit)
 {
     FrameTexture t;
     const int W = grey.width(), H = grey.height();
     if (W <= 0 || H <= 0) return t;
-    // Levels, thresholds and the mean brightness in the frames' grey scale: weights scaled by any
-    // factor choose the same frame.
-    const double scale = grey.greyScale();
-    const Thresholds th = thresholdsOf(scale);
+    // Thresholds and the mean brightness in the frames' grey level: levels scaled by any factor
+    // choose the same frame.
+    const Thresholds th = thresholdsOf(unit);
     std::vector<float> row(static_cast<std::size_t>(W)), d(static_cast<std::size_t>(W));
     // Along rows, and the brightness sum.
     for (int y = 1; y <= H; ++y) {
         grey.row(slot, y, row.data());
-        if (scale == 1.0)
+        if (unit == 1.0)
             for (int x = 0; x < W; ++x) t.brightnessSum += static_cast<std::int64_t>(std::nearbyint(row[x]));
         else
             for (int x = 0; x < W; ++x)
-                t.brightnessSum += static_cast<std::int64_t>(std::nearbyint(static_cast<double>(row[x]) / scale));
+                t.brightnessSum += static_cast<std::int64_t>(std::nearbyint(static_cast<double>(row[x]) / unit));
         for (int x = 0; x + 1 < W; ++x) d[x] = row[x + 1] - row[x];
         addPeaks(d.data(), W - 1, th, t.sumX, t.countX);
     }
@@ -86,14 +85,14 @@ FrameTexture measureTexture(const FrameGreySource& grey, int slot)
     return t;
 }
 
-std::array<FrameTexture, 6> measureTextures(const FrameGreySource& grey, int frameCount)
+std::array<FrameTexture, 6> measureTextures(const FrameGreySource& grey, int frameCount, double unit)
 {
     std::array<FrameTexture, 6> out{};
     const int n = std::clamp(frameCount, 0, 6);
     parallelChunks(
         static_cast<std::size_t>(n),
         [&](std::size_t b, std::size_t e, std::size_t) {
-            for (std::size_t k = b; k < e; ++k) out[k] = measureTexture(grey, static_cast<int>(k) + 1);
+            for (std::size_t k = b; k < e; ++k) out[k] = measureTexture(grey, static_cast<int>(k) + 1, unit);
         },
         static_cast<std::size_t>(n));
     return out;

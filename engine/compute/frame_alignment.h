@@ -12,15 +12,15 @@ namespace sv {
 
 // A row (column) whose largest step is below this many grey levels is searched with the lower
 // threshold kTextureThreshold / 1.3. Both are grey levels of 8-bit frames: in the levels of frames
-// whose grey scale is another (greyLevelScale: weights that do not add up to 1) they are that many
-// units of the scale.
+// whose grey level is another (greyLevelUnit: colour frames under some weighted sums) they are that
+// many of its units.
 inline constexpr float kTextureThreshold = 14.0f;
 inline const float kTextureLowThreshold = static_cast<float>(14.0 / 1.3);
 // A frame whose texture ratio is below this is too flat to compare without a contrast stretch.
 inline constexpr float kLowContrastRatio = 0.2f;
 
 struct FrameTexture {
-    std::int64_t brightnessSum = 0;  // sum of the grey levels in units of their grey scale, each rounded
+    std::int64_t brightnessSum = 0;  // sum of the grey levels in units of their grey level, each rounded
     std::int32_t meanBrightness = 0; // brightnessSum / (W × H), remainder dropped (0..255 for 8-bit frames)
     float sumX = 0.0f;               // relative sharpness of the peaks along rows
     std::int32_t countX = 0;         // number of those peaks
@@ -28,11 +28,13 @@ struct FrameTexture {
     std::int32_t countY = 0;
 };
 
-// The texture of one frame slot from its grey levels, judged in their grey scale. Deterministic:
-// the sums accumulate in the order rows-then-columns of the frame whatever the number of threads.
-FrameTexture measureTexture(const FrameGreySource& grey, int slot);
+// The texture of one frame slot from its grey levels, judged in `unit`s, one grey level of the
+// frames (greyLevelUnit of the frames the source reads, 1 for 8-bit frames under the usual rules).
+// Deterministic: the sums accumulate in the order rows-then-columns of the frame whatever the number
+// of threads.
+FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit);
 // Slots 1..frameCount, measured in parallel (one frame per thread); index slot-1.
-std::array<FrameTexture, 6> measureTextures(const FrameGreySource& grey, int frameCount);
+std::array<FrameTexture, 6> measureTextures(const FrameGreySource& grey, int frameCount, double unit);
 
 // sumX / countX + sumY / countY, a missing part counting 0.
 float textureRatio(const FrameTexture& t);

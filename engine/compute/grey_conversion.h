@@ -96,7 +96,6 @@ public:
         return v;
     }
     FrameReading reading() const { return reading_; }
-    double greyScale() const { return greyLevelScale(reading_, rule_); }  // greyLevelScale of the source
     int width() const { return store_.width; }
     int height() const { return store_.height; }
     int frameCount() const { return frameCount_; }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/compute/grey_unit.h"
 #include "engine/compute/harmonic_analysis.h"
 
 namespace sv {
@@ -85,8 +86,9 @@ AlignmentCheck checkAlignmentOnce(ImageObject& o)
     }
     const int N = frameCountOf(o);
     if (framesMatch(o)) {
-        const FrameGreySource grey(o.frames, N, greyRuleOf(o));
-        c.textures = measureTextures(grey, N);
+        const GreyRule rule = greyRuleOf(o);
+        const FrameGreySource grey(o.frames, N, rule);
+        c.textures = measureTextures(grey, N, greyLevelUnit(o.frames, N, rule));
     }
     c.choice = chooseReferenceFrame(c.textures, o.ObjectSynthesizedFrame);
     o.ReferenceFrame = static_cast<std::int16_t>(c.choice.referenceFrame);

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "engine/model/image_object.h"
-#include "engine/compute/grey_conversion.h"
+#include "engine/compute/grey_unit.h"
+#include "engine/compute/object_fill.h"
 #include "engine/core/number_format.h"
 #include "engine/core/parallel.h"
 
@@ -44,11 +45,7 @@ IntensityReading intensityReadingOf(const ImageObject& o)
 
 double shiftMeasureUnit(const ImageObject& o)
 {
-    const IntensityReading reading = intensityReadingOf(o);
-    if (intensityRuleOf(o.ObjectBrightnessRule) != IntensityRule::Weighted ||
-        (reading != IntensityReading::Palette && reading != IntensityReading::Channels))
-        return 1.0;
-    return weightedGreyScale(o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue);
+    return greyLevelUnit(o.frames, o.ObjectFrameCount == 6 ? 6 : 4, greyRuleOf(o));
 }
 
 std::string differenceSumText(std::int64_t units, double unit, char separator)

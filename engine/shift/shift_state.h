@@ -57,7 +57,7 @@ struct ShiftToolState {
     float StretchFloor = 0.0f;
 
     // Measure accumulators, set to 0 before each computation of the measures. Measure A counts in
-    // whole units of shiftMeasureUnit (the weights' grey scale; 1 for weights adding up to 1); the
+    // whole units of shiftMeasureUnit (one grey level of the frames as they hold their levels); the
     // bounds of the sums are given at FourFrameMeasures (a fragment) and WholeImageMeasures (the
     // whole image).
     std::int64_t SumA = 0;        // measure A, rounded half to even after each pixel

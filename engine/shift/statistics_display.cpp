@@ -247,7 +247,10 @@ void displayPlainFrames(ShiftToolState& s, const ImageObject& o, StatisticsView&
 
     const Index applied = tupleOf(plain, sh, 0, 0, 0);
     statisticsMap(view, 11).visible = true;
-    view.Label18 = "Сумма разностей интенсивностей " + differenceSumText(at6(s.CacheA, applied), shiftMeasureUnit(o), sep) +
+    // The sums were measured on the planes, in their unit; reading the unit off them spares a pass
+    // over the frames at every display.
+    const double unit = s.Planes && s.Planes->matches(o) ? s.Planes->measureUnit : shiftMeasureUnit(o);
+    view.Label18 = "Сумма разностей интенсивностей " + differenceSumText(at6(s.CacheA, applied), unit, sep) +
                    kMinimumAt + std::to_string(-at4(s.ArgMinAX[i], key)) + "; " + std::to_string(at4(s.ArgMinAY[i], key)) +
                    ")";
     statisticsMap(view, 12).visible = true;

@@ -92,7 +92,7 @@ int printApplied(std::ostream& out, ShiftToolState& s, ImageObject& o, const std
         if (f != o.ReferenceFrame) compensator.insert(compensator.end(), {x(f), y(f)});
     char buf[64];
     out << "A=" << differenceSumText(s.CacheA(plain[0], plain[1], plain[2], plain[3], plain[4], plain[5]),
-                                     shiftMeasureUnit(o), '.')
+                                     s.Planes ? s.Planes->measureUnit : shiftMeasureUnit(o), '.')
         << '\n';
     out << "B=" << s.CacheB(plain[0], plain[1], plain[2], plain[3], plain[4], plain[5]) << '\n';
     std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(s.MapC(x(s.ChosenFrame), y(s.ChosenFrame))));

@@ -10,6 +10,7 @@
 #include "engine/compute/grey_conversion.h"
 #include "engine/compute/harmonic_analysis.h"
 #include "engine/compute/object_fill.h"
+#include "engine/compute/grey_unit.h"
 #include "engine/core/parallel.h"
 #include "tests/allocation_limit.h"
 
@@ -387,7 +388,7 @@ TEST(FrameTexture, WorkedExamplesAlongRowsAndColumns)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) p[(y * w + x) * 3] = static_cast<std::uint8_t>(rows[y][x]);
         const FrameGreySource src(o.frames, 1, {});
-        return measureTexture(src, 1);
+        return measureTexture(src, 1, 1.0);
     };
     FrameTexture t = measure({{0, 0, 0, 20, 20, 20}});
     EXPECT_EQ(t.countX, 1);
@@ -420,7 +421,7 @@ TEST(FrameTexture, BrightnessSumsOfLarge16BitFramesDoNotOverflow)
     ImageObject o = makeObject(Kind::St6, 300, 300, 4, 1);
     for (auto& v : o.frames.slot16(1)) v = 65535;
     const FrameGreySource src(o.frames, 4, {});
-    const FrameTexture t = measureTexture(src, 1);
+    const FrameTexture t = measureTexture(src, 1, 1.0);
     EXPECT_EQ(t.brightnessSum, 65535LL * 300 * 300);
     EXPECT_EQ(t.meanBrightness, 65535);
 }
@@ -436,17 +437,19 @@ TEST(FrameTexture, RoundedLevelsHalvesToEven)
         for (int c = 0; c < 3; ++c) p[i * 3 + c] = px[i][c];
     // Weighted rule with halves: 0.5, 1.5, 2.5 and 0 round to 0, 2, 2, 0.
     const FrameGreySource src(o.frames, 1, GreyRule{6, 0.5f, 0.5f, 0.0f});
-    EXPECT_EQ(measureTexture(src, 1).brightnessSum, 0 + 2 + 2 + 0);
+    EXPECT_EQ(measureTexture(src, 1, 1.0).brightnessSum, 0 + 2 + 2 + 0);
     // Weights adding up to 1.5 give levels 0.5, 1.5, 3.5 and 0.5, a third, one, two and a third
     // grey levels of their scale: 0, 1, 2, 0.
-    const FrameGreySource scaled(o.frames, 1, GreyRule{6, 0.5f, 0.5f, 0.5f});
-    EXPECT_EQ(measureTexture(scaled, 1).brightnessSum, 0 + 1 + 2 + 0);
+    const GreyRule halves{6, 0.5f, 0.5f, 0.5f};
+    const FrameGreySource scaled(o.frames, 1, halves);
+    EXPECT_EQ(measureTexture(scaled, 1, greyLevelUnit(o.frames, 1, halves)).brightnessSum, 0 + 1 + 2 + 0);
 }
 
-// The texture and the brightness are judged in the frames' grey scale: weights scaled by any factor
+// The texture and the brightness are judged in the frames' grey level: weights scaled by any factor
 // (here factors whose levels stay exact in single precision, from the smallest of the range to the
-// largest) measure what the weights adding up to 1 measure, and grey frames under weights adding up
-// to 3 what the mean measures; so the same frame is chosen. Frame 1, the sharpest, is too bright
+// largest) measure what the weights adding up to 1 measure, grey frames under weights adding up
+// to 3 what the mean measures, and weights of both signs that give the grey frames the same levels
+// (10, -9, 0 and 3, -1, -1) what (1, 0, 0) measures; so the same frame is chosen. Frame 1, the sharpest, is too bright
 // (a mean of 227), frame 2 within the range: frame 2 is chosen whatever the factor.
 TEST(FrameTexture, WeightsScaledByAnyFactorChooseTheSameFrame)
 {
@@ -468,15 +471,20 @@ TEST(FrameTexture, WeightsScaledByAnyFactorChooseTheSameFrame)
             }
     }
     o.ObjectBrightnessRule = 4;
-    const std::array<FrameTexture, 6> mean = measureTextures(FrameGreySource(o.frames, 4, greyRuleOf(o)), 4);
+    const std::array<FrameTexture, 6> mean = measureTextures(FrameGreySource(o.frames, 4, greyRuleOf(o)), 4, 1.0);
     EXPECT_EQ(mean[0].meanBrightness, 227);
     EXPECT_EQ(chooseReferenceFrame(mean, 0).referenceFrame, 2);
-    for (const float c : {0x1p-18f, 0x1p-10f, 1.0f, 7.0f, 2e5f}) {
+    const std::array<float, 3> weights[] = {{0x1p-18f, 0x1p-18f, 0x1p-18f}, {0x1p-10f, 0x1p-10f, 0x1p-10f},
+                                            {1, 1, 1}, {7, 7, 7}, {2e5f, 2e5f, 2e5f}, {10, -9, 0}, {3, -1, -1},
+                                            {-90, 100, 0}, {1e-5f, -1e-5f, 1e-5f}};
+    for (const auto& w : weights) {
         o.ObjectBrightnessRule = 6;
-        o.BrightnessWeightRed = o.BrightnessWeightGreen = o.BrightnessWeightBlue = c;
+        o.BrightnessWeightRed = w[0];
+        o.BrightnessWeightGreen = w[1];
+        o.BrightnessWeightBlue = w[2];
         o.ObjectShiftChecked = false;
         const AlignmentCheck a = checkAlignment(o);
-        SCOPED_TRACE(c);
+        SCOPED_TRACE(::testing::Message() << w[0] << ", " << w[1] << ", " << w[2]);
         EXPECT_EQ(o.ReferenceFrame, 2);
         for (int k = 0; k < 4; ++k) {
             EXPECT_EQ(a.textures[k].countX, mean[k].countX) << k + 1;
@@ -494,9 +502,9 @@ TEST(FrameTexture, ParallelMeasureEqualsOneThread)
     ImageObject o = makeObject(Kind::TrueColour, 67, 45, 6, 44);
     const FrameGreySource src(o.frames, 6, GreyRule{4});
     setThreadCount(1);
-    const auto one = measureTextures(src, 6);
+    const auto one = measureTextures(src, 6, 1.0);
     setThreadCount(6);
-    const auto many = measureTextures(src, 6);
+    const auto many = measureTextures(src, 6, 1.0);
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(std::memcmp(&one[k].sumX, &many[k].sumX, sizeof(float)), 0);
         EXPECT_EQ(std::memcmp(&one[k].sumY, &many[k].sumY, sizeof(float)), 0);

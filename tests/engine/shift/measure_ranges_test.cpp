@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/model/image_object.h"
 #include "engine/shift/frame_intensity.h"
@@ -38,9 +39,9 @@ void setWeights(ImageObject& o, std::array<float, 3> w)
     o.BrightnessWeightBlue = w[2];
 }
 
-// The unit is the frames' grey scale: the sum of the weights' magnitudes, exactly 1 (or the power
-// of two beside it) for decimal weights that add up to 1 but not as singles.
-TEST(ShiftMeasures, TheUnitIsTheGreyScaleOfTheWeights)
+// Under weights without a negative one the unit is the frames' grey scale: the sum of the weights,
+// exactly 1 (or the power of two beside it) for decimal weights that add up to 1 but not as singles.
+TEST(ShiftMeasures, TheUnitOfWeightsWithoutANegativeOneIsTheirSum)
 {
     ImageObject o = strongScene(4, {}, {});
     const struct {
@@ -53,7 +54,6 @@ TEST(ShiftMeasures, TheUnitIsTheGreyScaleOfTheWeights)
         {{1, 1, 1}, 3.0},
         {{6e5f, 6e5f, 6e5f}, 1.8e6},
         {{0.25f, 0.25f, 0.0f}, 0.5},
-        {{-0.5f, 1.0f, 0.5f}, 2.0},
         {{0.3f, 0, 0}, static_cast<double>(0.3f)},
         {{1e-6f, 0, 0}, static_cast<double>(1e-6f)},
         {{0, 0, 0}, 1.0},
@@ -281,6 +281,141 @@ TEST(ShiftMeasures, StatisticsOfAppliedShiftsAtTheLargestWeights)
                                    std::to_string(large.CacheA(0, 0, 0, 0, 0, 0) * 1800000) + ",", 0),
               0u)
         << *v.Label18;
+}
+
+// Grey frames: every channel of the scene's frames takes its red.
+void makeGrey(ImageObject& o)
+{
+    for (int k = 1; k <= o.ObjectFrameCount; ++k) {
+        auto& px = o.frames.slot8(k);
+        for (std::size_t i = 0; i < px.size(); i += 3) px[i + 1] = px[i + 2] = px[i];
+    }
+}
+
+std::array<float, 3> times(std::array<float, 3> w, double factor)
+{
+    return {static_cast<float>(w[0] * factor), static_cast<float>(w[1] * factor), static_cast<float>(w[2] * factor)};
+}
+
+// The unit follows the levels the frames hold: weights that give grey frames the same levels give
+// them the same unit, whatever their signs and sizes; weights scaled by a factor scale it.
+TEST(ShiftMeasures, TheUnitFollowsTheLevelsTheFramesHold)
+{
+    ImageObject grey = strongScene(6, {}, {});
+    makeGrey(grey);
+    const struct {
+        std::array<float, 3> w;
+        double unit;
+    } cases[] = {
+        {{1, 0, 0}, 1.0},       {{10, -9, 0}, 1.0},        {{3, -1, -1}, 1.0},       {{100, -99, 0}, 1.0},
+        {{1000, -999, 0}, 1.0}, {{-1, 2, 0}, 1.0},          {{5, -2, 1}, 4.0},        {{-90, 100, 0}, 10.0},
+        {{0.299f, 0.587f, 0.114f}, 1.0}, {{2, -0.5f, -0.5f}, 1.0}, {{0.7f, -0.2f, 0.5f}, 1.0},
+    };
+    for (const auto& c : cases) {
+        setWeights(grey, c.w);
+        EXPECT_EQ(shiftMeasureUnit(grey), c.unit) << c.w[0] << " " << c.w[1] << " " << c.w[2];
+    }
+    // Weights whose levels do not vary (1, -1, 0 gives grey frames 0 throughout) keep the grey scale.
+    setWeights(grey, {1, -1, 0});
+    EXPECT_EQ(shiftMeasureUnit(grey), 2.0);
+
+    // Tinted frames under weights of both signs: a unit below the grey scale that scales with the
+    // weights, the same on palette frames of the same colours.
+    ImageObject tinted = strongScene(4, {}, {});
+    ImageObject palette = scene(Kind::Palette8, 40, 36, 4, {}, {});
+    palette.ObjectBrightnessRule = 6;
+    const std::array<float, 3> w{0.5f, -0.2f, 0.1f};
+    setWeights(tinted, w);
+    const double unit = shiftMeasureUnit(tinted);
+    EXPECT_GT(unit, 0.1);
+    EXPECT_LT(unit, 0.8);
+    for (const double factor : {10.0, 6e5, 1e-5}) {
+        setWeights(tinted, times(w, factor));
+        EXPECT_NEAR(shiftMeasureUnit(tinted), unit * factor, 1e-6 * unit * factor) << factor;
+    }
+    ImageObject tintedUnshaded = scene(Kind::Colour24, 40, 36, 4, {}, {});
+    tintedUnshaded.ObjectBrightnessRule = 6;
+    setWeights(tintedUnshaded, w);
+    setWeights(palette, w);
+    EXPECT_EQ(shiftMeasureUnit(palette), shiftMeasureUnit(tintedUnshaded));
+}
+
+// The shift search over weight sets that give the frames the same levels, or the same up to a
+// factor: every measure records the shifts of the first set, in both searches, in the lanes and the
+// plain code, inside the image and at its edge, and the whole-image measures of the applied shifts
+// agree. On grey frames (1, 0, 0), (10, -9, 0), (3, -1, -1), (100, -99, 0) and (1000, -999, 0) give
+// the same levels; (0.5, -0.2, 0.1) gives 0.4 of them, and its multiples by 10, 6·10^5 and 10^-5 as
+// many times that. On tinted colour frames (red, four and three fifths of it in green and blue)
+// (0.5, -0.2, 0.1) and its multiples. Measure A counts the same units under each.
+TEST(ShiftMeasures, WeightsGivingTheSameLevelsFindTheSameShifts)
+{
+    const struct Setup {
+        const char* what;
+        int frames;
+        bool edge;
+        ShiftSearchCode code;
+    } setups[] = {
+        {"four, inside", 4, false, ShiftSearchCode::Best},
+        {"four, inside, plain", 4, false, ShiftSearchCode::Plain},
+        {"four, edge", 4, true, ShiftSearchCode::Best},
+        {"six, inside", 6, false, ShiftSearchCode::Best},
+        {"six, edge, plain", 6, true, ShiftSearchCode::Plain},
+    };
+    const std::array<float, 3> mixed{0.5f, -0.2f, 0.1f};
+    const struct Scene {
+        const char* what;
+        bool grey;
+        std::vector<std::array<float, 3>> sets;  // the first is the one the others are held to
+    } scenes[] = {
+        {"grey",
+         true,
+         {{1, 0, 0}, {10, -9, 0}, {3, -1, -1}, {100, -99, 0}, {1000, -999, 0}, mixed, times(mixed, 10),
+          times(mixed, 6e5), times(mixed, 1e-5)}},
+        {"tinted", false, {mixed, times(mixed, 10), times(mixed, 6e5), times(mixed, 1e-5)}},
+    };
+    const std::array<int, 6> dx{0, 1, -1, 2, 0, 1}, dy{0, -2, 1, 0, 1, -1};
+    for (const Setup& u : setups)
+        for (const Scene& sc : scenes) {
+            SCOPED_TRACE(std::string(u.what) + ", " + sc.what);
+            ImageObject o = strongScene(u.frames, dx, dy);
+            darkenBlock(o, u.edge ? 1 : 14, u.edge ? 3 : 12, 8, 7);
+            if (sc.grey) makeGrey(o);
+            o.ReferenceFrame = 1;
+            const auto search = [&](std::array<float, 3> w) {
+                setWeights(o, w);
+                ShiftToolState s;
+                placeFragment(s, u.edge ? 1 : 12, u.edge ? 3 : 10, u.edge ? 20 : 16);
+                const ShiftSearchOutcome r = runShiftSearch(s, o, {}, u.code);
+                EXPECT_TRUE(r.ran);
+                EXPECT_EQ(r.edge, u.edge);
+                return std::pair{s, r};
+            };
+            const auto whole = [&](std::array<float, 3> w) {
+                setWeights(o, w);
+                return measureWholeImage(*buildStatisticsPlanes(o), dx, dy);
+            };
+            const auto [first, r1] = search(sc.sets[0]);
+            const WholeImageMeasures firstWhole = whole(sc.sets[0]);
+            EXPECT_GT(first.BestA, 0);
+            EXPECT_GT(first.BestC, 0.0f) << "measure C tells the trials apart";
+            for (std::size_t i = 1; i < sc.sets.size(); ++i) {
+                const auto& w = sc.sets[i];
+                SCOPED_TRACE(::testing::Message() << w[0] << ", " << w[1] << ", " << w[2]);
+                const auto [other, r] = search(w);
+                EXPECT_EQ(r.passing, r1.passing);
+                for (const char m : {'A', 'B', 'C', 'D'})
+                    for (int k = 1; k <= u.frames; ++k)
+                        EXPECT_EQ(recordedShift(other, m, k), recordedShift(first, m, k)) << m << k;
+                EXPECT_EQ(other.BestA, first.BestA);
+                EXPECT_EQ(other.BestB, first.BestB);
+                EXPECT_NEAR(other.BestC, first.BestC, 1e-5 * first.BestC);
+                if (u.frames == 6) EXPECT_NEAR(other.BestD, first.BestD, 1e-5 * first.BestD);
+                const WholeImageMeasures m = whole(w);
+                EXPECT_EQ(m.SumA, firstWhole.SumA);
+                EXPECT_EQ(m.CombCount1, firstWhole.CombCount1);
+                EXPECT_EQ(m.CombCount2, firstWhole.CombCount2);
+            }
+        }
 }
 
 }  // namespace
