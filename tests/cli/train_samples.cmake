@@ -21,14 +21,16 @@ if(NOT rc EQUAL 0 OR out MATCHES "BrightnessWeight")
 endif()
 # The colour cylinder under the weighted sum with weights of its own: train prints the weights it
 # reads the frames with, the project's, whatever --weights says, each as held (599999.875, not the
-# six digits' 600000); an older file without them takes --weights and prints that answer.
+# six digits' 600000). (The sample's colour frames hold grey pixels: a file without weights asks
+# nothing for them, and the answer that a colour object takes is checked with the window tests.)
 file(READ ${SAMPLES}/recognition.txp original)
-set(cylinderRule "Конец по Y = 86\r\nОбработка нечёрно-белых = 0 (усреднение)")
-string(FIND "${original}" "${cylinderRule}" at)
-if(at EQUAL -1)
+# The cylinder's rule line, with the line end the file reads with.
+set(cylinderRule "Конец по Y = 86(\r?\n)Обработка нечёрно-белых = 0 \\(усреднение\\)")
+if(NOT original MATCHES "${cylinderRule}")
   message(FATAL_ERROR "the sample's cylinder has no rule line after its rectangle")
 endif()
-string(REPLACE "${cylinderRule}" "Конец по Y = 86\r\nОбработка нечёрно-белых = 2 (формула сложения цветовых яркостей с коэффициентами)\r\nКоэффициент К формулы яркости = 0.2\r\nКоэффициент З формулы яркости = 0.7\r\nКоэффициент С формулы яркости = 0.1" text "${original}")
+set(weighted "Конец по Y = 86\\1Обработка нечёрно-белых = 2 (формула сложения цветовых яркостей с коэффициентами)")
+string(REGEX REPLACE "${cylinderRule}" "${weighted}\\1Коэффициент К формулы яркости = 0.2\\1Коэффициент З формулы яркости = 0.7\\1Коэффициент С формулы яркости = 0.1" text "${original}")
 file(WRITE ${WORK}/own.txp "${text}")
 file(MAKE_DIRECTORY ${WORK}/own)
 execute_process(COMMAND ${CLI} train ${WORK}/own.txp --weights 0,0,1 --accepted 1 --out ${WORK}/own
@@ -42,15 +44,6 @@ file(WRITE ${WORK}/large-weight.txp "${text}")
 execute_process(COMMAND ${CLI} project ${WORK}/large-weight.txp RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "object2.BrightnessWeightBlue=599999.9\n")
   message(FATAL_ERROR "project of a weight of 599999.875:\n${out}\n${err}")
-endif()
-string(REPLACE "${cylinderRule}" "Конец по Y = 86\r\nОбработка нечёрно-белых = 2 (формула сложения цветовых яркостей с коэффициентами)" text "${original}")
-file(WRITE ${WORK}/older.txp "${text}")
-file(MAKE_DIRECTORY ${WORK}/planes)
-execute_process(COMMAND ${CLI} project ${WORK}/older.txp --weights 0,0,1 --planes ${WORK}/planes
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "object2.BrightnessWeightRed=0\nobject2.BrightnessWeightGreen=0\nobject2.BrightnessWeightBlue=1\n"
-   OR out MATCHES "object[13].BrightnessWeight")
-  message(FATAL_ERROR "project --weights 0,0,1 --planes of an older file:\n${out}\n${err}")
 endif()
 execute_process(COMMAND ${CLI} project ${WORK}/recognition.txp --weights 0.3,0.6
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

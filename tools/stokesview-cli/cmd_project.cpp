@@ -26,10 +26,7 @@ void printValues(const sv::NetworkSettings& v)
     const auto f = [](auto x) { return sv::formatShortest(x); };
     std::cout << "NetResultType=" << v.NetResultType << "\nNetInputType=" << v.NetInputType
               << "\nNetActivationKind=" << v.NetActivationKind << "\nNetDirectionRange=" << v.NetDirectionRange
-              << "\nScaleRatioXY=" << f(v.ScaleRatioXY) << "\nNetTemperature=" << f(v.NetTemperature)
-              << "\nNetRegularizationType=" << v.NetRegularizationType
-              << "\nNetEightConnected=" << (v.NetEightConnected ? 1 : 0) << "\nNetNonNegative=" << (v.NetNonNegative ? 1 : 0)
-              << '\n';
+              << "\nScaleRatioXY=" << f(v.ScaleRatioXY) << "\nNetTemperature=" << f(v.NetTemperature) << '\n';
     // The annealing steps, held as doubles that the project's single-precision text gave: each is
     // printed as that single, which reads back to the very double.
     const auto step = [](double x) {
@@ -43,6 +40,9 @@ void printValues(const sv::NetworkSettings& v)
         for (std::size_t k = 0; k < 3; ++k) std::cout << name << '(' << k + 1 << ")=" << step((*ring)[k]) << '\n';
     std::cout << "NetStepAzimuthCommon=" << step(v.NetStepAzimuthCommon) << "\nNetStepBias=" << step(v.NetStepBias)
               << "\nNetStepInitialSum=" << step(v.NetStepInitialSum) << "\nNetStepSteepness=" << step(v.NetStepSteepness)
+              << '\n';
+    std::cout << "NetRegularizationType=" << v.NetRegularizationType
+              << "\nNetEightConnected=" << (v.NetEightConnected ? 1 : 0) << "\nNetNonNegative=" << (v.NetNonNegative ? 1 : 0)
               << "\nObjectCount=" << v.ReferenceObjectCount << '\n';
     for (int n = 1; n <= v.ReferenceObjectCount; ++n) {
         const sv::ReferenceObject& o = v.reference(n);
