@@ -57,6 +57,28 @@ std::string compensatorLine(int n, const ImageObject& o)
     return "Объект № " + std::to_string(n) + " записан в проект без " + frames + " со сдвигом на четверть фазы).\r\n";
 }
 
+// `project` written to `path`, once its text has been read back as a run loads it: the read-back.
+Result<NetworkSettings> writeReadableProject(const Session& session, const NetworkSettings& project,
+                                             const std::filesystem::path& path)
+{
+    const PolarizerAngle angle = session.current().ObjectPolarizerAngle;
+    const std::string text = writeProjectText(project, angle, session.DecimalSeparator);
+    // What is written must open again: the text is read back, as a run loads it, before it replaces
+    // any file. Some values are held in memory more finely than the file keeps them (a slope in
+    // radians or a step as a double the reader takes as a single): the caller gets the read-back,
+    // so that a run started from it trains what the file gives any later load.
+    std::string refusal;
+    float startTemperature = 0.0f;
+    const ProjectReadOutcome back = readProjectTextForTraining(text, pathText(path.filename()), project, startTemperature,
+                                                               session.DecimalSeparator, [&](const ProjectMessage& m) {
+                                                                   if (m.kind == ProjectMessage::Fatal && refusal.empty())
+                                                                       refusal = m.text;
+                                                               });
+    if (!back.ok) return fail("Проект не сохранён: записанный текст не читается.\r\n" + refusal);
+    if (Result<void> r = saveProject(path, project, angle, session.DecimalSeparator); !r) return fail(r.error());
+    return back.values;
+}
+
 }  // namespace
 
 Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const std::filesystem::path& path,
@@ -86,22 +108,8 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
     if (saved.empty() && firstLeftOut) return fail(*firstLeftOut);
     NetworkSettings project = session.net;
     referenceObjectsFromImageObjects(saved, project);
-    const PolarizerAngle angle = session.current().ObjectPolarizerAngle;
-    const std::string text = writeProjectText(project, angle, session.DecimalSeparator);
-    // What is written must open again: the text is read back, as a run loads it, before it replaces
-    // any file. Some values are held in memory more finely than the file keeps them (a slope in
-    // radians or a step as a double the reader takes as a single): the caller gets the read-back,
-    // so that a run started from it trains what the file gives any later load.
-    std::string refusal;
-    float startTemperature = 0.0f;
-    const ProjectReadOutcome back = readProjectTextForTraining(text, pathText(path.filename()), project, startTemperature,
-                                                               session.DecimalSeparator, [&](const ProjectMessage& m) {
-                                                                   if (m.kind == ProjectMessage::Fatal && refusal.empty())
-                                                                       refusal = m.text;
-                                                               });
-    if (!back.ok) return fail("Проект не сохранён: записанный текст не читается.\r\n" + refusal);
-    if (Result<void> r = saveProject(path, project, angle, session.DecimalSeparator); !r) return fail(r.error());
-    if (leftOutNotice) {
+    Result<NetworkSettings> back = writeReadableProject(session, project, path);
+    if (back && leftOutNotice) {
         *leftOutNotice = notice.empty() ? notice : notice + "Остальные объекты записаны в проект в прежнем порядке.";
         if (!compensatorNotice.empty()) {
             if (!leftOutNotice->empty()) *leftOutNotice += "\r\n";
@@ -110,7 +118,12 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
                               "рассчитывается по этим четырём кадрам.";
         }
     }
-    return back.values;
+    return back;
+}
+
+Result<NetworkSettings> saveNetworkProject(const Session& session, const std::filesystem::path& path)
+{
+    return writeReadableProject(session, session.net, path);
 }
 
 }  // namespace sv

@@ -25,4 +25,9 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
                                                   std::span<const int> closedObjects = {},
                                                   std::string* leftOutNotice = nullptr);
 
+// The network's project in force (its settings and reference objects, as the network window shows
+// them) written to `path`, read back as `saveImageObjectsAsProject` reads its file back; the image
+// objects play no part.
+Result<NetworkSettings> saveNetworkProject(const Session& session, const std::filesystem::path& path);
+
 }  // namespace sv

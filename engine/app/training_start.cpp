@@ -8,17 +8,20 @@
 #include "engine/network/training_project.h"
 
 #include <cmath>
+#include <vector>
 
 namespace sv {
 
-std::string selectionQuestionText(const Session& session)
+namespace {
+
+// One block per selection of an ellipse or a rectangle, object n at index n - 1, then the question.
+std::string selectionQuestion(const std::vector<const SelectionGeometry*>& objects, char sep)
 {
-    const char sep = session.DecimalSeparator;
     const auto f = [sep](float v) { return formatFixedPattern(v, 3, sep); };
     std::string text;
-    for (int n = 1; n <= session.ObjectCount; ++n) {
-        const ImageObject& o = session.object(n);
-        const std::string num = std::to_string(n);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const SelectionGeometry& o = *objects[i];
+        const std::string num = std::to_string(i + 1);
         switch (o.ObjectSelectionKind) {
         case SelectionEllipse: {
             const float x2 = o.ObjectEllipseVertical ? o.ObjectEllipseFocusX : o.ObjectEllipseRightFocusX;
@@ -42,6 +45,22 @@ std::string selectionQuestionText(const Session& session)
     }
     return text + "Загрузить координаты прошлого выделения на изображении (из файла проекта)?\r\n"
                   "При отказе сохранятся координаты текущего выделения.";
+}
+
+}  // namespace
+
+std::string selectionQuestionText(const Session& session)
+{
+    std::vector<const SelectionGeometry*> objects;
+    for (int n = 1; n <= session.ObjectCount; ++n) objects.push_back(&session.object(n));
+    return selectionQuestion(objects, session.DecimalSeparator);
+}
+
+std::string selectionQuestionText(const NetworkSettings& project, char decimalSeparator)
+{
+    std::vector<const SelectionGeometry*> objects;
+    for (int n = 1; n <= project.ReferenceObjectCount && n <= kMaxReferenceObjects; ++n) objects.push_back(&project.reference(n));
+    return selectionQuestion(objects, decimalSeparator);
 }
 
 void fitActivationKindToResultType(NetworkSettings& net)
@@ -73,7 +92,10 @@ int activationSwitchOf(int kind)
     }
 }
 
-std::string temperatureFieldText(double t, char sep) { return formatFixedPattern(t, t == std::floor(t) ? 0 : 2, sep); }
+std::string temperatureFieldText(double t, char sep)
+{
+    return t == std::floor(t) ? formatFixedPattern(t, 0, sep) : formatFixedAsSingle(t, 2, sep);
+}
 
 void settleLoadedNetworkSettings(NetworkSettings& net, char sep)
 {

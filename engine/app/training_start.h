@@ -14,6 +14,9 @@ struct Session;
 // The question's text: one block per open image object with an ellipse or a rectangle
 // selection (none for a point or the whole image), then the question. CR LF line ends.
 std::string selectionQuestionText(const Session& session);
+// The same question over the reference objects of a project the network window shows: the
+// selections a run on that project keeps.
+std::string selectionQuestionText(const NetworkSettings& project, char decimalSeparator);
 
 // The activation kind made to fit the result type: the two sigmoids swap by the non-negative
 // switch for the pseudo-depths (4, 5); the direction types 6, 9, 10, 11 take the symmetric one.
@@ -24,7 +27,8 @@ void fitActivationKindToResultType(NetworkSettings& net);
 int activationSwitchOf(int kind);
 
 // The temperature as the network window's field shows it: whole values without decimals, others
-// with two.
+// with two, or with as many more as it takes to read back as the temperature held (0.001 is not
+// shown as "0.00", which the field would read as 0).
 std::string temperatureFieldText(double temperature, char decimalSeparator);
 
 // A project's network settings as the network window holds them once it has loaded them: the

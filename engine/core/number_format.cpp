@@ -1,5 +1,6 @@
 #include "engine/core/number_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -175,5 +176,20 @@ std::string formatFixedAsSingle(double value, int decimals, char separator)
 {
     return writtenAsSingle(formatFixedPattern(value, decimals, separator), value, decimals, separator);
 }
+
+namespace {
+
+template <typename T>
+std::string shortestText(T value)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+}  // namespace
+
+std::string formatShortest(float value) { return shortestText(value); }
+std::string formatShortest(double value) { return shortestText(value); }
 
 }  // namespace sv

@@ -36,4 +36,10 @@ std::string writtenAsSingle(const std::string& text, double value, int decimals,
 // writtenAsSingle of the pattern "0.000…" itself: formatFixedAsSingle(12.5, 3, ',') == "12,500",
 // formatFixedAsSingle(0.0001, 3, '.') == "0.0001".
 std::string formatFixedAsSingle(double value, int decimals, char separator);
+
+// The shortest text in C notation ("." as the point, an exponent where that is shorter) that reads
+// back as exactly the value held: formatShortest(599999.875f) == "599999.9", where six significant
+// digits would show 600000, and formatShortest(0.001f) == "0.001".
+std::string formatShortest(float value);
+std::string formatShortest(double value);
 }  // namespace sv

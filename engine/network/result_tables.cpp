@@ -85,12 +85,13 @@ const char* heading(int type, bool one)
     }
 }
 
-// "0.0#": one decimal at least, two at most.
+// "0.0#": one decimal at least, two at most, more where a temperature needs them to be itself (a
+// run started at 0.001 does not say it started at 0.0).
 std::string oneOrTwoDecimals(float v, char sep)
 {
     std::string t = formatFixedPattern(v, 2, sep);
     if (t.size() > 1 && t.back() == '0') t.pop_back();
-    return t;
+    return writtenAsSingle(t, v, 2, sep);
 }
 
 }  // namespace

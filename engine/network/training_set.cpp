@@ -223,6 +223,10 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
 
     TrainingObject out;
     out.region = *region;
+    if (rule.rule == 6)
+        for (const SlotSource& s : slots)
+            for (const FrameGreySource* g : {s.frameGrey.get(), s.backgroundGrey.get()})
+                if (g && readingUsesRule(g->reading())) out.weightedSum = rule;
     const TrainingRegion& r = out.region;
     const int width = std::max(0, r.ObjectRegionWidth), height = std::max(0, r.ObjectRegionHeight);
     try {

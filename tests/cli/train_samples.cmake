@@ -13,10 +13,37 @@ endif()
 if(out MATCHES "BrightnessWeightRed=")
   message(FATAL_ERROR "train printed weights it was not given:\n${out}")
 endif()
+# Weights no frame is read with are not printed: the samples' objects take the mean.
 execute_process(COMMAND ${CLI} project ${WORK}/recognition.txp --weights 0.299,0.587,0.114
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "BrightnessWeightRed=0.299\nBrightnessWeightGreen=0.587\nBrightnessWeightBlue=0.114\n")
+if(NOT rc EQUAL 0 OR out MATCHES "BrightnessWeight")
   message(FATAL_ERROR "project --weights ended with ${rc}:\n${out}\n${err}")
+endif()
+# The colour cylinder under the weighted sum with weights of its own: train prints the weights it
+# reads the frames with, the project's, whatever --weights says, each as held (599999.875, not the
+# six digits' 600000). (The sample's colour frames hold grey pixels: a file without weights asks
+# nothing for them, and the answer that a colour object takes is checked with the window tests.)
+file(READ ${SAMPLES}/recognition.txp original)
+# The cylinder's rule line, with the line end the file reads with.
+set(cylinderRule "Конец по Y = 86(\r?\n)Обработка нечёрно-белых = 0 \\(усреднение\\)")
+if(NOT original MATCHES "${cylinderRule}")
+  message(FATAL_ERROR "the sample's cylinder has no rule line after its rectangle")
+endif()
+set(weighted "Конец по Y = 86\\1Обработка нечёрно-белых = 2 (формула сложения цветовых яркостей с коэффициентами)")
+string(REGEX REPLACE "${cylinderRule}" "${weighted}\\1Коэффициент К формулы яркости = 0.2\\1Коэффициент З формулы яркости = 0.7\\1Коэффициент С формулы яркости = 0.1" text "${original}")
+file(WRITE ${WORK}/own.txp "${text}")
+file(MAKE_DIRECTORY ${WORK}/own)
+execute_process(COMMAND ${CLI} train ${WORK}/own.txp --weights 0,0,1 --accepted 1 --out ${WORK}/own
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "object2.BrightnessWeightRed=0.2\nobject2.BrightnessWeightGreen=0.7\nobject2.BrightnessWeightBlue=0.1\n"
+   OR out MATCHES "BrightnessWeightBlue=1\n" OR out MATCHES "object[13].BrightnessWeight")
+  message(FATAL_ERROR "train --weights 0,0,1 of a project with its own weights:\n${out}\n${err}")
+endif()
+string(REPLACE "= 0.1" "= 599999.875" text "${text}")
+file(WRITE ${WORK}/large-weight.txp "${text}")
+execute_process(COMMAND ${CLI} project ${WORK}/large-weight.txp RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "object2.BrightnessWeightBlue=599999.9\n")
+  message(FATAL_ERROR "project of a weight of 599999.875:\n${out}\n${err}")
 endif()
 execute_process(COMMAND ${CLI} project ${WORK}/recognition.txp --weights 0.3,0.6
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

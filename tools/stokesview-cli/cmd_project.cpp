@@ -1,11 +1,14 @@
 // stokesview-cli project FILE.txp [--planes DIR] [--weights R,G,B]: loads a recognition project as a
 // freshly opened network window loads it for training (the settings `train` trains with) and prints
-// them as name=value lines, each weighted-sum object with the weights the project keeps for it,
-// then the messages; exit 1 when the project is refused. With --planes the training set is built as
-// a training start builds it, each object's frames read under its own rule and weights (--weights
-// answers for a weighted-sum object whose project keeps none), and each object's planes are
-// written to DIR as ";" tables.
+// them as name=value lines, each number as held and each weighted-sum object with the weights the
+// project keeps for it, then the messages; exit 1 when the project is refused. With --planes the
+// training set is built as a training start builds it, each object's frames read under its own rule
+// and weights (--weights answers for a weighted-sum object whose project keeps none, and is printed
+// for each object whose frames were read with it), and each object's planes are written to DIR as
+// ";" tables.
+#include <array>
 #include <cmath>
+#include <utility>
 #include <iostream>
 
 #include "engine/app/training_start.h"
@@ -13,15 +16,32 @@
 #include "engine/network/project_reader.h"
 #include "engine/network/training_set.h"
 #include "tools/stokesview-cli/cli.h"
+#include "tools/stokesview-cli/used_weights.h"
 
 namespace {
 
+// Every number as the program holds it: its shortest text that reads back as that value.
 void printValues(const sv::NetworkSettings& v)
 {
+    const auto f = [](auto x) { return sv::formatShortest(x); };
     std::cout << "NetResultType=" << v.NetResultType << "\nNetInputType=" << v.NetInputType
               << "\nNetActivationKind=" << v.NetActivationKind << "\nNetDirectionRange=" << v.NetDirectionRange
-              << "\nScaleRatioXY=" << v.ScaleRatioXY << "\nNetTemperature=" << v.NetTemperature
-              << "\nNetRegularizationType=" << v.NetRegularizationType
+              << "\nScaleRatioXY=" << f(v.ScaleRatioXY) << "\nNetTemperature=" << f(v.NetTemperature) << '\n';
+    // The annealing steps, held as doubles that the project's single-precision text gave: each is
+    // printed as that single, which reads back to the very double.
+    const auto step = [](double x) {
+        return static_cast<double>(static_cast<float>(x)) == x ? sv::formatShortest(static_cast<float>(x)) : sv::formatShortest(x);
+    };
+    const std::pair<const char*, const std::array<double, 3>*> rings[] = {{"NetStepIntensity", &v.NetStepIntensity},
+                                                                         {"NetStepEllipticity", &v.NetStepEllipticity},
+                                                                         {"NetStepAzimuth", &v.NetStepAzimuth},
+                                                                         {"NetStepFeedback", &v.NetStepFeedback}};
+    for (const auto& [name, ring] : rings)
+        for (std::size_t k = 0; k < 3; ++k) std::cout << name << '(' << k + 1 << ")=" << step((*ring)[k]) << '\n';
+    std::cout << "NetStepAzimuthCommon=" << step(v.NetStepAzimuthCommon) << "\nNetStepBias=" << step(v.NetStepBias)
+              << "\nNetStepInitialSum=" << step(v.NetStepInitialSum) << "\nNetStepSteepness=" << step(v.NetStepSteepness)
+              << '\n';
+    std::cout << "NetRegularizationType=" << v.NetRegularizationType
               << "\nNetEightConnected=" << (v.NetEightConnected ? 1 : 0) << "\nNetNonNegative=" << (v.NetNonNegative ? 1 : 0)
               << "\nObjectCount=" << v.ReferenceObjectCount << '\n';
     for (int n = 1; n <= v.ReferenceObjectCount; ++n) {
@@ -30,24 +50,22 @@ void printValues(const sv::NetworkSettings& v)
         std::cout << p << "ObjectWidth=" << o.ObjectWidth << '\n' << p << "ObjectHeight=" << o.ObjectHeight << '\n'
                   << p << "ObjectSelectionKind=" << o.ObjectSelectionKind << '\n';
         if (o.ObjectSelectionKind == 1) {
-            std::cout << p << "ObjectEllipseFocusX=" << o.ObjectEllipseFocusX << '\n'
-                      << p << "ObjectEllipseFocusY=" << o.ObjectEllipseFocusY << '\n'
+            std::cout << p << "ObjectEllipseFocusX=" << f(o.ObjectEllipseFocusX) << '\n'
+                      << p << "ObjectEllipseFocusY=" << f(o.ObjectEllipseFocusY) << '\n'
                       << p << (o.ObjectEllipseVertical ? "ObjectEllipseLowerFocusY=" : "ObjectEllipseRightFocusX=")
-                      << (o.ObjectEllipseVertical ? o.ObjectEllipseLowerFocusY : o.ObjectEllipseRightFocusX) << '\n'
-                      << p << "ObjectEllipseRadius=" << o.ObjectEllipseRadius << '\n';
+                      << f(o.ObjectEllipseVertical ? o.ObjectEllipseLowerFocusY : o.ObjectEllipseRightFocusX) << '\n'
+                      << p << "ObjectEllipseRadius=" << f(o.ObjectEllipseRadius) << '\n';
         } else if (o.ObjectSelectionKind >= 2 && o.ObjectSelectionKind <= 4) {
             std::cout << p << "ObjectPointX=" << o.ObjectPointX << '\n' << p << "ObjectPointY=" << o.ObjectPointY << '\n'
                       << p << "ObjectCornerX=" << o.ObjectCornerX << '\n' << p << "ObjectCornerY=" << o.ObjectCornerY << '\n';
             if (o.ObjectSelectionKind == 2)
-                std::cout << p << "ObjectPlaneSlopeRadians=" << o.ObjectPlaneSlopeRadians << '\n'
-                          << p << "ObjectSlopeDirectionRadians=" << o.ObjectSlopeDirectionRadians << '\n';
+                std::cout << p << "ObjectPlaneSlopeRadians=" << f(o.ObjectPlaneSlopeRadians) << '\n'
+                          << p << "ObjectSlopeDirectionRadians=" << f(o.ObjectSlopeDirectionRadians) << '\n';
         }
         std::cout << p << "ObjectBrightnessRule=" << o.ObjectBrightnessRule << '\n';
         if (o.ObjectBrightnessRule == 6 && o.BrightnessWeightsGiven)
-            std::cout << p << "BrightnessWeightRed=" << o.BrightnessWeightRed << '\n'
-                      << p << "BrightnessWeightGreen=" << o.BrightnessWeightGreen << '\n'
-                      << p << "BrightnessWeightBlue=" << o.BrightnessWeightBlue << '\n';
-        std::cout                  << p << "ObjectBrightnessAddition=" << o.ObjectBrightnessAddition << '\n'
+            sv::cli::printObjectWeights(n, o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue);
+        std::cout << p << "ObjectBrightnessAddition=" << f(o.ObjectBrightnessAddition) << '\n'
                   << p << "ObjectOverexposureApproximated=" << (o.ObjectOverexposureApproximated ? 1 : 0) << '\n';
         for (int s = 1; s <= 12; ++s)
             if (!o.ObjectFramePaths[static_cast<std::size_t>(s - 1)].empty())
@@ -68,6 +86,8 @@ int writePlanes(sv::NetworkSettings values, const std::filesystem::path& project
     hooks.askGreyRule = sv::cli::greyRuleAnswer(weights, unanswered);
     const auto set = sv::buildTrainingSet(values, projectFile.parent_path(), hooks);
     if (!set) return sv::cli::error(unanswered != 0 ? sv::cli::unansweredGreyRuleError(unanswered) : set.error());
+    // The --weights answer where an object took it; the weights a project keeps were printed with it.
+    sv::cli::printWeightsRead(*set, values, true);
     for (std::size_t n = 0; n < set->objects.size(); ++n) {
         const sv::TrainingObject& o = set->objects[n];
         std::string text = "x;y";
@@ -110,8 +130,6 @@ int runProject(sv::cli::Args& args)
         [&](const sv::ProjectMessage& m) { messages.push_back(m); });
     if (read.ok) {
         printValues(read.values);
-        // The answer for a weighted-sum object whose project keeps no weights.
-        if (*weights) sv::cli::printBrightnessWeights(**weights);
         for (const auto& [n, k] : sv::missingFramePaths(read.values))
             std::cout << "message.warning=У объекта № " << n << " для кадра № " << k
                       << " не найден путь к файлу изображения: кадр читается как 0.\n";

@@ -18,7 +18,9 @@
 // accepted, as better or as worse, and it would never end) ends as «Отмена» ends one, writing the
 // files of the state it keeps, says so, and exits with 1.
 // --weights gives the weighted-sum brightness rule its factors in place of the brightness-rule
-// dialog; the weights used are printed first.
+// dialog, for an object whose project keeps none. Once the set is built, the weights each object's
+// frames were read with are printed, per object and as held (the project's own, or --weights where
+// the project keeps none); weights given but read by no frame are not printed.
 // With --recognise the weights file is applied to the project's training set instead: as in the
 // window, recognition writes no file; the outputs are summed up on standard output.
 #include <cstdint>
@@ -34,6 +36,7 @@
 #include "engine/network/run_writers.h"
 #include "engine/network/trainer.h"
 #include "tools/stokesview-cli/cli.h"
+#include "tools/stokesview-cli/used_weights.h"
 
 namespace {
 
@@ -117,7 +120,6 @@ int runTrain(sv::cli::Args& args)
     net.ProjectPath = sv::pathText(project);
     net.ProjectFileName = sv::pathText(project.filename());
     const std::filesystem::path folder = outGiven ? common->out : project.parent_path();
-    if (*brightnessWeights) sv::cli::printBrightnessWeights(**brightnessWeights);
     if (const auto ratio = sv::sphereScaleRatio(net)) net.ScaleRatioXY = *ratio;
     sv::TrainingSetHooks hooks;
     hooks.decimalSeparator = common->decimal;
@@ -125,6 +127,7 @@ int runTrain(sv::cli::Args& args)
     hooks.askGreyRule = sv::cli::greyRuleAnswer(*brightnessWeights, unanswered);
     sv::Result<sv::TrainingSet> set = sv::buildTrainingSet(net, project.parent_path(), hooks);
     if (!set) return sv::cli::error(unanswered != 0 ? sv::cli::unansweredGreyRuleError(unanswered) : set.error());
+    sv::cli::printWeightsRead(*set, net, false);
     sv::WeightSet weights;
     if (recognise) {
         const sv::WeightsLoad w = sv::loadWeightsFrom(std::filesystem::u8path(*recognise), weights);
@@ -153,8 +156,10 @@ int runTrain(sv::cli::Args& args)
     if (!tables) return sv::cli::error(tables.error());
     if (run.stalled())
         std::cout << "stopped=" << maxUnchanged << " trials in a row changed the energy not at all (--no-change-limit)\n";
-    std::cout << "accepted=" << net.NetIteration - 1 << "\niterations=" << run.trials() << "\nenergy=" << run.weightedEnergy(run.acceptedEnergy())
-              << "\nmeanRelativeError=" << memory.NetMeanRelativeError << "\ntemperature=" << net.NetTemperature << '\n';
+    std::cout << "accepted=" << net.NetIteration - 1 << "\niterations=" << run.trials()
+              << "\nenergy=" << sv::formatShortest(run.weightedEnergy(run.acceptedEnergy()))
+              << "\nmeanRelativeError=" << sv::formatShortest(memory.NetMeanRelativeError)
+              << "\ntemperature=" << sv::formatShortest(net.NetTemperature) << '\n';
     for (const std::string& t : *tables) std::cout << "table=" << t << '\n';
     if (run.stalled())
         return sv::cli::error("the run stopped at --no-change-limit: " + std::to_string(maxUnchanged) +

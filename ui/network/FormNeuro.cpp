@@ -45,14 +45,16 @@ using neuro::twips;
 
 namespace {
 
-QString fmt(double v, int decimals, char sep) { return QString::fromStdString(sv::formatFixedPattern(v, decimals, sep)); }
+// A step field's text: its pattern of `decimals` decimals, or as many more as it takes to read back
+// as the step held (a step of 0.00001 shows as such, not as "0.000", which would be read as 0).
+QString stepText(double v, int decimals, char sep) { return QString::fromStdString(sv::formatFixedAsSingle(v, decimals, sep)); }
 
-// "0.00#": two decimals at least, three at most.
-QString fmtTwoOrThree(double v, char sep)
+// "0.00#": two decimals at least, three at most, more where the step needs them.
+QString stepTextTwoOrThree(double v, char sep)
 {
-    QString t = fmt(v, 3, sep);
-    if (t.endsWith(QLatin1Char('0'))) t.chop(1);
-    return t;
+    std::string t = sv::formatFixedPattern(v, 3, sep);
+    if (t.back() == '0') t.pop_back();
+    return QString::fromStdString(sv::writtenAsSingle(t, v, 3, sep));
 }
 
 // The captions of the activation switches under result type 3 by range, written by the range
@@ -227,7 +229,7 @@ void FormNeuro::Form_Activate()
     for (QLineEdit* e : Text1) markField(e, true);
     const char sep = s_.DecimalSeparator;
     const bool first = s_.net.NetFieldsUnfilled;
-    const auto step = [&](double v) { return first ? fmtTwoOrThree(v, sep) : fmt(v, 3, sep); };
+    const auto step = [&](double v) { return first ? stepTextTwoOrThree(v, sep) : stepText(v, 3, sep); };
     const std::array<const std::array<double, 3>*, 4> rings{&s_.net.NetStepIntensity, &s_.net.NetStepEllipticity,
                                                             &s_.net.NetStepAzimuth, &s_.net.NetStepFeedback};
     for (std::size_t g = 0; g < 4; ++g)
@@ -238,7 +240,7 @@ void FormNeuro::Form_Activate()
     setFieldText(Text2, step(s_.net.NetStepAzimuthCommon));
     setFieldText(Text3, step(s_.net.NetStepBias));
     s_.net.NetFieldsUnfilled = false;
-    setFieldText(Text5, fmt(s_.net.NetStepInitialSum, 3, sep));
+    setFieldText(Text5, stepText(s_.net.NetStepInitialSum, 3, sep));
     setFieldText(Text6, QString::fromStdString(sv::temperatureFieldText(s_.net.NetTemperature, sep)));
     for (int n : {4, 5}) Image[static_cast<std::size_t>(n)]->move(Image[6]->x(), Image[n]->y());
     ОтрисовкаШкалы();
@@ -577,10 +579,12 @@ bool FormNeuro::loadProjectForTraining(const QString& path)
         s_.net.ProjectLoadFailed = true;
         return false;
     }
-    // The reference objects are the network's own: the open image objects do not change.
+    // The reference objects are the network's own: the open image objects do not change. The
+    // window now shows this project, and a new run trains its objects.
     s_.net = std::move(read.values);
     s_.net.ProjectPath = path.toStdString();
     s_.net.ProjectLoadFailed = false;
+    projectShown_ = true;
     // The window is ready to start training on this project: a new run, even on the same file.
     training_->memory.NetContinueTraining = false;
     showLoadedSettings();
@@ -598,14 +602,15 @@ void FormNeuro::showLoadedSettings()
     const auto& loaded = s_.object(object_).CurrentFrameLoaded;
     if (loaded[0] && loaded[1] && loaded[2] && loaded[3]) Command4->setEnabled(true);
     Command3->setText(QStringLiteral("Загрузить другой проект для обучения"));
-    // The fields show what was read; showing it does not store it again.
+    // The fields show what was read, each with the decimals its value needs; showing it does not
+    // store it again.
     const std::array<const std::array<double, 3>*, 4> rings{&s_.net.NetStepIntensity, &s_.net.NetStepEllipticity,
                                                             &s_.net.NetStepAzimuth, &s_.net.NetStepFeedback};
     for (std::size_t g = 0; g < 4; ++g)
-        for (std::size_t i = 0; i < 3; ++i) setFieldText(Text1[g * 3 + i], fmt((*rings[g])[i], 3, sep));
-    setFieldText(Text2, fmt(s_.net.NetStepAzimuthCommon, 3, sep));
-    setFieldText(Text3, fmt(s_.net.NetStepBias, 3, sep));
-    setFieldText(Text5, fmt(s_.net.NetStepInitialSum, 3, sep));
+        for (std::size_t i = 0; i < 3; ++i) setFieldText(Text1[g * 3 + i], stepText((*rings[g])[i], 3, sep));
+    setFieldText(Text2, stepText(s_.net.NetStepAzimuthCommon, 3, sep));
+    setFieldText(Text3, stepText(s_.net.NetStepBias, 3, sep));
+    setFieldText(Text5, stepText(s_.net.NetStepInitialSum, 3, sep));
     setFieldText(Text6, QString::fromStdString(sv::temperatureFieldText(s_.net.NetTemperature, sep)));
     update();
     s_.net.NetSettingsChanged = false;

@@ -78,8 +78,9 @@ public:
     // closed without «Далее» answers the mean it shows selected from the start), nothing to stop.
     std::function<std::optional<sv::GreyRule>(int object)> chooseGreyRule;
     // The selection question of a new run, given its text: true (Yes) to take the selections
-    // from the project file, false (No) to keep the result windows' selections; nothing when it
-    // was closed without a button (the start is then abandoned).
+    // from the project file, false (No) to keep the current selections (those of the project the
+    // window shows, loaded or written in it; in a window that shows none yet, the result windows'
+    // selections); nothing when it was closed without a button (the start is then abandoned).
     std::function<std::optional<bool>(const QString& text)> askLoadSelection;
     // The save dialog of a run that keeps the current selections, with its start folder and
     // proposed file name (maybe empty). It returns the file to write, ".txp" added and its
@@ -205,6 +206,12 @@ private:
     QString trainingProjectPath();
     // The current selections written as that project; false on a failed write (said to the user).
     bool saveProjectForTraining(const QString& path);
+    // A project was loaded or written in this window: its reference objects are the selections a
+    // new run keeps, whatever the result windows hold.
+    bool projectShown_ = false;
+    bool showsProject() const;
+    // The selection question of a new run over the selections «Нет» would keep.
+    QString selectionQuestion() const;
     // The project's file name split off its path, shown in the window's caption.
     void showProjectName();
     void setTrainingControls(bool enabled);

@@ -220,12 +220,18 @@ QString FormNeuro::trainingProjectPath()
 
 bool FormNeuro::saveProjectForTraining(const QString& path)
 {
-    // Objects whose source window was closed can no longer be completed: the save leaves them out.
-    const Shell* shell = shellOf(this);
-    const std::vector<int> closed = shell ? shell->closedObjects() : std::vector<int>{};
+    const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
     std::string leftOut;
-    sv::Result<sv::NetworkSettings> saved =
-        sv::saveImageObjectsAsProject(s_, std::filesystem::u8path(path.toStdString()), closed, &leftOut);
+    sv::Result<sv::NetworkSettings> saved = sv::fail(std::string());
+    if (showsProject()) {
+        // The project the window shows keeps its own objects: they are written as they are in force.
+        saved = sv::saveNetworkProject(s_, file);
+    } else {
+        // Objects whose source window was closed can no longer be completed: the save leaves them out.
+        const Shell* shell = shellOf(this);
+        const std::vector<int> closed = shell ? shell->closedObjects() : std::vector<int>{};
+        saved = sv::saveImageObjectsAsProject(s_, file, closed, &leftOut);
+    }
     if (!saved) {
         showMessage(QStringLiteral("Ошибка записи проекта"),
                     QString::fromStdString(saved.error()) + QStringLiteral("\nОбучение не начато."), true);
@@ -234,12 +240,21 @@ bool FormNeuro::saveProjectForTraining(const QString& path)
     if (!leftOut.empty())
         showMessage(QStringLiteral("Предупреждение"),
                     QString::fromStdString(leftOut).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), false);
-    // The run trains on the selections just written.
+    // The run trains on the selections just written, and the window shows their project.
     s_.net = std::move(*saved);
     s_.net.ProjectPath = path.toStdString();
     s_.net.ProjectLoadFailed = false;
     showProjectName();
+    projectShown_ = true;
     return true;
+}
+
+bool FormNeuro::showsProject() const { return projectShown_ && s_.net.ReferenceObjectCount >= 1; }
+
+QString FormNeuro::selectionQuestion() const
+{
+    const std::string text = showsProject() ? sv::selectionQuestionText(s_.net, s_.DecimalSeparator) : sv::selectionQuestionText(s_);
+    return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 void FormNeuro::Command2_Click()
@@ -261,24 +276,27 @@ void FormNeuro::Command2_Click()
     if (newRun) {
         Text6_Change();
         // Only a new run asks where its selections come from; without a selection on the result
-        // windows they come from the project file. Only a pressed «Нет» keeps the windows'
+        // windows they come from the project file. Only a pressed «Нет» keeps the current
         // selections (and asks where to save them): a question closed without a button declines
-        // the start.
+        // the start. The current selections are those of the project the window shows, loaded or
+        // written in it: the run trains what the window shows. A window that shows no project yet
+        // takes the result windows' selections.
         std::optional<bool> fromProject = true;
         QString savePath;
-        // The question names the selections of the result windows, and «Нет» writes them as the
-        // project the run trains on. One that changes before they are written (a sphere fit ending
+        // The question names the selections «Нет» keeps and writes as the project the run trains
+        // on. A result window's selection that changes before it is written (a sphere fit ending
         // while the question or the save dialog after it is open) would be written without the user
-        // having been shown it: the question is asked again of the selections as they now stand.
+        // having been shown it: the question is asked again of the selections as they now stand. A
+        // project's selections change only by its load.
         const auto selections = [this] {
             std::vector<sv::WalkedSelection> all;
-            for (int n = 1; n <= s_.ObjectCount; ++n) all.push_back(sv::walkedSelectionOf(s_.object(n)));
+            if (!showsProject())
+                for (int n = 1; n <= s_.ObjectCount; ++n) all.push_back(sv::walkedSelectionOf(s_.object(n)));
             return all;
         };
         for (bool asked = false; s_.SelectionExists && !asked;) {
             const std::vector<sv::WalkedSelection> shown = selections();
-            fromProject =
-                askLoadSelection(QString::fromStdString(sv::selectionQuestionText(s_)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            fromProject = askLoadSelection(selectionQuestion());
             asked = !fromProject || selections() == shown;
             if (asked && fromProject && !*fromProject) {
                 savePath = trainingProjectPath();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -53,6 +55,23 @@ TEST(NumberFormat, FixedAsSingleAddsDecimalsOnlyWhereThePatternLosesTheValue)
     // A text of another pattern ("0.000#") is kept where it reads back, replaced where it does not.
     EXPECT_EQ(writtenAsSingle("0.0025", 0.0025, 3, '.'), "0.0025");
     EXPECT_EQ(writtenAsSingle("0.0003", 0.00025, 3, '.'), "0.00025");
+}
+
+// The shortest text that reads back as the value held, where six significant digits would show
+// another number.
+TEST(NumberFormat, ShortestTextReadsBackAsTheValueHeld)
+{
+    const struct {
+        float value;
+        const char* text;
+    } singles[] = {{599999.875f, "599999.9"}, {0.001f, "0.001"}, {0.2f, "0.2"}, {1.0f, "1"}, {0.0f, "0"},
+                   {-0.5f, "-0.5"}, {123456.79f, "123456.79"}, {std::numeric_limits<float>::denorm_min(), "1e-45"}};
+    for (const auto& c : singles) {
+        EXPECT_EQ(formatShortest(c.value), c.text) << c.text;
+        EXPECT_EQ(std::strtof(c.text, nullptr), c.value) << c.text;
+    }
+    EXPECT_EQ(formatShortest(0.1), "0.1");
+    EXPECT_EQ(formatShortest(static_cast<double>(0.1f)), "0.10000000149011612");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "engine/app/session.h"
 #include "engine/core/text_file.h"
@@ -67,6 +68,28 @@ TEST(SelectionQuestion, OneBlockPerEllipseOrRectangleInObjectOrder)
     s.ObjectCount = 2;
     s.object(1).ObjectSelectionKind = SelectionWholeImage;
     EXPECT_EQ(selectionQuestionText(s), kQuestion);
+}
+
+// The question over a project's reference objects, as a network window that shows the project asks
+// it: its objects' selections in their order, not the open image objects'.
+TEST(SelectionQuestion, AProjectsReferenceObjectsInTheirOrder)
+{
+    NetworkSettings project;
+    project.ReferenceObjectCount = 2;
+    ReferenceObject& sphere = project.reference(1);
+    sphere.ObjectSelectionKind = SelectionEllipse;
+    sphere.ObjectEllipseFocusX = 80.5f, sphere.ObjectEllipseFocusY = 60.5f, sphere.ObjectEllipseRightFocusX = 80.5f;
+    sphere.ObjectEllipseRadius = 50.4f;
+    ReferenceObject& cylinder = project.reference(2);
+    cylinder.ObjectSelectionKind = SelectionVerticalCylinder;
+    cylinder.ObjectPointX = 23, cylinder.ObjectPointY = 5, cylinder.ObjectCornerX = 98, cylinder.ObjectCornerY = 86;
+    project.reference(3).ObjectSelectionKind = SelectionRectangle;  // beyond the count
+    EXPECT_EQ(selectionQuestionText(project, ','),
+              "1) Значения параметров выделения на изображении сферы - объекта № 1:\r\n"
+              "Фокусы эллипса (80,500; 60,500)-(80,500; 60,500)\r\n"
+              "Половина большой оси 50,400\r\n"
+              "2) Габариты выделения на изображении вертикального цилиндра - объекта № 2 (23; 5)-(98; 86)\r\n" +
+                  kQuestion);
 }
 
 TEST(ProposedProjectName, FirstFiveCharactersOfTheFrameName)
@@ -148,16 +171,23 @@ TEST(LoadedNetworkSettings, TakeTheWindowsSwitchesAndFields)
         EXPECT_EQ(net.NetActivationKind, once.NetActivationKind);
         EXPECT_EQ(net.NetDirectionRange, once.NetDirectionRange);
     }
+    // The temperature field shows the temperature read with the decimals it needs beyond its two,
+    // and gives back that very temperature: none is read as another number (0.001 as 0).
     const struct {
         float read;
         char separator;
-        float settled;
-    } temperatures[] = {{6.0f, '.', 6.0f}, {0.123f, '.', 0.12f}, {0.126f, ',', 0.13f}, {2.5f, ',', 2.5f}};
+        const char* shown;
+    } temperatures[] = {{6.0f, '.', "6"},         {0.5f, '.', "0.50"},      {0.123f, '.', "0.123"},
+                        {0.126f, ',', "0,126"},   {2.5f, ',', "2,50"},      {0.001f, '.', "0.001"},
+                        {0.004f, ',', "0,004"},   {0.005f, '.', "0.005"},   {123456.7f, '.', "123456.70"},
+                        {std::numeric_limits<float>::denorm_min(), '.',
+                         "0.000000000000000000000000000000000000000000001"}};
     for (const auto& t : temperatures) {
+        EXPECT_EQ(temperatureFieldText(t.read, t.separator), t.shown) << t.read;
         NetworkSettings net;
         net.NetTemperature = t.read;
         settleLoadedNetworkSettings(net, t.separator);
-        EXPECT_EQ(net.NetTemperature, t.settled) << t.read;
+        EXPECT_EQ(net.NetTemperature, t.read) << t.read;
     }
 }
 

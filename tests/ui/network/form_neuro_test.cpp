@@ -50,11 +50,12 @@ TEST_F(FormNeuroTest, LoadingArrangesTheWindowForDepth)
     // What the command line starts from before it loads a project: every setting a project holds.
     EXPECT_EQ(sv::writeProjectText(s.net, 1001.0, '.'), sv::writeProjectText(sv::freshNetworkWindowSettings(), 1001.0, '.'));
 
-    // The first showing fills the fields in the short form and does not read them back.
+    // The first showing fills the fields in the short form and does not read them back; a step the
+    // short form cannot show gets the decimals it needs, not "0.00".
     s.net.NetStepFeedback[2] = 0.0004;
     w.show();
     EXPECT_EQ(w.Text1[3]->text(), QStringLiteral("0.02"));
-    EXPECT_EQ(w.Text1[11]->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w.Text1[11]->text(), QStringLiteral("0.0004"));
     EXPECT_EQ(w.Text6->text(), QStringLiteral("6"));
     w.Form_Activate();
     EXPECT_EQ(w.Text1[3]->text(), QStringLiteral("0.020"));

@@ -245,6 +245,10 @@ TEST_F(ProjectRoundTrip, AnOlderFileWithoutWeightsAsksForTheRule)
     const auto answered =
         cli({QStringLiteral("project"), older, QStringLiteral("--planes"), planes, QStringLiteral("--weights"), QStringLiteral("0.299,0.587,0.114")});
     ASSERT_EQ(answered.first, 0) << answered.second.toStdString();
+    // The answer is printed as the weights the object's colour frames were read with.
+    EXPECT_TRUE(answered.second.contains(QStringLiteral(
+        "object1.BrightnessWeightRed=0.299\nobject1.BrightnessWeightGreen=0.587\nobject1.BrightnessWeightBlue=0.114\n")))
+        << answered.second.toStdString();
     for (const auto& [at, I] : planeIntensities(QDir(planes).filePath(QStringLiteral("object1_planes.txt"))))
         EXPECT_NEAR(I[0], intensity(saved, at.first, at.second, 0), 1e-4);
 }

@@ -1,6 +1,10 @@
 // Training and recognition from the network window: a run on a worker thread ended by "Отмена",
 // its report and files, and recognition with the weights it left.
 #include <QMessageBox>
+#include <limits>
+
+#include "engine/network/step_fields.h"
+#include "tests/ui/typed_entry.h"
 
 #include "tests/ui/network/training_commands_fixture.h"
 
@@ -200,8 +204,9 @@ TEST_F(TrainingCommandsTest, AnswerYesTrainsOnTheLoadedProjectsSelections)
 }
 
 // A start answered Yes reads the project for the network only: the open object in front keeps its
-// shape and rectangle, the question of the next new run describes it as it is, and the File menu
-// then saves every open object with its own shape.
+// shape and rectangle, the question of the next new run describes the project the window shows
+// (its cylinder, not the result window's narrowed one), and the File menu then saves every open
+// object with its own shape.
 TEST_F(TrainingCommandsTest, AnswerYesLeavesTheOpenObjectInFrontAsItWas)
 {
     openObjectsWithNewSelection();
@@ -234,8 +239,9 @@ TEST_F(TrainingCommandsTest, AnswerYesLeavesTheOpenObjectInFrontAsItWas)
     ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
     stop(*neuro);
     ASSERT_EQ(questions.size(), 2u);
-    EXPECT_TRUE(questions[1].contains(
-        QStringLiteral("\n3) Габариты выделения на изображении плоскости - объекта № 3 (4; 3)-(61; 46)\n")))
+    EXPECT_TRUE(questions[1].contains(QStringLiteral("\n2) Габариты выделения на изображении вертикального цилиндра - объекта № 2 "
+                                                     "(23; 5)-(98; 86)\n3) Габариты выделения на изображении плоскости - "
+                                                     "объекта № 3 (4; 3)-(61; 46)\n")))
         << questions[1].toStdString();
     EXPECT_EQ(shapes(), before);
 
@@ -698,6 +704,190 @@ TEST_F(TrainingCommandsTest, RecognitionAfterACancelledLoadRunsOnTheProjectInFor
     EXPECT_EQ(neuro->Command2->text(), QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
     neuro->select(5);
     EXPECT_EQ(neuro->Command2->text(), QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети")) << "the planes of the run are gone";
+}
+
+// A project loaded with «Загрузить проект для обучения» is what the window shows, and what a new
+// run trains whichever way the question is answered: the question lists that project's selections,
+// not the main window's own rectangle, «Нет» writes that project's three objects (with the window's
+// settings) and trains them, «Да» reads the file again. The main window's objects stay as they were.
+TEST_F(TrainingCommandsTest, AProjectLoadedInTheWindowIsWhatBothAnswersTrain)
+{
+    openObjectsWithNewSelection();
+    sv::Session& s = w->session();
+    // The main window's own selection: a rectangle on the sphere's map.
+    sv::ImageObject& own = s.object(1);
+    own.ObjectSelectionKind = sv::SelectionRectangle;
+    own.ObjectPointX = 50, own.ObjectPointY = 30, own.ObjectCornerX = 110, own.ObjectCornerY = 90;
+    using Shape = std::array<int, 5>;
+    const auto shapes = [&] {
+        std::vector<Shape> v;
+        for (int n = 1; n <= s.ObjectCount; ++n) {
+            const sv::ImageObject& o = s.object(n);
+            v.push_back({o.ObjectSelectionKind, o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY});
+        }
+        return v;
+    };
+    const std::vector<Shape> mainWindow = shapes();
+
+    // The loaded project's cylinder starts at 27, neither the main window's 30 nor the sample's 23.
+    const QString loaded = writeProject(QStringLiteral("загруженный.txp"), {{"Начало по X = 23", "Начало по X = 27"}});
+    const QString projectQuestion = QStringLiteral(
+        "1) Значения параметров выделения на изображении сферы - объекта № 1:\n"
+        "Фокусы эллипса (80.500; 60.500)-(80.500; 60.500)\nПоловина большой оси 50.400\n"
+        "2) Габариты выделения на изображении вертикального цилиндра - объекта № 2 (27; 5)-(98; 86)\n"
+        "3) Габариты выделения на изображении плоскости - объекта № 3 (4; 3)-(61; 46)\n"
+        "Загрузить координаты прошлого выделения на изображении (из файла проекта)?\n"
+        "При отказе сохранятся координаты текущего выделения.");
+    const auto geometry = [](const sv::NetworkSettings& n) {
+        std::vector<std::array<double, 9>> v;
+        for (int k = 1; k <= n.ReferenceObjectCount; ++k) {
+            const sv::ReferenceObject& o = n.reference(k);
+            v.push_back({double(o.ObjectSelectionKind), double(o.ObjectPointX), double(o.ObjectPointY), double(o.ObjectCornerX),
+                         double(o.ObjectCornerY), o.ObjectEllipseFocusX, o.ObjectEllipseRightFocusX, o.ObjectEllipseRadius,
+                         o.ObjectPlaneSlopeRadians});
+        }
+        return v;
+    };
+    const auto read = [](const QString& path) {
+        float t = 0.0f;
+        return sv::loadTrainingProject(std::filesystem::u8path(path.toStdString()), sv::freshNetworkWindowSettings(), t, '.',
+                                       [](const sv::ProjectMessage&) {});
+    };
+    const sv::ProjectReadOutcome original = read(loaded);
+    ASSERT_TRUE(original.ok);
+
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "«Да»" : "«Нет»");
+        questions.clear();
+        saveDialogs.clear();
+        loadSelection = yes;
+        savePath = QDir(dir.path()).filePath(QStringLiteral("нет.txp"));
+        auto neuro = window();
+        int asked = 0;
+        neuro->chooseProjectFile = [&] {
+            ++asked;
+            return loaded;
+        };
+        neuro->Command3_Click();
+        ASSERT_FALSE(s.net.ProjectLoadFailed);
+        ASSERT_EQ(neuro->windowTitle(), QStringLiteral("Обучение нейросети. Проект: загруженный.txp"));
+        neuro->Command2_Click();
+        ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+        stop(*neuro);
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0], projectQuestion);
+        EXPECT_EQ(cylinderRegionWidth(*neuro), 98 - 27 + 1 + 8);
+        EXPECT_EQ(neuro->training().set.objects.size(), 3u);
+        EXPECT_EQ(geometry(s.net), geometry(original.values));
+        EXPECT_EQ(shapes(), mainWindow) << "the main window's objects keep their own selections";
+        if (yes) {
+            EXPECT_EQ(asked, 2) << "«Да» reads the project file again";
+            EXPECT_TRUE(saveDialogs.empty());
+            EXPECT_EQ(QString::fromStdString(s.net.ProjectPath), loaded);
+        } else {
+            EXPECT_EQ(asked, 1);
+            ASSERT_EQ(saveDialogs.size(), 1u);
+            EXPECT_EQ(QString::fromStdString(s.net.ProjectPath), savePath);
+            EXPECT_EQ(neuro->windowTitle(), QStringLiteral("Обучение нейросети. Проект: нет.txp"));
+            // The file written holds the loaded project's three objects, as any later load reads them.
+            const sv::ProjectReadOutcome written = read(savePath);
+            ASSERT_TRUE(written.ok);
+            EXPECT_EQ(geometry(written.values), geometry(original.values));
+            for (int k = 1; k <= 3; ++k)
+                EXPECT_EQ(written.values.reference(k).ObjectFramePaths, original.values.reference(k).ObjectFramePaths) << k;
+        }
+    }
+
+    // A window that shows no project keeps asking about the main window's own selections.
+    questions.clear();
+    loadSelection = false;
+    savePath.clear();  // the save is cancelled: nothing starts
+    auto fresh = window();
+    fresh->Command2_Click();
+    EXPECT_FALSE(fresh->trainingRunning());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("1) Габариты выделения на изображении плоскости - объекта № 1 (50; 30)-(110; 90)\n")))
+        << questions[0].toStdString();
+}
+
+// The temperature and every step field at the smallest values they accept (and at the values that
+// once read back as 0): typed into the window, written by a run's «Нет», read back by the window,
+// whose fields show them with the decimals they need, and printed as held by `stokesview-cli project`.
+TEST_F(TrainingCommandsTest, TheSmallestTemperatureAndStepsComeBackOnEveryRoute)
+{
+    openObjectsWithNewSelection();
+    const float smallest = std::numeric_limits<float>::denorm_min();
+    const struct {
+        const char* name;
+        float temperature, step, bias;
+    } cases[] = {{"two-decimal temperature, steps below three decimals", 0.001f, 0.00001f, 0.00049f},
+                 {"the smallest single", smallest, smallest, smallest}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto text = [](float v) { return QString::fromStdString(sv::formatFixedAsSingle(v, 3, '.')); };
+        auto neuro = window();
+        neuro->show();
+        neuro->Command3_Click();
+        ASSERT_FALSE(w->session().net.ProjectLoadFailed);
+        std::vector<QLineEdit*> steps(neuro->Text1.begin(), neuro->Text1.end());
+        steps.push_back(neuro->Text2);
+        steps.push_back(neuro->Text5);
+        for (QLineEdit* e : steps) typed_entry::paste(e, text(c.step));
+        typed_entry::paste(neuro->Text3, text(c.bias));
+        typed_entry::paste(neuro->Text6, text(c.temperature));
+        for (QLineEdit* e : steps) EXPECT_EQ(e->palette().color(QPalette::Text), neuro->palette().color(QPalette::ButtonText));
+        const sv::NetworkSettings& net = w->session().net;
+        EXPECT_EQ(net.NetTemperature, c.temperature);
+        EXPECT_EQ(static_cast<float>(net.NetStepIntensity[0]), c.step);
+        EXPECT_EQ(static_cast<float>(net.NetStepBias), c.bias);
+
+        loadSelection = false;
+        savePath = QDir(dir.path()).filePath(QStringLiteral("малые.txp"));
+        shown.clear();
+        neuro->Command2_Click();
+        neuro->waitForTraining();  // below the floor temperature the run makes no iteration
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(shown.back().text.startsWith(QStringLiteral("Закончено обучение нейросети по 0 итерациям")))
+            << shown.back().text.toStdString();
+
+        // Read back by a window: every field shows the value the file holds, and reads as it.
+        auto again = window();
+        again->chooseProjectFile = [this] { return savePath; };
+        again->show();
+        again->Command3_Click();
+        ASSERT_FALSE(w->session().net.ProjectLoadFailed);
+        const sv::NetworkSettings& back = w->session().net;
+        EXPECT_EQ(back.NetTemperature, c.temperature);
+        const std::array<const std::array<double, 3>*, 4> rings{&back.NetStepIntensity, &back.NetStepEllipticity, &back.NetStepAzimuth,
+                                                                &back.NetStepFeedback};
+        for (const auto* ring : rings)
+            for (double v : *ring) EXPECT_EQ(static_cast<float>(v), c.step);
+        EXPECT_EQ(static_cast<float>(back.NetStepAzimuthCommon), c.step);
+        EXPECT_EQ(static_cast<float>(back.NetStepInitialSum), c.step);
+        EXPECT_EQ(static_cast<float>(back.NetStepBias), c.bias);
+        const auto shows = [](QLineEdit* e) { return sv::readDegreeField(e->text().toStdString(), '.'); };
+        for (QLineEdit* e : steps) EXPECT_EQ(shows(e), std::optional<float>(c.step)) << e->objectName().toStdString() << " " << e->text().toStdString();
+        EXPECT_EQ(shows(again->Text3), std::optional<float>(c.bias)) << again->Text3->text().toStdString();
+        EXPECT_EQ(shows(again->Text6), std::optional<float>(c.temperature)) << again->Text6->text().toStdString();
+        if (c.temperature == 0.001f) {
+            EXPECT_EQ(again->Text6->text(), QStringLiteral("0.001"));
+            EXPECT_EQ(again->Text1[0]->text(), QStringLiteral("0.00001"));
+            EXPECT_EQ(again->Text3->text(), QStringLiteral("0.00049"));
+        }
+
+        // Printed by the command line as held.
+        QProcess p;
+        p.start(QStringLiteral(STOKESVIEW_CLI), {QStringLiteral("project"), savePath});
+        ASSERT_TRUE(p.waitForFinished(600000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const auto line = [](const char* key, float v) { return QString::fromUtf8(key) + QStringLiteral("=") + QString::fromStdString(sv::formatShortest(v)) + QStringLiteral("\n"); };
+        EXPECT_TRUE(out.contains(line("NetTemperature", c.temperature))) << out.toStdString();
+        for (const char* key : {"NetStepIntensity(1)", "NetStepIntensity(3)", "NetStepEllipticity(2)", "NetStepAzimuth(1)",
+                                "NetStepFeedback(3)", "NetStepAzimuthCommon", "NetStepInitialSum"})
+            EXPECT_TRUE(out.contains(line(key, c.step))) << key << "\n" << out.toStdString();
+        EXPECT_TRUE(out.contains(line("NetStepBias", c.bias))) << out.toStdString();
+    }
 }
 
 TEST_F(TrainingCommandsTest, LoadWeightsPromptWatchesOnlyAfterInterest)
