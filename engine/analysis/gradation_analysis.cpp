@@ -4,7 +4,6 @@
 #include <cmath>
 #include <new>
 #include <optional>
-#include <type_traits>
 
 #include "engine/analysis/gradation_correction.h"
 #include "engine/analysis/selection_walk.h"
@@ -78,7 +77,7 @@ constexpr std::size_t kBlockRows = 16;
 // azimuth histogram. A column's samples start after those of the columns left of it, so the
 // counts per block of rows and column tell every pixel its row; the blocks are shared out in
 // pieces that hold about equal numbers of kept samples, each walked row by row.
-void takeSamples(GradationState& gradation, const PixelParameters& t, const SelectionBounds& b,
+void takeSamples(std::vector<GradationSample>& taken, std::int64_t& count, const PixelParameters& t, const SelectionBounds& b,
                  const std::vector<std::uint8_t>& blockCounts, float add, std::array<std::int32_t, 301>& azimuthHits)
 {
     const std::size_t columns = static_cast<std::size_t>(b.x1 - b.x0 + 1);
@@ -90,8 +89,8 @@ void takeSamples(GradationState& gradation, const PixelParameters& t, const Sele
     for (std::size_t xi = 0; xi < columns; ++xi) columnFirst[xi + 1] += columnFirst[xi];
     const std::int64_t total = columnFirst[columns];
     const std::int64_t kept = std::min<std::int64_t>(total, static_cast<std::int64_t>(kMaxGradationSamples));
-    gradation.GradationSampleCount = total;
-    gradation.GradationSamples.resize(static_cast<std::size_t>(kept));
+    count = total;
+    taken.resize(static_cast<std::size_t>(kept));
     if (kept == 0) return;
     // Columns 0..used−1 hold the kept samples.
     const std::size_t used =
@@ -128,7 +127,7 @@ void takeSamples(GradationState& gradation, const PixelParameters& t, const Sele
     const float* i135p = t.plane(PlaneI135);
     const float* azp = t.plane(PlaneAzimuth);
     const float* stp = t.plane(PlaneStatus);
-    GradationSample* samples = gradation.GradationSamples.data();
+    GradationSample* samples = taken.data();
     const std::size_t width = static_cast<std::size_t>(t.width);
     std::vector<std::array<std::int32_t, 301>> bins(pieces);
     parallelChunks(pieces, [&](std::size_t q0, std::size_t q1, std::size_t) {
@@ -230,15 +229,10 @@ namespace {
 GradationAnalysis analyseGradationsOnce(ImageObject& o, const WalkedSelection& s, const GradationRunOptions& opt,
                                         GradationAnalysis a)
 {
-    GradationState& gradation = o.gradation;
     const PixelParameters& t = o.table;
-    const bool corrected = gradation.GradationCorrected;
+    const bool corrected = o.gradation.GradationCorrected;
     const float add = o.ObjectBrightnessAddition;
     const SelectionBounds b = selectionBounds(s, o.table, CylinderWalk::AsRectangle);
-    if (!corrected) {
-        gradation.GradationSamples.clear();
-        gradation.GradationSampleCount = 0;
-    }
     auto category = [&](int x, int y) -> std::int16_t& { return o.GradationPixelCategory[t.index(x, y)]; };
 
     auto countChart = [&](std::vector<std::int32_t>& chart, const PixelView& p) {
@@ -272,8 +266,7 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, const WalkedSelection& s
                     category(x, y) = GradationUnclipped;
                     a.directPoints.push_back({X, Y, kCategoryColour[1], true, true});
                     countChart(a.chartHits, p);
-                    if (++gradation.GradationSampleCount <= static_cast<std::int64_t>(1000000))
-                        gradation.GradationSamples.push_back(sampleOf(x, y, p));
+                    if (++a.sampleCount <= static_cast<std::int64_t>(1000000)) a.samples.push_back(sampleOf(x, y, p));
                 } else if (cat == GradationUnclipped) {
                     const int k = category(x, y);
                     if (k < 1 || k > 4) continue;
@@ -366,7 +359,7 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, const WalkedSelection& s
                 for (const Band& band : bands)
                     for (std::size_t i = i0; i < i1; ++i) a.pairHits[i] += band.pairs[i];
             });
-        if (!corrected) takeSamples(gradation, t, b, blockCounts, add, a.azimuthHits);
+        if (!corrected) takeSamples(a.samples, a.sampleCount, t, b, blockCounts, add, a.azimuthHits);
     }
 
     // The imaginary share: unclipped pixels above the diagonal.
@@ -379,7 +372,6 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, const WalkedSelection& s
                 if (u > v) a.imaginary += n;
             }
         }
-    o.ObjectDopAboveOneCount = a.imaginary;
     gradationShareTexts(a.imaginary, a.total, opt.decimalSeparator, a.label13, a.label32);
 
     // The largest-deficit marker.
@@ -416,17 +408,20 @@ GradationAnalysis analyseGradations(ImageObject& o, const GradationRunOptions& o
 
 GradationAnalysis analyseGradations(ImageObject& o, const WalkedSelection& s, const GradationRunOptions& opt)
 {
-    GradationState& gradation = o.gradation;
+    GradationAnalysis a = runGradationAnalysis(o, s, opt);
+    keepGradationRun(o, a);
+    return a;
+}
+
+GradationAnalysis runGradationAnalysis(ImageObject& o, const WalkedSelection& s, const GradationRunOptions& opt)
+{
     // Everything that grows with the selection is made before the run changes anything, so that
-    // a run refused for want of memory leaves the object's categories and the samples of the last
-    // uncorrected run as they were.
-    using Samples = std::remove_reference_t<decltype(gradation.GradationSamples)>;
-    const bool corrected = gradation.GradationCorrected;
+    // a run refused for want of memory leaves the object's categories as they were. The samples
+    // are the run's own until the object keeps them.
+    const bool corrected = o.gradation.GradationCorrected;
     const std::size_t cells = static_cast<std::size_t>(o.table.width) * o.table.height;
-    Samples previousSamples;
     std::vector<std::int16_t> previousCategories;
-    const std::int64_t previousCount = gradation.GradationSampleCount;
-    bool categoriesMade = false, samplesSet = false;
+    bool categoriesMade = false;
     try {
         GradationAnalysis a;
         a.corrected = corrected;
@@ -436,36 +431,36 @@ GradationAnalysis analyseGradations(ImageObject& o, const WalkedSelection& s, co
         std::vector<std::int16_t> categories;
         if (o.GradationPixelCategory.size() != cells) categories.assign(cells, 0);
         const SelectionBounds b = selectionBounds(s, o.table, CylinderWalk::AsRectangle);
-        Samples samples;
         if (s.ObjectSelectionKind == SelectionEllipse) {
             std::size_t inside = 0;
             for (int x = b.x0; x <= b.x1; ++x)
                 for (int y = b.y0; y <= b.y1; ++y) inside += insideFittedEllipse(s, x, y) ? 1 : 0;
             a.directPoints.reserve(2 * inside);
-            if (!corrected) samples.reserve(std::min<std::size_t>(inside, kMaxGradationSamples));
+            if (!corrected) a.samples.reserve(std::min<std::size_t>(inside, kMaxGradationSamples));
         } else if (!corrected && b.x1 >= b.x0 && b.y1 >= b.y0) {
             const std::size_t area = static_cast<std::size_t>(b.x1 - b.x0 + 1) * static_cast<std::size_t>(b.y1 - b.y0 + 1);
-            samples.reserve(std::min<std::size_t>(area, kMaxGradationSamples));
+            a.samples.reserve(std::min<std::size_t>(area, kMaxGradationSamples));
         }
-        // From here on the run writes into the object and the state.
+        // From here on the run writes the categories into the object.
         if (!categories.empty()) {
             previousCategories.swap(o.GradationPixelCategory);
             o.GradationPixelCategory.swap(categories);
             categoriesMade = true;
         }
-        if (!corrected) {
-            previousSamples.swap(gradation.GradationSamples);
-            gradation.GradationSamples.swap(samples);
-            gradation.GradationSampleCount = 0;
-            samplesSet = true;
-        }
         return analyseGradationsOnce(o, s, opt, std::move(a));
     } catch (const std::bad_alloc&) {
         if (categoriesMade) o.GradationPixelCategory.swap(previousCategories);
-        if (samplesSet) gradation.GradationSamples.swap(previousSamples);
-        gradation.GradationSampleCount = previousCount;
         throw OutOfMemory(o.memoryNeed());
     }
+}
+
+void keepGradationRun(ImageObject& o, GradationAnalysis& a)
+{
+    o.ObjectDopAboveOneCount = a.imaginary;
+    if (a.corrected) return;  // a corrected run takes no samples: those of the last uncorrected run stay
+    o.gradation.GradationSamples.swap(a.samples);
+    o.gradation.GradationSampleCount = a.sampleCount;
+    a.samples = {};
 }
 
 }  // namespace sv

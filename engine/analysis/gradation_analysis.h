@@ -60,6 +60,10 @@ struct GradationAnalysis {
     bool markerShown = false;
     int markerX = 0, markerY1 = 0, markerY2 = 0;
     std::string comboItem;
+    // The samples an uncorrected run took and its count of unclipped pixels, until the object
+    // keeps them (keepGradationRun).
+    std::vector<std::array<float, 6>> samples;
+    std::int64_t sampleCount = 0;
 
     std::int32_t pair(int u, int v, int k) const
     {
@@ -81,6 +85,15 @@ struct GradationRunOptions {
 GradationAnalysis analyseGradations(ImageObject& object, const GradationRunOptions& options);
 // The same over the selection `walked` (a copy of the object's, taken when the run started).
 GradationAnalysis analyseGradations(ImageObject& object, const WalkedSelection& walked, const GradationRunOptions& options);
+// The run alone, for work that may end after its selection is gone: the samples of an uncorrected
+// run and the count of imaginary points stay in the result, and the object keeps them only when
+// the run is the one shown (keepGradationRun). The categories an uncorrected run stores go to the
+// object at once: a pixel's category follows from its clipping code alone, so that every run
+// stores the same one.
+GradationAnalysis runGradationAnalysis(ImageObject& object, const WalkedSelection& walked, const GradationRunOptions& options);
+// The object takes the run's samples (an uncorrected run) and its count of imaginary points; the
+// run's samples are moved out.
+void keepGradationRun(ImageObject& object, GradationAnalysis& run);
 
 // The texts of the imaginary share (label on the chart, short label under it).
 void gradationShareTexts(std::int32_t imaginary, std::int64_t total, char sep, std::string& label13,

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QThread>
 #include <algorithm>
 #include <exception>
@@ -27,6 +29,45 @@ std::vector<BackgroundWork*>& running()
 {
     static std::vector<BackgroundWork*> works;
     return works;
+}
+
+// What waits for an object to be free, oldest first (UI thread only).
+struct FreeWaiter {
+    QPointer<QObject> context;
+    const void* object = nullptr;
+    QString key;
+    std::function<void()> go;
+};
+
+std::vector<FreeWaiter>& freeWaiters()
+{
+    static std::vector<FreeWaiter> waiters;
+    return waiters;
+}
+
+// The waiters of an object that has no work left go on as completions, in the order they came,
+// after the end of the work that freed it.
+void releaseFreeWaiters(const void* object)
+{
+    if (BackgroundWork::busy(object)) return;
+    auto& all = freeWaiters();
+    std::vector<FreeWaiter> ready;
+    for (auto it = all.begin(); it != all.end();) {
+        if (it->object == object) {
+            ready.push_back(std::move(*it));
+            it = all.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (FreeWaiter& w : ready) {
+        if (!w.context) continue;
+        modal::whenNoDialog(w.context, [context = w.context, object, key = w.key, go = std::move(w.go)] {
+            // What ran before it (another work's end) may have started work on the object again.
+            if (BackgroundWork::busy(object)) BackgroundWork::whenFree(context, object, key, go);
+            else go();
+        }, object);
+    }
 }
 
 // Runs the work and says how it ended; nothing thrown leaves the worker thread.
@@ -100,7 +141,14 @@ void BackgroundWork::end()
     pointer_.reset();  // the pointer of the work before, or the default one
     auto& r = running();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    const void* object = spec_.object;
+    const bool dropping = abandoned_;
     if (ended_) ended_();
+    if (!object || std::none_of(freeWaiters().begin(), freeWaiters().end(), [object](const FreeWaiter& w) { return w.object == object; }))
+        return;
+    // A work dropped may be dropped by a window going away: what waited goes on from the event loop.
+    if (dropping) QTimer::singleShot(0, qApp, [object] { releaseFreeWaiters(object); });
+    else releaseFreeWaiters(object);
 }
 
 bool BackgroundWork::finished() const { return thread_ && thread_->isFinished(); }
@@ -196,8 +244,24 @@ void BackgroundWork::waitFor(const void* object)
     }
 }
 
+void BackgroundWork::whenFree(QObject* context, const void* object, const QString& key, std::function<void()> go)
+{
+    if (!context || !object || !go) return;
+    auto& all = freeWaiters();
+    all.erase(std::remove_if(all.begin(), all.end(), [&](const FreeWaiter& w) { return w.object == object && w.key == key; }),
+              all.end());
+    if (!busy(object)) {
+        modal::whenNoDialog(context, std::move(go), object);
+        return;
+    }
+    all.push_back({context, object, key, std::move(go)});
+}
+
 void BackgroundWork::abandon(const void* object)
 {
+    // What waited for the object's work to end waited for this object: it goes with it.
+    auto& all = freeWaiters();
+    all.erase(std::remove_if(all.begin(), all.end(), [object](const FreeWaiter& w) { return w.object == object; }), all.end());
     while (BackgroundWork* w = on(object)) w->drop();
 }
 

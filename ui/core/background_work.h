@@ -73,6 +73,11 @@ public:
     // Waits until no work runs on the object any more (the ends are delivered as usual; the user's
     // input meanwhile is dropped, as in `run`).
     static void waitFor(const void* object);
+    // Runs `go` once no work runs on the object any more, as a completion (after the end of the
+    // work that ran, and whatever that end started on the object in turn): at once when the object
+    // is free. A later call with the same `key` replaces the one still waiting. Dropped when
+    // `context` goes, or when the object is let go of (abandon).
+    static void whenFree(QObject* context, const void* object, const QString& key, std::function<void()> go);
     // The work on an object that goes (closed, replaced by a project, the program ending): waited
     // for, and its end not delivered; its `dropped` is called instead.
     static void abandon(const void* object);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/analysis/selection_walk.h"
 #include "engine/app/session.h"
 #include "engine/core/memory_need.h"
 #include "engine/core/parallel.h"
@@ -109,6 +110,44 @@ TEST(GradationAnalysis, CorrectedRunReusesCategoriesAndSkipsUncategorised)
     EXPECT_EQ(a.total, 0);
     EXPECT_EQ(s.current().gradation.GradationSamples, samples);
     EXPECT_NE(a.label32.find("нет"), std::string::npos);
+}
+
+// A run whose selection may be gone by its end leaves the object's samples and its count of
+// imaginary points as the last kept run left them; the object takes the run's only when kept. A
+// corrected run keeps the count alone.
+TEST(GradationAnalysis, ARunLandsInTheObjectOnlyWhenKept)
+{
+    Session s = sessionOf({{50, 1.0f, 0}, {50, 1.01f, 0}, {50, 1.01f, 0}, {40, 0.5f, 10}});
+    ImageObject& o = s.current();
+    o.ObjectCornerX = 2;
+    analyseGradations(o, {});
+    const auto kept = o.gradation.GradationSamples;
+    ASSERT_EQ(o.gradation.GradationSampleCount, 2);
+    ASSERT_EQ(o.ObjectDopAboveOneCount, 1);
+
+    o.ObjectCornerX = 4;
+    GradationAnalysis a = runGradationAnalysis(o, walkedSelectionOf(o), {});
+    EXPECT_EQ(a.sampleCount, 3);
+    EXPECT_EQ(a.samples.size(), 3u);
+    EXPECT_EQ(a.imaginary, 2);
+    EXPECT_EQ(o.gradation.GradationSamples, kept);
+    EXPECT_EQ(o.gradation.GradationSampleCount, 2);
+    EXPECT_EQ(o.ObjectDopAboveOneCount, 1);
+    // The categories are the pixels' own, whichever run stored them.
+    EXPECT_EQ(o.GradationPixelCategory, (std::vector<std::int16_t>{1, 1, 1, 3}));
+    keepGradationRun(o, a);
+    EXPECT_EQ(o.gradation.GradationSampleCount, 3);
+    EXPECT_EQ(o.gradation.GradationSamples.size(), 3u);
+    EXPECT_EQ(o.ObjectDopAboveOneCount, 2);
+
+    o.gradation.GradationCorrected = true;
+    o.ObjectCornerX = 1;
+    GradationAnalysis corrected = runGradationAnalysis(o, walkedSelectionOf(o), {});
+    EXPECT_EQ(o.ObjectDopAboveOneCount, 2);
+    keepGradationRun(o, corrected);
+    EXPECT_EQ(o.ObjectDopAboveOneCount, 0);
+    EXPECT_EQ(o.gradation.GradationSampleCount, 3) << "a corrected run takes no samples";
+    EXPECT_EQ(o.gradation.GradationSamples.size(), 3u);
 }
 
 TEST(GradationAnalysis, PointSelectionWalksNothingAndMarkerRules)

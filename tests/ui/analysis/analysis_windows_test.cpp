@@ -31,6 +31,7 @@
 #include "tests/ui/sample_sphere.h"
 #include "tests/ui/worker_gate.h"
 #include "engine/analysis/gradation_correction.h"
+#include "engine/analysis/profiles.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/analysis/FormAnaliz3.h"
@@ -620,10 +621,13 @@ TEST_F(SelectionWalks, TheSectionChartShowsTheSelectionStandingWhenItLands)
         const char* name;
         std::function<void()> change;
         int pixels;  // the chart's count; -1: no chart shown
+        int mode;    // the object's analysis mode after the end
     } changes[] = {
-        {"a rectangle dragged", [&] { dragSixPixels(); }, 6},
-        {"the point tool", [&] { QTest::mouseClick(r->Option1, Qt::LeftButton); }, 0},
-        {"the chart switched off", [&] { item("menu_Analiz_select")->trigger(); }, -1},
+        {"a rectangle dragged", [&] { dragSixPixels(); }, 6, sv::AnalysisSection},
+        // A point has no pixels to chart: the walk is not repeated over it, and no empty chart
+        // shows; the mode waits for the next rectangle.
+        {"the point tool", [&] { QTest::mouseClick(r->Option1, Qt::LeftButton); }, -1, sv::AnalysisSection},
+        {"the chart switched off", [&] { item("menu_Analiz_select")->trigger(); }, -1, 0},
     };
     for (Pending how : {Pending::WorkerHeld, Pending::EndBehindADialog})
         for (const auto& c : changes) {
@@ -645,9 +649,10 @@ TEST_F(SelectionWalks, TheSectionChartShowsTheSelectionStandingWhenItLands)
             const auto& hits = f->PoincareChartHits.hits;
             const long counted = std::accumulate(hits.begin(), hits.end(), 0L);
             EXPECT_NE(counted, 35) << "the whole image's chart";
+            EXPECT_EQ(o.ObjectAnalysisMode, c.mode);
             if (c.pixels < 0) {
                 EXPECT_FALSE(f->isVisible());
-                EXPECT_EQ(o.ObjectAnalysisMode, 0);
+                EXPECT_FALSE(f->Picture2->isVisible());
                 continue;
             }
             EXPECT_TRUE(f->isVisible());
@@ -672,16 +677,16 @@ TEST_F(SelectionWalks, ARectangleDrawnWhileTheChartIsOnGetsItsOwnChart)
 
 // Until the chart of the rectangle just drawn is plotted, nothing of the chart before it shows: not
 // its diagram, and not its legend's count either, whether the rectangle's own walk is running or
-// other work on the object keeps the diagram hidden.
+// other work on the object keeps the diagram hidden. The rectangle's chart comes once the object
+// is free: at the end of its own walk, or walked after the other work has ended.
 TEST_F(SelectionWalks, NoCountOfTheChartBeforeShowsUntilTheNewRectanglesChartIsPlotted)
 {
     const struct {
         const char* name;
         const char* held;  // the work pending while the rectangle is drawn
-        bool chartAtTheEnd;
     } rows[] = {
-        {"its own walk", "анализ выделенной области", true},
-        {"the gradation analysis running", "анализ градаций", false},
+        {"its own walk", "анализ выделенной области"},
+        {"the gradation analysis running", "анализ градаций"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -698,21 +703,90 @@ TEST_F(SelectionWalks, NoCountOfTheChartBeforeShowsUntilTheNewRectanglesChartIsP
         ASSERT_EQ(shownOfTheChart(), whole);
         {
             svtest::WorkerGate gate{QString::fromUtf8(row.held)};
-            if (!row.chartAtTheEnd) {
+            const bool otherWork = row.held != std::string("анализ выделенной области");
+            if (otherWork) {
                 w->Command5_Click();
                 closeMessageBoxes();  // the analysis's notes
             }
             dragSixPixels();
             ASSERT_TRUE(gate.holds());
             EXPECT_EQ(shownOfTheChart(), "") << "while the chart of the rectangle is not plotted";
+            EXPECT_TRUE(f->isVisible());
             gate.release();
             settle();
+            EXPECT_FALSE(gate.overlapped());
         }
-        EXPECT_EQ(shownOfTheChart(), row.chartAtTheEnd ? whole : "");
-        if (row.chartAtTheEnd) {
-            EXPECT_EQ(f->Label12->text(), QStringLiteral("6"));
-        }
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(shownOfTheChart(), whole);
+        EXPECT_EQ(f->Label12->text(), QStringLiteral("6"));
+        EXPECT_EQ(f->PoincareChartHits.at(130, 72), 6);
+        EXPECT_EQ(w->session().object(1).ObjectAnalysisMode, sv::AnalysisSection);
     }
+}
+
+// A rectangle released with the chart on while the gradation analysis runs, and replaced by a
+// point before the analysis ends: the chart waits for a rectangle, and no empty chart is walked.
+TEST_F(SelectionWalks, AChartWaitingForTheObjectIsNotWalkedOverAPoint)
+{
+    FormAnaliz* f = chartTheWholeImage();
+    ASSERT_NE(f, nullptr);
+    {
+        svtest::WorkerGate gate{QStringLiteral("анализ градаций")};
+        w->Command5_Click();
+        closeMessageBoxes();
+        dragSixPixels();
+        ASSERT_TRUE(gate.holds());
+        QTest::mouseClick(r->Option1, Qt::LeftButton);
+        gate.release();
+        settle();
+    }
+    EXPECT_FALSE(f->Picture2->isVisible());
+    EXPECT_FALSE(f->Label12->isVisible());
+    EXPECT_EQ(w->session().object(1).ObjectAnalysisMode, sv::AnalysisSection);
+    // The next rectangle gets its chart.
+    dragSixPixels();
+    settle();
+    EXPECT_TRUE(f->Picture2->isVisible());
+    EXPECT_EQ(f->Label12->text(), QStringLiteral("6"));
+}
+
+// The chart's item while other work runs on the object (a sphere fit) is refused, and the refusal
+// changes nothing: the mode stays off, the item unchecked, and the fit's end shows no chart.
+TEST_F(SelectionWalks, TheSectionChartItemDuringAFitIsRefusedAndChangesNothing)
+{
+    sv::ImageObject& o = w->session().object(1);
+    FormAnaliz* f = chartTheWholeImage();
+    ASSERT_NE(f, nullptr);
+    item("menu_Analiz_select")->trigger();  // off again: the graph goes
+    ASSERT_FALSE(f->isVisible());
+    ASSERT_EQ(o.ObjectAnalysisMode, 0);
+    QStringList refusals;
+    BackgroundWork::tell = [&](QWidget*, const QString& text) { refusals << text; };
+    {
+        svtest::WorkerGate gate{QStringLiteral("подбор границы сферы")};
+        // Four rim clicks of a circle about (4, 3) start the fit.
+        QTest::mouseClick(r->Option2, Qt::LeftButton);
+        o.EllipseClickPoints = {};
+        for (QPoint p : {QPoint(4, 1), QPoint(6, 3), QPoint(4, 5), QPoint(2, 3)}) {
+            QTest::mousePress(r->Picture11, Qt::LeftButton, {}, pixel(p.x(), p.y()));
+            QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, pixel(p.x(), p.y()));
+        }
+        ASSERT_TRUE(gate.holds());
+        item("menu_Analiz_select")->trigger();
+        EXPECT_EQ(refusals, QStringList{QStringLiteral("С объектом ещё идёт работа (подбор границы сферы).\n"
+                                                       "Команда не выполнена: дождитесь окончания работы.")});
+        EXPECT_FALSE(item("menu_Analiz_select")->isChecked());
+        EXPECT_EQ(o.ObjectAnalysisMode, 0);
+        EXPECT_FALSE(f->isVisible());
+        gate.release();
+        settle();
+    }
+    BackgroundWork::tell = nullptr;
+    EXPECT_TRUE(o.ObjectSphereFitted) << "the fit ended";
+    EXPECT_EQ(refusals.size(), 1);
+    EXPECT_FALSE(item("menu_Analiz_select")->isChecked());
+    EXPECT_EQ(o.ObjectAnalysisMode, 0);
+    EXPECT_FALSE(f->isVisible());
 }
 
 // The compensator's mean transmission and the gradation analysis walk the selection too: started
@@ -760,6 +834,48 @@ TEST_F(SelectionWalks, TheTransmissionAndTheGradationAnalysisReportTheSelectionS
             EXPECT_EQ(o.gradation.GradationSampleCount, 6);
             EXPECT_EQ(o.gradation.GradationSamples.size(), 6u);
         }
+    }
+}
+
+// A gradation analysis whose rectangle is replaced by a point before it lands: a point has nothing
+// to analyse, so nothing runs over it. The window is not brought up empty and the object keeps the
+// samples and the count of the run before; a correction then works from what was last shown.
+TEST_F(SelectionWalks, AGradationAnalysisWhoseRectangleBecameAPointLandsNothing)
+{
+    sv::ImageObject& o = w->session().object(1);
+    FormAnaliz2* f = gradationWindow(*w);
+    for (Pending how : {Pending::WorkerHeld, Pending::EndBehindADialog}) {
+        SCOPED_TRACE(how == Pending::WorkerHeld ? "worker held" : "end behind a dialog");
+        closeMessageBoxes();
+        dragSixPixels();
+        w->Command5_Click();
+        closeMessageBoxes();
+        settle();
+        ASSERT_EQ(o.gradation.GradationSampleCount, 6);
+        const auto samples = o.gradation.GradationSamples;
+        const std::int32_t imaginary = o.ObjectDopAboveOneCount;
+        f->hide();
+        QStringList refusals;
+        BackgroundWork::tell = [&](QWidget*, const QString& text) { refusals << text; };
+        {
+            QTest::mouseClick(r->Option4, Qt::LeftButton);
+            PendingWork pending(how, QStringLiteral("анализ градаций"));
+            w->Command5_Click();
+            closeMessageBoxes();  // the analysis's notes
+            ASSERT_TRUE(pending.standing(o));
+            QTest::mouseClick(r->Option1, Qt::LeftButton);
+            ASSERT_EQ(o.ObjectSelectionKind, sv::SelectionPoint);
+            pending.goOn();
+            settle();
+            EXPECT_FALSE(pending.gate && pending.gate->overlapped());
+        }
+        BackgroundWork::tell = nullptr;
+        EXPECT_TRUE(refusals.isEmpty()) << refusals.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(f->isVisible()) << "no empty analysis comes up";
+        EXPECT_EQ(o.gradation.GradationSampleCount, 6);
+        EXPECT_EQ(o.gradation.GradationSamples, samples);
+        EXPECT_EQ(o.ObjectDopAboveOneCount, imaginary);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass went with the run";
     }
 }
 

@@ -135,20 +135,40 @@ void toggleProfile(MDIForm1& main, int code)
 // selection taken when it starts, since the user may draw another selection meanwhile, and returns
 // what lands its result in the windows. That lands only while the object's selection is still the
 // one walked and `wanted` says the result is still wanted; a selection replaced meanwhile is walked
-// again as it now stands. A refusal (the object busy, memory run out) is told instead.
+// again as it now stands, when the walk can run on it. A refusal (the object busy, memory run out)
+// is told instead.
 using SelectionWalk = std::function<std::function<void()>(const sv::PixelParameters& table, const sv::WalkedSelection& walked)>;
 
 struct WalkTerms {
     QString what;                 // the work's name, for a command that finds the object busy
     std::function<bool()> wanted; // none: always
+    // The selections the walk can run on; none: every one. A selection replaced meanwhile by one
+    // it cannot run on (a point) is not walked again: the result goes, and nothing lands.
+    std::function<bool(const sv::WalkedSelection&)> walkable;
 };
 
+// `again`: the walk is not the user's command but follows a selection that changed (a walk
+// repeated, a rectangle released with the chart on). It is not refused while other work runs on
+// the object: it runs when that work has ended, over the selection standing then.
 void walkInBackground(QWidget* context, MDIForm1& main, int n, const WalkTerms& walkTerms, SelectionWalk walk, bool again = false)
 {
     const sv::ImageObject& object = main.session().object(n);
-    // A walk of the same kind that started since walks the selection as it stands: it is the one
-    // that lands.
-    if (again && BackgroundWork::on(&object) && BackgroundWork::on(&object)->terms().what == walkTerms.what) return;
+    if (again) {
+        const BackgroundWork* running = BackgroundWork::on(&object);
+        // A walk of the same kind that started since walks the selection as it stands: it is the
+        // one that lands.
+        if (running && running->terms().what == walkTerms.what) return;
+        if (running) {
+            QPointer<QWidget> over = context;
+            MDIForm1* window = &main;
+            BackgroundWork::whenFree(context, &object, walkTerms.what, [over, window, n, walkTerms, walk] {
+                if (!over || (walkTerms.wanted && !walkTerms.wanted())) return;
+                if (walkTerms.walkable && !walkTerms.walkable(sv::walkedSelectionOf(window->session().object(n)))) return;
+                walkInBackground(over, *window, n, walkTerms, walk, true);
+            });
+            return;
+        }
+    }
     if (BackgroundWork::refusedBusy(context, &object)) return;
     WorkSpec terms;
     terms.pointer = BusyKind::Hourglass;
@@ -169,10 +189,12 @@ void walkInBackground(QWidget* context, MDIForm1& main, int n, const WalkTerms& 
                 return;
             }
             if (walkTerms.wanted && !walkTerms.wanted()) return;
-            if (sv::walkedSelectionOf(window->session().object(n)) == walked) {
+            const sv::WalkedSelection standing = sv::walkedSelectionOf(window->session().object(n));
+            if (standing == walked) {
                 (*landing)();
                 return;
             }
+            if (walkTerms.walkable && !walkTerms.walkable(standing)) return;
             if (shownOver) walkInBackground(shownOver, *window, n, walkTerms, walk, true);
         });
 }
@@ -204,10 +226,22 @@ FormAnaliz* sectionGraphFor(MDIForm1& main, FormChildResult& result)
     return sectionLayoutOf(main, n);
 }
 
+const QString kSectionWalk = QStringLiteral("анализ выделенной области");
+
+// The selections whose chart has pixels: an ellipse, a rectangle, the whole image. A point and the
+// cylinder rectangles chart nothing; the user who asks gets that empty chart, but a chart on its
+// way is not walked again over one.
+bool chartsPixels(const sv::WalkedSelection& s)
+{
+    const int kind = s.ObjectSelectionKind;
+    return kind == sv::SelectionEllipse || kind == sv::SelectionRectangle || kind == sv::SelectionWholeImage;
+}
+
 // The chart of object n's selection on the section of the sphere, walked off the window thread into
 // the graph laid out for it; the diagram and its legend are hidden meanwhile, so that no chart of
-// another selection shows.
-void chartSelection(MDIForm1& main, FormAnaliz& graph, int n)
+// another selection shows. `following`: the chart follows a new selection, after the work running
+// on the object (walkInBackground's `again`).
+void chartSelection(MDIForm1& main, FormAnaliz& graph, int n, bool following = false)
 {
     graph.hideSelectionChart();
     QPointer<FormAnaliz> window = &graph;
@@ -217,7 +251,7 @@ void chartSelection(MDIForm1& main, FormAnaliz& graph, int n)
         // switched off.
         return window && window->objectIndex() == n && shell->session().object(n).ObjectAnalysisMode == sv::AnalysisSection;
     };
-    walkInBackground(&graph, main, n, {QStringLiteral("анализ выделенной области"), wanted},
+    walkInBackground(&graph, main, n, {kSectionWalk, wanted, chartsPixels},
                      [window, n](const sv::PixelParameters& table, const sv::WalkedSelection& walked) -> std::function<void()> {
                          auto grid = std::make_shared<sv::SectionGrid>(sv::selectionSectionChart(table, walked));
                          return [window, grid, n] {
@@ -226,7 +260,8 @@ void chartSelection(MDIForm1& main, FormAnaliz& graph, int n)
                              window->plotSelectionChart();
                              window->show();
                          };
-                     });
+                     },
+                     following);
 }
 
 void message(QWidget* parent, const QString& text)
@@ -324,6 +359,10 @@ void menu_Analiz_select_Click(MDIForm1& main)
         if (FormAnaliz* g = graphOf(main, n)) g->hide();
         return;
     }
+    // The chart is walked now or not at all: while other work runs on the object (a fit, an
+    // analysis, a correction) the command is refused, and leaves the mode, its check mark and the
+    // graph as they were.
+    if (BackgroundWork::refusedBusy(&main, &o)) return;
     o.ObjectAnalysisMode = sv::AnalysisSection;
     markAnalysisModeOfCurrentObject(main);
     FormAnaliz* f = sectionLayoutOf(main, n);
@@ -334,7 +373,7 @@ void menu_Analiz_Koeff_Propuskaniya_Click(MDIForm1& main)
 {
     const char sep = main.session().DecimalSeparator;
     MDIForm1* window = &main;
-    walkInBackground(&main, main, main.session().CurrentObject, {QStringLiteral("средний коэффициент пропускания"), nullptr},
+    walkInBackground(&main, main, main.session().CurrentObject, {QStringLiteral("средний коэффициент пропускания"), nullptr, nullptr},
                      [sep, window](const sv::PixelParameters& table, const sv::WalkedSelection& walked) -> std::function<void()> {
                          const sv::TransmissionReport report = sv::compensatorTransmission(table, walked, sep);
                          return [window, report] {
@@ -419,12 +458,11 @@ void analysisRectangleReleased(MDIForm1& main, FormChildResult& result)
     FormAnaliz* f = sectionGraphFor(main, result);
     if (!f) return;
     f->show();
-    // The diagram shows the new rectangle's chart, not the one before. While other work runs on the
-    // object it stays hidden and nothing is refused: when that work is the walk of an earlier
-    // selection, its end walks this one, since the selection it walked is gone.
-    const int n = result.objectIndex();
-    if (BackgroundWork::busy(&main.session().object(n))) f->hideSelectionChart();
-    else chartSelection(main, *f, n);
+    // The diagram shows the new rectangle's chart, not the one before; it stays hidden until that
+    // chart is plotted. While other work runs on the object nothing is refused: when that work is
+    // the walk of an earlier selection, its end walks this one, since the selection it walked is
+    // gone; other work (the gradation analysis, its correction, a fit) is followed by the walk.
+    chartSelection(main, *f, result.objectIndex(), true);
 }
 
 void analysisEllipseCompleted(MDIForm1& main, FormChildResult& result)
@@ -437,7 +475,8 @@ void analysisEllipseCompleted(MDIForm1& main, FormChildResult& result)
     // the section's disc is. The section chart drawn by the menu item lies over that place inside
     // the chart area: it goes, or it would hide every point.
     f->Picture1->hide();
-    f->setSectionVisible(false);
+    // The legend counted an earlier selection's chart: it goes with that chart.
+    f->hideSelectionChart();
     f->Picture1->clear();
     QImage& img = f->Picture1->surface();
     const auto& t = o.table;

@@ -57,6 +57,13 @@ bool refusedWhileCorrecting(FormAnaliz2* f, int n)
     return true;
 }
 
+// The selections the analysis walks: an ellipse, and the rectangles and the whole image. A point
+// walks nothing.
+bool walksPixels(const sv::WalkedSelection& s)
+{
+    return s.ObjectSelectionKind >= sv::SelectionEllipse && s.ObjectSelectionKind <= sv::SelectionWholeImage;
+}
+
 // Runs the analysis of object n off the window thread and draws it; then `then`. The run walks a
 // copy of the selection taken at its start: one the user replaced while it ran is analysed again as
 // it now stands, so that the window, the samples and the categories belong to the selection shown.
@@ -87,7 +94,7 @@ void analyse(MDIForm1& main, int n, std::function<void()> then)
     const sv::WalkedSelection walked = sv::walkedSelectionOf(*object);
     MDIForm1* window = &main;
     BackgroundWork::startCompletion(
-        f, terms, [object, walked, opt, result](sv::Progress&) { *result = sv::analyseGradations(*object, walked, opt); },
+        f, terms, [object, walked, opt, result](sv::Progress&) { *result = sv::runGradationAnalysis(*object, walked, opt); },
         [f, window, n, object, walked, result, add, then = std::move(then)](const WorkOutcome& outcome) {
             if (!outcome) {
                 BusyPointer::clearHourglass();
@@ -95,13 +102,27 @@ void analyse(MDIForm1& main, int n, std::function<void()> then)
                 if (then) then();
                 return;
             }
-            if (sv::walkedSelectionOf(*object) != walked) {
-                analyse(*window, n, then);
+            const sv::WalkedSelection standing = sv::walkedSelectionOf(*object);
+            if (standing != walked) {
+                // The selection walked is gone: the run is of nothing the user now sees. The one
+                // standing is analysed instead, when it has pixels to analyse; a point has none,
+                // and the window, the samples and the categories stay those of the last run.
+                if (walksPixels(standing)) {
+                    analyse(*window, n, then);
+                } else {
+                    BusyPointer::clearHourglass();
+                    if (then) then();
+                }
                 return;
             }
-            // A correction started in the window while the analysis ran keeps it.
-            if (refusedWhileCorrecting(f, n)) BusyPointer::clearHourglass();
-            else f->drawRun(*result, add, n);
+            // A correction started in the window while the analysis ran keeps it; the run is not
+            // done, and the object keeps the samples it had.
+            if (refusedWhileCorrecting(f, n)) {
+                BusyPointer::clearHourglass();
+            } else {
+                sv::keepGradationRun(*object, *result);
+                f->drawRun(*result, add, n);
+            }
             if (then) then();
         });
 }
