@@ -11,6 +11,7 @@
 #include "engine/analysis/gradation_analysis.h"
 #include "engine/analysis/gradation_correction.h"
 #include "engine/app/session.h"
+#include "engine/core/accepted_ranges.h"
 #include "ui/core/busy_pointer.h"
 
 class PictureBox;
