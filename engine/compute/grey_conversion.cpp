@@ -57,10 +57,10 @@ double greyLevelScale(FrameReading reading, const GreyRule& rule)
 float greyLevelFullScale(FrameReading reading, const GreyRule& rule)
 {
     if (reading == FrameReading::Value16) return 65535.0f;
-    if (!readingUsesRule(reading) || rule.rule != 6) return 255.0f;
-    const auto top = [](float k) { return k > 0.0f ? 255 : 0; };
-    const float level = greyOfColour(top(rule.kR), top(rule.kG), top(rule.kB), rule);
-    return level > 0.0f ? level : 255.0f;
+    if (!saturationByChannels(reading, rule)) return 255.0f;
+    if (rule.kR == 0.0f && rule.kG == 0.0f && rule.kB == 0.0f) return 255.0f;
+    const auto top = [](float k) { return k != 0.0f ? 255 : 0; };
+    return greyOfColour(top(rule.kR), top(rule.kG), top(rule.kB), rule);
 }
 
 float correctedGrey(float v, const std::array<float, 256>& correction)
@@ -168,8 +168,10 @@ FrameGreySource::FrameGreySource(const FrameStore& store, int frameCount, const 
     if (reading_ == FrameReading::Palette)
         for (int k = 0; k < frameCount_; ++k) {
             const Palette& p = store_.palettes[k];
-            for (int i = 0; i < 256; ++i)
+            for (int i = 0; i < 256; ++i) {
                 paletteGrey_[k][i] = finish(greyOfColour(p.red[i], p.green[i], p.blue[i], rule_));
+                paletteSaturated_[k][i] = colourSaturated(p.red[i], p.green[i], p.blue[i], rule_) ? 1 : 0;
+            }
         }
 }
 
@@ -208,6 +210,20 @@ void FrameGreySource::range(int slot, int y, int x0, int n, float* out) const
         }
     }
     }
+}
+
+bool FrameGreySource::saturatedRange(int slot, int y, int x0, int n, std::uint8_t* out) const
+{
+    if (!saturationByChannels(reading_, rule_)) return false;
+    const std::size_t first = static_cast<std::size_t>(y - 1) * store_.width + (x0 - 1);
+    const std::uint8_t* d = store_.pixels8[slot - 1].data() + first * 3;
+    if (reading_ == FrameReading::Palette) {
+        const auto& byIndex = paletteSaturated_[slot - 1];
+        for (int i = 0; i < n; ++i) out[i] = byIndex[d[i * 3]];
+    } else {
+        for (int i = 0; i < n; ++i) out[i] = colourSaturated(d[i * 3], d[i * 3 + 1], d[i * 3 + 2], rule_) ? 1 : 0;
+    }
+    return true;
 }
 
 }  // namespace sv

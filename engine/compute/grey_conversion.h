@@ -54,14 +54,32 @@ double weightedGreyScale(float kR, float kG, float kB);
 // the weighted sum, 1 for every other reading and rule.
 double greyLevelScale(FrameReading reading, const GreyRule& rule);
 
-// The top of the range of the grey levels frames read this way give under a rule: the level of a
-// frame's pixel at the top of its range, at or above which the frame counts as saturated there
-// (the clipping code, the over-range marking). 65535 for 16-bit values; 255 for grey levels and for
-// colour pixels under the mean, the largest component and red; under the weighted sum the level
-// the rule gives the pixel whose components of a positive weight are at 255 and the others at 0
-// (255·(kR + kG + kB) for positive weights), computed as the grey conversion computes it, so
-// that such a pixel reaches it exactly. Without a positive weight no level lies above 0: 255 then,
-// which none reaches.
+// Under the weighted sum a frame's pixel counts as saturated by its channels, not by its level:
+// when every channel the weights read (a weight that is not 0) is at the top of its levels, 255,
+// whatever the signs and sizes of the weights. That is where the mean's grey reaches 255 and where
+// the largest component and red reach it for the channels they read; a level alone cannot say it
+// once the weights have both signs (2, -0.5, -0.5 gives a white pixel 255 and pure red 510).
+// Weights that are all 0 read no channel, and no pixel is saturated under them.
+inline bool colourSaturated(int R, int G, int B, const GreyRule& r)
+{
+    const bool any = r.kR != 0.0f || r.kG != 0.0f || r.kB != 0.0f;
+    return any && (r.kR == 0.0f || R == 255) && (r.kG == 0.0f || G == 255) && (r.kB == 0.0f || B == 255);
+}
+// Whether frames read this way under a rule count saturation by their channels (colour frames,
+// palette ones included, under the weighted sum) rather than by their level.
+inline bool saturationByChannels(FrameReading reading, const GreyRule& rule)
+{
+    return readingUsesRule(reading) && rule.rule == 6;
+}
+
+// The level of a saturated frame's pixel: at or above it a frame counts as saturated where the
+// test is by level (the clipping code, the over-range marking), and it is the level the legends
+// name. 65535 for 16-bit values; 255 for grey levels and for colour pixels under the mean, the
+// largest component and red. Under the weighted sum, where the test is by channels, the level
+// every saturated pixel shows: that of a white pixel, each channel read at 255 (and the channels
+// not read add 0), computed as the grey conversion computes it, 255·(kR + kG + kB) and so 255 for
+// weights that add up to 1, 765 for 1, 1, 1 and 255 for 2, -0.5, -0.5. Weights that are all 0
+// give no pixel anything but 0 and saturate none: 255 then, as for the other rules.
 float greyLevelFullScale(FrameReading reading, const GreyRule& rule);
 
 // Gradation correction of a grey value: the table's entry for the value's nearest level (halves
@@ -89,6 +107,14 @@ public:
     void row(int slot, int y, float* out) const override { range(slot, y, 1, store_.width, out); }
     // n values of row y of a slot from column x0 on.
     void range(int slot, int y, int x0, int n, float* out) const;
+    // Where the test is by channels (saturationByChannels): out[i] = 1 for each of n pixels of row y
+    // from column x0 on that is saturated, 0 for the others, and true; false (out untouched) where
+    // the test is by level.
+    bool saturatedRange(int slot, int y, int x0, int n, std::uint8_t* out) const;
+    bool saturatedRow(int slot, int y, std::uint8_t* out) const override
+    {
+        return saturatedRange(slot, y, 1, store_.width, out);
+    }
     float at(int slot, int x, int y) const
     {
         float v;
@@ -109,6 +135,7 @@ private:
     GreyRule rule_;
     const std::array<float, 256>* correction_;
     std::array<std::array<float, 256>, kFrameSlots> paletteGrey_{};  // per slot, by index
+    std::array<std::array<std::uint8_t, 256>, kFrameSlots> paletteSaturated_{};  // per slot, by index
     std::array<float, 256> levelGrey_{};                             // a level 0..255 as it is, corrected
     std::array<float, 766> meanGrey_{};                              // by R + G + B under the mean rule
 };

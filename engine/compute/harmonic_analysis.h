@@ -71,8 +71,10 @@ HarmonicResult Вычисление_a0_a2_b2(const std::array<float, 4>& I, floa
 // Four frames whose every intensity carries the addition `raise` already (a training set's reference
 // object keeps its intensities so): the analysis without an addition of its own of I0 + raise …
 // I135 + raise, with the differences and the orderings taken from I itself, where the raise
-// cancels, so that a raise far above the pixel's levels leaves them whole.
-HarmonicResult analyseRaisedIntensities(const std::array<float, 4>& I, float raise, float fullScale = kFullScale8);
+// cancels, so that a raise far above the pixel's levels leaves them whole. `saturatedFrames` (bit k
+// for I[k]) marks frames saturated by their channels whatever their level (greyLevelFullScale).
+HarmonicResult analyseRaisedIntensities(const std::array<float, 4>& I, float raise, float fullScale = kFullScale8,
+                                        std::uint32_t saturatedFrames = 0);
 // Six frames: I = {I0, I45, I90, I135, Ik45, Ik135}.
 HarmonicResult Вычисление_a0_a2_b2_с_Компенсатором(const std::array<float, 6>& I, float addition,
                                                      float fullScale = kFullScale8);

@@ -82,11 +82,12 @@ struct RememberedFunctions {
 
 inline int signOf(float v) { return (v > 0.0f) - (v < 0.0f); }
 
-inline std::int16_t clippingCode(const float* I, int n, float fullScale)
+// `saturated` (bit i for frame i) marks frames saturated by their channels whatever their level.
+inline std::int16_t clippingCode(const float* I, int n, float fullScale, std::uint32_t saturated = 0)
 {
     int code = 0;
     for (int i = 0; i < n; ++i) {
-        if (I[i] >= fullScale)
+        if (I[i] >= fullScale || (saturated >> i & 1u) != 0)
             code += 10;
         else if (I[i] <= 0.0f)
             code += 1;
@@ -427,7 +428,7 @@ inline DeficitFound searchDeficit(const DeficitRatios& r, double estimate, bool 
 template <class Functions>
 [[gnu::always_inline]] inline HarmonicResult analyseFour(const std::array<float, 4>& I,
                                                          const std::array<float, 4>& summed, float addition,
-                                                         float fullScale, Functions& f)
+                                                         float fullScale, Functions& f, std::uint32_t saturated = 0)
 {
     HarmonicResult r;
     const float I0 = I[0], I45 = I[1], I90 = I[2], I135 = I[3];
@@ -437,7 +438,7 @@ template <class Functions>
     r.a0 = (S0 + S45 + S90 + S135) / 4.0f;
     r.a2 = (I0 - I90) / 2.0f;
     r.b2 = (I45 - I135) / 2.0f;
-    r.clippingCode = clippingCode(summed.data(), 4, fullScale);
+    r.clippingCode = clippingCode(summed.data(), 4, fullScale, saturated);
     r.mean0And90 = (S0 + S90) / 2.0f + A;
     r.mean45And135 = (S45 + S135) / 2.0f + A;
     const float M0 = r.mean0And90, M45 = r.mean45And135;
@@ -511,14 +512,14 @@ template <class Functions>
 
 template <class Functions>
 [[gnu::always_inline]] inline HarmonicResult analyseFour(const std::array<float, 4>& I, float addition, float fullScale,
-                                                         Functions& f)
+                                                         Functions& f, std::uint32_t saturated = 0)
 {
-    return analyseFour(I, I, addition, fullScale, f);
+    return analyseFour(I, I, addition, fullScale, f, saturated);
 }
 
 template <class Functions>
 [[gnu::always_inline]] inline HarmonicResult analyseSix(const std::array<float, 6>& I, float addition, float fullScale,
-                                                        Functions& f)
+                                                        Functions& f, std::uint32_t saturated = 0)
 {
     HarmonicResult r;
     const float I0 = I[0], I45 = I[1], I90 = I[2], I135 = I[3], Ik45 = I[4], Ik135 = I[5];
@@ -529,7 +530,7 @@ template <class Functions>
     r.b2 = (I45 - I135) / 2.0f;
     const float V = (Ik45 - Ik135) / 2.0f;
     r.compensatorHalfDifference = V;
-    r.clippingCode = clippingCode(I.data(), 6, fullScale);
+    r.clippingCode = clippingCode(I.data(), 6, fullScale, saturated);
     const float harmonicSquare = r.a2 * r.a2 + r.b2 * r.b2;
     r.mean0And90 = (I0 + I90) / 2.0f + A;
     r.mean45And135 = (I45 + I135) / 2.0f + A;

@@ -45,6 +45,7 @@ DeficitRecord runPassOnce(ImageObject& o, const std::array<float, 256>* correcti
     }
     in.addition = o.ObjectBrightnessAddition;
     in.fullScale = greyLevelFullScale(grey.reading(), greyRuleOf(o));
+    in.saturationByChannels = saturationByChannels(grey.reading(), greyRuleOf(o));
     start.dopAboveOneCount = 0;
     return fillParameterTable(in, o.table, start);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -183,9 +184,17 @@ void fillRows(const FillInput& in, PixelParameters& table, std::uint32_t zeroed,
     const float* input[N];
     std::array<float, N> I{};
     const auto functions = std::make_unique<detail::RememberedFunctions>();
+    // Where the source tells saturation by channels, no level saturates a frame: each pixel's
+    // saturated frames (bit k for frame k + 1), sampled at the same shifted places as its levels.
+    const bool byChannels = in.saturationByChannels;
+    const float fullScale = byChannels ? std::numeric_limits<float>::infinity() : in.fullScale;
+    std::vector<std::uint8_t> saturatedRaw(byChannels ? static_cast<std::size_t>(W) : 0);
+    std::vector<std::uint8_t> saturatedBits(byChannels ? static_cast<std::size_t>(W) : 0);
+    std::array<std::uint16_t, kRun> merged{};
     for (int y = yBegin; y <= yEnd; ++y) {
         // The row of every frame as this image row sees it: each coordinate of a shifted frame is
         // clamped into the frame on its own, so a frame shifted beyond an edge repeats its edge.
+        if (byChannels) std::fill(saturatedBits.begin(), saturatedBits.end(), std::uint8_t{0});
         for (int k = 0; k < N; ++k) {
             float* row = rows.data() + static_cast<std::size_t>(k) * stride;
             const int sy = std::clamp(y + in.shiftY[k], 1, H);
@@ -196,7 +205,13 @@ void fillRows(const FillInput& in, PixelParameters& table, std::uint32_t zeroed,
                 in.source->row(k + 1, sy, raw.data());
                 for (int x = 1; x <= W; ++x) row[x - 1] = raw[static_cast<std::size_t>(std::clamp(x + sx, 1, W) - 1)];
             }
+            if (byChannels && in.source->saturatedRow(k + 1, sy, saturatedRaw.data()))
+                for (int x = 1; x <= W; ++x)
+                    saturatedBits[static_cast<std::size_t>(x - 1)] |= static_cast<std::uint8_t>(
+                        saturatedRaw[static_cast<std::size_t>(std::clamp(x + sx, 1, W) - 1)] << k);
         }
+        if (byChannels)
+            std::copy(saturatedBits.begin(), saturatedBits.end(), table.saturatedFrames.begin() + table.index(1, y));
         // Runs end where the table's rows are aligned to whole groups, so that only a row's first
         // and last run have stray values at the ends of their streams.
         for (int x0 = 1, n = 0; x0 <= W; x0 += n) {
@@ -204,19 +219,33 @@ void fillRows(const FillInput& in, PixelParameters& table, std::uint32_t zeroed,
             for (int k = 0; k < N; ++k) input[k] = rows.data() + static_cast<std::size_t>(k) * stride + (x0 - 1);
             int leftCount = n;
             if (kernel)
-                leftCount = kernel(input, n, in.addition, in.fullScale, tilePlanes, left.data());
+                leftCount = kernel(input, n, in.addition, fullScale, tilePlanes, left.data());
             else
                 for (int j = 0; j < n; ++j) left[static_cast<std::size_t>(j)] = static_cast<std::uint16_t>(j);
+            const std::uint8_t* saturated = byChannels ? saturatedBits.data() + (x0 - 1) : nullptr;
+            if (saturated && leftCount < n) {
+                // The kernels know no saturation but by level: a pixel with a saturated frame goes
+                // through the per-pixel analysis too, whose clipping code and black count take it.
+                int merge = 0, i = 0;
+                for (int j = 0; j < n; ++j) {
+                    const bool kernelLeft = i < leftCount && left[static_cast<std::size_t>(i)] == j;
+                    if (kernelLeft) ++i;
+                    if (kernelLeft || saturated[j] != 0) merged[static_cast<std::size_t>(merge++)] = static_cast<std::uint16_t>(j);
+                }
+                std::copy(merged.begin(), merged.begin() + merge, left.begin());
+                leftCount = merge;
+            }
             // The pixels the kernel left, through the per-pixel analysis.
             for (int i = 0; i < leftCount; ++i) {
                 const int j = left[static_cast<std::size_t>(i)];
                 const int x = x0 + j;
                 for (int k = 0; k < N; ++k) I[k] = input[k][j];
+                const std::uint32_t saturatedHere = saturated ? saturated[j] : 0u;
                 const HarmonicResult r = [&] {
                     if constexpr (N == 4)
-                        return detail::analyseFour(I, in.addition, in.fullScale, *functions);
+                        return detail::analyseFour(I, in.addition, fullScale, *functions, saturatedHere);
                     else
-                        return detail::analyseSix(I, in.addition, in.fullScale, *functions);
+                        return detail::analyseSix(I, in.addition, fullScale, *functions, saturatedHere);
                 }();
                 storeInto(tilePlanes, static_cast<std::size_t>(j), r, I.data(), N != 4);
                 if (r.countedAboveOne) ++rec.count;
@@ -246,6 +275,10 @@ DeficitRecord fillParameterTable(const FillInput& in, PixelParameters& table, De
         table.reset(std::max(in.width, 0), std::max(in.height, 0));
         return start;
     }
+    if (in.saturationByChannels)
+        table.saturatedFrames.resize(static_cast<std::size_t>(in.width) * static_cast<std::size_t>(in.height));
+    else
+        std::vector<std::uint8_t>().swap(table.saturatedFrames);
     // Every plane of every pixel is written below, zeros included, so the table is not cleared:
     // new storage is first touched by the threads of the pass, each in its own band of rows.
     std::uint32_t zeroed = table.resizeForOverwrite(in.width, in.height);

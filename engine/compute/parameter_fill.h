@@ -18,6 +18,10 @@ public:
     // Writes the grey intensities of row y (1-based) of frame slot `slot` (1-based) into
     // out[0 .. width-1]. Called concurrently from several threads for different rows.
     virtual void row(int slot, int y, float* out) const = 0;
+    // Where frames count saturation by their channels, not by their level: out[0 .. width-1] = 1
+    // for each saturated pixel of row y of a slot, 0 for the others, and true. False (out
+    // untouched) for a source whose frames are saturated at a level (FillInput::fullScale).
+    virtual bool saturatedRow(int /*slot*/, int /*y*/, std::uint8_t* /*out*/) const { return false; }
 };
 
 // A view onto per-slot planes that already hold one value per pixel (grey levels, raw 16-bit
@@ -66,8 +70,12 @@ struct FillInput {
     std::array<int, 6> shiftY{};
     float addition = 0.0f;            // the object's brightness addition
     // The intensity at which a frame counts as saturated: the top of its grey levels' range
-    // (greyLevelFullScale), 255 for 8-bit levels, 65535 for 16-bit values.
+    // (greyLevelFullScale), 255 for 8-bit levels, 65535 for 16-bit values. Where the source
+    // tells saturation by channels (saturatedRow), it tells it instead, and this is only the level
+    // the table keeps for the legends.
     float fullScale = kFullScale8;
+    // The source tells which frames are saturated by their channels (saturatedRow).
+    bool saturationByChannels = false;
     FillMethod method = FillMethod::Fastest;
 };
 

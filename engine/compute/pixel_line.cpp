@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
+
+#include "engine/compute/harmonic_analysis_detail.h"
 
 #include "engine/compute/grey_conversion.h"
 #include "engine/core/accepted_ranges.h"
@@ -73,15 +76,32 @@ float weightsFullScale(const std::array<double, 3>& w)
     return greyLevelFullScale(FrameReading::TrueColour, rule);
 }
 
-HarmonicResult analysePixelLine(const PixelLine& p, float fullScale)
+bool weightsSaturateAtLevelOnly(const std::array<double, 3>& w)
 {
+    return static_cast<float>(w[0]) < 0.0f || static_cast<float>(w[1]) < 0.0f || static_cast<float>(w[2]) < 0.0f;
+}
+
+std::uint32_t lineFramesAtLevel(const PixelLine& p, float fullScale, bool atLevelOnly)
+{
+    std::uint32_t bits = 0;
+    if (atLevelOnly)
+        for (std::size_t k = 0; k < p.intensities.size(); ++k)
+            if (p.intensities[k] == fullScale) bits |= std::uint32_t{1} << k;
+    return bits;
+}
+
+HarmonicResult analysePixelLine(const PixelLine& p, float fullScale, bool atLevelOnly)
+{
+    const std::uint32_t atLevel = lineFramesAtLevel(p, fullScale, atLevelOnly);
+    const float level = atLevelOnly ? std::numeric_limits<float>::infinity() : fullScale;
+    detail::LibraryFunctions f;
     if (p.intensities.size() == 4) {
         const std::array<float, 4> I{p.intensities[0], p.intensities[1], p.intensities[2], p.intensities[3]};
-        return Вычисление_a0_a2_b2(I, p.addition, fullScale);
+        return detail::analyseFour(I, p.addition, level, f, atLevel);
     }
     const std::array<float, 6> I{p.intensities[0], p.intensities[1], p.intensities[2],
                                  p.intensities[3], p.intensities[4], p.intensities[5]};
-    return Вычисление_a0_a2_b2_с_Компенсатором(I, p.addition, fullScale);
+    return detail::analyseSix(I, p.addition, level, f, atLevel);
 }
 
 std::string formatPixelLine(const HarmonicResult& r, int frameCount)
@@ -99,11 +119,12 @@ std::string formatPixelLine(const HarmonicResult& r, int frameCount)
     return buf;
 }
 
-std::string processPixelLine(std::string_view line, float fullScale)
+std::string processPixelLine(std::string_view line, float fullScale, bool atLevelOnly)
 {
     auto parsed = parsePixelLine(line);
     if (!parsed) return "error: " + parsed.error();
-    return formatPixelLine(analysePixelLine(*parsed, fullScale), static_cast<int>(parsed->intensities.size()));
+    return formatPixelLine(analysePixelLine(*parsed, fullScale, atLevelOnly),
+                           static_cast<int>(parsed->intensities.size()));
 }
 
 }  // namespace sv

@@ -2,6 +2,7 @@
 // One-pixel text interface of the analysis: a line "A I1 I2 I3 I4 [I5 I6]" in, a line of
 // name=value pairs out. Used by the command-line calculator and by scripts that check values.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +27,21 @@ Result<std::array<double, 3>> parseWeightsText(std::string_view text);
 // The intensity at which a frame of 8-bit colour pixels counts as saturated under those weights, as
 // its object's fill counts it (greyLevelFullScale): a line's `fullScale` when the line was made
 // with them.
+// That is the level of a white pixel (greyLevelFullScale), the level every saturated pixel shows. A
+// map tells saturation by the channels; a line holds levels only. Under weights none of which is
+// negative no pixel lies above that level, and a frame at or above it counts as saturated; under
+// weights with a negative one, pixels that are not saturated lie above it too (pure red, 510
+// under 2, -0.5, -0.5, above white's 255), and only a frame at the level itself counts
+// (`atLevelOnly`).
 float weightsFullScale(const std::array<double, 3>& weights);
+bool weightsSaturateAtLevelOnly(const std::array<double, 3>& weights);
 
 // Runs the analysis of the right kind for the line. A line's intensities are what its object's rule
 // made of the frames, so nothing else about that object (its rule, its weights) changes a value.
-HarmonicResult analysePixelLine(const PixelLine& p, float fullScale);
+HarmonicResult analysePixelLine(const PixelLine& p, float fullScale, bool atLevelOnly = false);
+// The frames of a line that count as saturated (bit k for intensity k) where only the level itself
+// counts; 0 otherwise (the analysis then tests fullScale itself).
+std::uint32_t lineFramesAtLevel(const PixelLine& p, float fullScale, bool atLevelOnly);
 
 // "a0=… a2=… b2=… clip=… s1=… s2=… dolp=… dop=… docp=… k=… e=… chi=… azimuth=… status=…
 // deficit=…", floats with 9 significant digits and doubles with 17. For four frames dop, docp and
@@ -38,6 +49,6 @@ HarmonicResult analysePixelLine(const PixelLine& p, float fullScale);
 std::string formatPixelLine(const HarmonicResult& r, int frameCount);
 
 // The whole line-to-line step: a result line or a line starting "error:".
-std::string processPixelLine(std::string_view line, float fullScale);
+std::string processPixelLine(std::string_view line, float fullScale, bool atLevelOnly = false);
 
 }  // namespace sv

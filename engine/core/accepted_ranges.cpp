@@ -77,6 +77,15 @@ std::string rangeCli(double largest)
 
 }  // namespace
 
+std::optional<double> acceptedTypedValue(std::string_view text, char separator, bool (*accepted)(double),
+                                         bool noDigitsReadsZero)
+{
+    if (!acceptedTypedNumber(text, separator, accepted, noDigitsReadsZero)) return std::nullopt;
+    const ParsedAngle a = ПреобразованиеСимволовСГрадусамиВЧисло(text, separator);
+    const bool digits = !a.DegreesText.empty() || !a.MinutesText.empty() || !a.SecondsText.empty();
+    return digits ? a.value : 0.0;
+}
+
 std::optional<float> acceptedTypedNumber(std::string_view text, char separator, bool (*accepted)(double),
                                          bool noDigitsReadsZero)
 {
@@ -114,12 +123,24 @@ bool angleDegreesAccepted(double degrees) { return std::fabs(degrees) <= kLarges
 
 bool angleRadiansAccepted(double radians) { return std::fabs(radians) <= kLargestAngleRadians; }
 
+AdditionSum addedAddition(float current, double typed)
+{
+    if (!additionAccepted(typed)) return {current, AdditionRefusal::TypedOutOfRange};
+    const double sum = static_cast<double>(current) + typed;
+    if (!additionAccepted(sum)) return {current, AdditionRefusal::SumOutOfRange};
+    const float stored = static_cast<float>(sum);
+    // A sum within the range whose single is not (a magnitude just under 10^-6 or just over the top)
+    // is judged by what would be kept.
+    if (!additionAccepted(stored)) return {current, AdditionRefusal::SumOutOfRange};
+    if (stored == current) return {current, AdditionRefusal::NoChange};
+    return {stored, AdditionRefusal::None};
+}
+
 std::optional<float> additionAfterAdding(float current, double typed)
 {
-    if (!additionAccepted(typed)) return std::nullopt;
-    const float sum = current + static_cast<float>(typed);
-    if (!additionAccepted(sum)) return std::nullopt;
-    return sum;
+    const AdditionSum s = addedAddition(current, typed);
+    if (s.refusal != AdditionRefusal::None) return std::nullopt;
+    return s.value;
 }
 
 std::string weightRangeText(char separator) { return rangeText(kLargestWeight, separator); }

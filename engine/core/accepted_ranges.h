@@ -4,6 +4,7 @@
 // the command line) checks it here, on the number its text gives (before it is made a single), and
 // refuses a number outside with a text that names the range; inside the ranges every value derived
 // from them is right (accepted_ranges.cpp lists each derived value with the bound that keeps it so).
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,10 +56,23 @@ std::optional<float> acceptedTypedNumber(std::string_view text, char separator, 
 // that says why a text is refused tells these apart.
 bool typedTextIsANumber(std::string_view text, char separator);
 
-// An object's addition after `typed` is added to it (additions add up, in single precision as the
-// object keeps them), or nothing when the typed addition or the sum is outside the range. Every
-// addition the program offers or proposes (the offer after a computation, the panel's «можно
-// добавить», the gradation window's proposal) is judged here before it is offered.
+// A typed number as it is written, in double precision, when the text is one and `accepted` takes
+// it (acceptedTypedNumber's rules): the number a sum with it is formed from.
+std::optional<double> acceptedTypedValue(std::string_view text, char separator, bool (*accepted)(double),
+                                         bool noDigitsReadsZero = false);
+
+// An object's addition after `typed` is added to it. The sum is formed and judged in double
+// precision, the number the user asked for, and stored as the single the object keeps: refused
+// when the typed addition or the sum is outside the range, and when the single would be the
+// addition in force (an addition too small to move it would be taken and lost). Every addition
+// the program offers or proposes (the offer after a computation, the panel's «можно добавить»,
+// the gradation window's proposal) is judged here before it is offered.
+enum class AdditionRefusal : std::uint8_t { None, TypedOutOfRange, SumOutOfRange, NoChange };
+struct AdditionSum {
+    float value = 0.0f;  // the addition to store, when not refused
+    AdditionRefusal refusal = AdditionRefusal::None;
+};
+AdditionSum addedAddition(float current, double typed);
 std::optional<float> additionAfterAdding(float current, double typed);
 
 // The ranges in words, numbers with the given decimal separator: "0 или по модулю от 0,000001 до

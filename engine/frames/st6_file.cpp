@@ -147,7 +147,7 @@ bool parseTime(const std::string& value, std::string& out)
 
 }  // namespace
 
-double st6LeadingNumber(const std::string& value)
+St6Number st6LeadingNumberRead(const std::string& value)
 {
     std::size_t i = 0;
     while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) ++i;
@@ -159,7 +159,10 @@ double st6LeadingNumber(const std::string& value)
         ++j;
         while (j < value.size() && std::isdigit(static_cast<unsigned char>(value[j]))) ++j;
     }
-    if (j == digitsStart || (j == digitsStart + 1 && value[digitsStart] == '.')) return 0.0;
+    if (j == digitsStart || (j == digitsStart + 1 && value[digitsStart] == '.')) return {};
+    // Digits other than 0 before the exponent: a number that reads as 0 is then too small to hold.
+    bool nonZero = false;
+    for (std::size_t d = digitsStart; d < j; ++d) nonZero = nonZero || (value[d] >= '1' && value[d] <= '9');
     // An exponent only when digits follow it.
     if (j < value.size() && (value[j] == 'E' || value[j] == 'e')) {
         std::size_t k = j + 1;
@@ -170,8 +173,11 @@ double st6LeadingNumber(const std::string& value)
         }
     }
     const double v = std::strtod(value.substr(i, j - i).c_str(), nullptr);
-    return std::isfinite(v) ? v : 0.0;
+    if (!std::isfinite(v)) return {0.0, true, false};
+    return {v, false, v == 0.0 && nonZero};
 }
+
+double st6LeadingNumber(const std::string& value) { return st6LeadingNumberRead(value).value; }
 
 Result<St6Header> parseSt6Header(const ByteReader& f, const std::string& name)
 {
@@ -190,19 +196,27 @@ Result<St6Header> parseSt6Header(const ByteReader& f, const std::string& name)
     if (!hl.complete) return fail(frameFault(name, "в заголовке ST-6 нет строки End в пределах первых 2048 байт."));
     bool haveWidth = false, haveHeight = false;
     std::string bad;
+    // A number too large to hold (beyond a double, as 1e400 is) is refused as one beyond the field's
+    // range is; one not 0 but too small to hold in the field (1e-400, or 1e-50 for a single) would
+    // be kept as 0, and is refused too. Whole-number fields round small numbers to 0 as they are.
     auto int16 = [&](const std::string& key, const std::string& v, std::int16_t& out) {
-        const long long n = roundNearestEven(st6LeadingNumber(v));
+        const St6Number read = st6LeadingNumberRead(v);
+        const long long n = read.tooLarge ? 1LL << 40 : roundNearestEven(read.value);
         if (n < -32768 || n > 32767) bad = "значение " + key + " = " + v + " вне допустимого диапазона.";
         else out = static_cast<std::int16_t>(n);
     };
     auto int32 = [&](const std::string& key, const std::string& v, std::int32_t& out) {
-        const double d = std::nearbyint(st6LeadingNumber(v));
+        const St6Number read = st6LeadingNumberRead(v);
+        const double d = read.tooLarge ? HUGE_VAL : std::nearbyint(read.value);
         if (d < -2147483648.0 || d > 2147483647.0) bad = "значение " + key + " = " + v + " вне допустимого диапазона.";
         else out = static_cast<std::int32_t>(d);
     };
     auto single = [&](const std::string& key, const std::string& v, float& out) {
-        const double d = st6LeadingNumber(v);
-        if (std::fabs(d) > std::numeric_limits<float>::max()) bad = "значение " + key + " = " + v + " вне допустимого диапазона.";
+        const St6Number read = st6LeadingNumberRead(v);
+        const double d = read.value;
+        const bool tooSmall = read.tooSmall || (d != 0.0 && static_cast<float>(d) == 0.0f);
+        if (read.tooLarge || tooSmall || std::fabs(d) > std::numeric_limits<float>::max())
+            bad = "значение " + key + " = " + v + " вне допустимого диапазона.";
         else out = static_cast<float>(d);
     };
     for (const std::string& line : hl.lines) {

@@ -53,6 +53,14 @@ std::string st6SizeCaption(const St6Header& h);
 
 // Leading decimal number of a value (point as separator); 0 when there is none.
 double st6LeadingNumber(const std::string& value);
+// The same number with what it could not hold: too large for a double (1e400, read as 0 above) or
+// not 0 but too small for one (1e-400, read as 0).
+struct St6Number {
+    double value = 0.0;
+    bool tooLarge = false;
+    bool tooSmall = false;
+};
+St6Number st6LeadingNumberRead(const std::string& value);
 
 // Size keys only, for the sibling search: reads lines until "End" and both sizes are known;
 // empty when the header is not an ST-6 header or ends before that.

@@ -65,7 +65,7 @@ void greyAzimuthLegend(ScalePanel& p, const ScaleInputs& in)
         OverRangeLegend legend = brightnessOverRangeLegend(in, l);
         const std::string word = eightBit ? "интенсивность" : "интенсив-ть";
         auto [black, saturated] = overRangeCaptions("На скольких исходных кадрах " + word + " может быть ниже ",
-                                                    "На скольких исходных кадрах " + word + " может превышать ", 255,
+                                                    "На скольких исходных кадрах " + word + " может превышать ", 1,
                                                     in);
         legend.blackCaption = black;
         legend.saturatedCaption = saturated;

@@ -195,9 +195,9 @@ void fitDifferenceLegend(ScalePanel& p, const ScaleInputs& in)
     if (in.markOverRange) {
         OverRangeLegend legend = brightnessOverRangeLegend(in, l);
         const long long lo = eightBit ? 0 : 2LL * in.minBrightness;
-        const long long hi = eightBit ? 510 : 2LL * in.maxBrightness;
         legend.blackCaption = "На скольких кадрах яркость может быть меньше " + whole(lo);
-        legend.saturatedCaption = "На скольких кадрах яркость может превышать " + whole(hi);
+        legend.saturatedCaption = "На скольких кадрах яркость может превышать " +
+                                  (eightBit ? saturationLevelText(in, 2) : whole(2LL * in.maxBrightness));
         ОтрисовкаЛегендыПредельныхЗначений(p, legend);
     } else {
         p.labels[2].caption =
@@ -251,11 +251,11 @@ std::uint32_t fitDifferenceColour(float sum, bool saturated)
 
 std::uint32_t fitDifferencePixel(const MapPixelInputs& in, std::size_t i)
 {
-    // A frame is saturated where its intensity reaches the top of its range, as plane 6 counts it.
+    // A frame is saturated as plane 6 counts it.
     const PixelParameters& t = *in.table;
-    const float full = in.saturationLevel;
-    const bool saturated = t.plane(PlaneI0)[i] >= full || t.plane(PlaneI45)[i] >= full ||
-                           t.plane(PlaneI90)[i] >= full || t.plane(PlaneI135)[i] >= full;
+    const float level = in.saturationLevel;
+    const bool saturated = t.frameSaturated(i, 1, level) || t.frameSaturated(i, 2, level) ||
+                           t.frameSaturated(i, 3, level) || t.frameSaturated(i, 4, level);
     return markOverRange(in, i, fitDifferenceColour(fitResidualSum(in, i), saturated));
 }
 

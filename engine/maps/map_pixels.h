@@ -19,8 +19,8 @@ struct MapPixelInputs {
     float addition = 0.0f;   // the object's brightness addition
     bool mark = false;       // MarkOverRangePoints
     int minFrames = 2;       // OverRangeMinFrames
+    float saturationLevel = 255.0f;  // a saturated frame's level where the table tests by level
     float halfRange = 127.5f;  // half the raw brightness range (spin flux maps)
-    float saturationLevel = 255.0f;  // a frame's intensity at the top of its range (the table's)
 };
 
 // The inputs of `object` under `options` with the given intensity scale.

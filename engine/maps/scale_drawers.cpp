@@ -3,6 +3,7 @@
 // them take effect, and matters only where two steps write the same property.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/number_format.h"
@@ -196,19 +197,33 @@ const std::string kIntensityAbove = "На скольких кадрах може
 
 // ---- Over-range legend ---------------------------------------------------------------------------
 
-std::pair<std::string, std::string> overRangeCaptions(const std::string& blackText, const std::string& saturatedText,
-                                                      int eightBitHigh, const ScaleInputs& in)
+std::string saturationLevelText(const ScaleInputs& in, int framesSummed)
 {
-    if (in.maxBrightness == -1) return {blackText + "0", saturatedText + whole(eightBitHigh)};
+    // Six significant digits, the weights' own as singles: weights that add up to 1 give a white
+    // pixel 255 but for their rounding (254.99999 for 0.2627, 0.678, 0.0593), and the legend says 255.
+    const double level = static_cast<double>(in.saturationLevel) * framesSummed;
+    if (level == std::nearbyint(level) && std::fabs(level) < 1e15) return whole(static_cast<long long>(level));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", level);
+    std::string text = buf;
+    for (char& c : text)
+        if (c == '.') c = in.decimalSeparator;
+    return text;
+}
+
+std::pair<std::string, std::string> overRangeCaptions(const std::string& blackText, const std::string& saturatedText,
+                                                      int framesSummed, const ScaleInputs& in)
+{
+    if (in.maxBrightness == -1) return {blackText + "0", saturatedText + saturationLevelText(in, framesSummed)};
     return {blackText + whole(in.minBrightness), saturatedText + whole(in.maxBrightness)};
 }
 
 namespace {
-OverRangeLegend legendWith(const std::string& below, const std::string& above, int eightBitHigh,
+OverRangeLegend legendWith(const std::string& below, const std::string& above, int framesSummed,
                            const ScaleInputs& in, double scaleLength)
 {
     OverRangeLegend l;
-    auto [black, saturated] = overRangeCaptions(below, above, eightBitHigh, in);
+    auto [black, saturated] = overRangeCaptions(below, above, framesSummed, in);
     l.blackCaption = std::move(black);
     l.saturatedCaption = std::move(saturated);
     l.scaleLength = scaleLength;
@@ -230,12 +245,12 @@ void roundedCell(PanelStrip& s, long p, long q, int h, Rgb c)
 
 OverRangeLegend brightnessOverRangeLegend(const ScaleInputs& in, double scaleLength)
 {
-    return legendWith(kBrightnessBelow, kBrightnessAbove, 255, in, scaleLength);
+    return legendWith(kBrightnessBelow, kBrightnessAbove, 1, in, scaleLength);
 }
 
 OverRangeLegend intensityOverRangeLegend(const ScaleInputs& in, double scaleLength)
 {
-    return legendWith(kIntensityBelow, kIntensityAbove, 510, in, scaleLength);
+    return legendWith(kIntensityBelow, kIntensityAbove, 2, in, scaleLength);
 }
 
 void ОтрисовкаЛегендыПредельныхЗначений(ScalePanel& panel, const OverRangeLegend& legend)
@@ -380,7 +395,7 @@ void ОтрисовкаШкалДляАзимутаИСтепениЛП(ScalePan
     p.labelMin.caption = "0";
     p.labelMed.caption = formatFixedPattern(0.5, 1, in.decimalSeparator);
     p.labelMax.caption = "1";
-    const OverRangeLegend legend = legendWith(kBrightnessBelow, kBrightnessAbove, 255, in, l1);
+    const OverRangeLegend legend = legendWith(kBrightnessBelow, kBrightnessAbove, 1, in, l1);
     p.labels[1].caption = legend.blackCaption;
     p.labels[2].caption = legend.saturatedCaption;
     placeMax(p, w1);

@@ -185,6 +185,7 @@ ScaleInputs scaleInputsOf(const ImageObject& object, const DisplayOptions& optio
     in.overRangeMinFrames = options.OverRangeMinFrames;
     in.minBrightness = object.ObjectMinBrightness;
     in.maxBrightness = object.ObjectMaxBrightness;
+    in.saturationLevel = object.table.saturationLevel;
     in.maxBrightnessDeficit = object.ObjectBrightnessAddition;
     in.saturationRange = options.SaturationRange;
     in.showIntensityAsBrightness = options.ShowIntensityAsBrightness;

@@ -149,6 +149,9 @@ struct ScaleInputs {
     int overRangeMinFrames = 2;
     std::int32_t minBrightness = 65536;
     std::int32_t maxBrightness = -1;  // -1: 8-bit frames
+    // The level of a saturated 8-bit frame's pixel (the table's): 255, or under the weighted sum the
+    // level of a white pixel, which every pixel the marking counts saturated shows.
+    float saturationLevel = 255.0f;
     float maxBrightnessDeficit = 0.0f;
     float saturationRange = 1.0f;
     bool showIntensityAsBrightness = false;
@@ -169,10 +172,13 @@ struct OverRangeLegend {
     int minFrames = 2;
 };
 void ОтрисовкаЛегендыПредельныхЗначений(ScalePanel& panel, const OverRangeLegend& legend);
-// The two captions: each text followed by its limit; 8-bit objects show 0 and `eightBitHigh`,
-// others their raw lowest and highest values.
+// The two captions: each text followed by its limit; 8-bit objects show 0 and the level of a
+// saturated frame (`saturationLevel`) times `framesSummed` (2 where the value is a sum of two
+// frames), others their raw lowest and highest values.
+// The level of a saturated 8-bit frame's pixel times `framesSummed`, as the captions write it.
+std::string saturationLevelText(const ScaleInputs& in, int framesSummed);
 std::pair<std::string, std::string> overRangeCaptions(const std::string& blackText,
-                                                      const std::string& saturatedText, int eightBitHigh,
+                                                      const std::string& saturatedText, int framesSummed,
                                                       const ScaleInputs& in);
 // The legend with the wording of the degree, Stokes and ellipticity scales (limits 0 and 255).
 OverRangeLegend brightnessOverRangeLegend(const ScaleInputs& in, double scaleLength);

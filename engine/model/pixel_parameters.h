@@ -55,6 +55,20 @@ struct PixelParameters {
     // top of the range of the frames' grey levels under the object's rule, as the pass that wrote
     // the table found it. What else tests a frame for saturation tests it against the same level.
     float saturationLevel = 255.0f;
+    // Where the pass told saturation by the frames' channels (the weighted sum): per pixel, bit
+    // slot-1 for each saturated frame; empty where it told it by the level above.
+    std::vector<std::uint8_t> saturatedFrames;
+
+    // Whether frame `slot` (1..6) of pixel i counted as saturated in plane 6: the one test every
+    // reader of the table applies. Where the test was by level, `level` is that level (a map of
+    // 16-bit values tests 65535 whatever the table says).
+    bool frameSaturated(std::size_t i, int slot, float level) const
+    {
+        if (!saturatedFrames.empty()) return (saturatedFrames[i] >> (slot - 1) & 1u) != 0;
+        const int k = slot <= 4 ? PlaneI0 + slot - 1 : PlaneIk45 + slot - 5;
+        return planes[k - 1][i] >= level;
+    }
+    bool frameSaturated(std::size_t i, int slot) const { return frameSaturated(i, slot, saturationLevel); }
 
     bool empty() const { return width == 0 || height == 0; }
     // Re-creates the table with the given size and every value 0.
@@ -63,6 +77,7 @@ struct PixelParameters {
         width = w;
         height = h;
         for (auto& p : planes) p.assign(static_cast<std::size_t>(w) * h, 0.0f);
+        std::vector<std::uint8_t>().swap(saturatedFrames);
     }
     // Sizes the table for a pass that writes every value of every plane: planes of the right
     // size keep their storage as it is, new ones are left uninitialised (and untouched, so that
@@ -96,6 +111,7 @@ struct PixelParameters {
     {
         width = height = 0;
         for (auto& p : planes) PlaneVector().swap(p);
+        std::vector<std::uint8_t>().swap(saturatedFrames);
     }
     std::size_t index(int x, int y) const { return static_cast<std::size_t>(y - 1) * width + (x - 1); }
     float at(int x, int y, int k) const { return planes[k - 1][index(x, y)]; }

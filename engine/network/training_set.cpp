@@ -1,6 +1,7 @@
 #include "engine/network/training_set.h"
 
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -88,13 +89,17 @@ void colourRange(const FrameStore& s, FrameReading reading, int y, int x0, int n
 
 // The brightness of n pixels of a frame less its background, the background taken off each
 // channel (0 where it is not below the frame's) before the rule turns the colour into brightness.
-void lessBackgroundByChannel(const SlotSource& s, const GreyRule& rule, int y, int x0, int n, float* out)
+void lessBackgroundByChannel(const SlotSource& s, const GreyRule& rule, int y, int x0, int n, float* out,
+                             std::uint8_t* saturated)
 {
     std::vector<std::uint8_t> frame(static_cast<std::size_t>(n) * 3), dark(static_cast<std::size_t>(n) * 3);
     colourRange(s.frame->frames, s.frameGrey->reading(), y, x0, n, frame.data());
     colourRange(s.background->frames, s.backgroundGrey->reading(), y, x0, n, dark.data());
     for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = frame[i] > dark[i] ? frame[i] - dark[i] : 0;
     for (int i = 0; i < n; ++i) out[i] = greyOfColour(frame[i * 3], frame[i * 3 + 1], frame[i * 3 + 2], rule);
+    // Saturated as the channels left after the background's stand, as the levels do under the others.
+    if (saturated)
+        for (int i = 0; i < n; ++i) saturated[i] = colourSaturated(frame[i * 3], frame[i * 3 + 1], frame[i * 3 + 2], rule);
 }
 
 // A stop of the build with a message of its own kind: the text, titled "Ошибка".
@@ -213,11 +218,15 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
         return fail(stop.text);
     }
     const float fullScale = sixteenBit ? kFullScale16 : kFullScale8;
-    // The level of a saturated frame, as the object's fill has it: the top of its frames' grey levels.
+    // The level of a saturated frame, as the object's fill has it: the top of its frames' grey levels,
+    // or under the weighted sum no level but the frames' channels (saturationByChannels).
     float saturationLevel = fullScale;
+    bool byChannels = false;
     for (const SlotSource& s : slots)
         if (s.frameGrey) {
             saturationLevel = greyLevelFullScale(s.frameGrey->reading(), rule);
+            byChannels = saturationByChannels(s.frameGrey->reading(), rule);
+            if (byChannels) saturationLevel = std::numeric_limits<float>::infinity();
             break;
         }
 
@@ -255,15 +264,18 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
         RadiusCounts& counts = rings ? rowCounts[row] : unused;
         if (rings) counts = sphereRadiusCounts(o, r);
         std::array<std::vector<float>, 4> grey;
+        std::array<std::vector<std::uint8_t>, 4> saturated;
         for (std::size_t k = 0; k < 4; ++k) {
             grey[k].assign(static_cast<std::size_t>(width), 0.0f);
+            saturated[k].assign(byChannels ? static_cast<std::size_t>(width) : 0, 0);
             const SlotSource& s = slots[k];
             if (!s.frameGrey) continue;
             if (s.byChannel) {
-                lessBackgroundByChannel(s, rule, y, left, width, grey[k].data());
+                lessBackgroundByChannel(s, rule, y, left, width, grey[k].data(), byChannels ? saturated[k].data() : nullptr);
                 continue;
             }
             s.frameGrey->range(1, y, left, width, grey[k].data());
+            if (byChannels) s.frameGrey->saturatedRange(1, y, left, width, saturated[k].data());
             if (s.backgroundGrey) {
                 // Values without colour (ST-6) lose the background's value.
                 std::vector<float> bg(static_cast<std::size_t>(width));
@@ -277,7 +289,12 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
             for (std::size_t k = 0; k < 4; ++k) level[k] = grey[k][static_cast<std::size_t>(i - 1)];
             // The intensities carry the object's brightness addition (planes 7 to 10 keep them so);
             // the analysis adds none of its own, and takes the differences from the levels.
-            const HarmonicResult h = analyseRaisedIntensities(level, o.ObjectBrightnessAddition, saturationLevel);
+            std::uint32_t saturatedFrames = 0;
+            if (byChannels)
+                for (std::size_t k = 0; k < 4; ++k)
+                    saturatedFrames |= std::uint32_t{saturated[k][static_cast<std::size_t>(i - 1)]} << k;
+            const HarmonicResult h =
+                analyseRaisedIntensities(level, o.ObjectBrightnessAddition, saturationLevel, saturatedFrames);
             float* px = &out.planes.at(i, j, 1);
             px[NeuroPlaneIntensity - 1] = h.a0 / fullScale;
             px[NeuroPlaneEllipticity - 1] = static_cast<float>(h.ellipticity);

@@ -136,10 +136,10 @@ struct View {
     std::pair<int, std::string> unmodulatedFourFrames() const
     {
         if (r.maxBrightness == -1) {
-            // Every frame at the top of its range: 255, or what a white pixel gives under the weights.
-            const float m = r.saturationLevel;
-            const bool all = r.CurI0 == m && r.CurI45 == m && r.CurI90 == m && r.CurI135 == m;
-            return {all ? 5 : 6, all ? saturated(fmt.g(m)) : kCircularOrNone};
+            // Every frame saturated, as plane 6 counts it; the text names the level of a saturated
+            // frame: 255, or what a white pixel gives under the weights.
+            const bool all = r.everyLinearFrameSaturated;
+            return {all ? 5 : 6, all ? saturated(fmt.g(r.saturationLevel)) : kCircularOrNone};
         }
         const double m2 = 2.0 * r.maxBrightness;
         const bool all = double(r.CurMean0And90) == m2 && double(r.CurMean45And135) == m2;

@@ -4,7 +4,7 @@
 
 namespace sv {
 
-ImageObject onePixelObject(const PixelLine& p, float fullScale)
+ImageObject onePixelObject(const PixelLine& p, float fullScale, bool atLevelOnly)
 {
     ImageObject o;
     const int frames = static_cast<int>(p.intensities.size());
@@ -14,7 +14,9 @@ ImageObject onePixelObject(const PixelLine& p, float fullScale)
     o.ObjectPointX = o.ObjectPointY = 1;
     o.table.reset(1, 1);
     o.table.saturationLevel = fullScale;
-    storePixel(o.table, 1, 1, analysePixelLine(p, fullScale), p.intensities.data(), frames);
+    if (atLevelOnly)
+        o.table.saturatedFrames.assign(1, static_cast<std::uint8_t>(lineFramesAtLevel(p, fullScale, true)));
+    storePixel(o.table, 1, 1, analysePixelLine(p, fullScale, atLevelOnly), p.intensities.data(), frames);
     return o;
 }
 

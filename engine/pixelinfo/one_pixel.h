@@ -7,6 +7,6 @@
 namespace sv {
 
 // A 1 × 1 object whose table holds the analysis of `p`, its point on that pixel.
-ImageObject onePixelObject(const PixelLine& p, float fullScale);
+ImageObject onePixelObject(const PixelLine& p, float fullScale, bool atLevelOnly = false);
 
 }  // namespace sv

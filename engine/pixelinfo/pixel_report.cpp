@@ -440,6 +440,9 @@ std::optional<PixelReport> pixelReportAt(const ImageObject& o, int x, int y, con
     r.frameCount = o.ObjectFrameCount;
     r.maxBrightness = o.ObjectMaxBrightness;
     r.saturationLevel = o.table.saturationLevel;
+    const std::size_t i = o.table.index(x, y);
+    r.everyLinearFrameSaturated = o.table.frameSaturated(i, 1) && o.table.frameSaturated(i, 2) &&
+                                  o.table.frameSaturated(i, 3) && o.table.frameSaturated(i, 4);
     Builder b{r, Fmt{opt.decimalSeparator}, o};
     intensitiesAndSums(b);
     dolpAndAzimuth(b, opt);

@@ -83,7 +83,8 @@ struct PixelReport {
     float compensatorTransmission = 0, status = 0, compensatorHalfDifference = 0, docpPlane = 0;
     float ellipticityAnglePlane = 0;
     int maxBrightness = -1;           // the object's highest raw value, −1 for 8-bit frames
-    float saturationLevel = 255.0f;   // a frame's intensity at the top of its range (the table's)
+    float saturationLevel = 255.0f;   // the level of a saturated frame's pixel (the table's)
+    bool everyLinearFrameSaturated = false;  // frames 1..4 all counted saturated in plane 6
     // Windows 2 and 2B: the kind of state found (1 to 12; 0 when no case applies) and its colour.
     int EllipseCase = 0;
     Rgb EllipseColour{0, 0, 0};  // the table's signed ellipticity angle (ellipsometric window)

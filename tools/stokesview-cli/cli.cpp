@@ -24,13 +24,16 @@ namespace sv::cli {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::pair<const char*, CommandFn>>& registry()
+std::map<std::string, CommandEntry>& registry()
 {
-    static std::map<std::string, std::pair<const char*, CommandFn>> commands;
+    static std::map<std::string, CommandEntry> commands;
     return commands;
 }
 
-CliCommand::CliCommand(const char* name, const char* summary, CommandFn run) { registry()[name] = {summary, run}; }
+CliCommand::CliCommand(const char* name, const char* summary, CommandFn run, const char* options)
+{
+    registry()[name] = {summary, run, options};
+}
 
 int error(const std::string& message)
 {
@@ -302,7 +305,7 @@ Result<FrameSetOptions> takeFrameSet(Args& args)
     if (o.k45.has_value() != o.k135.has_value()) return fail("--k45 and --k135 go together");
     const auto rule = takeGreyRule(args);
     if (!rule) return fail(rule.error());
-    if (*rule) o.greyRule = **rule;
+    o.greyRule = *rule;
     if (const auto text = takeOption(args, "--addition")) {
         // Judged before it is made a single, which a number beyond the single range cannot be. A
         // number too large or too small to hold (which would read as 0) is outside the range too.
@@ -373,6 +376,13 @@ Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
         o.ObjectActiveFrame = 6;
         if (auto r = loadOne(s, *options.k135); !r) return r;
     }
+    if (options.greyRule) {
+        if (!readingUsesRule(frameReading(o.frames)))
+            return fail(std::string(options.greyRule->rule == 6 ? "--weights" : "--rule") +
+                        " does not apply to " + options.frame0.string() +
+                        ": its frames are read without a grey rule (grey Targa or ST-6 values)");
+        applyGreyRule(o, *options.greyRule);
+    }
     if (!options.compute) return {};
 
     // The computation start without its windows: no deficit offer, no frame shifts.
@@ -382,7 +392,7 @@ Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
     const std::int32_t range = o.ObjectMaxBrightness - o.ObjectMinBrightness;
     o.ObjectBrightnessRange = range > 0 ? range : 1;
     o.ObjectFrameCount = o.loadedFrameCount();
-    if (greyRulePromptPixel(o)) applyGreyRule(o, options.greyRule);
+    if (!options.greyRule && greyRulePromptPixel(o)) applyGreyRule(o, options.promptAnswer);
     checkAlignment(o);
     o.ObjectBrightnessAddition = options.addition;
     fillObjectTable(o, s.MaxBrightnessDeficit);

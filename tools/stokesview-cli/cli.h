@@ -25,9 +25,16 @@ namespace sv::cli {
 using Args = std::vector<std::string>;
 using CommandFn = int (*)(Args& args);
 
+// A subcommand: its one-line summary and the usage with every option it takes, which --help prints.
 struct CliCommand {
-    CliCommand(const char* name, const char* summary, CommandFn run);
+    CliCommand(const char* name, const char* summary, CommandFn run, const char* options);
 };
+struct CommandEntry {
+    const char* summary;
+    CommandFn run;
+    const char* options;
+};
+
 
 // Prints "error: <message>" to standard error and returns the exit code 1.
 int error(const std::string& message);
@@ -57,12 +64,17 @@ Result<CommonOptions> takeCommon(Args& args);
 
 // Loads a frame set into the current object of `session` as the frame-load command does: the 0°
 // frame, then the 45°, 90° and 135° frames proposed beside it, then the compensator frames when
-// given. Colour frames are read under `greyRule` (4 mean by default). When `compute` is set, the
-// table is filled without frame shifts (the alignment check still chooses the reference frame).
+// given. A rule given (`greyRule`, --rule or --weights) is the object's whatever its pixels, grey
+// frames and palette frames included, as a project's object keeps its rule: its frames are read
+// under it wherever they are read under a rule, and frames read without one (grey Targa, ST-6)
+// refuse it by name. Without one, colour frames take `promptAnswer` as the brightness-rule dialog
+// would give it (4 mean). When `compute` is set, the table is filled without frame shifts (the
+// alignment check still chooses the reference frame).
 struct FrameSetOptions {
     std::filesystem::path frame0;
     std::optional<std::filesystem::path> k45, k135;  // compensator frames (slots 5, 6)
-    GreyRule greyRule{4, 0.0f, 0.0f, 0.0f};
+    std::optional<GreyRule> greyRule;
+    GreyRule promptAnswer{4, 0.0f, 0.0f, 0.0f};
     float addition = 0.0f;
     bool compute = true;
 };

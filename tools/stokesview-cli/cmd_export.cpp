@@ -1,5 +1,6 @@
 // stokesview-cli export: the map of a mode as a bitmap, its values over a rectangle as a table and
 // the object as a polarimetric image file, through the functions the File menu uses.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <iostream>
@@ -37,22 +38,25 @@ std::optional<std::array<int, 4>> rectCorners(const std::string& text)
     return v;
 }
 
+const char* const kExportUsage =
+    "usage: stokesview-cli export FRAME0 --mode N [--rect X1,Y1,X2,Y2] [--render]\n"
+    "       [--raw-stokes] [--mark | --marking M] [--saturation-range R] [--k45 F --k135 F]\n"
+    "       [--rule R] [--weights R,G,B] [--addition A] [--angle RAD] [--without-90]\n"
+    "       [--intensity-as-brightness 0|1] [--ellipticity-as-brightness 0|1] [--out DIR]\n"
+    "       [--threads N] [--decimal C]\n"
+    "Writes DIR/map.bmp, DIR/table.csv (when the mode has a table) and DIR/object.ppmi.\n"
+    "N is a display mode 0..64 (0 by default). The display options of the window: --marking M\n"
+    "marks the points out of range when M (1..9) frames are clipped (--mark: M = 2, a fresh\n"
+    "program's count), --saturation-range R (0.01..1; the saturation slider at position p gives\n"
+    "1 - p/100; 1 by default).\n"
+    "--render writes the screen's raster as DIR/render.bmp as well.\n"
+    "Without --angle the modes 56, 57, 59 and 60 take 0.7853981625 (pi/4), the angle the\n"
+    "polarizer-angle window proposes.\n";
+
 int runExport(Args& args)
 {
     if (args.empty()) {
-        std::cout << "usage: stokesview-cli export FRAME0 --mode N [--rect X1,Y1,X2,Y2] [--render]\n"
-                     "       [--raw-stokes] [--mark | --marking M] [--saturation-range R] [--k45 F --k135 F]\n"
-                     "       [--rule R] [--weights R,G,B] [--addition A] [--angle RAD] [--without-90]\n"
-                     "       [--intensity-as-brightness 0|1] [--ellipticity-as-brightness 0|1] [--out DIR]\n"
-                     "       [--threads N] [--decimal C]\n"
-                     "Writes DIR/map.bmp, DIR/table.csv (when the mode has a table) and DIR/object.ppmi.\n"
-                     "N is a display mode 0..64 (0 by default). The display options of the window: --marking M\n"
-                     "marks the points out of range when M (1..9) frames are clipped (--mark: M = 2, a fresh\n"
-                     "program's count), --saturation-range R (0.01..1; the saturation slider at position p gives\n"
-                     "1 - p/100; 1 by default).\n"
-                     "--render writes the screen's raster as DIR/render.bmp as well.\n"
-                     "Without --angle the modes 56, 57, 59 and 60 take 0.7853981625 (pi/4), the angle the\n"
-                     "polarizer-angle window proposes.\n";
+        std::cout << kExportUsage;
         return args.empty() ? 1 : 0;
     }
     auto common = takeCommon(args);
@@ -67,6 +71,10 @@ int runExport(Args& args)
     const bool mark = takeFlag(args, "--mark");
     DisplayOptions display;
     display.MarkOverRangePoints = mark;
+    // --mark is a count of its own (a fresh program's 2): the usage offers the two as alternatives.
+    if (mark && std::any_of(args.begin(), args.end(),
+                            [](const std::string& a) { return a == "--marking" || a.rfind("--marking=", 0) == 0; }))
+        return error("--mark and --marking are alternatives: give one of them");
     if (auto r = takeMapDisplayOptions(args, display); !r) return error(r.error());
     const auto angle = takePolarizerAngle(args, "--angle");
     if (!angle) return error(angle.error());
@@ -134,6 +142,6 @@ int runExport(Args& args)
 }
 
 const CliCommand kExport{"export", "saves the map as a bitmap, its values as a table and the object as .ppmi",
-                         runExport};
+                         runExport, kExportUsage};
 
 }  // namespace

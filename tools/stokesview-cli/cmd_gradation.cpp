@@ -70,6 +70,8 @@ int runGradation(sv::cli::Args& args)
 }
 
 const sv::cli::CliCommand kGradation{"gradation", "corrects brightness gradations from samples on stdin",
-                                     runGradation};
+                                     runGradation,
+                                     "usage: stokesview-cli gradation < samples (lines \"l0 l45 l90 l135\", whole "
+                                     "levels 0..255)\n"};
 
 }  // namespace

@@ -19,6 +19,7 @@ namespace {
 int runPixelInfo(sv::cli::Args& args)
 {
     float fullScale = sv::kFullScale8;
+    bool atLevelOnly = false;
     if (auto depth = sv::cli::takeOption(args, "--depth")) {
         if (*depth == "16")
             fullScale = sv::kFullScale16;
@@ -33,7 +34,10 @@ int runPixelInfo(sv::cli::Args& args)
         const auto parsed = sv::parseWeightsText(*w);
         if (!parsed) return sv::cli::error(parsed.error());
         // Colour frames under the weights are 8-bit frames.
-        if (fullScale == sv::kFullScale8) fullScale = sv::weightsFullScale(*parsed);
+        if (fullScale == sv::kFullScale8) {
+            fullScale = sv::weightsFullScale(*parsed);
+            atLevelOnly = sv::weightsSaturateAtLevelOnly(*parsed);
+        }
     }
     if (auto sep = sv::cli::takeOption(args, "--separator")) {
         // The separators a system gives the program, as --decimal takes them.
@@ -55,7 +59,7 @@ int runPixelInfo(sv::cli::Args& args)
             status = 1;
             continue;
         }
-        const sv::ImageObject o = sv::onePixelObject(*parsed, fullScale);
+        const sv::ImageObject o = sv::onePixelObject(*parsed, fullScale, atLevelOnly);
         if (auto report = sv::pixelReport(o, options)) {
             sv::fillEllipsometryWindow(*report, angle, options.decimalSeparator);
             std::cout << sv::formatPixelReport(*report) << sv::sphere::markerCentres(*report);
@@ -70,6 +74,8 @@ const sv::cli::CliCommand kPixelInfo{"pixelinfo",
                                      "(addition I0 I45 I90 I135 [Ik45 Ik135]); --depth 8|16, --separator C, "
                                      "--polarizer-angle RADIANS (window 6), --weights R,G,B (the weighted-sum rule's "
                                      "weights the intensities were made with; they set the level at which a frame counts as saturated, that of a white pixel under them)",
-                                     runPixelInfo};
+                                     runPixelInfo,
+                                     "usage: stokesview-cli pixelinfo [--depth 8|16] [--weights R,G,B] [--separator C]\n"
+                                     "       [--polarizer-angle RAD] < pixels\n"};
 
 }  // namespace

@@ -144,6 +144,7 @@ int runProject(sv::cli::Args& args)
 }
 
 const sv::cli::CliCommand kProject{"project", "reads a recognition project (--planes DIR builds its training set)",
-                                   runProject};
+                                   runProject,
+                                   "usage: stokesview-cli project FILE.txp [--planes DIR] [--weights R,G,B]\n"};
 
 }  // namespace

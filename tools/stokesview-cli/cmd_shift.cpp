@@ -19,7 +19,6 @@ namespace sv::cli {
 namespace {
 
 struct ShiftOptions {
-    GreyRule grey{0, 0.0f, 0.0f, 0.0f};  // rule 0 (none chosen) unless --rule or --weights say
     std::optional<int> reference;
     std::optional<std::pair<int, int>> at;
     char measure = 'A';
@@ -31,9 +30,6 @@ struct ShiftOptions {
 Result<ShiftOptions> takeShiftOptions(Args& args)
 {
     ShiftOptions o;
-    auto rule = takeGreyRule(args);
-    if (!rule) return fail(rule.error());
-    if (*rule) o.grey = **rule;
     auto ref = takeInt(args, "--reference", 1, 4);
     if (!ref) return fail(ref.error());
     if (*ref) o.reference = static_cast<int>(**ref);
@@ -147,17 +143,13 @@ int runShift(Args& args)
     if (!set) return error(set.error());
     if (const std::string rest = leftover(args, 0); !rest.empty()) return error(rest);
 
-    set->greyRule = opt.grey;
+    // --rule and --weights are read as every command reads them; without them the frames keep rule
+    // 0 (none chosen), colour frames included.
+    set->promptAnswer = GreyRule{0, 0.0f, 0.0f, 0.0f};
     auto session = std::make_unique<Session>();
     if (auto r = loadFrameSet(*session, *set); !r) return error(r.error());
     ImageObject& o = session->current();
     if (opt.measure == 'D' && o.ObjectFrameCount != 6) return error("measure D needs the compensator frames (--k45, --k135)");
-    applyGreyRule(o, opt.grey);
-    if (o.BrightnessWeightRed == 0.0f && o.BrightnessWeightGreen == 0.0f && o.BrightnessWeightBlue == 0.0f) {
-        o.BrightnessWeightRed = 0.299f;
-        o.BrightnessWeightGreen = 0.587f;
-        o.BrightnessWeightBlue = 0.114f;
-    }
     if (opt.reference) o.ReferenceFrame = static_cast<std::int16_t>(*opt.reference);
 
     // The tool as its window opens it: 16-bit frames on the display scale, the fragment at the
@@ -200,6 +192,9 @@ static const CliCommand kShift{"shift",
                                "(repeatable) the whole-image measures A, B, C (and D) of those shifts instead. Shifts, "
                                "printed and applied, are as the frame-shift window shows them: «Сдвиг кадра на (dx; dy)», "
                                "dx to the right and dy upward",
-                               runShift};
+                               runShift,
+                               "usage: stokesview-cli shift FRAME0 [--reference k] [--at x,y] [--measure A|B|C|D]\n"
+                               "       [--applied k=dx,dy ...]\n"
+                               "       [--k45 F --k135 F] [--rule N] [--weights R,G,B] [--addition A]\n"};
 
 }  // namespace sv::cli

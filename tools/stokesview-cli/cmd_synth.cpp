@@ -83,6 +83,7 @@ int runSynth(cli::Args& args)
 }
 
 const cli::CliCommand kSynth{"synth", "synthesises a missing plain frame from the other three and checks it reads back",
-                             runSynth};
+                             runSynth,
+                             "usage: stokesview-cli synth SLOT FRAME FRAME FRAME OUT [--rule N] [--weights R,G,B]\n"};
 
 }  // namespace

@@ -176,6 +176,8 @@ const sv::cli::CliCommand kTrain{
     "[--no-change-limit R] (stop, with an error, after R trials in a row that change the energy not at all, by default "
     "5000; 0: none) "
     "[--recognise WEIGHTS] [--weights R,G,B]",
-    runTrain};
+    runTrain,
+    "usage: stokesview-cli train PROJECT.txp [--seed N] [--accepted K] [--start YYYY-MM-DDThh:mm[:ss]]\n"
+    "       [--seconds-per-iteration S] [--no-change-limit R] [--recognise WEIGHTS] [--weights R,G,B]\n"};
 
 }  // namespace

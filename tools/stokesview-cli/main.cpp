@@ -7,7 +7,7 @@
 #include "tools/stokesview-cli/cli.h"
 
 namespace sv::cli {
-std::map<std::string, std::pair<const char*, CommandFn>>& registry();
+std::map<std::string, CommandEntry>& registry();
 }
 
 namespace {
@@ -17,7 +17,7 @@ int usage(std::ostream& out)
     out << "usage: stokesview-cli SUBCOMMAND [options]\n"
            "common options: --threads N, --decimal C, --out DIR; a frame set is given by its 0° frame\n"
            "subcommands:\n";
-    for (const auto& [name, entry] : sv::cli::registry()) out << "  " << name << "  " << entry.first << '\n';
+    for (const auto& [name, entry] : sv::cli::registry()) out << "  " << name << "  " << entry.summary << '\n';
     return 2;
 }
 
@@ -38,16 +38,17 @@ int main(int argc, char** argv)
         return usage(std::cerr);
     }
     sv::cli::Args args(argv + 2, argv + argc);
-    // --help answers with the subcommand's summary (a subcommand run without arguments may say more).
+    // --help answers with the subcommand's summary and every option it takes.
     const bool help = std::find(args.begin(), args.end(), "--help") != args.end() ||
                       std::find(args.begin(), args.end(), "-h") != args.end();
     if (help) {
-        std::cout << "stokesview-cli " << name << ": " << it->second.first << '\n'
+        std::cout << "stokesview-cli " << name << ": " << it->second.summary << '\n'
+                  << it->second.options
                   << "common options: --threads N, --decimal C, --out DIR; a frame set is given by its 0° frame\n";
         return 0;
     }
     try {
-        return it->second.second(args);
+        return it->second.run(args);
     } catch (const sv::OutOfMemory& e) {
         return sv::cli::error(e.what());
     } catch (const std::bad_alloc&) {

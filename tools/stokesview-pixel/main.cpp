@@ -16,6 +16,7 @@ int main(int argc, char** argv)
 {
     float fullScale = sv::kFullScale8;
     std::optional<float> weightedFullScale;
+    bool atLevelOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--depth" && i + 1 < argc) {
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
                 return 2;
             }
             weightedFullScale = sv::weightsFullScale(*w);
+            atLevelOnly = sv::weightsSaturateAtLevelOnly(*w);
         } else if (a == "--help" || a == "-h") {
             std::cout << "usage: stokesview-pixel [--depth 8|16] [--weights R,G,B] < pixels\n"
                          "each input line: addition I0 I45 I90 I135 [Ik45 Ik135]\n";
@@ -45,9 +47,12 @@ int main(int argc, char** argv)
         }
     }
     // Colour frames under the weights are 8-bit frames.
-    if (weightedFullScale && fullScale == sv::kFullScale8) fullScale = *weightedFullScale;
+    if (weightedFullScale && fullScale == sv::kFullScale8)
+        fullScale = *weightedFullScale;
+    else
+        atLevelOnly = false;
     std::ios::sync_with_stdio(false);
     std::string line;
-    while (std::getline(std::cin, line)) std::cout << sv::processPixelLine(line, fullScale) << '\n';
+    while (std::getline(std::cin, line)) std::cout << sv::processPixelLine(line, fullScale, atLevelOnly) << '\n';
     return 0;
 }

@@ -81,6 +81,10 @@ void FormAnaliz2::Combo1_Change()
     const std::optional<float> typed =
         sv::acceptedTypedNumber(Combo1->currentText().toStdString(), sep, sv::additionAccepted, true);
     typedAddition = typedAddition_->changed(typed);
+    // The number as typed where the text is accepted; otherwise the one the box stands for.
+    const std::optional<double> exact =
+        sv::acceptedTypedValue(Combo1->currentText().toStdString(), sep, sv::additionAccepted, true);
+    typedAdditionExact_ = exact ? *exact : static_cast<double>(typedAddition);
     QPalette pal = Combo1->palette();
     pal.setColor(QPalette::Text, typedAddition_->refused() ? QColor(160, 0, 0) : QColor(0, 64, 0));
     Combo1->setPalette(pal);
@@ -190,12 +194,16 @@ QString quotedAddition(const QString& typed)
 
 }  // namespace
 
-void FormAnaliz2::refuseAddition(bool addsUp)
+void FormAnaliz2::refuseAddition(sv::AdditionRefusal why)
 {
     const char sep = session ? session().DecimalSeparator : '.';
     const QString range = QString::fromStdString(sv::additionRangeText(sep));
     QString text;
-    if (addsUp)
+    if (why == sv::AdditionRefusal::NoChange)
+        // Kept as a single, the sum would be the addition in force: the typed number would be lost.
+        text = QStringLiteral("Добавка «%1» слишком мала, чтобы изменить прежнюю добавку объекта № %2: сумма "
+                              "хранилась бы равной прежней добавке. Добавка к яркости не изменена.");
+    else if (why == sv::AdditionRefusal::SumOutOfRange)
         text = QStringLiteral("Добавка «%1» вместе с прежней добавкой объекта № %2 вышла бы за принимаемый диапазон "
                               "добавок к яркости: %3. Добавка к яркости не изменена.");
     else if (!sv::typedTextIsANumber(Combo1->currentText().toStdString(), sep))
@@ -205,7 +213,9 @@ void FormAnaliz2::refuseAddition(bool addsUp)
     else
         text = QStringLiteral("Добавка «%1» вне принимаемого диапазона добавок к яркости объекта № %2: %3. Добавка к "
                               "яркости не изменена.");
-    text = text.arg(quotedAddition(Combo1->currentText()), QString::number(objectIndex_), range);
+    text = why == sv::AdditionRefusal::NoChange
+               ? text.arg(quotedAddition(Combo1->currentText()), QString::number(objectIndex_))
+               : text.arg(quotedAddition(Combo1->currentText()), QString::number(objectIndex_), range);
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Добавка к яркости"), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     modal::run(box);
@@ -222,13 +232,17 @@ void FormAnaliz2::Command2_Click()
     // Work on the object (its analysis, a map drawing, a correction) reads the addition: while it
     // runs the addition stays, and the user is told why.
     if (BackgroundWork::refusedBusy(this, &o)) return;
-    // The typed text refused, or the sum outside the range: nothing is added.
-    const std::optional<float> sum = refused ? std::nullopt : sv::additionAfterAdding(o.ObjectBrightnessAddition, v);
-    if (!sum) {
-        refuseAddition(!refused && o.ObjectBrightnessAddition != 0.0f);
+    // The typed text refused, the sum outside the range, or a sum the object would keep as the
+    // addition in force: nothing is added. The sum is formed from the number as typed.
+    const sv::AdditionSum sum = refused ? sv::AdditionSum{0.0f, sv::AdditionRefusal::TypedOutOfRange}
+                                        : sv::addedAddition(o.ObjectBrightnessAddition, typedAdditionExact_);
+    if (sum.refusal != sv::AdditionRefusal::None) {
+        refuseAddition(sum.refusal == sv::AdditionRefusal::SumOutOfRange && o.ObjectBrightnessAddition == 0.0f
+                           ? sv::AdditionRefusal::TypedOutOfRange
+                           : sum.refusal);
         return;
     }
-    o.ObjectBrightnessAddition = *sum;
+    o.ObjectBrightnessAddition = sum.value;
     // The hourglass while the object is refilled and analysed again. It is held by the step that
     // ends the run, so that it goes with that step however the run ends: run, or dropped on the
     // way with the object (a project opened meanwhile).

@@ -191,7 +191,7 @@ const DigestCase kCases[] = {
     {"Value16_FourWithAddition", Kind::Value16, 4, 0, 300.0f, true, false, 0x8a7bef2f6e1d77b3ull, 0x00000000u, 0, 0, 0},
     {"Value16_Six", Kind::Value16, 6, 0, 0.0f, false, false, 0x4c2e876f47f04bdeull, 0x46bb66cdu, 7, 34, 1221},
     {"Colour_Four_Corrected", Kind::TrueColour, 4, 4, 0.0f, false, true, 0x3aa4026daeb77e8cull, 0x4253999au, 20, 25, 1086},
-    {"Colour_Six_Corrected", Kind::TrueColour, 6, 6, 0.0f, true, true, 0xf1f8bc42964883b8ull, 0x429acccdu, 13, 22, 1966},
+    {"Colour_Six_Corrected", Kind::TrueColour, 6, 6, 0.0f, true, true, 0xfcdd058538f3ed61ull, 0x429acccdu, 13, 22, 1966},
     {"Value16_SixWithAddition", Kind::Value16, 6, 0, 300.0f, true, false, 0x85a2a6f07e6c4a9full, 0x46b2f000u, 39, 16, 1818},
 };
 

@@ -119,8 +119,15 @@ TEST(PixelLine, DepthSetsTheFullScale)
     // object's table counts them.
     EXPECT_EQ(weightsFullScale({1, 1, 1}), 765.0f);
     EXPECT_EQ(weightsFullScale({0.299, 0.587, 0.114}), 255.0f);
-    EXPECT_EQ(weightsFullScale({1, -1, 0}), 255.0f);
-    EXPECT_EQ(weightsFullScale({-1, -1, 0}), 255.0f);
+    // Weights with a negative one: the level of white (0 and -510 here), and only that level counts,
+    // since levels above it come from pixels that are not saturated.
+    EXPECT_EQ(weightsFullScale({1, -1, 0}), 0.0f);
+    EXPECT_EQ(weightsFullScale({-1, -1, 0}), -510.0f);
+    EXPECT_EQ(weightsFullScale({2, -0.5, -0.5}), 255.0f);
+    EXPECT_FALSE(weightsSaturateAtLevelOnly({1, 1, 1}));
+    EXPECT_TRUE(weightsSaturateAtLevelOnly({2, -0.5, -0.5}));
+    EXPECT_NE(processPixelLine("0 255 510 255 100", 255.0f, true).find("clip=20 "), std::string::npos);
+    EXPECT_NE(processPixelLine("0 0 10 -5 0", 0.0f, true).find("clip=21 "), std::string::npos);
     EXPECT_NE(processPixelLine("0 765 765 600 0", weightsFullScale({1, 1, 1})).find("clip=21 "), std::string::npos);
     const float third = weightsFullScale({0.3333, 0.3333, 0.3333});
     EXPECT_LT(third, 255.0f);

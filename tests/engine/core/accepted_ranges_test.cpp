@@ -83,6 +83,43 @@ TEST(AcceptedRanges, AnAdditionAddedToAnotherIsJudgedWithTheSum)
     EXPECT_FALSE(additionAfterAdding(almost, -0.2));
 }
 
+// The sum is formed in double from the number as typed: an addition that would not move the single
+// the object keeps is refused as such, and a sum that leaves the range is refused even where the
+// single it rounds to would lie within it.
+TEST(AcceptedRanges, AnAdditionTooSmallToMoveTheSumIsRefusedByName)
+{
+    const struct {
+        float current;
+        double typed;
+        AdditionRefusal refusal;
+        float stored;  // when taken
+    } cases[] = {
+        {1e6f, 1e-6, AdditionRefusal::NoChange, 0},       // below the single's step at 10^6 (1/16)
+        {1e6f, 0.03, AdditionRefusal::NoChange, 0},
+        {1e6f, 0.0625, AdditionRefusal::None, 1000000.0625f},
+        {1e9f, 5.0, AdditionRefusal::NoChange, 0},        // step 64 at 10^9
+        {1e9f, 31.0, AdditionRefusal::NoChange, 0},
+        {1e9f, 40.0, AdditionRefusal::None, 1000000064.0f},
+        {1e9f, -5.0, AdditionRefusal::NoChange, 0},
+        {1.5e9f, 1.0, AdditionRefusal::SumOutOfRange, 0},  // 1 500 000 001: beyond the range
+        {1.5e9f, -1.0, AdditionRefusal::NoChange, 0},      // step 128 at 1.5·10^9
+        {1.5e9f, -100.0, AdditionRefusal::None, 1499999872.0f},
+        {0.0f, 1.5e9, AdditionRefusal::None, 1.5e9f},
+        {0.0f, 2e9, AdditionRefusal::TypedOutOfRange, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.current) + " + " + std::to_string(c.typed));
+        const AdditionSum sum = addedAddition(c.current, c.typed);
+        EXPECT_EQ(sum.refusal, c.refusal);
+        EXPECT_EQ(additionAfterAdding(c.current, c.typed).has_value(), c.refusal == AdditionRefusal::None);
+        if (c.refusal == AdditionRefusal::None) EXPECT_EQ(sum.value, c.stored);
+    }
+    // The typed text is read in double: 1000000005 is not the single 10^9 it would round to.
+    EXPECT_EQ(acceptedTypedValue("1000000005", '.', additionAccepted), 1000000005.0);
+    EXPECT_EQ(acceptedTypedValue("", '.', additionAccepted, true), 0.0);
+    EXPECT_FALSE(acceptedTypedValue("2000000000", '.', additionAccepted));
+}
+
 TEST(AcceptedRanges, TypedAnglesUpToTenThousandDegrees)
 {
     EXPECT_TRUE(angleDegreesAccepted(10000.0));

@@ -408,6 +408,26 @@ TEST(St6Description, HugeNumbersAreRefusedNotOverflowed)
     EXPECT_FALSE(parseFrame(ByteReader(w), "s.f1").ok());
 }
 
+// A number too large or too small to hold is refused as 1e39 is, not read as 0: beyond a double,
+// below one, and below a single in a single's field. Small numbers a field holds, and those a
+// whole-number field rounds to 0 as it rounds 0.3, are read.
+TEST(St6Description, NumbersTooLargeOrTooSmallToHoldAreRefused)
+{
+    for (const char* line : {"Temperature = 1e400", "Temperature = -1e400", "Temperature = 1e-400",
+                             "Temperature = 1e-50", "Exposure = 0.0000000000000000000000000000000000000000000000001",
+                             "Background = 1e400", "File_version = -1e400"}) {
+        SCOPED_TRACE(line);
+        auto p = parseFrame(ByteReader(makeSt6(2, 2, {line})), "s.f1");
+        ASSERT_FALSE(p.ok());
+        EXPECT_NE(p.error().find("вне допустимого диапазона"), std::string::npos) << p.error();
+    }
+    for (const char* line : {"Temperature = 1e-40", "Temperature = -0.0e400", "Temperature = 0e-999",
+                             "Background = 1e-400", "Exposure = 3.5e-20"}) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(parseFrame(ByteReader(makeSt6(2, 2, {line})), "s.f1").ok());
+    }
+}
+
 TEST(St6Description, WindowsCodePageText)
 {
     const FrameExamination e = examine(makeSt6(2, 2, {"Note = \xE4\xEE\xEC", "Observer = \xC8\xE2\xE0\xED"}), "s.f1");

@@ -90,6 +90,8 @@ TEST(EllipseWindows, CaseOfEveryKindOfState)
         r.InfoEllipticityAngle2 = float(std::atan(double(row.e2)));
         r.maxBrightness = row.maxBrightness;
         r.saturationLevel = row.level;
+        // The fill counts every frame saturated where each sits at the level of a saturated pixel.
+        r.everyLinearFrameSaturated = row.i != 0 && float(row.i) == row.level;
         r.InfoDolp2 = row.dolp2;
         if (row.i != 0) {
             r.CurI0 = r.CurI45 = r.CurI90 = r.CurI135 = row.i;

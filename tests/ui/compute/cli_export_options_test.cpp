@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "engine/shift/shift_geometry.h"
@@ -205,6 +207,92 @@ TEST(CliGreyRule, WeightsGoWhereverARuleGoes)
         const CliRun outside = runCli(command + QStringList{QStringLiteral("--weights"), QStringLiteral("1e-30,1,0")});
         EXPECT_NE(outside.code, 0);
         EXPECT_TRUE(outside.said.contains(QStringLiteral("0 or a magnitude from 0.000001 to 600000"))) << outside.said.toStdString();
+    }
+}
+
+// Four 8-bit palette frames of one grey each, the palette's index not the level.
+QString writePaletteFrames(const QTemporaryDir& dir, const QString& folder, std::initializer_list<int> levels)
+{
+    QDir(dir.path()).mkpath(folder);
+    const char* angles[] = {"0", "45", "90", "135"};
+    int k = 0;
+    for (int v : levels) {
+        QImage frame(4, 4, QImage::Format_Indexed8);
+        QVector<QRgb> palette(256, qRgb(0, 0, 0));
+        palette[3] = qRgb(v, v, v);
+        frame.setColorTable(palette);
+        frame.fill(3);
+        EXPECT_TRUE(frame.save(QDir(dir.path()).filePath(folder + QStringLiteral("/p%1.bmp").arg(angles[k++])), "BMP"));
+    }
+    return QDir(dir.path()).filePath(folder + QStringLiteral("/p0.bmp"));
+}
+
+// Grey frames (24-bit with R = G = B, and palette frames) are read under the weights given, as a
+// project's object is: 2,0,0 doubles every level, so that the tables are those of frames twice as
+// bright, and 1,0,0 is the frames as they are.
+TEST(CliGreyRule, WeightsApplyToGreyFramesToo)
+{
+    QTemporaryDir dir;
+    const QString doubled = writeFrames(dir, QStringLiteral("doubled"), {100, 100, 160, 60});
+    const QString asTheyAre = writeFrames(dir, QStringLiteral("plain"), {50, 50, 80, 30});
+    const QString palette = writePaletteFrames(dir, QStringLiteral("palette"), {50, 50, 80, 30});
+    for (const QString& frames : {asTheyAre, palette})
+        for (const char* mode : {"1", "11"}) {
+            SCOPED_TRACE(frames.toStdString() + " mode " + mode);
+            const QStringList m{QStringLiteral("--mode"), QString::fromLatin1(mode)};
+            const QByteArray twice = tableOf(dir, frames, m + QStringList{QStringLiteral("--weights"), QStringLiteral("2,0,0")});
+            EXPECT_EQ(twice, tableOf(dir, doubled, m));
+            EXPECT_EQ(tableOf(dir, frames, m + QStringList{QStringLiteral("--weights"), QStringLiteral("1,0,0")}),
+                      tableOf(dir, asTheyAre, m));
+            // The intensities double (mode 11's degree does not move with the scale).
+            if (std::string(mode) == "1") EXPECT_NE(twice, tableOf(dir, asTheyAre, m));
+        }
+    // map reads them so too: its raster under 2,0,0 is that of the doubled frames.
+    const auto mapOf = [&](const QString& frames, const QStringList& options) {
+        const QString out = QDir(dir.path()).filePath(QStringLiteral("mapout"));
+        QDir(out).removeRecursively();
+        const CliRun r = runCli(QStringList{QStringLiteral("map"), frames, QStringLiteral("--mode"), QStringLiteral("1"),
+                                            QStringLiteral("--out"), out} + options);
+        EXPECT_EQ(r.code, 0) << r.said.toStdString();
+        QFile f(QDir(out).filePath(QStringLiteral("map.ppm")));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    EXPECT_EQ(mapOf(palette, {QStringLiteral("--weights"), QStringLiteral("2,0,0")}), mapOf(doubled, {}));
+}
+
+// Under weights of both signs a white pixel is still saturated and marked; the marking's two forms
+// are alternatives; every subcommand's help lists its options.
+TEST(CliExport, MarksAWhitePixelUnderWeightsOfBothSignsAndTakesOneMarking)
+{
+    QTemporaryDir dir;
+    const QString white = writeFrames(dir, QStringLiteral("white"), {255, 255, 255, 255});
+    const ToolRun r = exportMap(dir, white, {QStringLiteral("--mode"), QStringLiteral("1"), QStringLiteral("--weights"),
+                                             QStringLiteral("2,-0.5,-0.5"), QStringLiteral("--marking"), QStringLiteral("1")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_FALSE(qRed(r.pixel) == qGreen(r.pixel) && qGreen(r.pixel) == qBlue(r.pixel))
+        << QColor(r.pixel).name().toStdString();
+    const ToolRun both = exportMap(dir, white, {QStringLiteral("--mode"), QStringLiteral("1"), QStringLiteral("--mark"),
+                                                QStringLiteral("--marking"), QStringLiteral("3")});
+    EXPECT_NE(both.code, 0);
+    EXPECT_TRUE(both.err.contains(QStringLiteral("--mark and --marking are alternatives"))) << both.err.toStdString();
+    const struct {
+        const char* command;
+        std::vector<const char*> options;
+    } helps[] = {
+        {"map", {"--mode", "--marking", "--saturation-range", "--strip-width", "--renderer", "--weights", "--addition"}},
+        {"export", {"--mode", "--rect", "--mark", "--marking", "--weights", "--intensity-as-brightness"}},
+        {"shift", {"--reference", "--at", "--measure", "--applied", "--weights"}},
+        {"synth", {"--rule", "--weights"}},
+        {"project", {"--planes", "--weights"}},
+        {"pixelinfo", {"--depth", "--weights", "--separator", "--polarizer-angle"}},
+        {"train", {"--seed", "--accepted", "--recognise", "--weights"}},
+    };
+    for (const auto& h : helps) {
+        SCOPED_TRACE(h.command);
+        const CliRun help = runCli({QString::fromLatin1(h.command), QStringLiteral("--help")});
+        EXPECT_EQ(help.code, 0);
+        for (const char* option : h.options) EXPECT_TRUE(help.said.contains(QString::fromLatin1(option))) << option;
     }
 }
 
