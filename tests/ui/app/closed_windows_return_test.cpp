@@ -240,7 +240,7 @@ TEST_F(ClosedWindows, ASaveOfAClosedMapBringsItBackFirst)
     } saves[] = {{"the map's save", w->menuitem_SaveAs}, {"the table's save", w->menuitem_SaveTablesAs}};
     for (const auto& save : saves) {
         SCOPED_TRACE(save.how);
-        closeBox(w->resultWindow(1, false));
+        if (FormChildResult* open = w->resultWindow(1, false)) closeBox(open);
         ASSERT_EQ(w->resultWindow(1, false), nullptr);
         bool mapShownAtTheDialog = false;
         e.askFileName = [&](const QString&, const QString&, const QString&) {
