@@ -60,15 +60,9 @@ MapRect drawnRectangleFrame(int pointX, int pointY, int cornerX, int cornerY, in
     return rectangleFrame(pointX, pointY, cornerX, cornerY, zoom);
 }
 
-MapRect pointToolFrame(const MapRect& current, int pointX, int pointY, int cornerX, int cornerY, int zoom)
+MapRect selectionFrame(int pointX, int pointY, int cornerX, int cornerY, int zoom)
 {
-    if (cornerX != pointX || zoom != 1 || cornerY != pointY) {
-        MapRect r = current;
-        if (r.width > zoom) r.width = zoom;
-        if (r.height > zoom) r.height = zoom;
-        return r;
-    }
-    return {pointX - 2, pointY - 2, 3, 3};
+    return drawnRectangleFrame(pointX, pointY, std::max(cornerX, pointX), std::max(cornerY, pointY), zoom);
 }
 
 DragRectangle dragRectangle(int anchorX, int anchorY, int mapX, int mapY, int zoom)

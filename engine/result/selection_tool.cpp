@@ -48,7 +48,9 @@ SelectionAnswer choosePointTool(ImageObject& o, SelectionView& v, int zoom)
     o.ObjectSelectionKind = SelectionPoint;
     a.hideCommand5 = true;
     a.restartBlink = true;
-    v.shape[0].rect = pointToolFrame(v.shape[0].rect, o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY, zoom);
+    // The frame stays on the selection the commands work on: a rectangle stays framed until a
+    // press picks a point.
+    v.shape[0].rect = selectionFrame(o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY, zoom);
     return a;
 }
 

@@ -359,14 +359,11 @@ void FormChildResult::placeMarkersOnSelection()
     const sv::ImageObject* o = object();
     if (!o) return;
     const int z = zoom();
-    // Markers follow the object's selection at the zoom of the moment. At zoom 1 a one-pixel
-    // frame would not show: the 3 x 3 square around the pixel, as a press places it.
+    // Markers follow the object's selection at the zoom of the moment, whatever tool is chosen: a
+    // point tool's frame is a rectangle while the selection is one. At zoom 1 a one-pixel frame
+    // would not show: the 3 x 3 square around the pixel, as a press places it.
     const int kind = o->ObjectSelectionKind;
-    if (kind == sv::SelectionPoint || kind == sv::SelectionEllipse)
-        view_.shape[0].rect = sv::pointFrame(o->ObjectPointX, o->ObjectPointY, z);
-    else
-        view_.shape[0].rect = sv::drawnRectangleFrame(o->ObjectPointX, o->ObjectPointY, std::max(o->ObjectCornerX, o->ObjectPointX),
-                                                 std::max(o->ObjectCornerY, o->ObjectPointY), z);
+    view_.shape[0].rect = sv::selectionFrame(o->ObjectPointX, o->ObjectPointY, o->ObjectCornerX, o->ObjectCornerY, z);
     for (int i = 1; i < 4; ++i) {
         const auto& pt = o->EllipseClickPoints[static_cast<std::size_t>(i)];
         view_.shape[static_cast<std::size_t>(i)].rect = {(pt[0] - 1) * z, (pt[1] - 1) * z, z, z};

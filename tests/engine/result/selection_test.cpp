@@ -72,10 +72,26 @@ TEST(SelectionFrames, DragKeepsThePointUpperLeft)
     EXPECT_EQ(d.frame, (MapRect{9 * z, 8 * z, 3 * z, 2 * z}));
 }
 
-TEST(SelectionFrames, PointToolShrinksTheFrame)
+// The frame is the selection's extent at any zoom: one pixel, a rectangle, the whole image; a
+// corner that lies before the point (never written so, but read from a file) frames the point.
+TEST(SelectionFrames, TheFrameIsTheSelection)
 {
-    EXPECT_EQ(pointToolFrame({30, 40, 90, 60}, 11, 14, 40, 33, 3), (MapRect{30, 40, 3, 3}));
-    EXPECT_EQ(pointToolFrame({30, 40, 9, 9}, 5, 6, 5, 6, 1), (MapRect{3, 4, 3, 3}));
+    const struct {
+        int px, py, cx, cy, zoom;
+        MapRect frame;
+    } cases[] = {
+        {11, 14, 40, 33, 3, {30, 39, 90, 60}},   // a rectangle at zoom 3
+        {1, 1, 200, 150, 1, {0, 0, 200, 150}},   // the whole image at zoom 1
+        {1, 1, 200, 150, 4, {0, 0, 800, 600}},   // ... and at zoom 4
+        {5, 6, 5, 6, 1, {3, 4, 3, 3}},           // one pixel at zoom 1: the 3 x 3 square
+        {5, 6, 5, 6, 3, {12, 15, 3, 3}},         // one pixel at zoom 3: its own box
+        {1, 1, 1, 1, 1, {-1, -1, 3, 3}},         // the corner pixel at zoom 1
+        {7, 8, 2, 3, 2, {12, 14, 2, 2}},         // a corner before the point
+        {7, 8, 9, 8, 1, {6, 7, 3, 1}},           // one row, three pixels
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(selectionFrame(c.px, c.py, c.cx, c.cy, c.zoom), c.frame)
+            << c.px << ";" << c.py << " - " << c.cx << ";" << c.cy << " x" << c.zoom;
 }
 
 TEST(SelectionTexts, PointRectangleAndRangeMessage)

@@ -240,6 +240,22 @@ TEST(SelectionTool, ToolChoices)
     EXPECT_EQ(o.ObjectSelectionKind, SelectionPoint);
     EXPECT_TRUE(a.hideCommand5 && a.restartBlink);
     EXPECT_EQ(v.shape[0].rect, (MapRect{1, 1, 3, 3})) << "a one-pixel selection at zoom 1 gets the 3 x 3 square";
+
+    // The point tool chosen over a rectangle leaves the rectangle framed: it is still the selection
+    // the tables and analyses use. Only a press makes the point the selection, and frames it.
+    o.ObjectPointX = 3;
+    o.ObjectPointY = 4;
+    o.ObjectCornerX = 9;
+    o.ObjectCornerY = 7;
+    v.shape[0].rect = rectangleFrame(3, 4, 9, 7, 2);
+    choosePointTool(o, v, 2);
+    EXPECT_EQ(v.shape[0].rect, rectangleFrame(3, 4, 9, 7, 2));
+    EXPECT_EQ(o.ObjectCornerX, 9);
+    pressOnMap(o, v, 6, 5, 2);
+    EXPECT_EQ(v.shape[0].rect, pointFrame(6, 5, 2));
+    EXPECT_EQ(o.ObjectPointX, 6);
+    EXPECT_EQ(o.ObjectCornerX, 6);
+    EXPECT_EQ(o.ObjectCornerY, 5);
 }
 
 // A fitted outline stays through the point and sphere tools and a point's press; the rectangle tool

@@ -17,6 +17,7 @@
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/app/commands/ExportCommands.h"
 #include "ui/app/commands/MainMapDrawing.h"
 #include "engine/result/selection.h"
 #include "ui/core/PictureBox.h"
@@ -223,6 +224,36 @@ TEST_F(ClosedWindows, AClosedMapOfAnObjectBehindStaysClosed)
     MainMapDrawing::of(*w).drawObject(1);
     EXPECT_EQ(w->resultWindow(1, false), nullptr);
     EXPECT_EQ(windowMenu().filter(QStringLiteral("Объект № 1")).size(), 1) << "the way back stays offered";
+}
+
+// A save of what the map shows (the map itself, its selection's table) brings a closed map back
+// before it asks for the file: the user sees what is written. Declining the file writes nothing.
+TEST_F(ClosedWindows, ASaveOfAClosedMapBringsItBackFirst)
+{
+    for (int k = 1; k <= 4; ++k) load("s" + std::to_string(k) + ".bmp");
+    ExportCommands& e = ExportCommands::of(*w);
+    e.askYesNo = [](const QString&, const QString&) { return false; };
+    e.showError = [](const QString& t) { ADD_FAILURE() << t.toStdString(); };
+    const struct {
+        const char* how;
+        QAction* item;
+    } saves[] = {{"the map's save", w->menuitem_SaveAs}, {"the table's save", w->menuitem_SaveTablesAs}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.how);
+        if (FormChildResult* open = w->resultWindow(1, false)) closeBox(open);
+        ASSERT_EQ(w->resultWindow(1, false), nullptr);
+        bool mapShownAtTheDialog = false;
+        e.askFileName = [&](const QString&, const QString&, const QString&) {
+            FormChildResult* r = w->resultWindow(1, false);
+            mapShownAtTheDialog = r && w->subWindowFor(r) && w->subWindowFor(r)->isVisible() && !r->mapImage().isNull();
+            return QString();
+        };
+        ASSERT_TRUE(save.item->isEnabled());
+        save.item->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(mapShownAtTheDialog);
+        EXPECT_NE(w->resultWindow(1, false), nullptr);
+    }
 }
 
 }  // namespace

@@ -117,4 +117,55 @@ TEST_F(SelectionFrame, AProjectsObjectComputedAfterASynthesisFramesTheWholeImage
     expectFrameOfSelection(r);
 }
 
+// A new object starts with the point tool. Its computation chooses the whole image (no degree
+// above 1): the map frames the whole image, as the selection's readout and the tables have it,
+// through a zoom, a redraw and the point tool chosen again; a press then picks a point and frames
+// that point.
+TEST_F(SelectionFrame, ThePointToolFramesTheWholeImageItsComputationChose)
+{
+    for (int slot = 1; slot <= 4; ++slot) {
+        Bytes b = makeBmp8(40, 30);
+        for (int i = 0; i < 256; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<std::uint8_t>(i);
+        for (std::size_t i = 1078; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(60 + 30 * slot + i % 5);
+        open(file("pt" + std::to_string(slot) + ".bmp", b));
+        QElapsedTimer t;
+        t.start();
+        while (ComputationStart::of(*w).running() && t.elapsed() < 30000) {
+            sv::testing::closeDialogs(*w);
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+    ASSERT_TRUE(o().computed());
+    ASSERT_EQ(o().ObjectSelectionKind, sv::SelectionPoint);
+    ASSERT_EQ(o().ObjectCornerX, 40);
+    ASSERT_EQ(o().ObjectCornerY, 30);
+    FormChildResult* r = w->resultWindow(1, false);
+    ASSERT_NE(r, nullptr);
+    const auto wholeImage = [&](const char* after) {
+        SCOPED_TRACE(after);
+        const int z = std::max(1, static_cast<int>(o().ObjectZoom));
+        EXPECT_EQ(r->Shape()[0].rect, sv::rectangleFrame(1, 1, 40, 30, z));
+        expectFrameOfSelection(r);
+    };
+    wholeImage("the computation");
+    const int other = w->Combo1->currentIndex() == 0 ? 1 : 0;
+    w->Combo1->setCurrentIndex(other);
+    emit w->Combo1->activated(other);
+    QApplication::processEvents();
+    wholeImage("a zoom");
+    w->menuitem_redraw2->trigger();
+    wholeImage("the redraw");
+    r->Option1->click();
+    wholeImage("the point tool chosen again");
+
+    const int z = std::max(1, static_cast<int>(o().ObjectZoom));
+    r->Picture11_MouseDown(Qt::LeftButton, 12.0 * z - 1, 9.0 * z - 1);
+    EXPECT_EQ(o().ObjectPointX, 12);
+    EXPECT_EQ(o().ObjectCornerX, 12);
+    EXPECT_EQ(o().ObjectPointY, 9);
+    EXPECT_EQ(r->Shape()[0].rect, sv::pointFrame(12, 9, z));
+    w->menuitem_redraw2->trigger();
+    EXPECT_EQ(r->Shape()[0].rect, sv::pointFrame(12, 9, z)) << "the point picked stays framed";
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/command_object.h"
+#include "ui/app/commands/result_window_return.h"
 #include "ui/core/background_work.h"
 #include "ui/core/file_dialogs.h"
 #include "ui/core/modal.h"
@@ -158,6 +159,7 @@ void ExportCommands::menuitem_SaveAs_Click()
     // comes to the front while the dialog is open.
     const CommandObject held = takeCommandObject(main_);
     if (refusedWhileBusy(held)) return;
+    bringBackMapBeforeSave(main_, held.number);
     const int mode = s.DisplayMode;
     const sv::DisplayOptions shownWith = s.options;
     const QString initial = initialFolder();
@@ -195,6 +197,7 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
     sv::Session& s = main_.session();
     const CommandObject held = takeCommandObject(main_);
     if (refusedWhileBusy(held)) return;
+    bringBackMapBeforeSave(main_, held.number);
     sv::ImageObject& object = s.object(held.number);
     const int mode = s.DisplayMode;
     // The point question is asked of the table that will be written: a computation that finds no

@@ -59,6 +59,12 @@ void showBroughtBackResultWindow(MDIForm1& main, int n)
     if (n == main.session().CurrentObject) main.showChosenPointReadout();
 }
 
+void bringBackMapBeforeSave(MDIForm1& main, int n)
+{
+    if (n != main.session().CurrentObject || main.resultWindow(n, false) || !main.session().object(n).computed()) return;
+    ПерерисовкаГлавногоИзображения(main);
+}
+
 void appendClosedMapsToWindowList(MDIForm1& main, QList<QAction*>& entries, int number)
 {
     const sv::Session& s = main.session();

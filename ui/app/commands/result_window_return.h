@@ -28,6 +28,11 @@ FormChildResult* bringBackResultWindow(MDIForm1& main, int n);
 // reads out the object's chosen point again.
 void showBroughtBackResultWindow(MDIForm1& main, int n);
 
+// A command that writes what the map of object n shows (its map, its selection's table) brings
+// the map back first when the user closed it and the object is in front: the user sees what is
+// written, and the angle question of the drawing is asked before the command's own questions.
+void bringBackMapBeforeSave(MDIForm1& main, int n);
+
 // The window menu's entries of the computed objects whose maps are closed, numbered on from
 // `number`: choosing one brings the object to the front with its map drawn again.
 void appendClosedMapsToWindowList(MDIForm1& main, QList<QAction*>& entries, int number);
