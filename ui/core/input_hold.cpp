@@ -43,11 +43,15 @@ QWidget* widgetOf(QObject* watched)
 
 class InputHold::Filter : public QObject {
 public:
-    explicit Filter(Reach reach) : reach_(reach) {}
+    explicit Filter(Reach reach) : reach_(reach), modalBefore_(QApplication::activeModalWidget()) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // A question the work itself asks meanwhile (a frame without a path while a training set
+        // is built) is answered by the user: the window system keeps the input to it alone, and
+        // what was typed before it opened has been dropped already.
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != modalBefore_) return false;
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -78,6 +82,7 @@ protected:
 
 private:
     Reach reach_;
+    QPointer<QWidget> modalBefore_;  // the dialog open when the hold began, if any
 };
 
 InputHold::InputHold(Reach reach) : filter_(std::make_unique<Filter>(reach))

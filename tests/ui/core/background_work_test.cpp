@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QTest>
 #include <atomic>
@@ -165,6 +166,34 @@ TEST(BackgroundWork, WorkDroppedWithItsObjectEndsNowhere)
         EXPECT_EQ(drops, c.drops) << c.name;
         EXPECT_EQ(afterDrops, c.afterDrops) << c.name;
     }
+}
+
+// What the user types while a command waits for its work is dropped, but a question the work asks
+// on the window thread meanwhile (a frame without a path while a training set is built) takes the
+// user's answer: held too, the question and the work waiting for it would never end.
+TEST(BackgroundWork, AQuestionTheWorkAsksMeanwhileTakesTheKeyboard)
+{
+    bool heldBefore = false, answered = false;
+    QWidget typedAt;
+    typedAt.show();
+    const WorkOutcome ran = BackgroundWork::run(WorkSpec{}, [&](sv::Progress&) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                QTest::keyClick(&typedAt, Qt::Key_Escape);
+                QDialog question;
+                question.setModal(true);
+                QObject::connect(&question, &QDialog::rejected, [&] { answered = true; });
+                question.show();
+                heldBefore = !answered;
+                QTest::keyClick(&question, Qt::Key_Escape);
+                question.hide();
+            },
+            Qt::BlockingQueuedConnection);
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(heldBefore) << "a key typed before the question answered it";
+    EXPECT_TRUE(answered) << "Esc on the question was held with the command's input";
 }
 
 }  // namespace
