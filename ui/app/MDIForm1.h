@@ -321,8 +321,8 @@ public:
     // Adapts the display-mode menus to the current object's frame count; called whenever the
     // current object or its frame count changes.
     void updateDisplayModeMenus() override;
-    // Replaces the polarizer-angle window of object n that a command asks (true: answered with «ОК»).
-    std::function<bool(int n)> showPolarAngleDialog;
+    // Replaces the polarizer-angle window of object n that a command shows.
+    std::function<void(int n)> showPolarAngleDialog;
 
 private:
     DisplayModeMenus* displayModeMenus_ = nullptr;

@@ -55,7 +55,6 @@ struct GradationRefillMap : ::testing::Test {
         w->showPolarAngleDialog = [this](int) {
             questions.push_back(w->session().CurrentObject);
             w->session().current().ObjectPolarizerAngle = kAngleAnswered;
-            return true;
         };
     }
 

@@ -164,7 +164,6 @@ TEST_F(ExportFixture, EllipsometricMapAsksForAnUnsetAngleBeforeItIsSaved)
         ++asked;
         EXPECT_EQ(dialogs.size(), 1);  // after the file name
         w->session().current().ObjectPolarizerAngle = 0.3;
-        return true;
     };
     w->session().DisplayMode = 56;
     answer = path("psi.bmp");
@@ -177,12 +176,26 @@ TEST_F(ExportFixture, EllipsometricMapAsksForAnUnsetAngleBeforeItIsSaved)
     w->session().DisplayMode = 60;
     c->menuitem_SaveAs_Click();
     EXPECT_EQ(asked, 1);
+    // The window closed without «ОК» keeps the π/4 it stored as it opened: the map is saved for it.
+    w->session().current().ObjectPolarizerAngle.clear();
+    w->showPolarAngleDialog = [&](int n) {
+        ++asked;
+        w->session().object(n).ObjectPolarizerAngle = sv::kPolarizerAngleOnOpening;
+    };
+    answer = path("delta.bmp");
+    c->menuitem_SaveAs_Click();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(readAll(answer), bytes(std::string(sv::bytesOf(*sv::mapImageFile(s.current(), s.options, 60, sv::bmpResolution(s.current().FirstFrameResolution))))));
+    EXPECT_EQ(s.current().ObjectPolarizerAngle.inForce(), sv::kPolarizerAngleOnOpening);
 }
 
 // The tables of the ellipsometric angles of an object without a map window (nothing drew its map,
 // so nothing asked for its angle) are written for the object's angle in force, asked for after the
-// file name while it is not set; a declined question writes nothing, though the window has stored
-// the angle it proposes. The "not set" value is never computed with.
+// file name while it is not set. The window is no cancellable question: it stores π/4 as it opens,
+// and closing it without «ОК» keeps that, so the table is written for π/4 then, as the map is drawn
+// for it, and the next save, which finds π/4 in force, writes the same bytes without asking. The
+// "not set" value is never computed with.
 TEST_F(ExportFixture, EllipsometricTablesTakeTheAngleInForceOrAskForIt)
 {
     sv::Session& s = w->session();
@@ -213,7 +226,6 @@ TEST_F(ExportFixture, EllipsometricTablesTakeTheAngleInForceOrAskForIt)
         dialogsAtQuestion = static_cast<std::size_t>(dialogs.size());
         // The window stores its proposal as it opens, whatever the answer.
         s.object(n).ObjectPolarizerAngle = accept ? 0.3 : sv::kPolarizerAngleOnOpening;
-        return accept;
     };
     const auto expected = [&](double angle, int mode) {
         sv::ImageObject copy = o;
@@ -228,14 +240,20 @@ TEST_F(ExportFixture, EllipsometricTablesTakeTheAngleInForceOrAskForIt)
         s.DisplayMode = mode;
         answer = path((std::to_string(mode) + ".csv").c_str());
         const QString file = answer;
-        // Declined: nothing written, nothing said.
+        // Closed without «ОК»: the table of the angle the window stored as it opened; the next
+        // save asks nothing and writes the same table.
         o.ObjectPolarizerAngle.clear();
         asked.clear();
         accept = false;
         c->menuitem_SaveTablesAs_Click();
         EXPECT_EQ(asked, std::vector<int>{1});
-        EXPECT_FALSE(QFile::exists(file));
         EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+        EXPECT_EQ(readAll(file), expected(sv::kPolarizerAngleOnOpening, mode));
+        QFile::remove(file);
+        c->menuitem_SaveTablesAs_Click();
+        EXPECT_EQ(asked, std::vector<int>{1});
+        EXPECT_EQ(readAll(file), expected(sv::kPolarizerAngleOnOpening, mode));
+        QFile::remove(file);
         // Answered: the table of the angle chosen, the question after the file name.
         o.ObjectPolarizerAngle.clear();
         asked.clear();
@@ -254,8 +272,17 @@ TEST_F(ExportFixture, EllipsometricTablesTakeTheAngleInForceOrAskForIt)
         EXPECT_TRUE(asked.empty());
         EXPECT_EQ(readAll(file), expected(-0.6, mode));
     }
-    // A table that needs no angle asks for none.
+    // A window that left no angle (none does; the hook stands for one) lets nothing be written.
+    s.DisplayMode = 57;
+    answer = path("none.csv");
     o.ObjectPolarizerAngle.clear();
+    asked.clear();
+    w->showPolarAngleDialog = [&](int n) { asked.push_back(n); };
+    c->menuitem_SaveTablesAs_Click();
+    EXPECT_EQ(asked, std::vector<int>{1});
+    EXPECT_FALSE(QFile::exists(answer));
+    // A table that needs no angle asks for none.
+    asked.clear();
     s.DisplayMode = 1;
     answer = path("intensity.csv");
     c->menuitem_SaveTablesAs_Click();

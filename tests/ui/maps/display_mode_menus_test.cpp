@@ -34,7 +34,6 @@ struct MenusFixture : ::testing::Test {
             ++angleQuestions;
             checkedAtQuestion = checkedItems();
             w->session().current().ObjectPolarizerAngle = 0.7853981625;
-            return true;
         };
     }
 

@@ -44,7 +44,6 @@ TEST_F(EllipsometryWindow, UnsetAngleIsAskedOnceBeforeTheDrawing)
         ++questions;
         captionAtQuestion = label1();
         s.current().ObjectPolarizerAngle = 0.7853981625;
-        return true;
     };
     s.DisplayMode = 1;
     MainMapDrawing::of(*w).drawObject(s.CurrentObject);

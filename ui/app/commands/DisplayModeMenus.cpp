@@ -256,16 +256,19 @@ bool DisplayModeMenus::polarizerAngleInForce(int n)
     const int object = n >= 1 && n <= sv::kMaxObjects ? n : main_.session().CurrentObject;
     const sv::PolarizerAngle& angle = main_.session().object(object).ObjectPolarizerAngle;
     if (angle.isSet()) return true;
-    return askPolarizerAngle(object) && angle.isSet();
+    askPolarizerAngle(object);
+    return angle.isSet();
 }
 
-bool DisplayModeMenus::askPolarizerAngle(int n)
+void DisplayModeMenus::askPolarizerAngle(int n)
 {
-    if (main_.showPolarAngleDialog) return main_.showPolarAngleDialog(n);
+    if (main_.showPolarAngleDialog) {
+        main_.showPolarAngleDialog(n);
+        return;
+    }
     FormPolarAngle dialog(main_.session(), n, nullptr);
-    const bool answered = modal::run(&dialog) == QDialog::Accepted;
+    modal::run(&dialog);
     if (modal::nonBlocking()) dialog.close();
-    return answered;
 }
 
 bool DisplayModeMenus::guardedRedraw(int frames, int n)

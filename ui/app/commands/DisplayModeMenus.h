@@ -180,15 +180,15 @@ public:
 
     // The one way a command gets the polarizer angle of object n (0: the object in front): the
     // angle in force, or while it is not set the polarizer-angle window for that object (or the
-    // replacement hook). True when the command goes on with the angle: it was in force, or the
-    // question was answered with «ОК». False when the question was declined (Esc, the close box):
-    // a command that writes a file writes nothing then, though the window has stored the angle it
-    // proposes on opening, which the drawing of the map goes on with.
+    // replacement hook). The window is no cancellable question: as it opens for an unset angle it
+    // stores the angle it proposes, π/4, and closing it by Esc or its close box keeps that, so every
+    // command (the drawing, the map save, the tables) goes on with the angle it leaves. True when
+    // the object has an angle in force afterwards.
     bool polarizerAngleInForce(int n = 0);
 
 private:
-    // The polarizer-angle window of object n; whether it was answered with «ОК».
-    bool askPolarizerAngle(int n);
+    // The polarizer-angle window of object n, shown modally.
+    void askPolarizerAngle(int n);
     void runDisplayModeCommand(QAction* own);
     // Redraws when the frame condition (4 or 6) holds; returns whether it drew.
     // The map of object n (0: the object in front) drawn again when its frames allow it.

@@ -146,7 +146,8 @@ bool ExportCommands::objectStays(const CommandObject& held, const QString& path)
 bool ExportCommands::polarizerAngleFor(int mode, int n)
 {
     // The ellipsometric maps and tables are computed for the object's polarizer angle in force,
-    // asked for after the file name as the drawing asks for it; a declined question writes nothing.
+    // asked for after the file name as the drawing asks for it. Closing the window without «ОК»
+    // keeps the angle it stored as it opened: the file is written for that angle.
     if (!sv::isEllipsometryMode(mode)) return true;
     DisplayModeMenus* menus = main_.displayModeMenus();
     return menus ? menus->polarizerAngleInForce(n) : main_.session().object(n).ObjectPolarizerAngle.isSet();

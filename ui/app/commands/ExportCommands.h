@@ -51,7 +51,7 @@ private:
     // The object is busy with other work: the user is told, before any question or dialog.
     bool refusedWhileBusy(const CommandObject& held);
     // Object n has the polarizer angle that a map or table of `mode` needs, asked for when it is
-    // not set; false (nothing to write) when the question was declined.
+    // not set; false (nothing to write) only when no angle is in force after it.
     bool polarizerAngleFor(int mode, int n);
     // The name the dialog answered, held until the file is written; null, the user told, while
     // other work still writes that file.

@@ -63,7 +63,7 @@ void MainMapDrawing::drawObject(int n)
         }
         if (n == s.CurrentObject)
             if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->polarizerAngleInForce(n);
-        // A declined question leaves the angle the window proposes stored: the map is drawn for it.
+        // Closed without «ОК», the window leaves the angle it stored as it opened: the map is drawn for it.
         if (!o.ObjectPolarizerAngle.isSet()) {
             drawn_[static_cast<std::size_t>(n - 1)].stale = true;
             drawing_ = false;
