@@ -17,9 +17,13 @@ namespace sv {
 // cancel and the frames show only that share: grey frames count |kR + kG + kB|, so that (1, 0, 0),
 // (10, -9, 0) and (3, -1, -1) count alike in them, as the levels are alike. Weights without a
 // negative one give the two spans alike and keep their grey scale, 1 for weights adding up to 1.
-// Weights scaled by a positive factor scale the unit by it. A unit within 2^-20 of a power of two is
-// that power (the weights and levels are singles). Frames whose levels do not vary keep the grey
-// scale. Computed over every pixel of the frames, in parallel.
+// A channel that holds one value over all the frames' pixels moves no level against another: its
+// weight is left out of both the grey scale and the magnitudes, so that 1, 5, 0 counts as 1, 0, 0 on
+// frames without green (and 1, 1, 0 as 1, 0, 0, the same levels plus a constant); frames of which no
+// channel varies keep the grey scale of all three. Weights scaled by a positive factor scale the
+// unit by it. A unit within 2^-20 of a power of two is that power (the weights and levels are
+// singles). Frames whose levels do not vary keep the grey scale (of the channels that vary).
+// Computed over every pixel of the frames, in parallel.
 double greyLevelUnit(const FrameStore& store, int frameCount, const GreyRule& rule);
 
 }  // namespace sv

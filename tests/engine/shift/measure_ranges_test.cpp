@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/model/image_object.h"
@@ -297,6 +298,21 @@ std::array<float, 3> times(std::array<float, 3> w, double factor)
     return {static_cast<float>(w[0] * factor), static_cast<float>(w[1] * factor), static_cast<float>(w[2] * factor)};
 }
 
+// Every pixel of the frames holds `value` in channel c (0 red, 1 green, 2 blue); palette frames hold
+// it in every entry of their palettes.
+void holdChannel(ImageObject& o, std::size_t c, std::uint8_t value)
+{
+    for (int k = 1; k <= o.ObjectFrameCount; ++k) {
+        if (o.frames.bitsPerPixel == 8) {
+            Palette& p = o.frames.palettes[static_cast<std::size_t>(k - 1)];
+            (c == 0 ? p.red : c == 1 ? p.green : p.blue).fill(value);
+            continue;
+        }
+        auto& px = o.frames.slot8(k);
+        for (std::size_t i = c; i < px.size(); i += 3) px[i] = value;
+    }
+}
+
 // The unit follows the levels the frames hold: weights that give grey frames the same levels give
 // them the same unit, whatever their signs and sizes; weights scaled by a factor scale it.
 TEST(ShiftMeasures, TheUnitFollowsTheLevelsTheFramesHold)
@@ -338,6 +354,54 @@ TEST(ShiftMeasures, TheUnitFollowsTheLevelsTheFramesHold)
     setWeights(tintedUnshaded, w);
     setWeights(palette, w);
     EXPECT_EQ(shiftMeasureUnit(palette), shiftMeasureUnit(tintedUnshaded));
+
+    // A channel that holds one value throughout all the frames moves no level against another: its
+    // weight is left out of the unit, whatever its sign, size and value, so that the unit is that of
+    // the weights of the channels that vary (1, 5, 0 counts as 1, 0, 0 on frames without green, as
+    // their levels differ by a constant). Frames of which no channel varies keep the grey scale.
+    const struct {
+        const char* frames;
+        std::vector<std::pair<std::size_t, std::uint8_t>> held;  // channel, value
+        std::array<float, 3> w;
+        double unit;
+    } heldCases[] = {
+        {"no green", {{1, 0}}, {1, 0, 0}, 1.0},
+        {"no green", {{1, 0}}, {1, 5, 0}, 1.0},
+        {"no green", {{1, 0}}, {10, 50, 0}, 10.0},
+        {"no green", {{1, 0}}, {1, -5, 0}, 1.0},
+        {"no green", {{1, 0}}, {1, 1, 0}, 1.0},
+        {"green at 200", {{1, 200}}, {1, 5, 0}, 1.0},
+        {"green at 200", {{1, 200}}, {1, 1, 0}, 1.0},
+        {"green at 200", {{1, 200}}, {-1, 5, 0}, 1.0},
+        {"green at 255", {{1, 255}}, {2, -7, 0.5f}, 2.5},
+        {"green at 255, no blue", {{1, 255}, {2, 0}}, {0.25f, 0.587f, 0.114f}, 0.25},
+        {"green at 255, no blue", {{1, 255}, {2, 0}}, {-0.25f, 0.587f, 0.114f}, 0.25},
+        {"red at 9", {{0, 9}}, {100, 0.5f, 0.5f}, 1.0},
+        {"every channel at 9", {{0, 9}, {1, 9}, {2, 9}}, {1, 5, 0}, 6.0},
+        {"every channel at 9", {{0, 9}, {1, 9}, {2, 9}}, {1, -5, 0}, 6.0},
+    };
+    for (const auto& c : heldCases) {
+        SCOPED_TRACE(std::string(c.frames) + ": " + std::to_string(c.w[0]) + " " + std::to_string(c.w[1]) + " " +
+                     std::to_string(c.w[2]));
+        for (const bool paletted : {false, true}) {
+            ImageObject o = paletted ? scene(Kind::Palette8, 40, 36, 4, {}, {}) : strongScene(6, {}, {});
+            o.ObjectBrightnessRule = 6;
+            for (const auto& [channel, value] : c.held) holdChannel(o, channel, value);
+            setWeights(o, c.w);
+            EXPECT_EQ(shiftMeasureUnit(o), c.unit) << (paletted ? "palette" : "colour");
+        }
+    }
+    // Weights of both signs over tinted frames with one channel held: the unit of the same weights
+    // without it, scaled with the weights.
+    ImageObject noBlue = strongScene(4, {}, {});
+    holdChannel(noBlue, 2, 77);
+    setWeights(noBlue, {0.5f, -0.2f, 0.0f});
+    const double blueless = shiftMeasureUnit(noBlue);
+    EXPECT_LT(blueless, 0.7);
+    for (const double factor : {1.0, 10.0, 6e5, 1e-5}) {
+        setWeights(noBlue, times({0.5f, -0.2f, 0.1f}, factor));
+        EXPECT_NEAR(shiftMeasureUnit(noBlue), blueless * factor, 1e-6 * blueless * factor) << factor;
+    }
 }
 
 // The shift search over weight sets that give the frames the same levels, or the same up to a
