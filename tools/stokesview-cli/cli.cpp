@@ -257,12 +257,6 @@ Result<void> takeMapDisplayOptions(Args& args, DisplayOptions& options)
     return {};
 }
 
-void printBrightnessWeights(const GreyRule& w)
-{
-    std::cout << "BrightnessWeightRed=" << w.kR << "\nBrightnessWeightGreen=" << w.kG << "\nBrightnessWeightBlue=" << w.kB
-              << '\n';
-}
-
 std::string leftover(const Args& args, std::size_t positionalAllowed)
 {
     std::size_t positional = 0;

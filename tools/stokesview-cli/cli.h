@@ -113,8 +113,6 @@ void setPolarizerAngle(ImageObject& object, const std::optional<double>& typed, 
 // without a settings file) and --marking M (marks the points out of range when M of the frames are
 // clipped, 1..9, as the display options' count; off by default).
 Result<void> takeMapDisplayOptions(Args& args, DisplayOptions& options);
-// Prints the weights as BrightnessWeightRed=…, BrightnessWeightGreen=…, BrightnessWeightBlue=… lines.
-void printBrightnessWeights(const GreyRule& weights);
 
 // What the object a command works on needs (its frames, table and one map), for a command that
 // runs out of memory; noted by the frame-set load as each frame comes in.

@@ -849,6 +849,13 @@ TEST_F(TrainingCommandsTest, TheSmallestTemperatureAndStepsComeBackOnEveryRoute)
         ASSERT_FALSE(shown.empty());
         EXPECT_TRUE(shown.back().text.startsWith(QStringLiteral("Закончено обучение нейросети по 0 итерациям")))
             << shown.back().text.toStdString();
+        // The run leaves the temperature as its field shows it (two decimals), and the field reads
+        // back as that temperature: a new run started from the field trains from it.
+        EXPECT_EQ(sv::readDegreeField(neuro->Text6->text().toStdString(), '.'), std::optional<float>(net.NetTemperature))
+            << neuro->Text6->text().toStdString();
+        const float ended = net.NetTemperature;
+        neuro->Text6_Change();
+        EXPECT_EQ(net.NetTemperature, ended);
 
         // Read back by a window: every field shows the value the file holds, and reads as it.
         auto again = window();
