@@ -134,10 +134,14 @@ namespace {
 // The refill of object n with the brightness correction in force, then the analysis with its
 // notes, as the main window's button runs it; then `then`. The analysis walks the selection
 // standing when the refill ends. `following`: the run follows work of the window (a correction
-// found), not the user's command over the selection standing: when that selection has become one
-// the analysis cannot run on (a point), nothing is walked, and the window keeps the run it shows.
+// found), not the user's command over the selection standing. A following run, or one asked over
+// a selection with pixels, whose selection has become one the analysis cannot run on (a point)
+// walks nothing, and the window keeps the run it shows.
 void refillAndAnalyse(MDIForm1& main, int n, bool following, std::function<void()> then)
 {
+    // A command given over a selection the analysis runs on is followed by it too: a point the
+    // user picks while the refill runs is not analysed.
+    following = following || walksPixels(sv::walkedSelectionOf(main.session().object(n)));
     ComputationStart& cs = ComputationStart::of(main);
     // Copies first: restoring a hook destroys the closure that restores it.
     const auto chain = [&cs](std::function<void()> next) {
