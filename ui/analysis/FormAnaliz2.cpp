@@ -248,5 +248,5 @@ void FormAnaliz2::Command2_Click()
     // way with the object (a project opened meanwhile).
     auto hourglass = std::make_shared<std::optional<BusyPointer>>();
     hourglass->emplace(BusyKind::Hourglass);
-    if (refillAndAnalyse) refillAndAnalyse(objectIndex_, [hourglass] { hourglass->reset(); });
+    if (refillAndAnalyse) refillAndAnalyse(objectIndex_, false, [hourglass] { hourglass->reset(); });
 }

@@ -71,8 +71,9 @@ public:
 
     // The window-thread side of the commands; the main window supplies the refill and rerun.
     // `refillAndAnalyse` refills the table of object n and runs the analysis of it again, then
-    // calls its argument.
-    std::function<void(int n, std::function<void()>)> refillAndAnalyse;
+    // calls its last argument. `following`: the run follows the window's correction rather than a
+    // command over the selection standing, and walks no selection it cannot run on (a point).
+    std::function<void(int n, bool following, std::function<void()>)> refillAndAnalyse;
     std::function<sv::Session&()> session;
     std::function<std::string()> gradationFolder;  // folder of the gradation file
 

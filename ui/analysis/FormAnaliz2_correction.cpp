@@ -163,7 +163,7 @@ void FormAnaliz2::finishCorrection(const sv::GradationCorrectionState& result, i
         running_ = false;
     };
     // The correction is refilled into the object the samples came from, the one the window shows.
-    if (refillAndAnalyse) refillAndAnalyse(n, done);
+    if (refillAndAnalyse) refillAndAnalyse(n, true, done);
     else done();
 }
 

@@ -880,3 +880,54 @@ TEST_F(SelectionWalks, AGradationAnalysisWhoseRectangleBecameAPointLandsNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A correction found while the user changes the selection: the object is refilled with it, and
+// the corrected analysis walks the selection standing then, when it can run on it. A rectangle
+// replaced by a point has nothing to analyse: no corrected run over it is started, and the window
+// keeps the run it showed; a rectangle kept is analysed corrected.
+struct CorrectionWhileTheSelectionChanges : SelectionWalks, ::testing::WithParamInterface<bool> {};
+
+TEST_P(CorrectionWhileTheSelectionChanges, TheCorrectedAnalysisWalksNoSelectionThatBecameAPoint)
+{
+    const bool toAPoint = GetParam();
+    sv::ImageObject& o = w->session().object(1);
+    dragSixPixels();
+    w->Command5_Click();
+    closeMessageBoxes();
+    settle();
+    FormAnaliz2* f = gradationWindow(*w);
+    ASSERT_TRUE(f->isVisible());
+    ASSERT_EQ(o.gradation.GradationSampleCount, 6);
+    const auto samples = o.gradation.GradationSamples;
+    int analyses = 0;  // the gradation analyses started after the correction's search
+    BackgroundWork::onStart = [&](BackgroundWork& work) {
+        if (work.terms().what == QStringLiteral("анализ градаций")) ++analyses;
+    };
+    {
+        svtest::WorkerGate gate{QStringLiteral("исправление градаций")};
+        f->Command1_Click();
+        ASSERT_TRUE(gate.holds());
+        if (toAPoint) {
+            QTest::mouseClick(r->Option1, Qt::LeftButton);
+            ASSERT_EQ(o.ObjectSelectionKind, sv::SelectionPoint);
+        }
+        gate.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f->correctionRunning(); }, 20000));
+        closeMessageBoxes();  // the corrected analysis's notes
+        settle();
+    }
+    BackgroundWork::onStart = nullptr;
+    EXPECT_TRUE(o.gradation.GradationCorrected);
+    EXPECT_EQ(analyses, toAPoint ? 0 : 1);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->objectIndex(), 1);
+    EXPECT_EQ(o.gradation.GradationSamples, samples) << "a corrected run takes no samples";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass went with the correction";
+}
+
+INSTANTIATE_TEST_SUITE_P(SelectionWalks, CorrectionWhileTheSelectionChanges, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "ReplacedByAPoint" : "TheRectangleKept"; });
+
+}  // namespace

@@ -132,9 +132,16 @@ void analyse(MDIForm1& main, int n, std::function<void()> then)
 namespace {
 
 // The refill of object n with the brightness correction in force, then the analysis with its
-// notes, as the main window's button runs it; then `then`.
-void refillAndAnalyse(MDIForm1& main, int n, std::function<void()> then)
+// notes, as the main window's button runs it; then `then`. The analysis walks the selection
+// standing when the refill ends. `following`: the run follows work of the window (a correction
+// found), not the user's command over the selection standing. A following run, or one asked over
+// a selection with pixels, whose selection has become one the analysis cannot run on (a point)
+// walks nothing, and the window keeps the run it shows.
+void refillAndAnalyse(MDIForm1& main, int n, bool following, std::function<void()> then)
 {
+    // A command given over a selection the analysis runs on is followed by it too: a point the
+    // user picks while the refill runs is not analysed.
+    following = following || walksPixels(sv::walkedSelectionOf(main.session().object(n)));
     ComputationStart& cs = ComputationStart::of(main);
     // Copies first: restoring a hook destroys the closure that restores it.
     const auto chain = [&cs](std::function<void()> next) {
@@ -147,9 +154,15 @@ void refillAndAnalyse(MDIForm1& main, int n, std::function<void()> then)
             after();
         };
     };
-    const auto refresh = [&main, &cs, chain, n, then] {
+    const auto refresh = [&main, &cs, chain, n, following, then] {
         MDIForm1* window = &main;
-        chain([window, n, then] { gradationCommand5(*window, n, then); });
+        chain([window, n, following, then] {
+            if (following && !walksPixels(sv::walkedSelectionOf(window->session().object(n)))) {
+                if (then) then();
+                return;
+            }
+            gradationCommand5(*window, n, then);
+        });
         cs.ОбновлениеЯркости(n);
     };
     // A computation in progress finishes first; the refresh follows it.
@@ -165,7 +178,9 @@ FormAnaliz2* gradationWindow(MDIForm1& main)
     if (f->session) return f;
     f->session = [&main]() -> sv::Session& { return main.session(); };
     f->gradationFolder = [&main] { return QFileInfo(main.settingsPath()).absolutePath().toStdString(); };
-    f->refillAndAnalyse = [&main](int n, std::function<void()> then) { refillAndAnalyse(main, n, std::move(then)); };
+    f->refillAndAnalyse = [&main](int n, bool following, std::function<void()> then) {
+        refillAndAnalyse(main, n, following, std::move(then));
+    };
     return f;
 }
 
