@@ -14,8 +14,8 @@ ImageObject onePixelObject(const PixelLine& p, float fullScale, bool atLevelOnly
     o.ObjectPointX = o.ObjectPointY = 1;
     o.table.reset(1, 1);
     o.table.saturationLevel = fullScale;
-    if (atLevelOnly)
-        o.table.saturatedFrames.assign(1, static_cast<std::uint8_t>(lineFramesAtLevel(p, fullScale, true)));
+    // The frames the analysis counted saturated, for every reader of the table.
+    o.table.saturatedFrames.assign(1, static_cast<std::uint8_t>(lineFramesAtLevel(p, fullScale, atLevelOnly)));
     storePixel(o.table, 1, 1, analysePixelLine(p, fullScale, atLevelOnly), p.intensities.data(), frames);
     return o;
 }
