@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -81,27 +82,47 @@ bool weightsSaturateAtLevelOnly(const std::array<double, 3>& w)
     return static_cast<float>(w[0]) < 0.0f || static_cast<float>(w[1]) < 0.0f || static_cast<float>(w[2]) < 0.0f;
 }
 
+namespace {
+
+// A line's intensities are typed as the program writes levels: a white pixel's level under the
+// weights with six significant digits, as the legends name it (229.5 under 0.3, 0.3, 0.3, whose
+// single is 229.500015). That text is the level too, or a line copied from a readout would not
+// count the frame the map counted.
+float levelAsWritten(float fullScale)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(fullScale));
+    return std::strtof(buf, nullptr);
+}
+
+}  // namespace
+
 std::uint32_t lineFramesAtLevel(const PixelLine& p, float fullScale, bool atLevelOnly)
 {
+    const float written = levelAsWritten(fullScale);
+    const float lowest = std::min(fullScale, written);
     std::uint32_t bits = 0;
-    if (atLevelOnly)
-        for (std::size_t k = 0; k < p.intensities.size(); ++k)
-            if (p.intensities[k] == fullScale) bits |= std::uint32_t{1} << k;
+    for (std::size_t k = 0; k < p.intensities.size(); ++k) {
+        const float v = p.intensities[k];
+        const bool saturated = atLevelOnly ? (v == fullScale || v == written) : v >= lowest;
+        if (saturated) bits |= std::uint32_t{1} << k;
+    }
     return bits;
 }
 
 HarmonicResult analysePixelLine(const PixelLine& p, float fullScale, bool atLevelOnly)
 {
-    const std::uint32_t atLevel = lineFramesAtLevel(p, fullScale, atLevelOnly);
-    const float level = atLevelOnly ? std::numeric_limits<float>::infinity() : fullScale;
+    // The frames are told saturated here, by one test, and the analysis takes them as told.
+    const std::uint32_t saturated = lineFramesAtLevel(p, fullScale, atLevelOnly);
+    const float level = std::numeric_limits<float>::infinity();
     detail::LibraryFunctions f;
     if (p.intensities.size() == 4) {
         const std::array<float, 4> I{p.intensities[0], p.intensities[1], p.intensities[2], p.intensities[3]};
-        return detail::analyseFour(I, p.addition, level, f, atLevel);
+        return detail::analyseFour(I, p.addition, level, f, saturated);
     }
     const std::array<float, 6> I{p.intensities[0], p.intensities[1], p.intensities[2],
                                  p.intensities[3], p.intensities[4], p.intensities[5]};
-    return detail::analyseSix(I, p.addition, level, f, atLevel);
+    return detail::analyseSix(I, p.addition, level, f, saturated);
 }
 
 std::string formatPixelLine(const HarmonicResult& r, int frameCount)

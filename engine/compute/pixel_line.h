@@ -39,8 +39,9 @@ bool weightsSaturateAtLevelOnly(const std::array<double, 3>& weights);
 // Runs the analysis of the right kind for the line. A line's intensities are what its object's rule
 // made of the frames, so nothing else about that object (its rule, its weights) changes a value.
 HarmonicResult analysePixelLine(const PixelLine& p, float fullScale, bool atLevelOnly = false);
-// The frames of a line that count as saturated (bit k for intensity k) where only the level itself
-// counts; 0 otherwise (the analysis then tests fullScale itself).
+// The frames of a line that count as saturated (bit k for intensity k): at or above the level, or
+// only at the level itself (`atLevelOnly`); the level as the program writes it (six significant
+// digits) counts as the level.
 std::uint32_t lineFramesAtLevel(const PixelLine& p, float fullScale, bool atLevelOnly);
 
 // "a0=… a2=… b2=… clip=… s1=… s2=… dolp=… dop=… docp=… k=… e=… chi=… azimuth=… status=…

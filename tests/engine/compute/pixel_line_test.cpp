@@ -136,5 +136,29 @@ TEST(PixelLine, DepthSetsTheFullScale)
     EXPECT_NE(processPixelLine(line, third).find("clip=20 "), std::string::npos);
 }
 
+// A line copied from a readout holds a white pixel's level as written (six significant digits),
+// which under some weights is not the single the fill forms (229.5 against 229.500015 under 0.3,
+// 0.3, 0.3): that frame is as saturated as the map counted it, and only it.
+TEST(PixelLine, LevelAsWrittenCountsAsTheLevel)
+{
+    struct Case {
+        std::array<double, 3> weights;
+        const char* line;
+        const char* clip;
+    };
+    const Case cases[] = {
+        {{0.3, 0.3, 0.3}, "0 229.5 229.5 229.2 0", "clip=21 "},
+        {{0.3, 0.3, 0.3}, "0 229.500015 229.5 100 100", "clip=20 "},
+        {{0.2627, 0.678, 0.0593}, "0 255 254.999985 254.9 100", "clip=20 "},
+        {{0.1, 0.1, 0.1}, "0 76.5 76.5 76.4 76.5", "clip=30 "},
+        {{2, -0.5, -0.5}, "0 255 255.001 510 254.99", "clip=10 "},
+    };
+    for (const Case& c : cases) {
+        const bool atLevelOnly = weightsSaturateAtLevelOnly(c.weights);
+        EXPECT_NE(processPixelLine(c.line, weightsFullScale(c.weights), atLevelOnly).find(c.clip), std::string::npos)
+            << c.line;
+    }
+}
+
 }  // namespace
 }  // namespace sv

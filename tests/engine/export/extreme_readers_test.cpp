@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <optional>
@@ -100,19 +101,23 @@ Reports reportsOf(const ImageObject& o, int x, int y)
     }
     float fullScale = o.frames.bitsPerPixel == 16 ? kFullScale16 : kFullScale8;
     // A frame counts as saturated at the top of the levels the weights give, as the tools' --weights
-    // tell them.
-    if (o.frames.bitsPerPixel == 24 && o.ObjectBrightnessRule == 6)
-        fullScale = weightsFullScale({o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue});
+    // tell them; under weights of both signs only the level itself, as the tools take them too.
+    bool atLevelOnly = false;
+    if (o.frames.bitsPerPixel == 24 && o.ObjectBrightnessRule == 6) {
+        const std::array<double, 3> w{o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue};
+        fullScale = weightsFullScale(w);
+        atLevelOnly = weightsSaturateAtLevelOnly(w);
+    }
     Reports out;
-    out.lineText = processPixelLine(line, fullScale);
+    out.lineText = processPixelLine(line, fullScale, atLevelOnly);
     const auto parsed = parsePixelLine(line);
     EXPECT_TRUE(parsed) << line;
     const PixelReportOptions options;
     out.own = *pixelReportAt(o, x, y, options);
     if (parsed) {
-        out.line = *pixelReport(onePixelObject(*parsed, fullScale), options);
+        out.line = *pixelReport(onePixelObject(*parsed, fullScale, atLevelOnly), options);
         // A line finds the deficit its object's map shows, whatever weights made its intensities.
-        EXPECT_EQ(static_cast<float>(analysePixelLine(*parsed, fullScale).deficit),
+        EXPECT_EQ(static_cast<float>(analysePixelLine(*parsed, fullScale, atLevelOnly).deficit),
                   o.table.at(x, y, PlaneBrightnessDeficit))
             << line;
     }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/compute/pixel_line.h"
 #include "engine/model/image_object.h"
 #include "engine/pixelinfo/one_pixel.h"
 #include "engine/result/readout.h"
@@ -304,6 +306,31 @@ TEST(PixelReport, PrintedLinesEscapeBreaksAndCarryToolTips)
     EXPECT_NE(out.find("FormPolarizInfo.Label20=Степень линейной поляризации = 1\\n(вычислено 1.414)\n"), std::string::npos);
     EXPECT_NE(out.find("FormPolarizInfo.Label81.ToolTip=Значение "), std::string::npos);
     EXPECT_EQ(out.find('\r'), std::string::npos);
+}
+
+// Window 2 counts a line's frames saturated as its clipping code does, the white level as written
+// included (229.5 under 0.3, 0.3, 0.3, whose single is 229.500015), and under weights of both signs
+// only the level itself (pure red, 510 under 2, -0.5, -0.5, is not).
+TEST(PixelReport, EveryFrameSaturatedFollowsTheLineClipping)
+{
+    struct Case {
+        std::array<double, 3> weights;
+        float level;
+        bool all;
+    };
+    const Case cases[] = {
+        {{0.3, 0.3, 0.3}, 229.5f, true},   {{0.3, 0.3, 0.3}, 229.2f, false}, {{2, -0.5, -0.5}, 255.0f, true},
+        {{2, -0.5, -0.5}, 510.0f, false}, {{1, 1, 1}, 765.0f, true},         {{1, 1, 1}, 764.0f, false},
+    };
+    for (const Case& c : cases) {
+        PixelLine line;
+        line.intensities = {c.level, c.level, c.level, c.level};
+        const ImageObject o = onePixelObject(line, weightsFullScale(c.weights), weightsSaturateAtLevelOnly(c.weights));
+        const auto r = pixelReport(o, PixelReportOptions{});
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->everyLinearFrameSaturated, c.all) << c.level;
+        EXPECT_EQ(o.table.at(1, 1, PlaneClipping) == 40.0f, c.all) << c.level;
+    }
 }
 
 }  // namespace
