@@ -6,6 +6,7 @@
 
 #include "engine/compute/grey_unit.h"
 #include "engine/compute/harmonic_analysis.h"
+#include "engine/compute/pixel_values.h"
 
 namespace sv {
 
@@ -54,6 +55,8 @@ DeficitRecord runPassOnce(ImageObject& o, const std::array<float, 256>* correcti
 // would be read as a whole one) and says what the object needs.
 DeficitRecord runPass(ImageObject& o, const std::array<float, 256>* correction, DeficitRecord start)
 {
+    // The table is made again from the frames: an approximation of its saturated runs is gone.
+    o.ObjectOverexposureApproximated = false;
     try {
         return runPassOnce(o, correction, start);
     } catch (const std::bad_alloc&) {
@@ -138,6 +141,13 @@ DeficitRecord refillObjectTable(ImageObject& o, const std::array<float, 256>& co
     const DeficitRecord r = runPass(o, &correction, {});
     o.ObjectDopAboveOneCount = clampedCount(r.dopAboveOneCount);
     return r;
+}
+
+std::int64_t approximateObjectTable(ImageObject& o)
+{
+    const std::int64_t rewritten = approximateSaturatedRuns(o.table);
+    o.ObjectOverexposureApproximated = true;
+    return rewritten;
 }
 
 DeficitRecord ЗаполнениеМассива(ImageObject& o, float& maxBrightnessDeficit, const FillHooks& hooks)

@@ -31,15 +31,22 @@ struct AlignmentCheck {
 AlignmentCheck checkAlignment(ImageObject& o);
 
 // The per-pixel pass of the fill: re-creates the table and computes every pixel from the frames,
-// each frame sampled at the pixel displaced by its shift. The largest deficit and its pixel are
+// each frame sampled at the pixel displaced by its shift, with no approximation of its saturated
+// runs (the object's record of one is cleared). The largest deficit and its pixel are
 // raised from `maxDeficit` and the object's ObjectMaxDeficitX/Y (never lowered); the count of
 // pixels above a degree of 1 is set to this pass's count.
 DeficitRecord fillObjectTable(ImageObject& o, float& maxDeficit);
 
 // The refill after a gradation correction: the same pass with the object's shifts, every grey
-// intensity corrected by its level. It replaces the count of pixels above a degree of 1 and
-// leaves the largest deficit of the fill as it is.
+// intensity corrected by its level, no approximation either. It replaces the count of pixels above
+// a degree of 1 and leaves the largest deficit of the fill as it is.
 DeficitRecord refillObjectTable(ImageObject& o, const std::array<float, 256>& correction);
+
+// The approximation of the saturated runs of the object's table (approximateSaturatedRuns), which
+// the object then records (ObjectOverexposureApproximated, written to projects): the record is set
+// here and cleared by the passes above, so that it always says what the table holds. Returns the
+// number of pixels rewritten.
+std::int64_t approximateObjectTable(ImageObject& o);
 
 struct FillHooks {
     // Shows the grey-rule dialog; it may set the object's rule and weights.

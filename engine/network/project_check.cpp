@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/text_codec.h"
+#include "engine/core/text_file.h"
 #include "engine/network/project_reader.h"
 
 namespace sv {
@@ -71,6 +72,67 @@ std::optional<ProjectContentFault> projectContentFault(const NetworkSettings& va
             return ProjectContentFault{kTitle, "Файл проекта обрывается посреди пути к файлу кадра:\r\n" + text};
     }
     return std::nullopt;
+}
+
+bool ProjectFrameSearch::isUnfound(int object, int slot, bool background) const
+{
+    return std::any_of(unfound.begin(), unfound.end(), [&](const UnfoundProjectFrame& f) {
+        return f.object == object && f.slot == slot && f.background == background;
+    });
+}
+
+ProjectFrameSearch searchProjectFrames(const NetworkSettings& values, const std::filesystem::path& projectFolder)
+{
+    ProjectFrameSearch search;
+    const int count = std::min<int>(values.ReferenceObjectCount, kMaxReferenceObjects);
+    const auto found = [&](const std::string& written) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(resolveProjectFramePath(written, projectFolder), ec);
+    };
+    for (int n = 1; n <= count; ++n) {
+        const ReferenceObject& o = values.reference(n);
+        for (int slot = 1; slot <= 6; ++slot) {
+            const std::string& frame = o.ObjectFramePaths[static_cast<std::size_t>(slot - 1)];
+            if (frame.empty()) continue;  // no path at all: asked about on its own
+            if (found(frame))
+                search.anyFrameFound = true;
+            else
+                search.unfound.push_back({n, slot, false, frame});
+            const std::string& background = o.ObjectFramePaths[static_cast<std::size_t>(slot + 5)];
+            if (!background.empty() && !found(background)) search.unfound.push_back({n, slot, true, background});
+        }
+    }
+    return search;
+}
+
+namespace {
+
+std::string unfoundList(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder)
+{
+    std::string text = "Файлы не найдены ни по пути, записанному в проекте, ни в папке проекта " +
+                       pathText(projectFolder.empty() ? std::filesystem::path(".") : projectFolder) + ":";
+    for (const UnfoundProjectFrame& f : search.unfound)
+        text += "\r\nобъект № " + std::to_string(f.object) + (f.background ? ", фон кадра № " : ", кадр № ") +
+                std::to_string(f.slot) + ": " + f.written;
+    return text;
+}
+
+}  // namespace
+
+std::string unfoundProjectFramesRefusal(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder)
+{
+    return unfoundList(search, projectFolder) +
+           "\r\n\r\nНи один кадр проекта не найден. Проект не загружен, открытые объекты остались как были.";
+}
+
+std::string unfoundProjectFramesQuestion(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder)
+{
+    const bool frames = std::any_of(search.unfound.begin(), search.unfound.end(), [](const auto& f) { return !f.background; });
+    const bool backgrounds = std::any_of(search.unfound.begin(), search.unfound.end(), [](const auto& f) { return f.background; });
+    std::string text = unfoundList(search, projectFolder) + "\r\n\r\nПроект можно загрузить без этих файлов";
+    if (frames) text += ": объект, которому не хватает кадра, не будет рассчитан";
+    if (backgrounds) text += std::string(frames ? ", а" : ":") + " кадр без своего фона будет прочитан без вычитания фона";
+    return text + ". Открытые объекты будут заменены объектами проекта.\r\n\r\nЗагрузить проект?";
 }
 
 }  // namespace sv

@@ -2,9 +2,11 @@
 // Whether a project read without a fatal error describes objects that can be opened: a file cut
 // short or edited by hand may leave an object without its size, its shape or its frames. The
 // check runs before anything of an open session is replaced.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/network/network_settings.h"
 
@@ -24,5 +26,33 @@ struct ProjectContentFault {
 // without a path is no fault of the file: each route asks about it or says it, as a training
 // start does (missingFramePaths).
 std::optional<ProjectContentFault> projectContentFault(const NetworkSettings& values, std::string_view bytes);
+
+// A frame file (or the background of a frame) that a project names and that is found neither at
+// its path nor beside the project, by the lookup every reader of projects uses
+// (resolveProjectFramePath). `slot` is 1..6; `written` is the path as the project holds it.
+struct UnfoundProjectFrame {
+    int object = 0;
+    int slot = 0;
+    bool background = false;
+    std::string written;
+};
+
+struct ProjectFrameSearch {
+    std::vector<UnfoundProjectFrame> unfound;  // object by object, each frame before its background
+    bool anyFrameFound = false;                // a frame (not a background) of some object was found
+    bool isUnfound(int object, int slot, bool background) const;
+};
+
+// The search, before anything of an open session is replaced: which of the frames the project's
+// objects 1..ReferenceObjectCount name cannot be found from `projectFolder`.
+ProjectFrameSearch searchProjectFrames(const NetworkSettings& values, const std::filesystem::path& projectFolder);
+
+// The message and the question about the files not found, each naming every one of them once,
+// with the folder that was searched besides their paths. The message refuses the project (none
+// of its frames found: it would open nothing but empty objects); the question lets the user open
+// it without those files, the objects that lack them not computed.
+inline constexpr const char* kUnfoundProjectFramesTitle = "Файлы кадров проекта не найдены";
+std::string unfoundProjectFramesRefusal(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder);
+std::string unfoundProjectFramesQuestion(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder);
 
 }  // namespace sv

@@ -390,6 +390,7 @@ Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
     checkAlignment(o);
     o.ObjectBrightnessAddition = options.addition;
     fillObjectTable(o, s.MaxBrightnessDeficit);
+    if (options.approximate) approximateObjectTable(o);
     return {};
 }
 

@@ -77,6 +77,8 @@ struct FrameSetOptions {
     GreyRule promptAnswer{4, 0.0f, 0.0f, 0.0f};
     float addition = 0.0f;
     bool compute = true;
+    // The approximation of saturated runs (the Edit menu's) applied to the computed table.
+    bool approximate = false;
 };
 Result<void> loadFrameSet(Session& session, const FrameSetOptions& options);
 // Takes --k45, --k135, --rule, --weights and --addition and the first positional word as the 0°

@@ -41,7 +41,7 @@ std::optional<std::array<int, 4>> rectCorners(const std::string& text)
 const char* const kExportUsage =
     "usage: stokesview-cli export FRAME0 --mode N [--rect X1,Y1,X2,Y2] [--render]\n"
     "       [--raw-stokes] [--mark | --marking M] [--saturation-range R] [--k45 F --k135 F]\n"
-    "       [--rule R] [--weights R,G,B] [--addition A] [--angle RAD] [--without-90]\n"
+    "       [--rule R] [--weights R,G,B] [--addition A] [--angle RAD] [--without-90] [--approximate]\n"
     "       [--intensity-as-brightness 0|1] [--ellipticity-as-brightness 0|1] [--out DIR]\n"
     "       [--threads N] [--decimal C]\n"
     "Writes DIR/map.bmp, DIR/table.csv (when the mode has a table) and DIR/object.ppmi.\n"
@@ -50,6 +50,8 @@ const char* const kExportUsage =
     "program's count), --saturation-range R (0.01..1; the saturation slider at position p gives\n"
     "1 - p/100; 1 by default).\n"
     "--render writes the screen's raster as DIR/render.bmp as well.\n"
+    "--approximate applies the approximation in the regions of excess brightness (the Edit menu's\n"
+    "\"Аппроксимация в областях превышения яркости\") to the computed table before anything is written.\n"
     "Without --angle the modes 56, 57, 59 and 60 take 0.7853981625 (pi/4), the angle the\n"
     "polarizer-angle window proposes.\n";
 
@@ -79,6 +81,7 @@ int runExport(Args& args)
     const auto angle = takePolarizerAngle(args, "--angle");
     if (!angle) return error(angle.error());
     const bool without90 = takeFlag(args, "--without-90");
+    frames->approximate = takeFlag(args, "--approximate");
     auto intensityAsBrightness = takeInt(args, "--intensity-as-brightness", 0, 1);
     if (!intensityAsBrightness) return error(intensityAsBrightness.error());
     auto ellipticityAsBrightness = takeInt(args, "--ellipticity-as-brightness", 0, 1);

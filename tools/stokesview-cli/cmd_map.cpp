@@ -92,6 +92,7 @@ int runMap(Args& args)
     const bool without90 = sv::cli::takeFlag(args, "--without-90");
     auto frames = sv::cli::takeFrameSet(args);
     if (!frames) return sv::cli::error(frames.error());
+    frames->approximate = sv::cli::takeFlag(args, "--approximate");
     if (const std::string rest = sv::cli::leftover(args, 0); !rest.empty()) return sv::cli::error(rest);
     // The renderers no command of the program reaches, by name.
     int rendererKind = 0;
@@ -151,7 +152,7 @@ int runMap(Args& args)
 const sv::cli::CliCommand kMap{
     "map", "renders a display mode of a frame set with its scale panel", runMap,
     "usage: stokesview-cli map FRAME0 --mode N [--marking M] [--saturation-range R] [--strip-width W]\n"
-    "       [--angle RAD] [--without-90] [--renderer NAME]\n"
+    "       [--angle RAD] [--without-90] [--approximate] [--renderer NAME]\n"
     "       [--k45 F --k135 F] [--rule N] [--weights R,G,B] [--addition A]\n"
     "Writes DIR/map.ppm, its three scale strips and a label table.\n"
     "Without --angle the modes 56, 57, 59 and 60 take 0.7853981625 (pi/4), the angle the\n"

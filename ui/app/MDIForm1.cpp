@@ -782,11 +782,11 @@ void MDIForm1::menuitem_approximation_Click()
     terms.object = &o;
     terms.need = o.memoryNeed();
     terms.what = QStringLiteral("аппроксимация пересвеченных участков");
-    const WorkOutcome ran = BackgroundWork::run(terms, [&o](sv::Progress&) { sv::approximateSaturatedRuns(o.table); });
+    // The object records the approximation with its table (a project keeps it, a refill drops it).
+    const WorkOutcome ran = BackgroundWork::run(terms, [&o](sv::Progress&) { sv::approximateObjectTable(o); });
     if (!ran) {
         BackgroundWork::refuse(this, ran.message);
         return;
     }
     menuitem_redraw_Click();
-    o.ObjectOverexposureApproximated = true;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -662,6 +663,56 @@ TEST(ObjectFill, AFillWithoutMemoryIsRefusedAndLeavesNoTable)
     // With the memory back the same object computes.
     fillObjectTable(o, deficit);
     EXPECT_TRUE(o.computed());
+}
+
+// The object's record of the approximation says what its table holds: set by the approximation,
+// gone with every table made again from the frames (a computation, a refill, a fill refused for
+// want of memory), each of which leaves the table the approximation would have to be run on again.
+TEST(ObjectApproximation, IsRecordedWithTheTableAndGoesWithEveryTableMadeAgain)
+{
+    // Grey frames whose middle columns are at 255 in the first frame: runs between good pixels.
+    ImageObject o = makeObject(Kind::TrueColour, 12, 5, 4, 91, false);
+    o.ObjectBrightnessRule = 4;
+    for (int y = 1; y <= 5; ++y)
+        for (int x = 5; x <= 8; ++x)
+            for (int c = 0; c < 3; ++c) o.frames.slot8(1)[(static_cast<std::size_t>(y - 1) * 12 + (x - 1)) * 3 + c] = 255;
+    float d = 0;
+    fillObjectTable(o, d);
+    const PixelParameters plain = o.table;
+    EXPECT_FALSE(o.ObjectOverexposureApproximated);
+    EXPECT_GT(approximateObjectTable(o), 0);
+    EXPECT_TRUE(o.ObjectOverexposureApproximated);
+    const PixelParameters approximated = o.table;
+    ASSERT_FALSE(samePlanes(approximated, plain)) << "the fixture holds no run to approximate";
+
+    const std::array<float, 256> noCorrection{};
+    const struct {
+        const char* what;
+        std::function<void(ImageObject&)> remake;
+        bool tableLeft;
+    } cases[] = {
+        {"computation", [](ImageObject& x) { float m = 0; fillObjectTable(x, m); }, true},
+        {"refill", [&](ImageObject& x) { refillObjectTable(x, noCorrection); }, true},
+        {"fill without memory", [](ImageObject& x) {
+             sv::testing::AllocationLimit limit(1024);
+             float m = 0;
+             try {
+                 fillObjectTable(x, m);
+             } catch (const OutOfMemory&) {
+             }
+         }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fillObjectTable(o, d);
+        approximateObjectTable(o);
+        ASSERT_TRUE(samePlanes(o.table, approximated));
+        c.remake(o);
+        EXPECT_FALSE(o.ObjectOverexposureApproximated);
+        if (c.tableLeft) {
+            EXPECT_TRUE(samePlanes(o.table, plain));
+        }
+    }
 }
 
 }  // namespace

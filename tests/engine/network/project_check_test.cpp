@@ -1,11 +1,13 @@
 // Whether a project read without error describes objects that can be opened: the sample project
 // cut at different places.
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 
 #include "engine/network/project_check.h"
 #include "engine/network/project_reader.h"
+#include "tests/engine/temp_folder.h"
 
 namespace sv {
 namespace {
@@ -91,6 +93,64 @@ TEST(ProjectCheck, ObjectWithoutShapeOrSizeIsNamed)
             EXPECT_NE(fault->text.find(std::string("у объекта № 1 ") + c.fault), std::string::npos) << fault->text;
         }
     }
+}
+
+// The frames of the sample project looked for from folders holding some, all or none of them: the
+// files not found are those the lookup beside the project does not find either, each named once.
+TEST(ProjectFrameSearch, NamesEachFileTheLookupDoesNotFindOnce)
+{
+    namespace fs = std::filesystem;
+    const std::string text = sampleProject();
+    const ProjectReadOutcome read = readProjectText(text, "p.txp", NetworkSettings{}, 1, '.', [](const ProjectMessage&) {});
+    ASSERT_TRUE(read.ok);
+    ASSERT_EQ(read.values.ReferenceObjectCount, 3);
+    const sv::testing::TempFolder scratch("frame_search");
+    const fs::path empty = scratch / "empty", beside = scratch / "beside", withFolder = scratch / "withFolder";
+    fs::create_directories(empty);
+    fs::create_directories(beside);
+    fs::create_directories(withFolder / "sphere-bmp8");
+    // The sphere's 0° frame beside the project, its 45° frame in a folder of its folder's name.
+    std::ofstream(beside / "sphere_0_pol.bmp") << "x";
+    std::ofstream(withFolder / "sphere-bmp8" / "sphere_45_pol.bmp") << "x";
+    fs::create_directories(beside / "sphere_90_pol.bmp");  // a folder is no frame file
+    const struct {
+        const char* what;
+        fs::path folder;
+        std::size_t unfound;
+        bool anyFound;
+        const char* firstUnfound;
+    } cases[] = {
+        {"a folder without frames", empty, 12, false, "C:\\samples\\sphere-bmp8\\sphere_0_pol.bmp"},
+        {"one frame beside the project", beside, 11, true, "C:\\samples\\sphere-bmp8\\sphere_45_pol.bmp"},
+        {"one frame in its folder below the project", withFolder, 11, true, "C:\\samples\\sphere-bmp8\\sphere_0_pol.bmp"},
+        {"the samples' parent", fs::path(STOKESVIEW_SOURCE_DIR), 0, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProjectFrameSearch search = searchProjectFrames(read.values, c.folder);
+        ASSERT_EQ(search.unfound.size(), c.unfound);
+        EXPECT_EQ(search.anyFrameFound, c.anyFound);
+        if (c.unfound == 0) continue;
+        EXPECT_EQ(search.unfound.front().written, c.firstUnfound);
+        for (const std::string& message : {unfoundProjectFramesRefusal(search, c.folder), unfoundProjectFramesQuestion(search, c.folder)}) {
+            for (const UnfoundProjectFrame& f : search.unfound) {
+                const std::size_t at = message.find(f.written);
+                ASSERT_NE(at, std::string::npos) << f.written;
+                EXPECT_EQ(message.find(f.written, at + 1), std::string::npos) << f.written << " is named twice";
+            }
+        }
+    }
+    // A background not found is named as the background of its frame; a slot without a path is not
+    // looked for (it is asked about on its own).
+    NetworkSettings values = read.values;
+    values.ReferenceObjectCount = 1;
+    values.reference(1).ObjectFramePaths[3].clear();
+    values.reference(1).ObjectFramePaths[7] = "C:\\dark\\d45.bmp";
+    const ProjectFrameSearch search = searchProjectFrames(values, beside);
+    ASSERT_EQ(search.unfound.size(), 3u);  // 45° and its background, 90°
+    EXPECT_TRUE(search.isUnfound(1, 2, true));
+    EXPECT_FALSE(search.isUnfound(1, 4, false));
+    EXPECT_NE(unfoundProjectFramesQuestion(search, beside).find("объект № 1, фон кадра № 2: C:\\dark\\d45.bmp"), std::string::npos);
 }
 
 }  // namespace

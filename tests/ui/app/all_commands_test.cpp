@@ -16,11 +16,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/ui/approximation_command.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/app/commands/ComputationStart.h"
-#include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/result/FormChildResult.h"
@@ -118,13 +118,7 @@ TEST_F(AllCommands, ApproximationReplacesASaturatedRunByAStraightLine)
     EXPECT_EQ(t.at(52, 60, sv::PlaneAzimuth), -1.0f);
     EXPECT_FALSE(o.ObjectOverexposureApproximated);
     // Accepted in the real modal dialog.
-    modal::setNonBlocking(false);
-    QTimer::singleShot(0, [] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<FormApproximation*>(top)) d->Command2->click();
-    });
-    w->menuitem_approximation->trigger();
-    modal::setNonBlocking(true);
+    sv::testing::approximateInTheDialog(*w);
     EXPECT_NEAR(t.at(52, 60, sv::PlaneAzimuth), 0.4f, 1e-6f);
     EXPECT_NEAR(t.at(51, 60, sv::PlaneEllipticity), 0.2f, 1e-6f);
     EXPECT_TRUE(o.ObjectOverexposureApproximated);

@@ -1,6 +1,6 @@
 // After a project opens, the window in front, the current object, the command bar and the File
-// menu belong to one object. Projects of two objects, each missing one frame of four or complete,
-// opened one after another over the objects of the one before: object 1's map is brought to the
+// menu belong to one object. Projects of two objects, each missing one frame of four or complete
+// (opened without it when the user agrees), opened one after another over the objects of the one before: object 1's map is brought to the
 // front when it has one; otherwise the window the open left in front (the last object's) stays,
 // and its object is the one the menus and the frame load act on.
 #include <QAction>
@@ -34,7 +34,13 @@ struct ProjectOpenFront : FrameLoadFixture {
         ProjectCommands::of(*w).askGreyRule = [](sv::ImageObject&) {};
         // The project computes its complete objects itself.
         FrameLoadCommand::of(*w).startComputation = [](int) {};
+        // The frames the project names but that are not there: opened without them.
+        ProjectCommands::of(*w).askToOpenWithoutFiles = [this](const QString& q) {
+            questions << q;
+            return true;
+        };
     }
+    QStringList questions;
 
     // A project of two objects; object n lacks the frame of slot missing[n - 1] (0: none), whose
     // file the project names but which is not there.
@@ -87,9 +93,16 @@ TEST_F(ProjectOpenFront, TheWindowInFrontTheMenusAndTheLoadNameOneObject)
     for (const auto& row : rows) {
         SCOPED_TRACE("missing " + std::to_string(row.missing[0]) + ", " + std::to_string(row.missing[1]));
         messages.clear();
+        questions.clear();
         ASSERT_TRUE(ProjectCommands::of(*w).openProject(writeProject(row.missing)));
-        // Each missing frame is reported.
-        EXPECT_EQ(messages.size(), static_cast<std::size_t>((row.missing[0] != 0) + (row.missing[1] != 0)));
+        // The missing frames are named once, in one question before the open.
+        EXPECT_TRUE(messages.empty());
+        ASSERT_EQ(questions.size(), row.missing[0] + row.missing[1] != 0 ? 1 : 0);
+        for (int n = 1; n <= 2; ++n) {
+            if (row.missing[n - 1] != 0) {
+                EXPECT_EQ(questions[0].count(QStringLiteral("p%1_%2.bmp").arg(n).arg(row.missing[n - 1])), 1);
+            }
+        }
 
         const sv::Session& s = w->session();
         EXPECT_EQ(activeWindow(), std::make_pair(row.front, row.map));

@@ -80,13 +80,20 @@ TEST_F(ProjectOpen, FrameOfAnotherKindIsAnUnknownFormat)
         gif.write("GIF89a\x0a\x00\x08\x00", 10);
     }
     ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath(QStringLiteral("f3.bmp"))));
+    QStringList asked;
+    ProjectCommands::of(*w).askToOpenWithoutFiles = [&asked](const QString& q) {
+        asked << q;
+        return true;
+    };
     ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "Неизвестный формат файла");
     EXPECT_EQ(messages[0].text,
               "Файл f2.bmp не является растровым изображением формата bmp.\r\nПервые два символа формата - GI");
-    EXPECT_EQ(messages[1].title, "Предупреждение") << "a missing file is no question of format";
-    EXPECT_NE(messages[1].text.find("f3.bmp"), std::string::npos);
+    // A missing file is no question of format: it was named before the open, in its own question.
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("f3.bmp")));
+    EXPECT_FALSE(asked[0].contains(QStringLiteral("f2.bmp")));
 }
 
 // A frame of another size than the project gives its object is not read: the message says so, and

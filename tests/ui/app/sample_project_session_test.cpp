@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "tests/ui/app/computed_object.h"
@@ -382,4 +383,90 @@ TEST_F(SampleProjectSession, TheOpenEndsWithTheCurrentObjectsMapInFront)
     ASSERT_EQ(w->session().ObjectCount, 3);
     EXPECT_EQ(w->session().CurrentObject, 1);
     EXPECT_EQ(w->mdi()->activeSubWindow(), sub(w->resultWindow(1, false)));
+}
+
+// A project whose frames cannot be found where it lies is judged before anything is replaced. None
+// found: one message naming every file once, and the user's objects (a computed sphere, objects the
+// project would close) stay as they were, without a question. Some found: one question naming the
+// others; «Нет» leaves everything, «Да» opens the project without them and says nothing more of them.
+TEST_F(SampleProjectSession, AProjectWhoseFramesAreNotFoundLeavesTheUsersObjects)
+{
+    const sv::Session& s = w->session();
+    sv::testing::loadSampleSphere(*w);
+    // Objects 2 to 4 hold a frame each: a project of three objects would close object 4.
+    const QString sphere = QStringLiteral(STOKESVIEW_SOURCE_DIR "/samples/sphere-bmp8/sphere_0_pol.bmp");
+    for (int n = 2; n <= 4; ++n) {
+        w->setNewObjectEnabled(true);
+        w->menuitem_New_Click();
+        ASSERT_TRUE(FrameLoadCommand::of(*w).loadChosenFile(sphere).loaded);
+        sv::testing::closeDialogs(*w);
+    }
+    ASSERT_EQ(s.ObjectCount, 4);
+    const auto table = s.object(1).table.planes;
+    QStringList questions;
+    bool answer = false;
+    ProjectCommands::of(*w).askToCloseObjects = [&](const QString& q) {
+        questions << q;
+        return true;
+    };
+    ProjectCommands::of(*w).askToOpenWithoutFiles = [&](const QString& q) {
+        questions << q;
+        return answer;
+    };
+    const auto objectsStay = [&] {
+        EXPECT_EQ(s.ObjectCount, 4);
+        EXPECT_TRUE(s.object(1).computed());
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            const auto& now = s.object(1).table.planes[k];
+            EXPECT_TRUE(now.size() == table[k].size() && std::memcmp(now.data(), table[k].data(), now.size() * sizeof(float)) == 0)
+                << "plane " << k + 1 << " of the sphere's table changed";
+        }
+        for (int n = 2; n <= 4; ++n) EXPECT_TRUE(s.object(n).CurrentFrameLoaded[0]) << n;
+        for (int n = 1; n <= 4; ++n) EXPECT_NE(w->sourceWindow(n, false), nullptr) << n;
+    };
+
+    // The sample project alone in an empty folder.
+    QTemporaryDir alone;
+    const QString lone = QDir(alone.path()).filePath(QStringLiteral("recognition.txp"));
+    ASSERT_TRUE(QFile::copy(path("recognition.txp"), lone));
+    messages.clear();
+    EXPECT_FALSE(ProjectCommands::of(*w).openProject(lone));
+    QApplication::processEvents();
+    EXPECT_TRUE(questions.isEmpty()) << questions.join("\n").toStdString();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, sv::ProjectMessage::Fatal);
+    const std::string& text = messages[0].text;
+    for (const char* frame : {"sphere-bmp8\\sphere_0_pol.bmp", "sphere-bmp8\\sphere_135_pol.bmp",
+                              "cylinder-bmp24\\vcylinder_45_pol.bmp", "plane-st6\\plane_90_pol.f1"}) {
+        const std::size_t at = text.find(frame);
+        ASSERT_NE(at, std::string::npos) << frame << " is not named in " << text;
+        EXPECT_EQ(text.find(frame, at + 1), std::string::npos) << frame << " is named twice";
+    }
+    objectsStay();
+
+    // Beside the sample frames, two of which are gone.
+    ASSERT_TRUE(QFile::remove(path("sphere-bmp8/sphere_90_pol.bmp")));
+    ASSERT_TRUE(QFile::remove(path("cylinder-bmp24/vcylinder_45_pol.bmp")));
+    messages.clear();
+    EXPECT_FALSE(ProjectCommands::of(*w).openProject(path("recognition.txp")));
+    QApplication::processEvents();
+    ASSERT_EQ(questions.size(), 1);
+    for (const char* frame : {"sphere_90_pol.bmp", "vcylinder_45_pol.bmp"})
+        EXPECT_EQ(questions[0].count(QString::fromUtf8(frame)), 1) << frame;
+    EXPECT_FALSE(questions[0].contains(QStringLiteral("sphere_0_pol.bmp")));
+    EXPECT_TRUE(messages.empty());
+    objectsStay();
+
+    answer = true;
+    questions.clear();
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(path("recognition.txp")));
+    QApplication::processEvents();
+    ASSERT_EQ(questions.size(), 2);  // the files, then the closing of object 4
+    for (const auto& m : messages) ADD_FAILURE() << "said again: " << m.text;
+    EXPECT_EQ(s.ObjectCount, 3);
+    EXPECT_FALSE(s.object(1).computed());
+    EXPECT_FALSE(s.object(2).computed());
+    EXPECT_TRUE(s.object(3).computed());
+    EXPECT_FALSE(s.object(1).CurrentFrameLoaded[2]);
+    EXPECT_TRUE(s.object(1).CurrentFrameLoaded[3]);
 }

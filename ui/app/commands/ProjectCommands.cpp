@@ -113,6 +113,10 @@ ProjectCommands::ProjectCommands(MDIForm1& window) : QObject(&window), w_(window
     askToCloseObjects = [this](const QString& text) {
         return yesOrNo(&w_, QMessageBox::Warning, QStringLiteral("Внимание!"), text, QStringLiteral("CloseObjectsQuestion"));
     };
+    askToOpenWithoutFiles = [this](const QString& text) {
+        return yesOrNo(&w_, QMessageBox::Warning, QString::fromUtf8(sv::kUnfoundProjectFramesTitle), text,
+                       QStringLiteral("UnfoundFramesQuestion"));
+    };
 }
 
 QString ProjectCommands::proposedOpenPath() const
@@ -154,6 +158,19 @@ bool ProjectCommands::openProject(const QString& path)
         s.net.ProjectLoadFailed = true;
         return false;
     }
+    // Frame files are looked for before anything is replaced, as the loads below look for them:
+    // a project none of whose frames is found would open empty objects in place of the user's, and
+    // is refused; files some objects lack are named once, in one question.
+    const QString folder = QFileInfo(path).absolutePath();
+    const std::filesystem::path folderPath = std::filesystem::u8path(folder.toStdString());
+    const sv::ProjectFrameSearch search = sv::searchProjectFrames(read.values, folderPath);
+    if (!search.anyFrameFound && !search.unfound.empty()) {
+        report({sv::ProjectMessage::Fatal, sv::kUnfoundProjectFramesTitle, sv::unfoundProjectFramesRefusal(search, folderPath)});
+        return false;
+    }
+    if (!search.unfound.empty() && askToOpenWithoutFiles &&
+        !askToOpenWithoutFiles(QString::fromStdString(sv::unfoundProjectFramesQuestion(search, folderPath))))
+        return false;
     // A frame slot without a path is asked about as a training start asks: the object opens
     // without that frame (and is not computed), or nothing of the project is loaded.
     for (const auto& [object, slot] : sv::missingFramePaths(read.values))
@@ -170,7 +187,6 @@ bool ProjectCommands::openProject(const QString& path)
     // Every open object is replaced or closed: none keeps a picture, a dialog or an analysis.
     for (int n = 1; n <= s.ObjectCount; ++n) w_.objectReplaced(n);
     w_.closeObjectsAbove(s.net.ReferenceObjectCount);
-    const QString folder = QFileInfo(path).absolutePath();
     // Object n is named to everything that fills, computes and draws it: the open lets the event
     // loop run, and a window the area activates meanwhile (a map hidden here hands the activation
     // on, the main window gets it back from the closed file dialog) makes its own object current
@@ -185,8 +201,9 @@ bool ProjectCommands::openProject(const QString& path)
             s.object(n).ObjectZoom = 0;
         }
         w_.ЗагрузкаНовыхФорм(n);
-        loadObject(n, s.net.reference(n), folder);
-        computeObject(n);
+        loadObject(n, s.net.reference(n), folder, search);
+        // The table is made as the project records it: approximated where the object was.
+        computeObject(n, s.net.reference(n).ObjectOverexposureApproximated);
     }
     // Each object's windows came to the front as it was read and drawn. Object 1's map, when it
     // has one, is brought back there; without it, the window the open left in front stays (the
@@ -198,7 +215,8 @@ bool ProjectCommands::openProject(const QString& path)
     return true;
 }
 
-void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QString& projectFolder)
+void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QString& projectFolder,
+                                 const sv::ProjectFrameSearch& search)
 {
     sv::Session& s = w_.session();
     sv::ImageObject& o = s.object(n);
@@ -219,7 +237,8 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     const std::filesystem::path folder = std::filesystem::u8path(projectFolder.toStdString());
     for (int slot = 1; slot <= 6; ++slot) {
         const std::string& written = ref.ObjectFramePaths[static_cast<std::size_t>(slot - 1)];
-        if (written.empty()) continue;
+        // A file not found was named in the question the user answered.
+        if (written.empty() || search.isUnfound(n, slot, false)) continue;
         o.ObjectActiveFrame = static_cast<std::int16_t>(slot);
         const std::filesystem::path file = sv::resolveProjectFramePath(written, folder);
         // A frame of another size than the project gives the object is not read.
@@ -235,7 +254,7 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
             src->Label14[static_cast<std::size_t>(slot - 1)]->setText(
                 QString::fromStdString(o.ObjectFramePaths[static_cast<std::size_t>(slot - 1)][0]));
         const std::string& background = ref.ObjectFramePaths[static_cast<std::size_t>(slot + 5)];
-        if (!background.empty()) {
+        if (!background.empty() && !search.isUnfound(n, slot, true)) {
             if (sv::reloadSubtracts(o, slot)) {
                 o.ObjectActiveFrame = static_cast<std::int16_t>(slot);
                 const std::filesystem::path bg = sv::resolveProjectFramePath(background, folder);
@@ -279,10 +298,11 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     o.ObjectSlopeDirection = static_cast<float>(ref.ObjectSlopeDirectionRadians * kToDegrees);
     sv::takeGreyRuleOfReference(o, ref);
     o.ObjectBrightnessAddition = ref.ObjectBrightnessAddition;
-    o.ObjectOverexposureApproximated = ref.ObjectOverexposureApproximated;
+    // The approximation the project records is not copied: the object records it once its table
+    // holds it (computeObject), and an object left uncomputed holds none.
 }
 
-void ProjectCommands::computeObject(int n)
+void ProjectCommands::computeObject(int n, bool approximate)
 {
     sv::Session& s = w_.session();
     sv::ImageObject& o = s.object(n);
@@ -314,7 +334,10 @@ void ProjectCommands::computeObject(int n)
     terms.pointer = BusyKind::Hourglass;
     // The worker raises a copy of the session's largest deficit, taken back once the pass is over.
     float deficit = s.MaxBrightnessDeficit;
-    const WorkOutcome filled = BackgroundWork::run(terms, [&o, &deficit](sv::Progress&) { sv::fillObjectTable(o, deficit); });
+    const WorkOutcome filled = BackgroundWork::run(terms, [&o, &deficit, approximate](sv::Progress&) {
+        sv::fillObjectTable(o, deficit);
+        if (approximate) sv::approximateObjectTable(o);
+    });
     s.MaxBrightnessDeficit = deficit;
     if (!filled) {
         report({sv::ProjectMessage::Warning, "Предупреждение", filled.message.toStdString()});

@@ -15,6 +15,7 @@ class QWidget;
 namespace sv {
 struct AlignmentCheck;
 struct ImageObject;
+struct ProjectFrameSearch;
 struct Session;
 }
 
@@ -50,10 +51,15 @@ public:
     std::function<bool(int object, int slot)> askContinueWithoutPath;
     // The question before open objects holding frames are closed by an open: true to go on.
     std::function<bool(const QString& text)> askToCloseObjects;
+    // The question naming the project's frame files that were not found (while some were): true
+    // to open the project without them.
+    std::function<bool(const QString& text)> askToOpenWithoutFiles;
 
 private:
-    void loadObject(int n, const sv::ReferenceObject& ref, const QString& projectFolder);
-    void computeObject(int n);
+    // Frames the search did not find are not read (the user was told of them).
+    void loadObject(int n, const sv::ReferenceObject& ref, const QString& projectFolder, const sv::ProjectFrameSearch& search);
+    // `approximate`: the approximation of saturated runs is applied to the table filled.
+    void computeObject(int n, bool approximate);
     void showShiftTool(sv::ImageObject& o, const sv::AlignmentCheck& check);
     // The number of one of the session's objects.
     int numberOf(const sv::ImageObject& o) const;
