@@ -77,8 +77,16 @@ struct SelectionFrame : FrameLoadFixture {
 
 TEST_F(SelectionFrame, AProjectsObjectComputedAfterASynthesisFramesTheWholeImage)
 {
+    QStringList asked;
+    ProjectCommands::of(*w).askToOpenWithoutFiles = [&asked](const QString& q) {
+        asked << q;
+        return true;
+    };
     ASSERT_TRUE(ProjectCommands::of(*w).openProject(writeProject(10, 10, 30, 25)));
-    ASSERT_EQ(messages.size(), 1u) << "the missing frame is told";
+    // The missing frame is told once, in the question before the open.
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("plane_4.bmp")));
+    ASSERT_TRUE(messages.empty());
     ASSERT_FALSE(o().computed());
     ASSERT_EQ(o().ObjectSynthesisButton, 4);
 
