@@ -57,9 +57,9 @@ std::string compensatorLine(int n, const ImageObject& o)
     return "Объект № " + std::to_string(n) + " записан в проект без " + frames + " со сдвигом на четверть фазы).\r\n";
 }
 
-// `project` written to `path`, once its text has been read back as a run loads it: the read-back.
-Result<NetworkSettings> writeReadableProject(const Session& session, const NetworkSettings& project,
-                                             const std::filesystem::path& path)
+// `project` as a run loads it once written under `path`'s name: the read-back of its text, or why
+// the text would not open again.
+Result<NetworkSettings> readBack(const Session& session, const NetworkSettings& project, const std::filesystem::path& path)
 {
     const PolarizerAngle angle = session.current().ObjectPolarizerAngle;
     const std::string text = writeProjectText(project, angle, session.DecimalSeparator);
@@ -75,14 +75,24 @@ Result<NetworkSettings> writeReadableProject(const Session& session, const Netwo
                                                                        refusal = m.text;
                                                                });
     if (!back.ok) return fail("Проект не сохранён: записанный текст не читается.\r\n" + refusal);
-    if (Result<void> r = saveProject(path, project, angle, session.DecimalSeparator); !r) return fail(r.error());
     return back.values;
 }
 
-}  // namespace
+// `project` written to `path`, once its text has been read back as a run loads it: the read-back.
+Result<NetworkSettings> writeReadableProject(const Session& session, const NetworkSettings& project,
+                                             const std::filesystem::path& path)
+{
+    Result<NetworkSettings> back = readBack(session, project, path);
+    if (!back) return back;
+    if (Result<void> r = saveProject(path, project, session.current().ObjectPolarizerAngle, session.DecimalSeparator); !r)
+        return fail(r.error());
+    return back;
+}
 
-Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const std::filesystem::path& path,
-                                                  std::span<const int> closedObjects, std::string* leftOutNotice)
+// The open image objects as a project with the settings in force, and what the user is told of it;
+// nothing written.
+Result<NetworkSettings> composeImageObjects(const Session& session, std::span<const int> closedObjects,
+                                            std::string* leftOutNotice)
 {
     const std::span<const ImageObject> objects = session.objects();
     const auto closed = [&](int n) { return std::find(closedObjects.begin(), closedObjects.end(), n) != closedObjects.end(); };
@@ -108,8 +118,7 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
     if (saved.empty() && firstLeftOut) return fail(*firstLeftOut);
     NetworkSettings project = session.net;
     referenceObjectsFromImageObjects(saved, project);
-    Result<NetworkSettings> back = writeReadableProject(session, project, path);
-    if (back && leftOutNotice) {
+    if (leftOutNotice) {
         *leftOutNotice = notice.empty() ? notice : notice + "Остальные объекты записаны в проект в прежнем порядке.";
         if (!compensatorNotice.empty()) {
             if (!leftOutNotice->empty()) *leftOutNotice += "\r\n";
@@ -118,12 +127,72 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
                               "рассчитывается по этим четырём кадрам.";
         }
     }
+    return project;
+}
+
+// The network's project in force with its frames named as they are found from where it lies,
+// whole, so that it opens its frames wherever it is written; a frame not found refuses it.
+Result<NetworkSettings> resolvedNetworkProject(const Session& session)
+{
+    namespace fs = std::filesystem;
+    NetworkSettings project = session.net;
+    const fs::path file = fs::u8path(session.net.ProjectPath);
+    // The four analyzer frames and their backgrounds: the ones a project keeps.
+    constexpr std::size_t kKept[] = {0, 1, 2, 3, 6, 7, 8, 9};
+    for (int n = 1; n <= project.ReferenceObjectCount; ++n)
+        for (const std::size_t k : kKept) {
+            std::string& written = project.reference(n).ObjectFramePaths[k];
+            if (written.empty()) continue;
+            const fs::path found = resolveProjectFramePath(written, file.parent_path());
+            std::error_code ec;
+            if (!fs::is_regular_file(found, ec))
+                return fail("Проект не сохранён: файл " + written + " объекта № " + std::to_string(n) +
+                            " не найден ни по этому пути, ни в папке проекта " + pathText(file.filename()) + ".");
+            const fs::path whole = fs::absolute(found, ec);
+            written = pathText((ec ? found : whole).lexically_normal());
+        }
+    return project;
+}
+
+}  // namespace
+
+Result<NetworkSettings> imageObjectsProject(const Session& session, const std::filesystem::path& path,
+                                            std::span<const int> closedObjects, std::string* leftOutNotice)
+{
+    const Result<NetworkSettings> project = composeImageObjects(session, closedObjects, leftOutNotice);
+    if (!project) return project;
+    return readBack(session, *project, path);
+}
+
+Result<NetworkSettings> networkProject(const Session& session, const std::filesystem::path& path)
+{
+    const Result<NetworkSettings> project = resolvedNetworkProject(session);
+    if (!project) return project;
+    return readBack(session, *project, path);
+}
+
+Result<NetworkSettings> writeProjectForRun(const Session& session, const NetworkSettings& project,
+                                           const std::filesystem::path& path)
+{
+    return writeReadableProject(session, project, path);
+}
+
+Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const std::filesystem::path& path,
+                                                  std::span<const int> closedObjects, std::string* leftOutNotice)
+{
+    std::string notice;
+    const Result<NetworkSettings> project = composeImageObjects(session, closedObjects, &notice);
+    if (!project) return project;
+    Result<NetworkSettings> back = writeReadableProject(session, *project, path);
+    if (back && leftOutNotice) *leftOutNotice = notice;
     return back;
 }
 
 Result<NetworkSettings> saveNetworkProject(const Session& session, const std::filesystem::path& path)
 {
-    return writeReadableProject(session, session.net, path);
+    const Result<NetworkSettings> project = resolvedNetworkProject(session);
+    if (!project) return project;
+    return writeReadableProject(session, *project, path);
 }
 
 }  // namespace sv

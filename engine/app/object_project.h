@@ -27,7 +27,18 @@ Result<NetworkSettings> saveImageObjectsAsProject(const Session& session, const 
 
 // The network's project in force (its settings and reference objects, as the network window shows
 // them) written to `path`, read back as `saveImageObjectsAsProject` reads its file back; the image
-// objects play no part.
+// objects play no part. Its frames are written by the whole paths at which they are found from where
+// the project in force lies, so that the file opens them wherever it is written; a frame found
+// nowhere refuses the save before anything is written.
 Result<NetworkSettings> saveNetworkProject(const Session& session, const std::filesystem::path& path);
+
+// The same two projects as they would read back once written to `path`, nothing written: a run's
+// start settles what it trains first and writes the file last, with the values the run starts with.
+Result<NetworkSettings> imageObjectsProject(const Session& session, const std::filesystem::path& path,
+                                            std::span<const int> closedObjects = {}, std::string* leftOutNotice = nullptr);
+Result<NetworkSettings> networkProject(const Session& session, const std::filesystem::path& path);
+// `project` (such a read-back, with the run's values) written to `path`: the read-back of what was written.
+Result<NetworkSettings> writeProjectForRun(const Session& session, const NetworkSettings& project,
+                                           const std::filesystem::path& path);
 
 }  // namespace sv

@@ -31,6 +31,16 @@ std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 }  // namespace
 
+void setNewRunFactors(NetworkSettings& net, bool keepWeights)
+{
+    net.МетодИзмененияВесов = {1, 1, 1, 1};
+    net.NetSmoothnessFactor = 1.0f;
+    // A zero start of the depth and slope weighs their relative error.
+    const int t = net.NetResultType;
+    net.NetRelativeErrorFactor = !keepWeights && (t == 1 || t == 2) ? 1.0f : 0.0f;
+    net.NetAbsoluteErrorFactor = 1.0f;
+}
+
 float lowerTemperature(double T) { return static_cast<float>(T / (T * std::log(1.16) / 3 / 1.4 + 1)); }
 
 TrainingRun::TrainingRun(TrainingSet& set, WeightSet& weights, NetworkSettings& net, TrainingMemory& memory,
@@ -52,10 +62,7 @@ Result<void> TrainingRun::prepare(bool keepWeights)
     if (!isKnownResultType(t))
         return fail("Неизвестный тип результата нейросети = " + std::to_string(t) + " (известны типы 1…11).");
     if (!mem_.NetContinueTraining) {
-        net_.МетодИзмененияВесов = {1, 1, 1, 1};
-        net_.NetSmoothnessFactor = 1.0f;
-        net_.NetRelativeErrorFactor = 0.0f;
-        net_.NetAbsoluteErrorFactor = 1.0f;
+        setNewRunFactors(net_, keepWeights);
         mem_.NetStartTemperature = net_.NetTemperature;
         net_.NetCoolingStarted = false;
         mem_.NetRelaxationLimit = defaultRelaxationLimit(t);
@@ -123,6 +130,7 @@ Result<void> TrainingRun::prepare(bool keepWeights)
     progressLines_ = 0;
     counters_ = PassCounters{};
     startSeconds_ = env_.clock.monotonicSeconds();
+    noteProjectFile();
     if (env_.writers.saveObjectImages)
         if (Result<void> r = env_.writers.saveObjectImages(); !r) return r;
     if (env_.caption) env_.caption("Начало обучения нейросети");
@@ -428,14 +436,91 @@ Result<void> TrainingRun::periodicSave()
     if (env_.projectPath.empty()) return {};
     const Result<std::string> bytes = readFileBytes(env_.projectPath, 16u << 20);
     if (!bytes) return {};  // a project being edited may be missing for a moment: read it next time
-    const AnnealingReread rr = rereadAnnealingSettings(*bytes, net_, mem_.NetStartTemperature, inertiaSuspended_, true);
+    NetworkSettings said;
+    const AnnealingReread rr = readProjectSays(*bytes, said);
     // A value the run cannot take ends it, as a project refused at its load starts none.
     if (rr.faultNumber != 0)
         return fail(projectFaultText(pathText(env_.projectPath.filename()), rr.faultNumber, rr.faultDescription));
+    if (projectSaid_) {
+        followProjectEdits(said);
+    } else {
+        // What the file said at the start is not known: the file is taken as it reads.
+        rereadAnnealingSettings(*bytes, net_, mem_.NetStartTemperature, inertiaSuspended_, true);
+        projectSaid_ = said;
+    }
     if (rr.lowerRelaxation) lowerRelaxation_ = true;
     if (rr.temperatureInvalid) net_.NetTemperature = 0.05f;
     if (rr.stop) stopWord_ = true;
     return {};
+}
+
+AnnealingReread TrainingRun::readProjectSays(std::string_view bytes, NetworkSettings& said) const
+{
+    // Read over the same neutral settings every time, so that two readings of the same text agree
+    // whatever the run has done meanwhile; the temperature as written, whatever the cooling.
+    said = projectNeutral_;
+    said.NetCoolingStarted = false;
+    float start = said.NetTemperature;
+    return rereadAnnealingSettings(bytes, said, start, false, true);
+}
+
+void TrainingRun::noteProjectFile()
+{
+    projectSaid_.reset();
+    if (env_.projectPath.empty()) return;
+    projectNeutral_ = net_;
+    const Result<std::string> bytes = readFileBytes(env_.projectPath, 16u << 20);
+    if (!bytes) return;  // not readable now: the first re-read that reads it is taken whole
+    NetworkSettings said;
+    if (readProjectSays(*bytes, said).faultNumber == 0) projectSaid_ = said;
+}
+
+void TrainingRun::followProjectEdits(const NetworkSettings& said)
+{
+    // The run starts from its own values (a new run's factors and methods, the steps and the
+    // temperature the window showed), which the file need not hold: a setting follows the file only
+    // where the file now says something else than it said at the start or at the last re-read.
+    const NetworkSettings& before = *projectSaid_;
+    const auto follow = [&](auto NetworkSettings::*member) {
+        if (said.*member != before.*member) net_.*member = said.*member;
+    };
+    const auto followEach = [&](auto NetworkSettings::*member) {
+        for (std::size_t i = 0; i < (net_.*member).size(); ++i)
+            if ((said.*member)[i] != (before.*member)[i]) (net_.*member)[i] = (said.*member)[i];
+    };
+    followEach(&NetworkSettings::NetStepIntensity);
+    followEach(&NetworkSettings::NetStepEllipticity);
+    followEach(&NetworkSettings::NetStepAzimuth);
+    followEach(&NetworkSettings::NetStepFeedback);
+    followEach(&NetworkSettings::МетодИзмененияВесов);
+    follow(&NetworkSettings::NetStepAzimuthCommon);
+    follow(&NetworkSettings::NetStepBias);
+    follow(&NetworkSettings::NetStepInitialSum);
+    follow(&NetworkSettings::NetStepSteepness);
+    follow(&NetworkSettings::NetSmoothnessFactor);
+    follow(&NetworkSettings::NetRelativeErrorFactor);
+    follow(&NetworkSettings::NetAbsoluteErrorFactor);
+    follow(&NetworkSettings::NetInertiaIntensity);
+    follow(&NetworkSettings::NetInertiaEllipticity);
+    follow(&NetworkSettings::NetInertiaAzimuth);
+    follow(&NetworkSettings::NetInertiaAzimuthY);
+    // The feedback's inertia is not taken while the run holds it suspended; an edit then waits.
+    if (!inertiaSuspended_) follow(&NetworkSettings::NetInertiaFeedback);
+    if (said.NetTemperature != before.NetTemperature) {
+        const float v = said.NetTemperature;
+        if (!net_.NetCoolingStarted) {
+            mem_.NetStartTemperature = v;
+            net_.NetTemperature = v;
+        } else if (static_cast<float>(mem_.NetStartTemperature - v) > 0.01f) {
+            // Once cooling has begun, only a clearly lower temperature starts the schedule again.
+            mem_.NetStartTemperature = v;
+            net_.NetCoolingStarted = false;
+            net_.NetTemperature = v;
+        }
+    }
+    NetworkSettings kept = said;
+    if (inertiaSuspended_) kept.NetInertiaFeedback = before.NetInertiaFeedback;
+    projectSaid_ = kept;
 }
 
 void TrainingRun::advanceCycle()

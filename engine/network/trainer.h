@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -57,6 +58,8 @@ struct TrainingEnvironment {
     TrainingResultWriters writers;
     std::function<void(const std::string&)> caption;  // the start button's caption
 };
+
+struct AnnealingReread;
 
 class TrainingRun {
 public:
@@ -112,6 +115,11 @@ public:
 
 private:
     Result<void> periodicSave();
+    // The project file's annealing settings as they read over the run's own start values.
+    AnnealingReread readProjectSays(std::string_view bytes, NetworkSettings& said) const;
+    // What the project file says at the start of the run: the re-reads follow its edits since.
+    void noteProjectFile();
+    void followProjectEdits(const NetworkSettings& said);
     void forward();
     Energy settle(int& settledAt);
     Result<void> appendFile(const char* name, const std::string& text);
@@ -163,7 +171,14 @@ private:
     std::string progressBuffer_;
     int progressLines_ = 0;
     double startSeconds_ = 0.0;
+    NetworkSettings projectNeutral_;  // the settings the file is read over, the run's start values
+    std::optional<NetworkSettings> projectSaid_;  // what the file said at the last reading
 };
+
+// The change methods and energy factors a new run starts with: methods 1, ka = 1, kb = 0, kc = 1, and
+// kb = 1 for a zero start (`keepWeights` false) of the depth and the slope (result types 1 and 2). A
+// project written at a new run's start holds these, so that the file says what the run trains.
+void setNewRunFactors(NetworkSettings& net, bool keepWeights);
 
 // One lowering of the annealing temperature (from 6.0: 4.950378).
 float lowerTemperature(double T);

@@ -199,8 +199,11 @@ void FormNeuro::Form_Load()
     }
     if (!s_.net.ProjectPath.empty()) {
         // A project is in force (opened from the File menu or loaded here before): the window
-        // shows its settings instead of the fresh window's defaults.
+        // shows its settings instead of the fresh window's defaults, and says so. Until a project
+        // is loaded or written here, the selections a run keeps are the result windows'.
         showSettingsInForce(false);
+        setWindowTitle(QStringLiteral("Обучение нейросети. Настройки проекта: %1, выделения главного окна")
+                           .arg(QString::fromStdString(fileNameOf(s_.net.ProjectPath))));
     } else {
         select(14);
         Option4_Click();
@@ -463,19 +466,26 @@ void FormNeuro::setFieldText(QLineEdit* e, const QString& text)
     filling_ = true;
     e->setText(text);
     filling_ = false;
+    typedByUser_.erase(e);
     if (const auto t = typedFields_.find(e); t != typedFields_.end()) t->second->written(fieldSetting(e));
     markField(e, true);
 }
 
+double* FormNeuro::stepSetting(const QLineEdit* e) const
+{
+    const std::array<std::array<double, 3>*, 4> rings{&s_.net.NetStepIntensity, &s_.net.NetStepEllipticity, &s_.net.NetStepAzimuth,
+                                                      &s_.net.NetStepFeedback};
+    for (std::size_t i = 0; i < Text1.size(); ++i)
+        if (Text1[i] == e) return &(*rings[i / 3])[i % 3];
+    if (e == Text2) return &s_.net.NetStepAzimuthCommon;
+    if (e == Text3) return &s_.net.NetStepBias;
+    if (e == Text5) return &s_.net.NetStepInitialSum;
+    return nullptr;
+}
+
 double FormNeuro::fieldSetting(const QLineEdit* e) const
 {
-    const std::array<const std::array<double, 3>*, 4> rings{&s_.net.NetStepIntensity, &s_.net.NetStepEllipticity,
-                                                            &s_.net.NetStepAzimuth, &s_.net.NetStepFeedback};
-    for (std::size_t i = 0; i < Text1.size(); ++i)
-        if (Text1[i] == e) return (*rings[i / 3])[i % 3];
-    if (e == Text2) return s_.net.NetStepAzimuthCommon;
-    if (e == Text3) return s_.net.NetStepBias;
-    if (e == Text5) return s_.net.NetStepInitialSum;
+    if (const double* step = stepSetting(e)) return *step;
     return s_.net.NetTemperature;
 }
 
@@ -539,7 +549,9 @@ void FormNeuro::Text6_Change()
 
 // ---- Projects ----
 
-void FormNeuro::Command3_Click()
+void FormNeuro::Command3_Click() { openProjectForTraining(false); }
+
+void FormNeuro::openProjectForTraining(bool keepShownSteps)
 {
     // The text box is emptied before the file is asked for: the reader echoes into it, and a
     // cancel or a refused file leaves it empty, the project in force otherwise as it was.
@@ -562,11 +574,15 @@ void FormNeuro::Command3_Click()
         s_.net.ProjectLoadFailed = true;
         return;
     }
-    loadProjectForTraining(path);
+    loadProjectForTraining(path, keepShownSteps);
 }
 
-bool FormNeuro::loadProjectForTraining(const QString& path)
+bool FormNeuro::loadProjectForTraining(const QString& path, bool keepShownSteps)
 {
+    // What the user typed into the step and temperature fields since the program last wrote them.
+    std::vector<std::pair<const QLineEdit*, double>> typed;
+    if (keepShownSteps)
+        for (const QLineEdit* e : typedByUser_) typed.emplace_back(e, fieldSetting(e));
     const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
     // The settings, the objects and the annealing steps of the file, all shown as read.
     sv::ProjectReadOutcome read =
@@ -582,6 +598,13 @@ bool FormNeuro::loadProjectForTraining(const QString& path)
     // The reference objects are the network's own: the open image objects do not change. The
     // window now shows this project, and a new run trains its objects.
     s_.net = std::move(read.values);
+    // A start reads its project for the objects and the settings; what the user typed into a step
+    // or the temperature stays in force, and the other fields show what the file gives. The run
+    // trains what the fields show.
+    for (const auto& [e, value] : typed) {
+        if (double* step = stepSetting(e)) *step = value;
+        else s_.net.NetTemperature = static_cast<float>(value);
+    }
     s_.net.ProjectPath = path.toStdString();
     s_.net.ProjectLoadFailed = false;
     projectShown_ = true;
@@ -616,12 +639,16 @@ void FormNeuro::showLoadedSettings()
     s_.net.NetSettingsChanged = false;
 }
 
-void FormNeuro::showProjectName()
+std::string FormNeuro::fileNameOf(const std::string& path)
 {
     // The name after the last separator of either kind, so that Windows paths split as well.
-    const std::string& p = s_.net.ProjectPath;
-    const std::size_t cut = p.find_last_of("\\/");
-    s_.net.ProjectFileName = cut == std::string::npos ? p : p.substr(cut + 1);
+    const std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+void FormNeuro::showProjectName()
+{
+    s_.net.ProjectFileName = fileNameOf(s_.net.ProjectPath);
     setWindowTitle(QStringLiteral("Обучение нейросети. Проект: ") + QString::fromStdString(s_.net.ProjectFileName));
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "engine/compute/grey_conversion.h"
 #include "engine/network/project_reader.h"
@@ -48,7 +49,7 @@ public:
     // objects (the open image objects stay as they are) and shows what it read.
     void Command3_Click();
     // Reads the project at `path` as the button does after its dialog; false when refused.
-    bool loadProjectForTraining(const QString& path);
+    bool loadProjectForTraining(const QString& path, bool keepShownSteps = false);
     // "Отмена": during a run it lowers the temperature to the stop value; otherwise it closes.
     void Command1_Click();
     // "Справка".
@@ -173,6 +174,10 @@ private:
     void setFieldText(QLineEdit* e, const QString& text);
     // The setting a step or temperature field shows.
     double fieldSetting(const QLineEdit* e) const;
+    // The step a step field stands for; nothing for the temperature field.
+    double* stepSetting(const QLineEdit* e) const;
+    // The step and temperature fields the user has typed into since the program last wrote them.
+    std::set<const QLineEdit*> typedByUser_;
     void markField(QLineEdit* e, bool ok);
     // The angle-parser fields: the setting takes the value read (replaced, where compared as a
     // single, only when it differs from the value in single precision).
@@ -204,8 +209,18 @@ private:
     // Where the current selections are to be saved as the project the run trains on: the save
     // dialog's name with its suffix; empty on cancel or a refused name (said to the user).
     QString trainingProjectPath();
-    // The current selections written as that project; false on a failed write (said to the user).
-    bool saveProjectForTraining(const QString& path);
+    // The current selections as the project «Нет» writes at `path`, as it will read back; nothing
+    // is written or switched. Nothing on a refusal (said to the user); `leftOut` receives what the
+    // user is told once it is written.
+    std::optional<sv::NetworkSettings> projectForTraining(const QString& path, QString& leftOut);
+    // The project in force (the run's values) written to its path, after which the window shows it;
+    // false on a failed write (said to the user).
+    bool writeProjectForTraining(const QString& leftOut);
+    // The message that names a step or temperature field showing a refused text; empty when none does.
+    QString refusedField() const;
+    // The project read for training after its open dialog; `keepShownSteps`: the steps and the
+    // temperature stay as the fields show them (a run's start), else the file's are shown.
+    void openProjectForTraining(bool keepShownSteps);
     // A project was loaded or written in this window: its reference objects are the selections a
     // new run keeps, whatever the result windows hold.
     bool projectShown_ = false;
@@ -214,5 +229,6 @@ private:
     QString selectionQuestion() const;
     // The project's file name split off its path, shown in the window's caption.
     void showProjectName();
+    static std::string fileNameOf(const std::string& path);
     void setTrainingControls(bool enabled);
 };

@@ -254,5 +254,10 @@ void FormNeuro::buildFrame5()
     connect(Text3, &QLineEdit::textChanged, this, [this] { if (!filling_) Text3_Change(); });
     connect(Text5, &QLineEdit::textChanged, this, [this] { if (!filling_) Text5_Change(); });
     connect(Text6, &QLineEdit::textChanged, this, [this] { if (!filling_) Text6_Change(); });
+    // A text the user edits (typed, pasted, cut) stays what the field stands for until the program
+    // writes the field again: a start that reads its project keeps it.
+    for (QLineEdit* e : Text1) connect(e, &QLineEdit::textEdited, this, [this, e] { typedByUser_.insert(e); });
+    for (QLineEdit* e : {Text2, Text3, Text5, Text6})
+        connect(e, &QLineEdit::textEdited, this, [this, e] { typedByUser_.insert(e); });
 }
 

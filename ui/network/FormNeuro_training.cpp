@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -218,35 +219,72 @@ QString FormNeuro::trainingProjectPath()
     return path;
 }
 
-bool FormNeuro::saveProjectForTraining(const QString& path)
+std::optional<sv::NetworkSettings> FormNeuro::projectForTraining(const QString& path, QString& leftOut)
 {
     const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
-    std::string leftOut;
-    sv::Result<sv::NetworkSettings> saved = sv::fail(std::string());
+    std::string notice;
+    sv::Result<sv::NetworkSettings> project = sv::fail(std::string());
     if (showsProject()) {
-        // The project the window shows keeps its own objects: they are written as they are in force.
-        saved = sv::saveNetworkProject(s_, file);
+        // The project the window shows keeps its own objects: they are written as they are in force,
+        // their frames named where they are found, so that the file opens them from where it lies.
+        project = sv::networkProject(s_, file);
     } else {
         // Objects whose source window was closed can no longer be completed: the save leaves them out.
         const Shell* shell = shellOf(this);
         const std::vector<int> closed = shell ? shell->closedObjects() : std::vector<int>{};
-        saved = sv::saveImageObjectsAsProject(s_, file, closed, &leftOut);
+        project = sv::imageObjectsProject(s_, file, closed, &notice);
     }
-    if (!saved) {
+    if (!project) {
         showMessage(QStringLiteral("Ошибка записи проекта"),
-                    QString::fromStdString(saved.error()) + QStringLiteral("\nОбучение не начато."), true);
+                    QString::fromStdString(project.error()) + QStringLiteral("\nОбучение не начато."), true);
+        return std::nullopt;
+    }
+    leftOut = QString::fromStdString(notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    project->ProjectPath = path.toStdString();
+    project->ProjectFileName = fileNameOf(project->ProjectPath);
+    project->ProjectLoadFailed = false;
+    return std::move(*project);
+}
+
+bool FormNeuro::writeProjectForTraining(const QString& leftOut)
+{
+    const std::string path = s_.net.ProjectPath;
+    const sv::Result<sv::NetworkSettings> written = sv::writeProjectForRun(s_, s_.net, std::filesystem::u8path(path));
+    if (!written) {
+        showMessage(QStringLiteral("Ошибка записи проекта"),
+                    QString::fromStdString(written.error()) + QStringLiteral("\nОбучение не начато."), true);
         return false;
     }
-    if (!leftOut.empty())
-        showMessage(QStringLiteral("Предупреждение"),
-                    QString::fromStdString(leftOut).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), false);
-    // The run trains on the selections just written, and the window shows their project.
-    s_.net = std::move(*saved);
-    s_.net.ProjectPath = path.toStdString();
+    if (!leftOut.isEmpty()) showMessage(QStringLiteral("Предупреждение"), leftOut, false);
+    // The run trains what the file gives any later load, and the window shows that project.
+    s_.net = *written;
+    s_.net.ProjectPath = path;
     s_.net.ProjectLoadFailed = false;
     showProjectName();
     projectShown_ = true;
     return true;
+}
+
+QString FormNeuro::refusedField() const
+{
+    // Each field by the caption beside it: the step fields under their frame's title.
+    const auto named = [this](const QLineEdit* e) -> QString {
+        if (e == Text6) return Label[23]->text();
+        for (const QLabel* l : Label)
+            if (l && l->parentWidget() == e->parentWidget() && l->geometry().top() == e->geometry().top())
+                return Frame[5]->title() + QLatin1Char(' ') +
+                       l->text().remove(QStringLiteral("±")).simplified();
+        return e->objectName();
+    };
+    std::vector<const QLineEdit*> order(Text1.begin(), Text1.end());
+    order.insert(order.begin() + 9, Text2);
+    for (const QLineEdit* e : {Text3, Text5, Text6}) order.push_back(e);
+    for (const QLineEdit* e : order)
+        if (e->isVisibleTo(this) && typedFields_.at(e)->refused())
+            return QStringLiteral("Обучение не начато: поле «%1» показывает текст «%2», который не принимается. "
+                                  "Исправьте его: обучение идёт по значениям, которые показывают поля.")
+                .arg(named(e), e->text());
+    return QString();
 }
 
 bool FormNeuro::showsProject() const { return projectShown_ && s_.net.ReferenceObjectCount >= 1; }
@@ -261,14 +299,33 @@ void FormNeuro::Command2_Click()
 {
     if (s_.net.NetTrainingRunning || trainingRunning()) return;
     NetworkTraining& t = *training_;
+    // A run trains the values the fields show: one that shows a refused text starts nothing.
+    if (const QString refused = refusedField(); !refused.isEmpty()) {
+        showMessage(QStringLiteral("Обучение не начато"), refused, true);
+        return;
+    }
     const QString idleCaption = Command2->text();
     Command2->setText(QStringLiteral("Подготовка к обучению"));
-    // A start that does not happen leaves the button as it was, ready for another try.
+    // The project the window showed, while a start that writes another one has not written it.
+    std::optional<sv::NetworkSettings> shownBefore;
+    const bool projectShownBefore = projectShown_;
+    const QString titleBefore = windowTitle();
+    // A start that does not happen leaves the button as it was, ready for another try, and the
+    // window on the project it showed.
     const auto abandon = [&](const QString& why) {
+        if (shownBefore) {
+            s_.net = std::move(*shownBefore);
+            shownBefore.reset();
+            projectShown_ = projectShownBefore;
+            setWindowTitle(titleBefore);
+        }
         if (!why.isEmpty()) showMessage(QStringLiteral("Обучение не начато"), why, true);
         Command2->setText(idleCaption);
         showStartCaption();
     };
+    // «Нет» writes its project last, once the run's values are settled; until then it is pending.
+    bool writePending = false;
+    QString leftOut;
     // A run continues only on the data it trained on: a project loaded since, or a change of what
     // the set is built from (result type, range, objects, selections, frames, brightness rule)
     // starts a new run, as in a fresh window.
@@ -313,17 +370,27 @@ void FormNeuro::Command2_Click()
         }
         if (*fromProject) {
             // A new run reads its project again, asking for it with the project in force proposed,
-            // so that the file's edits since it was loaded count.
-            Command3_Click();
+            // so that the file's edits since it was loaded count; the steps and the temperature
+            // stay as the fields show them.
+            openProjectForTraining(true);
             if (s_.net.ProjectPath.empty() || s_.net.ReferenceObjectCount < 1 || s_.net.ProjectLoadFailed) {
                 abandon(QString());
                 return;
             }
             showProjectName();
             Command2->setText(QStringLiteral("Подготовка к обучению"));  // the project read shows its own caption
-        } else if (!saveProjectForTraining(savePath)) {
-            abandon(QString());
-            return;
+        } else {
+            // The current selections as the project the run trains on: the training data are built
+            // from it before anything is written, and the window goes back to what it showed when
+            // the start fails.
+            std::optional<sv::NetworkSettings> project = projectForTraining(savePath, leftOut);
+            if (!project) {
+                abandon(QString());
+                return;
+            }
+            shownBefore = s_.net;
+            s_.net = std::move(*project);
+            writePending = true;
         }
         if (!buildSetForProject()) {
             abandon(QString());
@@ -345,6 +412,15 @@ void FormNeuro::Command2_Click()
         if (w.ok) t.weights = w.weights;
         else showMessage(QString::fromStdString(w.title), QString::fromStdString(w.message), true);
     }
+    if (writePending) {
+        // The file holds what the run starts with (the new run's change methods and energy
+        // factors), so that its re-reads change the run only where the file is edited.
+        sv::setNewRunFactors(s_.net, keepWeights);
+        if (!writeProjectForTraining(leftOut)) {
+            abandon(QString());
+            return;
+        }
+    }
     sv::TrainingEnvironment env;
     env.folder = folder;
     env.projectPath = std::filesystem::u8path(s_.net.ProjectPath);
@@ -364,6 +440,7 @@ void FormNeuro::Command2_Click()
         abandon(QString::fromStdString(r.error()));
         return;
     }
+    shownBefore.reset();
     s_.net.NetTrainingRunning = true;
     setTrainingControls(false);
     t.pointer = std::make_unique<BusyPointer>(BusyKind::ArrowHourglass);
@@ -393,6 +470,7 @@ void FormNeuro::endTraining()
     Text6->setText(QString::fromStdString(sv::formatFixedPattern(s_.net.NetTemperature, 2, s_.DecimalSeparator)));
     filling_ = false;
     typedFields_.at(Text6)->written(s_.net.NetTemperature);
+    typedByUser_.erase(Text6);
     Command4->setEnabled(true);
     if (!outcome) {
         t.run.reset();

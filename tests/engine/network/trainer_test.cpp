@@ -629,6 +629,98 @@ TEST(Trainer, ProjectRereadSteersTheRun)
     EXPECT_EQ(largest.NetSmoothnessFactor, 3.4e38f);
 }
 
+// A run starts from its own values (a new run's change methods and energy factors, the steps and
+// the temperature its window showed), which the project file need not hold. Its ten-minute re-read
+// follows the file only where the file was edited since the start: what the file said all along
+// changes nothing, an edited line is taken.
+TEST(Trainer, ARereadTakesOnlyWhatTheFileChanged)
+{
+    const std::filesystem::path dir = freshFolder("sv_trainer_reread_edits");
+    const std::filesystem::path project = dir / "p.txp";
+    const std::string block = "ШагИнтен(1) = 0.004 :ШагИнтен(2) = 0.004 :ШагИнтен(3) = 0\r\n"
+                              "ШагСм = 0.05\r\nМетодИзмененияВесов(2) = 3\r\nТемпература = 6.0\r\n"
+                              "Коэфb = 1.0\r\nКоэфc = 1.0\r\n";
+    ASSERT_TRUE(writeFileAtomically(project, block));
+    SphereRun s(3, 0);
+    s.net.NetTemperature = 5.0f;  // typed in the window: not the file's
+    s.net.NetStepBias = 0.02;
+    s.net.NetStepIntensity = {0.003, 0.003, 0.0};
+    TrainingEnvironment env = s.environment(dir);
+    env.projectPath = project;
+    env.clock = TrainingClock::fake(60.0);  // a minute an iteration: a re-read every ten
+    TrainingRun run(s.set, s.weights, s.net, s.memory, env);
+    ASSERT_TRUE(run.prepare(false));
+    ASSERT_EQ(s.net.NetRelativeErrorFactor, 0.0f);  // a new run of a direction type
+    const auto iterate = [&](int n) {
+        for (int k = 0; k < n; ++k) ASSERT_TRUE(run.iterate());
+    };
+    // The first iteration (minute 0) and the one ten minutes on re-read the file as it was.
+    iterate(12);
+    EXPECT_EQ(s.net.NetRelativeErrorFactor, 0.0f);
+    EXPECT_EQ(s.net.NetTemperature, 5.0f);
+    EXPECT_EQ(s.memory.NetStartTemperature, 5.0f);
+    EXPECT_EQ(s.net.NetStepBias, 0.02);
+    EXPECT_EQ(s.net.NetStepIntensity[0], 0.003);
+    EXPECT_EQ(s.net.МетодИзмененияВесов[1], 1);
+
+    // Edited lines are taken at the next re-read; the others still change nothing.
+    std::string edited = block;
+    const auto edit = [&](const std::string& was, const std::string& now) {
+        const std::size_t at = edited.find(was);
+        ASSERT_NE(at, std::string::npos) << was;
+        edited.replace(at, was.size(), now);
+    };
+    edit("ШагСм = 0.05", "ШагСм = 0.07");
+    edit("ШагИнтен(2) = 0.004", "ШагИнтен(2) = 0.006");
+    edited += "Коэфa = 2.0\r\n";
+    ASSERT_TRUE(writeFileAtomically(project, edited));
+    iterate(12);
+    EXPECT_FLOAT_EQ(static_cast<float>(s.net.NetStepBias), 0.07f);
+    EXPECT_FLOAT_EQ(static_cast<float>(s.net.NetStepIntensity[1]), 0.006f);
+    EXPECT_EQ(s.net.NetStepIntensity[0], 0.003);
+    EXPECT_EQ(s.net.NetSmoothnessFactor, 2.0f);
+    EXPECT_EQ(s.net.NetRelativeErrorFactor, 0.0f);
+    EXPECT_EQ(s.net.NetTemperature, 5.0f);
+    EXPECT_EQ(s.net.МетодИзмененияВесов[1], 1);
+
+    // A temperature edited in the file restarts the schedule from it.
+    edit("Температура = 6.0", "Температура = 4.0");
+    ASSERT_TRUE(writeFileAtomically(project, edited));
+    iterate(12);
+    EXPECT_EQ(s.net.NetTemperature, 4.0f);
+    EXPECT_EQ(s.memory.NetStartTemperature, 4.0f);
+    ASSERT_TRUE(run.finish());
+}
+
+// A new run's change methods and energy factors, as a project written at its start holds them, are
+// those the run's preparation leaves.
+TEST(Trainer, ANewRunStartsWithTheFactorsItsProjectIsWrittenWith)
+{
+    const struct {
+        int type;
+        bool keepWeights;
+        float kb;
+    } cases[] = {{1, false, 1.0f}, {2, false, 1.0f}, {2, true, 0.0f}, {3, false, 0.0f}, {5, false, 0.0f}, {7, false, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + (c.keepWeights ? " kept weights" : " zero start"));
+        SphereRun s(c.type, 0);
+        s.net.МетодИзмененияВесов = {2, 3, 2, 3};
+        s.net.NetSmoothnessFactor = 4.0f, s.net.NetRelativeErrorFactor = 5.0f, s.net.NetAbsoluteErrorFactor = 6.0f;
+        NetworkSettings written = s.net;
+        setNewRunFactors(written, c.keepWeights);
+        TrainingRun run(s.set, s.weights, s.net, s.memory, s.environment(freshFolder("sv_trainer_new_run_factors")));
+        ASSERT_TRUE(run.prepare(c.keepWeights));
+        EXPECT_EQ(written.NetRelativeErrorFactor, c.kb);
+        EXPECT_EQ(s.net.МетодИзмененияВесов, written.МетодИзмененияВесов);
+        EXPECT_EQ(written.МетодИзмененияВесов, (std::array<std::int16_t, 4>{1, 1, 1, 1}));
+        EXPECT_EQ(s.net.NetSmoothnessFactor, written.NetSmoothnessFactor);
+        EXPECT_EQ(s.net.NetRelativeErrorFactor, written.NetRelativeErrorFactor);
+        EXPECT_EQ(s.net.NetAbsoluteErrorFactor, written.NetAbsoluteErrorFactor);
+        EXPECT_EQ(written.NetSmoothnessFactor, 1.0f);
+        EXPECT_EQ(written.NetAbsoluteErrorFactor, 1.0f);
+    }
+}
+
 // A project whose annealing block holds a value too large ends the run at its next periodic save,
 // with the reader's refusal; the weights the run keeps are still written at its end.
 TEST(Trainer, ARereadValueTooLargeEndsTheRun)

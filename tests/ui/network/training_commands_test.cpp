@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <limits>
 
+#include "engine/core/text_file.h"
 #include "engine/network/step_fields.h"
 #include "tests/ui/typed_entry.h"
 
@@ -793,8 +794,15 @@ TEST_F(TrainingCommandsTest, AProjectLoadedInTheWindowIsWhatBothAnswersTrain)
             const sv::ProjectReadOutcome written = read(savePath);
             ASSERT_TRUE(written.ok);
             EXPECT_EQ(geometry(written.values), geometry(original.values));
+            // Its frames by the whole paths at which the loaded project finds them.
             for (int k = 1; k <= 3; ++k)
-                EXPECT_EQ(written.values.reference(k).ObjectFramePaths, original.values.reference(k).ObjectFramePaths) << k;
+                for (std::size_t slot = 0; slot < 4; ++slot) {
+                    const std::filesystem::path found = sv::resolveProjectFramePath(
+                        original.values.reference(k).ObjectFramePaths[slot], std::filesystem::u8path(dir.path().toStdString()));
+                    EXPECT_EQ(written.values.reference(k).ObjectFramePaths[slot],
+                              sv::pathText(std::filesystem::absolute(found).lexically_normal()))
+                        << k;
+                }
         }
     }
 
