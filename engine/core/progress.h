@@ -45,6 +45,11 @@ public:
     // Raised with every start, so that a reader sees a new loop even at an equal picture.
     unsigned loop() const noexcept { return loop_.load(std::memory_order_relaxed); }
 
+    // Asked by whoever let go of the work (its object or window gone): a long loop polls it at
+    // its coarse points and stops early; what it leaves is not used.
+    void cancel() noexcept { cancelled_.store(true, std::memory_order_relaxed); }
+    bool cancelled() const noexcept { return cancelled_.load(std::memory_order_relaxed); }
+
     // Called on the advancing thread after the shown position changed, one change at a time (a
     // loop on the UI thread repaints its own sign from it, tests pace work with it; set it before
     // the loop's threads start).
@@ -57,6 +62,7 @@ private:
     std::atomic<float> shown_{0.0f};
     std::atomic<std::size_t> units_{0};
     std::atomic<unsigned> loop_{0};
+    std::atomic<bool> cancelled_{false};
     std::mutex watched_;
     float step_ = 0.0f;  // set before the loop's threads start
     float offset_ = 1.6f;

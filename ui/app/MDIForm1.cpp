@@ -18,6 +18,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <array>
+#include <memory>
 
 #include "engine/core/number_parsers.h"
 #include "engine/app/settings.h"
@@ -752,24 +754,51 @@ void MDIForm1::Timer2_Timer()
 
 void MDIForm1::Command6_Click()
 {
-    const sv::ImageObject& o = session_.current();
+    sv::ImageObject& o = session_.current();
+    // The scan reads the object's frames: while other work runs on the object it is refused, as
+    // every command on a busy object is.
+    if (BackgroundWork::refusedBusy(this, &o)) return;
     if (!o.computed() || o.frames.width != o.ObjectWidth || o.frames.height != o.ObjectHeight) return;
-    const sv::FrameGreySource grey(o.frames, o.ObjectFrameCount >= 4 ? o.ObjectFrameCount : 4, sv::greyRuleOf(o));
-    const auto means = sv::selectionDolpScan(grey, {o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY},
-                                             o.ReferenceFrame);
-    lastDolpScanReport = QString::fromStdString(sv::dolpScanReport(means, session_.DecimalSeparator));
-    QString shown = lastDolpScanReport;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), shown.trimmed(), QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("DolpScanReport"));
-    modal::run(&box);
-    if (modal::nonBlocking()) box.close();
+    // The scan runs as the object's work, off the UI thread under the progress pointer, over the
+    // rectangle and the reference frame as they are now; the frames are the object's own, which
+    // nothing changes while its work runs.
+    const auto grey = std::make_shared<const sv::FrameGreySource>(o.frames, o.ObjectFrameCount >= 4 ? o.ObjectFrameCount : 4,
+                                                                  sv::greyRuleOf(o));
+    const sv::DolpScanArea area{o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY};
+    const int reference = o.ReferenceFrame;
+    const char separator = session_.DecimalSeparator;
+    auto means = std::make_shared<std::array<float, 10>>();
+    WorkSpec terms;
+    terms.pointer = BusyKind::Progress;
+    terms.object = &o;
+    terms.need = o.memoryNeed();
+    terms.what = QStringLiteral("коррекция смещения кадров на выделении");
+    // The report is a completion: it waits for a dialog the user has open.
+    BackgroundWork::startCompletion(
+        this, terms,
+        [grey, area, reference, means](sv::Progress& progress) { *means = sv::selectionDolpScan(*grey, area, reference, &progress); },
+        [this, means, separator](const WorkOutcome& outcome) {
+            if (!outcome) {
+                BackgroundWork::refuse(this, outcome.message);
+                return;
+            }
+            lastDolpScanReport = QString::fromStdString(sv::dolpScanReport(*means, separator));
+            QString shown = lastDolpScanReport;
+            shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            auto* box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationName(), shown.trimmed(), QMessageBox::Ok, this);
+            box->setObjectName(QStringLiteral("DolpScanReport"));
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            modal::run(box);
+        });
 }
 
 void MDIForm1::menuitem_approximation_Click()
 {
     sv::ImageObject& o = session_.current();
     if (!o.computed()) return;  // the runs are found in the object's parameter table
+    // Refused before the dialog while other work runs on the object, and again after it if work
+    // started meanwhile: the approximation rewrites the table that work reads.
+    if (BackgroundWork::refusedBusy(this, &o)) return;
     FormApproximation dialog(nullptr);
     // The runs approximated are this object's, whichever comes to the front meanwhile.
     modal::nameObject(&dialog, session_.CurrentObject);

@@ -269,6 +269,8 @@ void BackgroundWork::drop()
 {
     if (ended_already_) return;  // its end has been delivered already
     abandoned_ = true;
+    // A loop that polls its cancel stops at its next coarse point, so that the wait is short.
+    progress_->cancel();
     wait();
     const auto dropped = contextGone_ ? std::function<void()>() : spec_.dropped;
     const auto afterDrop = spec_.afterDrop;

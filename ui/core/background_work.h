@@ -70,6 +70,15 @@ public:
     static QString busyText(const void* object);
     // A command on a busy object is refused with that text: true when it was.
     static bool refusedBusy(QWidget* parent, const void* object);
+    // The same for a command that reads several objects (a project written from all of them): the
+    // work of the first busy one is named.
+    template <class Objects>
+    static bool refusedAnyBusy(QWidget* parent, const Objects& objects)
+    {
+        for (const auto& o : objects)
+            if (busy(&o)) return refusedBusy(parent, &o);
+        return false;
+    }
     // Waits until no work runs on the object any more (the ends are delivered as usual; the user's
     // input meanwhile is dropped, as in `run`).
     static void waitFor(const void* object);

@@ -351,6 +351,13 @@ void FormNeuro::Command2_Click()
                 for (int n = 1; n <= s_.ObjectCount; ++n) all.push_back(sv::walkedSelectionOf(s_.object(n)));
             return all;
         };
+        // The question names the result windows' selections: while work still runs on an object
+        // (a sphere fit building the ellipse «Нет» would write) the start is refused before it,
+        // naming that work.
+        if (s_.SelectionExists && !showsProject() && BackgroundWork::refusedAnyBusy(this, s_.objects())) {
+            abandon(QString());
+            return;
+        }
         for (bool asked = false; s_.SelectionExists && !asked;) {
             const std::vector<sv::WalkedSelection> shown = selections();
             fromProject = askLoadSelection(selectionQuestion());

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "engine/compute/grey_conversion.h"
 #include "engine/compute/selection_dolp_scan.h"
+#include "engine/core/parallel.h"
+#include "engine/core/progress.h"
 #include "engine/model/frame_store.h"
 
 namespace sv {
@@ -64,6 +69,96 @@ TEST(SelectionDolpScan, LastColumnKeepsItsLevelsInsteadOfZeros)
     // A rectangle reaching past the frames is clipped to them.
     const auto clipped = selectionDolpScan(grey, {4, 1, 50, 9}, 1);
     for (float v : clipped) EXPECT_NEAR(v, 0.5f, 1e-6f);
+}
+
+// The scan as a plain serial loop over the rectangle, columns outer and rows inner, reading the
+// grey levels pixel by pixel: the means the scan must give to the last bit, however it runs.
+std::array<float, 10> serialScan(const FrameGreySource& grey, DolpScanArea a, int referenceFrame)
+{
+    std::array<float, 10> means{};
+    const int W = grey.width(), H = grey.height();
+    const int x0 = std::max(1, std::min(a.x0, a.x1)), x1 = std::min(W, std::max(a.x0, a.x1));
+    const int y0 = std::max(1, std::min(a.y0, a.y1)), y1 = std::min(H, std::max(a.y0, a.y1));
+    if (x0 > x1 || y0 > y1) return means;
+    const double n = static_cast<double>(x1 - x0 + 1) * (y1 - y0 + 1);
+    for (int s = 0; s <= 9; ++s) {
+        const double f = 0.1 * s;
+        float sum = 0.0f;
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y) {
+                float A[4];
+                for (int k = 0; k < 4; ++k) {
+                    const float g = grey.at(k + 1, x, y);
+                    A[k] = k + 1 == referenceFrame || x == W ? g : static_cast<float>((1.0 - f) * g + f * grey.at(k + 1, x + 1, y));
+                }
+                const float t = A[0] + A[2];
+                const float q = t != 0.0f ? (A[0] - A[2]) / t : A[0] - A[2];
+                const float t2 = A[1] + A[3];
+                const float u = t2 != 0.0f ? (A[1] - A[3]) / t2 : A[1] - A[3];
+                sum = static_cast<float>(static_cast<double>(sum) + std::sqrt(static_cast<double>(q * q + u * u)));
+            }
+        means[static_cast<std::size_t>(s)] = static_cast<float>(static_cast<double>(sum) / n);
+    }
+    return means;
+}
+
+// Levels that vary from pixel to pixel and frame to frame without a pattern the sum could hide,
+// zeros included.
+int scatteredLevel(int slot, int x, int y)
+{
+    unsigned v = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u ^ static_cast<unsigned>(slot) * 83492791u;
+    v ^= v >> 13;
+    v *= 0x5bd1e995u;
+    v ^= v >> 15;
+    return (v % 7 == 0) ? 0 : static_cast<int>(v % 256);
+}
+
+struct ThreadsRestored {
+    ~ThreadsRestored() { setThreadCount(0); }
+};
+
+TEST(SelectionDolpScan, GivesTheSerialScansMeansBitForBitWithAnyNumberOfThreads)
+{
+    const ThreadsRestored restore;
+    FrameStore st = greyStore(97, 61, scatteredLevel);
+    FrameGreySource grey(st, 4, GreyRule{});
+    struct Area {
+        DolpScanArea area;
+        int reference;
+    };
+    const Area areas[] = {
+        {{1, 1, 97, 61}, 1},    // the whole image, the last column included
+        {{90, 50, 12, 3}, 2},   // dragged leftwards and upwards
+        {{40, 7, 97, 7}, 3},    // one row up to the last column
+        {{33, 1, 33, 61}, 4},   // one column
+        {{5, 5, 60, 40}, 0},    // no reference frame among the four: every frame shifts
+    };
+    for (unsigned threads : {1u, 3u, 8u}) {
+        setThreadCount(threads);
+        for (const Area& c : areas) {
+            SCOPED_TRACE(::testing::Message() << threads << " threads, " << c.area.x0 << ";" << c.area.y0 << " - " << c.area.x1
+                                              << ";" << c.area.y1 << ", reference " << c.reference);
+            const auto expected = serialScan(grey, c.area, c.reference);
+            Progress progress;
+            const auto got = selectionDolpScan(grey, c.area, c.reference, &progress);
+            for (std::size_t s = 0; s < 10; ++s) EXPECT_EQ(got[s], expected[s]) << "shift " << s;
+            // Every column of the ten passes moved the progress on.
+            const int w = std::abs(std::min(c.area.x1, 97) - std::min(c.area.x0, 97)) + 1;
+            EXPECT_EQ(progress.units(), static_cast<std::size_t>(10 * w));
+        }
+    }
+}
+
+TEST(SelectionDolpScan, StopsSoonAfterItIsCancelled)
+{
+    FrameStore st = greyStore(200, 30, scatteredLevel);
+    FrameGreySource grey(st, 4, GreyRule{});
+    Progress progress;
+    // Cancelled as the pointer first moves on, from the scanning thread itself.
+    progress.onShown = [&progress](float) { progress.cancel(); };
+    selectionDolpScan(grey, {1, 1, 200, 30}, 1, &progress);
+    EXPECT_TRUE(progress.cancelled());
+    EXPECT_LT(progress.units(), 200u) << "the scan went on past its first pass";
 }
 
 TEST(SelectionDolpScan, ReportLines)

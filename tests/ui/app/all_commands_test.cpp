@@ -91,6 +91,8 @@ TEST_F(AllCommands, SelectionScanReportsTenMeans)
     o.ObjectCornerX = 90;
     o.ObjectCornerY = 70;
     w->Command6_Click();
+    // The scan runs as the object's work; its report follows its end.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->lastDolpScanReport.isEmpty(); }, 20000));
     closeDialogs(*w);
     const QStringList lines = w->lastDolpScanReport.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 11);

@@ -660,12 +660,13 @@ TEST_F(CompletionBetweenCommands, AComputedObjectWhoseFrameChangedWhileAnotherRa
     EXPECT_TRUE(isFreshFill(object(1)));
 }
 
-// Object 1's own synthesis of its 135° frame ends while the open dialog for that slot is up, with
-// the offered 135° file then accepted or chosen and opened. The load decides when it loads: the
-// slot holds the synthesised frame by then, so the chosen file is subtracted from it after the
-// reload warning, and the slot ends as when the synthesis had ended before the dialog. Nothing
-// else comes over the dialog meanwhile (the object's computation waits for the load).
-TEST_F(CompletionBetweenCommands, ALoadDecidesWhenItLoadsOnTheSlotItsObjectsSynthesisFilledDuringItsDialog)
+// Object 1's own synthesis of its 135° frame runs when the load of that slot is given: the load is
+// refused before its dialog, naming the synthesis. Given again once the synthesis has stored its
+// frame, with the offered 135° file accepted or chosen and opened, the chosen file is subtracted
+// from the synthesised frame after the reload warning, as when the synthesis had ended before the
+// first try. Nothing else comes over the dialog meanwhile (the object's computation waits for the
+// load).
+TEST_F(CompletionBetweenCommands, ALoadDuringItsObjectsSynthesisIsRefusedThenSubtractsFromTheSynthesisedFrame)
 {
     enum class Answer { SynthesisedBefore, Offer, Open };
     std::vector<std::uint8_t> frameBefore;
@@ -703,12 +704,22 @@ TEST_F(CompletionBetweenCommands, ALoadDecidesWhenItLoadsOnTheSlotItsObjectsSynt
         ASSERT_TRUE(holds.holdsWork());
         ASSERT_EQ(object(1).ObjectActiveFrame, 4);
         const auto synthesised = [this] { return object(1).CurrentFrameLoaded[3] && !BackgroundWork::busy(&object(1)); };
-        if (answer == Answer::SynthesisedBefore) {
-            holds.letWorkGo();
-            waitIdle();
-            ASSERT_TRUE(synthesised());
-            object(1).ObjectActiveFrame = 4;
+        if (answer != Answer::SynthesisedBefore) {
+            // A load given while the synthesis still runs is refused before its dialog, naming the
+            // synthesis; the slot and its labels stay as the synthesis leaves them.
+            notes.clear();
+            load.chooseFile = [this] {
+                notes << QStringLiteral("<open dialog>");
+                return QString();
+            };
+            load.run();
+            EXPECT_EQ(notes, QStringList{BackgroundWork::busyText(&object(1))});
+            EXPECT_TRUE(BackgroundWork::busyText(&object(1)).contains(QStringLiteral("синтез кадра")));
         }
+        holds.letWorkGo();
+        waitIdle();
+        ASSERT_TRUE(synthesised());
+        object(1).ObjectActiveFrame = 4;
         notes.clear();
 
         // The real open dialog, answered as the user answers it.
@@ -724,8 +735,6 @@ TEST_F(CompletionBetweenCommands, ALoadDecidesWhenItLoadsOnTheSlotItsObjectsSynt
             QWidget* top = QApplication::activeModalWidget();
             auto* question = qobject_cast<QMessageBox*>(top);
             if (step == 0 && question && question->windowTitle() == QStringLiteral("Загрузить файл объекта № 1?")) {
-                // The synthesis ends now, behind the question, and stores its frame.
-                holds.letWorkGo();
                 step = 1;
             } else if (step == 1 && synthesised()) {
                 for (const QString& shown : visibleWindows())

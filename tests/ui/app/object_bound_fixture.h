@@ -70,4 +70,17 @@ struct ObjectBoundWindows : sv::testing::QuietMainWindowTest {
         sv::testing::closeDialogs(*w);
     }
     IndicatorPanel& panel() { return *w->indicatorPanel; }
+    // Four clicks on the rim of a circle about (15, 12) of object n's map start its sphere fit.
+    void clickRim(int n)
+    {
+        FormChildResult* r = result(n);
+        QTest::mouseClick(r->Option2, Qt::LeftButton);
+        w->session().object(n).EllipseClickPoints = {};
+        for (QPoint p : {QPoint(15, 4), QPoint(23, 12), QPoint(15, 20), QPoint(7, 12)}) {
+            const int z = r->zoom();
+            const QPoint at((p.x() - 1) * z + z / 2, (p.y() - 1) * z + z / 2);
+            QTest::mousePress(r->Picture11, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at);
+        }
+    }
 };

@@ -101,20 +101,6 @@ struct ObjectWork : ObjectBoundWindows, ::testing::WithParamInterface<Case> {
         QTest::mouseClick(w->Command5, Qt::LeftButton);
     }
 
-    // Four clicks on the rim of a circle about (15, 12) start the fit.
-    void clickRim()
-    {
-        FormChildResult* r = result(1);
-        QTest::mouseClick(r->Option2, Qt::LeftButton);
-        object(1).EllipseClickPoints = {};
-        for (QPoint p : {QPoint(15, 4), QPoint(23, 12), QPoint(15, 20), QPoint(7, 12)}) {
-            const int z = r->zoom();
-            const QPoint at((p.x() - 1) * z + z / 2, (p.y() - 1) * z + z / 2);
-            QTest::mousePress(r->Picture11, Qt::LeftButton, {}, at);
-            QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at);
-        }
-    }
-
     // The map of object 1 saved through the File menu; true when the file was written.
     bool saveMap(const QString& name)
     {
@@ -164,7 +150,7 @@ TEST_P(ObjectWork, TheEndLandsInItsObjectOrNowhere)
 
     svtest::WorkerGate gate(QString::fromUtf8(heldWork(c.task)));
     if (c.task == Task::Fit) {
-        clickRim();
+        clickRim(1);
         ASSERT_TRUE(result(1)->ellipseFitRunning());
     } else {
         QTest::mouseClick(f->Command1, Qt::LeftButton);

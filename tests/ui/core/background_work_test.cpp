@@ -168,6 +168,34 @@ TEST(BackgroundWork, WorkDroppedWithItsObjectEndsNowhere)
     }
 }
 
+// Work dropped with its object or its window is told to stop through its progress sink: a loop
+// that polls it ends at once, so the window thread's wait for it is a moment. The work here runs
+// until it is cancelled (or gives up long after any test would have ended).
+TEST(BackgroundWork, DroppedWorkSeesItsCancel)
+{
+    for (bool objectGoes : {true, false}) {
+        SCOPED_TRACE(objectGoes ? "the object goes" : "the window that started it goes");
+        int object = 0;
+        auto context = std::make_unique<QObject>();
+        WorkSpec terms;
+        terms.object = &object;
+        terms.screenPointer = false;
+        std::atomic<bool> started{false}, sawCancel{false};
+        BackgroundWork::start(context.get(), terms,
+                              [&](sv::Progress& p) {
+                                  started = true;
+                                  for (int i = 0; i < 60000 && !p.cancelled(); ++i) QThread::msleep(1);
+                                  sawCancel = p.cancelled();
+                              },
+                              [](const WorkOutcome&) {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 20000));
+        if (objectGoes) BackgroundWork::abandon(&object);
+        else context.reset();
+        EXPECT_FALSE(BackgroundWork::busy(&object));
+        EXPECT_TRUE(sawCancel) << "the work ran to its own end: nothing told it to stop";
+    }
+}
+
 // What the user types while a command waits for its work is dropped, but a question the work asks
 // on the window thread meanwhile (a frame without a path while a training set is built) takes the
 // user's answer: held too, the question and the work waiting for it would never end.

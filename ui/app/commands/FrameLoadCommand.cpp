@@ -60,6 +60,12 @@ void FrameLoadCommand::run()
     const sv::ImageObject& o = s.object(target.number);
     const int slot = o.ObjectActiveFrame;
     if (slot < 1 || slot > 6) return;
+    // Work running on the object (a computation, a synthesis, a fit) is named before the reload
+    // warning and the dialog; work that starts while the dialog is open is found after it.
+    if (BackgroundWork::busy(&o)) {
+        warn(BackgroundWork::busyText(&o));
+        return;
+    }
     const auto reloadWarning = [this, slot] {
         warn(QString::fromStdString(sv::reloadWarningText(slot)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     };

@@ -373,6 +373,9 @@ void ProjectCommands::showShiftTool(sv::ImageObject& o, const sv::AlignmentCheck
 
 void ProjectCommands::menuitem_SaveProj_Click()
 {
+    // The project is written from every object: work still running on one of them (a sphere fit
+    // building the ellipse the project needs) is named before the dialog, and again after it.
+    if (BackgroundWork::refusedAnyBusy(&w_, w_.session().objects())) return;
     QString path;
     // The dialog starts where the last map or table was saved.
     const QString folder = ExportCommands::of(w_).initialFolder();
@@ -390,6 +393,7 @@ void ProjectCommands::menuitem_SaveProj_Click()
         report({sv::ProjectMessage::Fatal, "Ошибка записи проекта", sv::refusedFileName(typed.toStdString())});
         return;
     }
+    if (BackgroundWork::refusedAnyBusy(&w_, w_.session().objects())) return;
     const sv::Result<void> saved = saveProject(path);
     if (!saved) report({sv::ProjectMessage::Fatal, "Ошибка записи проекта", saved.error()});
 }

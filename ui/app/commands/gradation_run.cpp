@@ -193,6 +193,13 @@ void gradationCommand5(MDIForm1& main, int n, std::function<void()> then)
 {
     const sv::ImageObject& o = main.session().object(n);
     QWidget* owner = noteOwner(main);
+    // Work still running on the object (its fit, a computation, a correction) is named before
+    // anything else is said: the notes and the analysis would have to wait for it.
+    if (BackgroundWork::refusedBusy(owner, &o)) {
+        BusyPointer::clearHourglass();
+        if (then) then();
+        return;
+    }
     if (!o.computed() || o.table.width != o.ObjectWidth || o.table.height != o.ObjectHeight) {
         noteAndReturn(owner, QStringLiteral("Параметры поляризации этого объекта ещё не рассчитаны: загрузите кадры и дождитесь расчёта."));
         if (then) then();

@@ -1,0 +1,233 @@
+// A command given while work runs on its object is refused before anything else it would say or
+// ask, and the refusal names the work; the selection scan of the command bar is such work itself.
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+#include "engine/compute/grey_conversion.h"
+#include "engine/compute/selection_dolp_scan.h"
+#include "tests/ui/app/object_bound_fixture.h"
+#include "tests/ui/worker_gate.h"
+#include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "ui/compute/FormApproximation.h"
+#include "ui/core/background_work.h"
+#include "ui/core/modal_gate.h"
+#include "ui/network/FormNeuro.h"
+
+namespace {
+
+const QString kFit = QStringLiteral("подбор границы сферы");
+const QString kScan = QStringLiteral("коррекция смещения кадров на выделении");
+
+QString busyText(const QString& what)
+{
+    return QStringLiteral("С объектом ещё идёт работа (%1).\nКоманда не выполнена: дождитесь окончания работы.").arg(what);
+}
+
+// What the user is shown, in order: refusals, messages, and a mark for each dialog or question
+// the command opens through its hooks.
+struct BusyObjectCommands : ObjectBoundWindows {
+    QStringList said;
+
+    void SetUp() override
+    {
+        ObjectBoundWindows::SetUp();
+        BackgroundWork::tell = [this](QWidget*, const QString& text) { said << text; };
+    }
+    void TearDown() override
+    {
+        BackgroundWork::tell = nullptr;
+        ObjectBoundWindows::TearDown();
+    }
+    sv::ImageObject& object(int n) { return w->session().object(n); }
+
+    // The dialogs and message boxes on screen (notes, the approximation's dialog, a report).
+    QStringList dialogsShown() const
+    {
+        QStringList shown;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && qobject_cast<QDialog*>(top))
+                shown << QString::fromLatin1(top->metaObject()->className()) + QLatin1Char(':') + top->windowTitle() +
+                             QLatin1Char(':') + (qobject_cast<QMessageBox*>(top) ? qobject_cast<QMessageBox*>(top)->text() : QString());
+        return shown;
+    }
+
+    // The whole image of object 1 as a rectangle, dragged from its lower right corner.
+    void selectRectangle()
+    {
+        sv::ImageObject& o = object(1);
+        o.ObjectSelectionKind = sv::SelectionRectangle;
+        o.ObjectPointX = o.ObjectWidth - 2;
+        o.ObjectPointY = o.ObjectHeight - 3;
+        o.ObjectCornerX = 2;
+        o.ObjectCornerY = 1;
+    }
+
+    void waitForNoWork()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object(1)); }, 20000));
+    }
+};
+
+// The commands that have a note, a question or a dialog of their own before they would act.
+enum class Command { GradationAnalysis, ProjectSave, FrameLoad, Approximation, TrainingStart, SelectionScan };
+
+const char* nameOf(Command c)
+{
+    switch (c) {
+    case Command::GradationAnalysis: return "GradationAnalysis";
+    case Command::ProjectSave: return "ProjectSave";
+    case Command::FrameLoad: return "FrameLoad";
+    case Command::Approximation: return "Approximation";
+    case Command::TrainingStart: return "TrainingStart";
+    case Command::SelectionScan: return "SelectionScan";
+    }
+    return "";
+}
+
+struct RefusedFirst : BusyObjectCommands, ::testing::WithParamInterface<Command> {};
+
+TEST_P(RefusedFirst, WhileTheSphereFitRunsTheCommandNamesItAndAsksNothing)
+{
+    computeCurrent(30, 24, 4, 2, 5, 3);
+    svtest::WorkerGate gate(kFit);
+    clickRim(1);
+    ASSERT_TRUE(gate.holds());
+    ASSERT_TRUE(BackgroundWork::busy(&object(1)));
+    said.clear();
+    const QStringList before = dialogsShown();
+
+    std::unique_ptr<FormNeuro> neuro;
+    switch (GetParam()) {
+    case Command::GradationAnalysis:
+        // Its notes («Решение этой задачи будет переделано…») come only once it can run.
+        w->Command5_Click();
+        break;
+    case Command::ProjectSave: {
+        // The marked points are being made into the ellipse the project needs: the save is refused
+        // as busy, not as an object without its ellipse, and before its file dialog.
+        ProjectCommands& p = ProjectCommands::of(*w);
+        p.chooseSaveFile = [this](const QString&) {
+            said << QStringLiteral("<file dialog>");
+            return QString();
+        };
+        p.report = [this](const sv::ProjectMessage& m) { said << QString::fromStdString(m.text); };
+        p.menuitem_SaveProj_Click();
+        break;
+    }
+    case Command::FrameLoad: {
+        // The active slot holds a frame: a load would first warn that it subtracts.
+        FrameLoadCommand& load = FrameLoadCommand::of(*w);
+        load.warn = [this](const QString& text) { said << text; };
+        load.chooseFile = [this] {
+            said << QStringLiteral("<open dialog>");
+            return QString();
+        };
+        object(1).ObjectActiveFrame = 1;
+        load.run();
+        break;
+    }
+    case Command::Approximation:
+        w->menuitem_approximation_Click();
+        break;
+    case Command::TrainingStart:
+        w->session().SelectionExists = true;
+        neuro = std::make_unique<FormNeuro>(w->session(), w.get());
+        neuro->askLoadSelection = [this](const QString&) {
+            said << QStringLiteral("<selection question>");
+            return std::optional<bool>();
+        };
+        neuro->showMessage = [this](const QString&, const QString& text, bool) { said << text; };
+        neuro->Command2_Click();
+        break;
+    case Command::SelectionScan:
+        selectRectangle();
+        w->Command6_Click();
+        break;
+    }
+    EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), busyText(kFit).toStdString());
+    EXPECT_EQ(dialogsShown().join(QLatin1Char('|')).toStdString(), before.join(QLatin1Char('|')).toStdString());
+    // Nothing of the command started on the object: the work running is still the fit.
+    ASSERT_NE(BackgroundWork::on(&object(1)), nullptr);
+    EXPECT_EQ(BackgroundWork::on(&object(1))->terms().what, kFit);
+    gate.release();
+    waitForNoWork();
+    waitIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RefusedFirst,
+                         ::testing::Values(Command::GradationAnalysis, Command::ProjectSave, Command::FrameLoad,
+                                           Command::Approximation, Command::TrainingStart, Command::SelectionScan),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
+
+using SelectionScan = BusyObjectCommands;
+
+// The scan runs as the object's work: the window thread is free while it runs, another command on
+// the object is refused naming it, its report waits for a dialog the user has open, and the report
+// is the one the scan of the frames gives.
+TEST_F(SelectionScan, RunsAsTheObjectsWorkAndReportsTheScansTenMeans)
+{
+    computeCurrent(30, 24, 4, 2, 5, 3);
+    selectRectangle();
+    sv::ImageObject& o = object(1);
+    const sv::FrameGreySource grey(o.frames, 4, sv::greyRuleOf(o));
+    const QString expected = QString::fromStdString(sv::dolpScanReport(
+        sv::selectionDolpScan(grey, {o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY}, o.ReferenceFrame),
+        w->session().DecimalSeparator));
+    {
+        svtest::WorkerGate gate(kScan);
+        w->Command6_Click();
+        ASSERT_TRUE(gate.holds());
+        ASSERT_NE(BackgroundWork::on(&o), nullptr);
+        EXPECT_EQ(BackgroundWork::on(&o)->terms().what, kScan);
+        EXPECT_NE(QApplication::overrideCursor(), nullptr) << "no busy pointer while the scan runs";
+        EXPECT_TRUE(w->lastDolpScanReport.isEmpty());
+        // A second scan and the gradation analysis are refused, naming the scan.
+        said.clear();
+        w->Command6_Click();
+        w->Command5_Click();
+        EXPECT_EQ(said, (QStringList{busyText(kScan), busyText(kScan)})) << said.join(QLatin1Char('|')).toStdString();
+        {
+            const modal::Scope dialog;
+            gate.release();
+            waitForNoWork();
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            EXPECT_TRUE(w->lastDolpScanReport.isEmpty()) << "the report came over the dialog the user had open";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->lastDolpScanReport.isEmpty(); }, 20000));
+    }
+    EXPECT_EQ(w->lastDolpScanReport, expected);
+    EXPECT_EQ(w->lastDolpScanReport.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 11);
+    auto* box = w->findChild<QMessageBox*>(QStringLiteral("DolpScanReport"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    sv::testing::closeDialogs(*w);
+}
+
+// A scan whose object is replaced while it runs is stopped and dropped: no report comes.
+TEST_F(SelectionScan, AScanWhoseObjectGoesLeavesNoReport)
+{
+    computeCurrent(30, 24, 4, 2, 5, 3);
+    selectRectangle();
+    {
+        svtest::WorkerGate gate(kScan);
+        w->Command6_Click();
+        ASSERT_TRUE(gate.holds());
+        BackgroundWork::abandon(&object(1));
+        EXPECT_FALSE(BackgroundWork::busy(&object(1)));
+    }
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(w->lastDolpScanReport.isEmpty());
+    EXPECT_EQ(w->findChild<QMessageBox*>(QStringLiteral("DolpScanReport")), nullptr);
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+}
+
+}  // namespace
