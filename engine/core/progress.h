@@ -45,6 +45,11 @@ public:
     // Raised with every start, so that a reader sees a new loop even at an equal picture.
     unsigned loop() const noexcept { return loop_.load(std::memory_order_relaxed); }
 
+    // A request to stop, made by the window thread when the work's window or object goes: a long
+    // loop looks at it between its units and ends early; what it leaves then is thrown away.
+    void cancel() noexcept { cancelled_.store(true, std::memory_order_relaxed); }
+    bool cancelled() const noexcept { return cancelled_.load(std::memory_order_relaxed); }
+
     // Called on the advancing thread after the shown position changed, one change at a time (a
     // loop on the UI thread repaints its own sign from it, tests pace work with it; set it before
     // the loop's threads start).
@@ -57,6 +62,7 @@ private:
     std::atomic<float> shown_{0.0f};
     std::atomic<std::size_t> units_{0};
     std::atomic<unsigned> loop_{0};
+    std::atomic<bool> cancelled_{false};
     std::mutex watched_;
     float step_ = 0.0f;  // set before the loop's threads start
     float offset_ = 1.6f;
@@ -67,6 +73,9 @@ inline void advance(Progress* p, std::size_t units = 1) noexcept
 {
     if (p) p->advance(units);
 }
+
+// For passes that take an optional sink: whether their work was asked to stop.
+inline bool cancelled(const Progress* p) noexcept { return p && p->cancelled(); }
 
 // The step of a loop over `units` rows that shows `pictures` pictures: pictures / units, or
 // `pictures` for fewer than one unit (the Parts' 8 / H, with 8 for an empty image).
