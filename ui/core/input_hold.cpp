@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +14,82 @@
 namespace {
 
 int g_holds = 0;  // holds alive, nested ones included
+
+// The mouse buttons held down in the program's windows. Watched from the start of the program, and
+// from the window system's event on (a press gives the focus, and so may bring another object to
+// the front and start a redraw, before its widget gets it), so that a hold that begins while a
+// press is being delivered or handled knows that press.
+class PressWatch : public QObject {
+public:
+    static PressWatch& instance()
+    {
+        static QPointer<PressWatch> watch;
+        if (!watch) {
+            watch = new PressWatch;
+            watch->setParent(qApp);
+            qApp->installEventFilter(watch);
+        }
+        return *watch;
+    }
+    Qt::MouseButtons held() const { return held_; }
+    void over(Qt::MouseButton button) { held_ &= ~Qt::MouseButtons(button); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick &&
+            e->type() != QEvent::MouseButtonRelease)
+            return false;
+        if (!watched->isWidgetType() && !watched->isWindowType()) return false;
+        const auto* me = static_cast<QMouseEvent*>(e);
+        if (e->type() == QEvent::MouseButtonRelease) over(me->button());
+        else held_ |= me->button();
+        return false;
+    }
+
+private:
+    Qt::MouseButtons held_;
+};
+
+void startPressWatch() { PressWatch::instance(); }
+Q_COREAPP_STARTUP_FUNCTION(startPressWatch)
+
+// The release of a press that began before a hold, kept while input is held and given back once no
+// hold is left: the press's handling is over by then, and the widget ends
+// its drag (a rubber band, a scroll bar's repeat) where the pointer was let go.
+class ReplayedMouseEvent : public QMouseEvent {
+public:
+    using QMouseEvent::QMouseEvent;
+};
+
+struct KeptRelease {
+    QPointer<QObject> receiver;  // a window of the window system, or a widget
+    QPointF local, global;
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::MouseButtons stillHeld;
+    Qt::KeyboardModifiers modifiers;
+};
+
+std::vector<KeptRelease>& keptReleases()
+{
+    static std::vector<KeptRelease> releases;
+    return releases;
+}
+
+void deliverKeptReleases()
+{
+    auto releases = std::move(keptReleases());
+    keptReleases().clear();
+    for (const KeptRelease& r : releases) {
+        if (!r.receiver) continue;
+        // The moves of the drag were held: the widget follows the pointer to where it was let go,
+        // with the button still down, then gets the release.
+        QCoreApplication::postEvent(r.receiver, new ReplayedMouseEvent(QEvent::MouseMove, r.local, r.global, Qt::NoButton,
+                                                                     r.stillHeld | r.button, r.modifiers));
+        QCoreApplication::postEvent(r.receiver, new ReplayedMouseEvent(QEvent::MouseButtonRelease, r.local, r.global,
+                                                                     r.button, r.stillHeld, r.modifiers));
+    }
+}
 
 // The windows whose close box was clicked while input was held, closed once no hold is left.
 std::vector<QPointer<QWidget>>& closesHeld()
@@ -43,11 +120,20 @@ QWidget* widgetOf(QObject* watched)
 
 class InputHold::Filter : public QObject {
 public:
-    explicit Filter(Reach reach) : reach_(reach), modalBefore_(QApplication::activeModalWidget()) {}
+    explicit Filter(Reach reach)
+        : reach_(reach), modalBefore_(QApplication::activeModalWidget()), pressedBefore_(PressWatch::instance().held())
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // What a hold kept back and gives back now.
+        if ((e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonRelease) &&
+            dynamic_cast<ReplayedMouseEvent*>(e))
+            return false;
+        if (e->type() == QEvent::MouseButtonRelease && releaseOfPressBefore(watched, static_cast<QMouseEvent*>(e)))
+            return true;
         // A question the work itself asks meanwhile (a frame without a path while a training set
         // is built) is answered by the user: the window system keeps the input to it alone, and
         // what was typed before it opened has been dropped already.
@@ -81,8 +167,22 @@ protected:
     }
 
 private:
+    // The release of a press that began before the hold, kept where it first comes: at the window
+    // the window system gives it to (which hands it on to the press's widget when it is given
+    // back), or at the widget itself.
+    bool releaseOfPressBefore(QObject* watched, const QMouseEvent* me)
+    {
+        if (!(pressedBefore_ & me->button())) return false;
+        if (!watched->isWindowType() && !watched->isWidgetType()) return false;
+        pressedBefore_ &= ~Qt::MouseButtons(me->button());
+        PressWatch::instance().over(me->button());
+        keptReleases().push_back({watched, me->position(), me->globalPosition(), me->button(), me->buttons(), me->modifiers()});
+        return true;
+    }
+
     Reach reach_;
     QPointer<QWidget> modalBefore_;  // the dialog open when the hold began, if any
+    Qt::MouseButtons pressedBefore_;  // buttons held when the hold began, their releases not seen yet
 };
 
 InputHold::InputHold(Reach reach) : filter_(std::make_unique<Filter>(reach))
@@ -94,6 +194,7 @@ InputHold::InputHold(Reach reach) : filter_(std::make_unique<Filter>(reach))
 InputHold::~InputHold()
 {
     qApp->removeEventFilter(filter_.get());
+    if (g_holds == 1) deliverKeptReleases();
     // Closed from the event loop, and not under a dialog or a command that waits for its work:
     // the command whose work held the close has returned by then.
     if (--g_holds == 0 && !closesHeld().empty())
