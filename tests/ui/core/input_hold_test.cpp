@@ -61,14 +61,18 @@ TEST(InputHold, APressWhoseHandlingWaitsGetsItsReleaseAfterTheWait)
 {
     struct Case {
         const char* name;
-        QPoint release;                    // where the button is let go during the wait
+        QPoint release;     // where the button is let go
+        bool releaseDuring;  // during the wait, or after it
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"click", {10, 10}, {"press 10,10 held", "press handled", "move 10,10 held", "release 10,10"}},
+        {"click", {10, 10}, true, {"press 10,10 held", "press handled", "move 10,10 held", "release 10,10"}},
         // The moves of a quick drag are held with the rest; the widget follows to where the button
         // was let go, then gets the release there.
-        {"drag", {40, 30}, {"press 10,10 held", "press handled", "move 40,30 held", "release 40,30"}},
+        {"drag", {40, 30}, true, {"press 10,10 held", "press handled", "move 40,30 held", "release 40,30"}},
+        // The button is let go after the wait: the widget still follows to where the pointer went
+        // meanwhile before it gets the release.
+        {"drag let go later", {40, 30}, false, {"press 10,10 held", "press handled", "move 40,30 held", "release 40,30"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,14 +86,17 @@ TEST(InputHold, APressWhoseHandlingWaitsGetsItsReleaseAfterTheWait)
         pressed.onPress = [&] {
             waitHeld(gate, [&] {
                 QTest::mouseMove(&pressed, c.release);
-                QTest::mouseRelease(&pressed, Qt::LeftButton, {}, c.release);
-                // A click made meanwhile acts on nothing, now or later.
-                QTest::mousePress(&other, Qt::LeftButton, {}, QPoint(5, 5));
-                QTest::mouseRelease(&other, Qt::LeftButton, {}, QPoint(5, 5));
+                if (c.releaseDuring) QTest::mouseRelease(&pressed, Qt::LeftButton, {}, c.release);
+                // A click made meanwhile, once the button is up again, acts on nothing, now or later.
+                if (c.releaseDuring) {
+                    QTest::mousePress(&other, Qt::LeftButton, {}, QPoint(5, 5));
+                    QTest::mouseRelease(&other, Qt::LeftButton, {}, QPoint(5, 5));
+                }
             });
         };
         QTest::mousePress(&pressed, Qt::LeftButton, {}, QPoint(10, 10));
         QCoreApplication::processEvents();
+        if (!c.releaseDuring) QTest::mouseRelease(&pressed, Qt::LeftButton, {}, c.release);
         EXPECT_EQ(pressed.log, c.expected);
         EXPECT_TRUE(other.log.empty()) << other.log.front();
     }
