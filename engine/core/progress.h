@@ -45,8 +45,8 @@ public:
     // Raised with every start, so that a reader sees a new loop even at an equal picture.
     unsigned loop() const noexcept { return loop_.load(std::memory_order_relaxed); }
 
-    // Asked by whoever let go of the work (its object or window gone): a long loop polls it at
-    // its coarse points and stops early; what it leaves is not used.
+    // A request to stop, made by the window thread when the work's window or object goes: a long
+    // loop looks at it between its units and ends early; what it leaves then is thrown away.
     void cancel() noexcept { cancelled_.store(true, std::memory_order_relaxed); }
     bool cancelled() const noexcept { return cancelled_.load(std::memory_order_relaxed); }
 
@@ -73,6 +73,9 @@ inline void advance(Progress* p, std::size_t units = 1) noexcept
 {
     if (p) p->advance(units);
 }
+
+// For passes that take an optional sink: whether their work was asked to stop.
+inline bool cancelled(const Progress* p) noexcept { return p && p->cancelled(); }
 
 // The step of a loop over `units` rows that shows `pictures` pictures: pictures / units, or
 // `pictures` for fewer than one unit (the Parts' 8 / H, with 8 for an empty image).

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/model/image_object.h"
+#include "engine/core/progress.h"
 #include "engine/core/rounding.h"
 #include "engine/result/selection.h"
 
@@ -82,10 +83,11 @@ bool allCollinear(const RimPoints& p)
 }
 
 const char* kNoEllipse = "Эллипс через выбранные точки не найден. Отметьте четыре точки на краю сферы заново.";
+const char* kFitCancelled = "Подбор границы сферы прерван.";
 
 }  // namespace
 
-Result<EllipseFit> fitSphereBoundary(const RimPoints& points, int W, int H)
+Result<EllipseFit> fitSphereBoundary(const RimPoints& points, int W, int H, const Progress* progress)
 {
     for (const auto& pt : points)
         if (pt[0] < 1 || pt[1] < 1 || pt[0] > W || pt[1] > H)
@@ -112,6 +114,7 @@ Result<EllipseFit> fitSphereBoundary(const RimPoints& points, int W, int H)
     for (int fx = 1; fx <= W; ++fx) {
         float columnBest = 12000.0f;
         for (int fy = 1; fy <= H - 1; ++fy) {
+            if (cancelled(progress)) return fail(kFitCancelled);
             long long gy = fy;
             while (gy <= H) {
                 focalSums(rim, fx, fy, fx, static_cast<double>(gy), s);
@@ -145,6 +148,7 @@ Result<EllipseFit> fitSphereBoundary(const RimPoints& points, int W, int H)
     for (int fx = 1; fx <= W; ++fx) {
         prev = before = 12000.0f;
         for (int gx = fx; gx <= W; ++gx) {
+            if (cancelled(progress)) return fail(kFitCancelled);
             long long fy = 1;
             while (fy <= H) {
                 focalSums(rim, fx, static_cast<double>(fy), gx, static_cast<double>(fy), s);

@@ -12,6 +12,7 @@
 namespace sv {
 
 struct ImageObject;
+class Progress;
 
 using RimPoints = std::array<std::array<int, 2>, 4>;  // (column, row); (0, 0) is an empty slot
 
@@ -48,8 +49,9 @@ struct EllipseFit {
 // Fits the ellipse through the four points on a width x height map. Refuses (with a message)
 // points that are not four distinct pixels inside the map, four points on one line, a search that
 // finds no candidate, an ellipse whose focal distance is not below its major axis, and an outline
-// of fewer than two pieces.
-Result<EllipseFit> fitSphereBoundary(const RimPoints& points, int width, int height);
+// of fewer than two pieces. The searches look at `progress`'s cancel between rows of candidates
+// and end with a refusal once it is raised.
+Result<EllipseFit> fitSphereBoundary(const RimPoints& points, int width, int height, const Progress* progress = nullptr);
 
 // Completes a fit whose foci, radius and orientation are set: its axes, bounding box and outline
 // on a width x height map. Refuses an ellipse whose focal distance is not below its major axis and

@@ -129,10 +129,10 @@ SelectionAnswer pressOnMap(ImageObject& o, SelectionView& v, int mapX, int mapY,
     return a;
 }
 
-SelectionAnswer dragOnMap(ImageObject& o, SelectionView& v, int mapX, int mapY, int zoom)
+SelectionAnswer dragOnMap(ImageObject& o, SelectionView& v, int mapX, int mapY, int zoom, bool leftHeld)
 {
     SelectionAnswer a;
-    if (!isRectangleKind(o.ObjectSelectionKind) || !v.dragging) return a;
+    if (!isRectangleKind(o.ObjectSelectionKind) || !v.dragging || !leftHeld) return a;
     const DragRectangle d = dragRectangle(v.dragStartX, v.dragStartY, mapX, mapY, zoom);
     o.ObjectPointX = d.pointX;
     o.ObjectPointY = d.pointY;

@@ -62,9 +62,10 @@ SelectionAnswer chooseRectangleTool(ImageObject& o);
 SelectionAnswer selectWholeImage(ImageObject& o, SelectionView& v, int zoom);
 
 // A press of the left button on map pixel (mapX, mapY), which may lie outside the map; a move to
-// a pixel while the button may be held (the rubber band of a rectangle); the release.
+// a pixel (the rubber band of a rectangle, stretched only while the left button is really held:
+// no rectangle follows a pointer whose button is up, whatever release was missed); the release.
 SelectionAnswer pressOnMap(ImageObject& o, SelectionView& v, int mapX, int mapY, int zoom);
-SelectionAnswer dragOnMap(ImageObject& o, SelectionView& v, int mapX, int mapY, int zoom);
+SelectionAnswer dragOnMap(ImageObject& o, SelectionView& v, int mapX, int mapY, int zoom, bool leftHeld);
 SelectionAnswer releaseOnMap(ImageObject& o, SelectionView& v);
 
 // The end of a boundary fit of the rim points `fitted`: a refused fit keeps the previous

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "ui/core/input_hold.h"
@@ -67,6 +68,25 @@ void releaseFreeWaiters(const void* object)
             if (BackgroundWork::busy(object)) BackgroundWork::whenFree(context, object, key, go);
             else go();
         }, object);
+    }
+}
+
+// Threads of dropped works that own what they touch, still winding down (UI thread only). Each
+// goes when it ends; those left when the program ends are waited for there (they were asked to
+// stop).
+std::vector<QThread*>& windingThreads()
+{
+    static std::vector<QThread*> threads;
+    return threads;
+}
+
+void waitForWindingThreads()
+{
+    auto threads = std::move(windingThreads());
+    windingThreads().clear();
+    for (QThread* t : threads) {
+        t->wait();
+        delete t;
     }
 }
 
@@ -183,8 +203,8 @@ WorkOutcome BackgroundWork::run(const WorkSpec& terms, Work work)
 BackgroundWork* BackgroundWork::start(QObject* context, const WorkSpec& terms, Work work, Then then)
 {
     auto* w = new BackgroundWork(terms, std::move(work));
-    // Work whose window goes first is waited for there, and its end is not delivered: it is
-    // dropped, as with its object. `destroyed` comes when the window's own destructor has run
+    // Work whose window goes first is dropped there (asked to stop, and waited for unless it owns
+    // what it touches), and its end is not delivered, as with its object. `destroyed` comes when the window's own destructor has run
     // (a QPointer to it is not cleared yet): the window's hook is not called into it.
     if (context)
         connect(context, &QObject::destroyed, w, [w] {
@@ -269,15 +289,49 @@ void BackgroundWork::drop()
 {
     if (ended_already_) return;  // its end has been delivered already
     abandoned_ = true;
-    // A loop that polls its cancel stops at its next coarse point, so that the wait is short.
+    // Every long loop looks at its cancel, so the wait below is a moment. Work that owns what it
+    // touches is not waited for at all when its window goes: the window goes at once. (When its
+    // object goes, it is waited for that moment, so that no two works ever run on one object.)
     progress_->cancel();
-    wait();
+    if (contextGone_ && spec_.ownsWhatItTouches) letGo();
+    else wait();
     const auto dropped = contextGone_ ? std::function<void()>() : spec_.dropped;
     const auto afterDrop = spec_.afterDrop;
     end();
     if (dropped) dropped();
     if (afterDrop) afterDrop();
 }
+
+void BackgroundWork::letGo()
+{
+    QThread* t = std::exchange(thread_, nullptr);
+    if (!t) return;
+    disconnect(t, nullptr, this, nullptr);
+    static const bool atExit = [] {
+        qAddPostRoutine(waitForWindingThreads);
+        return true;
+    }();
+    (void)atExit;
+    // `finished` comes from the thread as it ends (the wait is for its last instructions). It is
+    // connected before the thread is looked at: a thread not finished then sends it afterwards.
+    connect(t, &QThread::finished, qApp, [t] {
+        auto& all = windingThreads();
+        const auto it = std::find(all.begin(), all.end(), t);
+        if (it == all.end()) return;
+        all.erase(it);
+        t->wait();
+        delete t;
+    }, Qt::QueuedConnection);
+    if (t->isFinished()) {
+        // Deleted after a call it may have queued already, which finds nothing left to do.
+        t->wait();
+        t->deleteLater();
+        return;
+    }
+    windingThreads().push_back(t);
+}
+
+int BackgroundWork::windingDown() { return static_cast<int>(windingThreads().size()); }
 
 void BackgroundWork::refuse(QWidget* parent, const QString& text)
 {

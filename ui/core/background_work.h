@@ -43,6 +43,10 @@ struct WorkSpec {
     // False when the window shows its own sign (the map's hourglass) and the screen's pointer
     // stays as it is.
     bool screenPointer = true;
+    // The work touches only what it holds itself (values copied for it, shared pointers), nothing
+    // of its object or of the window that started it: when that window goes, the work is asked to
+    // stop and left to wind down on its own, and the window thread does not wait for it.
+    bool ownsWhatItTouches = false;
 };
 
 class BackgroundWork : public QObject {
@@ -56,7 +60,7 @@ public:
     // clicks is dropped (a close box closes its window once the work has ended).
     static WorkOutcome run(const WorkSpec& terms, Work work);
     // Starts `work` and returns at once; `then` runs on the UI thread when it has ended. When
-    // `context` goes first, it waits there for the work, and `then` does not run.
+    // `context` goes first, the work is dropped there (see drop), and `then` does not run.
     static BackgroundWork* start(QObject* context, const WorkSpec& terms, Work work, Then then);
     // The same for work whose whole end is a completion (what it shows, a refusal included): `then`
     // waits for a dialog the user has open or a command waiting for its own work
@@ -87,11 +91,15 @@ public:
     // is free. A later call with the same `key` replaces the one still waiting. Dropped when
     // `context` goes, or when the object is let go of (abandon).
     static void whenFree(QObject* context, const void* object, const QString& key, std::function<void()> go);
-    // The work on an object that goes (closed, replaced by a project, the program ending): waited
-    // for, and its end not delivered; its `dropped` is called instead.
+    // The work on an object that goes (closed, replaced by a project, the program ending): asked to
+    // stop through its progress sink's cancel and waited for, and its end not delivered; its
+    // `dropped` is called instead.
     static void abandon(const void* object);
-    // This work alone, waited for and dropped the same way.
+    // This work alone, dropped the same way; when the window that started it goes, work that owns
+    // what it touches is not waited for.
     void drop();
+    // Dropped works that own what they touch and are still winding down on their own threads.
+    static int windingDown();
 
     // Tells the user why a command did not run (a refusal for want of memory, a busy object).
     static void refuse(QWidget* parent, const QString& text);
@@ -125,6 +133,7 @@ private:
     void launch();
     void poll();
     void end();
+    void letGo();
 
     WorkSpec spec_;
     Work work_;

@@ -4,15 +4,153 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 #include <vector>
 
 namespace {
 
 int g_holds = 0;  // holds alive, nested ones included
+
+// The mouse buttons held down in the program's windows, and the widget each press went to. Watched
+// from the start of the program, and from the window system's event on (a press gives the focus,
+// and so may bring another object to the front and start a redraw, before its widget gets it), so
+// that a hold that begins while a press is being delivered or handled knows that press.
+class PressWatch : public QObject {
+public:
+    static PressWatch& instance()
+    {
+        static QPointer<PressWatch> watch;
+        if (!watch) {
+            watch = new PressWatch;
+            watch->setParent(qApp);
+            qApp->installEventFilter(watch);
+        }
+        return *watch;
+    }
+    Qt::MouseButtons held() const { return held_; }
+    // The widget the press of `button` went to, if it is still there.
+    QWidget* pressedWidget(Qt::MouseButton button) const
+    {
+        const auto it = widgets_.find(button);
+        return it == widgets_.end() ? nullptr : it->second.data();
+    }
+    void over(Qt::MouseButton button)
+    {
+        held_ &= ~Qt::MouseButtons(button);
+        widgets_.erase(button);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick &&
+            e->type() != QEvent::MouseButtonRelease)
+            return false;
+        if (!watched->isWidgetType() && !watched->isWindowType()) return false;
+        const auto* me = static_cast<QMouseEvent*>(e);
+        if (e->type() == QEvent::MouseButtonRelease) {
+            if (watched->isWidgetType() || !pressedWidget(me->button())) over(me->button());
+            return false;
+        }
+        held_ |= me->button();
+        if (auto* widget = qobject_cast<QWidget*>(watched)) {
+            // A press its widget ignores goes on to the parents: the first receiver keeps it.
+            QWidget* first = pressedWidget(me->button());
+            if (!first || !widget->isAncestorOf(first)) widgets_[me->button()] = widget;
+        }
+        return false;
+    }
+
+private:
+    Qt::MouseButtons held_;
+    std::map<Qt::MouseButton, QPointer<QWidget>> widgets_;
+};
+
+void startPressWatch() { PressWatch::instance(); }
+Q_COREAPP_STARTUP_FUNCTION(startPressWatch)
+
+// The release of a press that began before a hold, kept while input is held and given back once no
+// hold is left and the event that was being delivered has been handled: to the widget the press
+// went to (which may get it only after the hold, when the hold began as the press gave the focus),
+// where the pointer was let go. The widget ends its drag there (a rubber band, a scroll bar's
+// repeat).
+class ReplayedMouseEvent : public QMouseEvent {
+public:
+    using QMouseEvent::QMouseEvent;
+};
+
+struct KeptRelease {
+    QPointF global;
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::MouseButtons stillHeld;
+    Qt::KeyboardModifiers modifiers;
+};
+
+std::vector<KeptRelease>& keptReleases()
+{
+    static std::vector<KeptRelease> releases;
+    return releases;
+}
+
+void giveBack(const KeptRelease& r)
+{
+    QPointer<QWidget> widget = PressWatch::instance().pressedWidget(r.button);
+    PressWatch::instance().over(r.button);
+    if (!widget) return;
+    // The moves of the drag were held: the widget follows the pointer to where it was let go, with
+    // the button still down, then gets the release.
+    ReplayedMouseEvent move(QEvent::MouseMove, widget->mapFromGlobal(r.global), r.global, Qt::NoButton,
+                            r.stillHeld | r.button, r.modifiers);
+    QApplication::sendEvent(widget, &move);
+    if (!widget) return;
+    ReplayedMouseEvent release(QEvent::MouseButtonRelease, widget->mapFromGlobal(r.global), r.global, r.button,
+                               r.stillHeld, r.modifiers);
+    QApplication::sendEvent(widget, &release);
+}
+
+// The last move of a drag that began before a hold, its button still down when the hold ended: the
+// widget follows the pointer to where it is now, as a drag whose release comes after the hold.
+struct KeptMove {
+    bool kept = false;
+    QPointF global;
+    Qt::MouseButtons buttons;
+    Qt::KeyboardModifiers modifiers;
+};
+
+KeptMove& keptMove()
+{
+    static KeptMove move;
+    return move;
+}
+
+void giveBackMove(const KeptMove& m)
+{
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        if (!(m.buttons & button) || !(PressWatch::instance().held() & button)) continue;
+        QWidget* widget = PressWatch::instance().pressedWidget(button);
+        if (!widget) continue;
+        ReplayedMouseEvent move(QEvent::MouseMove, widget->mapFromGlobal(m.global), m.global, Qt::NoButton,
+                                m.buttons & PressWatch::instance().held(), m.modifiers);
+        QApplication::sendEvent(widget, &move);
+        return;
+    }
+}
+
+void deliverKeptReleases()
+{
+    auto releases = std::move(keptReleases());
+    keptReleases().clear();
+    const KeptMove move = std::exchange(keptMove(), KeptMove{});
+    if (move.kept && releases.empty())
+        QMetaObject::invokeMethod(qApp, [move] { giveBackMove(move); }, Qt::QueuedConnection);
+    for (const KeptRelease& r : releases)
+        QMetaObject::invokeMethod(qApp, [r] { giveBack(r); }, Qt::QueuedConnection);
+}
 
 // The windows whose close box was clicked while input was held, closed once no hold is left.
 std::vector<QPointer<QWidget>>& closesHeld()
@@ -43,11 +181,26 @@ QWidget* widgetOf(QObject* watched)
 
 class InputHold::Filter : public QObject {
 public:
-    explicit Filter(Reach reach) : reach_(reach), modalBefore_(QApplication::activeModalWidget()) {}
+    explicit Filter(Reach reach)
+        : reach_(reach), modalBefore_(QApplication::activeModalWidget()), pressedBefore_(PressWatch::instance().held())
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // What a hold kept back and gives back now.
+        if ((e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonRelease) &&
+            dynamic_cast<ReplayedMouseEvent*>(e))
+            return false;
+        if (e->type() == QEvent::MouseButtonRelease && releaseOfPressBefore(watched, static_cast<QMouseEvent*>(e)))
+            return true;
+        if (e->type() == QEvent::MouseMove && reach_ == Everything) {
+            // A drag that began before the hold: its moves are held with the rest, and where the
+            // pointer went is given back when the hold ends.
+            const auto* me = static_cast<QMouseEvent*>(e);
+            if (me->buttons() & pressedBefore_) keptMove() = {true, me->globalPosition(), me->buttons(), me->modifiers()};
+        }
         // A question the work itself asks meanwhile (a frame without a path while a training set
         // is built) is answered by the user: the window system keeps the input to it alone, and
         // what was typed before it opened has been dropped already.
@@ -81,8 +234,20 @@ protected:
     }
 
 private:
+    // The release of a press that began before the hold, kept where it first comes: at the window
+    // the window system gives it to, or at the widget itself.
+    bool releaseOfPressBefore(QObject* watched, const QMouseEvent* me)
+    {
+        if (!(pressedBefore_ & me->button())) return false;
+        if (!watched->isWindowType() && !watched->isWidgetType()) return false;
+        pressedBefore_ &= ~Qt::MouseButtons(me->button());
+        keptReleases().push_back({me->globalPosition(), me->button(), me->buttons(), me->modifiers()});
+        return true;
+    }
+
     Reach reach_;
     QPointer<QWidget> modalBefore_;  // the dialog open when the hold began, if any
+    Qt::MouseButtons pressedBefore_;  // buttons held when the hold began, their releases not seen yet
 };
 
 InputHold::InputHold(Reach reach) : filter_(std::make_unique<Filter>(reach))
@@ -94,6 +259,7 @@ InputHold::InputHold(Reach reach) : filter_(std::make_unique<Filter>(reach))
 InputHold::~InputHold()
 {
     qApp->removeEventFilter(filter_.get());
+    if (g_holds == 1) deliverKeptReleases();
     // Closed from the event loop, and not under a dialog or a command that waits for its work:
     // the command whose work held the close has returned by then.
     if (--g_holds == 0 && !closesHeld().empty())

@@ -2,6 +2,9 @@
 // What the user types or clicks while long work runs is dropped, not kept for later: a key or a
 // click aimed at the windows as they stood must not answer a dialog that opens when the work ends
 // (the frame-shift window after a project's frames), nor act on an object the work is changing.
+// The one exception is the release of a press that began before the hold (a click whose own
+// handling waits for a redraw): it is kept, and given to the press's widget once no hold is left,
+// so that no widget goes on believing its button is held.
 #include <memory>
 
 class InputHold {

@@ -660,7 +660,7 @@ void FormChildResult::Picture11_MouseDown(Qt::MouseButtons buttons, double x, do
     }
 }
 
-void FormChildResult::Picture11_MouseMove(Qt::MouseButtons, double x, double y)
+void FormChildResult::Picture11_MouseMove(Qt::MouseButtons buttons, double x, double y)
 {
     sv::ImageObject* o = object();
     Shell* sh = shell();
@@ -670,8 +670,8 @@ void FormChildResult::Picture11_MouseMove(Qt::MouseButtons, double x, double y)
     if (px.mapX == lastMapX_ && px.mapY == lastMapY_) return;
     readOutPixel(px);
 
-    // Rubber band of a rectangle while the selection is dragged; the buttons are not looked at.
-    const sv::SelectionAnswer a = sv::dragOnMap(*o, view_, px.mapX, px.mapY, z);
+    // Rubber band of a rectangle while the selection is dragged with the left button held.
+    const sv::SelectionAnswer a = sv::dragOnMap(*o, view_, px.mapX, px.mapY, z, buttons.testFlag(Qt::LeftButton));
     if (a.coordinates) {
         answer(a);
         Picture11->update();

@@ -34,8 +34,12 @@ void FormChildResult::startEllipseFit()
     // The object was replaced or closed meanwhile: the fit is dropped, and the map lets go of it.
     // (A map that goes itself drops its fit without calling back into it.)
     terms.dropped = [this] { endEllipseFit(); };
+    // The worker holds its own clicks, size and result: a map that goes asks it to stop and goes at
+    // once, and the search ends at its next row of candidates without reaching the map.
+    terms.ownsWhatItTouches = true;
     BackgroundWork::start(
-        this, terms, [result, points, W, H](sv::Progress&) { *result = sv::fitSphereBoundary(points, W, H); },
+        this, terms,
+        [result, points, W, H](sv::Progress& progress) { *result = sv::fitSphereBoundary(points, W, H, &progress); },
         [this, result, points](const WorkOutcome& outcome) {
             finishEllipseFit(outcome ? *result : sv::fail(outcome.message.toStdString()), points);
         });

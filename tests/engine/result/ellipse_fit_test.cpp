@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/progress.h"
 #include "engine/model/image_object.h"
 #include "tests/allocation_limit.h"
 
@@ -255,6 +256,36 @@ TEST(EllipseFit, ApplyWritesTheObjectsSelection)
     EXPECT_FLOAT_EQ(o.ObjectEllipseRadius, 20.0f);
     EXPECT_EQ(o.EllipseShapeLeft.size(), 81u);
     EXPECT_EQ(o.EllipseShapeVisible.back(), 0);
+}
+
+TEST(EllipseFit, ARaisedCancelEndsTheSearchAndAnUnraisedOneChangesNothing)
+{
+    // The map's fit is dropped when its window goes: the search looks at its work's cancel and
+    // ends without an ellipse; a sink whose cancel is not raised leaves the fit as it was.
+    const RimPoints cases[] = {{{{50, 30}, {70, 50}, {50, 70}, {30, 50}}},
+                               {{{50, 30}, {80, 50}, {50, 70}, {20, 50}}},
+                               {{{50, 20}, {70, 50}, {50, 80}, {30, 50}}}};
+    for (const RimPoints& p : cases) {
+        const auto plain = fitSphereBoundary(p, 100, 100);
+        ASSERT_TRUE(plain.ok()) << plain.error();
+        Progress quiet;
+        const auto watched = fitSphereBoundary(p, 100, 100, &quiet);
+        ASSERT_TRUE(watched.ok()) << watched.error();
+        EXPECT_EQ(watched->vertical, plain->vertical);
+        EXPECT_EQ(watched->focusX, plain->focusX);
+        EXPECT_EQ(watched->focusY, plain->focusY);
+        EXPECT_EQ(watched->lowerFocusY, plain->lowerFocusY);
+        EXPECT_EQ(watched->rightFocusX, plain->rightFocusX);
+        EXPECT_EQ(watched->radius, plain->radius);
+        EXPECT_EQ(watched->boxLeft, plain->boxLeft);
+        EXPECT_EQ(watched->pieces.size(), plain->pieces.size());
+
+        Progress cancelled;
+        cancelled.cancel();
+        const auto stopped = fitSphereBoundary(p, 100, 100, &cancelled);
+        EXPECT_FALSE(stopped.ok());
+        EXPECT_EQ(stopped.error(), "Подбор границы сферы прерван.");
+    }
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(SelectionTool, ARectangleIsDraggedAndAsksForItsShapeOnce)
     ImageObject o = objectOf(40, 30, SelectionRectangle);
     SelectionView v;
     pressOnMap(o, v, 10, 10, 2);
-    SelectionAnswer a = dragOnMap(o, v, 4, 15, 2);
+    SelectionAnswer a = dragOnMap(o, v, 4, 15, 2, true);
     EXPECT_EQ(o.ObjectPointX, 4);
     EXPECT_EQ(o.ObjectCornerX, 10);
     EXPECT_EQ(o.ObjectCornerY, 15);
@@ -90,22 +90,35 @@ TEST(SelectionTool, ARectangleIsDraggedAndAsksForItsShapeOnce)
     // Answered (the question closed by the user): never asked again for the object.
     o.ObjectAskShape = false;
     pressOnMap(o, v, 20, 20, 2);
-    dragOnMap(o, v, 25, 25, 2);
+    dragOnMap(o, v, 25, 25, 2, true);
     a = releaseOnMap(o, v);
     EXPECT_FALSE(a.askShape) << "asked once per object";
     EXPECT_TRUE(a.rectangleReleased);
 
     // A move without a pressed drag leaves the rectangle alone; a release that ends no drag
     // starts one.
-    EXPECT_FALSE(dragOnMap(o, v, 2, 2, 2).coordinates);
+    EXPECT_FALSE(dragOnMap(o, v, 2, 2, 2, true).coordinates);
     a = releaseOnMap(o, v);
     EXPECT_TRUE(v.dragging);
     EXPECT_FALSE(a.rectangleReleased);
+    // That drag, like one whose release never came, follows no pointer whose button is up: the
+    // rectangle stays as released.
+    EXPECT_FALSE(dragOnMap(o, v, 30, 28, 2, false).coordinates);
+    EXPECT_EQ(o.ObjectPointX, 20);
+    EXPECT_EQ(o.ObjectCornerX, 25);
+    EXPECT_EQ(o.ObjectCornerY, 25);
+    // A press and a move with the button down stretch it as ever.
+    pressOnMap(o, v, 3, 3, 2);
+    EXPECT_FALSE(dragOnMap(o, v, 6, 7, 2, false).coordinates);
+    EXPECT_EQ(o.ObjectCornerX, 3);
+    EXPECT_TRUE(dragOnMap(o, v, 6, 7, 2, true).coordinates);
+    EXPECT_EQ(o.ObjectCornerX, 6);
+    EXPECT_EQ(o.ObjectCornerY, 7);
 
     ImageObject line = objectOf(40, 30, SelectionRectangle);
     SelectionView lv;
     pressOnMap(line, lv, 5, 5, 1);
-    dragOnMap(line, lv, 5, 12, 1);
+    dragOnMap(line, lv, 5, 12, 1, true);
     a = releaseOnMap(line, lv);
     EXPECT_FALSE(a.askShape) << "no shape for a one-pixel line";
     EXPECT_TRUE(line.ObjectAskShape);
@@ -113,7 +126,7 @@ TEST(SelectionTool, ARectangleIsDraggedAndAsksForItsShapeOnce)
     ImageObject cylinder = objectOf(40, 30, SelectionVerticalCylinder);
     SelectionView cv;
     pressOnMap(cylinder, cv, 5, 5, 1);
-    dragOnMap(cylinder, cv, 9, 12, 1);
+    dragOnMap(cylinder, cv, 9, 12, 1, true);
     a = releaseOnMap(cylinder, cv);
     EXPECT_FALSE(a.askShape);
     EXPECT_FALSE(a.selectionAnalysis);

@@ -7,6 +7,7 @@
 // on the screen. The readout panel shows the chosen point of the object brought to the front,
 // unless a press on its map brought it there: then it reads the pressed pixel.
 #include <QAction>
+#include <algorithm>
 #include <functional>
 #include <QApplication>
 #include <QImage>
@@ -20,7 +21,10 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -31,10 +35,12 @@
 #include "engine/maps/formula_figures.h"
 #include "tests/ui/app/computed_object.h"
 #include "tests/ui/sample_sphere.h"
+#include "tests/ui/worker_gate.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/IndicatorPanel.h"
 #include "ui/app/commands/MainMapDrawing.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/background_work.h"
 #include "ui/frames/FormChild.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/maps/Form1Options.h"
@@ -496,6 +502,75 @@ TEST_F(PressOnAnotherMap, ThePanelReadsThePressedPixelAndTheChosenPointForOtherW
             r->ОтрисовкаИндикаторов();
             EXPECT_EQ(panel(), shown);
         }
+    }
+}
+
+// A press on the map of an object not in front whose map is stale (the mode was changed with
+// another object in front) redraws that map under a wait that holds the user's input; the redraw
+// outlasts the press, so the button is let go during it. The release still ends the press: one
+// click chooses one pixel, a quick drag one rectangle from press to release, and afterwards no
+// rectangle follows a pointer whose button is up.
+TEST_F(PressOnAnotherMap, APressWhoseRedrawOutlastsItKeepsItsRelease)
+{
+    struct Case {
+        const char* name;
+        QPoint letGo;  // the pixel over which the button is let go during the redraw
+        QString text;  // «Габариты выделения» afterwards
+    };
+    const Case cases[] = {
+        {"click", {15, 11}, QStringLiteral("15 ; 11")},
+        {"drag", {9, 4}, QStringLiteral("9 ; 4  —  15 ; 11")},
+    };
+    int mode = kS1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormChildResult* r = map(2);
+        QTest::mouseClick(r->Option3, Qt::LeftButton);
+        w->mdiArea->setActiveSubWindow(mapSub(1));
+        ASSERT_EQ(w->session().CurrentObject, 1);
+        mode = mode == kS1 ? kS2 : kS1;
+        w->displayModeMenus()->item(mode)->trigger();
+        ASSERT_EQ(w->session().DisplayMode, mode);
+        ASSERT_FALSE(w->mapDrawing().showsCurrentLook(2)) << "object 2's map is not stale";
+
+        svtest::WorkerGate gate(QStringLiteral("прорисовка карты"));
+        // Through the window system, as the user's hand comes: the press gives the focus to
+        // object 2's map before the map gets it.
+        QWindow* window = w->windowHandle();
+        ASSERT_NE(window, nullptr);
+        const auto at = [&](QPoint p) { return window->mapFromGlobal(r->Picture11->mapToGlobal(pixel(r, p))); };
+        bool armed = true, letGoDuringRedraw = false;
+        BackgroundWork::onStart = [&](BackgroundWork& work) {
+            if (!armed || work.terms().what != QStringLiteral("прорисовка карты") || work.terms().object != &w->session().object(2))
+                return;
+            armed = false;
+            QTimer::singleShot(0, qApp, [&] {
+                letGoDuringRedraw = gate.holds();
+                QTest::mouseMove(window, at(c.letGo));
+                QTest::mouseRelease(window, Qt::LeftButton, {}, at(c.letGo));
+                gate.release();
+            });
+        };
+        ASSERT_EQ(QApplication::widgetAt(r->Picture11->mapToGlobal(pixel(r, pressed))), r->Picture11);
+        QTest::mousePress(window, Qt::LeftButton, {}, at(pressed));
+        BackgroundWork::onStart = nullptr;
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(letGoDuringRedraw) << "the button was not let go while the map was redrawn";
+        ASSERT_TRUE(w->mapDrawing().showsCurrentLook(2));
+
+        const sv::ImageObject& o = w->session().object(2);
+        EXPECT_FALSE(r->selectionDragging()) << "the map still believes the button is held";
+        EXPECT_EQ(r->Text1->text(), c.text);
+        const QPoint corner = c.letGo;
+        EXPECT_EQ(QPoint(o.ObjectPointX, o.ObjectPointY), QPoint(std::min(pressed.x(), corner.x()), std::min(pressed.y(), corner.y())));
+        EXPECT_EQ(QPoint(o.ObjectCornerX, o.ObjectCornerY), QPoint(std::max(pressed.x(), corner.x()), std::max(pressed.y(), corner.y())));
+
+        // The pointer goes on with no button held: the selection stays where it was let go.
+        QMouseEvent away(QEvent::MouseMove, QPointF(pixel(r, {3, 2})), r->Picture11->mapToGlobal(QPointF(pixel(r, {3, 2}))),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(r->Picture11, &away);
+        EXPECT_EQ(r->Text1->text(), c.text);
+        EXPECT_EQ(QPoint(o.ObjectCornerX, o.ObjectCornerY), QPoint(std::max(pressed.x(), corner.x()), std::max(pressed.y(), corner.y())));
     }
 }
 

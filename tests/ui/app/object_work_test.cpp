@@ -385,4 +385,47 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{Task::Refill, Meanwhile::MainWindowClosed, false}),
     [](const auto& info) { return std::string(nameOf(info.param.task)) + nameOf(info.param.meanwhile); });
 
+// A map closed while its sphere fit runs goes at once: the window thread does not wait for the
+// fit, which is asked to stop and winds down on its own thread, holding only its own copies. The
+// fit is held at its start until the test lets it go, so the map is gone while it still runs.
+struct MapGoingDuringItsFit : ObjectBoundWindows {
+    sv::ImageObject& object(int n) { return w->session().object(n); }
+};
+
+TEST_F(MapGoingDuringItsFit, GoesAtOnceWhileTheFitWindsDownAlone)
+{
+    computeCurrent(30, 24, 4, 2, 5, 3);
+    svtest::WorkerGate gate(QString::fromUtf8(heldWork(Task::Fit)));
+    const sv::Progress* fitProgress = nullptr;
+    BackgroundWork::onStart = [&](BackgroundWork& work) {
+        if (work.terms().what == QString::fromUtf8(heldWork(Task::Fit))) fitProgress = &work.progress();
+    };
+    QPointer<FormChildResult> map = result(1);
+    QTest::mouseClick(map->Option2, Qt::LeftButton);
+    object(1).EllipseClickPoints = {};
+    for (QPoint p : {QPoint(15, 4), QPoint(23, 12), QPoint(15, 20), QPoint(7, 12)}) {
+        const int z = map->zoom();
+        QTest::mouseClick(map->Picture11, Qt::LeftButton, {}, QPoint((p.x() - 1) * z + z / 2, (p.y() - 1) * z + z / 2));
+    }
+    BackgroundWork::onStart = nullptr;
+    ASSERT_TRUE(map->ellipseFitRunning());
+    ASSERT_TRUE(gate.holds());
+    ASSERT_NE(fitProgress, nullptr);
+
+    QMdiSubWindow* sub = w->subWindowFor(map);
+    ASSERT_NE(sub, nullptr);
+    sub->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !map; }, 5000));
+    // Gone while the fit is still held: the window thread did not wait for it.
+    EXPECT_TRUE(gate.holdsNow()) << "the map waited for its fit before it went";
+    EXPECT_TRUE(fitProgress->cancelled()) << "the fit was not asked to stop";
+    EXPECT_FALSE(BackgroundWork::busy(&object(1)));
+    EXPECT_EQ(BackgroundWork::windingDown(), 1);
+
+    // Let go, the fit sees its cancel and ends by itself; nothing of it lands.
+    gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([] { return BackgroundWork::windingDown() == 0; }, 20000));
+    EXPECT_FALSE(object(1).ObjectSphereFitted);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QImage>
 #include <QTest>
 #include <atomic>
@@ -201,26 +202,25 @@ TEST(BackgroundWork, DroppedWorkSeesItsCancel)
 // user's answer: held too, the question and the work waiting for it would never end.
 TEST(BackgroundWork, AQuestionTheWorkAsksMeanwhileTakesTheKeyboard)
 {
-    bool heldBefore = false, answered = false;
-    QWidget typedAt;
+    bool answered = false;
+    QLineEdit typedAt;
     typedAt.show();
     const WorkOutcome ran = BackgroundWork::run(WorkSpec{}, [&](sv::Progress&) {
         QMetaObject::invokeMethod(
             qApp,
             [&] {
-                QTest::keyClick(&typedAt, Qt::Key_Escape);
+                QTest::keyClicks(&typedAt, QStringLiteral("x"));
                 QDialog question;
                 question.setModal(true);
                 QObject::connect(&question, &QDialog::rejected, [&] { answered = true; });
                 question.show();
-                heldBefore = !answered;
                 QTest::keyClick(&question, Qt::Key_Escape);
                 question.hide();
             },
             Qt::BlockingQueuedConnection);
     });
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(heldBefore) << "a key typed before the question answered it";
+    EXPECT_TRUE(typedAt.text().isEmpty()) << "a key typed before the question reached a window under the hold";
     EXPECT_TRUE(answered) << "Esc on the question was held with the command's input";
 }
 

@@ -166,12 +166,17 @@ TEST_F(ResultWindows, PressDragAndReleaseDrawARectangle)
     QTest::mouseMove(r1->Picture11, pixel(r1, 2, 2));
     EXPECT_EQ(o.ObjectPointX, 10);
     EXPECT_EQ(o.ObjectCornerX, 12);
-    // A release that ends no drag starts one: the rectangle then follows the pointer from the last
-    // anchor, whatever the buttons, until the next press and release.
+    // A release that ends no drag starts one, but no rectangle follows a pointer whose button is
+    // up: only a move with the left button held stretches it from the last anchor.
     r1->Picture11_MouseUp(Qt::LeftButton, 0, 0);
     EXPECT_TRUE(r1->selectionDragging());
     EXPECT_EQ(o.ObjectPointX, 10);
     r1->Picture11_MouseMove(Qt::NoButton, pixel(r1, 3, 4).x(), pixel(r1, 3, 4).y());
+    EXPECT_EQ(o.ObjectPointX, 10);
+    EXPECT_EQ(o.ObjectCornerX, 12);
+    EXPECT_EQ(r1->Text1->text(), QStringLiteral("10 ; 9  —  12 ; 10"));
+    r1->Picture11_MouseMove(Qt::LeftButton, pixel(r1, 3, 5).x(), pixel(r1, 3, 5).y());
+    r1->Picture11_MouseMove(Qt::LeftButton, pixel(r1, 3, 4).x(), pixel(r1, 3, 4).y());
     EXPECT_EQ(o.ObjectPointX, 3);
     EXPECT_EQ(o.ObjectPointY, 4);
     EXPECT_EQ(o.ObjectCornerX, 10);
