@@ -27,6 +27,7 @@
 #include "engine/compute/object_fill.h"
 #include "engine/compute/pixel_values.h"
 #include "engine/compute/selection_dolp_scan.h"
+#include "engine/result/selection_in_force.h"
 #include "ui/app/IndicatorPanel.h"
 #include "ui/app/frmTip.h"
 #include "ui/app/source_window_return.h"
@@ -360,6 +361,8 @@ FormChildResult* MDIForm1::resultWindow(int n, bool create)
             }, &session_.object(n));
         });
         w->setAttribute(Qt::WA_DeleteOnClose);
+        // A map made again after its close box draws what the object's analysis draws on it.
+        showAnalysisFigures(*this, *w);
         // Also when it comes back after its close box: it is always the object's map window.
         w->setWindowTitle(QStringLiteral("Объект № %1").arg(n));
         QMdiSubWindow* sub = mdiArea->addSubWindow(w);
@@ -755,8 +758,9 @@ void MDIForm1::Command6_Click()
     const sv::ImageObject& o = session_.current();
     if (!o.computed() || o.frames.width != o.ObjectWidth || o.frames.height != o.ObjectHeight) return;
     const sv::FrameGreySource grey(o.frames, o.ObjectFrameCount >= 4 ? o.ObjectFrameCount : 4, sv::greyRuleOf(o));
-    const auto means = sv::selectionDolpScan(grey, {o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY},
-                                             o.ReferenceFrame);
+    // The region the map frames: a fitted sphere boundary's box, or the rectangle.
+    const sv::SelectionInForce region = sv::selectionInForce(o);
+    const auto means = sv::selectionDolpScan(grey, {region.x1, region.y1, region.x2, region.y2}, o.ReferenceFrame);
     lastDolpScanReport = QString::fromStdString(sv::dolpScanReport(means, session_.DecimalSeparator));
     QString shown = lastDolpScanReport;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -15,22 +15,6 @@
 #include "ui/app/commands/result_placement.h"
 #include "ui/result/FormChildResult.h"
 
-QString selectionExtentText(const sv::ImageObject& o)
-{
-    const int kind = o.ObjectSelectionKind;
-    if (kind == sv::SelectionEllipse && o.ObjectSphereFitted) {
-        sv::EllipseFit box;
-        box.boxLeft = o.EllipseBoxLeft;
-        box.boxTop = o.EllipseBoxTop;
-        box.boxWidth = o.EllipseBoxWidth;
-        box.boxHeight = o.EllipseBoxHeight;
-        return QString::fromStdString(sv::ellipseBoxText(box));
-    }
-    if (kind >= sv::SelectionRectangle && kind <= sv::SelectionHorizontalCylinder)
-        return QString::fromStdString(sv::rectangleText(o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY));
-    return {};
-}
-
 FormChildResult* bringBackResultWindow(MDIForm1& main, int n)
 {
     if (FormChildResult* open = main.resultWindow(n, false)) return open;
@@ -41,12 +25,8 @@ FormChildResult* bringBackResultWindow(MDIForm1& main, int n)
     res->show();
     res->HScroll5->setMinimum(0);
     res->VScroll5->setMinimum(0);
-    // The selection the object has, as a press on the map would name it; a sphere not yet fitted
-    // names none.
-    QString extent = selectionExtentText(o);
-    if (extent.isEmpty() && o.ObjectSelectionKind != sv::SelectionEllipse)
-        extent = QString::fromStdString(sv::selectionText(o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY));
-    res->Text1->setText(extent);
+    // The selection in force, framed and named as before the close.
+    res->frameSelection();
     return res;
 }
 

@@ -14,11 +14,6 @@ namespace sv {
 struct ImageObject;
 }
 
-// What the result window's selection readout shows for the object's selection when the window is
-// made for it again (a project's object, a window brought back): a fitted sphere's box, a
-// rectangle's corners; empty for any other selection.
-QString selectionExtentText(const sv::ImageObject& o);
-
 // The result window of computed object n (1..10), made again and shown when the user closed it;
 // nullptr when the object is not computed. The caller draws the map into it, then finishes with
 // `showBroughtBackResultWindow`.
