@@ -1,6 +1,7 @@
 #include "engine/result/selection_in_force.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/model/image_object.h"
 #include "engine/result/ellipse_fit.h"
@@ -32,7 +33,10 @@ SelectionInForce selectionInForce(const ImageObject& o)
     SelectionInForce s;
     s.kind = o.ObjectSelectionKind;
     s.fromSelection = s.kind >= SelectionRectangle && s.kind <= SelectionWholeImage;
-    const int w = std::max(1, static_cast<int>(o.ObjectWidth)), h = std::max(1, static_cast<int>(o.ObjectHeight));
+    // Inside the image once it has a size; before that, where the point and corner say.
+    constexpr int kAny = std::numeric_limits<int>::max();
+    const int w = o.ObjectWidth > 0 ? static_cast<int>(o.ObjectWidth) : kAny;
+    const int h = o.ObjectHeight > 0 ? static_cast<int>(o.ObjectHeight) : kAny;
     s.pointX = std::clamp(static_cast<int>(o.ObjectPointX), 1, w);
     s.pointY = std::clamp(static_cast<int>(o.ObjectPointY), 1, h);
     if (fittedEllipseInForce(o)) {

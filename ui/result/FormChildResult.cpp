@@ -357,16 +357,26 @@ void FormChildResult::frameSelection()
     Picture11->update();
 }
 
+void FormChildResult::frameAndNameSelection()
+{
+    const sv::ImageObject* o = object();
+    if (!o) return;
+    // The frame and the coordinates box follow the object's selection in force at the zoom of the
+    // moment, whatever changed it (a computation, a project, a tool, the window's return).
+    view_.shape[0].rect = sv::selectionFrame(*o, zoom());
+    if (o->computed()) {
+        Text1->setText(QString::fromStdString(sv::selectionInForce(*o).text));
+        Text1->setCursorPosition(0);  // a text longer than the box shows its start, the first corner
+    }
+}
+
 void FormChildResult::placeMarkersOnSelection()
 {
     const sv::ImageObject* o = object();
     if (!o) return;
     const int z = zoom();
-    // The frame and the coordinates box follow the object's selection in force at the zoom of the
-    // moment, whatever changed it (a computation, a project, a tool, the window's return).
+    frameAndNameSelection();
     const int kind = o->ObjectSelectionKind;
-    view_.shape[0].rect = sv::selectionFrame(*o, z);
-    if (o->computed()) Text1->setText(QString::fromStdString(sv::selectionInForce(*o).text));
     for (int i = 1; i < 4; ++i) {
         const auto& pt = o->EllipseClickPoints[static_cast<std::size_t>(i)];
         view_.shape[static_cast<std::size_t>(i)].rect = {(pt[0] - 1) * z, (pt[1] - 1) * z, z, z};
@@ -487,7 +497,12 @@ void FormChildResult::answer(const sv::SelectionAnswer& a)
     // A tool, a press or a drag that replaced the rectangle the shape question asks about ends the
     // question: its answer would describe a selection that is gone.
     withdrawShapeQuestionOfGoneSelection();
-    if (a.coordinates) Text1->setText(QString::fromStdString(*a.coordinates));
+    // The frame and the box follow the selection the tool left in force.
+    frameAndNameSelection();
+    if (a.coordinates) {
+        Text1->setText(QString::fromStdString(*a.coordinates));
+        Text1->setCursorPosition(0);
+    }
     if (a.rectangleToolChosen) Option3->setChecked(true);
     if (a.message) {
         auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromStdString(*a.message), QMessageBox::Ok, this);

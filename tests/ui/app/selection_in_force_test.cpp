@@ -18,6 +18,7 @@
 #include "engine/pixelinfo/pixel_report.h"
 #include "engine/result/ellipse_fit.h"
 #include "engine/result/selection.h"
+#include "tests/ui/app/missing_frame_project.h"
 #include "tests/ui/frames/frame_load_fixture.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/ExportCommands.h"
@@ -67,30 +68,13 @@ protected:
     // named but missing when `missing135`.
     QString writeProject(bool missing135)
     {
-        sv::NetworkSettings net;
-        net.ReferenceObjectCount = 1;
-        sv::ReferenceObject& ref = net.reference(1);
-        ref.ObjectWidth = 40;
-        ref.ObjectHeight = 30;
-        ref.ObjectSelectionKind = sv::SelectionEllipse;
-        ref.ObjectEllipseFocusX = 16.5f;
-        ref.ObjectEllipseRightFocusX = 24.5f;
-        ref.ObjectEllipseFocusY = 15.5f;
-        ref.ObjectEllipseRadius = 10.0f;
-        for (int slot = 1; slot <= 4; ++slot) {
-            const std::string name = "sphere_" + std::to_string(slot) + ".bmp";
-            QString path = QDir(dir.path()).filePath(QString::fromStdString(name));
-            if (slot != 4 || !missing135) {
-                Bytes b = makeBmp8(40, 30);
-                for (int i = 0; i < 256; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<std::uint8_t>(i);
-                for (std::size_t i = 1078; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(60 + 30 * slot + i % 5);
-                path = file(name, b);
-            }
-            ref.ObjectFramePaths[static_cast<std::size_t>(slot - 1)] = path.toStdString();
-        }
-        const QString project = QDir(dir.path()).filePath(QStringLiteral("sphere.txp"));
-        EXPECT_TRUE(sv::saveProject(std::filesystem::u8path(project.toStdString()), net, 1001.0, ',').ok());
-        return project;
+        return writeGreyProject(*this, "sphere", missing135, [](sv::ReferenceObject& r) {
+            r.ObjectSelectionKind = sv::SelectionEllipse;
+            r.ObjectEllipseFocusX = 16.5f;
+            r.ObjectEllipseRightFocusX = 24.5f;
+            r.ObjectEllipseFocusY = 15.5f;
+            r.ObjectEllipseRadius = 10.0f;
+        });
     }
 
     void waitForComputation()
@@ -108,23 +92,7 @@ protected:
         ASSERT_TRUE(ProjectCommands::of(*w).openProject(writeProject(start == Start::Synthesised)));
         if (start == Start::Synthesised) {
             ASSERT_FALSE(o().computed());
-            FormChild* source = w->sourceWindow(1, false);
-            ASSERT_NE(source, nullptr);
-            bool synthesised = false;
-            source->askYesNo = [](const QString&, const QString&) { return true; };
-            source->chooseSaveFile = [this](const QString&, const QString&, const QString&) {
-                return QDir(dir.path()).filePath(QStringLiteral("sphere_4.bmp"));
-            };
-            source->message = [](const QString& t, bool) { ADD_FAILURE() << t.toStdString(); };
-            source->synthesisFinished = [&synthesised] { synthesised = true; };
-            source->Command3_Click(3);
-            QElapsedTimer t;
-            t.start();
-            while ((!synthesised || ComputationStart::of(*w).running()) && t.elapsed() < 30000) {
-                sv::testing::closeDialogs(*w);
-                QApplication::processEvents(QEventLoop::AllEvents, 20);
-            }
-            ASSERT_TRUE(synthesised);
+            ASSERT_TRUE(synthesise135(*w, QDir(dir.path()).filePath(QStringLiteral("sphere_4.bmp"))));
         }
         waitForComputation();
         ASSERT_TRUE(o().computed());
