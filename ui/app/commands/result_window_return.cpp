@@ -1,15 +1,12 @@
 #include "ui/app/commands/result_window_return.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
 
 #include "engine/app/session.h"
-#include "engine/result/ellipse_fit.h"
-#include "engine/result/selection.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/redraw.h"
 #include "ui/app/commands/result_placement.h"
