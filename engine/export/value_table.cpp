@@ -8,6 +8,7 @@
 #include "engine/core/parallel.h"
 #include "engine/maps/ellipsometry.h"
 #include "engine/result/ellipse_fit.h"
+#include "engine/result/selection_in_force.h"
 
 namespace sv {
 
@@ -386,10 +387,8 @@ TableRect clampSelection(ImageObject& o)
 TableRect valueTableRect(ImageObject& o)
 {
     const TableRect corners = clampSelection(o);
-    // The fitted box only while the fitted ellipse is what the map shows as the selection: the sphere
-    // tool is chosen and the outline has not been put away by a rectangle or the whole image since.
-    if (o.ObjectSelectionKind != SelectionEllipse || !o.ObjectSphereFitted || !o.EllipseOutlineShown) return corners;
-    const PixelSpan s = fittedEllipseSpan(o);
+    // The region the map frames and the coordinates box names: a fitted sphere boundary by its box.
+    const SelectionInForce s = selectionInForce(o);
     return s.x1 <= s.x2 && s.y1 <= s.y2 ? TableRect{s.x1, s.y1, s.x2, s.y2} : corners;
 }
 

@@ -18,10 +18,9 @@ struct TableRect {
 // result), and returns the rectangle they span.
 TableRect clampSelection(ImageObject& object);
 
-// The rectangle of the value table of the object's selection: the corners as `clampSelection`
-// leaves them, but while a fitted ellipse is the selection on the map (the sphere tool chosen, its
-// outline shown) the pixels its bounding box spans, clipped to the image (its clicks leave the
-// corners on the last clicked pixel).
+// The rectangle of the value table of the object's selection: the region of `selectionInForce`,
+// once `clampSelection` has put the corners inside the image (a fitted ellipse of the sphere tool
+// by the pixels its bounding box spans, clipped to the image).
 TableRect valueTableRect(ImageObject& object);
 
 // The save dialog's texts of a mode's table; nullopt for modes without a table.

@@ -50,11 +50,10 @@ MapRect rectangleFrame(int pointX, int pointY, int cornerX, int cornerY, int zoo
 // places it, so that the frame stays visible through the next drawing.
 MapRect drawnRectangleFrame(int pointX, int pointY, int cornerX, int cornerY, int zoom);
 
-// The frame of an object's selection from its point to its corner, whatever tool is chosen: a
-// rectangle's frame, a one-pixel selection's own box (the 3 x 3 square around it at zoom 1). A
-// corner above or left of the point counts as the point. The point and sphere tools frame a
-// rectangle or the whole image that a computation or a project left as the selection too, since
-// the commands of the selection (tables, analyses, the project) work on it.
+// The frame from a point to a corner: a rectangle's frame, a one-pixel selection's own box (the
+// 3 x 3 square around it at zoom 1). A corner above or left of the point counts as the point. The
+// frame of an object's selection in force is `selectionFrame(object, zoom)`
+// (engine/result/selection_in_force.h).
 MapRect selectionFrame(int pointX, int pointY, int cornerX, int cornerY, int zoom);
 
 struct DragRectangle {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/model/image_object.h"
+#include "engine/result/selection_in_force.h"
 
 namespace sv {
 
@@ -48,9 +49,13 @@ SelectionAnswer choosePointTool(ImageObject& o, SelectionView& v, int zoom)
     o.ObjectSelectionKind = SelectionPoint;
     a.hideCommand5 = true;
     a.restartBlink = true;
-    // The frame stays on the selection the commands work on: a rectangle stays framed until a
-    // press picks a point.
-    v.shape[0].rect = selectionFrame(o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY, zoom);
+    // The selection becomes the chosen point, the upper-left pixel of what was selected: the frame
+    // shrinks onto it where it stood, and the tables, charts and pixel windows take that point.
+    const SelectionInForce before = selectionInForce(o);
+    o.ObjectPointX = o.ObjectCornerX = before.pointX;
+    o.ObjectPointY = o.ObjectCornerY = before.pointY;
+    v.shape[0].rect = selectionFrame(o, zoom);
+    a.coordinates = selectionInForce(o).text;
     return a;
 }
 
@@ -83,8 +88,8 @@ SelectionAnswer selectWholeImage(ImageObject& o, SelectionView& v, int zoom)
     o.ObjectPointY = 1;
     o.ObjectCornerX = o.ObjectWidth;
     o.ObjectCornerY = o.ObjectHeight;
-    v.shape[0] = {rectangleFrame(1, 1, o.ObjectWidth, o.ObjectHeight, zoom), true};
-    a.coordinates = rectangleText(1, 1, o.ObjectWidth, o.ObjectHeight);
+    v.shape[0] = {selectionFrame(o, zoom), true};
+    a.coordinates = selectionInForce(o).text;
     a.showCommand5 = a.showCommand6 = true;
     o.ObjectMarkerShapeCount = 1;
     a.restartBlink = true;
@@ -106,11 +111,9 @@ SelectionAnswer pressOnMap(ImageObject& o, SelectionView& v, int mapX, int mapY,
     o.ObjectPointY = o.ObjectCornerY = mapY;
     v.dragStartX = mapX;
     v.dragStartY = mapY;
-    v.shape[0] = {pointFrame(mapX, mapY, zoom), true};
     v.dragging = true;
     if (kind == SelectionPoint) {
         a.transmission = TransmissionCaption::OnImage;
-        a.coordinates = pointText(o.ObjectPointX, o.ObjectPointY);
     } else if (kind == SelectionEllipse) {
         ellipseClick(o, v, mapX, mapY, zoom, a);
     } else if (isRectangleKind(kind)) {
@@ -121,11 +124,12 @@ SelectionAnswer pressOnMap(ImageObject& o, SelectionView& v, int mapX, int mapY,
         a.restartBlink = true;
         a.rectangleSelected = true;
         a.transmission = TransmissionCaption::OnSelection;
-        a.coordinates = selectionText(o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY);
     } else if (kind == SelectionWholeImage) {
         a = chooseRectangleTool(o);
         a.rectangleToolChosen = true;
     }
+    v.shape[0] = {selectionFrame(o, zoom), true};
+    a.coordinates = selectionInForce(o).text;
     return a;
 }
 
@@ -177,9 +181,10 @@ SelectionAnswer fitFinished(ImageObject& o, SelectionView& v, const Result<Ellip
     if (!fit.ok()) return a;  // the previous selection stays; the clicks can be placed again
     applyEllipseFit(o, *fit);
     a.sphereFitted = true;
+    v.shape[0].rect = selectionFrame(o, zoom);
     v.centreMarkVisible = true;
     v.ellipseShapeVisible = zoom == 1;
-    a.coordinates = ellipseBoxText(*fit);
+    a.coordinates = selectionInForce(o).text;
     a.sphereAnalysis = true;
     a.selectionAnalysis = true;
     return a;

@@ -206,6 +206,7 @@ FormAnaliz2::FormAnaliz2(QWidget* parent) : QWidget(parent, kOwnedWindowFlags)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(712, 360, 129, 217);
     Text1->setTabChangesFocus(true);  // Tab goes on to the buttons, as in every text box of the program
+    Text1->setReadOnly(true);  // the correction's listing: shown, nothing reads it back
     // A listing line is a level, a tab and its corrected value: the tab stop puts the values under
     // "исправлены:" of the heading above, so a level and its value share a line.
     {

@@ -29,6 +29,7 @@
 #include "engine/compute/object_fill.h"
 #include "engine/compute/pixel_values.h"
 #include "engine/compute/selection_dolp_scan.h"
+#include "engine/result/selection_in_force.h"
 #include "ui/app/IndicatorPanel.h"
 #include "ui/app/frmTip.h"
 #include "ui/app/source_window_return.h"
@@ -362,6 +363,8 @@ FormChildResult* MDIForm1::resultWindow(int n, bool create)
             }, &session_.object(n));
         });
         w->setAttribute(Qt::WA_DeleteOnClose);
+        // A map made again after its close box draws what the object's analysis draws on it.
+        showAnalysisFigures(*this, *w);
         // Also when it comes back after its close box: it is always the object's map window.
         w->setWindowTitle(QStringLiteral("Объект № %1").arg(n));
         QMdiSubWindow* sub = mdiArea->addSubWindow(w);
@@ -764,7 +767,9 @@ void MDIForm1::Command6_Click()
     // nothing changes while its work runs.
     const auto grey = std::make_shared<const sv::FrameGreySource>(o.frames, o.ObjectFrameCount >= 4 ? o.ObjectFrameCount : 4,
                                                                   sv::greyRuleOf(o));
-    const sv::DolpScanArea area{o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY};
+    // The region the map frames: a fitted sphere boundary's box, or the rectangle.
+    const sv::SelectionInForce region = sv::selectionInForce(o);
+    const sv::DolpScanArea area{region.x1, region.y1, region.x2, region.y2};
     const int reference = o.ReferenceFrame;
     const char separator = session_.DecimalSeparator;
     auto means = std::make_shared<std::array<float, 10>>();

@@ -59,6 +59,7 @@ FormNeurHelp1::FormNeurHelp1(QWidget* parent) : QDialog(parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twips(120, 600, 7215, 4575));
     Text1->setTabChangesFocus(true);  // Tab reaches the OK button
+    Text1->setReadOnly(true);  // the help is read, not typed into
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->setPlainText(QString(helpText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

@@ -17,6 +17,7 @@
 
 #include "engine/app/session.h"
 #include "engine/maps/raster.h"
+#include "engine/result/selection_in_force.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/Shell.h"
 #include "ui/core/images.h"
@@ -176,6 +177,8 @@ void FormChildResult::build()
     Label8->setGeometry(96, 292, 129, 18);
     Text1 = named(new QLineEdit(QStringLiteral("1 ; 1  —  1 ; 1"), this), QStringLiteral("Text1"));
     Text1->setGeometry(232, 292, 121, 19);
+    // It names the selection in force; a selection is made on the map, not typed.
+    Text1->setReadOnly(true);
 
     auto title = [this](const char* name, const QColor& back, int x, int y, int w, int h) {
         auto* l = named(new QLabel(this), QString::fromLatin1(name));
@@ -354,16 +357,26 @@ void FormChildResult::frameSelection()
     Picture11->update();
 }
 
+void FormChildResult::frameAndNameSelection()
+{
+    const sv::ImageObject* o = object();
+    if (!o) return;
+    // The frame and the coordinates box follow the object's selection in force at the zoom of the
+    // moment, whatever changed it (a computation, a project, a tool, the window's return).
+    view_.shape[0].rect = sv::selectionFrame(*o, zoom());
+    if (o->computed()) {
+        Text1->setText(QString::fromStdString(sv::selectionInForce(*o).text));
+        Text1->setCursorPosition(0);  // a text longer than the box shows its start, the first corner
+    }
+}
+
 void FormChildResult::placeMarkersOnSelection()
 {
     const sv::ImageObject* o = object();
     if (!o) return;
     const int z = zoom();
-    // Markers follow the object's selection at the zoom of the moment, whatever tool is chosen: a
-    // point tool's frame is a rectangle while the selection is one. At zoom 1 a one-pixel frame
-    // would not show: the 3 x 3 square around the pixel, as a press places it.
+    frameAndNameSelection();
     const int kind = o->ObjectSelectionKind;
-    view_.shape[0].rect = sv::selectionFrame(o->ObjectPointX, o->ObjectPointY, o->ObjectCornerX, o->ObjectCornerY, z);
     for (int i = 1; i < 4; ++i) {
         const auto& pt = o->EllipseClickPoints[static_cast<std::size_t>(i)];
         view_.shape[static_cast<std::size_t>(i)].rect = {(pt[0] - 1) * z, (pt[1] - 1) * z, z, z};
@@ -484,7 +497,12 @@ void FormChildResult::answer(const sv::SelectionAnswer& a)
     // A tool, a press or a drag that replaced the rectangle the shape question asks about ends the
     // question: its answer would describe a selection that is gone.
     withdrawShapeQuestionOfGoneSelection();
-    if (a.coordinates) Text1->setText(QString::fromStdString(*a.coordinates));
+    // The frame and the box follow the selection the tool left in force.
+    frameAndNameSelection();
+    if (a.coordinates) {
+        Text1->setText(QString::fromStdString(*a.coordinates));
+        Text1->setCursorPosition(0);
+    }
     if (a.rectangleToolChosen) Option3->setChecked(true);
     if (a.message) {
         auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromStdString(*a.message), QMessageBox::Ok, this);

@@ -259,7 +259,9 @@ private:
     QButtonGroup* tools_ = nullptr;
     bool active_ = false;
 
-    // The markers' places from the object's selection at the zoom of the moment.
+    // The frame and the coordinates box of the object's selection in force, and with them the
+    // sphere's rim markers, at the zoom of the moment.
+    void frameAndNameSelection();
     void placeMarkersOnSelection();
 
     // Window state.

@@ -67,6 +67,8 @@ void FormDisplShift::buildGrid()
         auto* t = new QLineEdit(QStringLiteral("0"), this);
         t->setObjectName(QStringLiteral("Text%1").arg(n));
         t->setAlignment(Qt::AlignCenter);
+        // The search's results: shown, not typed (nothing reads them back), as the shift boxes.
+        t->setReadOnly(true);
         Text[static_cast<std::size_t>(n)] = t;
     }
     for (int n = 17; n <= 25; ++n) {

@@ -224,8 +224,8 @@ TEST(ValueTable, SelectionIsClampedAndOrdered)
     EXPECT_EQ(o.ObjectCornerY, 7);
 }
 
-// The table of a fitted ellipse spans every pixel inside it, clipped to the image; other kinds, an
-// ellipse not fitted yet and one whose outline was put away keep the corners.
+// The table of a fitted ellipse spans every pixel inside it, clipped to the image; other kinds and
+// an ellipse not fitted yet keep the corners.
 TEST(ValueTable, RectangleOfAFittedEllipseHoldsItsInside)
 {
     struct Case {
@@ -274,8 +274,11 @@ TEST(ValueTable, RectangleOfAFittedEllipseHoldsItsInside)
         EXPECT_EQ(corners.x1, c.rim[3][0]) << c.what;
         EXPECT_EQ(corners.x2, c.rim[3][0]) << c.what;
         o.ObjectSphereFitted = true;
+        // The fitted boundary stays the sphere tool's selection (the one the charts walk and the
+        // project keeps) when its outline was put away by another tool and the sphere tool chosen
+        // again.
         o.EllipseOutlineShown = false;
-        EXPECT_EQ(valueTableRect(o).x2, c.rim[3][0]) << c.what << ", outline put away";
+        EXPECT_EQ(valueTableRect(o).x2, c.expected.x2) << c.what << ", outline put away";
         o.EllipseOutlineShown = true;
         o.ObjectSelectionKind = SelectionRectangle;
         EXPECT_EQ(valueTableRect(o).y2, c.rim[3][1]) << c.what;

@@ -254,16 +254,19 @@ TEST(SelectionTool, ToolChoices)
     EXPECT_TRUE(a.hideCommand5 && a.restartBlink);
     EXPECT_EQ(v.shape[0].rect, (MapRect{1, 1, 3, 3})) << "a one-pixel selection at zoom 1 gets the 3 x 3 square";
 
-    // The point tool chosen over a rectangle leaves the rectangle framed: it is still the selection
-    // the tables and analyses use. Only a press makes the point the selection, and frames it.
+    // The point tool chosen over a rectangle makes its upper-left pixel the selection: the frame
+    // shrinks to one zoom step where it stood, and the box names that point, so that the map shows
+    // what the tables and analyses now use. A press then picks another point.
     o.ObjectPointX = 3;
     o.ObjectPointY = 4;
     o.ObjectCornerX = 9;
     o.ObjectCornerY = 7;
     v.shape[0].rect = rectangleFrame(3, 4, 9, 7, 2);
-    choosePointTool(o, v, 2);
-    EXPECT_EQ(v.shape[0].rect, rectangleFrame(3, 4, 9, 7, 2));
-    EXPECT_EQ(o.ObjectCornerX, 9);
+    a = choosePointTool(o, v, 2);
+    EXPECT_EQ(v.shape[0].rect, (MapRect{4, 6, 2, 2}));
+    EXPECT_EQ(o.ObjectCornerX, 3);
+    EXPECT_EQ(o.ObjectCornerY, 4);
+    EXPECT_EQ(a.coordinates, pointText(3, 4));
     pressOnMap(o, v, 6, 5, 2);
     EXPECT_EQ(v.shape[0].rect, pointFrame(6, 5, 2));
     EXPECT_EQ(o.ObjectPointX, 6);

@@ -19,6 +19,7 @@
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/ExportCommands.h"
 #include "ui/app/commands/MainMapDrawing.h"
+#include "engine/analysis/profiles.h"
 #include "engine/result/selection.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/pixel_window_icon.h"
@@ -211,6 +212,50 @@ TEST_F(ClosedWindows, AClosedMapComesBackWithItsObjectsMainDrawing)
         EXPECT_EQ(w->session().CurrentObject, 1);
         // Listed as the open window it is again, once.
         EXPECT_EQ(windowMenu().filter(QStringLiteral("Объект № 1")).size(), 1);
+    }
+}
+
+// A map that comes back draws what its object's analysis draws on it: the profile line of a
+// vertical or a horizontal follows the pointer over the returned map as over the one closed; with
+// no analysis on, no line.
+TEST_F(ClosedWindows, AReturnedMapDrawsTheProfileLineOfItsAnalysis)
+{
+    for (int k = 1; k <= 4; ++k) load("l" + std::to_string(k) + ".bmp");
+    const struct {
+        const char* item;  // nullptr: no analysis
+        int mode;
+        bool line;
+    } cases[] = {{"menu_Analiz_vertik", sv::AnalysisVertical, true},
+                 {"menu_Analiz_gorizon", sv::AnalysisHorizontal, true},
+                 {nullptr, sv::AnalysisNone, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item ? c.item : "no analysis");
+        QAction* item = c.item ? w->findChild<QAction*>(QString::fromLatin1(c.item)) : nullptr;
+        if (c.item) {
+            ASSERT_NE(item, nullptr);
+            item->trigger();
+            ASSERT_EQ(w->session().object(1).ObjectAnalysisMode, c.mode);
+        }
+        closeBox(w->resultWindow(1, false));
+        ASSERT_EQ(w->resultWindow(1, false), nullptr);
+        emit w->menu_window->aboutToShow();
+        QAction* entry = nullptr;
+        for (QAction* a : w->menu_window->actions())
+            if (a->text().endsWith(QStringLiteral(" Объект № 1"))) entry = a;
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        QApplication::processEvents();
+        FormChildResult* back = w->resultWindow(1, false);
+        ASSERT_NE(back, nullptr);
+        const int z = back->zoom();
+        back->Picture11_MouseMove(Qt::NoButton, 4.5 * z, 3.5 * z);
+        QApplication::processEvents();
+        EXPECT_EQ(back->Line1.visible, c.line);
+        if (c.line) {
+            EXPECT_FALSE(back->Line1.line.isNull());
+            item->trigger();  // the analysis off again
+            EXPECT_FALSE(back->Line1.visible);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/network/project_writer.h"
 #include "engine/result/selection.h"
+#include "tests/ui/app/missing_frame_project.h"
 #include "tests/ui/frames/frame_load_fixture.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/ProjectCommands.h"
@@ -22,7 +23,6 @@ namespace {
 
 struct SelectionFrame : FrameLoadFixture {
     std::vector<sv::ProjectMessage> messages;
-    bool synthesised = false;
 
     void SetUp() override
     {
@@ -37,30 +37,13 @@ struct SelectionFrame : FrameLoadFixture {
     // frame is named but missing.
     QString writeProject(int x1, int y1, int x2, int y2)
     {
-        sv::NetworkSettings net;
-        net.ReferenceObjectCount = 1;
-        sv::ReferenceObject& r = net.reference(1);
-        r.ObjectWidth = 40;
-        r.ObjectHeight = 30;
-        r.ObjectSelectionKind = sv::SelectionRectangle;
-        r.ObjectPointX = x1;
-        r.ObjectPointY = y1;
-        r.ObjectCornerX = x2;
-        r.ObjectCornerY = y2;
-        for (int slot = 1; slot <= 4; ++slot) {
-            const std::string name = "plane_" + std::to_string(slot) + ".bmp";
-            QString path = QDir(dir.path()).filePath(QString::fromStdString(name));
-            if (slot != 4) {
-                Bytes b = makeBmp8(40, 30);
-                for (int i = 0; i < 256; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<std::uint8_t>(i);
-                for (std::size_t i = 1078; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(60 + 30 * slot + i % 5);
-                path = file(name, b);
-            }
-            r.ObjectFramePaths[static_cast<std::size_t>(slot - 1)] = path.toStdString();
-        }
-        const QString project = QDir(dir.path()).filePath(QStringLiteral("plane.txp"));
-        EXPECT_TRUE(sv::saveProject(std::filesystem::u8path(project.toStdString()), net, 1001.0, ',').ok());
-        return project;
+        return writeGreyProject(*this, "plane", true, [=](sv::ReferenceObject& r) {
+            r.ObjectSelectionKind = sv::SelectionRectangle;
+            r.ObjectPointX = x1;
+            r.ObjectPointY = y1;
+            r.ObjectCornerX = x2;
+            r.ObjectCornerY = y2;
+        });
     }
     sv::ImageObject& o() { return w->session().object(1); }
     // The frame the map shows and the frame of the object's selection at the map's zoom.
@@ -90,23 +73,7 @@ TEST_F(SelectionFrame, AProjectsObjectComputedAfterASynthesisFramesTheWholeImage
     ASSERT_FALSE(o().computed());
     ASSERT_EQ(o().ObjectSynthesisButton, 4);
 
-    FormChild* src = w->sourceWindow(1, false);
-    ASSERT_NE(src, nullptr);
-    src->askYesNo = [](const QString&, const QString&) { return true; };
-    src->chooseSaveFile = [this](const QString&, const QString&, const QString&) {
-        return QDir(dir.path()).filePath(QStringLiteral("plane_4.bmp"));
-    };
-    src->message = [](const QString& t, bool) { ADD_FAILURE() << t.toStdString(); };
-    src->synthesisFinished = [this] { synthesised = true; };
-    src->Command3_Click(3);
-    QElapsedTimer t;
-    t.start();
-    while ((!synthesised || ComputationStart::of(*w).running()) && t.elapsed() < 30000) {
-        sv::testing::closeDialogs(*w);  // the frame-shift window confirmed, an offer refused
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    ASSERT_TRUE(synthesised);
-    ASSERT_FALSE(ComputationStart::of(*w).running());
+    ASSERT_TRUE(synthesise135(*w, QDir(dir.path()).filePath(QStringLiteral("plane_4.bmp"))));
     ASSERT_TRUE(o().computed());
 
     // No degree above 1: the computation chose the whole image, and the map frames it, not the
@@ -127,8 +94,8 @@ TEST_F(SelectionFrame, AProjectsObjectComputedAfterASynthesisFramesTheWholeImage
 
 // A new object starts with the point tool. Its computation chooses the whole image (no degree
 // above 1): the map frames the whole image, as the selection's readout and the tables have it,
-// through a zoom, a redraw and the point tool chosen again; a press then picks a point and frames
-// that point.
+// through a zoom and a redraw; the point tool chosen again, and then a press, pick a point and
+// frame that point.
 TEST_F(SelectionFrame, ThePointToolFramesTheWholeImageItsComputationChose)
 {
     for (int slot = 1; slot <= 4; ++slot) {
@@ -163,8 +130,16 @@ TEST_F(SelectionFrame, ThePointToolFramesTheWholeImageItsComputationChose)
     wholeImage("a zoom");
     w->menuitem_redraw2->trigger();
     wholeImage("the redraw");
+    // The point tool chosen again makes the whole image's first pixel the selection: the frame
+    // shrinks onto it and the box names it, as the tables now take it.
     r->Option1->click();
-    wholeImage("the point tool chosen again");
+    {
+        const int z = std::max(1, static_cast<int>(o().ObjectZoom));
+        EXPECT_EQ(r->Shape()[0].rect, sv::pointFrame(1, 1, z));
+        EXPECT_EQ(o().ObjectCornerX, 1);
+        EXPECT_EQ(o().ObjectCornerY, 1);
+        expectFrameOfSelection(r);
+    }
 
     const int z = std::max(1, static_cast<int>(o().ObjectZoom));
     r->Picture11_MouseDown(Qt::LeftButton, 12.0 * z - 1, 9.0 * z - 1);

@@ -423,10 +423,10 @@ TEST_F(FittedEllipseFixture, TableOfAFittedEllipseCoversItsBoundingRectangle)
     }
 }
 
-// The fitted box makes the table only while the fitted ellipse is the selection on the map: the
-// sphere tool chosen and its outline not put away since. A rectangle (dragged or not) or the whole
-// image, then the sphere tool with no click, give the table of what the map then shows; the point
-// tool and the sphere tool leave the outline, and with it the fitted box. Through the File menu.
+// The fitted box makes the table whenever the fitted ellipse is the selection: the sphere tool
+// chosen, whatever other tools were chosen in between (a rectangle, dragged or not, the whole
+// image, the point tool and a click); the map frames that box and the charts and the project take
+// that ellipse too. Through the File menu.
 TEST_F(FittedEllipseFixture, FittedBoxMakesTheTableOnlyWhileTheEllipseIsTheSelection)
 {
     sv::ImageObject& o = w->session().current();
@@ -442,10 +442,10 @@ TEST_F(FittedEllipseFixture, FittedBoxMakesTheTableOnlyWhileTheEllipseIsTheSelec
         {"the fit alone", {}, 4, 4, 25, 21},
         {"sphere tool again", {Ellipse}, 4, 4, 25, 21},
         {"point tool, a click, sphere tool", {Point, ClickAt8, Ellipse}, 4, 4, 25, 21},
-        {"a rectangle, then the sphere tool", {Rectangle, Drag10To20, Ellipse}, 10, 10, 20, 16},
-        {"rectangle tool with no drag, then the sphere tool", {Rectangle, Ellipse}, 5, 13, 5, 13},
-        {"whole image, then the sphere tool", {Whole, Ellipse}, 1, 1, W, H},
-        {"a rectangle, the point tool, the sphere tool", {Rectangle, Drag10To20, Point, Ellipse}, 10, 10, 20, 16},
+        {"a rectangle, then the sphere tool", {Rectangle, Drag10To20, Ellipse}, 4, 4, 25, 21},
+        {"rectangle tool with no drag, then the sphere tool", {Rectangle, Ellipse}, 4, 4, 25, 21},
+        {"whole image, then the sphere tool", {Whole, Ellipse}, 4, 4, 25, 21},
+        {"a rectangle, the point tool, the sphere tool", {Rectangle, Drag10To20, Point, Ellipse}, 4, 4, 25, 21},
     };
     int n = 0;
     for (const auto& k : cases) {
@@ -471,6 +471,7 @@ TEST_F(FittedEllipseFixture, FittedBoxMakesTheTableOnlyWhileTheEllipseIsTheSelec
         w->menuitem_SaveTablesAs->trigger();
         ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
         expectTable(answer, k.x1, k.y1, k.x2, k.y2);
+        EXPECT_EQ(r->Shape()[0].rect, sv::rectangleFrame(k.x1, k.y1, k.x2, k.y2, r->zoom()));
     }
 }
 

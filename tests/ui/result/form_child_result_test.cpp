@@ -536,7 +536,7 @@ TEST_F(ResultWindows, MapIsZoomedAtPaintTimeWithTheGridAboveZoomTwo)
     map.setPixel(1, 1, qRgb(255, 255, 0));
     sv::ImageObject& o = w->session().object(1);
     o.ObjectZoom = 3;
-    o.ObjectPointX = o.ObjectPointY = 2;  // the selection frame away from the pixels looked at
+    o.ObjectPointX = o.ObjectPointY = o.ObjectCornerX = o.ObjectCornerY = 2;  // the frame away from the pixels looked at
     r1->setMapImage(map);
     EXPECT_EQ(r1->Picture11->size(), QSize(6, 6));
     w->Check1->setChecked(false);

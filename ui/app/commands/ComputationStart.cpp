@@ -18,6 +18,7 @@
 #include "engine/compute/object_fill.h"
 #include "engine/core/accepted_ranges.h"
 #include "engine/result/selection.h"
+#include "engine/result/selection_in_force.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/MainMapDrawing.h"
 #include "ui/app/commands/result_placement.h"
@@ -332,13 +333,15 @@ void ComputationStart::finish()
     sv::ImageObject& o = s.object(object_);
     setBusy(true);
     // The chosen point (the worst pixel) or the whole image is the object's selection before its
-    // map is drawn: the drawing frames the selection the object has, and so does every later one.
+    // map is drawn, unless the sphere tool's fitted boundary is (a project's sphere, a synthesis):
+    // the drawing frames and names the selection in force, and so does every later one.
     if (s.MaxBrightnessDeficit > 0.0f && o.ObjectMaxDeficitX != 0 && o.ObjectMaxDeficitY != 0) {
         o.ObjectPointX = o.ObjectMaxDeficitX;
         o.ObjectPointY = o.ObjectMaxDeficitY;
         o.ObjectCornerX = o.ObjectMaxDeficitX;
         o.ObjectCornerY = o.ObjectMaxDeficitY;
-        if (o.ObjectMarkerShapeCount == 0) o.ObjectMarkerShapeCount = 1;
+        // A fitted sphere boundary stays the selection (its box framed): no rim point is counted.
+        if (o.ObjectMarkerShapeCount == 0 && !sv::fittedEllipseInForce(o)) o.ObjectMarkerShapeCount = 1;
     } else {
         o.ObjectPointX = 1;
         o.ObjectPointY = 1;
@@ -362,9 +365,8 @@ void ComputationStart::finish()
     // the map needs it and the main window has room, at the bottom of the window area.
     if (sub) placeResultWindow(w_, object_, ResultWidth::FromScales);
 
-    // The selection's coordinates name the point (or the whole image) the computation chose, as
-    // a click there would, and the panel shows that point's values instead of an earlier pixel's.
-    res->Text1->setText(QString::fromStdString(sv::selectionText(o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY)));
+    // The frame above named the selection in force in the coordinates box too; the panel shows the
+    // chosen point's values instead of an earlier pixel's.
     w_.showChosenPointReadout();
     w_.Timer2->setInterval(200);
     w_.Timer2->start();

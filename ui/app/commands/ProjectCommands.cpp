@@ -348,9 +348,9 @@ void ProjectCommands::computeObject(int n, bool approximate)
     res->show();
     res->HScroll5->setMinimum(0);
     res->VScroll5->setMinimum(0);
-    // The object's own extent, or none (a sphere whose boundary allows no outline): never the
-    // text of the object the window showed before.
-    res->Text1->setText(selectionExtentText(o));
+    // The object's own selection, framed and named: never that of the object the window showed
+    // before.
+    res->frameSelection();
     // No activation need have adapted the display mode to the object (another window may be
     // active): a mode it cannot show gives way before its map is drawn.
     if (DisplayModeMenus* menus = w_.displayModeMenus()) menus->leaveModeObjectCannotShow(n);

@@ -91,6 +91,16 @@ void brightnessLabels(MDIForm1& main, int n, QLabel* top, QLabel* middle, QLabel
     bottom->setText(QString::fromStdString(sv::formatFixedPattern(b, 0, sep)));
 }
 
+// The profile line of a vertical or horizontal shows while its analysis is on; the circle and
+// the radius show their figures with the pointer's first move.
+void setProfileLineOf(FormChildResult& r, int mode)
+{
+    if (mode == sv::AnalysisVertical || mode == sv::AnalysisHorizontal) {
+        r.Line1.visible = true;
+        r.Ellips2.visible = false;
+    }
+}
+
 // One profile item: switch the current object's mode on or off.
 void toggleProfile(MDIForm1& main, int code)
 {
@@ -113,8 +123,7 @@ void toggleProfile(MDIForm1& main, int code)
     o.ObjectAnalysisMode = static_cast<std::int16_t>(code);
     if (r) {
         if (code == sv::AnalysisVertical || code == sv::AnalysisHorizontal) {
-            r->Line1.visible = true;
-            r->Ellips2.visible = false;
+            setProfileLineOf(*r, code);
         } else if (code == sv::AnalysisCircle) {
             r->Line1.visible = false;
         } else {
@@ -451,6 +460,14 @@ void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int ma
     if (mode == sv::AnalysisRadius) result.Line1.visible = true;
     refreshFigures(&result);
     if (mode == sv::AnalysisRadius && !f->isVisible()) f->show();
+}
+
+void showAnalysisFigures(MDIForm1& main, FormChildResult& result)
+{
+    const int n = result.objectIndex();
+    if (n < 1 || n > sv::kMaxObjects) return;
+    setProfileLineOf(result, main.session().object(n).ObjectAnalysisMode);
+    refreshFigures(&result);
 }
 
 void analysisRectangleReleased(MDIForm1& main, FormChildResult& result)

@@ -38,6 +38,11 @@ void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int ma
 // The end of a rectangle drag on `result`'s map while its object is in mode 5 clears the chart's
 // counts and shows the window for that object.
 void analysisRectangleReleased(MDIForm1& main, FormChildResult& result);
+
+// The figures the object's analysis in force draws on its map (the profile line of a vertical or
+// horizontal), on a result window made for it: a map that comes back after its close box shows
+// them as the one closed did.
+void showAnalysisFigures(MDIForm1& main, FormChildResult& result);
 // A completed ellipse selection on `result`'s map while its object is in mode 5: the selection's
 // states plotted into the graph.
 void analysisEllipseCompleted(MDIForm1& main, FormChildResult& result);

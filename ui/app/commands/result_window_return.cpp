@@ -1,35 +1,16 @@
 #include "ui/app/commands/result_window_return.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
 
 #include "engine/app/session.h"
-#include "engine/result/ellipse_fit.h"
-#include "engine/result/selection.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/redraw.h"
 #include "ui/app/commands/result_placement.h"
 #include "ui/result/FormChildResult.h"
-
-QString selectionExtentText(const sv::ImageObject& o)
-{
-    const int kind = o.ObjectSelectionKind;
-    if (kind == sv::SelectionEllipse && o.ObjectSphereFitted) {
-        sv::EllipseFit box;
-        box.boxLeft = o.EllipseBoxLeft;
-        box.boxTop = o.EllipseBoxTop;
-        box.boxWidth = o.EllipseBoxWidth;
-        box.boxHeight = o.EllipseBoxHeight;
-        return QString::fromStdString(sv::ellipseBoxText(box));
-    }
-    if (kind >= sv::SelectionRectangle && kind <= sv::SelectionHorizontalCylinder)
-        return QString::fromStdString(sv::rectangleText(o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY));
-    return {};
-}
 
 FormChildResult* bringBackResultWindow(MDIForm1& main, int n)
 {
@@ -41,12 +22,8 @@ FormChildResult* bringBackResultWindow(MDIForm1& main, int n)
     res->show();
     res->HScroll5->setMinimum(0);
     res->VScroll5->setMinimum(0);
-    // The selection the object has, as a press on the map would name it; a sphere not yet fitted
-    // names none.
-    QString extent = selectionExtentText(o);
-    if (extent.isEmpty() && o.ObjectSelectionKind != sv::SelectionEllipse)
-        extent = QString::fromStdString(sv::selectionText(o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY));
-    res->Text1->setText(extent);
+    // The selection in force, framed and named as before the close.
+    res->frameSelection();
     return res;
 }
 

@@ -1,23 +1,13 @@
 #pragma once
 // The result window of an object that the user closed with its close box comes back: the main
 // drawing of the object in front makes it again, and the window menu offers it. It comes back as
-// the object's own window: its caption, its selection's readout, its map and its layout, nothing
-// of what the window showed before.
+// the object's own window: its caption, its selection framed and named, the figures of its
+// analysis, its map and its layout, nothing of what the window showed before.
 #include <QList>
-#include <QString>
 
 class FormChildResult;
 class MDIForm1;
 class QAction;
-
-namespace sv {
-struct ImageObject;
-}
-
-// What the result window's selection readout shows for the object's selection when the window is
-// made for it again (a project's object, a window brought back): a fitted sphere's box, a
-// rectangle's corners; empty for any other selection.
-QString selectionExtentText(const sv::ImageObject& o);
 
 // The result window of computed object n (1..10), made again and shown when the user closed it;
 // nullptr when the object is not computed. The caller draws the map into it, then finishes with

@@ -1,0 +1,38 @@
+#pragma once
+// The selection an object has at this moment, as every reader of it names and uses it: the map's
+// frame, the coordinates box, the value tables and their titles, the analysis charts, the pixel
+// windows, the command bar and the project. A fitted sphere boundary chosen with the sphere tool is
+// the selection by its bounding box, whatever a computation left between the point and the corner;
+// every other kind is the rectangle from the point to the corner (a single pixel once the point
+// tool is chosen).
+#include <string>
+
+#include "engine/result/selection.h"
+
+namespace sv {
+
+struct ImageObject;
+
+struct SelectionInForce {
+    int kind = 0;          // the object's SelectionKind
+    bool ellipse = false;  // the fitted sphere boundary: the pixels inside it within the box below
+    // The region, 1-based and inclusive, inside the image (empty, x1 > x2, when an ellipse's box
+    // lies outside it).
+    int x1 = 1, y1 = 1, x2 = 1, y2 = 1;
+    int pointX = 1, pointY = 1;  // the chosen point (the pixel windows' pixel)
+    std::string text;            // what «Габариты выделения» shows
+    bool fromSelection = false;  // the tables' titles say «из выделения»
+    bool singlePixel() const { return !ellipse && x1 == x2 && y1 == y2; }
+};
+
+// Whether the sphere tool's fitted boundary is the object's selection.
+bool fittedEllipseInForce(const ImageObject& o);
+
+SelectionInForce selectionInForce(const ImageObject& o);
+
+// The frame the map draws around the selection in force at the zoom: the ellipse's box, the
+// rectangle, or a single pixel's own box (the 3 x 3 square around it at zoom 1). While the sphere
+// tool's rim points are being placed (one to three of them), the last one placed.
+MapRect selectionFrame(const ImageObject& o, int zoom);
+
+}  // namespace sv

@@ -1,0 +1,302 @@
+// An object has one selection at a time, and every reader names and uses that one: the map's frame,
+// the coordinates box, the value table, the chart of the selection, the project and the pixel
+// windows. The object comes from a project of a 40 x 30 sphere (opened with its four frames, or with
+// its 135° frame synthesised), and then gets its selection from a drawn rectangle, a fitted sphere
+// boundary, «Выбрать точку» after each, or «Выделить всё».
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "engine/analysis/poincare_section.h"
+#include "engine/analysis/selection_walk.h"
+#include "engine/network/project_writer.h"
+#include "engine/pixelinfo/pixel_report.h"
+#include "engine/result/ellipse_fit.h"
+#include "engine/result/selection.h"
+#include "tests/ui/app/missing_frame_project.h"
+#include "tests/ui/frames/frame_load_fixture.h"
+#include "ui/app/commands/ComputationStart.h"
+#include "ui/app/commands/ExportCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "ui/frames/FormChild.h"
+#include "ui/pixelinfo/PixelChain.h"
+#include "ui/result/FormChildResult.h"
+
+using namespace svtest;
+
+namespace {
+
+enum class Start { AllFrames, Synthesised };
+enum class Tool { None, Rectangle, Ellipse, WholeImage };
+
+struct Way {
+    const char* name;
+    Start start;
+    Tool tool;
+    bool thenPoint;  // «Выбрать точку» afterwards
+};
+
+std::ostream& operator<<(std::ostream& os, const Way& w) { return os << w.name; }
+
+struct Region {
+    int x1, y1, x2, y2;
+    bool ellipse;
+};
+
+class SelectionInForceTest : public FrameLoadFixture, public ::testing::WithParamInterface<Way> {
+protected:
+    std::vector<sv::ProjectMessage> messages;
+
+    void SetUp() override
+    {
+        FrameLoadFixture::SetUp();
+        ProjectCommands::of(*w).report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
+        ProjectCommands::of(*w).askGreyRule = [](sv::ImageObject&) {};
+        FrameLoadCommand::of(*w).startComputation = [this](int) { w->computationStart(); };
+    }
+    void TearDown() override { sv::testing::closeDialogs(*w); }
+
+    sv::ImageObject& o() { return w->session().object(1); }
+    FormChildResult* r() { return w->resultWindow(1, false); }
+
+    // A project of one 40 x 30 sphere, its boundary an ellipse about (20.5, 15.5); the 135° frame
+    // named but missing when `missing135`.
+    QString writeProject(bool missing135)
+    {
+        return writeGreyProject(*this, "sphere", missing135, [](sv::ReferenceObject& r) {
+            r.ObjectSelectionKind = sv::SelectionEllipse;
+            r.ObjectEllipseFocusX = 16.5f;
+            r.ObjectEllipseRightFocusX = 24.5f;
+            r.ObjectEllipseFocusY = 15.5f;
+            r.ObjectEllipseRadius = 10.0f;
+        });
+    }
+
+    void waitForComputation()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (ComputationStart::of(*w).running() && t.elapsed() < 30000) {
+            sv::testing::closeDialogs(*w);
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+
+    void open(Start start)
+    {
+        ASSERT_TRUE(ProjectCommands::of(*w).openProject(writeProject(start == Start::Synthesised)));
+        if (start == Start::Synthesised) {
+            ASSERT_FALSE(o().computed());
+            ASSERT_TRUE(synthesise135(*w, QDir(dir.path()).filePath(QStringLiteral("sphere_4.bmp"))));
+        }
+        waitForComputation();
+        ASSERT_TRUE(o().computed());
+        ASSERT_NE(r(), nullptr);
+        ASSERT_EQ(o().ObjectSelectionKind, sv::SelectionEllipse);
+        ASSERT_TRUE(o().ObjectSphereFitted);
+    }
+
+    QPointF at(int x, int y)
+    {
+        const int z = r()->zoom();
+        return {(x - 1.0) * z + z / 2.0, (y - 1.0) * z + z / 2.0};
+    }
+    void press(int x, int y) { r()->Picture11_MouseDown(Qt::LeftButton, at(x, y).x(), at(x, y).y()); }
+    void release(int x, int y) { r()->Picture11_MouseUp(Qt::LeftButton, at(x, y).x(), at(x, y).y()); }
+
+    void apply(Tool tool)
+    {
+        switch (tool) {
+        case Tool::None:
+            break;
+        case Tool::Rectangle:
+            r()->Option3->click();
+            press(5, 4);
+            r()->Picture11_MouseMove(Qt::LeftButton, at(20, 12).x(), at(20, 12).y());
+            release(20, 12);
+            sv::testing::closeDialogs(*w);  // the shape question
+            break;
+        case Tool::Ellipse: {
+            r()->Option2->click();
+            o().EllipseClickPoints = {};
+            for (QPoint p : {QPoint(20, 8), QPoint(27, 15), QPoint(20, 22), QPoint(13, 15)}) {
+                press(p.x(), p.y());
+                release(p.x(), p.y());
+            }
+            QElapsedTimer t;
+            t.start();
+            while (r()->ellipseFitRunning() && t.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+            ASSERT_FALSE(r()->ellipseFitRunning());
+            ASSERT_TRUE(o().ObjectSphereFitted);
+            break;
+        }
+        case Tool::WholeImage:
+            r()->Option4->click();
+            break;
+        }
+    }
+
+    // The value table the File menu writes of the selection: its columns and rows.
+    QSize savedTable()
+    {
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("table.csv"));
+        QFile::remove(path);
+        ExportCommands& e = ExportCommands::of(*w);
+        e.askFileName = [path](const QString&, const QString&, const QString&) { return path; };
+        e.askYesNo = [](const QString&, const QString&) { return true; };
+        e.menuitem_SaveTablesAs_Click();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        int rows = 0, columns = 0;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QByteArray row = line.trimmed();
+            if (row.isEmpty()) continue;
+            ++rows;
+            columns = static_cast<int>(row.count(';')) + 1;
+        }
+        return {columns, rows};
+    }
+
+    long long chartedPixels()
+    {
+        long long n = 0;
+        for (std::int32_t h : sv::selectionSectionChart(o()).hits) n += h;
+        return n;
+    }
+};
+
+TEST_P(SelectionInForceTest, EveryReaderUsesTheSelectionTheMapFrames)
+{
+    const Way& way = GetParam();
+    ASSERT_NO_FATAL_FAILURE(open(way.start));
+    ASSERT_NO_FATAL_FAILURE(apply(way.tool));
+
+    // The selection as each way leaves it, worked out here from what the user did.
+    Region region{};
+    if (way.tool == Tool::Rectangle) {
+        region = {5, 4, 20, 12, false};
+    } else if (way.tool == Tool::WholeImage) {
+        region = {1, 1, 40, 30, false};
+    } else {
+        // The project's boundary or the one fitted through the clicks, by its box: never the whole
+        // image a computation leaves between the point and the corner.
+        const sv::PixelSpan s = sv::fittedEllipseSpan(o());
+        region = {s.x1, s.y1, s.x2, s.y2, true};
+        ASSERT_GT(s.x1, 1);
+        ASSERT_LT(s.x2, 40);
+    }
+    int pointX = o().ObjectPointX, pointY = o().ObjectPointY;
+    if (way.tool == Tool::Rectangle || way.tool == Tool::WholeImage) pointX = region.x1, pointY = region.y1;
+    if (way.tool == Tool::Ellipse) pointX = 13, pointY = 15;  // the last click
+    pointX = std::clamp(pointX, 1, 40);
+    pointY = std::clamp(pointY, 1, 30);
+    if (way.thenPoint) {
+        r()->Option1->click();
+        region = {pointX, pointY, pointX, pointY, false};
+    }
+    const bool point = region.x1 == region.x2 && region.y1 == region.y2 && !region.ellipse;
+
+    // The frame and the coordinates box.
+    const int z = r()->zoom();
+    EXPECT_TRUE(r()->Shape()[0].visible);
+    EXPECT_EQ(r()->Shape()[0].rect, sv::drawnRectangleFrame(region.x1, region.y1, region.x2, region.y2, z));
+    std::string text = point ? sv::pointText(region.x1, region.y1) : sv::rectangleText(region.x1, region.y1, region.x2, region.y2);
+    if (region.ellipse) {
+        sv::EllipseFit box;
+        box.boxLeft = o().EllipseBoxLeft;
+        box.boxTop = o().EllipseBoxTop;
+        box.boxWidth = o().EllipseBoxWidth;
+        box.boxHeight = o().EllipseBoxHeight;
+        text = sv::ellipseBoxText(box);
+    }
+    EXPECT_EQ(r()->Text1->text().toStdString(), text);
+
+    // The chart of the selection: every pixel of a rectangle or the whole image, those inside the
+    // boundary of a sphere, none of a point.
+    long long pixels = 0;
+    for (int x = region.x1; x <= region.x2; ++x)
+        for (int y = region.y1; y <= region.y2; ++y) pixels += !region.ellipse || sv::insideFittedEllipse(o(), x, y);
+    EXPECT_EQ(chartedPixels(), point ? 0 : pixels);
+
+    // The pixel windows show the chosen point.
+    ASSERT_TRUE(w->openPixelWindows(1, std::nullopt, false));
+    ASSERT_TRUE(w->pixelChain().report());
+    EXPECT_EQ(w->pixelChain().report()->x, pointX);
+    EXPECT_EQ(w->pixelChain().report()->y, pointY);
+    w->pixelChain().hideAll();
+
+    // The project keeps a sphere or a rectangle, and refuses an object whose selection is a point
+    // or the whole image.
+    const QString project = QDir(dir.path()).filePath(QStringLiteral("saved.txp"));
+    const sv::Result<void> saved = ProjectCommands::of(*w).saveProject(project);
+    const bool shaped = way.tool != Tool::WholeImage && !way.thenPoint;
+    EXPECT_EQ(saved.ok(), shaped) << (saved.ok() ? std::string() : saved.error());
+    if (saved.ok() && way.tool == Tool::Rectangle) {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(f.readAll());
+        for (const QString& line : {QStringLiteral("Начало по X = 5"), QStringLiteral("Начало по Y = 4"),
+                                    QStringLiteral("Конец по X = 20"), QStringLiteral("Конец по Y = 12")})
+            EXPECT_TRUE(written.contains(line)) << line.toStdString();
+    }
+
+    // The value table: the region's cells (the box of a sphere).
+    EXPECT_EQ(savedTable(), QSize(region.x2 - region.x1 + 1, region.y2 - region.y1 + 1));
+
+    // A drawing of the map again frames the same.
+    w->menuitem_redraw2->trigger();
+    EXPECT_EQ(r()->Shape()[0].rect, sv::drawnRectangleFrame(region.x1, region.y1, region.x2, region.y2, r()->zoom()));
+    EXPECT_EQ(r()->Text1->text().toStdString(), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SelectionInForceTest,
+    ::testing::Values(Way{"project with its frames", Start::AllFrames, Tool::None, false},
+                      Way{"project with its frames, then the point tool", Start::AllFrames, Tool::None, true},
+                      Way{"project with a synthesised frame", Start::Synthesised, Tool::None, false},
+                      Way{"project with a synthesised frame, then the point tool", Start::Synthesised, Tool::None, true},
+                      Way{"drawn rectangle", Start::AllFrames, Tool::Rectangle, false},
+                      Way{"drawn rectangle, then the point tool", Start::AllFrames, Tool::Rectangle, true},
+                      Way{"fitted boundary", Start::AllFrames, Tool::Ellipse, false},
+                      Way{"fitted boundary, then the point tool", Start::AllFrames, Tool::Ellipse, true},
+                      Way{"whole image", Start::AllFrames, Tool::WholeImage, false},
+                      Way{"whole image, then the point tool", Start::AllFrames, Tool::WholeImage, true}),
+    [](const ::testing::TestParamInfo<Way>& info) { return "Way" + std::to_string(info.index); });
+
+}  // namespace
+
+namespace {
+
+using CoordinatesBox = SelectionInForceTest;
+
+// «Габариты выделения» names the selection; a text typed into it would name another one that
+// nothing applies. It takes no typing: the box, the frame and the table stay the rectangle's.
+TEST_F(CoordinatesBox, TypedTextChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(open(Start::AllFrames));
+    ASSERT_NO_FATAL_FAILURE(apply(Tool::Rectangle));
+    const std::string named = sv::rectangleText(5, 4, 20, 12);
+    ASSERT_EQ(r()->Text1->text().toStdString(), named);
+    const sv::MapRect frame = r()->Shape()[0].rect;
+
+    EXPECT_TRUE(r()->Text1->isReadOnly());
+    r()->Text1->setFocus();
+    QTest::keyClick(r()->Text1, Qt::Key_End);
+    QTest::keyClick(r()->Text1, Qt::Key_Backspace);
+    QTest::keyClicks(r()->Text1, QStringLiteral("1 ; 1 - 5 ; 5"));
+    QTest::keyClick(r()->Text1, Qt::Key_Return);
+    QApplication::processEvents();
+
+    EXPECT_EQ(r()->Text1->text().toStdString(), named);
+    EXPECT_EQ(r()->Shape()[0].rect, frame);
+    EXPECT_EQ(o().ObjectCornerX, 20);
+    EXPECT_EQ(o().ObjectCornerY, 12);
+    EXPECT_EQ(savedTable(), QSize(16, 9));
+}
+
+}  // namespace
