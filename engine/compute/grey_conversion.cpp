@@ -237,19 +237,21 @@ int FrameGreySource::rowAndSaturated(int slot, int y, float* out, std::uint8_t* 
         }
         return count;
     }
-    // Every saturated pixel shows the white level, as it is formed the same way: only a pixel at
-    // that level is asked about its channels.
+    // Every saturated pixel shows the white level, formed the same way: only a pixel at that level
+    // is asked about its channels, every one read at 255 (one not read is taken as 255 by its mask).
     std::memset(saturated, 0, static_cast<std::size_t>(n));
     const float white = whiteLevel_;
+    const unsigned notR = rule_.kR == 0.0f ? 0xFFu : 0u, notG = rule_.kG == 0.0f ? 0xFFu : 0u,
+                   notB = rule_.kB == 0.0f ? 0xFFu : 0u, any = anyWeight_ ? 1u : 0u;
     const auto levels = [&](auto finished) {
         for (int i = 0; i < n; ++i) {
             const std::uint8_t* px = d + i * 3;
             const float level = weightedLevel(px);
             out[i] = finished(level);
             if (level == white) {
-                const std::uint8_t top = atTop(px);
-                saturated[i] = top;
-                count += top;
+                const unsigned top = ((px[0] | notR) & (px[1] | notG) & (px[2] | notB)) == 0xFFu ? any : 0u;
+                saturated[i] = static_cast<std::uint8_t>(top);
+                count += static_cast<int>(top);
             }
         }
     };

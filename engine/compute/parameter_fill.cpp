@@ -254,13 +254,18 @@ void fillRows(const FillInput& in, PixelParameters& table, std::uint32_t zeroed,
                 // mended here, as the per-pixel analysis forms them, and the pixels they leave
                 // take their saturated frames into that analysis below.
                 float* code = tilePlanes[PlaneClipping - 1];
-                for (int j = 0; j < n; ++j)
-                    if (saturated[j] != 0) {
-                        int c = 0;
-                        for (int k = 0; k < N; ++k)
-                            c += (saturated[j] >> k & 1u) != 0 ? 10 : (input[k][j] <= 0.0f ? 1 : 0);
-                        code[j] = static_cast<float>(c);
+                constexpr unsigned kEvery = (1u << N) - 1;
+                for (int j = 0; j < n; ++j) {
+                    const unsigned s = saturated[j];
+                    if (s == 0) continue;
+                    if (s == kEvery) {  // a white pixel: every frame saturated, none black
+                        code[j] = static_cast<float>(10 * N);
+                        continue;
                     }
+                    int c = 0;
+                    for (int k = 0; k < N; ++k) c += (s >> k & 1u) != 0 ? 10 : (input[k][j] <= 0.0f ? 1 : 0);
+                    code[j] = static_cast<float>(c);
+                }
             }
             // The pixels the kernel left, through the per-pixel analysis.
             for (int i = 0; i < leftCount; ++i) {
