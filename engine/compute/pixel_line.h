@@ -24,15 +24,10 @@ Result<PixelLine> parsePixelLine(std::string_view line);
 // The three weights "R,G,B" of the weighted-sum brightness rule (numbers with a decimal point, each
 // within the weights' range), as the command-line tools take them after --weights.
 Result<std::array<double, 3>> parseWeightsText(std::string_view text);
-// The intensity at which a frame of 8-bit colour pixels counts as saturated under those weights, as
-// its object's fill counts it (greyLevelFullScale): a line's `fullScale` when the line was made
-// with them.
-// That is the level of a white pixel (greyLevelFullScale), the level every saturated pixel shows. A
-// map tells saturation by the channels; a line holds levels only. Under weights none of which is
-// negative no pixel lies above that level, and a frame at or above it counts as saturated; under
-// weights with a negative one, pixels that are not saturated lie above it too (pure red, 510
-// under 2, -0.5, -0.5, above white's 255), and only a frame at the level itself counts
-// (`atLevelOnly`).
+// The level of a white pixel under those weights (greyLevelFullScale), the level every pixel a map
+// counts saturated shows, as its object's fill forms it; and whether the weights have a negative
+// one, under which pixels that are not saturated reach or pass that level too (pure red, 510 under
+// 2, -0.5, -0.5, above white's 255). Which frames of a line the tools count is lineSaturationOf's.
 float weightsFullScale(const std::array<double, 3>& weights);
 bool weightsSaturateAtLevelOnly(const std::array<double, 3>& weights);
 
