@@ -72,7 +72,7 @@ void BM_AlignmentTexture(benchmark::State& state)
     sv::ImageObject& o = colourObject();
     sv::setThreadCount(static_cast<unsigned>(state.range(0)));
     const sv::FrameGreySource grey(o.frames, 6, sv::greyRuleOf(o));
-    const double unit = sv::greyLevelUnit(o.frames, 6, sv::greyRuleOf(o));
+    const double unit = sv::greyLevelUnit(grey.reading(), sv::greyRuleOf(o));
     for (auto _ : state) benchmark::DoNotOptimize(sv::measureTextures(grey, 6, unit));
     setCounters(state);
 }

@@ -10,8 +10,8 @@ namespace sv {
 
 namespace {
 
-// The texture thresholds in the levels of frames of a grey level `unit` (greyLevelUnit): 14 and
-// 14 / 1.3 grey levels of an 8-bit frame are so many units.
+// The texture thresholds in the levels of frames of a grey step `unit` (greyLevelUnit): 14 and
+// 14 / 1.3 grey levels of an 8-bit frame are so many steps.
 struct Thresholds {
     float high, low;
 };

@@ -12,8 +12,8 @@ namespace sv {
 
 // A row (column) whose largest step is below this many grey levels is searched with the lower
 // threshold kTextureThreshold / 1.3. Both are grey levels of 8-bit frames: in the levels of frames
-// whose grey level is another (greyLevelUnit: colour frames under some weighted sums) they are that
-// many of its units.
+// whose grey step is another (greyLevelUnit: colour frames under weighted sums not adding up to 1)
+// they are that many of its steps.
 inline constexpr float kTextureThreshold = 14.0f;
 inline const float kTextureLowThreshold = static_cast<float>(14.0 / 1.3);
 // A frame whose texture ratio is below this is too flat to compare without a contrast stretch.
@@ -29,7 +29,7 @@ struct FrameTexture {
 };
 
 // The texture of one frame slot from its grey levels, judged in `unit`s, one grey level of the
-// frames (greyLevelUnit of the frames the source reads, 1 for 8-bit frames under the usual rules).
+// frames (greyLevelUnit of the source's reading and rule, 1 for 8-bit frames under the usual rules).
 // Deterministic: the sums accumulate in the order rows-then-columns of the frame whatever the number
 // of threads.
 FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit);

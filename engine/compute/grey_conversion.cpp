@@ -35,25 +35,6 @@ FrameReading frameReading(const FrameStore& s)
     return FrameReading::None;
 }
 
-double weightedGreyScale(float kR, float kG, float kB)
-{
-    const double sum = std::fabs(static_cast<double>(kR)) + std::fabs(static_cast<double>(kG)) +
-                       std::fabs(static_cast<double>(kB));
-    if (!(sum > 0.0) || !std::isfinite(sum)) return 1.0;
-    int exponent = 0;
-    std::frexp(sum, &exponent);  // sum lies in [2^(exponent-1), 2^exponent)
-    const double below = std::ldexp(1.0, exponent - 1), above = std::ldexp(1.0, exponent);
-    constexpr double kSingleRounding = 0x1p-23;  // twice the most three weights' roundings add up to
-    if (sum - below <= kSingleRounding * below) return below;
-    if (above - sum <= kSingleRounding * above) return above;
-    return sum;
-}
-
-double greyLevelScale(FrameReading reading, const GreyRule& rule)
-{
-    return readingUsesRule(reading) && rule.rule == 6 ? weightedGreyScale(rule.kR, rule.kG, rule.kB) : 1.0;
-}
-
 float greyLevelFullScale(FrameReading reading, const GreyRule& rule)
 {
     if (reading == FrameReading::Value16) return 65535.0f;
@@ -165,6 +146,16 @@ FrameGreySource::FrameGreySource(const FrameStore& store, int frameCount, const 
         if (!slotReadable(store_, reading_, k)) reading_ = FrameReading::None;
     for (int v = 0; v < 256; ++v) levelGrey_[v] = finish(static_cast<float>(v));
     for (int sum = 0; sum < 766; ++sum) meanGrey_[sum] = finish(static_cast<float>(sum / 3.0));
+    anyWeight_ = rule_.kR != 0.0f || rule_.kG != 0.0f || rule_.kB != 0.0f;
+    for (int v = 0; v < 256; ++v) {
+        weightedR_[v] = static_cast<double>(v) * rule_.kR;
+        weightedG_[v] = static_cast<double>(v) * rule_.kG;
+        weightedB_[v] = static_cast<double>(v) * rule_.kB;
+        topR_[v] = rule_.kR == 0.0f || v == 255 ? 1 : 0;
+        topG_[v] = rule_.kG == 0.0f || v == 255 ? 1 : 0;
+        topB_[v] = rule_.kB == 0.0f || v == 255 ? 1 : 0;
+    }
+    whiteLevel_ = weightedLevel(std::array<std::uint8_t, 3>{255, 255, 255}.data());
     if (reading_ == FrameReading::Palette)
         for (int k = 0; k < frameCount_; ++k) {
             const Palette& p = store_.palettes[k];
@@ -202,7 +193,7 @@ void FrameGreySource::range(int slot, int y, int x0, int n, float* out) const
                 out[i] = levelGrey_[std::max({d[i * 3], d[i * 3 + 1], d[i * 3 + 2]})];
             return;
         case 6:
-            for (int i = 0; i < n; ++i) out[i] = finish(greyOfColour(d[i * 3], d[i * 3 + 1], d[i * 3 + 2], rule_));
+            for (int i = 0; i < n; ++i) out[i] = finish(weightedLevel(d + i * 3));
             return;
         default:
             for (int i = 0; i < n; ++i) out[i] = meanGrey_[d[i * 3] + d[i * 3 + 1] + d[i * 3 + 2]];
@@ -221,9 +212,54 @@ bool FrameGreySource::saturatedRange(int slot, int y, int x0, int n, std::uint8_
         const auto& byIndex = paletteSaturated_[slot - 1];
         for (int i = 0; i < n; ++i) out[i] = byIndex[d[i * 3]];
     } else {
-        for (int i = 0; i < n; ++i) out[i] = colourSaturated(d[i * 3], d[i * 3 + 1], d[i * 3 + 2], rule_) ? 1 : 0;
+        for (int i = 0; i < n; ++i) out[i] = atTop(d + i * 3);
     }
     return true;
+}
+
+int FrameGreySource::rowAndSaturated(int slot, int y, float* out, std::uint8_t* saturated, int width) const
+{
+    if (!saturationByChannels(reading_, rule_)) {
+        row(slot, y, out);
+        return -1;
+    }
+    const std::uint8_t* d = store_.pixels8[slot - 1].data() + static_cast<std::size_t>(y - 1) * store_.width * 3;
+    const int n = std::min(width, store_.width);
+    int count = 0;
+    if (reading_ == FrameReading::Palette) {
+        const auto& grey = paletteGrey_[slot - 1];
+        const auto& byIndex = paletteSaturated_[slot - 1];
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t index = d[i * 3];
+            out[i] = grey[index];
+            saturated[i] = byIndex[index];
+            count += byIndex[index];
+        }
+        return count;
+    }
+    // Every saturated pixel shows the white level, formed the same way: only a pixel at that level
+    // is asked about its channels, every one read at 255 (one not read is taken as 255 by its mask).
+    std::memset(saturated, 0, static_cast<std::size_t>(n));
+    const float white = whiteLevel_;
+    const unsigned notR = rule_.kR == 0.0f ? 0xFFu : 0u, notG = rule_.kG == 0.0f ? 0xFFu : 0u,
+                   notB = rule_.kB == 0.0f ? 0xFFu : 0u, any = anyWeight_ ? 1u : 0u;
+    const auto levels = [&](auto finished) {
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t* px = d + i * 3;
+            const float level = weightedLevel(px);
+            out[i] = finished(level);
+            if (level == white) {
+                const unsigned top = ((px[0] | notR) & (px[1] | notG) & (px[2] | notB)) == 0xFFu ? any : 0u;
+                saturated[i] = static_cast<std::uint8_t>(top);
+                count += static_cast<int>(top);
+            }
+        }
+    };
+    if (correction_)
+        levels([this](float v) { return correctedGrey(v, *correction_); });
+    else
+        levels([](float v) { return v; });
+    return count;
 }
 
 }  // namespace sv

@@ -44,16 +44,6 @@ inline float greyOfColour(int R, int G, int B, const GreyRule& r)
     }
 }
 
-// The grey scale of the levels the weighted sum gives colour pixels, against their components'
-// 0..255: |kR| + |kG| + |kB|, and the power of two it lies beside where it is one but for the
-// rounding of the weights to singles (decimal weights adding up to 1 add up to 1 ± 2^-24 as singles,
-// so that such weights keep the scale 1 exactly and their halves 1/2); 1 when every weight is 0.
-// Thresholds that stand for so many grey levels of an 8-bit frame are that many units of this scale.
-double weightedGreyScale(float kR, float kG, float kB);
-// The grey scale of frames read this way under a rule: that of the weights for colour frames under
-// the weighted sum, 1 for every other reading and rule.
-double greyLevelScale(FrameReading reading, const GreyRule& rule);
-
 // Under the weighted sum a frame's pixel counts as saturated by its channels, not by its level:
 // when every channel the weights read (a weight that is not 0) is at the top of its levels, 255,
 // whatever the signs and sizes of the weights. That is where the mean's grey reaches 255 and where
@@ -70,6 +60,15 @@ inline bool colourSaturated(int R, int G, int B, const GreyRule& r)
 inline bool saturationByChannels(FrameReading reading, const GreyRule& rule)
 {
     return readingUsesRule(reading) && rule.rule == 6;
+}
+
+// Whether the level of a saturated frame's pixel (greyLevelFullScale) bounds the saturated frames:
+// they are those that reach it, and no pixel lies above it. Everywhere but under weights with a
+// negative one, where pixels that are not saturated reach the level too, or pass it (pure red gives
+// 510 under 2, -0.5, -0.5; black gives a white pixel's 0 under 1, -1, 0).
+inline bool saturationLevelBounds(FrameReading reading, const GreyRule& rule)
+{
+    return !saturationByChannels(reading, rule) || (rule.kR >= 0.0f && rule.kG >= 0.0f && rule.kB >= 0.0f);
 }
 
 // The level of a saturated frame's pixel: at or above it a frame counts as saturated where the
@@ -115,6 +114,8 @@ public:
     {
         return saturatedRange(slot, y, 1, store_.width, out);
     }
+    // The levels and the saturated pixels of a row in one reading of its pixels.
+    int rowAndSaturated(int slot, int y, float* out, std::uint8_t* saturated, int width) const override;
     float at(int slot, int x, int y) const
     {
         float v;
@@ -128,6 +129,16 @@ public:
 
 private:
     float finish(float v) const { return correction_ ? correctedGrey(v, *correction_) : v; }
+    // greyOfColour under the weighted sum, to the bit, through the products of the weights.
+    float weightedLevel(const std::uint8_t* px) const
+    {
+        return static_cast<float>((weightedG_[px[1]] + weightedR_[px[0]]) + weightedB_[px[2]]);
+    }
+    // colourSaturated under the weighted sum: 1 or 0.
+    std::uint8_t atTop(const std::uint8_t* px) const
+    {
+        return static_cast<std::uint8_t>(anyWeight_ & topR_[px[0]] & topG_[px[1]] & topB_[px[2]]);
+    }
 
     const FrameStore& store_;
     int frameCount_;
@@ -138,6 +149,14 @@ private:
     std::array<std::array<std::uint8_t, 256>, kFrameSlots> paletteSaturated_{};  // per slot, by index
     std::array<float, 256> levelGrey_{};                             // a level 0..255 as it is, corrected
     std::array<float, 766> meanGrey_{};                              // by R + G + B under the mean rule
+    // Under the weighted sum: each channel's product with its weight by the channel's level, in
+    // double as the grey conversion forms it (the level is (G·kG + R·kR) + B·kB rounded to single),
+    // and whether the level leaves the channel's part of saturation standing (its weight is 0 or
+    // the level is 255).
+    std::array<double, 256> weightedR_{}, weightedG_{}, weightedB_{};
+    std::array<std::uint8_t, 256> topR_{}, topG_{}, topB_{};
+    bool anyWeight_ = false;
+    float whiteLevel_ = 0.0f;  // the level of a pixel whose every channel is 255
 };
 
 }  // namespace sv

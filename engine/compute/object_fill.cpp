@@ -47,6 +47,7 @@ DeficitRecord runPassOnce(ImageObject& o, const std::array<float, 256>* correcti
     in.addition = o.ObjectBrightnessAddition;
     in.fullScale = greyLevelFullScale(grey.reading(), greyRuleOf(o));
     in.saturationByChannels = saturationByChannels(grey.reading(), greyRuleOf(o));
+    in.saturationLevelBounds = saturationLevelBounds(grey.reading(), greyRuleOf(o));
     start.dopAboveOneCount = 0;
     return fillParameterTable(in, o.table, start);
 }
@@ -92,7 +93,7 @@ AlignmentCheck checkAlignmentOnce(ImageObject& o)
     if (framesMatch(o)) {
         const GreyRule rule = greyRuleOf(o);
         const FrameGreySource grey(o.frames, N, rule);
-        c.textures = measureTextures(grey, N, greyLevelUnit(o.frames, N, rule));
+        c.textures = measureTextures(grey, N, greyLevelUnit(grey.reading(), rule));
     }
     c.choice = chooseReferenceFrame(c.textures, o.ObjectSynthesizedFrame);
     o.ReferenceFrame = static_cast<std::int16_t>(c.choice.referenceFrame);

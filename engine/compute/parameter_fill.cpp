@@ -157,6 +157,18 @@ void writeRun(PixelParameters& table, std::size_t at, int n, const float* const*
     }
 }
 
+// f(x, from) for every column x = 0 .. W-1 of a row shifted by sx: `from` is x + sx clamped into
+// the row, so that a frame shifted beyond an edge repeats its edge. The clamp is applied at the ends
+// only, and the columns between go as one plain run.
+template <class F>
+void alongShift(int W, int sx, F f)
+{
+    const int first = std::clamp(-sx, 0, W), last = std::clamp(W - sx, 0, W);  // [first, last) reads inside
+    for (int x = 0; x < first; ++x) f(x, 0);
+    for (int x = first; x < last; ++x) f(x, x + sx);
+    for (int x = std::max(first, last); x < W; ++x) f(x, W - 1);
+}
+
 template <int N>
 void fillRows(const FillInput& in, PixelParameters& table, std::uint32_t zeroed, int yBegin, int yEnd,
               ChunkRecord& rec)
@@ -185,33 +197,45 @@ void fillRows(const FillInput& in, PixelParameters& table, std::uint32_t zeroed,
     std::array<float, N> I{};
     const auto functions = std::make_unique<detail::RememberedFunctions>();
     // Where the source tells saturation by channels, no level saturates a frame: each pixel's
-    // saturated frames (bit k for frame k + 1), sampled at the same shifted places as its levels.
+    // saturated frames (bit k for frame k + 1), sampled at the same shifted places as its levels,
+    // read with the levels in one pass over the row.
     const bool byChannels = in.saturationByChannels;
     const float fullScale = byChannels ? std::numeric_limits<float>::infinity() : in.fullScale;
     std::vector<std::uint8_t> saturatedRaw(byChannels ? static_cast<std::size_t>(W) : 0);
     std::vector<std::uint8_t> saturatedBits(byChannels ? static_cast<std::size_t>(W) : 0);
-    std::array<std::uint16_t, kRun> merged{};
     for (int y = yBegin; y <= yEnd; ++y) {
         // The row of every frame as this image row sees it: each coordinate of a shifted frame is
         // clamped into the frame on its own, so a frame shifted beyond an edge repeats its edge.
-        if (byChannels) std::fill(saturatedBits.begin(), saturatedBits.end(), std::uint8_t{0});
+        bool rowSaturated = false;  // a pixel of the row has a saturated frame
         for (int k = 0; k < N; ++k) {
             float* row = rows.data() + static_cast<std::size_t>(k) * stride;
             const int sy = std::clamp(y + in.shiftY[k], 1, H);
             const int sx = in.shiftX[k];
-            if (sx == 0) {
-                in.source->row(k + 1, sy, row);
-            } else {
-                in.source->row(k + 1, sy, raw.data());
-                for (int x = 1; x <= W; ++x) row[x - 1] = raw[static_cast<std::size_t>(std::clamp(x + sx, 1, W) - 1)];
-            }
-            if (byChannels && in.source->saturatedRow(k + 1, sy, saturatedRaw.data()))
-                for (int x = 1; x <= W; ++x)
-                    saturatedBits[static_cast<std::size_t>(x - 1)] |= static_cast<std::uint8_t>(
-                        saturatedRaw[static_cast<std::size_t>(std::clamp(x + sx, 1, W) - 1)] << k);
+            float* target = sx == 0 ? row : raw.data();
+            const int saturatedCount =
+                byChannels ? in.source->rowAndSaturated(k + 1, sy, target, saturatedRaw.data(), W) : -1;
+            if (!byChannels) in.source->row(k + 1, sy, target);
+            if (sx != 0) alongShift(W, sx, [&](int x, int from) { row[x] = raw[static_cast<std::size_t>(from)]; });
+            if (saturatedCount <= 0) continue;
+            if (!rowSaturated) std::fill(saturatedBits.begin(), saturatedBits.end(), std::uint8_t{0});
+            rowSaturated = true;
+            // 0 - 1 is every bit: the frame's bit where the pixel is saturated, without a branch.
+            const auto bit = static_cast<std::uint8_t>(1u << k);
+            const std::uint8_t* raw8 = saturatedRaw.data();
+            std::uint8_t* bits = saturatedBits.data();
+            if (sx == 0)
+                for (std::size_t i = 0; i < static_cast<std::size_t>(W); ++i)
+                    bits[i] |= static_cast<std::uint8_t>((0u - raw8[i]) & bit);
+            else
+                alongShift(W, sx, [&](int x, int from) { bits[x] |= static_cast<std::uint8_t>((0u - raw8[from]) & bit); });
         }
-        if (byChannels)
-            std::copy(saturatedBits.begin(), saturatedBits.end(), table.saturatedFrames.begin() + table.index(1, y));
+        if (byChannels) {
+            const auto first = table.saturatedFrames.begin() + static_cast<std::ptrdiff_t>(table.index(1, y));
+            if (rowSaturated)
+                std::copy(saturatedBits.begin(), saturatedBits.end(), first);
+            else
+                std::fill(first, first + W, std::uint8_t{0});
+        }
         // Runs end where the table's rows are aligned to whole groups, so that only a row's first
         // and last run have stray values at the ends of their streams.
         for (int x0 = 1, n = 0; x0 <= W; x0 += n) {
@@ -222,18 +246,26 @@ void fillRows(const FillInput& in, PixelParameters& table, std::uint32_t zeroed,
                 leftCount = kernel(input, n, in.addition, fullScale, tilePlanes, left.data());
             else
                 for (int j = 0; j < n; ++j) left[static_cast<std::size_t>(j)] = static_cast<std::uint16_t>(j);
-            const std::uint8_t* saturated = byChannels ? saturatedBits.data() + (x0 - 1) : nullptr;
-            if (saturated && leftCount < n) {
-                // The kernels know no saturation but by level: a pixel with a saturated frame goes
-                // through the per-pixel analysis too, whose clipping code and black count take it.
-                int merge = 0, i = 0;
+            const std::uint8_t* saturated = rowSaturated ? saturatedBits.data() + (x0 - 1) : nullptr;
+            if (saturated && kernel) {
+                // The kernels know no saturation but by level, and of the analysis saturation
+                // moves only the clipping code of the pixels they settle (the black count it also
+                // moves matters to degrees above 1 alone, which they leave): their codes are
+                // mended here, as the per-pixel analysis forms them, and the pixels they leave
+                // take their saturated frames into that analysis below.
+                float* code = tilePlanes[PlaneClipping - 1];
+                constexpr unsigned kEvery = (1u << N) - 1;
                 for (int j = 0; j < n; ++j) {
-                    const bool kernelLeft = i < leftCount && left[static_cast<std::size_t>(i)] == j;
-                    if (kernelLeft) ++i;
-                    if (kernelLeft || saturated[j] != 0) merged[static_cast<std::size_t>(merge++)] = static_cast<std::uint16_t>(j);
+                    const unsigned s = saturated[j];
+                    if (s == 0) continue;
+                    if (s == kEvery) {  // a white pixel: every frame saturated, none black
+                        code[j] = static_cast<float>(10 * N);
+                        continue;
+                    }
+                    int c = 0;
+                    for (int k = 0; k < N; ++k) c += (s >> k & 1u) != 0 ? 10 : (input[k][j] <= 0.0f ? 1 : 0);
+                    code[j] = static_cast<float>(c);
                 }
-                std::copy(merged.begin(), merged.begin() + merge, left.begin());
-                leftCount = merge;
             }
             // The pixels the kernel left, through the per-pixel analysis.
             for (int i = 0; i < leftCount; ++i) {
@@ -271,6 +303,7 @@ void fillRows(const FillInput& in, PixelParameters& table, std::uint32_t zeroed,
 DeficitRecord fillParameterTable(const FillInput& in, PixelParameters& table, DeficitRecord start)
 {
     table.saturationLevel = in.fullScale;
+    table.saturationLevelBounds = in.saturationLevelBounds;
     if (in.width <= 0 || in.height <= 0 || !in.source) {
         table.reset(std::max(in.width, 0), std::max(in.height, 0));
         return start;

@@ -22,6 +22,19 @@ public:
     // for each saturated pixel of row y of a slot, 0 for the others, and true. False (out
     // untouched) for a source whose frames are saturated at a level (FillInput::fullScale).
     virtual bool saturatedRow(int /*slot*/, int /*y*/, std::uint8_t* /*out*/) const { return false; }
+    // Both at once, as the pass reads them: the levels of row y of a slot into out[0 .. width-1]
+    // and, where frames count saturation by their channels, its saturated pixels into
+    // saturated[0 .. width-1] (1 or 0), returning how many there are; -1 (saturated untouched)
+    // where the test is by level. A source that can tell both in one reading of its pixels says so
+    // here; this one asks row() and saturatedRow() in turn.
+    virtual int rowAndSaturated(int slot, int y, float* out, std::uint8_t* saturated, int width) const
+    {
+        row(slot, y, out);
+        if (!saturatedRow(slot, y, saturated)) return -1;
+        int count = 0;
+        for (int i = 0; i < width; ++i) count += saturated[i] != 0 ? 1 : 0;
+        return count;
+    }
 };
 
 // A view onto per-slot planes that already hold one value per pixel (grey levels, raw 16-bit
@@ -76,6 +89,8 @@ struct FillInput {
     float fullScale = kFullScale8;
     // The source tells which frames are saturated by their channels (saturatedRow).
     bool saturationByChannels = false;
+    // Whether fullScale bounds the saturated frames (PixelParameters::saturationLevelBounds).
+    bool saturationLevelBounds = true;
     FillMethod method = FillMethod::Fastest;
 };
 

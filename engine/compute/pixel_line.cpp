@@ -84,6 +84,45 @@ bool weightsSaturateAtLevelOnly(const std::array<double, 3>& w)
 
 namespace {
 
+float levelAsWritten(float fullScale);
+
+}  // namespace
+
+LineSaturation lineSaturationOf(const std::array<double, 3>& w)
+{
+    const GreyRule rule{6, static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2])};
+    const float white = greyLevelFullScale(FrameReading::TrueColour, rule);
+    const std::array<float, 3> k{rule.kR, rule.kG, rule.kB};
+    if (k[0] == 0.0f && k[1] == 0.0f && k[2] == 0.0f) return {white, false};
+    const float written = levelAsWritten(white);
+    const float lowest = std::min(white, written);
+    constexpr LineSaturation kUntold{std::numeric_limits<float>::infinity(), false};
+    const auto level = [&](const std::array<int, 3>& c) { return greyOfColour(c[0], c[1], c[2], rule); };
+    if (k[0] >= 0.0f && k[1] >= 0.0f && k[2] >= 0.0f) {
+        // The highest level of a pixel that is not saturated: white with the read channel of the
+        // smallest weight one step down (levels rise with every channel, rounding included).
+        std::size_t smallest = 3;
+        for (std::size_t i = 0; i < 3; ++i)
+            if (k[i] != 0.0f && (smallest == 3 || k[i] < k[smallest])) smallest = i;
+        std::array<int, 3> below{255, 255, 255};
+        below[smallest] = 254;
+        return level(below) >= lowest ? kUntold : LineSaturation{white, false};
+    }
+    // Weights of both signs: every colour of the channels read, but white, against the white level.
+    std::array<int, 3> top{};
+    for (std::size_t i = 0; i < 3; ++i) top[i] = k[i] != 0.0f ? 255 : 0;
+    for (int r = 0; r <= top[0]; ++r)
+        for (int g = 0; g <= top[1]; ++g)
+            for (int b = 0; b <= top[2]; ++b) {
+                if (r == top[0] && g == top[1] && b == top[2]) continue;
+                const float v = greyOfColour(r, g, b, rule);
+                if (v == white || v == written) return kUntold;
+            }
+    return {white, true};
+}
+
+namespace {
+
 // A line's intensities are typed as the program writes levels: a white pixel's level under the
 // weights with six significant digits, as the legends name it (229.5 under 0.3, 0.3, 0.3, whose
 // single is 229.500015). That text is the level too, or a line copied from a readout would not

@@ -24,17 +24,29 @@ Result<PixelLine> parsePixelLine(std::string_view line);
 // The three weights "R,G,B" of the weighted-sum brightness rule (numbers with a decimal point, each
 // within the weights' range), as the command-line tools take them after --weights.
 Result<std::array<double, 3>> parseWeightsText(std::string_view text);
-// The intensity at which a frame of 8-bit colour pixels counts as saturated under those weights, as
-// its object's fill counts it (greyLevelFullScale): a line's `fullScale` when the line was made
-// with them.
-// That is the level of a white pixel (greyLevelFullScale), the level every saturated pixel shows. A
-// map tells saturation by the channels; a line holds levels only. Under weights none of which is
-// negative no pixel lies above that level, and a frame at or above it counts as saturated; under
-// weights with a negative one, pixels that are not saturated lie above it too (pure red, 510
-// under 2, -0.5, -0.5, above white's 255), and only a frame at the level itself counts
-// (`atLevelOnly`).
+// The level of a white pixel under those weights (greyLevelFullScale), the level every pixel a map
+// counts saturated shows, as its object's fill forms it; and whether the weights have a negative
+// one, under which pixels that are not saturated reach or pass that level too (pure red, 510 under
+// 2, -0.5, -0.5, above white's 255). Which frames of a line the tools count is lineSaturationOf's.
 float weightsFullScale(const std::array<double, 3>& weights);
 bool weightsSaturateAtLevelOnly(const std::array<double, 3>& weights);
+
+// How the tools count a line's frames saturated under the weights its intensities were made with:
+// exactly the frames a map marks, where a level tells them. A map marks a frame whose channels the
+// weights read are all at 255, the pixels of the white level; a line holds levels only, and a level
+// tells such a frame only where no other colour gives it (as written, six significant digits, or
+// as the single the fill forms). Under weights without a negative one that holds for the white
+// level and above it, which no pixel reaches (`fullScale` the white level, a frame at or above it
+// counted); under weights with a negative one, for the white level alone where no other colour
+// gives it (`atLevelOnly`). Where other colours give the white level too (black and every grey
+// under 1, -1, 0; 128, 1, 1 under 2, -0.5, -0.5), no level tells a saturated frame and none is
+// counted (`fullScale` infinite). Weights that are all 0 saturate nothing and give every line's
+// frames the usual 255.
+struct LineSaturation {
+    float fullScale = kFullScale8;
+    bool atLevelOnly = false;
+};
+LineSaturation lineSaturationOf(const std::array<double, 3>& weights);
 
 // Runs the analysis of the right kind for the line. A line's intensities are what its object's rule
 // made of the frames, so nothing else about that object (its rule, its weights) changes a value.

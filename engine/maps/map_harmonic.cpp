@@ -196,8 +196,7 @@ void fitDifferenceLegend(ScalePanel& p, const ScaleInputs& in)
         OverRangeLegend legend = brightnessOverRangeLegend(in, l);
         const long long lo = eightBit ? 0 : 2LL * in.minBrightness;
         legend.blackCaption = "На скольких кадрах яркость может быть меньше " + whole(lo);
-        legend.saturatedCaption = "На скольких кадрах яркость может превышать " +
-                                  (eightBit ? saturationLevelText(in, 2) : whole(2LL * in.maxBrightness));
+        legend.saturatedCaption = saturatedCaption("На скольких кадрах яркость может превышать ", 2, in);
         ОтрисовкаЛегендыПредельныхЗначений(p, legend);
     } else {
         p.labels[2].caption =

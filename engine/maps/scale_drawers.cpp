@@ -211,10 +211,22 @@ std::string saturationLevelText(const ScaleInputs& in, int framesSummed)
     return text;
 }
 
+std::string saturatedCaption(const std::string& aboveText, int framesSummed, const ScaleInputs& in)
+{
+    if (in.maxBrightness != -1) return aboveText + whole(static_cast<long long>(framesSummed) * in.maxBrightness);
+    static const std::string kAbove = "превышать ";
+    if (in.saturationLevelBounds || aboveText.size() < kAbove.size() ||
+        aboveText.compare(aboveText.size() - kAbove.size(), kAbove.size(), kAbove) != 0)
+        return aboveText + saturationLevelText(in, framesSummed);
+    // A level passed by pixels that are not saturated bounds nothing: the marking counts frames
+    // whose channels are at their top.
+    return aboveText.substr(0, aboveText.size() - kAbove.size()) + "быть на пределе каналов (255)";
+}
+
 std::pair<std::string, std::string> overRangeCaptions(const std::string& blackText, const std::string& saturatedText,
                                                       int framesSummed, const ScaleInputs& in)
 {
-    if (in.maxBrightness == -1) return {blackText + "0", saturatedText + saturationLevelText(in, framesSummed)};
+    if (in.maxBrightness == -1) return {blackText + "0", saturatedCaption(saturatedText, framesSummed, in)};
     return {blackText + whole(in.minBrightness), saturatedText + whole(in.maxBrightness)};
 }
 

@@ -186,6 +186,7 @@ ScaleInputs scaleInputsOf(const ImageObject& object, const DisplayOptions& optio
     in.minBrightness = object.ObjectMinBrightness;
     in.maxBrightness = object.ObjectMaxBrightness;
     in.saturationLevel = object.table.saturationLevel;
+    in.saturationLevelBounds = object.table.saturationLevelBounds;
     in.maxBrightnessDeficit = object.ObjectBrightnessAddition;
     in.saturationRange = options.SaturationRange;
     in.showIntensityAsBrightness = options.ShowIntensityAsBrightness;

@@ -152,6 +152,9 @@ struct ScaleInputs {
     // The level of a saturated 8-bit frame's pixel (the table's): 255, or under the weighted sum the
     // level of a white pixel, which every pixel the marking counts saturated shows.
     float saturationLevel = 255.0f;
+    // Whether that level bounds the frames the marking counts saturated (the table's); where it
+    // does not, the captions name the channels' top instead.
+    bool saturationLevelBounds = true;
     float maxBrightnessDeficit = 0.0f;
     float saturationRange = 1.0f;
     bool showIntensityAsBrightness = false;
@@ -177,6 +180,10 @@ void ОтрисовкаЛегендыПредельныхЗначений(ScaleP
 // frames), others their raw lowest and highest values.
 // The level of a saturated 8-bit frame's pixel times `framesSummed`, as the captions write it.
 std::string saturationLevelText(const ScaleInputs& in, int framesSummed);
+// The caption of the saturated frames: `aboveText` (words ending "превышать ") followed by the
+// level times `framesSummed`, or, for 8-bit frames whose level does not bound the marking, the
+// same words ending instead in what the marking counts, every channel the weights read at its top.
+std::string saturatedCaption(const std::string& aboveText, int framesSummed, const ScaleInputs& in);
 std::pair<std::string, std::string> overRangeCaptions(const std::string& blackText,
                                                       const std::string& saturatedText, int framesSummed,
                                                       const ScaleInputs& in);

@@ -128,15 +128,31 @@ struct ImageObject : SelectionGeometry {
     // 6 when both compensator frames have been filled, else 4.
     std::int16_t loadedFrameCount() const { return CurrentFrameLoaded[4] && CurrentFrameLoaded[5] ? 6 : 4; }
     bool computed() const { return !table.empty(); }
-    // What the object needs when it is computed and drawn: its frames, the parameter table and one
-    // map, in planes of four bytes a pixel (rounded up). Unknown before the first frame.
+    // Whether the frames are read as colours, through a brightness rule: 8-bit and 24-bit bitmaps,
+    // colour-mapped and true-colour Targa (not grey Targa nor ST-6 values).
+    bool framesReadInColour() const
+    {
+        switch (frames.format) {
+        case FrameFormat::BM:
+        case FrameFormat::BA: return frames.bitsPerPixel == 8 || frames.bitsPerPixel == 24;
+        case FrameFormat::TG:
+            return frames.tgaImageType == 1 || frames.tgaImageType == 2 || frames.tgaImageType == 9 ||
+                   frames.tgaImageType == 10;
+        default: return false;
+        }
+    }
+    // What the object needs when it is computed and drawn: its frames, the parameter table (with
+    // its byte of saturated frames a pixel where the weighted sum tells saturation by the colour
+    // frames' channels) and one map, in planes of four bytes a pixel (rounded up). Unknown before
+    // the first frame.
     MemoryNeed memoryNeed() const
     {
         int frameCount = 0;
         for (bool loaded : CurrentFrameLoaded) frameCount += loaded ? 1 : 0;
         frameCount = std::max<int>({frameCount, ObjectFrameCount, 4});
         const int frameBytes = frameCount * (ObjectBitsPerPixel == 16 ? 2 : 3);
-        const int bytes = frameBytes + 4 * kPlaneCount + 4;
+        const int saturatedBytes = ObjectBrightnessRule == 6 && framesReadInColour() ? 1 : 0;
+        const int bytes = frameBytes + 4 * kPlaneCount + saturatedBytes + 4;
         return MemoryNeed{ObjectWidth, ObjectHeight, (bytes + 3) / 4};
     }
 };

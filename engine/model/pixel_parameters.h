@@ -55,6 +55,11 @@ struct PixelParameters {
     // top of the range of the frames' grey levels under the object's rule, as the pass that wrote
     // the table found it. What else tests a frame for saturation tests it against the same level.
     float saturationLevel = 255.0f;
+    // Whether that level bounds the saturated frames: a frame is saturated where it reaches the
+    // level and no frame lies above it. False where the channels tell saturation and pixels that
+    // are not saturated reach or pass the level (weights with a negative one: pure red gives 510
+    // under 2, -0.5, -0.5, above a white pixel's 255); the legends then name the channels' top.
+    bool saturationLevelBounds = true;
     // Where the pass told saturation by the frames' channels (the weighted sum): per pixel, bit
     // slot-1 for each saturated frame; empty where it told it by the level above.
     std::vector<std::uint8_t> saturatedFrames;

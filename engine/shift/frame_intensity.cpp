@@ -45,7 +45,7 @@ IntensityReading intensityReadingOf(const ImageObject& o)
 
 double shiftMeasureUnit(const ImageObject& o)
 {
-    return greyLevelUnit(o.frames, o.ObjectFrameCount == 6 ? 6 : 4, greyRuleOf(o));
+    return greyLevelUnit(frameReading(o.frames), greyRuleOf(o));
 }
 
 std::string differenceSumText(std::int64_t units, double unit, char separator)

@@ -31,11 +31,10 @@ IntensityReading intensityReadingOf(const ImageObject& o);
 
 // The unit of the shift measures' whole numbers: measure A (the intensity balance) is rounded to
 // whole units after every pixel, and a pair of frames counts as dark for the comb test up to 5
-// units. It is one grey level of the object's frames as they hold their levels (greyLevelUnit over
-// the object's frames): 1, as the program has always counted, for every rule and frame but colour
-// frames under the weighted sum, and for those under weights without a negative one the sum of the
-// weights. Levels scaled by a positive factor count the same units and find the same shifts. It
-// reads every pixel of the frames: a search or a set of planes takes it once.
+// units. It is one grey step of the object's rule (greyLevelUnit): 1, as the program has always
+// counted, for every rule and frame but colour frames under the weighted sum, and for those
+// |kR + kG + kB| (the largest weight's magnitude where they add up to 0). It follows the weights
+// alone: one coloured pixel anywhere in the frames changes nothing.
 double shiftMeasureUnit(const ImageObject& o);
 
 // A sum of measure A as the windows and the command line show it: `units` of the unit, the whole

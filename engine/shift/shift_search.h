@@ -64,8 +64,9 @@ bool fragmentAtEdge(const ShiftToolState& s, const ImageObject& o);
 
 // Measures of one trial of the four plain frames, over a fragment of at most 32 x 32 pixels (the
 // window's and the command line's): measure A in whole units of shiftMeasureUnit, at most
-// 1024 x 4 x 1.67·10^7 = 6.9·10^10 (four intensities of 16-bit frames on the display scale,
-// 255 x 65535 + 50; those of colour frames differ by at most 255 units whatever the weights), so that it
+// 1024 x 5.3·10^8 = 5.5·10^11 (a pixel of colour frames adds at most 2 x 255 x 2^20 units, the
+// weights' magnitudes being less than 2^20 grey steps, or three where they add up to 0; four
+// intensities of 16-bit frames on the display scale, 255 x 65535 + 50, add less), so that it
 // needs 64 bits and stays below 2^51, where the running total is rounded exactly; the comb counts
 // at most 1024 each; the excess a single of at most 1024 x 4.6·10^22 (a degree whose half sum is
 // at its smallest, 2^-45), far inside single precision.

@@ -57,7 +57,7 @@ struct ShiftToolState {
     float StretchFloor = 0.0f;
 
     // Measure accumulators, set to 0 before each computation of the measures. Measure A counts in
-    // whole units of shiftMeasureUnit (one grey level of the frames as they hold their levels); the
+    // whole units of shiftMeasureUnit (one grey step of the object's rule); the
     // bounds of the sums are given at FourFrameMeasures (a fragment) and WholeImageMeasures (the
     // whole image).
     std::int64_t SumA = 0;        // measure A, rounded half to even after each pixel

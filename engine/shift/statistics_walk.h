@@ -48,8 +48,8 @@ std::shared_ptr<const StatisticsPlanes> buildStatisticsPlanes(const ImageObject&
 
 // The accumulators of one walk. The walk only adds to the values it starts from. Their largest sums
 // over the interior of the largest image (32766² = 1.07·10^9 pixels) with the largest intensities
-// (1.67·10^7, 16-bit frames on the display scale; colour frames reach 255 units of the measure unit
-// whatever the weights): SumA, in whole units, 1.07·10^9 x 4 x 1.67·10^7 = 7.2·10^16 < 2^63; each comb count at most one a pixel, 1.07·10^9 <
+// (a pixel of colour frames adds at most 2 x 255 x 2^20 = 5.3·10^8 grey steps, see FourFrameMeasures;
+// 16-bit frames on the display scale less): SumA, in whole units, 1.07·10^9 x 5.3·10^8 = 5.7·10^17 < 2^63; each comb count at most one a pixel, 1.07·10^9 <
 // 2^31; the excess sums singles of at most 1.07·10^9 x 6.5·10^22 = 7·10^31 (a degree or a
 // transmission over a half sum of 2^-45), inside single precision.
 struct WholeImageMeasures {

@@ -28,15 +28,16 @@ int runPixelInfo(sv::cli::Args& args)
     }
     sv::PixelReportOptions options;
     // The weights of the weighted-sum rule the intensities were made with: they change no value but
-    // the level at which a frame counts as saturated, that of a white pixel under them, as the
-    // windows show it; the intensities are already what they made.
+    // which frames count as saturated, those a map marks where a level tells them (lineSaturationOf);
+    // the intensities are already what they made.
     if (auto w = sv::cli::takeOption(args, "--weights")) {
         const auto parsed = sv::parseWeightsText(*w);
         if (!parsed) return sv::cli::error(parsed.error());
         // Colour frames under the weights are 8-bit frames.
         if (fullScale == sv::kFullScale8) {
-            fullScale = sv::weightsFullScale(*parsed);
-            atLevelOnly = sv::weightsSaturateAtLevelOnly(*parsed);
+            const sv::LineSaturation saturation = sv::lineSaturationOf(*parsed);
+            fullScale = saturation.fullScale;
+            atLevelOnly = saturation.atLevelOnly;
         }
     }
     if (auto sep = sv::cli::takeOption(args, "--separator")) {

@@ -143,9 +143,9 @@ int runShift(Args& args)
     if (!set) return error(set.error());
     if (const std::string rest = leftover(args, 0); !rest.empty()) return error(rest);
 
-    // --rule and --weights are read as every command reads them; without them the frames keep rule
-    // 0 (none chosen), colour frames included.
-    set->promptAnswer = GreyRule{0, 0.0f, 0.0f, 0.0f};
+    // --rule and --weights are read as every command reads them; without them colour frames take
+    // the rule the brightness-rule dialog proposes (the mean), as in a window, where the dialog is
+    // asked before the frame-shift tool opens on the computation's first run.
     auto session = std::make_unique<Session>();
     if (auto r = loadFrameSet(*session, *set); !r) return error(r.error());
     ImageObject& o = session->current();

@@ -15,8 +15,7 @@
 int main(int argc, char** argv)
 {
     float fullScale = sv::kFullScale8;
-    std::optional<float> weightedFullScale;
-    bool atLevelOnly = false;
+    std::optional<sv::LineSaturation> weighted;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--depth" && i + 1 < argc) {
@@ -35,8 +34,7 @@ int main(int argc, char** argv)
                 std::cerr << "stokesview-pixel: " << w.error() << "\n";
                 return 2;
             }
-            weightedFullScale = sv::weightsFullScale(*w);
-            atLevelOnly = sv::weightsSaturateAtLevelOnly(*w);
+            weighted = sv::lineSaturationOf(*w);
         } else if (a == "--help" || a == "-h") {
             std::cout << "usage: stokesview-pixel [--depth 8|16] [--weights R,G,B] < pixels\n"
                          "each input line: addition I0 I45 I90 I135 [Ik45 Ik135]\n";
@@ -46,11 +44,13 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    // Colour frames under the weights are 8-bit frames.
-    if (weightedFullScale && fullScale == sv::kFullScale8)
-        fullScale = *weightedFullScale;
-    else
-        atLevelOnly = false;
+    // Colour frames under the weights are 8-bit frames: their frames count as saturated where a
+    // map marks them and a level tells it (lineSaturationOf).
+    bool atLevelOnly = false;
+    if (weighted && fullScale == sv::kFullScale8) {
+        fullScale = weighted->fullScale;
+        atLevelOnly = weighted->atLevelOnly;
+    }
     std::ios::sync_with_stdio(false);
     std::string line;
     while (std::getline(std::cin, line)) std::cout << sv::processPixelLine(line, fullScale, atLevelOnly) << '\n';

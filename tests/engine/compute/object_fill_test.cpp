@@ -443,7 +443,7 @@ TEST(FrameTexture, RoundedLevelsHalvesToEven)
     // grey levels of their scale: 0, 1, 2, 0.
     const GreyRule halves{6, 0.5f, 0.5f, 0.5f};
     const FrameGreySource scaled(o.frames, 1, halves);
-    EXPECT_EQ(measureTexture(scaled, 1, greyLevelUnit(o.frames, 1, halves)).brightnessSum, 0 + 1 + 2 + 0);
+    EXPECT_EQ(measureTexture(scaled, 1, greyLevelUnit(scaled.reading(), halves)).brightnessSum, 0 + 1 + 2 + 0);
 }
 
 // The texture and the brightness are judged in the frames' grey level: weights scaled by any factor
@@ -712,6 +712,46 @@ TEST(ObjectApproximation, IsRecordedWithTheTableAndGoesWithEveryTableMadeAgain)
         if (c.tableLeft) {
             EXPECT_TRUE(samePlanes(o.table, plain));
         }
+    }
+}
+
+// The memory need counts every byte a computed object holds, a map of four bytes a pixel
+// included, rounded up to whole planes of four bytes a pixel: its frames, the 21 planes and, where
+// the weighted sum tells saturation by the colour frames' channels, the byte of saturated frames.
+TEST(ObjectFill, TheMemoryNeedCountsEveryByteOfTheComputedObject)
+{
+    const struct {
+        const char* what;
+        Kind kind;
+        int frames;
+        std::int16_t rule;
+        bool saturatedByte;
+    } cases[] = {
+        {"24-bit, weighted sum", Kind::TrueColour, 4, 6, true},
+        {"24-bit, six frames, weighted sum", Kind::TrueColour, 6, 6, true},
+        {"palette, weighted sum", Kind::Paletted, 4, 6, true},
+        {"24-bit, mean", Kind::TrueColour, 4, 4, false},
+        {"grey Targa, weighted sum", Kind::TargaGrey, 4, 6, false},
+        {"ST-6, weighted sum", Kind::St6, 4, 6, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageObject o = makeObject(c.kind, 64, 48, c.frames, 5);
+        o.ObjectBitsPerPixel = static_cast<std::int16_t>(o.frames.bitsPerPixel == 16 ? 16 : 8);
+        for (int k = 0; k < c.frames; ++k) o.CurrentFrameLoaded[static_cast<std::size_t>(k)] = true;
+        o.ObjectBrightnessRule = c.rule;
+        o.BrightnessWeightRed = 0.299f;
+        o.BrightnessWeightGreen = 0.587f;
+        o.BrightnessWeightBlue = 0.114f;
+        float deficit = 0.0f;
+        fillObjectTable(o, deficit);
+        const std::size_t pixels = 64u * 48u;
+        std::size_t held = o.frames.bytesUsed() + o.table.saturatedFrames.size() + 4 * pixels;
+        for (const auto& plane : o.table.planes) held += plane.size() * sizeof(float);
+        EXPECT_EQ(o.table.saturatedFrames.size(), c.saturatedByte ? pixels : 0u);
+        const auto need = static_cast<std::size_t>(o.memoryNeed().bytes());
+        EXPECT_GE(need, held);
+        EXPECT_LT(need - held, 4 * pixels) << "at most the rounding to a whole plane";
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <array>
 #include <cstdio>
 #include <string>
@@ -158,6 +160,47 @@ TEST(PixelLine, LevelAsWrittenCountsAsTheLevel)
         EXPECT_NE(processPixelLine(c.line, weightsFullScale(c.weights), atLevelOnly).find(c.clip), std::string::npos)
             << c.line;
     }
+}
+
+// The tools count a line's frames saturated exactly as a map marks them where a level tells it: a
+// map marks the frames whose read channels are all at 255, the white level's pixels. Under weights
+// without a negative one the white level is the top no other pixel reaches; under weights of both
+// signs other colours give the white level as well (every grey gives 0 under 1, -1, 0; 128, 1, 1
+// gives 255 under 2, -0.5, -0.5), so no level tells a saturated frame and none is counted: a black
+// line is no saturated one, nor is pure red's 510 above white's 255.
+TEST(PixelLine, ToolsCountWhatAMapMarksWhereALevelTellsIt)
+{
+    struct Case {
+        std::array<double, 3> weights;
+        bool told;         // a level tells a saturated frame
+        bool atLevelOnly;  // and only the white level itself
+        const char* line;
+        const char* clip;
+    };
+    const Case cases[] = {
+        {{0.299, 0.587, 0.114}, true, false, "0 255 255 100 0", "clip=21 "},
+        {{1, 1, 1}, true, false, "0 765 765 765 700", "clip=30 "},
+        {{0, 1, 0}, true, false, "0 255 0 255 255", "clip=31 "},
+        {{1, 1e-6, 0}, false, false, "0 255.000255 255.000255 10 10", "clip=0 "},
+        {{1, -1, 0}, false, false, "0 0 0 0 0", "clip=4 "},
+        {{1, 1, -3}, false, false, "0 -255 -255 0 0", "clip=4 "},
+        {{2, -0.5, -0.5}, false, false, "0 255 255 510 100", "clip=0 "},
+        {{0.7, -0.2, 0.5}, false, false, "0 255 255 255 255", "clip=0 "},
+        {{0, 0, 0}, true, false, "0 0 0 0 0", "clip=4 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const LineSaturation s = lineSaturationOf(c.weights);
+        EXPECT_EQ(std::isfinite(s.fullScale), c.told);
+        EXPECT_EQ(s.atLevelOnly, c.atLevelOnly);
+        if (c.told && (c.weights[0] != 0 || c.weights[1] != 0 || c.weights[2] != 0))
+            EXPECT_EQ(s.fullScale, weightsFullScale(c.weights));
+        EXPECT_NE(processPixelLine(c.line, s.fullScale, s.atLevelOnly).find(c.clip), std::string::npos);
+    }
+    // Weights of both signs whose white level no other colour gives: that level alone counts.
+    const LineSaturation unique = lineSaturationOf({1, -1.0 / 1024, 0});
+    EXPECT_TRUE(unique.atLevelOnly);
+    EXPECT_EQ(unique.fullScale, weightsFullScale({1, -1.0 / 1024, 0}));
 }
 
 }  // namespace

@@ -78,6 +78,10 @@ struct SaturationCase {
     std::vector<int> codes;  // per colour of kColours: the clipping code of the pixel
     const char* legend;      // the over-range legend's level, one frame and the sum of two
     const char* legendOfTwo;
+    // Whether that level bounds what the marking counts; where it does not (weights with a negative
+    // one, under which pixels that are not saturated reach or pass it), the legends name the
+    // channels' top instead of «превышать» a level.
+    bool bounds = true;
 };
 
 const std::vector<Colour> kColours = {kWhite, Colour{255, 0, 0}, Colour{0, 255, 0}, grey(200)};
@@ -123,11 +127,13 @@ TEST(SaturationLevel, AFrameIsSaturatedWhereEveryChannelItsRuleReadsIsAtTheTop)
         {"1, 1, 1", {6, 1.0f, 1.0f, 1.0f}, {40, 0, 0, 0}, "765", "1530"},
         {"0.3 each", {6, 0.3f, 0.3f, 0.3f}, {40, 0, 0, 0}, "229.5", "459"},
         // Pure red gives 510, above white's 255, and is no saturated pixel; pure green gives -127.5.
-        {"2, -0.5, -0.5", {6, 2.0f, -0.5f, -0.5f}, {40, 0, 4, 0}, "255", "510"},
+        {"2, -0.5, -0.5", {6, 2.0f, -0.5f, -0.5f}, {40, 0, 4, 0}, "255", "510", false},
         // Green alone is read: a pixel of green at 255 is saturated whatever its red.
         {"green", {6, 0.0f, 1.0f, 0.0f}, {40, 4, 40, 0}, "255", "510"},
         // A white pixel gives 0 and is saturated all the same.
-        {"1, -1, 0", {6, 1.0f, -1.0f, 0.0f}, {40, 0, 4, 4}, "0", "0"},
+        {"1, -1, 0", {6, 1.0f, -1.0f, 0.0f}, {40, 0, 4, 4}, "0", "0", false},
+        // A white pixel gives -255, black 0 and pure blue -765.
+        {"1, 1, -3", {6, 1.0f, 1.0f, -3.0f}, {40, 0, 0, 4}, "-255", "-510", false},
         // No channel read: every level is 0, black, and none is saturated.
         {"0, 0, 0", {6, 0.0f, 0.0f, 0.0f}, {4, 4, 4, 4}, "255", "510"},
     };
@@ -142,8 +148,18 @@ TEST(SaturationLevel, AFrameIsSaturatedWhereEveryChannelItsRuleReadsIsAtTheTop)
             ScaleInputs in = scaleInputsOf(o, DisplayOptions{}, 0, '.');
             EXPECT_EQ(overRangeCaptions("b ", "s ", 1, in).second, std::string("s ") + c.legend);
             EXPECT_EQ(overRangeCaptions("b ", "s ", 2, in).second, std::string("s ") + c.legendOfTwo);
-            OverRangeLegend legend = intensityOverRangeLegend(in, 83);
-            EXPECT_TRUE(legend.saturatedCaption.ends_with(std::string(" ") + c.legendOfTwo)) << legend.saturatedCaption;
+            EXPECT_EQ(in.saturationLevelBounds, c.bounds);
+            // The legends of the scales: «…может превышать» the level where it bounds the marking,
+            // else the channels' top that the marking counts.
+            const std::string intensity = intensityOverRangeLegend(in, 83).saturatedCaption;
+            const std::string brightness = brightnessOverRangeLegend(in, 83).saturatedCaption;
+            if (c.bounds) {
+                EXPECT_EQ(intensity, std::string("На скольких кадрах может превышать ") + c.legendOfTwo);
+                EXPECT_EQ(brightness, std::string("На скольких кадрах яркость может превышать ") + c.legend);
+            } else {
+                EXPECT_EQ(intensity, "На скольких кадрах может быть на пределе каналов (255)");
+                EXPECT_EQ(brightness, "На скольких кадрах яркость может быть на пределе каналов (255)");
+            }
         }
 }
 

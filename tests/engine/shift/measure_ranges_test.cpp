@@ -1,5 +1,5 @@
-// The shift measures at the ends of the accepted weights: every sum holds, and weights scaled by any
-// accepted factor find the shifts the same weights find at their usual size.
+// The shift measures at the ends of the accepted weights: every sum holds, and weights scaled by a
+// factor that keeps every level exact find the shifts the same weights find at their usual size.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -313,94 +313,157 @@ void holdChannel(ImageObject& o, std::size_t c, std::uint8_t value)
     }
 }
 
-// The unit follows the levels the frames hold: weights that give grey frames the same levels give
-// them the same unit, whatever their signs and sizes; weights scaled by a factor scale it.
-TEST(ShiftMeasures, TheUnitFollowsTheLevelsTheFramesHold)
+// One pixel of frame 1 (its corner) set to a colour: red on grey and tinted frames, green 1 on
+// red-only ones.
+void colourCorner(ImageObject& o, std::array<std::uint8_t, 3> c)
 {
-    ImageObject grey = strongScene(6, {}, {});
-    makeGrey(grey);
+    auto& px = o.frames.slot8(1);
+    for (std::size_t i = 0; i < 3; ++i) px[i] = c[i];
+}
+
+// Frames of which every pixel's green and blue are 0.
+void makeRedOnly(ImageObject& o)
+{
+    holdChannel(o, 1, 0);
+    holdChannel(o, 2, 0);
+}
+
+// The unit is the grey step of the weights: |kR + kG + kB|, the largest weight's magnitude where
+// they add up to 0, 1 under every other rule and reading. It is the same over grey, tinted and
+// red-only frames and palette frames, with or without one pixel of another colour: nothing a pixel
+// holds moves it (one red pixel made 10, -9, 0 count ten times finer, one green pixel of red-only
+// frames 1, 20, 0 count 21 times coarser).
+TEST(ShiftMeasures, TheUnitIsTheGreyStepOfTheWeightsWhateverThePixelsHold)
+{
     const struct {
         std::array<float, 3> w;
         double unit;
     } cases[] = {
-        {{1, 0, 0}, 1.0},       {{10, -9, 0}, 1.0},        {{3, -1, -1}, 1.0},       {{100, -99, 0}, 1.0},
-        {{1000, -999, 0}, 1.0}, {{-1, 2, 0}, 1.0},          {{5, -2, 1}, 4.0},        {{-90, 100, 0}, 10.0},
-        {{0.299f, 0.587f, 0.114f}, 1.0}, {{2, -0.5f, -0.5f}, 1.0}, {{0.7f, -0.2f, 0.5f}, 1.0},
+        {{1, 0, 0}, 1.0},
+        {{10, -9, 0}, 1.0},
+        {{100, -99, 0}, 1.0},
+        {{1000, -999, 0}, 1.0},
+        {{3, -1, -1}, 1.0},
+        {{2, -0.5f, -0.5f}, 1.0},
+        {{100.1f, -99.1f, 0}, 1.0},  // adds up to 1 but for the singles' rounding
+        {{0.299f, 0.587f, 0.114f}, 1.0},
+        {{0.7f, -0.2f, 0.5f}, 1.0},
+        {{1, 1, 1}, 3.0},
+        {{1, 5, 0}, 6.0},
+        {{1, 20, 0}, 21.0},
+        {{5, -2, 1}, 4.0},
+        {{-90, 100, 0}, 10.0},
+        {{1, 1, -3}, 1.0},           // adds up to -1: a white pixel's level is -255
+        {{0.5f, 0.5f, 0.5f}, 1.5},
+        {{0.25f, 0.25f, 0.0f}, 0.5},
+        {{1, -1, 0}, 1.0},           // adds up to 0: the largest magnitude
+        {{2, -1, -1}, 2.0},
+        {{-6e5f, 3e5f, 3e5f}, 6e5},
+        {{1e-6f, -1e-6f, 0}, static_cast<double>(1e-6f)},
+        {{0, 0, 0}, 1.0},
     };
-    for (const auto& c : cases) {
-        setWeights(grey, c.w);
-        EXPECT_EQ(shiftMeasureUnit(grey), c.unit) << c.w[0] << " " << c.w[1] << " " << c.w[2];
-    }
-    // Weights whose levels do not vary (1, -1, 0 gives grey frames 0 throughout) keep the grey scale.
-    setWeights(grey, {1, -1, 0});
-    EXPECT_EQ(shiftMeasureUnit(grey), 2.0);
-
-    // Tinted frames under weights of both signs: a unit below the grey scale that scales with the
-    // weights, the same on palette frames of the same colours.
-    ImageObject tinted = strongScene(4, {}, {});
-    ImageObject palette = scene(Kind::Palette8, 40, 36, 4, {}, {});
-    palette.ObjectBrightnessRule = 6;
-    const std::array<float, 3> w{0.5f, -0.2f, 0.1f};
-    setWeights(tinted, w);
-    const double unit = shiftMeasureUnit(tinted);
-    EXPECT_GT(unit, 0.1);
-    EXPECT_LT(unit, 0.8);
-    for (const double factor : {10.0, 6e5, 1e-5}) {
-        setWeights(tinted, times(w, factor));
-        EXPECT_NEAR(shiftMeasureUnit(tinted), unit * factor, 1e-6 * unit * factor) << factor;
-    }
-    ImageObject tintedUnshaded = scene(Kind::Colour24, 40, 36, 4, {}, {});
-    tintedUnshaded.ObjectBrightnessRule = 6;
-    setWeights(tintedUnshaded, w);
-    setWeights(palette, w);
-    EXPECT_EQ(shiftMeasureUnit(palette), shiftMeasureUnit(tintedUnshaded));
-
-    // A channel that holds one value throughout all the frames moves no level against another: its
-    // weight is left out of the unit, whatever its sign, size and value, so that the unit is that of
-    // the weights of the channels that vary (1, 5, 0 counts as 1, 0, 0 on frames without green, as
-    // their levels differ by a constant). Frames of which no channel varies keep the grey scale.
-    const struct {
-        const char* frames;
-        std::vector<std::pair<std::size_t, std::uint8_t>> held;  // channel, value
-        std::array<float, 3> w;
-        double unit;
-    } heldCases[] = {
-        {"no green", {{1, 0}}, {1, 0, 0}, 1.0},
-        {"no green", {{1, 0}}, {1, 5, 0}, 1.0},
-        {"no green", {{1, 0}}, {10, 50, 0}, 10.0},
-        {"no green", {{1, 0}}, {1, -5, 0}, 1.0},
-        {"no green", {{1, 0}}, {1, 1, 0}, 1.0},
-        {"green at 200", {{1, 200}}, {1, 5, 0}, 1.0},
-        {"green at 200", {{1, 200}}, {1, 1, 0}, 1.0},
-        {"green at 200", {{1, 200}}, {-1, 5, 0}, 1.0},
-        {"green at 255", {{1, 255}}, {2, -7, 0.5f}, 2.5},
-        {"green at 255, no blue", {{1, 255}, {2, 0}}, {0.25f, 0.587f, 0.114f}, 0.25},
-        {"green at 255, no blue", {{1, 255}, {2, 0}}, {-0.25f, 0.587f, 0.114f}, 0.25},
-        {"red at 9", {{0, 9}}, {100, 0.5f, 0.5f}, 1.0},
-        {"every channel at 9", {{0, 9}, {1, 9}, {2, 9}}, {1, 5, 0}, 6.0},
-        {"every channel at 9", {{0, 9}, {1, 9}, {2, 9}}, {1, -5, 0}, 6.0},
+    struct Frames {
+        std::string what;
+        ImageObject o;
     };
-    for (const auto& c : heldCases) {
-        SCOPED_TRACE(std::string(c.frames) + ": " + std::to_string(c.w[0]) + " " + std::to_string(c.w[1]) + " " +
-                     std::to_string(c.w[2]));
-        for (const bool paletted : {false, true}) {
-            ImageObject o = paletted ? scene(Kind::Palette8, 40, 36, 4, {}, {}) : strongScene(6, {}, {});
-            o.ObjectBrightnessRule = 6;
-            for (const auto& [channel, value] : c.held) holdChannel(o, channel, value);
-            setWeights(o, c.w);
-            EXPECT_EQ(shiftMeasureUnit(o), c.unit) << (paletted ? "palette" : "colour");
+    std::vector<Frames> frames;
+    for (const bool corner : {false, true}) {
+        ImageObject grey = strongScene(4, {}, {}), tinted = strongScene(4, {}, {}), red = strongScene(4, {}, {});
+        makeGrey(grey);
+        makeRedOnly(red);
+        if (corner) {
+            colourCorner(grey, {255, 0, 0});
+            colourCorner(tinted, {255, 0, 0});
+            colourCorner(red, {7, 1, 0});
         }
+        const std::string with = corner ? ", one pixel of another colour" : "";
+        frames.push_back({"grey" + with, std::move(grey)});
+        frames.push_back({"tinted" + with, std::move(tinted)});
+        frames.push_back({"red only" + with, std::move(red)});
     }
-    // Weights of both signs over tinted frames with one channel held: the unit of the same weights
-    // without it, scaled with the weights.
-    ImageObject noBlue = strongScene(4, {}, {});
-    holdChannel(noBlue, 2, 77);
-    setWeights(noBlue, {0.5f, -0.2f, 0.0f});
-    const double blueless = shiftMeasureUnit(noBlue);
-    EXPECT_LT(blueless, 0.7);
-    for (const double factor : {1.0, 10.0, 6e5, 1e-5}) {
-        setWeights(noBlue, times({0.5f, -0.2f, 0.1f}, factor));
-        EXPECT_NEAR(shiftMeasureUnit(noBlue), blueless * factor, 1e-6 * blueless * factor) << factor;
+    frames.push_back({"palette", scene(Kind::Palette8, 40, 36, 4, {}, {})});
+    for (Frames& f : frames) {
+        SCOPED_TRACE(f.what);
+        f.o.ObjectBrightnessRule = 6;
+        for (const auto& c : cases) {
+            setWeights(f.o, c.w);
+            EXPECT_EQ(shiftMeasureUnit(f.o), c.unit) << c.w[0] << " " << c.w[1] << " " << c.w[2];
+        }
+        setWeights(f.o, {0.5f, -0.2f, 0.1f});
+        EXPECT_NEAR(shiftMeasureUnit(f.o), 0.4, 1e-7);
+        // Every other rule counts whole levels, whatever the weights kept beside it.
+        setWeights(f.o, {10, -9, 0});
+        for (const std::int16_t rule : {0, 4, 5, 7}) {
+            f.o.ObjectBrightnessRule = rule;
+            EXPECT_EQ(shiftMeasureUnit(f.o), 1.0) << rule;
+        }
+        f.o.ObjectBrightnessRule = 6;
+    }
+    // Frames read without a rule count whole levels under the weighted sum too.
+    for (const Kind kind : {Kind::GreyTga, Kind::Value16}) {
+        ImageObject o = scene(kind, 40, 36, 4, {}, {});
+        o.ObjectBrightnessRule = 6;
+        setWeights(o, {10, -9, 0});
+        EXPECT_EQ(shiftMeasureUnit(o), 1.0);
+    }
+}
+
+// The frames of known shifts with one red pixel in a corner of the 0° frame, far from the
+// fragment: every weight set whose grey step is 1 gives the grey frames the levels of 1, 0, 0 at
+// every other pixel, and every measure records the shifts 1, 0, 0 records, with the same values
+// and the same whole-image measures (one red pixel made 10, -9, 0 and 100, -99, 0 find other
+// shifts, and measure A of the latter 0 for every trial). On tinted and red-only frames, whose
+// levels differ from set to set, the pixel moves no record of any set.
+TEST(ShiftMeasures, OneColouredPixelMovesNoShift)
+{
+    const std::array<int, 6> dx{0, 1, -1, 2, 0, 0}, dy{0, -2, 1, 0, 0, 0};
+    const std::vector<std::array<float, 3>> stepOne{
+        {1, 0, 0}, {10, -9, 0}, {100, -99, 0}, {3, -1, -1}, {2, -0.5f, -0.5f}};
+    const auto search = [&](ImageObject& o, std::array<float, 3> w) {
+        setWeights(o, w);
+        ShiftToolState s;
+        placeFragment(s, 12, 10, 16);
+        EXPECT_TRUE(runShiftSearch(s, o).ran);
+        return std::pair{s, measureWholeImage(*buildStatisticsPlanes(o), dx, dy)};
+    };
+    const auto expectSame = [](const std::pair<ShiftToolState, WholeImageMeasures>& a,
+                               const std::pair<ShiftToolState, WholeImageMeasures>& b) {
+        for (const char m : {'A', 'B', 'C'})
+            for (int k = 1; k <= 4; ++k) EXPECT_EQ(recordedShift(a.first, m, k), recordedShift(b.first, m, k)) << m << k;
+        EXPECT_EQ(a.first.BestA, b.first.BestA);
+        EXPECT_EQ(a.first.BestB, b.first.BestB);
+        EXPECT_NEAR(a.first.BestC, b.first.BestC, 1e-5 * b.first.BestC);
+        EXPECT_EQ(a.second.SumA, b.second.SumA);
+        EXPECT_EQ(a.second.CombCount1, b.second.CombCount1);
+        EXPECT_EQ(a.second.CombCount2, b.second.CombCount2);
+    };
+
+    ImageObject grey = strongScene(4, dx, dy);
+    darkenBlock(grey, 14, 12, 8, 7);
+    makeGrey(grey);
+    grey.ReferenceFrame = 1;
+    colourCorner(grey, {255, 0, 0});
+    const auto first = search(grey, stepOne[0]);
+    EXPECT_GT(first.first.BestA, 0);
+    EXPECT_GT(first.first.BestC, 0.0f) << "measure C tells the trials apart";
+    for (std::size_t i = 1; i < stepOne.size(); ++i) {
+        const auto& w = stepOne[i];
+        SCOPED_TRACE(::testing::Message() << "grey, " << w[0] << ", " << w[1] << ", " << w[2]);
+        expectSame(search(grey, w), first);
+    }
+
+    for (const bool redOnly : {false, true}) {
+        ImageObject clean = strongScene(4, dx, dy);
+        darkenBlock(clean, 14, 12, 8, 7);
+        if (redOnly) makeRedOnly(clean);
+        clean.ReferenceFrame = 1;
+        ImageObject marked = clean;
+        colourCorner(marked, redOnly ? std::array<std::uint8_t, 3>{7, 1, 0} : std::array<std::uint8_t, 3>{255, 0, 0});
+        for (const auto& w : {stepOne[1], stepOne[3], std::array<float, 3>{1, 20, 0}, std::array<float, 3>{0.5f, -0.2f, 0.1f}}) {
+            SCOPED_TRACE(::testing::Message() << (redOnly ? "red only, " : "tinted, ") << w[0] << ", " << w[1] << ", "
+                                              << w[2]);
+            expectSame(search(marked, w), search(clean, w));
+        }
     }
 }
 
@@ -410,7 +473,9 @@ TEST(ShiftMeasures, TheUnitFollowsTheLevelsTheFramesHold)
 // agree. On grey frames (1, 0, 0), (10, -9, 0), (3, -1, -1), (100, -99, 0) and (1000, -999, 0) give
 // the same levels; (0.5, -0.2, 0.1) gives 0.4 of them, and its multiples by 10, 6·10^5 and 10^-5 as
 // many times that. On tinted colour frames (red, four and three fifths of it in green and blue)
-// (0.5, -0.2, 0.1) and its multiples. Measure A counts the same units under each.
+// (0.5, -0.2, 0.1) and its multiples by powers of two, which give every level that many times its
+// own exactly (another factor rounds each level anew, and may tip a trial that all but ties
+// another). Measure A counts the same units under each.
 TEST(ShiftMeasures, WeightsGivingTheSameLevelsFindTheSameShifts)
 {
     const struct Setup {
@@ -435,7 +500,7 @@ TEST(ShiftMeasures, WeightsGivingTheSameLevelsFindTheSameShifts)
          true,
          {{1, 0, 0}, {10, -9, 0}, {3, -1, -1}, {100, -99, 0}, {1000, -999, 0}, mixed, times(mixed, 10),
           times(mixed, 6e5), times(mixed, 1e-5)}},
-        {"tinted", false, {mixed, times(mixed, 10), times(mixed, 6e5), times(mixed, 1e-5)}},
+        {"tinted", false, {mixed, times(mixed, 8), times(mixed, 0x1p19), times(mixed, 0x1p-16)}},
     };
     const std::array<int, 6> dx{0, 1, -1, 2, 0, 1}, dy{0, -2, 1, 0, 1, -1};
     for (const Setup& u : setups)

@@ -763,6 +763,84 @@ TEST(CliShift, ShiftsArePrintedAndAppliedAsTheWindowShowsThem)
     EXPECT_NE(measureA(QStringLiteral("4=1,0")), QStringLiteral("A=0"));
 }
 
+// Sample frames of known shifts with one pixel of the 0° frame, in a corner far from the fragment,
+// made pure red: every weight set whose grey step is 1 gives the frames the levels of 1, 0, 0 but at
+// that pixel, and finds 1, 0, 0's shifts and values by every measure (the red pixel once made
+// 10, -9, 0 count ten times finer and 100, -99, 0 round measure A to 0). Without a rule the colour
+// frames are read under the mean, as the other subcommands read them and as a window's
+// brightness-rule dialog proposes before its frame-shift tool opens.
+TEST(CliShift, OneRedPixelMovesNoShiftAndColourFramesWithoutARuleTakeTheMean)
+{
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("s"));
+    QProcess gen;
+    gen.start(QStringLiteral(STOKESVIEW_SAMPLEGEN),
+              {QStringLiteral("--format"), QStringLiteral("bmp24"), QStringLiteral("--width"), QStringLiteral("120"),
+               QStringLiteral("--height"), QStringLiteral("90"), QStringLiteral("--shift"), QStringLiteral("2=1,-1"),
+               QStringLiteral("--shift"), QStringLiteral("3=-2,1"), QStringLiteral("--shift"), QStringLiteral("4=2,2"),
+               QStringLiteral("--out"), folder});
+    ASSERT_TRUE(gen.waitForFinished(60000));
+    ASSERT_EQ(gen.exitCode(), 0);
+    const QString frame0 = QDir(folder).filePath(QStringLiteral("sphere_0_pol.bmp"));
+    {
+        // The first pixel the file stores (its bottom-left corner), blue, green, red: pure red.
+        QFile f(frame0);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        ASSERT_GT(bytes.size(), 60);
+        const auto offset = static_cast<int>(static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8);
+        bytes[offset] = 0;
+        bytes[offset + 1] = 0;
+        bytes[offset + 2] = static_cast<char>(255);
+        ASSERT_TRUE(f.seek(0));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    const auto search = [&](const QStringList& rule, const char* measure) {
+        const CliRun r = runCli(QStringList{QStringLiteral("shift"), frame0, QStringLiteral("--reference"), QStringLiteral("1"),
+                                            QStringLiteral("--at"), QStringLiteral("40,60"), QStringLiteral("--measure"),
+                                            QString::fromLatin1(measure)} +
+                                rule);
+        EXPECT_EQ(r.code, 0) << r.said.toStdString();
+        return r.said;
+    };
+    for (const char* measure : {"A", "B", "C"}) {
+        SCOPED_TRACE(measure);
+        const QString red = search({QStringLiteral("--weights"), QStringLiteral("1,0,0")}, measure);
+        if (measure[0] == 'A') {
+            EXPECT_TRUE(red.contains(QStringLiteral("\n3=2,1\n4=-2,2\n"))) << red.toStdString();
+            EXPECT_FALSE(red.contains(QStringLiteral("value=0\n"))) << red.toStdString();
+        }
+        for (const char* w : {"10,-9,0", "100,-99,0", "3,-1,-1", "2,-0.5,-0.5"})
+            EXPECT_EQ(search({QStringLiteral("--weights"), QString::fromLatin1(w)}, measure), red) << w;
+    }
+    // Tinted rows of the 0° frame (red raised by 60): without a rule the whole-image measures of
+    // the shifts are those of the mean, not of red.
+    {
+        QFile f(frame0);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const auto offset = static_cast<int>(static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8);
+        const int rowLength = (3 * 120 + 3) / 4 * 4;
+        for (int row = 20; row < 60; ++row)
+            for (int x = 0; x < 120; ++x) {
+                char& r = bytes[offset + row * rowLength + 3 * x + 2];
+                r = static_cast<char>(std::min(255, static_cast<unsigned char>(r) + 60));
+            }
+        ASSERT_TRUE(f.seek(0));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    const auto applied = [&](const QStringList& rule) {
+        const CliRun r = runCli(QStringList{QStringLiteral("shift"), frame0, QStringLiteral("--reference"), QStringLiteral("1"),
+                                            QStringLiteral("--applied"), QStringLiteral("4=-2,2")} +
+                                rule);
+        EXPECT_EQ(r.code, 0) << r.said.toStdString();
+        return r.said;
+    };
+    const QString mean = applied({QStringLiteral("--rule"), QStringLiteral("4")});
+    EXPECT_EQ(applied({}), mean);
+    EXPECT_NE(applied({QStringLiteral("--rule"), QStringLiteral("7")}), mean);
+}
+
 // The samples' levels: a line whose levels are not whole numbers 0..255, or not four, is refused
 // with its number rather than left out of the correction without a word.
 TEST(CliGradation, RefusesALineThatIsNotFourLevels)
