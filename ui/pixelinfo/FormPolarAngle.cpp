@@ -234,7 +234,8 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, int objectIndex, QWidget* p
         setDial(a);
     } else {
         EditedAngle = sv::kPolarizerPreset;
-        writeBox(Text1, std::string("0") + sep_ + "7854");
+        // The preset in a text that reads back as it: choosing «Задайте другой угол:» keeps it.
+        writeBox(Text1, sv::radianText(sv::kPolarizerPreset, sep_));
         writeBox(Text2, "45");
         writeBox(Text3, "45");
         writeBox(Text4, "0");
