@@ -144,32 +144,23 @@ std::string ExactDecimal::cText() const
     return (negative_ ? "-" : "") + (isZero() ? std::string("0") : digits_) + "e" + std::to_string(exponent_);
 }
 
-float ExactDecimal::nearestSingle() const
+template <typename T>
+T ExactDecimal::nearest() const
 {
     const std::string t = cText();
-    float v = 0.0f;
+    T v = 0;
     const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // Beyond the range: the magnitude's order tells an overflow from an underflow.
         const long order = static_cast<long>(digits_.size()) + exponent_;
-        v = order > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
+        v = order > 0 ? std::numeric_limits<T>::infinity() : T(0);
         return negative_ ? -v : v;
     }
     return v;
 }
 
-double ExactDecimal::nearestDouble() const
-{
-    const std::string t = cText();
-    double v = 0.0;
-    const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
-        const long order = static_cast<long>(digits_.size()) + exponent_;
-        v = order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-        return negative_ ? -v : v;
-    }
-    return v;
-}
+float ExactDecimal::nearestSingle() const { return nearest<float>(); }
+double ExactDecimal::nearestDouble() const { return nearest<double>(); }
 
 std::string ExactDecimal::fixed(int decimals, char separator) const
 {

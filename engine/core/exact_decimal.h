@@ -40,6 +40,8 @@ private:
     int exponent_ = 0;    // the value is digits_ × 10^exponent_
     void normalise();
     std::string cText() const;  // digits_ "e" exponent_, with the sign
+    template <typename T>
+    T nearest() const;
 };
 
 }  // namespace sv
