@@ -276,6 +276,8 @@ void FormPolarAngle::setBoxesEnabled(bool on)
 void FormPolarAngle::writeBox(QLineEdit* box, const std::string& text)
 {
     box->setText(QString::fromStdString(text));
+    // Its beginning in view: a radian text that reads back as the angle may be longer than the box.
+    box->setCursorPosition(0);
     // A box the dialog writes shows the angle in force: it holds no refused text.
     if (TypedBox<double>* t = typedOf(box)) {
         t->written(EditedAngle);

@@ -150,6 +150,7 @@ TEST_F(Dialog, RetypingTheRadianBoxKeepsTheAngle)
     auto d = open();
     type(d->Text2, QStringLiteral("90"));
     EXPECT_EQ(d->Text1->text(), QStringLiteral("1.570796325"));
+    EXPECT_EQ(d->Text1->cursorPosition(), 0) << "the text's beginning in view in the narrow box";
     d->close();
     // An unset angle takes the preset; choosing «Задайте другой угол:» reads the radian box, and
     // keeps the preset.
