@@ -393,7 +393,7 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, const WalkedSelection& s
         // Only an addition «Добавить» would take is proposed: the number the item shows, added to the
         // object's own addition, within the additions' range.
         const std::optional<double> shown = systemTextToDouble(item, opt.decimalSeparator);
-        if (item == "0" || item == "-0" || !shown || !additionAfterAdding(add, *shown)) item.clear();
+        if (item == "0" || item == "-0" || !shown || !additionAfterAdding(add, o.ObjectBrightnessAdditionAsTyped, *shown)) item.clear();
         a.comboItem = item;
     }
     return a;

@@ -1,5 +1,6 @@
 #include "engine/core/accepted_ranges.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/number_format.h"
@@ -123,24 +124,78 @@ bool angleDegreesAccepted(double degrees) { return std::fabs(degrees) <= kLarges
 
 bool angleRadiansAccepted(double radians) { return std::fabs(radians) <= kLargestAngleRadians; }
 
-AdditionSum addedAddition(float current, double typed)
+ExactDecimal additionStandsFor(float current, const ExactDecimal& asTyped)
 {
-    if (!additionAccepted(typed)) return {current, AdditionRefusal::TypedOutOfRange};
-    const double sum = static_cast<double>(current) + typed;
-    if (!additionAccepted(sum)) return {current, AdditionRefusal::SumOutOfRange};
-    const float stored = static_cast<float>(sum);
+    return asTyped.nearestSingle() == current ? asTyped : ExactDecimal::shortestOf(current);
+}
+
+std::string additionInForceText(float addition, char separator)
+{
+    std::string t = formatFixedAsSingle(addition, 3, separator);
+    if (t.find(separator) != std::string::npos) {
+        while (t.back() == '0') t.pop_back();
+        if (t.back() == separator) t.pop_back();
+    }
+    return t == "-0" ? "0" : t;
+}
+
+namespace {
+
+// The decimals a project writes `addition` with.
+int writtenDecimals(float addition)
+{
+    const std::string t = formatFixedAsSingle(addition, 3, '.');
+    const std::size_t point = t.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(t.size() - point - 1);
+}
+
+}  // namespace
+
+AdditionSum addedAddition(float current, const ExactDecimal& asTyped, const ExactDecimal& typed)
+{
+    const double typedValue = typed.nearestDouble();
+    if (!additionAccepted(typedValue)) return {current, AdditionRefusal::TypedOutOfRange, asTyped, false};
+    // The negative of a text the program gives for the addition in force takes it back whole.
+    const ExactDecimal back = -typed;
+    const bool takenBack =
+        current != 0.0f && (back == ExactDecimal::shortestOf(current) ||
+                            ExactDecimal::fromC(additionInForceText(current, '.')) == std::optional<ExactDecimal>(back));
+    const ExactDecimal sum = takenBack ? ExactDecimal{} : additionStandsFor(current, asTyped) + typed;
+    if (!additionAccepted(sum.nearestDouble())) return {current, AdditionRefusal::SumOutOfRange, asTyped, false};
+    const float stored = sum.nearestSingle();
     // A sum within the range whose single is not (a magnitude just under 10^-6 or just over the top)
     // is judged by what would be kept.
-    if (!additionAccepted(stored)) return {current, AdditionRefusal::SumOutOfRange};
-    if (stored == current) return {current, AdditionRefusal::NoChange};
-    return {stored, AdditionRefusal::None};
+    if (!additionAccepted(stored)) return {current, AdditionRefusal::SumOutOfRange, asTyped, false};
+    if (stored == current) return {current, AdditionRefusal::NoChange, asTyped, false};
+    const int decimals = writtenDecimals(stored);
+    const bool another = sum.fixed(decimals, '.') != formatFixedAsSingle(stored, 3, '.');
+    return {stored, AdditionRefusal::None, sum, another};
+}
+
+std::optional<float> additionAfterAdding(float current, const ExactDecimal& asTyped, double typed)
+{
+    const AdditionSum s = addedAddition(current, asTyped, ExactDecimal::shortestOf(typed));
+    if (s.refusal != AdditionRefusal::None) return std::nullopt;
+    return s.value;
 }
 
 std::optional<float> additionAfterAdding(float current, double typed)
 {
-    const AdditionSum s = addedAddition(current, typed);
-    if (s.refusal != AdditionRefusal::None) return std::nullopt;
-    return s.value;
+    return additionAfterAdding(current, ExactDecimal{}, typed);
+}
+
+std::optional<ExactDecimal> acceptedTypedDecimal(std::string_view text, char separator, bool (*accepted)(double),
+                                                 bool noDigitsReadsZero)
+{
+    if (!acceptedTypedNumber(text, separator, accepted, noDigitsReadsZero)) return std::nullopt;
+    const ParsedAngle a = ПреобразованиеСимволовСГрадусамиВЧисло(text, separator);
+    if (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty()) return ExactDecimal{};
+    if (a.MinutesText.empty() && a.SecondsText.empty()) {
+        std::string c = a.DegreesText;
+        std::replace(c.begin(), c.end(), separator, '.');
+        if (const std::optional<ExactDecimal> d = ExactDecimal::fromC(c)) return std::signbit(a.value) ? -*d : *d;
+    }
+    return ExactDecimal::shortestOf(a.value);
 }
 
 std::string weightRangeText(char separator) { return rangeText(kLargestWeight, separator); }

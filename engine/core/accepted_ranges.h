@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/exact_decimal.h"
+
 namespace sv {
 
 // The grey weights К, З, С of the weighted-sum brightness rule: 0, or a magnitude from 10^-6 to
@@ -61,19 +63,42 @@ bool typedTextIsANumber(std::string_view text, char separator);
 std::optional<double> acceptedTypedValue(std::string_view text, char separator, bool (*accepted)(double),
                                          bool noDigitsReadsZero = false);
 
-// An object's addition after `typed` is added to it. The sum is formed and judged in double
-// precision, the number the user asked for, and stored as the single the object keeps: refused
-// when the typed addition or the sum is outside the range, and when the single would be the
-// addition in force (an addition too small to move it would be taken and lost). Every addition
-// the program offers or proposes (the offer after a computation, the panel's «можно добавить»,
-// the gradation window's proposal) is judged here before it is offered.
+// An object's addition after `typed` is added to it. The addition in force is a single; what it
+// stands for is the sum of the additions the user typed (`asTyped`, the object's record of it)
+// while that sum reads as the single, and otherwise the shortest decimal that reads as it (an
+// addition a project or the offer set). The new sum is formed exactly from that decimal and the
+// typed number as written, so that an addition taken back by its negative leaves 0 whatever the
+// single's rounding made of it (0.1 and then -0.1, 16777217 and then -16777217), and kept as the
+// nearest single. A typed number whose negative is a text the program gives for the addition in
+// force (additionInForceText, or its shortest text) takes it back as well: the sum is 0.
+// Refused when the typed addition or the sum is outside the range, and when the single would be
+// the addition in force (an addition too small to move it would be taken and lost). Every
+// addition the program offers or proposes (the offer after a computation, the panel's «можно
+// добавить», the gradation window's proposal) is judged here before it is offered.
 enum class AdditionRefusal : std::uint8_t { None, TypedOutOfRange, SumOutOfRange, NoChange };
 struct AdditionSum {
     float value = 0.0f;  // the addition to store, when not refused
     AdditionRefusal refusal = AdditionRefusal::None;
+    ExactDecimal asTyped;  // the sum asked for, to keep beside the value
+    // The value kept differs from the sum asked for at the decimals a project writes it with: the
+    // user is told the value in force.
+    bool keptAsAnother = false;
 };
-AdditionSum addedAddition(float current, double typed);
+AdditionSum addedAddition(float current, const ExactDecimal& asTyped, const ExactDecimal& typed);
+std::optional<float> additionAfterAdding(float current, const ExactDecimal& asTyped, double typed);
+// The same for an addition with no record of what was typed (it stands for its shortest text).
 std::optional<float> additionAfterAdding(float current, double typed);
+// What an addition stands for: `asTyped` while it reads as `current`, else current's shortest text.
+ExactDecimal additionStandsFor(float current, const ExactDecimal& asTyped);
+// The addition in force as a project writes it (the fewest decimals from three on that read back
+// as the single), without trailing zeros: 16777216, 1000000,063, 0,1.
+std::string additionInForceText(float addition, char separator);
+
+// A typed number as it is written, exactly, when the text is one and `accepted` takes it
+// (acceptedTypedNumber's rules). A text with minute or second marks stands for the shortest
+// decimal of its value.
+std::optional<ExactDecimal> acceptedTypedDecimal(std::string_view text, char separator, bool (*accepted)(double),
+                                                 bool noDigitsReadsZero = false);
 
 // The ranges in words, numbers with the given decimal separator: "0 или по модулю от 0,000001 до
 // 600000" (weights), "… до 1500000000" (additions), "по модулю до 10000° (174,532925 рад.)": each

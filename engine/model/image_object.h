@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/exact_decimal.h"
 #include "engine/core/memory_need.h"
 #include "engine/model/gradation_state.h"
 #include "engine/model/pixel_parameters.h"
@@ -58,6 +59,10 @@ struct ImageObject : SelectionGeometry {
     float ObjectBrightnessOffset = 0.0f;
     std::int16_t ObjectBrightnessRule = 0;  // 0: not chosen yet
     float ObjectBrightnessAddition = 0.0f;
+    // The sum of the additions the user typed, exactly, from which the addition in force was kept
+    // as the nearest single: it counts only while it reads as that single (addedAddition), so an
+    // addition set another way (a project, the offer, a new computation) leaves it behind.
+    ExactDecimal ObjectBrightnessAdditionAsTyped;
     std::int32_t ObjectMaxDeficitX = 0;  // int positions: the old 16-bit fields overflowed
     std::int32_t ObjectMaxDeficitY = 0;
     std::int32_t ObjectDopAboveOneCount = 0;

@@ -1,6 +1,9 @@
 #include "engine/pixelinfo/polar_angle.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <system_error>
 #include <cmath>
 
 #include "engine/core/number_format.h"
@@ -110,7 +113,19 @@ double foldPolarizerAngle(double a)
 
 float radiansToDegrees(double radians) { return static_cast<float>(radians / kPiDec * 180.0); }
 double degreesToRadians(float degrees) { return double(degrees) / 180.0 * kPiDec; }
-std::string radianText(double radians, char separator) { return formatFixedPattern(radians, 4, separator); }
+std::string radianText(double radians, char separator)
+{
+    const std::string four = formatFixedPattern(radians, 4, separator);
+    const std::optional<double> back = radianBoxValue(four);
+    if (back && foldPolarizerAngle(*back) == radians) return four;
+    // The shortest decimal (no exponent) that reads back as the angle.
+    char buffer[400];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, radians, std::chars_format::fixed);
+    if (ec != std::errc()) return four;
+    std::string t(buffer, end);
+    std::replace(t.begin(), t.end(), '.', separator);
+    return t;
+}
 
 DegreeBoxes degreeBreakdown(float d, char sep)
 {

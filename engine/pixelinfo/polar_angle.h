@@ -39,7 +39,9 @@ std::string shortestDegrees(float degrees, char separator);
 // Radians → degrees and back, in the dialog's precision.
 float radiansToDegrees(double radians);
 double degreesToRadians(float degrees);
-// The radian box's text for an angle: four decimals.
+// The radian box's text for an angle: four decimals where the box reads them back as the angle,
+// otherwise the shortest text that it reads back as the angle (the fold's bound 1.570796325, which
+// four decimals would show as 1.5708, beyond it: retyped, that text would fold to −90°).
 std::string radianText(double radians, char separator);
 
 // The dial: two lines through the circle's centre at the angle, in twips of the frame; the red

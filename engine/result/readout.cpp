@@ -178,6 +178,7 @@ ReadoutObject readoutObjectOf(const ImageObject& o, char decimalSeparator)
     ReadoutObject ro;
     ro.frameCount = o.ObjectFrameCount;
     ro.add = o.ObjectBrightnessAddition;
+    ro.addAsTyped = o.ObjectBrightnessAdditionAsTyped;
     ro.maxBrightness = o.ObjectMaxBrightness;
     ro.minBrightness = o.ObjectMinBrightness;
     ro.brightnessRange = o.ObjectBrightnessRange;
@@ -299,7 +300,7 @@ PanelReadout panelReadout(const ReadoutPixel& p, const ReadoutObject& o, int x, 
     } else if (s == 11.0f) {
         // The deficit is named as an addition only when the object could take it, as the offer
         // after a computation and the gradation window's proposal are.
-        if (p.deficit > 0.0 && p.clipping % 10 == 0 && additionAfterAdding(o.add, p.deficit))
+        if (p.deficit > 0.0 && p.clipping % 10 == 0 && additionAfterAdding(o.add, o.addAsTyped, p.deficit))
             r.label5 = "Сбой гарм. анализа - можно добавить " +
                        std::to_string(static_cast<long long>(std::floor(p.deficit))) + " ед. интенсивности";
         else

@@ -82,9 +82,9 @@ void FormAnaliz2::Combo1_Change()
         sv::acceptedTypedNumber(Combo1->currentText().toStdString(), sep, sv::additionAccepted, true);
     typedAddition = typedAddition_->changed(typed);
     // The number as typed where the text is accepted; otherwise the one the box stands for.
-    const std::optional<double> exact =
-        sv::acceptedTypedValue(Combo1->currentText().toStdString(), sep, sv::additionAccepted, true);
-    typedAdditionExact_ = exact ? *exact : static_cast<double>(typedAddition);
+    const std::optional<sv::ExactDecimal> exact =
+        sv::acceptedTypedDecimal(Combo1->currentText().toStdString(), sep, sv::additionAccepted, true);
+    typedAdditionExact_ = exact ? *exact : sv::ExactDecimal::shortestOf(typedAddition);
     QPalette pal = Combo1->palette();
     pal.setColor(QPalette::Text, typedAddition_->refused() ? QColor(160, 0, 0) : QColor(0, 64, 0));
     Combo1->setPalette(pal);
@@ -235,7 +235,8 @@ void FormAnaliz2::Command2_Click()
     // The typed text refused, the sum outside the range, or a sum the object would keep as the
     // addition in force: nothing is added. The sum is formed from the number as typed.
     const sv::AdditionSum sum = refused ? sv::AdditionSum{0.0f, sv::AdditionRefusal::TypedOutOfRange}
-                                        : sv::addedAddition(o.ObjectBrightnessAddition, typedAdditionExact_);
+                                        : sv::addedAddition(o.ObjectBrightnessAddition,
+                                                            o.ObjectBrightnessAdditionAsTyped, typedAdditionExact_);
     if (sum.refusal != sv::AdditionRefusal::None) {
         refuseAddition(sum.refusal == sv::AdditionRefusal::SumOutOfRange && o.ObjectBrightnessAddition == 0.0f
                            ? sv::AdditionRefusal::TypedOutOfRange
@@ -243,10 +244,27 @@ void FormAnaliz2::Command2_Click()
         return;
     }
     o.ObjectBrightnessAddition = sum.value;
+    o.ObjectBrightnessAdditionAsTyped = sum.asTyped;
     // The hourglass while the object is refilled and analysed again. It is held by the step that
     // ends the run, so that it goes with that step however the run ends: run, or dropped on the
     // way with the object (a project opened meanwhile).
     auto hourglass = std::make_shared<std::optional<BusyPointer>>();
     hourglass->emplace(BusyKind::Hourglass);
     if (refillAndAnalyse) refillAndAnalyse(objectIndex_, false, [hourglass] { hourglass->reset(); });
+    if (sum.keptAsAnother) tellKeptAddition(sum);
+}
+
+void FormAnaliz2::tellKeptAddition(const sv::AdditionSum& sum)
+{
+    const char sep = session ? session().DecimalSeparator : '.';
+    const QString inForce = QString::fromStdString(sv::additionInForceText(sum.value, sep));
+    const QString text =
+        QStringLiteral("Сумма добавок к яркости объекта № %1 равна %2; с одинарной точностью она хранится как %3. "
+                       "Действует добавка %3.")
+            .arg(QString::number(objectIndex_), quotedAddition(QString::fromStdString(sum.asTyped.text(sep))), inForce);
+    // Said without holding the window: the addition is already in force and the refill runs.
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Добавка к яркости"), text, QMessageBox::Ok,
+                                this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }

@@ -119,13 +119,15 @@ private:
     void drawCorrectionCharts(const sv::GradationCorrectionState& correction);
     // Says that the typed addition (with the object's own, when it has one) is refused.
     void refuseAddition(sv::AdditionRefusal why);
+    // Says that the sum asked for is kept as another number, and which addition is in force.
+    void tellKeptAddition(const sv::AdditionSum& sum);
     // Combo1's text set to "0" by the window: no addition typed.
     void resetTypedAddition();
     // The addition Combo1 holds in force: its text's number, or where that text is refused (a
     // number too large, or outside the additions' range) the number in force when it began.
     TypedBox<float>* typedAddition_ = nullptr;  // a child of Combo1's line edit
     float typedAddition = 0.0f;
-    double typedAdditionExact_ = 0.0;  // the number as typed, from which the sum is formed
+    sv::ExactDecimal typedAdditionExact_;  // the number as typed, from which the sum is formed
     QImage surface_;  // drawings on the window itself
     bool running_ = false;
     int objectIndex_ = 0;

@@ -234,7 +234,8 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, int objectIndex, QWidget* p
         setDial(a);
     } else {
         EditedAngle = sv::kPolarizerPreset;
-        writeBox(Text1, std::string("0") + sep_ + "7854");
+        // The preset in a text that reads back as it: choosing «Задайте другой угол:» keeps it.
+        writeBox(Text1, sv::radianText(sv::kPolarizerPreset, sep_));
         writeBox(Text2, "45");
         writeBox(Text3, "45");
         writeBox(Text4, "0");
@@ -275,6 +276,8 @@ void FormPolarAngle::setBoxesEnabled(bool on)
 void FormPolarAngle::writeBox(QLineEdit* box, const std::string& text)
 {
     box->setText(QString::fromStdString(text));
+    // Its beginning in view: a radian text that reads back as the angle may be longer than the box.
+    box->setCursorPosition(0);
     // A box the dialog writes shows the angle in force: it holds no refused text.
     if (TypedBox<double>* t = typedOf(box)) {
         t->written(EditedAngle);

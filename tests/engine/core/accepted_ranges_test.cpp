@@ -109,7 +109,7 @@ TEST(AcceptedRanges, AnAdditionTooSmallToMoveTheSumIsRefusedByName)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.current) + " + " + std::to_string(c.typed));
-        const AdditionSum sum = addedAddition(c.current, c.typed);
+        const AdditionSum sum = addedAddition(c.current, ExactDecimal{}, ExactDecimal::shortestOf(c.typed));
         EXPECT_EQ(sum.refusal, c.refusal);
         EXPECT_EQ(additionAfterAdding(c.current, c.typed).has_value(), c.refusal == AdditionRefusal::None);
         if (c.refusal == AdditionRefusal::None) EXPECT_EQ(sum.value, c.stored);
@@ -118,6 +118,120 @@ TEST(AcceptedRanges, AnAdditionTooSmallToMoveTheSumIsRefusedByName)
     EXPECT_EQ(acceptedTypedValue("1000000005", '.', additionAccepted), 1000000005.0);
     EXPECT_EQ(acceptedTypedValue("", '.', additionAccepted, true), 0.0);
     EXPECT_FALSE(acceptedTypedValue("2000000000", '.', additionAccepted));
+}
+
+// Additions typed one after another, as the gradation window adds them: the object keeps the
+// nearest single and the sum asked for beside it. `said` is whether the last one was kept as
+// another number than the sum asked for (at the decimals a project writes it with).
+struct Added {
+    float value = 0.0f;
+    ExactDecimal asTyped;
+    bool said = false;
+};
+Added addAll(std::initializer_list<const char*> typed)
+{
+    Added a;
+    for (const char* t : typed) {
+        const std::optional<ExactDecimal> d = acceptedTypedDecimal(t, '.', additionAccepted);
+        EXPECT_TRUE(d) << t;
+        if (!d) return a;
+        const AdditionSum s = addedAddition(a.value, a.asTyped, *d);
+        EXPECT_EQ(s.refusal, AdditionRefusal::None) << t;
+        if (s.refusal != AdditionRefusal::None) return a;
+        a = {s.value, s.asTyped, s.keptAsAnother};
+    }
+    return a;
+}
+
+// An addition taken back by its negative leaves 0, whatever the single made of it: the sum is
+// formed from what was typed, not from the single's rounding of it (0.1 then −0.1 left 1.5·10^-9,
+// refused as out of range; 100.1 then −100.1 left −0.0000015).
+TEST(AcceptedRanges, AnAdditionTakenBackLeavesZero)
+{
+    const std::initializer_list<const char*> sequences[] = {
+        {"0.1", "-0.1"}, {"-0.1", "0.1"}, {"0.3", "-0.3"}, {"2.7", "-2.7"}, {"12.3456", "-12.3456"},
+        {"100.1", "-100.1"}, {"-100.1", "100.1"}, {"0.0000015", "-0.0000015"}, {"1499999999.9", "-1499999999.9"},
+        {"0.1", "0.2", "-0.3"}, {"0.1", "0.2", "0.3", "-0.6"}, {"0.7", "-0.2", "-0.5"},
+        // Numbers the single cannot hold: the sum asked for still comes back to 0.
+        {"16777217", "-16777217"}, {"999999999", "-999999999"}, {"0.123456789", "-0.123456789"},
+        {"1000.0001234", "2000.0002468", "-3000.0003702"},
+        {"1000000", "0.04", "-1000000.04"},
+        // The negative of the value in force as the program names it takes it back as well.
+        {"16777217", "-16777216"}, {"1000000.04", "-1000000.063"}, {"1000000.04", "-1000000.06"},
+    };
+    for (const auto& seq : sequences) {
+        std::string trace;
+        for (const char* t : seq) trace += std::string(t) + " ";
+        SCOPED_TRACE(trace);
+        const Added a = addAll(seq);
+        EXPECT_EQ(a.value, 0.0f);
+        EXPECT_FALSE(std::signbit(a.value));
+        EXPECT_TRUE(a.asTyped.isZero());
+    }
+    // Only a whole taking back is one: the rest is an ordinary sum, exact where the single holds it.
+    EXPECT_EQ(addAll({"1000000", "0.04", "-0.04"}).value, 1e6f);
+    EXPECT_EQ(addAll({"1000000000", "-999999990"}).value, 10.0f);
+    EXPECT_EQ(addAll({"1000000000", "-999999999.9"}).value, 0.1f);  // doubles would leave 0.10000002
+    EXPECT_EQ(addAll({"0.3", "-0.1"}).value, 0.2f);
+    // A record that no longer reads as the addition in force (set by a project or the offer) is
+    // left behind: the addition stands for its own shortest text.
+    const AdditionSum s = addedAddition(0.1f, ExactDecimal::fromC("16777217").value(), ExactDecimal::fromC("-0.1").value());
+    EXPECT_EQ(s.refusal, AdditionRefusal::None);
+    EXPECT_EQ(s.value, 0.0f);
+}
+
+// A sum the single holds only as another number is kept as that number and said, with the value
+// in force as a project writes it; a sum it holds at those decimals is kept silently.
+TEST(AcceptedRanges, ASumKeptAsAnotherNumberIsSaid)
+{
+    const struct {
+        std::initializer_list<const char*> typed;
+        float value;
+        bool said;
+        const char* inForce;  // additionInForceText
+    } cases[] = {
+        {{"16777217"}, 16777216.0f, true, "16777216"},
+        {{"1000000000", "100"}, 1000000128.0f, true, "1000000128"},
+        {{"1000000000", "33"}, 1000000064.0f, true, "1000000064"},
+        {{"1000000", "0.04"}, 1000000.0625f, true, "1000000,063"},
+        {{"999999999"}, 1e9f, true, "1000000000"},
+        {{"0.1"}, 0.1f, false, "0,1"},
+        {{"12.3456"}, 12.3456f, false, "12,3456"},
+        {{"0.0000015"}, 0.0000015f, false, "0,0000015"},
+        {{"-100.1"}, -100.1f, false, "-100,1"},
+        {{"1000000", "0.0625"}, 1000000.0625f, false, "1000000,063"},
+        {{"0.123456789"}, 0.123456789f, false, "0,12345679"},  // the project writes 0.12345679 too
+        {{"16777216", "2"}, 16777218.0f, false, "16777218"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(*c.typed.begin());
+        const Added a = addAll(c.typed);
+        EXPECT_EQ(a.value, c.value);
+        EXPECT_EQ(a.said, c.said);
+        EXPECT_EQ(additionInForceText(a.value, ','), c.inForce);
+        // The text named reads back as the value in force.
+        EXPECT_EQ(systemTextToFloat(c.inForce, ','), a.value);
+    }
+}
+
+// The typed number as written, exactly: either separator, a leading minus sign, degree marks (a
+// value of minutes stands for its shortest decimal), and a text without digits as 0 where asked.
+TEST(AcceptedRanges, TypedDecimalsAsWritten)
+{
+    EXPECT_EQ(acceptedTypedDecimal("0,1", ',', additionAccepted), ExactDecimal::fromC("0.1"));
+    EXPECT_EQ(acceptedTypedDecimal("0.1", ',', additionAccepted), ExactDecimal::fromC("0.1"));
+    EXPECT_EQ(acceptedTypedDecimal("-12.3456", '.', additionAccepted), ExactDecimal::fromC("-12.3456"));
+    EXPECT_EQ(acceptedTypedDecimal("1000000005", '.', additionAccepted), ExactDecimal::fromC("1000000005"));
+    EXPECT_EQ(acceptedTypedDecimal("2°30'", '.', additionAccepted), ExactDecimal::fromC("2.5"));
+    EXPECT_EQ(acceptedTypedDecimal("", '.', additionAccepted, true), ExactDecimal{});
+    EXPECT_FALSE(acceptedTypedDecimal("", '.', additionAccepted));
+    EXPECT_FALSE(acceptedTypedDecimal("1e-6", '.', additionAccepted));
+    EXPECT_FALSE(acceptedTypedDecimal("2000000000", '.', additionAccepted));
+    // A number typed with minutes and taken back by its negative leaves 0 as well.
+    const ExactDecimal third = acceptedTypedDecimal("0°0'1\"", '.', additionAccepted).value();
+    const AdditionSum s = addedAddition(third.nearestSingle(), third, -third);
+    EXPECT_EQ(s.refusal, AdditionRefusal::None);
+    EXPECT_EQ(s.value, 0.0f);
 }
 
 TEST(AcceptedRanges, TypedAnglesUpToTenThousandDegrees)

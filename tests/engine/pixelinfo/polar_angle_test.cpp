@@ -89,13 +89,48 @@ TEST(PolarAngle, DegreeBoxesShowNegativeAnglesAsPositiveOnes)
     }
 }
 
+// The radian box shows the angle in a text that reads back as it: four decimals where they do, the
+// shortest text that does otherwise. 90° is the fold's bound 1.570796325, which four decimals
+// showed as 1.5708: retyped, that folded to −1.57079265 (−90°).
+TEST(PolarAngle, TheRadianTextReadsBackAsTheAngle)
+{
+    const struct {
+        double angle;
+        const char* text;
+    } cases[] = {
+        {degreesToRadians(90.0f), "1,570796325"},
+        {degreesToRadians(-90.0f), "-1,570796325"},
+        {kPolarizerPreset, "0,7853981625"},
+        {-kPolarizerPreset, "-0,7853981625"},
+        {0.7854, "0,7854"},
+        {0.3, "0,3000"},
+        {0.0, "0,0000"},
+        {foldPolarizerAngle(2.0), "-1,1415926500000002"},
+        {degreesToRadians(45.5f), "0,79412480875"},
+        {degreesToRadians(0.001f), "0,00001745329332898691"},
+        {1e-9, "0,000000001"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(radianText(c.angle, ','), c.text) << c.angle;
+        const std::optional<double> back = radianBoxValue(radianText(c.angle, ','));
+        ASSERT_TRUE(back) << c.angle;
+        EXPECT_EQ(foldPolarizerAngle(*back), c.angle) << c.angle;
+    }
+    // Every angle a degree box gives, from −90° to 90° in steps of 0.001°, reads back as itself.
+    for (int m = -90000; m <= 90000; ++m) {
+        const double a = foldPolarizerAngle(degreesToRadians(static_cast<float>(m) / 1000.0f));
+        const std::optional<double> back = radianBoxValue(radianText(a, '.'));
+        ASSERT_TRUE(back && foldPolarizerAngle(*back) == a) << m;
+    }
+}
+
 // Typed degrees: the preset exactly, folds, and the shortest decimal text.
 TEST(PolarAngle, DegreesFoldAndShortestText)
 {
     EXPECT_EQ(degreesToRadians(45.0f), kPolarizerPreset);
     EXPECT_EQ(degreesToRadians(-45.0f), -kPolarizerPreset);
     const double hundred = foldPolarizerAngle(degreesToRadians(100.0f));
-    EXPECT_EQ(radianText(hundred, ','), "-1,3963");
+    EXPECT_EQ(radianText(hundred, ','), "-1,3962634");
     const DegreeBoxes b = degreeBreakdown(radiansToDegrees(hundred), '.');
     EXPECT_EQ(b.degrees + " " + b.minutes + " " + b.seconds, "-80 0 0");
     // 180° folds to exactly 0 (the zero test runs before folding, so no warning).

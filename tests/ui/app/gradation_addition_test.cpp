@@ -174,12 +174,54 @@ TEST_F(GradationAddition, TheAdditionsLabelOfTheLargestAdditionsStaysAboveTheCha
         int top;  // the label's top afterwards
     } presses[] = {{"100", 323}, {"1073741986", -1073741824}, {"326258014", -1073741824}};
     for (const auto& p : presses) {
-        ASSERT_TRUE(press(f, QString::fromLatin1(p.typed)).isEmpty()) << p.typed;
+        // Taken, whether or not the sum is kept as another number (said then).
+        const QString said = press(f, QString::fromLatin1(p.typed));
+        ASSERT_FALSE(said.contains(QStringLiteral("не изменена"))) << p.typed << " " << said.toStdString();
         QTest::mouseClick(w->Command5, Qt::LeftButton);
         waitIdle();
         EXPECT_EQ(label->y(), p.top) << p.typed;
         EXPECT_FALSE(label->isHidden()) << p.typed;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An addition taken back by its negative leaves 0 (0.1 then −0.1 was refused as leaving a sum out
+// of range, 100.1 then −100.1 left −0.0000015), and a sum the object keeps as another number says
+// so with the addition in force; one it keeps as asked is said nothing of.
+TEST_F(GradationAddition, AnAdditionTakenBackLeavesZeroAndAnotherNumberKeptIsSaid)
+{
+    FormAnaliz2* f = analysed();
+    sv::ImageObject& o = w->session().object(1);
+    const QChar sep = QChar::fromLatin1(w->session().DecimalSeparator);
+    const auto n = [&](const char* t) { return QString::fromLatin1(t).replace(QLatin1Char('.'), sep); };
+    const struct {
+        const char* typed;
+        float addition;       // the object's addition afterwards
+        const char* inForce;  // the value in force the message names, nullptr for no message
+    } presses[] = {
+        {"0.1", 0.1f, nullptr},          {"-0.1", 0.0f, nullptr},     {"100.1", 100.1f, nullptr},
+        {"-100.1", 0.0f, nullptr},       {"0.1", 0.1f, nullptr},      {"0.2", 0.3f, nullptr},
+        {"-0.3", 0.0f, nullptr},         {"12.3456", 12.3456f, nullptr}, {"-12.3456", 0.0f, nullptr},
+        {"16777217", 16777216.0f, "16777216"}, {"-16777217", 0.0f, nullptr},
+        {"1000000", 1e6f, nullptr},      {"0.04", 1000000.0625f, "1000000.063"}, {"-0.04", 1e6f, nullptr},
+        {"-1000000", 0.0f, nullptr},
+    };
+    for (const auto& p : presses) {
+        const QString said = press(f, n(p.typed));
+        EXPECT_EQ(o.ObjectBrightnessAddition, p.addition) << p.typed;
+        if (!p.inForce) {
+            EXPECT_TRUE(said.isEmpty()) << p.typed << ": " << said.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(said.contains(QStringLiteral("Действует добавка %1.").arg(n(p.inForce)))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("объекта № 1"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("не изменена"))) << said.toStdString();
+    }
+    // Every addition was taken back in the end.
+    EXPECT_EQ(o.ObjectBrightnessAddition, 0.0f);
 }
 
 }  // namespace

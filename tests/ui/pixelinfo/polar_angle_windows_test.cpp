@@ -13,6 +13,7 @@
 #include "tests/ui/program_font.h"
 #include "engine/model/pixel_parameters.h"
 #include "engine/pixelinfo/one_pixel.h"
+#include "engine/pixelinfo/polar_angle.h"
 #include "engine/pixelinfo/pixel_report.h"
 #include "tests/ui/typed_entry.h"
 #include "ui/core/label_fit.h"
@@ -97,10 +98,10 @@ TEST_F(Dialog, TypedAnglesUpdateEveryBox)
         int warnings;
     } cases[] = {
         {"Text1", "2", {"2", "-65.408", "-65", "24", "30"}, 2 - 3.14159265, 0},
-        {"Text2", "100", {"-1.3963", "100", "-80", "0", "0"}, 100.0 / 180 * 3.14159265 - 3.14159265, 0},
-        {"Text2", "45.5", {"0.7941", "45.5", "45", "30", "0"}, 45.5 / 180 * 3.14159265, 0},
+        {"Text2", "100", {"-1.3962634", "100", "-80", "0", "0"}, 100.0 / 180 * 3.14159265 - 3.14159265, 0},
+        {"Text2", "45.5", {"0.79412480875", "45.5", "45", "30", "0"}, 45.5 / 180 * 3.14159265, 0},
         {"Text2", "180", {"0.0000", "180", "0", "0", "0"}, 0, 0},
-        {"Text2", "45°30'", {"0.7941", "45°30'", "45", "30", "0"}, 45.5 / 180 * 3.14159265, 0},
+        {"Text2", "45°30'", {"0.79412480875", "45°30'", "45", "30", "0"}, 45.5 / 180 * 3.14159265, 0},
         {"Text1", "0", {"0", "0", "0", "0", "0"}, 0, 1},
     };
     for (const Case& c : cases) {
@@ -117,6 +118,49 @@ TEST_F(Dialog, TypedAnglesUpdateEveryBox)
     }
 }
 
+// The radian box shows the angle in force in a text that reads back as it: retyping what it shows
+// keeps the angle. 90° is the fold's bound, which four decimals showed as 1.5708 and which, retyped,
+// folded to −90°; the preset that an unset angle takes is kept by «Задайте другой угол:» alike.
+TEST_F(Dialog, RetypingTheRadianBoxKeepsTheAngle)
+{
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* degrees;  // Text2 afterwards, retyped or not
+    } cases[] = {
+        {"Text2", "90", "90"}, {"Text2", "-90", "-90"}, {"Text2", "45.5", "45.500"}, {"Text3", "89", "89.189"},  // with the minutes and seconds of 0.3 rad
+        {"Text2", "0.001", "0.001"}, {"Text1", "2", "-65.408"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        session.current().ObjectPolarizerAngle = 0.3;
+        auto d = open();
+        type(d->findChild<QLineEdit*>(QString::fromLatin1(c.box)), QString::fromUtf8(c.typed));
+        const double angle = d->EditedAngle;
+        const QString shown = d->Text1->text();
+        type(d->Text2, QStringLiteral("1"));  // another angle between
+        type(d->Text1, shown);
+        EXPECT_EQ(d->EditedAngle, angle) << shown.toStdString();
+        EXPECT_EQ(d->Text2->text(), QString::fromUtf8(c.degrees)) << shown.toStdString();
+        QTest::mouseClick(d->Command1, Qt::LeftButton);
+        EXPECT_EQ(session.current().ObjectPolarizerAngle.inForce(), angle);
+    }
+    // 90° is the fold's bound itself.
+    session.current().ObjectPolarizerAngle = 0.3;
+    auto d = open();
+    type(d->Text2, QStringLiteral("90"));
+    EXPECT_EQ(d->Text1->text(), QStringLiteral("1.570796325"));
+    EXPECT_EQ(d->Text1->cursorPosition(), 0) << "the text's beginning in view in the narrow box";
+    d->close();
+    // An unset angle takes the preset; choosing «Задайте другой угол:» reads the radian box, and
+    // keeps the preset.
+    session.current().ObjectPolarizerAngle = sv::kPolarizerAngleNotSet;
+    auto e = open();
+    e->Option2->click();
+    EXPECT_EQ(e->EditedAngle, sv::kPolarizerPreset);
+    EXPECT_EQ(e->Text2->text(), QStringLiteral("45"));
+}
+
 TEST_F(Dialog, DegreeMinuteSecondBoxesAndTheDial)
 {
     session.current().ObjectPolarizerAngle = 0.3;
@@ -125,7 +169,7 @@ TEST_F(Dialog, DegreeMinuteSecondBoxesAndTheDial)
     type(d->Text4, "15");
     type(d->Text5, "0");
     EXPECT_EQ(d->Text2->text(), QStringLiteral("30.25"));
-    EXPECT_EQ(d->Text1->text(), QStringLiteral("0.5280"));
+    EXPECT_EQ(d->Text1->text(), QStringLiteral("0.5279620981250001"));
     // The dial rises to the right for a positive angle.
     EXPECT_LT(d->dial.white[0], d->dial.white[2]);
     EXPECT_GT(d->dial.white[1], d->dial.white[3]);
@@ -221,7 +265,7 @@ TEST_F(Dialog, PresetsReopenOnTheirButtons)
         auto d = open();
         EXPECT_TRUE(d->Option1->isChecked());
         EXPECT_FALSE(d->Text2->isEnabled());
-        EXPECT_EQ(boxes(*d), (QStringList{"0.7854", "45", "45", "0", "0"}));
+        EXPECT_EQ(boxes(*d), (QStringList{"0.7853981625", "45", "45", "0", "0"}));
         d->Option3->click();
         d->Option5->click();
         QTest::mouseClick(d->Command1, Qt::LeftButton);
