@@ -445,11 +445,12 @@ Result<void> TrainingRun::periodicSave()
         followProjectEdits(said);
     } else {
         // What the file said at the start is not known: the file is taken as it reads.
-        rereadAnnealingSettings(*bytes, net_, mem_.NetStartTemperature, inertiaSuspended_, true);
+        const AnnealingReread whole = rereadAnnealingSettings(*bytes, net_, mem_.NetStartTemperature, inertiaSuspended_, true);
+        if (whole.temperatureInvalid) net_.NetTemperature = 0.05f;
         projectSaid_ = said;
     }
+    keepProjectReading();
     if (rr.lowerRelaxation) lowerRelaxation_ = true;
-    if (rr.temperatureInvalid) net_.NetTemperature = 0.05f;
     if (rr.stop) stopWord_ = true;
     return {};
 }
@@ -461,18 +462,36 @@ AnnealingReread TrainingRun::readProjectSays(std::string_view bytes, NetworkSett
     said = projectNeutral_;
     said.NetCoolingStarted = false;
     float start = said.NetTemperature;
-    return rereadAnnealingSettings(bytes, said, start, false, true);
+    const AnnealingReread rr = rereadAnnealingSettings(bytes, said, start, false, true);
+    // A temperature the run cannot take (0 or below) reads as 0, which no taken temperature is: a
+    // file that keeps it changes nothing, an edit to it is followed.
+    if (rr.temperatureInvalid) said.NetTemperature = 0.0f;
+    return rr;
 }
 
 void TrainingRun::noteProjectFile()
 {
     projectSaid_.reset();
     if (env_.projectPath.empty()) return;
+    // A continued run reads no project at its start: what the last run last read of the same file
+    // stays what the file said, so that an edit made between the runs is followed at the first re-read.
+    if (const auto& last = mem_.projectReading; mem_.NetContinueTraining && last && last->path == env_.projectPath) {
+        projectNeutral_ = last->neutral;
+        projectSaid_ = last->said;
+        return;
+    }
+    mem_.projectReading.reset();
     projectNeutral_ = net_;
     const Result<std::string> bytes = readFileBytes(env_.projectPath, 16u << 20);
     if (!bytes) return;  // not readable now: the first re-read that reads it is taken whole
     NetworkSettings said;
     if (readProjectSays(*bytes, said).faultNumber == 0) projectSaid_ = said;
+    keepProjectReading();
+}
+
+void TrainingRun::keepProjectReading()
+{
+    if (projectSaid_) mem_.projectReading = TrainingMemory::ProjectReading{env_.projectPath, projectNeutral_, *projectSaid_};
 }
 
 void TrainingRun::followProjectEdits(const NetworkSettings& said)
@@ -508,7 +527,10 @@ void TrainingRun::followProjectEdits(const NetworkSettings& said)
     if (!inertiaSuspended_) follow(&NetworkSettings::NetInertiaFeedback);
     if (said.NetTemperature != before.NetTemperature) {
         const float v = said.NetTemperature;
-        if (!net_.NetCoolingStarted) {
+        if (!(v > 0.0f)) {
+            // Edited to a temperature the run cannot take: the run goes on at the stop value.
+            net_.NetTemperature = 0.05f;
+        } else if (!net_.NetCoolingStarted) {
             mem_.NetStartTemperature = v;
             net_.NetTemperature = v;
         } else if (static_cast<float>(mem_.NetStartTemperature - v) > 0.01f) {
