@@ -31,6 +31,35 @@ std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 }  // namespace
 
+namespace {
+
+const char* const kNoTrainingPixel = "Обучение не начато: в выделениях эталонных объектов нет ни одной точки для обучения.";
+
+// The training pixels the selections hold, as the energy is averaged over them.
+long trainingPixelTotal(const TrainingSet& set, const NetworkSettings& net)
+{
+    long total = 0;
+    for (std::size_t n = 0; n < set.objects.size() && n < net.referenceObjects.size(); ++n) {
+        const ReferenceObject& o = net.referenceObjects[n];
+        if (o.ObjectSelectionKind == 1) {
+            const ObjectPlanes& p = set.objects[n].planes;
+            for (int x = 1; x <= p.width; ++x)
+                for (int y = 1; y <= p.height; ++y) total += sgn(p.at(x, y, NeuroPlaneWeight));
+        } else if (o.ObjectSelectionKind >= 2 && o.ObjectSelectionKind <= 4) {
+            total += static_cast<long>(o.ObjectCornerY - o.ObjectPointY + 1) * (o.ObjectCornerX - o.ObjectPointX + 1);
+        }
+    }
+    return total;
+}
+
+}  // namespace
+
+Result<void> checkTrainingPixels(const TrainingSet& set, const NetworkSettings& net)
+{
+    if (maskedPixels(set).empty() || trainingPixelTotal(set, net) <= 0) return fail(kNoTrainingPixel);
+    return {};
+}
+
 void setNewRunFactors(NetworkSettings& net, bool keepWeights)
 {
     net.МетодИзмененияВесов = {1, 1, 1, 1};
@@ -93,19 +122,8 @@ Result<void> TrainingRun::prepare(bool keepWeights)
     overLimitCount_ = 0;
     overLimitMinimum_ = 10 * mem_.NetRelaxationLimit;
     masked_ = maskedPixels(set_);
-    maskedTotal_ = 0;
-    for (std::size_t n = 0; n < set_.objects.size() && n < net_.referenceObjects.size(); ++n) {
-        const ReferenceObject& o = net_.referenceObjects[n];
-        if (o.ObjectSelectionKind == 1) {
-            const ObjectPlanes& p = set_.objects[n].planes;
-            for (int x = 1; x <= p.width; ++x)
-                for (int y = 1; y <= p.height; ++y) maskedTotal_ += sgn(p.at(x, y, NeuroPlaneWeight));
-        } else if (o.ObjectSelectionKind >= 2 && o.ObjectSelectionKind <= 4) {
-            maskedTotal_ += static_cast<long>(o.ObjectCornerY - o.ObjectPointY + 1) * (o.ObjectCornerX - o.ObjectPointX + 1);
-        }
-    }
-    if (masked_.empty() || maskedTotal_ <= 0)
-        return fail("Обучение не начато: в выделениях эталонных объектов нет ни одной точки для обучения.");
+    maskedTotal_ = trainingPixelTotal(set_, net_);
+    if (masked_.empty() || maskedTotal_ <= 0) return fail(kNoTrainingPixel);
     kindEnergyGain_ = {};
     kindEnergyGain_[8] = mem_.NetKindEnergyGain9;
     periodicSaveDone_ = false;

@@ -188,6 +188,10 @@ private:
 // project written at a new run's start holds these, so that the file says what the run trains.
 void setNewRunFactors(NetworkSettings& net, bool keepWeights);
 
+// Why no run can start on `set` under `net`: its selections hold no pixel to train on. A start that
+// writes its project asks this before it writes anything.
+Result<void> checkTrainingPixels(const TrainingSet& set, const NetworkSettings& net);
+
 // One lowering of the annealing temperature (from 6.0: 4.950378).
 float lowerTemperature(double T);
 
