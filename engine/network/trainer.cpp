@@ -31,6 +31,35 @@ std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 }  // namespace
 
+namespace {
+
+const char* const kNoTrainingPixel = "Обучение не начато: в выделениях эталонных объектов нет ни одной точки для обучения.";
+
+// The training pixels the selections hold, as the energy is averaged over them.
+long trainingPixelTotal(const TrainingSet& set, const NetworkSettings& net)
+{
+    long total = 0;
+    for (std::size_t n = 0; n < set.objects.size() && n < net.referenceObjects.size(); ++n) {
+        const ReferenceObject& o = net.referenceObjects[n];
+        if (o.ObjectSelectionKind == 1) {
+            const ObjectPlanes& p = set.objects[n].planes;
+            for (int x = 1; x <= p.width; ++x)
+                for (int y = 1; y <= p.height; ++y) total += sgn(p.at(x, y, NeuroPlaneWeight));
+        } else if (o.ObjectSelectionKind >= 2 && o.ObjectSelectionKind <= 4) {
+            total += static_cast<long>(o.ObjectCornerY - o.ObjectPointY + 1) * (o.ObjectCornerX - o.ObjectPointX + 1);
+        }
+    }
+    return total;
+}
+
+}  // namespace
+
+Result<void> checkTrainingPixels(const TrainingSet& set, const NetworkSettings& net)
+{
+    if (maskedPixels(set).empty() || trainingPixelTotal(set, net) <= 0) return fail(kNoTrainingPixel);
+    return {};
+}
+
 void setNewRunFactors(NetworkSettings& net, bool keepWeights)
 {
     net.МетодИзмененияВесов = {1, 1, 1, 1};
@@ -93,19 +122,8 @@ Result<void> TrainingRun::prepare(bool keepWeights)
     overLimitCount_ = 0;
     overLimitMinimum_ = 10 * mem_.NetRelaxationLimit;
     masked_ = maskedPixels(set_);
-    maskedTotal_ = 0;
-    for (std::size_t n = 0; n < set_.objects.size() && n < net_.referenceObjects.size(); ++n) {
-        const ReferenceObject& o = net_.referenceObjects[n];
-        if (o.ObjectSelectionKind == 1) {
-            const ObjectPlanes& p = set_.objects[n].planes;
-            for (int x = 1; x <= p.width; ++x)
-                for (int y = 1; y <= p.height; ++y) maskedTotal_ += sgn(p.at(x, y, NeuroPlaneWeight));
-        } else if (o.ObjectSelectionKind >= 2 && o.ObjectSelectionKind <= 4) {
-            maskedTotal_ += static_cast<long>(o.ObjectCornerY - o.ObjectPointY + 1) * (o.ObjectCornerX - o.ObjectPointX + 1);
-        }
-    }
-    if (masked_.empty() || maskedTotal_ <= 0)
-        return fail("Обучение не начато: в выделениях эталонных объектов нет ни одной точки для обучения.");
+    maskedTotal_ = trainingPixelTotal(set_, net_);
+    if (masked_.empty() || maskedTotal_ <= 0) return fail(kNoTrainingPixel);
     kindEnergyGain_ = {};
     kindEnergyGain_[8] = mem_.NetKindEnergyGain9;
     periodicSaveDone_ = false;
@@ -445,11 +463,12 @@ Result<void> TrainingRun::periodicSave()
         followProjectEdits(said);
     } else {
         // What the file said at the start is not known: the file is taken as it reads.
-        rereadAnnealingSettings(*bytes, net_, mem_.NetStartTemperature, inertiaSuspended_, true);
+        const AnnealingReread whole = rereadAnnealingSettings(*bytes, net_, mem_.NetStartTemperature, inertiaSuspended_, true);
+        if (whole.temperatureInvalid) net_.NetTemperature = 0.05f;
         projectSaid_ = said;
     }
+    keepProjectReading();
     if (rr.lowerRelaxation) lowerRelaxation_ = true;
-    if (rr.temperatureInvalid) net_.NetTemperature = 0.05f;
     if (rr.stop) stopWord_ = true;
     return {};
 }
@@ -461,18 +480,36 @@ AnnealingReread TrainingRun::readProjectSays(std::string_view bytes, NetworkSett
     said = projectNeutral_;
     said.NetCoolingStarted = false;
     float start = said.NetTemperature;
-    return rereadAnnealingSettings(bytes, said, start, false, true);
+    const AnnealingReread rr = rereadAnnealingSettings(bytes, said, start, false, true);
+    // A temperature the run cannot take (0 or below) reads as 0, which no taken temperature is: a
+    // file that keeps it changes nothing, an edit to it is followed.
+    if (rr.temperatureInvalid) said.NetTemperature = 0.0f;
+    return rr;
 }
 
 void TrainingRun::noteProjectFile()
 {
     projectSaid_.reset();
     if (env_.projectPath.empty()) return;
+    // A continued run reads no project at its start: what the last run last read of the same file
+    // stays what the file said, so that an edit made between the runs is followed at the first re-read.
+    if (const auto& last = mem_.projectReading; mem_.NetContinueTraining && last && last->path == env_.projectPath) {
+        projectNeutral_ = last->neutral;
+        projectSaid_ = last->said;
+        return;
+    }
+    mem_.projectReading.reset();
     projectNeutral_ = net_;
     const Result<std::string> bytes = readFileBytes(env_.projectPath, 16u << 20);
     if (!bytes) return;  // not readable now: the first re-read that reads it is taken whole
     NetworkSettings said;
     if (readProjectSays(*bytes, said).faultNumber == 0) projectSaid_ = said;
+    keepProjectReading();
+}
+
+void TrainingRun::keepProjectReading()
+{
+    if (projectSaid_) mem_.projectReading = TrainingMemory::ProjectReading{env_.projectPath, projectNeutral_, *projectSaid_};
 }
 
 void TrainingRun::followProjectEdits(const NetworkSettings& said)
@@ -508,7 +545,10 @@ void TrainingRun::followProjectEdits(const NetworkSettings& said)
     if (!inertiaSuspended_) follow(&NetworkSettings::NetInertiaFeedback);
     if (said.NetTemperature != before.NetTemperature) {
         const float v = said.NetTemperature;
-        if (!net_.NetCoolingStarted) {
+        if (!(v > 0.0f)) {
+            // Edited to a temperature the run cannot take: the run goes on at the stop value.
+            net_.NetTemperature = 0.05f;
+        } else if (!net_.NetCoolingStarted) {
             mem_.NetStartTemperature = v;
             net_.NetTemperature = v;
         } else if (static_cast<float>(mem_.NetStartTemperature - v) > 0.01f) {

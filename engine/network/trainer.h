@@ -39,6 +39,13 @@ struct TrainingMemory {
     float NetStartTemperature = 0.0f;
     int NetRelaxationLimit = 0;
     double NetKindEnergyGain9 = 0.0;
+    // The project file as the last run last read it (over the settings it was read over): a
+    // continued run follows the edits made since, between the runs as well as during them.
+    struct ProjectReading {
+        std::filesystem::path path;
+        NetworkSettings neutral, said;
+    };
+    std::optional<ProjectReading> projectReading;
 };
 
 // Writers of result pictures and tables that the run calls at its save points (left empty, the
@@ -173,12 +180,17 @@ private:
     double startSeconds_ = 0.0;
     NetworkSettings projectNeutral_;  // the settings the file is read over, the run's start values
     std::optional<NetworkSettings> projectSaid_;  // what the file said at the last reading
+    void keepProjectReading();
 };
 
 // The change methods and energy factors a new run starts with: methods 1, ka = 1, kb = 0, kc = 1, and
 // kb = 1 for a zero start (`keepWeights` false) of the depth and the slope (result types 1 and 2). A
 // project written at a new run's start holds these, so that the file says what the run trains.
 void setNewRunFactors(NetworkSettings& net, bool keepWeights);
+
+// Why no run can start on `set` under `net`: its selections hold no pixel to train on. A start that
+// writes its project asks this before it writes anything.
+Result<void> checkTrainingPixels(const TrainingSet& set, const NetworkSettings& net);
 
 // One lowering of the annealing temperature (from 6.0: 4.950378).
 float lowerTemperature(double T);

@@ -75,9 +75,10 @@ if(NOT rc EQUAL 0 OR NOT cold MATCHES "accepted=0\n" OR coldError STREQUAL "mean
    OR NOT coldError STREQUAL warmError)
   message(FATAL_ERROR "a run without iteration reports ${coldError}, a warm run's first state ${warmError}:\n${cold}\n${err}")
 endif()
-# The run's clock starts at an ordinary minute unless --start says otherwise: a short run of a
-# project whose energy factor kb is 0 keeps the zero start's kb = 1, where a run started on a
-# ten-minute mark re-reads the project at its first iteration and takes kb = 0.
+# The run's clock starts at an ordinary minute unless --start says otherwise: a run started on a
+# ten-minute mark makes its ten-minute save (and re-read of the project) at its first iteration,
+# one from an ordinary minute does not. Either keeps the zero start's kb = 1 although the project
+# says kb = 0: a re-read follows only what was edited in the file since the run began.
 file(READ ${SAMPLES}/recognition.txp original)
 file(WRITE ${WORK}/kb.txp "${original}Коэфb = 0.0\r\n")
 foreach(start ordinary mark)
@@ -102,10 +103,17 @@ foreach(start ordinary mark)
   if(start STREQUAL ordinary AND NOT record STREQUAL "12:01:00;")
     message(FATAL_ERROR "the first record of a run started at 12:01:00 begins with ${record}")
   endif()
-  if(start STREQUAL ordinary AND text MATCHES "kb = 0")
-    message(FATAL_ERROR "a short run from an ordinary minute re-read kb = 0:\n${text}")
-  elseif(start STREQUAL mark AND NOT text MATCHES "kb = 0")
-    message(FATAL_ERROR "a run from a ten-minute mark did not re-read kb = 0:\n${text}")
+  if(text MATCHES "kb = 0")
+    message(FATAL_ERROR "a run from the ${start} start took the kb = 0 its project held all along:\n${text}")
+  endif()
+  set(saved FALSE)
+  if(EXISTS "${WORK}/${start}/Временное изменение2.txt")
+    set(saved TRUE)
+  endif()
+  if(start STREQUAL ordinary AND saved)
+    message(FATAL_ERROR "a short run from an ordinary minute made a ten-minute save")
+  elseif(start STREQUAL mark AND NOT saved)
+    message(FATAL_ERROR "a run from a ten-minute mark made no ten-minute save")
   endif()
 endforeach()
 execute_process(COMMAND ${CLI} train ${WORK}/kb.txp --start 2024-02-30T12:00

@@ -611,6 +611,9 @@ bool FormNeuro::loadProjectForTraining(const QString& path, bool keepShownSteps)
     // The window is ready to start training on this project: a new run, even on the same file.
     training_->memory.NetContinueTraining = false;
     showLoadedSettings();
+    // The fields the user typed into still show the user's values, not the file's: a later start
+    // that reads the project again (this one declined at a later prompt) keeps them as well.
+    for (const auto& entry : typed) typedByUser_.insert(entry.first);
     return true;
 }
 

@@ -403,6 +403,12 @@ void FormNeuro::Command2_Click()
             abandon(QString());
             return;
         }
+        // A set with nothing to train on starts no run: said before the weights are asked for and
+        // before «Нет» writes its project.
+        if (const sv::Result<void> pixels = sv::checkTrainingPixels(t.set, s_.net); !pixels) {
+            abandon(QString::fromStdString(pixels.error()));
+            return;
+        }
     }
     const std::filesystem::path folder = projectFolder(s_);
     // Only the answer «нулевыми» starts from zero. A weights file that is missing or refused is

@@ -692,6 +692,53 @@ TEST(Trainer, ARereadTakesOnlyWhatTheFileChanged)
     ASSERT_TRUE(run.finish());
 }
 
+// A re-read follows what was edited in the file, and only that: a temperature of 0 the file held all
+// along changes nothing (an edit to it still sends the run to the stop value), and an edit made
+// between a run and its continuation counts as one made during the run.
+TEST(Trainer, ARereadFollowsEditsBetweenRunsAndNotAZeroTemperatureLeftAsItWas)
+{
+    const std::filesystem::path dir = freshFolder("sv_trainer_reread_kept");
+    const std::filesystem::path project = dir / "p.txp";
+    std::string text = "ШагСм = 0.05\r\nТемпература = 0\r\n";
+    const auto edit = [&](const std::string& was, const std::string& now) {
+        const std::size_t at = text.find(was);
+        ASSERT_NE(at, std::string::npos) << was;
+        text.replace(at, was.size(), now);
+        ASSERT_TRUE(writeFileAtomically(project, text));
+    };
+    ASSERT_TRUE(writeFileAtomically(project, text));
+    SphereRun s(3, 0);
+    s.net.NetTemperature = 5.0f;  // the window's: the file's 0 is not taken at the load
+    s.net.NetStepBias = 0.02;
+    const auto runFor = [&](bool keepWeights, int iterations) {
+        TrainingEnvironment env = s.environment(dir);
+        env.projectPath = project;
+        env.clock = TrainingClock::fake(60.0);  // a minute an iteration: a re-read every ten
+        TrainingRun run(s.set, s.weights, s.net, s.memory, env);
+        ASSERT_TRUE(run.prepare(keepWeights));
+        for (int k = 0; k < iterations; ++k) ASSERT_TRUE(run.iterate());
+        ASSERT_TRUE(run.finish());
+    };
+    runFor(false, 12);  // two re-reads of the file as it was
+    EXPECT_EQ(s.net.NetTemperature, 5.0f);
+    EXPECT_EQ(s.net.NetStepBias, 0.02);
+
+    // Edited while no run goes, then the run continued: the edit is taken, the rest is not.
+    edit("ШагСм = 0.05", "ШагСм = 0.07");
+    ASSERT_TRUE(s.memory.NetContinueTraining);
+    runFor(true, 2);
+    EXPECT_FLOAT_EQ(static_cast<float>(s.net.NetStepBias), 0.07f);
+    EXPECT_EQ(s.net.NetTemperature, 5.0f);
+
+    // A temperature edited to a number, then to 0 again, between continued runs.
+    edit("Температура = 0", "Температура = 3.0");
+    runFor(true, 2);
+    EXPECT_EQ(s.net.NetTemperature, 3.0f);
+    edit("Температура = 3.0", "Температура = 0");
+    runFor(true, 2);
+    EXPECT_EQ(s.net.NetTemperature, 0.05f);
+}
+
 // A new run's change methods and energy factors, as a project written at its start holds them, are
 // those the run's preparation leaves.
 TEST(Trainer, ANewRunStartsWithTheFactorsItsProjectIsWrittenWith)

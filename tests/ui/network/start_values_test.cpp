@@ -197,6 +197,101 @@ TEST_F(TrainingCommandsTest, AStartThatReadsItsProjectTrainsTheTypedStepsAndTemp
               QStringLiteral("Обучение нейросети. Настройки проекта: шаги.txp, выделения главного окна"));
 }
 
+// What the user typed into a step or the temperature stays in force through a start that read the
+// project and was then declined at the weights prompt: the next start, which reads the project
+// again, trains it. A project loaded by its own button shows and trains the file's values.
+TEST_F(TrainingCommandsTest, TypedValuesOutliveADeclinedStartButNotALoad)
+{
+    const QString loaded = writeProject(QStringLiteral("шаги.txp"), {});
+    w->session().SelectionExists = false;  // a start reads the project
+    auto neuro = window();
+    neuro->chooseProjectFile = [&] { return loaded; };
+    neuro->show();
+    neuro->Command3_Click();
+    ASSERT_FALSE(w->session().net.ProjectLoadFailed);
+    typed_entry::paste(neuro->Text3, QStringLiteral("0.033"));
+    typed_entry::paste(neuro->Text6, QStringLiteral("4.5"));
+    int prompts = 0;
+    neuro->askLoadWeights = [&](const QString&, const QString&) -> std::optional<bool> {
+        if (++prompts == 1) return std::nullopt;  // closed by Esc or its close box
+        return false;
+    };
+    neuro->Command2_Click();
+    ASSERT_EQ(prompts, 1);
+    ASSERT_FALSE(neuro->trainingRunning());
+    neuro->Command2_Click();
+    ASSERT_EQ(prompts, 2);
+    ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+    const sv::NetworkSettings& net = w->session().net;
+    EXPECT_FLOAT_EQ(static_cast<float>(net.NetStepBias), 0.033f);
+    EXPECT_EQ(neuro->training().memory.NetStartTemperature, 4.5f);
+    EXPECT_EQ(neuro->Text3->text(), QStringLiteral("0.033"));
+    stop(*neuro);
+
+    typed_entry::paste(neuro->Text3, QStringLiteral("0.044"));
+    neuro->Command3_Click();
+    EXPECT_EQ(neuro->Text3->text(), QStringLiteral("0.010"));
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning());
+    EXPECT_FLOAT_EQ(static_cast<float>(net.NetStepBias), 0.01f);
+    EXPECT_EQ(neuro->training().memory.NetStartTemperature, 6.0f);
+    stop(*neuro);
+}
+
+// A «Нет» start that does not begin writes no project and leaves the window on the project it showed:
+// the save dialog closed, the weights prompt closed, selections with no pixel to train on.
+TEST_F(TrainingCommandsTest, ANoStartThatDoesNotBeginWritesNothing)
+{
+    // The sphere alone, with a rim too small to hold a pixel.
+    QByteArray text = read(QDir(dir.path()).filePath(QStringLiteral("recognition.txp"))).toUtf8();
+    const qsizetype from = text.indexOf("Объект № 2"), to = text.indexOf("Шаги изменений");
+    ASSERT_TRUE(from > 0 && to > from);
+    text.remove(from, to - from);
+    text.replace("Радиус эллипса = 50.400", "Радиус эллипса = 0.100");
+    const QString empty = QDir(dir.path()).filePath(QStringLiteral("пусто.txp"));
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    enum class Way { SaveDialogClosed, WeightsPromptClosed, NoTrainingPixel };
+    for (const Way way : {Way::SaveDialogClosed, Way::WeightsPromptClosed, Way::NoTrainingPixel}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        auto neuro = window();
+        neuro->chooseProjectFile = [&] {
+            return way == Way::NoTrainingPixel ? empty : QDir(dir.path()).filePath(QStringLiteral("recognition.txp"));
+        };
+        neuro->Command3_Click();
+        ASSERT_FALSE(w->session().net.ProjectLoadFailed);
+        const QString title = neuro->windowTitle();
+        const std::string projectBefore = w->session().net.ProjectPath;
+        w->session().SelectionExists = true;
+        loadSelection = false;
+        QTemporaryDir other;
+        savePath = way == Way::SaveDialogClosed ? QString() : QDir(other.path()).filePath(QStringLiteral("moved.txp"));
+        int prompts = 0;
+        neuro->askLoadWeights = [&](const QString&, const QString&) -> std::optional<bool> {
+            ++prompts;
+            if (way == Way::WeightsPromptClosed) return std::nullopt;
+            return false;
+        };
+        shown.clear();
+        neuro->Command2_Click();
+        EXPECT_FALSE(neuro->trainingRunning());
+        EXPECT_TRUE(QDir(other.path()).isEmpty());
+        EXPECT_EQ(neuro->windowTitle(), title);
+        EXPECT_EQ(w->session().net.ProjectPath, projectBefore);
+        EXPECT_EQ(neuro->Command2->text(), QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
+        if (way == Way::NoTrainingPixel) {
+            EXPECT_EQ(prompts, 0);
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_TRUE(shown[0].text.contains(QStringLiteral("нет ни одной точки для обучения"))) << shown[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+    }
+}
+
 // A run does not start while a step or temperature field shows a text it refuses; the message names
 // the field and its text, and nothing is asked or written.
 TEST_F(TrainingCommandsTest, ARunDoesNotStartWhileAFieldShowsARefusedText)

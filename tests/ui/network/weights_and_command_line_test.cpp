@@ -6,6 +6,7 @@
 #include "engine/network/project_writer.h"
 #include "engine/network/weights_file.h"
 #include "tests/ui/network/training_commands_fixture.h"
+#include "tests/ui/typed_entry.h"
 
 namespace {
 
@@ -430,6 +431,34 @@ TEST_F(TrainingCommandsTest, TheWindowAndTheCommandLineTrainTheSame)
         auto neuro = fresh();
         compareWithCommandLine(*this, *neuro, project, terms());
         EXPECT_EQ(w->session().net.NetActivationKind, 5);
+    }
+}
+
+// A run that «Нет» starts trains what the project it writes says: the command line on that file,
+// with the same seed and start (a ten-minute mark, where the run re-reads the file at once), leaves
+// the same files. The window shows a project loaded from another folder, with a step typed that
+// the loaded file does not hold; a slope (kb 1 for a zero start) and a direction type (kb 0).
+TEST_F(TrainingCommandsTest, ANoStartTrainsWhatTheCommandLineTrainsOnItsFile)
+{
+    for (const int type : {2, 3}) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        const QString base = QDir(dir.path()).filePath(QStringLiteral("base%1.txp").arg(type));
+        {
+            QFile f(base);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(smallProject(dir.path(), type, 2));
+        }
+        auto neuro = window();
+        ASSERT_TRUE(neuro->loadProjectForTraining(base));
+        neuro->show();
+        typed_entry::paste(neuro->Text3, QStringLiteral("0.033"));
+        const QString folder = QDir(dir.path()).filePath(QStringLiteral("no%1").arg(type));
+        QDir().mkpath(folder);
+        w->session().SelectionExists = true;
+        loadSelection = false;
+        savePath = QDir(folder).filePath(QStringLiteral("p.txp"));
+        compareWithCommandLine(*this, *neuro, savePath, RunTerms{sv::CalendarTime{0, 10, 12, 1, 6, 2024}, 60.0, false});
+        EXPECT_TRUE(read(savePath).contains(QStringLiteral("ШагСм = 0.033")));
     }
 }
 
