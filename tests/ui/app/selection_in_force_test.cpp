@@ -3,7 +3,9 @@
 // windows. The object comes from a project of a 40 x 30 sphere (opened with its four frames, or with
 // its 135° frame synthesised), and then gets its selection from a drawn rectangle, a fitted sphere
 // boundary, «Выбрать точку» after each, or «Выделить всё».
+#include <QAction>
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -267,6 +269,24 @@ TEST_P(SelectionInForceTest, EveryReaderUsesTheSelectionTheMapFrames)
     w->menuitem_redraw2->trigger();
     EXPECT_EQ(r()->Shape()[0].rect, sv::drawnRectangleFrame(region.x1, region.y1, region.x2, region.y2, r()->zoom()));
     EXPECT_EQ(r()->Text1->text().toStdString(), text);
+
+    // So does the map brought back after its close box, and its table is the same.
+    w->subWindowFor(r())->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ASSERT_EQ(r(), nullptr);
+    emit w->menu_window->aboutToShow();
+    QAction* entry = nullptr;
+    for (QAction* a : w->menu_window->actions())
+        if (a->text().endsWith(QStringLiteral(" Объект № 1"))) entry = a;
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(r(), nullptr);
+    EXPECT_EQ(r()->Shape()[0].rect, sv::drawnRectangleFrame(region.x1, region.y1, region.x2, region.y2, r()->zoom()));
+    EXPECT_EQ(r()->Text1->text().toStdString(), text);
+    if (region.ellipse) EXPECT_TRUE(o().EllipseOutlineShown);
+    EXPECT_EQ(savedTable(), QSize(region.x2 - region.x1 + 1, region.y2 - region.y1 + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
