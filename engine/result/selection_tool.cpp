@@ -65,6 +65,10 @@ SelectionAnswer chooseEllipseTool(ImageObject& o)
     // The next clicks count the markers from the first again; the rim points stay, so once four
     // are stored every click replaces the nearest one.
     o.ObjectMarkerShapeCount = 0;
+    // A fitted boundary is the selection again, framed by its box: its outline is drawn again too,
+    // also when the rectangle or the whole image had put it away, so that the frame never surrounds
+    // a boundary the map does not show.
+    if (fittedEllipseInForce(o)) o.EllipseOutlineShown = true;
     return {};
 }
 

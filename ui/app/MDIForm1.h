@@ -260,6 +260,7 @@ public:
     void showZoom(int zoom) override;
     void paintFrameTile(int tile) override;
     void redrawMap() override;
+    void showSelectionKindOf(int n) override;
     void showPointerPosition(const QString& x, const QString& y) override;
     sv::PanelReadout showPixelReadout(const sv::ImageObject& object, const sv::ReadoutPixel& pixel, int x, int y,
                                       sv::ReadoutKind kind) override;

@@ -11,6 +11,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/result/FormChildResult.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/modal.h"
 #include "ui/app/commands/redraw.h"
@@ -40,6 +41,14 @@ void MDIForm1::showZoom(int zoom)
 void MDIForm1::paintFrameTile(int tile) { ПрорисовкаЗагруженногоКадра(*this, tile); }
 
 void MDIForm1::redrawMap() { ПерерисовкаГлавногоИзображения(*this); }
+
+void MDIForm1::showSelectionKindOf(int n)
+{
+    FormChildResult* r = resultWindow(n, false);
+    if (!r || !session_.object(n).computed()) return;
+    r->selectToolForSelection();
+    r->frameSelection();
+}
 
 void MDIForm1::showPointerPosition(const QString& x, const QString& y) { indicatorPanel->showPointerPosition(x, y); }
 

@@ -53,6 +53,9 @@ public:
     // Drawing: a loaded frame's tile of the current object, and the current object's map.
     virtual void paintFrameTile(int tile) = 0;
     virtual void redrawMap() = 0;
+    // Object n's selection kind was changed outside its map (the network window's region switch):
+    // its map chooses the tool of that kind and frames, names and draws the selection in force.
+    virtual void showSelectionKindOf(int n) = 0;
 
     // The indicator panel: the pointer's position; the readout of a pixel of `object`, whose
     // texts and drawings the panel shows (the caller takes the pointer picture from it); the

@@ -318,6 +318,9 @@ void FormNeuro::optionClick(int n)
     // window is modal, so that object stays in front); the program shows shapes by `showRegion`.
     case 1: case 2: case 3: case 15:
         s_.object(object_).ObjectSelectionKind = static_cast<std::int16_t>(n == 15 ? 4 : n);
+        // The object's map follows at once: a sphere switched on over a rectangle is its fitted
+        // boundary, framed and named, and what the tables and the project then use.
+        if (Shell* shell = shellOf(this)) shell->showSelectionKindOf(object_);
         return;
     case 7: s_.net.NetInputType = 0; return;
     case 11: s_.net.NetInputType = 1; return;

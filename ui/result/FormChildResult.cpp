@@ -543,6 +543,8 @@ void FormChildResult::Option2_Click()
     sv::ImageObject* o = object();
     if (!o) return;
     answer(sv::chooseEllipseTool(*o));
+    // At zoom 1 the boundary in force is drawn whole as well, as after its fit.
+    if (o->EllipseOutlineShown && sv::fittedEllipseInForce(*o) && zoom() == 1) view_.ellipseShapeVisible = true;
     Option2->setChecked(true);
     Picture11->update();
 }

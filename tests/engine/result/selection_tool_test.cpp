@@ -1,4 +1,5 @@
 #include "engine/result/selection_tool.h"
+#include "engine/result/selection_in_force.h"
 
 #include <gtest/gtest.h>
 
@@ -276,7 +277,7 @@ TEST(SelectionTool, ToolChoices)
 
 // A fitted outline stays through the point and sphere tools and a point's press; the rectangle tool
 // (also when a press on the whole image hands over to it) and the whole image put it away, and the
-// sphere tool does not bring it back.
+// sphere tool brings it back: the fitted boundary is then the selection again, framed by its box.
 TEST(SelectionTool, OnlyTheRectangleAndWholeImageToolsPutTheOutlineAway)
 {
     const struct {
@@ -308,7 +309,8 @@ TEST(SelectionTool, OnlyTheRectangleAndWholeImageToolsPutTheOutlineAway)
         c.act(o, v);
         EXPECT_EQ(o.EllipseOutlineShown, c.shown) << c.name;
         chooseEllipseTool(o);
-        EXPECT_EQ(o.EllipseOutlineShown, c.shown) << c.name << ", then the sphere tool";
+        EXPECT_TRUE(o.EllipseOutlineShown) << c.name << ", then the sphere tool";
+        EXPECT_TRUE(fittedEllipseInForce(o)) << c.name << ", then the sphere tool";
     }
 }
 

@@ -3,7 +3,9 @@
 // windows. The object comes from a project of a 40 x 30 sphere (opened with its four frames, or with
 // its 135° frame synthesised), and then gets its selection from a drawn rectangle, a fitted sphere
 // boundary, «Выбрать точку» after each, or «Выделить всё».
+#include <QAction>
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include "ui/app/commands/ExportCommands.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/frames/FormChild.h"
+#include "ui/network/FormNeuro.h"
 #include "ui/pixelinfo/PixelChain.h"
 #include "ui/result/FormChildResult.h"
 
@@ -32,7 +35,9 @@ using namespace svtest;
 namespace {
 
 enum class Start { AllFrames, Synthesised };
-enum class Tool { None, Rectangle, Ellipse, WholeImage };
+// RectangleThenSphere: a rectangle drawn over the project's sphere, then the sphere tool chosen again
+// (its fitted boundary, put away by the rectangle tool, is the selection once more).
+enum class Tool { None, Rectangle, Ellipse, WholeImage, RectangleThenSphere };
 
 struct Way {
     const char* name;
@@ -140,6 +145,10 @@ protected:
         case Tool::WholeImage:
             r()->Option4->click();
             break;
+        case Tool::RectangleThenSphere:
+            apply(Tool::Rectangle);
+            r()->Option2->click();
+            break;
         }
     }
 
@@ -194,6 +203,7 @@ TEST_P(SelectionInForceTest, EveryReaderUsesTheSelectionTheMapFrames)
     }
     int pointX = o().ObjectPointX, pointY = o().ObjectPointY;
     if (way.tool == Tool::Rectangle || way.tool == Tool::WholeImage) pointX = region.x1, pointY = region.y1;
+    if (way.tool == Tool::RectangleThenSphere) pointX = 5, pointY = 4;  // the rectangle's first corner
     if (way.tool == Tool::Ellipse) pointX = 13, pointY = 15;  // the last click
     pointX = std::clamp(pointX, 1, 40);
     pointY = std::clamp(pointY, 1, 30);
@@ -202,6 +212,13 @@ TEST_P(SelectionInForceTest, EveryReaderUsesTheSelectionTheMapFrames)
         region = {pointX, pointY, pointX, pointY, false};
     }
     const bool point = region.x1 == region.x2 && region.y1 == region.y2 && !region.ellipse;
+
+    // A boundary that is the selection is drawn: its box framed with no outline in it would show a
+    // region the map does not.
+    if (region.ellipse) {
+        EXPECT_TRUE(o().EllipseOutlineShown);
+        EXPECT_EQ(r()->ellipseShown(), r()->zoom() == 1);
+    }
 
     // The frame and the coordinates box.
     const int z = r()->zoom();
@@ -254,6 +271,24 @@ TEST_P(SelectionInForceTest, EveryReaderUsesTheSelectionTheMapFrames)
     w->menuitem_redraw2->trigger();
     EXPECT_EQ(r()->Shape()[0].rect, sv::drawnRectangleFrame(region.x1, region.y1, region.x2, region.y2, r()->zoom()));
     EXPECT_EQ(r()->Text1->text().toStdString(), text);
+
+    // So does the map brought back after its close box, and its table is the same.
+    w->subWindowFor(r())->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ASSERT_EQ(r(), nullptr);
+    emit w->menu_window->aboutToShow();
+    QAction* entry = nullptr;
+    for (QAction* a : w->menu_window->actions())
+        if (a->text().endsWith(QStringLiteral(" Объект № 1"))) entry = a;
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(r(), nullptr);
+    EXPECT_EQ(r()->Shape()[0].rect, sv::drawnRectangleFrame(region.x1, region.y1, region.x2, region.y2, r()->zoom()));
+    EXPECT_EQ(r()->Text1->text().toStdString(), text);
+    if (region.ellipse) EXPECT_TRUE(o().EllipseOutlineShown);
+    EXPECT_EQ(savedTable(), QSize(region.x2 - region.x1 + 1, region.y2 - region.y1 + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -267,7 +302,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Way{"fitted boundary", Start::AllFrames, Tool::Ellipse, false},
                       Way{"fitted boundary, then the point tool", Start::AllFrames, Tool::Ellipse, true},
                       Way{"whole image", Start::AllFrames, Tool::WholeImage, false},
-                      Way{"whole image, then the point tool", Start::AllFrames, Tool::WholeImage, true}),
+                      Way{"whole image, then the point tool", Start::AllFrames, Tool::WholeImage, true},
+                      Way{"rectangle, then the sphere tool", Start::AllFrames, Tool::RectangleThenSphere, false},
+                      Way{"rectangle, then the sphere and the point tools", Start::AllFrames, Tool::RectangleThenSphere, true}),
     [](const ::testing::TestParamInfo<Way>& info) { return "Way" + std::to_string(info.index); });
 
 }  // namespace
@@ -299,6 +336,50 @@ TEST_F(CoordinatesBox, TypedTextChangesNothing)
     EXPECT_EQ(o().ObjectCornerX, 20);
     EXPECT_EQ(o().ObjectCornerY, 12);
     EXPECT_EQ(savedTable(), QSize(16, 9));
+}
+
+}  // namespace
+
+namespace {
+
+using NetworkWindowShape = SelectionInForceTest;
+
+// The network window's region switch stores the object's shape: a switch to the sphere over a
+// rectangle makes the object's fitted boundary its selection, and the map frames, names and draws
+// that boundary at once, as the table writes it, not the rectangle it showed before.
+TEST_F(NetworkWindowShape, TheSphereSwitchOverARectangleIsFramedAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(open(Start::AllFrames));
+    ASSERT_NO_FATAL_FAILURE(apply(Tool::Rectangle));
+    ASSERT_EQ(r()->Text1->text().toStdString(), sv::rectangleText(5, 4, 20, 12));
+    {
+        FormNeuro network(w->session(), w.get());
+        network.select(1);
+        QApplication::processEvents();
+        ASSERT_EQ(o().ObjectSelectionKind, sv::SelectionEllipse);
+        const sv::PixelSpan s = sv::fittedEllipseSpan(o());
+        ASSERT_GT(s.x1, 1);
+        sv::EllipseFit box;
+        box.boxLeft = o().EllipseBoxLeft;
+        box.boxTop = o().EllipseBoxTop;
+        box.boxWidth = o().EllipseBoxWidth;
+        box.boxHeight = o().EllipseBoxHeight;
+        EXPECT_EQ(r()->Text1->text().toStdString(), sv::ellipseBoxText(box));
+        EXPECT_EQ(r()->Shape()[0].rect, sv::drawnRectangleFrame(s.x1, s.y1, s.x2, s.y2, r()->zoom()));
+        EXPECT_TRUE(o().EllipseOutlineShown);
+        EXPECT_TRUE(r()->Option2->isChecked());
+        EXPECT_EQ(savedTable(), QSize(s.x2 - s.x1 + 1, s.y2 - s.y1 + 1));
+    }
+    // And back to a plane: the rectangle in force again, framed and named.
+    {
+        FormNeuro network(w->session(), w.get());
+        network.select(2);
+        QApplication::processEvents();
+        EXPECT_EQ(o().ObjectSelectionKind, sv::SelectionRectangle);
+        EXPECT_EQ(r()->Text1->text().toStdString(), sv::rectangleText(5, 4, 20, 12));
+        EXPECT_EQ(r()->Shape()[0].rect, sv::drawnRectangleFrame(5, 4, 20, 12, r()->zoom()));
+        EXPECT_TRUE(r()->Option3->isChecked());
+    }
 }
 
 }  // namespace

@@ -726,7 +726,8 @@ TEST_F(ResultWindows, FittedEllipseShowsAtZoomOneWhateverZoomItWasFittedAt)
 
 // The outline of a fitted sphere (and at zoom 1 the ellipse itself) stays on the map from the fit
 // until the rectangle or the whole-image tool puts it away; the point tool and its clicks leave it,
-// and choosing the sphere tool again does not bring back an outline that was put away.
+// and choosing the sphere tool again brings back an outline that was put away, since its boundary
+// is then the selection again, framed by its box.
 TEST_F(ResultWindows, FittedOutlineStaysUntilTheRectangleOrWholeImageTool)
 {
     sv::ImageObject& o = w->session().object(2);
@@ -764,9 +765,10 @@ TEST_F(ResultWindows, FittedOutlineStaysUntilTheRectangleOrWholeImageTool)
         {"point tool and a point click", {Point, ClickAt10}, true},
         {"sphere tool again", {Ellipse}, true},
         {"rectangle tool", {Rectangle}, false},
-        {"rectangle, then sphere tool", {Rectangle, Ellipse}, false},
+        {"rectangle, then sphere tool", {Rectangle, Ellipse}, true},
         {"whole image", {Whole}, false},
-        {"whole image, then point and sphere tools", {Whole, Point, Ellipse}, false},
+        {"whole image, then point and sphere tools", {Whole, Point, Ellipse}, true},
+        {"whole image, then point tool", {Whole, Point}, false},
     };
     for (int zoom : {1, 2}) {
         o.ObjectZoom = zoom;
