@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -210,6 +211,70 @@ TEST_F(SelectionScan, RunsAsTheObjectsWorkAndReportsTheScansTenMeans)
     EXPECT_EQ(box->text(), QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     sv::testing::closeDialogs(*w);
+}
+
+// The report the engine gives for object 1's selection as it stands.
+QString scanReportOf(MDIForm1& main, const sv::ImageObject& o)
+{
+    const sv::FrameGreySource grey(o.frames, 4, sv::greyRuleOf(o));
+    return QString::fromStdString(sv::dolpScanReport(
+        sv::selectionDolpScan(grey, {o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY}, o.ReferenceFrame),
+        main.session().DecimalSeparator));
+}
+
+// The ten means of a report, as it shows them.
+std::string meansOf(const QString& report)
+{
+    QStringList means;
+    for (const auto& m : QRegularExpression(QStringLiteral("= (\\d+\\.\\d+)")).globalMatch(report)) means << m.captured(1);
+    return means.join(QLatin1Char(' ')).toStdString();
+}
+
+// The user replaces the selection on the map while the scan of the one before runs: the report is
+// of the selection the map then shows, not of the one that is gone, and there is one report.
+TEST_F(SelectionScan, ASelectionReplacedWhileTheScanRunsIsTheOneReported)
+{
+    enum class Replaced { RectangleDrawn, WholeImage, Point };
+    for (Replaced how : {Replaced::RectangleDrawn, Replaced::WholeImage, Replaced::Point}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        if (how == Replaced::RectangleDrawn) computeCurrent(30, 24, 4, 2, 5, 3);
+        sv::ImageObject& o = object(1);
+        selectRectangle();
+        const QString before = scanReportOf(*w, o);
+        w->lastDolpScanReport.clear();
+        {
+            svtest::WorkerGate gate(kScan);
+            w->Command6_Click();
+            ASSERT_TRUE(gate.holds());
+            FormChildResult* r = result(1);
+            const int z = r->zoom();
+            const auto at = [z](int x, int y) { return QPoint((x - 1) * z + z / 2, (y - 1) * z + z / 2); };
+            switch (how) {
+            case Replaced::RectangleDrawn:
+                QTest::mouseClick(r->Option3, Qt::LeftButton);
+                QTest::mousePress(r->Picture11, Qt::LeftButton, {}, at(4, 3));
+                QTest::mouseMove(r->Picture11, at(12, 9));
+                QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at(12, 9));
+                break;
+            case Replaced::WholeImage: QTest::mouseClick(r->Option4, Qt::LeftButton); break;
+            case Replaced::Point:
+                QTest::mouseClick(r->Option1, Qt::LeftButton);
+                QTest::mouseClick(r->Picture11, Qt::LeftButton, {}, at(20, 7));
+                break;
+            }
+            sv::testing::closeDialogs(*w);
+            ASSERT_NE(o.ObjectPointX, object(1).ObjectWidth - 2) << "the selection was not replaced";
+        }
+        const QString standing = scanReportOf(*w, o);
+        ASSERT_NE(standing, before) << "the two selections give one report: the case shows nothing";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->lastDolpScanReport.isEmpty(); }, 20000));
+        waitForNoWork();
+        EXPECT_EQ(meansOf(w->lastDolpScanReport), meansOf(standing)) << "the report is of the selection before, "
+                                                                      << meansOf(before);
+        EXPECT_EQ(w->findChildren<QMessageBox*>(QStringLiteral("DolpScanReport")).size(), 1);
+        sv::testing::closeDialogs(*w);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->findChildren<QMessageBox*>(QStringLiteral("DolpScanReport")).isEmpty(); }, 5000));
+    }
 }
 
 // A scan whose object is replaced while it runs is stopped and dropped: no report comes.
