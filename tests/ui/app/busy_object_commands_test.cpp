@@ -26,9 +26,11 @@ namespace {
 const QString kFit = QStringLiteral("подбор границы сферы");
 const QString kScan = QStringLiteral("коррекция смещения кадров на выделении");
 
-QString busyText(const QString& what)
+// The refusal naming the work; a command that reads every object names the busy one's number too.
+QString busyText(const QString& what, int number = 0)
 {
-    return QStringLiteral("С объектом ещё идёт работа (%1).\nКоманда не выполнена: дождитесь окончания работы.").arg(what);
+    const QString object = number ? QStringLiteral("объектом № %1").arg(number) : QStringLiteral("объектом");
+    return QStringLiteral("С %1 ещё идёт работа (%2).\nКоманда не выполнена: дождитесь окончания работы.").arg(object, what);
 }
 
 // What the user is shown, in order: refusals, messages, and a mark for each dialog or question
@@ -152,7 +154,8 @@ TEST_P(RefusedFirst, WhileTheSphereFitRunsTheCommandNamesItAndAsksNothing)
         w->Command6_Click();
         break;
     }
-    EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), busyText(kFit).toStdString());
+    const bool readsEveryObject = GetParam() == Command::ProjectSave || GetParam() == Command::TrainingStart;
+    EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), busyText(kFit, readsEveryObject ? 1 : 0).toStdString());
     EXPECT_EQ(dialogsShown().join(QLatin1Char('|')).toStdString(), before.join(QLatin1Char('|')).toStdString());
     // Nothing of the command started on the object: the work running is still the fit.
     ASSERT_NE(BackgroundWork::on(&object(1)), nullptr);
@@ -166,6 +169,49 @@ INSTANTIATE_TEST_SUITE_P(Commands, RefusedFirst,
                          ::testing::Values(Command::GradationAnalysis, Command::ProjectSave, Command::FrameLoad,
                                            Command::Approximation, Command::TrainingStart, Command::SelectionScan),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
+
+// A command that reads every object, given with object 1 in front while object 2's sphere fit
+// runs, is refused before its dialog or question, naming object 2: «С объектом ещё идёт работа»
+// alone would seem to speak of the idle object in front.
+TEST_F(BusyObjectCommands, ACommandOverEveryObjectNamesTheBusyOneByItsNumber)
+{
+    computeCurrent(30, 24, 4, 2, 5, 3);
+    w->menuitem_New_Click();
+    computeCurrent(30, 24, 4, 2, 6, 4);
+    w->session().SelectionExists = true;
+    for (Command c : {Command::ProjectSave, Command::TrainingStart}) {
+        SCOPED_TRACE(nameOf(c));
+        svtest::WorkerGate gate(kFit);
+        clickRim(2);
+        ASSERT_TRUE(gate.holds());
+        w->setCurrentObject(1);
+        ASSERT_EQ(w->session().CurrentObject, 1);
+        ASSERT_FALSE(BackgroundWork::busy(&object(1)));
+        said.clear();
+        std::unique_ptr<FormNeuro> neuro;
+        if (c == Command::ProjectSave) {
+            ProjectCommands& p = ProjectCommands::of(*w);
+            p.chooseSaveFile = [this](const QString&) {
+                said << QStringLiteral("<file dialog>");
+                return QString();
+            };
+            p.report = [this](const sv::ProjectMessage& m) { said << QString::fromStdString(m.text); };
+            p.menuitem_SaveProj_Click();
+        } else {
+            neuro = std::make_unique<FormNeuro>(w->session(), w.get());
+            neuro->askLoadSelection = [this](const QString&) {
+                said << QStringLiteral("<selection question>");
+                return std::optional<bool>();
+            };
+            neuro->showMessage = [this](const QString&, const QString& text, bool) { said << text; };
+            neuro->Command2_Click();
+        }
+        EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), busyText(kFit, 2).toStdString());
+        gate.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object(2)); }, 20000));
+        waitIdle();
+    }
+}
 
 using SelectionScan = BusyObjectCommands;
 
