@@ -72,6 +72,29 @@ struct BusyObjectCommands : ObjectBoundWindows {
         o.ObjectCornerY = 1;
     }
 
+    // The project save and the network training start, what they say and ask noted in `said`.
+    void saveProject()
+    {
+        ProjectCommands& p = ProjectCommands::of(*w);
+        p.chooseSaveFile = [this](const QString&) {
+            said << QStringLiteral("<file dialog>");
+            return QString();
+        };
+        p.report = [this](const sv::ProjectMessage& m) { said << QString::fromStdString(m.text); };
+        p.menuitem_SaveProj_Click();
+    }
+    std::unique_ptr<FormNeuro> startTraining()
+    {
+        auto neuro = std::make_unique<FormNeuro>(w->session(), w.get());
+        neuro->askLoadSelection = [this](const QString&) {
+            said << QStringLiteral("<selection question>");
+            return std::optional<bool>();
+        };
+        neuro->showMessage = [this](const QString&, const QString& text, bool) { said << text; };
+        neuro->Command2_Click();
+        return neuro;
+    }
+
     void waitForNoWork()
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object(1)); }, 20000));
@@ -112,18 +135,11 @@ TEST_P(RefusedFirst, WhileTheSphereFitRunsTheCommandNamesItAndAsksNothing)
         // Its notes («Решение этой задачи будет переделано…») come only once it can run.
         w->Command5_Click();
         break;
-    case Command::ProjectSave: {
+    case Command::ProjectSave:
         // The marked points are being made into the ellipse the project needs: the save is refused
         // as busy, not as an object without its ellipse, and before its file dialog.
-        ProjectCommands& p = ProjectCommands::of(*w);
-        p.chooseSaveFile = [this](const QString&) {
-            said << QStringLiteral("<file dialog>");
-            return QString();
-        };
-        p.report = [this](const sv::ProjectMessage& m) { said << QString::fromStdString(m.text); };
-        p.menuitem_SaveProj_Click();
+        saveProject();
         break;
-    }
     case Command::FrameLoad: {
         // The active slot holds a frame: a load would first warn that it subtracts.
         FrameLoadCommand& load = FrameLoadCommand::of(*w);
@@ -141,13 +157,7 @@ TEST_P(RefusedFirst, WhileTheSphereFitRunsTheCommandNamesItAndAsksNothing)
         break;
     case Command::TrainingStart:
         w->session().SelectionExists = true;
-        neuro = std::make_unique<FormNeuro>(w->session(), w.get());
-        neuro->askLoadSelection = [this](const QString&) {
-            said << QStringLiteral("<selection question>");
-            return std::optional<bool>();
-        };
-        neuro->showMessage = [this](const QString&, const QString& text, bool) { said << text; };
-        neuro->Command2_Click();
+        neuro = startTraining();
         break;
     case Command::SelectionScan:
         selectRectangle();
@@ -189,23 +199,8 @@ TEST_F(BusyObjectCommands, ACommandOverEveryObjectNamesTheBusyOneByItsNumber)
         ASSERT_FALSE(BackgroundWork::busy(&object(1)));
         said.clear();
         std::unique_ptr<FormNeuro> neuro;
-        if (c == Command::ProjectSave) {
-            ProjectCommands& p = ProjectCommands::of(*w);
-            p.chooseSaveFile = [this](const QString&) {
-                said << QStringLiteral("<file dialog>");
-                return QString();
-            };
-            p.report = [this](const sv::ProjectMessage& m) { said << QString::fromStdString(m.text); };
-            p.menuitem_SaveProj_Click();
-        } else {
-            neuro = std::make_unique<FormNeuro>(w->session(), w.get());
-            neuro->askLoadSelection = [this](const QString&) {
-                said << QStringLiteral("<selection question>");
-                return std::optional<bool>();
-            };
-            neuro->showMessage = [this](const QString&, const QString& text, bool) { said << text; };
-            neuro->Command2_Click();
-        }
+        if (c == Command::ProjectSave) saveProject();
+        else neuro = startTraining();
         EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), busyText(kFit, 2).toStdString());
         gate.release();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object(2)); }, 20000));
