@@ -756,6 +756,8 @@ void MDIForm1::Command6_Click() { scanSelectionOf(session_.CurrentObject); }
 
 namespace {
 
+const QString kDolpScanWork = QStringLiteral("коррекция смещения кадров на выделении");
+
 // What the selection scan of an object reads besides its frames: the rectangle and the frame held.
 struct DolpScanTerms {
     sv::DolpScanArea area;
@@ -794,7 +796,7 @@ void MDIForm1::scanSelectionOf(int n)
     terms.pointer = BusyKind::Progress;
     terms.object = &o;
     terms.need = o.memoryNeed();
-    terms.what = QStringLiteral("коррекция смещения кадров на выделении");
+    terms.what = kDolpScanWork;
     // The report is a completion: it waits for a dialog the user has open.
     BackgroundWork::startCompletion(
         this, terms,
@@ -811,8 +813,7 @@ void MDIForm1::scanSelectionOf(int n)
             // is free.
             sv::ImageObject& standing = session_.object(n);
             if (!(dolpScanTermsOf(standing) == scanned)) {
-                BackgroundWork::whenFree(this, &standing, QStringLiteral("коррекция смещения кадров на выделении"),
-                                         [this, n] { scanSelectionOf(n); });
+                BackgroundWork::whenFree(this, &standing, kDolpScanWork, [this, n] { scanSelectionOf(n); });
                 return;
             }
             lastDolpScanReport = QString::fromStdString(sv::dolpScanReport(*means, separator));
