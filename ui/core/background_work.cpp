@@ -237,11 +237,21 @@ BackgroundWork* BackgroundWork::on(const void* object)
     return nullptr;
 }
 
-QString BackgroundWork::busyText(const void* object)
+namespace {
+
+QString busyTextOf(const BackgroundWork* w, const QString& object)
 {
-    const BackgroundWork* w = on(object);
-    const QString what = w && !w->spec_.what.isEmpty() ? w->spec_.what : QStringLiteral("расчёт");
-    return QStringLiteral("С объектом ещё идёт работа (%1).\nКоманда не выполнена: дождитесь окончания работы.").arg(what);
+    const QString what = w && !w->terms().what.isEmpty() ? w->terms().what : QStringLiteral("расчёт");
+    return QStringLiteral("С %1 ещё идёт работа (%2).\nКоманда не выполнена: дождитесь окончания работы.").arg(object, what);
+}
+
+}  // namespace
+
+QString BackgroundWork::busyText(const void* object) { return busyTextOf(on(object), QStringLiteral("объектом")); }
+
+QString BackgroundWork::busyText(const void* object, int number)
+{
+    return busyTextOf(on(object), QStringLiteral("объектом № %1").arg(number));
 }
 
 bool BackgroundWork::refusedBusy(QWidget* parent, const void* object)

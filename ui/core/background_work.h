@@ -72,15 +72,23 @@ public:
     static bool busy(const void* object) { return on(object) != nullptr; }
     // What a command on a busy object is told: the object's work is still running.
     static QString busyText(const void* object);
+    // The same naming the object by its number.
+    static QString busyText(const void* object, int number);
     // A command on a busy object is refused with that text: true when it was.
     static bool refusedBusy(QWidget* parent, const void* object);
-    // The same for a command that reads several objects (a project written from all of them): the
-    // work of the first busy one is named.
+    // The same for a command that reads objects 1, 2, … (a project written from all of them): the
+    // first busy one is named by its number with its work, since it need not be the one in front.
     template <class Objects>
     static bool refusedAnyBusy(QWidget* parent, const Objects& objects)
     {
-        for (const auto& o : objects)
-            if (busy(&o)) return refusedBusy(parent, &o);
+        int number = 0;
+        for (const auto& o : objects) {
+            ++number;
+            if (busy(&o)) {
+                refuse(parent, busyText(&o, number));
+                return true;
+            }
+        }
         return false;
     }
     // Waits until no work runs on the object any more (the ends are delivered as usual; the user's

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,9 +26,11 @@ namespace {
 const QString kFit = QStringLiteral("подбор границы сферы");
 const QString kScan = QStringLiteral("коррекция смещения кадров на выделении");
 
-QString busyText(const QString& what)
+// The refusal naming the work; a command that reads every object names the busy one's number too.
+QString busyText(const QString& what, int number = 0)
 {
-    return QStringLiteral("С объектом ещё идёт работа (%1).\nКоманда не выполнена: дождитесь окончания работы.").arg(what);
+    const QString object = number ? QStringLiteral("объектом № %1").arg(number) : QStringLiteral("объектом");
+    return QStringLiteral("С %1 ещё идёт работа (%2).\nКоманда не выполнена: дождитесь окончания работы.").arg(object, what);
 }
 
 // What the user is shown, in order: refusals, messages, and a mark for each dialog or question
@@ -67,6 +70,29 @@ struct BusyObjectCommands : ObjectBoundWindows {
         o.ObjectPointY = o.ObjectHeight - 3;
         o.ObjectCornerX = 2;
         o.ObjectCornerY = 1;
+    }
+
+    // The project save and the network training start, what they say and ask noted in `said`.
+    void saveProject()
+    {
+        ProjectCommands& p = ProjectCommands::of(*w);
+        p.chooseSaveFile = [this](const QString&) {
+            said << QStringLiteral("<file dialog>");
+            return QString();
+        };
+        p.report = [this](const sv::ProjectMessage& m) { said << QString::fromStdString(m.text); };
+        p.menuitem_SaveProj_Click();
+    }
+    std::unique_ptr<FormNeuro> startTraining()
+    {
+        auto neuro = std::make_unique<FormNeuro>(w->session(), w.get());
+        neuro->askLoadSelection = [this](const QString&) {
+            said << QStringLiteral("<selection question>");
+            return std::optional<bool>();
+        };
+        neuro->showMessage = [this](const QString&, const QString& text, bool) { said << text; };
+        neuro->Command2_Click();
+        return neuro;
     }
 
     void waitForNoWork()
@@ -109,18 +135,11 @@ TEST_P(RefusedFirst, WhileTheSphereFitRunsTheCommandNamesItAndAsksNothing)
         // Its notes («Решение этой задачи будет переделано…») come only once it can run.
         w->Command5_Click();
         break;
-    case Command::ProjectSave: {
+    case Command::ProjectSave:
         // The marked points are being made into the ellipse the project needs: the save is refused
         // as busy, not as an object without its ellipse, and before its file dialog.
-        ProjectCommands& p = ProjectCommands::of(*w);
-        p.chooseSaveFile = [this](const QString&) {
-            said << QStringLiteral("<file dialog>");
-            return QString();
-        };
-        p.report = [this](const sv::ProjectMessage& m) { said << QString::fromStdString(m.text); };
-        p.menuitem_SaveProj_Click();
+        saveProject();
         break;
-    }
     case Command::FrameLoad: {
         // The active slot holds a frame: a load would first warn that it subtracts.
         FrameLoadCommand& load = FrameLoadCommand::of(*w);
@@ -138,20 +157,15 @@ TEST_P(RefusedFirst, WhileTheSphereFitRunsTheCommandNamesItAndAsksNothing)
         break;
     case Command::TrainingStart:
         w->session().SelectionExists = true;
-        neuro = std::make_unique<FormNeuro>(w->session(), w.get());
-        neuro->askLoadSelection = [this](const QString&) {
-            said << QStringLiteral("<selection question>");
-            return std::optional<bool>();
-        };
-        neuro->showMessage = [this](const QString&, const QString& text, bool) { said << text; };
-        neuro->Command2_Click();
+        neuro = startTraining();
         break;
     case Command::SelectionScan:
         selectRectangle();
         w->Command6_Click();
         break;
     }
-    EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), busyText(kFit).toStdString());
+    const bool readsEveryObject = GetParam() == Command::ProjectSave || GetParam() == Command::TrainingStart;
+    EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), busyText(kFit, readsEveryObject ? 1 : 0).toStdString());
     EXPECT_EQ(dialogsShown().join(QLatin1Char('|')).toStdString(), before.join(QLatin1Char('|')).toStdString());
     // Nothing of the command started on the object: the work running is still the fit.
     ASSERT_NE(BackgroundWork::on(&object(1)), nullptr);
@@ -165,6 +179,34 @@ INSTANTIATE_TEST_SUITE_P(Commands, RefusedFirst,
                          ::testing::Values(Command::GradationAnalysis, Command::ProjectSave, Command::FrameLoad,
                                            Command::Approximation, Command::TrainingStart, Command::SelectionScan),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
+
+// A command that reads every object, given with object 1 in front while object 2's sphere fit
+// runs, is refused before its dialog or question, naming object 2: «С объектом ещё идёт работа»
+// alone would seem to speak of the idle object in front.
+TEST_F(BusyObjectCommands, ACommandOverEveryObjectNamesTheBusyOneByItsNumber)
+{
+    computeCurrent(30, 24, 4, 2, 5, 3);
+    w->menuitem_New_Click();
+    computeCurrent(30, 24, 4, 2, 6, 4);
+    w->session().SelectionExists = true;
+    for (Command c : {Command::ProjectSave, Command::TrainingStart}) {
+        SCOPED_TRACE(nameOf(c));
+        svtest::WorkerGate gate(kFit);
+        clickRim(2);
+        ASSERT_TRUE(gate.holds());
+        w->setCurrentObject(1);
+        ASSERT_EQ(w->session().CurrentObject, 1);
+        ASSERT_FALSE(BackgroundWork::busy(&object(1)));
+        said.clear();
+        std::unique_ptr<FormNeuro> neuro;
+        if (c == Command::ProjectSave) saveProject();
+        else neuro = startTraining();
+        EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), busyText(kFit, 2).toStdString());
+        gate.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object(2)); }, 20000));
+        waitIdle();
+    }
+}
 
 using SelectionScan = BusyObjectCommands;
 
@@ -210,6 +252,70 @@ TEST_F(SelectionScan, RunsAsTheObjectsWorkAndReportsTheScansTenMeans)
     EXPECT_EQ(box->text(), QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     sv::testing::closeDialogs(*w);
+}
+
+// The report the engine gives for object 1's selection as it stands.
+QString scanReportOf(MDIForm1& main, const sv::ImageObject& o)
+{
+    const sv::FrameGreySource grey(o.frames, 4, sv::greyRuleOf(o));
+    return QString::fromStdString(sv::dolpScanReport(
+        sv::selectionDolpScan(grey, {o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY}, o.ReferenceFrame),
+        main.session().DecimalSeparator));
+}
+
+// The ten means of a report, as it shows them.
+std::string meansOf(const QString& report)
+{
+    QStringList means;
+    for (const auto& m : QRegularExpression(QStringLiteral("= (\\d+\\.\\d+)")).globalMatch(report)) means << m.captured(1);
+    return means.join(QLatin1Char(' ')).toStdString();
+}
+
+// The user replaces the selection on the map while the scan of the one before runs: the report is
+// of the selection the map then shows, not of the one that is gone, and there is one report.
+TEST_F(SelectionScan, ASelectionReplacedWhileTheScanRunsIsTheOneReported)
+{
+    enum class Replaced { RectangleDrawn, WholeImage, Point };
+    for (Replaced how : {Replaced::RectangleDrawn, Replaced::WholeImage, Replaced::Point}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        if (how == Replaced::RectangleDrawn) computeCurrent(30, 24, 4, 2, 5, 3);
+        sv::ImageObject& o = object(1);
+        selectRectangle();
+        const QString before = scanReportOf(*w, o);
+        w->lastDolpScanReport.clear();
+        {
+            svtest::WorkerGate gate(kScan);
+            w->Command6_Click();
+            ASSERT_TRUE(gate.holds());
+            FormChildResult* r = result(1);
+            const int z = r->zoom();
+            const auto at = [z](int x, int y) { return QPoint((x - 1) * z + z / 2, (y - 1) * z + z / 2); };
+            switch (how) {
+            case Replaced::RectangleDrawn:
+                QTest::mouseClick(r->Option3, Qt::LeftButton);
+                QTest::mousePress(r->Picture11, Qt::LeftButton, {}, at(4, 3));
+                QTest::mouseMove(r->Picture11, at(12, 9));
+                QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at(12, 9));
+                break;
+            case Replaced::WholeImage: QTest::mouseClick(r->Option4, Qt::LeftButton); break;
+            case Replaced::Point:
+                QTest::mouseClick(r->Option1, Qt::LeftButton);
+                QTest::mouseClick(r->Picture11, Qt::LeftButton, {}, at(20, 7));
+                break;
+            }
+            sv::testing::closeDialogs(*w);
+            ASSERT_NE(o.ObjectPointX, object(1).ObjectWidth - 2) << "the selection was not replaced";
+        }
+        const QString standing = scanReportOf(*w, o);
+        ASSERT_NE(standing, before) << "the two selections give one report: the case shows nothing";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->lastDolpScanReport.isEmpty(); }, 20000));
+        waitForNoWork();
+        EXPECT_EQ(meansOf(w->lastDolpScanReport), meansOf(standing)) << "the report is of the selection before, "
+                                                                      << meansOf(before);
+        EXPECT_EQ(w->findChildren<QMessageBox*>(QStringLiteral("DolpScanReport")).size(), 1);
+        sv::testing::closeDialogs(*w);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->findChildren<QMessageBox*>(QStringLiteral("DolpScanReport")).isEmpty(); }, 5000));
+    }
 }
 
 // A scan whose object is replaced while it runs is stopped and dropped: no report comes.
