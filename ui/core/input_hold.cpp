@@ -49,12 +49,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick &&
-            e->type() != QEvent::MouseButtonRelease)
+            e->type() != QEvent::MouseButtonRelease && e->type() != QEvent::MouseMove)
             return false;
         if (!watched->isWidgetType() && !watched->isWindowType()) return false;
         const auto* me = static_cast<QMouseEvent*>(e);
+        if (e->type() == QEvent::MouseMove) {
+            if (me->buttons() & held_) {
+                if (watched->isWidgetType()) unrouted_.pending = false;
+                else noteUnrouted(*me);
+            }
+            return false;
+        }
         if (e->type() == QEvent::MouseButtonRelease) {
-            if (watched->isWidgetType() || !pressedWidget(me->button())) over(me->button());
+            if (watched->isWidgetType()) {
+                unrouted_.pending = false;
+                over(me->button());
+            } else if (!pressedWidget(me->button())) {
+                over(me->button());
+            } else {
+                noteUnrouted(*me);
+            }
             return false;
         }
         held_ |= me->button();
@@ -67,8 +81,37 @@ protected:
     }
 
 private:
+    // A held button's moves and its release reach the window, and the window system's layer hands
+    // them to the widget that got the press; when that widget was hidden meanwhile (the redraw a
+    // press on a map's scroll bar starts lays the bars out afresh), they reach no widget at all and
+    // the widget stays in its drag. What reached the window and no widget by the time the event
+    // loop comes back is handed to the pressed widget.
+    struct Unrouted {
+        bool pending = false;
+        bool queued = false;
+        QEvent::Type type = QEvent::None;
+        QPointF global;
+        Qt::MouseButton button = Qt::NoButton;
+        Qt::MouseButtons buttons;
+        Qt::KeyboardModifiers modifiers;
+    };
+    void noteUnrouted(const QMouseEvent& me)
+    {
+        unrouted_.pending = true;
+        unrouted_.type = me.type();
+        unrouted_.global = me.globalPosition();
+        unrouted_.button = me.button();
+        unrouted_.buttons = me.buttons();
+        unrouted_.modifiers = me.modifiers();
+        if (unrouted_.queued) return;
+        unrouted_.queued = true;
+        QMetaObject::invokeMethod(this, [this] { routeUnrouted(); }, Qt::QueuedConnection);
+    }
+    void routeUnrouted();
+
     Qt::MouseButtons held_;
     std::map<Qt::MouseButton, QPointer<QWidget>> widgets_;
+    Unrouted unrouted_;
 };
 
 void startPressWatch() { PressWatch::instance(); }
@@ -139,6 +182,27 @@ void giveBackMove(const KeptMove& m)
         QApplication::sendEvent(widget, &move);
         return;
     }
+}
+
+void PressWatch::routeUnrouted()
+{
+    const Unrouted u = std::exchange(unrouted_, Unrouted{});
+    if (!u.pending) return;
+    const Qt::MouseButton button = u.type == QEvent::MouseButtonRelease ? u.button
+                                   : (u.buttons & Qt::LeftButton)       ? Qt::LeftButton
+                                   : (u.buttons & Qt::RightButton)      ? Qt::RightButton
+                                                                        : Qt::MiddleButton;
+    // Only a widget still on screen, and not under a dialog opened meanwhile, is handed anything;
+    // otherwise the press is over with what the window system's layer did.
+    QWidget* widget = pressedWidget(button);
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool reachable = widget && widget->isVisible() && (!modal || widget->window() == modal || modal->isAncestorOf(widget));
+    if (!reachable) {
+        if (u.type == QEvent::MouseButtonRelease) over(button);
+        return;
+    }
+    if (u.type == QEvent::MouseButtonRelease) giveBack({u.global, u.button, u.buttons, u.modifiers});
+    else giveBackMove({true, u.global, u.buttons, u.modifiers});
 }
 
 void deliverKeptReleases()

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <string>
 #include <vector>
@@ -128,6 +129,79 @@ TEST(InputHold, AScrollBarArrowPressedBeforeAWaitStopsRepeatingWhenReleasedDurin
     QCoreApplication::processEvents();
     EXPECT_EQ(bar.repeatAction(), QAbstractSlider::SliderNoAction) << "the arrow goes on repeating";
     EXPECT_FALSE(bar.isSliderDown());
+}
+
+
+// A window whose taking of the focus waits, as a map of an object not in front does: the press
+// that gives it the focus brings its object to the front and redraws the map first.
+class FocusWaiter : public QWidget {
+public:
+    std::function<void()> onFocus;
+
+protected:
+    void focusInEvent(QFocusEvent*) override
+    {
+        if (onFocus) onFocus();
+    }
+};
+
+// That redraw lays the window's bars out afresh, hiding a pressed bar for a moment before the press
+// reaches it: the window system's layer then routes the drag's moves and release to no widget. The
+// bar still follows the pointer to where it is let go, and leaves its drag.
+TEST(InputHold, AThumbPressedAsItsWindowIsLaidOutAfreshFollowsTheDragAndLetsGo)
+{
+    struct Case {
+        const char* name;
+        bool releaseDuring;
+    };
+    for (const Case c : {Case{"let go during the wait", true}, Case{"let go after the wait", false}}) {
+        SCOPED_TRACE(c.name);
+        FocusWaiter window;
+        window.setFocusPolicy(Qt::ClickFocus);
+        window.resize(60, 240);
+        auto* bar = new ScrollBar(Qt::Vertical, &window);
+        // As long a page as the range: the thumb fills the upper half of the track.
+        bar->setRange(0, 1000);
+        bar->setPageStep(1000);
+        bar->setGeometry(20, 10, 20, 220);
+        // The focus is elsewhere in the window when the bar is pressed.
+        auto* elsewhere = new QWidget(&window);
+        elsewhere->setFocusPolicy(Qt::StrongFocus);
+        elsewhere->setGeometry(0, 0, 10, 10);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        elsewhere->setFocus();
+        svtest::WorkerGate gate(kHeld);
+        // Through the window, as the window system gives them: the window's own routing is in play.
+        QWindow* handle = window.windowHandle();
+        const QPoint grab = bar->mapTo(&window, QPoint(10, 60));
+        const QPoint letGo = bar->mapTo(&window, QPoint(10, 160));
+        bool waited = false;
+        window.onFocus = [&] {
+            if (waited) return;
+            waited = true;
+            waitHeld(gate, [&] {
+                bar->hide();
+                bar->show();
+                if (c.releaseDuring) {
+                    QTest::mouseMove(handle, letGo);
+                    QTest::mouseRelease(handle, Qt::LeftButton, {}, letGo);
+                }
+            });
+        };
+        QTest::mousePress(handle, Qt::LeftButton, {}, grab);
+        ASSERT_TRUE(waited) << "the press did not give the window the focus";
+        ASSERT_TRUE(bar->isSliderDown() || c.releaseDuring) << "the press did not reach the thumb";
+        QCoreApplication::processEvents();
+        if (!c.releaseDuring) {
+            QTest::mouseMove(handle, letGo);
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, letGo);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(bar->isSliderDown()) << "the bar still believes its thumb is held";
+        EXPECT_GT(bar->value(), 0) << "the thumb did not follow the drag";
+    }
 }
 
 }  // namespace
