@@ -158,7 +158,7 @@ AdditionSum addedAddition(float current, const ExactDecimal& asTyped, const Exac
     // The negative of a text the program gives for the addition in force takes it back whole.
     const ExactDecimal back = -typed;
     const bool takenBack =
-        current != 0.0f && (back == ExactDecimal::shortestOf(current) ||
+        current != 0.0f && (back == ExactDecimal::shortestOf(current) || back == ExactDecimal::exactOf(current) ||
                             ExactDecimal::fromC(additionInForceText(current, '.')) == std::optional<ExactDecimal>(back));
     const ExactDecimal sum = takenBack ? ExactDecimal{} : additionStandsFor(current, asTyped) + typed;
     if (!additionAccepted(sum.nearestDouble())) return {current, AdditionRefusal::SumOutOfRange, asTyped, false};

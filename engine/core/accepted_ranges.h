@@ -70,7 +70,8 @@ std::optional<double> acceptedTypedValue(std::string_view text, char separator, 
 // typed number as written, so that an addition taken back by its negative leaves 0 whatever the
 // single's rounding made of it (0.1 and then -0.1, 16777217 and then -16777217), and kept as the
 // nearest single. A typed number whose negative is a text the program gives for the addition in
-// force (additionInForceText, or its shortest text) takes it back as well: the sum is 0.
+// force (additionInForceText, its shortest text, or every digit the single holds) takes it back as
+// well: the sum is 0.
 // Refused when the typed addition or the sum is outside the range, and when the single would be
 // the addition in force (an addition too small to move it would be taken and lost). Every
 // addition the program offers or proposes (the offer after a computation, the panel's «можно

@@ -105,6 +105,16 @@ ExactDecimal ExactDecimal::shortestOf(float value)
     return fromC(std::string_view(buffer, static_cast<std::size_t>(end - buffer))).value_or(ExactDecimal{});
 }
 
+ExactDecimal ExactDecimal::exactOf(float value)
+{
+    // A single's binary fraction ends within 149 decimals: printed with 150, the digits are exact.
+    char buffer[256];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                         std::chars_format::fixed, 150);
+    if (ec != std::errc() || !std::isfinite(value)) return {};
+    return fromC(std::string_view(buffer, static_cast<std::size_t>(end - buffer))).value_or(ExactDecimal{});
+}
+
 ExactDecimal ExactDecimal::operator-() const
 {
     ExactDecimal d = *this;

@@ -19,6 +19,8 @@ public:
     // The shortest decimal that reads back as exactly `value` (0 for a value that is not finite).
     static ExactDecimal shortestOf(double value);
     static ExactDecimal shortestOf(float value);
+    // Every digit of the single `value` holds (0.1f is 0.100000001490116119384765625).
+    static ExactDecimal exactOf(float value);
 
     ExactDecimal operator+(const ExactDecimal& other) const;
     ExactDecimal operator-() const;

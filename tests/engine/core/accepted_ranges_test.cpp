@@ -158,6 +158,10 @@ TEST(AcceptedRanges, AnAdditionTakenBackLeavesZero)
         {"1000000", "0.04", "-1000000.04"},
         // The negative of the value in force as the program names it takes it back as well.
         {"16777217", "-16777216"}, {"1000000.04", "-1000000.063"}, {"1000000.04", "-1000000.06"},
+        // So does every digit the single holds: the exact value in force (0.1 then this left
+        // −1.5·10^-9, refused as out of range; 1000000.04 then −1000000.0625 left −0.0225).
+        {"0.1", "-0.100000001490116119384765625"}, {"1000000.04", "-1000000.0625"},
+        {"100.1", "-100.09999847412109375000"}, {"-0.0000015", "0.00000150000005305628292262554168701171875"},
     };
     for (const auto& seq : sequences) {
         std::string trace;

@@ -68,6 +68,14 @@ TEST(ExactDecimal, NearestSingleAndDouble)
         EXPECT_EQ(ExactDecimal::shortestOf(v).nearestSingle(), v) << v;
     EXPECT_EQ(ExactDecimal::shortestOf(0.1f), dec("0.1"));
     EXPECT_EQ(ExactDecimal::shortestOf(0.1), dec("0.1"));
+    // Every digit a single holds, down to the smallest subnormal.
+    EXPECT_EQ(ExactDecimal::exactOf(0.1f), dec("0.100000001490116119384765625"));
+    EXPECT_EQ(ExactDecimal::exactOf(-1000000.0625f), dec("-1000000.0625"));
+    EXPECT_EQ(ExactDecimal::exactOf(1.5e9f), dec("1500000000"));
+    EXPECT_EQ(ExactDecimal::exactOf(0.0f), ExactDecimal{});
+    const float tiniest = std::numeric_limits<float>::denorm_min();
+    EXPECT_EQ(ExactDecimal::exactOf(tiniest).nearestSingle(), tiniest);
+    EXPECT_EQ(ExactDecimal::exactOf(tiniest).text('.').size(), 151u);  // "0." and 149 decimals
 }
 
 // Fixed decimals rounded half away from zero on the exact value: the text formatFixedPattern
