@@ -31,6 +31,7 @@
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/core/background_work.h"
 #include "ui/core/file_dialogs.h"
+#include "ui/core/message_on_screen.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/modal.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -82,6 +83,8 @@ bool yesOrNo(QWidget* parent, QMessageBox::Icon icon, const QString& title, cons
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
     box.setDefaultButton(QMessageBox::No);
+    // A question naming many files keeps its buttons on the screen.
+    keepMessageOnScreen(box);
     return modal::run(&box) == QMessageBox::Yes;
 }
 
