@@ -168,11 +168,11 @@ bool ProjectCommands::openProject(const QString& path)
     const std::filesystem::path folderPath = std::filesystem::u8path(folder.toStdString());
     const sv::ProjectFrameSearch search = sv::searchProjectFrames(read.values, folderPath);
     if (!search.anyFrameFound && !search.unfound.empty()) {
-        report({sv::ProjectMessage::Fatal, sv::kUnfoundProjectFramesTitle, sv::unfoundProjectFramesRefusal(search, folderPath)});
+        report({sv::ProjectMessage::Fatal, sv::kUnfoundProjectFramesTitle, sv::unfoundProjectFramesRefusal(search, folderPath, read.values)});
         return false;
     }
     if (!search.unfound.empty() && askToOpenWithoutFiles &&
-        !askToOpenWithoutFiles(QString::fromStdString(sv::unfoundProjectFramesQuestion(search, folderPath))))
+        !askToOpenWithoutFiles(QString::fromStdString(sv::unfoundProjectFramesQuestion(search, folderPath, read.values))))
         return false;
     // A frame slot without a path is asked about as a training start asks: the object opens
     // without that frame (and is not computed), or nothing of the project is loaded.
