@@ -156,6 +156,28 @@ Result<ParsedFrame> parseFrameImpl(const ByteReader& f, const std::string& name)
 
 }  // namespace
 
+std::optional<std::pair<int, int>> frameSizeFromHeader(const std::filesystem::path& path)
+{
+    // Enough for every header and a Targa colour map of 16 384 entries.
+    const std::vector<std::uint8_t> bytes = readFilePrefix(path, 64 * 1024);
+    const ByteReader f(bytes);
+    const std::string name = fileNameOf(path);
+    switch (guessFrameFormat(name, f).format) {
+    case FrameFormat::BM:
+    case FrameFormat::BA:
+        if (const auto h = parseBmpHeader(f, name)) return std::pair{h->width, h->height};
+        break;
+    case FrameFormat::TG:
+        if (const auto h = parseTgaHeader(f, name)) return std::pair{h->width, h->height};
+        break;
+    case FrameFormat::ST:
+        if (const auto h = parseSt6Header(f, name)) return std::pair{h->width, h->height};
+        break;
+    case FrameFormat::None: break;
+    }
+    return std::nullopt;
+}
+
 bool frameFitsObject(const ParsedFrame& frame, const ImageObject& o)
 {
     return o.ObjectWidth == frame.width && o.ObjectHeight == frame.height && o.ObjectBitsPerPixel == frame.objectBitsPerPixel;

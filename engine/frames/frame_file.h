@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/progress.h"
@@ -46,6 +47,11 @@ struct ParsedFrame {
 };
 // Guesses the format, reads the header and checks that the pixels can be read.
 Result<ParsedFrame> parseFrame(const ByteReader& file, const std::string& fileName);
+
+// The width and height the header of a frame file gives, as its reader takes them, read from the
+// file's first bytes only; none when the file cannot be read or has no header of a frame (what
+// its full read would then say is left to that read).
+std::optional<std::pair<int, int>> frameSizeFromHeader(const std::filesystem::path& path);
 
 // Reads the pixels into `slot` of the object's store (which must have the frame's size).
 // `subtract`: a 24-bit bitmap is subtracted from the frame already in the slot. ST-6 frames widen

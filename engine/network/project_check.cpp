@@ -6,6 +6,7 @@
 
 #include "engine/core/text_codec.h"
 #include "engine/core/text_file.h"
+#include "engine/frames/frame_file.h"
 #include "engine/network/project_reader.h"
 
 namespace sv {
@@ -94,10 +95,15 @@ ProjectFrameSearch searchProjectFrames(const NetworkSettings& values, const std:
         for (int slot = 1; slot <= 6; ++slot) {
             const std::string& frame = o.ObjectFramePaths[static_cast<std::size_t>(slot - 1)];
             if (frame.empty()) continue;  // no path at all: asked about on its own
-            if (found(frame))
-                search.anyFrameFound = true;
-            else
+            // A frame of another size than the project gives its object is not read by the open.
+            const bool there = found(frame);
+            const auto size = there ? frameSizeFromHeader(resolveProjectFramePath(frame, projectFolder)) : std::nullopt;
+            if (!there)
                 search.unfound.push_back({n, slot, false, frame});
+            else if (size && (size->first != o.ObjectWidth || size->second != o.ObjectHeight))
+                search.unfound.push_back({n, slot, false, frame, size->first, size->second});
+            else
+                search.anyFrameFound = true;
             const std::string& background = o.ObjectFramePaths[static_cast<std::size_t>(slot + 5)];
             if (!background.empty() && !found(background)) search.unfound.push_back({n, slot, true, background});
         }
@@ -107,29 +113,48 @@ ProjectFrameSearch searchProjectFrames(const NetworkSettings& values, const std:
 
 namespace {
 
-std::string unfoundList(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder)
+std::string unfoundList(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder,
+                        const NetworkSettings& values)
 {
-    std::string text = "Файлы не найдены ни по пути, записанному в проекте, ни в папке проекта " +
-                       pathText(projectFolder.empty() ? std::filesystem::path(".") : projectFolder) + ":";
-    for (const UnfoundProjectFrame& f : search.unfound)
-        text += "\r\nобъект № " + std::to_string(f.object) + (f.background ? ", фон кадра № " : ", кадр № ") +
-                std::to_string(f.slot) + ": " + f.written;
+    std::string notFound, otherSize;
+    for (const UnfoundProjectFrame& f : search.unfound) {
+        const std::string line = "\r\nобъект № " + std::to_string(f.object) +
+                                 (f.background ? ", фон кадра № " : ", кадр № ") + std::to_string(f.slot) + ": " + f.written;
+        if (!f.otherSize()) {
+            notFound += line;
+            continue;
+        }
+        const ReferenceObject& o = values.reference(f.object);
+        otherSize += line + " (" + std::to_string(f.width) + " x " + std::to_string(f.height) + ", в проекте " +
+                     std::to_string(o.ObjectWidth) + " x " + std::to_string(o.ObjectHeight) + ")";
+    }
+    std::string text;
+    if (!notFound.empty())
+        text = "Файлы не найдены ни по пути, записанному в проекте, ни в папке проекта " +
+               pathText(projectFolder.empty() ? std::filesystem::path(".") : projectFolder) + ":" + notFound;
+    if (!otherSize.empty())
+        text += std::string(text.empty() ? "" : "\r\n\r\n") + "Кадры другого размера, чем указан в проекте для их объекта:" + otherSize;
     return text;
 }
 
 }  // namespace
 
-std::string unfoundProjectFramesRefusal(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder)
+std::string unfoundProjectFramesRefusal(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder,
+                                        const NetworkSettings& values)
 {
-    return unfoundList(search, projectFolder) +
-           "\r\n\r\nНи один кадр проекта не найден. Проект не загружен, открытые объекты остались как были.";
+    const bool otherSize = std::any_of(search.unfound.begin(), search.unfound.end(), [](const auto& f) { return f.otherSize(); });
+    return unfoundList(search, projectFolder, values) +
+           (otherSize ? "\r\n\r\nНи один кадр проекта не найден с размером, указанным в проекте."
+                      : "\r\n\r\nНи один кадр проекта не найден.") +
+           " Проект не загружен, открытые объекты остались как были.";
 }
 
-std::string unfoundProjectFramesQuestion(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder)
+std::string unfoundProjectFramesQuestion(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder,
+                                         const NetworkSettings& values)
 {
     const bool frames = std::any_of(search.unfound.begin(), search.unfound.end(), [](const auto& f) { return !f.background; });
     const bool backgrounds = std::any_of(search.unfound.begin(), search.unfound.end(), [](const auto& f) { return f.background; });
-    std::string text = unfoundList(search, projectFolder) + "\r\n\r\nПроект можно загрузить без этих файлов";
+    std::string text = unfoundList(search, projectFolder, values) + "\r\n\r\nПроект можно загрузить без этих файлов";
     if (frames) text += ": объект, которому не хватает кадра, не будет рассчитан";
     if (backgrounds) text += std::string(frames ? ", а" : ":") + " кадр без своего фона будет прочитан без вычитания фона";
     return text + ". Открытые объекты будут заменены объектами проекта.\r\n\r\nЗагрузить проект?";

@@ -29,17 +29,21 @@ std::optional<ProjectContentFault> projectContentFault(const NetworkSettings& va
 
 // A frame file (or the background of a frame) that a project names and that is found neither at
 // its path nor beside the project, by the lookup every reader of projects uses
-// (resolveProjectFramePath). `slot` is 1..6; `written` is the path as the project holds it.
+// (resolveProjectFramePath), or a frame found whose header gives another size than its object's
+// in the project (the open would not read it either). `slot` is 1..6; `written` is the path as
+// the project holds it.
 struct UnfoundProjectFrame {
     int object = 0;
     int slot = 0;
     bool background = false;
     std::string written;
+    int width = 0, height = 0;  // the size of a frame found of another size; 0 for a file not found
+    bool otherSize() const { return width > 0; }
 };
 
 struct ProjectFrameSearch {
     std::vector<UnfoundProjectFrame> unfound;  // object by object, each frame before its background
-    bool anyFrameFound = false;                // a frame (not a background) of some object was found
+    bool anyFrameFound = false;                // a frame (not a background) of some object was found, of its size
     bool isUnfound(int object, int slot, bool background) const;
 };
 
@@ -47,12 +51,15 @@ struct ProjectFrameSearch {
 // objects 1..ReferenceObjectCount name cannot be found from `projectFolder`.
 ProjectFrameSearch searchProjectFrames(const NetworkSettings& values, const std::filesystem::path& projectFolder);
 
-// The message and the question about the files not found, each naming every one of them once,
-// with the folder that was searched besides their paths. The message refuses the project (none
-// of its frames found: it would open nothing but empty objects); the question lets the user open
-// it without those files, the objects that lack them not computed.
+// The message and the question about the files not found (and the frames of another size), each
+// naming every one of them once, with the folder that was searched besides their paths. The
+// message refuses the project (none of its frames found of its size: it would open nothing but
+// empty objects); the question lets the user open it without those files, the objects that lack
+// them not computed.
 inline constexpr const char* kUnfoundProjectFramesTitle = "Файлы кадров проекта не найдены";
-std::string unfoundProjectFramesRefusal(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder);
-std::string unfoundProjectFramesQuestion(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder);
+std::string unfoundProjectFramesRefusal(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder,
+                                        const NetworkSettings& values);
+std::string unfoundProjectFramesQuestion(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder,
+                                         const NetworkSettings& values);
 
 }  // namespace sv

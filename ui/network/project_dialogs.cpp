@@ -6,6 +6,7 @@
 
 #include "engine/app/session.h"
 #include "ui/core/file_dialogs.h"
+#include "ui/core/message_on_screen.h"
 
 QString projectFolderOf(const sv::Session& s)
 {
@@ -20,9 +21,12 @@ void showProjectMessage(QWidget* parent, const sv::ProjectMessage& m)
 {
     const QString text = QString::fromStdString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QString title = QString::fromStdString(m.title);
-    switch (m.kind) {
-    case sv::ProjectMessage::Notice: QMessageBox::information(parent, title, text); break;
-    case sv::ProjectMessage::Warning: QMessageBox::warning(parent, title, text); break;
-    case sv::ProjectMessage::Fatal: QMessageBox::critical(parent, title, text); break;
-    }
+    QMessageBox::Icon icon = QMessageBox::Information;
+    if (m.kind == sv::ProjectMessage::Warning) icon = QMessageBox::Warning;
+    if (m.kind == sv::ProjectMessage::Fatal) icon = QMessageBox::Critical;
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    // A message naming many files (those of a project not found) keeps its button on the screen.
+    keepMessageOnScreen(box);
+    box.exec();
 }

@@ -132,7 +132,7 @@ TEST(ProjectFrameSearch, NamesEachFileTheLookupDoesNotFindOnce)
         EXPECT_EQ(search.anyFrameFound, c.anyFound);
         if (c.unfound == 0) continue;
         EXPECT_EQ(search.unfound.front().written, c.firstUnfound);
-        for (const std::string& message : {unfoundProjectFramesRefusal(search, c.folder), unfoundProjectFramesQuestion(search, c.folder)}) {
+        for (const std::string& message : {unfoundProjectFramesRefusal(search, c.folder, read.values), unfoundProjectFramesQuestion(search, c.folder, read.values)}) {
             for (const UnfoundProjectFrame& f : search.unfound) {
                 const std::size_t at = message.find(f.written);
                 ASSERT_NE(at, std::string::npos) << f.written;
@@ -150,7 +150,50 @@ TEST(ProjectFrameSearch, NamesEachFileTheLookupDoesNotFindOnce)
     ASSERT_EQ(search.unfound.size(), 3u);  // 45° and its background, 90°
     EXPECT_TRUE(search.isUnfound(1, 2, true));
     EXPECT_FALSE(search.isUnfound(1, 4, false));
-    EXPECT_NE(unfoundProjectFramesQuestion(search, beside).find("объект № 1, фон кадра № 2: C:\\dark\\d45.bmp"), std::string::npos);
+    EXPECT_NE(unfoundProjectFramesQuestion(search, beside, values).find("объект № 1, фон кадра № 2: C:\\dark\\d45.bmp"), std::string::npos);
+}
+
+// Frames found beside the project whose headers give another size than their object's in the
+// project: the open would read none of them, so they are named with both sizes as the files not
+// found are, and a project none of whose frames has its size is refused.
+TEST(ProjectFrameSearch, FramesOfAnotherSizeThanTheirObjectsAreNamedWithBothSizes)
+{
+    const std::string text = sampleProject();
+    const ProjectReadOutcome read = readProjectText(text, "p.txp", NetworkSettings{}, 1, '.', [](const ProjectMessage&) {});
+    ASSERT_TRUE(read.ok);
+    const std::filesystem::path samplesParent(STOKESVIEW_SOURCE_DIR);
+    NetworkSettings values = read.values;
+    ASSERT_TRUE(searchProjectFrames(values, samplesParent).unfound.empty());
+    const struct {
+        const char* what;
+        int widerObjects;      // objects 1..N one column wider in the project than their frames
+        std::size_t unfound;
+        bool anyFound;
+    } cases[] = {
+        {"the sphere wider", 1, 4, true},
+        {"every object wider", 3, 12, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetworkSettings v = values;
+        for (int n = 1; n <= c.widerObjects; ++n) v.reference(n).ObjectWidth += 1;
+        const ProjectFrameSearch search = searchProjectFrames(v, samplesParent);
+        ASSERT_EQ(search.unfound.size(), c.unfound);
+        EXPECT_EQ(search.anyFrameFound, c.anyFound);
+        for (const UnfoundProjectFrame& f : search.unfound) {
+            EXPECT_TRUE(f.otherSize()) << f.written;
+            EXPECT_TRUE(search.isUnfound(f.object, f.slot, false));
+        }
+        const std::string question = unfoundProjectFramesQuestion(search, samplesParent, v);
+        const std::string refusal = unfoundProjectFramesRefusal(search, samplesParent, v);
+        for (const std::string& message : {question, refusal}) {
+            EXPECT_NE(message.find("объект № 1, кадр № 1: C:\\samples\\sphere-bmp8\\sphere_0_pol.bmp (160 x 120, в проекте 161 x 120)"),
+                      std::string::npos) << message;
+            // Nothing here is said not to be found.
+            EXPECT_EQ(message.find("не найдены ни по пути"), std::string::npos) << message;
+        }
+        EXPECT_NE(refusal.find("Ни один кадр проекта не найден с размером, указанным в проекте."), std::string::npos) << refusal;
+    }
 }
 
 }  // namespace

@@ -96,8 +96,10 @@ TEST_F(ProjectOpen, FrameOfAnotherKindIsAnUnknownFormat)
     EXPECT_FALSE(asked[0].contains(QStringLiteral("f2.bmp")));
 }
 
-// A frame of another size than the project gives its object is not read: the message says so, and
-// the object is left without it.
+// A frame of another size than the project gives its object is not read. It is found before
+// anything is replaced: a project none of whose frames has its size is refused with one message
+// naming them with both sizes, the open object staying as it was; one such frame among others is
+// named in the open's one question, and «Да» leaves the object without it.
 TEST_F(ProjectOpen, AFrameOfAnotherSizeIsNotRead)
 {
     const QString project = saveFourFrames([](int, int) { return Rgb{90, 90, 90}; });
@@ -113,30 +115,33 @@ TEST_F(ProjectOpen, AFrameOfAnotherSizeIsNotRead)
                            QStringLiteral("Ширина изображения = 12\r\nВысота изображения = 9\r\n"))
                   .toUtf8());
     out.close();
-    // Every frame is 10 × 8 where the project says 12 × 9: the object keeps none of them.
-    ASSERT_TRUE(ProjectCommands::of(*w).openProject(larger));
+    QStringList asked;
+    ProjectCommands::of(*w).askToOpenWithoutFiles = [&asked](const QString& q) {
+        asked << q;
+        return true;
+    };
+    // Every frame is 10 × 8 where the project says 12 × 9: nothing would be read, and nothing is
+    // replaced.
     const sv::ImageObject& o = w->session().object(1);
-    ASSERT_EQ(messages.size(), 4u);
-    for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(messages[static_cast<std::size_t>(k)].title, "Предупреждение");
-        const std::string& m = messages[static_cast<std::size_t>(k)].text;
-        EXPECT_NE(m.find("f" + std::to_string(k + 1) + ".bmp имеет размер 10 x 8, а в проекте для объекта № 1 указан "
-                                                    "размер 12 x 9. Кадр не загружен."),
-                  std::string::npos)
-            << m;
-    }
-    EXPECT_EQ(o.CurrentFrameLoaded, (std::array<bool, 6>{}));
-    EXPECT_EQ(o.FirstLoadedFrame, 0);
-    EXPECT_FALSE(o.computed());
+    const auto loaded = o.CurrentFrameLoaded;
+    ASSERT_TRUE(loaded[0]);
+    EXPECT_FALSE(ProjectCommands::of(*w).openProject(larger));
+    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, sv::ProjectMessage::Fatal);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_NE(messages[0].text.find("f" + std::to_string(k) + ".bmp (10 x 8, в проекте 12 x 9)"), std::string::npos)
+            << messages[0].text;
+    EXPECT_EQ(o.CurrentFrameLoaded, loaded);
+    EXPECT_EQ(o.ObjectWidth, 10);
 
     // One frame of another size among frames of the project's size: the object is left without it.
     messages.clear();
     file("f3.bmp", makeBmp24(12, 9, false, testColour));
     ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].text.find("f3.bmp имеет размер 12 x 9, а в проекте для объекта № 1 указан размер 10 x 8."),
-              std::string::npos)
-        << messages[0].text;
+    EXPECT_TRUE(messages.empty()) << messages.front().text;
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("f3.bmp (12 x 9, в проекте 10 x 8)"))) << asked[0].toStdString();
     EXPECT_EQ(o.CurrentFrameLoaded, (std::array<bool, 6>{true, true, false, true, false, false}));
     EXPECT_EQ(o.ObjectWidth, 10);
     EXPECT_EQ(o.ObjectHeight, 8);

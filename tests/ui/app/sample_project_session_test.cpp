@@ -14,6 +14,7 @@
 #include <QTest>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "tests/ui/app/computed_object.h"
 #include "tests/ui/sample_sphere.h"
@@ -372,6 +373,55 @@ TEST_F(SampleProjectSession, TheFirstProfileOfAReplacedObjectShowsNothingOfTheOl
         EXPECT_FALSE(blank(graph->Picture1));
         EXPECT_FALSE(map(c.object) == before);
     }
+}
+
+// Frames found beside the project but of another size than the project gives their objects are not
+// read by the open either: a project whose frames all have another size is refused and the user's
+// computed sphere stays; with some of them, the one question names them with both sizes, and
+// «Да» opens the project without them and without a warning for each.
+TEST_F(SampleProjectSession, AProjectWhoseFramesHaveAnotherSizeLeavesTheUsersObjects)
+{
+    const sv::Session& s = w->session();
+    sv::testing::loadSampleSphere(*w);
+    const auto table = s.object(1).table.planes;
+    QStringList questions;
+    ProjectCommands::of(*w).askToOpenWithoutFiles = [&](const QString& q) {
+        questions << q;
+        return true;
+    };
+    // Every object one column wider in the project than its frames.
+    QByteArray wider = sample;
+    for (const auto& [from, to] : {std::pair{"160", "161"}, std::pair{"120", "121"}, std::pair{"64", "65"}}) {
+        const QByteArray key = QByteArray("Ширина изображения = ") + from;
+        ASSERT_EQ(wider.count(key), 1) << key.constData();
+        wider.replace(key, QByteArray("Ширина изображения = ") + to);
+    }
+    messages.clear();
+    EXPECT_FALSE(ProjectCommands::of(*w).openProject(write("wider.txp", wider)));
+    QApplication::processEvents();
+    EXPECT_TRUE(questions.isEmpty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, sv::ProjectMessage::Fatal);
+    EXPECT_NE(messages[0].text.find("sphere_0_pol.bmp (160 x 120, в проекте 161 x 120)"), std::string::npos) << messages[0].text;
+    EXPECT_EQ(s.ObjectCount, 1);
+    ASSERT_TRUE(s.object(1).computed());
+    for (std::size_t k = 0; k < table.size(); ++k)
+        EXPECT_TRUE(s.object(1).table.planes[k] == table[k]) << "plane " << k + 1 << " of the sphere's table changed";
+
+    // Only the sphere wider: the question names its frames, «Да» opens the other two objects.
+    QByteArray sphereWider = sample;
+    sphereWider.replace("Ширина изображения = 160", "Ширина изображения = 161");
+    messages.clear();
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(write("sphere_wider.txp", sphereWider)));
+    QApplication::processEvents();
+    ASSERT_EQ(questions.size(), 1);
+    for (const char* angle : {"0", "45", "90", "135"})
+        EXPECT_TRUE(questions[0].contains(QStringLiteral("sphere_%1_pol.bmp (160 x 120, в проекте 161 x 120)").arg(QLatin1String(angle))));
+    for (const auto& m : messages) ADD_FAILURE() << "said again: " << m.text;
+    EXPECT_EQ(s.ObjectCount, 3);
+    EXPECT_FALSE(s.object(1).computed());
+    EXPECT_TRUE(s.object(2).computed());
+    EXPECT_TRUE(s.object(3).computed());
 }
 
 }  // namespace

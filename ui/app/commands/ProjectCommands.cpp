@@ -31,6 +31,7 @@
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/core/background_work.h"
 #include "ui/core/file_dialogs.h"
+#include "ui/core/message_on_screen.h"
 #include "ui/compute/FormIntensity.h"
 #include "ui/core/modal.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -82,6 +83,8 @@ bool yesOrNo(QWidget* parent, QMessageBox::Icon icon, const QString& title, cons
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
     box.setDefaultButton(QMessageBox::No);
+    // A question naming many files keeps its buttons on the screen.
+    keepMessageOnScreen(box);
     return modal::run(&box) == QMessageBox::Yes;
 }
 
@@ -165,11 +168,11 @@ bool ProjectCommands::openProject(const QString& path)
     const std::filesystem::path folderPath = std::filesystem::u8path(folder.toStdString());
     const sv::ProjectFrameSearch search = sv::searchProjectFrames(read.values, folderPath);
     if (!search.anyFrameFound && !search.unfound.empty()) {
-        report({sv::ProjectMessage::Fatal, sv::kUnfoundProjectFramesTitle, sv::unfoundProjectFramesRefusal(search, folderPath)});
+        report({sv::ProjectMessage::Fatal, sv::kUnfoundProjectFramesTitle, sv::unfoundProjectFramesRefusal(search, folderPath, read.values)});
         return false;
     }
     if (!search.unfound.empty() && askToOpenWithoutFiles &&
-        !askToOpenWithoutFiles(QString::fromStdString(sv::unfoundProjectFramesQuestion(search, folderPath))))
+        !askToOpenWithoutFiles(QString::fromStdString(sv::unfoundProjectFramesQuestion(search, folderPath, read.values))))
         return false;
     // A frame slot without a path is asked about as a training start asks: the object opens
     // without that frame (and is not computed), or nothing of the project is loaded.
