@@ -10,12 +10,14 @@ namespace sv {
 // One grey step of frames read this way under a rule: the level one step of a grey pixel (each
 // channel one higher) adds. 1 for every reading and rule but colour frames (palette ones included)
 // under the weighted sum; there |kR + kG + kB|, the level of a white pixel over 255 (the level the
-// saturation legends name), and where the weights add up to 0 (within 2^-20 of their magnitudes)
-// the largest weight's magnitude, so that a step is never 0; 1 when every weight is 0. A step within
-// 2^-20 of the weights' magnitudes of a power of two is that power: decimal weights that add up to
+// saturation legends name), and where the weights add up to 0 the largest weight's magnitude, so
+// that a step is never 0; 1 when every weight is 0. A sum that lies within the weights' roundings to
+// singles (half a last place each) of 0 or of a power of two is that: decimal weights that add up to
 // 1 but not as singles (0.299, 0.587, 0.114; 100.1, -99.1, 0) count exactly as weights adding up to
-// 1 do, in the frames' own levels. It depends on the weights alone, never on what a pixel holds, so
-// that one coloured pixel anywhere in the frames moves no rounding and no threshold.
+// 1 do, in the frames' own levels, while weights whose singles add up to a step no rounding explains
+// count that step (600000, -599999, 0 counts 1, as 1, 0, 0 does). It depends on the weights alone,
+// never on what a pixel holds, so that one coloured pixel anywhere in the frames moves no rounding
+// and no threshold.
 double greyLevelUnit(FrameReading reading, const GreyRule& rule);
 
 }  // namespace sv

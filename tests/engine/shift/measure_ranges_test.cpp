@@ -360,6 +360,13 @@ TEST(ShiftMeasures, TheUnitIsTheGreyStepOfTheWeightsWhateverThePixelsHold)
         {{2, -1, -1}, 2.0},
         {{-6e5f, 3e5f, 3e5f}, 6e5},
         {{1e-6f, -1e-6f, 0}, static_cast<double>(1e-6f)},
+        {{0.1f, 0.2f, -0.3f}, static_cast<double>(0.3f)},  // adds up to 0 but for the singles' rounding
+        // At the top of the range a step of 1 or 0.5 is far beyond the weights' roundings: it is
+        // the step, not a sum of 0.
+        {{6e5f, -599999, 0}, 1.0},
+        {{6e5f, -6e5f, 1}, 1.0},
+        {{6e5f, -599999.5f, 0}, 0.5},
+        {{6e5f, -3e5f, -299998}, 2.0},
         {{0, 0, 0}, 1.0},
     };
     struct Frames {
@@ -470,8 +477,8 @@ TEST(ShiftMeasures, OneColouredPixelMovesNoShift)
 // The shift search over weight sets that give the frames the same levels, or the same up to a
 // factor: every measure records the shifts of the first set, in both searches, in the lanes and the
 // plain code, inside the image and at its edge, and the whole-image measures of the applied shifts
-// agree. On grey frames (1, 0, 0), (10, -9, 0), (3, -1, -1), (100, -99, 0) and (1000, -999, 0) give
-// the same levels; (0.5, -0.2, 0.1) gives 0.4 of them, and its multiples by 10, 6·10^5 and 10^-5 as
+// agree. On grey frames (1, 0, 0), (10, -9, 0), (3, -1, -1), (100, -99, 0), (1000, -999, 0) and
+// (600000, -599999, 0) give the same levels; (0.5, -0.2, 0.1) gives 0.4 of them, and its multiples by 10, 6·10^5 and 10^-5 as
 // many times that. On tinted colour frames (red, four and three fifths of it in green and blue)
 // (0.5, -0.2, 0.1) and its multiples by powers of two, which give every level that many times its
 // own exactly (another factor rounds each level anew, and may tip a trial that all but ties
@@ -498,8 +505,8 @@ TEST(ShiftMeasures, WeightsGivingTheSameLevelsFindTheSameShifts)
     } scenes[] = {
         {"grey",
          true,
-         {{1, 0, 0}, {10, -9, 0}, {3, -1, -1}, {100, -99, 0}, {1000, -999, 0}, mixed, times(mixed, 10),
-          times(mixed, 6e5), times(mixed, 1e-5)}},
+         {{1, 0, 0}, {10, -9, 0}, {3, -1, -1}, {100, -99, 0}, {1000, -999, 0}, {6e5f, -599999, 0}, mixed,
+          times(mixed, 10), times(mixed, 6e5), times(mixed, 1e-5)}},
         {"tinted", false, {mixed, times(mixed, 8), times(mixed, 0x1p19), times(mixed, 0x1p-16)}},
     };
     const std::array<int, 6> dx{0, 1, -1, 2, 0, 1}, dy{0, -2, 1, 0, 1, -1};
