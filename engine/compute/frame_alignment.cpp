@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/parallel.h"
+#include "engine/core/progress.h"
 
 namespace sv {
 
@@ -44,7 +45,7 @@ void addPeaks(const float* d, int n, Thresholds th, float& sum, std::int32_t& co
 
 }  // namespace
 
-FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit)
+FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit, const Progress* stop)
 {
     FrameTexture t;
     const int W = grey.width(), H = grey.height();
@@ -55,6 +56,7 @@ FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit)
     std::vector<float> row(static_cast<std::size_t>(W)), d(static_cast<std::size_t>(W));
     // Along rows, and the brightness sum.
     for (int y = 1; y <= H; ++y) {
+        if (cancelled(stop)) return t;
         grey.row(slot, y, row.data());
         if (unit == 1.0)
             for (int x = 0; x < W; ++x) t.brightnessSum += static_cast<std::int64_t>(std::nearbyint(row[x]));
@@ -72,6 +74,7 @@ FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit)
         std::vector<float> prev(kBlock), cur(kBlock);
         std::vector<float> e(static_cast<std::size_t>(kBlock) * (H - 1));
         for (int x0 = 1; x0 <= W; x0 += kBlock) {
+            if (cancelled(stop)) return t;
             const int n = std::min(kBlock, W - x0 + 1);
             grey.range(slot, 1, x0, n, prev.data());
             for (int y = 2; y <= H; ++y) {
@@ -85,14 +88,14 @@ FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit)
     return t;
 }
 
-std::array<FrameTexture, 6> measureTextures(const FrameGreySource& grey, int frameCount, double unit)
+std::array<FrameTexture, 6> measureTextures(const FrameGreySource& grey, int frameCount, double unit, const Progress* stop)
 {
     std::array<FrameTexture, 6> out{};
     const int n = std::clamp(frameCount, 0, 6);
     parallelChunks(
         static_cast<std::size_t>(n),
         [&](std::size_t b, std::size_t e, std::size_t) {
-            for (std::size_t k = b; k < e; ++k) out[k] = measureTexture(grey, static_cast<int>(k) + 1, unit);
+            for (std::size_t k = b; k < e; ++k) out[k] = measureTexture(grey, static_cast<int>(k) + 1, unit, stop);
         },
         static_cast<std::size_t>(n));
     return out;
