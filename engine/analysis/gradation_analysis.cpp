@@ -13,6 +13,7 @@
 #include "engine/core/number_format.h"
 #include "engine/core/number_parsers.h"
 #include "engine/core/parallel.h"
+#include "engine/core/progress.h"
 #include "engine/core/rounding.h"
 
 namespace sv {
@@ -249,13 +250,13 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, const WalkedSelection& s
     };
 
     if (s.ObjectSelectionKind == SelectionEllipse) {
-        for (int x = b.x0; x <= b.x1; ++x)
+        for (int x = b.x0; x <= b.x1 && !cancelled(opt.stop); ++x)
             for (int y = b.y0; y <= b.y1; ++y)
                 if (insideFittedEllipse(s, x, y)) {
                     const int tt = floorWithin(2.0 * t.at(x, y, PlaneMeanIntensity));
                     a.directPoints.push_back({tt + 2, 512 - tt, kDiagonal, !corrected, true});
                 }
-        for (int x = b.x0; x <= b.x1; ++x)
+        for (int x = b.x0; x <= b.x1 && !cancelled(opt.stop); ++x)
             for (int y = b.y0; y <= b.y1; ++y) {
                 if (!insideFittedEllipse(s, x, y)) continue;
                 const PixelView p = viewOf(t, x, y, add);
@@ -319,6 +320,7 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, const WalkedSelection& s
                 band.seen[static_cast<std::size_t>(v + 1)] = 1;
             };
             for (std::size_t yi = k0 * kBlockRows; yi < std::min(rows, k1 * kBlockRows); ++yi) {
+                if (cancelled(opt.stop)) return;
                 std::uint8_t* counts = corrected ? nullptr : blockCounts.data() + yi / kBlockRows * columns;
                 const std::size_t first = rowStart(yi);
                 for (std::size_t xi = 0; xi < columns; ++xi) {
@@ -349,6 +351,7 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, const WalkedSelection& s
                 }
             }
         }, bandCount);
+        if (cancelled(opt.stop)) return a;
         for (const Band& band : bands) {
             for (std::size_t i = 0; i < band.chart.size(); ++i) a.chartHits[i] += band.chart[i];
             for (std::size_t i = 0; i < band.seen.size(); ++i) a.levelSeen[i] |= band.seen[i];
@@ -362,6 +365,7 @@ GradationAnalysis analyseGradationsOnce(ImageObject& o, const WalkedSelection& s
         if (!corrected) takeSamples(a.samples, a.sampleCount, t, b, blockCounts, add, a.azimuthHits);
     }
 
+    if (cancelled(opt.stop)) return a;
     // The imaginary share: unclipped pixels above the diagonal.
     for (int u = -1; u <= 514; ++u)
         for (int v = -1; v <= 514; ++v) {
@@ -433,8 +437,9 @@ GradationAnalysis runGradationAnalysis(ImageObject& o, const WalkedSelection& s,
         const SelectionBounds b = selectionBounds(s, o.table, CylinderWalk::AsRectangle);
         if (s.ObjectSelectionKind == SelectionEllipse) {
             std::size_t inside = 0;
-            for (int x = b.x0; x <= b.x1; ++x)
+            for (int x = b.x0; x <= b.x1 && !cancelled(opt.stop); ++x)
                 for (int y = b.y0; y <= b.y1; ++y) inside += insideFittedEllipse(s, x, y) ? 1 : 0;
+            if (cancelled(opt.stop)) return a;
             a.directPoints.reserve(2 * inside);
             if (!corrected) a.samples.reserve(std::min<std::size_t>(inside, kMaxGradationSamples));
         } else if (!corrected && b.x1 >= b.x0 && b.y1 >= b.y0) {

@@ -15,6 +15,8 @@
 
 namespace sv {
 
+class Progress;
+
 constexpr int kPairCells = 516;  // u and v from −1 to 514
 
 enum GradationCategoryCode : int {
@@ -77,6 +79,10 @@ struct GradationRunOptions {
     int mid = 44;            // half the chart's width
     int chartWidth = 89;     // Int(width) of the gradation chart: columns 0..chartWidth
     char decimalSeparator = '.';
+    // Looked at before every column (an ellipse) or row (a rectangle) of the walk: once it is
+    // cancelled the run ends early, and what it returns stands for nothing. The categories it
+    // stored meanwhile are those every run stores (a pixel's follows from its clipping code).
+    const Progress* stop = nullptr;
 };
 
 // One run over the object's selection, by the object's own gradation state. An uncorrected run

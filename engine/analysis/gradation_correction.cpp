@@ -5,12 +5,13 @@
 
 #include "engine/core/number_format.h"
 #include "engine/core/parallel.h"
+#include "engine/core/progress.h"
 
 namespace sv {
 namespace {
 
 constexpr float kStep = 0.1f;
-constexpr int kMaxIterations = 100;
+constexpr int kMaxIterations = kGradationSearchIterations;
 
 // Normalised difference (a − b) / (a + b) of two corrected levels for every pair of levels; 0
 // where the sum is 0. The same table serves s1 (0°, 90°) and s2 (45°, 135°): a sample whose s2
@@ -124,7 +125,7 @@ struct Trial {
 // Every trial of one family over every pivot of the chain, in parallel: trials restore the
 // correction, so each starts from the same values and can be evaluated alone.
 std::vector<Trial> evaluateFamily(const GradationCorrectionState& s, const std::vector<int>& chain,
-                                  const PackedSamples& samples, bool up)
+                                  const PackedSamples& samples, bool up, const Progress* stop)
 {
     std::vector<Trial> trials(chain.size());
     // Threads pay off only when the trials are long; small sets run on this thread.
@@ -136,6 +137,7 @@ std::vector<Trial> evaluateFamily(const GradationCorrectionState& s, const std::
         constexpr std::size_t kGroup = 4, kBlock = 8192;
         std::array<std::vector<float>, kGroup> tables;
         for (std::size_t g0 = begin; g0 < end; g0 += kGroup) {
+            if (cancelled(stop)) return;
             const std::size_t g1 = std::min(end, g0 + kGroup);
             std::array<std::array<float, 256>, kGroup> c{};
             for (std::size_t i = g0; i < g1; ++i) {
@@ -218,7 +220,8 @@ bool prepareGradationCorrection(GradationCorrectionState& s, const PackedSamples
 }
 
 void runGradationSearch(GradationCorrectionState& s, const PackedSamples& samples, bool corrected,
-                        const std::function<void(const GradationProgress&)>& progress, int maxIterations)
+                        const std::function<void(const GradationProgress&)>& progress, int maxIterations,
+                        const Progress* stop)
 {
     const std::vector<int> chain = chainOf(s);
     std::array<int, 256> position{};
@@ -233,7 +236,8 @@ void runGradationSearch(GradationCorrectionState& s, const PackedSamples& sample
         for (int family = 0; family < 2; ++family) {
             const bool up = family == 0;
             if (!up) history = {};
-            const std::vector<Trial> trials = evaluateFamily(s, chain, samples, up);
+            const std::vector<Trial> trials = evaluateFamily(s, chain, samples, up, stop);
+            if (cancelled(stop)) return;
             double& best = up ? s.bestErrorUp : s.bestErrorDown;
             // The sweep replayed in order: which pivots it visits depends on the totals.
             int k = s.lowest;

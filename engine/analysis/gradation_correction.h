@@ -14,6 +14,8 @@
 
 namespace sv {
 
+class Progress;
+
 constexpr std::size_t kMaxGradationSamples = 1000000;
 
 // One sample: its levels at 0°, 45°, 90°, 135°, then its polarized intensity and its azimuth
@@ -43,12 +45,17 @@ struct GradationProgress {
     double trialError;      // total of its last down-trial
 };
 
+// The most iterations the search makes.
+constexpr int kGradationSearchIterations = 100;
+
 // The iterative search (at most 100 iterations). `corrected` tells whether an earlier run has
 // completed (the first trial of each sweep is then recorded only when it beats the family's best).
-// Trials of one iteration are evaluated in parallel; the result is the serial one.
+// Trials of one iteration are evaluated in parallel; the result is the serial one. A cancel of
+// `stop`, looked at before every group of trials, ends the search early: the state it leaves then
+// stands for nothing.
 void runGradationSearch(GradationCorrectionState& state, const PackedSamples& samples, bool corrected,
                         const std::function<void(const GradationProgress&)>& progress = {},
-                        int maxIterations = 100);
+                        int maxIterations = kGradationSearchIterations, const Progress* stop = nullptr);
 
 // Fills the levels outside and between the occurring ones (cubic below, straight lines between,
 // constant above).

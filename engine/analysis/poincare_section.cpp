@@ -5,6 +5,7 @@
 
 #include "engine/analysis/selection_walk.h"
 #include "engine/core/number_format.h"
+#include "engine/core/progress.h"
 #include "engine/core/rounding.h"
 
 namespace sv {
@@ -46,7 +47,7 @@ Cell profileSectionCell(double ellipticityAngle, double azimuth)
 
 SectionGrid selectionSectionChart(const ImageObject& o) { return selectionSectionChart(o.table, walkedSelectionOf(o)); }
 
-SectionGrid selectionSectionChart(const PixelParameters& t, const WalkedSelection& s)
+SectionGrid selectionSectionChart(const PixelParameters& t, const WalkedSelection& s, const Progress* stop)
 {
     SectionGrid grid;
     walkSelection(s, t, [&](int x, int y) {
@@ -54,7 +55,7 @@ SectionGrid selectionSectionChart(const PixelParameters& t, const WalkedSelectio
                                                t.at(x, y, PlaneI90), t.at(x, y, PlaneI135), t.at(x, y, PlaneA2),
                                                t.at(x, y, PlaneB2));
         if (cell) ++grid.at(cell->k, cell->l);
-    });
+    }, stop);
     return grid;
 }
 
@@ -87,7 +88,8 @@ TransmissionReport compensatorTransmission(const ImageObject& o, char sep)
     return compensatorTransmission(o.table, walkedSelectionOf(o), sep);
 }
 
-TransmissionReport compensatorTransmission(const PixelParameters& t, const WalkedSelection& s, char sep)
+TransmissionReport compensatorTransmission(const PixelParameters& t, const WalkedSelection& s, char sep,
+                                           const Progress* stop)
 {
     static const std::string kPrefix = "Средний коэффициент пропускания ";
     TransmissionReport report;
@@ -102,7 +104,8 @@ TransmissionReport compensatorTransmission(const PixelParameters& t, const Walke
                 sum += t.at(x, y, PlaneCompensatorTransmission);
                 used += 1.0;
             }
-        });
+        }, stop);
+        if (cancelled(stop)) return report;
         report.shown = true;
         report.text = used > 0.0 ? kPrefix + formatFixedPattern(sum / used, 4, sep)
                                  : "Не найдены точки с ненулевой яркостью без компенсатора.";
@@ -119,11 +122,13 @@ TransmissionReport compensatorTransmission(const PixelParameters& t, const Walke
     }
     const double area = static_cast<double>(std::max(0, x1 - x0 + 1)) * std::max(0, y1 - y0 + 1);
     double sum = 0.0, unmodulated = 0.0;
-    for (int x = x0; x <= x1; ++x)
+    for (int x = x0; x <= x1; ++x) {
+        if (cancelled(stop)) return report;
         for (int y = y0; y <= y1; ++y) {
             if (t.at(x, y, PlaneB2) != 0.0f || t.at(x, y, PlaneA2) != 0.0f) sum += t.at(x, y, PlaneCompensatorTransmission);
             else unmodulated += 1.0;
         }
+    }
     double mean = 0.0;
     if (area - unmodulated > 0.0) {
         mean = sum / (area - unmodulated);

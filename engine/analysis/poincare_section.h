@@ -40,9 +40,10 @@ std::optional<Cell> selectionSectionCell(float a0, float i0, float i45, float i9
 Cell profileSectionCell(double ellipticityAngle, double azimuth);
 
 // Counts every pixel of the object's selection into a fresh grid; the second form walks the
-// selection `s` over the object's table.
+// selection `s` over the object's table, and ends early once `stop` is cancelled (the grid it
+// returns then stands for nothing).
 SectionGrid selectionSectionChart(const ImageObject& o);
-SectionGrid selectionSectionChart(const PixelParameters& table, const WalkedSelection& s);
+SectionGrid selectionSectionChart(const PixelParameters& table, const WalkedSelection& s, const Progress* stop = nullptr);
 
 // Density colour of a count n against the largest count m: light green for the fewest, black for
 // the fullest (single precision, rounded down).
@@ -58,6 +59,8 @@ struct TransmissionReport {
     std::string text;
 };
 TransmissionReport compensatorTransmission(const ImageObject& o, char decimalSeparator);
-TransmissionReport compensatorTransmission(const PixelParameters& table, const WalkedSelection& s, char decimalSeparator);
+// The second form ends early once `stop` is cancelled, and reports nothing then.
+TransmissionReport compensatorTransmission(const PixelParameters& table, const WalkedSelection& s, char decimalSeparator,
+                                           const Progress* stop = nullptr);
 
 }  // namespace sv

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "engine/core/progress.h"
 #include "engine/result/ellipse_fit.h"
 
 namespace sv {
@@ -92,10 +93,11 @@ bool inSelection(const WalkedSelection& s, const SelectionBounds& b, int x, int 
     return !b.ellipse || insideFittedEllipse(s, x, y);
 }
 
-void walkSelection(const WalkedSelection& s, const PixelParameters& t, const std::function<void(int, int)>& fn)
+void walkSelection(const WalkedSelection& s, const PixelParameters& t, const std::function<void(int, int)>& fn,
+                   const Progress* stop)
 {
     const SelectionBounds b = selectionBounds(s, t);
-    for (int x = b.x0; x <= b.x1; ++x)
+    for (int x = b.x0; x <= b.x1 && !cancelled(stop); ++x)
         for (int y = b.y0; y <= b.y1; ++y)
             if (inSelection(s, b, x, y)) fn(x, y);
 }

@@ -11,6 +11,8 @@
 
 namespace sv {
 
+class Progress;
+
 // What a walk reads of an object's selection: its kind, point and corner and fitted ellipse, the
 // ellipse's bounding box, and the size of the map. Work that walks a selection off the window's
 // thread walks a copy taken when it starts, because the user may draw another selection while it
@@ -48,7 +50,9 @@ SelectionBounds selectionBounds(const WalkedSelection& s, const PixelParameters&
                                 CylinderWalk cylinders = CylinderWalk::Empty);
 bool inSelection(const WalkedSelection& s, const SelectionBounds& b, int x, int y);
 
-// Calls fn(x, y) for every pixel of the selection, in walk order.
-void walkSelection(const WalkedSelection& s, const PixelParameters& table, const std::function<void(int, int)>& fn);
+// Calls fn(x, y) for every pixel of the selection, in walk order; a cancel of `stop`, looked at
+// before every column, ends the walk early.
+void walkSelection(const WalkedSelection& s, const PixelParameters& table, const std::function<void(int, int)>& fn,
+                   const Progress* stop = nullptr);
 
 }  // namespace sv

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/parallel.h"
+#include "engine/core/progress.h"
 
 namespace sv {
 
@@ -44,7 +45,7 @@ void addPeaks(const float* d, int n, Thresholds th, float& sum, std::int32_t& co
 
 }  // namespace
 
-FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit)
+FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit, const Progress* stop)
 {
     FrameTexture t;
     const int W = grey.width(), H = grey.height();
@@ -54,7 +55,7 @@ FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit)
     const Thresholds th = thresholdsOf(unit);
     std::vector<float> row(static_cast<std::size_t>(W)), d(static_cast<std::size_t>(W));
     // Along rows, and the brightness sum.
-    for (int y = 1; y <= H; ++y) {
+    for (int y = 1; y <= H && !cancelled(stop); ++y) {
         grey.row(slot, y, row.data());
         if (unit == 1.0)
             for (int x = 0; x < W; ++x) t.brightnessSum += static_cast<std::int64_t>(std::nearbyint(row[x]));
@@ -64,6 +65,7 @@ FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit)
         for (int x = 0; x + 1 < W; ++x) d[x] = row[x + 1] - row[x];
         addPeaks(d.data(), W - 1, th, t.sumX, t.countX);
     }
+    if (cancelled(stop)) return t;
     t.meanBrightness = static_cast<std::int32_t>(t.brightnessSum / (static_cast<std::int64_t>(W) * H));
     // Along columns, a block of columns at a time: the differences of the block are gathered row
     // by row, then every column is summed from the top, columns from the left.
@@ -71,7 +73,7 @@ FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit)
         constexpr int kBlock = 32;
         std::vector<float> prev(kBlock), cur(kBlock);
         std::vector<float> e(static_cast<std::size_t>(kBlock) * (H - 1));
-        for (int x0 = 1; x0 <= W; x0 += kBlock) {
+        for (int x0 = 1; x0 <= W && !cancelled(stop); x0 += kBlock) {
             const int n = std::min(kBlock, W - x0 + 1);
             grey.range(slot, 1, x0, n, prev.data());
             for (int y = 2; y <= H; ++y) {
@@ -85,14 +87,14 @@ FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit)
     return t;
 }
 
-std::array<FrameTexture, 6> measureTextures(const FrameGreySource& grey, int frameCount, double unit)
+std::array<FrameTexture, 6> measureTextures(const FrameGreySource& grey, int frameCount, double unit, const Progress* stop)
 {
     std::array<FrameTexture, 6> out{};
     const int n = std::clamp(frameCount, 0, 6);
     parallelChunks(
         static_cast<std::size_t>(n),
         [&](std::size_t b, std::size_t e, std::size_t) {
-            for (std::size_t k = b; k < e; ++k) out[k] = measureTexture(grey, static_cast<int>(k) + 1, unit);
+            for (std::size_t k = b; k < e; ++k) out[k] = measureTexture(grey, static_cast<int>(k) + 1, unit, stop);
         },
         static_cast<std::size_t>(n));
     return out;

@@ -31,10 +31,12 @@ struct FrameTexture {
 // The texture of one frame slot from its grey levels, judged in `unit`s, one grey level of the
 // frames (greyLevelUnit of the source's reading and rule, 1 for 8-bit frames under the usual rules).
 // Deterministic: the sums accumulate in the order rows-then-columns of the frame whatever the number
-// of threads.
-FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit);
+// of threads. A cancel of `stop`, looked at before every row and every block of columns, ends the
+// measure early with a texture that stands for nothing.
+FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit, const Progress* stop = nullptr);
 // Slots 1..frameCount, measured in parallel (one frame per thread); index slot-1.
-std::array<FrameTexture, 6> measureTextures(const FrameGreySource& grey, int frameCount, double unit);
+std::array<FrameTexture, 6> measureTextures(const FrameGreySource& grey, int frameCount, double unit,
+                                            const Progress* stop = nullptr);
 
 // sumX / countX + sumY / countY, a missing part counting 0.
 float textureRatio(const FrameTexture& t);

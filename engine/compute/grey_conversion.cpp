@@ -8,6 +8,7 @@
 
 #include "engine/compute/fill_kernels.h"
 #include "engine/core/parallel.h"
+#include "engine/core/progress.h"
 
 namespace sv {
 
@@ -66,7 +67,7 @@ bool slotReadable(const FrameStore& s, FrameReading r, int slot)
 
 }  // namespace
 
-std::optional<ColourPixel> firstColourPixel(const FrameStore& s, int frameCount)
+std::optional<ColourPixel> firstColourPixel(const FrameStore& s, int frameCount, const Progress* stop)
 {
     const FrameReading reading = frameReading(s);
     if (!readingUsesRule(reading) || s.width <= 0 || s.height <= 0) return std::nullopt;
@@ -93,6 +94,7 @@ std::optional<ColourPixel> firstColourPixel(const FrameStore& s, int frameCount)
             Hit best;
             // Rows of the chunk from the top: a hit in a lower row wins only in an earlier column.
             for (int y = static_cast<int>(b) + 1; y <= static_cast<int>(e); ++y) {
+                if (cancelled(stop)) break;
                 const std::size_t rowBase = static_cast<std::size_t>(y - 1) * W;
                 for (int x = 1; x < best.x && x <= W; ++x) {
                     bool found = false;
@@ -109,6 +111,7 @@ std::optional<ColourPixel> firstColourPixel(const FrameStore& s, int frameCount)
             hits[c] = best;
         },
         hits.size());
+    if (cancelled(stop)) return std::nullopt;
     Hit best;
     for (std::size_t c = 0; c < chunks; ++c)
         if (hits[c].x < best.x) best = hits[c];  // chunks in row order: ties keep the upper row

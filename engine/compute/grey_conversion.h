@@ -94,8 +94,9 @@ struct ColourPixel {
 
 // The first pixel whose colour is not grey (red differs from green or from blue) in the order in
 // which the computation walks the frames: columns from the left, each column from the top, the
-// frames of one pixel in slot order. None for frames read without a rule. Runs in parallel.
-std::optional<ColourPixel> firstColourPixel(const FrameStore& store, int frameCount);
+// frames of one pixel in slot order. None for frames read without a rule. Runs in parallel. A
+// cancel of `stop`, looked at before every row, ends the search early with nothing to say.
+std::optional<ColourPixel> firstColourPixel(const FrameStore& store, int frameCount, const Progress* stop = nullptr);
 
 // The grey intensities of frame slots 1..frameCount of a store, converted as they are asked for.
 // With a correction table, every value is corrected by its level.

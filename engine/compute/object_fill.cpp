@@ -7,6 +7,7 @@
 #include "engine/compute/grey_unit.h"
 #include "engine/compute/harmonic_analysis.h"
 #include "engine/compute/pixel_values.h"
+#include "engine/core/progress.h"
 
 namespace sv {
 
@@ -26,7 +27,8 @@ bool framesMatch(const ImageObject& o)
            o.ObjectHeight > 0;
 }
 
-DeficitRecord runPassOnce(ImageObject& o, const std::array<float, 256>* correction, DeficitRecord start)
+DeficitRecord runPassOnce(ImageObject& o, const std::array<float, 256>* correction, DeficitRecord start,
+                          const Progress* stop)
 {
     const int N = frameCountOf(o);
     const FrameGreySource grey(o.frames, N, greyRuleOf(o), correction);
@@ -48,18 +50,25 @@ DeficitRecord runPassOnce(ImageObject& o, const std::array<float, 256>* correcti
     in.fullScale = greyLevelFullScale(grey.reading(), greyRuleOf(o));
     in.saturationByChannels = saturationByChannels(grey.reading(), greyRuleOf(o));
     in.saturationLevelBounds = saturationLevelBounds(grey.reading(), greyRuleOf(o));
+    in.stop = stop;
     start.dopAboveOneCount = 0;
     return fillParameterTable(in, o.table, start);
 }
 
 // A pass that runs out of memory leaves no table behind (a table part sized or part written
-// would be read as a whole one) and says what the object needs.
-DeficitRecord runPass(ImageObject& o, const std::array<float, 256>* correction, DeficitRecord start)
+// would be read as a whole one) and says what the object needs. A cancelled pass leaves no table
+// either, and returns nothing: the object reads as not computed.
+std::optional<DeficitRecord> runPass(ImageObject& o, const std::array<float, 256>* correction, DeficitRecord start,
+                                     const Progress* stop)
 {
     // The table is made again from the frames: an approximation of its saturated runs is gone.
     o.ObjectOverexposureApproximated = false;
     try {
-        return runPassOnce(o, correction, start);
+        const DeficitRecord r = runPassOnce(o, correction, start, stop);
+        // Asked once: a cancel raised after this finds a whole table, which is kept.
+        if (!cancelled(stop)) return r;
+        o.table.clear();
+        return std::nullopt;
     } catch (const std::bad_alloc&) {
         o.table.clear();
         throw OutOfMemory(o.memoryNeed());
@@ -73,15 +82,15 @@ std::int32_t clampedCount(std::int64_t n)
 
 }  // namespace
 
-std::optional<ColourPixel> greyRulePromptPixel(const ImageObject& o)
+std::optional<ColourPixel> greyRulePromptPixel(const ImageObject& o, const Progress* stop)
 {
     if (o.ObjectBrightnessRule != 0 || !framesMatch(o)) return std::nullopt;
-    return firstColourPixel(o.frames, frameCountOf(o));
+    return firstColourPixel(o.frames, frameCountOf(o), stop);
 }
 
 namespace {
 
-AlignmentCheck checkAlignmentOnce(ImageObject& o)
+AlignmentCheck checkAlignmentOnce(ImageObject& o, const Progress* stop)
 {
     AlignmentCheck c;
     o.ObjectShiftChecked = true;
@@ -93,7 +102,7 @@ AlignmentCheck checkAlignmentOnce(ImageObject& o)
     if (framesMatch(o)) {
         const GreyRule rule = greyRuleOf(o);
         const FrameGreySource grey(o.frames, N, rule);
-        c.textures = measureTextures(grey, N, greyLevelUnit(grey.reading(), rule));
+        c.textures = measureTextures(grey, N, greyLevelUnit(grey.reading(), rule), stop);
     }
     c.choice = chooseReferenceFrame(c.textures, o.ObjectSynthesizedFrame);
     o.ReferenceFrame = static_cast<std::int16_t>(c.choice.referenceFrame);
@@ -102,30 +111,37 @@ AlignmentCheck checkAlignmentOnce(ImageObject& o)
 
 }  // namespace
 
-AlignmentCheck checkAlignment(ImageObject& o)
+AlignmentCheck checkAlignment(ImageObject& o, const Progress* stop)
 {
-    // Refused for want of memory, the check leaves the object unchecked, with its shifts.
+    // Refused for want of memory or cancelled, the check leaves the object unchecked, with its shifts.
     const bool checked = o.ObjectShiftChecked;
     const auto shiftX = o.FrameShiftX, shiftY = o.FrameShiftY;
     const std::int16_t reference = o.ReferenceFrame;
-    try {
-        return checkAlignmentOnce(o);
-    } catch (const std::bad_alloc&) {
+    const auto restore = [&] {
         o.ObjectShiftChecked = checked;
         o.FrameShiftX = shiftX;
         o.FrameShiftY = shiftY;
         o.ReferenceFrame = reference;
+    };
+    try {
+        AlignmentCheck c = checkAlignmentOnce(o, stop);
+        if (cancelled(stop)) restore();
+        return c;
+    } catch (const std::bad_alloc&) {
+        restore();
         throw OutOfMemory(o.memoryNeed());
     }
 }
 
-DeficitRecord fillObjectTable(ImageObject& o, float& maxDeficit)
+DeficitRecord fillObjectTable(ImageObject& o, float& maxDeficit, const Progress* stop)
 {
     DeficitRecord start;
     start.maxDeficit = maxDeficit;
     start.maxDeficitX = o.ObjectMaxDeficitX;
     start.maxDeficitY = o.ObjectMaxDeficitY;
-    const DeficitRecord r = runPass(o, nullptr, start);
+    const std::optional<DeficitRecord> pass = runPass(o, nullptr, start, stop);
+    if (!pass) return start;
+    const DeficitRecord& r = *pass;
     // A fresh table: categories of an earlier gradation analysis no longer apply. They go
     // altogether (the analysis makes them again, all 0, when it needs them) rather than being
     // cleared on this thread, which would take a sixth of a refill's time.
@@ -137,9 +153,11 @@ DeficitRecord fillObjectTable(ImageObject& o, float& maxDeficit)
     return r;
 }
 
-DeficitRecord refillObjectTable(ImageObject& o, const std::array<float, 256>& correction)
+DeficitRecord refillObjectTable(ImageObject& o, const std::array<float, 256>& correction, const Progress* stop)
 {
-    const DeficitRecord r = runPass(o, &correction, {});
+    const std::optional<DeficitRecord> pass = runPass(o, &correction, {}, stop);
+    if (!pass) return {};
+    const DeficitRecord& r = *pass;
     o.ObjectDopAboveOneCount = clampedCount(r.dopAboveOneCount);
     return r;
 }

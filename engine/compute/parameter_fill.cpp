@@ -14,6 +14,7 @@
 #include "engine/compute/fill_kernels.h"
 #include "engine/compute/harmonic_analysis_detail.h"
 #include "engine/core/parallel.h"
+#include "engine/core/progress.h"
 
 namespace sv {
 
@@ -204,6 +205,9 @@ void fillRows(const FillInput& in, PixelParameters& table, std::uint32_t zeroed,
     std::vector<std::uint8_t> saturatedRaw(byChannels ? static_cast<std::size_t>(W) : 0);
     std::vector<std::uint8_t> saturatedBits(byChannels ? static_cast<std::size_t>(W) : 0);
     for (int y = yBegin; y <= yEnd; ++y) {
+        // A row costs thousands of pixels: asking once per row is free, and a cancel ends the
+        // pass within one row of each band.
+        if (cancelled(in.stop)) break;
         // The row of every frame as this image row sees it: each coordinate of a shifted frame is
         // clamped into the frame on its own, so a frame shifted beyond an edge repeats its edge.
         bool rowSaturated = false;  // a pixel of the row has a saturated frame

@@ -10,6 +10,8 @@
 
 namespace sv {
 
+class Progress;
+
 // Where the grey intensities of an object's frames come from. The pass asks for one frame row at
 // a time, so a source can convert on the fly from the frame store without keeping a copy.
 class IntensitySource {
@@ -92,6 +94,9 @@ struct FillInput {
     // Whether fullScale bounds the saturated frames (PixelParameters::saturationLevelBounds).
     bool saturationLevelBounds = true;
     FillMethod method = FillMethod::Fastest;
+    // Looked at before every row: once it is cancelled, the pass ends early and the table it
+    // leaves is part written (the caller throws it away).
+    const Progress* stop = nullptr;
 };
 
 // The running values of a pass: the largest deficit with the first pixel (columns outer, rows
@@ -106,6 +111,7 @@ struct DeficitRecord {
 // Sizes `table` to the input (keeping storage of the right size), writes every pixel, and returns `start`
 // advanced over the whole image exactly as a serial column-by-column scan would advance it (a
 // deficit must be strictly greater than the running maximum to replace it). Runs in parallel.
+// A pass cancelled through `in.stop` returns what it reached, which stands for nothing.
 DeficitRecord fillParameterTable(const FillInput& in, PixelParameters& table,
                                  DeficitRecord start = {});
 

@@ -49,6 +49,8 @@ public:
     // loop looks at it between its units and ends early; what it leaves then is thrown away.
     void cancel() noexcept { cancelled_.store(true, std::memory_order_relaxed); }
     bool cancelled() const noexcept { return cancelled_.load(std::memory_order_relaxed); }
+    // The flag itself, for a loop that is handed a flag to look at.
+    const std::atomic<bool>* cancelFlag() const noexcept { return &cancelled_; }
 
     // Called on the advancing thread after the shown position changed, one change at a time (a
     // loop on the UI thread repaints its own sign from it, tests pace work with it; set it before

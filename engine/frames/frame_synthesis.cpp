@@ -153,6 +153,7 @@ SynthesizedFrame synthesizeSt6(const ImageObject& o, int slot, const SynthesisHe
             std::vector<std::uint8_t> row(2 * w);
             std::int32_t lo = 65535, hi = 0;
             for (std::size_t y = y0; y < y1; ++y) {
+                if (cancelled(progress)) break;
                 const std::uint16_t* pa = a + y * w;
                 const std::uint16_t* pb = b + y * w;
                 const std::uint16_t* pc = c + y * w;
@@ -273,6 +274,7 @@ Result<SynthesizedFrame> synthesizeBitmap(const ImageObject& o, int slot, const 
         const float* levels[3] = {va.data(), vb.data(), vc.data()};
         LevelOutside first;
         for (std::size_t y = y0; y < y1; ++y) {
+            if (cancelled(progress)) break;
             ga.row(y * w, w, va.data());
             gb.row(y * w, w, vb.data());
             gc.row(y * w, w, vc.data());
@@ -538,8 +540,12 @@ Result<SynthesizedFrame> synthesizeFrame(const ImageObject& o, int slot, const S
     // The busy pointer of the synthesis: 8 / (H - 1) a row from 1.6; the last rows of very
     // short frames go past the last picture.
     if (progress) progress->start(stepOver(8, o.frames.height - 1), 1.6f);
-    if (o.frames.format == FrameFormat::ST) return synthesizeSt6(o, slot, header, now, progress);
-    return synthesizeBitmap(o, slot, header, progress);
+    Result<SynthesizedFrame> made = fail("");
+    if (o.frames.format == FrameFormat::ST) made = synthesizeSt6(o, slot, header, now, progress);
+    else made = synthesizeBitmap(o, slot, header, progress);
+    // Stopped on the way, the frame is part made: it is no frame at all.
+    if (cancelled(progress)) return fail("Синтез кадра прерван.");
+    return made;
 }
 
 void storeSynthesizedFrame(ImageObject& o, const SynthesizedFrame& f)

@@ -87,7 +87,7 @@ struct SynthesizedFrame {
 // Targa frames, for a slot out of range, for missing sources, for frames too large for a file, and
 // under the weighted sum for weights adding up to 0 and for a source level that no grey pixel shows
 // within one step (weights of both signs), each with the reason in Russian. `progress` follows the
-// rows computed.
+// rows computed; its cancel, looked at before every row, ends the synthesis early with a failure.
 Result<SynthesizedFrame> synthesizeFrame(const ImageObject& o, int slot, const SynthesisHeaderSource& header,
                                          const LocalDateTime& now, Progress* progress = nullptr);
 

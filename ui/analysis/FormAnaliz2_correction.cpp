@@ -96,9 +96,11 @@ void FormAnaliz2::Command1_Click()
     terms.dropped = [this] { correctionDropped(); };
     worker_ = BackgroundWork::start(
         this, terms,
-        [state, packed, corrected, progress](sv::Progress&) {
-            sv::runGradationSearch(*state, *packed, corrected, progress);
-            sv::completeGradationCorrection(*state);
+        [state, packed, corrected, progress](sv::Progress& work) {
+            // Dropped (its object or this window goes), the search stops between its trials; what
+            // it leaves is its own copy, thrown away.
+            sv::runGradationSearch(*state, *packed, corrected, progress, sv::kGradationSearchIterations, &work);
+            if (!work.cancelled()) sv::completeGradationCorrection(*state);
         },
         [this, state, n](const WorkOutcome& outcome) {
             worker_ = nullptr;

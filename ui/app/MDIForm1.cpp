@@ -165,9 +165,9 @@ MDIForm1::~MDIForm1()
     // any other work on an object.
     delete computationStarter_;
     for (int n = 1; n <= sv::kMaxObjects; ++n) BackgroundWork::abandon(&session_.object(n));
-    // So does a frame synthesis still writing its file.
+    // So does a frame synthesis still under way (stopped before it writes its file).
     for (FormChild* w : sourceWindows_)
-        if (w) w->waitForSynthesis();
+        if (w) w->stopSynthesis();
     // The MDI area reports activations while its windows go with it; nothing may react to them
     // once this window is going away (the result windows listen to the area too).
     if (mdiArea) mdiArea->disconnect();

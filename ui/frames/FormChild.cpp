@@ -92,11 +92,15 @@ FormChild::FormChild(int objectIndex, QWidget* parent) : QWidget(parent), object
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
-FormChild::~FormChild() { waitForSynthesis(); }
+FormChild::~FormChild() { stopSynthesis(); }
 
-void FormChild::waitForSynthesis()
+void FormChild::stopSynthesis()
 {
-    if (synthesis_) synthesis_->wait();
+    if (!synthesis_) return;
+    // The synthesis looks at its cancel between rows: the wait is a moment. Its end is not
+    // delivered to this window (it is dropped as the window or its object goes).
+    synthesis_->progress().cancel();
+    synthesis_->wait();
 }
 
 Shell* FormChild::shell() const { return shellOf(this); }
@@ -315,7 +319,7 @@ void FormChild::showCompensatorRow()
 
 void FormChild::clearForNewObject()
 {
-    waitForSynthesis();
+    stopSynthesis();
     layOutTiles();
     for (int i = 0; i < 6; ++i) {
         setTileFrame(i, 0, qRgb(192, 192, 192));

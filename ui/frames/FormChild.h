@@ -112,8 +112,9 @@ public:
     // Called on the UI thread when a synthesis has ended (written or failed).
     std::function<void()> synthesisFinished;
     bool synthesisRunning() const { return synthesis_ != nullptr; }
-    // Waits for a synthesis that is still computing or writing (its worker reads the session).
-    void waitForSynthesis();
+    // Stops a synthesis that is still computing (its worker reads the session) and waits the moment
+    // it takes to see the stop; a file it was writing is written whole. Nothing is written after.
+    void stopSynthesis();
 
     std::array<PictureBox*, 6> Picture4{};  // tile viewports
     std::array<PictureBox*, 6> Picture5{};  // frame pictures inside the tiles

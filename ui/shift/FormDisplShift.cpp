@@ -79,7 +79,7 @@ FormDisplShift::FormDisplShift(sv::ImageObject& object, const sv::AlignmentCheck
 FormDisplShift::~FormDisplShift()
 {
     // The search ends before the window's state goes; the runner then drops its end.
-    cancel_ = true;
+    cancelSearch();
     waitForSearch();
 }
 

@@ -83,8 +83,8 @@ public:
     void Command8_Click();
     // The search over the applied shifts (the button stays hidden); cancelled by Esc or closing.
     void Command7_Click();
-    bool searching() const { return worker_ != nullptr; }
-    void cancelSearch() { cancel_ = true; }
+    bool searching() const { return !worker_.isNull(); }
+    void cancelSearch();
     // Closing the window during a search stops it first.
     void reject() override;
     void HScroll1_Change();
@@ -188,8 +188,7 @@ private:
     std::array<sv::BrightnessRange, 6> frameRange_{};
     std::array<bool, 6> rangeScanned_{};
     std::array<QCursor, 6> cursors_{};  // Image1(1..4) at [1..4], Image2 at [5]
-    BackgroundWork* worker_ = nullptr;  // the search in flight
+    QPointer<BackgroundWork> worker_;  // the search in flight
     std::vector<QPointer<QWidget>> disabled_;  // controls the running search disabled
-    std::atomic<bool> cancel_{false};
     int gridTop_ = 0;
 };

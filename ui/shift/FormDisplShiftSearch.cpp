@@ -141,7 +141,6 @@ void FormDisplShift::runInBackground(std::function<void(const sv::SearchProgress
             w->setEnabled(false);
             disabled_.push_back(w);
         }
-    cancel_ = false;
     WorkSpec terms;
     terms.object = &o_;
     terms.need = o_.memoryNeed();
@@ -151,7 +150,9 @@ void FormDisplShift::runInBackground(std::function<void(const sv::SearchProgress
         this, terms,
         [this, work = std::move(work)](sv::Progress& progress) {
             sv::SearchProgress p;
-            p.cancel = &cancel_;
+            // The search stops on the work's own cancel: Esc, the window's close, and a drop of
+            // the work with its object all raise it.
+            p.cancel = progress.cancelFlag();
             p.picture = [&progress](int picture) { progress.showAt(static_cast<float>(picture)); };
             work(p);
         },
@@ -171,6 +172,11 @@ void FormDisplShift::runInBackground(std::function<void(const sv::SearchProgress
 void FormDisplShift::waitForSearch()
 {
     if (worker_) worker_->wait();
+}
+
+void FormDisplShift::cancelSearch()
+{
+    if (worker_) worker_->progress().cancel();
 }
 
 void FormDisplShift::Command8_Click()
@@ -236,7 +242,7 @@ void FormDisplShift::keyPressEvent(QKeyEvent* e)
     // Esc stops a search instead of closing the window; the search looks for the stop between
     // its trials.
     if (worker_ && e->key() == Qt::Key_Escape) {
-        cancel_ = true;
+        cancelSearch();
         return;
     }
     QDialog::keyPressEvent(e);
@@ -246,7 +252,7 @@ void FormDisplShift::reject()
 {
     if (worker_) {
         // Closing during a search stops it first, so the shifts are back before the window goes.
-        cancel_ = true;
+        cancelSearch();
         waitForSearch();
     }
     QDialog::reject();

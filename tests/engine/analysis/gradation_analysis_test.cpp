@@ -6,6 +6,7 @@
 #include "engine/app/session.h"
 #include "engine/core/memory_need.h"
 #include "engine/core/parallel.h"
+#include "engine/core/progress.h"
 #include "tests/allocation_limit.h"
 
 namespace sv {
@@ -256,6 +257,36 @@ TEST(GradationAnalysis, ARunWithoutMemoryLeavesTheCategoriesAndSamplesOfTheLastR
         analyseGradations(o, {});
         EXPECT_EQ(s.current().gradation.GradationSampleCount, 133333);
     }
+}
+
+// The run looks at its cancel before every row of its walk: raised, it ends with nothing counted
+// and no samples; not raised, it counts and samples what it does without a sink.
+TEST(GradationAnalysis, ACancelledRunEndsAndAnUnraisedOneChangesNothing)
+{
+    std::vector<Px> px;
+    for (int i = 0; i < 3000; ++i)
+        px.push_back({static_cast<float>(20 + i % 200), 0.9f + 0.001f * (i % 150), i % 7 == 0 ? 10 : 0,
+                      -1.5f + 0.001f * i, 0.0f});
+    Session a = sessionOf(px), b = sessionOf(px), c = sessionOf(px);
+    const GradationAnalysis plain = runGradationAnalysis(a.current(), walkedSelectionOf(a.current()), {});
+    ASSERT_GT(plain.total, 0);
+    ASSERT_FALSE(plain.samples.empty());
+    Progress idle, stop;
+    stop.cancel();
+    GradationRunOptions watching, stopping;
+    watching.stop = &idle;
+    stopping.stop = &stop;
+    const GradationAnalysis watched = runGradationAnalysis(b.current(), walkedSelectionOf(b.current()), watching);
+    EXPECT_EQ(watched.pairHits, plain.pairHits);
+    EXPECT_EQ(watched.chartHits, plain.chartHits);
+    EXPECT_EQ(watched.azimuthHits, plain.azimuthHits);
+    EXPECT_EQ(watched.samples, plain.samples);
+    EXPECT_EQ(watched.imaginary, plain.imaginary);
+    EXPECT_EQ(b.current().GradationPixelCategory, a.current().GradationPixelCategory);
+    const GradationAnalysis stopped = runGradationAnalysis(c.current(), walkedSelectionOf(c.current()), stopping);
+    EXPECT_EQ(stopped.total, 0);
+    EXPECT_TRUE(stopped.samples.empty());
+    EXPECT_EQ(stopped.sampleCount, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/parallel.h"
+#include "engine/core/progress.h"
 
 namespace sv {
 namespace {
@@ -173,6 +174,37 @@ TEST(GradationFile, HoldsTheLevelsBeforeTheEndLevelRule)
     EXPECT_NE(before.find("\r\n254 252.8\r\n255 255.\r\n"), std::string::npos);
     EXPECT_EQ(gradationListingLine(7, 0.25f, ','), "7\t7,3\r\n");
     EXPECT_EQ(gradationListingLine(7, 0.02f, ','), "7\t7\r\n");
+}
+
+// The search looks at its cancel before each group of trials: raised, it ends within the iteration
+// it is in; not raised, it finds what it finds without a sink.
+TEST(GradationCorrection, ACancelEndsTheSearchAndAnUnraisedOneChangesNothing)
+{
+    const auto packed = packGradationSamples(gammaSamples(1.3, 4000));
+    auto search = [&](Progress* stop, const std::function<void()>& afterIteration) {
+        GradationCorrectionState s;
+        EXPECT_TRUE(prepareGradationCorrection(s, packed));
+        int iterations = 0;
+        runGradationSearch(s, packed, false, [&](const GradationProgress&) {
+            ++iterations;
+            if (afterIteration) afterIteration();
+        }, kGradationSearchIterations, stop);
+        return std::make_pair(s, iterations);
+    };
+    const auto [plain, plainIterations] = search(nullptr, {});
+    ASSERT_GT(plainIterations, 2);
+    Progress idle;
+    const auto [watched, watchedIterations] = search(&idle, {});
+    EXPECT_EQ(watchedIterations, plainIterations);
+    EXPECT_EQ(watched.correction, plain.correction);
+    EXPECT_EQ(watched.bestError, plain.bestError);
+
+    Progress before;
+    before.cancel();
+    EXPECT_EQ(search(&before, {}).second, 0) << "a search cancelled before it began made an iteration";
+    // Raised as the first iteration ends (from the search's own thread): no second one.
+    Progress midway;
+    EXPECT_EQ(search(&midway, [&] { midway.cancel(); }).second, 1);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <functional>
+
+#include "engine/analysis/selection_walk.h"
+#include "engine/core/progress.h"
 
 namespace sv {
 namespace {
@@ -137,6 +141,48 @@ TEST(SectionChart, CountsOnlyTheEllipseInsideTheImage)
     EXPECT_EQ(g.maximum(), 4.0);
     o.ObjectSelectionKind = SelectionHorizontalCylinder;
     EXPECT_EQ(selectionSectionChart(o).maximum(), 0.0);
+}
+
+// The walks look at their cancel before every column: raised, the chart is empty and the
+// transmission says nothing; not raised, both are what they are without a sink.
+TEST(SectionChart, ACancelledWalkEndsAndAnUnraisedOneChangesNothing)
+{
+    const float one[6] = {1, 1, 1, 1, 1, 1}, ramp[6] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+    ImageObject o = transmissionObject(one, ramp, ramp);
+    for (int x = 1; x <= 6; ++x)
+        for (int y = 1; y <= 4; ++y) o.table.at(x, y, PlaneMeanIntensity) = 10.0f;
+    struct Selection {
+        const char* what;
+        std::function<void(ImageObject&)> set;
+    } selections[] = {
+        {"rectangle", [](ImageObject& s) {
+             s.ObjectSelectionKind = SelectionRectangle;
+             s.ObjectPointX = 2, s.ObjectCornerX = 5, s.ObjectPointY = 1, s.ObjectCornerY = 3;
+         }},
+        {"ellipse", [](ImageObject& s) {
+             s.ObjectSelectionKind = SelectionEllipse;
+             s.ObjectEllipseFocusX = s.ObjectEllipseRightFocusX = 3.5f;
+             s.ObjectEllipseFocusY = 2.5f;
+             s.ObjectEllipseRadius = 10.0f;
+             s.EllipseBoxLeft = 0.0f, s.EllipseBoxTop = 0.0f, s.EllipseBoxWidth = 8.0f, s.EllipseBoxHeight = 6.0f;
+         }},
+        {"point: the whole image", [](ImageObject& s) { s.ObjectSelectionKind = SelectionPoint; }},
+    };
+    for (const Selection& sel : selections) {
+        SCOPED_TRACE(sel.what);
+        sel.set(o);
+        const WalkedSelection walked = walkedSelectionOf(o);
+        Progress idle, stop;
+        stop.cancel();
+        const SectionGrid chart = selectionSectionChart(o);
+        const TransmissionReport report = compensatorTransmission(o, '.');
+        if (o.ObjectSelectionKind != SelectionPoint) ASSERT_GT(chart.maximum(), 0.0);
+        ASSERT_TRUE(report.shown);
+        EXPECT_EQ(selectionSectionChart(o.table, walked, &idle).hits, chart.hits);
+        EXPECT_EQ(compensatorTransmission(o.table, walked, '.', &idle).text, report.text);
+        EXPECT_EQ(selectionSectionChart(o.table, walked, &stop).maximum(), 0.0);
+        EXPECT_FALSE(compensatorTransmission(o.table, walked, '.', &stop).shown);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <functional>
 #include <cstring>
 #include <random>
+#include <sstream>
+#include <atomic>
 #include <vector>
 
 #include "engine/model/image_object.h"
@@ -13,6 +15,7 @@
 #include "engine/compute/object_fill.h"
 #include "engine/compute/grey_unit.h"
 #include "engine/core/parallel.h"
+#include "engine/core/progress.h"
 #include "tests/allocation_limit.h"
 
 namespace sv {
@@ -752,6 +755,150 @@ TEST(ObjectFill, TheMemoryNeedCountsEveryByteOfTheComputedObject)
         const auto need = static_cast<std::size_t>(o.memoryNeed().bytes());
         EXPECT_GE(need, held);
         EXPECT_LT(need - held, 4 * pixels) << "at most the rounding to a whole plane";
+    }
+}
+
+// What a pass leaves in its object, in a line that two runs can compare: the table's bits and the
+// fields the passes set.
+std::string objectState(const ImageObject& o)
+{
+    std::ostringstream s;
+    s << o.table.width << "x" << o.table.height << " above1 " << o.ObjectDopAboveOneCount << " deficit at "
+      << o.ObjectMaxDeficitX << "," << o.ObjectMaxDeficitY << " checked " << o.ObjectShiftChecked << " reference "
+      << o.ReferenceFrame << " shifts";
+    for (int k = 1; k <= 6; ++k) s << " " << (o.FrameShiftX[k - 1] ? *o.FrameShiftX[k - 1] : -999) << "," << (o.FrameShiftY[k - 1] ? *o.FrameShiftY[k - 1] : -999);
+    std::uint64_t h = 1469598103934665603ull;
+    for (const auto& plane : o.table.planes)
+        for (float v : plane) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+    s << " table " << h;
+    return s.str();
+}
+
+// Each pass of a computation, given a sink: what it returns, as a line.
+struct StoppablePass {
+    const char* what;
+    std::function<std::string(ImageObject&, const Progress*)> run;
+};
+
+const StoppablePass kStoppablePasses[] = {
+    {"grey-rule question", [](ImageObject& o, const Progress* p) {
+         const auto pixel = greyRulePromptPixel(o, p);
+         return pixel ? std::to_string(pixel->x) + "," + std::to_string(pixel->y) + "," + std::to_string(pixel->slot) : std::string("none");
+     }},
+    {"alignment check", [](ImageObject& o, const Progress* p) {
+         const AlignmentCheck c = checkAlignment(o, p);
+         std::ostringstream s;
+         for (const FrameTexture& t : c.textures) s << t.brightnessSum << " " << t.sumX << " " << t.countX << " " << t.sumY << " " << t.countY << ";";
+         s << c.choice.referenceFrame;
+         return s.str();
+     }},
+    {"fill", [](ImageObject& o, const Progress* p) {
+         float m = 0.25f;
+         const DeficitRecord r = fillObjectTable(o, m, p);
+         return std::to_string(m) + " " + std::to_string(r.maxDeficitX) + "," + std::to_string(r.maxDeficitY) + " " +
+                std::to_string(r.dopAboveOneCount);
+     }},
+    {"refill", [](ImageObject& o, const Progress* p) {
+         std::array<float, 256> c{};
+         for (int i = 0; i < 256; ++i) c[static_cast<std::size_t>(i)] = static_cast<float>(i) * 0.97f;
+         const DeficitRecord r = refillObjectTable(o, c, p);
+         return std::to_string(r.dopAboveOneCount);
+     }},
+};
+
+// A colour object with a table of an earlier computation and its own shifts, not yet checked.
+ImageObject objectBeforeAPass()
+{
+    ImageObject o = makeObject(Kind::TrueColour, 45, 33, 6, 77);
+    float m = 0.0f;
+    fillObjectTable(o, m);
+    o.ObjectDopAboveOneCount = 12345;
+    o.ObjectMaxDeficitX = 7;
+    o.ObjectMaxDeficitY = 9;
+    o.FrameShiftX[2] = 3;
+    o.FrameShiftY[4] = -2;
+    o.ReferenceFrame = 3;
+    o.ObjectShiftChecked = false;
+    return o;
+}
+
+TEST(StoppablePasses, ASinkNotCancelledChangesNothing)
+{
+    for (const StoppablePass& pass : kStoppablePasses) {
+        SCOPED_TRACE(pass.what);
+        ImageObject plain = objectBeforeAPass(), watched = objectBeforeAPass();
+        Progress sink;
+        const std::string without = pass.run(plain, nullptr);
+        EXPECT_EQ(pass.run(watched, &sink), without);
+        EXPECT_EQ(objectState(watched), objectState(plain));
+        EXPECT_FALSE(sink.cancelled());
+    }
+}
+
+TEST(StoppablePasses, CancelledTheyLeaveTheObjectAsTheySay)
+{
+    Progress stop;
+    stop.cancel();
+    const ImageObject before = objectBeforeAPass();
+    {
+        SCOPED_TRACE("grey-rule question: nothing to ask, although the frames have colour");
+        ImageObject o = objectBeforeAPass();
+        ASSERT_TRUE(greyRulePromptPixel(o));
+        EXPECT_FALSE(greyRulePromptPixel(o, &stop));
+    }
+    {
+        SCOPED_TRACE("alignment check: the object stays unchecked, with its shifts and reference");
+        ImageObject o = objectBeforeAPass();
+        checkAlignment(o, &stop);
+        EXPECT_EQ(objectState(o), objectState(before));
+    }
+    for (const bool refill : {false, true}) {
+        SCOPED_TRACE(refill ? "refill" : "fill");
+        ImageObject o = objectBeforeAPass();
+        ASSERT_TRUE(o.computed());
+        float m = 0.25f;
+        if (refill) refillObjectTable(o, {}, &stop);
+        else fillObjectTable(o, m, &stop);
+        // No part-written table: the object reads as not computed; its counts are the earlier ones.
+        EXPECT_FALSE(o.computed());
+        EXPECT_EQ(m, 0.25f);
+        EXPECT_EQ(o.ObjectDopAboveOneCount, 12345);
+        EXPECT_EQ(o.ObjectMaxDeficitX, 7);
+        EXPECT_EQ(o.ObjectMaxDeficitY, 9);
+    }
+}
+
+// The pass looks at its cancel before each row: raised while it runs, each band stops within the
+// row it is in, whatever the number of threads.
+TEST(StoppablePasses, TheFillStopsWithinARowOfEachBand)
+{
+    ThreadCountGuard guard;
+    for (const unsigned threads : {1u, 3u}) {
+        SCOPED_TRACE(threads);
+        setThreadCount(threads);
+        constexpr int W = 16, H = 600;
+        Progress stop;
+        std::atomic<int> rowsRead{0};
+        FunctionIntensitySource source([&](int slot, int y, float* out) {
+            for (int x = 0; x < W; ++x) out[x] = static_cast<float>((x * 7 + y * 3 + slot * 11) % 200);
+            if (++rowsRead == 1) stop.cancel();
+        });
+        FillInput in;
+        in.width = W;
+        in.height = H;
+        in.frameCount = 4;
+        in.source = &source;
+        in.stop = &stop;
+        PixelParameters table;
+        fillParameterTable(in, table);
+        // The band that raised it finishes its row (4 frame rows); every other band is at most
+        // within one row when it looks.
+        EXPECT_LE(rowsRead.load(), 4 * static_cast<int>(threads));
+        if (threads == 1) EXPECT_EQ(rowsRead.load(), 4);
     }
 }
 

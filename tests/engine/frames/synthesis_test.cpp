@@ -9,6 +9,7 @@
 #include "engine/compute/grey_conversion.h"
 #include "engine/compute/object_fill.h"
 #include "engine/core/parallel.h"
+#include "engine/core/progress.h"
 #include "engine/frames/frame_file.h"
 #include "engine/frames/frame_synthesis.h"
 
@@ -506,4 +507,39 @@ TEST(Synthesis, MissingPlainSlot)
     EXPECT_EQ(missingPlainSlot({true, true, false, true, false, false}), 3);
     EXPECT_EQ(missingPlainSlot({true, true, true, true, false, false}), 0);
     EXPECT_EQ(missingPlainSlot({false, true, false, true, true, true}), 0);
+}
+
+// The synthesis looks at its cancel before every row: raised (here by its own thread as the pointer
+// first moves on, or before it began), it ends without a frame, so nothing can be written; not
+// raised, its file is byte for byte the one made without a sink.
+TEST(Synthesis, ACancelEndsItWithoutAFrameAndAnUnraisedOneChangesNothing)
+{
+    const ImageObject bitmap = bitmapObject(41, 23, 24, 4, [](int s, int x, int y) {
+        const auto v = static_cast<std::uint8_t>((s * 31 + x * 7 + y * 3) % 256);
+        return std::array<std::uint8_t, 3>{v, v, v};
+    });
+    const ImageObject st6 = st6Object(41, 23, 4, [](int s, int x, int y) {
+        return static_cast<std::uint16_t>((s * 3001 + x * 70 + y * 33) % 65536);
+    });
+    for (const ImageObject* o : {&bitmap, &st6}) {
+        for (unsigned threads : {1u, 8u}) {
+            SCOPED_TRACE(std::string(o == &bitmap ? "bitmap" : "ST-6") + ", threads " + std::to_string(threads));
+            setThreadCount(threads);
+            const auto plain = synthesizeFrame(*o, 4, {}, kChristmas);
+            ASSERT_TRUE(plain) << plain.error();
+            Progress idle;
+            const auto watched = synthesizeFrame(*o, 4, {}, kChristmas, &idle);
+            ASSERT_TRUE(watched) << watched.error();
+            EXPECT_EQ(watched->bytes(), plain->bytes());
+
+            Progress midway;
+            midway.onShown = [&midway](float) { midway.cancel(); };
+            EXPECT_FALSE(synthesizeFrame(*o, 4, {}, kChristmas, &midway));
+            EXPECT_TRUE(midway.cancelled());
+            Progress before;
+            before.cancel();
+            EXPECT_FALSE(synthesizeFrame(*o, 4, {}, kChristmas, &before));
+        }
+    }
+    setThreadCount(0);
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QEventLoop>
 #include <QLabel>
@@ -778,53 +779,63 @@ TEST_F(CompletionBetweenCommands, ALoadDuringItsObjectsSynthesisIsRefusedThenSub
     }
 }
 
-// A synthesis whose object a project replaces (or whose window is closed) while it still runs:
-// nothing lands in the object that takes its place, but what became of the file is told, naming
-// the object it was made for, once the project is open.
-TEST_F(CompletionBetweenCommands, WhatASynthesisDidToItsFileIsToldAfterItsObjectWent)
+// A synthesis whose object a project replaces (or whose window is closed) while it still runs is
+// stopped there, before its file is written: nothing lands in the object that takes its place,
+// the file keeps what it held (none, or the user's earlier file), and there is nothing to tell.
+TEST_F(CompletionBetweenCommands, ASynthesisWhoseObjectWentWritesNothing)
 {
-    for (bool written : {true, false})
+    for (bool fileBefore : {false, true})
         for (bool windowClosed : {false, true}) {
-            SCOPED_TRACE(std::string(written ? "written" : "not written") + (windowClosed ? ", window closed" : ", object replaced"));
+            SCOPED_TRACE(std::string(fileBefore ? "a file before" : "no file before") + (windowClosed ? ", window closed" : ", object replaced"));
             openObjects(Kind::Synthesis);
             if (HasFatalFailure()) return;
             notes.clear();
             FormChild* two = w->sourceWindow(2, false);
-            const QString file = written ? path("two_135.bmp") : unwritable("two_135.bmp");
-            Holds holds(workOf(Kind::Synthesis), nullptr);
-            two->askYesNo = [](const QString&, const QString&) { return true; };
-            two->chooseSaveFile = [file](const QString&, const QString&, const QString&) { return file; };
-            two->message = [this](const QString& t, bool) { notes << t; };
-            two->Command3_Click(3);
-            ASSERT_TRUE(holds.holdsWork());
-            if (windowClosed) {
-                // The close waits for the synthesis; the object stays, without the frame. With its
-                // window gone, the main window tells.
-                answering = false;
-                w->subWindowFor(two)->close();
-                ASSERT_TRUE(QTest::qWaitFor([&] { return w->sourceWindow(2, false) == nullptr; }, 5000));
-                EXPECT_FALSE(object(2).CurrentFrameLoaded[3]);
-                ASSERT_TRUE(QTest::qWaitFor([&] {
-                    for (QWidget* top : QApplication::topLevelWidgets())
-                        if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
-                            notes << box->text();
-                            box->close();
-                            return true;
-                        }
-                    return false;
-                }, 5000));
-                answering = true;
-            } else {
-                ASSERT_TRUE(ProjectCommands::of(*w).openProject(writeTwoObjectProject(dir->path())));
-                EXPECT_EQ(object(2).ObjectWidth, 10);
+            const QString file = path("two_135.bmp");
+            QFile::remove(file);
+            const Bytes earlier{'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+            if (fileBefore) writeBytes(file.toStdString(), earlier);
+            int waits = 0, waitsAfterTheStop = 0;
+            {
+                // Held at its start until the window thread waits for it (the drop), so that it
+                // runs only once its stop has been asked.
+                Holds holds(workOf(Kind::Synthesis), nullptr);
+                const auto letGo = BackgroundWork::onWait;
+                BackgroundWork::onWait = [&, letGo](BackgroundWork& work) {
+                    if (work.terms().what == workOf(Kind::Synthesis)) {
+                        ++waits;
+                        if (work.progress().cancelled()) ++waitsAfterTheStop;
+                    }
+                    letGo(work);
+                };
+                two->askYesNo = [](const QString&, const QString&) { return true; };
+                two->chooseSaveFile = [file](const QString&, const QString&, const QString&) { return file; };
+                two->message = [this](const QString& t, bool) { notes << t; };
+                two->Command3_Click(3);
+                ASSERT_TRUE(holds.holdsWork());
+                if (windowClosed) {
+                    w->subWindowFor(two)->close();
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return w->sourceWindow(2, false) == nullptr; }, 5000));
+                    EXPECT_FALSE(object(2).CurrentFrameLoaded[3]);
+                } else {
+                    ASSERT_TRUE(ProjectCommands::of(*w).openProject(writeTwoObjectProject(dir->path())));
+                    EXPECT_EQ(object(2).ObjectWidth, 10);
+                }
+                EXPECT_GE(waits, 1);
+                EXPECT_EQ(waitsAfterTheStop, waits) << "the window thread waited for a synthesis not asked to stop";
+                EXPECT_FALSE(BackgroundWork::busy(&object(2)));
             }
             waitIdle();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !notes.isEmpty(); }, 5000));
-            ASSERT_EQ(notes.size(), 1) << notes.join(QStringLiteral(" | ")).toStdString();
-            const QString& told = notes[0];
-            EXPECT_TRUE(told.startsWith(written ? QStringLiteral("Кадр записан в файл ") + file : QStringLiteral("При записи файла ") + file))
-                << told.toStdString();
-            EXPECT_TRUE(told.contains(QStringLiteral("объекта № 2"))) << told.toStdString();
+            QTest::qWait(50);
+            if (fileBefore) {
+                QFile kept(file);
+                ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+                EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
+            }
+            else EXPECT_FALSE(QFileInfo::exists(file));
+            EXPECT_TRUE(notes.isEmpty()) << notes.join(QStringLiteral(" | ")).toStdString();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top)) EXPECT_FALSE(box->isVisible()) << box->text().toStdString();
             sv::testing::closeDialogs(*w);
             w.reset();
         }

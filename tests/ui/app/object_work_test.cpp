@@ -195,11 +195,18 @@ TEST_P(ObjectWork, TheEndLandsInItsObjectOrNowhere)
         EXPECT_FALSE(saveMap(QStringLiteral("during.bmp")));
         EXPECT_EQ(refusals, QStringList{busyTextFor(heldWork(c.task))});
         break;
-    case Meanwhile::RefillAsked:
+    case Meanwhile::RefillAsked: {
         // The refill of the object (as a changed brightness addition asks for it): a computation
-        // must go on, so its pass waits for the task, after a refill already running.
+        // must go on, so its pass waits for the task, after a refill already running. It waits
+        // without the window thread: the call returns while the task is still held (a wait for
+        // it would have let it go), and the pass has not begun.
+        const int passes = cs().passCount;
         cs().ОбновлениеЯркости(1);
+        EXPECT_TRUE(gate.holdsNow()) << "the window thread waited for the object's work";
+        EXPECT_EQ(cs().passCount, passes);
+        EXPECT_EQ(BackgroundWork::on(&object(1))->terms().what, QString::fromUtf8(heldWork(c.task)));
         break;
+    }
     case Meanwhile::MainWindowClosed:
         w->close();
         break;

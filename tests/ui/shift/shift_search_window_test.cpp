@@ -225,6 +225,39 @@ TEST(FormDisplShiftSearch, ClosingDuringTheAppliedSearchPutsTheShiftsBack)
     modal::setNonBlocking(false);
 }
 
+// The object going while its frame-shift search runs drops the search (a project opened over it,
+// the program ending): asked to stop through its work's cancel, the search ends at its next look,
+// so the window thread's wait for it is a moment. The search is held at its start until that wait
+// begins, so that it runs only once it has been asked to stop; it shows fewer pictures than a
+// whole search does.
+TEST(FormDisplShiftSearch, TheObjectGoingStopsTheSearch)
+{
+    modal::setNonBlocking(true);
+    SearchWindow w(displacedObject(48, 40), 18, 14, 31, 27);
+    FormDisplShift& f = w.f;
+    int shown = 0;
+    BackgroundWork::onStart = [&](BackgroundWork& work) { work.progress().onShown = [&](float) { ++shown; }; };
+    f.Command8_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 300000));
+    const int wholeSearch = shown;
+    ASSERT_GE(wholeSearch, 4);
+    for (QMessageBox* m : f.findChildren<QMessageBox*>()) m->close();
+
+    shown = 0;
+    {
+        svtest::WorkerGate gate(QStringLiteral("поиск смещений кадров"));
+        f.Command8_Click();
+        ASSERT_TRUE(gate.holds());
+        BackgroundWork::abandon(&w.o);
+        EXPECT_FALSE(BackgroundWork::busy(&w.o));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 5000));
+    BackgroundWork::onStart = nullptr;
+    EXPECT_LT(shown, wholeSearch) << "the dropped search ran to its end";
+    for (QMessageBox* m : f.findChildren<QMessageBox*>()) m->close();
+    modal::setNonBlocking(false);
+}
+
 // The searches run under the progress pointer: the four-frame search shows pictures 1, 3, 5 and 7
 // as its outer loop advances, the six-frame search the same in its first pass; never Qt's wait
 // cursor, and the default pointer afterwards, also after a stop.

@@ -40,7 +40,12 @@ ComputationStart::ComputationStart(MDIForm1& window) : QObject(&window), w_(wind
 
 ComputationStart::~ComputationStart()
 {
-    if (worker_) worker_->wait();
+    // The pass looks at its cancel between rows: asked to stop, it ends within a moment (and is
+    // dropped, undelivered, as this goes).
+    if (worker_) {
+        worker_->progress().cancel();
+        worker_->wait();
+    }
     holdInput(false);
     delete dialog_;
 }
@@ -75,13 +80,24 @@ void ComputationStart::holdInput(bool on)
     inputHeld_.reset();
 }
 
-void ComputationStart::inBackground(std::function<void()> work, std::function<void()> then, BusyKind pointer)
+void ComputationStart::inBackground(Pass work, std::function<void()> then, BusyKind pointer)
 {
     sv::ImageObject& o = w_.session().object(object_);
-    // One task on an object at a time: the computation must go on, so a pass on an object whose
-    // other work still runs (a fit, a correction, a save) waits for that work to end. Its end is
-    // delivered here; what it would show waits until the user can answer it again.
-    BackgroundWork::waitFor(&o);
+    // One task on an object at a time. The computation is not a command the user gives (those
+    // refuse a busy object before they change it): it follows frames that came, or a correction
+    // or an addition already in the object, and must go on. A pass on an object whose other work
+    // still runs (a fit, an analysis) therefore waits its turn without holding the window thread:
+    // it starts once that work has ended and its end has been delivered. The object going
+    // meanwhile drops the waiting pass with the run (objectGoes), and so does the program's end.
+    if (BackgroundWork::busy(&o)) {
+        const unsigned run = run_;
+        BackgroundWork::whenFree(this, &o, QStringLiteral("расчёт параметров"),
+                                 [this, run, work = std::move(work), then = std::move(then), pointer] {
+                                     if (run != run_ || shutDown_ || !running_) return;
+                                     inBackground(work, then, pointer);
+                                 });
+        return;
+    }
     setBusy(true);
     holdInput(true);
     WorkSpec terms;
@@ -99,7 +115,10 @@ void ComputationStart::inBackground(std::function<void()> work, std::function<vo
         endRun();
     };
     const unsigned run = run_;
-    worker_ = BackgroundWork::start(this, terms, [work = std::move(work)](sv::Progress&) { work(); },
+    // A pass is dropped only with its object or with the program: the table it leaves is thrown
+    // away with the object, and a pass that ends on its cancel leaves none (the object reads as
+    // not computed) rather than a part-written one.
+    worker_ = BackgroundWork::start(this, terms, [work = std::move(work)](sv::Progress& p) { work(p); },
                                     [this, run, owner = &o, then = std::move(then)](const WorkOutcome& outcome) {
                                         holdInput(false);
                                         worker_ = nullptr;
@@ -241,7 +260,7 @@ void ComputationStart::askGreyRule(std::function<void()> then)
 {
     auto pixel = std::make_shared<std::optional<sv::ColourPixel>>();
     sv::ImageObject& o = w_.session().object(object_);
-    inBackground([&o, pixel] { *pixel = sv::greyRulePromptPixel(o); },
+    inBackground([&o, pixel](const sv::Progress& p) { *pixel = sv::greyRulePromptPixel(o, &p); },
                  [this, pixel, then = std::move(then)] {
                      if (!*pixel) {
                          then();
@@ -264,7 +283,7 @@ void ComputationStart::alignmentCheck()
         return;
     }
     auto check = std::make_shared<sv::AlignmentCheck>();
-    inBackground([&o, check] { *check = sv::checkAlignment(o); },
+    inBackground([&o, check](const sv::Progress& p) { *check = sv::checkAlignment(o, &p); },
                  [this, check] {
                      setBusy(false);
                      showDialog(newShiftTool(w_.session().object(object_), *check), [this](QDialog*) { firstPass(); });
@@ -287,7 +306,7 @@ void ComputationStart::firstPass()
     sv::ImageObject& o = s.object(object_);
     // The largest deficit is the session's: the worker raises a copy, taken back at the pass's end.
     auto deficit = std::make_shared<float>(s.MaxBrightnessDeficit);
-    inBackground([&o, deficit] { sv::fillObjectTable(o, *deficit); },
+    inBackground([&o, deficit](const sv::Progress& p) { sv::fillObjectTable(o, *deficit, &p); },
                  [this, deficit] {
                      w_.session().MaxBrightnessDeficit = *deficit;
                      ++passCount;
@@ -314,7 +333,7 @@ void ComputationStart::offer()
         if (static_cast<FormCorrection*>(dialog)->DialogAnswer() == FormCorrection::kAccept) {
             o.ObjectBrightnessAddition = s.MaxBrightnessDeficit;
             auto deficit = std::make_shared<float>(s.MaxBrightnessDeficit);
-            inBackground([&o, deficit] { sv::fillObjectTable(o, *deficit); },
+            inBackground([&o, deficit](const sv::Progress& p) { sv::fillObjectTable(o, *deficit, &p); },
                          [this, deficit] {
                              w_.session().MaxBrightnessDeficit = *deficit;
                              ++passCount;
@@ -387,7 +406,7 @@ void ComputationStart::ОбновлениеЯркости(int n)
     askGreyRule([this] {
         sv::Session& s = w_.session();
         sv::ImageObject& o = s.object(object_);
-        inBackground([&o] { sv::refillObjectTable(o, o.gradation.GradationCorrection); },
+        inBackground([&o](const sv::Progress& p) { sv::refillObjectTable(o, o.gradation.GradationCorrection, &p); },
                      [this] {
                          ++passCount;
                          ++w_.redrawCount;

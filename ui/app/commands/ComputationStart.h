@@ -19,6 +19,9 @@ class QDialog;
 class BackgroundWork;
 class BusyPointer;
 class InputHold;
+namespace sv {
+class Progress;
+}
 
 class ComputationStart : public QObject {
     Q_OBJECT
@@ -70,9 +73,12 @@ private:
     void firstPass();
     void offer();
     void finish();
+    // A pass over the image, given the progress sink whose cancel it looks at.
+    using Pass = std::function<void(const sv::Progress&)>;
     // `pointer`: the pointer while the work runs (the alignment check shows the first progress
-    // picture and does not advance it).
-    void inBackground(std::function<void()> work, std::function<void()> then, BusyKind pointer = BusyKind::Hourglass);
+    // picture and does not advance it). On an object whose other work runs, the pass starts when
+    // that work has ended; the window thread does not wait for it.
+    void inBackground(Pass work, std::function<void()> then, BusyKind pointer = BusyKind::Hourglass);
     void showDialog(QDialog* d, std::function<void(QDialog*)> then);
     void setBusy(bool on);
     // The user's input to the program is held back while a pass runs, and so are other works'

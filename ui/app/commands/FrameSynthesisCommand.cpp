@@ -50,6 +50,9 @@ struct SynthesisJob {
     sv::Result<sv::SynthesizedFrame> frame = sv::fail("");
     sv::Result<void> written = sv::fail("");
     bool ruleAsked = false;  // the grey rule was chosen in this command's dialog
+    // Stopped before its file was written (its object or window went): nothing was written, and
+    // the file the name held keeps what it had.
+    bool stopped = false;
 };
 
 QString questionText(int frameCount)
@@ -244,6 +247,8 @@ void FormChild::Command3_Click(int index)
     terms.afterDrop = [main, self, target, job] {
         job->name.reset();
         QString text;
+        if (job->stopped)
+            return;
         if (job->frame && job->written)
             text = QStringLiteral("Кадр записан в файл %1, но не загружен.").arg(job->chosenName);
         else if (job->frame)
@@ -256,6 +261,12 @@ void FormChild::Command3_Click(int index)
     };
     synthesis_ = BackgroundWork::start(this, terms, [job, object](sv::Progress& progress) {
         job->frame = sv::synthesizeFrame(*object, job->index + 1, job->header, job->now, &progress);
+        // Asked to stop, the synthesis writes nothing: the write replaces the file at once (a file
+        // beside it, renamed over it), so a stop asked later finds it whole, and it is told.
+        if (progress.cancelled()) {
+            job->stopped = true;
+            return;
+        }
         if (job->frame)
             job->written = sv::writeFileAtomically(std::filesystem::u8path(job->path.toStdString()), job->frame->bytes(),
                                                    job->overwrite);
@@ -267,9 +278,10 @@ void FormChild::Command3_Click(int index)
         const auto tell = [main, self, target, index = job->index](const QString& text) {
             tellAboutFile(main, self, target, index, text);
         };
-        if (!outcome) {
+        if (!outcome || job->stopped) {
+            // Stopped, it wrote nothing and has nothing to tell: the button stays for another try.
             Command3[job->index]->show();
-            tell(outcome.message);
+            if (!outcome) tell(outcome.message);
             if (synthesisFinished) synthesisFinished();
             return;
         }

@@ -146,7 +146,10 @@ void toggleProfile(MDIForm1& main, int code)
 // one walked and `wanted` says the result is still wanted; a selection replaced meanwhile is walked
 // again as it now stands, when the walk can run on it. A refusal (the object busy, memory run out)
 // is told instead.
-using SelectionWalk = std::function<std::function<void()>(const sv::PixelParameters& table, const sv::WalkedSelection& walked)>;
+// A walk is given the progress sink whose cancel it looks at between columns: dropped with its
+// object or window, it stops there, and what it made is thrown away.
+using SelectionWalk = std::function<std::function<void()>(const sv::PixelParameters& table, const sv::WalkedSelection& walked,
+                                                          const sv::Progress& work)>;
 
 struct WalkTerms {
     QString what;                 // the work's name, for a command that finds the object busy
@@ -191,7 +194,7 @@ void walkInBackground(QWidget* context, MDIForm1& main, int n, const WalkTerms& 
     QPointer<QWidget> shownOver = context;
     MDIForm1* window = &main;
     BackgroundWork::startCompletion(
-        context, terms, [walk, walked, table, landing](sv::Progress&) { *landing = walk(*table, walked); },
+        context, terms, [walk, walked, table, landing](sv::Progress& work) { *landing = walk(*table, walked, work); },
         [shownOver, window, n, walkTerms, walk, walked, landing](const WorkOutcome& outcome) {
             if (!outcome) {
                 BackgroundWork::refuse(shownOver, outcome.message);
@@ -261,8 +264,9 @@ void chartSelection(MDIForm1& main, FormAnaliz& graph, int n, bool following = f
         return window && window->objectIndex() == n && shell->session().object(n).ObjectAnalysisMode == sv::AnalysisSection;
     };
     walkInBackground(&graph, main, n, {kSectionWalk, wanted, chartsPixels},
-                     [window, n](const sv::PixelParameters& table, const sv::WalkedSelection& walked) -> std::function<void()> {
-                         auto grid = std::make_shared<sv::SectionGrid>(sv::selectionSectionChart(table, walked));
+                     [window, n](const sv::PixelParameters& table, const sv::WalkedSelection& walked,
+                                 const sv::Progress& work) -> std::function<void()> {
+                         auto grid = std::make_shared<sv::SectionGrid>(sv::selectionSectionChart(table, walked, &work));
                          return [window, grid, n] {
                              if (!window || window->objectIndex() != n) return;
                              window->PoincareChartHits = *grid;
@@ -383,8 +387,9 @@ void menu_Analiz_Koeff_Propuskaniya_Click(MDIForm1& main)
     const char sep = main.session().DecimalSeparator;
     MDIForm1* window = &main;
     walkInBackground(&main, main, main.session().CurrentObject, {QStringLiteral("средний коэффициент пропускания"), nullptr, nullptr},
-                     [sep, window](const sv::PixelParameters& table, const sv::WalkedSelection& walked) -> std::function<void()> {
-                         const sv::TransmissionReport report = sv::compensatorTransmission(table, walked, sep);
+                     [sep, window](const sv::PixelParameters& table, const sv::WalkedSelection& walked,
+                                   const sv::Progress& work) -> std::function<void()> {
+                         const sv::TransmissionReport report = sv::compensatorTransmission(table, walked, sep, &work);
                          return [window, report] {
                              if (report.shown) message(window, QString::fromStdString(report.text));
                          };

@@ -94,7 +94,13 @@ void analyse(MDIForm1& main, int n, std::function<void()> then)
     const sv::WalkedSelection walked = sv::walkedSelectionOf(*object);
     MDIForm1* window = &main;
     BackgroundWork::startCompletion(
-        f, terms, [object, walked, opt, result](sv::Progress&) { *result = sv::runGradationAnalysis(*object, walked, opt); },
+        f, terms,
+        [object, walked, opt, result](sv::Progress& work) {
+            // Dropped (its object or the window goes), the run stops between rows and is thrown away.
+            sv::GradationRunOptions stoppable = opt;
+            stoppable.stop = &work;
+            *result = sv::runGradationAnalysis(*object, walked, stoppable);
+        },
         [f, window, n, object, walked, result, add, then = std::move(then)](const WorkOutcome& outcome) {
             if (!outcome) {
                 BusyPointer::clearHourglass();
