@@ -375,6 +375,55 @@ void WindowGoingWithItsWork::goesWhileHeld(bool analysis)
 TEST_F(WindowGoingWithItsWork, AnalysisByTheCloseBox) { goesWhileHeld(true); }
 TEST_F(WindowGoingWithItsWork, CorrectionWithTheProgram) { goesWhileHeld(false); }
 
+// A refill asked while the object's fit runs waits for the fit without the window thread. The
+// object going meanwhile (a project opened over it, the program ending) takes that waiting pass
+// with it: once the fit is let go, no pass runs on what now stands in the slot.
+struct RefillWaitingForItsObject : ObjectWork {
+    void objectGoesWhileItWaits(bool projectOpened);
+};
+
+void RefillWaitingForItsObject::objectGoesWhileItWaits(bool projectOpened)
+{
+    computeCurrent(30, 24, 4, 2, 5, 3);
+    QStringList refusals;
+    BackgroundWork::tell = [&](QWidget*, const QString& text) { refusals << text; };
+    int passesStarted = 0;
+    BackgroundWork::onStart = [&](BackgroundWork& work) {
+        if (work.terms().what == QString::fromUtf8(heldWork(Task::Refill))) ++passesStarted;
+    };
+    {
+        svtest::WorkerGate gate(QString::fromUtf8(heldWork(Task::Fit)));
+        clickRim(1);
+        ASSERT_TRUE(result(1)->ellipseFitRunning());
+        ASSERT_TRUE(gate.holds());
+        cs().ОбновлениеЯркости(1);
+        ASSERT_TRUE(gate.holdsNow()) << "the window thread waited for the fit";
+        ASSERT_TRUE(cs().running());
+        ASSERT_EQ(passesStarted, 0);
+        if (projectOpened) ASSERT_TRUE(ProjectCommands::of(*w).openProject(svtest::writeFourFrameProject(dir.path())));
+        else w->close();
+        const int passes = cs().passCount;
+        passesStarted = 0;
+        gate.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object(1)); }, 20000));
+        QTest::qWait(50);
+        sv::testing::closeDialogs(*w);
+        QTest::qWait(50);
+        EXPECT_EQ(passesStarted, 0) << "a refill asked for the object that went ran on what stands in its place";
+        EXPECT_EQ(cs().passCount, passes);
+        EXPECT_FALSE(cs().running());
+    }
+    BackgroundWork::onStart = nullptr;
+    if (projectOpened) {
+        EXPECT_EQ(object(1).ObjectWidth, 10);
+        EXPECT_TRUE(object(1).computed());
+        EXPECT_TRUE(refusals.isEmpty()) << refusals.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST_F(RefillWaitingForItsObject, GoesWithAProjectOpenedOverIt) { objectGoesWhileItWaits(true); }
+TEST_F(RefillWaitingForItsObject, GoesWithTheProgram) { objectGoesWhileItWaits(false); }
+
 INSTANTIATE_TEST_SUITE_P(
     TasksAndWhatHappensMeanwhile, ObjectWork,
     ::testing::Values(Case{Task::Fit, Meanwhile::ProjectOpened, false}, Case{Task::Fit, Meanwhile::WindowsClosed, false},

@@ -180,6 +180,14 @@ void ComputationStart::shutDown()
     finished = nullptr;
     waiting_.clear();
     if (worker_) worker_->drop();
+    // A pass still waiting for the object's other work (queued, without a worker yet) ends here
+    // too: the run is over, and the waiting pass finds it so if it is ever let go.
+    if (running_) {
+        ++run_;
+        holdInput(false);
+        setBusy(false);
+        running_ = false;
+    }
 }
 
 void ComputationStart::НачальныйРасчётПоляризацииИОформление(int n)
