@@ -59,6 +59,24 @@ SectionGrid selectionSectionChart(const PixelParameters& t, const WalkedSelectio
     return grid;
 }
 
+StatesMask selectionStatesMask(const PixelParameters& t, const WalkedSelection& s, int width, int height,
+                               const Progress* stop)
+{
+    StatesMask mask;
+    mask.width = std::max(width, 0);
+    mask.height = std::max(height, 0);
+    mask.hits.assign(static_cast<std::size_t>(mask.width) * mask.height, 0);
+    walkSelection(s, t, [&](int x, int y) {
+        if (t.at(x, y, PlaneStatus) >= 11.0f) return;
+        const double r = std::cos(2.0 * t.at(x, y, PlaneEllipticityAngle));
+        const double psi = t.at(x, y, PlaneAzimuth);
+        const int px = static_cast<int>(std::lround(216 + 65 * r * std::cos(2 * psi)));
+        const int py = static_cast<int>(std::lround(72 - 65 * r * std::sin(2 * psi)));
+        if (px >= 0 && py >= 0 && px < mask.width && py < mask.height) mask.hits[static_cast<std::size_t>(py) * mask.width + px] = 1;
+    }, stop);
+    return mask;
+}
+
 Rgb densityColour(double n, double m)
 {
     if (!(m > 0.0)) return {0, 0, 0};

@@ -45,6 +45,20 @@ Cell profileSectionCell(double ellipticityAngle, double azimuth);
 SectionGrid selectionSectionChart(const ImageObject& o);
 SectionGrid selectionSectionChart(const PixelParameters& table, const WalkedSelection& s, const Progress* stop = nullptr);
 
+// The states of a selection's pixels as points of the azimuthal plane in a picture of
+// `width` × `height`, about (216, 72) with 65 points to a unit: r = cos 2χ, at (216 + 65·r·cos 2ψ,
+// 72 − 65·r·sin 2ψ) rounded to the nearest. Pixels of status 11 or more are left out, and so are
+// points off the picture. `hits` is row-major, 1 where a point falls. Ends early once `stop` is
+// cancelled (the mask it returns then stands for nothing).
+struct StatesMask {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> hits;
+    bool at(int x, int y) const { return hits[static_cast<std::size_t>(y) * width + x] != 0; }
+};
+StatesMask selectionStatesMask(const PixelParameters& table, const WalkedSelection& s, int width, int height,
+                               const Progress* stop = nullptr);
+
 // Density colour of a count n against the largest count m: light green for the fewest, black for
 // the fullest (single precision, rounded down).
 Rgb densityColour(double n, double m);

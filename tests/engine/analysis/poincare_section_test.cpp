@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 #include <functional>
 
 #include "engine/analysis/selection_walk.h"
@@ -143,6 +147,12 @@ TEST(SectionChart, CountsOnlyTheEllipseInsideTheImage)
     EXPECT_EQ(selectionSectionChart(o).maximum(), 0.0);
 }
 
+// A selection set on an object, named for the trace.
+struct Selection {
+    const char* what;
+    std::function<void(ImageObject&)> set;
+};
+
 // The walks look at their cancel before every column: raised, the chart is empty and the
 // transmission says nothing; not raised, both are what they are without a sink.
 TEST(SectionChart, ACancelledWalkEndsAndAnUnraisedOneChangesNothing)
@@ -151,10 +161,7 @@ TEST(SectionChart, ACancelledWalkEndsAndAnUnraisedOneChangesNothing)
     ImageObject o = transmissionObject(one, ramp, ramp);
     for (int x = 1; x <= 6; ++x)
         for (int y = 1; y <= 4; ++y) o.table.at(x, y, PlaneMeanIntensity) = 10.0f;
-    struct Selection {
-        const char* what;
-        std::function<void(ImageObject&)> set;
-    } selections[] = {
+    const Selection selections[] = {
         {"rectangle", [](ImageObject& s) {
              s.ObjectSelectionKind = SelectionRectangle;
              s.ObjectPointX = 2, s.ObjectCornerX = 5, s.ObjectPointY = 1, s.ObjectCornerY = 3;
@@ -182,6 +189,79 @@ TEST(SectionChart, ACancelledWalkEndsAndAnUnraisedOneChangesNothing)
         EXPECT_EQ(compensatorTransmission(o.table, walked, '.', &idle).text, report.text);
         EXPECT_EQ(selectionSectionChart(o.table, walked, &stop).maximum(), 0.0);
         EXPECT_FALSE(compensatorTransmission(o.table, walked, '.', &stop).shown);
+    }
+}
+
+// The fitted selection's states in the azimuthal plane: the mask holds exactly the points of a
+// plain loop over the selection, pixels of status 11 and over left out, points off the picture
+// dropped; a raised cancel ends the walk before its first column.
+TEST(StatesMask, HoldsThePointsOfEverySelectedPixelOfAGoodStatus)
+{
+    ImageObject o;
+    o.ObjectWidth = 7, o.ObjectHeight = 5;
+    o.table.reset(7, 5);
+    // States spread over the plane, some of them off a small picture.
+    for (int x = 1; x <= 7; ++x)
+        for (int y = 1; y <= 5; ++y) {
+            o.table.at(x, y, PlaneEllipticityAngle) = 0.09f * static_cast<float>(x - 4);
+            o.table.at(x, y, PlaneAzimuth) = 0.37f * static_cast<float>(x * 5 + y);
+        }
+    o.table.at(3, 3, PlaneStatus) = 11.0f;  // inside both selections: left out
+    o.table.at(4, 2, PlaneStatus) = 10.0f;  // kept
+    o.table.at(3, 3, PlaneAzimuth) = 0.0f;
+    o.table.at(3, 3, PlaneEllipticityAngle) = 0.0f;  // alone at (281, 72)
+    const auto reference = [](const ImageObject& obj, int width, int height) {
+        std::vector<std::uint8_t> hits(static_cast<std::size_t>(width) * height, 0);
+        for (int x = 1; x <= obj.table.width; ++x)
+            for (int y = 1; y <= obj.table.height; ++y) {
+                const bool in = obj.ObjectSelectionKind == SelectionRectangle
+                                    ? x >= obj.ObjectPointX && x <= obj.ObjectCornerX && y >= obj.ObjectPointY && y <= obj.ObjectCornerY
+                                    : insideFittedEllipse(obj, x, y);
+                if (!in || obj.table.at(x, y, PlaneStatus) >= 11.0f) continue;
+                const double r = std::cos(2.0 * obj.table.at(x, y, PlaneEllipticityAngle));
+                const double psi = obj.table.at(x, y, PlaneAzimuth);
+                const long px = std::lround(216 + 65 * r * std::cos(2 * psi));
+                const long py = std::lround(72 - 65 * r * std::sin(2 * psi));
+                if (px >= 0 && py >= 0 && px < width && py < height) hits[static_cast<std::size_t>(py) * width + px] = 1;
+            }
+        return hits;
+    };
+    const Selection selections[] = {
+        {"rectangle", [](ImageObject& s) {
+             s.ObjectSelectionKind = SelectionRectangle;
+             s.ObjectPointX = 2, s.ObjectCornerX = 6, s.ObjectPointY = 2, s.ObjectCornerY = 4;
+         }},
+        {"ellipse", [](ImageObject& s) {
+             s.ObjectSelectionKind = SelectionEllipse;
+             s.ObjectEllipseFocusX = 3.0f, s.ObjectEllipseRightFocusX = 5.0f;
+             s.ObjectEllipseFocusY = 3.0f;
+             s.ObjectEllipseRadius = 4.0f;
+             s.EllipseBoxLeft = 1.0f, s.EllipseBoxTop = 1.0f, s.EllipseBoxWidth = 6.0f, s.EllipseBoxHeight = 4.0f;
+         }},
+    };
+    for (const Selection& sel : selections) {
+        SCOPED_TRACE(sel.what);
+        sel.set(o);
+        const WalkedSelection walked = walkedSelectionOf(o);
+        for (const auto& [width, height] : {std::pair{432, 144}, std::pair{250, 100}}) {
+            SCOPED_TRACE(width);
+            const StatesMask mask = selectionStatesMask(o.table, walked, width, height);
+            ASSERT_EQ(mask.width, width);
+            ASSERT_EQ(mask.height, height);
+            const std::vector<std::uint8_t> expected = reference(o, width, height);
+            ASSERT_GT(std::count(expected.begin(), expected.end(), 1), 3);
+            EXPECT_EQ(mask.hits, expected);
+        }
+        // The pixel of status 11 alone would land at (281, 72).
+        EXPECT_FALSE(selectionStatesMask(o.table, walked, 432, 144).at(281, 72));
+        o.table.at(3, 3, PlaneStatus) = 10.0f;
+        EXPECT_TRUE(selectionStatesMask(o.table, walked, 432, 144).at(281, 72));
+        o.table.at(3, 3, PlaneStatus) = 11.0f;
+
+        Progress stop;
+        stop.cancel();
+        const StatesMask stopped = selectionStatesMask(o.table, walked, 432, 144, &stop);
+        EXPECT_EQ(std::count(stopped.hits.begin(), stopped.hits.end(), 1), 0);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/app/commands/analysis_menu.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/background_work.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
@@ -104,6 +105,13 @@ struct GraphOfAnObject : sv::testing::QuietMainWindowTest {
     // its picture, or as the screen shows the area with what lies over it.
     int statesDrawn() const { return darkGreen(graph()->Picture1->surface()); }
     int statesSeen() const { return darkGreen(graph()->Picture1->grab().toImage()); }
+    // The states are walked off the window thread after the fit: until they are plotted and no
+    // work is left on object n.
+    void waitForStates(int n)
+    {
+        const sv::ImageObject* o = &w->session().object(n);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return graph() && statesDrawn() > 0 && !BackgroundWork::busy(o); }, 20000));
+    }
     static int darkGreen(const QImage& chart)
     {
         int n = 0;
@@ -194,6 +202,7 @@ TEST_F(GraphOfAnObject, ASelectionFittedWhileAnotherObjectComesToTheFrontIsChart
     activate(1);
     ASSERT_TRUE(fitted.count() > 0 || fitted.wait(20000));
     ASSERT_TRUE(fitted.at(0).at(0).toBool());
+    waitForStates(3);
 
     ASSERT_NE(graph(), nullptr);
     EXPECT_TRUE(graph()->isVisible());
@@ -232,6 +241,7 @@ TEST_F(GraphOfAnObject, AFittedSelectionsStatesAreSeenWhereTheSectionChartWas)
     clickRim(3);
     ASSERT_TRUE(fitted.count() > 0 || fitted.wait(20000));
     ASSERT_TRUE(fitted.at(0).at(0).toBool());
+    waitForStates(3);
 
     ASSERT_TRUE(graph()->isVisible());
     EXPECT_TRUE(graph()->Picture1->isVisible());

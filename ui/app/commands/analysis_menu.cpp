@@ -239,6 +239,7 @@ FormAnaliz* sectionGraphFor(MDIForm1& main, FormChildResult& result)
 }
 
 const QString kSectionWalk = QStringLiteral("анализ выделенной области");
+const QString kFittedStatesWalk = QStringLiteral("состояния выделенной области");
 
 // The selections whose chart has pixels: an ellipse, a rectangle, the whole image. A point and the
 // cylinder rectangles chart nothing; the user who asks gets that empty chart, but a chart on its
@@ -492,28 +493,41 @@ void analysisEllipseCompleted(MDIForm1& main, FormChildResult& result)
     // The fit ends after a while: another object may be in front by then.
     FormAnaliz* f = sectionGraphFor(main, result);
     if (!f) return;
-    const sv::ImageObject& o = main.session().object(result.objectIndex());
+    const int n = result.objectIndex();
     // The selection's states as points of the azimuthal plane in the profile chart, centred where
     // the section's disc is. The section chart drawn by the menu item lies over that place inside
-    // the chart area: it goes, or it would hide every point.
+    // the chart area: it goes, or it would hide every point. The legend counted an earlier
+    // selection's chart: it goes with that chart. Nothing shows there until the points are walked.
     f->Picture1->hide();
-    // The legend counted an earlier selection's chart: it goes with that chart.
     f->hideSelectionChart();
-    f->Picture1->clear();
-    QImage& img = f->Picture1->surface();
-    const auto& t = o.table;
-    const sv::WalkedSelection selection = sv::walkedSelectionOf(o);
-    const sv::SelectionBounds b = sv::selectionBounds(selection, t);
-    for (int x = b.x0; x <= b.x1; ++x)
-        for (int y = b.y0; y <= b.y1; ++y) {
-            if (!sv::inSelection(selection, b, x, y) || t.at(x, y, sv::PlaneStatus) >= 11.0f) continue;
-            const double r = std::cos(2.0 * t.at(x, y, sv::PlaneEllipticityAngle));
-            const double psi = t.at(x, y, sv::PlaneAzimuth);
-            const int px = static_cast<int>(std::lround(216 + 65 * r * std::cos(2 * psi)));
-            const int py = static_cast<int>(std::lround(72 - 65 * r * std::sin(2 * psi)));
-            if (px >= 0 && py >= 0 && px < img.width() && py < img.height()) img.setPixelColor(px, py, QColor(0, 64, 0));
-        }
-    f->Picture1->update();
-    f->Picture1->show();
-    f->show();
+    const int width = f->Picture1->surface().width();
+    const int height = f->Picture1->surface().height();
+    QPointer<FormAnaliz> window = f;
+    MDIForm1* shell = &main;
+    const auto wanted = [window, shell, n] {
+        return window && window->objectIndex() == n && shell->session().object(n).ObjectAnalysisMode == sv::AnalysisSection;
+    };
+    // The points belong to the fitted selection alone: one replaced meanwhile charts its own.
+    const auto refitted = [](const sv::WalkedSelection&) { return false; };
+    // Walked off the window thread (a large image takes a while); after the work still running on
+    // the object, if any.
+    walkInBackground(f, main, n, {kFittedStatesWalk, wanted, refitted},
+                     [window, n, width, height](const sv::PixelParameters& table, const sv::WalkedSelection& walked,
+                                                const sv::Progress& work) -> std::function<void()> {
+                         auto mask = std::make_shared<sv::StatesMask>(sv::selectionStatesMask(table, walked, width, height, &work));
+                         return [window, mask, n] {
+                             if (!window || window->objectIndex() != n) return;
+                             window->Picture1->hide();
+                             window->hideSelectionChart();
+                             window->Picture1->clear();
+                             QImage& img = window->Picture1->surface();
+                             for (int y = 0; y < mask->height; ++y)
+                                 for (int x = 0; x < mask->width; ++x)
+                                     if (mask->at(x, y) && x < img.width() && y < img.height()) img.setPixelColor(x, y, QColor(0, 64, 0));
+                             window->Picture1->update();
+                             window->Picture1->show();
+                             window->show();
+                         };
+                     },
+                     true);
 }
