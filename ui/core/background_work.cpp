@@ -261,19 +261,6 @@ bool BackgroundWork::refusedBusy(QWidget* parent, const void* object)
     return true;
 }
 
-void BackgroundWork::waitFor(const void* object)
-{
-    const modal::CommandWait commandWaits;
-    const InputHold hold(InputHold::Everything);
-    while (BackgroundWork* w = on(object)) {
-        w->wait();
-        // Its end would arrive as a queued call; it is delivered now, and whatever it starts in
-        // turn is waited for as well.
-        w->end();
-        QCoreApplication::processEvents();
-    }
-}
-
 void BackgroundWork::whenFree(QObject* context, const void* object, const QString& key, std::function<void()> go)
 {
     if (!context || !object || !go) return;

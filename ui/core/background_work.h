@@ -91,9 +91,6 @@ public:
         }
         return false;
     }
-    // Waits until no work runs on the object any more (the ends are delivered as usual; the user's
-    // input meanwhile is dropped, as in `run`).
-    static void waitFor(const void* object);
     // Runs `go` once no work runs on the object any more, as a completion (after the end of the
     // work that ran, and whatever that end started on the object in turn): at once when the object
     // is free. A later call with the same `key` replaces the one still waiting. Dropped when

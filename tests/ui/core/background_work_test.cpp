@@ -113,7 +113,7 @@ TEST(BackgroundWork, WorkInFlightOwnsItsObjectUntilItsEnd)
     EXPECT_TRUE(BackgroundWork::busyText(&object).contains(QStringLiteral("синтез кадра")));
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BitmapCursor);
     release = true;
-    BackgroundWork::waitFor(&object);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object); }, 20000));
     EXPECT_TRUE(ended);
     EXPECT_FALSE(BackgroundWork::busy(&object));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -156,7 +156,8 @@ TEST(BackgroundWork, WorkDroppedWithItsObjectEndsNowhere)
         case Way::ObjectGoes: BackgroundWork::abandon(&object); break;
         case Way::ContextGoes: context.reset(); break;
         case Way::EndedFirst:
-            BackgroundWork::waitFor(&object);
+            release = true;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object); }, 20000)) << c.name;
             BackgroundWork::abandon(&object);
             break;
         }

@@ -375,7 +375,7 @@ TEST_F(SourceFramesTest, AFrameLoadWaitsForTheSynthesisOfItsObject)
     EXPECT_TRUE(messages.isEmpty());
 
     release = true;
-    BackgroundWork::waitFor(&o());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&o()); }, 20000));
     EXPECT_FALSE(src()->synthesisRunning());
     EXPECT_TRUE(o().CurrentFrameLoaded[3]);
     // Once the synthesis is over the object takes loads again.
