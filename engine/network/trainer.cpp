@@ -459,12 +459,19 @@ Result<void> TrainingRun::periodicSave()
     // A value the run cannot take ends it, as a project refused at its load starts none.
     if (rr.faultNumber != 0)
         return fail(projectFaultText(pathText(env_.projectPath.filename()), rr.faultNumber, rr.faultDescription));
+    // The file as it reads over the run's values now: what it holds replaces them, what it lacks
+    // leaves them as they are.
+    NetworkSettings whole = net_;
+    float wholeStart = mem_.NetStartTemperature;
+    const AnnealingReread read = rereadAnnealingSettings(*bytes, whole, wholeStart, inertiaSuspended_, true);
     if (projectSaid_) {
-        followProjectEdits(said);
+        takeValuesWithoutAField(whole);
+        followEditedFieldValues(said);
     } else {
         // What the file said at the start is not known: the file is taken as it reads.
-        const AnnealingReread whole = rereadAnnealingSettings(*bytes, net_, mem_.NetStartTemperature, inertiaSuspended_, true);
-        if (whole.temperatureInvalid) net_.NetTemperature = 0.05f;
+        net_ = whole;
+        mem_.NetStartTemperature = wholeStart;
+        if (read.temperatureInvalid) net_.NetTemperature = 0.05f;
         projectSaid_ = said;
     }
     keepProjectReading();
@@ -512,11 +519,30 @@ void TrainingRun::keepProjectReading()
     if (projectSaid_) mem_.projectReading = TrainingMemory::ProjectReading{env_.projectPath, projectNeutral_, *projectSaid_};
 }
 
-void TrainingRun::followProjectEdits(const NetworkSettings& said)
+void TrainingRun::takeValuesWithoutAField(const NetworkSettings& whole)
 {
-    // The run starts from its own values (a new run's factors and methods, the steps and the
-    // temperature the window showed), which the file need not hold: a setting follows the file only
-    // where the file now says something else than it said at the start or at the last re-read.
+    // The change methods, energy factors, inertia coefficients and steepness step have no field in
+    // the window: whoever wrote the file, its lines for them steer the run at every re-read, also
+    // where they still say what they said at the start (a new run's own methods and factors hold
+    // only until then). The feedback's inertia is not taken while the run holds it suspended.
+    net_.МетодИзмененияВесов = whole.МетодИзмененияВесов;
+    net_.NetSmoothnessFactor = whole.NetSmoothnessFactor;
+    net_.NetRelativeErrorFactor = whole.NetRelativeErrorFactor;
+    net_.NetAbsoluteErrorFactor = whole.NetAbsoluteErrorFactor;
+    net_.NetInertiaIntensity = whole.NetInertiaIntensity;
+    net_.NetInertiaEllipticity = whole.NetInertiaEllipticity;
+    net_.NetInertiaAzimuth = whole.NetInertiaAzimuth;
+    net_.NetInertiaAzimuthY = whole.NetInertiaAzimuthY;
+    net_.NetInertiaFeedback = whole.NetInertiaFeedback;
+    net_.NetStepSteepness = whole.NetStepSteepness;
+}
+
+void TrainingRun::followEditedFieldValues(const NetworkSettings& said)
+{
+    // The steps and the temperature have fields in the window, and the run starts from what the
+    // fields showed, which the file need not hold (the user typed them at the start): each follows
+    // the file only once its line says something else than it said at the start or at the last
+    // re-read. What the user set last governs.
     const NetworkSettings& before = *projectSaid_;
     const auto follow = [&](auto NetworkSettings::*member) {
         if (said.*member != before.*member) net_.*member = said.*member;
@@ -529,20 +555,9 @@ void TrainingRun::followProjectEdits(const NetworkSettings& said)
     followEach(&NetworkSettings::NetStepEllipticity);
     followEach(&NetworkSettings::NetStepAzimuth);
     followEach(&NetworkSettings::NetStepFeedback);
-    followEach(&NetworkSettings::МетодИзмененияВесов);
     follow(&NetworkSettings::NetStepAzimuthCommon);
     follow(&NetworkSettings::NetStepBias);
     follow(&NetworkSettings::NetStepInitialSum);
-    follow(&NetworkSettings::NetStepSteepness);
-    follow(&NetworkSettings::NetSmoothnessFactor);
-    follow(&NetworkSettings::NetRelativeErrorFactor);
-    follow(&NetworkSettings::NetAbsoluteErrorFactor);
-    follow(&NetworkSettings::NetInertiaIntensity);
-    follow(&NetworkSettings::NetInertiaEllipticity);
-    follow(&NetworkSettings::NetInertiaAzimuth);
-    follow(&NetworkSettings::NetInertiaAzimuthY);
-    // The feedback's inertia is not taken while the run holds it suspended; an edit then waits.
-    if (!inertiaSuspended_) follow(&NetworkSettings::NetInertiaFeedback);
     if (said.NetTemperature != before.NetTemperature) {
         const float v = said.NetTemperature;
         if (!(v > 0.0f)) {
@@ -558,9 +573,7 @@ void TrainingRun::followProjectEdits(const NetworkSettings& said)
             net_.NetTemperature = v;
         }
     }
-    NetworkSettings kept = said;
-    if (inertiaSuspended_) kept.NetInertiaFeedback = before.NetInertiaFeedback;
-    projectSaid_ = kept;
+    projectSaid_ = said;
 }
 
 void TrainingRun::advanceCycle()

@@ -40,7 +40,8 @@ struct TrainingMemory {
     int NetRelaxationLimit = 0;
     double NetKindEnergyGain9 = 0.0;
     // The project file as the last run last read it (over the settings it was read over): a
-    // continued run follows the edits made since, between the runs as well as during them.
+    // continued run follows the step and temperature lines edited since, between the runs as well
+    // as during them.
     struct ProjectReading {
         std::filesystem::path path;
         NetworkSettings neutral, said;
@@ -124,9 +125,13 @@ private:
     Result<void> periodicSave();
     // The project file's annealing settings as they read over the run's own start values.
     AnnealingReread readProjectSays(std::string_view bytes, NetworkSettings& said) const;
-    // What the project file says at the start of the run: the re-reads follow its edits since.
+    // What the project file says at the start of the run: the re-reads follow the edits of its
+    // step and temperature lines since.
     void noteProjectFile();
-    void followProjectEdits(const NetworkSettings& said);
+    // At a re-read: the values the window has no field for, from the file read over the run's own.
+    void takeValuesWithoutAField(const NetworkSettings& whole);
+    // At a re-read: the steps and the temperature, where the file's line for them was edited.
+    void followEditedFieldValues(const NetworkSettings& said);
     void forward();
     Energy settle(int& settledAt);
     Result<void> appendFile(const char* name, const std::string& text);

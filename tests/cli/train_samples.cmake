@@ -77,8 +77,8 @@ if(NOT rc EQUAL 0 OR NOT cold MATCHES "accepted=0\n" OR coldError STREQUAL "mean
 endif()
 # The run's clock starts at an ordinary minute unless --start says otherwise: a run started on a
 # ten-minute mark makes its ten-minute save (and re-read of the project) at its first iteration,
-# one from an ordinary minute does not. Either keeps the zero start's kb = 1 although the project
-# says kb = 0: a re-read follows only what was edited in the file since the run began.
+# one from an ordinary minute does not. The short run from an ordinary minute keeps the zero
+# start's kb = 1; the one from the mark takes the project's kb = 0 at that re-read.
 file(READ ${SAMPLES}/recognition.txp original)
 file(WRITE ${WORK}/kb.txp "${original}Коэфb = 0.0\r\n")
 foreach(start ordinary mark)
@@ -103,8 +103,10 @@ foreach(start ordinary mark)
   if(start STREQUAL ordinary AND NOT record STREQUAL "12:01:00;")
     message(FATAL_ERROR "the first record of a run started at 12:01:00 begins with ${record}")
   endif()
-  if(text MATCHES "kb = 0")
-    message(FATAL_ERROR "a run from the ${start} start took the kb = 0 its project held all along:\n${text}")
+  if(start STREQUAL ordinary AND text MATCHES "kb = 0")
+    message(FATAL_ERROR "a run that reached no ten-minute mark took the project's kb = 0:\n${text}")
+  elseif(start STREQUAL mark AND NOT text MATCHES "kb = 0")
+    message(FATAL_ERROR "a run that re-read its project at a ten-minute mark kept kb = 1:\n${text}")
   endif()
   set(saved FALSE)
   if(EXISTS "${WORK}/${start}/Временное изменение2.txt")
@@ -116,6 +118,44 @@ foreach(start ordinary mark)
     message(FATAL_ERROR "a run from a ten-minute mark made no ten-minute save")
   endif()
 endforeach()
+# A project the run did not write steers it from its first ten-minute mark on: its energy factors
+# and change methods are taken at every re-read, whatever they said when the run began. The
+# sample with «Коэфc = 2.0» and «МетодИзмененияВесов(1) = 3», started two seconds before a mark
+# (a hundred iterations at the set clock's pace): the weights file's total is A + B + 2·C, and the
+# records carry the new run's methods before the mark and the project's after it.
+string(REPLACE "МетодИзмененияВесов(1) = 1" "МетодИзмененияВесов(1) = 3" text "${original}")
+file(WRITE ${WORK}/factors.txp "${text}Коэфa = 1.0\r\nКоэфb = 1.0\r\nКоэфc = 2.0\r\n")
+file(MAKE_DIRECTORY ${WORK}/factors)
+execute_process(COMMAND ${CLI} train ${WORK}/factors.txp --seed 20240601 --start 2024-06-01T12:09:58 --accepted 200
+                        --out ${WORK}/factors
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS "${WORK}/factors/Временное изменение2.txt")
+  message(FATAL_ERROR "train of the project with its own factors ended with ${rc} or made no ten-minute save:\n${out}\n${err}")
+endif()
+file(READ "${WORK}/factors/Весовые коэффициенты.txt" text)
+# Each term in thousandths, as the file writes it with three decimals.
+foreach(term "А\\) Значение функции энергии регуляризации" "Б\\) Значение функции энергии относительной"
+             "В\\) Значение функции энергии абсолютной" "Итоговое значение функции энергии")
+  if(NOT text MATCHES "${term}[^=\r\n]*= ([0-9]+)\\.([0-9][0-9][0-9])")
+    message(FATAL_ERROR "no \"${term}\" in the weights file:\n${text}")
+  endif()
+  math(EXPR value "${CMAKE_MATCH_1} * 1000 + 1${CMAKE_MATCH_2} - 1000")
+  list(APPEND terms ${value})
+endforeach()
+list(GET terms 0 A)
+list(GET terms 1 B)
+list(GET terms 2 C)
+list(GET terms 3 total)
+math(EXPR off "${total} - (${A} + ${B} + 2 * ${C})")
+if(off LESS -3 OR off GREATER 3 OR C LESS 1000)
+  message(FATAL_ERROR "the total is not A + B + 2·C (A ${A}, B ${B}, C ${C}, total ${total} thousandths):\n${text}")
+endif()
+file(READ "${WORK}/factors/Временное изменение.csv" record)
+string(REGEX MATCH "^[^\n]*" first "${record}")
+string(REGEX MATCH "[^\n]*\n$" last "${record}")
+if(NOT first MATCHES "\\)М=;1;1;1;1;" OR NOT last MATCHES "\\)М=;3;1;1;1;")
+  message(FATAL_ERROR "the records do not carry the project's change method after the mark:\n${first}\n${last}")
+endif()
 execute_process(COMMAND ${CLI} train ${WORK}/kb.txp --start 2024-02-30T12:00
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(rc EQUAL 0 OR NOT err MATCHES "error: --start wants a local time")

@@ -427,7 +427,8 @@ void FormNeuro::Command2_Click()
     }
     if (writePending) {
         // The file holds what the run starts with (the new run's change methods and energy
-        // factors), so that its re-reads change the run only where the file is edited.
+        // factors): its re-reads, which take these lines every time, give the run its own
+        // values back, not those from before the new run's reset.
         sv::setNewRunFactors(s_.net, keepWeights);
         if (!writeProjectForTraining(leftOut)) {
             abandon(QString());

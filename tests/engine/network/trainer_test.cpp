@@ -604,6 +604,18 @@ TEST(Trainer, ProjectRereadSteersTheRun)
         EXPECT_TRUE(rereadAnnealingSettings(line, other, t, false, true).stop) << line;
         EXPECT_FALSE(rereadAnnealingSettings(line, other, t, false, false).stop) << line;
     }
+    // While the run holds the inertia suspended, the feedback's coefficient is not taken; the four
+    // others are.
+    for (const bool suspended : {false, true}) {
+        NetworkSettings other;
+        other.NetInertiaFeedback = other.NetInertiaIntensity = other.NetInertiaAzimuthY = 0.0f;
+        float t = 6.0f;
+        rereadAnnealingSettings("КоэфИнерцииИнтен = 0.3\r\nКоэфИнерцииАзимПоY = 0.4\r\nКоэфИнерцииОС = 0.5\r\n", other, t,
+                                suspended, true);
+        EXPECT_EQ(other.NetInertiaIntensity, 0.3f);
+        EXPECT_EQ(other.NetInertiaAzimuthY, 0.4f);
+        EXPECT_EQ(other.NetInertiaFeedback, suspended ? 0.0f : 0.5f);
+    }
     EXPECT_FALSE(rereadAnnealingSettings("STOP. СТОП. останов Stop", net, start, false, true).stop);
     EXPECT_TRUE(rereadAnnealingSettings("Температура = 0", net, start, false, true).temperatureInvalid);
 
@@ -629,41 +641,81 @@ TEST(Trainer, ProjectRereadSteersTheRun)
     EXPECT_EQ(largest.NetSmoothnessFactor, 3.4e38f);
 }
 
-// A run starts from its own values (a new run's change methods and energy factors, the steps and
-// the temperature its window showed), which the project file need not hold. Its ten-minute re-read
-// follows the file only where the file was edited since the start: what the file said all along
-// changes nothing, an edited line is taken.
-TEST(Trainer, ARereadTakesOnlyWhatTheFileChanged)
+// The annealing values that have no field in the network window.
+struct FileOnlyValues {
+    std::array<std::int16_t, 4> methods;
+    float ka, kb, kc, inertiaEllipticity;
+    double steepnessStep;
+    bool operator==(const FileOnlyValues&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const FileOnlyValues& v)
+{
+    return o << "methods " << v.methods[0] << v.methods[1] << v.methods[2] << v.methods[3] << " ka " << v.ka << " kb " << v.kb
+             << " kc " << v.kc << " inertia " << v.inertiaEllipticity << " steepness step " << v.steepnessStep;
+}
+
+// A run starts from its own values: a new run's change methods and energy factors, and the steps
+// and the temperature its window showed (typed there, say), which the project file need not hold.
+// Every ten-minute re-read takes the file's values that have no field in the window (change
+// methods, energy factors, inertia, steepness step), also where they say what they said at the
+// start and after the run changed them itself; a line the file lacks leaves its value as it is. A
+// step or the temperature follows the file only once its line is edited.
+TEST(Trainer, ARereadTakesTheFilesFactorsAndMethodsAndOnlyEditedSteps)
 {
     const std::filesystem::path dir = freshFolder("sv_trainer_reread_edits");
     const std::filesystem::path project = dir / "p.txp";
     const std::string block = "ШагИнтен(1) = 0.004 :ШагИнтен(2) = 0.004 :ШагИнтен(3) = 0\r\n"
                               "ШагСм = 0.05\r\nМетодИзмененияВесов(2) = 3\r\nТемпература = 6.0\r\n"
-                              "Коэфb = 1.0\r\nКоэфc = 1.0\r\n";
+                              "Коэфa = 0.5\r\nКоэфb = 1.0\r\nКоэфc = 2.0\r\n"
+                              "КоэфИнерцииЭллип = 0.3\r\nШагПоказателяКрутизны = 0.001\r\n";
     ASSERT_TRUE(writeFileAtomically(project, block));
     SphereRun s(3, 0);
     s.net.NetTemperature = 5.0f;  // typed in the window: not the file's
     s.net.NetStepBias = 0.02;
     s.net.NetStepIntensity = {0.003, 0.003, 0.0};
+    s.net.NetInertiaEllipticity = 0.1f;
+    s.net.NetStepSteepness = 0.0;
     TrainingEnvironment env = s.environment(dir);
     env.projectPath = project;
-    env.clock = TrainingClock::fake(60.0);  // a minute an iteration: a re-read every ten
+    env.clock = TrainingClock::fake(60.0);  // a minute an iteration: iterations 1, 11, 21, … re-read
     TrainingRun run(s.set, s.weights, s.net, s.memory, env);
     ASSERT_TRUE(run.prepare(false));
-    ASSERT_EQ(s.net.NetRelativeErrorFactor, 0.0f);  // a new run of a direction type
+    // A new run of a direction type, until its first re-read.
+    ASSERT_EQ(s.net.NetRelativeErrorFactor, 0.0f);
+    ASSERT_EQ(s.net.NetAbsoluteErrorFactor, 1.0f);
+    ASSERT_EQ(s.net.МетодИзмененияВесов, (std::array<std::int16_t, 4>{1, 1, 1, 1}));
     const auto iterate = [&](int n) {
         for (int k = 0; k < n; ++k) ASSERT_TRUE(run.iterate());
     };
-    // The first iteration (minute 0) and the one ten minutes on re-read the file as it was.
-    iterate(12);
-    EXPECT_EQ(s.net.NetRelativeErrorFactor, 0.0f);
-    EXPECT_EQ(s.net.NetTemperature, 5.0f);
-    EXPECT_EQ(s.memory.NetStartTemperature, 5.0f);
-    EXPECT_EQ(s.net.NetStepBias, 0.02);
-    EXPECT_EQ(s.net.NetStepIntensity[0], 0.003);
-    EXPECT_EQ(s.net.МетодИзмененияВесов[1], 1);
+    const auto taken = [&] {
+        return FileOnlyValues{s.net.МетодИзмененияВесов, s.net.NetSmoothnessFactor, s.net.NetRelativeErrorFactor,
+                     s.net.NetAbsoluteErrorFactor, s.net.NetInertiaEllipticity, s.net.NetStepSteepness};
+    };
+    const FileOnlyValues fromFile{{1, 3, 1, 1}, 0.5f, 1.0f, 2.0f, 0.3f, static_cast<double>(0.001f)};
+    const auto typedStay = [&] {
+        EXPECT_EQ(s.net.NetTemperature, 5.0f);
+        EXPECT_EQ(s.memory.NetStartTemperature, 5.0f);
+        EXPECT_EQ(s.net.NetStepBias, 0.02);
+        EXPECT_EQ(s.net.NetStepIntensity[0], 0.003);
+    };
+    // The first iteration (minute 0) re-reads the file as it was written.
+    iterate(1);
+    EXPECT_EQ(taken(), fromFile);
+    typedStay();
+    // The run's own switches (the change methods' every 300 states, the inertia's) and anything
+    // else that moved them meanwhile give way to the file again at the next re-read, whose lines
+    // still say what they said.
+    s.net.МетодИзмененияВесов = {1, 1, 1, 1};
+    s.net.NetAbsoluteErrorFactor = 7.0f;
+    s.net.NetInertiaEllipticity = 0.2f;
+    iterate(9);
+    EXPECT_EQ(s.net.NetAbsoluteErrorFactor, 7.0f);  // no re-read yet
+    iterate(1);
+    EXPECT_EQ(taken(), fromFile);
+    typedStay();
 
-    // Edited lines are taken at the next re-read; the others still change nothing.
+    // Edited lines are taken at the next re-read; steps not edited stay as typed; a factor whose
+    // line is gone keeps its value.
     std::string edited = block;
     const auto edit = [&](const std::string& was, const std::string& now) {
         const std::size_t at = edited.find(was);
@@ -672,21 +724,23 @@ TEST(Trainer, ARereadTakesOnlyWhatTheFileChanged)
     };
     edit("ШагСм = 0.05", "ШагСм = 0.07");
     edit("ШагИнтен(2) = 0.004", "ШагИнтен(2) = 0.006");
-    edited += "Коэфa = 2.0\r\n";
+    edit("Коэфc = 2.0\r\n", "");
+    edit("Коэфa = 0.5", "Коэфa = 2.0");
     ASSERT_TRUE(writeFileAtomically(project, edited));
-    iterate(12);
+    s.net.NetAbsoluteErrorFactor = 3.0f;
+    iterate(10);
     EXPECT_FLOAT_EQ(static_cast<float>(s.net.NetStepBias), 0.07f);
     EXPECT_FLOAT_EQ(static_cast<float>(s.net.NetStepIntensity[1]), 0.006f);
     EXPECT_EQ(s.net.NetStepIntensity[0], 0.003);
     EXPECT_EQ(s.net.NetSmoothnessFactor, 2.0f);
-    EXPECT_EQ(s.net.NetRelativeErrorFactor, 0.0f);
+    EXPECT_EQ(s.net.NetAbsoluteErrorFactor, 3.0f);
+    EXPECT_EQ(s.net.NetRelativeErrorFactor, 1.0f);
     EXPECT_EQ(s.net.NetTemperature, 5.0f);
-    EXPECT_EQ(s.net.МетодИзмененияВесов[1], 1);
 
     // A temperature edited in the file restarts the schedule from it.
     edit("Температура = 6.0", "Температура = 4.0");
     ASSERT_TRUE(writeFileAtomically(project, edited));
-    iterate(12);
+    iterate(10);
     EXPECT_EQ(s.net.NetTemperature, 4.0f);
     EXPECT_EQ(s.memory.NetStartTemperature, 4.0f);
     ASSERT_TRUE(run.finish());

@@ -197,20 +197,78 @@ TEST_F(TrainingCommandsTest, AStartThatReadsItsProjectTrainsTheTypedStepsAndTemp
               QStringLiteral("Обучение нейросети. Настройки проекта: шаги.txp, выделения главного окна"));
 }
 
+// A window that shows `loaded`, loaded by its own button, with the bias step 0.033 and the
+// temperature 4.5 then typed into its fields; no selection to keep, so that a start reads the file.
+std::unique_ptr<FormNeuro> withTypedBiasAndTemperature(TrainingCommandsTest& t, const QString& loaded)
+{
+    t.w->session().SelectionExists = false;
+    auto neuro = t.window();
+    neuro->chooseProjectFile = [loaded] { return loaded; };
+    neuro->show();
+    neuro->Command3_Click();
+    typed_entry::paste(neuro->Text3, QStringLiteral("0.033"));
+    typed_entry::paste(neuro->Text6, QStringLiteral("4.5"));
+    return neuro;
+}
+
+// The bias step and the temperature typed into the window at a start stay in force at the run's
+// ten-minute re-reads while their lines in the file say what they said at the start; edited during
+// the run, they are taken at the next mark. The energy factor the file adds, which has no field, is
+// the file's from the first mark on.
+TEST_F(TrainingCommandsTest, TypedStepsAndTemperatureHoldUntilTheirLinesAreEdited)
+{
+    const QString loaded = writeProject(QStringLiteral("шаги.txp"), {{"Температура = 6.0", "Температура = 6.0\r\nКоэфc = 2.0"}});
+    QByteArray edited = read(loaded).toUtf8();
+    ASSERT_TRUE(edited.contains("ШагСм = 0.010") && edited.contains("Температура = 6.0"));
+    edited.replace("ШагСм = 0.010", "ШагСм = 0.050").replace("Температура = 6.0", "Температура = 3.0");
+    auto neuro = withTypedBiasAndTemperature(*this, loaded);
+    ASSERT_FALSE(w->session().net.ProjectLoadFailed);
+    // What the run holds after each iteration; a minute an iteration from 12:10, so that
+    // iterations 1, 11, 21 … re-read the file. The file is edited after the first re-read, and the
+    // run stopped after the second.
+    struct Held {
+        double bias;
+        float temperature, kc;
+    };
+    auto held = std::make_shared<std::vector<Held>>();
+    const sv::NetworkSettings& net = w->session().net;
+    const std::filesystem::path file = std::filesystem::u8path(loaded.toStdString());
+    FormNeuro* form = neuro.get();
+    neuro->trainingClock = [held, &net, file, edited, form] {
+        sv::TrainingClock c = sv::TrainingClock::set(sv::CalendarTime{0, 10, 12, 1, 6, 2024}, 60.0);
+        c.iterationDone = [moveOn = c.iterationDone, held, &net, file, edited, form] {
+            moveOn();
+            held->push_back({net.NetStepBias, net.NetTemperature, net.NetAbsoluteErrorFactor});
+            if (held->size() == 1) EXPECT_TRUE(sv::writeFileAtomically(file, edited.toStdString()));
+            if (held->size() == 11) form->training().run->requestStop();
+        };
+        return c;
+    };
+    neuro->Command2_Click();
+    ASSERT_TRUE(neuro->trainingRunning()) << (shown.empty() ? QString() : shown.back().text).toStdString();
+    neuro->waitForTraining();
+    ASSERT_EQ(held->size(), 11u);
+    const Held& first = held->at(0);
+    EXPECT_FLOAT_EQ(static_cast<float>(first.bias), 0.033f);
+    EXPECT_EQ(first.temperature, 4.5f);
+    EXPECT_EQ(first.kc, 2.0f);
+    const Held& beforeSecond = held->at(9);
+    EXPECT_FLOAT_EQ(static_cast<float>(beforeSecond.bias), 0.033f);
+    EXPECT_EQ(beforeSecond.temperature, 4.5f);
+    const Held& second = held->at(10);
+    EXPECT_FLOAT_EQ(static_cast<float>(second.bias), 0.05f);
+    EXPECT_EQ(second.temperature, 3.0f);
+    EXPECT_EQ(second.kc, 2.0f);
+}
+
 // What the user typed into a step or the temperature stays in force through a start that read the
 // project and was then declined at the weights prompt: the next start, which reads the project
 // again, trains it. A project loaded by its own button shows and trains the file's values.
 TEST_F(TrainingCommandsTest, TypedValuesOutliveADeclinedStartButNotALoad)
 {
     const QString loaded = writeProject(QStringLiteral("шаги.txp"), {});
-    w->session().SelectionExists = false;  // a start reads the project
-    auto neuro = window();
-    neuro->chooseProjectFile = [&] { return loaded; };
-    neuro->show();
-    neuro->Command3_Click();
+    auto neuro = withTypedBiasAndTemperature(*this, loaded);
     ASSERT_FALSE(w->session().net.ProjectLoadFailed);
-    typed_entry::paste(neuro->Text3, QStringLiteral("0.033"));
-    typed_entry::paste(neuro->Text6, QStringLiteral("4.5"));
     int prompts = 0;
     neuro->askLoadWeights = [&](const QString&, const QString&) -> std::optional<bool> {
         if (++prompts == 1) return std::nullopt;  // closed by Esc or its close box

@@ -199,17 +199,18 @@ QString startText(const sv::CalendarTime& t)
     return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
+constexpr std::uint32_t kSeed = 20240601u;
+constexpr long kAccepted = 3;
+
 // How a run of the table below is started and ended: its start time, how long before it the
-// machine started (the window's monotonic clock) and whether it ends at an accepted limit or by
-// «Отмена» once trials were rejected after the last accepted state.
+// machine started (the window's monotonic clock) and whether it ends at an accepted limit (of
+// `accepted` states) or by «Отмена» once trials were rejected after the `accepted`-th state.
 struct RunTerms {
     sv::CalendarTime start;
     double boot = 0.0;
     bool cancel = false;
+    long accepted = kAccepted;
 };
-
-constexpr std::uint32_t kSeed = 20240601u;
-constexpr long kAccepted = 3;
 
 // The window trains `project` in its folder, then the command line with the same seed and start
 // time into a folder of its own, as many states as the window accepted: both leave the same files,
@@ -221,7 +222,7 @@ void compareWithCommandLine(TrainingCommandsTest& t, FormNeuro& neuro, const QSt
     QDir().mkpath(out);
     neuro.chooseProjectFile = [project] { return project; };
     neuro.trainingSeed = kSeed;
-    neuro.trainingAcceptedLimit = terms.cancel ? 0 : kAccepted;
+    neuro.trainingAcceptedLimit = terms.cancel ? 0 : terms.accepted;
     struct Press {
         long iteration = 0, trialsThen = 0;
         bool pressed = false, afterRejections = false;
@@ -230,16 +231,16 @@ void compareWithCommandLine(TrainingCommandsTest& t, FormNeuro& neuro, const QSt
     neuro.trainingClock = [&neuro, terms, press] {
         sv::TrainingClock c = sv::TrainingClock::set(terms.start, sv::kSetClockSecondsPerIteration, terms.boot);
         if (!terms.cancel) return c;
-        // «Отмена» once kAccepted states are accepted and two trials after the last one rejected
-        // (a run that rejects none is stopped twenty states later).
-        c.local = [local = c.local, &neuro, press] {
+        // «Отмена» once terms.accepted states are accepted and two trials after the last one
+        // rejected (a run that rejects none is stopped twenty states later).
+        c.local = [local = c.local, &neuro, press, terms] {
             const sv::CalendarTime now = local();
             const sv::TrainingRun* run = neuro.training().run.get();
             if (!run || press->pressed) return now;
             if (run->iteration() != press->iteration) press->iteration = run->iteration(), press->trialsThen = run->trials();
             const long accepted = run->iteration() - 1;
-            press->afterRejections = accepted >= kAccepted && run->trials() - press->trialsThen >= 2;
-            if (press->afterRejections || accepted >= kAccepted + 20) {
+            press->afterRejections = accepted >= terms.accepted && run->trials() - press->trialsThen >= 2;
+            if (press->afterRejections || accepted >= terms.accepted + 20) {
                 press->pressed = true;
                 QMetaObject::invokeMethod(&neuro, [&neuro] { neuro.Command1_Click(); }, Qt::BlockingQueuedConnection);
             }
@@ -460,6 +461,56 @@ TEST_F(TrainingCommandsTest, ANoStartTrainsWhatTheCommandLineTrainsOnItsFile)
         compareWithCommandLine(*this, *neuro, savePath, RunTerms{sv::CalendarTime{0, 10, 12, 1, 6, 2024}, 60.0, false});
         EXPECT_TRUE(read(savePath).contains(QStringLiteral("ШагСм = 0.033")));
     }
+}
+
+// A project the run did not write steers it from its first ten-minute mark on, in the window as on
+// the command line: the sample's plane with «Коэфc = 2.0» and «МетодИзмененияВесов(1) = 3»,
+// loaded with «Загрузить проект для обучения» and started two seconds before a mark, trains with
+// the new run's own factors and methods until the mark and with the project's after it. Both leave
+// the same files: the weights file's total is A + B + 2·C, and the records carry the new run's
+// methods before the mark and the project's after it.
+TEST_F(TrainingCommandsTest, AProjectsFactorsAndMethodsSteerTheRunFromItsFirstMark)
+{
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("factors"));
+    QDir().mkpath(folder);
+    const QString project = QDir(folder).filePath(QStringLiteral("p.txp"));
+    {
+        QByteArray text = smallProject(dir.path(), 2, 2);
+        ASSERT_TRUE(text.contains("МетодИзмененияВесов(1) = 1"));
+        text.replace("МетодИзмененияВесов(1) = 1", "МетодИзмененияВесов(1) = 3");
+        text += "Коэфa = 1.0\r\nКоэфb = 1.0\r\nКоэфc = 2.0\r\n";
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    w->session().SelectionExists = false;  // the start reads the project
+    auto neuro = window();
+    neuro->chooseProjectFile = [&] { return project; };
+    neuro->Command3_Click();
+    ASSERT_FALSE(w->session().net.ProjectLoadFailed);
+    compareWithCommandLine(*this, *neuro, project, RunTerms{sv::CalendarTime{58, 9, 12, 1, 6, 2024}, 60.0, false, 200});
+    const sv::NetworkSettings& net = w->session().net;
+    EXPECT_EQ(net.NetAbsoluteErrorFactor, 2.0f);
+    EXPECT_EQ(net.МетодИзмененияВесов, (std::array<std::int16_t, 4>{3, 1, 1, 1}));
+    ASSERT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("Временное изменение2.txt"))));
+
+    const QString weights = read(QDir(folder).filePath(QString::fromUtf8(kWeightsName)));
+    const auto term = [&](const QString& start) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QRegularExpression::escape(start) + QStringLiteral("[^=\r\n]*= (-?[0-9]+\\.[0-9]{3})")).match(weights);
+        EXPECT_TRUE(m.hasMatch()) << start.toStdString();
+        return m.captured(1).toDouble();
+    };
+    const double A = term(QStringLiteral("А) Значение функции энергии")), B = term(QStringLiteral("Б) Значение функции энергии")),
+                 C = term(QStringLiteral("В) Значение функции энергии")), total = term(QStringLiteral("Итоговое значение функции энергии"));
+    EXPECT_GT(C, 0.01);
+    EXPECT_NEAR(total, A + B + 2.0 * C, 0.0025) << weights.toStdString();
+
+    const QStringList records = read(QDir(folder).filePath(QStringLiteral("Временное изменение.csv")))
+                                    .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(records.size(), 200);
+    EXPECT_TRUE(records.front().contains(QStringLiteral(")М=;1;1;1;1;"))) << records.front().toStdString();
+    EXPECT_TRUE(records.back().contains(QStringLiteral(")М=;3;1;1;1;"))) << records.back().toStdString();
 }
 
 }  // namespace
