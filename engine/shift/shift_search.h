@@ -142,7 +142,18 @@ struct ShiftSearchOutcome {
     bool edge = false;
     long passing = 0;          // six frames: combinations that go on to the compensator frames
     bool cancelled = false;
+    // Every trial gave the same measure A: counted in grey steps, the fragment's levels change
+    // by less than one step between the trials, and the row's shifts are the zero-shift trial's
+    // by the tie rule, not a finding.
+    bool balanceUnseen = false;
+    // Every trial gave the same value of every measure (six frames: of the plain frames' pass,
+    // after which no combination goes on): no row's shifts are a finding.
+    bool nothingSeen = false;
 };
+
+// What the window and the command line say after a search that could not see the picture under
+// the object's rule (its grey step `unit`): nothing for a search that could.
+std::string unseenShiftText(bool balanceUnseen, bool nothingSeen, double unit, char separator);
 
 // Four frames: every trial of the three other frames, the reference frame held at 0. Records
 // BestA/BestB/BestC with their shifts (18.104's rule: the zero-shift trial takes a record on
@@ -182,6 +193,8 @@ struct AppliedSearchOutcome {
     bool ran = false;
     bool cancelled = false;
     long trials = 0;
+    bool balanceUnseen = false;  // every combination filed the same measure A (ShiftSearchOutcome)
+    bool nothingSeen = false;    // every combination filed the same value of every measure
 };
 AppliedSearchOutcome fullShiftSearch(ShiftToolState& s, ImageObject& o, const SearchProgress& p = {});
 

@@ -142,5 +142,14 @@ void loadShiftTool(ShiftToolState& s, const ImageObject& o);
 // date (shift_statistics.cpp). The callers set the six accumulators to 0 first. Captions write
 // reals with `decimalSeparator`.
 StatisticsView ВычислениеСтатистики(ShiftToolState& s, const ImageObject& o, char decimalSeparator = ',');
+// The measures the tables file for the present shifts, as the search over them compares them: half
+// of measure A (kDifferenceNotMeasured when not filed), measure B (-1) and measure C (-1).
+struct FiledMeasures {
+    std::int64_t a = kDifferenceNotMeasured;
+    std::int32_t b = -1;
+    float c = -1.0f;
+    bool operator==(const FiledMeasures&) const = default;
+};
+FiledMeasures filedMeasures(ShiftToolState& s, const ImageObject& o);
 
 }  // namespace sv
