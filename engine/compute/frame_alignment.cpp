@@ -1,6 +1,7 @@
 #include "engine/compute/frame_alignment.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -43,6 +44,18 @@ void addPeaks(const float* d, int n, Thresholds th, float& sum, std::int32_t& co
     }
 }
 
+// A brightness sum with a row's sum added, held at ±2^62: far beyond every frame of usual levels
+// (32768² pixels of 65535 make 7·10^13), reached only by weights that all but cancel.
+std::int64_t heldSum(std::int64_t total, double row)
+{
+    constexpr double kLimit = 4611686018427387904.0;  // 2^62
+    const double sum = static_cast<double>(total) + row;
+    if (!(sum < kLimit)) return static_cast<std::int64_t>(kLimit);
+    if (!(sum > -kLimit)) return -static_cast<std::int64_t>(kLimit);
+    // Exact while the sum stays within a double's whole numbers, as every usual frame's does.
+    return static_cast<std::int64_t>(sum);
+}
+
 }  // namespace
 
 FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit, const Progress* stop)
@@ -57,16 +70,21 @@ FrameTexture measureTexture(const FrameGreySource& grey, int slot, double unit, 
     // Along rows, and the brightness sum.
     for (int y = 1; y <= H && !cancelled(stop); ++y) {
         grey.row(slot, y, row.data());
-        if (unit == 1.0)
+        if (unit == 1.0) {
             for (int x = 0; x < W; ++x) t.brightnessSum += static_cast<std::int64_t>(std::nearbyint(row[x]));
-        else
-            for (int x = 0; x < W; ++x)
-                t.brightnessSum += static_cast<std::int64_t>(std::nearbyint(static_cast<double>(row[x]) / unit));
+        } else {
+            // Weights that all but cancel count a level of a colour pixel as some 10^14 steps or
+            // more (600000, -600000, 0.000001): the row's sum is held within its type.
+            double sum = 0.0;
+            for (int x = 0; x < W; ++x) sum += std::nearbyint(static_cast<double>(row[x]) / unit);
+            t.brightnessSum = heldSum(t.brightnessSum, sum);
+        }
         for (int x = 0; x + 1 < W; ++x) d[x] = row[x + 1] - row[x];
         addPeaks(d.data(), W - 1, th, t.sumX, t.countX);
     }
     if (cancelled(stop)) return t;
-    t.meanBrightness = static_cast<std::int32_t>(t.brightnessSum / (static_cast<std::int64_t>(W) * H));
+    const std::int64_t mean = t.brightnessSum / (static_cast<std::int64_t>(W) * H);
+    t.meanBrightness = static_cast<std::int32_t>(std::clamp<std::int64_t>(mean, INT32_MIN, INT32_MAX));
     // Along columns, a block of columns at a time: the differences of the block are gathered row
     // by row, then every column is summed from the top, columns from the left.
     if (H >= 2) {

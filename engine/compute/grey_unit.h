@@ -4,6 +4,7 @@
 // frames dark up to 5 units) and the alignment check (its texture thresholds of 14 units, its mean
 // brightness in units).
 #include "engine/compute/grey_conversion.h"
+#include "engine/core/exact_decimal.h"
 
 namespace sv {
 
@@ -11,13 +12,20 @@ namespace sv {
 // channel one higher) adds. 1 for every reading and rule but colour frames (palette ones included)
 // under the weighted sum; there |kR + kG + kB|, the level of a white pixel over 255 (the level the
 // saturation legends name), and where the weights add up to 0 the largest weight's magnitude, so
-// that a step is never 0; 1 when every weight is 0. A sum that lies within the weights' roundings to
-// singles (half a last place each) of 0 or of a power of two is that: decimal weights that add up to
-// 1 but not as singles (0.299, 0.587, 0.114; 100.1, -99.1, 0) count exactly as weights adding up to
-// 1 do, in the frames' own levels, while weights whose singles add up to a step no rounding explains
-// count that step (600000, -599999, 0 counts 1, as 1, 0, 0 does). It depends on the weights alone,
-// never on what a pixel holds, so that one coloured pixel anywhere in the frames moves no rounding
-// and no threshold.
+// that a step is never 0; 1 when every weight is 0. Whether the weights add up to 0, or to a power
+// of two (which is then the step, exactly), is decided on their exact decimal sum (weightSum), with
+// no allowance: 0.299, 0.587, 0.114 and 100.1, -99.1, 0 count exactly as weights adding up to 1 do,
+// 0.1, 0.2, -0.3 add up to 0, while 600000, -600000, 0.000001 count a step of 0.000001 and
+// 600000, -599999, 0 one of 1, as 1, 0, 0 does. It depends on the weights alone, never on what a
+// pixel holds, so that one coloured pixel anywhere in the frames moves no rounding and no
+// threshold.
 double greyLevelUnit(FrameReading reading, const GreyRule& rule);
+
+// What the weights add up to as decimals, exactly: each single stands for the shortest text that
+// reads back as it, which is the number typed for every weight of up to seven significant digits
+// (the objects keep singles, not the texts typed).
+ExactDecimal weightSum(const GreyRule& rule);
+// Whether that sum is 0: a grey pixel reads as 0 under the weights as typed.
+bool weightsAddUpToZero(const GreyRule& rule);
 
 }  // namespace sv

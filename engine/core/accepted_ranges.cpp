@@ -139,6 +139,13 @@ std::string additionInForceText(float addition, char separator)
     return t == "-0" ? "0" : t;
 }
 
+std::string keptAdditionText(int object, std::string_view asked, float kept, char separator)
+{
+    const std::string inForce = additionInForceText(kept, separator);
+    return "Сумма добавок к яркости объекта № " + std::to_string(object) + " равна " + std::string(asked) +
+           "; с одинарной точностью она хранится как " + inForce + ". Действует добавка " + inForce + ".";
+}
+
 namespace {
 
 // The decimals a project writes `addition` with.

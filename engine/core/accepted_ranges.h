@@ -94,6 +94,10 @@ ExactDecimal additionStandsFor(float current, const ExactDecimal& asTyped);
 // The addition in force as a project writes it (the fewest decimals from three on that read back
 // as the single), without trailing zeros: 16777216, 1000000,063, 0,1.
 std::string additionInForceText(float addition, char separator);
+// What the user is told of an addition kept as another single than the sum asked for
+// (AdditionSum::keptAsAnother), in the gradation window and on the command line alike: object
+// `object`'s sum `asked` (the text to show for it) and the addition in force.
+std::string keptAdditionText(int object, std::string_view asked, float kept, char separator);
 
 // A typed number as it is written, exactly, when the text is one and `accepted` takes it
 // (acceptedTypedNumber's rules). A text with minute or second marks stands for the shortest

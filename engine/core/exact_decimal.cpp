@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 namespace sv {
 
@@ -147,6 +148,30 @@ ExactDecimal ExactDecimal::operator+(const ExactDecimal& other) const
     }
     sum.normalise();
     return sum;
+}
+
+ExactDecimal ExactDecimal::operator*(const ExactDecimal& other) const
+{
+    if (isZero() || other.isZero()) return {};
+    // Digit by digit into columns, then the carries from the last column on.
+    const std::size_t n = digits_.size(), m = other.digits_.size();
+    std::vector<unsigned> columns(n + m, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < m; ++j)
+            columns[i + j + 1] += static_cast<unsigned>(digits_[i] - '0') * static_cast<unsigned>(other.digits_[j] - '0');
+    std::string out(n + m, '0');
+    unsigned carry = 0;
+    for (std::size_t k = n + m; k-- > 0;) {
+        const unsigned v = columns[k] + carry;
+        out[k] = static_cast<char>('0' + v % 10);
+        carry = v / 10;
+    }
+    ExactDecimal product;
+    product.negative_ = negative_ != other.negative_;
+    product.digits_ = std::move(out);
+    product.exponent_ = exponent_ + other.exponent_;
+    product.normalise();
+    return product;
 }
 
 std::string ExactDecimal::cText() const

@@ -24,9 +24,11 @@ public:
 
     ExactDecimal operator+(const ExactDecimal& other) const;
     ExactDecimal operator-() const;
+    ExactDecimal operator*(const ExactDecimal& other) const;
     bool operator==(const ExactDecimal& other) const = default;
 
     bool isZero() const { return digits_.empty(); }
+    bool isNegative() const { return negative_; }  // below 0 (0 is not)
     // The nearest single and double (halves to even); ± infinity beyond their range.
     float nearestSingle() const;
     double nearestDouble() const;

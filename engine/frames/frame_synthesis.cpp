@@ -11,6 +11,7 @@
 #include "engine/core/text_codec.h"
 #include "engine/core/text_file.h"
 #include "engine/compute/grey_conversion.h"
+#include "engine/compute/grey_unit.h"
 #include "engine/compute/object_fill.h"
 #include "engine/core/parallel.h"
 #include "engine/frames/frame_file.h"
@@ -218,9 +219,10 @@ Result<SynthesizedFrame> synthesizeBitmap(const ImageObject& o, int slot, const 
     const GreyRule rule = greyRuleOf(o);
     // The file holds grey pixels, which the rule reads back in steps of this level; under the
     // weighted sum the frame is written in those steps, so that it reads back as the levels it
-    // was made from. Weights adding up to 0 read every grey pixel as 0.
+    // was made from. Weights adding up to 0 read every grey pixel as 0: as typed (0.1, 0.2, -0.3,
+    // whose singles leave a step of 7·10^-9 that no file's levels would read back in) or as singles.
     const double step = greyFileStep(rule);
-    if (step == 0.0)
+    if (step == 0.0 || (rule.rule == 6 && weightsAddUpToZero(rule)))
         return fail("Кадр не синтезирован: коэффициенты К, З, С функции яркости в сумме дают 0, и серый кадр, "
                     "которым записывается синтезированный, прочитался бы по ним нулевым во всех точках. "
                     "Выберите другую функцию яркости или другие коэффициенты.");

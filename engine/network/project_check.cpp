@@ -139,6 +139,14 @@ std::string unfoundList(const ProjectFrameSearch& search, const std::filesystem:
 
 }  // namespace
 
+std::string unfoundProjectFramesTitle(const ProjectFrameSearch& search)
+{
+    const bool otherSize = std::any_of(search.unfound.begin(), search.unfound.end(), [](const auto& f) { return f.otherSize(); });
+    const bool missing = std::any_of(search.unfound.begin(), search.unfound.end(), [](const auto& f) { return !f.otherSize(); });
+    if (otherSize && missing) return kUnfoundOrOtherSizeProjectFramesTitle;
+    return otherSize ? kOtherSizeProjectFramesTitle : kUnfoundProjectFramesTitle;
+}
+
 std::string unfoundProjectFramesRefusal(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder,
                                         const NetworkSettings& values)
 {

@@ -57,6 +57,11 @@ ProjectFrameSearch searchProjectFrames(const NetworkSettings& values, const std:
 // empty objects); the question lets the user open it without those files, the objects that lack
 // them not computed.
 inline constexpr const char* kUnfoundProjectFramesTitle = "Файлы кадров проекта не найдены";
+inline constexpr const char* kOtherSizeProjectFramesTitle = "Кадры проекта другого размера";
+inline constexpr const char* kUnfoundOrOtherSizeProjectFramesTitle = "Файлы кадров проекта не найдены или другого размера";
+// The title of the message and the question: files not found (frames or backgrounds), frames of
+// another size, or both.
+std::string unfoundProjectFramesTitle(const ProjectFrameSearch& search);
 std::string unfoundProjectFramesRefusal(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder,
                                         const NetworkSettings& values);
 std::string unfoundProjectFramesQuestion(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder,

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <cmath>
 
+#include "engine/core/exact_decimal.h"
 #include "engine/core/number_format.h"
 #include "engine/core/number_parsers.h"
 #include "engine/core/rounding.h"
@@ -86,33 +87,73 @@ std::optional<double> radianBoxValue(std::string_view text)
     return convertDouble(number, '.').value;
 }
 
+namespace {
+
+// The program's π and π/2 and a degree in its radians (3.14159265 / 180), as the decimals they are.
+const ExactDecimal& decimalPi()
+{
+    static const ExactDecimal pi = *ExactDecimal::fromC("3.14159265");
+    return pi;
+}
+const ExactDecimal& decimalHalfPi()
+{
+    static const ExactDecimal half = *ExactDecimal::fromC("1.570796325");
+    return half;
+}
+const ExactDecimal& decimalDegree()
+{
+    static const ExactDecimal degree = *ExactDecimal::fromC("0.0174532925");
+    return degree;
+}
+
+bool above(const ExactDecimal& a, const ExactDecimal& b) { return (b + -a).isNegative(); }
+
+// Whole steps of π in a double: the count less one, so that the steps taken never pass the fold.
+ExactDecimal stepsBelow(double turns)
+{
+    const double n = std::max(0.0, std::floor(turns) - 1.0);
+    return *ExactDecimal::fromC(std::to_string(static_cast<long long>(n)));
+}
+
+}  // namespace
+
 double foldPolarizerAngle(double a)
 {
     if (!std::isfinite(a)) return 0.0;
     constexpr double h = kHalfPiDec, pi = kPiDec;
-    // Repeated steps for the angles a user types; a remainder for the rest, so nothing loops long.
+    if (a <= h && a >= -h) return a;
+    // The angle as the decimal it stands for (the text typed, or the decimal a degree gives) is
+    // folded by the decimal π and made a double once, so that 135° folds to the preset −π/4 and
+    // 270° to the bound π/2 itself, not to a double off by the roundings of each step.
     constexpr double kStepLimit = 1e6;
+    if ((std::fabs(a) - h) / pi < kStepLimit) {
+        const ExactDecimal& P = decimalPi();
+        const ExactDecimal& H = decimalHalfPi();
+        ExactDecimal x = ExactDecimal::shortestOf(a);
+        if (a > h) {
+            x = x + -(P * stepsBelow((a - h) / pi));
+            while (above(x, H)) x = x + -P;
+        } else {
+            x = x + P * stepsBelow((-h - a) / pi);
+            while (above(-H, x)) x = x + P;
+        }
+        return x.nearestDouble();
+    }
+    // Angles far beyond those typed (the boxes refuse them): a remainder, so nothing loops long.
     if (a > h) {
-        if ((a - h) / pi < kStepLimit) {
-            while (a > h) a -= pi;
-        } else {
-            const double r = std::fmod(a - h, pi);
-            a = r == 0 ? h : h - pi + r;
-        }
+        const double r = std::fmod(a - h, pi);
+        return r == 0 ? h : h - pi + r;
     }
-    if (a < -h) {
-        if ((-h - a) / pi < kStepLimit) {
-            while (a < -h) a += pi;
-        } else {
-            const double r = std::fmod(-h - a, pi);
-            a = r == 0 ? -h : -h + pi - r;
-        }
-    }
-    return a;
+    const double r = std::fmod(-h - a, pi);
+    return r == 0 ? -h : -h + pi - r;
 }
 
 float radiansToDegrees(double radians) { return static_cast<float>(radians / kPiDec * 180.0); }
-double degreesToRadians(float degrees) { return double(degrees) / 180.0 * kPiDec; }
+double degreesToRadians(float degrees)
+{
+    // Degrees × 3.14159265 / 180 exactly, rounded once: 1° is the double nearest 0.0174532925.
+    return (ExactDecimal::exactOf(degrees) * decimalDegree()).nearestDouble();
+}
 std::string radianText(double radians, char separator)
 {
     const std::string four = formatFixedPattern(radians, 4, separator);

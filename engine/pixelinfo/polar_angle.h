@@ -24,7 +24,9 @@ std::optional<double> radianBoxValue(std::string_view text);
 // none; infinite when it is too large.
 double leadingTypedNumber(std::string_view text);
 
-// Folds into [−1.570796325, 1.570796325] by whole multiples of 3.14159265; both ends stay.
+// Folds into [−1.570796325, 1.570796325] by whole multiples of 3.14159265; both ends stay. The
+// angle stands for its shortest decimal (the number typed), which is folded exactly and made a
+// double once: 2 folds to the double nearest −1.14159265, 4.712388975 (270°) to the bound itself.
 // Any size of angle returns at once; a value that is not finite folds to 0.
 double foldPolarizerAngle(double angle);
 
@@ -36,12 +38,15 @@ struct DegreeBoxes {
 DegreeBoxes degreeBreakdown(float degrees, char separator);
 // The decimal-degree text with the fewest decimals (at most three) that show the value.
 std::string shortestDegrees(float degrees, char separator);
-// Radians → degrees and back, in the dialog's precision.
+// Radians → degrees and back, in the dialog's precision. Degrees become the double nearest
+// degrees × 3.14159265 / 180, formed exactly: a whole number of degrees gives a radian angle of at
+// most 13 significant digits (1° is 0.0174532925), which its shortest text shows as it is.
 float radiansToDegrees(double radians);
 double degreesToRadians(float degrees);
 // The radian box's text for an angle: four decimals where the box reads them back as the angle,
 // otherwise the shortest text that it reads back as the angle (the fold's bound 1.570796325, which
-// four decimals would show as 1.5708, beyond it: retyped, that text would fold to −90°).
+// four decimals would show as 1.5708, beyond it: retyped, that text would fold to −90°); 1° shows
+// 0,0174532925.
 std::string radianText(double radians, char separator);
 
 // The dial: two lines through the circle's centre at the angle, in twips of the frame; the red

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/model/image_object.h"
+#include "engine/core/exact_decimal.h"
 #include "engine/core/parallel.h"
 #include "engine/core/rounding.h"
 #include "engine/shift/compensator_trials.h"
@@ -178,6 +179,18 @@ bool measureFirstPass(const TrialMeasurer& m, const std::array<int, 3>& others, 
     return true;
 }
 
+// Whether every trial of a pass gave the same measure A, and the same value of every measure.
+void judgeSight(const std::vector<FourFrameMeasures>& results, ShiftSearchOutcome& out)
+{
+    const FourFrameMeasures& first = results.front();
+    const auto sameA = [&](const FourFrameMeasures& m) { return m.sumA == first.sumA; };
+    const auto sameAll = [&](const FourFrameMeasures& m) {
+        return sameA(m) && m.comb1 + m.comb2 == first.comb1 + first.comb2 && m.excess == first.excess;
+    };
+    out.balanceUnseen = std::all_of(results.begin(), results.end(), sameA);
+    out.nothingSeen = out.balanceUnseen && std::all_of(results.begin(), results.end(), sameAll);
+}
+
 ShiftSearchOutcome fourFrameSearch(ShiftToolState& s, const ImageObject& o, const SearchProgress& p, bool edge,
                                    ShiftSearchCode code)
 {
@@ -224,6 +237,7 @@ ShiftSearchOutcome fourFrameSearch(ShiftToolState& s, const ImageObject& o, cons
             if (m.sumA == s.BestA) recordZero(recordsA(s), others);
         }
     }
+    judgeSight(results, out);
     const FourFrameMeasures& last = results.back();
     s.SumA = last.sumA;
     s.CombCount1 = last.comb1;
@@ -446,6 +460,7 @@ ShiftSearchOutcome sixFrameSearch(ShiftToolState& s, const ImageObject& o, const
         if (m.comb1 > s.MaxComb1) s.MaxComb1 = m.comb1;
         if (m.comb2 > s.MaxComb2) s.MaxComb2 = m.comb2;
     }
+    judgeSight(pre, out);
     cursor.restart();
 
     // Thresholds: each half truncated on its own.
@@ -518,6 +533,19 @@ ShiftSearchOutcome runShiftSearch(ShiftToolState& s, const ImageObject& o, const
     ShiftSearchOutcome none;
     none.edge = edge;
     return none;
+}
+
+std::string unseenShiftText(bool balanceUnseen, bool nothingSeen, double unit, char separator)
+{
+    if (!balanceUnseen && !nothingSeen) return {};
+    // The step as the weights give it (0,000001 rather than the double nearest the single's sum).
+    const std::string levels = "Уровни кадров по функции яркости объекта меняются меньше чем на одну ступень серого (" +
+                               ExactDecimal::shortestOf(static_cast<float>(unit)).text(separator) + ")";
+    if (nothingSeen)
+        return levels + ": ни одна мера не различает пробные смещения, и смещение найти нельзя. Смещения в "
+                        "таблице поиском не найдены.";
+    return levels + ": сумма разностей полных интенсивностей одна и та же при всех пробных смещениях, и по ней "
+                    "смещение найти нельзя. Смещения в её строке поиском не найдены.";
 }
 
 std::array<int, 2> recordedShift(const ShiftToolState& s, char measure, int k)
@@ -638,6 +666,13 @@ AppliedSearchOutcome fullShiftSearch(ShiftToolState& s, ImageObject& o, const Se
             o.FrameShiftY[f] = static_cast<std::int16_t>(v[d]);
     };
     for (std::size_t d = 0; d < dims; ++d) apply(d);
+    // Whether every combination files the same measures, which the records compare.
+    std::optional<FiledMeasures> first;
+    bool sameA = true, sameAll = true;
+    const auto finish = [&] {
+        out.balanceUnseen = first && sameA;
+        out.nothingSeen = first && sameAll;
+    };
     for (;;) {
         if (cancelled(p)) {
             out.cancelled = true;
@@ -654,6 +689,10 @@ AppliedSearchOutcome fullShiftSearch(ShiftToolState& s, ImageObject& o, const Se
         }
         ВычислениеСтатистики(s, o);
         ++out.trials;
+        const FiledMeasures filed = filedMeasures(s, o);
+        if (!first) first = filed;
+        sameA = sameA && filed.a == first->a;
+        sameAll = sameAll && filed == *first;
         // Odometer: the innermost coordinate moves fastest.
         std::size_t d = dims;
         while (d > 0) {
@@ -665,6 +704,7 @@ AppliedSearchOutcome fullShiftSearch(ShiftToolState& s, ImageObject& o, const Se
             }
             if (d == 0) {
                 show(p, cursor.advance(v[0], N));
+                finish();
                 return out;
             }
             v[d] = -N;

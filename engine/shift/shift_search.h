@@ -63,13 +63,14 @@ FragmentBounds roundedFragment(const ShiftToolState& s);
 bool fragmentAtEdge(const ShiftToolState& s, const ImageObject& o);
 
 // Measures of one trial of the four plain frames, over a fragment of at most 32 x 32 pixels (the
-// window's and the command line's): measure A in whole units of shiftMeasureUnit, at most
-// 1024 x 5.3·10^8 = 5.5·10^11 (a pixel of colour frames adds at most 2 x 255 x 2^20 units, the
-// weights' magnitudes being less than 2^20 grey steps, or three where they add up to 0; four
-// intensities of 16-bit frames on the display scale, 255 x 65535 + 50, add less), so that it
-// needs 64 bits and stays below 2^51, where the running total is rounded exactly; the comb counts
-// at most 1024 each; the excess a single of at most 1024 x 4.6·10^22 (a degree whose half sum is
-// at its smallest, 2^-45), far inside single precision.
+// window's and the command line's): measure A in whole units of shiftMeasureUnit, held at
+// kDifferenceSumLimit = 2^51, below which its running total is rounded exactly. A fragment reaches
+// it only where the grey step is far below what the levels' singles resolve: weights that all but
+// cancel (600000, -600000, 0.000001 count in steps of 10^-6 while a colour pixel's level reaches
+// 1.5·10^8); the trials that reach it tie. The comb counts at most 1024 each; the excess a single of
+// at most 1024 x 4.6·10^22 (a degree whose half sum is at its smallest, 2^-45), far inside single
+// precision.
+inline constexpr double kDifferenceSumLimit = 2251799813685248.0;  // 2^51
 struct FourFrameMeasures {
     std::int64_t sumA = 0;
     std::int32_t comb1 = 0, comb2 = 0;
@@ -141,7 +142,18 @@ struct ShiftSearchOutcome {
     bool edge = false;
     long passing = 0;          // six frames: combinations that go on to the compensator frames
     bool cancelled = false;
+    // Every trial gave the same measure A: counted in grey steps, the fragment's levels change
+    // by less than one step between the trials, and the row's shifts are the zero-shift trial's
+    // by the tie rule, not a finding.
+    bool balanceUnseen = false;
+    // Every trial gave the same value of every measure (six frames: of the plain frames' pass,
+    // after which no combination goes on): no row's shifts are a finding.
+    bool nothingSeen = false;
 };
+
+// What the window and the command line say after a search that could not see the picture under
+// the object's rule (its grey step `unit`): nothing for a search that could.
+std::string unseenShiftText(bool balanceUnseen, bool nothingSeen, double unit, char separator);
 
 // Four frames: every trial of the three other frames, the reference frame held at 0. Records
 // BestA/BestB/BestC with their shifts (18.104's rule: the zero-shift trial takes a record on
@@ -181,6 +193,8 @@ struct AppliedSearchOutcome {
     bool ran = false;
     bool cancelled = false;
     long trials = 0;
+    bool balanceUnseen = false;  // every combination filed the same measure A (ShiftSearchOutcome)
+    bool nothingSeen = false;    // every combination filed the same value of every measure
 };
 AppliedSearchOutcome fullShiftSearch(ShiftToolState& s, ImageObject& o, const SearchProgress& p = {});
 

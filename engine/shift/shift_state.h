@@ -90,8 +90,8 @@ struct ShiftToolState {
     std::int16_t FullSearchRunning = 0;  // -1 while the hidden full search runs
     std::int16_t StatisticsCached = 0;   // -1 when the present measures came from the caches
 
-    // Display scratch of the statistics maps: cells and minima of the tables below (A up to 3.6·10^16,
-    // B up to 1.07·10^9); a scale is 255 over a table's spread, a single of at least 7·10^-15.
+    // Display scratch of the statistics maps: cells and minima of the tables below (A up to 2^60,
+    // B up to 1.07·10^9); a scale is 255 over a table's spread, a single of at least 2·10^-16.
     std::int64_t MapCellA = 0;
     std::int32_t MapCellB = 0;
     float MapCellC = 0.0f, MapCellD = 0.0f;
@@ -103,7 +103,7 @@ struct ShiftToolState {
 
     // Tables; every index -N..N. CacheA/CacheB: X, Y of the three non-reference plain frames in
     // increasing slot order. MinA1..MinA4 etc.: per chosen frame k, over the other two frames.
-    // The whole image's sums (bounds at WholeImageMeasures): half of measure A, at most 3.6·10^16, needs
+    // The whole image's sums (bounds at WholeImageMeasures): half of measure A, at most 2^60, needs
     // 64 bits; measure B, at most one a pixel (a pixel is a comb of one kind at most), 1.07·10^9.
     ShiftTable<std::int64_t, 6> CacheA;  // measure A / 2 (rounded down); kDifferenceNotMeasured not yet
     ShiftTable<std::int32_t, 6> CacheB;  // measure B; -1 not yet
@@ -122,7 +122,7 @@ struct ShiftToolState {
     SparseShiftTable<float> CacheD;
     std::array<SparseShiftTable<float>, 6> MinD, MaxD, ArgMinDX, ArgMinDY;
     // Preliminary six-frame search (created by it, bounds -3..3): a fragment's sums, bounded at
-    // FourFrameMeasures (measure A up to 6.9·10^10, each comb count up to 1024).
+    // FourFrameMeasures (measure A up to 2^51, each comb count up to 1024).
     ShiftTable<std::int64_t, 6> PreSumA;
     std::array<ShiftTable<std::int32_t, 6>, 2> PreComb;  // [0] first kind, [1] second kind
     ShiftTable<float, 6> PreExcess;
@@ -142,5 +142,14 @@ void loadShiftTool(ShiftToolState& s, const ImageObject& o);
 // date (shift_statistics.cpp). The callers set the six accumulators to 0 first. Captions write
 // reals with `decimalSeparator`.
 StatisticsView ВычислениеСтатистики(ShiftToolState& s, const ImageObject& o, char decimalSeparator = ',');
+// The measures the tables file for the present shifts, as the search over them compares them: half
+// of measure A (kDifferenceNotMeasured when not filed), measure B (-1) and measure C (-1).
+struct FiledMeasures {
+    std::int64_t a = kDifferenceNotMeasured;
+    std::int32_t b = -1;
+    float c = -1.0f;
+    bool operator==(const FiledMeasures&) const = default;
+};
+FiledMeasures filedMeasures(ShiftToolState& s, const ImageObject& o);
 
 }  // namespace sv

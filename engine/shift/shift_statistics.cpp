@@ -69,6 +69,20 @@ std::string globalMinimumCaption(const ShiftToolState& s, bool six)
 
 }  // namespace
 
+FiledMeasures filedMeasures(ShiftToolState& s, const ImageObject& o)
+{
+    FiledMeasures m;
+    if (s.CacheA.empty() || o.ReferenceFrame < 1 || o.ReferenceFrame > 4) return m;
+    const AppliedShifts sh = appliedShiftsOf(o);
+    if (const auto plain = plainCombination(o.ReferenceFrame, sh, s.ShiftSearchRange)) {
+        m.a = cellA(s, *plain);
+        m.b = cellB(s, *plain);
+    }
+    if (const auto key = fullCombinationKey(sh, o.ObjectFrameCount == 6 ? 6 : 4, s.ShiftSearchRange))
+        if (const auto c = s.CacheC.find(*key); c != s.CacheC.end()) m.c = c->second;
+    return m;
+}
+
 StatisticsView ВычислениеСтатистики(ShiftToolState& s, const ImageObject& o, char sep)
 {
     StatisticsView view;

@@ -172,7 +172,7 @@ WholeImageMeasures measureWholeImage(const StatisticsPlanes& p, const std::array
         chunks.size());
     for (std::size_t c = 0; c < used; ++c) {
         const ChunkMeasures& m = chunks[c];
-        r.SumA = (r.SumA & 1) == 0 ? r.SumA + m.sumFromEven : r.SumA - 1 + m.sumFromOdd;
+        r.SumA = (r.SumA & 1) == 0 ? addHeldSums(r.SumA, m.sumFromEven) : addHeldSums(r.SumA - 1, m.sumFromOdd);
         r.CombCount1 += m.comb1;
         r.CombCount2 += m.comb2;
         float sum = r.ExcessSum;

@@ -47,11 +47,14 @@ struct StatisticsPlanes {
 std::shared_ptr<const StatisticsPlanes> buildStatisticsPlanes(const ImageObject& o);
 
 // The accumulators of one walk. The walk only adds to the values it starts from. Their largest sums
-// over the interior of the largest image (32766² = 1.07·10^9 pixels) with the largest intensities
-// (a pixel of colour frames adds at most 2 x 255 x 2^20 = 5.3·10^8 grey steps, see FourFrameMeasures;
-// 16-bit frames on the display scale less): SumA, in whole units, 1.07·10^9 x 5.3·10^8 = 5.7·10^17 < 2^63; each comb count at most one a pixel, 1.07·10^9 <
-// 2^31; the excess sums singles of at most 1.07·10^9 x 6.5·10^22 = 7·10^31 (a degree or a
-// transmission over a half sum of 2^-45), inside single precision.
+// over the interior of the largest image (32766² = 1.07·10^9 pixels): SumA, in whole units, is held
+// at kWholeDifferenceSumLimit = 2^61, which a walk of frames of the usual levels comes nowhere near
+// (5.3·10^8 grey steps a pixel of colour frames under weights whose step is 2^-20 of their
+// magnitudes, 5.7·10^17 in all) and which only weights that all but cancel reach (600000, -600000,
+// 0.000001 count a colour pixel's level of 1.5·10^8 as 1.5·10^14 steps); each comb count at most one
+// a pixel, 1.07·10^9 < 2^31; the excess sums singles of at most 1.07·10^9 x 6.5·10^22 = 7·10^31 (a
+// degree or a transmission over a half sum of 2^-45), inside single precision.
+inline constexpr std::int64_t kWholeDifferenceSumLimit = std::int64_t{1} << 61;
 struct WholeImageMeasures {
     std::int64_t SumA = 0;         // |I0 + I90 - I45 - I135|, rounded half to even after every pixel
     std::int32_t CombCount1 = 0;   // the 0°/90° pair above both frames of the 45°/135° pair
@@ -69,16 +72,25 @@ WholeImageMeasures measureWholeImage(const StatisticsPlanes& planes, const std::
                                      const std::array<int, 6>& dy, WholeImageMeasures start = {});
 
 // One pixel's contribution to the balance error added to a running total: the total plus the
-// term, rounded to the nearest whole number, a half to the even one. Exact for every total.
+// term, rounded to the nearest whole number, a half to the even one, and held at
+// kWholeDifferenceSumLimit. Exact for every total below it.
 inline std::int64_t addRoundedHalfEven(std::int64_t total, double term)
 {
-    if (!(term < 9.0e18)) term = 9.0e18;  // no real frame gets near; keeps the cast defined
+    constexpr std::int64_t kLimit = kWholeDifferenceSumLimit;
+    if (!(term < static_cast<double>(kLimit - total))) return kLimit;  // a term that is not a number too
     const double whole = static_cast<double>(static_cast<std::int64_t>(term));
     const double fraction = term - whole;
     total += static_cast<std::int64_t>(whole);
-    if (fraction > 0.5) return total + 1;
-    if (fraction == 0.5) return total + (total & 1);
-    return total;
+    if (fraction > 0.5) ++total;
+    else if (fraction == 0.5) total += total & 1;
+    return total < kLimit ? total : kLimit;
+}
+
+// Two running totals one after the other, held as one: a + b at most kWholeDifferenceSumLimit.
+inline std::int64_t addHeldSums(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t sum = a + b;  // each at most 2^61: no overflow
+    return sum < kWholeDifferenceSumLimit ? sum : kWholeDifferenceSumLimit;
 }
 
 }  // namespace sv

@@ -68,7 +68,8 @@ FourFrameMeasures TrialMeasurer::four(const std::array<int, 6>& dx, const std::a
         for (int j = 0; j < rows; ++j) {
             const float I0 = col[0][j], I45 = col[1][j], I90 = col[2][j], I135 = col[3][j];
             const double term = std::fabs(static_cast<double>(I90) + I0 - I45 - I135) * differenceScale_;
-            sumA = roundHalfEven(term + sumA);
+            const double rounded = roundHalfEven(term + sumA);
+            sumA = rounded < kDifferenceSumLimit ? rounded : kDifferenceSumLimit;
             const float S0 = static_cast<float>((static_cast<double>(I90) + I0 + I45 + I135) / 2.0);
             if (S0 > 0.0f) {
                 const float S1 = static_cast<float>(static_cast<double>(I0) - I90);

@@ -306,7 +306,13 @@ Result<FrameSetOptions> takeFrameSet(Args& args)
         const Converted<double> addition = convertCNumber(*text);
         if (!addition.value || !additionAccepted(*addition.value))
             return fail("--addition takes " + additionRangeCli() + ", not \"" + *text + "\"");
-        o.addition = static_cast<float>(*addition.value);
+        // Kept as the gradation window keeps a typed addition: the single nearest the number as
+        // written, and the user told when that single is another number.
+        const ExactDecimal asked = ExactDecimal::fromC(*text).value_or(ExactDecimal::shortestOf(*addition.value));
+        const AdditionSum sum = addedAddition(0.0f, ExactDecimal{}, asked);
+        o.addition = sum.refusal == AdditionRefusal::None ? sum.value : 0.0f;
+        o.additionAsTyped = sum.refusal == AdditionRefusal::None ? sum.asTyped : ExactDecimal{};
+        o.additionKeptAsAnother = sum.keptAsAnother;
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i].empty() || args[i][0] != '-') {
@@ -389,6 +395,9 @@ Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
     if (!options.greyRule && greyRulePromptPixel(o)) applyGreyRule(o, options.promptAnswer);
     checkAlignment(o);
     o.ObjectBrightnessAddition = options.addition;
+    o.ObjectBrightnessAdditionAsTyped = options.additionAsTyped;
+    if (options.additionKeptAsAnother)
+        std::cerr << keptAdditionText(s.CurrentObject, options.additionAsTyped.text('.'), options.addition, '.') << '\n';
     fillObjectTable(o, s.MaxBrightnessDeficit);
     if (options.approximate) approximateObjectTable(o);
     return {};

@@ -70,12 +70,18 @@ Result<CommonOptions> takeCommon(Args& args);
 // refuse it by name. Without one, colour frames take `promptAnswer` as the brightness-rule dialog
 // would give it (4 mean). When `compute` is set, the table is filled without frame shifts (the
 // alignment check still chooses the reference frame).
+// The rule the brightness-rule dialog proposes for colour frames (the mean): what every command
+// reads them under when no rule is given, as a window does once the dialog is confirmed.
+inline constexpr GreyRule kGreyRuleProposal{4, 0.0f, 0.0f, 0.0f};
+
 struct FrameSetOptions {
     std::filesystem::path frame0;
     std::optional<std::filesystem::path> k45, k135;  // compensator frames (slots 5, 6)
     std::optional<GreyRule> greyRule;
-    GreyRule promptAnswer{4, 0.0f, 0.0f, 0.0f};
+    GreyRule promptAnswer = kGreyRuleProposal;
     float addition = 0.0f;
+    ExactDecimal additionAsTyped;        // the number --addition gives, as written
+    bool additionKeptAsAnother = false;  // its single is another number (said on standard error)
     bool compute = true;
     // The approximation of saturated runs (the Edit menu's) applied to the computed table.
     bool approximate = false;

@@ -181,6 +181,12 @@ int runShift(Args& args)
     if (r.six && r.passing == 0 && opt.measure != 'A')
         return error("no combination of the plain frames passed on to the compensator frames");
     printRow(std::cout, s, o, opt.measure, o.ReferenceFrame, o.ObjectFrameCount);
+    // A row that no trial told apart holds the tie rule's zeros: said as the window says it, on
+    // standard error, beside the row the window shows (the search ran; it found nothing).
+    const bool rowUnseen = r.nothingSeen || (opt.measure == 'A' && r.balanceUnseen);
+    if (rowUnseen)
+        std::cerr << unseenShiftText(opt.measure == 'A' && r.balanceUnseen, r.nothingSeen, shiftMeasureUnit(o), '.')
+                  << '\n';
     return 0;
 }
 

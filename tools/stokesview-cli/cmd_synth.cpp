@@ -4,9 +4,10 @@
 //   stokesview-cli synth SLOT FRAME FRAME FRAME OUT [--rule N] [--weights R,G,B]
 //
 // SLOT is the frame to make (1 = 0°, 2 = 45°, 3 = 90°, 4 = 135°); the three frames are the other
-// plain slots in ascending order. Colour frames need --rule (4 mean, 5 maximum, 7 red) or the
-// weights of the weighted sum (--weights, rule 6). OUT gets the suffix of its format as the
-// program's save dialog adds it (".bmp", or ".f0" for ST-6).
+// plain slots in ascending order. Colour frames are read under --rule (4 mean, 5 maximum, 7 red)
+// or the weights of the weighted sum (--weights, rule 6), and without either under the mean, the
+// rule the brightness-rule dialog proposes. OUT gets the suffix of its format as the program's
+// save dialog adds it (".bmp", or ".f0" for ST-6).
 #include <iostream>
 
 #include "engine/frames/frame_file.h"
@@ -42,9 +43,11 @@ int runSynth(cli::Args& args)
         if (!out.loaded) return cli::error(args[static_cast<std::size_t>(i)] + ": " + out.error);
         ++next;
     }
+    // Colour frames without a rule take the rule the brightness-rule dialog proposes (the mean),
+    // which the window's synthesis asks for as every other command does.
     if (*rule) cli::applyGreyRule(o, **rule);
     else if (readingUsesRule(frameReading(o.frames)) && firstColourPixel(o.frames, 4))
-        return cli::error("the frames have colour pixels: choose a grey rule with --rule or --weights");
+        cli::applyGreyRule(o, cli::kGreyRuleProposal);
 
     auto frame = synthesizeFrame(o, slot, synthesisHeaderOf(o), localNow());
     if (!frame) return cli::error(frame.error());

@@ -257,11 +257,9 @@ void FormAnaliz2::Command2_Click()
 void FormAnaliz2::tellKeptAddition(const sv::AdditionSum& sum)
 {
     const char sep = session ? session().DecimalSeparator : '.';
-    const QString inForce = QString::fromStdString(sv::additionInForceText(sum.value, sep));
+    const QString asked = quotedAddition(QString::fromStdString(sum.asTyped.text(sep)));
     const QString text =
-        QStringLiteral("Сумма добавок к яркости объекта № %1 равна %2; с одинарной точностью она хранится как %3. "
-                       "Действует добавка %3.")
-            .arg(QString::number(objectIndex_), quotedAddition(QString::fromStdString(sum.asTyped.text(sep))), inForce);
+        QString::fromStdString(sv::keptAdditionText(objectIndex_, asked.toStdString(), sum.value, sep));
     // Said without holding the window: the addition is already in force and the refill runs.
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Добавка к яркости"), text, QMessageBox::Ok,
                                 this);

@@ -159,6 +159,8 @@ private:
     void placeGrid(int top);
     void showGrid(bool six);
     void fillGrid(const sv::ShiftGridTexts& texts);
+    // After a search: says so when no trial could be told from another (unseenShiftText).
+    void tellUnseen(bool balanceUnseen, bool nothingSeen);
     // Runs a search off the UI thread under the progress pointer; `then` on the UI thread.
     void runInBackground(std::function<void(const sv::SearchProgress&)> work, std::function<void()> then);
     void waitForSearch();

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
@@ -216,6 +217,7 @@ void FormDisplShift::Command8_Click()
                 std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
             showMessage(this, QStringLiteral("Время на вычисления"),
                         QStringLiteral("Поиск минимумов перебором занял %1 секунд.").arg(seconds));
+            tellUnseen(outcome->balanceUnseen, outcome->nothingSeen);
         });
 }
 
@@ -234,7 +236,17 @@ void FormDisplShift::Command7_Click()
             if (n != 4 && n != 6) return;
             if (outcome->ran && !outcome->cancelled) fillGrid(sv::appliedSearchGrid(s_, o_.ReferenceFrame, n));
             showGrid(n == 6);
+            if (outcome->ran && !outcome->cancelled) tellUnseen(outcome->balanceUnseen, outcome->nothingSeen);
         });
+}
+
+void FormDisplShift::tellUnseen(bool balanceUnseen, bool nothingSeen)
+{
+    // The zeros of a row that no trial told apart are the tie rule's, not a finding: said, so that
+    // they are not taken for frames in line.
+    const std::string text =
+        sv::unseenShiftText(balanceUnseen, nothingSeen, sv::shiftMeasureUnit(o_), QLocale().decimalPoint().at(0).toLatin1());
+    if (!text.empty()) showMessage(this, QStringLiteral("Смещение не найдено"), QString::fromStdString(text));
 }
 
 void FormDisplShift::keyPressEvent(QKeyEvent* e)

@@ -216,6 +216,14 @@ TEST(AcceptedRanges, ASumKeptAsAnotherNumberIsSaid)
         // The text named reads back as the value in force.
         EXPECT_EQ(systemTextToFloat(c.inForce, ','), a.value);
     }
+    // The words, the gradation window's and the command line's alike: the sum asked for and the
+    // addition in force, named twice.
+    EXPECT_EQ(keptAdditionText(3, "16777217", 16777216.0f, ','),
+              "Сумма добавок к яркости объекта № 3 равна 16777217; с одинарной точностью она хранится как 16777216. "
+              "Действует добавка 16777216.");
+    EXPECT_EQ(keptAdditionText(1, "1000000.1", 1000000.125f, '.'),
+              "Сумма добавок к яркости объекта № 1 равна 1000000.1; с одинарной точностью она хранится как "
+              "1000000.125. Действует добавка 1000000.125.");
 }
 
 // The typed number as written, exactly: either separator, a leading minus sign, degree marks (a

@@ -53,6 +53,32 @@ TEST(ExactDecimal, SumsAreExact)
     EXPECT_EQ(dec("100.1") + -dec("100.1"), dec("0"));
 }
 
+// Products are exact too: a degree of the program's π is 0.0174532925, and 0.1 as a single times it
+// keeps every digit of both.
+TEST(ExactDecimal, ProductsAreExact)
+{
+    const struct {
+        const char *a, *b, *product;
+    } cases[] = {
+        {"0.0174532925", "1", "0.0174532925"},
+        {"0.0174532925", "135", "2.3561944875"},
+        {"0.0174532925", "-270", "-4.712388975"},
+        {"-1.5", "-0.4", "0.6"},
+        {"99999", "99999", "9999800001"},
+        {"0", "-3.7", "0"},
+        {"0.100000001490116119384765625", "0.0174532925",
+         "0.0017453292760074324905872344970703125"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ((dec(c.a) * dec(c.b)).text('.'), c.product) << c.a << " x " << c.b;
+        EXPECT_EQ((dec(c.b) * dec(c.a)).text('.'), c.product) << c.b << " x " << c.a;
+    }
+    EXPECT_EQ((dec("1e-200") * dec("-1e-200")).text('.'), "-0." + std::string(399, '0') + "1");
+    EXPECT_TRUE(dec("-0.5").isNegative());
+    EXPECT_FALSE((dec("-0.5") * dec("0")).isNegative()) << "0 has no sign";
+    EXPECT_EQ(ExactDecimal::exactOf(0.1f) * dec("0.0174532925"), dec("0.0017453292760074324905872344970703125"));
+}
+
 TEST(ExactDecimal, NearestSingleAndDouble)
 {
     EXPECT_EQ(dec("16777217").nearestSingle(), 16777216.0f);

@@ -163,6 +163,8 @@ TEST(Synthesis, FrameReadsBackAsTheLevelsItWasMadeFromUnderItsRule)
         {"extreme", 6, 1e-6f, 6e5f, -3.0f, false, nullptr},
         {"the mean", 4, 0.0f, 0.0f, 0.0f, true, nullptr},
         {"adding up to 0", 6, 1.0f, -1.0f, 0.0f, false, "в сумме дают 0"},
+        // As typed, not as singles, which leave a step of 7·10^-9.
+        {"adding up to 0 as typed", 6, 0.1f, 0.2f, -0.3f, false, "в сумме дают 0"},
         {"both signs, levels outside the file's", 6, 1.0f, 1.0f, -3.0f, false, "не передаётся серым кадром"},
     };
     const struct {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -105,7 +106,7 @@ TEST(PolarAngle, TheRadianTextReadsBackAsTheAngle)
         {0.7854, "0,7854"},
         {0.3, "0,3000"},
         {0.0, "0,0000"},
-        {foldPolarizerAngle(2.0), "-1,1415926500000002"},
+        {foldPolarizerAngle(2.0), "-1,14159265"},
         {degreesToRadians(45.5f), "0,79412480875"},
         {degreesToRadians(0.001f), "0,00001745329332898691"},
         {1e-9, "0,000000001"},
@@ -121,6 +122,44 @@ TEST(PolarAngle, TheRadianTextReadsBackAsTheAngle)
         const double a = foldPolarizerAngle(degreesToRadians(static_cast<float>(m) / 1000.0f));
         const std::optional<double> back = radianBoxValue(radianText(a, '.'));
         ASSERT_TRUE(back && foldPolarizerAngle(*back) == a) << m;
+    }
+}
+
+// Every whole degree from −180° to 180°, as the degree box gives it: the radian box shows a text
+// that reads back, through the box's own reading and the fold, as the angle in force, and that text
+// is the decimal the degrees make with the program's π (n × 0.0174532925, folded by 3.14159265), of
+// at most 12 significant digits, not the binary noise of a double («0,017453292500000002»).
+TEST(PolarAngle, EveryWholeDegreeShowsAShortTextThatReadsBack)
+{
+    const struct {
+        int degrees;
+        const char* text;
+    } named[] = {
+        {1, "0,0174532925"}, {-1, "-0,0174532925"}, {135, "-0,7853981625"}, {-135, "0,7853981625"},
+        {270, "1,570796325"}, {-270, "-1,570796325"}, {90, "1,570796325"}, {-90, "-1,570796325"},
+        {100, "-1,3962634"}, {180, "0,0000"}, {-180, "0,0000"}, {37, "0,6457718225"},
+    };
+    for (const auto& n : named)
+        EXPECT_EQ(radianText(foldPolarizerAngle(degreesToRadians(static_cast<float>(n.degrees))), ','), n.text)
+            << n.degrees;
+    // 135° folds onto the preset −π/4 itself, as −45° gives it.
+    EXPECT_EQ(foldPolarizerAngle(degreesToRadians(135.0f)), -kPolarizerPreset);
+    for (int d = -180; d <= 180; ++d) {
+        const double angle = foldPolarizerAngle(degreesToRadians(static_cast<float>(d)));
+        for (const char separator : {',', '.'}) {
+            const std::string text = radianText(angle, separator);
+            const std::optional<double> back = radianBoxValue(text);
+            ASSERT_TRUE(back) << d << " " << text;
+            EXPECT_EQ(foldPolarizerAngle(*back), angle) << d << " " << text;
+            const std::size_t first = text.find_first_not_of("-0,.");
+            const std::size_t digits = first == std::string::npos
+                                           ? 0
+                                           : static_cast<std::size_t>(std::count_if(text.begin() + static_cast<std::ptrdiff_t>(first),
+                                                                                    text.end(), [](char c) { return c >= '0' && c <= '9'; }));
+            EXPECT_LE(digits, 12u) << d << " " << text;
+        }
+        // The degree boxes show the whole degree again (the fold's ±180° aside).
+        EXPECT_EQ(std::fmod(radiansToDegrees(angle) - static_cast<float>(d) + 360.0f, 180.0f), 0.0f) << d;
     }
 }
 

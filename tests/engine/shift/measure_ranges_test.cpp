@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/compute/frame_alignment.h"
+#include "engine/compute/grey_conversion.h"
 #include "engine/model/image_object.h"
 #include "engine/shift/frame_intensity.h"
 #include "engine/shift/shift_search.h"
@@ -246,6 +248,55 @@ TEST(ShiftMeasures, TheLargestSumsHold)
     }
 }
 
+// Weights that all but cancel count in a grey step far below the levels of a coloured pixel:
+// 600000, -599999.9375, -0.06249999 add up to 1.2·10^-8, and pure red reads 1.5·10^8, some 10^16
+// steps. Frames red at 0° and 90° and black at 45° and 135° reach every sum's hold: a fragment's
+// measure A holds at 2^51 in the lanes and the plain code alike, the whole image's at 2^61, and the
+// alignment check's brightness sum and mean within their types; a grey pixel of the same frames
+// counts a whole number of steps as ever.
+TEST(ShiftMeasures, SumsHoldUnderWeightsThatAllButCancel)
+{
+    const int w = 120, h = 90;
+    ImageObject o;
+    o.ObjectWidth = w;
+    o.ObjectHeight = h;
+    o.ObjectFrameCount = 4;
+    o.ObjectBrightnessRule = 6;
+    o.ReferenceFrame = 2;
+    setWeights(o, {6e5f, -599999.9375f, -0.06249999f});
+    o.frames.reset(w, h, FrameFormat::BM);
+    o.frames.bitsPerPixel = 24;
+    for (int k = 1; k <= 4; ++k) {
+        auto& px = o.frames.slot8(k);
+        for (std::size_t i = 0; i < px.size(); i += 3) px[i] = static_cast<std::uint8_t>(k % 2 == 1 ? 255 : 0);
+        o.FrameLoaded[static_cast<std::size_t>(k - 1)] = true;
+    }
+    const double unit = shiftMeasureUnit(o);
+    ASSERT_GT(unit, 0.0);
+    ASSERT_LT(unit, 2e-8);
+    for (const ShiftSearchCode code : {ShiftSearchCode::Best, ShiftSearchCode::Plain}) {
+        ShiftToolState s;
+        placeFragment(s, 40, 30, 32);
+        ASSERT_TRUE(runShiftSearch(s, o, {}, code).ran);
+        EXPECT_EQ(s.BestA, static_cast<std::int64_t>(kDifferenceSumLimit));
+        EXPECT_TRUE(s.BestAX1 == 0 && s.BestAY1 == 0 && s.BestAX3 == 0 && s.BestAY3 == 0) << "the trials tie";
+    }
+    const WholeImageMeasures m = measureWholeImage(*buildStatisticsPlanes(o), {}, {});
+    EXPECT_EQ(m.SumA, kWholeDifferenceSumLimit);
+    // Two halves of the image walked one after the other hold as one walk does.
+    const WholeImageMeasures twice = measureWholeImage(*buildStatisticsPlanes(o), {}, {}, m);
+    EXPECT_EQ(twice.SumA, kWholeDifferenceSumLimit);
+
+    const GreyRule rule{6, o.BrightnessWeightRed, o.BrightnessWeightGreen, o.BrightnessWeightBlue};
+    const FrameGreySource grey(o.frames, 4, rule);
+    const FrameTexture red = measureTexture(grey, 1, unit);
+    EXPECT_EQ(red.meanBrightness, INT32_MAX);
+    EXPECT_GT(red.brightnessSum, 0);
+    // Grey pixels read as so many steps of their own level: 200 steps each.
+    for (std::size_t i = 0; i < o.frames.slot8(2).size(); ++i) o.frames.slot8(2)[i] = 200;
+    EXPECT_EQ(measureTexture(grey, 2, unit).meanBrightness, 200);
+}
+
 // The statistics of the applied shifts and their displays, and the search over them that the
 // window keeps: at weights 6·10^5 times (1, 1, 1) the whole-image sums count the same units of the
 // grey scale and every record names the same shifts.
@@ -367,6 +418,17 @@ TEST(ShiftMeasures, TheUnitIsTheGreyStepOfTheWeightsWhateverThePixelsHold)
         {{6e5f, -6e5f, 1}, 1.0},
         {{6e5f, -599999.5f, 0}, 0.5},
         {{6e5f, -3e5f, -299998}, 2.0},
+        // The weights as typed add up to what they add up to, however small beside them: no
+        // allowance for their roundings makes 10^-6 or 0.0625 a sum of 0.
+        {{6e5f, -6e5f, 1e-6f}, static_cast<double>(1e-6f)},
+        {{100, -100, 5e-6f}, static_cast<double>(5e-6f)},
+        {{1000, -1000, 5e-5f}, static_cast<double>(5e-5f)},
+        {{6e5f, -599999.9375f, 0}, 0.0625},
+        {{1e-6f, 1e-6f, -1e-6f}, static_cast<double>(1e-6f)},
+        // Powers of two as typed, exactly, whatever the singles add up to.
+        {{0.3f, 0.3f, -0.35f}, 0.25},
+        {{0.1f, 0.2f, 0.7f}, 1.0},
+        {{600000, -599998.5f, 0.5f}, 2.0},
         {{0, 0, 0}, 1.0},
     };
     struct Frames {
@@ -479,7 +541,8 @@ TEST(ShiftMeasures, OneColouredPixelMovesNoShift)
 // plain code, inside the image and at its edge, and the whole-image measures of the applied shifts
 // agree. On grey frames (1, 0, 0), (10, -9, 0), (3, -1, -1), (100, -99, 0), (1000, -999, 0) and
 // (600000, -599999, 0) give the same levels; (0.5, -0.2, 0.1) gives 0.4 of them, and its multiples by 10, 6·10^5 and 10^-5 as
-// many times that. On tinted colour frames (red, four and three fifths of it in green and blue)
+// many times that; (600000, -600000, 0.000001), (100, -100, 0.000005), (1000, -1000, 0.00005) and
+// (600000, -599999.9375, 0) give those of their small part, K, as (0, 0, K) does. On tinted colour frames (red, four and three fifths of it in green and blue)
 // (0.5, -0.2, 0.1) and its multiples by powers of two, which give every level that many times its
 // own exactly (another factor rounds each level anew, and may tip a trial that all but ties
 // another). Measure A counts the same units under each.
@@ -506,7 +569,11 @@ TEST(ShiftMeasures, WeightsGivingTheSameLevelsFindTheSameShifts)
         {"grey",
          true,
          {{1, 0, 0}, {10, -9, 0}, {3, -1, -1}, {100, -99, 0}, {1000, -999, 0}, {6e5f, -599999, 0}, mixed,
-          times(mixed, 10), times(mixed, 6e5), times(mixed, 1e-5)}},
+          times(mixed, 10), times(mixed, 6e5), times(mixed, 1e-5),
+          // Weights whose large parts cancel give the grey frames the levels, and the grey step, of
+          // the small one alone (0, 0, K): the search sees them as it sees 1, 0, 0.
+          {0, 0, 1e-6f}, {6e5f, -6e5f, 1e-6f}, {0, 0, 5e-6f}, {100, -100, 5e-6f}, {0, 0, 5e-5f}, {1000, -1000, 5e-5f},
+          {0.0625f, 0, 0}, {6e5f, -599999.9375f, 0}}},
         {"tinted", false, {mixed, times(mixed, 8), times(mixed, 0x1p19), times(mixed, 0x1p-16)}},
     };
     const std::array<int, 6> dx{0, 1, -1, 2, 0, 1}, dy{0, -2, 1, 0, 1, -1};

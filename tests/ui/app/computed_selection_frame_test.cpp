@@ -61,7 +61,7 @@ struct SelectionFrame : FrameLoadFixture {
 TEST_F(SelectionFrame, AProjectsObjectComputedAfterASynthesisFramesTheWholeImage)
 {
     QStringList asked;
-    ProjectCommands::of(*w).askToOpenWithoutFiles = [&asked](const QString& q) {
+    ProjectCommands::of(*w).askToOpenWithoutFiles = [&asked](const QString&, const QString& q) {
         asked << q;
         return true;
     };

@@ -35,7 +35,7 @@ struct ProjectOpenFront : FrameLoadFixture {
         // The project computes its complete objects itself.
         FrameLoadCommand::of(*w).startComputation = [](int) {};
         // The frames the project names but that are not there: opened without them.
-        ProjectCommands::of(*w).askToOpenWithoutFiles = [this](const QString& q) {
+        ProjectCommands::of(*w).askToOpenWithoutFiles = [this](const QString&, const QString& q) {
             questions << q;
             return true;
         };

@@ -80,14 +80,16 @@ TEST_F(ProjectOpen, FrameOfAnotherKindIsAnUnknownFormat)
         gif.write("GIF89a\x0a\x00\x08\x00", 10);
     }
     ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath(QStringLiteral("f3.bmp"))));
-    QStringList asked;
-    ProjectCommands::of(*w).askToOpenWithoutFiles = [&asked](const QString& q) {
+    QStringList asked, titles;
+    ProjectCommands::of(*w).askToOpenWithoutFiles = [&](const QString& title, const QString& q) {
+        titles << title;
         asked << q;
         return true;
     };
     ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "Неизвестный формат файла");
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Файлы кадров проекта не найдены")});
     EXPECT_EQ(messages[0].text,
               "Файл f2.bmp не является растровым изображением формата bmp.\r\nПервые два символа формата - GI");
     // A missing file is no question of format: it was named before the open, in its own question.
@@ -115,8 +117,9 @@ TEST_F(ProjectOpen, AFrameOfAnotherSizeIsNotRead)
                            QStringLiteral("Ширина изображения = 12\r\nВысота изображения = 9\r\n"))
                   .toUtf8());
     out.close();
-    QStringList asked;
-    ProjectCommands::of(*w).askToOpenWithoutFiles = [&asked](const QString& q) {
+    QStringList asked, titles;
+    ProjectCommands::of(*w).askToOpenWithoutFiles = [&](const QString& title, const QString& q) {
+        titles << title;
         asked << q;
         return true;
     };
@@ -129,6 +132,7 @@ TEST_F(ProjectOpen, AFrameOfAnotherSizeIsNotRead)
     EXPECT_TRUE(asked.isEmpty());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].kind, sv::ProjectMessage::Fatal);
+    EXPECT_EQ(messages[0].title, "Кадры проекта другого размера") << "the files were found";
     for (int k = 1; k <= 4; ++k)
         EXPECT_NE(messages[0].text.find("f" + std::to_string(k) + ".bmp (10 x 8, в проекте 12 x 9)"), std::string::npos)
             << messages[0].text;
@@ -146,6 +150,15 @@ TEST_F(ProjectOpen, AFrameOfAnotherSizeIsNotRead)
     EXPECT_EQ(o.ObjectWidth, 10);
     EXPECT_EQ(o.ObjectHeight, 8);
     EXPECT_FALSE(o.frames.hasSlot(3)) << "nothing of the larger frame";
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Кадры проекта другого размера")});
+
+    // A frame of another size and a file not found: the question's title names both.
+    ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath(QStringLiteral("f2.bmp"))));
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_EQ(titles[1], QStringLiteral("Файлы кадров проекта не найдены или другого размера"));
+    EXPECT_TRUE(asked[1].contains(QStringLiteral("f2.bmp")) && asked[1].contains(QStringLiteral("f3.bmp (12 x 9")))
+        << asked[1].toStdString();
 }
 
 TEST_F(ProjectOpen, SaveDialogStartsWhereMapsWereSaved)

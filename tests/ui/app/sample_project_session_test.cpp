@@ -385,7 +385,7 @@ TEST_F(SampleProjectSession, AProjectWhoseFramesHaveAnotherSizeLeavesTheUsersObj
     sv::testing::loadSampleSphere(*w);
     const auto table = s.object(1).table.planes;
     QStringList questions;
-    ProjectCommands::of(*w).askToOpenWithoutFiles = [&](const QString& q) {
+    ProjectCommands::of(*w).askToOpenWithoutFiles = [&](const QString&, const QString& q) {
         questions << q;
         return true;
     };
@@ -460,7 +460,7 @@ TEST_F(SampleProjectSession, AProjectWhoseFramesAreNotFoundLeavesTheUsersObjects
         questions << q;
         return true;
     };
-    ProjectCommands::of(*w).askToOpenWithoutFiles = [&](const QString& q) {
+    ProjectCommands::of(*w).askToOpenWithoutFiles = [&](const QString&, const QString& q) {
         questions << q;
         return answer;
     };

@@ -95,7 +95,7 @@ protected:
     void open(Start start)
     {
         // The missing 135° frame is named in the open's one question; the project is opened without it.
-        ProjectCommands::of(*w).askToOpenWithoutFiles = [](const QString&) { return true; };
+        ProjectCommands::of(*w).askToOpenWithoutFiles = [](const QString&, const QString&) { return true; };
         ASSERT_TRUE(ProjectCommands::of(*w).openProject(writeProject(start == Start::Synthesised)));
         if (start == Start::Synthesised) {
             ASSERT_FALSE(o().computed());

@@ -13,6 +13,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+#include "engine/core/accepted_ranges.h"
 #include "engine/shift/shift_geometry.h"
 #include "tests/ui/sample_sphere.h"
 
@@ -387,6 +388,63 @@ TEST(CliExport, RefusesAnAdditionOutsideTheAcceptedRange)
             << text.toStdString();
         EXPECT_TRUE(text.front().isDigit() || text.front() == QLatin1Char('-')) << text.toStdString();
     }
+}
+
+// An addition the single holds only as another number is named on standard error, as the gradation
+// window names it, and the table is that of the single in force; one it holds is taken silently.
+TEST(CliExport, AnAdditionKeptAsAnotherSingleIsSaid)
+{
+    QTemporaryDir dir;
+    const QString bright = writeFrames(dir, QStringLiteral("bright"), {200, 100, 0, 60});
+    const auto exported = [&](const char* addition) {
+        const ToolRun r = exportMap(dir, bright, {QStringLiteral("--mode"), QStringLiteral("1"), QStringLiteral("--addition"),
+                                                  QString::fromLatin1(addition)});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        QFile table(QDir(dir.path()).filePath(QStringLiteral("out/table.csv")));
+        EXPECT_TRUE(table.open(QIODevice::ReadOnly));
+        return std::pair{r.err, table.readAll()};
+    };
+    const struct {
+        const char* typed;
+        const char* inForce;  // the addition in force as the gradation window writes it
+        float kept;
+    } cases[] = {{"16777217", "16777216", 16777216.0f}, {"1000000.1", "1000000.125", 1000000.125f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto [said, table] = exported(c.typed);
+        EXPECT_EQ(said, QString::fromStdString(sv::keptAdditionText(1, c.typed, c.kept, '.')) + QStringLiteral("\n"));
+        EXPECT_TRUE(said.contains(QStringLiteral("хранится как %1. Действует добавка %1.").arg(QString::fromLatin1(c.inForce))))
+            << said.toStdString();
+        const auto [quiet, same] = exported(c.inForce);
+        EXPECT_TRUE(quiet.isEmpty()) << quiet.toStdString();
+        EXPECT_EQ(table, same);
+    }
+    for (const char* held : {"12.5", "0.1", "1e-6", "-1.5e9"}) EXPECT_TRUE(exported(held).first.isEmpty()) << held;
+}
+
+// The synthesis reads colour frames without a rule under the mean, the rule the brightness-rule
+// dialog proposes, as every other command does: the frame it writes is the one --rule 4 writes.
+TEST(CliGreyRule, TheSynthesisTakesTheProposedRuleAsTheOtherCommands)
+{
+    QTemporaryDir dir;
+    writeColourFrames(dir, QStringLiteral("colour"),
+                      {QColor(30, 200, 90), QColor(120, 100, 10), QColor(250, 0, 40), QColor(5, 60, 160)});
+    const auto synth = [&](const QStringList& options) {
+        const QString out = QDir(dir.path()).filePath(QStringLiteral("made.bmp"));
+        QFile::remove(out);
+        const QString folder = QDir(dir.path()).filePath(QStringLiteral("colour/"));
+        const CliRun r = runCli(QStringList{QStringLiteral("synth"), QStringLiteral("1"), folder + QStringLiteral("p45.bmp"),
+                                            folder + QStringLiteral("p90.bmp"), folder + QStringLiteral("p135.bmp"), out} +
+                                options);
+        EXPECT_EQ(r.code, 0) << r.said.toStdString();
+        QFile made(out);
+        EXPECT_TRUE(made.open(QIODevice::ReadOnly));
+        return made.readAll();
+    };
+    const QByteArray proposed = synth({});
+    ASSERT_FALSE(proposed.isEmpty());
+    EXPECT_EQ(proposed, synth({QStringLiteral("--rule"), QStringLiteral("4")}));
+    EXPECT_NE(proposed, synth({QStringLiteral("--rule"), QStringLiteral("7")}));
 }
 
 // A rectangle is four whole numbers and nothing more: a text that would read as another rectangle

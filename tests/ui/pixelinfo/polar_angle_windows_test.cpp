@@ -100,6 +100,10 @@ TEST_F(Dialog, TypedAnglesUpdateEveryBox)
         {"Text1", "2", {"2", "-65.408", "-65", "24", "30"}, 2 - 3.14159265, 0},
         {"Text2", "100", {"-1.3962634", "100", "-80", "0", "0"}, 100.0 / 180 * 3.14159265 - 3.14159265, 0},
         {"Text2", "45.5", {"0.79412480875", "45.5", "45", "30", "0"}, 45.5 / 180 * 3.14159265, 0},
+        // Whole degrees show the decimal the program's π gives them, not a double's binary noise.
+        {"Text2", "1", {"0.0174532925", "1", "1", "0", "0"}, 0.0174532925, 0},
+        {"Text2", "135", {"-0.7853981625", "135", "-45", "0", "0"}, -0.7853981625, 0},
+        {"Text2", "270", {"1.570796325", "270", "90", "0", "0"}, 1.570796325, 0},
         {"Text2", "180", {"0.0000", "180", "0", "0", "0"}, 0, 0},
         {"Text2", "45°30'", {"0.79412480875", "45°30'", "45", "30", "0"}, 45.5 / 180 * 3.14159265, 0},
         {"Text1", "0", {"0", "0", "0", "0", "0"}, 0, 1},
@@ -169,7 +173,7 @@ TEST_F(Dialog, DegreeMinuteSecondBoxesAndTheDial)
     type(d->Text4, "15");
     type(d->Text5, "0");
     EXPECT_EQ(d->Text2->text(), QStringLiteral("30.25"));
-    EXPECT_EQ(d->Text1->text(), QStringLiteral("0.5279620981250001"));
+    EXPECT_EQ(d->Text1->text(), QStringLiteral("0.527962098125"));
     // The dial rises to the right for a positive angle.
     EXPECT_LT(d->dial.white[0], d->dial.white[2]);
     EXPECT_GT(d->dial.white[1], d->dial.white[3]);

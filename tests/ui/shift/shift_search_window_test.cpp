@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -119,12 +120,48 @@ TEST(FormDisplShiftSearch, Command8FindsTheDisplacementsAndReportsTheTime)
     EXPECT_EQ(state.BestAX3, 2);
 
     QMessageBox* box = nullptr;
-    for (QMessageBox* m : f.findChildren<QMessageBox*>())
+    for (QMessageBox* m : f.findChildren<QMessageBox*>()) {
         if (m->windowTitle() == QStringLiteral("Время на вычисления")) box = m;
+        EXPECT_NE(m->windowTitle(), QStringLiteral("Смещение не найдено")) << "a search that saw says nothing of it";
+    }
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->text().startsWith(QStringLiteral("Поиск минимумов перебором занял ")));
     EXPECT_TRUE(box->text().endsWith(QStringLiteral(" секунд.")));
     box->close();
+    modal::setNonBlocking(false);
+}
+
+// Frames that hold one level everywhere: neither search tells one trial from another, and the
+// window says so after the time (its grid's zeros are no finding); the same words as the command
+// line's.
+TEST(FormDisplShiftSearch, ASearchThatCannotSeeThePictureSaysSo)
+{
+    modal::setNonBlocking(true);
+    sv::ImageObject flat = displacedObject(24, 20);
+    for (int k = 1; k <= 4; ++k)
+        for (std::size_t i = 0; i < flat.frames.slot8(k).size(); i += 3) flat.frames.slot8(k)[i] = 100;
+    const QString expected = QString::fromStdString(
+        sv::unseenShiftText(true, true, 1.0, QLocale().decimalPoint().at(0).toLatin1()));
+    for (const bool applied : {false, true}) {
+        SCOPED_TRACE(applied ? "the search over the applied shifts" : "the search over the fragment");
+        SearchWindow w(flat, 8, 6, 17, 15);
+        FormDisplShift& f = w.f;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        if (applied) {
+            w.state.ShiftSearchRange = 1;
+            f.Command7_Click();
+        } else {
+            QTest::mouseClick(f.Command8, Qt::LeftButton);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 300000));
+        QStringList said;
+        for (QMessageBox* m : f.findChildren<QMessageBox*>()) {
+            if (m->windowTitle() == QStringLiteral("Смещение не найдено")) said << m->text();
+            m->close();
+        }
+        EXPECT_EQ(said, QStringList{expected});
+        EXPECT_EQ(text(f, 8), QStringLiteral("0"));
+    }
     modal::setNonBlocking(false);
 }
 

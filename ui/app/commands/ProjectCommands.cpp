@@ -116,9 +116,8 @@ ProjectCommands::ProjectCommands(MDIForm1& window) : QObject(&window), w_(window
     askToCloseObjects = [this](const QString& text) {
         return yesOrNo(&w_, QMessageBox::Warning, QStringLiteral("Внимание!"), text, QStringLiteral("CloseObjectsQuestion"));
     };
-    askToOpenWithoutFiles = [this](const QString& text) {
-        return yesOrNo(&w_, QMessageBox::Warning, QString::fromUtf8(sv::kUnfoundProjectFramesTitle), text,
-                       QStringLiteral("UnfoundFramesQuestion"));
+    askToOpenWithoutFiles = [this](const QString& title, const QString& text) {
+        return yesOrNo(&w_, QMessageBox::Warning, title, text, QStringLiteral("UnfoundFramesQuestion"));
     };
 }
 
@@ -168,11 +167,13 @@ bool ProjectCommands::openProject(const QString& path)
     const std::filesystem::path folderPath = std::filesystem::u8path(folder.toStdString());
     const sv::ProjectFrameSearch search = sv::searchProjectFrames(read.values, folderPath);
     if (!search.anyFrameFound && !search.unfound.empty()) {
-        report({sv::ProjectMessage::Fatal, sv::kUnfoundProjectFramesTitle, sv::unfoundProjectFramesRefusal(search, folderPath, read.values)});
+        report({sv::ProjectMessage::Fatal, sv::unfoundProjectFramesTitle(search),
+                sv::unfoundProjectFramesRefusal(search, folderPath, read.values)});
         return false;
     }
     if (!search.unfound.empty() && askToOpenWithoutFiles &&
-        !askToOpenWithoutFiles(QString::fromStdString(sv::unfoundProjectFramesQuestion(search, folderPath, read.values))))
+        !askToOpenWithoutFiles(QString::fromStdString(sv::unfoundProjectFramesTitle(search)),
+                               QString::fromStdString(sv::unfoundProjectFramesQuestion(search, folderPath, read.values))))
         return false;
     // A frame slot without a path is asked about as a training start asks: the object opens
     // without that frame (and is not computed), or nothing of the project is loaded.

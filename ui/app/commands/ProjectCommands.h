@@ -51,9 +51,10 @@ public:
     std::function<bool(int object, int slot)> askContinueWithoutPath;
     // The question before open objects holding frames are closed by an open: true to go on.
     std::function<bool(const QString& text)> askToCloseObjects;
-    // The question naming the project's frame files that were not found (while some were): true
-    // to open the project without them.
-    std::function<bool(const QString& text)> askToOpenWithoutFiles;
+    // The question naming the project's frame files that were not found or are of another size
+    // (while some were found of theirs), under the title of what it names: true to open the
+    // project without them.
+    std::function<bool(const QString& title, const QString& text)> askToOpenWithoutFiles;
 
 private:
     // Frames the search did not find are not read (the user was told of them).
