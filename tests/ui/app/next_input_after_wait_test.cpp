@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -159,31 +158,30 @@ TEST_F(NextInputAfterAWait, AClickWhoseRedrawOutlastsItLeavesTheMouseWhereThePoi
     ASSERT_EQ(w->session().CurrentObject, 2);
     for (int t = 0; t < 4; ++t) w->paintFrameTile(t);
 
-    const auto press = [&](QPoint p) { return [this, p] { QTest::mousePress(window(), Qt::LeftButton, {}, p); }; };
-    const auto release = [&](QPoint p) { return [this, p] { QTest::mouseRelease(window(), Qt::LeftButton, {}, p); }; };
-    const auto dragTo = [&](QPoint p) {
-        return [this, p] {
-            QTest::mouseMove(window(), p);
-            QTest::mouseRelease(window(), Qt::LeftButton, {}, p);
-        };
+    const auto press = [this](QPoint p) { QTest::mousePress(window(), Qt::LeftButton, {}, p); };
+    const auto release = [this](QPoint p) { QTest::mouseRelease(window(), Qt::LeftButton, {}, p); };
+    const auto dragTo = [this](QPoint p) {
+        QTest::mouseMove(window(), p);
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, p);
     };
-    const auto tile = [this](int n) { return w->sourceWindow(n, false)->Picture5[0]; };
+    const auto tile = [this] { return w->sourceWindow(2, false)->Picture5[0]; };
     struct Way {
         const char* name;
         std::function<QPoint()> where;  // the point pressed, in the main window
         bool objectInFront;             // object 2 is in front already: the redraw is the click's zoom
         std::function<void(QPoint)> start, during;
         QString selection;  // «Габариты выделения» of map 2 afterwards, when the way chooses one
+        int zoomedBy;       // a left click on a frame zooms its object in
     };
     const auto onMap2 = [this] { return atPixel(2, pressed); };
+    const auto onTile = [&] { return at(tile(), tile()->rect().center()); };
     const Way ways[] = {
-        {"a click on the map", onMap2, false, [&](QPoint p) { press(p)(); }, [&](QPoint) { release(atPixel(2, pressed))(); },
-         QStringLiteral("15 ; 11")},
+        {"a click on the map", onMap2, false, press, release, QStringLiteral("15 ; 11"), 0},
         // Pressed and let go before the redraw begins (a touchpad's tap).
-        {"a quick click on the map", onMap2, false,
-         [&](QPoint p) { QTest::mouseClick(window(), Qt::LeftButton, {}, p); }, [](QPoint) {}, QStringLiteral("15 ; 11")},
+        {"a quick click on the map", onMap2, false, [this](QPoint p) { QTest::mouseClick(window(), Qt::LeftButton, {}, p); },
+         [](QPoint) {}, QStringLiteral("15 ; 11"), 0},
         {"a double click on the map", onMap2, false,
-         [&](QPoint p) {
+         [this](QPoint p) {
              // The second press comes within the double-click time: the map gets a double click.
              QTest::lastMouseTimestamp += 10000;
              const int t = QTest::lastMouseTimestamp;
@@ -193,21 +191,18 @@ TEST_F(NextInputAfterAWait, AClickWhoseRedrawOutlastsItLeavesTheMouseWhereThePoi
              qt_handleMouseEvent(window(), p, g, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, t + 2);
              QTest::lastMouseTimestamp = t + 3;
          },
-         [&](QPoint p) {
+         [this](QPoint p) {
              qt_handleMouseEvent(window(), p, window()->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton,
                                  QEvent::MouseButtonRelease, {}, QTest::lastMouseTimestamp += 1);
          },
-         QStringLiteral("15 ; 11")},
-        {"a short drag on the map", onMap2, false, [&](QPoint p) { press(p)(); },
-         [&](QPoint) { dragTo(atPixel(2, {9, 4}))(); }, QStringLiteral("9 ; 4  —  15 ; 11")},
-        {"a drag let go over map 1", onMap2, false, [&](QPoint p) { press(p)(); },
-         [&](QPoint) { dragTo(atPixel(1, {4, 4}))(); }, QString()},
-        {"a click on the map's title bar", [this] { return at(mapSub(2), titleBar(mapSub(2))); }, false,
-         [&](QPoint p) { press(p)(); }, [&](QPoint p) { release(p)(); }, QString()},
-        {"a click on a frame tile of the object", [&] { return at(tile(2), tile(2)->rect().center()); }, false,
-         [&](QPoint p) { press(p)(); }, [&](QPoint p) { release(p)(); }, QString()},
-        {"a zoom click on a frame tile of the object in front", [&] { return at(tile(2), tile(2)->rect().center()); },
-         true, [&](QPoint p) { press(p)(); }, [&](QPoint p) { release(p)(); }, QString()},
+         QStringLiteral("15 ; 11"), 0},
+        {"a short drag on the map", onMap2, false, press, [&](QPoint) { dragTo(atPixel(2, {9, 4})); },
+         QStringLiteral("9 ; 4  —  15 ; 11"), 0},
+        {"a drag let go over map 1", onMap2, false, press, [&](QPoint) { dragTo(atPixel(1, {4, 4})); }, QString(), 0},
+        {"a click on the map's title bar", [this] { return at(mapSub(2), titleBar(mapSub(2))); }, false, press, release,
+         QString(), 0},
+        {"a click on a frame tile of the object", onTile, false, press, release, QString(), 1},
+        {"a zoom click on a frame tile of the object in front", onTile, true, press, release, QString(), 1},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -233,8 +228,7 @@ TEST_F(NextInputAfterAWait, AClickWhoseRedrawOutlastsItLeavesTheMouseWhereThePoi
         if (!way.selection.isEmpty()) {
             EXPECT_EQ(map(2)->Text1->text(), way.selection);
         }
-        // A left click on a frame zooms the object in.
-        EXPECT_EQ(w->session().object(2).ObjectZoom, zoom + (std::string(way.name).find("tile") != std::string::npos ? 1 : 0));
+        EXPECT_EQ(w->session().object(2).ObjectZoom, zoom + way.zoomedBy);
         expectNextInputWherePointerIs(elsewhere);
     }
 }
