@@ -27,8 +27,9 @@ int g_replaying = 0;
 
 // The mouse buttons held down in the program's windows, and the widget each press went to. Watched
 // from the start of the program, and from the window system's event on (a press gives the focus,
-// and so may bring another object to the front and start a redraw, before its widget gets it), so
-// that a hold that begins while a press is being delivered or handled knows that press.
+// and so may bring another object to the front and ask for a redraw, before its widget gets it), so
+// that work asked for while a press is being delivered waits for it, and a hold that begins while
+// the button is still down knows that press.
 class PressWatch : public QObject {
 public:
     static PressWatch& instance()
