@@ -12,14 +12,24 @@
 #include <utility>
 #include <vector>
 
+// Qt's own record of the widget the last press of a top-level window went to. While it is set,
+// the widgets' window dispatch hands that widget every mouse event of every top-level window, moves
+// without a button included; a release that passes through a window's dispatch clears it (and so
+// does the widget's hiding or going, and its window's blocking by a dialog).
+extern Q_WIDGETS_EXPORT QWidget* qt_button_down;
+
 namespace {
 
 int g_holds = 0;  // holds alive, nested ones included
+// Above 0 while a kept event is given back through its window: no hold keeps or drops it, nor the
+// event the window's dispatch makes of it for the pressed widget.
+int g_replaying = 0;
 
 // The mouse buttons held down in the program's windows, and the widget each press went to. Watched
 // from the start of the program, and from the window system's event on (a press gives the focus,
-// and so may bring another object to the front and start a redraw, before its widget gets it), so
-// that a hold that begins while a press is being delivered or handled knows that press.
+// and so may bring another object to the front and ask for a redraw, before its widget gets it), so
+// that work asked for while a press is being delivered waits for it, and a hold that begins while
+// the button is still down knows that press.
 class PressWatch : public QObject {
 public:
     static PressWatch& instance()
@@ -54,6 +64,7 @@ protected:
         if (!watched->isWidgetType() && !watched->isWindowType()) return false;
         const auto* me = static_cast<QMouseEvent*>(e);
         if (e->type() == QEvent::MouseMove) {
+            if (g_replaying) return false;  // routed by its own giving back
             if (me->buttons() & held_) {
                 if (watched->isWidgetType()) unrouted_.pending = false;
                 else noteUnrouted(*me);
@@ -66,7 +77,7 @@ protected:
                 over(me->button());
             } else if (!pressedWidget(me->button())) {
                 over(me->button());
-            } else {
+            } else if (!g_replaying) {
                 noteUnrouted(*me);
             }
             return false;
@@ -85,7 +96,7 @@ private:
     // them to the widget that got the press; when that widget was hidden meanwhile (the redraw a
     // press on a map's scroll bar starts lays the bars out afresh), they reach no widget at all and
     // the widget stays in its drag. What reached the window and no widget by the time the event
-    // loop comes back is handed to the pressed widget.
+    // loop comes back is given to the window again, routed to the pressed widget.
     struct Unrouted {
         bool pending = false;
         bool queued = false;
@@ -117,16 +128,44 @@ private:
 void startPressWatch() { PressWatch::instance(); }
 Q_COREAPP_STARTUP_FUNCTION(startPressWatch)
 
-// The release of a press that began before a hold, kept while input is held and given back once no
-// hold is left and the event that was being delivered has been handled: to the widget the press
-// went to (which may get it only after the hold, when the hold began as the press gave the focus),
-// where the pointer was let go. The widget ends its drag there (a rubber band, a scroll bar's
-// repeat).
-class ReplayedMouseEvent : public QMouseEvent {
-public:
-    using QMouseEvent::QMouseEvent;
-};
+// Whether the widget a press went to can still be given that press's events: it is on screen, and
+// not under a dialog opened meanwhile. Otherwise the press is over with what the window system's
+// layer did: Qt let go of its record of the press as the widget was hidden or went, or as its
+// window was blocked by the dialog, and the widget gets nothing.
+bool reachable(const QWidget* widget)
+{
+    if (!widget || !widget->isVisible() || !widget->window()->windowHandle()) return false;
+    QWidget* modal = QApplication::activeModalWidget();
+    return !modal || widget->window() == modal || modal->isAncestorOf(widget);
+}
 
+// Gives a mouse event of a press that began before a hold (a move of its drag, its release) to the
+// press's top-level window, where the window system gives it: the window's dispatch routes it to
+// the pressed widget, and a release lets go of Qt's record of the press there, with the leave and
+// enter that the pointer's moves meanwhile call for; the next move goes to the widget under the
+// pointer, with its hover and tooltip.
+void giveThroughWindow(QWidget* widget, QEvent::Type type, const QPointF& global, Qt::MouseButton button,
+                       Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    if (!window) return;
+    // Qt let go of the record meanwhile while the widget stays in its drag (a layout hid it for a
+    // moment, as a map's redraw does with its scroll bars): the press is the widget's again, so
+    // that the window routes the drag's end to it as it routed the press.
+    if (!qt_button_down) qt_button_down = widget;
+    const QPointF local = top->mapFromGlobal(global);
+    QMouseEvent e(type, local, local, global, button, buttons, modifiers);
+    ++g_replaying;
+    QCoreApplication::sendEvent(window, &e);
+    --g_replaying;
+}
+
+// The release of a press that began before a hold, kept while input is held and given back once no
+// hold is left and the event that was being delivered has been handled, where the pointer was let
+// go. The pressed widget (which may get the press only after the hold, when the hold began as the
+// press gave the focus) ends its drag there: a rubber band, a scroll bar's repeat, a title bar's
+// move.
 struct KeptRelease {
     QPointF global;
     Qt::MouseButton button = Qt::NoButton;
@@ -144,16 +183,12 @@ void giveBack(const KeptRelease& r)
 {
     QPointer<QWidget> widget = PressWatch::instance().pressedWidget(r.button);
     PressWatch::instance().over(r.button);
-    if (!widget) return;
+    if (!reachable(widget)) return;
     // The moves of the drag were held: the widget follows the pointer to where it was let go, with
     // the button still down, then gets the release.
-    ReplayedMouseEvent move(QEvent::MouseMove, widget->mapFromGlobal(r.global), r.global, Qt::NoButton,
-                            r.stillHeld | r.button, r.modifiers);
-    QApplication::sendEvent(widget, &move);
+    giveThroughWindow(widget, QEvent::MouseMove, r.global, Qt::NoButton, r.stillHeld | r.button, r.modifiers);
     if (!widget) return;
-    ReplayedMouseEvent release(QEvent::MouseButtonRelease, widget->mapFromGlobal(r.global), r.global, r.button,
-                               r.stillHeld, r.modifiers);
-    QApplication::sendEvent(widget, &release);
+    giveThroughWindow(widget, QEvent::MouseButtonRelease, r.global, r.button, r.stillHeld, r.modifiers);
 }
 
 // The last move of a drag that began before a hold, its button still down when the hold ended: the
@@ -176,10 +211,9 @@ void giveBackMove(const KeptMove& m)
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         if (!(m.buttons & button) || !(PressWatch::instance().held() & button)) continue;
         QWidget* widget = PressWatch::instance().pressedWidget(button);
-        if (!widget) continue;
-        ReplayedMouseEvent move(QEvent::MouseMove, widget->mapFromGlobal(m.global), m.global, Qt::NoButton,
-                                m.buttons & PressWatch::instance().held(), m.modifiers);
-        QApplication::sendEvent(widget, &move);
+        if (!reachable(widget)) continue;
+        giveThroughWindow(widget, QEvent::MouseMove, m.global, Qt::NoButton, m.buttons & PressWatch::instance().held(),
+                          m.modifiers);
         return;
     }
 }
@@ -192,12 +226,7 @@ void PressWatch::routeUnrouted()
                                    : (u.buttons & Qt::LeftButton)       ? Qt::LeftButton
                                    : (u.buttons & Qt::RightButton)      ? Qt::RightButton
                                                                         : Qt::MiddleButton;
-    // Only a widget still on screen, and not under a dialog opened meanwhile, is handed anything;
-    // otherwise the press is over with what the window system's layer did.
-    QWidget* widget = pressedWidget(button);
-    QWidget* modal = QApplication::activeModalWidget();
-    const bool reachable = widget && widget->isVisible() && (!modal || widget->window() == modal || modal->isAncestorOf(widget));
-    if (!reachable) {
+    if (!reachable(pressedWidget(button))) {
         if (u.type == QEvent::MouseButtonRelease) over(button);
         return;
     }
@@ -253,10 +282,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        // What a hold kept back and gives back now.
-        if ((e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonRelease) &&
-            dynamic_cast<ReplayedMouseEvent*>(e))
-            return false;
+        // What a hold kept back and gives back now, at the window and at the pressed widget.
+        if (g_replaying) return false;
         if (e->type() == QEvent::MouseButtonRelease && releaseOfPressBefore(watched, static_cast<QMouseEvent*>(e)))
             return true;
         if (e->type() == QEvent::MouseMove && reach_ == Everything) {
@@ -329,3 +356,5 @@ InputHold::~InputHold()
     if (--g_holds == 0 && !closesHeld().empty())
         QTimer::singleShot(0, qApp, [] { modal::whenNoDialog(nullptr, [] { closeHeldWindows(); }); });
 }
+
+bool InputHold::buttonHeld() { return PressWatch::instance().held() != Qt::NoButton; }

@@ -2,9 +2,10 @@
 // What the user types or clicks while long work runs is dropped, not kept for later: a key or a
 // click aimed at the windows as they stood must not answer a dialog that opens when the work ends
 // (the frame-shift window after a project's frames), nor act on an object the work is changing.
-// The one exception is the release of a press that began before the hold (a click whose own
-// handling waits for a redraw): it is kept, and given to the press's widget once no hold is left,
-// so that no widget goes on believing its button is held.
+// The one exception is the release of a press that began before the hold (a click whose redraw
+// started while its button was still down): it is kept, and given back once no hold is left
+// through the press's window, as the window system gives it, so that no widget goes on believing
+// its button is held and the next move goes to the widget under the pointer.
 #include <memory>
 
 class InputHold {
@@ -23,6 +24,11 @@ public:
     ~InputHold();
     InputHold(const InputHold&) = delete;
     InputHold& operator=(const InputHold&) = delete;
+
+    // A mouse button is held in the program's windows: a press or a double click is being
+    // delivered, or its drag goes on. Work that would wait in a nested loop (a redraw) is not
+    // started then but scheduled: the press reaches its widget whole first.
+    static bool buttonHeld();
 
 private:
     class Filter;

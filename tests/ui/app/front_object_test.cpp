@@ -34,6 +34,7 @@
 #include "engine/export/map_image.h"
 #include "engine/maps/formula_figures.h"
 #include "tests/ui/app/computed_object.h"
+#include "tests/ui/app/press_on_another_map.h"
 #include "tests/ui/sample_sphere.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/commands/DisplayModeMenus.h"
@@ -388,67 +389,7 @@ TEST_F(FrontObject, AnalysisMarksAndPanelFollowTheObjectInFront)
 
 namespace {
 
-// Two computed objects of different size, each with a point chosen: object 1 (12 x 9, six frames)
-// and object 2 (16 x 12, four frames). The four windows lie apart, object 1's map in front, and
-// the pointer is over a pixel of object 2's map that object 1 does not have.
-struct PressOnAnotherMap : sv::testing::QuietMainWindowTest {
-    const QPoint chosen{2, 2}, pressed{15, 11};
-
-    void SetUp() override
-    {
-        QuietMainWindowTest::SetUp();
-        w->resize(780, 580);
-        chooseAfterComputing(6, 12, 9, QPoint(3, 3));
-        QTest::mouseClick(w->Command4, Qt::LeftButton);
-        chooseAfterComputing(4, 16, 12, chosen);
-        ASSERT_EQ(w->session().CurrentObject, 2);
-        // Within the offscreen screen of 800 x 600, where the window system finds them.
-        const QRect places[] = {{0, 0, 340, 260}, {350, 0, 340, 260}, {0, 270, 340, 200}, {350, 270, 340, 200}};
-        QMdiSubWindow* subs[] = {mapSub(1), mapSub(2), sourceSub(1), sourceSub(2)};
-        for (int i = 0; i < 4; ++i) subs[i]->setGeometry(places[i]);
-        QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    }
-
-    void chooseAfterComputing(int frames, int width, int height, QPoint at)
-    {
-        svtest::computeCurrentObject(*w, frames, width, height);
-        FormChildResult* r = w->resultWindow(w->session().CurrentObject, false);
-        QTest::mouseClick(r->Option1, Qt::LeftButton);
-        QTest::mouseClick(r->Picture11, Qt::LeftButton, {}, pixel(r, at));
-    }
-
-    static QPoint pixel(const FormChildResult* r, QPoint at) { return mapPixel(r, at.x(), at.y()); }
-
-    FormChildResult* map(int n) const { return w->resultWindow(n, false); }
-    QMdiSubWindow* mapSub(int n) const { return w->subWindowFor(w->resultWindow(n, false)); }
-    QMdiSubWindow* sourceSub(int n) const { return w->subWindowFor(w->sourceWindow(n, false)); }
-
-    // Every text of the readout panel, by control.
-    std::map<std::string, std::string> panel() const
-    {
-        std::map<std::string, std::string> texts;
-        for (const QLabel* l : w->indicatorPanel->findChildren<QLabel*>())
-            texts[l->objectName().toStdString()] = l->text().toStdString();
-        return texts;
-    }
-
-    // A press of the left button where the window system would deliver it.
-    void pressAt(QWidget* target, QPoint at)
-    {
-        ASSERT_EQ(QApplication::widgetAt(target->mapToGlobal(at)), target);
-        QTest::mousePress(target, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
-    }
-
-    void pressTitleBar(QMdiSubWindow* sub)
-    {
-        QStyleOptionTitleBar opt;
-        opt.initFrom(sub);
-        const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
-        pressAt(sub, QPoint(sub->width() / 3, title / 2));
-    }
-};
+using svtest::PressOnAnotherMap;
 
 enum class WayIn { MapTitleBar, SourceTitleBar, WindowList, PressOnMap };
 
@@ -566,9 +507,7 @@ TEST_F(PressOnAnotherMap, APressWhoseRedrawOutlastsItKeepsItsRelease)
         EXPECT_EQ(QPoint(o.ObjectCornerX, o.ObjectCornerY), QPoint(std::max(pressed.x(), corner.x()), std::max(pressed.y(), corner.y())));
 
         // The pointer goes on with no button held: the selection stays where it was let go.
-        QMouseEvent away(QEvent::MouseMove, QPointF(pixel(r, {3, 2})), r->Picture11->mapToGlobal(QPointF(pixel(r, {3, 2}))),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(r->Picture11, &away);
+        QTest::mouseMove(window, at({3, 2}));
         EXPECT_EQ(r->Text1->text(), c.text);
         EXPECT_EQ(QPoint(o.ObjectCornerX, o.ObjectCornerY), QPoint(std::max(pressed.x(), corner.x()), std::max(pressed.y(), corner.y())));
     }

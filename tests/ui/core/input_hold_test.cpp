@@ -1,11 +1,14 @@
-// A wait that a press itself starts (a click on a map whose redraw the click asks for) must not
-// swallow that press's release: the widget gets it once the wait is over, after the press's own
-// handling, where the pointer was let go, and leaves its drag. A click made during the wait is
-// still dropped whole.
+// A wait that begins while a mouse button is held (a redraw that a click asked for) must not
+// swallow that press's release: the pressed widget gets it once the wait is over, where the pointer
+// was let go, and leaves its drag. It gets it through its window, as the window system gives it,
+// so that the window lets go of its record of the press: the next move goes to the widget under the
+// pointer, and so does the next click. A click made during the wait is still dropped whole.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -14,12 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/pressed_widget.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/core/background_work.h"
 
 namespace {
 
 const QString kHeld = QStringLiteral("ожидание при нажатии");
+
+using Log = std::vector<std::string>;
 
 // Runs work held at the gate; while it runs, `meanwhile` acts as the user does, then the work is
 // let go.
@@ -34,10 +40,11 @@ void waitHeld(svtest::WorkerGate& gate, const std::function<void()>& meanwhile)
     EXPECT_TRUE(BackgroundWork::run(terms, [](sv::Progress&) {}));
 }
 
-// A widget that writes down the mouse events it gets; its press handling waits for held work.
+// A widget that writes down the mouse events it gets, moves without a button included.
 class Recorder : public QWidget {
 public:
-    std::vector<std::string> log;
+    explicit Recorder(QWidget* parent = nullptr) : QWidget(parent) { setMouseTracking(true); }
+    Log log;
     std::function<void()> onPress;
 
 protected:
@@ -58,48 +65,158 @@ private:
     }
 };
 
-TEST(InputHold, APressWhoseHandlingWaitsGetsItsReleaseAfterTheWait)
+// A window with two recorders side by side, driven through its QWindow as the window system
+// drives it: the window's own routing of the mouse is in play.
+struct TwoWidgets {
+    QWidget window;
+    QPointer<Recorder> pressed = new Recorder(&window);
+    Recorder* other = new Recorder(&window);
+
+    TwoWidgets()
+    {
+        window.resize(240, 100);
+        pressed->setGeometry(0, 0, 100, 80);
+        other->setGeometry(120, 0, 100, 80);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    QWindow* handle() { return window.windowHandle(); }
+    // A point of the pressed recorder or of the other one, in the window.
+    QPoint onPressed(QPoint p) const { return p; }
+    QPoint onOther(QPoint p) const { return p + QPoint(120, 0); }
+    void move(QPoint at) { QTest::mouseMove(handle(), at); }
+    void press(QPoint at) { QTest::mousePress(handle(), Qt::LeftButton, {}, at); }
+    void release(QPoint at) { QTest::mouseRelease(handle(), Qt::LeftButton, {}, at); }
+    void click(QPoint at)
+    {
+        move(at);
+        press(at);
+        release(at);
+    }
+};
+
+// After the press, the input goes where the pointer is: no widget holds the mouse, a move without
+// a button reaches the widget under the pointer and no other, and so does the next click.
+void expectNextInputWherePointerIs(TwoWidgets& h)
+{
+    EXPECT_EQ(svtest::pressedWidgetRecord(), nullptr) << "the window still routes the mouse to the pressed widget";
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    const Log before = h.pressed ? h.pressed->log : Log{};
+    h.other->log.clear();
+    h.move(h.onOther({20, 20}));
+    EXPECT_EQ(h.other->log, (Log{"move 20,20"}));
+    h.click(h.onOther({30, 25}));
+    EXPECT_EQ(h.other->log, (Log{"move 20,20", "move 30,25", "press 30,25 held", "press handled", "release 30,25"}));
+    if (h.pressed) {
+        EXPECT_EQ(h.pressed->log, before) << "the pressed widget got what was the other's";
+    }
+    if (!h.pressed || !h.pressed->isVisible()) return;
+    // One click later, the widget pressed first is a widget like any other.
+    h.move(h.onPressed({30, 30}));
+    EXPECT_EQ(h.pressed->log.back(), "move 30,30");
+    EXPECT_EQ(h.other->log.size(), 5u);
+}
+
+TEST(InputHold, APressWhoseWaitOutlastsItGetsItsReleaseThroughItsWindow)
 {
     struct Case {
         const char* name;
-        QPoint release;     // where the button is let go
+        bool waitInPress;    // the press's own handling waits, or it schedules the wait and returns
+        QPoint release;      // where the button is let go
         bool releaseDuring;  // during the wait, or after it
-        std::vector<std::string> expected;
+        bool waitAgain;      // another wait follows at once, and the release is given back inside it
+        Log expected;
     };
+    const Log click{"press 10,10 held", "press handled", "move 10,10 held", "release 10,10"};
+    // The moves of a quick drag are held with the rest; the widget follows to where the button
+    // was let go, then gets the release there.
+    const Log drag{"press 10,10 held", "press handled", "move 40,30 held", "release 40,30"};
     const Case cases[] = {
-        {"click", {10, 10}, true, {"press 10,10 held", "press handled", "move 10,10 held", "release 10,10"}},
-        // The moves of a quick drag are held with the rest; the widget follows to where the button
-        // was let go, then gets the release there.
-        {"drag", {40, 30}, true, {"press 10,10 held", "press handled", "move 40,30 held", "release 40,30"}},
+        {"click, waiting in the press", true, {10, 10}, true, false, click},
+        {"drag, waiting in the press", true, {40, 30}, true, false, drag},
         // The button is let go after the wait: the widget still follows to where the pointer went
         // meanwhile before it gets the release.
-        {"drag let go later", {40, 30}, false, {"press 10,10 held", "press handled", "move 40,30 held", "release 40,30"}},
+        {"drag let go later", true, {40, 30}, false, false, drag},
+        {"click, the wait scheduled by the press", false, {10, 10}, true, false, click},
+        {"drag, the wait scheduled by the press", false, {40, 30}, true, false, drag},
+        // What is given back is neither kept nor dropped by a wait going on then.
+        {"click given back during the next wait", false, {10, 10}, true, true, click},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Recorder pressed, other;
-        pressed.setMouseTracking(false);
-        pressed.resize(100, 80);
-        other.resize(100, 80);
-        pressed.show();
-        other.show();
+        TwoWidgets h;
         svtest::WorkerGate gate(kHeld);
-        pressed.onPress = [&] {
+        const auto wait = [&] {
             waitHeld(gate, [&] {
-                QTest::mouseMove(&pressed, c.release);
-                if (c.releaseDuring) QTest::mouseRelease(&pressed, Qt::LeftButton, {}, c.release);
+                h.move(h.onPressed(c.release));
+                if (!c.releaseDuring) return;
+                h.release(h.onPressed(c.release));
                 // A click made meanwhile, once the button is up again, acts on nothing, now or later.
-                if (c.releaseDuring) {
-                    QTest::mousePress(&other, Qt::LeftButton, {}, QPoint(5, 5));
-                    QTest::mouseRelease(&other, Qt::LeftButton, {}, QPoint(5, 5));
-                }
+                h.press(h.onOther({5, 5}));
+                h.release(h.onOther({5, 5}));
+            });
+            if (c.waitAgain) {
+                WorkSpec terms;
+                terms.what = kHeld;
+                EXPECT_TRUE(BackgroundWork::run(terms, [](sv::Progress&) {}));
+            }
+        };
+        h.pressed->onPress = [&] {
+            if (c.waitInPress) wait();
+            else QTimer::singleShot(0, &h.window, wait);
+        };
+        h.move(h.onPressed({10, 10}));
+        h.pressed->log.clear();
+        h.press(h.onPressed({10, 10}));
+        QCoreApplication::processEvents();
+        if (!c.releaseDuring) h.release(h.onPressed(c.release));
+        EXPECT_EQ(h.pressed->log, c.expected);
+        EXPECT_TRUE(h.other->log.empty()) << h.other->log.front();
+        h.pressed->onPress = nullptr;
+        expectNextInputWherePointerIs(h);
+    }
+}
+
+// The pressed widget is hidden, goes, or is covered by a dialog while the wait runs: it gets
+// nothing of the press's end, and the window lets go of the press all the same.
+TEST(InputHold, APressedWidgetHiddenGoneOrUnderADialogMeanwhileGetsNothingAndTheWindowLetsGo)
+{
+    enum class Meanwhile { Hidden, Gone, UnderADialog };
+    const std::pair<const char*, Meanwhile> cases[] = {
+        {"hidden", Meanwhile::Hidden}, {"gone", Meanwhile::Gone}, {"under a dialog", Meanwhile::UnderADialog}};
+    for (const auto& [name, meanwhile] : cases) {
+        SCOPED_TRACE(name);
+        TwoWidgets h;
+        svtest::WorkerGate gate(kHeld);
+        QPointer<QDialog> dialog;
+        const QPoint at = h.onPressed({10, 10});
+        h.pressed->onPress = [&] {
+            QTimer::singleShot(0, &h.window, [&] {
+                waitHeld(gate, [&] {
+                    switch (meanwhile) {
+                    case Meanwhile::Hidden: h.pressed->hide(); break;
+                    case Meanwhile::Gone: delete h.pressed.data(); break;
+                    case Meanwhile::UnderADialog:
+                        dialog = new QDialog(&h.window);
+                        dialog->setModal(true);
+                        dialog->show();
+                        break;
+                    }
+                    h.release(at);
+                });
             });
         };
-        QTest::mousePress(&pressed, Qt::LeftButton, {}, QPoint(10, 10));
+        h.move(at);
+        h.pressed->log.clear();
+        h.press(at);
         QCoreApplication::processEvents();
-        if (!c.releaseDuring) QTest::mouseRelease(&pressed, Qt::LeftButton, {}, c.release);
-        EXPECT_EQ(pressed.log, c.expected);
-        EXPECT_TRUE(other.log.empty()) << other.log.front();
+        if (h.pressed) {
+            EXPECT_EQ(h.pressed->log, (Log{"press 10,10 held", "press handled"}));
+        }
+        EXPECT_EQ(svtest::pressedWidgetRecord(), nullptr);
+        delete dialog.data();
+        if (h.pressed) h.pressed->onPress = nullptr;
+        expectNextInputWherePointerIs(h);
     }
 }
 
@@ -117,23 +234,25 @@ TEST(InputHold, AScrollBarArrowPressedBeforeAWaitStopsRepeatingWhenReleasedDurin
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
     svtest::WorkerGate gate(kHeld);
+    QWindow* handle = bar.windowHandle();
     const QPoint downArrow(10, 195);
     bool waited = false;
     QObject::connect(&bar, &QAbstractSlider::actionTriggered, &bar, [&] {
         if (waited) return;
         waited = true;
-        waitHeld(gate, [&] { QTest::mouseRelease(&bar, Qt::LeftButton, {}, downArrow); });
+        waitHeld(gate, [&] { QTest::mouseRelease(handle, Qt::LeftButton, {}, downArrow); });
     });
-    QTest::mousePress(&bar, Qt::LeftButton, {}, downArrow);
+    QTest::mousePress(handle, Qt::LeftButton, {}, downArrow);
     ASSERT_TRUE(waited) << "the press did not reach the arrow";
     QCoreApplication::processEvents();
     EXPECT_EQ(bar.repeatAction(), QAbstractSlider::SliderNoAction) << "the arrow goes on repeating";
     EXPECT_FALSE(bar.isSliderDown());
+    EXPECT_EQ(svtest::pressedWidgetRecord(), nullptr);
 }
 
 
-// A window whose taking of the focus waits, as a map of an object not in front does: the press
-// that gives it the focus brings its object to the front and redraws the map first.
+// A window whose taking of the focus waits, as a map of an object not in front once did: the press
+// that gave it the focus brought its object to the front and redrew the map first.
 class FocusWaiter : public QWidget {
 public:
     std::function<void()> onFocus;
@@ -147,7 +266,8 @@ protected:
 
 // That redraw lays the window's bars out afresh, hiding a pressed bar for a moment before the press
 // reaches it: the window system's layer then routes the drag's moves and release to no widget. The
-// bar still follows the pointer to where it is let go, and leaves its drag.
+// bar still follows the pointer to where it is let go, and leaves its drag; then the pointer's
+// moves reach the widget under them.
 TEST(InputHold, AThumbPressedAsItsWindowIsLaidOutAfreshFollowsTheDragAndLetsGo)
 {
     struct Case {
@@ -158,7 +278,7 @@ TEST(InputHold, AThumbPressedAsItsWindowIsLaidOutAfreshFollowsTheDragAndLetsGo)
         SCOPED_TRACE(c.name);
         FocusWaiter window;
         window.setFocusPolicy(Qt::ClickFocus);
-        window.resize(60, 240);
+        window.resize(120, 240);
         auto* bar = new ScrollBar(Qt::Vertical, &window);
         // As long a page as the range: the thumb fills the upper half of the track.
         bar->setRange(0, 1000);
@@ -168,12 +288,13 @@ TEST(InputHold, AThumbPressedAsItsWindowIsLaidOutAfreshFollowsTheDragAndLetsGo)
         auto* elsewhere = new QWidget(&window);
         elsewhere->setFocusPolicy(Qt::StrongFocus);
         elsewhere->setGeometry(0, 0, 10, 10);
+        auto* beside = new Recorder(&window);
+        beside->setGeometry(60, 10, 50, 220);
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         elsewhere->setFocus();
         svtest::WorkerGate gate(kHeld);
-        // Through the window, as the window system gives them: the window's own routing is in play.
         QWindow* handle = window.windowHandle();
         const QPoint grab = bar->mapTo(&window, QPoint(10, 60));
         const QPoint letGo = bar->mapTo(&window, QPoint(10, 160));
@@ -201,6 +322,9 @@ TEST(InputHold, AThumbPressedAsItsWindowIsLaidOutAfreshFollowsTheDragAndLetsGo)
         QCoreApplication::processEvents();
         EXPECT_FALSE(bar->isSliderDown()) << "the bar still believes its thumb is held";
         EXPECT_GT(bar->value(), 0) << "the thumb did not follow the drag";
+        EXPECT_EQ(svtest::pressedWidgetRecord(), nullptr);
+        QTest::mouseMove(handle, beside->mapTo(&window, QPoint(20, 20)));
+        EXPECT_EQ(beside->log, (Log{"move 20,20"}));
     }
 }
 

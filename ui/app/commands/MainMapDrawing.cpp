@@ -10,6 +10,7 @@
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/result_window_return.h"
 #include "ui/core/background_work.h"
+#include "ui/core/input_hold.h"
 #include "ui/core/modal_gate.h"
 #include "ui/result/FormChildResult.h"
 
@@ -34,6 +35,35 @@ int MainMapDrawing::modeFor(int n) const
 void MainMapDrawing::drawObject(int n)
 {
     if (n < 1 || n > sv::kMaxObjects) return;
+    if (InputHold::buttonHeld()) drawAfterPress(n);
+    else draw(n);
+}
+
+void MainMapDrawing::drawAfterPress(int n)
+{
+    // The drawing waits for its work in a nested loop. Started inside a press (the press's window
+    // activation brought the object to the front, a zoom click on a tile), it would come before the
+    // press reached its widget and hold the press's release: the widget and the window's record of
+    // the press would stay behind. It runs once the press has returned, whether or not the button
+    // is up by then. Meanwhile the map shows its last drawing and the press acts on the object's
+    // data, which the drawing does not change.
+    bool& waiting = afterPress_[static_cast<std::size_t>(n - 1)];
+    if (waiting) return;
+    waiting = true;
+    QMetaObject::invokeMethod(this, [this, n] {
+        afterPress_[static_cast<std::size_t>(n - 1)] = false;
+        const sv::ImageObject& o = main_.session().object(n);
+        // What the press started on the object (a sphere-boundary fit) ends first: one work on an
+        // object at a time.
+        if (BackgroundWork::busy(&o))
+            BackgroundWork::whenFree(this, &o, QStringLiteral("прорисовка карты"), [this, n] { draw(n); });
+        else
+            draw(n);
+    }, Qt::QueuedConnection);
+}
+
+void MainMapDrawing::draw(int n)
+{
     sv::Session& s = main_.session();
     sv::ImageObject& o = s.object(n);
     FormChildResult* w = main_.resultWindow(n, false);

@@ -29,7 +29,9 @@ public:
     // Draws object n (1..10) in the current display mode as that object can show it (the composite
     // map for a mode of the compensator frames on a four-frame object). An ellipsometric map of an
     // object without its polarizer angle is not drawn unless the object is in front, where the
-    // angle is asked for first; the window then keeps its map, out of date.
+    // angle is asked for first; the window then keeps its map, out of date. Asked for while a
+    // mouse button is held (a press that brought the object to the front, a zoom click on a tile),
+    // the drawing runs once the press has reached its widget.
     void drawObject(int n);
     const sv::RenderResult& lastDrawing(int n) const { return cache_[static_cast<std::size_t>(n - 1)]; }
     // The display mode of the map that object n's result window shows, if this drawing drew it.
@@ -44,6 +46,8 @@ public:
 private:
     // The mode object n's map is drawn in for the session's display mode.
     int modeFor(int n) const;
+    void draw(int n);
+    void drawAfterPress(int n);
 
     MDIForm1& main_;
     std::array<sv::RenderResult, sv::kMaxObjects> cache_{};
@@ -57,4 +61,5 @@ private:
     };
     std::array<Drawn, sv::kMaxObjects> drawn_{};
     bool drawing_ = false;  // the result window asks for a map while it takes one
+    std::array<bool, sv::kMaxObjects> afterPress_{};  // a drawing waits for the press that asked for it
 };

@@ -1,0 +1,236 @@
+// A click that brings an object with an out-of-date map to the front redraws that map, and the
+// redraw may outlast the click: the button is let go while the map is drawn. Whatever was clicked
+// (the map, its title bar, a frame tile of the object, the map of the object in front through a
+// tile's zoom), what comes afterwards goes where the pointer is, as the window system gives it:
+// a move over another map reads that map's pixel in the panel, a move in another window reaches
+// that window, a command button gets its tooltip, no widget holds the mouse, and one click later
+// nothing of it is left.
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+
+#include "tests/ui/app/press_on_another_map.h"
+#include "tests/ui/pressed_widget.h"
+#include "tests/ui/worker_gate.h"
+#include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/app/commands/MainMapDrawing.h"
+#include "ui/core/PictureBox.h"
+#include "ui/core/background_work.h"
+
+namespace {
+
+constexpr int kS1 = 21, kS2 = 20;
+const QString kDrawing = QStringLiteral("прорисовка карты");
+
+using Panel = std::map<std::string, std::string>;
+
+// Counts the events of one type that reach a widget.
+class EventCount : public QObject {
+public:
+    EventCount(QWidget* widget, QEvent::Type type) : QObject(widget), type_(type) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == type_) ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+};
+
+struct NextInputAfterAWait : svtest::PressOnAnotherMap {
+    int mode = kS1;
+
+    // Object 2's map goes out of date: the display mode changes while object 1 is in front.
+    void makeMapOfObject2Stale()
+    {
+        w->mdiArea->setActiveSubWindow(mapSub(1));
+        ASSERT_EQ(w->session().CurrentObject, 1);
+        mode = mode == kS1 ? kS2 : kS1;
+        w->displayModeMenus()->item(mode)->trigger();
+        ASSERT_FALSE(w->mapDrawing().showsCurrentLook(2)) << "object 2's map is not out of date";
+    }
+
+    // `start` is the user's hand up to the moment object 2's map begins to be redrawn, `during` what
+    // it does while the drawing runs. True when the drawing ran with `during` inside it.
+    bool whileObject2IsRedrawn(const std::function<void()>& start, const std::function<void()>& during)
+    {
+        svtest::WorkerGate gate(kDrawing);
+        bool armed = true, inside = false;
+        BackgroundWork::onStart = [&](BackgroundWork& work) {
+            if (!armed || work.terms().what != kDrawing || work.terms().object != &w->session().object(2)) return;
+            armed = false;
+            QTimer::singleShot(0, qApp, [&] {
+                inside = gate.holds();
+                during();
+                gate.release();
+            });
+        };
+        start();
+        QCoreApplication::processEvents();
+        // What the drawing's wait kept is given back from the event loop once it has ended.
+        QCoreApplication::sendPostedEvents();
+        BackgroundWork::onStart = nullptr;
+        return inside;
+    }
+
+    // The panel after a move through the window onto map n's pixel p (from its left neighbour),
+    // and the panel map n itself gives for that pixel.
+    std::pair<Panel, Panel> readOut(int n, QPoint p)
+    {
+        QTest::mouseMove(window(), atPixel(n, p - QPoint(1, 0)));
+        QTest::mouseMove(window(), atPixel(n, p));
+        const Panel seen = panel();
+        FormChildResult* r = map(n);
+        for (const QPoint q : {p - QPoint(1, 0), p}) {
+            const QPoint m = pixel(r, q);
+            r->Picture11_MouseMove(Qt::NoButton, m.x(), m.y());
+        }
+        return {seen, panel()};
+    }
+
+    // What comes after the hand goes where the pointer is.
+    void expectNextInputWherePointerIs(QWidget& elsewhere)
+    {
+        EXPECT_EQ(svtest::pressedWidgetRecord(), nullptr) << "the window still routes the mouse to the widget pressed";
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_FALSE(map(2)->selectionDragging()) << "the map still believes the button is held";
+
+        const auto [over1, own1] = readOut(1, {5, 4});
+        EXPECT_EQ(over1.at("Label10"), "X:  5");
+        EXPECT_EQ(over1.at("Label11"), "Y:  4");
+        EXPECT_EQ(over1, own1) << "the panel does not read map 1's pixel";
+        const auto [over2, own2] = readOut(2, {3, 2});
+        EXPECT_EQ(over2.at("Label10"), "X:  3");
+        EXPECT_EQ(over2, own2) << "the panel does not read map 2's pixel";
+
+        // Another top-level window gets the moves over it.
+        EventCount moves(&elsewhere, QEvent::MouseMove);
+        QTest::mouseMove(elsewhere.windowHandle(), QPoint(20, 20));
+        QTest::mouseMove(elsewhere.windowHandle(), QPoint(30, 25));
+        EXPECT_EQ(moves.count, 2) << "a move in another window went elsewhere";
+
+        // A command button shows its tooltip.
+        QApplication::setActiveWindow(w.get());
+        EventCount tips(w->Command4, QEvent::ToolTip);
+        const QPoint onButton = w->Command4->rect().center();
+        ASSERT_EQ(QApplication::widgetAt(w->Command4->mapToGlobal(onButton)), w->Command4);
+        QTest::mouseMove(window(), at(w->Command4, onButton - QPoint(2, 0)));
+        QTest::mouseMove(window(), at(w->Command4, onButton));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tips.count > 0; }, 10000)) << "no tooltip for the command button";
+        QToolTip::hideText();
+
+        // One click later nothing of it is left: the click goes to map 1, and the moves after it go
+        // where the pointer is.
+        QTest::mouseMove(window(), atPixel(1, {6, 5}));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, atPixel(1, {6, 5}));
+        EXPECT_EQ(w->session().CurrentObject, 1);
+        EXPECT_EQ(map(1)->Text1->text(), QStringLiteral("6 ; 5"));
+        EXPECT_EQ(svtest::pressedWidgetRecord(), nullptr);
+        const auto [after2, ownAfter2] = readOut(2, {4, 3});
+        EXPECT_EQ(after2.at("Label10"), "X:  4");
+        EXPECT_EQ(after2, ownAfter2);
+    }
+};
+
+TEST_F(NextInputAfterAWait, AClickWhoseRedrawOutlastsItLeavesTheMouseWhereThePointerIs)
+{
+    // Another top-level window, clear of the main window's maps, tiles and command bar.
+    QWidget elsewhere;
+    elsewhere.setMouseTracking(true);
+    elsewhere.setGeometry(700, 500, 90, 90);
+    elsewhere.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+    // Object 2's frames shown in its tiles, as a load shows them.
+    ASSERT_EQ(w->session().CurrentObject, 2);
+    for (int t = 0; t < 4; ++t) w->paintFrameTile(t);
+
+    const auto press = [this](QPoint p) { QTest::mousePress(window(), Qt::LeftButton, {}, p); };
+    const auto release = [this](QPoint p) { QTest::mouseRelease(window(), Qt::LeftButton, {}, p); };
+    const auto dragTo = [this](QPoint p) {
+        QTest::mouseMove(window(), p);
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, p);
+    };
+    const auto tile = [this] { return w->sourceWindow(2, false)->Picture5[0]; };
+    struct Way {
+        const char* name;
+        std::function<QPoint()> where;  // the point pressed, in the main window
+        bool objectInFront;             // object 2 is in front already: the redraw is the click's zoom
+        std::function<void(QPoint)> start, during;
+        QString selection;  // «Габариты выделения» of map 2 afterwards, when the way chooses one
+        int zoomedBy;       // a left click on a frame zooms its object in
+    };
+    const auto onMap2 = [this] { return atPixel(2, pressed); };
+    const auto onTile = [&] { return at(tile(), tile()->rect().center()); };
+    const Way ways[] = {
+        {"a click on the map", onMap2, false, press, release, QStringLiteral("15 ; 11"), 0},
+        // Pressed and let go before the redraw begins (a touchpad's tap).
+        {"a quick click on the map", onMap2, false, [this](QPoint p) { QTest::mouseClick(window(), Qt::LeftButton, {}, p); },
+         [](QPoint) {}, QStringLiteral("15 ; 11"), 0},
+        {"a double click on the map", onMap2, false,
+         [this](QPoint p) {
+             // The second press comes within the double-click time: the map gets a double click.
+             QTest::lastMouseTimestamp += 10000;
+             const int t = QTest::lastMouseTimestamp;
+             const QPointF g = window()->mapToGlobal(QPointF(p));
+             qt_handleMouseEvent(window(), p, g, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, t);
+             qt_handleMouseEvent(window(), p, g, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, t + 1);
+             qt_handleMouseEvent(window(), p, g, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, t + 2);
+             QTest::lastMouseTimestamp = t + 3;
+         },
+         [this](QPoint p) {
+             qt_handleMouseEvent(window(), p, window()->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton,
+                                 QEvent::MouseButtonRelease, {}, QTest::lastMouseTimestamp += 1);
+         },
+         QStringLiteral("15 ; 11"), 0},
+        {"a short drag on the map", onMap2, false, press, [&](QPoint) { dragTo(atPixel(2, {9, 4})); },
+         QStringLiteral("9 ; 4  —  15 ; 11"), 0},
+        {"a drag let go over map 1", onMap2, false, press, [&](QPoint) { dragTo(atPixel(1, {4, 4})); }, QString(), 0},
+        {"a click on the map's title bar", [this] { return at(mapSub(2), titleBar(mapSub(2))); }, false, press, release,
+         QString(), 0},
+        {"a click on a frame tile of the object", onTile, false, press, release, QString(), 1},
+        {"a zoom click on a frame tile of the object in front", onTile, true, press, release, QString(), 1},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        QTest::mouseClick(map(2)->Option3, Qt::LeftButton);
+        makeMapOfObject2Stale();
+        if (way.objectInFront) {
+            w->mdiArea->setActiveSubWindow(sourceSub(2));
+            ASSERT_EQ(w->session().CurrentObject, 2);
+            ASSERT_TRUE(w->mapDrawing().showsCurrentLook(2));
+        }
+        // The window manager makes the main window active as the click comes (the shape question
+        // a drag opened may be the active window).
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        const QPoint p = way.where();
+        ASSERT_NE(QApplication::widgetAt(window()->mapToGlobal(p)), &elsewhere);
+        QTest::mouseMove(window(), p);
+        const int zoom = w->session().object(2).ObjectZoom;
+        ASSERT_TRUE(whileObject2IsRedrawn([&] { way.start(p); }, [&] { way.during(p); }))
+            << "the map was not redrawn after the press";
+        ASSERT_EQ(w->session().CurrentObject, 2);
+        ASSERT_TRUE(w->mapDrawing().showsCurrentLook(2)) << "object 2's map was not redrawn";
+        if (!way.selection.isEmpty()) {
+            EXPECT_EQ(map(2)->Text1->text(), way.selection);
+        }
+        EXPECT_EQ(w->session().object(2).ObjectZoom, zoom + way.zoomedBy);
+        expectNextInputWherePointerIs(elsewhere);
+    }
+}
+
+}  // namespace

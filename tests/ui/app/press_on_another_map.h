@@ -1,0 +1,100 @@
+#pragma once
+// Two computed objects of different size, each with a point chosen: object 1 (12 x 9, six frames)
+// and object 2 (16 x 12, four frames). The four windows lie apart, object 1's map in front, and
+// the pointer is over a pixel of object 2's map that object 1 does not have. The user's hand comes
+// through the main window's QWindow, as the window system gives it.
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+
+#include "tests/ui/app/computed_object.h"
+#include "tests/ui/sample_sphere.h"
+#include "ui/app/IndicatorPanel.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/frames/FormChild.h"
+#include "ui/result/FormChildResult.h"
+
+namespace svtest {
+
+struct PressOnAnotherMap : sv::testing::QuietMainWindowTest {
+    const QPoint chosen{2, 2}, pressed{15, 11};
+
+    void SetUp() override
+    {
+        QuietMainWindowTest::SetUp();
+        w->resize(780, 580);
+        chooseAfterComputing(6, 12, 9, QPoint(3, 3));
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        chooseAfterComputing(4, 16, 12, chosen);
+        ASSERT_EQ(w->session().CurrentObject, 2);
+        // Within the offscreen screen of 800 x 600, where the window system finds them.
+        const QRect places[] = {{0, 0, 340, 260}, {350, 0, 340, 260}, {0, 270, 340, 200}, {350, 270, 340, 200}};
+        QMdiSubWindow* subs[] = {mapSub(1), mapSub(2), sourceSub(1), sourceSub(2)};
+        for (int i = 0; i < 4; ++i) subs[i]->setGeometry(places[i]);
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+
+    void chooseAfterComputing(int frames, int width, int height, QPoint at)
+    {
+        computeCurrentObject(*w, frames, width, height);
+        FormChildResult* r = w->resultWindow(w->session().CurrentObject, false);
+        QTest::mouseClick(r->Option1, Qt::LeftButton);
+        QTest::mouseClick(r->Picture11, Qt::LeftButton, {}, pixel(r, at));
+    }
+
+    // The middle of map pixel `at`, 1-based, on a result window's map picture.
+    static QPoint pixel(const FormChildResult* r, QPoint at)
+    {
+        const int z = r->zoom();
+        return QPoint((at.x() - 1) * z + z / 2, (at.y() - 1) * z + z / 2);
+    }
+
+    FormChildResult* map(int n) const { return w->resultWindow(n, false); }
+    QMdiSubWindow* mapSub(int n) const { return w->subWindowFor(w->resultWindow(n, false)); }
+    QMdiSubWindow* sourceSub(int n) const { return w->subWindowFor(w->sourceWindow(n, false)); }
+
+    // Every text of the readout panel, by control.
+    std::map<std::string, std::string> panel() const
+    {
+        std::map<std::string, std::string> texts;
+        for (const QLabel* l : w->indicatorPanel->findChildren<QLabel*>())
+            texts[l->objectName().toStdString()] = l->text().toStdString();
+        return texts;
+    }
+
+    // A press of the left button where the window system would deliver it.
+    void pressAt(QWidget* target, QPoint at)
+    {
+        ASSERT_EQ(QApplication::widgetAt(target->mapToGlobal(at)), target);
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+    }
+
+    // The middle of a subwindow's title bar, in the subwindow's coordinates.
+    static QPoint titleBar(QMdiSubWindow* sub)
+    {
+        QStyleOptionTitleBar opt;
+        opt.initFrom(sub);
+        const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+        return QPoint(sub->width() / 3, title / 2);
+    }
+
+    void pressTitleBar(QMdiSubWindow* sub) { pressAt(sub, titleBar(sub)); }
+
+    // The main window's QWindow, and a point of one of its widgets in the QWindow's coordinates.
+    QWindow* window() const { return w->windowHandle(); }
+    QPoint at(const QWidget* widget, QPoint p) const { return window()->mapFromGlobal(widget->mapToGlobal(p)); }
+    QPoint atPixel(int n, QPoint p) const { return at(map(n)->Picture11, pixel(map(n), p)); }
+};
+
+}  // namespace svtest
