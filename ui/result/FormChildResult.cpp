@@ -22,6 +22,7 @@
 #include "ui/core/Shell.h"
 #include "ui/core/images.h"
 #include "ui/core/modal.h"
+#include "ui/core/state_box.h"
 #include "ui/core/text_wrap.h"
 #include "ui/result/FormSelection.h"
 #include "ui/result/map_shapes.h"
@@ -177,8 +178,10 @@ void FormChildResult::build()
     Label8->setGeometry(96, 292, 129, 18);
     Text1 = named(new QLineEdit(QStringLiteral("1 ; 1  —  1 ; 1"), this), QStringLiteral("Text1"));
     Text1->setGeometry(232, 292, 121, 19);
-    // It names the selection in force; a selection is made on the map, not typed.
+    // It names the selection in force; a selection is made on the map, not typed. A long text
+    // shows its first corner, also once the window's activation gives the box the focus.
     Text1->setReadOnly(true);
+    keepStartInView(Text1);
 
     auto title = [this](const char* name, const QColor& back, int x, int y, int w, int h) {
         auto* l = named(new QLabel(this), QString::fromLatin1(name));
