@@ -82,6 +82,15 @@ struct ImageObject : SelectionGeometry {
     PolarizerAngle ObjectPolarizerAngle;
     std::int16_t ObjectMarkerShapeCount = 0;
     bool ObjectAskShape = true;
+    // The shape of the object's rectangle (SelectionRectangle, SelectionVerticalCylinder or
+    // SelectionHorizontalCylinder): it stays while another tool is in force, so that the rectangle
+    // tool brings the rectangle back as the user or the project gave it.
+    std::int16_t ObjectRectangleShape = SelectionRectangle;
+    // The frame size the object's selection belongs to: set by the project that gave the selection
+    // or by the object's first computation. A computation over frames of that size keeps the
+    // selection; 0 x 0 until then.
+    std::int32_t SelectionFrameWidth = 0;
+    std::int32_t SelectionFrameHeight = 0;
     bool ObjectSphereFitted = false;
     std::int16_t ObjectAnalysisMode = 0;
     float ObjectEllipseAxisRatio = 0.0f;  // semi-major over semi-minor axis of the fitted ellipse
