@@ -93,6 +93,10 @@ struct ImageObject : SelectionGeometry {
     std::int32_t SelectionFrameHeight = 0;
     bool ObjectSphereFitted = false;
     std::int16_t ObjectAnalysisMode = 0;
+    // The map pixel the object's last profile ran through (0: none yet): a map brought back after
+    // its close box draws that profile's line and circle at once.
+    std::int32_t ObjectProfileX = 0;
+    std::int32_t ObjectProfileY = 0;
     float ObjectEllipseAxisRatio = 0.0f;  // semi-major over semi-minor axis of the fitted ellipse
     // The rim points clicked for the sphere boundary, (column, row); (0, 0) is an empty slot.
     // They belong to the object, so clicks on another object's map never mix into this fit.
