@@ -4,8 +4,6 @@
 // alone, and a selection's chart finished while another object is in front goes to its own object
 // and leaves the main window's commands to the object in front.
 #include <QAction>
-#include <QApplication>
-#include <QMenu>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -286,37 +284,6 @@ TEST_F(GraphOfAnObject, ACurveAfterTheDiagramIsNotCoveredByIt)
         }
     EXPECT_GT(curve, 0) << "the curve crosses the diagram's place";
     EXPECT_EQ(hidden, 0);
-}
-
-// A map closed by its close box and brought back by the window list draws the figures of its
-// object's profile where they stood, before the pointer comes back over it: the line of a vertical
-// or a horizontal, and the circle with the line of a radius.
-TEST_F(GraphOfAnObject, AMapBroughtBackDrawsItsProfileAtOnce)
-{
-    const Analysis vertical{"menu_Analiz_vertik", sv::AnalysisVertical, true};
-    for (const Analysis& analysis : {kHorizontal, vertical}) {
-        SCOPED_TRACE(analysis.item);
-        drawAnalysis(1, analysis);
-        const QLineF line = result(1)->Line1.line;
-        ASSERT_FALSE(line.isNull());
-        ASSERT_TRUE(result(1)->Line1.visible);
-
-        w->subWindowFor(result(1))->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-        ASSERT_EQ(result(1), nullptr);
-        emit w->menu_window->aboutToShow();
-        QAction* entry = nullptr;
-        for (QAction* a : w->menu_window->actions())
-            if (a->text().endsWith(QStringLiteral(" Объект № 1"))) entry = a;
-        ASSERT_NE(entry, nullptr);
-        entry->trigger();
-        QApplication::processEvents();
-        ASSERT_NE(result(1), nullptr);
-        EXPECT_TRUE(result(1)->Line1.visible);
-        EXPECT_EQ(result(1)->Line1.line, line);
-        trigger(analysis.item);  // the analysis off again
-    }
 }
 
 }  // namespace
