@@ -7,6 +7,7 @@
 
 #include "engine/core/progress.h"
 #include "engine/result/ellipse_fit.h"
+#include "engine/result/selection_in_force.h"
 
 namespace sv {
 
@@ -20,6 +21,14 @@ WalkedSelection walkedSelectionOf(const ImageObject& o)
     s.EllipseBoxHeight = o.EllipseBoxHeight;
     s.ObjectWidth = o.ObjectWidth;
     s.ObjectHeight = o.ObjectHeight;
+    // The whole image is walked whole, whatever the point and the corner keep for the other tools.
+    if (o.ObjectSelectionKind == SelectionWholeImage) {
+        const SelectionInForce whole = selectionInForce(o);
+        s.ObjectPointX = whole.x1;
+        s.ObjectPointY = whole.y1;
+        s.ObjectCornerX = whole.x2;
+        s.ObjectCornerY = whole.y2;
+    }
     return s;
 }
 

@@ -4,10 +4,6 @@
 
 namespace sv {
 
-namespace {
-
-// A selection that covers a region: a rectangle of any kind, the whole image, or an ellipse once
-// its four rim points are placed.
 bool selectsRegion(const ImageObject& o)
 {
     switch (o.ObjectSelectionKind) {
@@ -22,8 +18,6 @@ bool selectsRegion(const ImageObject& o)
         return false;
     }
 }
-
-}  // namespace
 
 FrontObjectCommands frontObjectCommands(const ImageObject& o, int displayMode, int objectCount)
 {

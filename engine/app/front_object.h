@@ -25,4 +25,8 @@ struct FrontObjectCommands {
 // region ones, a region or the whole image selected.
 FrontObjectCommands frontObjectCommands(const ImageObject& o, int displayMode, int objectCount);
 
+// Whether the object's selection is a region (a rectangle of any shape, the whole image, or a
+// sphere boundary once its four rim points are placed): what the region commands are offered for.
+bool selectsRegion(const ImageObject& o);
+
 }  // namespace sv

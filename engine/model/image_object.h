@@ -82,8 +82,21 @@ struct ImageObject : SelectionGeometry {
     PolarizerAngle ObjectPolarizerAngle;
     std::int16_t ObjectMarkerShapeCount = 0;
     bool ObjectAskShape = true;
+    // The shape of the object's rectangle (SelectionRectangle, SelectionVerticalCylinder or
+    // SelectionHorizontalCylinder): it stays while another tool is in force, so that the rectangle
+    // tool brings the rectangle back as the user or the project gave it.
+    std::int16_t ObjectRectangleShape = SelectionRectangle;
+    // The frame size the object's selection belongs to: set by the project that gave the selection
+    // or by the object's first computation. A computation over frames of that size keeps the
+    // selection; 0 x 0 until then.
+    std::int32_t SelectionFrameWidth = 0;
+    std::int32_t SelectionFrameHeight = 0;
     bool ObjectSphereFitted = false;
     std::int16_t ObjectAnalysisMode = 0;
+    // The map pixel the object's last profile ran through (0: none yet): a map brought back after
+    // its close box draws that profile's line and circle at once.
+    std::int32_t ObjectProfileX = 0;
+    std::int32_t ObjectProfileY = 0;
     float ObjectEllipseAxisRatio = 0.0f;  // semi-major over semi-minor axis of the fitted ellipse
     // The rim points clicked for the sphere boundary, (column, row); (0, 0) is an empty slot.
     // They belong to the object, so clicks on another object's map never mix into this fit.

@@ -35,6 +35,7 @@ SelectionInForce selectionInForce(const ImageObject& o)
     s.fromSelection = s.kind >= SelectionRectangle && s.kind <= SelectionWholeImage;
     // Inside the image once it has a size; before that, where the point and corner say.
     constexpr int kAny = std::numeric_limits<int>::max();
+    const bool sized = o.ObjectWidth > 0 && o.ObjectHeight > 0;
     const int w = o.ObjectWidth > 0 ? static_cast<int>(o.ObjectWidth) : kAny;
     const int h = o.ObjectHeight > 0 ? static_cast<int>(o.ObjectHeight) : kAny;
     s.pointX = std::clamp(static_cast<int>(o.ObjectPointX), 1, w);
@@ -43,21 +44,37 @@ SelectionInForce selectionInForce(const ImageObject& o)
         s.ellipse = true;
         const PixelSpan span = fittedEllipseSpan(o);
         s.x1 = span.x1, s.y1 = span.y1, s.x2 = span.x2, s.y2 = span.y2;
-        EllipseFit box;
-        box.boxLeft = o.EllipseBoxLeft;
-        box.boxTop = o.EllipseBoxTop;
-        box.boxWidth = o.EllipseBoxWidth;
-        box.boxHeight = o.EllipseBoxHeight;
-        s.text = ellipseBoxText(box);
+        if (span.x1 <= span.x2 && span.y1 <= span.y2) {
+            // A boundary the image's edge cuts is named as it is framed and walked: its box within
+            // the image.
+            s.text = rectangleText(s.x1, s.y1, s.x2, s.y2);
+        } else {
+            EllipseFit box;
+            box.boxLeft = o.EllipseBoxLeft;
+            box.boxTop = o.EllipseBoxTop;
+            box.boxWidth = o.EllipseBoxWidth;
+            box.boxHeight = o.EllipseBoxHeight;
+            s.text = ellipseBoxText(box);
+        }
         return s;
     }
-    // The corners inside the image and ordered, as the value table takes them.
-    s.x1 = s.pointX;
-    s.y1 = s.pointY;
-    s.x2 = std::clamp(static_cast<int>(o.ObjectCornerX), 1, w);
-    s.y2 = std::clamp(static_cast<int>(o.ObjectCornerY), 1, h);
-    if (s.x2 < s.x1) std::swap(s.x1, s.x2);
-    if (s.y2 < s.y1) std::swap(s.y1, s.y2);
+    if (s.kind == SelectionPoint) {
+        // The point tool keeps the rectangle's corner for the rectangle tool; while it is in force
+        // the selection is the point alone.
+        s.x1 = s.x2 = s.pointX;
+        s.y1 = s.y2 = s.pointY;
+    } else if (s.kind == SelectionWholeImage && sized) {
+        // The whole image whatever the point and the corner keep for the other tools.
+        s.x1 = 1, s.y1 = 1, s.x2 = w, s.y2 = h;
+    } else {
+        // The corners inside the image and ordered, as the value table takes them.
+        s.x1 = s.pointX;
+        s.y1 = s.pointY;
+        s.x2 = std::clamp(static_cast<int>(o.ObjectCornerX), 1, w);
+        s.y2 = std::clamp(static_cast<int>(o.ObjectCornerY), 1, h);
+        if (s.x2 < s.x1) std::swap(s.x1, s.x2);
+        if (s.y2 < s.y1) std::swap(s.y1, s.y2);
+    }
     s.text = selectionText(s.x1, s.y1, s.x2, s.y2);
     return s;
 }

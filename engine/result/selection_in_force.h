@@ -2,9 +2,9 @@
 // The selection an object has at this moment, as every reader of it names and uses it: the map's
 // frame, the coordinates box, the value tables and their titles, the analysis charts, the pixel
 // windows, the command bar and the project. A fitted sphere boundary chosen with the sphere tool is
-// the selection by its bounding box, whatever a computation left between the point and the corner;
-// every other kind is the rectangle from the point to the corner (a single pixel once the point
-// tool is chosen).
+// the selection by its bounding box (within the image); the point tool's is the point alone and
+// the whole image's the whole image, whatever the point and the corner keep for the other tools;
+// every other kind is the rectangle from the point to the corner.
 #include <string>
 
 #include "engine/result/selection.h"

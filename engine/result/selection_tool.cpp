@@ -43,17 +43,29 @@ void ellipseClick(ImageObject& o, SelectionView& v, int mapX, int mapY, int zoom
 
 }  // namespace
 
+SelectionTool toolOfKind(int kind)
+{
+    if (kind == SelectionEllipse) return SelectionTool::Ellipse;
+    if (isRectangleKind(kind)) return SelectionTool::Rectangle;
+    if (kind == SelectionWholeImage) return SelectionTool::WholeImage;
+    return SelectionTool::Point;
+}
+
+void setSelectionKind(ImageObject& o, int kind)
+{
+    if (isRectangleKind(o.ObjectSelectionKind)) o.ObjectRectangleShape = o.ObjectSelectionKind;
+    o.ObjectSelectionKind = static_cast<std::int16_t>(kind);
+    if (isRectangleKind(kind)) o.ObjectRectangleShape = static_cast<std::int16_t>(kind);
+}
+
 SelectionAnswer choosePointTool(ImageObject& o, SelectionView& v, int zoom)
 {
     SelectionAnswer a;
-    o.ObjectSelectionKind = SelectionPoint;
+    setSelectionKind(o, SelectionPoint);
     a.hideCommand5 = true;
     a.restartBlink = true;
-    // The selection becomes the chosen point, the upper-left pixel of what was selected: the frame
-    // shrinks onto it where it stood, and the tables, charts and pixel windows take that point.
-    const SelectionInForce before = selectionInForce(o);
-    o.ObjectPointX = o.ObjectCornerX = before.pointX;
-    o.ObjectPointY = o.ObjectCornerY = before.pointY;
+    // The selection in force is the chosen point, the frame on it where it stood; the corner stays,
+    // so that the rectangle tool brings the rectangle back.
     v.shape[0].rect = selectionFrame(o, zoom);
     a.coordinates = selectionInForce(o).text;
     return a;
@@ -61,7 +73,7 @@ SelectionAnswer choosePointTool(ImageObject& o, SelectionView& v, int zoom)
 
 SelectionAnswer chooseEllipseTool(ImageObject& o)
 {
-    o.ObjectSelectionKind = SelectionEllipse;
+    setSelectionKind(o, SelectionEllipse);
     // The next clicks count the markers from the first again; the rim points stay, so once four
     // are stored every click replaces the nearest one.
     o.ObjectMarkerShapeCount = 0;
@@ -75,7 +87,11 @@ SelectionAnswer chooseEllipseTool(ImageObject& o)
 SelectionAnswer chooseRectangleTool(ImageObject& o)
 {
     SelectionAnswer a;
-    o.ObjectSelectionKind = SelectionRectangle;
+    // The rectangle comes back as it was given: a cylinder stays a cylinder, a plane keeps its
+    // slopes (they are the object's, untouched here).
+    if (!isRectangleKind(o.ObjectSelectionKind))
+        o.ObjectSelectionKind = isRectangleKind(o.ObjectRectangleShape) ? o.ObjectRectangleShape
+                                                                          : static_cast<std::int16_t>(SelectionRectangle);
     o.EllipseOutlineShown = false;
     a.restartBlink = true;
     return a;
@@ -84,14 +100,11 @@ SelectionAnswer chooseRectangleTool(ImageObject& o)
 SelectionAnswer selectWholeImage(ImageObject& o, SelectionView& v, int zoom)
 {
     SelectionAnswer a;
-    o.ObjectSelectionKind = SelectionWholeImage;
+    setSelectionKind(o, SelectionWholeImage);
     hideRimMarkers(v);
     v.ellipseShapeVisible = false;
     o.EllipseOutlineShown = false;
-    o.ObjectPointX = 1;
-    o.ObjectPointY = 1;
-    o.ObjectCornerX = o.ObjectWidth;
-    o.ObjectCornerY = o.ObjectHeight;
+    // The whole image is the selection in force; the point and the corner stay for the other tools.
     v.shape[0] = {selectionFrame(o, zoom), true};
     a.coordinates = selectionInForce(o).text;
     a.showCommand5 = a.showCommand6 = true;
@@ -100,6 +113,37 @@ SelectionAnswer selectWholeImage(ImageObject& o, SelectionView& v, int zoom)
     a.rectangleSelected = true;
     a.transmission = TransmissionCaption::OnImage;
     return a;
+}
+
+void selectionBelongsToFrames(ImageObject& o)
+{
+    o.SelectionFrameWidth = o.ObjectWidth;
+    o.SelectionFrameHeight = o.ObjectHeight;
+}
+
+void selectionAfterComputation(ImageObject& o, float largestDeficit)
+{
+    if (o.ObjectWidth > 0 && o.SelectionFrameWidth == o.ObjectWidth && o.SelectionFrameHeight == o.ObjectHeight) return;
+    // Nothing of a selection made on frames of another size stands on these.
+    o.ObjectSphereFitted = false;
+    o.EllipseOutlineShown = false;
+    o.ObjectRectangleShape = SelectionRectangle;
+    if (largestDeficit > 0.0f && o.ObjectMaxDeficitX != 0 && o.ObjectMaxDeficitY != 0) {
+        // The worst pixel, chosen with the point tool.
+        o.ObjectSelectionKind = SelectionPoint;
+        o.ObjectPointX = o.ObjectCornerX = o.ObjectMaxDeficitX;
+        o.ObjectPointY = o.ObjectCornerY = o.ObjectMaxDeficitY;
+    } else {
+        // The whole image, named, framed and offered as the whole image, with its tool.
+        o.ObjectSelectionKind = SelectionWholeImage;
+        o.ObjectPointX = 1;
+        o.ObjectPointY = 1;
+        o.ObjectCornerX = o.ObjectWidth;
+        o.ObjectCornerY = o.ObjectHeight;
+    }
+    // One marker, the frame: no rim point of a boundary is being placed.
+    o.ObjectMarkerShapeCount = 1;
+    selectionBelongsToFrames(o);
 }
 
 SelectionAnswer pressOnMap(ImageObject& o, SelectionView& v, int mapX, int mapY, int zoom)
@@ -111,6 +155,10 @@ SelectionAnswer pressOnMap(ImageObject& o, SelectionView& v, int mapX, int mapY,
     }
     const int kind = o.ObjectSelectionKind;
     if (kind == SelectionEllipse && v.fitRunning) return a;  // one fit at a time
+    // A press of another tool than the rectangle's makes a new selection: the rectangle kept for
+    // the rectangle tool, and its shape, are gone; the next one is a plane until it is answered
+    // otherwise.
+    if (!isRectangleKind(kind)) o.ObjectRectangleShape = SelectionRectangle;
     o.ObjectPointX = o.ObjectCornerX = mapX;
     o.ObjectPointY = o.ObjectCornerY = mapY;
     v.dragStartX = mapX;

@@ -4,6 +4,12 @@
 // change the object's selection and the window's markers, and answer with what else follows: the
 // coordinates text, the main window's commands and blink, the Analysis menu, the network window's
 // region switches. The window applies the answer; nothing here knows of a widget.
+//
+// The selection is the user's: a tool choice changes which selection is in force and what the next
+// clicks make, and erases nothing (the point, the corner, the rectangle's shape and slopes and a
+// fitted boundary stay for the other tools); only a press on the map or a shape answer makes a new
+// one (a press of the point, sphere or whole-image tool leaves no rectangle, nor its shape), and a
+// computation of the object's data over frames of the same size keeps it.
 #include <array>
 #include <optional>
 #include <string>
@@ -54,12 +60,32 @@ struct SelectionAnswer {
     bool fitDropped = false;           // a fit whose clicks are no longer the selection's
 };
 
-// The four tools: the point, the sphere boundary (its clicks counted afresh), the rectangle, and
-// the whole image at once.
+// The four tools of the map's buttons, and the tool a selection kind belongs to (any kind that is
+// none of the others belongs to the point tool).
+enum class SelectionTool { Point, Ellipse, Rectangle, WholeImage };
+SelectionTool toolOfKind(int kind);
+
+// A kind given to the object by the shape dialog, the network window's region switch or a
+// project: a rectangle's shape is kept for the rectangle tool, also once another tool is in force.
+void setSelectionKind(ImageObject& o, int kind);
+
+// The four tools brought into force: the point, the sphere boundary (its clicks counted afresh, a
+// fitted boundary drawn again), the rectangle with its shape, and the whole image. None of them
+// changes the point or the corner. A click on the button of the tool already in force (the
+// kind's own, `toolOfKind`) chooses nothing: the window does not call these for it.
 SelectionAnswer choosePointTool(ImageObject& o, SelectionView& v, int zoom);
 SelectionAnswer chooseEllipseTool(ImageObject& o);
 SelectionAnswer chooseRectangleTool(ImageObject& o);
 SelectionAnswer selectWholeImage(ImageObject& o, SelectionView& v, int zoom);
+
+// The selection after a computation has filled the object's table: the one the user or a project
+// gave the object stays when the frames are of the size it was given for; otherwise (the object's
+// first computation, or frames of another size) the initial one is placed: the pixel of the largest
+// deficit with the point tool, or, when no deficit was found, the whole image.
+void selectionAfterComputation(ImageObject& o, float largestDeficit);
+// The object's selection belongs to its frames of the present size: a project gave it, or the
+// object's table has been computed with it.
+void selectionBelongsToFrames(ImageObject& o);
 
 // A press of the left button on map pixel (mapX, mapY), which may lie outside the map; a move to
 // a pixel (the rubber band of a rectangle, stretched only while the left button is really held:

@@ -11,7 +11,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -28,8 +27,6 @@
 #include "engine/compute/grey_conversion.h"
 #include "engine/compute/object_fill.h"
 #include "engine/compute/pixel_values.h"
-#include "engine/compute/selection_dolp_scan.h"
-#include "engine/result/selection_in_force.h"
 #include "ui/app/IndicatorPanel.h"
 #include "ui/app/frmTip.h"
 #include "ui/app/source_window_return.h"
@@ -57,6 +54,7 @@
 #include "ui/app/commands/ExportCommands.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/redraw.h"
+#include "ui/app/commands/selection_scan.h"
 #include "ui/app/commands/settings_messages.h"
 #include "ui/result/FormChildResult.h"
 
@@ -755,81 +753,7 @@ void MDIForm1::Timer2_Timer()
     if (pixelChain_) pixelChain_->setBlinkColour(pixelFrameColour_);
 }
 
-void MDIForm1::Command6_Click() { scanSelectionOf(session_.CurrentObject); }
-
-namespace {
-
-const QString kDolpScanWork = QStringLiteral("коррекция смещения кадров на выделении");
-
-// What the selection scan of an object reads besides its frames: the rectangle and the frame held.
-struct DolpScanTerms {
-    sv::DolpScanArea area;
-    int reference;
-    bool operator==(const DolpScanTerms& o) const
-    {
-        return area.x0 == o.area.x0 && area.y0 == o.area.y0 && area.x1 == o.area.x1 && area.y1 == o.area.y1 &&
-               reference == o.reference;
-    }
-};
-
-DolpScanTerms dolpScanTermsOf(const sv::ImageObject& o)
-{
-    // The region the map frames: a fitted sphere boundary's box, or the rectangle.
-    const sv::SelectionInForce region = sv::selectionInForce(o);
-    return {{region.x1, region.y1, region.x2, region.y2}, o.ReferenceFrame};
-}
-
-}  // namespace
-
-void MDIForm1::scanSelectionOf(int n)
-{
-    if (n < 1 || n > sv::kMaxObjects) return;
-    sv::ImageObject& o = session_.object(n);
-    // The scan reads the object's frames: while other work runs on the object it is refused, as
-    // every command on a busy object is.
-    if (BackgroundWork::refusedBusy(this, &o)) return;
-    if (!o.computed() || o.frames.width != o.ObjectWidth || o.frames.height != o.ObjectHeight) return;
-    // The scan runs as the object's work, off the UI thread under the progress pointer, over the
-    // rectangle and the reference frame as they are now; the frames are the object's own, which
-    // nothing changes while its work runs.
-    const auto grey = std::make_shared<const sv::FrameGreySource>(o.frames, o.ObjectFrameCount >= 4 ? o.ObjectFrameCount : 4,
-                                                                  sv::greyRuleOf(o));
-    const DolpScanTerms scanned = dolpScanTermsOf(o);
-    const char separator = session_.DecimalSeparator;
-    auto means = std::make_shared<std::array<float, 10>>();
-    WorkSpec terms;
-    terms.pointer = BusyKind::Progress;
-    terms.object = &o;
-    terms.need = o.memoryNeed();
-    terms.what = kDolpScanWork;
-    // The report is a completion: it waits for a dialog the user has open.
-    BackgroundWork::startCompletion(
-        this, terms,
-        [grey, scanned, means](sv::Progress& progress) {
-            *means = sv::selectionDolpScan(*grey, scanned.area, scanned.reference, &progress);
-        },
-        [this, n, scanned, means, separator](const WorkOutcome& outcome) {
-            if (!outcome) {
-                BackgroundWork::refuse(this, outcome.message);
-                return;
-            }
-            // The report is of the selection the map shows: one the user replaced while the scan
-            // ran (a rectangle drawn meanwhile) is scanned again as it now stands, once the object
-            // is free.
-            sv::ImageObject& standing = session_.object(n);
-            if (!(dolpScanTermsOf(standing) == scanned)) {
-                BackgroundWork::whenFree(this, &standing, kDolpScanWork, [this, n] { scanSelectionOf(n); });
-                return;
-            }
-            lastDolpScanReport = QString::fromStdString(sv::dolpScanReport(*means, separator));
-            QString shown = lastDolpScanReport;
-            shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            auto* box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationName(), shown.trimmed(), QMessageBox::Ok, this);
-            box->setObjectName(QStringLiteral("DolpScanReport"));
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            modal::run(box);
-        });
-}
+void MDIForm1::Command6_Click() { scanSelectionOf(*this, session_.CurrentObject); }
 
 void MDIForm1::menuitem_approximation_Click()
 {

@@ -293,8 +293,6 @@ private:
     void rebuildWindowList();
     void onSubWindowActivated(QMdiSubWindow* w);
     int outerWidthPx() const;
-    // The selection scan of object n's selection, as its work; its report once it has ended.
-    void scanSelectionOf(int n);
 
     sv::Session session_;
     QString programFolder_;

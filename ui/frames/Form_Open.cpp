@@ -17,6 +17,7 @@
 #include "ui/core/images.h"
 #include "ui/core/modal.h"
 #include "ui/core/window_keys.h"
+#include "ui/core/state_box.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* me
     // over that file. A typed name would be a second choice that no preview examined against the
     // object, so the box is not edited (its text can still be selected and copied).
     Text4->setReadOnly(true);
+    keepStartInView(Text4);
     File1 = make(new QListWidget(this), "File1");
     File1->setGeometry(6, 48, 288, 227);
     Dir1 = make(new QListWidget(this), "Dir1");

@@ -24,6 +24,7 @@
 #include "engine/network/project_writer.h"
 #include "engine/network/result_type_controls.h"
 #include "engine/network/step_fields.h"
+#include "engine/result/selection_tool.h"
 #include "engine/app/training_start.h"
 #include "ui/network/project_dialogs.h"
 #include "ui/core/file_dialogs.h"
@@ -317,7 +318,7 @@ void FormNeuro::optionClick(int n)
     // Only the user's own click stores a shape, into the object the window was opened over (the
     // window is modal, so that object stays in front); the program shows shapes by `showRegion`.
     case 1: case 2: case 3: case 15:
-        s_.object(object_).ObjectSelectionKind = static_cast<std::int16_t>(n == 15 ? 4 : n);
+        sv::setSelectionKind(s_.object(object_), n == 15 ? 4 : n);
         // The object's map follows at once: a sphere switched on over a rectangle is its fitted
         // boundary, framed and named, and what the tables and the project then use.
         if (Shell* shell = shellOf(this)) shell->showSelectionKindOf(object_);

@@ -22,6 +22,7 @@
 #include "ui/core/Shell.h"
 #include "ui/core/images.h"
 #include "ui/core/modal.h"
+#include "ui/core/state_box.h"
 #include "ui/core/text_wrap.h"
 #include "ui/result/FormSelection.h"
 #include "ui/result/map_shapes.h"
@@ -177,8 +178,10 @@ void FormChildResult::build()
     Label8->setGeometry(96, 292, 129, 18);
     Text1 = named(new QLineEdit(QStringLiteral("1 ; 1  —  1 ; 1"), this), QStringLiteral("Text1"));
     Text1->setGeometry(232, 292, 121, 19);
-    // It names the selection in force; a selection is made on the map, not typed.
+    // It names the selection in force; a selection is made on the map, not typed. A long text
+    // shows its first corner, also once the window's activation gives the box the focus.
     Text1->setReadOnly(true);
+    keepStartInView(Text1);
 
     auto title = [this](const char* name, const QColor& back, int x, int y, int w, int h) {
         auto* l = named(new QLabel(this), QString::fromLatin1(name));
@@ -249,10 +252,10 @@ void FormChildResult::build()
         w->installEventFilter(this);
     }
 
-    connect(Option1, &QToolButton::clicked, this, [this] { Option1_Click(); });
-    connect(Option2, &QToolButton::clicked, this, [this] { Option2_Click(); });
-    connect(Option3, &QToolButton::clicked, this, [this] { Option3_Click(); });
-    connect(Option4, &QToolButton::clicked, this, [this] { Option4_Click(); });
+    connect(Option1, &QToolButton::clicked, this, [this] { toolClicked(sv::SelectionTool::Point); });
+    connect(Option2, &QToolButton::clicked, this, [this] { toolClicked(sv::SelectionTool::Ellipse); });
+    connect(Option3, &QToolButton::clicked, this, [this] { toolClicked(sv::SelectionTool::Rectangle); });
+    connect(Option4, &QToolButton::clicked, this, [this] { toolClicked(sv::SelectionTool::WholeImage); });
     connect(HScroll5, &QScrollBar::valueChanged, this, [this] { HScroll5_Change(); });
     connect(HScroll5, &QScrollBar::sliderMoved, this, [this] { HScroll5_Scroll(); });
     connect(VScroll5, &QScrollBar::valueChanged, this, [this] { VScroll5_Change(); });
@@ -488,124 +491,6 @@ void FormChildResult::setMarkerColours(const QColor& markers, const QColor& line
     ellipseColour_ = ellipse;
     if (borderStyle > 0 && !view_.fitRunning) outlineStyle_ = borderStyle;
     Picture11->update();
-}
-
-// ---- Selection tools and the marker square ---------------------------------------------------
-
-void FormChildResult::answer(const sv::SelectionAnswer& a)
-{
-    // A tool, a press or a drag that replaced the rectangle the shape question asks about ends the
-    // question: its answer would describe a selection that is gone.
-    withdrawShapeQuestionOfGoneSelection();
-    // The frame and the box follow the selection the tool left in force.
-    frameAndNameSelection();
-    if (a.coordinates) {
-        Text1->setText(QString::fromStdString(*a.coordinates));
-        Text1->setCursorPosition(0);
-    }
-    if (a.rectangleToolChosen) Option3->setChecked(true);
-    if (a.message) {
-        auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromStdString(*a.message), QMessageBox::Ok, this);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        modal::run(box);
-    }
-    Shell* sh = shell();
-    if (!sh) return;
-    sv::Session& s = sh->session();
-    if (a.rectangleSelected) {
-        s.SelectionExists = true;
-        s.networkWindowSelection.rectangleSelected();
-    }
-    // The main window's commands and captions belong to the object in front. A sphere fit ends in
-    // the background, perhaps after another object came to the front: that object keeps its own,
-    // and this one's are set from its selection when it comes back.
-    if (s.CurrentObject != objectIndex_) return;
-    // The buttons and the transmission's caption follow the selection as it now stands, by the
-    // rule that sets them when the object comes to the front again: what a tool shows is what
-    // the object shows later.
-    sh->showFrontObjectCommands();
-    if (a.restartBlink) sh->restartBlink();
-    if (a.sphereAnalysis) sh->enableSphereAnalysis();
-    if (a.selectionAnalysis) sh->enableSelectionAnalysis();
-}
-
-void FormChildResult::Option1_Click()
-{
-    sv::ImageObject* o = object();
-    if (!o) return;
-    answer(sv::choosePointTool(*o, view_, zoom()));
-    Option1->setChecked(true);
-    Picture11->update();
-}
-
-void FormChildResult::Option2_Click()
-{
-    sv::ImageObject* o = object();
-    if (!o) return;
-    answer(sv::chooseEllipseTool(*o));
-    // At zoom 1 the boundary in force is drawn whole as well, as after its fit.
-    if (o->EllipseOutlineShown && sv::fittedEllipseInForce(*o) && zoom() == 1) view_.ellipseShapeVisible = true;
-    Option2->setChecked(true);
-    Picture11->update();
-}
-
-void FormChildResult::Option3_Click()
-{
-    sv::ImageObject* o = object();
-    if (!o) return;
-    answer(sv::chooseRectangleTool(*o));
-    Option3->setChecked(true);
-    Picture11->update();
-}
-
-void FormChildResult::Option4_Click()
-{
-    sv::ImageObject* o = object();
-    if (!o) return;
-    answer(sv::selectWholeImage(*o, view_, zoom()));
-    Option4->setChecked(true);
-    Picture11->update();
-}
-
-void FormChildResult::selectToolForSelection()
-{
-    sv::ImageObject* o = object();
-    if (!o) return;
-    const int kind = o->ObjectSelectionKind;
-    if (kind == sv::SelectionEllipse) {
-        if (!Option2->isChecked()) Option2_Click();
-    } else if (kind >= sv::SelectionRectangle && kind <= sv::SelectionWholeImage) {
-        if (Option3->isChecked()) return;
-        Option3_Click();
-        // A cylinder chosen in the shape dialog, the network window or a project keeps its kind:
-        // only the whole image becomes a plane rectangle.
-        if (kind == sv::SelectionVerticalCylinder || kind == sv::SelectionHorizontalCylinder)
-            o->ObjectSelectionKind = static_cast<std::int16_t>(kind);
-    }
-}
-
-void FormChildResult::КоординатыУменьшающегосяКвадрата()
-{
-    const sv::ImageObject* o = object();
-    if (!o) return;
-    marker_ = sv::startMarkerSquare(o->ObjectPointX, o->ObjectPointY, zoom(), o->ObjectWidth, o->ObjectHeight, true);
-    Timer1->start(40);
-    Picture11->update();
-}
-
-void FormChildResult::Timer1_Timer()
-{
-    const sv::ImageObject* o = object();
-    if (!o || !sv::tickMarkerSquare(marker_, o->ObjectPointX, o->ObjectPointY, zoom())) Timer1->stop();
-    Picture11->update();
-}
-
-void FormChildResult::rearmChosenPoint()
-{
-    if (chosenPointShown_) return;
-    chosenPointShown_ = true;
-    ОтрисовкаИндикаторов();
-    КоординатыУменьшающегосяКвадрата();
 }
 
 bool FormChildResult::eventFilter(QObject* watched, QEvent* e)

@@ -130,10 +130,13 @@ public:
     void Option2_Click();
     void Option3_Click();
     void Option4_Click();
-    // The tool button of the object's selection kind, as a drawing of the map ends with it:
-    // "Выделение эллипсом" for a sphere boundary, "Выделение прямоугольником" for rectangles and
-    // the whole image; a button not yet selected runs its click.
+    // The tool button of the object's selection kind pressed, as a drawing of the map ends with it
+    // and as a kind given elsewhere shows: "Выбрать точку" for a point, "Выделение эллипсом" for a
+    // sphere boundary, "Выделение прямоугольником" for rectangles, "Выделить всё" for the whole
+    // image. The sphere and rectangle buttons not yet pressed run their choice.
     void selectToolForSelection();
+    // The user's click on a tool's button: the tool chosen, or nothing when it is in force already.
+    void toolClicked(sv::SelectionTool tool);
     void ОтрисовкаИндикаторов();
     void Timer1_Timer();
     // The shape dialog of this object's selection goes (its object's data was replaced).
@@ -245,6 +248,7 @@ private:
     // Applies what the selection tools answered: the coordinates, the main window's commands,
     // blink and menus, the session's record of the selection, a message, the fit's start.
     void answer(const sv::SelectionAnswer& a);
+    QToolButton* toolButton(sv::SelectionTool tool) const;
     // The sphere-boundary fit of the clicked rim points runs as the object's work; its end applies
     // it when the fit's clicks are still the selection's, and drops it otherwise.
     void startEllipseFit();

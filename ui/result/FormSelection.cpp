@@ -1,6 +1,7 @@
 #include "ui/result/FormSelection.h"
 
 #include "engine/core/accepted_ranges.h"
+#include "engine/result/selection_tool.h"
 #include "ui/core/typed_box.h"
 
 #include <QCloseEvent>
@@ -151,7 +152,7 @@ void FormSelection::updatePictures()
 void FormSelection::Option3_Click()
 {
     if (withdrawnAsGone()) return;
-    object().ObjectSelectionKind = sv::SelectionRectangle;
+    sv::setSelectionKind(object(), sv::SelectionRectangle);
     Text1->setEnabled(true);
     Text2->setEnabled(true);
     setPictogramColour(palette().color(QPalette::Active, QPalette::ButtonText), Qt::black);
@@ -161,7 +162,7 @@ void FormSelection::Option3_Click()
 void FormSelection::Option1_Click()
 {
     if (withdrawnAsGone()) return;
-    object().ObjectSelectionKind = sv::SelectionVerticalCylinder;
+    sv::setSelectionKind(object(), sv::SelectionVerticalCylinder);
     Text1->setEnabled(false);
     Text2->setEnabled(false);
     const QColor grey = palette().color(QPalette::Disabled, QPalette::WindowText);
@@ -172,7 +173,7 @@ void FormSelection::Option1_Click()
 void FormSelection::Option2_Click()
 {
     if (withdrawnAsGone()) return;
-    object().ObjectSelectionKind = sv::SelectionHorizontalCylinder;
+    sv::setSelectionKind(object(), sv::SelectionHorizontalCylinder);
     Text1->setEnabled(false);
     Text2->setEnabled(false);
     const QColor grey = palette().color(QPalette::Disabled, QPalette::WindowText);

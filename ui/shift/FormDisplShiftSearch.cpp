@@ -16,6 +16,7 @@
 #include "ui/core/background_work.h"
 #include "ui/core/modal.h"
 #include "ui/shift/FormDisplShift.h"
+#include "ui/core/state_box.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void FormDisplShift::buildGrid()
         t->setAlignment(Qt::AlignCenter);
         // The search's results: shown, not typed (nothing reads them back), as the shift boxes.
         t->setReadOnly(true);
+        keepStartInView(t);
         Text[static_cast<std::size_t>(n)] = t;
     }
     for (int n = 17; n <= 25; ++n) {

@@ -36,6 +36,7 @@
 #include "ui/core/arrow_pictures.h"
 #include "ui/shift/StripBox.h"
 #include "ui/shift/comb_pictograms.h"
+#include "ui/core/state_box.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ void FormDisplShift::build()
     Text3 = new QLineEdit(QStringLiteral("Здесь можно совместить кадры, если они смещены оптикой"), this);
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setReadOnly(true);
+    keepStartInView(Text3);
     Text3->setFrame(false);
 
     Frame1 = new QGroupBox(this);
@@ -104,6 +106,7 @@ void FormDisplShift::build()
             Text41[k]->setObjectName(QStringLiteral("Text41_%1").arg(k));
             for (QLineEdit* t : {Text40[k], Text41[k]}) {
                 t->setReadOnly(true);
+                keepStartInView(t);
                 t->setAlignment(Qt::AlignCenter);
                 t->setTextMargins(0, 0, 0, 0);
             }
@@ -152,6 +155,7 @@ void FormDisplShift::build()
     Text2->setObjectName(QStringLiteral("Text2"));
     for (QLineEdit* t : {Text1, Text2}) {
         t->setReadOnly(true);
+        keepStartInView(t);
         t->setAlignment(Qt::AlignCenter);
     }
     Command1 = button("Command1", QString());

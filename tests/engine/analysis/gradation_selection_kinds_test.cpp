@@ -101,19 +101,30 @@ TEST(GradationSelectionKinds, EveryRectangleKindWalksItsCornersInBothRuns)
         {"a rectangle reaching past the image", 100, 70, 140, 110, 110, 80, true},
     };
     const int kinds[] = {SelectionRectangle, SelectionVerticalCylinder, SelectionHorizontalCylinder, SelectionWholeImage};
+    const auto run = [&o](int kind, int x0, int y0, int x1, int y1, bool corrected) {
+        o.ObjectSelectionKind = static_cast<std::int16_t>(kind);
+        o.ObjectPointX = x0, o.ObjectPointY = y0, o.ObjectCornerX = x1, o.ObjectCornerY = y1;
+        // A corrected run reads the categories the uncorrected run before it stored.
+        if (!corrected) o.GradationPixelCategory.assign(o.GradationPixelCategory.size(), 0);
+        o.gradation.GradationCorrected = corrected;
+        return lookOf(o, analyseGradations(o, {}));
+    };
     for (const Corners& c : cornerSets) {
         SCOPED_TRACE(c.what);
         o.ObjectMaxDeficitX = c.deficitX, o.ObjectMaxDeficitY = c.deficitY;
+        // The whole image walks the whole image, whatever rectangle its point and corner keep.
+        const RunLook wholeRun = run(SelectionRectangle, 1, 1, o.ObjectWidth, o.ObjectHeight, false);
+        const RunLook wholeCorrected = run(SelectionRectangle, 1, 1, o.ObjectWidth, o.ObjectHeight, true);
         RunLook plainRun, plainCorrected;
         for (const int kind : kinds) {
             SCOPED_TRACE(kind);
-            o.ObjectSelectionKind = static_cast<std::int16_t>(kind);
-            o.ObjectPointX = c.x0, o.ObjectPointY = c.y0, o.ObjectCornerX = c.x1, o.ObjectCornerY = c.y1;
-            o.GradationPixelCategory.assign(o.GradationPixelCategory.size(), 0);
-            o.gradation.GradationCorrected = false;
-            const RunLook first = lookOf(o, analyseGradations(o, {}));
-            o.gradation.GradationCorrected = true;
-            const RunLook corrected = lookOf(o, analyseGradations(o, {}));
+            const RunLook first = run(kind, c.x0, c.y0, c.x1, c.y1, false);
+            const RunLook corrected = run(kind, c.x0, c.y0, c.x1, c.y1, true);
+            if (kind == SelectionWholeImage) {
+                EXPECT_TRUE(first == wholeRun) << "uncorrected run";
+                EXPECT_TRUE(corrected == wholeCorrected) << "corrected run";
+                continue;
+            }
             if (kind == SelectionRectangle) {
                 plainRun = first, plainCorrected = corrected;
                 // The rectangle itself has pixels to chart: the fault was an empty walk.

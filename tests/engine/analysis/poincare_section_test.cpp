@@ -106,9 +106,12 @@ TEST(Transmission, MeansOverModulatedPixels)
     EXPECT_EQ(compensatorTransmission(o, '.').text, "Средний коэффициент пропускания 0.8000");
 
     o = transmissionObject(zero, zero, ramp);  // nothing modulated: the plain mean
-    o.ObjectSelectionKind = SelectionWholeImage;
+    o.ObjectSelectionKind = SelectionRectangle;
     o.ObjectPointX = 1, o.ObjectCornerX = 4, o.ObjectPointY = 1, o.ObjectCornerY = 4;
     EXPECT_EQ(compensatorTransmission(o, '.').text, "Средний коэффициент пропускания 0.2500");
+    // The whole image is averaged whole, whatever rectangle its point and corner keep.
+    o.ObjectSelectionKind = SelectionWholeImage;
+    EXPECT_EQ(compensatorTransmission(o, '.').text, "Средний коэффициент пропускания 0.3500");
 
     // An ellipse uses pixels with either harmonic; with none it says so.
     auto ellipse = [](ImageObject obj) {

@@ -48,8 +48,13 @@ TEST(SelectionInForce, RegionTextAndFrameByKind)
         {"corner beyond the image", SelectionVerticalCylinder, 30, 20, 90, 70, false, false, 30, 20, 40, 30, false,
          "30 ; 20  —  40 ; 30"},
         {"point", SelectionPoint, 7, 9, 7, 9, false, false, 7, 9, 7, 9, false, "7 ; 9"},
-        {"point tool over the whole image a computation left", SelectionPoint, 1, 1, 40, 30, false, false, 1, 1, 40, 30,
-         false, "1 ; 1  —  40 ; 30"},
+        {"point tool keeping a rectangle's corner", SelectionPoint, 5, 4, 20, 12, false, false, 5, 4, 5, 4, false, "5 ; 4"},
+        {"point tool over the whole image a computation left", SelectionPoint, 1, 1, 40, 30, false, false, 1, 1, 1, 1,
+         false, "1 ; 1"},
+        {"whole image keeping a rectangle", SelectionWholeImage, 5, 4, 20, 12, false, false, 1, 1, 40, 30, false,
+         "1 ; 1  —  40 ; 30"},
+        {"whole image over a fitted object", SelectionWholeImage, 3, 3, 3, 3, true, true, 1, 1, 40, 30, false,
+         "1 ; 1  —  40 ; 30"},
         {"sphere, fitted, over the whole image", SelectionEllipse, 1, 1, 40, 30, true, true, 0, 0, 0, 0, true, nullptr},
         {"sphere, fitted, outline put away", SelectionEllipse, 3, 3, 3, 3, true, false, 0, 0, 0, 0, true, nullptr},
         {"sphere, not fitted", SelectionEllipse, 6, 2, 6, 2, false, false, 6, 2, 6, 2, false, "6 ; 2"},
@@ -71,6 +76,7 @@ TEST(SelectionInForce, RegionTextAndFrameByKind)
             x1 = span.x1, y1 = span.y1, x2 = span.x2, y2 = span.y2;
             EXPECT_GT(x1, 1);
             EXPECT_LT(x2, 40);
+            // Inside the image the box's own text.
             EllipseFit box;
             box.boxLeft = o.EllipseBoxLeft;
             box.boxTop = o.EllipseBoxTop;
@@ -85,6 +91,43 @@ TEST(SelectionInForce, RegionTextAndFrameByKind)
         EXPECT_EQ(s.y2, y2);
         EXPECT_EQ(s.text, text);
         EXPECT_EQ(selectionFrame(o, 3), drawnRectangleFrame(x1, y1, x2, y2, 3));
+    }
+}
+
+// A boundary the image's edge cuts is named as it is framed and walked: its box within the image,
+// not the box's edges beyond it; a box wholly outside the image is named where it lies.
+TEST(SelectionInForce, ABoundaryCutByTheEdgeIsNamedWithinTheImage)
+{
+    const struct {
+        const char* what;
+        float left, top, width, height;
+        int x1, y1, x2, y2;  // x1 > x2: no pixel of the image
+        const char* text;
+    } cases[] = {
+        {"inside", 4.5f, 6.5f, 20.0f, 15.0f, 4, 6, 24, 21, "4 ; 6  —  24 ; 21"},
+        {"cut on the left and the top", -11.5f, 9.5f, 101.0f, 101.0f, 1, 9, 40, 30, "1 ; 9  —  40 ; 30"},
+        {"cut on the right", 30.5f, 2.5f, 20.0f, 10.0f, 30, 2, 40, 12, "30 ; 2  —  40 ; 12"},
+        {"beyond the image", 60.5f, 2.5f, 10.0f, 10.0f, 60, 2, 40, 12, "60 ; 2  —  70 ; 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageObject o = computedObject(SelectionEllipse, 1, 1, 1, 1);
+        o.ObjectSphereFitted = true;
+        o.ObjectEllipseRadius = 10.0f;
+        o.EllipseBoxLeft = c.left;
+        o.EllipseBoxTop = c.top;
+        o.EllipseBoxWidth = c.width;
+        o.EllipseBoxHeight = c.height;
+        const SelectionInForce s = selectionInForce(o);
+        EXPECT_TRUE(s.ellipse);
+        EXPECT_EQ(s.x1, c.x1);
+        EXPECT_EQ(s.y1, c.y1);
+        EXPECT_EQ(s.x2, c.x2);
+        EXPECT_EQ(s.y2, c.y2);
+        EXPECT_EQ(s.text, c.text);
+        if (c.x1 <= c.x2) {
+            EXPECT_EQ(selectionFrame(o, 2), drawnRectangleFrame(c.x1, c.y1, c.x2, c.y2, 2));
+        }
     }
 }
 

@@ -231,12 +231,18 @@ TEST(SelectionTool, AFitWhoseSelectionChangedMeanwhileIsDropped)
 TEST(SelectionTool, ToolChoices)
 {
     ImageObject o = objectOf(40, 30, SelectionEllipse);
+    o.ObjectPointX = 6;
+    o.ObjectPointY = 5;
+    o.ObjectCornerX = 12;
+    o.ObjectCornerY = 11;
     SelectionView v;
     v.shape[1].visible = v.shape[3].visible = true;
+    // The whole image is the selection in force; the point and the corner stay for the other tools.
     SelectionAnswer a = selectWholeImage(o, v, 2);
     EXPECT_EQ(o.ObjectSelectionKind, SelectionWholeImage);
-    EXPECT_EQ(o.ObjectCornerX, 40);
-    EXPECT_EQ(o.ObjectCornerY, 30);
+    EXPECT_EQ(o.ObjectPointX, 6);
+    EXPECT_EQ(o.ObjectCornerX, 12);
+    EXPECT_EQ(o.ObjectCornerY, 11);
     EXPECT_EQ(v.shape[0].rect, rectangleFrame(1, 1, 40, 30, 2));
     EXPECT_FALSE(v.shape[1].visible || v.shape[3].visible);
     EXPECT_EQ(a.coordinates, rectangleText(1, 1, 40, 30));
@@ -255,9 +261,10 @@ TEST(SelectionTool, ToolChoices)
     EXPECT_TRUE(a.hideCommand5 && a.restartBlink);
     EXPECT_EQ(v.shape[0].rect, (MapRect{1, 1, 3, 3})) << "a one-pixel selection at zoom 1 gets the 3 x 3 square";
 
-    // The point tool chosen over a rectangle makes its upper-left pixel the selection: the frame
-    // shrinks to one zoom step where it stood, and the box names that point, so that the map shows
-    // what the tables and analyses now use. A press then picks another point.
+    // The point tool chosen over a rectangle makes its upper-left pixel the selection in force: the
+    // frame shrinks to one zoom step where it stood, and the box names that point, so that the map
+    // shows what the tables and analyses now use. The corner stays for the rectangle tool. A press
+    // then picks another point.
     o.ObjectPointX = 3;
     o.ObjectPointY = 4;
     o.ObjectCornerX = 9;
@@ -265,14 +272,164 @@ TEST(SelectionTool, ToolChoices)
     v.shape[0].rect = rectangleFrame(3, 4, 9, 7, 2);
     a = choosePointTool(o, v, 2);
     EXPECT_EQ(v.shape[0].rect, (MapRect{4, 6, 2, 2}));
-    EXPECT_EQ(o.ObjectCornerX, 3);
-    EXPECT_EQ(o.ObjectCornerY, 4);
+    EXPECT_EQ(o.ObjectCornerX, 9);
+    EXPECT_EQ(o.ObjectCornerY, 7);
     EXPECT_EQ(a.coordinates, pointText(3, 4));
+    EXPECT_EQ(selectionInForce(o).text, pointText(3, 4));
     pressOnMap(o, v, 6, 5, 2);
     EXPECT_EQ(v.shape[0].rect, pointFrame(6, 5, 2));
     EXPECT_EQ(o.ObjectPointX, 6);
     EXPECT_EQ(o.ObjectCornerX, 6);
     EXPECT_EQ(o.ObjectCornerY, 5);
+}
+
+// A tool choice changes which selection is in force and erases none: after the point tool, the
+// whole image or the sphere tool, the rectangle tool brings back the rectangle the user or the
+// project gave, with its shape and the plane's slopes; the sphere tool brings back a fitted
+// boundary. Only a press on the map makes a new selection (the object's shape stays its own).
+TEST(SelectionTool, AToolChoiceErasesNothing)
+{
+    const RimPoints rim{{{50, 20}, {80, 50}, {50, 80}, {20, 50}}};
+    const Result<EllipseFit> fit = fitSphereBoundary(rim, 100, 100);
+    ASSERT_TRUE(fit.ok()) << fit.error();
+    enum class Away { Point, WholeImage, Sphere, PointThenSphere };
+    const struct {
+        const char* name;
+        Away away;
+    } ways[] = {{"the point tool", Away::Point},
+                {"the whole image", Away::WholeImage},
+                {"the sphere tool", Away::Sphere},
+                {"the point, then the sphere tool", Away::PointThenSphere}};
+    for (int kind : {int(SelectionRectangle), int(SelectionVerticalCylinder), int(SelectionHorizontalCylinder)}) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << way.name);
+            ImageObject o = objectOf(100, 100, SelectionPoint);
+            o.EllipseClickPoints = rim;
+            o.ObjectMarkerShapeCount = 4;
+            SelectionView v;
+            o.ObjectSelectionKind = SelectionEllipse;
+            fitFinished(o, v, fit, 2, rim);
+            ASSERT_TRUE(o.ObjectSphereFitted);
+            setSelectionKind(o, kind);
+            o.ObjectPointX = 30, o.ObjectPointY = 40, o.ObjectCornerX = 70, o.ObjectCornerY = 65;
+            o.ObjectPlaneSlope = 12.5f;
+            o.ObjectSlopeDirection = 200.0f;
+            const std::string rectangle = rectangleText(30, 40, 70, 65);
+            ASSERT_EQ(selectionInForce(o).text, rectangle);
+
+            switch (way.away) {
+            case Away::Point:
+                choosePointTool(o, v, 2);
+                EXPECT_EQ(selectionInForce(o).text, pointText(30, 40));
+                break;
+            case Away::WholeImage:
+                selectWholeImage(o, v, 2);
+                EXPECT_EQ(selectionInForce(o).text, rectangleText(1, 1, 100, 100));
+                break;
+            case Away::Sphere:
+                chooseEllipseTool(o);
+                EXPECT_TRUE(selectionInForce(o).ellipse);
+                break;
+            case Away::PointThenSphere:
+                choosePointTool(o, v, 2);
+                chooseEllipseTool(o);
+                EXPECT_TRUE(selectionInForce(o).ellipse);
+                break;
+            }
+            chooseRectangleTool(o);
+            EXPECT_EQ(o.ObjectSelectionKind, kind);
+            EXPECT_EQ(selectionInForce(o).text, rectangle);
+            EXPECT_EQ(o.ObjectPlaneSlope, 12.5f);
+            EXPECT_EQ(o.ObjectSlopeDirection, 200.0f);
+            // The fitted boundary is still there for the sphere tool.
+            chooseEllipseTool(o);
+            EXPECT_TRUE(fittedEllipseInForce(o));
+            chooseRectangleTool(o);
+            EXPECT_EQ(o.ObjectSelectionKind, kind);
+
+            // A press with the rectangle tool draws a rectangle of the shape in force.
+            pressOnMap(o, v, 20, 21, 2);
+            releaseOnMap(o, v);
+            EXPECT_EQ(o.ObjectSelectionKind, kind);
+            // A press with another tool is a new selection: the rectangle and its shape are gone,
+            // and the rectangle tool then has the pressed pixel, as a plane.
+            choosePointTool(o, v, 2);
+            pressOnMap(o, v, 8, 9, 2);
+            releaseOnMap(o, v);
+            chooseRectangleTool(o);
+            EXPECT_EQ(o.ObjectSelectionKind, SelectionRectangle);
+            EXPECT_EQ(selectionInForce(o).text, pointText(8, 9));
+        }
+    }
+}
+
+// After a computation the selection the user or a project gave stays when the frames are of the
+// size it was given for; the object's first computation, or frames of another size, place the
+// worst pixel with the point tool, or the whole image as the whole image.
+TEST(SelectionTool, AComputationKeepsTheSelectionGivenForItsFrames)
+{
+    const RimPoints rim{{{50, 20}, {80, 50}, {50, 80}, {20, 50}}};
+    const Result<EllipseFit> fit = fitSphereBoundary(rim, 100, 100);
+    ASSERT_TRUE(fit.ok()) << fit.error();
+    enum class Given { None, Plane, Vertical, Horizontal, Sphere };
+    enum class Frames { First, SameSize, OtherSize };
+    for (Given given : {Given::None, Given::Plane, Given::Vertical, Given::Horizontal, Given::Sphere}) {
+        for (Frames frames : {Frames::First, Frames::SameSize, Frames::OtherSize}) {
+            for (float deficit : {0.0f, 2.5f}) {
+                SCOPED_TRACE(testing::Message() << "given " << int(given) << ", frames " << int(frames) << ", deficit " << deficit);
+                ImageObject o = objectOf(100, 100, SelectionPoint);
+                SelectionView v;
+                if (given == Given::Sphere) {
+                    o.ObjectSelectionKind = SelectionEllipse;
+                    o.EllipseClickPoints = rim;
+                    o.ObjectMarkerShapeCount = 4;
+                    fitFinished(o, v, fit, 1, rim);
+                    o.ObjectPointX = o.ObjectCornerX = 80;
+                    o.ObjectPointY = o.ObjectCornerY = 50;
+                } else if (given != Given::None) {
+                    setSelectionKind(o, given == Given::Plane ? SelectionRectangle
+                                         : given == Given::Vertical ? SelectionVerticalCylinder
+                                                                    : SelectionHorizontalCylinder);
+                    o.ObjectPointX = 30, o.ObjectPointY = 40, o.ObjectCornerX = 70, o.ObjectCornerY = 65;
+                }
+                if (frames == Frames::SameSize && given != Given::None) selectionBelongsToFrames(o);
+                if (frames == Frames::OtherSize) {
+                    o.SelectionFrameWidth = 120;
+                    o.SelectionFrameHeight = 100;
+                }
+                const ImageObject before = o;
+                o.ObjectMaxDeficitX = 17;
+                o.ObjectMaxDeficitY = 23;
+                selectionAfterComputation(o, deficit);
+                const bool kept = frames == Frames::SameSize && given != Given::None;
+                if (kept) {
+                    EXPECT_EQ(o.ObjectSelectionKind, before.ObjectSelectionKind);
+                    EXPECT_EQ(o.ObjectPointX, before.ObjectPointX);
+                    EXPECT_EQ(o.ObjectPointY, before.ObjectPointY);
+                    EXPECT_EQ(o.ObjectCornerX, before.ObjectCornerX);
+                    EXPECT_EQ(o.ObjectCornerY, before.ObjectCornerY);
+                    EXPECT_EQ(selectionInForce(o).text, selectionInForce(before).text);
+                    EXPECT_EQ(fittedEllipseInForce(o), given == Given::Sphere);
+                    continue;
+                }
+                EXPECT_FALSE(o.ObjectSphereFitted) << "nothing of frames of another size stays";
+                EXPECT_EQ(o.SelectionFrameWidth, 100);
+                EXPECT_EQ(o.SelectionFrameHeight, 100);
+                if (deficit > 0.0f) {
+                    EXPECT_EQ(o.ObjectSelectionKind, SelectionPoint);
+                    EXPECT_EQ(selectionInForce(o).text, pointText(17, 23));
+                    EXPECT_EQ(o.ObjectMarkerShapeCount, 1);
+                } else {
+                    EXPECT_EQ(o.ObjectSelectionKind, SelectionWholeImage);
+                    EXPECT_EQ(toolOfKind(o.ObjectSelectionKind), SelectionTool::WholeImage);
+                    EXPECT_EQ(selectionInForce(o).text, rectangleText(1, 1, 100, 100));
+                }
+                // The rectangle tool afterwards: a plane, whatever shape frames of another size had.
+                chooseRectangleTool(o);
+                EXPECT_EQ(o.ObjectSelectionKind, SelectionRectangle);
+            }
+        }
+    }
 }
 
 // A fitted outline stays through the point and sphere tools and a point's press; the rectangle tool

@@ -2,6 +2,7 @@
 // ask, and the refusal names the work; the selection scan of the command bar is such work itself.
 #include <QApplication>
 #include <QDialog>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -12,6 +13,7 @@
 
 #include "engine/compute/grey_conversion.h"
 #include "engine/compute/selection_dolp_scan.h"
+#include "engine/result/selection_in_force.h"
 #include "tests/ui/app/object_bound_fixture.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/commands/FrameLoadCommand.h"
@@ -19,6 +21,7 @@
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/background_work.h"
 #include "ui/core/modal_gate.h"
+#include "ui/core/screen_placement.h"
 #include "ui/network/FormNeuro.h"
 
 namespace {
@@ -250,16 +253,49 @@ TEST_F(SelectionScan, RunsAsTheObjectsWorkAndReportsTheScansTenMeans)
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->text(), QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Коррекция смещения кадров на выделении объекта № 1"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     sv::testing::closeDialogs(*w);
 }
 
-// The report the engine gives for object 1's selection as it stands.
+// The report says whose selection it is about and comes up over that object's map, also when
+// another object came to the front while the scan ran.
+TEST_F(SelectionScan, TheReportNamesItsObjectAndComesUpOverItsMap)
+{
+    computeCurrent(30, 24, 4, 2, 5, 3);
+    selectRectangle();
+    w->menuitem_New_Click();
+    computeCurrent(30, 24, 4, 2, 6, 4);
+    w->bringObjectToFront(1);
+    ASSERT_EQ(w->session().CurrentObject, 1);
+    {
+        svtest::WorkerGate gate(kScan);
+        w->Command6_Click();
+        ASSERT_TRUE(gate.holds());
+        w->bringObjectToFront(2);
+        ASSERT_EQ(w->session().CurrentObject, 2);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->findChild<QMessageBox*>(QStringLiteral("DolpScanReport")) != nullptr; }, 20000));
+    auto* box = w->findChild<QMessageBox*>(QStringLiteral("DolpScanReport"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->isVisible(); }, 5000));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Коррекция смещения кадров на выделении объекта № 1"));
+    QMdiSubWindow* map = w->subWindowFor(result(1));
+    ASSERT_NE(map, nullptr);
+    const QPoint middle = map->mapToGlobal(map->rect().center());
+    // Centred on the map, moved only as far as the screen's edge asks: the map's middle stays in it.
+    if (availableAreaAt(middle).contains(middle)) {
+        EXPECT_TRUE(box->frameGeometry().contains(middle)) << box->frameGeometry().x() << "," << box->frameGeometry().y();
+    }
+    sv::testing::closeDialogs(*w);
+}
+
+// The report the engine gives for object 1's selection as it stands: the region its map frames.
 QString scanReportOf(MDIForm1& main, const sv::ImageObject& o)
 {
     const sv::FrameGreySource grey(o.frames, 4, sv::greyRuleOf(o));
+    const sv::SelectionInForce region = sv::selectionInForce(o);
     return QString::fromStdString(sv::dolpScanReport(
-        sv::selectionDolpScan(grey, {o.ObjectPointX, o.ObjectPointY, o.ObjectCornerX, o.ObjectCornerY}, o.ReferenceFrame),
+        sv::selectionDolpScan(grey, {region.x1, region.y1, region.x2, region.y2}, o.ReferenceFrame),
         main.session().DecimalSeparator));
 }
 
@@ -272,7 +308,8 @@ std::string meansOf(const QString& report)
 }
 
 // The user replaces the selection on the map while the scan of the one before runs: the report is
-// of the selection the map then shows, not of the one that is gone, and there is one report.
+// of the region the map then shows, not of the one that is gone, and there is one report. A point
+// chosen meanwhile is no region to scan: the scan says so, naming its object, and reports nothing.
 TEST_F(SelectionScan, ASelectionReplacedWhileTheScanRunsIsTheOneReported)
 {
     enum class Replaced { RectangleDrawn, WholeImage, Point };
@@ -282,6 +319,7 @@ TEST_F(SelectionScan, ASelectionReplacedWhileTheScanRunsIsTheOneReported)
         sv::ImageObject& o = object(1);
         selectRectangle();
         const QString before = scanReportOf(*w, o);
+        const std::string framed = sv::selectionInForce(o).text;
         w->lastDolpScanReport.clear();
         {
             svtest::WorkerGate gate(kScan);
@@ -304,7 +342,17 @@ TEST_F(SelectionScan, ASelectionReplacedWhileTheScanRunsIsTheOneReported)
                 break;
             }
             sv::testing::closeDialogs(*w);
-            ASSERT_NE(o.ObjectPointX, object(1).ObjectWidth - 2) << "the selection was not replaced";
+            ASSERT_NE(sv::selectionInForce(o).text, framed) << "the selection was not replaced";
+        }
+        if (how == Replaced::Point) {
+            const auto notice = [&] { return w->findChild<QMessageBox*>(QStringLiteral("DolpScanWithoutRegion")); };
+            ASSERT_TRUE(QTest::qWaitFor([&] { return notice() != nullptr; }, 20000));
+            waitForNoWork();
+            EXPECT_TRUE(notice()->text().contains(QStringLiteral("объекта № 1"))) << notice()->text().toStdString();
+            EXPECT_TRUE(w->lastDolpScanReport.isEmpty());
+            EXPECT_EQ(w->findChild<QMessageBox*>(QStringLiteral("DolpScanReport")), nullptr);
+            sv::testing::closeDialogs(*w);
+            continue;
         }
         const QString standing = scanReportOf(*w, o);
         ASSERT_NE(standing, before) << "the two selections give one report: the case shows nothing";

@@ -216,7 +216,8 @@ TEST_F(ClosedWindows, AClosedMapComesBackWithItsObjectsMainDrawing)
 }
 
 // A map that comes back draws what its object's analysis draws on it: the profile line of a
-// vertical or a horizontal follows the pointer over the returned map as over the one closed; with
+// vertical or a horizontal stands where the last profile ran at once, before the pointer comes
+// back over the map, and follows the pointer over the returned map as over the one closed; with
 // no analysis on, no line.
 TEST_F(ClosedWindows, AReturnedMapDrawsTheProfileLineOfItsAnalysis)
 {
@@ -231,10 +232,16 @@ TEST_F(ClosedWindows, AReturnedMapDrawsTheProfileLineOfItsAnalysis)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item ? c.item : "no analysis");
         QAction* item = c.item ? w->findChild<QAction*>(QString::fromLatin1(c.item)) : nullptr;
+        QLineF drawn;
         if (c.item) {
             ASSERT_NE(item, nullptr);
             item->trigger();
             ASSERT_EQ(w->session().object(1).ObjectAnalysisMode, c.mode);
+            FormChildResult* map = w->resultWindow(1, false);
+            const int z = map->zoom();
+            map->Picture11_MouseMove(Qt::NoButton, 6.5 * z, 5.5 * z);
+            drawn = map->Line1.line;
+            ASSERT_FALSE(drawn.isNull());
         }
         closeBox(w->resultWindow(1, false));
         ASSERT_EQ(w->resultWindow(1, false), nullptr);
@@ -247,6 +254,8 @@ TEST_F(ClosedWindows, AReturnedMapDrawsTheProfileLineOfItsAnalysis)
         QApplication::processEvents();
         FormChildResult* back = w->resultWindow(1, false);
         ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->Line1.visible, c.line);
+        EXPECT_EQ(back->Line1.line, drawn) << "the line of the last profile, before any move";
         const int z = back->zoom();
         back->Picture11_MouseMove(Qt::NoButton, 4.5 * z, 3.5 * z);
         QApplication::processEvents();

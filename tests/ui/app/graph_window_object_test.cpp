@@ -192,9 +192,11 @@ TEST_F(GraphOfAnObject, SwitchingAnotherObjectsAnalysisOffLeavesTheGraph)
 
 TEST_F(GraphOfAnObject, ASelectionFittedWhileAnotherObjectComesToTheFrontIsChartedForItsObject)
 {
-    // The graph shows object 1's profile; object 3 is in the selection's analysis.
+    // The graph shows object 1's profile; object 3 is in the selection's analysis. Object 1's
+    // selection is a point.
     drawAnalysis(3, kSection);
     drawAnalysis(1, kHorizontal);
+    QTest::mouseClick(result(1)->Option1, Qt::LeftButton);
     activate(3);
     QSignalSpy fitted(result(3), &FormChildResult::ellipseFitFinished);
     // The fit reports back after object 1 has come to the front.
@@ -214,9 +216,9 @@ TEST_F(GraphOfAnObject, ASelectionFittedWhileAnotherObjectComesToTheFrontIsChart
     EXPECT_GT(statesDrawn(), 0) << "the states of object 3's fitted selection";
     EXPECT_EQ(mode(1), sv::AnalysisHorizontal);
 
-    // The main window's commands stay those of object 1, in front, which has no selection: its
-    // sphere profiles are not offered and its transmission is over the whole image. Object 3 brings
-    // its own when it comes to the front.
+    // The main window's commands stay those of object 1, in front, whose selection is a point: its
+    // sphere profiles and region commands are not offered and its transmission is over the whole
+    // image. Object 3 brings its own when it comes to the front.
     EXPECT_FALSE(action("menu_Analiz_orkuzhn")->isEnabled());
     EXPECT_FALSE(action("menu_Analiz_radius")->isEnabled());
     EXPECT_EQ(action("menu_Analiz_Koeff_Propuskaniya")->text(),

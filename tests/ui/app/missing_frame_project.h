@@ -16,10 +16,28 @@
 
 namespace svtest {
 
+// A 40 x 30 grey 8-bit frame of the level `level`, with a little texture (0 to 4 levels more).
+inline Bytes greyFrame(int level)
+{
+    Bytes b = makeBmp8(40, 30);
+    for (int i = 0; i < 256; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 1078; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(level + i % 5);
+    return b;
+}
+
+// The frames of a grey project: slot s at the level first + step * s, then `adjust`ed; the file's
+// decimal separator.
+struct GreyProjectFrames {
+    int first = 60;
+    int step = 30;
+    std::function<void(int slot, Bytes& frame)> adjust;
+    char separator = ',';
+};
+
 // The project `stem`.txp in `f.dir`, its frames `stem`_1.bmp to `stem`_4.bmp; `shape` gives the
 // object its selection.
 inline QString writeGreyProject(FrameLoadFixture& f, const std::string& stem, bool missing135,
-                                const std::function<void(sv::ReferenceObject&)>& shape)
+                                const std::function<void(sv::ReferenceObject&)>& shape, GreyProjectFrames frames = {})
 {
     sv::NetworkSettings net;
     net.ReferenceObjectCount = 1;
@@ -31,15 +49,14 @@ inline QString writeGreyProject(FrameLoadFixture& f, const std::string& stem, bo
         const std::string name = stem + "_" + std::to_string(slot) + ".bmp";
         QString path = QDir(f.dir.path()).filePath(QString::fromStdString(name));
         if (slot != 4 || !missing135) {
-            Bytes b = makeBmp8(40, 30);
-            for (int i = 0; i < 256; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<std::uint8_t>(i);
-            for (std::size_t i = 1078; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(60 + 30 * slot + i % 5);
+            Bytes b = greyFrame(frames.first + frames.step * slot);
+            if (frames.adjust) frames.adjust(slot, b);
             path = f.file(name, b);
         }
         r.ObjectFramePaths[static_cast<std::size_t>(slot - 1)] = path.toStdString();
     }
     const QString project = QDir(f.dir.path()).filePath(QString::fromStdString(stem + ".txp"));
-    EXPECT_TRUE(sv::saveProject(std::filesystem::u8path(project.toStdString()), net, 1001.0, ',').ok());
+    EXPECT_TRUE(sv::saveProject(std::filesystem::u8path(project.toStdString()), net, 1001.0, frames.separator).ok());
     return project;
 }
 

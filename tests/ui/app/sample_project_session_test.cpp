@@ -149,9 +149,9 @@ TEST_F(SampleProjectSession, DamagedProjectLeavesTheSessionWhole)
 }
 
 // The sample sphere's radius far beyond its image, opened over the sample: the selection's
-// coordinates read the new box's edges however far they reach (or, where the radius allows no
-// outline, the chosen point the tables then take), never the box of the object replaced, and what
-// the analyses walk is the image.
+// coordinates read the new box within the image, as the frame and the tables take it (or, where
+// the radius allows no outline, the chosen point the tables then take), never the box of the object
+// replaced, and what the analyses walk is the image.
 TEST_F(SampleProjectSession, ASphereReachingFarBeyondItsImageReadsItsOwnBox)
 {
     openSample();
@@ -163,7 +163,7 @@ TEST_F(SampleProjectSession, ASphereReachingFarBeyondItsImageReadsItsOwnBox)
         const char* radius;
         const char* text;
         bool fitted;
-    } cases[] = {{"3000000000", "-3000000000 ; -3000000000  —  3000000000 ; 3000000000", true},
+    } cases[] = {{"3000000000", "1 ; 1  —  160 ; 120", true},
                  {"1e30", "1 ; 1", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.radius);

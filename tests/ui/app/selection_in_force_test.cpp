@@ -21,6 +21,7 @@
 #include "engine/result/ellipse_fit.h"
 #include "engine/result/selection.h"
 #include "tests/ui/app/missing_frame_project.h"
+#include "tests/ui/app/selection_fixture.h"
 #include "tests/ui/frames/frame_load_fixture.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/ExportCommands.h"
@@ -53,22 +54,8 @@ struct Region {
     bool ellipse;
 };
 
-class SelectionInForceTest : public FrameLoadFixture, public ::testing::WithParamInterface<Way> {
+class SelectionInForceTest : public SelectionFixture, public ::testing::WithParamInterface<Way> {
 protected:
-    std::vector<sv::ProjectMessage> messages;
-
-    void SetUp() override
-    {
-        FrameLoadFixture::SetUp();
-        ProjectCommands::of(*w).report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
-        ProjectCommands::of(*w).askGreyRule = [](sv::ImageObject&) {};
-        FrameLoadCommand::of(*w).startComputation = [this](int) { w->computationStart(); };
-    }
-    void TearDown() override { sv::testing::closeDialogs(*w); }
-
-    sv::ImageObject& o() { return w->session().object(1); }
-    FormChildResult* r() { return w->resultWindow(1, false); }
-
     // A project of one 40 x 30 sphere, its boundary an ellipse about (20.5, 15.5); the 135° frame
     // named but missing when `missing135`.
     QString writeProject(bool missing135)
@@ -80,16 +67,6 @@ protected:
             r.ObjectEllipseFocusY = 15.5f;
             r.ObjectEllipseRadius = 10.0f;
         });
-    }
-
-    void waitForComputation()
-    {
-        QElapsedTimer t;
-        t.start();
-        while (ComputationStart::of(*w).running() && t.elapsed() < 30000) {
-            sv::testing::closeDialogs(*w);
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
     }
 
     void open(Start start)
@@ -107,14 +84,6 @@ protected:
         ASSERT_EQ(o().ObjectSelectionKind, sv::SelectionEllipse);
         ASSERT_TRUE(o().ObjectSphereFitted);
     }
-
-    QPointF at(int x, int y)
-    {
-        const int z = r()->zoom();
-        return {(x - 1.0) * z + z / 2.0, (y - 1.0) * z + z / 2.0};
-    }
-    void press(int x, int y) { r()->Picture11_MouseDown(Qt::LeftButton, at(x, y).x(), at(x, y).y()); }
-    void release(int x, int y) { r()->Picture11_MouseUp(Qt::LeftButton, at(x, y).x(), at(x, y).y()); }
 
     void apply(Tool tool)
     {
@@ -152,33 +121,6 @@ protected:
         }
     }
 
-    // The value table the File menu writes of the selection: its columns and rows.
-    QSize savedTable()
-    {
-        const QString path = QDir(dir.path()).filePath(QStringLiteral("table.csv"));
-        QFile::remove(path);
-        ExportCommands& e = ExportCommands::of(*w);
-        e.askFileName = [path](const QString&, const QString&, const QString&) { return path; };
-        e.askYesNo = [](const QString&, const QString&) { return true; };
-        e.menuitem_SaveTablesAs_Click();
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        int rows = 0, columns = 0;
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            const QByteArray row = line.trimmed();
-            if (row.isEmpty()) continue;
-            ++rows;
-            columns = static_cast<int>(row.count(';')) + 1;
-        }
-        return {columns, rows};
-    }
-
-    long long chartedPixels()
-    {
-        long long n = 0;
-        for (std::int32_t h : sv::selectionSectionChart(o()).hits) n += h;
-        return n;
-    }
 };
 
 TEST_P(SelectionInForceTest, EveryReaderUsesTheSelectionTheMapFrames)
@@ -201,8 +143,10 @@ TEST_P(SelectionInForceTest, EveryReaderUsesTheSelectionTheMapFrames)
         ASSERT_GT(s.x1, 1);
         ASSERT_LT(s.x2, 40);
     }
+    // The chosen point: the rectangle's first corner, the last click of a fit; the project's sphere's
+    // (the middle of its box) and the whole image keep the one there was.
     int pointX = o().ObjectPointX, pointY = o().ObjectPointY;
-    if (way.tool == Tool::Rectangle || way.tool == Tool::WholeImage) pointX = region.x1, pointY = region.y1;
+    if (way.tool == Tool::Rectangle) pointX = region.x1, pointY = region.y1;
     if (way.tool == Tool::RectangleThenSphere) pointX = 5, pointY = 4;  // the rectangle's first corner
     if (way.tool == Tool::Ellipse) pointX = 13, pointY = 15;  // the last click
     pointX = std::clamp(pointX, 1, 40);

@@ -555,6 +555,8 @@ TEST_F(FlowFixture, TheMapOpensWithItsFrameOnTheWorstPixel)
     drawMaps = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each case is an object's first computation: a later one keeps the selection it finds.
+        if (w->session().current().computed()) w->menuitem_New_Click();
         sv::ImageObject& o = loadWithPixel(c.x, c.y, c.at);
         o.ObjectZoom = c.zoom;
         w->computationStart();

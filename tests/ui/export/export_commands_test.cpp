@@ -360,9 +360,12 @@ struct FittedEllipseFixture : ExportFixture {
         QTest::mousePress(r->Picture11, Qt::LeftButton, {}, at);
         QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at);
     }
-    // The sphere tool and four fresh rim clicks (not replacements of the last ones), until the fit ends.
+    // The sphere tool and four fresh rim clicks (not replacements of the last ones), until the fit
+    // ends. A click on the sphere tool while it is pressed changes nothing: a fresh round of clicks
+    // begins with the tool chosen anew.
     void fit(const std::array<QPoint, 4>& rim)
     {
+        if (r->Option2->isChecked()) QTest::mouseClick(r->Option1, Qt::LeftButton);
         QTest::mouseClick(r->Option2, Qt::LeftButton);
         w->session().current().EllipseClickPoints = {};
         QSignalSpy fitted(r, &FormChildResult::ellipseFitFinished);
@@ -399,8 +402,9 @@ TEST_F(FittedEllipseFixture, TableOfAFittedEllipseCoversItsBoundingRectangle)
     } cases[] = {
         // Semi-axes 10 and 8 about (15, 13): the box's left and top edges lie half a pixel out.
         {{QPoint(15, 5), QPoint(25, 13), QPoint(15, 21), QPoint(5, 13)}, "4 ; 4  —  25 ; 21", 4, 4, 25, 21},
-        // A circle of radius 10 about (11, 13) reaches past the left edge: the table starts at 1.
-        {{QPoint(21, 13), QPoint(11, 3), QPoint(11, 23), QPoint(3, 7)}, "0 ; 2  —  21 ; 23", 1, 2, 21, 23},
+        // A circle of radius 10 about (11, 13) reaches past the left edge: the box is named, framed
+        // and written from column 1, where the image starts.
+        {{QPoint(21, 13), QPoint(11, 3), QPoint(11, 23), QPoint(3, 7)}, "1 ; 2  —  21 ; 23", 1, 2, 21, 23},
     };
     int n = 0;
     for (const Case& k : cases) {
@@ -476,7 +480,7 @@ TEST_F(FittedEllipseFixture, FittedBoxMakesTheTableOnlyWhileTheEllipseIsTheSelec
 }
 
 // An object computed from frames without polarization, so with no brightness deficit: the
-// computation chooses no point, and leaves the whole image between the point and the corner.
+// computation chooses no point, and makes the whole image the selection.
 struct UnpolarizedObjectTable : sv::testing::QuietMainWindowTest {
     static constexpr int W = 14, H = 10;
     QStringList questions;
@@ -508,11 +512,11 @@ struct UnpolarizedObjectTable : sv::testing::QuietMainWindowTest {
 };
 
 // The one-cell question is asked when the table holds the chosen point's one cell, and not for
-// the whole image a computation without a deficit leaves under the point tool.
+// the whole image a computation without a deficit selects.
 TEST_F(UnpolarizedObjectTable, OnlyATableOfOneCellIsAnnouncedAsOne)
 {
     const sv::ImageObject& o = w->session().current();
-    ASSERT_EQ(o.ObjectSelectionKind, sv::SelectionPoint);
+    ASSERT_EQ(o.ObjectSelectionKind, sv::SelectionWholeImage);
     ASSERT_EQ(o.ObjectCornerX, W);
     ASSERT_EQ(o.ObjectCornerY, H);
     ASSERT_TRUE(w->menuitem_SaveTablesAs->isEnabled());
@@ -532,6 +536,7 @@ TEST_F(UnpolarizedObjectTable, OnlyATableOfOneCellIsAnnouncedAsOne)
             ASSERT_NE(r, nullptr);
             const int z = r->zoom();
             const QPoint at((k.clickX - 1) * z + z / 2, (k.clickY - 1) * z + z / 2);
+            QTest::mouseClick(r->Option1, Qt::LeftButton);
             QTest::mousePress(r->Picture11, Qt::LeftButton, {}, at);
             QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at);
             ASSERT_EQ(o.ObjectSelectionKind, sv::SelectionPoint);

@@ -361,11 +361,13 @@ TEST_F(ResultWindows, ToolsPointWholeImageAndRightPress)
 {
     activate(r1);
     sv::ImageObject& o = w->session().object(1);
+    o.ObjectPointX = o.ObjectCornerX = 4;
+    o.ObjectPointY = o.ObjectCornerY = 3;
     QTest::mouseClick(r1->Option4, Qt::LeftButton);
     EXPECT_EQ(o.ObjectSelectionKind, sv::SelectionWholeImage);
     EXPECT_EQ(r1->Text1->text(), QStringLiteral("1 ; 1  —  20 ; 15"));
     EXPECT_EQ(r1->Shape()[0].rect, (sv::MapRect{0, 0, 60, 45}));
-    EXPECT_EQ(o.ObjectCornerX, 20);
+    EXPECT_EQ(o.ObjectCornerX, 4) << "the point and the corner stay for the other tools";
     // A press with the whole-image tool switches to the rectangle and starts a drag.
     QTest::mousePress(r1->Picture11, Qt::LeftButton, {}, pixel(r1, 5, 5));
     EXPECT_EQ(o.ObjectSelectionKind, sv::SelectionRectangle);
@@ -493,9 +495,13 @@ TEST_F(ResultWindows, FourRimClicksFitTheSphereBoundaryOffTheWindowThread)
     EXPECT_FALSE(w->session().object(1).ObjectSphereFitted);
     EXPECT_TRUE(w->session().SelectionExists);
 
-    // Choosing the tool again counts the markers from the first, but keeps the rim points and
-    // their markers: a click now replaces the nearest point, (5, 13) by (7, 12).
+    // A click on the sphere tool while it is pressed changes nothing. Choosing the tool again
+    // after another counts the markers from the first, but keeps the rim points and their
+    // markers: a click now replaces the nearest point, (5, 13) by (7, 12).
     const sv::RimPoints rim = o.EllipseClickPoints;
+    QTest::mouseClick(r2->Option2, Qt::LeftButton);
+    EXPECT_EQ(o.ObjectMarkerShapeCount, 4);
+    QTest::mouseClick(r2->Option1, Qt::LeftButton);
     QTest::mouseClick(r2->Option2, Qt::LeftButton);
     EXPECT_EQ(o.ObjectMarkerShapeCount, 0);
     EXPECT_EQ(o.EllipseClickPoints, rim);
@@ -513,6 +519,7 @@ TEST_F(ResultWindows, FourRimClicksFitTheSphereBoundaryOffTheWindowThread)
     EXPECT_EQ(replaced, 1);
 
     // Four clicks on one pixel of fresh rim points: refused, the previous ellipse stays.
+    QTest::mouseClick(r2->Option1, Qt::LeftButton);
     QTest::mouseClick(r2->Option2, Qt::LeftButton);
     o.EllipseClickPoints = {};
     QSignalSpy spy2(r2, &FormChildResult::ellipseFitFinished);
@@ -655,7 +662,9 @@ TEST_F(ResultWindows, DrawingSelectsTheToolOfTheSelection)
         {3, r1->Option3, r1->Option3, 3, 4},
         {3, r1->Option1, r1->Option3, 3, 4},  // a cylinder keeps its kind
         {4, r1->Option2, r1->Option3, 4, 4},
-        {5, r1->Option4, r1->Option3, 2, 4},  // the whole image becomes a plane rectangle
+        {5, r1->Option4, r1->Option4, 5, 4},  // the whole image stays the whole image
+        {5, r1->Option1, r1->Option4, 5, 4},
+        {0, r1->Option3, r1->Option1, 0, 4},  // a point brings its own button
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " with " << c.before->objectName().toStdString());

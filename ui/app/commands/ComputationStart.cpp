@@ -18,7 +18,7 @@
 #include "engine/compute/object_fill.h"
 #include "engine/core/accepted_ranges.h"
 #include "engine/result/selection.h"
-#include "engine/result/selection_in_force.h"
+#include "engine/result/selection_tool.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/MainMapDrawing.h"
 #include "ui/app/commands/result_placement.h"
@@ -359,22 +359,11 @@ void ComputationStart::finish()
     sv::Session& s = w_.session();
     sv::ImageObject& o = s.object(object_);
     setBusy(true);
-    // The chosen point (the worst pixel) or the whole image is the object's selection before its
-    // map is drawn, unless the sphere tool's fitted boundary is (a project's sphere, a synthesis):
-    // the drawing frames and names the selection in force, and so does every later one.
-    if (s.MaxBrightnessDeficit > 0.0f && o.ObjectMaxDeficitX != 0 && o.ObjectMaxDeficitY != 0) {
-        o.ObjectPointX = o.ObjectMaxDeficitX;
-        o.ObjectPointY = o.ObjectMaxDeficitY;
-        o.ObjectCornerX = o.ObjectMaxDeficitX;
-        o.ObjectCornerY = o.ObjectMaxDeficitY;
-        // A fitted sphere boundary stays the selection (its box framed): no rim point is counted.
-        if (o.ObjectMarkerShapeCount == 0 && !sv::fittedEllipseInForce(o)) o.ObjectMarkerShapeCount = 1;
-    } else {
-        o.ObjectPointX = 1;
-        o.ObjectPointY = 1;
-        o.ObjectCornerX = o.ObjectWidth;
-        o.ObjectCornerY = o.ObjectHeight;
-    }
+    // The selection the user or a project gave the object stays through a computation over frames
+    // of the same size (a frame loaded into a slot, a synthesis, a project's missing frame); the
+    // object's first computation places the worst pixel or the whole image. Either way it is in
+    // place before the map is drawn: the drawing presses its tool, frames and names it.
+    sv::selectionAfterComputation(o, s.MaxBrightnessDeficit);
     FormChildResult* res = w_.resultWindow(object_);
     QMdiSubWindow* sub = w_.subWindowFor(res);
     if (sub) sub->show();
@@ -384,7 +373,8 @@ void ComputationStart::finish()
     ++w_.redrawCount;
     if (w_.redrawMainMap) w_.redrawMainMap();
     // Also when the drawing was put off (a polarizer angle not yet given): the map kept shows the
-    // selection the object now has.
+    // selection the object now has, with its tool pressed.
+    res->selectToolForSelection();
     res->frameSelection();
     setBusy(false);
 
@@ -397,8 +387,8 @@ void ComputationStart::finish()
     w_.showChosenPointReadout();
     w_.Timer2->setInterval(200);
     w_.Timer2->start();
-    // The map frames the chosen point or the whole image: the bar offers what it offers for this
-    // object whenever it comes to the front, by the same rule.
+    // The bar offers what it offers for the selection framed whenever the object comes to the
+    // front, by the same rule.
     w_.showComputedObjectCommands();
     w_.ЗаписьОбщихНастроек();
     endRun();

@@ -201,10 +201,9 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
     bringBackMapBeforeSave(main_, held.number);
     sv::ImageObject& object = s.object(held.number);
     const int mode = s.DisplayMode;
-    // The point question is asked of the table that will be written: a computation that finds no
-    // brightness deficit leaves the point tool with the whole image between the point and the
-    // corner, and that table is written as the whole image's, without it. A No leaves the
-    // selection as it was.
+    // The point question is asked of the table that will be written: the point tool's is one cell,
+    // whatever rectangle its corner keeps for the rectangle tool. A No leaves the selection as it
+    // was.
     const sv::SelectionGeometry chosen = object;
     const sv::TableRect rect = sv::valueTableRect(object);
     const bool oneCell = rect.x1 == rect.x2 && rect.y1 == rect.y2;

@@ -27,6 +27,7 @@
 #include "engine/app/project_replacement.h"
 #include "engine/result/ellipse_fit.h"
 #include "engine/result/selection.h"
+#include "engine/result/selection_tool.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/core/background_work.h"
@@ -50,8 +51,10 @@ namespace {
 const char* const kUnknownFormatTitle = "Неизвестный формат файла";
 
 // The stored boundary of a sphere keeps its foci and radius, not the clicks: its outline is drawn
-// again from them. A boundary that allows no ellipse stays without outline.
-void restoreSphereOutline(sv::ImageObject& o)
+// again from them, on an image of the project's size (the object may still lack its frames). A
+// boundary that allows no ellipse stays without outline. The project names no point of a sphere:
+// its chosen point is the middle of the boundary's box, inside the sphere, not the image's corner.
+void restoreSphereOutline(sv::ImageObject& o, int width, int height)
 {
     sv::EllipseFit fit;
     fit.focusX = o.ObjectEllipseFocusX;
@@ -60,8 +63,14 @@ void restoreSphereOutline(sv::ImageObject& o)
     fit.rightFocusX = o.ObjectEllipseRightFocusX;
     fit.radius = o.ObjectEllipseRadius;
     fit.vertical = o.ObjectEllipseVertical;
-    const sv::Result<sv::EllipseFit> outline = sv::ellipseOutline(fit, o.ObjectWidth, o.ObjectHeight);
-    if (outline) sv::applyEllipseFit(o, *outline);
+    const sv::Result<sv::EllipseFit> outline = sv::ellipseOutline(fit, width, height);
+    if (!outline) return;
+    sv::applyEllipseFit(o, *outline);
+    const sv::PixelSpan box = sv::ellipseBoxSpan(o.EllipseBoxLeft, o.EllipseBoxTop, o.EllipseBoxWidth, o.EllipseBoxHeight,
+                                                 width, height);
+    if (box.x1 > box.x2 || box.y1 > box.y2) return;
+    o.ObjectPointX = o.ObjectCornerX = box.x1 + (box.x2 - box.x1) / 2;
+    o.ObjectPointY = o.ObjectCornerY = box.y1 + (box.y2 - box.y1) / 2;
 }
 
 // What an object replaced by a project's object keeps of itself: the zoom of its slot. Everything
@@ -281,7 +290,7 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     o.ObjectActiveFrame = 1;
     if (FormChild* src = w_.sourceWindow(n, false)) src->highlightTile(0);
 
-    o.ObjectSelectionKind = ref.ObjectSelectionKind;
+    sv::setSelectionKind(o, ref.ObjectSelectionKind);
     o.ObjectEllipseFocusX = ref.ObjectEllipseFocusX;
     o.ObjectEllipseFocusY = ref.ObjectEllipseFocusY;
     o.ObjectEllipseLowerFocusY = ref.ObjectEllipseLowerFocusY;
@@ -294,7 +303,13 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
         o.ObjectCornerX = ref.ObjectCornerX;
         o.ObjectCornerY = ref.ObjectCornerY;
     }
-    if (ref.ObjectSelectionKind == sv::SelectionEllipse) restoreSphereOutline(o);
+    if (ref.ObjectSelectionKind == sv::SelectionEllipse) restoreSphereOutline(o, ref.ObjectWidth, ref.ObjectHeight);
+    // The project's shape and region are the object's own for frames of the project's size: a
+    // computation over such frames (a missing frame loaded or synthesised later) keeps them.
+    if (ref.ObjectSelectionKind >= sv::SelectionEllipse && ref.ObjectSelectionKind <= sv::SelectionHorizontalCylinder) {
+        o.SelectionFrameWidth = ref.ObjectWidth;
+        o.SelectionFrameHeight = ref.ObjectHeight;
+    }
     constexpr double kToDegrees = 180.0 / 3.14159265;
     o.ObjectPlaneSlopeRadians = ref.ObjectPlaneSlopeRadians;
     o.ObjectSlopeDirectionRadians = ref.ObjectSlopeDirectionRadians;
@@ -347,6 +362,9 @@ void ProjectCommands::computeObject(int n, bool approximate)
         report({sv::ProjectMessage::Warning, "Предупреждение", filled.message.toStdString()});
         return;
     }
+    // The object's first computation, which places no selection of its own: what the project gave
+    // is the selection of these frames from now on.
+    sv::selectionBelongsToFrames(o);
     FormChildResult* res = w_.resultWindow(n);
     if (QMdiSubWindow* sub = w_.subWindowFor(res)) sub->show();
     res->show();

@@ -401,7 +401,9 @@ void СкрытьДопФигурыВыделения(MDIForm1& main, int object
 
 void letGoOfAnalysisOf(MDIForm1& main, int object)
 {
-    main.session().object(object).ObjectAnalysisMode = sv::AnalysisNone;
+    sv::ImageObject& o = main.session().object(object);
+    o.ObjectAnalysisMode = sv::AnalysisNone;
+    o.ObjectProfileX = o.ObjectProfileY = 0;
     // The result window may be kept for the object that takes the number: the line and circle are
     // forgotten, not only hidden, so that its first profile shows nothing of this one.
     if (FormChildResult* r = main.resultWindow(object, false)) r->forgetProfileFigures();
@@ -418,10 +420,26 @@ void markAnalysisModeOfCurrentObject(MDIForm1& main)
     for (int m = 1; m <= 5; ++m) setChecked(main, kModeItems[m], m == mode);
 }
 
+namespace {
+
+// The line (and the circle) of a profile drawn through a pixel, on the map of `result`.
+void placeProfileFigures(FormChildResult& result, const sv::ProfileDrawing& d, int mode)
+{
+    if (d.lineSet) result.Line1.line = QLineF(d.lineX1, d.lineY1, d.lineX2, d.lineY2);
+    if (d.ellipseSet) {
+        result.Ellips2.rect = QRectF(d.ellipseLeft, d.ellipseTop, d.ellipseWidth, d.ellipseHeight);
+        result.Ellips2.visible = true;
+        result.Line1.visible = true;
+    }
+    if (mode == sv::AnalysisRadius) result.Line1.visible = true;
+}
+
+}  // namespace
+
 void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int mapY)
 {
     if (result.objectIndex() != main.session().CurrentObject) return;
-    const sv::ImageObject& o = main.session().current();
+    sv::ImageObject& o = main.session().current();
     const int mode = o.ObjectAnalysisMode;
     // The chart of a selection is built from the selection alone: the pointer adds nothing to it.
     if (mode == sv::AnalysisNone || mode == sv::AnalysisSection) return;
@@ -429,6 +447,8 @@ void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int ma
     const int kind = main.session().AnalysisGraphKind;
     const sv::ProfileDrawing d = sv::profileAt(o, mode, kind, mapX, mapY);
     if (!d.drawn) return;
+    o.ObjectProfileX = mapX;
+    o.ObjectProfileY = mapY;
     // The axis is the drawn object's, whichever object's profile the graph showed before.
     f->showAxesOf(result.objectIndex(), mode, o.ObjectWidth, o.ObjectHeight);
     if (d.section) {
@@ -457,13 +477,7 @@ void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int ma
         p.end();
         f->Picture1->update();
     }
-    if (d.lineSet) result.Line1.line = QLineF(d.lineX1, d.lineY1, d.lineX2, d.lineY2);
-    if (d.ellipseSet) {
-        result.Ellips2.rect = QRectF(d.ellipseLeft, d.ellipseTop, d.ellipseWidth, d.ellipseHeight);
-        result.Ellips2.visible = true;
-        result.Line1.visible = true;
-    }
-    if (mode == sv::AnalysisRadius) result.Line1.visible = true;
+    placeProfileFigures(result, d, mode);
     refreshFigures(&result);
     if (mode == sv::AnalysisRadius && !f->isVisible()) f->show();
 }
@@ -472,7 +486,15 @@ void showAnalysisFigures(MDIForm1& main, FormChildResult& result)
 {
     const int n = result.objectIndex();
     if (n < 1 || n > sv::kMaxObjects) return;
-    setProfileLineOf(result, main.session().object(n).ObjectAnalysisMode);
+    const sv::ImageObject& o = main.session().object(n);
+    const int mode = o.ObjectAnalysisMode;
+    setProfileLineOf(result, mode);
+    // A map made again after its close box: the figures of the last profile, where it ran, before
+    // the pointer comes back over the map.
+    if (mode >= sv::AnalysisVertical && mode <= sv::AnalysisRadius && o.ObjectProfileX > 0 && o.ObjectProfileY > 0) {
+        const sv::ProfileDrawing d = sv::profileAt(o, mode, main.session().AnalysisGraphKind, o.ObjectProfileX, o.ObjectProfileY);
+        if (d.drawn) placeProfileFigures(result, d, mode);
+    }
     refreshFigures(&result);
 }
 

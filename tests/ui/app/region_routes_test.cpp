@@ -1,0 +1,310 @@
+// The region a project gave an object (a plane with its slopes, a vertical or a horizontal cylinder,
+// a fitted sphere boundary) survives every route that computes the object's data again over frames
+// of the same size, and every tool choice: afterwards the kind, the pressed tool, the frame, the
+// coordinates box, the command bar, the value table and the project saved all name that region,
+// and the project holds the lines it was opened with. Only an object's first computation places a
+// selection of its own: the worst pixel with the point tool, or the whole image as the whole image.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <tuple>
+#include <gtest/gtest.h>
+
+#include "engine/result/ellipse_fit.h"
+#include "engine/result/selection.h"
+#include "engine/result/selection_in_force.h"
+#include "tests/ui/app/missing_frame_project.h"
+#include "tests/ui/app/selection_fixture.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "ui/frames/FormChild.h"
+#include "ui/result/FormChildResult.h"
+
+using namespace svtest;
+
+namespace {
+
+enum class Kind { Plane, VerticalCylinder, HorizontalCylinder, Sphere };
+enum class Route {
+    ReloadedFrame,          // the same 0° frame loaded again into its slot
+    ReloadedWithDeficit,    // a 0° frame whose bright pixel gives a degree above 1 (the offer refused)
+    SynthesisedAtOpen,      // the project's missing 135° frame synthesised
+    MissingFrameLoaded,     // the project's missing 135° frame loaded by hand
+    PointToolAndBack,       // «Выбрать точку», then the tool of the region
+    PressedToolClicked,     // a click on the tool already pressed
+};
+
+const char* nameOf(Kind k)
+{
+    switch (k) {
+    case Kind::Plane: return "Plane";
+    case Kind::VerticalCylinder: return "VerticalCylinder";
+    case Kind::HorizontalCylinder: return "HorizontalCylinder";
+    case Kind::Sphere: return "Sphere";
+    }
+    return "";
+}
+
+const char* nameOf(Route r)
+{
+    switch (r) {
+    case Route::ReloadedFrame: return "ReloadedFrame";
+    case Route::ReloadedWithDeficit: return "ReloadedWithDeficit";
+    case Route::SynthesisedAtOpen: return "SynthesisedAtOpen";
+    case Route::MissingFrameLoaded: return "MissingFrameLoaded";
+    case Route::PointToolAndBack: return "PointToolAndBack";
+    case Route::PressedToolClicked: return "PressedToolClicked";
+    }
+    return "";
+}
+
+// Every frame at one grey level but map pixel (10, 15) (the bitmap's rows run from the bottom): its
+// 45° and 135° levels give it a degree near 1, which a bright 0° level there takes above 1.
+constexpr int kLevel = 20;
+constexpr std::size_t kPixel = 1078 + 40 * (30 - 15) + 9;
+
+// The frame of slot 1 to 4, with the 0° level at the pixel given.
+Bytes frameOf(int slot, int level0 = kLevel)
+{
+    Bytes b = greyFrame(kLevel);
+    const int levels[] = {level0, 200, kLevel, 10};
+    b[kPixel] = static_cast<std::uint8_t>(levels[slot - 1]);
+    return b;
+}
+
+// The shape lines of object 1's block in a project file: from its kind to its colour rule.
+QStringList shapeLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList lines;
+    bool in = false;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QStringLiteral("Тип объекта"))) in = true;
+        if (line.startsWith(QStringLiteral("Обработка нечёрно-белых"))) break;
+        if (in) lines << line;
+    }
+    return lines;
+}
+
+// The number a slope line holds. A project's slope is read as a single and written from the
+// degrees the shape dialog shows: it comes back to a single's resolution, not to the digit.
+double slopeOf(const QString& line)
+{
+    QString number = line.section(QLatin1Char('='), 1).trimmed().section(QLatin1Char(' '), 0, 0);
+    return number.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
+class RegionRoutes : public SelectionFixture, public ::testing::WithParamInterface<std::tuple<Route, Kind>> {
+protected:
+    QString project;
+
+    // The project of one 40 x 30 object of kind `k`; its 135° frame named but missing when
+    // `missing135`. The file is written with the session's decimal separator, as a save writes it.
+    QString writeProject(Kind k, bool missing135)
+    {
+        GreyProjectFrames frames;
+        frames.first = kLevel;
+        frames.step = 0;
+        frames.adjust = [](int slot, Bytes& b) { b = frameOf(slot); };
+        frames.separator = w->session().DecimalSeparator;
+        return writeGreyProject(*this, "region", missing135, [k](sv::ReferenceObject& r) {
+            switch (k) {
+            case Kind::Plane:
+                r.ObjectSelectionKind = sv::SelectionRectangle;
+                r.ObjectPointX = 5, r.ObjectPointY = 4, r.ObjectCornerX = 20, r.ObjectCornerY = 12;
+                r.ObjectPlaneSlopeRadians = 0.3;
+                r.ObjectSlopeDirectionRadians = 1.2;
+                break;
+            case Kind::VerticalCylinder:
+                r.ObjectSelectionKind = sv::SelectionVerticalCylinder;
+                r.ObjectPointX = 6, r.ObjectPointY = 5, r.ObjectCornerX = 30, r.ObjectCornerY = 25;
+                break;
+            case Kind::HorizontalCylinder:
+                r.ObjectSelectionKind = sv::SelectionHorizontalCylinder;
+                r.ObjectPointX = 3, r.ObjectPointY = 8, r.ObjectCornerX = 36, r.ObjectCornerY = 20;
+                break;
+            case Kind::Sphere:
+                r.ObjectSelectionKind = sv::SelectionEllipse;
+                r.ObjectEllipseFocusX = 16.5f;
+                r.ObjectEllipseRightFocusX = 24.5f;
+                r.ObjectEllipseFocusY = 15.5f;
+                r.ObjectEllipseRadius = 10.0f;
+                break;
+            }
+        }, frames);
+    }
+
+    void open(Kind k, bool missing135)
+    {
+        ProjectCommands::of(*w).askToOpenWithoutFiles = [](const QString&) { return true; };
+        project = writeProject(k, missing135);
+        ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
+        waitForComputation();
+        ASSERT_EQ(o().computed(), !missing135);
+    }
+
+    QString framePath(int slot) { return QDir(dir.path()).filePath(QStringLiteral("region_%1.bmp").arg(slot)); }
+
+    // The command bar's load button with `path` chosen, into the object's active slot.
+    void loadWithCommandBar(const QString& path)
+    {
+        chosen = path;
+        w->Command1_Click();
+        waitForComputation();
+    }
+
+    void take(Route route, Kind k, const sv::PixelSpan& region)
+    {
+        QToolButton* tool = k == Kind::Sphere ? r()->Option2 : r()->Option3;
+        switch (route) {
+        case Route::ReloadedFrame:
+            loadWithCommandBar(framePath(1));
+            break;
+        case Route::ReloadedWithDeficit: {
+            loadWithCommandBar(file("bright_1.bmp", frameOf(1, 255)));
+            ASSERT_GE(w->session().MaxBrightnessDeficit, 1.0f) << "the frame gives no deficit: the case shows nothing";
+            break;
+        }
+        case Route::SynthesisedAtOpen:
+            ASSERT_TRUE(synthesise135(*w, framePath(4)));
+            break;
+        case Route::MissingFrameLoaded:
+            file("region_4.bmp", frameOf(4));
+            w->sourceWindow(1)->Picture4_Click(3);
+            ASSERT_EQ(o().ObjectActiveFrame, 4);
+            loadWithCommandBar(framePath(4));
+            break;
+        case Route::PointToolAndBack: {
+            const std::string framed = sv::selectionInForce(o()).text;
+            r()->Option1->click();
+            ASSERT_TRUE(r()->Option1->isChecked());
+            ASSERT_NE(r()->Text1->text().toStdString(), framed) << "the point tool is not in force";
+            EXPECT_TRUE(w->Command5->isHidden());
+            // The point chosen lies in the region: a rectangle's first corner, the middle of a
+            // sphere's box (a project names no point of a sphere).
+            const sv::SelectionInForce point = sv::selectionInForce(o());
+            EXPECT_TRUE(point.singlePixel());
+            EXPECT_TRUE(point.x1 >= region.x1 && point.x1 <= region.x2 && point.y1 >= region.y1 && point.y1 <= region.y2)
+                << point.text;
+            EXPECT_EQ(r()->Text1->text().toStdString(), point.text);
+            tool->click();
+            break;
+        }
+        case Route::PressedToolClicked: {
+            ASSERT_TRUE(tool->isChecked());
+            const int rimPoints = o().ObjectMarkerShapeCount;
+            tool->click();
+            EXPECT_EQ(o().ObjectMarkerShapeCount, rimPoints);
+            break;
+        }
+        }
+    }
+};
+
+TEST_P(RegionRoutes, TheRegionTheProjectGaveStays)
+{
+    const auto [route, kind] = GetParam();
+    const bool missing = route == Route::SynthesisedAtOpen || route == Route::MissingFrameLoaded;
+    ASSERT_NO_FATAL_FAILURE(open(kind, missing));
+    // The region the project gives, as the map is to frame it: a sphere by its fitted box.
+    sv::PixelSpan region{};
+    switch (kind) {
+    case Kind::Plane: region = {5, 4, 20, 12}; break;
+    case Kind::VerticalCylinder: region = {6, 5, 30, 25}; break;
+    case Kind::HorizontalCylinder: region = {3, 8, 36, 20}; break;
+    case Kind::Sphere:
+        ASSERT_TRUE(o().ObjectSphereFitted);
+        region = sv::fittedEllipseSpan(o());
+        ASSERT_GT(region.x1, 1);
+        ASSERT_LT(region.x2, 40);
+        break;
+    }
+    ASSERT_NO_FATAL_FAILURE(take(route, kind, region));
+    ASSERT_TRUE(o().computed());
+    ASSERT_NE(r(), nullptr);
+
+    const int kinds[] = {sv::SelectionRectangle, sv::SelectionVerticalCylinder, sv::SelectionHorizontalCylinder,
+                         sv::SelectionEllipse};
+    EXPECT_EQ(o().ObjectSelectionKind, kinds[static_cast<int>(kind)]);
+    EXPECT_EQ(sv::fittedEllipseInForce(o()), kind == Kind::Sphere);
+    EXPECT_TRUE((kind == Kind::Sphere ? r()->Option2 : r()->Option3)->isChecked());
+    EXPECT_EQ(r()->Shape()[0].rect, sv::drawnRectangleFrame(region.x1, region.y1, region.x2, region.y2, r()->zoom()));
+    EXPECT_EQ(r()->Text1->text().toStdString(), sv::rectangleText(region.x1, region.y1, region.x2, region.y2));
+    // The command bar offers the region's commands and the point's.
+    EXPECT_FALSE(w->Command5->isHidden());
+    EXPECT_FALSE(w->Command6->isHidden());
+    EXPECT_FALSE(w->Command3->isHidden());
+    EXPECT_EQ(savedTable(), QSize(region.x2 - region.x1 + 1, region.y2 - region.y1 + 1));
+
+    // The project saved holds the shape lines it was opened with.
+    const QString saved = QDir(dir.path()).filePath(QStringLiteral("saved.txp"));
+    const sv::Result<void> written = ProjectCommands::of(*w).saveProject(saved);
+    ASSERT_TRUE(written.ok()) << written.error();
+    const QStringList before = shapeLines(project), after = shapeLines(saved);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_EQ(after.size(), before.size()) << after.join(QLatin1Char('|')).toStdString();
+    for (int i = 0; i < before.size(); ++i) {
+        const bool slope = before[i].startsWith(QStringLiteral("Наклон плоскости")) ||
+                           before[i].startsWith(QStringLiteral("Угол направления наклона"));
+        if (slope) {
+            EXPECT_NEAR(slopeOf(after[i]), slopeOf(before[i]), 1e-6) << after[i].toStdString();
+        } else {
+            EXPECT_EQ(after[i].toStdString(), before[i].toStdString());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RoutesAndKinds, RegionRoutes,
+    ::testing::Combine(::testing::Values(Route::ReloadedFrame, Route::ReloadedWithDeficit, Route::SynthesisedAtOpen,
+                                         Route::MissingFrameLoaded, Route::PointToolAndBack, Route::PressedToolClicked),
+                       ::testing::Values(Kind::Plane, Kind::VerticalCylinder, Kind::HorizontalCylinder, Kind::Sphere)),
+    [](const auto& info) {
+        return std::string(nameOf(std::get<0>(info.param))) + "_" + nameOf(std::get<1>(info.param));
+    });
+
+using FirstComputation = SelectionFixture;
+
+// A new object's first computation places its selection: the worst pixel, chosen with the point
+// tool, or (no degree above 1) the whole image with «Выделить всё» pressed and the region's
+// commands offered. The tool, the frame, the box, the command bar and the table name it alike; a
+// project keeps no such selection.
+TEST_F(FirstComputation, TheToolTheFrameTheBoxAndTheBarNameOneSelection)
+{
+    const struct {
+        const char* what;
+        bool deficit;
+        int x1, y1, x2, y2;
+    } cases[] = {{"no deficit", false, 1, 1, 40, 30}, {"a deficit", true, 10, 15, 10, 15}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first) w->menuitem_New_Click();
+        first = false;
+        for (int slot = 1; slot <= 4; ++slot) {
+            const Bytes frame = c.deficit ? frameOf(slot, 255) : greyFrame(kLevel);
+            open(file(std::string(c.deficit ? "d" : "n") + std::to_string(slot) + ".bmp", frame));
+            waitForComputation();
+        }
+        const int n = w->session().CurrentObject;
+        sv::ImageObject& obj = w->session().object(n);
+        FormChildResult* res = w->resultWindow(n, false);
+        ASSERT_TRUE(obj.computed());
+        ASSERT_NE(res, nullptr);
+        EXPECT_EQ(obj.ObjectSelectionKind, c.deficit ? sv::SelectionPoint : sv::SelectionWholeImage);
+        EXPECT_TRUE((c.deficit ? res->Option1 : res->Option4)->isChecked());
+        EXPECT_EQ(res->Shape()[0].rect, sv::drawnRectangleFrame(c.x1, c.y1, c.x2, c.y2, res->zoom()));
+        EXPECT_EQ(res->Text1->text().toStdString(), sv::selectionText(c.x1, c.y1, c.x2, c.y2));
+        EXPECT_EQ(w->Command5->isHidden(), c.deficit);
+        EXPECT_EQ(w->Command6->isHidden(), c.deficit);
+        EXPECT_FALSE(w->Command3->isHidden());
+        EXPECT_EQ(savedTable(), QSize(c.x2 - c.x1 + 1, c.y2 - c.y1 + 1));
+        const sv::Result<void> saved = ProjectCommands::of(*w).saveProject(QDir(dir.path()).filePath(QStringLiteral("new.txp")));
+        EXPECT_FALSE(saved.ok()) << "a project keeps no point and no whole image";
+    }
+}
+
+}  // namespace
