@@ -139,7 +139,7 @@ protected:
 
     void open(Kind k, bool missing135)
     {
-        ProjectCommands::of(*w).askToOpenWithoutFiles = [](const QString&) { return true; };
+        ProjectCommands::of(*w).askToOpenWithoutFiles = [](const QString&, const QString&) { return true; };
         project = writeProject(k, missing135);
         ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
         waitForComputation();
