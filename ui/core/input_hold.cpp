@@ -12,18 +12,16 @@
 #include <utility>
 #include <vector>
 
-// Qt's own record of the widget the last press of a top-level window went to. While it is set,
-// the widgets' window dispatch hands that widget every mouse event of every top-level window, moves
-// without a button included; a release that passes through a window's dispatch clears it (and so
-// does the widget's hiding or going, and its window's blocking by a dialog).
-extern Q_WIDGETS_EXPORT QWidget* qt_button_down;
-
 namespace {
 
 int g_holds = 0;  // holds alive, nested ones included
 // Above 0 while a kept event is given back through its window: no hold keeps or drops it, nor the
 // event the window's dispatch makes of it for the pressed widget.
 int g_replaying = 0;
+// The widget an event given back through its window is meant for, and whether the window's
+// dispatch handed it that event.
+QWidget* g_replayTarget = nullptr;
+bool g_replayReached = false;
 
 // The mouse buttons held down in the program's windows, and the widget each press went to. Watched
 // from the start of the program, and from the window system's event on (a press gives the focus,
@@ -63,6 +61,7 @@ protected:
             return false;
         if (!watched->isWidgetType() && !watched->isWindowType()) return false;
         const auto* me = static_cast<QMouseEvent*>(e);
+        if (g_replaying && watched == g_replayTarget) g_replayReached = true;
         if (e->type() == QEvent::MouseMove) {
             if (g_replaying) return false;  // routed by its own giving back
             if (me->buttons() & held_) {
@@ -150,15 +149,24 @@ void giveThroughWindow(QWidget* widget, QEvent::Type type, const QPointF& global
     QWidget* top = widget->window();
     QWindow* window = top->windowHandle();
     if (!window) return;
-    // Qt let go of the record meanwhile while the widget stays in its drag (a layout hid it for a
-    // moment, as a map's redraw does with its scroll bars): the press is the widget's again, so
-    // that the window routes the drag's end to it as it routed the press.
-    if (!qt_button_down) qt_button_down = widget;
+    QPointer<QWidget> target = widget;
     const QPointF local = top->mapFromGlobal(global);
     QMouseEvent e(type, local, local, global, button, buttons, modifiers);
+    QWidget* const outerTarget = std::exchange(g_replayTarget, widget);
+    const bool outerReached = std::exchange(g_replayReached, false);
     ++g_replaying;
     QCoreApplication::sendEvent(window, &e);
+    const bool reached = g_replayReached;
+    // The window routed nothing to the widget: Qt had let go of its record of the press already
+    // while the widget stays in its drag (a layout hid it for a moment, as a map's redraw does with
+    // its scroll bars). With no record left to clear, the drag's end goes to the widget itself.
+    if (!reached && target && reachable(target)) {
+        QMouseEvent direct(type, target->mapFromGlobal(global), local, global, button, buttons, modifiers);
+        QCoreApplication::sendEvent(target, &direct);
+    }
     --g_replaying;
+    g_replayTarget = outerTarget;
+    g_replayReached = outerReached;
 }
 
 // The release of a press that began before a hold, kept while input is held and given back once no
