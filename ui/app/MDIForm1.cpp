@@ -439,6 +439,9 @@ void MDIForm1::objectReplaced(int n)
     commandObjectReplaced(n);
     if (formAnaliz2_ && formAnaliz2_->objectIndex() == n) formAnaliz2_->letGoOfObject();
     if (FormChildResult* r = resultWindow(n, false)) r->forgetReplacedObject();
+    mapDrawing().forgetObject(n);
+    // The pixel windows' values were of a pixel of what went.
+    if (pixelChain_ && pixelChain_->objectIndex() == n) pixelChain_->hideAll();
     letGoOfAnalysisOf(*this, n);
     // The panel's values and coordinates were of a pixel of what went: they stand under whatever
     // the object that comes shows (its frame-shift window, its computation) until it is read out.

@@ -35,6 +35,9 @@ namespace {
 // map show.
 const QColor kMapBackground(240, 240, 240);
 
+// What the coordinates box shows before its object has a selection on a computed map.
+constexpr const char* kStartCoordinates = "1 ; 1  —  1 ; 1";
+
 template <typename T>
 T* named(T* w, const QString& name)
 {
@@ -104,6 +107,25 @@ void FormChildResult::forgetReplacedObject()
 {
     closeShapeDialog();
     view_ = {};
+    // The tool pressed is the start's: the drawing that shows the new object presses the tool of its
+    // kind and runs that tool's choice for it in full (the sphere tool counts its rim points from
+    // the first), instead of finding the old object's tool already pressed.
+    Option1->setChecked(true);
+    // Nor does any picture of the object before stay: its map (until the new one is drawn the map
+    // shows the neutral background), its scales and formula, its marker square, the pixel read out
+    // last and the cursor's figure of it, and its coordinates.
+    Timer1->stop();
+    marker_ = {};
+    mapImage_ = QImage();
+    panel_ = sv::designPanel();
+    syncPanelSizes();
+    applyScalePanel();
+    clearFormulaLayer();
+    lastMapX_ = lastMapY_ = -1;
+    chosenPointShown_ = false;
+    setCursorPicture(0, sv::ReadoutPixel{});
+    Text1->setText(QString::fromUtf8(kStartCoordinates));
+    Text1->setCursorPosition(0);
     Picture11->update();
 }
 
@@ -176,7 +198,7 @@ void FormChildResult::build()
     Option1->setChecked(true);
     Label8 = named(new QLabel(QStringLiteral("Габариты выделения:"), this), QStringLiteral("Label8"));
     Label8->setGeometry(96, 292, 129, 18);
-    Text1 = named(new QLineEdit(QStringLiteral("1 ; 1  —  1 ; 1"), this), QStringLiteral("Text1"));
+    Text1 = named(new QLineEdit(QString::fromUtf8(kStartCoordinates), this), QStringLiteral("Text1"));
     Text1->setGeometry(232, 292, 121, 19);
     // It names the selection in force; a selection is made on the map, not typed. A long text
     // shows its first corner, also once the window's activation gives the box the focus.

@@ -145,8 +145,9 @@ public:
     // selection.
     void withdrawShapeQuestionOfGoneSelection();
     // The object of the window's number was replaced (a project's object, a new object): its shape
-    // question goes unanswered, and the map's selection state (a drag under way, the markers, the
-    // fit's centre mark) starts afresh for the object that takes the number.
+    // question goes unanswered, and everything the window keeps of it starts afresh for the object
+    // that takes the number: the selection state (a drag under way, the markers, the fit's centre
+    // mark), the tool pressed, the map, its scales, the marker square, the pixel read out last.
     void forgetReplacedObject();
     // The shape question is hidden while another object is in front and shown again when this
     // window's object comes back, so that it never seems to ask about another object.

@@ -172,6 +172,13 @@ bool MainMapDrawing::showsCurrentLook(int n) const
     return drawn_[static_cast<std::size_t>(n - 1)].options == now;
 }
 
+void MainMapDrawing::forgetObject(int n)
+{
+    if (n < 1 || n > sv::kMaxObjects) return;
+    cache_[static_cast<std::size_t>(n - 1)] = sv::RenderResult{};
+    drawn_[static_cast<std::size_t>(n - 1)] = Drawn{};
+}
+
 void MainMapDrawing::paintGlyphs(int n, QPainter& p, const QRect& pixels, int zoom) const
 {
     if (n < 1 || n > sv::kMaxObjects || drawing_) return;  // the drawing is still writing them

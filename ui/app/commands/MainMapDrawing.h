@@ -42,6 +42,9 @@ public:
     bool showsCurrentLook(int n) const;
     // Draws the composite map's polarization-ellipse glyphs of object n over the visible pixels.
     void paintGlyphs(int n, QPainter& p, const QRect& pixels, int zoom) const;
+    // Object n was replaced: its window shows no map of this drawing any more, and none of the
+    // drawing's glyphs are the new object's.
+    void forgetObject(int n);
 
 private:
     // The mode object n's map is drawn in for the session's display mode.

@@ -242,7 +242,6 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     // The zoom the project's size allows; a zoom of 0 (a new object) becomes 100 %.
     o.ObjectZoom = sv::clampZoomForSize(o.ObjectZoom, ref.ObjectWidth, ref.ObjectHeight);
     o.ObjectActiveFrame = 1;
-    o.ObjectMarkerShapeCount = 1;
 
     FrameLoadCommand& loader = FrameLoadCommand::of(w_);
     const auto keepStart = loader.startComputation;
@@ -291,6 +290,9 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     if (FormChild* src = w_.sourceWindow(n, false)) src->highlightTile(0);
 
     sv::setSelectionKind(o, ref.ObjectSelectionKind);
+    // One marker frames a rectangle; the sphere tool counts the rim points the user clicks from the
+    // first (the project's boundary has none).
+    o.ObjectMarkerShapeCount = ref.ObjectSelectionKind == sv::SelectionEllipse ? 0 : 1;
     o.ObjectEllipseFocusX = ref.ObjectEllipseFocusX;
     o.ObjectEllipseFocusY = ref.ObjectEllipseFocusY;
     o.ObjectEllipseLowerFocusY = ref.ObjectEllipseLowerFocusY;
