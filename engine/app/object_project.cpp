@@ -15,28 +15,75 @@ namespace sv {
 
 namespace {
 
+constexpr const char* kNoShape =
+    "не выбрана форма: выделите на его карте эллипсом шар или прямоугольником плоскость или цилиндр.";
+
+bool inside(std::int32_t v, std::int32_t size) { return v >= 1 && v <= size; }
+
+bool rectangleInsideImage(const ImageObject& o)
+{
+    return inside(o.ObjectPointX, o.ObjectWidth) && inside(o.ObjectCornerX, o.ObjectWidth) &&
+           inside(o.ObjectPointY, o.ObjectHeight) && inside(o.ObjectCornerY, o.ObjectHeight);
+}
+
+// The rectangle the object keeps for the rectangle tool while another tool is in force, as the
+// project could keep it: its shape and the participle that goes with it ("выделенную плоскость").
+// Nothing when it keeps none (a press of another tool made a new selection) or when the project
+// would refuse it.
+struct KeptRectangle {
+    const char* participle = "";
+    const char* shape = "";
+};
+
+std::optional<KeptRectangle> keptRectangle(const ImageObject& o)
+{
+    if (!rectangleInsideImage(o)) return std::nullopt;
+    switch (o.ObjectRectangleShape) {
+    case SelectionRectangle: return KeptRectangle{"выделенную", "плоскость"};
+    case SelectionVerticalCylinder: return KeptRectangle{"выделенный", "вертикальный цилиндр"};
+    case SelectionHorizontalCylinder: return KeptRectangle{"выделенный", "горизонтальный цилиндр"};
+    default: return std::nullopt;
+    }
+}
+
+bool keptSphere(const ImageObject& o) { return o.ObjectSphereFitted && o.ObjectEllipseRadius > 0.0f; }
+
 // Why an object cannot stand in a project that reads back, or nothing when it can: a project object
 // needs its four analyzer frames and a shape, a fitted sphere boundary or a rectangle on the map.
-// The reason continues "у объекта № n" / "у него".
-std::optional<std::string> unsavableReason(const ImageObject& o)
+// The reason continues "у объекта № n" / "у него". An object the user can still complete (`open`)
+// that keeps a shape for another tool than the one in force is told which tool brings it back.
+std::optional<std::string> unsavableReason(const ImageObject& o, bool open)
 {
     for (int slot = 0; slot < 4; ++slot)
         if (o.ObjectFramePaths[static_cast<std::size_t>(slot)][0].empty())
             return "загружены не все четыре кадра (0°, 45°, 90° и 135°).";
-    const auto inside = [](std::int32_t v, std::int32_t size) { return v >= 1 && v <= size; };
+    const std::optional<KeptRectangle> rectangle = open ? keptRectangle(o) : std::nullopt;
     switch (o.ObjectSelectionKind) {
     case SelectionEllipse:
-        if (o.ObjectSphereFitted && o.ObjectEllipseRadius > 0.0f) return std::nullopt;
+        if (keptSphere(o)) return std::nullopt;
+        if (rectangle)
+            return std::string("эллипс границы шара не построен: отметьте на карте точки его границы или верните кнопкой "
+                               "«Выделение прямоугольником» ") +
+                   rectangle->participle + " " + rectangle->shape + ".";
         return "эллипс границы шара не построен: отметьте на карте точки его границы.";
     case SelectionRectangle:
     case SelectionVerticalCylinder:
     case SelectionHorizontalCylinder:
-        if (inside(o.ObjectPointX, o.ObjectWidth) && inside(o.ObjectCornerX, o.ObjectWidth) &&
-            inside(o.ObjectPointY, o.ObjectHeight) && inside(o.ObjectCornerY, o.ObjectHeight))
-            return std::nullopt;
+        if (rectangleInsideImage(o)) return std::nullopt;
         return "прямоугольник выделения выходит за изображение.";
-    default:
-        return "не выбрана форма: выделите на его карте эллипсом шар или прямоугольником плоскость или цилиндр.";
+    default: {
+        const bool sphere = open && keptSphere(o);
+        if (!sphere && !rectangle) return std::string(kNoShape);
+        const std::string why = o.ObjectSelectionKind == SelectionWholeImage ? "выделено всё изображение, а не форма: "
+                                : o.ObjectSelectionKind == SelectionPoint    ? "выбрана точка, а не форма: "
+                                                                             : "не выбрана форма: ";
+        if (sphere && rectangle)
+            return why + "выделенные на его карте шар и " + rectangle->shape +
+                   " вернут кнопки «Выделение эллипсом» и «Выделение прямоугольником».";
+        if (sphere) return why + "выделенный на его карте шар вернёт кнопка «Выделение эллипсом».";
+        return why + rectangle->participle + " на его карте " + rectangle->shape +
+               " вернёт кнопка «Выделение прямоугольником».";
+    }
     }
 }
 
@@ -102,7 +149,7 @@ Result<NetworkSettings> composeImageObjects(const Session& session, std::span<co
     std::optional<std::string> firstLeftOut;
     for (std::size_t i = 0; i < objects.size() && i < static_cast<std::size_t>(kMaxReferenceObjects); ++i) {
         const int n = static_cast<int>(i + 1);
-        const auto why = unsavableReason(objects[i]);
+        const auto why = unsavableReason(objects[i], !closed(n));
         if (!why) {
             saved.push_back(&objects[i]);
             compensatorNotice += compensatorLine(n, objects[i]);

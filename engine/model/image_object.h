@@ -84,8 +84,10 @@ struct ImageObject : SelectionGeometry {
     bool ObjectAskShape = true;
     // The shape of the object's rectangle (SelectionRectangle, SelectionVerticalCylinder or
     // SelectionHorizontalCylinder): it stays while another tool is in force, so that the rectangle
-    // tool brings the rectangle back as the user or the project gave it.
-    std::int16_t ObjectRectangleShape = SelectionRectangle;
+    // tool brings the rectangle back as the user or the project gave it. SelectionPoint while the
+    // object keeps no rectangle (none was made, or a press of another tool made a new selection):
+    // the rectangle tool then starts a plane.
+    std::int16_t ObjectRectangleShape = SelectionPoint;
     // The frame size the object's selection belongs to: set by the project that gave the selection
     // or by the object's first computation. A computation over frames of that size keeps the
     // selection; 0 x 0 until then.

@@ -127,7 +127,7 @@ void selectionAfterComputation(ImageObject& o, float largestDeficit)
     // Nothing of a selection made on frames of another size stands on these.
     o.ObjectSphereFitted = false;
     o.EllipseOutlineShown = false;
-    o.ObjectRectangleShape = SelectionRectangle;
+    o.ObjectRectangleShape = SelectionPoint;
     if (largestDeficit > 0.0f && o.ObjectMaxDeficitX != 0 && o.ObjectMaxDeficitY != 0) {
         // The worst pixel, chosen with the point tool.
         o.ObjectSelectionKind = SelectionPoint;
@@ -158,7 +158,7 @@ SelectionAnswer pressOnMap(ImageObject& o, SelectionView& v, int mapX, int mapY,
     // A press of another tool than the rectangle's makes a new selection: the rectangle kept for
     // the rectangle tool, and its shape, are gone; the next one is a plane until it is answered
     // otherwise.
-    if (!isRectangleKind(kind)) o.ObjectRectangleShape = SelectionRectangle;
+    if (!isRectangleKind(kind)) o.ObjectRectangleShape = SelectionPoint;
     o.ObjectPointX = o.ObjectCornerX = mapX;
     o.ObjectPointY = o.ObjectCornerY = mapY;
     v.dragStartX = mapX;

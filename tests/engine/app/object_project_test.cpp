@@ -167,3 +167,82 @@ TEST(ObjectProject, SavedSettingsAreTheFilesForTraining)
 
 }  // namespace
 }  // namespace sv
+
+namespace sv {
+namespace {
+
+// An object whose selection in force is no shape is refused, and while it is open the refusal names
+// the tool that brings back the shape it keeps: the rectangle tool its rectangle (only one the
+// project would take), the sphere tool its fitted boundary. With nothing kept, or for a closed
+// object (it cannot be completed), the refusal says what to select, as before.
+TEST(ObjectProject, ARefusalNamesTheToolThatBringsTheKeptShapeBack)
+{
+    const std::string head = "Проект не сохранён: у объекта № 2 ";
+    const std::string none =
+        "не выбрана форма: выделите на его карте эллипсом шар или прямоугольником плоскость или цилиндр.";
+    const struct {
+        const char* what;
+        int kind;
+        int keptShape;  // ObjectRectangleShape
+        int cornerX;    // beyond 40: a rectangle the project would refuse
+        bool fitted;
+        bool closed;
+        std::string refusal;  // after "у объекта № 2 ", or the closed object's notice
+    } cases[] = {
+        {"point, nothing kept", SelectionPoint, SelectionPoint, 20, false, false, none},
+        {"point keeping a vertical cylinder", SelectionPoint, SelectionVerticalCylinder, 20, false, false,
+         "выбрана точка, а не форма: выделенный на его карте вертикальный цилиндр вернёт кнопка «Выделение "
+         "прямоугольником»."},
+        {"point keeping a rectangle beyond the image", SelectionPoint, SelectionRectangle, 90, false, false, none},
+        {"whole image keeping a boundary", SelectionWholeImage, SelectionPoint, 20, true, false,
+         "выделено всё изображение, а не форма: выделенный на его карте шар вернёт кнопка «Выделение эллипсом»."},
+        {"point keeping a boundary and a plane", SelectionPoint, SelectionRectangle, 20, true, false,
+         "выбрана точка, а не форма: выделенные на его карте шар и плоскость вернут кнопки «Выделение эллипсом» и "
+         "«Выделение прямоугольником»."},
+        {"sphere tool without a boundary, keeping a horizontal cylinder", SelectionEllipse, SelectionHorizontalCylinder,
+         20, false, false,
+         "эллипс границы шара не построен: отметьте на карте точки его границы или верните кнопкой «Выделение "
+         "прямоугольником» выделенный горизонтальный цилиндр."},
+        {"sphere tool without a boundary, nothing kept", SelectionEllipse, SelectionPoint, 20, false, false,
+         "эллипс границы шара не построен: отметьте на карте точки его границы."},
+        {"closed, point keeping a plane", SelectionPoint, SelectionRectangle, 20, true, true,
+         "Закрытый объект № 2 не записан в проект: у него " + none +
+             "\r\nОстальные объекты записаны в проект в прежнем порядке."},
+    };
+    const sv::testing::TempFolder scratch("sv-object-refusal");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session session;
+        session.ObjectCount = 2;
+        ImageObject& plane = session.object(1);
+        plane.ObjectSelectionKind = SelectionRectangle;
+        plane.ObjectWidth = 40, plane.ObjectHeight = 30;
+        plane.ObjectPointX = 2, plane.ObjectPointY = 3, plane.ObjectCornerX = 10, plane.ObjectCornerY = 12;
+        framesOf(plane, "a");
+        ImageObject& o = session.object(2);
+        o.ObjectWidth = 40, o.ObjectHeight = 30;
+        o.ObjectSelectionKind = static_cast<std::int16_t>(c.kind);
+        o.ObjectRectangleShape = static_cast<std::int16_t>(c.keptShape);
+        o.ObjectPointX = 5, o.ObjectPointY = 4, o.ObjectCornerX = c.cornerX, o.ObjectCornerY = 12;
+        if (c.fitted) {
+            o.ObjectSphereFitted = true;
+            o.ObjectEllipseFocusX = o.ObjectEllipseRightFocusX = 20.0f;
+            o.ObjectEllipseFocusY = 15.0f;
+            o.ObjectEllipseRadius = 7.0f;
+        }
+        framesOf(o, "b");
+        const std::vector<int> closed = c.closed ? std::vector<int>{2} : std::vector<int>{};
+        std::string notice;
+        const auto project = imageObjectsProject(session, scratch.path() / "p.txp", closed, &notice);
+        if (c.closed) {
+            ASSERT_TRUE(project.ok()) << project.error();
+            EXPECT_EQ(notice, c.refusal);
+        } else {
+            ASSERT_FALSE(project.ok());
+            EXPECT_EQ(project.error(), head + c.refusal);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sv

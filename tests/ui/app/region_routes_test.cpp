@@ -190,6 +190,16 @@ protected:
             EXPECT_TRUE(point.x1 >= region.x1 && point.x1 <= region.x2 && point.y1 >= region.y1 && point.y1 <= region.y2)
                 << point.text;
             EXPECT_EQ(r()->Text1->text().toStdString(), point.text);
+            // The project refuses the point, naming the tool that brings the object's shape back.
+            const char* kept[] = {"выделенную на его карте плоскость вернёт кнопка «Выделение прямоугольником».",
+                                  "выделенный на его карте вертикальный цилиндр вернёт кнопка «Выделение прямоугольником».",
+                                  "выделенный на его карте горизонтальный цилиндр вернёт кнопка «Выделение прямоугольником».",
+                                  "выделенный на его карте шар вернёт кнопка «Выделение эллипсом»."};
+            const sv::Result<void> refused =
+                ProjectCommands::of(*w).saveProject(QDir(dir.path()).filePath(QStringLiteral("point.txp")));
+            ASSERT_FALSE(refused.ok());
+            EXPECT_EQ(refused.error(), std::string("Проект не сохранён: у объекта № 1 выбрана точка, а не форма: ") +
+                                           kept[static_cast<int>(k)]);
             tool->click();
             break;
         }
