@@ -21,13 +21,16 @@ WalkedSelection walkedSelectionOf(const ImageObject& o)
     s.EllipseBoxHeight = o.EllipseBoxHeight;
     s.ObjectWidth = o.ObjectWidth;
     s.ObjectHeight = o.ObjectHeight;
-    // The whole image is walked whole, whatever the point and the corner keep for the other tools.
-    if (o.ObjectSelectionKind == SelectionWholeImage) {
-        const SelectionInForce whole = selectionInForce(o);
-        s.ObjectPointX = whole.x1;
-        s.ObjectPointY = whole.y1;
-        s.ObjectCornerX = whole.x2;
-        s.ObjectCornerY = whole.y2;
+    // A region other than a fitted boundary is walked as it is framed: the whole image whole,
+    // whatever the point and the corner keep for the other tools, and the sphere tool's rectangle,
+    // before its boundary is fitted, as a rectangle.
+    const SelectionInForce in = selectionInForce(o);
+    if (in.fromSelection && !in.ellipse) {
+        if (o.ObjectSelectionKind == SelectionEllipse) s.ObjectSelectionKind = SelectionRectangle;
+        s.ObjectPointX = in.x1;
+        s.ObjectPointY = in.y1;
+        s.ObjectCornerX = in.x2;
+        s.ObjectCornerY = in.y2;
     }
     return s;
 }

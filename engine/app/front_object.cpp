@@ -1,23 +1,11 @@
 #include "engine/app/front_object.h"
 
 #include "engine/export/map_image.h"
+#include "engine/result/selection_in_force.h"
 
 namespace sv {
 
-bool selectsRegion(const ImageObject& o)
-{
-    switch (o.ObjectSelectionKind) {
-    case SelectionRectangle:
-    case SelectionVerticalCylinder:
-    case SelectionHorizontalCylinder:
-    case SelectionWholeImage:
-        return true;
-    case SelectionEllipse:
-        return o.ObjectSphereFitted || o.ObjectMarkerShapeCount >= 4;
-    default:
-        return false;
-    }
-}
+bool selectsRegion(const ImageObject& o) { return selectionInForce(o).fromSelection; }
 
 FrontObjectCommands frontObjectCommands(const ImageObject& o, int displayMode, int objectCount)
 {

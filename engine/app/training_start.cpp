@@ -6,6 +6,7 @@
 #include "engine/network/result_types.h"
 #include "engine/network/step_fields.h"
 #include "engine/network/training_project.h"
+#include "engine/result/selection_in_force.h"
 
 #include <cmath>
 #include <vector>
@@ -51,8 +52,16 @@ std::string selectionQuestion(const std::vector<const SelectionGeometry*>& objec
 
 std::string selectionQuestionText(const Session& session)
 {
+    // The selections «Нет» keeps: a sphere whose boundary is not fitted has none to name (the
+    // project refuses it).
+    std::vector<SelectionGeometry> kept;
+    for (int n = 1; n <= session.ObjectCount; ++n) {
+        const ImageObject& o = session.object(n);
+        kept.push_back(o);
+        if (o.ObjectSelectionKind == SelectionEllipse && !fittedEllipseInForce(o)) kept.back().ObjectSelectionKind = SelectionPoint;
+    }
     std::vector<const SelectionGeometry*> objects;
-    for (int n = 1; n <= session.ObjectCount; ++n) objects.push_back(&session.object(n));
+    for (const SelectionGeometry& g : kept) objects.push_back(&g);
     return selectionQuestion(objects, session.DecimalSeparator);
 }
 

@@ -1,7 +1,8 @@
 // The gradation analysis walks every rectangle kind alike: a plane's rectangle, the two cylinder
-// rectangles and the whole image on the same corners of real frames give the same tables,
-// samples and categories, in an uncorrected and in a corrected run. The section chart and the
-// compensator transmission keep the cylinders without pixels.
+// rectangles, the sphere tool's rectangle before its boundary is fitted and the whole image on the
+// same corners of real frames give the same tables, samples and categories, in an uncorrected and
+// in a corrected run. The section chart and the compensator transmission keep the cylinders
+// without pixels, and walk the sphere tool's rectangle as a plane's.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -100,7 +101,8 @@ TEST(GradationSelectionKinds, EveryRectangleKindWalksItsCornersInBothRuns)
         {"a band across the middle", 1, 30, 120, 60, 5, 10, false},
         {"a rectangle reaching past the image", 100, 70, 140, 110, 110, 80, true},
     };
-    const int kinds[] = {SelectionRectangle, SelectionVerticalCylinder, SelectionHorizontalCylinder, SelectionWholeImage};
+    const int kinds[] = {SelectionRectangle, SelectionVerticalCylinder, SelectionHorizontalCylinder, SelectionWholeImage,
+                         SelectionEllipse};
     const auto run = [&o](int kind, int x0, int y0, int x1, int y1, bool corrected) {
         o.ObjectSelectionKind = static_cast<std::int16_t>(kind);
         o.ObjectPointX = x0, o.ObjectPointY = y0, o.ObjectCornerX = x1, o.ObjectCornerY = y1;
@@ -180,9 +182,11 @@ TEST(GradationSelectionKinds, TheSectionChartAndTheTransmissionKeepCylindersEmpt
             for (int l = 0; l < kSectionRows; ++l) n += g.at(k, l);
         return n;
     };
-    o.ObjectSelectionKind = SelectionRectangle;
-    EXPECT_EQ(pixels(selectionSectionChart(o)), 76L * 82L);
-    EXPECT_TRUE(compensatorTransmission(o, ',').shown);
+    for (const int kind : {SelectionRectangle, SelectionEllipse}) {
+        o.ObjectSelectionKind = static_cast<std::int16_t>(kind);
+        EXPECT_EQ(pixels(selectionSectionChart(o)), 76L * 82L) << kind;
+        EXPECT_TRUE(compensatorTransmission(o, ',').shown) << kind;
+    }
     for (const int kind : {SelectionVerticalCylinder, SelectionHorizontalCylinder}) {
         o.ObjectSelectionKind = static_cast<std::int16_t>(kind);
         EXPECT_EQ(pixels(selectionSectionChart(o)), 0) << kind;

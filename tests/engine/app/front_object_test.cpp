@@ -24,7 +24,9 @@ TEST(FrontObjectCommands, FollowTheObjectItsSelectionAndTheMode)
         {"rectangle", true, SelectionRectangle, false, kComposite, 3, {true, true, false, true, true, true, true}},
         {"cylinder", true, SelectionHorizontalCylinder, false, kComposite, 3, {true, true, false, true, true, true, true}},
         {"whole image", true, SelectionWholeImage, false, kComposite, 3, {true, true, false, true, true, true, false}},
-        {"ellipse being clicked", true, SelectionEllipse, false, kComposite, 3, {true, true, false, true, true, false, true}},
+        // The sphere tool before its boundary is fitted: the rectangle from the point to the corner
+        // (the one it was chosen over, or the rim point clicked last), a region as the map frames it.
+        {"ellipse being clicked", true, SelectionEllipse, false, kComposite, 3, {true, true, false, true, true, true, true}},
         {"fitted ellipse", true, SelectionEllipse, true, kComposite, 3, {true, true, false, true, true, true, true}},
         {"gradient map: no bitmap", true, SelectionPoint, false, kGradient, 3, {false, true, false, true, true, false, false}},
         {"ten objects: no new one", true, SelectionPoint, false, kComposite, kMaxObjects,

@@ -28,11 +28,14 @@ void rectangle(ImageObject& o, int kind, int x1, int y1, int x2, int y2)
 TEST(SelectionQuestion, OneBlockPerEllipseOrRectangleInObjectOrder)
 {
     Session s;
-    s.ObjectCount = 7;
+    s.ObjectCount = 8;
     // 1 vertical ellipse, 2 point, 3 plane, 4 whole image, 5 vertical and 6 horizontal cylinder,
-    // 7 horizontal ellipse; an eighth slot beyond the count is not asked about.
+    // 7 horizontal ellipse, 8 the sphere tool over a rectangle, its boundary not fitted (the
+    // project would refuse it: nothing of it is kept); a ninth slot beyond the count is not asked
+    // about.
     ImageObject& e = s.object(1);
     e.ObjectSelectionKind = SelectionEllipse;
+    e.ObjectSphereFitted = true;
     e.ObjectEllipseVertical = true;
     e.ObjectEllipseFocusX = 100.0f, e.ObjectEllipseFocusY = 80.25f, e.ObjectEllipseLowerFocusY = 120.0f;
     e.ObjectEllipseRightFocusX = 999.0f;  // not the second focus of a vertical ellipse
@@ -47,7 +50,9 @@ TEST(SelectionQuestion, OneBlockPerEllipseOrRectangleInObjectOrder)
     h.ObjectEllipseFocusX = 1.0f, h.ObjectEllipseFocusY = 2.0f, h.ObjectEllipseRightFocusX = 3.5f;
     h.ObjectEllipseLowerFocusY = 999.0f;
     h.ObjectEllipseRadius = 0.0005f;
-    rectangle(s.object(8), SelectionRectangle, 1, 1, 2, 2);
+    h.ObjectSphereFitted = true;
+    rectangle(s.object(8), SelectionEllipse, 4, 4, 20, 20);
+    rectangle(s.object(9), SelectionRectangle, 1, 1, 2, 2);
 
     EXPECT_EQ(selectionQuestionText(s),
               "1) Значения параметров выделения на изображении сферы - объекта № 1:\r\n"

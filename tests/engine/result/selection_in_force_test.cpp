@@ -32,7 +32,9 @@ void fitCircle(ImageObject& o)
 
 // The region, its text and its frame by kind: corners are put inside the image and ordered; a
 // fitted sphere boundary of the sphere tool is its box, whatever the point and the corner say and
-// whether its outline is shown; without a fit the sphere tool's selection is its point.
+// whether its outline is shown; without a fit the sphere tool's selection is the rectangle from its
+// point to its corner, as every other kind's (the rim point clicked last, or the rectangle it was
+// chosen over).
 TEST(SelectionInForce, RegionTextAndFrameByKind)
 {
     struct Case {
@@ -58,6 +60,8 @@ TEST(SelectionInForce, RegionTextAndFrameByKind)
         {"sphere, fitted, over the whole image", SelectionEllipse, 1, 1, 40, 30, true, true, 0, 0, 0, 0, true, nullptr},
         {"sphere, fitted, outline put away", SelectionEllipse, 3, 3, 3, 3, true, false, 0, 0, 0, 0, true, nullptr},
         {"sphere, not fitted", SelectionEllipse, 6, 2, 6, 2, false, false, 6, 2, 6, 2, false, "6 ; 2"},
+        {"sphere, not fitted, over a rectangle", SelectionEllipse, 5, 4, 20, 12, false, false, 5, 4, 20, 12, false,
+         "5 ; 4  —  20 ; 12"},
         {"a rectangle of a fitted object", SelectionRectangle, 5, 4, 20, 12, true, true, 5, 4, 20, 12, false,
          "5 ; 4  —  20 ; 12"},
     };
@@ -91,6 +95,28 @@ TEST(SelectionInForce, RegionTextAndFrameByKind)
         EXPECT_EQ(s.y2, y2);
         EXPECT_EQ(s.text, text);
         EXPECT_EQ(selectionFrame(o, 3), drawnRectangleFrame(x1, y1, x2, y2, 3));
+    }
+}
+
+// Every selection but the point tool's is a region, which the tables name «из выделения»: the sphere
+// tool's too, fitted (its box) or not (its rectangle from the point to the corner).
+TEST(SelectionInForce, EverySelectionButThePointIsARegion)
+{
+    const struct {
+        int kind;
+        bool fitted;
+        bool region;
+    } cases[] = {{SelectionPoint, false, false},        {SelectionPoint, true, false},
+                 {SelectionEllipse, false, true},       {SelectionEllipse, true, true},
+                 {SelectionRectangle, false, true},     {SelectionVerticalCylinder, false, true},
+                 {SelectionHorizontalCylinder, true, true}, {SelectionWholeImage, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + (c.fitted ? ", fitted" : ""));
+        ImageObject o = computedObject(c.kind, 5, 4, 20, 12);
+        if (c.fitted) ASSERT_NO_FATAL_FAILURE(fitCircle(o));
+        const SelectionInForce s = selectionInForce(o);
+        EXPECT_EQ(s.fromSelection, c.region);
+        EXPECT_EQ(s.singlePixel(), !c.region);
     }
 }
 

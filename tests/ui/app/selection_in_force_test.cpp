@@ -327,3 +327,94 @@ TEST_F(NetworkWindowShape, TheSphereSwitchOverARectangleIsFramedAtOnce)
 }
 
 }  // namespace
+
+namespace {
+
+using SphereToolWithoutBoundary = SelectionFixture;
+
+// The sphere tool chosen over a drawn rectangle, before any boundary is fitted on the object: the
+// selection in force is that rectangle, and every reader names and uses it as the map frames it —
+// the box, the table and its title, the command bar, the chart, the gradation analysis' walk, the
+// transmission's caption. The project refuses the object (it has no boundary) and names the tool
+// that brings the rectangle back. A rim point clicked then is the selection, one pixel for all of
+// them, and the rectangle is gone: the project has nothing kept to name.
+TEST_F(SphereToolWithoutBoundary, EveryReaderUsesTheRegionTheMapFrames)
+{
+    for (int slot = 1; slot <= 4; ++slot) open(file("sphere_tool_" + std::to_string(slot) + ".bmp", greyFrame(60 + 30 * slot)));
+    waitForComputation();
+    ASSERT_TRUE(o().computed());
+    ASSERT_NE(r(), nullptr);
+    r()->Option3->click();
+    press(5, 4);
+    r()->Picture11_MouseMove(Qt::LeftButton, at(20, 12).x(), at(20, 12).y());
+    release(20, 12);
+    sv::testing::closeDialogs(*w);  // the shape question
+    ASSERT_EQ(o().ObjectSelectionKind, sv::SelectionRectangle);
+    r()->Option2->click();
+    ASSERT_TRUE(r()->Option2->isChecked());
+
+    const std::string refusal = "Проект не сохранён: у объекта № 1 эллипс границы шара не построен: отметьте на карте точки его границы";
+    const struct {
+        const char* what;
+        QPoint click;  // a rim point clicked first; (0, 0) none
+        int x1, y1, x2, y2;
+        std::string refusal;
+    } stages[] = {
+        {"the sphere tool chosen", {}, 5, 4, 20, 12,
+         refusal + " или верните кнопкой «Выделение прямоугольником» выделенную плоскость."},
+        {"a rim point clicked", {30, 20}, 30, 20, 30, 20, refusal + "."},
+    };
+    for (const auto& st : stages) {
+        SCOPED_TRACE(st.what);
+        if (!st.click.isNull()) {
+            press(st.click.x(), st.click.y());
+            release(st.click.x(), st.click.y());
+        }
+        ASSERT_EQ(o().ObjectSelectionKind, sv::SelectionEllipse);
+        ASSERT_FALSE(o().ObjectSphereFitted);
+        const int area = (st.x2 - st.x1 + 1) * (st.y2 - st.y1 + 1);
+        EXPECT_EQ(r()->Shape()[0].rect, sv::drawnRectangleFrame(st.x1, st.y1, st.x2, st.y2, r()->zoom()));
+        EXPECT_EQ(r()->Text1->text().toStdString(), sv::selectionText(st.x1, st.y1, st.x2, st.y2));
+        // The region's commands and the point's.
+        EXPECT_FALSE(w->Command5->isHidden());
+        EXPECT_FALSE(w->Command6->isHidden());
+        EXPECT_FALSE(w->Command3->isHidden());
+        const QAction* transmission = w->findChild<QAction*>(QStringLiteral("menu_Analiz_Koeff_Propuskaniya"));
+        ASSERT_NE(transmission, nullptr);
+        EXPECT_TRUE(transmission->text().endsWith(QStringLiteral("на выделении"))) << transmission->text().toStdString();
+        // The table of the region, titled as one, without the question of a single point.
+        QString title;
+        bool pointAsked = false;
+        ExportCommands& e = ExportCommands::of(*w);
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("region.csv"));
+        e.askFileName = [&](const QString& t, const QString&, const QString&) {
+            title = t;
+            return path;
+        };
+        e.askYesNo = [&](const QString& q, const QString&) {
+            pointAsked = pointAsked || q.startsWith(QStringLiteral("Выбрана только одна точка"));
+            return true;
+        };
+        QFile::remove(path);
+        e.menuitem_SaveTablesAs_Click();
+        EXPECT_TRUE(title.contains(QStringLiteral("из выделения"))) << title.toStdString();
+        EXPECT_FALSE(pointAsked);
+        QFile table(path);
+        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+        const QByteArray cells = table.readAll();
+        EXPECT_EQ(cells.count(';') + cells.count('\n'), area);
+        // The chart and the gradation analysis walk the region.
+        EXPECT_EQ(chartedPixels(), area);
+        const sv::SelectionBounds walked =
+            sv::selectionBounds(sv::walkedSelectionOf(o()), o().table, sv::CylinderWalk::AsRectangle);
+        EXPECT_FALSE(walked.ellipse);
+        EXPECT_EQ((std::array<int, 4>{walked.x0, walked.y0, walked.x1, walked.y1}),
+                  (std::array<int, 4>{st.x1, st.y1, st.x2, st.y2}));
+        // The project keeps no sphere without its boundary.
+        const sv::Result<void> saved = ProjectCommands::of(*w).saveProject(QDir(dir.path()).filePath(QStringLiteral("s.txp")));
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error(), st.refusal);
+    }
+}
+
+}  // namespace

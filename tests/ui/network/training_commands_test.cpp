@@ -184,6 +184,48 @@ TEST_F(TrainingCommandsTest, ASelectionChangedBeforeItIsWrittenIsAskedAboutAgain
     }
 }
 
+// «Нет» keeps the selections in force, and an object whose selection is no shape refuses the start as
+// it refuses the File menu's save: the point tool over the cylinder, or the sphere tool before its
+// boundary is fitted, each naming the tool that brings the cylinder back. The question names no
+// selection of that object: none is kept.
+TEST_F(TrainingCommandsTest, AnswerNoOverAToolThatKeepsTheCylinderNamesTheTool)
+{
+    const struct {
+        const char* what;
+        bool sphereTool;
+        QString refusal;
+    } cases[] = {
+        {"the point tool", false,
+         QStringLiteral("Проект не сохранён: у объекта № 2 выбрана точка, а не форма: выделенный на его карте вертикальный "
+                        "цилиндр вернёт кнопка «Выделение прямоугольником».\nОбучение не начато.")},
+        {"the sphere tool", true,
+         QStringLiteral("Проект не сохранён: у объекта № 2 эллипс границы шара не построен: отметьте на карте точки его "
+                        "границы или верните кнопкой «Выделение прямоугольником» выделенный вертикальный цилиндр.\n"
+                        "Обучение не начато.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openObjectsWithNewSelection();
+        FormChildResult* map = w->resultWindow(2, false);
+        ASSERT_NE(map, nullptr);
+        (c.sphereTool ? map->Option2 : map->Option1)->click();
+        ASSERT_NE(w->session().object(2).ObjectSelectionKind, sv::SelectionVerticalCylinder);
+        shown.clear();
+        questions.clear();
+        auto neuro = window();
+        loadSelection = false;
+        savePath = QDir(dir.path()).filePath(QStringLiteral("refused.txp"));
+        neuro->Command2_Click();
+        EXPECT_FALSE(neuro->trainingRunning());
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_FALSE(questions[0].contains(QStringLiteral("объекта № 2"))) << questions[0].toStdString();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title, QStringLiteral("Ошибка записи проекта"));
+        EXPECT_EQ(shown[0].text, c.refusal);
+        EXPECT_FALSE(QFile::exists(savePath));
+    }
+}
+
 TEST_F(TrainingCommandsTest, AnswerYesTrainsOnTheLoadedProjectsSelections)
 {
     openObjectsWithNewSelection();

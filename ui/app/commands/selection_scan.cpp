@@ -106,7 +106,9 @@ void scanSelectionOf(MDIForm1& main, int n)
             }
             sv::ImageObject& standing = window->session().object(n);
             // The user chose the point meanwhile: the region scanned is not the selection any more,
-            // and a point is none to scan.
+            // and a point is none to scan. (Every other tool's selection is a region: the sphere
+            // tool's rectangle before its fit, the rim point it clicked last, is scanned as it
+            // stands.)
             if (!sv::selectsRegion(standing)) {
                 auto* box = new BoxOverMap(*window, n,
                                            QStringLiteral("Выделение объекта № %1 сменилось точкой, пока шла коррекция "
