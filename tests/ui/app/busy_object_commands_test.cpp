@@ -308,12 +308,14 @@ std::string meansOf(const QString& report)
 }
 
 // The user replaces the selection on the map while the scan of the one before runs: the report is
-// of the region the map then shows, not of the one that is gone, and there is one report. A point
-// chosen meanwhile is no region to scan: the scan says so, naming its object, and reports nothing.
+// of the region the map then shows, not of the one that is gone, and there is one report (the
+// sphere tool's rim point clicked before any boundary is fitted is such a region, one pixel). A
+// point chosen meanwhile is no region to scan: the scan says so, naming its object and what the
+// selection became, and reports nothing.
 TEST_F(SelectionScan, ASelectionReplacedWhileTheScanRunsIsTheOneReported)
 {
-    enum class Replaced { RectangleDrawn, WholeImage, Point };
-    for (Replaced how : {Replaced::RectangleDrawn, Replaced::WholeImage, Replaced::Point}) {
+    enum class Replaced { RectangleDrawn, WholeImage, RimPoint, Point };
+    for (Replaced how : {Replaced::RectangleDrawn, Replaced::WholeImage, Replaced::RimPoint, Replaced::Point}) {
         SCOPED_TRACE(static_cast<int>(how));
         if (how == Replaced::RectangleDrawn) computeCurrent(30, 24, 4, 2, 5, 3);
         sv::ImageObject& o = object(1);
@@ -336,6 +338,10 @@ TEST_F(SelectionScan, ASelectionReplacedWhileTheScanRunsIsTheOneReported)
                 QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, at(12, 9));
                 break;
             case Replaced::WholeImage: QTest::mouseClick(r->Option4, Qt::LeftButton); break;
+            case Replaced::RimPoint:
+                QTest::mouseClick(r->Option2, Qt::LeftButton);
+                QTest::mouseClick(r->Picture11, Qt::LeftButton, {}, at(20, 7));
+                break;
             case Replaced::Point:
                 QTest::mouseClick(r->Option1, Qt::LeftButton);
                 QTest::mouseClick(r->Picture11, Qt::LeftButton, {}, at(20, 7));
@@ -348,7 +354,7 @@ TEST_F(SelectionScan, ASelectionReplacedWhileTheScanRunsIsTheOneReported)
             const auto notice = [&] { return w->findChild<QMessageBox*>(QStringLiteral("DolpScanWithoutRegion")); };
             ASSERT_TRUE(QTest::qWaitFor([&] { return notice() != nullptr; }, 20000));
             waitForNoWork();
-            EXPECT_TRUE(notice()->text().contains(QStringLiteral("объекта № 1"))) << notice()->text().toStdString();
+            EXPECT_TRUE(notice()->text().contains(QStringLiteral("объекта № 1 сменилось точкой"))) << notice()->text().toStdString();
             EXPECT_TRUE(w->lastDolpScanReport.isEmpty());
             EXPECT_EQ(w->findChild<QMessageBox*>(QStringLiteral("DolpScanReport")), nullptr);
             sv::testing::closeDialogs(*w);
