@@ -25,7 +25,7 @@ WalkedSelection walkedSelectionOf(const ImageObject& o)
     // whatever the point and the corner keep for the other tools, and the sphere tool's rectangle,
     // before its boundary is fitted, as a rectangle.
     const SelectionInForce in = selectionInForce(o);
-    if (in.fromSelection && !in.ellipse) {
+    if (in.region && !in.ellipse) {
         if (o.ObjectSelectionKind == SelectionEllipse) s.ObjectSelectionKind = SelectionRectangle;
         s.ObjectPointX = in.x1;
         s.ObjectPointY = in.y1;

@@ -5,7 +5,7 @@
 
 namespace sv {
 
-bool selectsRegion(const ImageObject& o) { return selectionInForce(o).fromSelection; }
+bool selectsRegion(const ImageObject& o) { return selectionInForce(o).region; }
 
 FrontObjectCommands frontObjectCommands(const ImageObject& o, int displayMode, int objectCount)
 {

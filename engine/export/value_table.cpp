@@ -394,8 +394,9 @@ TableRect valueTableRect(ImageObject& o)
 
 bool hasValueTable(int mode) { return mode == 2 || mode == 5 || rowOf(mode) != nullptr; }
 
-std::optional<ValueTableTexts> valueTableTexts(int mode, int frames, bool fromSelection)
+std::optional<ValueTableTexts> valueTableTexts(int mode, int frames, int kind)
 {
+    const bool fromSelection = kind >= 2 && kind <= 5;
     if (mode == 2) {
         if (frames == 6)
             return ValueTableTexts{fromSelection ? "Сохранить таблицу значений эллиптичности из выделения"

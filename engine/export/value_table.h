@@ -25,11 +25,10 @@ TableRect valueTableRect(ImageObject& object);
 
 // The save dialog's texts of a mode's table; nullopt for modes without a table.
 struct ValueTableTexts {
-    std::string title;     // «… из выделения» for a region, the plain form for the point
+    std::string title;     // by the selection kind: the plain form for a point or an ellipse
     std::string fileName;  // proposed name, without folder or extension
 };
-// `fromSelection`: the table is of a region, as `selectionInForce` says.
-std::optional<ValueTableTexts> valueTableTexts(int mode, int frameCount, bool fromSelection);
+std::optional<ValueTableTexts> valueTableTexts(int mode, int frameCount, int selectionKind);
 bool hasValueTable(int mode);
 
 // Stokes tables (19 to 22) first ask whether the parameter is normalised to 1.

@@ -32,7 +32,7 @@ SelectionInForce selectionInForce(const ImageObject& o)
 {
     SelectionInForce s;
     s.kind = o.ObjectSelectionKind;
-    s.fromSelection = s.kind >= SelectionEllipse && s.kind <= SelectionWholeImage;
+    s.region = s.kind >= SelectionEllipse && s.kind <= SelectionWholeImage;
     // Inside the image once it has a size; before that, where the point and corner say.
     constexpr int kAny = std::numeric_limits<int>::max();
     const bool sized = o.ObjectWidth > 0 && o.ObjectHeight > 0;

@@ -6,8 +6,9 @@
 // the whole image's the whole image, whatever the point and the corner keep for the other tools;
 // every other kind is the rectangle from the point to the corner: the sphere tool's too until its
 // boundary is fitted (the rectangle it was chosen over, or the rim point clicked last). Every
-// selection but the point tool's is a region: the region's commands are offered for it, the tables
-// say «из выделения», the charts and the analyses walk it.
+// selection but the point tool's is a region: the region's commands are offered for it and the
+// charts and the analyses walk it. (The tables' titles go by the kind alone: «из выделения» for the
+// rectangle kinds and the whole image, the plain title for the point and the sphere tools.)
 #include <string>
 
 #include "engine/result/selection.h"
@@ -24,9 +25,8 @@ struct SelectionInForce {
     int x1 = 1, y1 = 1, x2 = 1, y2 = 1;
     int pointX = 1, pointY = 1;  // the chosen point (the pixel windows' pixel)
     std::string text;            // what «Габариты выделения» shows
-    // A region, not the point alone: the tables' titles say «из выделения» and the command bar
-    // offers the region's commands.
-    bool fromSelection = false;
+    // A region, not the point alone: the command bar offers the region's commands.
+    bool region = false;
     bool singlePixel() const { return !ellipse && x1 == x2 && y1 == y2; }
 };
 

@@ -134,6 +134,7 @@ TEST_P(GradationDigest, TablesSamplesAndCategoriesStayBitForBit)
             o.ObjectEllipseFocusX = c.w * 0.35f, o.ObjectEllipseRightFocusX = c.w * 0.6f;
             o.ObjectEllipseFocusY = c.h * 0.5f, o.ObjectEllipseLowerFocusY = c.h * 0.55f;
             o.ObjectEllipseRadius = c.w * 0.3f;
+            o.ObjectSphereFitted = true;
             o.EllipseBoxLeft = 2.5f, o.EllipseBoxTop = 1.0f;
             o.EllipseBoxWidth = c.w - 1.0f, o.EllipseBoxHeight = static_cast<float>(c.h);
         } else {

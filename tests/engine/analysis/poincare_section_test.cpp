@@ -116,6 +116,7 @@ TEST(Transmission, MeansOverModulatedPixels)
     // An ellipse uses pixels with either harmonic; with none it says so.
     auto ellipse = [](ImageObject obj) {
         obj.ObjectSelectionKind = SelectionEllipse;
+        obj.ObjectSphereFitted = true;
         obj.ObjectEllipseFocusX = obj.ObjectEllipseRightFocusX = 3.5f;
         obj.ObjectEllipseFocusY = 2.5f;
         obj.ObjectEllipseRadius = 10.0f;
@@ -138,6 +139,7 @@ TEST(SectionChart, CountsOnlyTheEllipseInsideTheImage)
     for (int x = 1; x <= 6; ++x)
         for (int y = 1; y <= 4; ++y) o.table.at(x, y, PlaneMeanIntensity) = 10.0f;
     o.ObjectSelectionKind = SelectionEllipse;
+    o.ObjectSphereFitted = true;
     o.ObjectEllipseFocusX = o.ObjectEllipseRightFocusX = 1.0f;  // a circle of radius 1.5 around (1, 1)
     o.ObjectEllipseFocusY = 1.0f;
     o.ObjectEllipseRadius = 1.5f;
@@ -171,6 +173,7 @@ TEST(SectionChart, ACancelledWalkEndsAndAnUnraisedOneChangesNothing)
          }},
         {"ellipse", [](ImageObject& s) {
              s.ObjectSelectionKind = SelectionEllipse;
+             s.ObjectSphereFitted = true;
              s.ObjectEllipseFocusX = s.ObjectEllipseRightFocusX = 3.5f;
              s.ObjectEllipseFocusY = 2.5f;
              s.ObjectEllipseRadius = 10.0f;
@@ -236,6 +239,7 @@ TEST(StatesMask, HoldsThePointsOfEverySelectedPixelOfAGoodStatus)
          }},
         {"ellipse", [](ImageObject& s) {
              s.ObjectSelectionKind = SelectionEllipse;
+             s.ObjectSphereFitted = true;
              s.ObjectEllipseFocusX = 3.0f, s.ObjectEllipseRightFocusX = 5.0f;
              s.ObjectEllipseFocusY = 3.0f;
              s.ObjectEllipseRadius = 4.0f;

@@ -287,13 +287,14 @@ TEST(ValueTable, RectangleOfAFittedEllipseHoldsItsInside)
 
 TEST(ValueTable, DialogTexts)
 {
-    EXPECT_EQ(valueTableTexts(2, 6, false)->fileName, "Эллиптичности эллипсов поляризации");
-    EXPECT_EQ(valueTableTexts(1, 4, false)->title, "Сохранить таблицу значений интенсивности");
-    EXPECT_EQ(valueTableTexts(1, 4, true)->title, "Сохранить таблицу значений интенсивности из выделения");
-    EXPECT_EQ(valueTableTexts(5, 4, true)->fileName,
+    EXPECT_EQ(valueTableTexts(2, 6, SelectionPoint)->fileName, "Эллиптичности эллипсов поляризации");
+    EXPECT_EQ(valueTableTexts(1, 4, SelectionEllipse)->title, "Сохранить таблицу значений интенсивности");
+    EXPECT_EQ(valueTableTexts(1, 4, SelectionWholeImage)->title,
+              "Сохранить таблицу значений интенсивности из выделения");
+    EXPECT_EQ(valueTableTexts(5, 4, SelectionRectangle)->fileName,
               "Возможные недостатки яркости в местах ошибок степени лин-й поляризации");
-    EXPECT_EQ(valueTableTexts(63, 6, false)->fileName, "Интенсивности полностью поляризованного излучения");
-    EXPECT_FALSE(valueTableTexts(7, 4, false));
+    EXPECT_EQ(valueTableTexts(63, 6, SelectionPoint)->fileName, "Интенсивности полностью поляризованного излучения");
+    EXPECT_FALSE(valueTableTexts(7, 4, SelectionPoint));
     ImageObject o = objectOf(1, 1, 4);
     const Question q8 = normalisationQuestion(20, o, ',');
     EXPECT_EQ(q8.title, "Нормировать S2 к 1 ?");

@@ -115,7 +115,7 @@ TEST(SelectionInForce, EverySelectionButThePointIsARegion)
         ImageObject o = computedObject(c.kind, 5, 4, 20, 12);
         if (c.fitted) ASSERT_NO_FATAL_FAILURE(fitCircle(o));
         const SelectionInForce s = selectionInForce(o);
-        EXPECT_EQ(s.fromSelection, c.region);
+        EXPECT_EQ(s.region, c.region);
         EXPECT_EQ(s.singlePixel(), !c.region);
     }
 }

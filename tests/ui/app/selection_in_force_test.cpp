@@ -382,7 +382,8 @@ TEST_F(SphereToolWithoutBoundary, EveryReaderUsesTheRegionTheMapFrames)
         const QAction* transmission = w->findChild<QAction*>(QStringLiteral("menu_Analiz_Koeff_Propuskaniya"));
         ASSERT_NE(transmission, nullptr);
         EXPECT_TRUE(transmission->text().endsWith(QStringLiteral("на выделении"))) << transmission->text().toStdString();
-        // The table of the region, titled as one, without the question of a single point.
+        // The table of the region, without the question of a single point; its title is the plain
+        // one, as for every table asked with the sphere tool.
         QString title;
         bool pointAsked = false;
         ExportCommands& e = ExportCommands::of(*w);
@@ -397,7 +398,7 @@ TEST_F(SphereToolWithoutBoundary, EveryReaderUsesTheRegionTheMapFrames)
         };
         QFile::remove(path);
         e.menuitem_SaveTablesAs_Click();
-        EXPECT_TRUE(title.contains(QStringLiteral("из выделения"))) << title.toStdString();
+        EXPECT_FALSE(title.contains(QStringLiteral("из выделения"))) << title.toStdString();
         EXPECT_FALSE(pointAsked);
         QFile table(path);
         ASSERT_TRUE(table.open(QIODevice::ReadOnly));

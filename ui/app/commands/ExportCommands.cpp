@@ -13,7 +13,6 @@
 #include "engine/export/ppmi_file.h"
 #include "engine/export/value_table.h"
 #include "engine/maps/ellipsometry.h"
-#include "engine/result/selection_in_force.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/FrameLoadCommand.h"
@@ -216,7 +215,7 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
     }
     const QString initial = initialFolder();
     const std::optional<sv::ValueTableTexts> texts =
-        sv::valueTableTexts(mode, object.ObjectFrameCount, sv::selectionInForce(object).fromSelection);
+        sv::valueTableTexts(mode, object.ObjectFrameCount, object.ObjectSelectionKind);
     if (!texts) return;
     sv::ValueTableOptions options;
     options.separator = s.DecimalSeparator;
