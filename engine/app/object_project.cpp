@@ -69,6 +69,13 @@ std::optional<std::string> unsavableReason(const ImageObject& o, bool open)
     case SelectionRectangle:
     case SelectionVerticalCylinder:
     case SelectionHorizontalCylinder:
+        // The rectangle tool chosen with no rectangle kept stands on the chosen point alone until a
+        // rectangle is drawn: a plane there is no shape the user gave.
+        if (o.ObjectRectangleUndrawn) {
+            if (open && keptSphere(o))
+                return "не выбрана форма: выделенный на его карте шар вернёт кнопка «Выделение эллипсом».";
+            return std::string(kNoShape);
+        }
         if (rectangleInsideImage(o)) return std::nullopt;
         return "прямоугольник выделения выходит за изображение.";
     default: {

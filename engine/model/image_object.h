@@ -88,6 +88,9 @@ struct ImageObject : SelectionGeometry {
     // object keeps no rectangle (none was made, or a press of another tool made a new selection):
     // the rectangle tool then starts a plane.
     std::int16_t ObjectRectangleShape = SelectionPoint;
+    // The rectangle tool was chosen with no rectangle kept and nothing has been drawn since: its
+    // rectangle is the chosen point alone, no shape the user gave, and no project takes it.
+    bool ObjectRectangleUndrawn = false;
     // The frame size the object's selection belongs to: set by the project that gave the selection
     // or by the object's first computation. A computation over frames of that size keeps the
     // selection; 0 x 0 until then.

@@ -53,6 +53,7 @@ SelectionTool toolOfKind(int kind)
 
 void setSelectionKind(ImageObject& o, int kind)
 {
+    o.ObjectRectangleUndrawn = false;
     if (isRectangleKind(o.ObjectSelectionKind)) o.ObjectRectangleShape = o.ObjectSelectionKind;
     o.ObjectSelectionKind = static_cast<std::int16_t>(kind);
     if (isRectangleKind(kind)) o.ObjectRectangleShape = static_cast<std::int16_t>(kind);
@@ -89,9 +90,11 @@ SelectionAnswer chooseRectangleTool(ImageObject& o)
     SelectionAnswer a;
     // The rectangle comes back as it was given: a cylinder stays a cylinder, a plane keeps its
     // slopes (they are the object's, untouched here).
-    if (!isRectangleKind(o.ObjectSelectionKind))
+    if (!isRectangleKind(o.ObjectSelectionKind)) {
+        o.ObjectRectangleUndrawn = !isRectangleKind(o.ObjectRectangleShape);
         o.ObjectSelectionKind = isRectangleKind(o.ObjectRectangleShape) ? o.ObjectRectangleShape
                                                                           : static_cast<std::int16_t>(SelectionRectangle);
+    }
     o.EllipseOutlineShown = false;
     a.restartBlink = true;
     return a;
@@ -128,6 +131,7 @@ void selectionAfterComputation(ImageObject& o, float largestDeficit)
     o.ObjectSphereFitted = false;
     o.EllipseOutlineShown = false;
     o.ObjectRectangleShape = SelectionPoint;
+    o.ObjectRectangleUndrawn = false;
     if (largestDeficit > 0.0f && o.ObjectMaxDeficitX != 0 && o.ObjectMaxDeficitY != 0) {
         // The worst pixel, chosen with the point tool.
         o.ObjectSelectionKind = SelectionPoint;
@@ -159,6 +163,7 @@ SelectionAnswer pressOnMap(ImageObject& o, SelectionView& v, int mapX, int mapY,
     // the rectangle tool, and its shape, are gone; the next one is a plane until it is answered
     // otherwise.
     if (!isRectangleKind(kind)) o.ObjectRectangleShape = SelectionPoint;
+    o.ObjectRectangleUndrawn = false;
     o.ObjectPointX = o.ObjectCornerX = mapX;
     o.ObjectPointY = o.ObjectCornerY = mapY;
     v.dragStartX = mapX;
@@ -178,6 +183,7 @@ SelectionAnswer pressOnMap(ImageObject& o, SelectionView& v, int mapX, int mapY,
         a.transmission = TransmissionCaption::OnSelection;
     } else if (kind == SelectionWholeImage) {
         a = chooseRectangleTool(o);
+        o.ObjectRectangleUndrawn = false;  // the press starts its rectangle
         a.rectangleToolChosen = true;
     }
     v.shape[0] = {selectionFrame(o, zoom), true};

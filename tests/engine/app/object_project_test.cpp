@@ -7,6 +7,7 @@
 #include "engine/app/object_project.h"
 #include "engine/app/session.h"
 #include "engine/app/training_start.h"
+#include "engine/result/selection_tool.h"
 #include "tests/engine/temp_folder.h"
 
 namespace sv {
@@ -241,6 +242,72 @@ TEST(ObjectProject, ARefusalNamesTheToolThatBringsTheKeptShapeBack)
             ASSERT_FALSE(project.ok());
             EXPECT_EQ(project.error(), head + c.refusal);
         }
+    }
+}
+
+}  // namespace
+}  // namespace sv
+
+namespace sv {
+namespace {
+
+// The rectangle tool chosen when no rectangle is kept stands on the chosen point alone: a project
+// saved then would write a one-pixel plane in place of the sphere or the cylinder the user had. It
+// is refused (naming the sphere tool when the object keeps a fitted boundary) until a rectangle is
+// drawn, which the project then takes.
+TEST(ObjectProject, TheRectangleToolOverNothingKeptIsNoShapeUntilARectangleIsDrawn)
+{
+    const std::string head = "Проект не сохранён: у объекта № 1 ";
+    const sv::testing::TempFolder scratch("sv-undrawn-rectangle");
+    const auto refusal = [&](Session& session) {
+        std::string notice;
+        const auto project = imageObjectsProject(session, scratch.path() / "p.txp", {}, &notice);
+        return project.ok() ? std::string() : project.error();
+    };
+    const struct {
+        const char* what;
+        bool sphere;  // a fitted boundary in force before; otherwise a vertical cylinder and a rim click
+        std::string refused;
+    } cases[] = {
+        {"a fitted sphere", true,
+         head + "не выбрана форма: выделенный на его карте шар вернёт кнопка «Выделение эллипсом»."},
+        {"a cylinder replaced by a rim click", false,
+         head + "не выбрана форма: выделите на его карте эллипсом шар или прямоугольником плоскость или цилиндр."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session session;
+        session.ObjectCount = 1;
+        ImageObject& o = session.object(1);
+        o.ObjectWidth = 40, o.ObjectHeight = 30;
+        framesOf(o, "a");
+        SelectionView view;
+        if (c.sphere) {
+            setSelectionKind(o, SelectionEllipse);
+            o.ObjectSphereFitted = true;
+            o.ObjectEllipseFocusX = o.ObjectEllipseRightFocusX = 20.0f;
+            o.ObjectEllipseFocusY = 15.0f;
+            o.ObjectEllipseRadius = 7.0f;
+            o.ObjectPointX = o.ObjectCornerX = 20, o.ObjectPointY = o.ObjectCornerY = 15;
+        } else {
+            setSelectionKind(o, SelectionVerticalCylinder);
+            o.ObjectPointX = 5, o.ObjectPointY = 4, o.ObjectCornerX = 20, o.ObjectCornerY = 12;
+            ASSERT_EQ(refusal(session), "");
+            chooseEllipseTool(o);
+            pressOnMap(o, view, 12, 9, 1);
+            releaseOnMap(o, view);
+        }
+        ASSERT_EQ(refusal(session), c.sphere ? "" : head + "эллипс границы шара не построен: отметьте на карте точки его границы.");
+
+        chooseRectangleTool(o);
+        ASSERT_EQ(o.ObjectSelectionKind, SelectionRectangle);
+        EXPECT_EQ(refusal(session), c.refused);
+
+        // A click with the rectangle tool is a rectangle drawn: one pixel, the user's own.
+        pressOnMap(o, view, 8, 6, 1);
+        dragOnMap(o, view, 16, 11, 1, true);
+        releaseOnMap(o, view);
+        EXPECT_EQ(refusal(session), "");
     }
 }
 
