@@ -482,9 +482,11 @@ Result<void> TrainingRun::periodicSave()
 
 AnnealingReread TrainingRun::readProjectSays(std::string_view bytes, NetworkSettings& said) const
 {
-    // Read over the same neutral settings every time, so that two readings of the same text agree
-    // whatever the run has done meanwhile; the temperature as written, whatever the cooling.
-    said = projectNeutral_;
+    // Read over what the file said at the last reading (at the first, over the run's start values):
+    // a line the file holds says its value, whatever the run has done meanwhile, and a line the file
+    // lacks goes on saying what it said, so that deleting a line is no edit. The temperature as
+    // written, whatever the cooling.
+    said = projectSaid_ ? *projectSaid_ : net_;
     said.NetCoolingStarted = false;
     float start = said.NetTemperature;
     const AnnealingReread rr = rereadAnnealingSettings(bytes, said, start, false, true);
@@ -501,12 +503,10 @@ void TrainingRun::noteProjectFile()
     // A continued run reads no project at its start: what the last run last read of the same file
     // stays what the file said, so that an edit made between the runs is followed at the first re-read.
     if (const auto& last = mem_.projectReading; mem_.NetContinueTraining && last && last->path == env_.projectPath) {
-        projectNeutral_ = last->neutral;
         projectSaid_ = last->said;
         return;
     }
     mem_.projectReading.reset();
-    projectNeutral_ = net_;
     const Result<std::string> bytes = readFileBytes(env_.projectPath, 16u << 20);
     if (!bytes) return;  // not readable now: the first re-read that reads it is taken whole
     NetworkSettings said;
@@ -516,7 +516,7 @@ void TrainingRun::noteProjectFile()
 
 void TrainingRun::keepProjectReading()
 {
-    if (projectSaid_) mem_.projectReading = TrainingMemory::ProjectReading{env_.projectPath, projectNeutral_, *projectSaid_};
+    if (projectSaid_) mem_.projectReading = TrainingMemory::ProjectReading{env_.projectPath, *projectSaid_};
 }
 
 void TrainingRun::takeValuesWithoutAField(const NetworkSettings& whole)

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -791,6 +793,83 @@ TEST(Trainer, ARereadFollowsEditsBetweenRunsAndNotAZeroTemperatureLeftAsItWas)
     edit("Температура = 3.0", "Температура = 0");
     runFor(true, 2);
     EXPECT_EQ(s.net.NetTemperature, 0.05f);
+}
+
+// A line deleted after it was edited is no edit: the value its edit set stays, in the run that saw
+// the edit and in a run continued after it (neither goes back to what the run started from, the
+// window's typed value or the file's first). A temperature edited down and then deleted is not
+// raised again.
+TEST(Trainer, ALineDeletedAfterItsEditLeavesTheValueItSet)
+{
+    const std::string block = "ШагИнтен(1) = 0.004 :ШагИнтен(2) = 0.004 :ШагИнтен(3) = 0\r\n"
+                              "ШагСм = 0.010 'шаг для параметра Смещение\r\nТемпература = 6.0\r\n"
+                              "МетодИзмененияВесов(2) = 1\r\nКоэфc = 1.0\r\n";
+    const struct {
+        const char* name;
+        std::string line, edited;
+        std::function<double(const NetworkSettings&)> value;
+        double typed, set;
+    } cases[] = {
+        {"bias step", "ШагСм = 0.010 'шаг для параметра Смещение\r\n", "ШагСм = 0.050\r\n",
+         [](const NetworkSettings& n) { return n.NetStepBias; }, 0.02, static_cast<double>(0.05f)},
+        {"ring step", "ШагИнтен(1) = 0.004 :ШагИнтен(2) = 0.004 :ШагИнтен(3) = 0\r\n",
+         "ШагИнтен(1) = 0.008 :ШагИнтен(2) = 0.004 :ШагИнтен(3) = 0\r\n",
+         [](const NetworkSettings& n) { return n.NetStepIntensity[0]; }, 0.003, static_cast<double>(0.008f)},
+        {"temperature", "Температура = 6.0\r\n", "Температура = 4.0\r\n",
+         [](const NetworkSettings& n) { return static_cast<double>(n.NetTemperature); }, 5.0, 4.0},
+        {"change method", "МетодИзмененияВесов(2) = 1\r\n", "МетодИзмененияВесов(2) = 3\r\n",
+         [](const NetworkSettings& n) { return static_cast<double>(n.МетодИзмененияВесов[1]); }, 1.0, 3.0},
+        {"energy factor", "Коэфc = 1.0\r\n", "Коэфc = 2.0\r\n",
+         [](const NetworkSettings& n) { return static_cast<double>(n.NetAbsoluteErrorFactor); }, 1.0, 2.0},
+    };
+    for (const auto& c : cases)
+        for (const bool deletedBetweenRuns : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (deletedBetweenRuns ? ", deleted before a continued run" : ", deleted in the run"));
+            const std::filesystem::path dir = freshFolder("sv_trainer_reread_deleted");
+            const std::filesystem::path project = dir / "p.txp";
+            std::string text = block;
+            const auto replace = [&](const std::string& was, const std::string& now) {
+                const std::size_t at = text.find(was);
+                ASSERT_NE(at, std::string::npos) << was;
+                text.replace(at, was.size(), now);
+                ASSERT_TRUE(writeFileAtomically(project, text));
+            };
+            ASSERT_TRUE(writeFileAtomically(project, text));
+            SphereRun s(3, 0);
+            // Typed in the window at the start, not the file's.
+            s.net.NetTemperature = 5.0f;
+            s.net.NetStepBias = 0.02;
+            s.net.NetStepIntensity = {0.003, 0.003, 0.0};
+            const auto runFor = [&](bool continued, const std::function<void(int)>& atIteration, int iterations) {
+                TrainingEnvironment env = s.environment(dir);
+                env.projectPath = project;
+                env.clock = TrainingClock::fake(60.0);  // a minute an iteration: iterations 1, 11, 21 re-read
+                TrainingRun run(s.set, s.weights, s.net, s.memory, env);
+                ASSERT_TRUE(run.prepare(continued));
+                for (int k = 0; k < iterations; ++k) {
+                    atIteration(k);
+                    ASSERT_TRUE(run.iterate());
+                }
+                ASSERT_TRUE(run.finish());
+            };
+            const auto atFirst = [&](int k) {
+                if (k == 1) {
+                    EXPECT_EQ(c.value(s.net), c.typed) << "the first re-read, of the file as the run found it";
+                    replace(c.line, c.edited);
+                }
+                if (k == 11) {
+                    EXPECT_EQ(c.value(s.net), c.set) << "the edit is taken at the next mark";
+                    if (!deletedBetweenRuns) replace(c.edited, "");
+                }
+            };
+            runFor(false, atFirst, deletedBetweenRuns ? 12 : 22);
+            EXPECT_EQ(c.value(s.net), c.set);
+            if (!deletedBetweenRuns) continue;
+            replace(c.edited, "");
+            ASSERT_TRUE(s.memory.NetContinueTraining);
+            runFor(true, [](int) {}, 12);
+            EXPECT_EQ(c.value(s.net), c.set) << "a continued run's re-reads";
+        }
 }
 
 // A new run's change methods and energy factors, as a project written at its start holds them, are
