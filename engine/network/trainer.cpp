@@ -820,6 +820,10 @@ AnnealingValue valueAfter(std::u32string_view line, std::size_t from)
 
 }  // namespace
 
+const char* const kChangeMethodRangeText = "от 1 до 5 (0 оставляет метод, которым идёт обучение)";
+
+bool changeMethodAccepted(int method) { return method >= 0 && method <= 5; }
+
 AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings& net, float& startTemperature,
                                         bool inertiaSuspended, bool trainingRunning)
 {
@@ -900,14 +904,24 @@ AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings&
                 }
             } else if (at(p, U"МетодИзмененияВесов(") && p + 21 < line.size() && line[p + 20] >= U'1' && line[p + 20] <= U'4') {
                 if (const auto v = number(21)) {
-                    if (std::fabs(*v) < 32768.0f) {
-                        next.МетодИзмененияВесов[static_cast<std::size_t>(line[p + 20] - U'1')] = static_cast<std::int16_t>(*v);
-                    } else if (out.faultNumber == 0) {
+                    // A 16-bit integer as the project's other whole numbers are read: rounded, halves
+                    // to even. Methods 1 to 5 exist; 0 is what a project saved before any run holds
+                    // (no method chosen), which leaves the run's method as it is; any other number
+                    // would name a method that changes nothing and is refused.
+                    const double method = roundHalfEven(static_cast<double>(*v));
+                    const std::string text = valueAfter(line, line.find(U'=', p + 21)).text;
+                    const auto refuse = [&](const std::string& what) {
+                        if (out.faultNumber != 0) return;
                         out.faultNumber = 6;
-                        out.faultDescription = projectLineFault(
-                            "Переполнение: значение \"" + valueAfter(line, line.find(U'=', p + 21)).text + "\" не умещается в поле.",
-                            toUtf8(line));
-                    }
+                        out.faultDescription = projectLineFault(what, toUtf8(line));
+                    };
+                    if (method < -32768.0 || method > 32767.0)
+                        refuse("Переполнение: значение \"" + text + "\" не умещается в поле.");
+                    else if (!changeMethodAccepted(static_cast<int>(method)))
+                        refuse("Недопустимое значение: метод изменения весов \"" + text + "\" вне принимаемого диапазона: " +
+                               kChangeMethodRangeText + ".");
+                    else if (method != 0.0)
+                        next.МетодИзмененияВесов[static_cast<std::size_t>(line[p + 20] - U'1')] = static_cast<std::int16_t>(method);
                 }
             } else if (at(p, U"Коэфa")) {
                 if (const auto v = number(5)) next.NetSmoothnessFactor = *v;

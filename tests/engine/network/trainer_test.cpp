@@ -901,25 +901,65 @@ TEST(Trainer, ANewRunStartsWithTheFactorsItsProjectIsWrittenWith)
     }
 }
 
-// A project whose annealing block holds a value too large ends the run at its next periodic save,
-// with the reader's refusal; the weights the run keeps are still written at its end.
+// A project whose annealing block holds a value too large, or a change method none is, ends the run
+// at its next periodic save, with the reader's refusal; the weights the run keeps are still written
+// at its end.
 TEST(Trainer, ARereadValueTooLargeEndsTheRun)
 {
-    const std::filesystem::path dir = freshFolder("sv_trainer_reread_large");
-    const std::filesystem::path project = dir / "p.txp";
-    ASSERT_TRUE(writeFileAtomically(project, "Температура = 6.0\r\nШагСм = 1" + std::string(40, '0') + "\r\n"));
-    SphereRun s(2, 2);
-    TrainingEnvironment env = s.environment(dir);
-    env.projectPath = project;  // the clock starts at minute 0: the first iteration saves and re-reads
-    TrainingRun run(s.set, s.weights, s.net, s.memory, env);
-    ASSERT_TRUE(run.prepare(false));
-    const Result<void> r = run.run(5);
-    ASSERT_FALSE(r);
-    EXPECT_NE(r.error().find("При загрузке файла p.txp выявилась ошибка №6"), std::string::npos) << r.error();
-    EXPECT_EQ(s.net.NetStepBias, NetworkSettings{}.NetStepBias);
-    EXPECT_EQ(run.iteration(), 2);
-    ASSERT_TRUE(run.finish());
-    EXPECT_TRUE(std::filesystem::exists(dir / std::filesystem::u8path("Весовые коэффициенты.txt")));
+    for (const std::string& line : {"ШагСм = 1" + std::string(40, '0'), std::string("МетодИзмененияВесов(2) = -1")}) {
+        SCOPED_TRACE(line);
+        const std::filesystem::path dir = freshFolder("sv_trainer_reread_large");
+        const std::filesystem::path project = dir / "p.txp";
+        ASSERT_TRUE(writeFileAtomically(project, "Температура = 6.0\r\n" + line + "\r\n"));
+        SphereRun s(2, 2);
+        TrainingEnvironment env = s.environment(dir);
+        env.projectPath = project;  // the clock starts at minute 0: the first iteration saves and re-reads
+        TrainingRun run(s.set, s.weights, s.net, s.memory, env);
+        ASSERT_TRUE(run.prepare(false));
+        const std::array<std::int16_t, 4> methods = s.net.МетодИзмененияВесов;
+        const Result<void> r = run.run(5);
+        ASSERT_FALSE(r);
+        EXPECT_NE(r.error().find("При загрузке файла p.txp выявилась ошибка №6"), std::string::npos) << r.error();
+        EXPECT_NE(r.error().find(line.substr(0, 12)), std::string::npos) << r.error();
+        EXPECT_EQ(s.net.NetStepBias, NetworkSettings{}.NetStepBias);
+        EXPECT_EQ(s.net.МетодИзмененияВесов, methods);
+        EXPECT_EQ(run.iteration(), 2);
+        ASSERT_TRUE(run.finish());
+        EXPECT_TRUE(std::filesystem::exists(dir / std::filesystem::u8path("Весовые коэффициенты.txt")));
+    }
+}
+
+// A change-method line is a 16-bit integer, rounded as the project's other whole numbers are (halves
+// to even), not cut; 0, which a project saved before any run holds, names no method and leaves the
+// one in force; a number no method has is refused with the line, and nothing of the file is taken.
+TEST(Trainer, AChangeMethodLineIsRoundedAndOnlyAMethodTaken)
+{
+    const struct {
+        const char* value;
+        int method;  // 0: refused
+    } cases[] = {
+        {"2.6", 3}, {"2.5", 2}, {"3.5", 4}, {"1,4", 1}, {"4.5", 4}, {"5", 5}, {"0.5", 4},
+        {"0", 4},   {"-0.4", 4}, {"-1", 0}, {"6", 0},  {"5.5", 0}, {"-0.6", 0}, {"40000", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        NetworkSettings net;
+        net.МетодИзмененияВесов = {4, 4, 4, 4};
+        float start = 6.0f;
+        const std::string line = "МетодИзмененияВесов(2) = " + std::string(c.value);
+        const AnnealingReread r = rereadAnnealingSettings("Коэфa = 3\r\n" + line + "\r\n", net, start, false, true);
+        if (c.method == 0) {
+            EXPECT_EQ(r.faultNumber, 6);
+            EXPECT_NE(r.faultDescription.find(line), std::string::npos) << r.faultDescription;
+            EXPECT_EQ(net.NetSmoothnessFactor, NetworkSettings{}.NetSmoothnessFactor);
+            EXPECT_EQ(net.МетодИзмененияВесов[1], 4);
+        } else {
+            EXPECT_EQ(r.faultNumber, 0) << r.faultDescription;
+            EXPECT_EQ(net.NetSmoothnessFactor, 3.0f);
+            EXPECT_EQ(net.МетодИзмененияВесов[1], c.method);
+        }
+        EXPECT_EQ(net.МетодИзмененияВесов[0], 4);
+    }
 }
 
 }  // namespace
