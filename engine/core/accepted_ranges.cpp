@@ -139,11 +139,16 @@ std::string additionInForceText(float addition, char separator)
     return t == "-0" ? "0" : t;
 }
 
-std::string keptAdditionText(int object, std::string_view asked, float kept, char separator)
+std::string keptAdditionText(std::string_view subject, std::string_view asked, float kept, char separator)
 {
     const std::string inForce = additionInForceText(kept, separator);
-    return "Сумма добавок к яркости объекта № " + std::to_string(object) + " равна " + std::string(asked) +
-           "; с одинарной точностью она хранится как " + inForce + ". Действует добавка " + inForce + ".";
+    return std::string(subject) + " равна " + std::string(asked) + "; с одинарной точностью она хранится как " + inForce +
+           ". Действует добавка " + inForce + ".";
+}
+
+std::string keptAdditionText(int object, std::string_view asked, float kept, char separator)
+{
+    return keptAdditionText("Сумма добавок к яркости объекта № " + std::to_string(object), asked, kept, separator);
 }
 
 namespace {
@@ -174,9 +179,12 @@ AdditionSum addedAddition(float current, const ExactDecimal& asTyped, const Exac
     // is judged by what would be kept.
     if (!additionAccepted(stored)) return {current, AdditionRefusal::SumOutOfRange, asTyped, false};
     if (stored == current) return {current, AdditionRefusal::NoChange, asTyped, false};
-    const int decimals = writtenDecimals(stored);
-    const bool another = sum.fixed(decimals, '.') != formatFixedAsSingle(stored, 3, '.');
-    return {stored, AdditionRefusal::None, sum, another};
+    return {stored, AdditionRefusal::None, sum, additionKeptAsAnother(sum, stored)};
+}
+
+bool additionKeptAsAnother(const ExactDecimal& asked, float kept)
+{
+    return asked.fixed(writtenDecimals(kept), '.') != formatFixedAsSingle(kept, 3, '.');
 }
 
 std::optional<float> additionAfterAdding(float current, const ExactDecimal& asTyped, double typed)
