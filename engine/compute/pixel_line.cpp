@@ -18,6 +18,7 @@ namespace sv {
 Result<PixelLine> parsePixelLine(std::string_view line)
 {
     std::vector<double> values;
+    std::string addition;  // the first number as written
     std::size_t i = 0;
     const std::size_t n = line.size();
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -33,6 +34,7 @@ Result<PixelLine> parsePixelLine(std::string_view line)
         if (v.tooSmall) return fail("too small to hold, it would read as 0: \"" + token + "\"");
         if (!v.value) return fail("not a number: \"" + token + "\"");
         values.push_back(*v.value);
+        if (values.size() == 1) addition = token;
         i = j;
     }
     if (values.size() != 5 && values.size() != 7)
@@ -45,6 +47,8 @@ Result<PixelLine> parsePixelLine(std::string_view line)
         if (!intensityAccepted(values[k])) return fail("an intensity is outside " + intensityRangeCli());
     PixelLine p;
     p.addition = static_cast<float>(values[0]);
+    if (const std::optional<ExactDecimal> asked = ExactDecimal::fromC(addition); asked && additionKeptAsAnother(*asked, p.addition))
+        p.additionKeptFrom = *asked;
     for (std::size_t k = 1; k < values.size(); ++k) p.intensities.push_back(static_cast<float>(values[k]));
     return p;
 }
@@ -179,10 +183,19 @@ std::string formatPixelLine(const HarmonicResult& r, int frameCount)
     return buf;
 }
 
-std::string processPixelLine(std::string_view line, float fullScale, bool atLevelOnly)
+std::string keptAdditionNote(const PixelLine& p, long lineNumber, char separator)
 {
+    if (!p.additionKeptFrom) return {};
+    return keptAdditionText("Добавка к яркости в строке " + std::to_string(lineNumber), p.additionKeptFrom->text(separator),
+                            p.addition, separator);
+}
+
+std::string processPixelLine(std::string_view line, float fullScale, bool atLevelOnly, std::string* note, long lineNumber)
+{
+    if (note) note->clear();
     auto parsed = parsePixelLine(line);
     if (!parsed) return "error: " + parsed.error();
+    if (note) *note = keptAdditionNote(*parsed, lineNumber, '.');
     return formatPixelLine(analysePixelLine(*parsed, fullScale, atLevelOnly),
                            static_cast<int>(parsed->intensities.size()));
 }

@@ -2,12 +2,14 @@
 // One-pixel text interface of the analysis: a line "A I1 I2 I3 I4 [I5 I6]" in, a line of
 // name=value pairs out. Used by the command-line calculator and by scripts that check values.
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/compute/harmonic_analysis.h"
+#include "engine/core/exact_decimal.h"
 #include "engine/core/result.h"
 
 namespace sv {
@@ -15,6 +17,9 @@ namespace sv {
 struct PixelLine {
     float addition = 0.0f;
     std::vector<float> intensities;  // 4 or 6
+    // The addition as written, where the single kept shows another number (additionKeptAsAnother):
+    // 16777217 is kept as 16777216.
+    std::optional<ExactDecimal> additionKeptFrom;
 };
 
 // Parses blank-separated numbers (spaces or tabs, "." as decimal point): the brightness addition
@@ -61,7 +66,13 @@ std::uint32_t lineFramesAtLevel(const PixelLine& p, float fullScale, bool atLeve
 // k are what the table stores for such objects (0).
 std::string formatPixelLine(const HarmonicResult& r, int frameCount);
 
-// The whole line-to-line step: a result line or a line starting "error:".
-std::string processPixelLine(std::string_view line, float fullScale, bool atLevelOnly = false);
+// The whole line-to-line step: a result line or a line starting "error:". `note`, when given,
+// receives what the user is told of line `lineNumber` besides (keptAdditionNote), else is emptied.
+std::string processPixelLine(std::string_view line, float fullScale, bool atLevelOnly = false, std::string* note = nullptr,
+                             long lineNumber = 0);
+
+// What the user is told of a line whose addition is kept as another single, in the words the
+// gradation window uses (keptAdditionText), numbers with `separator`; empty for any other line.
+std::string keptAdditionNote(const PixelLine& p, long lineNumber, char separator);
 
 }  // namespace sv

@@ -139,11 +139,16 @@ std::string additionInForceText(float addition, char separator)
     return t == "-0" ? "0" : t;
 }
 
-std::string keptAdditionText(int object, std::string_view asked, float kept, char separator)
+std::string keptAdditionText(std::string_view subject, std::string_view asked, float kept, char separator)
 {
     const std::string inForce = additionInForceText(kept, separator);
-    return "Сумма добавок к яркости объекта № " + std::to_string(object) + " равна " + std::string(asked) +
-           "; с одинарной точностью она хранится как " + inForce + ". Действует добавка " + inForce + ".";
+    return std::string(subject) + " равна " + std::string(asked) + "; с одинарной точностью она хранится как " + inForce +
+           ". Действует добавка " + inForce + ".";
+}
+
+std::string keptAdditionText(int object, std::string_view asked, float kept, char separator)
+{
+    return keptAdditionText("Сумма добавок к яркости объекта № " + std::to_string(object), asked, kept, separator);
 }
 
 namespace {
@@ -174,9 +179,12 @@ AdditionSum addedAddition(float current, const ExactDecimal& asTyped, const Exac
     // is judged by what would be kept.
     if (!additionAccepted(stored)) return {current, AdditionRefusal::SumOutOfRange, asTyped, false};
     if (stored == current) return {current, AdditionRefusal::NoChange, asTyped, false};
-    const int decimals = writtenDecimals(stored);
-    const bool another = sum.fixed(decimals, '.') != formatFixedAsSingle(stored, 3, '.');
-    return {stored, AdditionRefusal::None, sum, another};
+    return {stored, AdditionRefusal::None, sum, additionKeptAsAnother(sum, stored)};
+}
+
+bool additionKeptAsAnother(const ExactDecimal& asked, float kept)
+{
+    return asked.fixed(writtenDecimals(kept), '.') != formatFixedAsSingle(kept, 3, '.');
 }
 
 std::optional<float> additionAfterAdding(float current, const ExactDecimal& asTyped, double typed)
@@ -197,12 +205,21 @@ std::optional<ExactDecimal> acceptedTypedDecimal(std::string_view text, char sep
     if (!acceptedTypedNumber(text, separator, accepted, noDigitsReadsZero)) return std::nullopt;
     const ParsedAngle a = ПреобразованиеСимволовСГрадусамиВЧисло(text, separator);
     if (a.DegreesText.empty() && a.MinutesText.empty() && a.SecondsText.empty()) return ExactDecimal{};
-    if (a.MinutesText.empty() && a.SecondsText.empty()) {
-        std::string c = a.DegreesText;
+    const auto part = [&](const std::string& t) {
+        std::string c = t.empty() ? "0" : t;
         std::replace(c.begin(), c.end(), separator, '.');
-        if (const std::optional<ExactDecimal> d = ExactDecimal::fromC(c)) return std::signbit(a.value) ? -*d : *d;
-    }
-    return ExactDecimal::shortestOf(a.value);
+        return ExactDecimal::fromC(c);
+    };
+    const std::optional<ExactDecimal> d = part(a.DegreesText), m = part(a.MinutesText), s = part(a.SecondsText);
+    if (!d || !m || !s) return ExactDecimal::shortestOf(a.value);
+    const bool negative = std::signbit(a.value);
+    if (a.MinutesText.empty() && a.SecondsText.empty()) return negative ? -*d : *d;
+    // Minutes and seconds: the seconds the text names in all, exactly, divided once, so that
+    // 12°20'42" stands for 12.345 as the decimal text does (the sum of the parts in doubles may land
+    // a unit of the last place away from it).
+    const ExactDecimal seconds = *d * *ExactDecimal::fromC("3600") + *m * *ExactDecimal::fromC("60") + *s;
+    const ExactDecimal degrees = ExactDecimal::shortestOf(seconds.nearestDouble() / 3600.0);
+    return negative ? -degrees : degrees;
 }
 
 std::string weightRangeText(char separator) { return rangeText(kLargestWeight, separator); }

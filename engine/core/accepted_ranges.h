@@ -98,6 +98,12 @@ std::string additionInForceText(float addition, char separator);
 // (AdditionSum::keptAsAnother), in the gradation window and on the command line alike: object
 // `object`'s sum `asked` (the text to show for it) and the addition in force.
 std::string keptAdditionText(int object, std::string_view asked, float kept, char separator);
+// The same words for an addition that is no sum of the user's: `subject` names it («Добавка к
+// яркости объекта № 2 в проекте»), feminine as «Сумма» is.
+std::string keptAdditionText(std::string_view subject, std::string_view asked, float kept, char separator);
+// Whether the single `kept` shows another number than `asked` at the decimals a project writes it
+// with (AdditionSum::keptAsAnother): 16777217 kept as 16777216, 1000000.1 as 1000000.125, not 0.1.
+bool additionKeptAsAnother(const ExactDecimal& asked, float kept);
 
 // A typed number as it is written, exactly, when the text is one and `accepted` takes it
 // (acceptedTypedNumber's rules). A text with minute or second marks stands for the shortest

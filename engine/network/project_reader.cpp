@@ -363,6 +363,12 @@ private:
                                  "\" слишком мала по модулю, принимается " + additionRangeText(sep_) + ".");
                 }
                 obj().ObjectBrightnessAddition = static_cast<float>(a);
+                // A number the single cannot hold is told with the addition in force, as the gradation
+                // window tells a sum kept so.
+                if (const ExactDecimal asked = ExactDecimal::shortestOf(a);
+                    additionKeptAsAnother(asked, obj().ObjectBrightnessAddition))
+                    notice("Добавка к яркости", keptAdditionText("Добавка к яркости объекта № " + ns() + " в проекте",
+                                                                 asked.text(sep_), obj().ObjectBrightnessAddition, sep_));
                 echo("Добавка к яркости(" + ns() + ") = " + num(obj().ObjectBrightnessAddition) + br());
             }
             // The block's frame lines follow its brightness lines.

@@ -482,9 +482,11 @@ Result<void> TrainingRun::periodicSave()
 
 AnnealingReread TrainingRun::readProjectSays(std::string_view bytes, NetworkSettings& said) const
 {
-    // Read over the same neutral settings every time, so that two readings of the same text agree
-    // whatever the run has done meanwhile; the temperature as written, whatever the cooling.
-    said = projectNeutral_;
+    // Read over what the file said at the last reading (at the first, over the run's start values):
+    // a line the file holds says its value, whatever the run has done meanwhile, and a line the file
+    // lacks goes on saying what it said, so that deleting a line is no edit. The temperature as
+    // written, whatever the cooling.
+    said = projectSaid_ ? *projectSaid_ : net_;
     said.NetCoolingStarted = false;
     float start = said.NetTemperature;
     const AnnealingReread rr = rereadAnnealingSettings(bytes, said, start, false, true);
@@ -501,12 +503,10 @@ void TrainingRun::noteProjectFile()
     // A continued run reads no project at its start: what the last run last read of the same file
     // stays what the file said, so that an edit made between the runs is followed at the first re-read.
     if (const auto& last = mem_.projectReading; mem_.NetContinueTraining && last && last->path == env_.projectPath) {
-        projectNeutral_ = last->neutral;
         projectSaid_ = last->said;
         return;
     }
     mem_.projectReading.reset();
-    projectNeutral_ = net_;
     const Result<std::string> bytes = readFileBytes(env_.projectPath, 16u << 20);
     if (!bytes) return;  // not readable now: the first re-read that reads it is taken whole
     NetworkSettings said;
@@ -516,7 +516,7 @@ void TrainingRun::noteProjectFile()
 
 void TrainingRun::keepProjectReading()
 {
-    if (projectSaid_) mem_.projectReading = TrainingMemory::ProjectReading{env_.projectPath, projectNeutral_, *projectSaid_};
+    if (projectSaid_) mem_.projectReading = TrainingMemory::ProjectReading{env_.projectPath, *projectSaid_};
 }
 
 void TrainingRun::takeValuesWithoutAField(const NetworkSettings& whole)
@@ -820,6 +820,10 @@ AnnealingValue valueAfter(std::u32string_view line, std::size_t from)
 
 }  // namespace
 
+const char* const kChangeMethodRangeText = "от 1 до 5 (0 оставляет метод, которым идёт обучение)";
+
+bool changeMethodAccepted(int method) { return method >= 0 && method <= 5; }
+
 AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings& net, float& startTemperature,
                                         bool inertiaSuspended, bool trainingRunning)
 {
@@ -900,14 +904,24 @@ AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings&
                 }
             } else if (at(p, U"МетодИзмененияВесов(") && p + 21 < line.size() && line[p + 20] >= U'1' && line[p + 20] <= U'4') {
                 if (const auto v = number(21)) {
-                    if (std::fabs(*v) < 32768.0f) {
-                        next.МетодИзмененияВесов[static_cast<std::size_t>(line[p + 20] - U'1')] = static_cast<std::int16_t>(*v);
-                    } else if (out.faultNumber == 0) {
+                    // A 16-bit integer as the project's other whole numbers are read: rounded, halves
+                    // to even. Methods 1 to 5 exist; 0 is what a project saved before any run holds
+                    // (no method chosen), which leaves the run's method as it is; any other number
+                    // would name a method that changes nothing and is refused.
+                    const double method = roundHalfEven(static_cast<double>(*v));
+                    const std::string text = valueAfter(line, line.find(U'=', p + 21)).text;
+                    const auto refuse = [&](const std::string& what) {
+                        if (out.faultNumber != 0) return;
                         out.faultNumber = 6;
-                        out.faultDescription = projectLineFault(
-                            "Переполнение: значение \"" + valueAfter(line, line.find(U'=', p + 21)).text + "\" не умещается в поле.",
-                            toUtf8(line));
-                    }
+                        out.faultDescription = projectLineFault(what, toUtf8(line));
+                    };
+                    if (method < -32768.0 || method > 32767.0)
+                        refuse("Переполнение: значение \"" + text + "\" не умещается в поле.");
+                    else if (!changeMethodAccepted(static_cast<int>(method)))
+                        refuse("Недопустимое значение: метод изменения весов \"" + text + "\" вне принимаемого диапазона: " +
+                               kChangeMethodRangeText + ".");
+                    else if (method != 0.0)
+                        next.МетодИзмененияВесов[static_cast<std::size_t>(line[p + 20] - U'1')] = static_cast<std::int16_t>(method);
                 }
             } else if (at(p, U"Коэфa")) {
                 if (const auto v = number(5)) next.NetSmoothnessFactor = *v;

@@ -39,12 +39,11 @@ struct TrainingMemory {
     float NetStartTemperature = 0.0f;
     int NetRelaxationLimit = 0;
     double NetKindEnergyGain9 = 0.0;
-    // The project file as the last run last read it (over the settings it was read over): a
-    // continued run follows the step and temperature lines edited since, between the runs as well
-    // as during them.
+    // What the project file said as the last run last read it: a continued run follows the step
+    // and temperature lines edited since, between the runs as well as during them.
     struct ProjectReading {
         std::filesystem::path path;
-        NetworkSettings neutral, said;
+        NetworkSettings said;
     };
     std::optional<ProjectReading> projectReading;
 };
@@ -123,7 +122,8 @@ public:
 
 private:
     Result<void> periodicSave();
-    // The project file's annealing settings as they read over the run's own start values.
+    // The project file's annealing settings: each line's value, and for a line the file lacks what
+    // it said at the last reading (at the first, the run's start value).
     AnnealingReread readProjectSays(std::string_view bytes, NetworkSettings& said) const;
     // What the project file says at the start of the run: the re-reads follow the edits of its
     // step and temperature lines since.
@@ -183,7 +183,6 @@ private:
     std::string progressBuffer_;
     int progressLines_ = 0;
     double startSeconds_ = 0.0;
-    NetworkSettings projectNeutral_;  // the settings the file is read over, the run's start values
     std::optional<NetworkSettings> projectSaid_;  // what the file said at the last reading
     void keepProjectReading();
 };
@@ -212,6 +211,10 @@ struct AnnealingReread {
     int faultNumber = 0;
     std::string faultDescription;
 };
+// The change methods a project line may name: 1 to 5, those the perturbation knows, and 0, which a
+// project saved before any run holds and which leaves the run's method as it is. The range in words.
+bool changeMethodAccepted(int method);
+extern const char* const kChangeMethodRangeText;
 AnnealingReread rereadAnnealingSettings(std::string_view projectBytes, NetworkSettings& net, float& startTemperature,
                                         bool inertiaSuspended, bool trainingRunning);
 

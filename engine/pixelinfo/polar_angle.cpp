@@ -149,10 +149,17 @@ double foldPolarizerAngle(double a)
 }
 
 float radiansToDegrees(double radians) { return static_cast<float>(radians / kPiDec * 180.0); }
+double degreesToRadians(const ExactDecimal& degrees)
+{
+    // Degrees × 3.14159265 / 180 exactly, rounded once: 1° is the double nearest 0.0174532925, 0.1°
+    // the double nearest 0.00174532925.
+    return (degrees * decimalDegree()).nearestDouble();
+}
 double degreesToRadians(float degrees)
 {
-    // Degrees × 3.14159265 / 180 exactly, rounded once: 1° is the double nearest 0.0174532925.
-    return (ExactDecimal::exactOf(degrees) * decimalDegree()).nearestDouble();
+    // The decimal the single stands for, not its binary value: 0.1f is 0.1 here, not
+    // 0.100000001490116…, whose product would show that noise in the radian box.
+    return degreesToRadians(ExactDecimal::shortestOf(degrees));
 }
 std::string radianText(double radians, char separator)
 {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/exact_decimal.h"
+
 namespace sv {
 
 inline constexpr double kPolarizerPreset = 0.7853981625;
@@ -39,9 +41,11 @@ DegreeBoxes degreeBreakdown(float degrees, char separator);
 // The decimal-degree text with the fewest decimals (at most three) that show the value.
 std::string shortestDegrees(float degrees, char separator);
 // Radians → degrees and back, in the dialog's precision. Degrees become the double nearest
-// degrees × 3.14159265 / 180, formed exactly: a whole number of degrees gives a radian angle of at
-// most 13 significant digits (1° is 0.0174532925), which its shortest text shows as it is.
+// degrees × 3.14159265 / 180, formed exactly from the decimal the degrees stand for (the text
+// typed, or the shortest text of the single): 1° is 0.0174532925 and 0.1° 0.00174532925, which
+// the radian box's shortest text shows as they are.
 float radiansToDegrees(double radians);
+double degreesToRadians(const ExactDecimal& degrees);
 double degreesToRadians(float degrees);
 // The radian box's text for an angle: four decimals where the box reads them back as the angle,
 // otherwise the shortest text that it reads back as the angle (the fold's bound 1.570796325, which

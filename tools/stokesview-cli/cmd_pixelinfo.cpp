@@ -53,13 +53,16 @@ int runPixelInfo(sv::cli::Args& args)
     if (const std::string rest = sv::cli::leftover(args, 0); !rest.empty()) return sv::cli::error(rest);
     std::string line;
     int status = 0;
-    while (std::getline(std::cin, line)) {
+    for (long number = 1; std::getline(std::cin, line); ++number) {
         auto parsed = sv::parsePixelLine(line);
         if (!parsed) {
             std::cout << "error: " << parsed.error() << "\n\n";
             status = 1;
             continue;
         }
+        // An addition kept as another single is told on standard error, in the windows' words.
+        if (const std::string note = sv::keptAdditionNote(*parsed, number, options.decimalSeparator); !note.empty())
+            std::cerr << note << '\n';
         const sv::ImageObject o = sv::onePixelObject(*parsed, fullScale, atLevelOnly);
         if (auto report = sv::pixelReport(o, options)) {
             sv::fillEllipsometryWindow(*report, angle, options.decimalSeparator);

@@ -108,6 +108,9 @@ int runTrain(sv::cli::Args& args)
     const sv::ProjectReadOutcome read = sv::loadTrainingProject(
         project, sv::freshNetworkWindowSettings(), memory.NetStartTemperature, common->decimal, [&](const sv::ProjectMessage& m) {
             if (m.kind == sv::ProjectMessage::Fatal) problems += (m.title.empty() ? "" : m.title + ": ") + m.text + "\n";
+            // What the network window's load shows without refusing the file (an addition kept as
+            // another single, a value replaced) is said on standard error.
+            else std::cerr << (m.title.empty() ? "" : m.title + ": ") << m.text << '\n';
         });
     if (!read.ok) return sv::cli::error("the project is refused: " + problems);
     sv::NetworkSettings net = read.values;

@@ -5,6 +5,7 @@
 // weights of the weighted-sum rule the intensities were made with, checked against the weights'
 // range: the line's intensities are already what they made, so they change no value but the level
 // at which a frame counts as saturated, that of a white pixel under them, as its map shows it.
+// An addition that the single it is kept as shows as another number is told on standard error.
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -53,6 +54,11 @@ int main(int argc, char** argv)
     }
     std::ios::sync_with_stdio(false);
     std::string line;
-    while (std::getline(std::cin, line)) std::cout << sv::processPixelLine(line, fullScale, atLevelOnly) << '\n';
+    std::string note;
+    // A line's addition kept as another single is told on standard error, numbered as read.
+    for (long number = 1; std::getline(std::cin, line); ++number) {
+        std::cout << sv::processPixelLine(line, fullScale, atLevelOnly, &note, number) << '\n';
+        if (!note.empty()) std::cerr << note << '\n';
+    }
     return 0;
 }

@@ -389,7 +389,8 @@ void FormPolarAngle::Text1_Change()
 
 std::optional<double> FormPolarAngle::typedDegrees(const QString& text) const
 {
-    const std::optional<float> degrees = sv::acceptedTypedNumber(text.toStdString(), sep_, sv::angleDegreesAccepted);
+    // The decimal the text stands for, not the single it is kept as: 0.1 is 0.00174532925 rad.
+    const std::optional<sv::ExactDecimal> degrees = sv::acceptedTypedDecimal(text.toStdString(), sep_, sv::angleDegreesAccepted);
     if (!degrees) return std::nullopt;
     return sv::degreesToRadians(*degrees);
 }

@@ -23,6 +23,40 @@ TEST(PixelLine, ParsesFourAndSixFramesWithBlanks)
     EXPECT_EQ(q->intensities.size(), 6u);
 }
 
+// A line's addition that the single keeps as another number is told, numbered as the line is read
+// and with the separator asked for, in the gradation window's words; one the single holds, or shows
+// at the three decimals, and a refused line tell nothing (a note left from a line before is emptied).
+TEST(PixelLine, AnAdditionKeptAsAnotherSingleIsTold)
+{
+    const struct {
+        const char* line;
+        const char* note;
+    } cases[] = {
+        {"16777217 200 150 40 90", "Добавка к яркости в строке 7 равна 16777217; с одинарной точностью она хранится как 16777216. "
+                                   "Действует добавка 16777216."},
+        {"1000000.1 200 150 40 90", "Добавка к яркости в строке 7 равна 1000000.1; с одинарной точностью она хранится как "
+                                    "1000000.125. Действует добавка 1000000.125."},
+        {"-16777219\t200 150 40 90", "Добавка к яркости в строке 7 равна -16777219; с одинарной точностью она хранится как "
+                                     "-16777220. Действует добавка -16777220."},
+        {"16777216 200 150 40 90", ""},
+        {"0.1 200 150 40 90", ""},
+        {"1e-6 200 150 40 90", ""},
+        {"-1.5e9 200 150 40 90", ""},
+        {"16777217 200 150 40", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string note = "left from before";
+        const std::string out = processPixelLine(c.line, kFullScale8, false, &note, 7);
+        EXPECT_EQ(note, c.note);
+        EXPECT_EQ(out, processPixelLine(c.line, kFullScale8)) << "the result line is the same, told or not";
+    }
+    const auto p = parsePixelLine("1000000.1 200 150 40 90");
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(keptAdditionNote(*p, 12, ','), "Добавка к яркости в строке 12 равна 1000000,1; с одинарной точностью она хранится "
+                                             "как 1000000,125. Действует добавка 1000000,125.");
+}
+
 TEST(PixelLine, RejectsWhatItCannotRead)
 {
     for (const char* bad : {"", "0 1 2 3", "0 1 2 3 4 5", "0 1 2 3 4 x", "0 1,5 2 3 4", "0 1 2 3 4 5 6 7", "0 0x10 1 1 1",

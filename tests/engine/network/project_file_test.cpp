@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -227,6 +228,39 @@ TEST(ProjectReader, AdditionOutsideTheAcceptedRangeIsRefused)
                 EXPECT_TRUE(r.has("вне принимаемого диапазона: 0 или по модулю от 0.000001 до 1500000000")) << c.value;
             }
         }
+    }
+}
+
+// An addition the single cannot hold as written is kept as the nearest single and told, in the
+// gradation window's words with the addition in force; one the single holds, or shows at the
+// decimals a project is written with, is read without a word.
+TEST(ProjectReader, AnAdditionKeptAsAnotherSingleIsTold)
+{
+    const struct {
+        const char* value;
+        const char* inForce;  // empty: nothing told
+    } cases[] = {
+        {"16777217", "16777216"},     {"-16777219", "-16777220"}, {"1000000,1", "1000000.125"},
+        {"16777216", ""},             {"0,1", ""},                {"1234,567", ""},
+        {"1500000000", ""},           {"-0,001", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const Read r = readText("Объект № 1\r\nДобавка к яркости = " + std::string(c.value) + "\r\n");
+        ASSERT_TRUE(r.out.ok);
+        if (!*c.inForce) {
+            EXPECT_TRUE(r.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0].kind, ProjectMessage::Notice);
+        std::string asked = c.value;
+        std::replace(asked.begin(), asked.end(), ',', '.');
+        EXPECT_EQ(r.messages[0].text, "Добавка к яркости объекта № 1 в проекте равна " + asked +
+                                          "; с одинарной точностью она хранится как " + c.inForce + ". Действует добавка " +
+                                          c.inForce + ".");
+        EXPECT_EQ(std::to_string(static_cast<long long>(r.out.values.reference(1).ObjectBrightnessAddition)),
+                  std::string(c.inForce).substr(0, std::string(c.inForce).find('.')));
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -793,6 +795,83 @@ TEST(Trainer, ARereadFollowsEditsBetweenRunsAndNotAZeroTemperatureLeftAsItWas)
     EXPECT_EQ(s.net.NetTemperature, 0.05f);
 }
 
+// A line deleted after it was edited is no edit: the value its edit set stays, in the run that saw
+// the edit and in a run continued after it (neither goes back to what the run started from, the
+// window's typed value or the file's first). A temperature edited down and then deleted is not
+// raised again.
+TEST(Trainer, ALineDeletedAfterItsEditLeavesTheValueItSet)
+{
+    const std::string block = "ШагИнтен(1) = 0.004 :ШагИнтен(2) = 0.004 :ШагИнтен(3) = 0\r\n"
+                              "ШагСм = 0.010 'шаг для параметра Смещение\r\nТемпература = 6.0\r\n"
+                              "МетодИзмененияВесов(2) = 1\r\nКоэфc = 1.0\r\n";
+    const struct {
+        const char* name;
+        std::string line, edited;
+        std::function<double(const NetworkSettings&)> value;
+        double typed, set;
+    } cases[] = {
+        {"bias step", "ШагСм = 0.010 'шаг для параметра Смещение\r\n", "ШагСм = 0.050\r\n",
+         [](const NetworkSettings& n) { return n.NetStepBias; }, 0.02, static_cast<double>(0.05f)},
+        {"ring step", "ШагИнтен(1) = 0.004 :ШагИнтен(2) = 0.004 :ШагИнтен(3) = 0\r\n",
+         "ШагИнтен(1) = 0.008 :ШагИнтен(2) = 0.004 :ШагИнтен(3) = 0\r\n",
+         [](const NetworkSettings& n) { return n.NetStepIntensity[0]; }, 0.003, static_cast<double>(0.008f)},
+        {"temperature", "Температура = 6.0\r\n", "Температура = 4.0\r\n",
+         [](const NetworkSettings& n) { return static_cast<double>(n.NetTemperature); }, 5.0, 4.0},
+        {"change method", "МетодИзмененияВесов(2) = 1\r\n", "МетодИзмененияВесов(2) = 3\r\n",
+         [](const NetworkSettings& n) { return static_cast<double>(n.МетодИзмененияВесов[1]); }, 1.0, 3.0},
+        {"energy factor", "Коэфc = 1.0\r\n", "Коэфc = 2.0\r\n",
+         [](const NetworkSettings& n) { return static_cast<double>(n.NetAbsoluteErrorFactor); }, 1.0, 2.0},
+    };
+    for (const auto& c : cases)
+        for (const bool deletedBetweenRuns : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (deletedBetweenRuns ? ", deleted before a continued run" : ", deleted in the run"));
+            const std::filesystem::path dir = freshFolder("sv_trainer_reread_deleted");
+            const std::filesystem::path project = dir / "p.txp";
+            std::string text = block;
+            const auto replace = [&](const std::string& was, const std::string& now) {
+                const std::size_t at = text.find(was);
+                ASSERT_NE(at, std::string::npos) << was;
+                text.replace(at, was.size(), now);
+                ASSERT_TRUE(writeFileAtomically(project, text));
+            };
+            ASSERT_TRUE(writeFileAtomically(project, text));
+            SphereRun s(3, 0);
+            // Typed in the window at the start, not the file's.
+            s.net.NetTemperature = 5.0f;
+            s.net.NetStepBias = 0.02;
+            s.net.NetStepIntensity = {0.003, 0.003, 0.0};
+            const auto runFor = [&](bool continued, const std::function<void(int)>& atIteration, int iterations) {
+                TrainingEnvironment env = s.environment(dir);
+                env.projectPath = project;
+                env.clock = TrainingClock::fake(60.0);  // a minute an iteration: iterations 1, 11, 21 re-read
+                TrainingRun run(s.set, s.weights, s.net, s.memory, env);
+                ASSERT_TRUE(run.prepare(continued));
+                for (int k = 0; k < iterations; ++k) {
+                    atIteration(k);
+                    ASSERT_TRUE(run.iterate());
+                }
+                ASSERT_TRUE(run.finish());
+            };
+            const auto atFirst = [&](int k) {
+                if (k == 1) {
+                    EXPECT_EQ(c.value(s.net), c.typed) << "the first re-read, of the file as the run found it";
+                    replace(c.line, c.edited);
+                }
+                if (k == 11) {
+                    EXPECT_EQ(c.value(s.net), c.set) << "the edit is taken at the next mark";
+                    if (!deletedBetweenRuns) replace(c.edited, "");
+                }
+            };
+            runFor(false, atFirst, deletedBetweenRuns ? 12 : 22);
+            EXPECT_EQ(c.value(s.net), c.set);
+            if (!deletedBetweenRuns) continue;
+            replace(c.edited, "");
+            ASSERT_TRUE(s.memory.NetContinueTraining);
+            runFor(true, [](int) {}, 12);
+            EXPECT_EQ(c.value(s.net), c.set) << "a continued run's re-reads";
+        }
+}
+
 // A new run's change methods and energy factors, as a project written at its start holds them, are
 // those the run's preparation leaves.
 TEST(Trainer, ANewRunStartsWithTheFactorsItsProjectIsWrittenWith)
@@ -822,25 +901,65 @@ TEST(Trainer, ANewRunStartsWithTheFactorsItsProjectIsWrittenWith)
     }
 }
 
-// A project whose annealing block holds a value too large ends the run at its next periodic save,
-// with the reader's refusal; the weights the run keeps are still written at its end.
+// A project whose annealing block holds a value too large, or a change method none is, ends the run
+// at its next periodic save, with the reader's refusal; the weights the run keeps are still written
+// at its end.
 TEST(Trainer, ARereadValueTooLargeEndsTheRun)
 {
-    const std::filesystem::path dir = freshFolder("sv_trainer_reread_large");
-    const std::filesystem::path project = dir / "p.txp";
-    ASSERT_TRUE(writeFileAtomically(project, "Температура = 6.0\r\nШагСм = 1" + std::string(40, '0') + "\r\n"));
-    SphereRun s(2, 2);
-    TrainingEnvironment env = s.environment(dir);
-    env.projectPath = project;  // the clock starts at minute 0: the first iteration saves and re-reads
-    TrainingRun run(s.set, s.weights, s.net, s.memory, env);
-    ASSERT_TRUE(run.prepare(false));
-    const Result<void> r = run.run(5);
-    ASSERT_FALSE(r);
-    EXPECT_NE(r.error().find("При загрузке файла p.txp выявилась ошибка №6"), std::string::npos) << r.error();
-    EXPECT_EQ(s.net.NetStepBias, NetworkSettings{}.NetStepBias);
-    EXPECT_EQ(run.iteration(), 2);
-    ASSERT_TRUE(run.finish());
-    EXPECT_TRUE(std::filesystem::exists(dir / std::filesystem::u8path("Весовые коэффициенты.txt")));
+    for (const std::string& line : {"ШагСм = 1" + std::string(40, '0'), std::string("МетодИзмененияВесов(2) = -1")}) {
+        SCOPED_TRACE(line);
+        const std::filesystem::path dir = freshFolder("sv_trainer_reread_large");
+        const std::filesystem::path project = dir / "p.txp";
+        ASSERT_TRUE(writeFileAtomically(project, "Температура = 6.0\r\n" + line + "\r\n"));
+        SphereRun s(2, 2);
+        TrainingEnvironment env = s.environment(dir);
+        env.projectPath = project;  // the clock starts at minute 0: the first iteration saves and re-reads
+        TrainingRun run(s.set, s.weights, s.net, s.memory, env);
+        ASSERT_TRUE(run.prepare(false));
+        const std::array<std::int16_t, 4> methods = s.net.МетодИзмененияВесов;
+        const Result<void> r = run.run(5);
+        ASSERT_FALSE(r);
+        EXPECT_NE(r.error().find("При загрузке файла p.txp выявилась ошибка №6"), std::string::npos) << r.error();
+        EXPECT_NE(r.error().find(line.substr(0, 12)), std::string::npos) << r.error();
+        EXPECT_EQ(s.net.NetStepBias, NetworkSettings{}.NetStepBias);
+        EXPECT_EQ(s.net.МетодИзмененияВесов, methods);
+        EXPECT_EQ(run.iteration(), 2);
+        ASSERT_TRUE(run.finish());
+        EXPECT_TRUE(std::filesystem::exists(dir / std::filesystem::u8path("Весовые коэффициенты.txt")));
+    }
+}
+
+// A change-method line is a 16-bit integer, rounded as the project's other whole numbers are (halves
+// to even), not cut; 0, which a project saved before any run holds, names no method and leaves the
+// one in force; a number no method has is refused with the line, and nothing of the file is taken.
+TEST(Trainer, AChangeMethodLineIsRoundedAndOnlyAMethodTaken)
+{
+    const struct {
+        const char* value;
+        int method;  // 0: refused
+    } cases[] = {
+        {"2.6", 3}, {"2.5", 2}, {"3.5", 4}, {"1,4", 1}, {"4.5", 4}, {"5", 5}, {"0.5", 4},
+        {"0", 4},   {"-0.4", 4}, {"-1", 0}, {"6", 0},  {"5.5", 0}, {"-0.6", 0}, {"40000", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        NetworkSettings net;
+        net.МетодИзмененияВесов = {4, 4, 4, 4};
+        float start = 6.0f;
+        const std::string line = "МетодИзмененияВесов(2) = " + std::string(c.value);
+        const AnnealingReread r = rereadAnnealingSettings("Коэфa = 3\r\n" + line + "\r\n", net, start, false, true);
+        if (c.method == 0) {
+            EXPECT_EQ(r.faultNumber, 6);
+            EXPECT_NE(r.faultDescription.find(line), std::string::npos) << r.faultDescription;
+            EXPECT_EQ(net.NetSmoothnessFactor, NetworkSettings{}.NetSmoothnessFactor);
+            EXPECT_EQ(net.МетодИзмененияВесов[1], 4);
+        } else {
+            EXPECT_EQ(r.faultNumber, 0) << r.faultDescription;
+            EXPECT_EQ(net.NetSmoothnessFactor, 3.0f);
+            EXPECT_EQ(net.МетодИзмененияВесов[1], c.method);
+        }
+        EXPECT_EQ(net.МетодИзмененияВесов[0], 4);
+    }
 }
 
 }  // namespace

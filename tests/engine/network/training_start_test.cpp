@@ -285,16 +285,29 @@ TEST(LoadedNetworkSettings, WhatAProjectLacksIsAFreshWindows)
     EXPECT_EQ(read.values.NetRelativeErrorFactor, 0.0f);
     EXPECT_EQ(start, 6.0f);
 
-    ASSERT_TRUE(writeFileAtomically(path, head + "Температура = 6.0\r\nШагОС(1) = 1" + std::string(40, '0') + "\r\n"));
-    start = 0.0f;
-    read = loadTrainingProject(path, fresh, start, '.', report);
-    std::filesystem::remove(path);
-    EXPECT_FALSE(read.ok);
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back().kind, ProjectMessage::Fatal);
-    EXPECT_NE(messages.back().text.find("выявилась ошибка №6"), std::string::npos) << messages.back().text;
-    EXPECT_NE(messages.back().text.find("ШагОС(1) = 1000"), std::string::npos) << messages.back().text;
-    EXPECT_EQ(start, 0.0f);
+    // So is a change method no method has (one that would leave its matrices as they are).
+    const struct {
+        std::string line, quoted, what;
+    } refused[] = {
+        {"ШагОС(1) = 1" + std::string(40, '0'), "ШагОС(1) = 1000", "Переполнение"},
+        {"МетодИзмененияВесов(2) = -1", "МетодИзмененияВесов(2) = -1", "метод изменения весов \"-1\" вне принимаемого диапазона"},
+        {"МетодИзмененияВесов(4) = 5.5", "МетодИзмененияВесов(4) = 5.5", "метод изменения весов \"5.5\" вне принимаемого диапазона"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(writeFileAtomically(path, head + "Температура = 6.0\r\n" + c.line + "\r\n"));
+        start = 0.0f;
+        messages.clear();
+        read = loadTrainingProject(path, fresh, start, '.', report);
+        std::filesystem::remove(path);
+        EXPECT_FALSE(read.ok);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().kind, ProjectMessage::Fatal);
+        EXPECT_NE(messages.back().text.find("выявилась ошибка №6"), std::string::npos) << messages.back().text;
+        EXPECT_NE(messages.back().text.find(c.quoted), std::string::npos) << messages.back().text;
+        EXPECT_NE(messages.back().text.find(c.what), std::string::npos) << messages.back().text;
+        EXPECT_EQ(start, 0.0f);
+    }
 }
 
 }  // namespace

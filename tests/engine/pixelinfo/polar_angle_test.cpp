@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/accepted_ranges.h"
+#include "engine/core/exact_decimal.h"
 #include "engine/core/number_parsers.h"
 
 namespace sv {
@@ -108,7 +110,7 @@ TEST(PolarAngle, TheRadianTextReadsBackAsTheAngle)
         {0.0, "0,0000"},
         {foldPolarizerAngle(2.0), "-1,14159265"},
         {degreesToRadians(45.5f), "0,79412480875"},
-        {degreesToRadians(0.001f), "0,00001745329332898691"},
+        {degreesToRadians(0.001f), "0,0000174532925"},
         {1e-9, "0,000000001"},
     };
     for (const auto& c : cases) {
@@ -160,6 +162,70 @@ TEST(PolarAngle, EveryWholeDegreeShowsAShortTextThatReadsBack)
         }
         // The degree boxes show the whole degree again (the fold's ±180° aside).
         EXPECT_EQ(std::fmod(radiansToDegrees(angle) - static_cast<float>(d) + 360.0f, 180.0f), 0.0f) << d;
+    }
+}
+
+// Decimal degrees as typed or pasted: the radian box shows the decimal the degrees make with the
+// program's π (the typed decimal × 0.0174532925, folded by 3.14159265), short, not the noise of the
+// single's binary value («0,0017453292760074325» for 0.1°), and that text reads back as the angle in
+// force. The single's shortest text gives the same angle; the degrees the angle shows are the
+// single typed; the decimal-degree box's own display reads back as the angle where its three
+// decimals show the degrees, and the degree, minute and second boxes where whole seconds do.
+TEST(PolarAngle, DecimalDegreesShowTheirDecimalInRadians)
+{
+    const struct {
+        const char* typed;
+        const char* radians;
+        bool decimalBoxShowsIt, secondsShowIt;
+    } cases[] = {
+        {"0.1", "0,00174532925", true, true},
+        {"33.3", "0,58119464025", true, true},
+        {"12.345", "0,2154608959125", true, true},
+        {"-0.001", "-0,0000174532925", true, false},
+        {"0.0001", "0,00000174532925", false, false},
+        // Folded, the box shows the degrees of the angle in force: −0.001 and 0.001.
+        {"179.999", "-0,0000174532925", true, false},
+        {"-179.999", "0,0000174532925", true, false},
+        {"89.999", "1,5707788717075", true, false},
+        {"10.3333", "0,18035010739025", false, false},
+        {"-12.5", "-0,21816615625", true, true},
+        {"0.5", "0,00872664625", true, true},
+        {"1000.1", "-1,39451807075", true, true},
+    };
+    const auto angleOf = [](const std::string& text) -> std::optional<double> {
+        const std::optional<ExactDecimal> d = acceptedTypedDecimal(text, '.', angleDegreesAccepted);
+        if (!d) return std::nullopt;
+        return foldPolarizerAngle(degreesToRadians(*d));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::optional<double> angle = angleOf(c.typed);
+        ASSERT_TRUE(angle);
+        EXPECT_EQ(radianText(*angle, ','), c.radians);
+        const std::optional<double> back = radianBoxValue(radianText(*angle, '.'));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(foldPolarizerAngle(*back), *angle);
+        const float single = std::stof(c.typed);
+        EXPECT_EQ(foldPolarizerAngle(degreesToRadians(single)), *angle);
+        const DegreeBoxes b = degreeBreakdown(radiansToDegrees(*angle), '.');
+        if (std::fabs(single) <= 90.0f) EXPECT_EQ(radiansToDegrees(*angle), single);
+        EXPECT_EQ(angleOf(b.decimal) == angle, c.decimalBoxShowsIt) << b.decimal;
+        EXPECT_EQ(angleOf(b.degrees + "°" + b.minutes + "'" + b.seconds + "\"") == angle, c.secondsShowIt)
+            << b.degrees << "°" << b.minutes << "'" << b.seconds;
+    }
+    // An angle in degrees, minutes and seconds stands for a decimal without an end: its radian text
+    // is long, but the shortest that reads back as it (one digit fewer reads as another angle).
+    for (const char* dms : {"45°30'15\"", "-10°59'59\"", "0°0'1\""}) {
+        SCOPED_TRACE(dms);
+        const std::optional<double> angle = angleOf(dms);
+        ASSERT_TRUE(angle);
+        const std::string text = radianText(*angle, '.');
+        const std::optional<double> back = radianBoxValue(text);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(foldPolarizerAngle(*back), *angle) << text;
+        const std::optional<double> shorter = radianBoxValue(text.substr(0, text.size() - 1));
+        ASSERT_TRUE(shorter);
+        EXPECT_NE(foldPolarizerAngle(*shorter), *angle) << text;
     }
 }
 

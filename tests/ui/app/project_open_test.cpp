@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -190,6 +191,38 @@ TEST_F(ProjectOpen, ProposedNameComesFromTheLastFrameLoaded)
     open(file("second.bmp", makeBmp24(10, 8, false, testColour)));
     EXPECT_TRUE(ProjectCommands::of(*w).proposedOpenPath().endsWith(QStringLiteral("/Проект secon")))
         << ProjectCommands::of(*w).proposedOpenPath().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A project's addition the single keeps as another number is told when the project opens, in the
+// gradation window's words with the addition in force, which the object computes with; the addition
+// the project was written with tells nothing.
+TEST_F(ProjectOpen, AnAdditionKeptAsAnotherSingleIsTold)
+{
+    const QString written = saveFourFrames([](int, int) { return Rgb{90, 90, 90}; });
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(written));
+    EXPECT_TRUE(messages.empty());
+    const QRegularExpression line(QStringLiteral("Добавка к яркости = [-0-9.,]+"));
+    ASSERT_TRUE(text.contains(line));
+    const QString project = QDir(dir.path()).filePath(QStringLiteral("kept.txp"));
+    QFile out(project);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QString(text).replace(line, QStringLiteral("Добавка к яркости = 16777217")).toUtf8());
+    out.close();
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, sv::ProjectMessage::Notice);
+    EXPECT_EQ(messages[0].title, "Добавка к яркости");
+    EXPECT_EQ(messages[0].text, "Добавка к яркости объекта № 1 в проекте равна 16777217; с одинарной точностью она хранится как "
+                                "16777216. Действует добавка 16777216.");
+    EXPECT_EQ(w->session().object(1).ObjectBrightnessAddition, 16777216.0f);
 }
 
 }  // namespace

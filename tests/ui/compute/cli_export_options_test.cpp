@@ -523,6 +523,62 @@ TEST(CliProject, RefusesAnAdditionOrWeightsThatWouldMakeIntensitiesInfinite)
     }
 }
 
+// A project's addition the single keeps as another number is said with the project's messages, in
+// the gradation window's words; the sample's own addition says nothing.
+TEST(CliProject, AnAdditionKeptAsAnotherSingleIsSaid)
+{
+    QTemporaryDir dir;
+    sv::testing::copySamples(dir.path());
+    QFile sample(QDir(dir.path()).filePath(QStringLiteral("recognition.txp")));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray text = sample.readAll();
+    ASSERT_TRUE(text.contains("Добавка к яркости = 0.000"));
+    const auto said = [&](const QByteArray& addition) {
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("edited.txp"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(text).replace("Добавка к яркости = 0.000", "Добавка к яркости = " + addition));
+        f.close();
+        const CliRun r = runCli({QStringLiteral("project"), path});
+        EXPECT_EQ(r.code, 0) << r.said.toStdString();
+        return r.said;
+    };
+    const QString kept = said("16777217");
+    EXPECT_TRUE(kept.contains(QStringLiteral("message.notice=Добавка к яркости: Добавка к яркости объекта № 1 в проекте равна "
+                                             "16777217; с одинарной точностью она хранится как 16777216. Действует добавка "
+                                             "16777216.\n")))
+        << kept.toStdString();
+    EXPECT_TRUE(kept.contains(QStringLiteral("ObjectBrightnessAddition=16777216"))) << kept.toStdString();
+    for (const QByteArray& held : {QByteArray("0.000"), QByteArray("16777216"), QByteArray("12.5")})
+        EXPECT_FALSE(said(held).contains(QStringLiteral("хранится как"))) << held.toStdString();
+}
+
+// Both one-pixel tools say on standard error which lines' additions the single keeps as another
+// number, numbered as they are read; their result lines are those of the additions in force.
+TEST(CliPixelInfo, AnAdditionKeptAsAnotherSingleIsSaidOnStandardError)
+{
+    const QByteArray lines = "0 200 150 40 90\n16777217 200 150 40 90\n1000000.1 200 150 40 90\n16777216 200 150 40 90\n"
+                             "16777217 1 2\n";
+    const std::string expected =
+        sv::keptAdditionText("Добавка к яркости в строке 2", "16777217", 16777216.0f, '.') + "\n" +
+        sv::keptAdditionText("Добавка к яркости в строке 3", "1000000.1", 1000000.125f, '.') + "\n";
+    const std::vector<std::pair<QString, QStringList>> tools = {
+        {QStringLiteral(STOKESVIEW_PIXEL), {}}, {QStringLiteral(STOKESVIEW_CLI), {QStringLiteral("pixelinfo")}}};
+    for (const auto& [program, arguments] : tools) {
+        SCOPED_TRACE((program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '))).toStdString());
+        QProcess tool;
+        tool.start(program, arguments);
+        ASSERT_TRUE(tool.waitForStarted(60000));
+        tool.write(lines);
+        tool.closeWriteChannel();
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.readAllStandardError().toStdString(), expected);
+        const QList<QByteArray> out = tool.readAllStandardOutput().split('\n');
+        // The short line is refused and tells nothing of its addition.
+        EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const QByteArray& l) { return l.startsWith("error:"); }));
+    }
+}
+
 // The pixel tool reads a pixel of the large intensities accepted weights give as the same pixel
 // scaled down, and refuses numbers too large to store and intensities beyond those weights give, or
 // below the smallest level one of them gives.
