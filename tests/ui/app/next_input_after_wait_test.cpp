@@ -289,10 +289,13 @@ TEST_F(NextInputAfterAWait, AStaleMapsScrollBarKeepsItsDragAndRepeatUntilTheButt
             EXPECT_FALSE(w->mapDrawing().showsCurrentLook(3)) << "the map was redrawn while the button was held";
             if (thumb) {
                 ASSERT_TRUE(bar->isSliderDown());
-                for (int dx = 10; dx <= 40; dx += 10) QTest::mouseMove(window(), p + QPoint(dx, 0));
-                // The window laid out afresh meanwhile: the bar that stays is not hidden.
+                for (int dx = 10; dx <= 20; dx += 10) QTest::mouseMove(window(), p + QPoint(dx, 0));
+                // The window laid out afresh meanwhile: the bar that stays is not hidden, and its
+                // thumb goes on following the drag.
                 map(3)->layoutViewportAfresh();
-                EXPECT_TRUE(bar->isSliderDown()) << "the layout dropped the bar's thumb";
+                const int atLayout = bar->value();
+                for (int dx = 30; dx <= 40; dx += 10) QTest::mouseMove(window(), p + QPoint(dx, 0));
+                EXPECT_GT(bar->value(), atLayout) << "the layout dropped the bar's thumb";
                 QTest::mouseRelease(window(), Qt::LeftButton, {}, p + QPoint(40, 0));
             } else {
                 const int once = bar->value();
@@ -303,7 +306,7 @@ TEST_F(NextInputAfterAWait, AStaleMapsScrollBarKeepsItsDragAndRepeatUntilTheButt
         }, 3);
         ASSERT_TRUE(redrawnAfter) << "the map was not redrawn after the button was let go";
         ASSERT_TRUE(w->mapDrawing().showsCurrentLook(3));
-        EXPECT_FALSE(bar->isSliderDown());
+        EXPECT_FALSE(bar->isSliderDown()) << "the bar still believes its thumb is held";
         EXPECT_TRUE(bar->isVisible());
         EXPECT_EQ(hides.count, 0) << "the bar was hidden and shown again";
         if (thumb) {
