@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,12 @@ int g_replaying = 0;
 // dispatch handed it that event.
 QWidget* g_replayTarget = nullptr;
 bool g_replayReached = false;
+// The buttons whose release, of a press that began before a hold, is being passed through its
+// window: the window lets go of its record of the press, and the copy it routes to a widget is
+// kept there by the hold.
+Qt::MouseButtons g_passing;
+// Releases kept by a hold that are still to be given back from the event loop.
+int g_givingBack = 0;
 
 // The mouse buttons held down in the program's windows, and the widget each press went to. Watched
 // from the start of the program, and from the window system's event on (a press gives the focus,
@@ -51,6 +59,31 @@ public:
     {
         held_ &= ~Qt::MouseButtons(button);
         widgets_.erase(button);
+        queueCheck();
+    }
+    void whenUp(QObject* context, std::function<void()> go)
+    {
+        waiters_.push_back({context, context != nullptr, std::move(go)});
+        queueCheck();
+        // A release that reaches no event of ours (its window blocked by a dialog the press
+        // opened) shows only in the application's record of the buttons: looked at now and then
+        // while work waits.
+        if (!poll_) {
+            poll_ = new QTimer(this);
+            poll_->setInterval(100);
+            connect(poll_, &QTimer::timeout, this, [this] { queueCheck(); });
+        }
+        poll_->start();
+    }
+    // Looks, from the event loop, whether work waiting for the buttons to be up can run now.
+    void queueCheck()
+    {
+        if (waiters_.empty() || checkQueued_) return;
+        checkQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            checkQueued_ = false;
+            settle();
+        }, Qt::QueuedConnection);
     }
 
 protected:
@@ -61,6 +94,9 @@ protected:
             return false;
         if (!watched->isWidgetType() && !watched->isWindowType()) return false;
         const auto* me = static_cast<QMouseEvent*>(e);
+        queueCheck();
+        // A release a hold passes through its window: the hold keeps the pressed widget's copy.
+        if (e->type() == QEvent::MouseButtonRelease && (g_passing & me->button())) return false;
         if (g_replaying && watched == g_replayTarget) g_replayReached = true;
         if (e->type() == QEvent::MouseMove) {
             if (g_replaying) return false;  // routed by its own giving back
@@ -118,7 +154,16 @@ private:
         QMetaObject::invokeMethod(this, [this] { routeUnrouted(); }, Qt::QueuedConnection);
     }
     void routeUnrouted();
+    void settle();
 
+    struct Waiter {
+        QPointer<QObject> context;
+        bool bound = false;
+        std::function<void()> go;
+    };
+    std::vector<Waiter> waiters_;
+    bool checkQueued_ = false;
+    QTimer* poll_ = nullptr;
     Qt::MouseButtons held_;
     std::map<Qt::MouseButton, QPointer<QWidget>> widgets_;
     Unrouted unrouted_;
@@ -136,6 +181,18 @@ bool reachable(const QWidget* widget)
     if (!widget || !widget->isVisible() || !widget->window()->windowHandle()) return false;
     QWidget* modal = QApplication::activeModalWidget();
     return !modal || widget->window() == modal || modal->isAncestorOf(widget);
+}
+
+// Gives a mouse event of a press that began before a hold straight to the pressed widget: the
+// window holds no record of the press any more, and routes such an event nowhere.
+void giveDirectly(QWidget* widget, QEvent::Type type, const QPointF& global, Qt::MouseButton button,
+                  Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    QMouseEvent e(type, widget->mapFromGlobal(global), widget->window()->mapFromGlobal(global), global, button, buttons,
+                  modifiers);
+    ++g_replaying;
+    QCoreApplication::sendEvent(widget, &e);
+    --g_replaying;
 }
 
 // Gives a mouse event of a press that began before a hold (a move of its drag, its release) to the
@@ -160,10 +217,7 @@ void giveThroughWindow(QWidget* widget, QEvent::Type type, const QPointF& global
     // The window routed nothing to the widget: Qt had let go of its record of the press already
     // while the widget stays in its drag (a layout hid it for a moment, as a map's redraw does with
     // its scroll bars). With no record left to clear, the drag's end goes to the widget itself.
-    if (!reached && target && reachable(target)) {
-        QMouseEvent direct(type, target->mapFromGlobal(global), local, global, button, buttons, modifiers);
-        QCoreApplication::sendEvent(target, &direct);
-    }
+    if (!reached && target && reachable(target)) giveDirectly(target, type, global, button, buttons, modifiers);
     --g_replaying;
     g_replayTarget = outerTarget;
     g_replayReached = outerReached;
@@ -179,6 +233,8 @@ struct KeptRelease {
     Qt::MouseButton button = Qt::NoButton;
     Qt::MouseButtons stillHeld;
     Qt::KeyboardModifiers modifiers;
+    // It passed through its window when it came, and only the widget's copy was kept.
+    bool passedWindow = false;
 };
 
 std::vector<KeptRelease>& keptReleases()
@@ -192,11 +248,12 @@ void giveBack(const KeptRelease& r)
     QPointer<QWidget> widget = PressWatch::instance().pressedWidget(r.button);
     PressWatch::instance().over(r.button);
     if (!reachable(widget)) return;
-    // The moves of the drag were held: the widget follows the pointer to where it was let go, with
-    // the button still down, then gets the release.
-    giveThroughWindow(widget, QEvent::MouseMove, r.global, Qt::NoButton, r.stillHeld | r.button, r.modifiers);
+    // The moves of the drag may have been held: the widget follows the pointer to where it was let
+    // go, with the button still down, then gets the release.
+    const auto give = r.passedWindow ? giveDirectly : giveThroughWindow;
+    give(widget, QEvent::MouseMove, r.global, Qt::NoButton, r.stillHeld | r.button, r.modifiers);
     if (!widget) return;
-    giveThroughWindow(widget, QEvent::MouseButtonRelease, r.global, r.button, r.stillHeld, r.modifiers);
+    give(widget, QEvent::MouseButtonRelease, r.global, r.button, r.stillHeld, r.modifiers);
 }
 
 // The last move of a drag that began before a hold, its button still down when the hold ended: the
@@ -249,8 +306,35 @@ void deliverKeptReleases()
     const KeptMove move = std::exchange(keptMove(), KeptMove{});
     if (move.kept && releases.empty())
         QMetaObject::invokeMethod(qApp, [move] { giveBackMove(move); }, Qt::QueuedConnection);
-    for (const KeptRelease& r : releases)
-        QMetaObject::invokeMethod(qApp, [r] { giveBack(r); }, Qt::QueuedConnection);
+    for (const KeptRelease& r : releases) {
+        ++g_givingBack;
+        QMetaObject::invokeMethod(qApp, [r] {
+            --g_givingBack;
+            giveBack(r);
+        }, Qt::QueuedConnection);
+    }
+}
+
+void PressWatch::settle()
+{
+    // Inside a wait the work would nest in it: the hold's end looks again.
+    if (g_holds > 0 || waiters_.empty()) return;
+    // A button the application's record has up while no release of it is on its way to its
+    // widget: its release was never seen, and the press is over.
+    if (g_givingBack == 0 && !unrouted_.queued) {
+        const Qt::MouseButtons down = QGuiApplication::mouseButtons();
+        for (unsigned bit = 0; bit < 32; ++bit) {
+            const auto button = static_cast<Qt::MouseButton>(1u << bit);
+            if ((held_ & button) && !(down & button)) {
+                held_ &= ~Qt::MouseButtons(button);
+                widgets_.erase(button);
+            }
+        }
+    }
+    if (held_ != Qt::NoButton) return;
+    poll_->stop();
+    for (Waiter& w : std::exchange(waiters_, {}))
+        if (!w.bound || w.context) w.go();
 }
 
 // The windows whose close box was clicked while input was held, closed once no hold is left.
@@ -292,8 +376,13 @@ protected:
     {
         // What a hold kept back and gives back now, at the window and at the pressed widget.
         if (g_replaying) return false;
-        if (e->type() == QEvent::MouseButtonRelease && releaseOfPressBefore(watched, static_cast<QMouseEvent*>(e)))
-            return true;
+        // The leave and enter that a release passed through its window brings follow the pointer.
+        if (g_passing && (e->type() == QEvent::Enter || e->type() == QEvent::Leave || e->type() == QEvent::HoverEnter ||
+                          e->type() == QEvent::HoverLeave || e->type() == QEvent::HoverMove))
+            return false;
+        if (e->type() == QEvent::MouseButtonRelease) {
+            if (const std::optional<bool> kept = releaseOfPressBefore(watched, static_cast<QMouseEvent*>(e))) return *kept;
+        }
         if (e->type() == QEvent::MouseMove && reach_ == Everything) {
             // A drag that began before the hold: its moves are held with the rest, and where the
             // pointer went is given back when the hold ends.
@@ -333,14 +422,35 @@ protected:
     }
 
 private:
-    // The release of a press that began before the hold, kept where it first comes: at the window
-    // the window system gives it to, or at the widget itself.
-    bool releaseOfPressBefore(QObject* watched, const QMouseEvent* me)
+    // The release of a press that began before the hold. Coming to its window, it passes through
+    // the window's own dispatch, which lets go of the window's record of the press and sends the
+    // leave and enter the pointer's moves call for, so that the next move, during the hold or
+    // after it, goes to the widget under the pointer; only the copy the window routes to a widget
+    // is kept, and the pressed widget gets it once no hold is left. Sent to a widget itself, it is
+    // kept there. Whether the event is kept, or nothing when it is not such a release.
+    std::optional<bool> releaseOfPressBefore(QObject* watched, const QMouseEvent* me)
     {
-        if (!(pressedBefore_ & me->button())) return false;
-        if (!watched->isWindowType() && !watched->isWidgetType()) return false;
-        pressedBefore_ &= ~Qt::MouseButtons(me->button());
-        keptReleases().push_back({me->globalPosition(), me->button(), me->buttons(), me->modifiers()});
+        const Qt::MouseButton button = me->button();
+        if (g_passing & button) {
+            if (watched->isWindowType()) {
+                pressedBefore_ &= ~Qt::MouseButtons(button);
+                return false;
+            }
+            if (watched->isWidgetType()) return true;
+            return std::nullopt;
+        }
+        if (!(pressedBefore_ & button)) return std::nullopt;
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (!window && !watched->isWidgetType()) return std::nullopt;
+        pressedBefore_ &= ~Qt::MouseButtons(button);
+        keptReleases().push_back({me->globalPosition(), button, me->buttons(), me->modifiers(), window != nullptr});
+        if (window) {
+            QMouseEvent copy(me->type(), me->position(), me->scenePosition(), me->globalPosition(), button, me->buttons(),
+                             me->modifiers(), me->pointingDevice());
+            const Qt::MouseButtons outer = std::exchange(g_passing, g_passing | button);
+            QCoreApplication::sendEvent(window, &copy);
+            g_passing = outer;
+        }
         return true;
     }
 
@@ -363,6 +473,12 @@ InputHold::~InputHold()
     // the command whose work held the close has returned by then.
     if (--g_holds == 0 && !closesHeld().empty())
         QTimer::singleShot(0, qApp, [] { modal::whenNoDialog(nullptr, [] { closeHeldWindows(); }); });
+    if (g_holds == 0) PressWatch::instance().queueCheck();
 }
 
 bool InputHold::buttonHeld() { return PressWatch::instance().held() != Qt::NoButton; }
+
+void InputHold::whenButtonsUp(QObject* context, std::function<void()> go)
+{
+    PressWatch::instance().whenUp(context, std::move(go));
+}

@@ -2,10 +2,13 @@
 // What the user types or clicks while long work runs is dropped, not kept for later: a key or a
 // click aimed at the windows as they stood must not answer a dialog that opens when the work ends
 // (the frame-shift window after a project's frames), nor act on an object the work is changing.
-// The one exception is the release of a press that began before the hold (a click whose redraw
-// started while its button was still down): it is kept, and given back once no hold is left
-// through the press's window, as the window system gives it, so that no widget goes on believing
-// its button is held and the next move goes to the widget under the pointer.
+// The one exception is the release of a press that began before the hold (a drag whose
+// computation started while its button was still down): it passes through the press's window, as
+// the window system gives it, so that the window lets go of its record of the press and the next
+// move goes to the widget under the pointer; only the pressed widget's copy is kept, and given to
+// it once no hold is left, so that no widget goes on believing its button is held.
+#include <QObject>
+#include <functional>
 #include <memory>
 
 class InputHold {
@@ -29,6 +32,12 @@ public:
     // delivered, or its drag goes on. Work that would wait in a nested loop (a redraw) is not
     // started then but scheduled: the press reaches its widget whole first.
     static bool buttonHeld();
+    // Runs `go` from the event loop once no button is held, the last release has been delivered
+    // and no hold is left: a press, its drag and its release reach their widget whole before the
+    // work. A release the program never sees (the window system kept it, a dialog the press opened
+    // blocked its window) counts once a later pointer event or the application's own record of the
+    // buttons says the button is up. Not run when `context` goes first.
+    static void whenButtonsUp(QObject* context, std::function<void()> go);
 
 private:
     class Filter;

@@ -414,9 +414,10 @@ void FormChildResult::layoutViewportAfresh()
     // The viewport starts as large as the map, and the bars appear again only where the map does
     // not fit the window as it now stands.
     Picture10->setGeometry(1, 1, Picture11->width(), Picture11->height());
-    HScroll5->hide();
-    VScroll5->hide();
+    barsFrom_ = std::pair{false, false};
+    barsPlanOnly_ = true;
     Form_Resize();
+    barsPlanOnly_ = false;
     // The horizontal step leaves room for the vertical bar only when the bar is already shown:
     // once more, now that the bars are known.
     Form_Resize();

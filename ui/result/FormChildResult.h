@@ -11,6 +11,8 @@
 #include <QLineF>
 #include <QRectF>
 #include <QPointer>
+#include <optional>
+#include <utility>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -280,6 +282,11 @@ private:
     int lastMapX_ = -1, lastMapY_ = -1;  // the pixel read out last on this map
     bool chosenPointShown_ = false;
     int viewportRoom_ = 0;
+    // A layout afresh plans the bars first and shows or hides them once, at its last pass: a bar
+    // whose visibility stays is never hidden in between, which would drop its pressed thumb or
+    // arrow. The visibility a pass starts from, when not the bars' own.
+    std::optional<std::pair<bool, bool>> barsFrom_;
+    bool barsPlanOnly_ = false;
     int shownCursorIndex_ = 0;
     QHash<int, QCursor> cursors_;
     QPointer<FormSelection> shapeDialog_;

@@ -42,8 +42,8 @@ void FormChildResult::Form_Resize()
     const int Wf = outer.width(), Hf = outer.height();
     const int p11w = Picture11->width(), p11h = Picture11->height();
     int l = Picture10->x(), t = Picture10->y(), w = Picture10->width(), h = Picture10->height();
-    bool hVisible = !HScroll5->isHidden();
-    bool vVisible = !VScroll5->isHidden();
+    bool hVisible = barsFrom_ ? barsFrom_->first : !HScroll5->isHidden();
+    bool vVisible = barsFrom_ ? barsFrom_->second : !VScroll5->isHidden();
     int hWidth = HScroll5->width();
     int vTop = VScroll5->y(), vHeight = VScroll5->height();
 
@@ -113,8 +113,13 @@ void FormChildResult::Form_Resize()
     } else {
         option1Top = t + h + 8;
     }
-    HScroll5->setVisible(hVisible);
-    VScroll5->setVisible(vVisible);
+    if (barsPlanOnly_) {
+        barsFrom_ = std::pair{hVisible, vVisible};
+    } else {
+        barsFrom_.reset();
+        HScroll5->setVisible(hVisible);
+        VScroll5->setVisible(vVisible);
+    }
     if (!hVisible) Picture11->move(0, Picture11->y());
     if (!vVisible) Picture11->move(Picture11->x(), 0);
     Option1->move(Option1->x(), option1Top);

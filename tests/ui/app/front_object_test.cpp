@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
@@ -42,6 +43,7 @@
 #include "ui/app/commands/MainMapDrawing.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
+#include "ui/core/input_hold.h"
 #include "ui/frames/FormChild.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/maps/Form1Options.h"
@@ -447,11 +449,10 @@ TEST_F(PressOnAnotherMap, ThePanelReadsThePressedPixelAndTheChosenPointForOtherW
 }
 
 // A press on the map of an object not in front whose map is stale (the mode was changed with
-// another object in front) redraws that map under a wait that holds the user's input; the redraw
-// outlasts the press, so the button is let go during it. The release still ends the press: one
-// click chooses one pixel, a quick drag one rectangle from press to release, and afterwards no
-// rectangle follows a pointer whose button is up.
-TEST_F(PressOnAnotherMap, APressWhoseRedrawOutlastsItKeepsItsRelease)
+// another object in front) redraws that map under a wait that holds the user's input. The redraw
+// waits until the button is let go: one click chooses one pixel, a drag one rectangle from press to
+// release, and afterwards no rectangle follows a pointer whose button is up.
+TEST_F(PressOnAnotherMap, APressOnAStaleMapEndsWholeBeforeTheMapIsRedrawn)
 {
     struct Case {
         const char* name;
@@ -474,29 +475,28 @@ TEST_F(PressOnAnotherMap, APressWhoseRedrawOutlastsItKeepsItsRelease)
         ASSERT_EQ(w->session().DisplayMode, mode);
         ASSERT_FALSE(w->mapDrawing().showsCurrentLook(2)) << "object 2's map is not stale";
 
-        svtest::WorkerGate gate(QStringLiteral("прорисовка карты"));
         // Through the window system, as the user's hand comes: the press gives the focus to
         // object 2's map before the map gets it.
         QWindow* window = w->windowHandle();
         ASSERT_NE(window, nullptr);
         const auto at = [&](QPoint p) { return window->mapFromGlobal(r->Picture11->mapToGlobal(pixel(r, p))); };
-        bool armed = true, letGoDuringRedraw = false;
+        bool armed = true, redrawnWithButtonUp = false;
         BackgroundWork::onStart = [&](BackgroundWork& work) {
             if (!armed || work.terms().what != QStringLiteral("прорисовка карты") || work.terms().object != &w->session().object(2))
                 return;
             armed = false;
-            QTimer::singleShot(0, qApp, [&] {
-                letGoDuringRedraw = gate.holds();
-                QTest::mouseMove(window, at(c.letGo));
-                QTest::mouseRelease(window, Qt::LeftButton, {}, at(c.letGo));
-                gate.release();
-            });
+            redrawnWithButtonUp = !InputHold::buttonHeld() && QGuiApplication::mouseButtons() == Qt::NoButton;
         };
         ASSERT_EQ(QApplication::widgetAt(r->Picture11->mapToGlobal(pixel(r, pressed))), r->Picture11);
         QTest::mousePress(window, Qt::LeftButton, {}, at(pressed));
-        BackgroundWork::onStart = nullptr;
         QCoreApplication::processEvents();
-        ASSERT_TRUE(letGoDuringRedraw) << "the button was not let go while the map was redrawn";
+        EXPECT_TRUE(armed) << "the map was redrawn while the button was held";
+        QTest::mouseMove(window, at(c.letGo));
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(c.letGo));
+        QCoreApplication::processEvents();
+        BackgroundWork::onStart = nullptr;
+        ASSERT_TRUE(redrawnWithButtonUp) << "the map was not redrawn once the button was let go";
         ASSERT_TRUE(w->mapDrawing().showsCurrentLook(2));
 
         const sv::ImageObject& o = w->session().object(2);

@@ -1,16 +1,19 @@
-// A click that brings an object with an out-of-date map to the front redraws that map, and the
-// redraw may outlast the click: the button is let go while the map is drawn. Whatever was clicked
-// (the map, its title bar, a frame tile of the object, the map of the object in front through a
-// tile's zoom), what comes afterwards goes where the pointer is, as the window system gives it:
-// a move over another map reads that map's pixel in the panel, a move in another window reaches
-// that window, a command button gets its tooltip, no widget holds the mouse, and one click later
-// nothing of it is left.
+// A click that brings an object with an out-of-date map to the front redraws that map, once the
+// click has ended: the press, its drag and its release reach Qt whole, and the redraw follows.
+// Whatever was clicked (the map, its title bar, a frame tile of the object, the map of the object
+// in front through a tile's zoom, a scroll bar of the map), what comes afterwards goes where the
+// pointer is, as the window system gives it: a move over another map reads that map's pixel in
+// the panel, a move in another window reaches that window, a command button gets its tooltip, no
+// widget holds the mouse, and one click later nothing of it is left.
 #include <QApplication>
+#include <algorithm>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWindow>
@@ -21,11 +24,11 @@
 
 #include "tests/ui/app/press_on_another_map.h"
 #include "tests/ui/pressed_widget.h"
-#include "tests/ui/worker_gate.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/MainMapDrawing.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
+#include "ui/core/input_hold.h"
 
 namespace {
 
@@ -54,37 +57,32 @@ private:
 struct NextInputAfterAWait : svtest::PressOnAnotherMap {
     int mode = kS1;
 
-    // Object 2's map goes out of date: the display mode changes while object 1 is in front.
-    void makeMapOfObject2Stale()
+    // Object n's map goes out of date: the display mode changes while object 1 is in front.
+    void makeMapStale(int n = 2)
     {
         w->mdiArea->setActiveSubWindow(mapSub(1));
         ASSERT_EQ(w->session().CurrentObject, 1);
         mode = mode == kS1 ? kS2 : kS1;
         w->displayModeMenus()->item(mode)->trigger();
-        ASSERT_FALSE(w->mapDrawing().showsCurrentLook(2)) << "object 2's map is not out of date";
+        ASSERT_FALSE(w->mapDrawing().showsCurrentLook(n)) << "the map is not out of date";
     }
 
-    // `start` is the user's hand up to the moment object 2's map begins to be redrawn, `during` what
-    // it does while the drawing runs. True when the drawing ran with `during` inside it.
-    bool whileObject2IsRedrawn(const std::function<void()>& start, const std::function<void()>& during)
+    // `hand` is the user's click or drag, which asks for object n's map to be redrawn. True when
+    // the drawing came after it, with every button up in the program's record and in the window
+    // system's.
+    bool mapRedrawnAfter(const std::function<void()>& hand, int n = 2)
     {
-        svtest::WorkerGate gate(kDrawing);
-        bool armed = true, inside = false;
+        bool armed = true, buttonsUp = false;
         BackgroundWork::onStart = [&](BackgroundWork& work) {
-            if (!armed || work.terms().what != kDrawing || work.terms().object != &w->session().object(2)) return;
+            if (!armed || work.terms().what != kDrawing || work.terms().object != &w->session().object(n)) return;
             armed = false;
-            QTimer::singleShot(0, qApp, [&] {
-                inside = gate.holds();
-                during();
-                gate.release();
-            });
+            buttonsUp = !InputHold::buttonHeld() && QGuiApplication::mouseButtons() == Qt::NoButton;
         };
-        start();
+        hand();
         QCoreApplication::processEvents();
-        // What the drawing's wait kept is given back from the event loop once it has ended.
         QCoreApplication::sendPostedEvents();
         BackgroundWork::onStart = nullptr;
-        return inside;
+        return !armed && buttonsUp;
     }
 
     // The panel after a move through the window onto map n's pixel p (from its left neighbour),
@@ -169,7 +167,7 @@ TEST_F(NextInputAfterAWait, AClickWhoseRedrawOutlastsItLeavesTheMouseWhereThePoi
         const char* name;
         std::function<QPoint()> where;  // the point pressed, in the main window
         bool objectInFront;             // object 2 is in front already: the redraw is the click's zoom
-        std::function<void(QPoint)> start, during;
+        std::function<void(QPoint)> start, end;  // the press, and what ends it
         QString selection;  // «Габариты выделения» of map 2 afterwards, when the way chooses one
         int zoomedBy;       // a left click on a frame zooms its object in
     };
@@ -177,7 +175,7 @@ TEST_F(NextInputAfterAWait, AClickWhoseRedrawOutlastsItLeavesTheMouseWhereThePoi
     const auto onTile = [&] { return at(tile(), tile()->rect().center()); };
     const Way ways[] = {
         {"a click on the map", onMap2, false, press, release, QStringLiteral("15 ; 11"), 0},
-        // Pressed and let go before the redraw begins (a touchpad's tap).
+        // Pressed and let go at once (a touchpad's tap).
         {"a quick click on the map", onMap2, false, [this](QPoint p) { QTest::mouseClick(window(), Qt::LeftButton, {}, p); },
          [](QPoint) {}, QStringLiteral("15 ; 11"), 0},
         {"a double click on the map", onMap2, false,
@@ -207,7 +205,7 @@ TEST_F(NextInputAfterAWait, AClickWhoseRedrawOutlastsItLeavesTheMouseWhereThePoi
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         QTest::mouseClick(map(2)->Option3, Qt::LeftButton);
-        makeMapOfObject2Stale();
+        makeMapStale();
         if (way.objectInFront) {
             w->mdiArea->setActiveSubWindow(sourceSub(2));
             ASSERT_EQ(w->session().CurrentObject, 2);
@@ -221,8 +219,15 @@ TEST_F(NextInputAfterAWait, AClickWhoseRedrawOutlastsItLeavesTheMouseWhereThePoi
         ASSERT_NE(QApplication::widgetAt(window()->mapToGlobal(p)), &elsewhere);
         QTest::mouseMove(window(), p);
         const int zoom = w->session().object(2).ObjectZoom;
-        ASSERT_TRUE(whileObject2IsRedrawn([&] { way.start(p); }, [&] { way.during(p); }))
-            << "the map was not redrawn after the press";
+        ASSERT_TRUE(mapRedrawnAfter([&] {
+            way.start(p);
+            // The map waits while the button is held.
+            QCoreApplication::processEvents();
+            if (!way.objectInFront && QGuiApplication::mouseButtons() != Qt::NoButton) {
+                EXPECT_FALSE(w->mapDrawing().showsCurrentLook(2)) << "the map was redrawn while the button was held";
+            }
+            way.end(p);
+        })) << "the map was not redrawn after the click";
         ASSERT_EQ(w->session().CurrentObject, 2);
         ASSERT_TRUE(w->mapDrawing().showsCurrentLook(2)) << "object 2's map was not redrawn";
         if (!way.selection.isEmpty()) {
@@ -230,6 +235,88 @@ TEST_F(NextInputAfterAWait, AClickWhoseRedrawOutlastsItLeavesTheMouseWhereThePoi
         }
         EXPECT_EQ(w->session().object(2).ObjectZoom, zoom + way.zoomedBy);
         expectNextInputWherePointerIs(elsewhere);
+    }
+}
+
+// A part of a scroll bar, in the main window's QWindow.
+QPoint partOf(const svtest::PressOnAnotherMap& f, QScrollBar* bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = bar->orientation();
+    if (bar->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    opt.upsideDown = bar->invertedAppearance();
+    const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+    return f.at(bar, r.center());
+}
+
+// The press on a stale map's scroll bar brings its object to the front; the map is redrawn once the
+// button is up. Meanwhile the bar works as on any map: its thumb follows a drag, its arrow repeats
+// while held, and a layout of the window meanwhile leaves a bar that stays shown alone. The scroll
+// stays when the map is redrawn.
+TEST_F(NextInputAfterAWait, AStaleMapsScrollBarKeepsItsDragAndRepeatUntilTheButtonIsUp)
+{
+    for (const bool thumb : {true, false}) {
+        SCOPED_TRACE(thumb ? "the thumb dragged" : "an arrow held");
+        // A third object, larger, its map narrower than the map: the horizontal bar shows.
+        if (w->session().ObjectCount < 3) {
+            QTest::mouseClick(w->Command4, Qt::LeftButton);
+            svtest::computeCurrentObject(*w, 4, 240, 40);
+        }
+        ASSERT_EQ(w->session().ObjectCount, 3);
+        mapSub(3)->setGeometry(0, 270, 300, 200);
+        QScrollBar* bar = map(3)->HScroll5;
+        bar->setValue(0);
+        ASSERT_TRUE(bar->isVisible());
+        ASSERT_GT(bar->maximum(), 40);
+        makeMapStale(3);
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        EventCount hides(bar, QEvent::Hide);
+        const QPoint p = partOf(*this, bar, thumb ? QStyle::SC_ScrollBarSlider : QStyle::SC_ScrollBarAddLine);
+        ASSERT_EQ(QApplication::widgetAt(window()->mapToGlobal(p)), bar);
+        QTest::mouseMove(window(), p);
+        const bool redrawnAfter = mapRedrawnAfter([&] {
+            QTest::mousePress(window(), Qt::LeftButton, {}, p);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(w->session().CurrentObject, 3);
+            EXPECT_FALSE(w->mapDrawing().showsCurrentLook(3)) << "the map was redrawn while the button was held";
+            if (thumb) {
+                ASSERT_TRUE(bar->isSliderDown());
+                for (int dx = 10; dx <= 20; dx += 10) QTest::mouseMove(window(), p + QPoint(dx, 0));
+                // The window laid out afresh meanwhile: the bar that stays is not hidden, and its
+                // thumb goes on following the drag.
+                map(3)->layoutViewportAfresh();
+                const int atLayout = bar->value();
+                for (int dx = 30; dx <= 40; dx += 10) QTest::mouseMove(window(), p + QPoint(dx, 0));
+                EXPECT_GT(bar->value(), atLayout) << "the layout dropped the bar's thumb";
+                QTest::mouseRelease(window(), Qt::LeftButton, {}, p + QPoint(40, 0));
+            } else {
+                const int once = bar->value();
+                EXPECT_GT(once, 0);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() > once; }, 10000)) << "the arrow does not repeat";
+                QTest::mouseRelease(window(), Qt::LeftButton, {}, p);
+            }
+        }, 3);
+        ASSERT_TRUE(redrawnAfter) << "the map was not redrawn after the button was let go";
+        ASSERT_TRUE(w->mapDrawing().showsCurrentLook(3));
+        EXPECT_FALSE(bar->isSliderDown()) << "the bar still believes its thumb is held";
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(hides.count, 0) << "the bar was hidden and shown again";
+        if (thumb) {
+            EXPECT_GT(bar->value(), 0) << "the thumb did not follow the drag";
+        }
+        EXPECT_EQ(map(3)->Picture11->x(), -bar->value()) << "the map does not show the scrolled part";
+        // The window lets go of the bar: a move over map 1 reads map 1.
+        EXPECT_EQ(svtest::pressedWidgetRecord(), nullptr);
+        const auto [over1, own1] = readOut(1, {5, 4});
+        EXPECT_EQ(over1, own1);
     }
 }
 

@@ -7,19 +7,23 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/ui/pressed_widget.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/core/background_work.h"
+#include "ui/core/input_hold.h"
 
 namespace {
 
@@ -329,3 +333,171 @@ TEST(InputHold, AThumbPressedAsItsWindowIsLaidOutAfreshFollowsTheDragAndLetsGo)
 }
 
 }  // namespace
+
+namespace {
+
+// A press, its drag and the second press of a double click, given through the window with the
+// timestamps the window system gives: the second press comes within the double-click time.
+struct Hand {
+    QWindow* window;
+    int pressedAt = 0;
+    void at(QEvent::Type type, QPoint p, Qt::MouseButtons buttons, Qt::MouseButton button, int t)
+    {
+        qt_handleMouseEvent(window, p, window->mapToGlobal(QPointF(p)), buttons, button, type, {}, t);
+        QTest::lastMouseTimestamp = t + 1;
+    }
+    // A first press: well after anything before it.
+    void press(QPoint p)
+    {
+        pressedAt = QTest::lastMouseTimestamp + 10000;
+        at(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, pressedAt);
+    }
+    void move(QPoint p) { at(QEvent::MouseMove, p, Qt::LeftButton, Qt::NoButton, QTest::lastMouseTimestamp + 1); }
+    void release(QPoint p) { at(QEvent::MouseButtonRelease, p, Qt::NoButton, Qt::LeftButton, QTest::lastMouseTimestamp + 1); }
+    // The second press and release of a double click, within the double-click time of the first.
+    void secondClick(QPoint p)
+    {
+        at(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, pressedAt + 20);
+        at(QEvent::MouseButtonRelease, p, Qt::NoButton, Qt::LeftButton, pressedAt + 30);
+    }
+};
+
+}  // namespace
+
+// Work asked for while a button is held waits until the press, its drag and its release have
+// reached the pressed widget whole, not merely until the press returned: the drag of a scroll
+// bar's thumb or an arrow's repeat goes on while the button is down, and the second click of a
+// double click is not lost to the work.
+TEST(InputHold, WorkAskedForWhileAButtonIsHeldRunsOnceTheReleaseHasReachedItsWidget)
+{
+    enum class Then { LetGo, Drag, DoubleClick };
+    const std::pair<const char*, Then> cases[] = {
+        {"click", Then::LetGo}, {"drag", Then::Drag}, {"double click", Then::DoubleClick}};
+    for (const auto& [name, then] : cases) {
+        SCOPED_TRACE(name);
+        TwoWidgets h;
+        Hand hand{h.handle()};
+        bool asked = false;
+        h.pressed->onPress = [&] {
+            if (asked) return;
+            asked = true;
+            InputHold::whenButtonsUp(&h.window, [&] { h.pressed->log.push_back("work"); });
+        };
+        h.move(h.onPressed({10, 10}));
+        h.pressed->log.clear();
+        hand.press(h.onPressed({10, 10}));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(asked);
+        if (then == Then::Drag) {
+            hand.move(h.onPressed({40, 30}));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(h.pressed->log.back(), then == Then::Drag ? "move 40,30 held" : "press handled")
+            << "the work ran while the button was held";
+        const QPoint letGo = h.onPressed(then == Then::Drag ? QPoint(40, 30) : QPoint(10, 10));
+        hand.release(letGo);
+        if (then == Then::DoubleClick) hand.secondClick(letGo);
+        QCoreApplication::processEvents();
+        const Log tail = then == Then::Drag ? Log{"move 40,30 held", "release 40,30", "work"} : Log{"release 10,10", "work"};
+        ASSERT_GE(h.pressed->log.size(), tail.size() + 2);
+        EXPECT_EQ(Log(h.pressed->log.end() - static_cast<std::ptrdiff_t>(tail.size()), h.pressed->log.end()), tail);
+        // Both clicks of a double click reached the widget before the work.
+        EXPECT_EQ(std::count(h.pressed->log.begin(), h.pressed->log.end(), "release 10,10"),
+                  then == Then::DoubleClick ? 2 : then == Then::Drag ? 0 : 1);
+        h.pressed->onPress = nullptr;
+        expectNextInputWherePointerIs(h);
+    }
+}
+
+// The release may never come to the program's widgets, or come inside another wait: the work still
+// runs, after that wait, and never while the button is down; it does not run once its context went.
+TEST(InputHold, WorkWaitingForTheButtonsRunsWhateverBecameOfTheRelease)
+{
+    enum class Meanwhile { ADialogTakesTheRelease, AWaitHoldsTheRelease, TheContextGoes };
+    const std::pair<const char*, Meanwhile> cases[] = {{"a dialog the press opened", Meanwhile::ADialogTakesTheRelease},
+                                                       {"a wait holding the release", Meanwhile::AWaitHoldsTheRelease},
+                                                       {"the context gone", Meanwhile::TheContextGoes}};
+    for (const auto& [name, meanwhile] : cases) {
+        SCOPED_TRACE(name);
+        TwoWidgets h;
+        svtest::WorkerGate gate(kHeld);
+        auto* context = new QObject(&h.window);
+        QPointer<QDialog> dialog;
+        bool ran = false, heldWhenRun = false;
+        const QPoint at = h.onPressed({10, 10});
+        h.pressed->onPress = [&] {
+            InputHold::whenButtonsUp(context, [&] {
+                ran = true;
+                heldWhenRun = InputHold::buttonHeld() || QGuiApplication::mouseButtons() != Qt::NoButton;
+                h.pressed->log.push_back("work");
+            });
+            if (meanwhile == Meanwhile::ADialogTakesTheRelease) {
+                dialog = new QDialog(&h.window);
+                dialog->setModal(true);
+                dialog->show();
+            }
+        };
+        h.move(at);
+        h.pressed->log.clear();
+        h.press(at);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ran) << "the work ran while the button was held";
+        switch (meanwhile) {
+        case Meanwhile::ADialogTakesTheRelease:
+            // The window under the dialog takes no mouse: the release reaches none of its widgets.
+            h.release(at);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 10000));
+            EXPECT_EQ(h.pressed->log, (Log{"press 10,10 held", "press handled", "work"}));
+            delete dialog.data();
+            break;
+        case Meanwhile::AWaitHoldsTheRelease:
+            waitHeld(gate, [&] { h.release(at); });
+            EXPECT_FALSE(ran) << "the work ran before the release reached its widget";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 10000));
+            EXPECT_EQ(h.pressed->log, (Log{"press 10,10 held", "press handled", "move 10,10 held", "release 10,10", "work"}));
+            break;
+        case Meanwhile::TheContextGoes:
+            delete context;
+            h.release(at);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(h.pressed->log, (Log{"press 10,10 held", "press handled", "release 10,10"}));
+            break;
+        }
+        EXPECT_EQ(ran, meanwhile != Meanwhile::TheContextGoes);
+        EXPECT_FALSE(heldWhenRun);
+        h.pressed->onPress = nullptr;
+        expectNextInputWherePointerIs(h);
+    }
+}
+
+// A computation holds the user's input while a drag begun before it goes on. The drag's release
+// passes through the window as it comes, so that the window routes the mouse by the pointer again
+// at once: the moves that a computation lets through go to the widget under the pointer, not to the
+// widget pressed. That widget ends its drag once the hold is over. A command's wait drops the moves
+// all the same.
+TEST(InputHold, ThePressedWidgetsRecordIsLetGoAsTheReleaseComesDuringAHold)
+{
+    for (const InputHold::Reach reach : {InputHold::Acting, InputHold::Everything}) {
+        SCOPED_TRACE(reach == InputHold::Acting ? "a computation" : "a command's wait");
+        TwoWidgets h;
+        const QPoint at = h.onPressed({10, 10});
+        h.move(at);
+        h.pressed->log.clear();
+        h.press(at);
+        auto hold = std::make_unique<InputHold>(reach);
+        h.move(h.onPressed({30, 20}));
+        h.release(h.onPressed({30, 20}));
+        EXPECT_EQ(svtest::pressedWidgetRecord(), nullptr) << "the window still routes the mouse to the pressed widget";
+        h.move(h.onOther({25, 15}));
+        EXPECT_EQ(h.other->log, reach == InputHold::Acting ? Log{"move 25,15"} : Log{});
+        const Log duringDrag = reach == InputHold::Acting ? Log{"press 10,10 held", "press handled", "move 30,20 held"}
+                                                          : Log{"press 10,10 held", "press handled"};
+        EXPECT_EQ(h.pressed->log, duringDrag) << "the pressed widget got the release or a move during the hold";
+        hold.reset();
+        QCoreApplication::processEvents();
+        Log ended = duringDrag;
+        ended.insert(ended.end(), {"move 30,20 held", "release 30,20"});
+        EXPECT_EQ(h.pressed->log, ended);
+        expectNextInputWherePointerIs(h);
+    }
+}

@@ -41,17 +41,23 @@ void MainMapDrawing::drawObject(int n)
 
 void MainMapDrawing::drawAfterPress(int n)
 {
-    // The drawing waits for its work in a nested loop. Started inside a press (the press's window
-    // activation brought the object to the front, a zoom click on a tile), it would come before the
-    // press reached its widget and hold the press's release: the widget and the window's record of
-    // the press would stay behind. It runs once the press has returned, whether or not the button
-    // is up by then. Meanwhile the map shows its last drawing and the press acts on the object's
-    // data, which the drawing does not change.
+    // The drawing waits for its work in a nested loop. Started while a button is held (the press's
+    // window activation brought the object to the front, a zoom click on a tile), it would hold the
+    // press's drag and release: a scroll bar laid out afresh would drop its thumb or stop its
+    // arrow's repeat, a rubber band would stop short. It runs once the buttons are up and the
+    // release has reached its widget. Meanwhile the map shows its last drawing and the press acts
+    // on the object's data, which the drawing does not change.
     bool& waiting = afterPress_[static_cast<std::size_t>(n - 1)];
     if (waiting) return;
     waiting = true;
-    QMetaObject::invokeMethod(this, [this, n] {
+    // The window's frame: hidden once its close box closes it.
+    const auto frameHidden = [](const QWidget* w) { return (w->parentWidget() ? w->parentWidget() : w)->isHidden(); };
+    const QPointer<FormChildResult> asked = main_.resultWindow(n, false);
+    const bool shown = asked && !frameHidden(asked);
+    InputHold::whenButtonsUp(this, [this, n, asked, shown, frameHidden] {
         afterPress_[static_cast<std::size_t>(n - 1)] = false;
+        // The click closed the map's window (its close box): there is nothing to draw into now.
+        if (shown && (!asked || asked != main_.resultWindow(n, false) || frameHidden(asked))) return;
         const sv::ImageObject& o = main_.session().object(n);
         // What the press started on the object (a sphere-boundary fit) ends first: one work on an
         // object at a time.
@@ -59,7 +65,7 @@ void MainMapDrawing::drawAfterPress(int n)
             BackgroundWork::whenFree(this, &o, QStringLiteral("прорисовка карты"), [this, n] { draw(n); });
         else
             draw(n);
-    }, Qt::QueuedConnection);
+    });
 }
 
 void MainMapDrawing::draw(int n)

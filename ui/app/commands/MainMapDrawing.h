@@ -31,7 +31,7 @@ public:
     // object without its polarizer angle is not drawn unless the object is in front, where the
     // angle is asked for first; the window then keeps its map, out of date. Asked for while a
     // mouse button is held (a press that brought the object to the front, a zoom click on a tile),
-    // the drawing runs once the press has reached its widget.
+    // the drawing runs once the buttons are up and the release has reached its widget.
     void drawObject(int n);
     const sv::RenderResult& lastDrawing(int n) const { return cache_[static_cast<std::size_t>(n - 1)]; }
     // The display mode of the map that object n's result window shows, if this drawing drew it.
