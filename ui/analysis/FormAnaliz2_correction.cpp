@@ -45,6 +45,8 @@ void FormAnaliz2::Command1_Click()
     auto state = std::make_shared<sv::GradationCorrectionState>(o.gradationSearch);
     auto packed = std::make_shared<sv::PackedSamples>(sv::packGradationSamples(o.gradation.GradationSamples));
     const bool corrected = o.gradation.GradationCorrected;
+    // The window's own messages wait in nested loops: it may be deleted there (closed just before).
+    QPointer<FormAnaliz2> self = this;
     if (!corrected) {
         const bool possible = sv::prepareGradationCorrection(*state, *packed);
         o.gradationSearch = *state;
@@ -56,7 +58,7 @@ void FormAnaliz2::Command1_Click()
                                         QMessageBox::Ok, this);
             box->setAttribute(Qt::WA_DeleteOnClose);
             modal::run(box);
-            hide();
+            if (self) hide();
             return;
         }
     } else {
@@ -67,11 +69,11 @@ void FormAnaliz2::Command1_Click()
                                     QStringLiteral("Наименьшая встреченная градация = %1").arg(state->lowest), QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         modal::run(box);
+        if (!self) return;
     }
     running_ = true;
     busy_ = std::make_unique<BusyPointer>(BusyKind::ArrowHourglass);
     const char sep = s.DecimalSeparator;
-    QPointer<FormAnaliz2> self = this;
     auto progress = [self, state, sep](const sv::GradationProgress& p) {
         std::array<float, 21> head{};
         std::copy_n(state->correction.begin(), 21, head.begin());
@@ -138,6 +140,8 @@ void FormAnaliz2::finishCorrection(const sv::GradationCorrectionState& result, i
     const char sep = s.DecimalSeparator;
     // The file holds the levels before the end-level rule.
     const std::filesystem::path folder = std::filesystem::u8path(gradationFolder ? gradationFolder() : std::string("."));
+    // The window's message and the refill that follows wait: it may be deleted meanwhile.
+    const QPointer<FormAnaliz2> self = this;
     errno = 0;
     const auto written = sv::writeFileAtomically(folder / std::filesystem::u8path("градации.txt"),
                                                  sv::gradationFileText(result.correction, sep));
@@ -150,6 +154,7 @@ void FormAnaliz2::finishCorrection(const sv::GradationCorrectionState& result, i
                                     QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         modal::run(box);
+        if (!self) return;  // closed while the message was up: the correction went with it
     }
     o.gradationSearch = result;
     o.gradation.GradationCorrectionListed = result.correction;
@@ -158,11 +163,12 @@ void FormAnaliz2::finishCorrection(const sv::GradationCorrectionState& result, i
     o.gradation.GradationCorrected = true;
     showCorrection(o);
     Picture1->hide();
-    auto done = [this] {
-        Picture1->show();
-        widenForCorrection();
-        busy_.reset();
-        running_ = false;
+    auto done = [self] {
+        if (!self) return;
+        self->Picture1->show();
+        self->widenForCorrection();
+        self->busy_.reset();
+        self->running_ = false;
     };
     // The correction is refilled into the object the samples came from, the one the window shows.
     if (refillAndAnalyse) refillAndAnalyse(n, true, done);

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPainter>
 #include <QPushButton>
 #include <cmath>
@@ -48,7 +49,10 @@ FormAnaliz3::FormAnaliz3(const sv::S3Input& in, char sep, QWidget* parent) : QWi
         p.drawPoint(pt.x, pt.y);
     }
     p.end();
+    // The second message waits for the first, in whose wait the window may be deleted (closed just before).
+    const QPointer<FormAnaliz3> self = this;
     for (const std::optional<std::string>& text : {std::optional<std::string>(result->message1), result->message2}) {
+        if (!self) return;
         if (!text) continue;
         auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromStdString(*text), QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);

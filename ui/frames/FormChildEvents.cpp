@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -196,7 +197,12 @@ void FormChild::Picture5_MouseDown(int index, Qt::MouseButton button, Qt::Keyboa
     const auto& cfl = o.CurrentFrameLoaded;
     const bool complete = o.ObjectFrameCount == 4 ? cfl[0] && cfl[1] && cfl[2] && cfl[3]
                                                    : cfl[0] && cfl[1] && cfl[2] && cfl[3] && cfl[4] && cfl[5];
-    if (complete && o.computed()) m->redrawMap();
+    if (complete && o.computed()) {
+        // The drawing may wait in a nested loop, where this window, closed just before, is deleted.
+        const QPointer<FormChild> self = this;
+        m->redrawMap();
+        if (!self) return;
+    }
     HScroll1[index]->setSingleStep(nz);
     VScroll1[index]->setSingleStep(nz);
     HScroll1[index]->setValue(static_cast<int>(sv::roundHalfEven(static_cast<double>(oldH) * nz / z)));

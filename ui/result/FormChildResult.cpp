@@ -1,6 +1,7 @@
 #include "ui/result/FormChildResult.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -320,10 +321,13 @@ int FormChildResult::zoom() const
 
 // ---- Map raster and markers ------------------------------------------------------------------
 
-void FormChildResult::setMapImage(const QImage& image)
+void FormChildResult::setMapImage(const QImage& image, std::optional<int> fitMarksWhenAsked)
 {
     mapImage_ = image;
-    view_.centreMarkVisible = false;  // the centre mark lives in the drawn map until it is redrawn
+    // The centre mark lives in the drawn map until it is drawn again. A map asked for before the
+    // fit ended (a press on a stale map that also gave the fit its last rim point, the drawing
+    // waiting for the fit) comes before the fit's end as the user sees it: the mark stays.
+    if (!fitMarksWhenAsked || *fitMarksWhenAsked == fitMarks_) view_.centreMarkVisible = false;
     // A drawn map shows the selection frame; the first drawing loads the frame's marker.
     if (sv::ImageObject* o = object(); o && !image.isNull()) {
         if (o->ObjectSelectionKind != sv::SelectionEllipse && o->ObjectMarkerShapeCount == 0) o->ObjectMarkerShapeCount = 1;
@@ -351,9 +355,9 @@ void FormChildResult::setMapRaster(const sv::Raster& raster)
     setMapImage(toQImage(raster));
 }
 
-void FormChildResult::takeMapRaster(sv::Raster& raster)
+void FormChildResult::takeMapRaster(sv::Raster& raster, std::optional<int> fitMarksWhenAsked)
 {
-    setMapImage(takeQImage(raster));
+    setMapImage(takeQImage(raster), fitMarksWhenAsked);
 }
 
 void FormChildResult::refreshMap()
@@ -361,8 +365,11 @@ void FormChildResult::refreshMap()
     // The selection may have been replaced from elsewhere (a computation's chosen point, a project).
     withdrawShapeQuestionOfGoneSelection();
     if (mapImage_.isNull() && requestMap) {
-        requestMap(*this);  // the renderer answers with setMapImage, which refreshes again
-        if (!mapImage_.isNull()) return;
+        // The renderer answers with setMapImage, which refreshes again. Its wait may see this
+        // window deleted (closed just before).
+        const QPointer<FormChildResult> self = this;
+        requestMap(*this);
+        if (!self || !mapImage_.isNull()) return;
     }
     const sv::ImageObject* o = object();
     const int z = zoom();
@@ -520,6 +527,13 @@ bool FormChildResult::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::MouseMove && watched != Picture11) rearmChosenPoint();
     return QWidget::eventFilter(watched, e);
+}
+
+void FormChildResult::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    // Closed, it is deleted from the event loop, maybe inside a wait that was started to draw into it.
+    closing_ = e->isAccepted();
 }
 
 void FormChildResult::mouseMoveEvent(QMouseEvent* e)

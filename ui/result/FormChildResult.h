@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "engine/maps/scale_panel.h"
 #include "engine/result/ellipse_fit.h"
@@ -75,13 +76,19 @@ public:
     void setActiveWindow(bool active);
 
     // The map raster of the current display mode at 1:1 (one image pixel per map pixel). A null
-    // image shows the neutral background.
-    void setMapImage(const QImage& image);
+    // image shows the neutral background. A new map wipes the fitted boundary's centre mark, unless
+    // the map was asked for before that fit ended: `fitMarksWhenAsked` is `fitMarks()` at the ask
+    // (none: the map wipes the mark), so that the fit's mark shows whichever of the two ends last.
+    void setMapImage(const QImage& image, std::optional<int> fitMarksWhenAsked = std::nullopt);
     // The same from the renderer's raster (copied, so the raster may go).
     void setMapRaster(const sv::Raster& raster);
     // The same taking the raster's pixels, so that the map is kept once (the raster keeps its
     // size but no pixels).
-    void takeMapRaster(sv::Raster& raster);
+    void takeMapRaster(sv::Raster& raster, std::optional<int> fitMarksWhenAsked = std::nullopt);
+    // How many sphere-boundary fits have marked their centre on this window so far.
+    int fitMarks() const { return fitMarks_; }
+    // The window was closed and waits to be deleted: nothing is drawn into it any more.
+    bool closing() const { return closing_; }
     const QImage& mapImage() const { return mapImage_; }
     // Called when a map is wanted for this object (the renderer's hook).
     std::function<void(FormChildResult&)> requestMap;
@@ -233,6 +240,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     friend class MapPicture;
@@ -291,4 +299,6 @@ private:
     QHash<int, QCursor> cursors_;
     QPointer<FormSelection> shapeDialog_;
     bool shapeDialogAway_ = false;  // hidden while another object is in front
+    int fitMarks_ = 0;
+    bool closing_ = false;
 };

@@ -69,6 +69,7 @@ void FormChildResult::finishEllipseFit(const sv::Result<sv::EllipseFit>& fit, co
         return;
     }
     if (a.sphereFitted) {
+        ++fitMarks_;  // the fit marked its centre
         if (sv::Session* s = session()) {
             s->net.ScaleRatioXY = fit->scaleRatioXY;
             s->SelectionExists = true;

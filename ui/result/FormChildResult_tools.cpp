@@ -30,7 +30,9 @@ void FormChildResult::answer(const sv::SelectionAnswer& a)
     if (a.message) {
         auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromStdString(*a.message), QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
+        const QPointer<FormChildResult> self = this;
         modal::run(box);
+        if (!self) return;  // closed while the message was up
     }
     Shell* sh = shell();
     if (!sh) return;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -364,7 +365,8 @@ void ComputationStart::finish()
     // object's first computation places the worst pixel or the whole image. Either way it is in
     // place before the map is drawn: the drawing presses its tool, frames and names it.
     sv::selectionAfterComputation(o, s.MaxBrightnessDeficit);
-    FormChildResult* res = w_.resultWindow(object_);
+    // The drawing waits (for its angle question, for the renderer): the window may be closed meanwhile.
+    const QPointer<FormChildResult> res = w_.resultWindow(object_);
     QMdiSubWindow* sub = w_.subWindowFor(res);
     if (sub) sub->show();
     res->show();
@@ -374,8 +376,10 @@ void ComputationStart::finish()
     if (w_.redrawMainMap) w_.redrawMainMap();
     // Also when the drawing was put off (a polarizer angle not yet given): the map kept shows the
     // selection the object now has, with its tool pressed.
-    res->selectToolForSelection();
-    res->frameSelection();
+    if (res) {
+        res->selectToolForSelection();
+        res->frameSelection();
+    }
     setBusy(false);
 
     // The result window inside the main window: as wide as its read-outs, taller and wider when

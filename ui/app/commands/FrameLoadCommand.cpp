@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -120,7 +121,8 @@ sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const QString& path, int 
         out.error = BackgroundWork::busyText(&o).toStdString();
         return out;
     }
-    FormChild* src = window_.sourceWindow(n);
+    // The read waits in a nested loop, where a source window closed just before is deleted.
+    const QPointer<FormChild> src = window_.sourceWindow(n);
     const bool compensatorShown = src && !src->Picture4[4]->isHidden();
     // The file is read off the UI thread under the progress pointer; the computation it may
     // complete starts afterwards, on the UI thread.

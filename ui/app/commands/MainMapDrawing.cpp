@@ -35,6 +35,10 @@ int MainMapDrawing::modeFor(int n) const
 void MainMapDrawing::drawObject(int n)
 {
     if (n < 1 || n > sv::kMaxObjects) return;
+    // The fits that have marked the window by now: a fit that ends before this drawing is made
+    // keeps its mark (see setMapImage).
+    const FormChildResult* shown = main_.resultWindow(n, false);
+    fitMarksWhenAsked_[static_cast<std::size_t>(n - 1)] = shown ? std::optional<int>(shown->fitMarks()) : std::nullopt;
     if (InputHold::buttonHeld()) drawAfterPress(n);
     else draw(n);
 }
@@ -72,11 +76,16 @@ void MainMapDrawing::draw(int n)
 {
     sv::Session& s = main_.session();
     sv::ImageObject& o = s.object(n);
-    FormChildResult* w = main_.resultWindow(n, false);
-    // The map of the object in front is drawn even when the user closed its window: the window
-    // comes back (below, once the map can be drawn). Another object's closed map waits until that
-    // object is in front and its map is drawn.
-    if ((!w && n != s.CurrentObject) || !o.computed() || drawing_) return;
+    // The window may go while the drawing waits (for the angle question, for the renderer): the
+    // user closed it. It is looked at again after each wait.
+    QPointer<FormChildResult> w = main_.resultWindow(n, false);
+    const bool hadWindow = !w.isNull();
+    const auto windowWent = [&] { return hadWindow && (!w || w->closing()); };
+    // A window the user has just closed (its deletion still to come) is not drawn into nor brought
+    // back. The map of the object in front is drawn even when the user closed its window earlier:
+    // the window comes back (below, once the map can be drawn). Another object's closed map waits
+    // until that object is in front and its map is drawn.
+    if (windowWent() || (!w && n != s.CurrentObject) || !o.computed() || drawing_) return;
     drawing_ = true;
 
     // The object's own map of the session's mode: a four-frame object shows the composite map in
@@ -99,8 +108,9 @@ void MainMapDrawing::draw(int n)
         }
         if (n == s.CurrentObject)
             if (DisplayModeMenus* menus = main_.displayModeMenus()) menus->polarizerAngleInForce(n);
-        // Closed without «ОК», the window leaves the angle it stored as it opened: the map is drawn for it.
-        if (!o.ObjectPolarizerAngle.isSet()) {
+        // Closed without «ОК», the window leaves the angle it stored as it opened: the map is drawn for
+        // it. A map window closed while the question was up is not drawn.
+        if (!o.ObjectPolarizerAngle.isSet() || windowWent()) {
             drawn_[static_cast<std::size_t>(n - 1)].stale = true;
             drawing_ = false;
             return;
@@ -133,12 +143,13 @@ void MainMapDrawing::draw(int n)
         settings.progress = &progress;
         sv::renderMainMapInto(result, o, options, mode, settings);
     });
-    if (!drawn) {
-        // Nothing of the failed drawing stays: the window keeps the map it showed.
+    if (!drawn || !w || w->closing()) {
+        // Nothing of the failed drawing stays: the window keeps the map it showed. A window closed
+        // during the drawing takes nothing either (one brought back goes again with it).
         result = sv::RenderResult{};
         if (main_.Timer2) main_.Timer2->start(200);
         drawing_ = false;
-        BackgroundWork::refuse(&main_, drawn.message);
+        if (!drawn) BackgroundWork::refuse(&main_, drawn.message);
         return;
     }
     sv::storeBrightnessStretch(o, result);
@@ -151,7 +162,7 @@ void MainMapDrawing::draw(int n)
     // An empty raster (no table of the object's size) leaves the window's neutral background.
     // The window takes the pixels: the map is kept once, in the window's image, while the drawing
     // keeps the rest (the glyphs need only the raster's size).
-    if (!result.raster.empty()) w->takeMapRaster(result.raster);
+    if (!result.raster.empty()) w->takeMapRaster(result.raster, fitMarksWhenAsked_[static_cast<std::size_t>(n - 1)]);
     drawn_[static_cast<std::size_t>(n - 1)] = {w, mode, options, false};
     w->selectToolForSelection();
 

@@ -65,4 +65,6 @@ private:
     std::array<Drawn, sv::kMaxObjects> drawn_{};
     bool drawing_ = false;  // the result window asks for a map while it takes one
     std::array<bool, sv::kMaxObjects> afterPress_{};  // a drawing waits for the press that asked for it
+    // Per object, the window's count of fit marks when its drawing was last asked for (none: no window).
+    std::array<std::optional<int>, sv::kMaxObjects> fitMarksWhenAsked_{};
 };
