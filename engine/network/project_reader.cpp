@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "engine/core/accepted_ranges.h"
 #include "engine/core/number_parsers.h"
@@ -99,6 +100,7 @@ public:
                           "В файле проекта нет объекта № " + std::to_string(n) + ", а объекты с большими номерами есть.");
                 }
             }
+            for (const ProjectMessage& m : heldNotices_) report_(m);
             out_.ok = true;
         } catch (const FatalStop&) {
             out_.ok = false;
@@ -125,6 +127,12 @@ private:
     }
     void warn(const std::string& text) { report_({ProjectMessage::Warning, "Предупреждение", text}); }
     void notice(const std::string& title, const std::string& text) { report_({ProjectMessage::Notice, title, text}); }
+    // Told only once the whole file is taken: a value "in force" must not be announced for a project
+    // that a later line refuses.
+    void noticeIfTaken(const std::string& title, const std::string& text)
+    {
+        heldNotices_.push_back({ProjectMessage::Notice, title, text});
+    }
 
     [[noreturn]] void fault(int number, const std::string& what)
     {
@@ -367,7 +375,7 @@ private:
                 // window tells a sum kept so.
                 if (const ExactDecimal asked = ExactDecimal::shortestOf(a);
                     additionKeptAsAnother(asked, obj().ObjectBrightnessAddition))
-                    notice("Добавка к яркости", keptAdditionText("Добавка к яркости объекта № " + ns() + " в проекте",
+                    noticeIfTaken("Добавка к яркости", keptAdditionText("Добавка к яркости объекта № " + ns() + " в проекте",
                                                                  asked.text(sep_), obj().ObjectBrightnessAddition, sep_));
                 echo("Добавка к яркости(" + ns() + ") = " + num(obj().ObjectBrightnessAddition) + br());
             }
@@ -505,6 +513,7 @@ private:
     std::array<bool, kMaxReferenceObjects + 1> named_{};
     bool framesStarted_ = false;
     int pendingEmpty_ = 0;
+    std::vector<ProjectMessage> heldNotices_;
 };
 
 void Reader::geometryKeys(std::size_t p)

@@ -264,6 +264,18 @@ TEST(ProjectReader, AnAdditionKeptAsAnotherSingleIsTold)
     }
 }
 
+// The addition "in force" is told only for a project that is taken: a later line that refuses the
+// project leaves only its refusal.
+TEST(ProjectReader, AnAdditionIsNotToldForARefusedProject)
+{
+    const Read r = readText("Объект № 1\r\nДобавка к яркости = 16777217\r\nОбъект № 2\r\n"
+                            "Добавка к яркости = 1e-400\r\n");
+    ASSERT_FALSE(r.out.ok);
+    ASSERT_FALSE(r.messages.empty());
+    EXPECT_EQ(r.messages.back().kind, ProjectMessage::Fatal);
+    for (const ProjectMessage& m : r.messages) EXPECT_EQ(m.text.find("Действует добавка"), std::string::npos) << m.text;
+}
+
 // A number that is not 0 but too small to hold would read as 0, a value the file does not give: the
 // reader refuses it with error 6 on any line, as the command line and the boxes refuse it, and a text
 // of zeros is still 0.
