@@ -2,6 +2,8 @@
 // Rounding of a real number to a whole number as the program does it everywhere: to the nearest
 // one, halves to the even neighbour.
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace sv {
 
@@ -12,6 +14,15 @@ inline double roundHalfEven(double v)
     constexpr double kShift = 6755399441055744.0;
     if (!(v < 2251799813685248.0 && v > -2251799813685248.0)) return v;
     return (v + kShift) - kShift;
+}
+
+// The same as a 16-bit integer, as a project's whole numbers are read; nothing when it does not fit
+// (or for NaN).
+inline std::optional<std::int16_t> roundedInt16(double v)
+{
+    const double r = roundHalfEven(v);
+    if (!(r >= -32768.0 && r <= 32767.0)) return std::nullopt;
+    return static_cast<std::int16_t>(r);
 }
 
 // The same as a whole number, for geometry (values well within the range of long).

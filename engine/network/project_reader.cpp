@@ -185,9 +185,9 @@ private:
 
     std::int16_t rounded16(const std::string& text)
     {
-        const double r = roundHalfEven(static_cast<double>(single(text)));
-        if (r < -32768.0 || r > 32767.0) fault(6, "Переполнение: значение \"" + text + "\" не умещается в поле.");
-        return static_cast<std::int16_t>(r);
+        const std::optional<std::int16_t> r = roundedInt16(static_cast<double>(single(text)));
+        if (!r) fault(6, "Переполнение: значение \"" + text + "\" не умещается в поле.");
+        return *r;
     }
 
     double floorSingle(const std::string& text) { return std::floor(static_cast<double>(single(text))); }

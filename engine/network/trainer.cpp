@@ -908,20 +908,20 @@ AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings&
                     // to even. Methods 1 to 5 exist; 0 is what a project saved before any run holds
                     // (no method chosen), which leaves the run's method as it is; any other number
                     // would name a method that changes nothing and is refused.
-                    const double method = roundHalfEven(static_cast<double>(*v));
+                    const std::optional<std::int16_t> method = roundedInt16(static_cast<double>(*v));
                     const std::string text = valueAfter(line, line.find(U'=', p + 21)).text;
                     const auto refuse = [&](const std::string& what) {
                         if (out.faultNumber != 0) return;
                         out.faultNumber = 6;
                         out.faultDescription = projectLineFault(what, toUtf8(line));
                     };
-                    if (method < -32768.0 || method > 32767.0)
+                    if (!method)
                         refuse("Переполнение: значение \"" + text + "\" не умещается в поле.");
-                    else if (!changeMethodAccepted(static_cast<int>(method)))
+                    else if (!changeMethodAccepted(*method))
                         refuse("Недопустимое значение: метод изменения весов \"" + text + "\" вне принимаемого диапазона: " +
                                kChangeMethodRangeText + ".");
-                    else if (method != 0.0)
-                        next.МетодИзмененияВесов[static_cast<std::size_t>(line[p + 20] - U'1')] = static_cast<std::int16_t>(method);
+                    else if (*method != 0)
+                        next.МетодИзмененияВесов[static_cast<std::size_t>(line[p + 20] - U'1')] = *method;
                 }
             } else if (at(p, U"Коэфa")) {
                 if (const auto v = number(5)) next.NetSmoothnessFactor = *v;

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>

@@ -11,12 +11,11 @@
 #include <QLineF>
 #include <QRectF>
 #include <QPointer>
-#include <optional>
-#include <utility>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "engine/maps/scale_panel.h"
 #include "engine/result/ellipse_fit.h"
