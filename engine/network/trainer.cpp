@@ -791,14 +791,16 @@ Result<void> TrainingRun::finish()
 namespace {
 
 // A value of the annealing block: the number after the "=" at `from` (blanks and the "=" skipped),
-// as the project's reader takes numbers, or a value too large for the single precision that every
-// annealing setting passes through.
+// as the project's reader takes numbers, or why it cannot be taken: a value too large for the single
+// precision that every annealing setting passes through, or a text that is no number at all.
 struct AnnealingValue {
     std::optional<float> value;
     bool tooLarge = false;
     bool tooSmall = false;  // not 0, but it would read as 0: refused as the project's reader refuses it
     std::string text;  // the value text, for the refusal
 };
+
+bool isLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0x400 && c <= 0x4FF); }
 
 AnnealingValue valueAfter(std::u32string_view line, std::size_t from)
 {
@@ -844,18 +846,21 @@ AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings&
         const auto at = [&](std::size_t p, std::u32string_view key) {
             return line.size() >= p + key.size() && line.compare(p, key.size(), key) == 0;
         };
-        // A value taken, or the refusal of one too large.
+        // A value taken, or its refusal in the project reader's words: one too large or too small
+        // to hold, or a text that does not read as a number (a sign "+", a letter, a second
+        // separator, nothing at all), which a user steering the run by the file must be told of
+        // rather than find the run going on with the value before.
         const auto take = [&](const AnnealingValue& v) -> std::optional<float> {
-            if (v.tooLarge && out.faultNumber == 0) {
-                out.faultNumber = 6;
-                out.faultDescription = projectLineFault("Переполнение: значение \"" + v.text + "\" слишком велико.", toUtf8(line));
-            }
-            if (v.tooSmall && out.faultNumber == 0) {
-                out.faultNumber = 6;
-                out.faultDescription = projectLineFault(
-                    "Недопустимое значение: значение \"" + v.text + "\" слишком мало по модулю, оно читалось бы как 0.", toUtf8(line));
-            }
-            return v.value;
+            if (out.faultNumber != 0) return std::nullopt;
+            std::string what;
+            if (v.tooLarge) what = "Переполнение: значение \"" + v.text + "\" слишком велико.";
+            else if (v.tooSmall)
+                what = "Недопустимое значение: значение \"" + v.text + "\" слишком мало по модулю, оно читалось бы как 0.";
+            else if (!v.value) what = "Несоответствие типа: значение \"" + v.text + "\" не является числом.";
+            if (what.empty()) return v.value;
+            out.faultNumber = v.tooLarge || v.tooSmall ? 6 : 13;
+            out.faultDescription = projectLineFault(what, toUtf8(line));
+            return std::nullopt;
         };
         for (std::size_t p = 0; p + 1 < line.size(); ++p) {
             // A stop word ends the run wherever it stands: after a value, in a comment, alone.
@@ -871,11 +876,19 @@ AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings&
                 if (d < U'1' || d > U'3' || open + 2 >= line.size() || line[open + 2] != U')') return;
                 if (const auto v = take(valueAfter(line, open + 3))) into[static_cast<std::size_t>(d - U'1')] = std::fabs(*v);
             };
-            const auto number = [&](std::size_t keyLength) -> std::optional<float> {
-                const std::size_t eq = line.find(U'=', p + keyLength);
-                if (eq == std::u32string::npos) return std::nullopt;
-                return take(valueAfter(line, eq));
+            // The number after the "=" that follows the key. A key with no "=" after it (written
+            // without one, or named in a comment) takes the text after its word, as a key is read
+            // wherever it stands: a number there is its value, anything else is refused.
+            const auto valueOf = [&](std::size_t keyLength) {
+                std::size_t from = line.find(U'=', p + keyLength);
+                if (from == std::u32string::npos) {
+                    from = p + keyLength;
+                    while (from < line.size() && isLetter(line[from])) ++from;
+                    if (from < line.size() && line[from] == U')') ++from;
+                }
+                return valueAfter(line, from);
             };
+            const auto number = [&](std::size_t keyLength) { return take(valueOf(keyLength)); };
             if (at(p, U"ШагИн")) indexed(next.NetStepIntensity);
             else if (at(p, U"ШагЭл")) indexed(next.NetStepEllipticity);
             else if (at(p, U"ШагАзимОбщ")) {
@@ -903,13 +916,14 @@ AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings&
                     }
                 }
             } else if (at(p, U"МетодИзмененияВесов(") && p + 21 < line.size() && line[p + 20] >= U'1' && line[p + 20] <= U'4') {
-                if (const auto v = number(21)) {
+                const AnnealingValue value = valueOf(21);
+                if (const auto v = take(value)) {
                     // A 16-bit integer as the project's other whole numbers are read: rounded, halves
                     // to even. Methods 1 to 5 exist; 0 is what a project saved before any run holds
                     // (no method chosen), which leaves the run's method as it is; any other number
                     // would name a method that changes nothing and is refused.
                     const std::optional<std::int16_t> method = roundedInt16(static_cast<double>(*v));
-                    const std::string text = valueAfter(line, line.find(U'=', p + 21)).text;
+                    const std::string& text = value.text;
                     const auto refuse = [&](const std::string& what) {
                         if (out.faultNumber != 0) return;
                         out.faultNumber = 6;

@@ -206,8 +206,9 @@ struct AnnealingReread {
     bool stop = false;             // a stop word at a line's start
     bool lowerRelaxation = false;  // "Понизить число циклов схождений"
     bool temperatureInvalid = false;  // a temperature of 0 or below
-    // A value too large (error 6, as the project's reader refuses it): the file is refused and
-    // nothing of it is taken. The description quotes the line.
+    // A value the reader refuses (error 6 for one too large or too small to hold, 13 for a text
+    // that does not read as a number): the file is refused and nothing of it is taken. The
+    // description quotes the value's text and the line.
     int faultNumber = 0;
     std::string faultDescription;
 };

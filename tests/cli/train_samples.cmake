@@ -229,4 +229,28 @@ execute_process(COMMAND ${CLI} train ${WORK}/large.txp --accepted 2
 if(rc EQUAL 0 OR NOT err MATCHES "ошибка №6")
   message(FATAL_ERROR "train took a step of 10^40:\n${out}\n${err}")
 endif()
+# The sample as it was first written, before any run (its change methods 0, which leave the run's
+# own), still loads and trains the states the sample trains, through a ten-minute re-read: the same
+# weights file.
+string(REGEX REPLACE "(МетодИзмененияВесов\\([1-4]\\)) = 1" "\\1 = 0" text "${original}")
+if(text STREQUAL original)
+  message(FATAL_ERROR "the sample holds no change-method line")
+endif()
+foreach(version older current)
+  # Each in a copy of its own, under the sample's name, which the weights file names.
+  file(COPY ${SAMPLES}/ DESTINATION ${WORK}/${version})
+  if(version STREQUAL older)
+    file(WRITE ${WORK}/${version}/recognition.txp "${text}")
+  endif()
+  execute_process(COMMAND ${CLI} train ${WORK}/${version}/recognition.txp --seed 3 --accepted 20
+                          --start 2024-06-01T12:09:59 --seconds-per-iteration 0.5
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "accepted=20" OR NOT EXISTS "${WORK}/${version}/Временное изменение2.txt")
+    message(FATAL_ERROR "train of the ${version} sample ended with ${rc} or reached no mark:\n${out}\n${err}")
+  endif()
+  file(READ "${WORK}/${version}/Весовые коэффициенты.txt" weights_${version})
+endforeach()
+if(NOT weights_older STREQUAL weights_current)
+  message(FATAL_ERROR "the sample written before any run trains otherwise than the sample")
+endif()
 file(REMOVE_RECURSE ${WORK})

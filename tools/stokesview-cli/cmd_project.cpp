@@ -138,7 +138,12 @@ int runProject(sv::cli::Args& args)
         static const char* const kinds[] = {"notice", "warning", "fatal"};
         std::cout << "message." << kinds[m.kind] << '=' << (m.title.empty() ? "" : m.title + ": ") << m.text << '\n';
     }
-    if (!read.ok) return sv::cli::error("the project " + file.string() + " was refused");
+    if (!read.ok) {
+        std::string why;
+        for (const auto& m : messages)
+            if (m.kind == sv::ProjectMessage::Fatal) why += "\n" + (m.title.empty() ? "" : m.title + ": ") + m.text;
+        return sv::cli::error("the project " + file.string() + " was refused" + (why.empty() ? "" : ":" + why));
+    }
     if (planes) return writePlanes(read.values, file, *planes, *weights, common->decimal);
     return 0;
 }

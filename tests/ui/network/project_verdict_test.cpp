@@ -1,6 +1,10 @@
 // One project file, one verdict: the main window's «Загрузить проект распознавания...», the
 // network window's project load and the command line's `project` and `train` refuse the same
 // damaged files with the same message, and take the same whole ones.
+#include <atomic>
+#include <memory>
+
+#include "engine/core/text_file.h"
 #include "tests/ui/network/training_commands_fixture.h"
 
 namespace {
@@ -151,6 +155,102 @@ TEST_F(ProjectVerdict, AMissingFramePathIsAskedAboutNotRefused)
     EXPECT_EQ(described.first, 0) << described.second.toStdString();
     EXPECT_TRUE(described.second.contains(QStringLiteral("У объекта № 2 для кадра № 4 не найден путь")))
         << described.second.toStdString();
+}
+
+// An annealing line whose value does not read as a number (a sign «+», a letter, nothing, a second
+// separator) is refused on every route with the reader's words for a value that is no number, the
+// value and the line quoted: nothing of the file is taken, the command line exits with an error.
+TEST_F(ProjectVerdict, AnAnnealingValueThatDoesNotReadIsRefusedOnEveryRoute)
+{
+    const QByteArray factors = "Температура = 6.0\r\nКоэфa = 1.0\r\nКоэфb = 1.0\r\n";
+    const struct {
+        QByteArray from, to;
+        const char* value;  // the value text the refusal quotes
+        const char* line;
+    } unreadable[] = {
+        {"Температура = 6.0", factors + "Коэфc = +2", "+2", "Коэфc = +2"},
+        {"Температура = 6.0", factors + "Коэфc = abc", "abc", "Коэфc = abc"},
+        {"Температура = 6.0", factors + "Коэфc =", "", "Коэфc ="},
+        {"Температура = 6.0", factors + "Коэфc = 2.5.6", "2.5.6", "Коэфc = 2.5.6"},
+        {"МетодИзмененияВесов(1) = 1", "МетодИзмененияВесов(1) = +3", "+3", "МетодИзмененияВесов(1) = +3"},
+        {"ШагСм = 0.010", "ШагСм = +0.02", "+0.02 'шаг", "ШагСм = +0.02 'шаг для параметра Смещение"},
+        {"ШагИнтен(1) = 0.002 :ШагИнтен(2) = 0.002", "ШагИнтен(1) = 0.002 :ШагИнтен(2) = О.002", "О.002 :ШагИнтен(3)",
+         "ШагИнтен(1) = 0.002 :ШагИнтен(2) = О.002 :ШагИнтен(3) = 0.000"},
+        {"Температура = 6.0", "Температура = abc", "abc", "Температура = abc"},
+    };
+    sv::Session& s = w->session();
+    for (const auto& c : unreadable) {
+        SCOPED_TRACE(c.line);
+        const QString project = edited("unreadable.txp", c.from, c.to);
+        const QString words = QStringLiteral("выявилась ошибка №13\r\nНесоответствие типа: значение \"%1")
+                                  .arg(QString::fromUtf8(c.value));
+        const QString quoted = QStringLiteral("не является числом.\r\nCтрока в файле имеет вид:\r\n") + QString::fromUtf8(c.line);
+
+        std::vector<sv::ProjectMessage> main;
+        ProjectCommands::of(*w).report = [&](const sv::ProjectMessage& m) { main.push_back(m); };
+        EXPECT_FALSE(ProjectCommands::of(*w).openProject(project));
+        EXPECT_EQ(s.ObjectCount, 1) << "the session stays as it was";
+        ASSERT_EQ(main.size(), 1u);
+        EXPECT_EQ(main[0].kind, sv::ProjectMessage::Fatal);
+        EXPECT_TRUE(QString::fromStdString(main[0].text).contains(words)) << main[0].text;
+        EXPECT_TRUE(QString::fromStdString(main[0].text).contains(quoted)) << main[0].text;
+
+        std::vector<sv::ProjectMessage> network;
+        auto neuro = window();
+        neuro->report = [&](const sv::ProjectMessage& m) { network.push_back(m); };
+        neuro->chooseProjectFile = [&] { return project; };
+        const QString title = neuro->windowTitle();
+        neuro->Command3_Click();  // «Загрузить проект для обучения»
+        EXPECT_TRUE(s.net.ProjectLoadFailed);
+        EXPECT_EQ(neuro->windowTitle(), title);
+        ASSERT_EQ(network.size(), 1u);
+        EXPECT_EQ(main[0].text.rfind(network[0].text, 0), 0u);
+
+        for (const QStringList& command : {QStringList{QStringLiteral("project"), project},
+                                           QStringList{QStringLiteral("train"), project, QStringLiteral("--accepted"),
+                                                       QStringLiteral("150"), QStringLiteral("--start"),
+                                                       QStringLiteral("2024-06-01T12:09:58")}}) {
+            const auto [code, said] = cli(command);
+            EXPECT_NE(code, 0) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("error: the project "))) << said.toStdString();
+            EXPECT_TRUE(said.contains(words)) << said.toStdString();
+            EXPECT_TRUE(said.contains(quoted)) << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("accepted="))) << said.toStdString();
+        }
+    }
+}
+
+// A line saved into the project during a window's run with a value that does not read ends the run
+// at its next ten-minute mark through its error exit, with the reader's words: «Температура = abc»
+// written a few iterations after a start two seconds before 12:10.
+TEST_F(ProjectVerdict, AnUnreadableLineSavedDuringARunEndsItAtTheNextMark)
+{
+    const std::filesystem::path project = std::filesystem::u8path(QDir(dir.path()).filePath(QStringLiteral("recognition.txp")).toStdString());
+    const std::string edited = QByteArray(sample).replace("Температура = 6.0", "Температура = abc").toStdString();
+    auto neuro = window();
+    auto iterations = std::make_shared<std::atomic<int>>(0);
+    neuro->trainingClock = [project, edited, iterations] {
+        sv::TrainingClock clock = sv::TrainingClock::set(sv::CalendarTime{58, 9, 12, 1, 6, 2024}, 0.02);
+        clock.iterationDone = [moveOn = clock.iterationDone, project, edited, iterations] {
+            moveOn();
+            if (++*iterations == 5) EXPECT_TRUE(sv::writeFileAtomically(project, edited));
+        };
+        return clock;
+    };
+    w->session().SelectionExists = false;  // the start reads the project
+    neuro->Command2_Click();
+    neuro->waitForTraining();
+    // Two seconds of its clock, about a hundred iterations of 0.02 s, from the edit to the mark.
+    EXPECT_GT(*iterations, 95) << "the run went on until the mark";
+    EXPECT_LT(*iterations, 105) << "the run ended at the mark";
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().title, QStringLiteral("Обучение прервано"));
+    EXPECT_TRUE(shown.back().text.startsWith(QStringLiteral("При загрузке файла recognition.txp выявилась ошибка №13\r\n"
+                                                            "Несоответствие типа: значение \"abc\" не является числом.\r\n"
+                                                            "Cтрока в файле имеет вид:\r\nТемпература = abc")))
+        << shown.back().text.toStdString();
+    EXPECT_EQ(neuro->Command2->text(), QStringLiteral("Продолжить обучение"));
+    EXPECT_TRUE(exists("Весовые коэффициенты.txt")) << "the weights the run kept are written";
 }
 
 }  // namespace
