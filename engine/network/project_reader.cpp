@@ -100,7 +100,7 @@ public:
                           "В файле проекта нет объекта № " + std::to_string(n) + ", а объекты с большими номерами есть.");
                 }
             }
-            for (const ProjectMessage& m : heldNotices_) report_(m);
+            out_.noticesIfTaken = std::move(heldNotices_);
             out_.ok = true;
         } catch (const FatalStop&) {
             out_.ok = false;
@@ -127,8 +127,8 @@ private:
     }
     void warn(const std::string& text) { report_({ProjectMessage::Warning, "Предупреждение", text}); }
     void notice(const std::string& title, const std::string& text) { report_({ProjectMessage::Notice, title, text}); }
-    // Told only once the whole file is taken: a value "in force" must not be announced for a project
-    // that a later line refuses.
+    // Handed to the caller, who tells it once the project is taken: a value "in force" must not be
+    // announced for a project that a later line, a later check or the user's answer refuses.
     void noticeIfTaken(const std::string& title, const std::string& text)
     {
         heldNotices_.push_back({ProjectMessage::Notice, title, text});

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/number_parsers.h"
 #include "engine/network/network_settings.h"
@@ -33,6 +34,10 @@ struct ProjectReadOutcome {
     // The activation kind as the file's last activation line names it, before anything takes it
     // for another; nothing when the file has no such line.
     std::optional<int> activationKindRead;
+    // What holds once the project is taken (an addition kept as another single): not reported while
+    // reading, but told by the caller once nothing refuses the project any more, after its
+    // questions, so that a project refused or declined announces nothing in force.
+    std::vector<ProjectMessage> noticesIfTaken;
 };
 
 // Reads the project text `bytes` (UTF-8 or Windows-1251, any line ends). `start` is what the

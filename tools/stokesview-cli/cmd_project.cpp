@@ -129,6 +129,8 @@ int runProject(sv::cli::Args& args)
         file, sv::freshNetworkWindowSettings(), startTemperature, common->decimal,
         [&](const sv::ProjectMessage& m) { messages.push_back(m); });
     if (read.ok) {
+        // What holds for the project taken is said after what the reading said.
+        messages.insert(messages.end(), read.noticesIfTaken.begin(), read.noticesIfTaken.end());
         printValues(read.values);
         for (const auto& [n, k] : sv::missingFramePaths(read.values))
             std::cout << "message.warning=У объекта № " << n << " для кадра № " << k

@@ -108,8 +108,8 @@ int runTrain(sv::cli::Args& args)
     const sv::ProjectReadOutcome read = sv::loadTrainingProject(
         project, sv::freshNetworkWindowSettings(), memory.NetStartTemperature, common->decimal, [&](const sv::ProjectMessage& m) {
             if (m.kind == sv::ProjectMessage::Fatal) problems += (m.title.empty() ? "" : m.title + ": ") + m.text + "\n";
-            // What the network window's load shows without refusing the file (an addition kept as
-            // another single, a value replaced) is said on standard error.
+            // What the network window's load shows without refusing the file (a value replaced) is
+            // said on standard error.
             else std::cerr << (m.title.empty() ? "" : m.title + ": ") << m.text << '\n';
         });
     if (!read.ok) return sv::cli::error("the project is refused: " + problems);
@@ -130,6 +130,9 @@ int runTrain(sv::cli::Args& args)
     hooks.askGreyRule = sv::cli::greyRuleAnswer(*brightnessWeights, unanswered);
     sv::Result<sv::TrainingSet> set = sv::buildTrainingSet(net, project.parent_path(), hooks);
     if (!set) return sv::cli::error(unanswered != 0 ? sv::cli::unansweredGreyRuleError(unanswered) : set.error());
+    // The project is taken: its set is built and the run goes on with it. What holds for it (an
+    // addition kept as another single) is said now, never for a project refused before.
+    for (const sv::ProjectMessage& m : read.noticesIfTaken) std::cerr << (m.title.empty() ? "" : m.title + ": ") << m.text << '\n';
     sv::cli::printWeightsRead(*set, net, false);
     sv::WeightSet weights;
     if (recognise) {

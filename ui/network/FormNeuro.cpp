@@ -618,6 +618,9 @@ bool FormNeuro::loadProjectForTraining(const QString& path, bool keepShownSteps)
     // The fields the user typed into still show the user's values, not the file's: a later start
     // that reads the project again (this one declined at a later prompt) keeps them as well.
     for (const auto& entry : typed) typedByUser_.insert(entry.first);
+    // What holds for the project now taken (an addition kept as another single), over the window
+    // that shows it.
+    for (const sv::ProjectMessage& m : read.noticesIfTaken) report(m);
     return true;
 }
 

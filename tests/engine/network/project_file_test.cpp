@@ -232,8 +232,9 @@ TEST(ProjectReader, AdditionOutsideTheAcceptedRangeIsRefused)
 }
 
 // An addition the single cannot hold as written is kept as the nearest single and told, in the
-// gradation window's words with the addition in force; one the single holds, or shows at the
-// decimals a project is written with, is read without a word.
+// gradation window's words with the addition in force, for the caller to tell once the project is
+// taken; one the single holds, or shows at the decimals a project is written with, is read without
+// a word.
 TEST(ProjectReader, AnAdditionKeptAsAnotherSingleIsTold)
 {
     const struct {
@@ -248,15 +249,18 @@ TEST(ProjectReader, AnAdditionKeptAsAnotherSingleIsTold)
         SCOPED_TRACE(c.value);
         const Read r = readText("Объект № 1\r\nДобавка к яркости = " + std::string(c.value) + "\r\n");
         ASSERT_TRUE(r.out.ok);
+        // Handed over for the caller to tell once the project is taken, not told while reading.
+        EXPECT_TRUE(r.messages.empty());
         if (!*c.inForce) {
-            EXPECT_TRUE(r.messages.empty());
+            EXPECT_TRUE(r.out.noticesIfTaken.empty());
             continue;
         }
-        ASSERT_EQ(r.messages.size(), 1u);
-        EXPECT_EQ(r.messages[0].kind, ProjectMessage::Notice);
+        ASSERT_EQ(r.out.noticesIfTaken.size(), 1u);
+        EXPECT_EQ(r.out.noticesIfTaken[0].kind, ProjectMessage::Notice);
+        EXPECT_EQ(r.out.noticesIfTaken[0].title, "Добавка к яркости");
         std::string asked = c.value;
         std::replace(asked.begin(), asked.end(), ',', '.');
-        EXPECT_EQ(r.messages[0].text, "Добавка к яркости объекта № 1 в проекте равна " + asked +
+        EXPECT_EQ(r.out.noticesIfTaken[0].text, "Добавка к яркости объекта № 1 в проекте равна " + asked +
                                           "; с одинарной точностью она хранится как " + c.inForce + ". Действует добавка " +
                                           c.inForce + ".");
         EXPECT_EQ(std::to_string(static_cast<long long>(r.out.values.reference(1).ObjectBrightnessAddition)),

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QFile>
 #include <QTimer>
 #include <QTest>
 #include <QThread>
@@ -296,6 +297,72 @@ TEST_F(ProjectOverObjects, TheNextNewObjectFollowsTheProjectsObjects)
         w->menuitem_Close_Click();
         QTest::qWait(50);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A project's addition kept as another single is told once the project is taken, after its
+// questions; a question answered «Нет» takes nothing and tells nothing of it: the objects the
+// project would close, a frame file not found, a frame of another size, a frame without a path.
+TEST_F(ProjectOverObjects, AnAdditionIsToldOnlyOnceTheProjectIsTaken)
+{
+    enum class Asked { CloseObjects, Unfound, OtherSize, NoPath };
+    QStringList events;  // the questions and the messages, in the order the user meets them
+    ProjectCommands& c = ProjectCommands::of(*w);
+    c.report = [&](const sv::ProjectMessage& m) {
+        events << QStringLiteral("message: ") + QString::fromStdString(m.text);
+    };
+    c.askToCloseObjects = [&](const QString&) {
+        events << QStringLiteral("question");
+        return answer;
+    };
+    c.askToOpenWithoutFiles = [&](const QString&, const QString&) {
+        events << QStringLiteral("question");
+        return answer;
+    };
+    c.askContinueWithoutPath = [&](int, int) {
+        events << QStringLiteral("question");
+        return answer;
+    };
+    const QString kept = QStringLiteral("message: Добавка к яркости объекта № 1 в проекте равна 16777217; с одинарной "
+                                        "точностью она хранится как 16777216. Действует добавка 16777216.");
+    for (const Asked asked : {Asked::CloseObjects, Asked::Unfound, Asked::OtherSize, Asked::NoPath})
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(asked)) + (yes ? " Да" : " Нет"));
+            const std::string name = "added" + std::to_string(static_cast<int>(asked)) + (yes ? "y" : "n");
+            const QString project = writeProject(name, 1);
+            QFile f(project);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(f.readAll());
+            f.close();
+            ASSERT_TRUE(text.contains(QStringLiteral("Добавка к яркости = 0,000")));
+            text.replace(QStringLiteral("Добавка к яркости = 0,000"), QStringLiteral("Добавка к яркости = 16777217"));
+            const QString frame2 = QDir(dir.path()).filePath(QString::fromStdString(name + "1_2.bmp"));
+            if (asked == Asked::NoPath) text.remove(frame2);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text.toUtf8());
+            f.close();
+            if (asked == Asked::Unfound) ASSERT_TRUE(QFile::remove(frame2));
+            if (asked == Asked::OtherSize) file(name + "1_2.bmp", makeBmp8(12, 6));
+            if (asked == Asked::CloseObjects) newObjectWithFrames(1);
+            events.clear();
+            answer = yes;
+            const int objectsBefore = w->session().ObjectCount;
+            EXPECT_EQ(c.openProject(project), yes);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(events.isEmpty());
+            EXPECT_EQ(events.front(), QStringLiteral("question"));
+            EXPECT_EQ(events.contains(kept), yes) << events.join(QLatin1Char('|')).toStdString();
+            if (yes) {
+                EXPECT_EQ(events.indexOf(kept), 1) << "told right after the question that took the project";
+                EXPECT_EQ(w->session().object(1).ObjectBrightnessAddition, 16777216.0f);
+            } else {
+                EXPECT_EQ(events.size(), 1) << events.join(QLatin1Char('|')).toStdString();
+                EXPECT_EQ(w->session().ObjectCount, objectsBefore);
+            }
+        }
 }
 
 }  // namespace

@@ -220,6 +220,64 @@ TEST_F(ProjectVerdict, AnAnnealingValueThatDoesNotReadIsRefusedOnEveryRoute)
     }
 }
 
+// A project's additions kept as other singles are told only for a project taken: after the network
+// window shows it, by `project` with what it holds and by `train` once its set is built; a project
+// that a later annealing line refuses tells nothing of them.
+TEST_F(ProjectVerdict, AnAdditionIsToldOnlyForAProjectTaken)
+{
+    const QString kept = QStringLiteral("Добавка к яркости объекта № 2 в проекте равна 16777217; с одинарной точностью она "
+                                        "хранится как 16777216. Действует добавка 16777216.");
+    sv::Session& s = w->session();
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "taken");
+        QByteArray text = sample;
+        const int second = text.indexOf("Добавка к яркости = 0.000", text.indexOf("Объект № 2"));
+        ASSERT_GT(second, 0);
+        text.replace(second, int(qstrlen("Добавка к яркости = 0.000")), "Добавка к яркости = 16777217");
+        if (refused) text.replace("Температура = 6.0", "Температура = 6.0\r\nКоэфc = +2");
+        const QString project = QDir(dir.path()).filePath(QStringLiteral("added.txp"));
+        {
+            QFile f(project);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        }
+        std::vector<sv::ProjectMessage> main;
+        ProjectCommands::of(*w).report = [&](const sv::ProjectMessage& m) { main.push_back(m); };
+        EXPECT_EQ(ProjectCommands::of(*w).openProject(project), !refused);
+        sv::testing::closeDialogs(*w);
+        ASSERT_FALSE(main.empty());
+        EXPECT_EQ(main[0].kind, refused ? sv::ProjectMessage::Fatal : sv::ProjectMessage::Notice);
+        EXPECT_EQ(std::count_if(main.begin(), main.end(), [](const sv::ProjectMessage& m) { return m.text.find("Действует добавка") != std::string::npos; }),
+                  refused ? 0 : 1);
+
+        std::vector<sv::ProjectMessage> network;
+        bool shownWhenTold = false;
+        auto neuro = window();
+        neuro->report = [&](const sv::ProjectMessage& m) {
+            network.push_back(m);
+            shownWhenTold = s.net.ProjectPath == project.toStdString() && neuro->windowTitle().endsWith(QStringLiteral("added.txp"));
+        };
+        neuro->chooseProjectFile = [&] { return project; };
+        neuro->Command3_Click();
+        ASSERT_EQ(network.size(), 1u);
+        EXPECT_EQ(network[0].kind, refused ? sv::ProjectMessage::Fatal : sv::ProjectMessage::Notice);
+        EXPECT_EQ(QString::fromStdString(network[0].text).contains(QStringLiteral("Действует добавка")), !refused);
+        if (!refused) {
+            EXPECT_EQ(QString::fromStdString(network[0].text), kept);
+            EXPECT_TRUE(shownWhenTold) << "told over the window that shows the project taken";
+        }
+
+        const auto [projectCode, described] = cli({QStringLiteral("project"), project});
+        EXPECT_EQ(projectCode != 0, refused);
+        EXPECT_EQ(described.contains(QStringLiteral("message.notice=Добавка к яркости: ") + kept), !refused) << described.toStdString();
+        EXPECT_EQ(described.contains(QStringLiteral("Действует добавка")), !refused) << described.toStdString();
+        const auto [trainCode, trained] = cli({QStringLiteral("train"), project, QStringLiteral("--accepted"), QStringLiteral("1")});
+        EXPECT_EQ(trainCode != 0, refused) << trained.toStdString();
+        EXPECT_EQ(trained.contains(QStringLiteral("Добавка к яркости: ") + kept), !refused) << trained.toStdString();
+        EXPECT_EQ(trained.contains(QStringLiteral("Действует добавка")), !refused) << trained.toStdString();
+    }
+}
+
 // A line saved into the project during a window's run with a value that does not read ends the run
 // at its next ten-minute mark through its error exit, with the reader's words: «Температура = abc»
 // written a few iterations after a start two seconds before 12:10.

@@ -197,6 +197,9 @@ bool ProjectCommands::openProject(const QString& path)
     s.net = std::move(read.values);
     s.net.ProjectPath = path.toStdString();
     s.net.ProjectLoadFailed = false;
+    // The project is taken: what holds for it now (an addition kept as another single) is told,
+    // before its objects are read and computed with it.
+    for (const sv::ProjectMessage& m : read.noticesIfTaken) report(m);
     // Every open object is replaced or closed: none keeps a picture, a dialog or an analysis.
     for (int n = 1; n <= s.ObjectCount; ++n) w_.objectReplaced(n);
     w_.closeObjectsAbove(s.net.ReferenceObjectCount);
