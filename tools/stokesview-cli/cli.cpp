@@ -287,7 +287,10 @@ Result<CommonOptions> takeCommon(Args& args)
         if (*d != "." && *d != ",") return fail("--decimal takes \".\" or \",\", not \"" + *d + "\"");
         o.decimal = (*d)[0];
     }
-    if (const auto out = takeOption(args, "--out")) o.out = *out;
+    if (const auto out = takeOption(args, "--out")) {
+        o.out = *out;
+        o.outGiven = true;
+    }
     return o;
 }
 

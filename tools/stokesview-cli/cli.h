@@ -59,6 +59,7 @@ struct CommonOptions {
     unsigned threads = 0;  // 0: all cores
     char decimal = '.';
     std::filesystem::path out = ".";
+    bool outGiven = false;  // --out was given (a command whose output has another default place)
 };
 Result<CommonOptions> takeCommon(Args& args);
 

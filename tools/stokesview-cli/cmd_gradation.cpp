@@ -1,8 +1,10 @@
 // `gradation`: the brightness-gradation correction of a set of samples. Reads one sample per line
 // ("l0 l45 l90 l135", levels 0..255) from standard input, runs a fresh correction and writes the
-// 256 lines of the gradation file to standard output; the iteration count and the last total go
-// to standard error.
+// 256 lines of the gradation file to standard output, or with --out DIR into DIR's «градации.txt»,
+// the file the gradation window writes; the iteration count and the last total go to standard
+// error.
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "engine/analysis/gradation_correction.h"
 #include "engine/core/number_parsers.h"
+#include "engine/core/text_file.h"
 #include "tools/stokesview-cli/cli.h"
 
 namespace {
@@ -63,15 +66,25 @@ int runGradation(sv::cli::Args& args)
         return sv::cli::error("no level among 1..253 occurs: nothing to correct");
     sv::runGradationSearch(state, packed, false);
     sv::completeGradationCorrection(state);
-    std::cout << sv::gradationFileText(state.correction, common->decimal);
+    const std::string text = sv::gradationFileText(state.correction, common->decimal);
+    if (common->outGiven) {
+        const std::filesystem::path file = common->out / std::filesystem::u8path("градации.txt");
+        if (auto w = sv::cli::writeOutput(file, text); !w) return sv::cli::error(w.error());
+        std::cout << "gradations written to " << sv::pathText(file) << '\n';
+    } else {
+        std::cout << text;
+    }
     std::cerr << "iterations " << state.iteration - 1 << "\n"
               << "total " << static_cast<long long>(state.trialError) << "\n";
     return 0;
 }
 
-const sv::cli::CliCommand kGradation{"gradation", "corrects brightness gradations from samples on stdin",
+const sv::cli::CliCommand kGradation{"gradation",
+                                     "corrects brightness gradations from samples on stdin (--out DIR: into DIR/градации.txt)",
                                      runGradation,
-                                     "usage: stokesview-cli gradation < samples (lines \"l0 l45 l90 l135\", whole "
-                                     "levels 0..255)\n"};
+                                     "usage: stokesview-cli gradation [--out DIR] < samples (lines \"l0 l45 l90 l135\", "
+                                     "whole levels 0..255)\n"
+                                     "  the 256 lines of the correction go to standard output, or with --out DIR into\n"
+                                     "  DIR/градации.txt, the file the gradation window writes\n"};
 
 }  // namespace

@@ -973,4 +973,44 @@ TEST(CliGradation, RefusesALineThatIsNotFourLevels)
     }
 }
 
+// `--out DIR` puts the correction where it says: DIR's «градации.txt», the file the gradation
+// window writes, made with its folder; the same 256 lines that go to standard output without it.
+TEST(CliGradation, OutWritesTheGradationFileIntoTheFolder)
+{
+    const QByteArray samples = "10 20 30 40\n100 120 130 140\n60 90 80 70\n";
+    const auto run = [&](const QStringList& options) {
+        QProcess cli;
+        cli.start(QStringLiteral(STOKESVIEW_CLI), QStringList{QStringLiteral("gradation")} + options);
+        EXPECT_TRUE(cli.waitForStarted(60000));
+        cli.write(samples);
+        cli.closeWriteChannel();
+        EXPECT_TRUE(cli.waitForFinished(60000));
+        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+        return cli.readAllStandardOutput();
+    };
+    const QByteArray listed = run({});
+    ASSERT_EQ(listed.count("\r\n"), 256) << listed.toStdString();
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("новая папка/градации"));
+    const QByteArray said = run({QStringLiteral("--out"), folder});
+    const QString file = QDir(folder).filePath(QStringLiteral("градации.txt"));
+    EXPECT_EQ(QString::fromUtf8(said), QStringLiteral("gradations written to ") + file + QStringLiteral("\n"));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), listed);
+    // A folder that cannot be made is said, and nothing is written.
+    QFile blocker(QDir(dir.path()).filePath(QStringLiteral("файл")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcess cli;
+    cli.start(QStringLiteral(STOKESVIEW_CLI), {QStringLiteral("gradation"), QStringLiteral("--out"), blocker.fileName()});
+    ASSERT_TRUE(cli.waitForStarted(60000));
+    cli.write(samples);
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_NE(cli.exitCode(), 0);
+    EXPECT_TRUE(cli.readAllStandardError().startsWith("error: "));
+    EXPECT_TRUE(cli.readAllStandardOutput().isEmpty());
+}
+
 }  // namespace
