@@ -40,8 +40,27 @@ FormAnaliz2::~FormAnaliz2()
 
 void FormAnaliz2::closeEvent(QCloseEvent* e)
 {
-    if (running_) e->ignore();
-    else QWidget::closeEvent(e);
+    if (!running_) {
+        QWidget::closeEvent(e);
+        return;
+    }
+    // The correction runs on without holding the user's input (its listing and caption follow it),
+    // so no hold keeps a close asked for meanwhile: the window keeps it itself. The close box or
+    // Alt+F4 is not lost; the window closes once the correction lets go (its refill and analysis
+    // done, or the correction dropped), as a window closed during held work closes after it.
+    e->ignore();
+    auto* pending = findChild<QTimer*>(QStringLiteral("closeAfterCorrection"), Qt::FindDirectChildrenOnly);
+    if (!pending) {
+        pending = new QTimer(this);
+        pending->setObjectName(QStringLiteral("closeAfterCorrection"));
+        pending->setInterval(100);
+        connect(pending, &QTimer::timeout, this, [this, pending] {
+            if (running_) return;
+            pending->stop();
+            close();
+        });
+    }
+    pending->start();
 }
 
 void FormAnaliz2::setReferenceLinesDrawn(bool drawn)

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -374,6 +376,50 @@ void WindowGoingWithItsWork::goesWhileHeld(bool analysis)
 
 TEST_F(WindowGoingWithItsWork, AnalysisByTheCloseBox) { goesWhileHeld(true); }
 TEST_F(WindowGoingWithItsWork, CorrectionWithTheProgram) { goesWhileHeld(false); }
+
+// The gradation window's close box (Alt+F4 sends the same) clicked while its correction runs is not
+// lost: the window stays while the correction goes on, through its search and the refill and
+// analysis it chains, and closes once the correction lets go, the correction landed in its object
+// and its file written. The close comes through the window as the window system sends it, while
+// the search or the refill is held.
+struct ClosedDuringItsCorrection : ObjectWork {
+    void closeWhileHeld(Task held);
+};
+
+void ClosedDuringItsCorrection::closeWhileHeld(Task held)
+{
+    computeCurrent(30, 24, 4, 2, 5, 3);
+    QPointer<FormAnaliz2> f = analyseObject1();
+    const QString file = QFileInfo(w->settingsPath()).absoluteDir().filePath(QStringLiteral("градации.txt"));
+    QFile::remove(file);
+    const int passesBefore = cs().passCount;
+    {
+        svtest::WorkerGate gate(QString::fromUtf8(heldWork(held)));
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        ASSERT_TRUE(gate.holds());
+        ASSERT_TRUE(f->correctionRunning());
+        ASSERT_TRUE(f->windowHandle());
+        f->windowHandle()->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        ASSERT_TRUE(f) << "the window went before its correction";
+        EXPECT_TRUE(f->isVisible());
+        gate.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            sv::testing::closeDialogs(*w);
+            return !f;
+        }, 20000)) << "the window stayed after its correction";
+    }
+    waitIdle();
+    EXPECT_TRUE(object(1).gradation.GradationCorrected);
+    EXPECT_GT(cs().passCount, passesBefore);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(BackgroundWork::busy(&object(1)));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ClosedDuringItsCorrection, InItsSearch) { closeWhileHeld(Task::Correction); }
+TEST_F(ClosedDuringItsCorrection, InTheRefillItChains) { closeWhileHeld(Task::Refill); }
 
 // A refill asked while the object's fit runs waits for the fit without the window thread. The
 // object going meanwhile (a project opened over it, the program ending) takes that waiting pass
