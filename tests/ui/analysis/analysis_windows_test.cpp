@@ -29,6 +29,7 @@
 
 #include "tests/ui/program_font.h"
 #include "tests/ui/sample_sphere.h"
+#include "tests/ui/window_clicks.h"
 #include "tests/ui/worker_gate.h"
 #include "engine/analysis/gradation_correction.h"
 #include "engine/analysis/profiles.h"
@@ -481,6 +482,18 @@ TEST(GraphWindow, AClickOnTheSectionChartChangesNothing)
     EXPECT_EQ(f.windowTitle(), title);
     QTest::mousePress(f.Picture1, Qt::LeftButton, {}, QPoint(40, 70));
     QTest::mouseRelease(f.Picture1, Qt::LeftButton, {}, QPoint(40, 70));
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("График Азимутального угла эллипса поляризации"));
+}
+
+// A double click on the graph is one click: the kind steps once, as the title says.
+TEST(GraphWindow, ADoubleClickStepsTheKindOnce)
+{
+    int kind = 1;
+    FormAnaliz f(kind);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    svtest::leftDoubleClickAt(f.windowHandle(), f.Picture1->mapTo(&f, QPoint(40, 70)));
     EXPECT_EQ(kind, 2);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("График Азимутального угла эллипса поляризации"));
 }
