@@ -27,6 +27,7 @@
 #include <numeric>
 #include <optional>
 
+#include "tests/ui/live_widgets.h"
 #include "tests/ui/program_font.h"
 #include "tests/ui/sample_sphere.h"
 #include "tests/ui/window_clicks.h"
@@ -302,7 +303,7 @@ int analysisNotes()
 }
 void closeMessageBoxes()
 {
-    for (QWidget* top : QApplication::topLevelWidgets())
+    for (QWidget* top : svtest::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) box->close();
     QCoreApplication::processEvents();
 }
@@ -600,7 +601,7 @@ struct SelectionWalks : AnalysisWindows {
         QTest::mousePress(r->Picture11, Qt::LeftButton, {}, pixel(2, 1));
         QTest::mouseMove(r->Picture11, pixel(4, 2));
         QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, pixel(4, 2));
-        for (QWidget* top : QApplication::topLevelWidgets())  // the shape question is another test's
+        for (QWidget* top : svtest::topLevelWidgets())  // the shape question is another test's
             if (top->isVisible() && top->objectName() == QStringLiteral("FormSelection")) top->close();
     }
     void settle()
