@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QWindow>
@@ -12,11 +13,10 @@
 
 namespace {
 
-// Moves a frameless window while the left button is held after a press on one of its handles:
-// through the window system where it offers the move, by hand where it refuses (as without a
-// window manager). A press only waits: the move begins once the pointer has gone the drag distance
-// with the button still held, so that a tap (press and release at once, the release maybe on its
-// way before a window manager could take the pointer) moves nothing and leaves nothing following
+// Moves a frameless window while the left button is held after a press on one of its handles: by
+// hand, or through the window system where only it can move a window (PixelChain::systemMove). A
+// press only waits: the move begins once the pointer has gone the drag distance with the button
+// still held, so that a tap (press and release at once) moves nothing and leaves nothing following
 // the pointer. Where the background also answers a click, a press on it released where it was is
 // the click.
 class DragFilter : public QObject {
@@ -140,7 +140,14 @@ void makeClickableBackground(QWidget* window, std::function<void()> onClick)
     window->installEventFilter(filter);
 }
 
-std::function<bool(QWindow*)> PixelChain::systemMove = [](QWindow* window) { return window->startSystemMove(); };
+std::function<bool(QWindow*)> PixelChain::systemMove = [](QWindow* window) {
+    // Under X11 the program places its windows itself, and the pressed window keeps the pointer
+    // until the release, which the program sees: moved by hand, the window stops at that release.
+    // The window manager's move would take the pointer some moments after it is asked for, and a
+    // drag let go meanwhile (a quick flick) would leave the window following the pointer.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) return false;
+    return window->startSystemMove();
+};
 
 PixelChain::PixelChain(QObject* parent) : QObject(parent) {}
 
