@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "tests/ui/live_widgets.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
@@ -15,7 +16,7 @@ inline void approximateInTheDialog(MDIForm1& w)
 {
     modal::setNonBlocking(false);
     QTimer::singleShot(0, [] {
-        for (QWidget* top : QApplication::topLevelWidgets())
+        for (QWidget* top : svtest::topLevelWidgets())
             if (auto* d = qobject_cast<FormApproximation*>(top)) d->Command2->click();
     });
     w.menuitem_approximation->trigger();

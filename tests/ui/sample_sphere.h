@@ -10,12 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <gtest/gtest.h>
 
+#include "tests/ui/live_widgets.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -50,22 +52,24 @@ inline void closeDialogs(MDIForm1& w)
     for (int round = 0; round < 20; ++round) {
         QCoreApplication::processEvents();
         bool any = false;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* d = qobject_cast<QDialog*>(top);
+        // A click or a reject may close and delete another dialog of the walk, or the one it acts
+        // on, before the walk goes on.
+        for (QWidget* top : svtest::topLevelWidgets()) {
+            QPointer<QDialog> d = qobject_cast<QDialog*>(top);
             if (!d || !d->isVisible()) continue;
             any = true;
-            if (auto* tool = qobject_cast<FormDisplShift*>(d)) {
+            if (auto* tool = qobject_cast<FormDisplShift*>(d.data())) {
                 tool->Command6->click();
             } else {
                 d->reject();
-                d->close();
+                if (d) d->close();
             }
         }
         ComputationStart& cs = ComputationStart::of(w);
-        if (cs.waitingDialog()) {
+        if (QPointer<QDialog> waiting = cs.waitingDialog()) {
             any = true;
-            if (auto* tool = qobject_cast<FormDisplShift*>(cs.waitingDialog())) tool->Command6->click();
-            else cs.waitingDialog()->reject();
+            if (auto* tool = qobject_cast<FormDisplShift*>(waiting.data())) tool->Command6->click();
+            else waiting->reject();
         }
         if (!any && !cs.running()) return;
         QTest::qWait(20);

@@ -63,16 +63,27 @@ void PictureBox::resizeEvent(QResizeEvent*)
     surface_ = grown;
 }
 
-void PictureBox::mousePressEvent(QMouseEvent* e) { e->accept(); }
+void PictureBox::mousePressEvent(QMouseEvent* e)
+{
+    e->accept();
+    presses_.pressed(this, *e);
+}
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* e)
 {
     e->accept();
+    // The release of a double click ends no click: the first press and release made the click.
+    if (presses_.endsDoubleClick(*e)) return;
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
 }
 
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* e)
 {
     e->accept();
-    emit doubleClicked();
+    if (presses_.continuesClick(this, *e)) {
+        emit doubleClicked();
+        return;
+    }
+    // Its first press went elsewhere: here it is a press, whose release clicks.
+    mousePressEvent(e);
 }

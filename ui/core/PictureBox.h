@@ -4,9 +4,12 @@
 // pixels; the widget paints the surface.
 // A picture keeps the mouse: a press, release, click or move on it is its own and never reaches
 // the picture or window it lies in (a chart inside a clickable picture does not click that picture).
+// A double click is one click and a double click: its second press and release click nothing.
 #include <QColor>
 #include <QImage>
 #include <QWidget>
+
+#include "ui/core/double_click.h"
 
 class PictureBox : public QWidget {
     Q_OBJECT
@@ -41,4 +44,5 @@ protected:
 private:
     QImage surface_;
     QColor back_;
+    PressRecord presses_;
 };

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "ui/core/background_work.h"
+#include "ui/core/double_click.h"
 
 class QLabel;
 class QPushButton;
@@ -138,6 +139,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
 
@@ -170,4 +172,7 @@ private:
     // The tile control that holds a focus given back by a closed menu or dialog, which chose
     // nothing; a click on it chooses its tile, since no focus arrives to do so.
     QObject* returnedFocus_ = nullptr;
+    // The last press of the window and of the tile controls whose presses act, so that the second
+    // press of a double click on them is no second press.
+    PressRecord presses_;
 };

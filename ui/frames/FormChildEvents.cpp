@@ -288,7 +288,18 @@ bool focusChoosesTile(const QEvent* event)
 
 bool FormChild::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
+    QEvent::Type type = event->type();
+    // A control whose press acts (a tile's picture or frame, a label) takes a double click as one
+    // press: the second press of a click it had is nothing, and a double click whose first press
+    // went elsewhere is its press.
+    const bool pressActs = indexOf(Picture5, watched) >= 0 || indexOf(Picture4, watched) >= 0 ||
+                           indexOf(Label1, watched) >= 0 || indexOf(Label14, watched) >= 0 ||
+                           indexOf(Label2, watched) >= 0 || watched == Label3;
+    if (pressActs && type == QEvent::MouseButtonDblClick) {
+        if (presses_.continuesClick(watched, *static_cast<QMouseEvent*>(event))) return true;
+        type = QEvent::MouseButtonPress;
+    }
+    if (pressActs && type == QEvent::MouseButtonPress) presses_.pressed(watched, *static_cast<QMouseEvent*>(event));
     if (type == QEvent::FocusIn) returnedFocus_ = focusChoosesTile(event) ? nullptr : watched;
     else if (type == QEvent::FocusOut && returnedFocus_ == watched) returnedFocus_ = nullptr;
     // A click is the user's move into the tile when no focus arrives to choose it: on the control
@@ -345,7 +356,16 @@ bool FormChild::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void FormChild::mousePressEvent(QMouseEvent* e) { Form_MouseDown(e->position().toPoint()); }
+void FormChild::mousePressEvent(QMouseEvent* e)
+{
+    presses_.pressed(this, *e);
+    Form_MouseDown(e->position().toPoint());
+}
+
+void FormChild::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (!presses_.continuesClick(this, *e)) mousePressEvent(e);
+}
 
 void FormChild::keyPressEvent(QKeyEvent* e) { Form_KeyDown(e->key(), e->modifiers()); }
 

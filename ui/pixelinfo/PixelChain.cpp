@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QWindow>
@@ -12,10 +13,12 @@
 
 namespace {
 
-// Moves a frameless window while the left button is held after a press on one of its handles:
-// through the window system where it offers the move, by hand where it refuses (as without a
-// window manager). Where the background also answers a click, a press on it waits: moved by the
-// drag distance it becomes the move, released where it was it is the click.
+// Moves a frameless window while the left button is held after a press on one of its handles: by
+// hand, or through the window system where only it can move a window (PixelChain::systemMove). A
+// press only waits: the move begins once the pointer has gone the drag distance with the button
+// still held, so that a tap (press and release at once) moves nothing and leaves nothing following
+// the pointer. Where the background also answers a click, a press on it released where it was is
+// the click.
 class DragFilter : public QObject {
 public:
     explicit DragFilter(QWidget* window) : QObject(window), window_(window) {}
@@ -25,41 +28,51 @@ protected:
     bool eventFilter(QObject* target, QEvent* e) override
     {
         switch (e->type()) {
-        case QEvent::MouseButtonPress: {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
             auto* m = static_cast<QMouseEvent*>(e);
             if (m->button() != Qt::LeftButton) return false;
             // A press that a picture or button passed up to the window is not one on the background.
             if (target == window_ && window_->childAt(m->position().toPoint())) return false;
             offset_ = m->globalPosition().toPoint() - window_->pos();
-            if (target == window_ && onBackgroundClick) {
-                pending_ = true;
-                pressedAt_ = m->globalPosition().toPoint();
-                return true;
-            }
-            startMove();
+            pressedAt_ = m->globalPosition().toPoint();
+            pending_ = true;
+            manual_ = false;
+            onBackground_ = target == window_ && onBackgroundClick;
             return true;
         }
         case QEvent::MouseMove: {
             auto* m = static_cast<QMouseEvent*>(e);
+            // A move without the button is after a release this window never saw: nothing drags.
+            if (!(m->buttons() & Qt::LeftButton)) {
+                pending_ = manual_ = false;
+                return false;
+            }
             if (pending_) {
                 if ((m->globalPosition().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
                     return true;
                 pending_ = false;
+                // The handle stays under the pointer as it was pressed: the window catches up with
+                // the drag distance, then follows.
+                window_->move(m->globalPosition().toPoint() - offset_);
                 startMove();
+                return true;
             }
             if (!manual_) return false;
             window_->move(m->globalPosition().toPoint() - offset_);
             return true;
         }
-        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonRelease: {
+            if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
             if (pending_) {
                 pending_ = false;
-                if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && onBackgroundClick) onBackgroundClick();
+                if (onBackground_ && onBackgroundClick) onBackgroundClick();
                 return true;
             }
             if (!manual_) return false;
             manual_ = false;
             return true;
+        }
         default: return false;
         }
     }
@@ -68,13 +81,14 @@ private:
     void startMove()
     {
         QWindow* handle = window_->windowHandle();
-        if (handle && handle->startSystemMove()) return;
+        if (handle && PixelChain::systemMove && PixelChain::systemMove(handle)) return;
         manual_ = true;
     }
 
     QWidget* window_;
     bool manual_ = false;
     bool pending_ = false;
+    bool onBackground_ = false;
     QPoint offset_, pressedAt_;
 };
 
@@ -125,6 +139,15 @@ void makeClickableBackground(QWidget* window, std::function<void()> onClick)
     filter->onBackgroundClick = std::move(onClick);
     window->installEventFilter(filter);
 }
+
+std::function<bool(QWindow*)> PixelChain::systemMove = [](QWindow* window) {
+    // Under X11 the program places its windows itself, and the pressed window keeps the pointer
+    // until the release, which the program sees: moved by hand, the window stops at that release.
+    // The window manager's move would take the pointer some moments after it is asked for, and a
+    // drag let go meanwhile (a quick flick) would leave the window following the pointer.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) return false;
+    return window->startSystemMove();
+};
 
 PixelChain::PixelChain(QObject* parent) : QObject(parent) {}
 

@@ -18,6 +18,7 @@
 #include "engine/pixelinfo/pixel_report.h"
 
 namespace sv { struct ImageObject; }
+class QWindow;
 class PixelWindow;
 
 class PixelChain : public QObject {
@@ -33,6 +34,11 @@ public:
 
     explicit PixelChain(QObject* parent = nullptr);
     ~PixelChain() override;
+
+    // Asks the window system to move a window with the pointer, as a drag by a label begins: true
+    // when it takes the move; false where the program moves the window by hand (under X11, and
+    // where the window system offers no move). Tests may put a stand-in window manager in its place.
+    static std::function<bool(QWindow*)> systemMove;
 
     // The registered window of a step. Unregistered steps show a stand-in page.
     void registerWindow(Step step, QWidget* window, std::function<void(const sv::PixelReport&)> render,
@@ -72,8 +78,9 @@ private:
     bool modal_ = true;
 };
 
-// Lets a frameless window be dragged by a left press on `w` (its background or a label):
-// the window system's move where it has one, a manual move where it refuses.
+// Lets a frameless window be dragged by a left press on `w` (its background or a label): moved by
+// hand, or by the window system where only it can move a window. The move begins once the pointer
+// has gone the drag distance with the button held, and ends at the release; a tap moves nothing.
 void makeDragHandle(QWidget* handle, QWidget* window);
 // Lets a left click on the window's background (a press released without moving) run `onClick`,
 // while a press that moves still drags the window.

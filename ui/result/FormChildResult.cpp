@@ -64,7 +64,17 @@ void MapPicture::paintEvent(QPaintEvent* e)
 
 void MapPicture::mousePressEvent(QMouseEvent* e)
 {
+    presses_.pressed(this, *e);
     owner_->Picture11_MouseDown(e->buttons(), e->position().x(), e->position().y());
+}
+
+void MapPicture::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    // A double click on the map is one press, whatever the tool: the second press of a click the
+    // map had places no second rim point, starts no second rectangle, opens or hides no pixel
+    // window. One whose first press went elsewhere (a dialog it closed) is the map's press.
+    if (presses_.continuesClick(this, *e)) return;
+    mousePressEvent(e);
 }
 
 void MapPicture::mouseMoveEvent(QMouseEvent* e)
@@ -74,6 +84,8 @@ void MapPicture::mouseMoveEvent(QMouseEvent* e)
 
 void MapPicture::mouseReleaseEvent(QMouseEvent* e)
 {
+    // The release of a double click ends no press of the map's: no drag ends or starts with it.
+    if (presses_.endsDoubleClick(*e)) return;
     owner_->Picture11_MouseUp(e->button(), e->position().x(), e->position().y());
 }
 
@@ -546,6 +558,7 @@ void FormChildResult::mouseMoveEvent(QMouseEvent* e)
 
 void FormChildResult::mousePressEvent(QMouseEvent* e)
 {
+    presses_.pressed(this, *e);
     const sv::ImageObject* o = object();
     Shell* sh = shell();
     if (!o || !sh || o->ObjectSelectionKind != sv::SelectionPoint) return;
@@ -554,8 +567,15 @@ void FormChildResult::mousePressEvent(QMouseEvent* e)
     sh->openPixelWindows(objectIndex_, mapToGlobal(e->position().toPoint()) + QPoint(290 / 15, 1850 / 15), false);
 }
 
+void FormChildResult::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    // The second press of a double click on the window's surface shows no pixel window again.
+    if (!presses_.continuesClick(this, *e)) mousePressEvent(e);
+}
+
 void FormChildResult::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (presses_.endsDoubleClick(*e)) return;
     const sv::ImageObject* o = object();
     Shell* sh = shell();
     if (!o || !sh || o->ObjectSelectionKind != sv::SelectionPoint) return;

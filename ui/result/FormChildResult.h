@@ -22,6 +22,7 @@
 #include "engine/result/readout.h"
 #include "engine/result/selection.h"
 #include "engine/result/selection_tool.h"
+#include "ui/core/double_click.h"
 
 class QButtonGroup;
 class QFrame;
@@ -52,12 +53,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
 
 private:
     FormChildResult* owner_;
+    PressRecord presses_;
 };
 
 class FormChildResult : public QWidget {
@@ -237,6 +240,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -269,6 +273,7 @@ private:
     int objectIndex_;
     sv::ScalePanel panel_ = sv::designPanel();
     Shell* shell_ = nullptr;
+    PressRecord presses_;  // the window surface's presses (a right press shows the pixel window)
     QImage mapImage_;
     QButtonGroup* tools_ = nullptr;
     bool active_ = false;

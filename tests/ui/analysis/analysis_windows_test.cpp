@@ -27,8 +27,10 @@
 #include <numeric>
 #include <optional>
 
+#include "tests/ui/live_widgets.h"
 #include "tests/ui/program_font.h"
 #include "tests/ui/sample_sphere.h"
+#include "tests/ui/window_clicks.h"
 #include "tests/ui/worker_gate.h"
 #include "engine/analysis/gradation_correction.h"
 #include "engine/analysis/profiles.h"
@@ -301,7 +303,7 @@ int analysisNotes()
 }
 void closeMessageBoxes()
 {
-    for (QWidget* top : QApplication::topLevelWidgets())
+    for (QWidget* top : svtest::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) box->close();
     QCoreApplication::processEvents();
 }
@@ -485,6 +487,18 @@ TEST(GraphWindow, AClickOnTheSectionChartChangesNothing)
     EXPECT_EQ(f.windowTitle(), QStringLiteral("График Азимутального угла эллипса поляризации"));
 }
 
+// A double click on the graph is one click: the kind steps once, as the title says.
+TEST(GraphWindow, ADoubleClickStepsTheKindOnce)
+{
+    int kind = 1;
+    FormAnaliz f(kind);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    svtest::leftDoubleClickAt(f.windowHandle(), f.Picture1->mapTo(&f, QPoint(40, 70)));
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("График Азимутального угла эллипса поляризации"));
+}
+
 }  // namespace
 
 namespace {
@@ -587,7 +601,7 @@ struct SelectionWalks : AnalysisWindows {
         QTest::mousePress(r->Picture11, Qt::LeftButton, {}, pixel(2, 1));
         QTest::mouseMove(r->Picture11, pixel(4, 2));
         QTest::mouseRelease(r->Picture11, Qt::LeftButton, {}, pixel(4, 2));
-        for (QWidget* top : QApplication::topLevelWidgets())  // the shape question is another test's
+        for (QWidget* top : svtest::topLevelWidgets())  // the shape question is another test's
             if (top->isVisible() && top->objectName() == QStringLiteral("FormSelection")) top->close();
     }
     void settle()

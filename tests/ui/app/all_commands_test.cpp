@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/ui/live_widgets.h"
 #include "tests/ui/approximation_command.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
@@ -48,7 +49,7 @@ struct AllCommands : sv::testing::QuietMainWindowTest {
                 closeDialogs(*w);
             }
         }
-        for (QPushButton* b : w->PictureFon1->findChildren<QPushButton*>()) {
+        for (QPushButton* b : svtest::live(w->PictureFon1->findChildren<QPushButton*>())) {
             if (!b->isEnabled() || b->isHidden()) continue;
             SCOPED_TRACE(b->objectName().toStdString());
             b->click();

@@ -30,6 +30,7 @@
 #include <mutex>
 #include <gtest/gtest.h>
 
+#include "tests/ui/live_widgets.h"
 #include "engine/analysis/profiles.h"
 #include "engine/compute/object_fill.h"
 #include "engine/network/project_writer.h"
@@ -268,7 +269,7 @@ struct CompletionBetweenCommands : ::testing::Test {
             }
             if (++*age < 4) return;
             *age = 0;
-            for (QWidget* top : QApplication::topLevelWidgets()) {
+            for (QWidget* top : svtest::topLevelWidgets()) {
                 if (!top->isVisible() || top->windowModality() == Qt::NonModal) continue;
                 if (auto* tool = qobject_cast<FormDisplShift*>(top)) tool->Command6->click();
                 else if (auto* d = qobject_cast<QDialog*>(top)) d->reject();

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <gtest/gtest.h>
 
+#include "tests/ui/live_widgets.h"
 #include "tests/ui/app/object_bound_fixture.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/commands/gradation_run.h"
@@ -53,7 +54,7 @@ struct GradationAddition : ObjectBoundWindows {
         f->Combo1->setEditText(units);
         QTest::mouseClick(f->Command2, Qt::LeftButton);
         QString said;
-        for (QWidget* top : QApplication::topLevelWidgets())
+        for (QWidget* top : svtest::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
                 said = box->text();
                 box->reject();

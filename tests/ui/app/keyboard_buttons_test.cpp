@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 
+#include "tests/ui/live_widgets.h"
 #include "engine/shift/shift_state.h"
 #include "tests/ui/object_frames.h"
 #include "tests/ui/sample_sphere.h"
@@ -175,7 +176,7 @@ TEST_F(KeyboardButtons, ReturnAndEnterPressTheFocusedButtonAsSpaceDoes)
     auto* gradation = new FormAnaliz2(w.get());
     pressEveryButtonFromTheKeyboard(gradation, "FormAnaliz2");
     auto* s3 = new FormAnaliz3(sv::S3Input{100, 10, 5, 0.1, 0}, '.', w.get());
-    for (QMessageBox* m : s3->findChildren<QMessageBox*>()) m->close();  // what the check says of the pixel
+    for (QMessageBox* m : svtest::live(s3->findChildren<QMessageBox*>())) m->close();  // what the check says of the pixel
     pressEveryButtonFromTheKeyboard(s3, "FormAnaliz3");
 
     // The pixel windows: window 4, the sphere, with its switches, and window 6 with its third button.
@@ -301,7 +302,7 @@ TEST_F(KeyboardButtons, TheShapeQuestionAndTheGradationWindowTakeTheKeyboardWhen
         SCOPED_TRACE(row);
         ASSERT_TRUE(mainWindowActive());
         w->Command5_Click();
-        for (QWidget* top : QApplication::topLevelWidgets())  // the analysis's notes
+        for (QWidget* top : svtest::topLevelWidgets())  // the analysis's notes
             if (auto* note = qobject_cast<QMessageBox*>(top); note && note->isVisible()) note->close();
         FormAnaliz2* gradation = gradationWindow(*w);
         ASSERT_TRUE(QTest::qWaitFor([&] { return gradation->isVisible() && !QApplication::overrideCursor(); }, 20000));

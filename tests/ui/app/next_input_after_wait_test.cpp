@@ -35,24 +35,8 @@ namespace {
 constexpr int kS1 = 21, kS2 = 20;
 const QString kDrawing = QStringLiteral("прорисовка карты");
 
-using Panel = std::map<std::string, std::string>;
-
-// Counts the events of one type that reach a widget.
-class EventCount : public QObject {
-public:
-    EventCount(QWidget* widget, QEvent::Type type) : QObject(widget), type_(type) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == type_) ++count;
-        return false;
-    }
-
-private:
-    QEvent::Type type_;
-};
+using svtest::EventCount;
+using svtest::Panel;
 
 struct NextInputAfterAWait : svtest::PressOnAnotherMap {
     int mode = kS1;
@@ -83,21 +67,6 @@ struct NextInputAfterAWait : svtest::PressOnAnotherMap {
         QCoreApplication::sendPostedEvents();
         BackgroundWork::onStart = nullptr;
         return !armed && buttonsUp;
-    }
-
-    // The panel after a move through the window onto map n's pixel p (from its left neighbour),
-    // and the panel map n itself gives for that pixel.
-    std::pair<Panel, Panel> readOut(int n, QPoint p)
-    {
-        QTest::mouseMove(window(), atPixel(n, p - QPoint(1, 0)));
-        QTest::mouseMove(window(), atPixel(n, p));
-        const Panel seen = panel();
-        FormChildResult* r = map(n);
-        for (const QPoint q : {p - QPoint(1, 0), p}) {
-            const QPoint m = pixel(r, q);
-            r->Picture11_MouseMove(Qt::NoButton, m.x(), m.y());
-        }
-        return {seen, panel()};
     }
 
     // What comes after the hand goes where the pointer is.

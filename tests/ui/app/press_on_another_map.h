@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "tests/ui/app/computed_object.h"
 #include "tests/ui/sample_sphere.h"
@@ -24,6 +25,25 @@
 #include "ui/result/FormChildResult.h"
 
 namespace svtest {
+
+using Panel = std::map<std::string, std::string>;
+
+// Counts the events of one type that reach an object.
+class EventCount : public QObject {
+public:
+    EventCount(QObject* target, QEvent::Type type) : QObject(target), type_(type) { target->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == type_) ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+};
 
 struct PressOnAnotherMap : sv::testing::QuietMainWindowTest {
     const QPoint chosen{2, 2}, pressed{15, 11};
@@ -64,12 +84,27 @@ struct PressOnAnotherMap : sv::testing::QuietMainWindowTest {
     QMdiSubWindow* sourceSub(int n) const { return w->subWindowFor(w->sourceWindow(n, false)); }
 
     // Every text of the readout panel, by control.
-    std::map<std::string, std::string> panel() const
+    Panel panel() const
     {
-        std::map<std::string, std::string> texts;
+        Panel texts;
         for (const QLabel* l : w->indicatorPanel->findChildren<QLabel*>())
             texts[l->objectName().toStdString()] = l->text().toStdString();
         return texts;
+    }
+
+    // The panel after a move through the window onto map n's pixel p (from its left neighbour),
+    // and the panel map n itself gives for that pixel.
+    std::pair<Panel, Panel> readOut(int n, QPoint p)
+    {
+        QTest::mouseMove(window(), atPixel(n, p - QPoint(1, 0)));
+        QTest::mouseMove(window(), atPixel(n, p));
+        const Panel seen = panel();
+        FormChildResult* r = map(n);
+        for (const QPoint q : {p - QPoint(1, 0), p}) {
+            const QPoint m = pixel(r, q);
+            r->Picture11_MouseMove(Qt::NoButton, m.x(), m.y());
+        }
+        return {seen, panel()};
     }
 
     // A press of the left button where the window system would deliver it.

@@ -17,6 +17,7 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include "tests/ui/live_widgets.h"
 #include "engine/core/text_file.h"
 #include "ui/app/FormAbout.h"
 #include "ui/app/MDIForm1.h"
@@ -148,7 +149,7 @@ private:
 // Closes the tip windows a start-up left open.
 void closeTipWindows()
 {
-    for (QWidget* top : QApplication::topLevelWidgets())
+    for (QWidget* top : svtest::topLevelWidgets())
         if (auto* tip = qobject_cast<frmTip*>(top)) tip->close();
 }
 
@@ -469,7 +470,7 @@ TEST(TipOfTheDay, ComesBackFromBehindTheMainWindowWithTheKeyboard)
         ASSERT_NE(tip, nullptr);
         EXPECT_TRUE(QTest::qWaitFor([tip] { return QApplication::activeWindow() == tip; }, 2000));
     }
-    for (QWidget* top : QApplication::topLevelWidgets())
+    for (QWidget* top : svtest::topLevelWidgets())
         if (auto* t = qobject_cast<frmTip*>(top)) t->close();
 }
 

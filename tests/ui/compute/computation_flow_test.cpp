@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "tests/ui/live_widgets.h"
 #include "engine/compute/object_fill.h"
 #include "tests/ui/object_frames.h"
 #include "tests/ui/sample_sphere.h"
@@ -320,7 +321,7 @@ struct FlowFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        for (QWidget* t : QApplication::topLevelWidgets())
+        for (QWidget* t : svtest::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(t)) d->close();
         w.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "tests/ui/window_clicks.h"
 #include "ui/core/PictureBox.h"
 
 namespace {
@@ -51,6 +52,39 @@ TEST(PictureBox, ANestedPictureKeepsItsPressReleaseClickAndMove)
     // The outer picture still answers a click on its own area.
     QTest::mouseClick(outer, Qt::LeftButton, {}, QPoint(120, 120));
     EXPECT_EQ(outerClicks, 1);
+}
+
+// A double click is one click: the picture clicks at the first release only and tells the double
+// click. A double click whose first click hid the picture above is the click of the one beneath.
+TEST(PictureBox, ADoubleClickIsOneClick)
+{
+    QWidget window;
+    window.resize(200, 200);
+    auto* below = new PictureBox(&window);
+    auto* above = new PictureBox(&window);
+    for (PictureBox* p : {below, above}) p->setGeometry(10, 10, 80, 80);
+    int belowClicks = 0, aboveClicks = 0, aboveDoubles = 0, belowDoubles = 0;
+    QObject::connect(below, &PictureBox::clicked, [&] { ++belowClicks; });
+    QObject::connect(above, &PictureBox::clicked, [&] { ++aboveClicks; });
+    QObject::connect(below, &PictureBox::doubleClicked, [&] { ++belowDoubles; });
+    QObject::connect(above, &PictureBox::doubleClicked, [&] { ++aboveDoubles; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWindow* handle = window.windowHandle();
+    const auto doubleClick = [&] { svtest::leftDoubleClickAt(handle, QPoint(40, 40)); };
+
+    doubleClick();
+    EXPECT_EQ(aboveClicks, 1);
+    EXPECT_EQ(aboveDoubles, 1);
+    EXPECT_EQ(belowClicks, 0);
+
+    // The first click hides the picture above (as the panel's ellipse picture gives way to its
+    // sphere): the second press is the picture beneath's press, and its release its click.
+    QObject::connect(above, &PictureBox::clicked, above, &QWidget::hide);
+    doubleClick();
+    EXPECT_EQ(aboveClicks, 2);
+    EXPECT_EQ(belowClicks, 1);
+    EXPECT_EQ(belowDoubles, 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/window_clicks.h"
 #include "ui/core/PictureBox.h"
 #include "ui/result/FormChildResult.h"
 
@@ -55,6 +56,35 @@ TEST_F(SourceWindowClicks, ZoomClickOnAFrameKeepsTheActiveSlotAndTheNextLoadFill
     EXPECT_EQ(f->Label14[3]->text().toStdString(), "s_135.bmp");
     EXPECT_EQ(f->Label14[2]->text().toStdString(), "s_90.bmp");
     EXPECT_TRUE(o().CurrentFrameLoaded[3]);
+}
+
+// A double click on a file-name label, or on a frame, is one click: the label chooses its own
+// tile (the window's background beneath the label's right end, which belongs to the next tile,
+// gets nothing), the frame zooms in one step.
+TEST_F(SourceWindowClicks, ADoubleClickOnALabelOrAFrameIsOneClick)
+{
+    load("s_0.bmp");
+    load("s_45.bmp");
+    FormChild* f = src();
+    QWindow* window = w->windowHandle();
+    const auto doubleClick = [&](QWidget* target, QPoint at) {
+        const QPoint p = target->mapTo(w.get(), at);
+        ASSERT_EQ(QApplication::widgetAt(window->mapToGlobal(p)), target);
+        svtest::leftDoubleClickAt(window, p);
+        QCoreApplication::processEvents();
+    };
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    for (QLabel* label : {f->Label14[0], f->Label2[0]}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        o().ObjectActiveFrame = 3;
+        doubleClick(label, QPoint(198 - label->x(), 3));
+        EXPECT_EQ(o().ObjectActiveFrame, 1);
+        EXPECT_EQ(f->Shape3->x(), 7);
+    }
+    const int zoom = o().ObjectZoom;
+    doubleClick(f->Picture5[1], QPoint(3, 3));
+    EXPECT_EQ(o().ObjectZoom, zoom + 1);
 }
 
 TEST_F(SourceWindowClicks, ZoomClickOnACompensatorFrameKeepsItsFocusPrompt)

@@ -10,8 +10,12 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "engine/model/pixel_parameters.h"
@@ -238,6 +242,150 @@ TEST_F(PixelChainWindows, OnlyTheListedLabelsMoveTheirWindow)
         EXPECT_EQ(window->pos(), row.moves ? before + QPoint(30, 20) : before);
         EXPECT_TRUE(window->isVisible());
     }
+}
+
+// A window manager stands in for the window system's move. Asked for it, it takes the pointer once
+// it gets to the request (from the event loop, as a real one does, so that a press and release sent
+// at once have passed by then); from then on the window follows every move of the pointer, a
+// button held or not, and the program sees none of them, until the next press or release.
+class StandInWindowManager : public QObject {
+public:
+    StandInWindowManager() : previous_(PixelChain::systemMove)
+    {
+        qApp->installEventFilter(this);
+        PixelChain::systemMove = [this](QWindow* window) {
+            ++asked;
+            QTimer::singleShot(0, this, [this, window = QPointer<QWindow>(window)] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (window && top->windowHandle() == window) moving_ = top;
+                if (moving_) offset_ = pointer_ - moving_->pos();
+            });
+            return true;
+        };
+    }
+    ~StandInWindowManager() override { PixelChain::systemMove = previous_; }
+    int asked = 0;
+    bool moving() const { return moving_; }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* e) override
+    {
+        const bool mouse = e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress ||
+                           e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseButtonDblClick;
+        if (!mouse || !target->isWindowType()) return false;
+        pointer_ = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        if (!moving_) return false;
+        if (e->type() == QEvent::MouseMove) {
+            moving_->move(pointer_ - offset_);
+            return true;
+        }
+        // The move ends; the release goes on to the window, as the window system hands it back.
+        moving_ = nullptr;
+        return e->type() != QEvent::MouseButtonRelease;
+    }
+
+private:
+    std::function<bool(QWindow*)> previous_;
+    QPointer<QWidget> moving_;
+    QPoint pointer_, offset_;
+};
+
+// A window dragged by a label moves only while the button is held. A tap (press and release at
+// once, as a touchpad gives them) and a press that moves less than the drag distance ask the
+// window system for nothing, and the pointer's moves afterwards leave the window where it was; a
+// drag asks for the move once, and the window stays where it was let go.
+TEST_F(PixelChainWindows, AWindowMovesByItsLabelOnlyWhileTheButtonIsHeld)
+{
+    StandInWindowManager manager;
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QWidget* one = chain().window(PixelChain::Window1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(one));
+    QWindow* window = one->windowHandle();
+    QLabel* title = one->findChild<QLabel*>(QStringLiteral("Label1"));
+    const QPoint onTitle = title->mapTo(one, QPoint(10, 5));
+    const auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButtons held, Qt::MouseButton button = Qt::NoButton) {
+        qt_handleMouseEvent(window, p, window->mapToGlobal(QPointF(p)), held, button, type, {},
+                            QTest::lastMouseTimestamp += 20);
+    };
+    const auto press = [&](QPoint p) { send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); };
+    const auto release = [&](QPoint p) { send(QEvent::MouseButtonRelease, p, Qt::NoButton, Qt::LeftButton); };
+    const auto moveHeldTo = [&](QPoint p) { send(QEvent::MouseMove, p, Qt::LeftButton); };
+    // The pointer wanders off with no button: the window stays.
+    const auto wanderAndExpectPut = [&](QPoint from) {
+        QCoreApplication::processEvents();
+        const QPoint put = one->pos();
+        for (const QPoint step : {QPoint(40, 30), QPoint(90, 70), QPoint(-20, 50)}) {
+            send(QEvent::MouseMove, one->mapFromGlobal(window->mapToGlobal(from) + step), Qt::NoButton);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(one->pos(), put) << "the window followed the pointer with no button held";
+        EXPECT_FALSE(manager.moving());
+    };
+
+    const QPoint before = one->pos();
+    for (int tap = 0; tap < 5; ++tap) {
+        SCOPED_TRACE(tap);
+        press(onTitle);
+        release(onTitle);
+        wanderAndExpectPut(onTitle);
+        EXPECT_EQ(one->pos(), before);
+    }
+    // Held, it moves less than the drag distance.
+    press(onTitle);
+    moveHeldTo(onTitle + QPoint(QApplication::startDragDistance() / 2, 0));
+    QCoreApplication::processEvents();
+    release(onTitle + QPoint(QApplication::startDragDistance() / 2, 0));
+    wanderAndExpectPut(onTitle);
+    EXPECT_EQ(one->pos(), before);
+    EXPECT_EQ(manager.asked, 0);
+
+    // A drag: the window system takes the move once the pointer has gone the drag distance with
+    // the button held, the window keeping the grip on the label, and lets go at the release.
+    press(onTitle);
+    moveHeldTo(onTitle + QPoint(30, 20));
+    EXPECT_EQ(manager.asked, 1);
+    EXPECT_EQ(one->pos(), before + QPoint(30, 20));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(manager.moving());
+    const QPoint grip = window->mapToGlobal(onTitle);
+    send(QEvent::MouseMove, window->mapFromGlobal(grip + QPoint(50, 40)), Qt::LeftButton);
+    EXPECT_EQ(one->pos(), before + QPoint(80, 60));
+    send(QEvent::MouseButtonRelease, window->mapFromGlobal(grip + QPoint(50, 40)), Qt::NoButton, Qt::LeftButton);
+    wanderAndExpectPut(onTitle);
+    EXPECT_EQ(one->pos(), before + QPoint(80, 60));
+    EXPECT_EQ(manager.asked, 1);
+}
+
+// Where the window system takes no move, the window follows the pointer by hand while the button
+// is held, and stops at the release, or at the first move without the button when its release
+// went elsewhere.
+TEST_F(PixelChainWindows, AWindowMovedByHandStopsWhenTheButtonIsUp)
+{
+    const auto previous = PixelChain::systemMove;
+    PixelChain::systemMove = [](QWindow*) { return false; };
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QWidget* one = chain().window(PixelChain::Window1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(one));
+    QWindow* window = one->windowHandle();
+    const QPoint onTitle = one->findChild<QLabel*>(QStringLiteral("Label1"))->mapTo(one, QPoint(10, 5));
+    const QPoint grip = window->mapToGlobal(onTitle);
+    const auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButtons held, Qt::MouseButton button = Qt::NoButton) {
+        const QPoint g = grip + offset;
+        qt_handleMouseEvent(window, window->mapFromGlobal(g), g, held, button, type, {}, QTest::lastMouseTimestamp += 20);
+    };
+    for (const bool releaseSeen : {true, false}) {
+        SCOPED_TRACE(releaseSeen ? "the release seen" : "the release gone elsewhere");
+        const QPoint before = one->pos();
+        send(QEvent::MouseButtonPress, {}, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(30, 20), Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(50, 25), Qt::LeftButton);
+        EXPECT_EQ(one->pos(), before + QPoint(50, 25));
+        if (releaseSeen) send(QEvent::MouseButtonRelease, QPoint(50, 25), Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(90, 60), Qt::NoButton);
+        EXPECT_EQ(one->pos(), before + QPoint(50, 25));
+        if (!releaseSeen) send(QEvent::MouseButtonRelease, QPoint(90, 60), Qt::NoButton, Qt::LeftButton);
+    }
+    PixelChain::systemMove = previous;
 }
 
 // Window 2's next button names the window it opens. For four frames window 2B follows a state

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "tests/ui/live_widgets.h"
 #include "engine/app/session.h"
 #include "tests/ui/program_font.h"
 #include "engine/model/pixel_parameters.h"
@@ -308,7 +309,7 @@ TEST_F(Dialog, ZeroAngleWarnsOnceForOneClickOnTheTypedAngleButton)
     QTest::mouseClick(d.Option2, Qt::LeftButton, {}, QPoint(6, d.Option2->height() / 2));
     QCoreApplication::processEvents();
     EXPECT_EQ(warningsShown().size(), 1);
-    for (QMessageBox* box : warningsShown()) box->close();
+    for (QMessageBox* box : svtest::live(warningsShown())) box->close();
     QApplication::setActiveWindow(&d);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     ASSERT_EQ(QApplication::focusWidget(), d.Option2);
@@ -317,7 +318,7 @@ TEST_F(Dialog, ZeroAngleWarnsOnceForOneClickOnTheTypedAngleButton)
     QCoreApplication::processEvents();
     EXPECT_NE(QApplication::focusWidget(), d.Option2);
     EXPECT_EQ(warningsShown().size(), 1);
-    for (QMessageBox* box : warningsShown()) box->close();
+    for (QMessageBox* box : svtest::live(warningsShown())) box->close();
     modal::setNonBlocking(false);
 }
 

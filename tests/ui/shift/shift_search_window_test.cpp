@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 
+#include "tests/ui/live_widgets.h"
 #include "engine/compute/sample_model.h"
 #include "engine/shift/shift_state.h"
 #include "engine/shift/fragment_maps.h"
@@ -155,7 +156,7 @@ TEST(FormDisplShiftSearch, ASearchThatCannotSeeThePictureSaysSo)
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 300000));
         QStringList said;
-        for (QMessageBox* m : f.findChildren<QMessageBox*>()) {
+        for (QMessageBox* m : svtest::live(f.findChildren<QMessageBox*>())) {
             if (m->windowTitle() == QStringLiteral("Смещение не найдено")) said << m->text();
             m->close();
         }
@@ -185,7 +186,7 @@ TEST(FormDisplShiftSearch, Command8StoppedLeavesTheGridAndSaysSo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 300000));
     for (int n = 4; n <= 39; ++n) EXPECT_EQ(text(f, n), before[n]) << "Text" << n;
     bool stopped = false, timed = false;
-    for (QMessageBox* m : f.findChildren<QMessageBox*>()) {
+    for (QMessageBox* m : svtest::live(f.findChildren<QMessageBox*>())) {
         stopped = stopped || (m->windowTitle() == QStringLiteral("Поиск прерван") &&
                               m->text() == QStringLiteral("Поиск минимумов перебором прерван: смещения в таблице остались прежними."));
         timed = timed || m->windowTitle() == QStringLiteral("Время на вычисления");
@@ -229,7 +230,7 @@ TEST(FormDisplShiftSearch, EscAndTheCloseBoxStopAFourFrameSearch)
         EXPECT_EQ(w.state.BestA, sv::kNoDifferenceSum) << "no trial measured after the stop";
         EXPECT_EQ(text(f, 8), before);
         bool stopped = false, timed = false;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QWidget* top : svtest::topLevelWidgets()) {
             auto* m = qobject_cast<QMessageBox*>(top);
             if (!m || !m->isVisible()) continue;
             stopped = stopped || m->windowTitle() == QStringLiteral("Поиск прерван");
@@ -278,7 +279,7 @@ TEST(FormDisplShiftSearch, TheObjectGoingStopsTheSearch)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 300000));
     const int wholeSearch = shown;
     ASSERT_GE(wholeSearch, 4);
-    for (QMessageBox* m : f.findChildren<QMessageBox*>()) m->close();
+    for (QMessageBox* m : svtest::live(f.findChildren<QMessageBox*>())) m->close();
 
     shown = 0;
     {
@@ -291,7 +292,7 @@ TEST(FormDisplShiftSearch, TheObjectGoingStopsTheSearch)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 5000));
     BackgroundWork::onStart = nullptr;
     EXPECT_LT(shown, wholeSearch) << "the dropped search ran to its end";
-    for (QMessageBox* m : f.findChildren<QMessageBox*>()) m->close();
+    for (QMessageBox* m : svtest::live(f.findChildren<QMessageBox*>())) m->close();
     modal::setNonBlocking(false);
 }
 
@@ -322,7 +323,7 @@ TEST(FormDisplShiftSearch, TheSearchesStepThroughTheProgressPictures)
         // The pointer never stays on a picture once the search is over or stopped.
         EXPECT_FALSE(pacing.sawWaitCursor) << frames;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << frames;
-        for (QMessageBox* m : f.findChildren<QMessageBox*>()) m->close();
+        for (QMessageBox* m : svtest::live(f.findChildren<QMessageBox*>())) m->close();
     }
     modal::setNonBlocking(false);
 }

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "tests/ui/live_widgets.h"
 #include "engine/result/readout.h"
 #include "tests/ui/program_font.h"
 #include "tests/ui/sample_sphere.h"
@@ -99,7 +100,7 @@ struct Shots : sv::testing::QuietMainWindowTest {
         QCoreApplication::processEvents();
         QTest::qWait(50);
         ++count;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QWidget* top : svtest::topLevelWidgets()) {
             if (!top->isVisible() || top->width() < 20) continue;
             const QString cls = QString::fromLatin1(top->metaObject()->className());
             if (auto* main = qobject_cast<MDIForm1*>(top)) {
@@ -196,7 +197,7 @@ TEST_F(Shots, SixFrames)
         FrameLoadCommand::of(*w).loadChosenFile(folder + QString::fromLatin1(name));
         grabAll(QStringLiteral("six_load_") + QString::fromLatin1(name));
         // The frame-shift window once more after its search over the selection, with its statistics.
-        for (QWidget* top : QApplication::topLevelWidgets())
+        for (QWidget* top : svtest::topLevelWidgets())
             if (auto* shift = qobject_cast<FormDisplShift*>(top); shift && shift->isVisible()) {
                 QTest::mouseClick(shift->Command8, Qt::LeftButton);
                 EXPECT_TRUE(QTest::qWaitFor([&] { return !shift->searching(); }, 300000));

@@ -1,0 +1,32 @@
+#pragma once
+// A double click is one act. The window system makes the second press of a double click a
+// double-click event, and Qt's default hands that event to the widget as a second press; on the
+// platform this program follows, the second press of a double click is the double click alone.
+// A widget whose presses act records them here and asks, at a double click, whether it continues
+// a click the widget had itself: then it is no second press, and the release that ends it ends no
+// press either. A double click whose first press went elsewhere (a dialog that press closed, a
+// widget that press hid, a window of its own) is the widget's first press, and counts as one.
+#include <QPointer>
+#include <QtGlobal>
+
+class QMouseEvent;
+class QObject;
+
+class PressRecord {
+public:
+    // A press the widget acted on, or a double click it took as its first press.
+    void pressed(QObject* receiver, const QMouseEvent& e);
+    // Whether the double click `e` continues the click `receiver` had: the widget's last press was
+    // of the same button within the double-click time. Such a double click, and its release,
+    // belong to that click; the release is marked to be let go.
+    bool continuesClick(QObject* receiver, const QMouseEvent& e);
+    // Whether the release `e` ends a double click that continued the widget's click (and so ends
+    // no press of its own). Forgets it.
+    bool endsDoubleClick(const QMouseEvent& e);
+
+private:
+    QPointer<QObject> receiver_;
+    Qt::MouseButton button_ = Qt::NoButton;
+    quint64 time_ = 0;
+    Qt::MouseButtons doubleClicked_;
+};
