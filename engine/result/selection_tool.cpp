@@ -9,11 +9,6 @@ namespace sv {
 
 namespace {
 
-bool isRectangleKind(int kind)
-{
-    return kind == SelectionRectangle || kind == SelectionVerticalCylinder || kind == SelectionHorizontalCylinder;
-}
-
 void hideRimMarkers(SelectionView& v)
 {
     for (std::size_t i = 1; i < v.shape.size(); ++i) v.shape[i].visible = false;
