@@ -1,6 +1,7 @@
 #include "ui/result/FormSelection.h"
 
 #include "engine/core/accepted_ranges.h"
+#include "engine/core/number_format.h"
 #include "engine/result/selection_tool.h"
 #include "ui/core/typed_box.h"
 
@@ -62,10 +63,15 @@ FormSelection::FormSelection(sv::Session& session, int objectIndex, QWidget* par
     Option1 = named(new QRadioButton(QStringLiteral("вертикально расположенного цилиндра"), Frame1), "Option1");
     Option2 = named(new QRadioButton(QStringLiteral("горизонтально расположенного цилиндра"), Frame1), "Option2");
     Label1 = named(new QLabel(QStringLiteral("Наклон плоскости от -180° до 180°"), Frame1), "Label1");
-    Text1 = named(new QLineEdit(QStringLiteral("0"), Frame1), "Text1");
+    // The boxes show the slope and the direction in force, in degrees, each as a text that reads
+    // back as that very value: «ОК» without typing keeps what they show.
+    const auto inForce = [this](float degrees) {
+        return QString::fromStdString(sv::singleInForceText(degrees, 2, session_.DecimalSeparator));
+    };
+    Text1 = named(new QLineEdit(inForce(asked.ObjectPlaneSlope), Frame1), "Text1");
     Label3 = named(new QLabel(QStringLiteral("°"), Frame1), "Label3");
     Label2 = named(new QLabel(QStringLiteral("Направление наклона (против часовой) от 0° до 360°"), Frame1), "Label2");
-    Text2 = named(new QLineEdit(QStringLiteral("0"), Frame1), "Text2");
+    Text2 = named(new QLineEdit(inForce(asked.ObjectSlopeDirection), Frame1), "Text2");
     Label4 = named(new QLabel(QStringLiteral("°"), Frame1), "Label4");
     Picture2 = named(new PictogramBox(65, 65, Frame1), "Picture2");
     Picture1 = named(new PictogramBox(65, 49, Frame1), "Picture1");
@@ -103,9 +109,8 @@ FormSelection::FormSelection(sv::Session& session, int objectIndex, QWidget* par
     connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
     connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
     connect(Option3, &QRadioButton::clicked, this, [this] { Option3_Click(); });
-    // The boxes open showing 0, whatever the object's slope is until the user types.
-    typedSlope_ = new TypedBox<float>(Text1, 0.0f);
-    typedDirection_ = new TypedBox<float>(Text2, 0.0f);
+    typedSlope_ = new TypedBox<float>(Text1, asked.ObjectPlaneSlope);
+    typedDirection_ = new TypedBox<float>(Text2, asked.ObjectSlopeDirection);
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -114,11 +119,12 @@ FormSelection::FormSelection(sv::Session& session, int objectIndex, QWidget* par
 
 void FormSelection::Form_Load()
 {
-    line5_ = {32, 32, 64, 32};
     Label7->setText(QStringLiteral("Размеры выделения %1x%2")
                         .arg(askedCornerX_ - askedPointX_ + 1)
                         .arg(askedCornerY_ - askedPointY_ + 1));
-    updatePictures();
+    // The pictograms draw the direction and the slope the boxes show.
+    line5_ = sv::directionRadius(object().ObjectSlopeDirection);
+    ОтрисовкаНаклона();
 }
 
 void FormSelection::setTextColour(QLineEdit* edit, const QColor& c)

@@ -2,7 +2,8 @@
 // "Уточнение формы объекта": what a rectangle selected on a result map shows (a part of a plane
 // with its slope and slope direction, or a vertical or horizontal cylinder). Every value is stored
 // as it is typed or chosen into the object whose selection opened the dialog, whichever object is
-// current meanwhile.
+// current meanwhile. It opens showing the slope and direction in force, so that «ОК» keeps what
+// the user sees.
 #include <QColor>
 #include <QDialog>
 #include <optional>
