@@ -54,6 +54,15 @@ void setSelectionKind(ImageObject& o, int kind)
     if (isRectangleKind(kind)) o.ObjectRectangleShape = static_cast<std::int16_t>(kind);
 }
 
+void answerRectangleShape(ImageObject& o, int kind)
+{
+    if (!isRectangleKind(kind) || rectangleShapeOf(o) == SelectionPoint) return;
+    if (isRectangleKind(o.ObjectSelectionKind))
+        setSelectionKind(o, kind);
+    else
+        o.ObjectRectangleShape = static_cast<std::int16_t>(kind);
+}
+
 SelectionAnswer choosePointTool(ImageObject& o, SelectionView& v, int zoom)
 {
     SelectionAnswer a;

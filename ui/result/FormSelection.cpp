@@ -2,6 +2,7 @@
 
 #include "engine/core/accepted_ranges.h"
 #include "engine/core/number_format.h"
+#include "engine/result/selection_in_force.h"
 #include "engine/result/selection_tool.h"
 #include "ui/core/typed_box.h"
 
@@ -78,7 +79,6 @@ FormSelection::FormSelection(sv::Session& session, int objectIndex, QWidget* par
     Label6 = named(new QLabel(QStringLiteral("Наблюдатель"), Frame1), "Label6");
     Label7 = named(new QLabel(this), "Label7");
     Command1 = named(new QPushButton(QStringLiteral("ОК"), this), "Command1");
-    Option3->setChecked(true);
     Text1->setMaximumWidth(80);
     Text2->setMaximumWidth(80);
 
@@ -122,9 +122,11 @@ void FormSelection::Form_Load()
     Label7->setText(QStringLiteral("Размеры выделения %1x%2")
                         .arg(askedCornerX_ - askedPointX_ + 1)
                         .arg(askedCornerY_ - askedPointY_ + 1));
-    // The pictograms draw the direction and the slope the boxes show.
+    // The pictograms draw the direction and the slope the boxes show; the shape is the rectangle's
+    // (a plane, when the question is first asked).
     line5_ = sv::directionRadius(object().ObjectSlopeDirection);
     ОтрисовкаНаклона();
+    showShape(sv::rectangleShapeOf(object()));
 }
 
 void FormSelection::setTextColour(QLineEdit* edit, const QColor& c)
@@ -155,35 +157,32 @@ void FormSelection::updatePictures()
     Picture2->update();
 }
 
-void FormSelection::Option3_Click()
+void FormSelection::Option3_Click() { answerShape(sv::SelectionRectangle); }
+void FormSelection::Option1_Click() { answerShape(sv::SelectionVerticalCylinder); }
+void FormSelection::Option2_Click() { answerShape(sv::SelectionHorizontalCylinder); }
+
+void FormSelection::answerShape(int kind)
 {
     if (withdrawnAsGone()) return;
-    sv::setSelectionKind(object(), sv::SelectionRectangle);
-    Text1->setEnabled(true);
-    Text2->setEnabled(true);
-    setPictogramColour(palette().color(QPalette::Active, QPalette::ButtonText), Qt::black);
-    updateOk();
+    sv::answerRectangleShape(object(), kind);
+    showShape(kind);
 }
 
-void FormSelection::Option1_Click()
+void FormSelection::showShape(int kind)
 {
-    if (withdrawnAsGone()) return;
-    sv::setSelectionKind(object(), sv::SelectionVerticalCylinder);
-    Text1->setEnabled(false);
-    Text2->setEnabled(false);
-    const QColor grey = palette().color(QPalette::Disabled, QPalette::WindowText);
-    setPictogramColour(grey, grey);
-    updateOk();
-}
-
-void FormSelection::Option2_Click()
-{
-    if (withdrawnAsGone()) return;
-    sv::setSelectionKind(object(), sv::SelectionHorizontalCylinder);
-    Text1->setEnabled(false);
-    Text2->setEnabled(false);
-    const QColor grey = palette().color(QPalette::Disabled, QPalette::WindowText);
-    setPictogramColour(grey, grey);
+    const bool plane = kind != sv::SelectionVerticalCylinder && kind != sv::SelectionHorizontalCylinder;
+    (kind == sv::SelectionVerticalCylinder     ? Option1
+     : kind == sv::SelectionHorizontalCylinder ? Option2
+                                               : Option3)
+        ->setChecked(true);
+    Text1->setEnabled(plane);
+    Text2->setEnabled(plane);
+    if (plane) {
+        setPictogramColour(palette().color(QPalette::Active, QPalette::ButtonText), Qt::black);
+    } else {
+        const QColor grey = palette().color(QPalette::Disabled, QPalette::WindowText);
+        setPictogramColour(grey, grey);
+    }
     updateOk();
 }
 
@@ -250,15 +249,13 @@ void FormSelection::withdraw()
 bool FormSelection::selectionStands() const
 {
     const sv::ImageObject& o = session_.object(objectIndex_);
-    const int kind = o.ObjectSelectionKind;
-    return (kind == sv::SelectionRectangle || kind == sv::SelectionVerticalCylinder || kind == sv::SelectionHorizontalCylinder) &&
-           o.ObjectPointX == askedPointX_ && o.ObjectPointY == askedPointY_ && o.ObjectCornerX == askedCornerX_ &&
-           o.ObjectCornerY == askedCornerY_;
+    return sv::rectangleShapeOf(o) != sv::SelectionPoint && o.ObjectPointX == askedPointX_ &&
+           o.ObjectPointY == askedPointY_ && o.ObjectCornerX == askedCornerX_ && o.ObjectCornerY == askedCornerY_;
 }
 
 bool FormSelection::withdrawnAsGone()
 {
-    if (withdrawn_) return true;
+    if (withdrawn_ || ended_) return true;
     if (selectionStands()) return false;
     withdraw();
     return true;
@@ -267,15 +264,45 @@ bool FormSelection::withdrawnAsGone()
 void FormSelection::ask()
 {
     if (withdrawnAsGone()) return;
+    away_ = false;
     show();
     raise();
     activateWindow();
 }
 
+void FormSelection::follow(bool mapInFront)
+{
+    if (withdrawnAsGone()) return;
+    if (!mapInFront || !sv::isRectangleKind(object().ObjectSelectionKind)) {
+        stepAside();
+        return;
+    }
+    // A shape given meanwhile elsewhere (the network window's region switches) is the one shown.
+    showShape(sv::rectangleShapeOf(object()));
+    if (away_) ask();
+}
+
+void FormSelection::stepAside()
+{
+    if (withdrawn_ || !isVisible()) return;
+    hide();
+    away_ = true;
+}
+
+FormSelection* FormSelection::askedAbout(QObject* owner, int objectIndex)
+{
+    if (!owner) return nullptr;
+    for (QObject* child : owner->children())
+        if (auto* f = qobject_cast<FormSelection*>(child); f && f->objectIndex_ == objectIndex && !f->withdrawn_ && !f->ended_)
+            return f;
+    return nullptr;
+}
+
 void FormSelection::answered()
 {
     // A close after the rectangle was replaced answers nothing: the next rectangle asks again.
-    if (!withdrawn_ && selectionStands()) object().ObjectAskShape = false;
+    if (!withdrawn_ && !ended_ && selectionStands()) object().ObjectAskShape = false;
+    ended_ = true;
 }
 
 void FormSelection::closeEvent(QCloseEvent* e)
