@@ -264,6 +264,8 @@ bool FormSelection::withdrawnAsGone()
 void FormSelection::ask()
 {
     if (withdrawnAsGone()) return;
+    // Back where the user left it, not where a window manager places a new window.
+    if (away_ && leftAt_) move(*leftAt_);
     away_ = false;
     show();
     raise();
@@ -285,6 +287,7 @@ void FormSelection::follow(bool mapInFront)
 void FormSelection::stepAside()
 {
     if (withdrawn_ || !isVisible()) return;
+    leftAt_ = pos();
     hide();
     away_ = true;
 }

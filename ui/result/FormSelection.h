@@ -11,6 +11,7 @@
 // ends when the user answers or closes it, or when the rectangle goes (a new rectangle drawn, a
 // press that makes a new selection, the object replaced or closed).
 #include <QColor>
+#include <QPoint>
 #include <QDialog>
 #include <optional>
 
@@ -134,6 +135,7 @@ private:
     bool withdrawn_ = false;
     bool ended_ = false;  // answered, closed or withdrawn
     bool away_ = false;
+    std::optional<QPoint> leftAt_;  // where it stood when it stepped aside
     sv::ShapeLine line1_{8, 24, 56, 24};
     sv::ShapeLine line5_{32, 32, 64, 32};
     QColor drawColour_ = Qt::black;
