@@ -18,8 +18,9 @@ FrontObjectCommands frontObjectCommands(const ImageObject& o, int displayMode, i
     c.newObject = computed && objectCount < kMaxObjects;
     c.pointCommand = computed;
     c.regionCommands = computed && selectsRegion(o);
-    // A point or the whole image: the transmission is averaged over the image.
-    const int kind = o.ObjectSelectionKind;
+    // A point or the whole image: the transmission is averaged over the image (so it is for the
+    // rectangle tool before it draws, whose selection is the point).
+    const int kind = selectionInForce(o).kind;
     c.transmissionOnSelection = kind != SelectionPoint && kind != SelectionWholeImage;
     return c;
 }

@@ -10,6 +10,7 @@
 #include "engine/network/project_reader.h"
 #include "engine/network/project_writer.h"
 #include "engine/network/training_project.h"
+#include "engine/result/selection_in_force.h"
 
 namespace sv {
 
@@ -71,7 +72,7 @@ std::optional<std::string> unsavableReason(const ImageObject& o, bool open)
     case SelectionHorizontalCylinder:
         // The rectangle tool chosen with no rectangle kept stands on the chosen point alone until a
         // rectangle is drawn: a plane there is no shape the user gave.
-        if (o.ObjectRectangleUndrawn) {
+        if (rectangleUndrawn(o)) {
             if (open && keptSphere(o))
                 return "не выбрана форма: выделенный на его карте шар вернёт кнопка «Выделение эллипсом».";
             return std::string(kNoShape);

@@ -52,13 +52,14 @@ std::string selectionQuestion(const std::vector<const SelectionGeometry*>& objec
 
 std::string selectionQuestionText(const Session& session)
 {
-    // The selections «Нет» keeps: a sphere whose boundary is not fitted has none to name (the
-    // project refuses it).
+    // The selections «Нет» keeps: a sphere whose boundary is not fitted, and the rectangle tool
+    // before its rectangle is drawn, have none to name (the project refuses them).
     std::vector<SelectionGeometry> kept;
     for (int n = 1; n <= session.ObjectCount; ++n) {
         const ImageObject& o = session.object(n);
         kept.push_back(o);
-        if (o.ObjectSelectionKind == SelectionEllipse && !fittedEllipseInForce(o)) kept.back().ObjectSelectionKind = SelectionPoint;
+        if ((o.ObjectSelectionKind == SelectionEllipse && !fittedEllipseInForce(o)) || rectangleUndrawn(o))
+            kept.back().ObjectSelectionKind = SelectionPoint;
     }
     std::vector<const SelectionGeometry*> objects;
     for (const SelectionGeometry& g : kept) objects.push_back(&g);

@@ -129,15 +129,7 @@ ExactDecimal additionStandsFor(float current, const ExactDecimal& asTyped)
     return asTyped.nearestSingle() == current ? asTyped : ExactDecimal::shortestOf(current);
 }
 
-std::string additionInForceText(float addition, char separator)
-{
-    std::string t = formatFixedAsSingle(addition, 3, separator);
-    if (t.find(separator) != std::string::npos) {
-        while (t.back() == '0') t.pop_back();
-        if (t.back() == separator) t.pop_back();
-    }
-    return t == "-0" ? "0" : t;
-}
+std::string additionInForceText(float addition, char separator) { return singleInForceText(addition, 3, separator); }
 
 std::string keptAdditionText(std::string_view subject, std::string_view asked, float kept, char separator)
 {

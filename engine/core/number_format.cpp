@@ -177,6 +177,16 @@ std::string formatFixedAsSingle(double value, int decimals, char separator)
     return writtenAsSingle(formatFixedPattern(value, decimals, separator), value, decimals, separator);
 }
 
+std::string singleInForceText(float value, int decimals, char separator)
+{
+    std::string t = formatFixedAsSingle(value, decimals, separator);
+    if (t.find(separator) != std::string::npos) {
+        while (t.back() == '0') t.pop_back();
+        if (t.back() == separator) t.pop_back();
+    }
+    return t == "-0" ? "0" : t;
+}
+
 namespace {
 
 template <typename T>

@@ -37,6 +37,12 @@ std::string writtenAsSingle(const std::string& text, double value, int decimals,
 // formatFixedAsSingle(0.0001, 3, '.') == "0.0001".
 std::string formatFixedAsSingle(double value, int decimals, char separator);
 
+// A single as a box or a file shows the value in force: formatFixedAsSingle without its trailing
+// zeros (nor a separator left bare, nor a minus sign before 0), so that the text reads back as
+// exactly that single: singleInForceText(45, 2, ',') == "45", (17.188734f, 2, ',') == "17,188734",
+// (0.1f, 3, '.') == "0.1".
+std::string singleInForceText(float value, int decimals, char separator);
+
 // The shortest text in C notation ("." as the point, an exponent where that is shorter) that reads
 // back as exactly the value held: formatShortest(599999.875f) == "599999.9", where six significant
 // digits would show 600000, and formatShortest(0.001f) == "0.001".

@@ -13,6 +13,20 @@ bool fittedEllipseInForce(const ImageObject& o)
     return o.ObjectSelectionKind == SelectionEllipse && o.ObjectSphereFitted && o.ObjectEllipseRadius > 0.0f;
 }
 
+bool isRectangleKind(int kind)
+{
+    return kind == SelectionRectangle || kind == SelectionVerticalCylinder || kind == SelectionHorizontalCylinder;
+}
+
+bool rectangleUndrawn(const ImageObject& o) { return isRectangleKind(o.ObjectSelectionKind) && o.ObjectRectangleUndrawn; }
+
+int rectangleShapeOf(const ImageObject& o)
+{
+    constexpr int kNone = SelectionPoint;
+    if (isRectangleKind(o.ObjectSelectionKind)) return o.ObjectRectangleUndrawn ? kNone : o.ObjectSelectionKind;
+    return isRectangleKind(o.ObjectRectangleShape) ? o.ObjectRectangleShape : kNone;
+}
+
 namespace {
 
 // The sphere tool between its first and its fourth click: the chosen point is the rim point just
@@ -31,7 +45,8 @@ bool placingRimPoints(const ImageObject& o)
 SelectionInForce selectionInForce(const ImageObject& o)
 {
     SelectionInForce s;
-    s.kind = o.ObjectSelectionKind;
+    // No rectangle until one is drawn: the rectangle tool over nothing kept stands on the point.
+    s.kind = rectangleUndrawn(o) ? static_cast<int>(SelectionPoint) : o.ObjectSelectionKind;
     s.region = s.kind >= SelectionEllipse && s.kind <= SelectionWholeImage;
     // Inside the image once it has a size; before that, where the point and corner say.
     constexpr int kAny = std::numeric_limits<int>::max();
@@ -60,7 +75,7 @@ SelectionInForce selectionInForce(const ImageObject& o)
     }
     if (s.kind == SelectionPoint) {
         // The point tool keeps the rectangle's corner for the rectangle tool; while it is in force
-        // the selection is the point alone.
+        // the selection is the point alone. So is the rectangle tool's before it draws.
         s.x1 = s.x2 = s.pointX;
         s.y1 = s.y2 = s.pointY;
     } else if (s.kind == SelectionWholeImage && sized) {

@@ -5,10 +5,12 @@
 // the selection by its bounding box (within the image); the point tool's is the point alone and
 // the whole image's the whole image, whatever the point and the corner keep for the other tools;
 // every other kind is the rectangle from the point to the corner: the sphere tool's too until its
-// boundary is fitted (the rectangle it was chosen over, or the rim point clicked last). Every
-// selection but the point tool's is a region: the region's commands are offered for it and the
-// charts and the analyses walk it. (The tables' titles go by the kind alone: «из выделения» for the
-// rectangle kinds and the whole image, the plain title for the point and the sphere tools.)
+// boundary is fitted (the rectangle it was chosen over, or the rim point clicked last). The
+// rectangle tool chosen over nothing kept has no rectangle until one is drawn: until then its
+// selection is the chosen point, as the point tool's, and no plane. Every selection but the point's
+// is a region: the region's commands are offered for it and the charts and the analyses walk it.
+// (The tables' titles go by the kind in force: «из выделения» for the rectangle kinds and the whole
+// image, the plain title for the point and the sphere tools.)
 #include <string>
 
 #include "engine/result/selection.h"
@@ -18,7 +20,8 @@ namespace sv {
 struct ImageObject;
 
 struct SelectionInForce {
-    int kind = 0;          // the object's SelectionKind
+    // The object's SelectionKind; SelectionPoint for the rectangle tool before its rectangle is drawn.
+    int kind = 0;
     bool ellipse = false;  // the fitted sphere boundary: the pixels inside it within the box below
     // The region, 1-based and inclusive, inside the image (empty, x1 > x2, when an ellipse's box
     // lies outside it).
@@ -32,6 +35,16 @@ struct SelectionInForce {
 
 // Whether the sphere tool's fitted boundary is the object's selection.
 bool fittedEllipseInForce(const ImageObject& o);
+
+// The kinds of a rectangle: a part of a plane, a vertical or a horizontal cylinder.
+bool isRectangleKind(int kind);
+// The rectangle tool is in force over nothing kept, and no rectangle has been drawn since.
+bool rectangleUndrawn(const ImageObject& o);
+// The shape of the object's rectangle, in force or kept for the rectangle tool while another tool
+// is in force (SelectionRectangle, SelectionVerticalCylinder or SelectionHorizontalCylinder), or
+// SelectionPoint when the object has none: none was drawn or given, a press of another tool made a
+// new selection, or the rectangle tool stands over nothing kept.
+int rectangleShapeOf(const ImageObject& o);
 
 SelectionInForce selectionInForce(const ImageObject& o);
 

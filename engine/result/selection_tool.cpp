@@ -9,11 +9,6 @@ namespace sv {
 
 namespace {
 
-bool isRectangleKind(int kind)
-{
-    return kind == SelectionRectangle || kind == SelectionVerticalCylinder || kind == SelectionHorizontalCylinder;
-}
-
 void hideRimMarkers(SelectionView& v)
 {
     for (std::size_t i = 1; i < v.shape.size(); ++i) v.shape[i].visible = false;
@@ -57,6 +52,15 @@ void setSelectionKind(ImageObject& o, int kind)
     if (isRectangleKind(o.ObjectSelectionKind)) o.ObjectRectangleShape = o.ObjectSelectionKind;
     o.ObjectSelectionKind = static_cast<std::int16_t>(kind);
     if (isRectangleKind(kind)) o.ObjectRectangleShape = static_cast<std::int16_t>(kind);
+}
+
+void answerRectangleShape(ImageObject& o, int kind)
+{
+    if (!isRectangleKind(kind) || rectangleShapeOf(o) == SelectionPoint) return;
+    if (isRectangleKind(o.ObjectSelectionKind))
+        setSelectionKind(o, kind);
+    else
+        o.ObjectRectangleShape = static_cast<std::int16_t>(kind);
 }
 
 SelectionAnswer choosePointTool(ImageObject& o, SelectionView& v, int zoom)

@@ -68,6 +68,11 @@ SelectionTool toolOfKind(int kind);
 // A kind given to the object by the shape dialog, the network window's region switch or a
 // project: a rectangle's shape is kept for the rectangle tool, also once another tool is in force.
 void setSelectionKind(ImageObject& o, int kind);
+// The shape question's answer (a plane, a vertical or a horizontal cylinder): the shape of the
+// object's rectangle, in force or kept while another tool is in force, and never the tool in force
+// (a point, a sphere boundary or the whole image stays what it is). An object without a rectangle
+// (rectangleShapeOf) takes no answer.
+void answerRectangleShape(ImageObject& o, int kind);
 
 // The four tools brought into force: the point, the sphere boundary (its clicks counted afresh, a
 // fitted boundary drawn again), the rectangle with its shape, and the whole image. None of them

@@ -57,6 +57,7 @@
 #include "ui/app/commands/selection_scan.h"
 #include "ui/app/commands/settings_messages.h"
 #include "ui/result/FormChildResult.h"
+#include "ui/result/FormSelection.h"
 
 namespace {
 
@@ -439,6 +440,8 @@ void MDIForm1::objectReplaced(int n)
     commandObjectReplaced(n);
     if (formAnaliz2_ && formAnaliz2_->objectIndex() == n) formAnaliz2_->letGoOfObject();
     if (FormChildResult* r = resultWindow(n, false)) r->forgetReplacedObject();
+    // Also the question about its rectangle while its map was closed.
+    if (FormSelection* q = FormSelection::askedAbout(this, n)) q->withdraw();
     mapDrawing().forgetObject(n);
     // The pixel windows' values were of a pixel of what went.
     if (pixelChain_ && pixelChain_->objectIndex() == n) pixelChain_->hideAll();
@@ -454,6 +457,7 @@ void MDIForm1::objectReplaced(int n)
 void MDIForm1::followCurrentObjectAfterClose()
 {
     if (exiting_) return;
+    withdrawShapeQuestionsOfClosedObjects();
     followWindowInFront();
 }
 

@@ -24,6 +24,7 @@
 #include "engine/network/project_writer.h"
 #include "engine/network/result_type_controls.h"
 #include "engine/network/step_fields.h"
+#include "engine/result/selection_in_force.h"
 #include "engine/result/selection_tool.h"
 #include "engine/app/training_start.h"
 #include "ui/network/project_dialogs.h"
@@ -191,8 +192,9 @@ void FormNeuro::Form_Load()
         Command2->setEnabled(false);
         Command2->setText(QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
     }
-    // The region switches show the shape of the object the window is opened over.
-    const int kind = s_.object(object_).ObjectSelectionKind;
+    // The region switches show the shape of the object the window is opened over: none for the
+    // rectangle tool before it draws.
+    const int kind = sv::selectionInForce(s_.object(object_)).kind;
     if (kind >= 1 && kind <= 4) {
         showRegion(kind);
         for (int n : {2, 3, 15}) option(n)->setEnabled(kind != 1);

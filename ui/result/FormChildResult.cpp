@@ -102,18 +102,31 @@ FormChildResult::FormChildResult(int objectIndex, Shell* shell, QWidget* parent)
     build();
 }
 
-FormChildResult::~FormChildResult() { closeShapeDialog(); }
+// The map goes, not its rectangle: the shape question steps aside and comes back with the map.
+FormChildResult::~FormChildResult()
+{
+    if (shapeDialog_) shapeDialog_->stepAside();
+}
+
+FormSelection* FormChildResult::shapeQuestion()
+{
+    // The question outlives a map closed by its close box: the map brought back finds it.
+    if (shapeDialog_ && !shapeDialog_->ended()) return shapeDialog_;
+    Shell* sh = shell();
+    shapeDialog_ = sh ? FormSelection::askedAbout(sh->shellWindow(), objectIndex_) : nullptr;
+    return shapeDialog_;
+}
 
 void FormChildResult::closeShapeDialog()
 {
-    shapeDialogAway_ = false;
-    if (shapeDialog_) shapeDialog_->withdraw();
+    if (FormSelection* q = shapeQuestion()) q->withdraw();
     shapeDialog_ = nullptr;
 }
 
-void FormChildResult::withdrawShapeQuestionOfGoneSelection()
+void FormChildResult::shapeQuestionFollowsSelection()
 {
-    if (shapeDialog_ && !shapeDialog_->selectionStands()) closeShapeDialog();
+    Shell* sh = shell();
+    shapeDialogFollowsFront(sh && sh->session().CurrentObject == objectIndex_);
 }
 
 void FormChildResult::forgetReplacedObject()
@@ -144,15 +157,7 @@ void FormChildResult::forgetReplacedObject()
 
 void FormChildResult::shapeDialogFollowsFront(bool objectInFront)
 {
-    withdrawShapeQuestionOfGoneSelection();
-    if (!shapeDialog_) return;
-    if (!objectInFront && shapeDialog_->isVisible()) {
-        shapeDialog_->hide();
-        shapeDialogAway_ = true;
-    } else if (objectInFront && shapeDialogAway_) {
-        shapeDialogAway_ = false;
-        shapeDialog_->ask();
-    }
+    if (FormSelection* q = shapeQuestion()) q->follow(objectInFront && !closing_);
 }
 
 void FormChildResult::forgetProfileFigures()
@@ -374,8 +379,9 @@ void FormChildResult::takeMapRaster(sv::Raster& raster, std::optional<int> fitMa
 
 void FormChildResult::refreshMap()
 {
-    // The selection may have been replaced from elsewhere (a computation's chosen point, a project).
-    withdrawShapeQuestionOfGoneSelection();
+    // The selection may have been replaced from elsewhere (a computation's chosen point, a project),
+    // or the map is back after its close box.
+    shapeQuestionFollowsSelection();
     if (mapImage_.isNull() && requestMap) {
         // The renderer answers with setMapImage, which refreshes again. Its wait may see this
         // window deleted (closed just before).
@@ -546,6 +552,8 @@ void FormChildResult::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
     // Closed, it is deleted from the event loop, maybe inside a wait that was started to draw into it.
     closing_ = e->isAccepted();
+    if (closing_)
+        if (FormSelection* q = shapeQuestion()) q->stepAside();
 }
 
 void FormChildResult::mouseMoveEvent(QMouseEvent* e)
@@ -669,15 +677,14 @@ void FormChildResult::Picture11_MouseUp(Qt::MouseButton button, double, double)
     const sv::SelectionAnswer a = sv::releaseOnMap(*o, view_);
     // A question still open is about this very rectangle (the press that began another withdrew
     // it), and it stays the one question.
-    withdrawShapeQuestionOfGoneSelection();
+    shapeQuestionFollowsSelection();
     if (a.askShape) {
-        if (!shapeDialog_) {
+        if (!shapeQuestion()) {
             auto* dialog = new FormSelection(sh->session(), objectIndex_, sh->shellWindow());
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->setWindowFlag(Qt::Tool);
             shapeDialog_ = dialog;
         }
-        shapeDialogAway_ = false;
         shapeDialog_->ask();
     }
     answer(a);

@@ -152,9 +152,13 @@ public:
     void Timer1_Timer();
     // The shape dialog of this object's selection goes (its object's data was replaced).
     void closeShapeDialog();
-    // The shape dialog goes unanswered once the rectangle it asks about is no longer the object's
-    // selection.
-    void withdrawShapeQuestionOfGoneSelection();
+    // The shape question follows the object's selection: it goes unanswered once the rectangle it
+    // asks about is gone, steps aside while another tool is in force and comes back with the
+    // rectangle tool (FormSelection::follow).
+    void shapeQuestionFollowsSelection();
+    // The question about this object's rectangle, shown or stepped aside (also one asked before the
+    // map was closed and brought back), or none.
+    FormSelection* shapeQuestion();
     // The object of the window's number was replaced (a project's object, a new object): its shape
     // question goes unanswered, and everything the window keeps of it starts afresh for the object
     // that takes the number: the selection state (a drag under way, the markers, the fit's centre
@@ -301,8 +305,7 @@ private:
     bool barsPlanOnly_ = false;
     int shownCursorIndex_ = 0;
     QHash<int, QCursor> cursors_;
-    QPointer<FormSelection> shapeDialog_;
-    bool shapeDialogAway_ = false;  // hidden while another object is in front
+    QPointer<FormSelection> shapeDialog_;  // shapeQuestion() finds it again
     int fitMarks_ = 0;
     bool closing_ = false;
 };

@@ -18,8 +18,9 @@
 void FormChildResult::answer(const sv::SelectionAnswer& a)
 {
     // A tool, a press or a drag that replaced the rectangle the shape question asks about ends the
-    // question: its answer would describe a selection that is gone.
-    withdrawShapeQuestionOfGoneSelection();
+    // question: its answer would describe a selection that is gone. Another tool puts it aside, and
+    // the rectangle tool brings it back.
+    shapeQuestionFollowsSelection();
     // The frame and the box follow the selection the tool left in force.
     frameAndNameSelection();
     if (a.coordinates) {

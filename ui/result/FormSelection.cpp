@@ -1,6 +1,8 @@
 #include "ui/result/FormSelection.h"
 
 #include "engine/core/accepted_ranges.h"
+#include "engine/core/number_format.h"
+#include "engine/result/selection_in_force.h"
 #include "engine/result/selection_tool.h"
 #include "ui/core/typed_box.h"
 
@@ -62,17 +64,21 @@ FormSelection::FormSelection(sv::Session& session, int objectIndex, QWidget* par
     Option1 = named(new QRadioButton(QStringLiteral("вертикально расположенного цилиндра"), Frame1), "Option1");
     Option2 = named(new QRadioButton(QStringLiteral("горизонтально расположенного цилиндра"), Frame1), "Option2");
     Label1 = named(new QLabel(QStringLiteral("Наклон плоскости от -180° до 180°"), Frame1), "Label1");
-    Text1 = named(new QLineEdit(QStringLiteral("0"), Frame1), "Text1");
+    // The boxes show the slope and the direction in force, in degrees, each as a text that reads
+    // back as that very value: «ОК» without typing keeps what they show.
+    const auto inForce = [this](float degrees) {
+        return QString::fromStdString(sv::singleInForceText(degrees, 2, session_.DecimalSeparator));
+    };
+    Text1 = named(new QLineEdit(inForce(asked.ObjectPlaneSlope), Frame1), "Text1");
     Label3 = named(new QLabel(QStringLiteral("°"), Frame1), "Label3");
     Label2 = named(new QLabel(QStringLiteral("Направление наклона (против часовой) от 0° до 360°"), Frame1), "Label2");
-    Text2 = named(new QLineEdit(QStringLiteral("0"), Frame1), "Text2");
+    Text2 = named(new QLineEdit(inForce(asked.ObjectSlopeDirection), Frame1), "Text2");
     Label4 = named(new QLabel(QStringLiteral("°"), Frame1), "Label4");
     Picture2 = named(new PictogramBox(65, 65, Frame1), "Picture2");
     Picture1 = named(new PictogramBox(65, 49, Frame1), "Picture1");
     Label6 = named(new QLabel(QStringLiteral("Наблюдатель"), Frame1), "Label6");
     Label7 = named(new QLabel(this), "Label7");
     Command1 = named(new QPushButton(QStringLiteral("ОК"), this), "Command1");
-    Option3->setChecked(true);
     Text1->setMaximumWidth(80);
     Text2->setMaximumWidth(80);
 
@@ -103,9 +109,8 @@ FormSelection::FormSelection(sv::Session& session, int objectIndex, QWidget* par
     connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
     connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
     connect(Option3, &QRadioButton::clicked, this, [this] { Option3_Click(); });
-    // The boxes open showing 0, whatever the object's slope is until the user types.
-    typedSlope_ = new TypedBox<float>(Text1, 0.0f);
-    typedDirection_ = new TypedBox<float>(Text2, 0.0f);
+    typedSlope_ = new TypedBox<float>(Text1, asked.ObjectPlaneSlope);
+    typedDirection_ = new TypedBox<float>(Text2, asked.ObjectSlopeDirection);
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
     connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -114,11 +119,14 @@ FormSelection::FormSelection(sv::Session& session, int objectIndex, QWidget* par
 
 void FormSelection::Form_Load()
 {
-    line5_ = {32, 32, 64, 32};
     Label7->setText(QStringLiteral("Размеры выделения %1x%2")
                         .arg(askedCornerX_ - askedPointX_ + 1)
                         .arg(askedCornerY_ - askedPointY_ + 1));
-    updatePictures();
+    // The pictograms draw the direction and the slope the boxes show; the shape is the rectangle's
+    // (a plane, when the question is first asked).
+    line5_ = sv::directionRadius(object().ObjectSlopeDirection);
+    ОтрисовкаНаклона();
+    showShape(sv::rectangleShapeOf(object()));
 }
 
 void FormSelection::setTextColour(QLineEdit* edit, const QColor& c)
@@ -149,35 +157,32 @@ void FormSelection::updatePictures()
     Picture2->update();
 }
 
-void FormSelection::Option3_Click()
+void FormSelection::Option3_Click() { answerShape(sv::SelectionRectangle); }
+void FormSelection::Option1_Click() { answerShape(sv::SelectionVerticalCylinder); }
+void FormSelection::Option2_Click() { answerShape(sv::SelectionHorizontalCylinder); }
+
+void FormSelection::answerShape(int kind)
 {
     if (withdrawnAsGone()) return;
-    sv::setSelectionKind(object(), sv::SelectionRectangle);
-    Text1->setEnabled(true);
-    Text2->setEnabled(true);
-    setPictogramColour(palette().color(QPalette::Active, QPalette::ButtonText), Qt::black);
-    updateOk();
+    sv::answerRectangleShape(object(), kind);
+    showShape(kind);
 }
 
-void FormSelection::Option1_Click()
+void FormSelection::showShape(int kind)
 {
-    if (withdrawnAsGone()) return;
-    sv::setSelectionKind(object(), sv::SelectionVerticalCylinder);
-    Text1->setEnabled(false);
-    Text2->setEnabled(false);
-    const QColor grey = palette().color(QPalette::Disabled, QPalette::WindowText);
-    setPictogramColour(grey, grey);
-    updateOk();
-}
-
-void FormSelection::Option2_Click()
-{
-    if (withdrawnAsGone()) return;
-    sv::setSelectionKind(object(), sv::SelectionHorizontalCylinder);
-    Text1->setEnabled(false);
-    Text2->setEnabled(false);
-    const QColor grey = palette().color(QPalette::Disabled, QPalette::WindowText);
-    setPictogramColour(grey, grey);
+    const bool plane = kind != sv::SelectionVerticalCylinder && kind != sv::SelectionHorizontalCylinder;
+    (kind == sv::SelectionVerticalCylinder     ? Option1
+     : kind == sv::SelectionHorizontalCylinder ? Option2
+                                               : Option3)
+        ->setChecked(true);
+    Text1->setEnabled(plane);
+    Text2->setEnabled(plane);
+    if (plane) {
+        setPictogramColour(palette().color(QPalette::Active, QPalette::ButtonText), Qt::black);
+    } else {
+        const QColor grey = palette().color(QPalette::Disabled, QPalette::WindowText);
+        setPictogramColour(grey, grey);
+    }
     updateOk();
 }
 
@@ -244,15 +249,13 @@ void FormSelection::withdraw()
 bool FormSelection::selectionStands() const
 {
     const sv::ImageObject& o = session_.object(objectIndex_);
-    const int kind = o.ObjectSelectionKind;
-    return (kind == sv::SelectionRectangle || kind == sv::SelectionVerticalCylinder || kind == sv::SelectionHorizontalCylinder) &&
-           o.ObjectPointX == askedPointX_ && o.ObjectPointY == askedPointY_ && o.ObjectCornerX == askedCornerX_ &&
-           o.ObjectCornerY == askedCornerY_;
+    return sv::rectangleShapeOf(o) != sv::SelectionPoint && o.ObjectPointX == askedPointX_ &&
+           o.ObjectPointY == askedPointY_ && o.ObjectCornerX == askedCornerX_ && o.ObjectCornerY == askedCornerY_;
 }
 
 bool FormSelection::withdrawnAsGone()
 {
-    if (withdrawn_) return true;
+    if (withdrawn_ || ended_) return true;
     if (selectionStands()) return false;
     withdraw();
     return true;
@@ -261,15 +264,48 @@ bool FormSelection::withdrawnAsGone()
 void FormSelection::ask()
 {
     if (withdrawnAsGone()) return;
+    // Back where the user left it, not where a window manager places a new window.
+    if (away_ && leftAt_) move(*leftAt_);
+    away_ = false;
     show();
     raise();
     activateWindow();
 }
 
+void FormSelection::follow(bool mapInFront)
+{
+    if (withdrawnAsGone()) return;
+    if (!mapInFront || !sv::isRectangleKind(object().ObjectSelectionKind)) {
+        stepAside();
+        return;
+    }
+    // A shape given meanwhile elsewhere (the network window's region switches) is the one shown.
+    showShape(sv::rectangleShapeOf(object()));
+    if (away_) ask();
+}
+
+void FormSelection::stepAside()
+{
+    if (withdrawn_ || !isVisible()) return;
+    leftAt_ = pos();
+    hide();
+    away_ = true;
+}
+
+FormSelection* FormSelection::askedAbout(QObject* owner, int objectIndex)
+{
+    if (!owner) return nullptr;
+    for (QObject* child : owner->children())
+        if (auto* f = qobject_cast<FormSelection*>(child); f && f->objectIndex_ == objectIndex && !f->withdrawn_ && !f->ended_)
+            return f;
+    return nullptr;
+}
+
 void FormSelection::answered()
 {
     // A close after the rectangle was replaced answers nothing: the next rectangle asks again.
-    if (!withdrawn_ && selectionStands()) object().ObjectAskShape = false;
+    if (!withdrawn_ && !ended_ && selectionStands()) object().ObjectAskShape = false;
+    ended_ = true;
 }
 
 void FormSelection::closeEvent(QCloseEvent* e)

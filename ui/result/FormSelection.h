@@ -2,8 +2,16 @@
 // "Уточнение формы объекта": what a rectangle selected on a result map shows (a part of a plane
 // with its slope and slope direction, or a vertical or horizontal cylinder). Every value is stored
 // as it is typed or chosen into the object whose selection opened the dialog, whichever object is
-// current meanwhile.
+// current meanwhile, and into that object's rectangle, whichever tool is in force. It opens showing
+// the shape, slope and direction in force, so that «ОК» keeps what the user sees.
+//
+// The question lives as long as its rectangle: it is shown while the rectangle is the selection in
+// force on its object's map in front, steps aside while another tool is in force, another object is
+// in front or the map is closed, and comes back with the rectangle tool, the object or the map. It
+// ends when the user answers or closes it, or when the rectangle goes (a new rectangle drawn, a
+// press that makes a new selection, the object replaced or closed).
 #include <QColor>
+#include <QPoint>
 #include <QDialog>
 #include <optional>
 
@@ -50,15 +58,30 @@ public:
     void ОтрисовкаНаклона();
     void Command1_Click();
 
-    // The program closes the question unanswered (its object replaced, its map window closed, the
-    // rectangle it asks about replaced): the object's next rectangle asks it again. Any other close
-    // (ОК, Esc, the close box) is the user's answer.
+    // The program closes the question unanswered (its object replaced or closed, the rectangle it
+    // asks about replaced): the object's next rectangle asks it again. Any other close (ОК, Esc,
+    // the close box) is the user's answer.
     void withdraw();
     // The question is about the rectangle the object had when it was asked: it holds while that
-    // rectangle is still the object's selection (as a plane or a cylinder, which is what it sets).
+    // rectangle is still the object's, in force or kept for the rectangle tool while another tool
+    // is in force (as a plane or a cylinder, which is what it sets).
     bool selectionStands() const;
     // Shown, in front of its owner and with the keyboard, when it is asked and when it comes back.
     void ask();
+    // The question follows its rectangle: withdrawn once the rectangle is gone; otherwise shown
+    // (back) while the rectangle is the selection in force and `mapInFront` (the object's map is
+    // open and its object in front), hidden to come back while not.
+    void follow(bool mapInFront);
+    // Hidden to come back, as `follow` hides it, without looking at the object (its map goes).
+    void stepAside();
+    // Hidden by the program, to come back with its rectangle.
+    bool away() const { return away_; }
+    // Answered, closed or withdrawn: it asks no more.
+    bool ended() const { return ended_ || withdrawn_; }
+
+    // The question about object `objectIndex`'s rectangle among `owner`'s windows, shown or away;
+    // none once it was answered or withdrawn.
+    static FormSelection* askedAbout(QObject* owner, int objectIndex);
 
     // Geometry of the pictograms as they are drawn now.
     sv::ShapeLine line1() const { return line1_; }
@@ -97,6 +120,11 @@ private:
 
     // The question was answered: the object's later rectangles do not ask it again.
     void answered();
+    // A shape button answered: the object's rectangle takes `kind`, and the boxes and pictograms
+    // show what it reads.
+    void answerShape(int kind);
+    // The shape buttons, the boxes and the pictograms as a shape (rectangleShapeOf) reads them.
+    void showShape(int kind);
     // A question whose rectangle is gone takes no answer: it is withdrawn, and true is returned.
     bool withdrawnAsGone();
 
@@ -105,6 +133,9 @@ private:
     // The rectangle asked about: its upper-left point and lower-right corner.
     int askedPointX_ = 0, askedPointY_ = 0, askedCornerX_ = 0, askedCornerY_ = 0;
     bool withdrawn_ = false;
+    bool ended_ = false;  // answered, closed or withdrawn
+    bool away_ = false;
+    std::optional<QPoint> leftAt_;  // where it stood when it stepped aside
     sv::ShapeLine line1_{8, 24, 56, 24};
     sv::ShapeLine line5_{32, 32, 64, 32};
     QColor drawColour_ = Qt::black;

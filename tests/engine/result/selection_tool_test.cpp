@@ -363,6 +363,56 @@ TEST(SelectionTool, AToolChoiceErasesNothing)
     }
 }
 
+// The shape question answers for the object's rectangle, whichever tool is in force: the
+// rectangle tool's kind becomes the answer at once, another tool stays in force and the rectangle
+// tool brings the answered shape back. An object that keeps no rectangle (a press of another tool
+// made a new selection) takes no answer.
+TEST(SelectionTool, TheShapeAnswerGoesToTheRectangleNotToTheToolInForce)
+{
+    enum class Tool { Rectangle, Point, WholeImage, Sphere, PointPressed };
+    const struct {
+        const char* name;
+        Tool tool;
+        int inForce;      // the kind in force after the answer
+        int rectangle;    // rectangleShapeOf after the answer
+    } cases[] = {
+        {"the rectangle tool", Tool::Rectangle, SelectionVerticalCylinder, SelectionVerticalCylinder},
+        {"the point tool", Tool::Point, SelectionPoint, SelectionVerticalCylinder},
+        {"the whole image", Tool::WholeImage, SelectionWholeImage, SelectionVerticalCylinder},
+        {"the sphere tool", Tool::Sphere, SelectionEllipse, SelectionVerticalCylinder},
+        {"a point pressed", Tool::PointPressed, SelectionPoint, SelectionPoint},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageObject o = objectOf(100, 100, SelectionPoint);
+        SelectionView v;
+        setSelectionKind(o, SelectionRectangle);
+        o.ObjectPointX = 30, o.ObjectPointY = 40, o.ObjectCornerX = 70, o.ObjectCornerY = 65;
+        switch (c.tool) {
+        case Tool::Rectangle: break;
+        case Tool::Point: choosePointTool(o, v, 2); break;
+        case Tool::WholeImage: selectWholeImage(o, v, 2); break;
+        case Tool::Sphere: chooseEllipseTool(o); break;
+        case Tool::PointPressed:
+            choosePointTool(o, v, 2);
+            pressOnMap(o, v, 8, 9, 2);
+            releaseOnMap(o, v);
+            break;
+        }
+        answerRectangleShape(o, SelectionVerticalCylinder);
+        EXPECT_EQ(o.ObjectSelectionKind, c.inForce);
+        EXPECT_EQ(rectangleShapeOf(o), c.rectangle);
+        chooseRectangleTool(o);
+        if (c.rectangle == SelectionPoint) {
+            EXPECT_TRUE(rectangleUndrawn(o)) << "no rectangle to bring back";
+            EXPECT_EQ(selectionInForce(o).kind, SelectionPoint);
+        } else {
+            EXPECT_EQ(o.ObjectSelectionKind, c.rectangle);
+            EXPECT_EQ(selectionInForce(o).text, rectangleText(30, 40, 70, 65));
+        }
+    }
+}
+
 // After a computation the selection the user or a project gave stays when the frames are of the
 // size it was given for; the object's first computation, or frames of another size, place the
 // worst pixel with the point tool, or the whole image as the whole image.

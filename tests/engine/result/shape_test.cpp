@@ -1,6 +1,11 @@
 #include "engine/result/shape.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+#include "engine/core/accepted_ranges.h"
+#include "engine/core/number_format.h"
 
 namespace sv {
 namespace {
@@ -22,6 +27,40 @@ TEST(SlopeAndDirection, FoldedByRemainder)
         float out;
     } dirs[] = {{450, 90}, {-90, 270}, {360, 0}, {0, 0}, {-720, 0}, {8.6e9 + 10, 330}};
     for (const auto& c : dirs) EXPECT_NEAR(foldDirection(c.in), c.out, 1e-3) << c.in;
+}
+
+// The shape question's boxes show the slope and the direction in force as texts that read back, as
+// the boxes read a typed text, as exactly those values: «ОК» without typing, or the text typed
+// again, keeps them. A project's slope in radians is held in degrees as a single, whose two
+// decimals would read as another angle: the box shows as many decimals as give it back.
+TEST(SlopeAndDirection, AnAngleInForceIsShownAsATextThatReadsBackAsIt)
+{
+    const auto degreesOf = [](double radians) { return static_cast<float>(static_cast<double>(static_cast<float>(radians)) * (180.0 / 3.14159265)); };
+    const struct {
+        float degrees;
+        const char* comma;
+    } shown[] = {{degreesOf(0.3), "17,188734"}, {degreesOf(1.2), "68,75494"}, {0.0f, "0"},      {45.0f, "45"},
+                 {12.5f, "12,5"},               {89.99f, "89,99"},          {-20.0f, "-20"}, {359.5f, "359,5"}};
+    for (const auto& c : shown) {
+        EXPECT_EQ(singleInForceText(c.degrees, 2, ','), c.comma);
+        std::string point = c.comma;
+        for (char& ch : point)
+            if (ch == ',') ch = '.';
+        EXPECT_EQ(singleInForceText(c.degrees, 2, '.'), point);
+    }
+    // Every slope and direction a project's radians give, and the folds of typed ones, read back.
+    for (const char sep : {',', '.'}) {
+        for (int i = -3000; i <= 3000; i += 7) {
+            const float slope = foldSlope(degreesOf(i * 0.0005));
+            const float direction = foldDirection(degreesOf(i * 0.0021));
+            for (const auto& [value, fold] : {std::pair{slope, &foldSlope}, std::pair{direction, &foldDirection}}) {
+                const std::string text = singleInForceText(value, 2, sep);
+                const std::optional<float> typed = acceptedTypedNumber(text, sep, angleDegreesAccepted);
+                ASSERT_TRUE(typed) << text;
+                EXPECT_EQ(fold(*typed), value) << text;
+            }
+        }
+    }
 }
 
 TEST(Pictograms, RadiusAndProfile)

@@ -5,8 +5,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -65,18 +63,6 @@ struct MapClosedWhileDrawn : svtest::PressOnAnotherMap {
         ASSERT_FALSE(w->mapDrawing().showsCurrentLook(2));
     }
 
-    // The close box of a subwindow's title bar, in the subwindow's coordinates.
-    static QPoint closeBox(QMdiSubWindow* sub)
-    {
-        QStyleOptionTitleBar opt;
-        opt.initFrom(sub);
-        opt.subControls = QStyle::SC_All;
-        opt.titleBarFlags = sub->windowFlags();
-        opt.titleBarState = sub->windowState();
-        opt.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub));
-        return sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub).center();
-    }
-
     void closeMap2() { mapSub(2)->close(); }
 };
 
@@ -106,7 +92,7 @@ TEST_F(MapClosedWhileDrawn, NothingIsDrawnIntoItNorIsItBroughtBack)
          [](MapClosedWhileDrawn& t) {
              // The press brings object 2 to the front and asks for its map; the release, before the
              // drawing has had its turn (a quick click: both come in one batch), closes the window.
-             const QPoint p = t.at(t.mapSub(2), closeBox(t.mapSub(2)));
+             const QPoint p = t.at(t.mapSub(2), svtest::closeBoxOf(t.mapSub(2)));
              QTest::mouseMove(t.window(), p);
              const QPointF g = t.window()->mapToGlobal(QPointF(p));
              const int time = QTest::lastMouseTimestamp += 10000;

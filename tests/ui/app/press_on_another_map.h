@@ -45,6 +45,18 @@ private:
     QEvent::Type type_;
 };
 
+// The close box of a subwindow's title bar, in the subwindow's coordinates.
+inline QPoint closeBoxOf(QMdiSubWindow* sub)
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    opt.subControls = QStyle::SC_All;
+    opt.titleBarFlags = sub->windowFlags();
+    opt.titleBarState = sub->windowState();
+    opt.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub));
+    return sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub).center();
+}
+
 struct PressOnAnotherMap : sv::testing::QuietMainWindowTest {
     const QPoint chosen{2, 2}, pressed{15, 11};
 

@@ -4,8 +4,11 @@
 // coordinates box, the command bar, the value table and the project saved all name that region,
 // and the project holds the lines it was opened with. Only an object's first computation places a
 // selection of its own: the worst pixel with the point tool, or the whole image as the whole image.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QRadioButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +23,7 @@
 #include "tests/ui/app/selection_fixture.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/frames/FormChild.h"
+#include "ui/network/FormNeuro.h"
 #include "ui/result/FormChildResult.h"
 
 using namespace svtest;
@@ -276,7 +280,22 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(nameOf(std::get<0>(info.param))) + "_" + nameOf(std::get<1>(info.param));
     });
 
-using FirstComputation = SelectionFixture;
+struct FirstComputation : SelectionFixture {
+    // A new object's four frames loaded (a new object made first unless it is the first), its
+    // computation carried through: grey frames, or frames whose pixel (10, 15) has a degree above 1.
+    // The object's number.
+    int computeNewObject(bool deficit, bool firstObject)
+    {
+        if (!firstObject) w->menuitem_New_Click();
+        const std::string stem = "first" + std::to_string(w->session().ObjectCount) + "_";
+        for (int slot = 1; slot <= 4; ++slot) {
+            const Bytes frame = deficit ? frameOf(slot, 255) : greyFrame(kLevel);
+            open(file(stem + std::to_string(slot) + ".bmp", frame));
+            waitForComputation();
+        }
+        return w->session().CurrentObject;
+    }
+};
 
 // A new object's first computation places its selection: the worst pixel, chosen with the point
 // tool, or (no degree above 1) the whole image with «Выделить всё» pressed and the region's
@@ -292,14 +311,8 @@ TEST_F(FirstComputation, TheToolTheFrameTheBoxAndTheBarNameOneSelection)
     bool first = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!first) w->menuitem_New_Click();
+        const int n = computeNewObject(c.deficit, first);
         first = false;
-        for (int slot = 1; slot <= 4; ++slot) {
-            const Bytes frame = c.deficit ? frameOf(slot, 255) : greyFrame(kLevel);
-            open(file(std::string(c.deficit ? "d" : "n") + std::to_string(slot) + ".bmp", frame));
-            waitForComputation();
-        }
-        const int n = w->session().CurrentObject;
         sv::ImageObject& obj = w->session().object(n);
         FormChildResult* res = w->resultWindow(n, false);
         ASSERT_TRUE(obj.computed());
@@ -314,6 +327,86 @@ TEST_F(FirstComputation, TheToolTheFrameTheBoxAndTheBarNameOneSelection)
         EXPECT_EQ(savedTable(), QSize(c.x2 - c.x1 + 1, c.y2 - c.y1 + 1));
         const sv::Result<void> saved = ProjectCommands::of(*w).saveProject(QDir(dir.path()).filePath(QStringLiteral("new.txp")));
         EXPECT_FALSE(saved.ok()) << "a project keeps no point and no whole image";
+    }
+}
+
+// The rectangle tool chosen next, over nothing kept: no plane and no region until a rectangle is
+// drawn. The frame, the box, the command bar, the transmission's caption, the value table, the
+// network window's region switches and its training start («НАЧАТЬ ОБУЧЕНИЕ…», its list and its
+// «Нет») all name the chosen point, as «Выбрать точку» shows it; the rectangle drawn then is what
+// they all name, and the project takes it as a plane.
+TEST_F(FirstComputation, TheRectangleToolNamesNoRegionUntilARectangleIsDrawn)
+{
+    const struct {
+        const char* what;
+        bool deficit;
+        int x, y;  // the chosen point
+    } cases[] = {{"no deficit", false, 1, 1}, {"a deficit", true, 10, 15}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int n = computeNewObject(c.deficit, first);
+        first = false;
+        FormChildResult* res = w->resultWindow(n, false);
+        ASSERT_NE(res, nullptr);
+        ASSERT_TRUE(w->session().object(n).computed());
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->mdi()->setActiveSubWindow(w->subWindowFor(res));
+        // A selection was made on a map since start-up: the training start asks where its
+        // selections come from.
+        w->session().SelectionExists = true;
+
+        // What every reader names: the frame, the box, the bar, the caption, the network window.
+        const QAction* transmission = w->findChild<QAction*>(QStringLiteral("menu_Analiz_Koeff_Propuskaniya"));
+        ASSERT_NE(transmission, nullptr);
+        // `listed`: the line of the training start's list that names the region.
+        const auto expectNamed = [&](int x1, int y1, int x2, int y2, bool region, const QString& listed) {
+            EXPECT_EQ(res->Shape()[0].rect, sv::drawnRectangleFrame(x1, y1, x2, y2, res->zoom()));
+            EXPECT_EQ(res->Text1->text().toStdString(), sv::selectionText(x1, y1, x2, y2));
+            EXPECT_EQ(w->Command5->isHidden(), !region);
+            EXPECT_EQ(w->Command6->isHidden(), !region);
+            EXPECT_TRUE(transmission->text().endsWith(region ? QStringLiteral("на выделении") : QStringLiteral("на изображении")))
+                << transmission->text().toStdString();
+            EXPECT_EQ(savedTable(), QSize(x2 - x1 + 1, y2 - y1 + 1));
+            FormNeuro network(w->session(), w.get());
+            EXPECT_EQ(network.Option[2]->isChecked(), region) << "«Прямоугольного выделения участка плоскости»";
+            QString asked, shown;
+            network.askLoadSelection = [&](const QString& text) -> std::optional<bool> {
+                asked = text;
+                return false;  // «Нет»: the current selections, written as the project the run trains on
+            };
+            network.chooseProjectSaveFile = [&](const QString&, const QString&) {
+                return QDir(dir.path()).filePath(QStringLiteral("run.txp"));
+            };
+            network.askLoadWeights = [](const QString&, const QString&) { return std::nullopt; };
+            network.showMessage = [&](const QString&, const QString& text, bool) { shown += text; };
+            network.Command2_Click();
+            EXPECT_EQ(asked.contains(QStringLiteral("Габариты выделения на изображении плоскости - объекта № %1").arg(n)), region)
+                << asked.toStdString();
+            EXPECT_TRUE(asked.contains(listed)) << asked.toStdString();
+            EXPECT_EQ(shown.contains(QStringLiteral("у объекта № %1 не выбрана форма").arg(n)), !region) << shown.toStdString();
+        };
+
+        clickThroughWindow(res->Option3);
+        ASSERT_TRUE(res->Option3->isChecked());
+        {
+            SCOPED_TRACE("the rectangle tool chosen");
+            expectNamed(c.x, c.y, c.x, c.y, false, QString());
+            const sv::Result<void> saved = ProjectCommands::of(*w).saveProject(QDir(dir.path()).filePath(QStringLiteral("p.txp")));
+            ASSERT_FALSE(saved.ok());
+            EXPECT_EQ(saved.error(), "Проект не сохранён: у объекта № " + std::to_string(n) +
+                                         " не выбрана форма: выделите на его карте эллипсом шар или прямоугольником "
+                                         "плоскость или цилиндр.");
+        }
+        dragThroughWindow(res, {5, 4}, {20, 12});
+        {
+            SCOPED_TRACE("a rectangle drawn");
+            expectNamed(5, 4, 20, 12, true,
+                        QStringLiteral("%1) Габариты выделения на изображении плоскости - объекта № %1 (5; 4)-(20; 12)").arg(n));
+            const sv::Result<void> saved = ProjectCommands::of(*w).saveProject(QDir(dir.path()).filePath(QStringLiteral("p.txp")));
+            EXPECT_TRUE(saved.ok()) << saved.error();
+        }
     }
 }
 

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QPointF>
 #include <QSize>
+#include <QTest>
+#include <QWindow>
+#include <optional>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -53,6 +56,32 @@ protected:
     }
     void press(int x, int y) { r()->Picture11_MouseDown(Qt::LeftButton, at(x, y).x(), at(x, y).y()); }
     void release(int x, int y) { r()->Picture11_MouseUp(Qt::LeftButton, at(x, y).x(), at(x, y).y()); }
+
+    // The user's hand as the window system gives it: through the QWindow of the window `target`
+    // lies in, at `p` of `target` (its middle by default), where no other window covers it.
+    static QPoint inWindow(QWidget* target, std::optional<QPoint> p = std::nullopt)
+    {
+        const QPoint global = target->mapToGlobal(p.value_or(target->rect().center()));
+        EXPECT_EQ(QApplication::widgetAt(global), target) << target->objectName().toStdString() << " is covered";
+        return target->window()->windowHandle()->mapFromGlobal(global);
+    }
+    static void clickThroughWindow(QWidget* target, std::optional<QPoint> p = std::nullopt)
+    {
+        QTest::mouseClick(target->window()->windowHandle(), Qt::LeftButton, {}, inWindow(target, p));
+    }
+    // A rectangle dragged on `map` from pixel (x1, y1) to (x2, y2), through the main window.
+    void dragThroughWindow(FormChildResult* map, QPoint from, QPoint to)
+    {
+        const auto pixel = [map](QPoint p) {
+            const int z = map->zoom();
+            return QPoint((p.x() - 1) * z + z / 2, (p.y() - 1) * z + z / 2);
+        };
+        QWindow* win = w->windowHandle();
+        QTest::mouseMove(win, inWindow(map->Picture11, pixel(from)));
+        QTest::mousePress(win, Qt::LeftButton, {}, inWindow(map->Picture11, pixel(from)));
+        QTest::mouseMove(win, inWindow(map->Picture11, pixel(to)));
+        QTest::mouseRelease(win, Qt::LeftButton, {}, inWindow(map->Picture11, pixel(to)));
+    }
 
     // The value table the File menu writes of the selection: its columns and rows.
     QSize savedTable()

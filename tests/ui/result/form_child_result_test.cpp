@@ -188,9 +188,8 @@ TEST_F(ResultWindows, PressDragAndReleaseDrawARectangle)
 }
 
 // The shape question belongs to the object whose rectangle asked it: it steps aside while another
-// object is in front and comes back with its object, and it is asked until the user answers it (a
-// question withdrawn with its map window is asked again by the object's next rectangle), so that
-// every object whose selection asks it can be answered.
+// object is in front or its map is closed and comes back with its object and its map, and it is
+// asked until the user answers it, so that every object whose selection asks it can be answered.
 TEST_F(ResultWindows, TheShapeQuestionCanBeAnsweredForEveryObjectThatAsksIt)
 {
     sv::Session& s = w->session();
@@ -237,18 +236,20 @@ TEST_F(ResultWindows, TheShapeQuestionCanBeAnsweredForEveryObjectThatAsksIt)
     EXPECT_EQ(s.object(1).ObjectSelectionKind, sv::SelectionVerticalCylinder);
     EXPECT_FALSE(s.object(1).ObjectAskShape);
 
-    // Object 2's question goes with its map window, unanswered: the window back, its next
-    // rectangle asks again, and the close box answers it.
+    // Object 2's question steps aside with its map window, unanswered, for the rectangle stands:
+    // the window back, the question is back with it, and its close box answers it.
     QMdiSubWindow* sub2 = w->subWindowFor(r2);
     QPointer<FormChildResult> gone = r2;
     sub2->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull() && two.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000));
+    ASSERT_FALSE(two.isNull()) << "the question waits for its map";
+    EXPECT_FALSE(two->isVisible());
     EXPECT_TRUE(s.object(2).ObjectAskShape);
     r2 = open(2);
-    drawRectangle(r2);
-    two = questionOf(2);
-    ASSERT_NE(two, nullptr);
-    EXPECT_TRUE(two->isVisible());
+    activate(r2);
+    ASSERT_EQ(s.CurrentObject, 2);
+    EXPECT_TRUE(two->isVisible()) << "back with the map";
+    EXPECT_EQ(questionOf(2), two.data());
     two->close();
     EXPECT_FALSE(s.object(2).ObjectAskShape);
     drawRectangle(r2);
@@ -310,8 +311,14 @@ TEST_F(ResultWindows, AShapeQuestionLeftOpenAnswersOnlyForTheRectangleItAsksAbou
          sv::SelectionEllipse, "Тип объекта = 1 - шар", QRect(QPoint(4, 4), QPoint(25, 21))},
         {"a point chosen", [&] { QTest::mouseClick(r2->Option1, Qt::LeftButton); click(11, 9); }, sv::SelectionPoint, nullptr,
          QRect(QPoint(11, 9), QPoint(11, 9))},
-        {"the whole image", [&] { QTest::mouseClick(r2->Option4, Qt::LeftButton); }, sv::SelectionWholeImage, nullptr,
-         QRect(QPoint(1, 1), QPoint(30, 25))},
+        // «Выделить всё» alone keeps the rectangle for the rectangle tool, and the question with it
+        // (shape_question_test); a press on the whole image starts another rectangle.
+        {"a press on the whole image",
+         [&] {
+             QTest::mouseClick(r2->Option4, Qt::LeftButton);
+             click(11, 9);
+         },
+         sv::SelectionRectangle, "Тип объекта = 2 - плоскость", QRect(QPoint(11, 9), QPoint(11, 9))},
         {"another rectangle", [&] { drag(12, 4, 20, 9); }, sv::SelectionRectangle, "Тип объекта = 2 - плоскость",
          QRect(QPoint(12, 4), QPoint(20, 9))},
     };
@@ -339,7 +346,7 @@ TEST_F(ResultWindows, AShapeQuestionLeftOpenAnswersOnlyForTheRectangleItAsksAbou
         EXPECT_TRUE(o.ObjectAskShape);
         FormSelection* now = openQuestion();
         EXPECT_TRUE(asked.isNull()) << "the question of the rectangle replaced is gone";
-        if (c.kind == sv::SelectionRectangle) {
+        if (c.kind == sv::SelectionRectangle && c.cells.width() > 1) {
             // The new rectangle's own question, and its answer is the new rectangle's.
             ASSERT_NE(now, nullptr);
             EXPECT_EQ(now->Label7->text(), QStringLiteral("Размеры выделения 9x6"));

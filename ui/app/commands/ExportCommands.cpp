@@ -13,6 +13,7 @@
 #include "engine/export/ppmi_file.h"
 #include "engine/export/value_table.h"
 #include "engine/maps/ellipsometry.h"
+#include "engine/result/selection_in_force.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/FrameLoadCommand.h"
@@ -202,12 +203,13 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
     sv::ImageObject& object = s.object(held.number);
     const int mode = s.DisplayMode;
     // The point question is asked of the table that will be written: the point tool's is one cell,
-    // whatever rectangle its corner keeps for the rectangle tool. A No leaves the selection as it
-    // was.
+    // whatever rectangle its corner keeps for the rectangle tool, and so is the rectangle tool's
+    // before it draws. A No leaves the selection as it was.
     const sv::SelectionGeometry chosen = object;
     const sv::TableRect rect = sv::valueTableRect(object);
     const bool oneCell = rect.x1 == rect.x2 && rect.y1 == rect.y2;
-    if (object.ObjectSelectionKind == sv::SelectionPoint && oneCell &&
+    const int kind = sv::selectionInForce(object).kind;
+    if (kind == sv::SelectionPoint && oneCell &&
         !askYesNo(QStringLiteral("Выбрана только одна точка.\r\nСохранить её значение в таблицу с одной ячейкой?"),
                   modal::objectTitle(QStringLiteral("Выбрана одна точка"), held.number))) {
         static_cast<sv::SelectionGeometry&>(object) = chosen;
@@ -215,7 +217,7 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
     }
     const QString initial = initialFolder();
     const std::optional<sv::ValueTableTexts> texts =
-        sv::valueTableTexts(mode, object.ObjectFrameCount, object.ObjectSelectionKind);
+        sv::valueTableTexts(mode, object.ObjectFrameCount, kind);
     if (!texts) return;
     sv::ValueTableOptions options;
     options.separator = s.DecimalSeparator;

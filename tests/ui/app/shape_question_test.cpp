@@ -1,0 +1,316 @@
+// The shape question «Уточнение формы объекта № 1» lives as long as the rectangle it asks about.
+// Another tool (the point, the sphere, «Выделить всё») or the map's close box puts it aside; the
+// rectangle tool, or the map brought back (F5), brings it back with its rectangle, and its answer
+// is that rectangle's. A press that makes a new selection, or the object closed, ends it
+// unanswered. Its boxes show the slope and the direction in force, so that «ОК» keeps them. The
+// user's hand comes through the windows' QWindows, as the window system gives it, and each answer
+// is looked at where it lands: the project saved, against the one opened.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "engine/result/selection.h"
+#include "engine/result/shape.h"
+#include "tests/ui/app/missing_frame_project.h"
+#include "tests/ui/app/press_on_another_map.h"
+#include "tests/ui/app/selection_fixture.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "ui/result/FormChildResult.h"
+#include "ui/result/FormSelection.h"
+
+using namespace svtest;
+
+namespace {
+
+// An angle in radians as a project the program wrote holds it: the nearest single, in degrees as a
+// single, back in radians. Such a project saved again without a change writes the same lines.
+double asWritten(double radians)
+{
+    const float degrees = static_cast<float>(static_cast<double>(static_cast<float>(radians)) * (180.0 / 3.14159265));
+    return static_cast<double>(degrees) * (3.14159265 / 180.0);
+}
+
+// A project file as its object's shape lines (from its kind to its colour rule) and every other
+// line: a save is compared with the project opened part by part.
+struct ProjectLines {
+    QStringList shape, rest;
+};
+
+ProjectLines linesOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    ProjectLines p;
+    bool in = false;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QStringLiteral("Тип объекта"))) in = true;
+        if (line.startsWith(QStringLiteral("Обработка нечёрно-белых"))) in = false;
+        (in ? p.shape : p.rest) << line;
+    }
+    return p;
+}
+
+class ShapeQuestion : public SelectionFixture {
+protected:
+    QString project;
+
+    // Object 1 of a project: the plane «5 ; 4 — 20 ; 12» with the slope 0.3 rad (17,188734°) and
+    // the direction 1.2 rad (68,75494°); the map in the main window's upper left, the window active.
+    void SetUp() override
+    {
+        SelectionFixture::SetUp();
+        w->session().setDecimalSeparator(',');
+        GreyProjectFrames frames;
+        frames.separator = ',';
+        project = writeGreyProject(*this, "plane", false, [](sv::ReferenceObject& r) {
+            r.ObjectSelectionKind = sv::SelectionRectangle;
+            r.ObjectPointX = 5, r.ObjectPointY = 4, r.ObjectCornerX = 20, r.ObjectCornerY = 12;
+            r.ObjectPlaneSlopeRadians = asWritten(0.3);
+            r.ObjectSlopeDirectionRadians = asWritten(1.2);
+        }, frames);
+        ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
+        waitForComputation();
+        ASSERT_TRUE(o().computed());
+        w->resize(780, 580);
+        placeMap();
+        activate(w.get());
+        ASSERT_TRUE(r()->Option3->isChecked());
+    }
+    void TearDown() override
+    {
+        if (FormSelection* q = question()) q->withdraw();
+        SelectionFixture::TearDown();
+    }
+
+    void placeMap()
+    {
+        QMdiSubWindow* sub = w->subWindowFor(r());
+        ASSERT_NE(sub, nullptr);
+        sub->setGeometry(0, 0, 420, 430);
+        w->mdi()->setActiveSubWindow(sub);
+    }
+
+    FormSelection* question() { return FormSelection::askedAbout(w.get(), 1); }
+
+    // The window made active, as the window manager does when the user clicks it.
+    static void activate(QWidget* window)
+    {
+        window->activateWindow();
+        window->windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    // A new rectangle «10 ; 8 — 30 ; 20» drawn: the question opens, set beside the map.
+    FormSelection* drawAndAsk()
+    {
+        dragThroughWindow(r(), {10, 8}, {30, 20});
+        FormSelection* q = question();
+        EXPECT_NE(q, nullptr);
+        if (!q) return nullptr;
+        EXPECT_TRUE(q->isVisible());
+        EXPECT_EQ(q->Label7->text(), QStringLiteral("Размеры выделения 21x13"));
+        // Below the map, where it covers none of the map's controls.
+        QMdiSubWindow* sub = w->subWindowFor(r());
+        q->move(sub->mapToGlobal(QPoint(120, sub->height() + 8)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(q));
+        return q;
+    }
+
+    QString save(const char* name)
+    {
+        const QString path = QDir(dir.path()).filePath(QString::fromLatin1(name));
+        const sv::Result<void> saved = ProjectCommands::of(*w).saveProject(path);
+        EXPECT_TRUE(saved.ok()) << saved.error();
+        return path;
+    }
+    std::string refusal()
+    {
+        const sv::Result<void> saved = ProjectCommands::of(*w).saveProject(QDir(dir.path()).filePath(QStringLiteral("no.txp")));
+        return saved.ok() ? std::string() : saved.error();
+    }
+};
+
+enum class Away { PointTool, SphereTool, WholeImage, CloseBoxThenF5 };
+
+const char* nameOf(Away a)
+{
+    switch (a) {
+    case Away::PointTool: return "PointTool";
+    case Away::SphereTool: return "SphereTool";
+    case Away::WholeImage: return "WholeImage";
+    case Away::CloseBoxThenF5: return "CloseBoxThenF5";
+    }
+    return "";
+}
+
+class ShapeQuestionRoutes : public ShapeQuestion, public ::testing::WithParamInterface<Away> {};
+
+// A tool chosen, or the map closed, with the question open: it steps aside, the rectangle is kept,
+// and the rectangle tool (or the map brought back by F5) brings it back. Its answer then is the
+// rectangle's: the project saved names the vertical cylinder answered over the rectangle drawn,
+// and nothing else of the project opened changes.
+TEST_P(ShapeQuestionRoutes, TheQuestionComesBackWithItsRectangleAndItsAnswerIsSaved)
+{
+    const ProjectLines opened = linesOf(project);
+    ASSERT_FALSE(opened.shape.isEmpty());
+    const ProjectLines before = linesOf(save("before.txp"));
+    ASSERT_EQ(before.shape, opened.shape) << "the project reads back as it was";
+    ASSERT_EQ(before.rest, opened.rest);
+    QPointer<FormSelection> q = drawAndAsk();
+    ASSERT_NE(q, nullptr);
+
+    switch (GetParam()) {
+    case Away::PointTool:
+    case Away::SphereTool:
+    case Away::WholeImage: {
+        QToolButton* tool = GetParam() == Away::PointTool    ? r()->Option1
+                            : GetParam() == Away::SphereTool ? r()->Option2
+                                                             : r()->Option4;
+        clickThroughWindow(tool);
+        ASSERT_TRUE(tool->isChecked());
+        EXPECT_FALSE(q->isVisible()) << "the question steps aside while another tool is in force";
+        EXPECT_EQ(question(), q.data()) << "and is kept";
+        // The project keeps no point, sphere without boundary or whole image: it names the tool
+        // that brings the rectangle back, a plane.
+        const std::string refused = refusal();
+        EXPECT_NE(refused.find("«Выделение прямоугольником»"), std::string::npos) << refused;
+        EXPECT_TRUE(refused.find("выделенную плоскость") != std::string::npos ||
+                    refused.find("выделенную на его карте плоскость") != std::string::npos)
+            << refused;
+        clickThroughWindow(r()->Option3);
+        break;
+    }
+    case Away::CloseBoxThenF5: {
+        QMdiSubWindow* sub = w->subWindowFor(r());
+        QPointer<FormChildResult> closed = r();
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, inWindow(sub, closeBoxOf(sub)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 5000));
+        EXPECT_FALSE(q->isVisible()) << "the question steps aside with its map";
+        EXPECT_EQ(question(), q.data()) << "and is kept";
+        activate(w.get());
+        QTest::keyClick(w->windowHandle(), Qt::Key_F5);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return r() != nullptr && r()->isVisible(); }, 5000));
+        break;
+    }
+    }
+    ASSERT_FALSE(q.isNull());
+    EXPECT_TRUE(r()->Option3->isChecked());
+    EXPECT_EQ(r()->Text1->text().toStdString(), sv::rectangleText(10, 8, 30, 20));
+    EXPECT_EQ(r()->Shape()[0].rect, sv::drawnRectangleFrame(10, 8, 30, 20, r()->zoom()));
+    ASSERT_TRUE(q->isVisible()) << "the question is back with the rectangle";
+    EXPECT_EQ(q->Label7->text(), QStringLiteral("Размеры выделения 21x13"));
+
+    clickThroughWindow(q->Option1);
+    ASSERT_TRUE(q->Option1->isChecked());
+    clickThroughWindow(q->Command1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000));
+    EXPECT_FALSE(o().ObjectAskShape);
+    // Only the shape answered and its rectangle change: a cylinder has no slope lines.
+    const ProjectLines after = linesOf(save("after.txp"));
+    EXPECT_EQ(after.shape, (QStringList{QStringLiteral("Тип объекта = 3 - вертикальный цилиндр"),
+                                        QStringLiteral("Начало по X = 10"), QStringLiteral("Начало по Y = 8"),
+                                        QStringLiteral("Конец по X = 30"), QStringLiteral("Конец по Y = 20")}));
+    EXPECT_EQ(after.rest, opened.rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolsAndMap, ShapeQuestionRoutes,
+                         ::testing::Values(Away::PointTool, Away::SphereTool, Away::WholeImage, Away::CloseBoxThenF5),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
+
+// The question opens showing the slope and the direction in force, in degrees, as texts that read
+// back as them, and the pictograms drawn for them. «ОК» without typing keeps the project's slope
+// lines byte for byte; a slope typed is what the project then holds.
+void expectSameLine(const sv::ShapeLine& a, const sv::ShapeLine& b)
+{
+    EXPECT_EQ(a.x1, b.x1);
+    EXPECT_EQ(a.y1, b.y1);
+    EXPECT_EQ(a.x2, b.x2);
+    EXPECT_EQ(a.y2, b.y2);
+}
+
+TEST_F(ShapeQuestion, ItShowsTheSlopeInForceAndOKKeepsWhatItShows)
+{
+    const ProjectLines opened = linesOf(project);
+    QPointer<FormSelection> q = drawAndAsk();
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(q->Option3->isChecked());
+    EXPECT_EQ(q->Text1->text(), QStringLiteral("17,188734"));
+    EXPECT_EQ(q->Text2->text(), QStringLiteral("68,75494"));
+    expectSameLine(q->line5(), sv::directionRadius(68.75494f));
+    expectSameLine(q->line1(), sv::slopeProfile(17.188734f, 68.75494f));
+    EXPECT_NE(q->line1().y1, 24.0f) << "not the level plane's profile";
+    clickThroughWindow(q->Command1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000));
+    EXPECT_FALSE(o().ObjectAskShape);
+    QStringList drawn = opened.shape;
+    drawn.replaceInStrings(QStringLiteral("Начало по X = 5"), QStringLiteral("Начало по X = 10"));
+    drawn.replaceInStrings(QStringLiteral("Начало по Y = 4"), QStringLiteral("Начало по Y = 8"));
+    drawn.replaceInStrings(QStringLiteral("Конец по X = 20"), QStringLiteral("Конец по X = 30"));
+    drawn.replaceInStrings(QStringLiteral("Конец по Y = 12"), QStringLiteral("Конец по Y = 20"));
+    const ProjectLines after = linesOf(save("after.txp"));
+    EXPECT_EQ(after.shape, drawn) << "the slope lines stay byte for byte";
+    EXPECT_EQ(after.rest, opened.rest);
+}
+
+TEST_F(ShapeQuestion, ASlopeTypedIsTheOneSaved)
+{
+    QPointer<FormSelection> q = drawAndAsk();
+    ASSERT_NE(q, nullptr);
+    activate(q);
+    clickThroughWindow(q->Text1);
+    QTest::keyClick(q->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    for (const char c : {'3', '0'}) QTest::keyClick(q->windowHandle(), c);
+    ASSERT_EQ(q->Text1->text(), QStringLiteral("30"));
+    EXPECT_EQ(o().ObjectPlaneSlope, 30.0f);
+    expectSameLine(q->line1(), sv::slopeProfile(30.0f, 68.75494f));
+    clickThroughWindow(q->Command1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000));
+    const QStringList shape = linesOf(save("typed.txp")).shape;
+    EXPECT_TRUE(shape.contains(QStringLiteral("Наклон плоскости = 0,523598775 радиан"))) << shape.join('|').toStdString();
+    EXPECT_EQ(shape.filter(QStringLiteral("Угол направления наклона")), linesOf(project).shape.filter(QStringLiteral("Угол направления наклона")));
+}
+
+// The question ends unanswered when its rectangle goes: a point pressed, a rim point clicked, the
+// object closed. The rectangle tool brings nothing back then, and the object's next rectangle asks
+// the question again.
+TEST_F(ShapeQuestion, APressThatMakesANewSelectionOrTheObjectClosedEndsIt)
+{
+    const struct {
+        const char* what;
+        QToolButton* FormChildResult::*tool;  // pressed on the map at (12, 15); none: the object closed
+    } ends[] = {{"a point pressed", &FormChildResult::Option1},
+                {"a rim point clicked", &FormChildResult::Option2},
+                {"the object closed", nullptr}};
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.what);
+        QPointer<FormSelection> q = drawAndAsk();
+        ASSERT_NE(q, nullptr);
+        if (e.tool) {
+            clickThroughWindow(r()->*e.tool);
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, inWindow(r()->Picture11, at(12, 15).toPoint()));
+        } else {
+            w->menuitem_Close->trigger();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000)) << "the question goes unanswered";
+        EXPECT_EQ(question(), nullptr);
+        EXPECT_TRUE(o().ObjectAskShape);
+        if (!e.tool) break;
+        clickThroughWindow(r()->Option3);
+        EXPECT_EQ(question(), nullptr) << "no rectangle to ask about";
+        EXPECT_EQ(r()->Text1->text().toStdString(), sv::pointText(12, 15));
+    }
+}
+
+}  // namespace
