@@ -777,7 +777,8 @@ void MDIForm1::menuitem_approximation_Click()
     terms.object = &o;
     terms.need = o.memoryNeed();
     terms.what = QStringLiteral("аппроксимация пересвеченных участков");
-    // The object records the approximation with its table (a project keeps it, a refill drops it).
+    // The object records the approximation with its table (a project keeps it, and every table
+    // made for the object again is approximated too).
     const WorkOutcome ran = BackgroundWork::run(terms, [&o](sv::Progress&) { sv::approximateObjectTable(o); });
     if (!ran) {
         BackgroundWork::refuse(this, ran.message);
