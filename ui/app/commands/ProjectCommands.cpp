@@ -387,6 +387,7 @@ void ProjectCommands::computeObject(int n)
     // has unless its scales would be cut.
     placeResultWindow(w_, n, ResultWidth::AtLeastScales);
     w_.showComputedObjectCommands();
+    w_.announceRecomputation(n);
 }
 
 void ProjectCommands::showShiftTool(sv::ImageObject& o, const sv::AlignmentCheck& check)
