@@ -61,12 +61,17 @@ DeficitRecord runPassOnce(ImageObject& o, const std::array<float, 256>* correcti
 std::optional<DeficitRecord> runPass(ImageObject& o, const std::array<float, 256>* correction, DeficitRecord start,
                                      const Progress* stop)
 {
-    // The table is made again from the frames: an approximation of its saturated runs is gone.
-    o.ObjectOverexposureApproximated = false;
+    // Whatever the pass leaves (a table, or none), it is not the table before.
+    ++o.TableStamp;
     try {
         const DeficitRecord r = runPassOnce(o, correction, start, stop);
         // Asked once: a cancel raised after this finds a whole table, which is kept.
-        if (!cancelled(stop)) return r;
+        if (!cancelled(stop)) {
+            // The object's approximation outlives the table it was made on: the new table is
+            // approximated as the old one was (its saturated runs lie where the new frames put them).
+            if (o.ObjectOverexposureApproximated) approximateSaturatedRuns(o.table);
+            return r;
+        }
         o.table.clear();
         return std::nullopt;
     } catch (const std::bad_alloc&) {
@@ -166,6 +171,7 @@ std::int64_t approximateObjectTable(ImageObject& o)
 {
     const std::int64_t rewritten = approximateSaturatedRuns(o.table);
     o.ObjectOverexposureApproximated = true;
+    ++o.TableStamp;
     return rewritten;
 }
 

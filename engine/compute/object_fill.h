@@ -37,8 +37,8 @@ struct AlignmentCheck {
 AlignmentCheck checkAlignment(ImageObject& o, const Progress* stop = nullptr);
 
 // The per-pixel pass of the fill: re-creates the table and computes every pixel from the frames,
-// each frame sampled at the pixel displaced by its shift, with no approximation of its saturated
-// runs (the object's record of one is cleared). The largest deficit and its pixel are
+// each frame sampled at the pixel displaced by its shift; an object whose table was approximated
+// (ObjectOverexposureApproximated) gets the new table approximated too. The largest deficit and its pixel are
 // raised from `maxDeficit` and the object's ObjectMaxDeficitX/Y (never lowered); the count of
 // pixels above a degree of 1 is set to this pass's count. Cancelled, it leaves the object without
 // a table (not computed: a part-written table would be read as a whole one), and `maxDeficit` and
@@ -46,15 +46,15 @@ AlignmentCheck checkAlignment(ImageObject& o, const Progress* stop = nullptr);
 DeficitRecord fillObjectTable(ImageObject& o, float& maxDeficit, const Progress* stop = nullptr);
 
 // The refill after a gradation correction: the same pass with the object's shifts, every grey
-// intensity corrected by its level, no approximation either. It replaces the count of pixels above
+// intensity corrected by its level, approximated as the fill's. It replaces the count of pixels above
 // a degree of 1 and leaves the largest deficit of the fill as it is. Cancelled, it leaves the
 // object without a table, as the fill does.
 DeficitRecord refillObjectTable(ImageObject& o, const std::array<float, 256>& correction, const Progress* stop = nullptr);
 
 // The approximation of the saturated runs of the object's table (approximateSaturatedRuns), which
 // the object then records (ObjectOverexposureApproximated, written to projects): the record is set
-// here and cleared by the passes above, so that it always says what the table holds. Returns the
-// number of pixels rewritten.
+// here and kept by the passes above, which approximate every table they make for the object, so
+// that it always says what the table holds. Returns the number of pixels rewritten.
 std::int64_t approximateObjectTable(ImageObject& o);
 
 struct FillHooks {

@@ -5,6 +5,7 @@
 // a correction built from one object's samples is no correction of another's camera data.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace sv {
@@ -38,6 +39,9 @@ struct GradationState {
     // which may be larger.
     std::vector<std::array<float, 6>> GradationSamples;
     std::int64_t GradationSampleCount = 0;
+    // The region those samples were taken from, as the gradation window names it («выделение …»),
+    // so that a correction made from them can say which region it uses.
+    std::string GradationSamplesRegion;
 };
 
 }  // namespace sv

@@ -66,7 +66,14 @@ struct ImageObject : SelectionGeometry {
     std::int32_t ObjectMaxDeficitX = 0;  // int positions: the old 16-bit fields overflowed
     std::int32_t ObjectMaxDeficitY = 0;
     std::int32_t ObjectDopAboveOneCount = 0;
+    // The runs of saturated pixels of the object's table are approximated (the Edit menu's
+    // approximation, or a project that records one): every table made for the object again (a
+    // computation, a refill, a project's computation) is approximated too, so that the record
+    // always says what the table holds and what a project saves.
     bool ObjectOverexposureApproximated = false;
+    // Counts the tables made for the object (each pass over its frames, each approximation): a
+    // window that shows something of the table tells by it whether it shows the table in force.
+    std::uint64_t TableStamp = 0;
     bool ObjectShiftChecked = false;
     // Frame slot held fixed while the others are shifted; chosen by the alignment check.
     std::int16_t ReferenceFrame = 1;

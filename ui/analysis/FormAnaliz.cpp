@@ -229,6 +229,8 @@ void FormAnaliz::showAxesOf(int n, int mode, int width, int height)
         Picture1->clear();
         objectIndex_ = n;
         mode_ = mode;
+        chartedSelection.reset();
+        chartedStates = false;
     }
     switch (mode) {
     case 1:  // along the vertical
@@ -258,6 +260,8 @@ void FormAnaliz::letGoOfObject()
 {
     objectIndex_ = 0;
     mode_ = 0;
+    chartedSelection.reset();
+    chartedStates = false;
     Picture1->clear();
     PoincareChartHits.clear();
     drawSectionBackground();

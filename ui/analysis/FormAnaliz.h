@@ -3,9 +3,12 @@
 // through the pixel under the cursor (Picture1), and the chart of polarization states on the
 // equatorial section of the Poincaré sphere (Picture2 inside it).
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "engine/analysis/poincare_section.h"
+#include "engine/analysis/selection_walk.h"
 
 class PictureBox;
 class QLabel;
@@ -43,6 +46,13 @@ public:
 
     // Counts of the section chart (cell x, y).
     sv::SectionGrid PoincareChartHits;
+    // The selection of the graph's object, and the table (its stamp), that the chart of its
+    // selection shows or is being walked for; none while the graph charts no selection. A chart
+    // follows the selection in force and the table in force (analysis_menu).
+    std::optional<sv::WalkedSelection> chartedSelection;
+    std::uint64_t chartedTable = 0;
+    // What charts it: the states of a boundary just fitted, as points (not the section's density).
+    bool chartedStates = false;
 
     void Option1_Click();
     void Option2_Click();

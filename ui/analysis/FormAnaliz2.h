@@ -7,9 +7,11 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/analysis/gradation_analysis.h"
 #include "engine/analysis/gradation_correction.h"
+#include "engine/analysis/selection_walk.h"
 #include "engine/app/session.h"
 #include "engine/core/accepted_ranges.h"
 #include "ui/core/busy_pointer.h"
@@ -62,7 +64,17 @@ public:
     // the window); the window then holds that object: its title names it and its commands act on it.
     // A window that showed another object first comes back to its fresh layout, then shows the
     // completed correction of this object, if it has one.
-    void drawRun(const sv::GradationAnalysis& a, float addition, int objectIndex);
+    // `inFront`: an uncorrected run brings the window to the front with the keyboard; a run that
+    // follows what the user does elsewhere (another selection on the map) leaves it where it is.
+    void drawRun(const sv::GradationAnalysis& a, float addition, int objectIndex, bool inFront = true);
+    // The region of objectIndex()'s map whose run the window shows, the table it was walked on (its
+    // stamp) and its name, which the title gives after the object's number; set by whoever draws
+    // the run (gradation_run), so that the window can follow the selection in force and say which
+    // region it shows.
+    void nameRegion(const sv::WalkedSelection& region, std::uint64_t table, const QString& name);
+    const std::optional<sv::WalkedSelection>& shownRegion() const { return shownRegion_; }
+    std::uint64_t shownTable() const { return shownTable_; }
+    const QString& shownRegionName() const { return shownRegionName_; }
     // The object whose analysis the window shows (1..10), 0 before the first run or after it was let go.
     int objectIndex() const { return objectIndex_; }
     // The object the window holds was replaced or closed: the window lets it go and closes, since
@@ -133,5 +145,8 @@ private:
     int objectIndex_ = 0;
     bool referenceLinesDrawn_ = true;
     QPointer<BackgroundWork> worker_;  // the correction's search while it runs
+    std::optional<sv::WalkedSelection> shownRegion_;
+    std::uint64_t shownTable_ = 0;
+    QString shownRegionName_;
     std::unique_ptr<BusyPointer> busy_;  // the arrow with the hourglass while a correction runs
 };

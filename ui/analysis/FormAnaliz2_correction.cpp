@@ -22,6 +22,7 @@
 #include "engine/core/number_parsers.h"
 #include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
+#include "engine/result/selection_name.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
 #include "ui/core/busy_pointer.h"
@@ -65,8 +66,17 @@ void FormAnaliz2::Command1_Click()
         state->correction = o.gradation.GradationCorrection;
     }
     {
-        auto* box = new QMessageBox(QMessageBox::NoIcon, QString(),
-                                    QStringLiteral("Наименьшая встреченная градация = %1").arg(state->lowest), QMessageBox::Ok, this);
+        QString text = QStringLiteral("Наименьшая встреченная градация = %1").arg(state->lowest);
+        // The samples are those of the region the last uncorrected analysis walked: where the map
+        // selects another now (a point, or a region after the correction began), it says which.
+        const std::string sampled = o.gradation.GradationSamplesRegion;
+        const std::string inForce = sv::selectionName(o);
+        if (!sampled.empty() && sampled != inForce)
+            text += QStringLiteral("\r\nГрадации исправляются по данным: %1 (на карте объекта № %2 сейчас %3).")
+                        .arg(QString::fromStdString(sampled))
+                        .arg(n)
+                        .arg(QString::fromStdString(inForce));
+        auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         modal::run(box);
         if (!self) return;

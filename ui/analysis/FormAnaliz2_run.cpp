@@ -49,7 +49,15 @@ void FormAnaliz2::showInFront()
     activateWindow();
 }
 
-void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectIndex)
+void FormAnaliz2::nameRegion(const sv::WalkedSelection& region, std::uint64_t table, const QString& name)
+{
+    shownRegion_ = region;
+    shownTable_ = table;
+    shownRegionName_ = name;
+    setWindowTitle(name.isEmpty() ? titleFor(objectIndex_) : titleFor(objectIndex_) + QStringLiteral(": ") + name);
+}
+
+void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectIndex, bool inFront)
 {
     // A window reused for another object keeps nothing of the one before: it starts again as a
     // window built afresh, in the corrected look of the new object when that one has its own.
@@ -62,6 +70,10 @@ void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectI
                 widenForCorrection();
             }
         }
+    }
+    if (objectIndex != objectIndex_) {
+        shownRegion_.reset();
+        shownRegionName_.clear();
     }
     objectIndex_ = objectIndex;
     setWindowTitle(titleFor(objectIndex));
@@ -191,7 +203,7 @@ void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectI
     if (!corrected) {
         Picture1->show();
         Picture3->hide();
-        showInFront();
+        if (inFront) showInFront();
     }
     // The gradation strip.
     double sm = 0;
@@ -211,7 +223,7 @@ void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectI
         Picture3->show();
         // A window built afresh after its close, or one the user minimized, shows the corrected run
         // too, so that the correction can go on from where it stopped.
-        if (!isVisible() || isMinimized()) showInFront();
+        if (inFront && (!isVisible() || isMinimized())) showInFront();
     }
     for (PictureBox* b : {Picture1, Picture2, Picture3, Picture4}) b->update();
     overlay->raise();

@@ -349,16 +349,18 @@ FormChildResult* MDIForm1::resultWindow(int n, bool create)
         w->paintMapOverlay = [this, n](QPainter& p, const QRect& pixels, int zoom) {
             MainMapDrawing::of(*this).paintGlyphs(n, p, pixels, zoom);
         };
-        // The analyses follow the map's pointer and selections.
+        // The profiles follow the map's pointer; what shows the selection follows its changes,
+        // which the map announces (announceSelectionChange).
         connect(w, &FormChildResult::pointerMovedOnMap, this, [this, w](int x, int y) { analysisMouseMove(*this, *w, x, y); });
-        connect(w, &FormChildResult::rectangleReleased, this, [this, w] { analysisRectangleReleased(*this, *w); });
         // The chart of a fitted sphere boundary is what the fit's end shows: it waits for a dialog
-        // the user has open, or a command waiting for its work, and goes with the object.
+        // the user has open, or a command waiting for its work, and goes with the object. The fit
+        // is announced then, the chart of its states being on its way.
         connect(w, &FormChildResult::ellipseFitFinished, this, [this, w, n](bool ok) {
             if (!ok) return;
             QPointer<FormChildResult> fitted = w;
-            modal::whenNoDialog(w, [this, fitted] {
+            modal::whenNoDialog(w, [this, fitted, n] {
                 if (fitted) analysisEllipseCompleted(*this, *fitted);
+                announceSelectionChange(n);
             }, &session_.object(n));
         });
         w->setAttribute(Qt::WA_DeleteOnClose);
@@ -765,13 +767,14 @@ void MDIForm1::Command6_Click() { scanSelectionOf(*this, session_.CurrentObject)
 void MDIForm1::menuitem_approximation_Click()
 {
     sv::ImageObject& o = session_.current();
+    const int n = session_.CurrentObject;
     if (!o.computed()) return;  // the runs are found in the object's parameter table
     // Refused before the dialog while other work runs on the object, and again after it if work
     // started meanwhile: the approximation rewrites the table that work reads.
     if (BackgroundWork::refusedBusy(this, &o)) return;
     FormApproximation dialog(nullptr);
     // The runs approximated are this object's, whichever comes to the front meanwhile.
-    modal::nameObject(&dialog, session_.CurrentObject);
+    modal::nameObject(&dialog, n);
     modal::run(&dialog);
     if (modal::nonBlocking()) dialog.close();
     if (dialog.DialogAnswer() != FormApproximation::kAccept) return;
@@ -781,11 +784,15 @@ void MDIForm1::menuitem_approximation_Click()
     terms.object = &o;
     terms.need = o.memoryNeed();
     terms.what = QStringLiteral("аппроксимация пересвеченных участков");
-    // The object records the approximation with its table (a project keeps it, a refill drops it).
+    // The object records the approximation with its table (a project keeps it, and every table
+    // made for the object again is approximated too).
     const WorkOutcome ran = BackgroundWork::run(terms, [&o](sv::Progress&) { sv::approximateObjectTable(o); });
     if (!ran) {
         BackgroundWork::refuse(this, ran.message);
         return;
     }
     menuitem_redraw_Click();
+    // The panel's values of the chosen point were those before the approximation.
+    if (n == session_.CurrentObject) showChosenPointReadout();
+    announceRecomputation(n);
 }

@@ -139,6 +139,9 @@ public:
     // graph window, the profile figures of its map) let it go, and the indicator panel no longer
     // reads out a pixel of it.
     void objectReplaced(int n);
+    // Object n's table was made again (a computation ended, a refill, an approximation, a
+    // project's computation): the windows that show something of it follow.
+    void announceRecomputation(int n) { emit objectRecomputed(n); }
 
     // Sets the enabled state and picture of the new-object button and menu item together.
     void setNewObjectEnabled(bool enabled);
@@ -263,6 +266,7 @@ public:
     void paintFrameTile(int tile) override;
     void redrawMap() override;
     void showSelectionKindOf(int n) override;
+    void announceSelectionChange(int n) override { emit selectionInForceChanged(n); }
     void showPointerPosition(const QString& x, const QString& y) override;
     sv::PanelReadout showPixelReadout(const sv::ImageObject& object, const sv::ReadoutPixel& pixel, int x, int y,
                                       sv::ReadoutKind kind) override;
@@ -280,6 +284,16 @@ public:
     std::vector<int> closedObjects() const override;
     sv::GreyRule askGreyRuleOfReference(int object) override;
     void hidePixelWindows() override;
+
+signals:
+    // What the windows that show something of an object's selection or table follow (the graph
+    // window's chart of the selection and its profiles, the gradation window): object n's selection
+    // in force changed (announceSelectionChange: a tool chosen, a press, a rectangle released, a
+    // sphere boundary fitted, a shape answered, the network window's region switch), or object
+    // n's table was made again (announceRecomputation). The initial selection of a first
+    // computation comes with the computation's end.
+    void selectionInForceChanged(int n);
+    void objectRecomputed(int n);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

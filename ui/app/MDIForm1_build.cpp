@@ -9,6 +9,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/app/commands/analysis_menu.h"
+#include "ui/app/commands/gradation_run.h"
 #include "ui/core/text_wrap.h"
 
 namespace {
@@ -113,6 +114,9 @@ void MDIForm1::buildMenus()
     menu_Analiz0 = bar->addMenu(QStringLiteral("&Анализ"));
     menu_Analiz0->setObjectName(QStringLiteral("menu_Analiz0"));
     buildAnalysisMenu(*this, menu_Analiz0);
+    // The gradation window follows the selection in force and the table of the object it shows.
+    connect(this, &MDIForm1::selectionInForceChanged, this, [this](int n) { gradationFollowsObject(*this, n); });
+    connect(this, &MDIForm1::objectRecomputed, this, [this](int n) { gradationFollowsObject(*this, n); });
 
     menu_settings = bar->addMenu(QStringLiteral("&Настройки"));
     menu_settings->setObjectName(QStringLiteral("menu_settings"));

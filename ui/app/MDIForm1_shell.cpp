@@ -45,9 +45,11 @@ void MDIForm1::redrawMap() { ПерерисовкаГлавногоИзобра�
 void MDIForm1::showSelectionKindOf(int n)
 {
     FormChildResult* r = resultWindow(n, false);
-    if (!r || !session_.object(n).computed()) return;
-    r->selectToolForSelection();
-    r->frameSelection();
+    if (r && session_.object(n).computed()) {
+        r->selectToolForSelection();
+        r->frameSelection();
+    }
+    announceSelectionChange(n);
 }
 
 void MDIForm1::showPointerPosition(const QString& x, const QString& y) { indicatorPanel->showPointerPosition(x, y); }

@@ -56,6 +56,9 @@ public:
     // Object n's selection kind was changed outside its map (the network window's region switch):
     // its map chooses the tool of that kind and frames, names and draws the selection in force.
     virtual void showSelectionKindOf(int n) = 0;
+    // Object n's selection in force changed (a tool chosen, a press, a rectangle released, a shape
+    // answered): the windows that show something of its selection follow it.
+    virtual void announceSelectionChange(int n) = 0;
 
     // The indicator panel: the pointer's position; the readout of a pixel of `object`, whose
     // texts and drawings the panel shows (the caller takes the pointer picture from it); the

@@ -254,8 +254,18 @@ QString BackgroundWork::busyText(const void* object, int number)
     return busyTextOf(on(object), QStringLiteral("объектом № %1").arg(number));
 }
 
+void BackgroundWork::yieldTo(const void* object)
+{
+    while (BackgroundWork* w = on(object)) {
+        if (!w->spec_.yields) return;
+        w->drop();
+        if (on(object) == w) return;  // its end was under way: it goes with that
+    }
+}
+
 bool BackgroundWork::refusedBusy(QWidget* parent, const void* object)
 {
+    yieldTo(object);
     if (!busy(object)) return false;
     refuse(parent, busyText(object));
     return true;

@@ -47,6 +47,11 @@ struct WorkSpec {
     // of its object or of the window that started it: when that window goes, the work is asked to
     // stop and left to wind down on its own, and the window thread does not wait for it.
     bool ownsWhatItTouches = false;
+    // The work follows a change the user made elsewhere (a chart or an analysis walked again for
+    // another selection or table) and only reads its object: a command on the object is neither
+    // refused for it nor kept waiting. The work is dropped (`dropped` is called, to start it again
+    // once the command's own work allows) and the command goes first.
+    bool yields = false;
 };
 
 class BackgroundWork : public QObject {
@@ -74,8 +79,11 @@ public:
     static QString busyText(const void* object);
     // The same naming the object by its number.
     static QString busyText(const void* object, int number);
-    // A command on a busy object is refused with that text: true when it was.
+    // A command on a busy object is refused with that text: true when it was. Work that yields to
+    // commands is dropped instead (yieldTo).
     static bool refusedBusy(QWidget* parent, const void* object);
+    // Drops the work on the object that yields to commands (WorkSpec::yields).
+    static void yieldTo(const void* object);
     // The same for a command that reads objects 1, 2, … (a project written from all of them): the
     // first busy one is named by its number with its work, since it need not be the one in front.
     template <class Objects>
@@ -84,6 +92,7 @@ public:
         int number = 0;
         for (const auto& o : objects) {
             ++number;
+            yieldTo(&o);
             if (busy(&o)) {
                 refuse(parent, busyText(&o, number));
                 return true;

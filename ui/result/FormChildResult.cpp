@@ -688,7 +688,6 @@ void FormChildResult::Picture11_MouseUp(Qt::MouseButton button, double, double)
         shapeDialog_->ask();
     }
     answer(a);
-    if (a.rectangleReleased) emit rectangleReleased();
 }
 
 void FormChildResult::Picture11_Leave() { lastMapX_ = lastMapY_ = -1; }

@@ -237,8 +237,6 @@ signals:
     void ellipseFitFinished(bool ok);
     // The pointer came to another pixel of the map (1-based map pixels).
     void pointerMovedOnMap(int mapX, int mapY);
-    // A rectangle or cylinder selection was finished by a release.
-    void rectangleReleased();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -42,6 +42,10 @@ void FormChildResult::answer(const sv::SelectionAnswer& a)
         s.SelectionExists = true;
         s.networkWindowSelection.rectangleSelected();
     }
+    // The windows that show the selection follow it: not each step of a drag (its release is
+    // announced), and not a boundary just fitted (announced once the chart of its states is on its
+    // way, by the fit's end).
+    if (!view_.dragging && !a.sphereFitted) sh->announceSelectionChange(objectIndex_);
     // The main window's commands and captions belong to the object in front. A sphere fit ends in
     // the background, perhaps after another object came to the front: that object keeps its own,
     // and this one's are set from its selection when it comes back.

@@ -4,6 +4,7 @@
 #include "engine/core/number_format.h"
 #include "engine/result/selection_in_force.h"
 #include "engine/result/selection_tool.h"
+#include "ui/core/Shell.h"
 #include "ui/core/typed_box.h"
 
 #include <QCloseEvent>
@@ -106,9 +107,14 @@ FormSelection::FormSelection(sv::Session& session, int objectIndex, QWidget* par
     bottom->addWidget(Command1);
     top->addLayout(bottom);
 
-    connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
-    connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
-    connect(Option3, &QRadioButton::clicked, this, [this] { Option3_Click(); });
+    // A shape chosen is the selection's: the windows that show the selection follow it (the
+    // chart of a plane's states, which a cylinder has not).
+    const auto chosen = [this] {
+        if (Shell* sh = shellOf(this)) sh->announceSelectionChange(objectIndex_);
+    };
+    connect(Option1, &QRadioButton::clicked, this, [this, chosen] { Option1_Click(); chosen(); });
+    connect(Option2, &QRadioButton::clicked, this, [this, chosen] { Option2_Click(); chosen(); });
+    connect(Option3, &QRadioButton::clicked, this, [this, chosen] { Option3_Click(); chosen(); });
     typedSlope_ = new TypedBox<float>(Text1, asked.ObjectPlaneSlope);
     typedDirection_ = new TypedBox<float>(Text2, asked.ObjectSlopeDirection);
     connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });

@@ -669,9 +669,11 @@ TEST(ObjectFill, AFillWithoutMemoryIsRefusedAndLeavesNoTable)
 }
 
 // The object's record of the approximation says what its table holds: set by the approximation,
-// gone with every table made again from the frames (a computation, a refill, a fill refused for
-// want of memory), each of which leaves the table the approximation would have to be run on again.
-TEST(ObjectApproximation, IsRecordedWithTheTableAndGoesWithEveryTableMadeAgain)
+// and kept by every table made again from the frames (a computation, a refill), which is
+// approximated as the one before was; a fill refused for want of memory leaves no table, and the
+// record for the next one. Each table made counts in the object's stamp. An object never
+// approximated gets plain tables.
+TEST(ObjectApproximation, IsRecordedWithTheTableAndKeptByEveryTableMadeAgain)
 {
     // Grey frames whose middle columns are at 255 in the first frame: runs between good pixels.
     ImageObject o = makeObject(Kind::TrueColour, 12, 5, 4, 91, false);
@@ -683,8 +685,10 @@ TEST(ObjectApproximation, IsRecordedWithTheTableAndGoesWithEveryTableMadeAgain)
     fillObjectTable(o, d);
     const PixelParameters plain = o.table;
     EXPECT_FALSE(o.ObjectOverexposureApproximated);
+    std::uint64_t stamp = o.TableStamp;
     EXPECT_GT(approximateObjectTable(o), 0);
     EXPECT_TRUE(o.ObjectOverexposureApproximated);
+    EXPECT_EQ(o.TableStamp, ++stamp) << "the approximation makes another table";
     const PixelParameters approximated = o.table;
     ASSERT_FALSE(samePlanes(approximated, plain)) << "the fixture holds no run to approximate";
 
@@ -705,17 +709,24 @@ TEST(ObjectApproximation, IsRecordedWithTheTableAndGoesWithEveryTableMadeAgain)
              }
          }, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        fillObjectTable(o, d);
-        approximateObjectTable(o);
-        ASSERT_TRUE(samePlanes(o.table, approximated));
-        c.remake(o);
-        EXPECT_FALSE(o.ObjectOverexposureApproximated);
-        if (c.tableLeft) {
-            EXPECT_TRUE(samePlanes(o.table, plain));
+    for (const bool approximatedBefore : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << (approximatedBefore ? ", approximated before" : ", never approximated"));
+            ImageObject x = o;
+            x.ObjectOverexposureApproximated = false;
+            fillObjectTable(x, d);
+            if (approximatedBefore) approximateObjectTable(x);
+            ASSERT_TRUE(samePlanes(x.table, approximatedBefore ? approximated : plain));
+            const std::uint64_t before = x.TableStamp;
+            c.remake(x);
+            EXPECT_EQ(x.ObjectOverexposureApproximated, approximatedBefore);
+            EXPECT_EQ(x.TableStamp, before + 1);
+            if (c.tableLeft) {
+                EXPECT_TRUE(samePlanes(x.table, approximatedBefore ? approximated : plain));
+            } else {
+                EXPECT_FALSE(x.computed());
+            }
         }
-    }
 }
 
 // The memory need counts every byte a computed object holds, a map of four bytes a pixel

@@ -429,7 +429,7 @@ TEST_F(AnalysisWindows, GradationCommandsActOnTheObjectTheWindowNames)
 {
     FormAnaliz2* f = runGradationOverTheImage();
     closeMessageBoxes();
-    const QString title = QStringLiteral("График яркости и интенсивности объекта № 1");
+    const QString title = QStringLiteral("График яркости и интенсивности объекта № 1: выделение 1 ; 1  —  7 ; 5");
     EXPECT_EQ(f->windowTitle(), title);
     sv::Session& s = w->session();
     s.ObjectCount = 2;
@@ -899,11 +899,11 @@ namespace {
 
 // A correction found while the user changes the selection: the object is refilled with it, and
 // the corrected analysis walks the selection standing then, when it can run on it. A rectangle
-// replaced by a point has nothing to analyse: no corrected run over it is started, and the window
-// keeps the run it showed; a rectangle kept is analysed corrected.
+// replaced by a point has nothing to analyse: the corrected run walks the rectangle the window
+// shows and names, as it does for a rectangle kept; nothing runs over the point.
 struct CorrectionWhileTheSelectionChanges : SelectionWalks, ::testing::WithParamInterface<bool> {};
 
-TEST_P(CorrectionWhileTheSelectionChanges, TheCorrectedAnalysisWalksNoSelectionThatBecameAPoint)
+TEST_P(CorrectionWhileTheSelectionChanges, TheCorrectedAnalysisWalksTheRegionShownNotAPoint)
 {
     const bool toAPoint = GetParam();
     sv::ImageObject& o = w->session().object(1);
@@ -934,7 +934,8 @@ TEST_P(CorrectionWhileTheSelectionChanges, TheCorrectedAnalysisWalksNoSelectionT
     }
     BackgroundWork::onStart = nullptr;
     EXPECT_TRUE(o.gradation.GradationCorrected);
-    EXPECT_EQ(analyses, toAPoint ? 0 : 1);
+    EXPECT_EQ(analyses, 1);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("График яркости и интенсивности объекта № 1: выделение 2 ; 1  —  4 ; 2"));
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->objectIndex(), 1);
     EXPECT_EQ(o.gradation.GradationSamples, samples) << "a corrected run takes no samples";

@@ -113,7 +113,7 @@ struct GradationRefillMap : ::testing::Test {
         waitIdle();
         FormAnaliz2* gradation = gradationWindow(*w);
         EXPECT_TRUE(QTest::qWaitFor([&] { return gradation->isVisible(); }, 5000));
-        EXPECT_EQ(gradation->windowTitle(), QStringLiteral("График яркости и интенсивности объекта № 2"));
+        EXPECT_EQ(gradation->windowTitle(), QStringLiteral("График яркости и интенсивности объекта № 2: выделение 1 ; 1  —  12 ; 9"));
         return gradation;
     }
 };

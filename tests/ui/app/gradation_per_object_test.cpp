@@ -270,7 +270,7 @@ TEST_P(RunningCorrection, KeepsTheWindowFromAnotherObjectsAnalysis)
     EXPECT_EQ(refusals, QStringList{QStringLiteral("Идёт исправление градаций объекта № 1.\nАнализ градаций объекта № 2 "
                                                    "не выполнен: дождитесь окончания исправления.")});
     EXPECT_EQ(f->objectIndex(), 1);
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("График яркости и интенсивности объекта № 1"));
+    EXPECT_EQ(f->windowTitle().section(QStringLiteral(": "), 0, 0), QStringLiteral("График яркости и интенсивности объекта № 1"));
     EXPECT_TRUE(caption(f).startsWith(QStringLiteral("Градации исправлены.")));
     EXPECT_TRUE(s.object(1).gradation.GradationCorrected);
     EXPECT_TRUE(samePlanes(s.object(1).table, refilled(1, s.object(1).gradation.GradationCorrection)));

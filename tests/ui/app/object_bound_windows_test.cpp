@@ -111,7 +111,7 @@ TEST_F(ObjectBoundWindows, EveryWindowShowsAndChangesTheObjectItNames)
     waitIdle();
     FormAnaliz2* gradation = gradationWindow(*w);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gradation->isVisible(); }, 5000));
-    EXPECT_EQ(gradation->windowTitle(), QStringLiteral("График яркости и интенсивности объекта № 2"));
+    EXPECT_EQ(gradation->windowTitle().section(QStringLiteral(": "), 0, 0), QStringLiteral("График яркости и интенсивности объекта № 2"));
     auto degrees = [&](int n) { return s.object(n).table.planes[sv::PlaneDolp - 1]; };
     const auto degrees1 = degrees(1), degrees2 = degrees(2);
     activate(1);
@@ -122,7 +122,7 @@ TEST_F(ObjectBoundWindows, EveryWindowShowsAndChangesTheObjectItNames)
     EXPECT_FLOAT_EQ(s.object(1).ObjectBrightnessAddition, 0.0f);
     EXPECT_NE(degrees(2), degrees2) << "object 2 is refilled with its addition";
     EXPECT_EQ(degrees(1), degrees1);
-    EXPECT_EQ(gradation->windowTitle(), QStringLiteral("График яркости и интенсивности объекта № 2"));
+    EXPECT_EQ(gradation->windowTitle().section(QStringLiteral(": "), 0, 0), QStringLiteral("График яркости и интенсивности объекта № 2"));
 
     // The intensity graph's brightness labels are those of the object whose profile is drawn.
     activate(2);

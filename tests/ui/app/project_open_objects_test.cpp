@@ -302,7 +302,7 @@ TEST_F(ProjectObjects, AnOpenLeavesNothingOfTheReplacedObjectsOnTheScreen)
     w->Command5_Click();
     QPointer<FormAnaliz2> gradation = gradationWindow(*w);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gradation->isVisible(); }, 5000));
-    EXPECT_EQ(gradation->windowTitle(), QStringLiteral("График яркости и интенсивности объекта № 2"));
+    EXPECT_EQ(gradation->windowTitle().section(QStringLiteral(": "), 0, 0), QStringLiteral("График яркости и интенсивности объекта № 2"));
 
     ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
     ASSERT_EQ(s.CurrentObject, 1);

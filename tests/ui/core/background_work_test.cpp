@@ -1,3 +1,4 @@
+#include <array>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -196,6 +197,52 @@ TEST(BackgroundWork, DroppedWorkSeesItsCancel)
         EXPECT_FALSE(BackgroundWork::busy(&object));
         EXPECT_TRUE(sawCancel) << "the work ran to its own end: nothing told it to stop";
     }
+}
+
+// A command on an object is refused while work runs on it, unless that work only follows a change
+// made elsewhere (it yields): then the work is dropped, told so (to follow again later) and never
+// ends, and the command goes on an object that is free; no refusal is said. A command that reads
+// every object (a project saved) finds it so too.
+TEST(BackgroundWork, WorkThatYieldsGivesWayToACommand)
+{
+    QStringList told;
+    BackgroundWork::tell = [&](QWidget*, const QString& text) { told << text; };
+    for (const bool yields : {true, false})
+        for (const bool everyObject : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (yields ? "work that yields" : "work that does not yield")
+                                            << (everyObject ? ", a command on every object" : ", a command on the object"));
+            told.clear();
+            std::array<int, 3> objects{};
+            const int* object = &objects[1];
+            auto context = std::make_unique<QObject>();
+            WorkSpec terms;
+            terms.object = object;
+            terms.what = QStringLiteral("анализ градаций");
+            terms.screenPointer = false;
+            terms.yields = yields;
+            int ends = 0, drops = 0;
+            terms.dropped = [&] { ++drops; };
+            std::atomic<bool> started{false}, sawCancel{false};
+            BackgroundWork::start(context.get(), terms,
+                                  [&](sv::Progress& p) {
+                                      started = true;
+                                      for (int i = 0; i < 60000 && !p.cancelled(); ++i) QThread::msleep(1);
+                                      sawCancel = p.cancelled();
+                                  },
+                                  [&](const WorkOutcome&) { ++ends; });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 20000));
+            const bool refused = everyObject ? BackgroundWork::refusedAnyBusy(nullptr, objects)
+                                             : BackgroundWork::refusedBusy(nullptr, object);
+            EXPECT_EQ(refused, !yields);
+            EXPECT_EQ(BackgroundWork::busy(object), !yields);
+            EXPECT_EQ(drops, yields ? 1 : 0);
+            EXPECT_EQ(sawCancel.load(), yields);
+            EXPECT_EQ(told.size(), yields ? 0 : 1);
+            BackgroundWork::abandon(object);
+            QTest::qWait(20);
+            EXPECT_EQ(ends, 0);
+        }
+    BackgroundWork::tell = nullptr;
 }
 
 // What the user types while a command waits for its work is dropped, but a question the work asks

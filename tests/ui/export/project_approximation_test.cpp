@@ -1,12 +1,19 @@
-// A project records the approximation of saturated runs only as long as the object's table holds
-// it: the table a fresh program makes from the project is the table the approximation gave, and
-// the command line's `export --approximate` writes the same table; a refill takes the
-// approximation away and the project written after it records none.
+// A project records the approximation of saturated runs with the object's table: the table a fresh
+// program makes from the project is the table the approximation gave, and the command line's
+// `export --approximate` writes the same table; every table made for the object again (a refill,
+// an addition in the gradation window, a frame loaded into a slot) is approximated again, and the
+// project written after it records the approximation still.
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QTest>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -17,6 +24,9 @@
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/ExportCommands.h"
 #include "ui/app/commands/ProjectCommands.h"
+#include "ui/app/commands/gradation_run.h"
+#include "ui/analysis/FormAnaliz2.h"
+#include "ui/core/background_work.h"
 
 namespace {
 
@@ -97,27 +107,35 @@ struct ProjectApproximation : sv::testing::QuietMainWindowTest {
             return !ComputationStart::of(*w).running();
         }, 20000));
     }
+
+    // The project of the frames (the whole image as a plane) written as `name` and opened; the 0°
+    // frame's path.
+    QString openPlainProject(const QString& name)
+    {
+        const QString frame0 = writeFrames(path(QStringLiteral("frames")));
+        sv::NetworkSettings net;
+        net.ReferenceObjectCount = 1;
+        sv::ReferenceObject& r = net.reference(1);
+        r.ObjectWidth = kWidth;
+        r.ObjectHeight = kHeight;
+        r.ObjectSelectionKind = sv::SelectionRectangle;
+        r.ObjectPointX = r.ObjectPointY = 1;
+        r.ObjectCornerX = kWidth;
+        r.ObjectCornerY = kHeight;
+        r.ObjectBrightnessRule = 4;
+        for (int k = 0; k < 4; ++k)
+            r.ObjectFramePaths[static_cast<std::size_t>(k)] =
+                path(QStringLiteral("frames/s_%1_pol.bmp").arg(QLatin1String(kAngles[k]))).toStdString();
+        EXPECT_TRUE(sv::saveProject(std::filesystem::u8path(path(name).toStdString()), net, 1001.0, '.').ok());
+        EXPECT_TRUE(ProjectCommands::of(*w).openProject(path(name)));
+        return frame0;
+    }
 };
 
 TEST_F(ProjectApproximation, AReopenedProjectMakesTheTableItRecords)
 {
     quiet();
-    const QString frame0 = writeFrames(path(QStringLiteral("frames")));
-    sv::NetworkSettings net;
-    net.ReferenceObjectCount = 1;
-    sv::ReferenceObject& r = net.reference(1);
-    r.ObjectWidth = kWidth;
-    r.ObjectHeight = kHeight;
-    r.ObjectSelectionKind = sv::SelectionRectangle;
-    r.ObjectPointX = r.ObjectPointY = 1;
-    r.ObjectCornerX = kWidth;
-    r.ObjectCornerY = kHeight;
-    r.ObjectBrightnessRule = 4;
-    for (int k = 0; k < 4; ++k)
-        r.ObjectFramePaths[static_cast<std::size_t>(k)] =
-            path(QStringLiteral("frames/s_%1_pol.bmp").arg(QLatin1String(kAngles[k]))).toStdString();
-    ASSERT_TRUE(sv::saveProject(std::filesystem::u8path(path(QStringLiteral("plain.txp")).toStdString()), net, 1001.0, '.').ok());
-    ASSERT_TRUE(ProjectCommands::of(*w).openProject(path(QStringLiteral("plain.txp"))));
+    const QString frame0 = openPlainProject(QStringLiteral("plain.txp"));
     sv::ImageObject* o = &w->session().object(1);
     ASSERT_TRUE(o->computed());
     const QByteArray plain = savedTable(QStringLiteral("plain.csv"));
@@ -145,12 +163,83 @@ TEST_F(ProjectApproximation, AReopenedProjectMakesTheTableItRecords)
     EXPECT_EQ(savedTable(QStringLiteral("t2.csv")), approximated);
     EXPECT_EQ(savedProject(QStringLiteral("again.txp")), recorded);
 
-    // A refill makes the table again from the frames: no approximation, and none recorded.
+    // A refill makes the table again from the frames and approximates it again: the same table,
+    // and the same project.
     ComputationStart::of(*w).ОбновлениеЯркости(1);
     waitForWork();
-    EXPECT_FALSE(o->ObjectOverexposureApproximated);
-    EXPECT_EQ(savedTable(QStringLiteral("t3.csv")), plain);
-    EXPECT_FALSE(savedProject(QStringLiteral("refilled.txp")).contains(QStringLiteral("Аппроксимация").toUtf8()));
+    EXPECT_TRUE(o->ObjectOverexposureApproximated);
+    EXPECT_EQ(savedTable(QStringLiteral("t3.csv")), approximated);
+    EXPECT_EQ(savedProject(QStringLiteral("refilled.txp")), recorded);
+}
+
+// The lines of one project that differ from those of another, as "before → after".
+QStringList changedLines(const QByteArray& before, const QByteArray& after)
+{
+    const QStringList a = QString::fromUtf8(before).split(QStringLiteral("\r\n"));
+    const QStringList b = QString::fromUtf8(after).split(QStringLiteral("\r\n"));
+    QStringList changed;
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QString x = i < a.size() ? a[i] : QString(), y = i < b.size() ? b[i] : QString();
+        if (x != y) changed << x + QStringLiteral(" → ") + y;
+    }
+    return changed;
+}
+
+// After the approximation, an addition in the gradation window and a frame loaded again into its
+// slot each make the table again: approximated as before, the same table as the command line's
+// `export --approximate` of the same frames and addition, and a project that differs from the one
+// saved before only by the addition.
+TEST_F(ProjectApproximation, AnAdditionAndAFrameLoadedAgainKeepTheApproximation)
+{
+    quiet();
+    const QString frame0 = openPlainProject(QStringLiteral("plain.txp"));
+    sv::ImageObject& o = w->session().object(1);
+    ASSERT_TRUE(o.computed());
+    sv::testing::approximateInTheDialog(*w);
+    ASSERT_TRUE(o.ObjectOverexposureApproximated);
+    const QByteArray recorded = savedProject(QStringLiteral("approximated.txp"));
+    const QByteArray approximated = savedTable(QStringLiteral("approximated.csv"));
+    ASSERT_NE(approximated, cliTable(frame0, {})) << "the frames hold no run the approximation rewrites";
+    const QChar sep = QChar::fromLatin1(w->session().DecimalSeparator);
+
+    // The gradation window of the whole image; 12.5 typed and «Добавить ко всем градациям яркости»
+    // pressed through its window.
+    w->Command5_Click();
+    sv::testing::closeDialogs(*w);
+    FormAnaliz2* g = gradationWindow(*w);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) box->close();
+        return g->isVisible() && !BackgroundWork::busy(&o);
+    }, 20000));
+    g->Combo1->setEditText(QStringLiteral("12") + sep + QStringLiteral("5"));
+    ASSERT_EQ(g->additionInForce(), 12.5f);
+    QWindow* window = g->windowHandle();
+    const QPoint button = window->mapFromGlobal(g->Command2->mapToGlobal(g->Command2->rect().center()));
+    QTest::mouseClick(window, Qt::LeftButton, {}, button);
+    waitForWork();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) box->close();
+        return !BackgroundWork::busy(&o);
+    }, 20000));
+    ASSERT_EQ(o.ObjectBrightnessAddition, 12.5f);
+    EXPECT_TRUE(o.ObjectOverexposureApproximated);
+    EXPECT_EQ(savedTable(QStringLiteral("added.csv")),
+              cliTable(frame0, {QStringLiteral("--approximate"), QStringLiteral("--addition"), QStringLiteral("12.5")}));
+    EXPECT_EQ(changedLines(recorded, savedProject(QStringLiteral("added.txp"))),
+              QStringList{QStringLiteral("Добавка к яркости = 0") + sep + QStringLiteral("000 → Добавка к яркости = 12") + sep +
+                          QStringLiteral("500")});
+
+    // The 0° frame loaded again into its slot: a computation, which starts without an addition.
+    o.ObjectActiveFrame = 1;
+    FrameLoadCommand::of(*w).loadChosenFile(frame0);
+    waitForWork();
+    ASSERT_TRUE(o.computed());
+    ASSERT_EQ(o.ObjectBrightnessAddition, 0.0f);
+    EXPECT_TRUE(o.ObjectOverexposureApproximated);
+    EXPECT_EQ(savedTable(QStringLiteral("reloaded.csv")), approximated);
+    EXPECT_EQ(savedProject(QStringLiteral("reloaded.txp")), recorded);
 }
 
 }  // namespace

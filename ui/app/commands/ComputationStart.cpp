@@ -396,7 +396,12 @@ void ComputationStart::finish()
     w_.showComputedObjectCommands();
     w_.ЗаписьОбщихНастроек();
     endRun();
+    const int n = object_;
+    const QPointer<ComputationStart> self = this;  // what is chained may wait in dialogs
     if (finished) finished();
+    // After what was chained to the end (a refill and its analysis, which take what follows the
+    // table): the windows that show the object's table and selection follow both.
+    if (self) w_.announceRecomputation(n);
 }
 
 void ComputationStart::ОбновлениеЯркости(int n)
@@ -422,7 +427,10 @@ void ComputationStart::ОбновлениеЯркости(int n)
                          // The panel's values of the chosen point were those before the refill.
                          w_.showChosenPointReadout();
                          endRun();
+                         const int n = object_;
+                         const QPointer<ComputationStart> self = this;
                          if (finished) finished();
+                         if (self) w_.announceRecomputation(n);
                      });
     });
 }

@@ -79,6 +79,9 @@ sv::ImageObject keptAcrossProjects(const sv::ImageObject& o)
 {
     sv::ImageObject kept;
     kept.ObjectZoom = o.ObjectZoom;
+    // The tables the new object gets are counted on from the old one's: no window that showed a
+    // table of the object before takes the new object's first table for that one.
+    kept.TableStamp = o.TableStamp;
     return kept;
 }
 
@@ -219,7 +222,7 @@ bool ProjectCommands::openProject(const QString& path)
         w_.ЗагрузкаНовыхФорм(n);
         loadObject(n, s.net.reference(n), folder, search);
         // The table is made as the project records it: approximated where the object was.
-        computeObject(n, s.net.reference(n).ObjectOverexposureApproximated);
+        computeObject(n);
     }
     // Each object's windows came to the front as it was read and drawn. Object 1's map, when it
     // has one, is brought back there; without it, the window the open left in front stays (the
@@ -322,11 +325,13 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     o.ObjectSlopeDirection = static_cast<float>(ref.ObjectSlopeDirectionRadians * kToDegrees);
     sv::takeGreyRuleOfReference(o, ref);
     o.ObjectBrightnessAddition = ref.ObjectBrightnessAddition;
-    // The approximation the project records is not copied: the object records it once its table
-    // holds it (computeObject), and an object left uncomputed holds none.
+    // The approximation the project records is the object's: every table made for it is
+    // approximated, the one computed now and one computed later (a missing frame loaded), and a
+    // save before that keeps the record.
+    o.ObjectOverexposureApproximated = ref.ObjectOverexposureApproximated;
 }
 
-void ProjectCommands::computeObject(int n, bool approximate)
+void ProjectCommands::computeObject(int n)
 {
     sv::Session& s = w_.session();
     sv::ImageObject& o = s.object(n);
@@ -358,10 +363,8 @@ void ProjectCommands::computeObject(int n, bool approximate)
     terms.pointer = BusyKind::Hourglass;
     // The worker raises a copy of the session's largest deficit, taken back once the pass is over.
     float deficit = s.MaxBrightnessDeficit;
-    const WorkOutcome filled = BackgroundWork::run(terms, [&o, &deficit, approximate](sv::Progress&) {
-        sv::fillObjectTable(o, deficit);
-        if (approximate) sv::approximateObjectTable(o);
-    });
+    // The fill approximates the table where the project records an approximation.
+    const WorkOutcome filled = BackgroundWork::run(terms, [&o, &deficit](sv::Progress&) { sv::fillObjectTable(o, deficit); });
     s.MaxBrightnessDeficit = deficit;
     if (!filled) {
         report({sv::ProjectMessage::Warning, "Предупреждение", filled.message.toStdString()});
@@ -387,6 +390,7 @@ void ProjectCommands::computeObject(int n, bool approximate)
     // has unless its scales would be cut.
     placeResultWindow(w_, n, ResultWidth::AtLeastScales);
     w_.showComputedObjectCommands();
+    w_.announceRecomputation(n);
 }
 
 void ProjectCommands::showShiftTool(sv::ImageObject& o, const sv::AlignmentCheck& check)

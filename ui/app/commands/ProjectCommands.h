@@ -59,8 +59,8 @@ public:
 private:
     // Frames the search did not find are not read (the user was told of them).
     void loadObject(int n, const sv::ReferenceObject& ref, const QString& projectFolder, const sv::ProjectFrameSearch& search);
-    // `approximate`: the approximation of saturated runs is applied to the table filled.
-    void computeObject(int n, bool approximate);
+    // The table filled is approximated where the object records an approximation.
+    void computeObject(int n);
     void showShiftTool(sv::ImageObject& o, const sv::AlignmentCheck& check);
     // The number of one of the session's objects.
     int numberOf(const sv::ImageObject& o) const;

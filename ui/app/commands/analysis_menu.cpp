@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
+#include <QTimer>
 #include <cmath>
 #include <memory>
 
@@ -28,6 +29,9 @@
 #include "ui/result/FormChildResult.h"
 
 namespace {
+
+const QString kSectionWalk = QStringLiteral("анализ выделенной области");
+const QString kFittedStatesWalk = QStringLiteral("состояния выделенной области");
 
 constexpr const char* kModeItems[] = {"", "menu_Analiz_vertik", "menu_Analiz_gorizon", "menu_Analiz_orkuzhn",
                                       "menu_Analiz_radius", "menu_Analiz_select"};
@@ -187,6 +191,19 @@ void walkInBackground(QWidget* context, MDIForm1& main, int n, const WalkTerms& 
     terms.object = &object;
     terms.need = object.memoryNeed();
     terms.what = walkTerms.what;
+    if (again) {
+        // A walk that follows a selection gives way to the user's next command on the object, and is
+        // walked again once that command's work allows.
+        terms.yields = true;
+        QPointer<QWidget> over = context;
+        MDIForm1* window = &main;
+        terms.dropped = [over, window, n, walkTerms, walk] {
+            QTimer::singleShot(0, over, [over, window, n, walkTerms, walk] {
+                if (!over || (walkTerms.wanted && !walkTerms.wanted())) return;
+                walkInBackground(over, *window, n, walkTerms, walk, true);
+            });
+        };
+    }
     const sv::WalkedSelection walked = sv::walkedSelectionOf(object);
     const sv::PixelParameters* table = &object.table;
     auto landing = std::make_shared<std::function<void()>>();
@@ -221,6 +238,9 @@ FormAnaliz* sectionLayoutOf(MDIForm1& main, int n)
     f->Option4->setChecked(true);
     f->Option4_Click();
     f->showAxesOf(n, sv::AnalysisSection, o.ObjectWidth, o.ObjectHeight);
+    // The chart lies inside the profile's picture, which the points of a fitted boundary's states
+    // hide while they are walked.
+    f->Picture1->show();
     f->Option1->setEnabled(false);
     f->Option2->setEnabled(false);
     f->Option3->setEnabled(false);
@@ -238,8 +258,6 @@ FormAnaliz* sectionGraphFor(MDIForm1& main, FormChildResult& result)
     return sectionLayoutOf(main, n);
 }
 
-const QString kSectionWalk = QStringLiteral("анализ выделенной области");
-const QString kFittedStatesWalk = QStringLiteral("состояния выделенной области");
 
 // The selections whose chart has pixels: an ellipse, a rectangle, the whole image. A point and the
 // cylinder rectangles chart nothing; the user who asks gets that empty chart, but a chart on its
@@ -256,13 +274,18 @@ bool chartsPixels(const sv::WalkedSelection& s)
 // on the object (walkInBackground's `again`).
 void chartSelection(MDIForm1& main, FormAnaliz& graph, int n, bool following = false)
 {
+    const sv::ImageObject& o = main.session().object(n);
+    graph.chartedSelection = sv::walkedSelectionOf(o);
+    graph.chartedTable = o.TableStamp;
+    graph.chartedStates = false;
     graph.hideSelectionChart();
     QPointer<FormAnaliz> window = &graph;
     MDIForm1* shell = &main;
     const auto wanted = [window, shell, n] {
-        // Meanwhile the graph may have been closed or taken by another object, or the chart
-        // switched off.
-        return window && window->objectIndex() == n && shell->session().object(n).ObjectAnalysisMode == sv::AnalysisSection;
+        // Meanwhile the graph may have been closed or taken by another object, the chart switched
+        // off, or the states of a boundary fitted meanwhile charted in its place.
+        return window && window->objectIndex() == n && !window->chartedStates &&
+               shell->session().object(n).ObjectAnalysisMode == sv::AnalysisSection;
     };
     walkInBackground(&graph, main, n, {kSectionWalk, wanted, chartsPixels},
                      [window, n](const sv::PixelParameters& table, const sv::WalkedSelection& walked,
@@ -329,6 +352,9 @@ void buildAnalysisMenu(MDIForm1& main, QMenu* menu)
     add("menu_Analiz_select", "Параметры из выделения на сечении сферы &Пуанкаре", true, menu_Analiz_select_Click, true);
     add("menu_Analiz_Koeff_Propuskaniya", "Средний коэффициент пропускания компенсатора", true,
         menu_Analiz_Koeff_Propuskaniya_Click, false);
+    // The graph follows the selection in force and the table of the objects whose analyses it shows.
+    QObject::connect(&main, &MDIForm1::selectionInForceChanged, &main, [&main](int n) { analysisFollowsObject(main, n, true); });
+    QObject::connect(&main, &MDIForm1::objectRecomputed, &main, [&main](int n) { analysisFollowsObject(main, n, false); });
     // The diagnostic "Тест" button exists hidden; nothing shows it.
     auto* test = new QPushButton(QStringLiteral("Тест"), &main);
     test->setObjectName(QStringLiteral("Command7"));
@@ -436,21 +462,23 @@ void placeProfileFigures(FormChildResult& result, const sv::ProfileDrawing& d, i
 
 }  // namespace
 
-void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int mapY)
+namespace {
+
+// The profile of object n's analysis in force (modes 1 to 4) through map pixel (x, y): the graph
+// drawn for it and, on the object's map when it has one, the line and circle placed. False where
+// the profile draws nothing there.
+bool drawProfileOf(MDIForm1& main, int n, FormChildResult* result, int mapX, int mapY)
 {
-    if (result.objectIndex() != main.session().CurrentObject) return;
-    sv::ImageObject& o = main.session().current();
+    sv::ImageObject& o = main.session().object(n);
     const int mode = o.ObjectAnalysisMode;
-    // The chart of a selection is built from the selection alone: the pointer adds nothing to it.
-    if (mode == sv::AnalysisNone || mode == sv::AnalysisSection) return;
     FormAnaliz* f = formAnaliz(main);
     const int kind = main.session().AnalysisGraphKind;
     const sv::ProfileDrawing d = sv::profileAt(o, mode, kind, mapX, mapY);
-    if (!d.drawn) return;
+    if (!d.drawn) return false;
     o.ObjectProfileX = mapX;
     o.ObjectProfileY = mapY;
     // The axis is the drawn object's, whichever object's profile the graph showed before.
-    f->showAxesOf(result.objectIndex(), mode, o.ObjectWidth, o.ObjectHeight);
+    f->showAxesOf(n, mode, o.ObjectWidth, o.ObjectHeight);
     if (d.section) {
         f->PoincareChartHits.clear();
         for (const sv::Cell& c : d.cells)
@@ -477,9 +505,72 @@ void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int ma
         p.end();
         f->Picture1->update();
     }
-    placeProfileFigures(result, d, mode);
-    refreshFigures(&result);
+    if (result) {
+        placeProfileFigures(*result, d, mode);
+        refreshFigures(result);
+    }
+    return true;
+}
+
+// The chart of object n's selection, while the object is in the chart's mode, follows the selection
+// and the table in force: walked again for them unless the graph shows (or walks) that very chart.
+// A selection without pixels to chart (a point, a cylinder) hides the diagram until a region comes
+// back. `taken`: the user's selection changed on the object's map, which takes the graph for that
+// object's chart when it has one to show, as a released rectangle always did; a recomputation
+// charts only in a graph that shows the object.
+void followSectionChart(MDIForm1& main, int n, bool taken)
+{
+    const sv::ImageObject& o = main.session().object(n);
+    FormAnaliz* f = formAnaliz(main, false);
+    const sv::WalkedSelection standing = sv::walkedSelectionOf(o);
+    if (!f || (f->objectIndex() != n && !(taken && chartsPixels(standing)))) return;
+    if (f->objectIndex() == n && f->chartedSelection && *f->chartedSelection == standing && f->chartedTable == o.TableStamp)
+        return;
+    f = sectionLayoutOf(main, n);
+    if (!chartsPixels(standing)) {
+        f->hideSelectionChart();
+        f->chartedSelection = standing;
+        f->chartedTable = o.TableStamp;
+        f->chartedStates = false;
+        return;
+    }
+    // The diagram shows the new selection's chart, not the one before; it stays hidden until that
+    // chart is plotted. While other work runs on the object nothing is refused: when that work is
+    // the walk of an earlier selection, its end walks this one, since the selection it walked is
+    // gone; other work (the gradation analysis, its correction, a fit, a computation) is followed
+    // by the walk.
+    f->show();
+    chartSelection(main, *f, n, true);
+}
+
+}  // namespace
+
+void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int mapY)
+{
+    if (result.objectIndex() != main.session().CurrentObject) return;
+    const int n = result.objectIndex();
+    const int mode = main.session().object(n).ObjectAnalysisMode;
+    // The chart of a selection is built from the selection alone: the pointer adds nothing to it.
+    if (mode == sv::AnalysisNone || mode == sv::AnalysisSection) return;
+    if (!drawProfileOf(main, n, &result, mapX, mapY)) return;
+    FormAnaliz* f = formAnaliz(main);
     if (mode == sv::AnalysisRadius && !f->isVisible()) f->show();
+}
+
+void analysisFollowsObject(MDIForm1& main, int n, bool selectionChanged)
+{
+    if (n < 1 || n > sv::kMaxObjects) return;
+    const sv::ImageObject& o = main.session().object(n);
+    const int mode = o.ObjectAnalysisMode;
+    if (mode == sv::AnalysisSection) {
+        followSectionChart(main, n, selectionChanged);
+        return;
+    }
+    // A profile shows values of the table along its line (the circle and the radius about the
+    // fitted boundary): drawn again through the pixel it ran through last, in a graph that shows it.
+    if (mode >= sv::AnalysisVertical && mode <= sv::AnalysisRadius && graphOf(main, n) && o.ObjectProfileX > 0 &&
+        o.ObjectProfileY > 0)
+        drawProfileOf(main, n, main.resultWindow(n, false), o.ObjectProfileX, o.ObjectProfileY);
 }
 
 void showAnalysisFigures(MDIForm1& main, FormChildResult& result)
@@ -498,18 +589,6 @@ void showAnalysisFigures(MDIForm1& main, FormChildResult& result)
     refreshFigures(&result);
 }
 
-void analysisRectangleReleased(MDIForm1& main, FormChildResult& result)
-{
-    FormAnaliz* f = sectionGraphFor(main, result);
-    if (!f) return;
-    f->show();
-    // The diagram shows the new rectangle's chart, not the one before; it stays hidden until that
-    // chart is plotted. While other work runs on the object nothing is refused: when that work is
-    // the walk of an earlier selection, its end walks this one, since the selection it walked is
-    // gone; other work (the gradation analysis, its correction, a fit) is followed by the walk.
-    chartSelection(main, *f, result.objectIndex(), true);
-}
-
 void analysisEllipseCompleted(MDIForm1& main, FormChildResult& result)
 {
     // The fit ends after a while: another object may be in front by then.
@@ -522,12 +601,16 @@ void analysisEllipseCompleted(MDIForm1& main, FormChildResult& result)
     // selection's chart: it goes with that chart. Nothing shows there until the points are walked.
     f->Picture1->hide();
     f->hideSelectionChart();
+    f->chartedSelection = sv::walkedSelectionOf(main.session().object(n));
+    f->chartedTable = main.session().object(n).TableStamp;
+    f->chartedStates = true;
     const int width = f->Picture1->surface().width();
     const int height = f->Picture1->surface().height();
     QPointer<FormAnaliz> window = f;
     MDIForm1* shell = &main;
     const auto wanted = [window, shell, n] {
-        return window && window->objectIndex() == n && shell->session().object(n).ObjectAnalysisMode == sv::AnalysisSection;
+        return window && window->objectIndex() == n && window->chartedStates &&
+               shell->session().object(n).ObjectAnalysisMode == sv::AnalysisSection;
     };
     // The points belong to the fitted selection alone: one replaced meanwhile charts its own.
     const auto refitted = [](const sv::WalkedSelection&) { return false; };

@@ -35,9 +35,12 @@ void markAnalysisModeOfCurrentObject(MDIForm1& main);
 // The profile step of the map's mouse move: redraws the graph for the pixel under the cursor
 // (modes 1 to 4); the section chart of a selection (mode 5) does not follow the cursor.
 void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int mapY);
-// The end of a rectangle drag on `result`'s map while its object is in mode 5 clears the chart's
-// counts and shows the window for that object.
-void analysisRectangleReleased(MDIForm1& main, FormChildResult& result);
+// Object n's selection in force changed (`selectionChanged`) or its table was made again: the
+// graph follows where it shows an analysis of the object. The chart of the selection is walked
+// again for the selection and the table in force (a selection the user changed on the object's map
+// takes the graph for its chart, as a released rectangle always did; one without pixels to chart
+// hides the diagram); a profile is drawn again through the pixel it ran through last.
+void analysisFollowsObject(MDIForm1& main, int n, bool selectionChanged);
 
 // The figures the object's analysis in force draws on its map (the profile line of a vertical or
 // horizontal), on a result window made for it: a map that comes back after its close box shows
