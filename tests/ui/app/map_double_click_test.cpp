@@ -126,8 +126,9 @@ TEST_F(MapDoubleClick, IsOnePressWhateverTheToolAndWhetherTheMapWasCurrent)
             QTest::mouseClick(map(2)->*tool.button, Qt::LeftButton);
             ASSERT_NO_FATAL_FAILURE(prepareMap2(stale));
             EventCount doubles(map(2)->Picture11, QEvent::MouseButtonDblClick);
-            int released = 0;
-            const auto c = QObject::connect(map(2), &FormChildResult::rectangleReleased, [&] { ++released; });
+            // One press is one change of the selection: a rectangle's at its release, the others' at the press.
+            int changes = 0;
+            const auto c = QObject::connect(w.get(), &MDIForm1::selectionInForceChanged, [&](int n) { changes += n == 2; });
 
             doubleClick(rightEdgeOf(a));
             ASSERT_NO_FATAL_FAILURE(drawn());
@@ -145,7 +146,7 @@ TEST_F(MapDoubleClick, IsOnePressWhateverTheToolAndWhetherTheMapWasCurrent)
                 EXPECT_EQ(o.ObjectMarkerShapeCount, 1) << "the second press placed a rim point";
                 EXPECT_EQ(o.EllipseClickPoints, (sv::RimPoints{{{a.x(), a.y()}, {0, 0}, {0, 0}, {0, 0}}}));
             }
-            EXPECT_EQ(released, tool.kindAfter == sv::SelectionRectangle ? 1 : 0);
+            EXPECT_EQ(changes, 1);
             EXPECT_EQ(fitsStarted, 0);
             expectNextInputWherePointerIs();
         }
@@ -204,8 +205,9 @@ TEST_F(MapDoubleClick, WhoseFirstClickClosedAWindowOverTheMapIsOnePressThere)
     ASSERT_EQ(QApplication::widgetAt(global), &over);
 
     EventCount doubles(map(2)->Picture11, QEvent::MouseButtonDblClick);
-    int released = 0;
-    QObject::connect(map(2), &FormChildResult::rectangleReleased, [&] { ++released; });
+    // The rectangle's one change is told at its release.
+    int changes = 0;
+    QObject::connect(w.get(), &MDIForm1::selectionInForceChanged, [&](int n) { changes += n == 2; });
     QTest::lastMouseTimestamp += 10000;
     const ulong t = QTest::lastMouseTimestamp;
     svtest::leftClickAt(over.windowHandle(), over.windowHandle()->mapFromGlobal(global), t);
@@ -219,7 +221,7 @@ TEST_F(MapDoubleClick, WhoseFirstClickClosedAWindowOverTheMapIsOnePressThere)
     EXPECT_EQ(o.ObjectPointX, a.x());
     EXPECT_EQ(o.ObjectPointY, a.y());
     EXPECT_EQ(map(2)->Text1->text().toStdString(), "5 ; 4");
-    EXPECT_EQ(released, 1) << "the map's press was not ended by its release";
+    EXPECT_EQ(changes, 1) << "the map's press was not ended by its release";
     expectNextInputWherePointerIs();
 }
 
