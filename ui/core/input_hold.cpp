@@ -505,7 +505,7 @@ QWidget* widgetOf(QObject* watched)
 class InputHold::Filter : public QObject {
 public:
     explicit Filter(Reach reach)
-        : reach_(reach), modalBefore_(QApplication::activeModalWidget()), pressedBefore_(PressWatch::instance().held())
+        : reach_(reach), modalBefore_(QApplication::activeModalWidget()), pressedBefore_(PressWatch::instance().stillHeld())
     {
     }
 
@@ -596,7 +596,7 @@ private:
 
     Reach reach_;
     QPointer<QWidget> modalBefore_;  // the dialog open when the hold began, if any
-    Qt::MouseButtons pressedBefore_;  // buttons held when the hold began, their releases not seen yet
+    Qt::MouseButtons pressedBefore_;  // presses going on when the hold began, their releases not seen yet
 };
 
 InputHold::InputHold(Reach reach) : filter_(std::make_unique<Filter>(reach))
