@@ -15,6 +15,7 @@
 #include <QStyleHints>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
@@ -185,8 +186,10 @@ TEST_F(OpenByDoubleClick, AProjectsMapsAreDrawnWithNoInputAfterTheDialogClosedOn
         auto* d = qobject_cast<QFileDialog*>(m);
         if (!d) return false;
         d->setDirectory(dir.path());
-        auto* list = d->findChild<QListView*>(QStringLiteral("listView"));
-        if (!list || !list->model()) return false;
+        // The view the dialog shows: its list or its details.
+        QAbstractItemView* list = d->findChild<QListView*>(QStringLiteral("listView"));
+        if (!list || !list->isVisible()) list = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!list || !list->isVisible() || !list->model()) return false;
         // The dialog lists the folder as its file system model reads it.
         QModelIndex row;
         for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r) {
