@@ -3,13 +3,16 @@
 #include "ui/core/modal_gate.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyleHints>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -33,11 +36,39 @@ Qt::MouseButtons g_passing;
 // Releases kept by a hold that are still to be given back from the event loop.
 int g_givingBack = 0;
 
+// Whether the widget a press went to can still be given that press's events: it is on screen, and
+// not under a dialog opened meanwhile. Otherwise the press is over with what the window system's
+// layer did: Qt let go of its record of the press as the widget was hidden or went, or as its
+// window was blocked by the dialog, and the widget gets nothing.
+bool reachable(const QWidget* widget)
+{
+    if (!widget || !widget->isVisible() || !widget->window()->windowHandle()) return false;
+    QWidget* modal = QApplication::activeModalWidget();
+    return !modal || widget->window() == modal || modal->isAncestorOf(widget);
+}
+
+// Whether a release of `button` that a hold kept is still to be given to its widget.
+bool releaseKept(Qt::MouseButton button);
+void giveThroughWindow(QWidget* widget, QEvent::Type type, const QPointF& global, Qt::MouseButton button,
+                       Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+
 // The mouse buttons held down in the program's windows, and the widget each press went to. Watched
 // from the start of the program, and from the window system's event on (a press gives the focus,
 // and so may bring another object to the front and ask for a redraw, before its widget gets it), so
 // that work asked for while a press is being delivered waits for it, and a hold that begins while
 // the button is still down knows that press.
+//
+// A press is held only while it is still going on. Its release may never reach the program: a
+// double click whose second press closed a dialog leaves its release to a window that is gone, and
+// the application's record of the buttons keeps that button down. The press is over once the
+// widget it went to went, hid or came under a dialog (Qt let go of its record of the press then),
+// once a later pointer event comes without its button, or once the application's record has the
+// button up.
+//
+// The watch also keeps a double click one act of one window. Qt makes a double click of two
+// presses close in time, wherever each went: the second press of a double click whose first
+// closed a dialog reaches the window beneath as a double click. A double click whose first press
+// did not reach the same window is given to that window as the plain press it is there.
 class PressWatch : public QObject {
 public:
     static PressWatch& instance()
@@ -51,33 +82,44 @@ public:
         return *watch;
     }
     Qt::MouseButtons held() const { return held_; }
+    // The buttons of presses still going on.
+    Qt::MouseButtons stillHeld()
+    {
+        forgetPressesOver();
+        return held_;
+    }
     // The widget the press of `button` went to, if it is still there.
     QWidget* pressedWidget(Qt::MouseButton button) const
     {
-        const auto it = widgets_.find(button);
-        return it == widgets_.end() ? nullptr : it->second.data();
+        const auto it = presses_.find(button);
+        return it == presses_.end() ? nullptr : it->second.widget.data();
     }
     void over(Qt::MouseButton button)
     {
         held_ &= ~Qt::MouseButtons(button);
-        widgets_.erase(button);
+        presses_.erase(button);
         queueCheck();
     }
-    void whenUp(QObject* context, std::function<void()> go)
+    // A press that a hold dropped at its window: no double click of this window has its first
+    // press delivered.
+    void pressDropped() { lastPressWindow_ = nullptr; }
+    void whenClickOver(QObject* context, std::function<void()> go)
     {
         waiters_.push_back({context, context != nullptr, std::move(go)});
         queueCheck();
-        // A release that reaches no event of ours (its window blocked by a dialog the press
-        // opened) shows only in the application's record of the buttons: looked at now and then
-        // while work waits.
+        // A press that ends with no event of ours (its widget hidden, a dialog over its window) is
+        // looked at now and then while work waits.
         if (!poll_) {
             poll_ = new QTimer(this);
             poll_->setInterval(100);
             connect(poll_, &QTimer::timeout, this, [this] { queueCheck(); });
+            quiet_ = new QTimer(this);
+            quiet_->setSingleShot(true);
+            connect(quiet_, &QTimer::timeout, this, [this] { queueCheck(); });
         }
         poll_->start();
     }
-    // Looks, from the event loop, whether work waiting for the buttons to be up can run now.
+    // Looks, from the event loop, whether work waiting for the click to be over can run now.
     void queueCheck()
     {
         if (waiters_.empty() || checkQueued_) return;
@@ -95,7 +137,19 @@ protected:
             e->type() != QEvent::MouseButtonRelease && e->type() != QEvent::MouseMove)
             return false;
         if (!watched->isWidgetType() && !watched->isWindowType()) return false;
-        const auto* me = static_cast<QMouseEvent*>(e);
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (watched->isWindowType() && !g_replaying) {
+            auto* window = static_cast<QWindow*>(watched);
+            if (oneActOfItsWindow(window, *me)) return true;
+            if (e->type() == QEvent::MouseButtonPress) {
+                lastPressWindow_ = window;
+                // A new press of the button: what an earlier one left of it is gone.
+                held_ |= me->button();
+                presses_[me->button()] = Press{nullptr, window, false};
+            }
+            if (e->type() == QEvent::MouseButtonRelease) sinceRelease_.start();
+            if (e->spontaneous()) endPressesWithout(*me);
+        }
         queueCheck();
         // A release a hold passes through its window: the hold keeps the pressed widget's copy.
         if (e->type() == QEvent::MouseButtonRelease && (g_passing & me->button())) return false;
@@ -122,13 +176,95 @@ protected:
         held_ |= me->button();
         if (auto* widget = qobject_cast<QWidget*>(watched)) {
             // A press its widget ignores goes on to the parents: the first receiver keeps it.
-            QWidget* first = pressedWidget(me->button());
-            if (!first || !widget->isAncestorOf(first)) widgets_[me->button()] = widget;
+            Press& press = presses_[me->button()];
+            QWidget* first = press.widget;
+            if (!first || !widget->isAncestorOf(first)) press.widget = widget;
+            press.widgetKnown = true;
+            if (!press.window) press.window = widget->window()->windowHandle();
         }
         return false;
     }
 
 private:
+    struct Press {
+        QPointer<QWidget> widget;  // the widget the press went to
+        QPointer<QWindow> window;  // the window it came to
+        bool widgetKnown = false;  // a widget got it (the window's dispatch may not have reached one yet)
+    };
+
+    // The second press of a double click whose first press did not reach this window is given to
+    // it as a plain press, and the double click Qt sends after it is dropped. True when the event
+    // was taken so.
+    bool oneActOfItsWindow(QWindow* window, const QMouseEvent& me)
+    {
+        if (me.type() == QEvent::MouseButtonDblClick && window == plainPressOf_) {
+            plainPressOf_ = nullptr;
+            return true;
+        }
+        if (me.type() != QEvent::MouseButtonPress || !(me.flags() & Qt::MouseEventCreatedDoubleClick) ||
+            lastPressWindow_ == window)
+            return false;
+        plainPressOf_ = window;
+        QMouseEvent plain(QEvent::MouseButtonPress, me.position(), me.scenePosition(), me.globalPosition(), me.button(),
+                          me.buttons(), me.modifiers(), me.pointingDevice());
+        plain.setTimestamp(me.timestamp());
+        QCoreApplication::sendEvent(window, &plain);
+        return true;
+    }
+
+    // A pointer event from the window system tells which buttons are down now: a press whose
+    // button it does not carry is over, its release lost on the way. When Qt never saw that
+    // release either, a pressed widget still there gets it through its window, where the pointer
+    // is, before the event: it leaves its drag, and the window routes the event by the pointer
+    // again.
+    void endPressesWithout(const QMouseEvent& me)
+    {
+        const Qt::MouseButtons lost = held_ & ~me.buttons() & ~Qt::MouseButtons(me.button());
+        for (const Qt::MouseButton button : buttonsOf(lost)) {
+            if (releaseOnItsWay(button)) continue;
+            const QPointer<QWidget> widget = pressedWidget(button);
+            const bool neverSeen = QGuiApplication::mouseButtons() & button;
+            over(button);
+            if (neverSeen && reachable(widget))
+                giveThroughWindow(widget, QEvent::MouseButtonRelease, me.globalPosition(), button, me.buttons(), me.modifiers());
+        }
+    }
+
+    // Presses that are not going on any more, whose release the program has not seen and will
+    // not: their widget or window went, hid or came under a dialog, or the application's record
+    // has their button up.
+    void forgetPressesOver()
+    {
+        const Qt::MouseButtons down = QGuiApplication::mouseButtons();
+        for (const Qt::MouseButton button : buttonsOf(held_)) {
+            if (releaseOnItsWay(button)) continue;
+            const auto it = presses_.find(button);
+            const Press press = it == presses_.end() ? Press{} : it->second;
+            const bool gone = press.widgetKnown ? !reachable(press.widget)
+                                                : !press.window || !press.window->isVisible();
+            if (gone || !(down & button)) {
+                held_ &= ~Qt::MouseButtons(button);
+                presses_.erase(button);
+            }
+        }
+    }
+
+    // A release of the button is still to reach its widget: kept by a hold, being given back, or
+    // come to the window and to be routed from the event loop.
+    bool releaseOnItsWay(Qt::MouseButton button) const
+    {
+        return g_givingBack > 0 || releaseKept(button) || g_passing & button ||
+               (unrouted_.queued && unrouted_.type == QEvent::MouseButtonRelease && unrouted_.button == button);
+    }
+
+    static std::vector<Qt::MouseButton> buttonsOf(Qt::MouseButtons buttons)
+    {
+        std::vector<Qt::MouseButton> each;
+        for (unsigned bit = 0; bit < 32; ++bit)
+            if (buttons & (1u << bit)) each.push_back(static_cast<Qt::MouseButton>(1u << bit));
+        return each;
+    }
+
     // A held button's moves and its release reach the window, and the window system's layer hands
     // them to the widget that got the press; when that widget was hidden meanwhile (the redraw a
     // press on a map's scroll bar starts lays the bars out afresh), they reach no widget at all and
@@ -166,24 +302,21 @@ private:
     std::vector<Waiter> waiters_;
     bool checkQueued_ = false;
     QTimer* poll_ = nullptr;
+    // Runs the check once the double-click time after the last release is over.
+    QTimer* quiet_ = nullptr;
     Qt::MouseButtons held_;
-    std::map<Qt::MouseButton, QPointer<QWidget>> widgets_;
+    std::map<Qt::MouseButton, Press> presses_;
     Unrouted unrouted_;
+    QElapsedTimer sinceRelease_;  // since the last release came to a window
+    // The window the last press came to; none when a hold dropped it.
+    QPointer<QWindow> lastPressWindow_;
+    // The window whose double click is given as a plain press: the double-click event that
+    // follows is dropped.
+    QPointer<QWindow> plainPressOf_;
 };
 
 void startPressWatch() { PressWatch::instance(); }
 Q_COREAPP_STARTUP_FUNCTION(startPressWatch)
-
-// Whether the widget a press went to can still be given that press's events: it is on screen, and
-// not under a dialog opened meanwhile. Otherwise the press is over with what the window system's
-// layer did: Qt let go of its record of the press as the widget was hidden or went, or as its
-// window was blocked by the dialog, and the widget gets nothing.
-bool reachable(const QWidget* widget)
-{
-    if (!widget || !widget->isVisible() || !widget->window()->windowHandle()) return false;
-    QWidget* modal = QApplication::activeModalWidget();
-    return !modal || widget->window() == modal || modal->isAncestorOf(widget);
-}
 
 // Gives a mouse event of a press that began before a hold straight to the pressed widget: the
 // window holds no record of the press any more, and routes such an event nowhere.
@@ -243,6 +376,12 @@ std::vector<KeptRelease>& keptReleases()
 {
     static std::vector<KeptRelease> releases;
     return releases;
+}
+
+bool releaseKept(Qt::MouseButton button)
+{
+    const auto& kept = keptReleases();
+    return std::any_of(kept.begin(), kept.end(), [button](const KeptRelease& r) { return r.button == button; });
 }
 
 void giveBack(const KeptRelease& r)
@@ -321,20 +460,17 @@ void PressWatch::settle()
 {
     // Inside a wait the work would nest in it: the hold's end looks again.
     if (g_holds > 0 || waiters_.empty()) return;
-    // A button the application's record has up while no release of it is on its way to its
-    // widget: its release was never seen, and the press is over.
-    if (g_givingBack == 0 && !unrouted_.queued) {
-        const Qt::MouseButtons down = QGuiApplication::mouseButtons();
-        for (unsigned bit = 0; bit < 32; ++bit) {
-            const auto button = static_cast<Qt::MouseButton>(1u << bit);
-            if ((held_ & button) && !(down & button)) {
-                held_ &= ~Qt::MouseButtons(button);
-                widgets_.erase(button);
-            }
-        }
-    }
+    forgetPressesOver();
     if (held_ != Qt::NoButton) return;
+    // The second press of a double click may still come: the click is over once the double-click
+    // time since the last release has passed without a new press.
+    const qint64 interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    if (sinceRelease_.isValid() && sinceRelease_.elapsed() < interval) {
+        quiet_->start(static_cast<int>(interval - sinceRelease_.elapsed()) + 1);
+        return;
+    }
     poll_->stop();
+    quiet_->stop();
     for (Waiter& w : std::exchange(waiters_, {}))
         if (!w.bound || w.context) w.go();
 }
@@ -369,7 +505,7 @@ QWidget* widgetOf(QObject* watched)
 class InputHold::Filter : public QObject {
 public:
     explicit Filter(Reach reach)
-        : reach_(reach), modalBefore_(QApplication::activeModalWidget()), pressedBefore_(PressWatch::instance().held())
+        : reach_(reach), modalBefore_(QApplication::activeModalWidget()), pressedBefore_(PressWatch::instance().stillHeld())
     {
     }
 
@@ -395,6 +531,8 @@ protected:
         // is built) is answered by the user: the window system keeps the input to it alone, and
         // what was typed before it opened has been dropped already.
         if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != modalBefore_) return false;
+        // A press dropped at its window: a double click that follows has no first press there.
+        if (e->type() == QEvent::MouseButtonPress && watched->isWindowType()) PressWatch::instance().pressDropped();
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -458,7 +596,7 @@ private:
 
     Reach reach_;
     QPointer<QWidget> modalBefore_;  // the dialog open when the hold began, if any
-    Qt::MouseButtons pressedBefore_;  // buttons held when the hold began, their releases not seen yet
+    Qt::MouseButtons pressedBefore_;  // presses going on when the hold began, their releases not seen yet
 };
 
 InputHold::InputHold(Reach reach) : filter_(std::make_unique<Filter>(reach))
@@ -478,9 +616,9 @@ InputHold::~InputHold()
     if (g_holds == 0) PressWatch::instance().queueCheck();
 }
 
-bool InputHold::buttonHeld() { return PressWatch::instance().held() != Qt::NoButton; }
+bool InputHold::buttonHeld() { return PressWatch::instance().stillHeld() != Qt::NoButton; }
 
-void InputHold::whenButtonsUp(QObject* context, std::function<void()> go)
+void InputHold::afterClick(QObject* context, std::function<void()> go)
 {
-    PressWatch::instance().whenUp(context, std::move(go));
+    PressWatch::instance().whenClickOver(context, std::move(go));
 }

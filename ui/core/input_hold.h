@@ -28,16 +28,17 @@ public:
     InputHold(const InputHold&) = delete;
     InputHold& operator=(const InputHold&) = delete;
 
-    // A mouse button is held in the program's windows: a press or a double click is being
-    // delivered, or its drag goes on. Work that would wait in a nested loop (a redraw) is not
-    // started then but scheduled: the press reaches its widget whole first.
+    // A press is going on in the program's windows: a press or a double click is being delivered,
+    // or its drag goes on. A press whose release the program will never see is over: its widget or
+    // window went or hid, a dialog took its window, or a later pointer event came without its
+    // button. Work that would wait in a nested loop (a redraw) is not started during a press but
+    // scheduled: the press reaches its widget whole first.
     static bool buttonHeld();
-    // Runs `go` from the event loop once no button is held, the last release has been delivered
-    // and no hold is left: a press, its drag and its release reach their widget whole before the
-    // work. A release the program never sees (the window system kept it, a dialog the press opened
-    // blocked its window) counts once a later pointer event or the application's own record of the
-    // buttons says the button is up. Not run when `context` goes first.
-    static void whenButtonsUp(QObject* context, std::function<void()> go);
+    // Runs `go` from the event loop once the click under way is over: no press goes on, the last
+    // release has been delivered, no hold is left, and the double-click time has passed since the
+    // last release with no new press, so that a press, its drag, its release and the second press
+    // of a double click reach their targets before the work. Not run when `context` goes first.
+    static void afterClick(QObject* context, std::function<void()> go);
 
 private:
     class Filter;

@@ -66,11 +66,14 @@ struct FitMarkAndRedraw : sv::testing::QuietMainWindowTest {
         mode = mode == kS1 ? kS2 : kS1;
         w->displayModeMenus()->item(mode)->trigger();
     }
-    // Waits for object 1's fit and drawing to end.
+    // Waits for object 1's fit and drawing to end: a drawing asked for by a click waits for the
+    // click to be over.
     void settle()
     {
         const sv::ImageObject* o = &w->session().object(1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !map(1)->ellipseFitRunning() && !BackgroundWork::busy(o); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !map(1)->ellipseFitRunning() && !BackgroundWork::busy(o) && w->mapDrawing().showsCurrentLook(1); },
+            20000));
         QCoreApplication::processEvents();
     }
     // The points of the centre mark's colour on map 1 as the window paints it.

@@ -450,7 +450,7 @@ TEST_F(PressOnAnotherMap, ThePanelReadsThePressedPixelAndTheChosenPointForOtherW
 
 // A press on the map of an object not in front whose map is stale (the mode was changed with
 // another object in front) redraws that map under a wait that holds the user's input. The redraw
-// waits until the button is let go: one click chooses one pixel, a drag one rectangle from press to
+// waits until the click is over: one click chooses one pixel, a drag one rectangle from press to
 // release, and afterwards no rectangle follows a pointer whose button is up.
 TEST_F(PressOnAnotherMap, APressOnAStaleMapEndsWholeBeforeTheMapIsRedrawn)
 {
@@ -494,7 +494,8 @@ TEST_F(PressOnAnotherMap, APressOnAStaleMapEndsWholeBeforeTheMapIsRedrawn)
         QTest::mouseMove(window, at(c.letGo));
         QCoreApplication::processEvents();
         QTest::mouseRelease(window, Qt::LeftButton, {}, at(c.letGo));
-        QCoreApplication::processEvents();
+        // The redraw comes once no second press of a double click can follow.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !armed; }, 10000));
         BackgroundWork::onStart = nullptr;
         ASSERT_TRUE(redrawnWithButtonUp) << "the map was not redrawn once the button was let go";
         ASSERT_TRUE(w->mapDrawing().showsCurrentLook(2));

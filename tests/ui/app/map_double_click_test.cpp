@@ -185,8 +185,8 @@ TEST_F(MapDoubleClick, WithTheSphereToolADoubleClickAndTwoClicksLeaveThreeRimPoi
 }
 
 // The first press of a double click went to a window over the map, and its click closed that
-// window: the second press comes to the map as a double click, and is the map's one press, whose
-// release ends the rectangle it began.
+// window: the second press is the map's one press (given to it as a plain press, its double click
+// dropped), whose release ends the rectangle it began.
 TEST_F(MapDoubleClick, WhoseFirstClickClosedAWindowOverTheMapIsOnePressThere)
 {
     const QPoint a{5, 4};
@@ -205,6 +205,7 @@ TEST_F(MapDoubleClick, WhoseFirstClickClosedAWindowOverTheMapIsOnePressThere)
     ASSERT_EQ(QApplication::widgetAt(global), &over);
 
     EventCount doubles(map(2)->Picture11, QEvent::MouseButtonDblClick);
+    EventCount presses(map(2)->Picture11, QEvent::MouseButtonPress);
     // The rectangle's one change is told at its release.
     int changes = 0;
     QObject::connect(w.get(), &MDIForm1::selectionInForceChanged, [&](int n) { changes += n == 2; });
@@ -216,7 +217,8 @@ TEST_F(MapDoubleClick, WhoseFirstClickClosedAWindowOverTheMapIsOnePressThere)
     svtest::leftClickAt(window(), onMap, t + 2);
     QTest::lastMouseTimestamp = t + 4;
     QCoreApplication::processEvents();
-    ASSERT_EQ(doubles.count, 1) << "the second press did not come as a double click";
+    EXPECT_EQ(presses.count, 1) << "the second press did not reach the map as one press";
+    EXPECT_EQ(doubles.count, 0) << "the map got a double click whose first press it never had";
 
     EXPECT_EQ(o.ObjectPointX, a.x());
     EXPECT_EQ(o.ObjectPointY, a.y());

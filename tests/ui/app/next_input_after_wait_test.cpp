@@ -7,19 +7,25 @@
 // widget holds the mouse, and one click later nothing of it is left.
 #include <QApplication>
 #include <algorithm>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "tests/ui/app/press_on_another_map.h"
@@ -28,7 +34,9 @@
 #include "ui/app/commands/MainMapDrawing.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
+#include "tests/ui/worker_gate.h"
 #include "ui/core/input_hold.h"
+#include "ui/core/yes_no_question.h"
 
 namespace {
 
@@ -52,8 +60,8 @@ struct NextInputAfterAWait : svtest::PressOnAnotherMap {
     }
 
     // `hand` is the user's click or drag, which asks for object n's map to be redrawn. True when
-    // the drawing came after it, with every button up in the program's record and in the window
-    // system's.
+    // the drawing came after it, once the click was over, with every button up in the program's
+    // record and in the window system's.
     bool mapRedrawnAfter(const std::function<void()>& hand, int n = 2)
     {
         bool armed = true, buttonsUp = false;
@@ -63,10 +71,33 @@ struct NextInputAfterAWait : svtest::PressOnAnotherMap {
             buttonsUp = !InputHold::buttonHeld() && QGuiApplication::mouseButtons() == Qt::NoButton;
         };
         hand();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents();
+        // The drawing comes once no second press of a double click can follow.
+        QTest::qWaitFor([&] { return !armed; }, 10000);
         BackgroundWork::onStart = nullptr;
         return !armed && buttonsUp;
+    }
+
+    // Another top-level window, clear of the main window's maps, tiles and command bar.
+    static std::unique_ptr<QWidget> elsewhereWindow()
+    {
+        auto elsewhere = std::make_unique<QWidget>();
+        elsewhere->setMouseTracking(true);
+        elsewhere->setGeometry(700, 500, 90, 90);
+        elsewhere->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(elsewhere.get()));
+        return elsewhere;
+    }
+
+    // A press or a release of the left button as the window system gives it: to `to` at the
+    // global point `g`, stamped `t`. The stamps of two presses within the double-click time make
+    // the second a double click.
+    static void handAt(QWindow* to, QEvent::Type type, QPoint g, int t)
+    {
+        const QPointF local = to->mapFromGlobal(QPointF(g));
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        qt_handleMouseEvent(to, local, QPointF(g), buttons, Qt::LeftButton, type, {}, t);
+        // The test's own clicks afterwards are no second click of this one.
+        QTest::lastMouseTimestamp = t + 1 + QGuiApplication::styleHints()->mouseDoubleClickInterval();
     }
 
     // What comes after the hand goes where the pointer is.
@@ -287,6 +318,117 @@ TEST_F(NextInputAfterAWait, AStaleMapsScrollBarKeepsItsDragAndRepeatUntilTheButt
         const auto [over1, own1] = readOut(1, {5, 4});
         EXPECT_EQ(over1, own1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A double click on the title bar of a map that needs a redraw, or of its object's frames window,
+// maximises that window: the redraw its first press asks for waits until no second press can come,
+// and the second press reaches the title bar. The clicks come as the window system sends them, at
+// the platform's double-click time, the event loop turning between them; a map drawn meanwhile
+// would take the second click during its drawing. A hand slower than a double click is tried again.
+TEST_F(NextInputAfterAWait, ADoubleClickOnTheTitleOfAWindowWhoseMapIsStaleMaximisesIt)
+{
+    const std::unique_ptr<QWidget> elsewhere = elsewhereWindow();
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    ASSERT_GE(interval, 100) << "not a double-click time a hand keeps";
+    for (const bool frames : {false, true}) {
+        SCOPED_TRACE(frames ? "the title of the frames window" : "the title of the map");
+        bool done = false;
+        for (int attempt = 0; attempt < 5 && !done; ++attempt) {
+            for (QMdiSubWindow* s : w->mdiArea->subWindowList())
+                if (s->isMaximized()) s->showNormal();
+            makeMapStale();
+            QApplication::setActiveWindow(w.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+            QMdiSubWindow* sub = frames ? sourceSub(2) : mapSub(2);
+            const QPoint g = sub->mapToGlobal(titleBar(sub));
+            QTest::mouseMove(window(), window()->mapFromGlobal(g));
+            std::optional<svtest::WorkerGate> gate(std::in_place, kDrawing);
+            const int t = QTest::lastMouseTimestamp + 10000;
+            bool secondSent = false;
+            const auto secondClick = [&] {
+                if (std::exchange(secondSent, true)) return;
+                handAt(window(), QEvent::MouseButtonPress, g, t + 120);
+                handAt(window(), QEvent::MouseButtonRelease, g, t + 130);
+            };
+            BackgroundWork::onStart = [&](BackgroundWork& work) {
+                if (work.terms().what != kDrawing || work.terms().object != &w->session().object(2)) return;
+                QTimer::singleShot(0, qApp, [&] {
+                    secondClick();
+                    gate->release();
+                });
+            };
+            handAt(window(), QEvent::MouseButtonPress, g, t);
+            handAt(window(), QEvent::MouseButtonRelease, g, t + 10);
+            QElapsedTimer sinceRelease;
+            sinceRelease.start();
+            QCoreApplication::processEvents();
+            const bool inTime = sinceRelease.elapsed() < interval / 2;
+            secondClick();
+            const bool drawn = QTest::qWaitFor([&] { return w->mapDrawing().showsCurrentLook(2); }, 10000);
+            BackgroundWork::onStart = nullptr;
+            gate.reset();
+            ASSERT_TRUE(drawn) << "the map was not redrawn after the double click";
+            if (!inTime) continue;
+            EXPECT_TRUE(sub->isMaximized()) << "the second press did not reach the title bar";
+            EXPECT_EQ(w->session().CurrentObject, 2);
+            sub->showNormal();
+            expectNextInputWherePointerIs(*elsewhere);
+            done = true;
+        }
+        EXPECT_TRUE(done) << "no attempt made a double click in time";
+    }
+}
+
+// A double click on «Да» of a question whose button lies over another object's map: the first
+// click answers the question, which closes; the second press comes to the main window beneath,
+// where Qt makes it a double click by its time and place. It acts there as one press: the map
+// below is not maximised, and its object comes to the front as one press on its title brings it.
+TEST_F(NextInputAfterAWait, ADoubleClickOnYesOverAnotherMapIsOnePressThere)
+{
+    const std::unique_ptr<QWidget> elsewhere = elsewhereWindow();
+    w->mdiArea->setActiveSubWindow(mapSub(1));
+    ASSERT_EQ(w->session().CurrentObject, 1);
+    QMdiSubWindow* beneath = mapSub(2);
+    const QPoint g = beneath->mapToGlobal(titleBar(beneath));
+    ASSERT_EQ(QApplication::widgetAt(g), beneath);
+    const int t = QTest::lastMouseTimestamp + 10000;
+    bool clicked = false;
+    QTimer answer;
+    answer.setInterval(2);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (clicked || !box || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+        clicked = true;
+        // The question lies where its «Да» is over the title of the map beneath.
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        box->move(box->pos() + g - yes->mapToGlobal(yes->rect().center()));
+        EXPECT_EQ(yes->mapToGlobal(yes->rect().center()), g);
+        handAt(box->windowHandle(), QEvent::MouseButtonPress, g, t);
+        handAt(box->windowHandle(), QEvent::MouseButtonRelease, g, t + 10);
+    });
+    answer.start();
+    const std::optional<bool> replace = askYesNoOrClose(
+        w.get(), QStringLiteral("Сохранить"), QStringLiteral("Файл map.bmp уже существует.\nЗаменить его?"), true);
+    answer.stop();
+    ASSERT_EQ(replace, std::optional<bool>(true)) << "the first click did not answer «Да»";
+    // The window manager gives the main window the activation back as the question closes, and
+    // the window system tells it where the pointer is: over the title, which takes it for a move.
+    QApplication::setActiveWindow(w.get());
+    const QPoint on = g + QPoint(1, 0);
+    qt_handleMouseEvent(window(), window()->mapFromGlobal(QPointF(on)), QPointF(on), Qt::NoButton, Qt::NoButton,
+                        QEvent::MouseMove, {}, t + 100);
+    // The second press of the double click, where «Да» was.
+    handAt(window(), QEvent::MouseButtonPress, on, t + 120);
+    handAt(window(), QEvent::MouseButtonRelease, on, t + 130);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(beneath->isMaximized()) << "the second press was a double click on the title beneath";
+    EXPECT_EQ(w->session().CurrentObject, 2);
+    EXPECT_EQ(w->mdiArea->activeSubWindow(), beneath);
+    expectNextInputWherePointerIs(*elsewhere);
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -49,7 +51,7 @@ class Recorder : public QWidget {
 public:
     explicit Recorder(QWidget* parent = nullptr) : QWidget(parent) { setMouseTracking(true); }
     Log log;
-    std::function<void()> onPress;
+    std::function<void()> onPress, onDoubleClick;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override
@@ -57,6 +59,11 @@ protected:
         log.push_back("press " + at(e));
         if (onPress) onPress();
         log.push_back("press handled");
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        log.push_back("double click " + at(e));
+        if (onDoubleClick) onDoubleClick();
     }
     void mouseMoveEvent(QMouseEvent* e) override { log.push_back("move " + at(e)); }
     void mouseReleaseEvent(QMouseEvent* e) override { log.push_back("release " + at(e)); }
@@ -100,10 +107,14 @@ struct TwoWidgets {
 };
 
 // After the press, the input goes where the pointer is: no widget holds the mouse, a move without
-// a button reaches the widget under the pointer and no other, and so does the next click.
-void expectNextInputWherePointerIs(TwoWidgets& h)
+// a button reaches the widget under the pointer and no other, and so does the next click. A press
+// whose release never came leaves Qt's record of the widget it went to until the next press, which
+// routes nothing while no button is down.
+void expectNextInputWherePointerIs(TwoWidgets& h, bool releaseCame = true)
 {
-    EXPECT_EQ(svtest::pressedWidgetRecord(), nullptr) << "the window still routes the mouse to the pressed widget";
+    if (releaseCame) {
+        EXPECT_EQ(svtest::pressedWidgetRecord(), nullptr) << "the window still routes the mouse to the pressed widget";
+    }
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     const Log before = h.pressed ? h.pressed->log : Log{};
     h.other->log.clear();
@@ -353,11 +364,15 @@ struct Hand {
         at(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, pressedAt);
     }
     void move(QPoint p) { at(QEvent::MouseMove, p, Qt::LeftButton, Qt::NoButton, QTest::lastMouseTimestamp + 1); }
+    // A move the window system sends with no button down.
+    void moveWithNoButton(QPoint p) { at(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, QTest::lastMouseTimestamp + 1); }
     void release(QPoint p) { at(QEvent::MouseButtonRelease, p, Qt::NoButton, Qt::LeftButton, QTest::lastMouseTimestamp + 1); }
-    // The second press and release of a double click, within the double-click time of the first.
+    // The second press of a double click, within the double-click time of the first.
+    void secondPress(QPoint p) { at(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, pressedAt + 20); }
+    // The second press and release of a double click.
     void secondClick(QPoint p)
     {
-        at(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, pressedAt + 20);
+        secondPress(p);
         at(QEvent::MouseButtonRelease, p, Qt::NoButton, Qt::LeftButton, pressedAt + 30);
     }
 };
@@ -381,7 +396,7 @@ TEST(InputHold, WorkAskedForWhileAButtonIsHeldRunsOnceTheReleaseHasReachedItsWid
         h.pressed->onPress = [&] {
             if (asked) return;
             asked = true;
-            InputHold::whenButtonsUp(&h.window, [&] { h.pressed->log.push_back("work"); });
+            InputHold::afterClick(&h.window, [&] { h.pressed->log.push_back("work"); });
         };
         h.move(h.onPressed({10, 10}));
         h.pressed->log.clear();
@@ -397,7 +412,7 @@ TEST(InputHold, WorkAskedForWhileAButtonIsHeldRunsOnceTheReleaseHasReachedItsWid
         const QPoint letGo = h.onPressed(then == Then::Drag ? QPoint(40, 30) : QPoint(10, 10));
         hand.release(letGo);
         if (then == Then::DoubleClick) hand.secondClick(letGo);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return h.pressed->log.back() == "work"; }, 10000)) << "the work did not run";
         const Log tail = then == Then::Drag ? Log{"move 40,30 held", "release 40,30", "work"} : Log{"release 10,10", "work"};
         ASSERT_GE(h.pressed->log.size(), tail.size() + 2);
         EXPECT_EQ(Log(h.pressed->log.end() - static_cast<std::ptrdiff_t>(tail.size()), h.pressed->log.end()), tail);
@@ -409,8 +424,9 @@ TEST(InputHold, WorkAskedForWhileAButtonIsHeldRunsOnceTheReleaseHasReachedItsWid
     }
 }
 
-// The release may never come to the program's widgets, or come inside another wait: the work still
-// runs, after that wait, and never while the button is down; it does not run once its context went.
+// The release may come inside another wait: the work runs after that wait, never while the button
+// is down. A press whose window a dialog it opened took is over at once: its release will reach no
+// widget, and the work runs with the button still down. Work does not run once its context went.
 TEST(InputHold, WorkWaitingForTheButtonsRunsWhateverBecameOfTheRelease)
 {
     enum class Meanwhile { ADialogTakesTheRelease, AWaitHoldsTheRelease, TheContextGoes };
@@ -426,7 +442,7 @@ TEST(InputHold, WorkWaitingForTheButtonsRunsWhateverBecameOfTheRelease)
         bool ran = false, heldWhenRun = false;
         const QPoint at = h.onPressed({10, 10});
         h.pressed->onPress = [&] {
-            InputHold::whenButtonsUp(context, [&] {
+            InputHold::afterClick(context, [&] {
                 ran = true;
                 heldWhenRun = InputHold::buttonHeld() || QGuiApplication::mouseButtons() != Qt::NoButton;
                 h.pressed->log.push_back("work");
@@ -441,12 +457,14 @@ TEST(InputHold, WorkWaitingForTheButtonsRunsWhateverBecameOfTheRelease)
         h.pressed->log.clear();
         h.press(at);
         QCoreApplication::processEvents();
-        EXPECT_FALSE(ran) << "the work ran while the button was held";
+        if (meanwhile != Meanwhile::ADialogTakesTheRelease) {
+            EXPECT_FALSE(ran) << "the work ran while the button was held";
+        }
         switch (meanwhile) {
         case Meanwhile::ADialogTakesTheRelease:
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 10000)) << "the work waits for a release no widget will get";
             // The window under the dialog takes no mouse: the release reaches none of its widgets.
             h.release(at);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 10000));
             EXPECT_EQ(h.pressed->log, (Log{"press 10,10 held", "press handled", "work"}));
             delete dialog.data();
             break;
@@ -464,7 +482,7 @@ TEST(InputHold, WorkWaitingForTheButtonsRunsWhateverBecameOfTheRelease)
             break;
         }
         EXPECT_EQ(ran, meanwhile != Meanwhile::TheContextGoes);
-        EXPECT_FALSE(heldWhenRun);
+        EXPECT_EQ(heldWhenRun, meanwhile == Meanwhile::ADialogTakesTheRelease);
         h.pressed->onPress = nullptr;
         expectNextInputWherePointerIs(h);
     }
@@ -498,6 +516,198 @@ TEST(InputHold, ThePressedWidgetsRecordIsLetGoAsTheReleaseComesDuringAHold)
         Log ended = duringDrag;
         ended.insert(ended.end(), {"move 30,20 held", "release 30,20"});
         EXPECT_EQ(h.pressed->log, ended);
+        expectNextInputWherePointerIs(h);
+    }
+}
+
+namespace {
+
+// A window of its own with one recorder, apart from `h`'s window: an open dialog, a question.
+struct OwnWindow {
+    QWidget window;
+    QPointer<Recorder> recorder = new Recorder(&window);
+    explicit OwnWindow(QPoint at)
+    {
+        window.setGeometry(QRect(at, QSize(100, 80)));
+        recorder->setGeometry(0, 0, 100, 80);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+};
+
+}  // namespace
+
+// A press whose release the program will never see holds back no work asked for during it or
+// after it: the work runs with no further input, though the application's record of the buttons
+// still has the button down. The press's widget hid or went, its window closed on the second press
+// of a double click (an open dialog choosing its file), a dialog took its window, or a later move
+// came without the button.
+TEST(InputHold, WorkWaitsForNoPressWhoseReleaseNeverComes)
+{
+    enum class Then { WidgetHidden, WidgetGone, WindowClosedOnADoubleClick, ADialogOverItsWindow, AMoveWithNoButton };
+    const std::pair<const char*, Then> cases[] = {{"the pressed widget hidden", Then::WidgetHidden},
+                                                  {"the pressed widget gone", Then::WidgetGone},
+                                                  {"its window closed on a double click", Then::WindowClosedOnADoubleClick},
+                                                  {"a dialog over its window", Then::ADialogOverItsWindow},
+                                                  {"a later move with no button", Then::AMoveWithNoButton}};
+    for (const auto& [name, then] : cases) {
+        SCOPED_TRACE(name);
+        TwoWidgets h;
+        auto dialogLike = std::make_unique<OwnWindow>(h.window.geometry().bottomLeft() + QPoint(0, 40));
+        const bool ownWindow = then == Then::WindowClosedOnADoubleClick;
+        QPointer<Recorder> target = ownWindow ? dialogLike->recorder : h.pressed;
+        Hand hand{ownWindow ? dialogLike->window.windowHandle() : h.handle()};
+        const QPoint at(10, 10);
+        QPointer<QDialog> dialog;
+        bool ran = false;
+        Qt::MouseButtons recordWhenRun;
+        const auto askForWork = [&] {
+            InputHold::afterClick(&h.window, [&] {
+                ran = true;
+                recordWhenRun = QGuiApplication::mouseButtons();
+            });
+        };
+        target->onPress = [&] {
+            if (ownWindow) return;
+            askForWork();
+            switch (then) {
+            case Then::WidgetHidden: target->hide(); break;
+            case Then::WidgetGone: target->deleteLater(); break;
+            case Then::ADialogOverItsWindow:
+                dialog = new QDialog(&h.window);
+                dialog->setModal(true);
+                dialog->show();
+                break;
+            default: break;
+            }
+        };
+        target->onDoubleClick = [&] {
+            dialogLike->window.hide();
+            askForWork();
+        };
+        hand.press(at);
+        if (ownWindow) {
+            hand.release(at);
+            hand.secondPress(at);
+            ASSERT_TRUE(dialogLike->window.isHidden()) << "the double click did not close its window";
+            // The dialog goes as its command goes on.
+            dialogLike.reset();
+        }
+        if (then == Then::AMoveWithNoButton) {
+            Hand over{h.handle()};
+            over.moveWithNoButton(h.onOther({40, 40}));
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 10000)) << "the work waits for a release that never comes";
+        // (The move's case gives the pressed widget its release, and Qt's record follows.)
+        if (then != Then::AMoveWithNoButton) {
+            EXPECT_EQ(recordWhenRun, Qt::LeftButton) << "not the case of a release the program never saw";
+        }
+        EXPECT_FALSE(InputHold::buttonHeld());
+        delete dialog.data();
+        if (target) target->onPress = nullptr;
+        expectNextInputWherePointerIs(h, false);
+    }
+}
+
+// Work asked for during a click waits until no second press of a double click can come: the
+// double-click time passes after the last release with no new press. The event loop turns between
+// the clicks as it does for the user's hand; a hand slower than a double click is tried again.
+TEST(InputHold, WorkAskedForDuringAClickWaitsTillNoSecondPressCanCome)
+{
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    ASSERT_GE(interval, 100) << "not a double-click time a hand keeps";
+    for (const bool doubleClick : {false, true}) {
+        SCOPED_TRACE(doubleClick ? "a double click" : "a single click");
+        bool done = false;
+        for (int attempt = 0; attempt < 5 && !done; ++attempt) {
+            TwoWidgets h;
+            Hand hand{h.handle()};
+            bool asked = false;
+            QElapsedTimer sinceRelease;
+            qint64 waited = -1;  // from the last release to the work
+            h.pressed->onPress = [&] {
+                if (asked) return;
+                asked = true;
+                InputHold::afterClick(&h.window, [&] {
+                    waited = sinceRelease.elapsed();
+                    h.pressed->log.push_back("work");
+                });
+            };
+            const QPoint at = h.onPressed({10, 10});
+            h.move(at);
+            h.pressed->log.clear();
+            hand.press(at);
+            hand.release(at);
+            sinceRelease.start();
+            QCoreApplication::processEvents();
+            if (doubleClick) {
+                if (sinceRelease.elapsed() >= interval / 2) continue;  // no double click in time
+                hand.secondClick(at);
+                sinceRelease.start();
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return waited >= 0; }, 10000)) << "the work did not run";
+            const Log click{"press 10,10 held", "press handled", "release 10,10"};
+            Log expected = click;
+            if (doubleClick) expected.insert(expected.end(), {"double click 10,10 held", "release 10,10"});
+            expected.push_back("work");
+            EXPECT_EQ(h.pressed->log, expected);
+            EXPECT_GE(waited, interval) << "the work ran before the double-click time was over";
+            h.pressed->onPress = nullptr;
+            expectNextInputWherePointerIs(h);
+            done = true;
+        }
+        EXPECT_TRUE(done) << "no attempt made a double click in time";
+    }
+}
+
+// Qt makes a double click of two presses close in time and place, whichever window each went to. A
+// double click is one act of one window: when its first press went to another window (a question
+// whose «Да» it clicked, which closed) or was dropped by a wait, its second press is a plain press
+// of the window it comes to.
+TEST(InputHold, TheSecondPressOfADoubleClickIsAPlainPressWhereTheFirstDidNotGo)
+{
+    enum class First { SameWindow, AnotherWindowThatCloses, DroppedByAWait };
+    const std::pair<const char*, First> cases[] = {{"both presses in one window", First::SameWindow},
+                                                   {"the first press closed another window", First::AnotherWindowThatCloses},
+                                                   {"the first press dropped by a wait", First::DroppedByAWait}};
+    for (const auto& [name, first] : cases) {
+        SCOPED_TRACE(name);
+        TwoWidgets h;
+        const QPoint at = h.onPressed({30, 30});
+        // The other window lies over the pressed widget, the point pressed on both.
+        OwnWindow question(h.window.mapToGlobal(at) - QPoint(10, 10));
+        const QPoint onQuestion = question.window.mapFromGlobal(h.window.mapToGlobal(at));
+        ASSERT_EQ(onQuestion, QPoint(10, 10));
+        question.recorder->onPress = [&] { question.window.hide(); };
+        if (first != First::AnotherWindowThatCloses) question.window.hide();
+        h.move(at);
+        h.pressed->log.clear();
+        Hand hand{h.handle()};
+        if (first == First::AnotherWindowThatCloses) {
+            Hand onOther{question.window.windowHandle()};
+            onOther.press(onQuestion);
+            onOther.release(onQuestion);
+            hand.pressedAt = onOther.pressedAt;
+            ASSERT_TRUE(question.window.isHidden());
+        } else if (first == First::DroppedByAWait) {
+            svtest::WorkerGate gate(kHeld);
+            waitHeld(gate, [&] {
+                hand.press(at);
+                hand.release(at);
+            });
+            ASSERT_TRUE(h.pressed->log.empty()) << "the wait let the first press through";
+        } else {
+            hand.press(at);
+            hand.release(at);
+        }
+        hand.secondClick(at);
+        QCoreApplication::processEvents();
+        const Log firstClick{"press 30,30 held", "press handled", "release 30,30"};
+        Log expected = first == First::SameWindow ? firstClick : Log{};
+        if (first == First::SameWindow) expected.insert(expected.end(), {"double click 30,30 held", "release 30,30"});
+        else expected.insert(expected.end(), firstClick.begin(), firstClick.end());
+        EXPECT_EQ(h.pressed->log, expected);
+        EXPECT_TRUE(question.recorder->log.size() <= 3) << "the question got more than its own click";
         expectNextInputWherePointerIs(h);
     }
 }

@@ -45,23 +45,33 @@ void MainMapDrawing::drawObject(int n)
 
 void MainMapDrawing::drawAfterPress(int n)
 {
-    // The drawing waits for its work in a nested loop. Started while a button is held (the press's
-    // window activation brought the object to the front, a zoom click on a tile), it would hold the
-    // press's drag and release: a scroll bar laid out afresh would drop its thumb or stop its
-    // arrow's repeat, a rubber band would stop short. It runs once the buttons are up and the
-    // release has reached its widget. Meanwhile the map shows its last drawing and the press acts
-    // on the object's data, which the drawing does not change.
-    bool& waiting = afterPress_[static_cast<std::size_t>(n - 1)];
-    if (waiting) return;
-    waiting = true;
+    // The drawing waits for its work in a nested loop that holds the user's input. Started while a
+    // button is held (the press's window activation brought the object to the front, a zoom click
+    // on a tile), it would hold the press's drag and release: a scroll bar laid out afresh would
+    // drop its thumb or stop its arrow's repeat, a rubber band would stop short. Started between
+    // the clicks of a double click, it would swallow the second press, and a title bar would not
+    // maximise its window. It runs once the click is over: the buttons up, the release at its
+    // widget and the double-click time passed. Meanwhile the map shows its last drawing and the
+    // press acts on the object's data, which the drawing does not change.
+    AfterPress& waiting = afterPress_[static_cast<std::size_t>(n - 1)];
     // The window's frame: hidden once its close box closes it.
     const auto frameHidden = [](const QWidget* w) { return (w->parentWidget() ? w->parentWidget() : w)->isHidden(); };
+    // The window to draw into, as the latest press that asked for the drawing found it shown; the
+    // drawing is not made once the click closed that window.
     const QPointer<FormChildResult> asked = main_.resultWindow(n, false);
     const bool shown = asked && !frameHidden(asked);
-    InputHold::whenButtonsUp(this, [this, n, asked, shown, frameHidden] {
-        afterPress_[static_cast<std::size_t>(n - 1)] = false;
+    if (!waiting.waiting || shown) {
+        waiting.asked = asked;
+        waiting.shown = shown;
+    }
+    if (waiting.waiting) return;
+    waiting.waiting = true;
+    InputHold::afterClick(this, [this, n, frameHidden] {
+        AfterPress& waited = afterPress_[static_cast<std::size_t>(n - 1)];
+        waited.waiting = false;
         // The click closed the map's window (its close box): there is nothing to draw into now.
-        if (shown && (!asked || asked != main_.resultWindow(n, false) || frameHidden(asked))) return;
+        if (waited.shown && (!waited.asked || waited.asked != main_.resultWindow(n, false) || frameHidden(waited.asked)))
+            return;
         const sv::ImageObject& o = main_.session().object(n);
         // What the press started on the object (a sphere-boundary fit) ends first: one work on an
         // object at a time.

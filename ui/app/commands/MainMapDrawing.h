@@ -29,9 +29,10 @@ public:
     // Draws object n (1..10) in the current display mode as that object can show it (the composite
     // map for a mode of the compensator frames on a four-frame object). An ellipsometric map of an
     // object without its polarizer angle is not drawn unless the object is in front, where the
-    // angle is asked for first; the window then keeps its map, out of date. Asked for while a
-    // mouse button is held (a press that brought the object to the front, a zoom click on a tile),
-    // the drawing runs once the buttons are up and the release has reached its widget.
+    // angle is asked for first; the window then keeps its map, out of date. Asked for during a
+    // press (a press that brought the object to the front, a zoom click on a tile), the drawing
+    // runs once the click is over: the buttons up, the release at its widget, and no second press
+    // of a double click to come.
     void drawObject(int n);
     const sv::RenderResult& lastDrawing(int n) const { return cache_[static_cast<std::size_t>(n - 1)]; }
     // The display mode of the map that object n's result window shows, if this drawing drew it.
@@ -64,7 +65,13 @@ private:
     };
     std::array<Drawn, sv::kMaxObjects> drawn_{};
     bool drawing_ = false;  // the result window asks for a map while it takes one
-    std::array<bool, sv::kMaxObjects> afterPress_{};  // a drawing waits for the press that asked for it
+    // Per object, a drawing that waits for the click that asked for it to be over.
+    struct AfterPress {
+        bool waiting = false;
+        QPointer<FormChildResult> asked;  // the window to draw into
+        bool shown = false;               // it was shown when asked
+    };
+    std::array<AfterPress, sv::kMaxObjects> afterPress_{};
     // Per object, the window's count of fit marks when its drawing was last asked for (none: no window).
     std::array<std::optional<int>, sv::kMaxObjects> fitMarksWhenAsked_{};
 };
