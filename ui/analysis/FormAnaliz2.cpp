@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "engine/core/accepted_ranges.h"
 #include "ui/core/typed_box.h"
@@ -49,18 +50,15 @@ void FormAnaliz2::closeEvent(QCloseEvent* e)
     // Alt+F4 is not lost; the window closes once the correction lets go (its refill and analysis
     // done, or the correction dropped), as a window closed during held work closes after it.
     e->ignore();
-    auto* pending = findChild<QTimer*>(QStringLiteral("closeAfterCorrection"), Qt::FindDirectChildrenOnly);
-    if (!pending) {
-        pending = new QTimer(this);
-        pending->setObjectName(QStringLiteral("closeAfterCorrection"));
-        pending->setInterval(100);
-        connect(pending, &QTimer::timeout, this, [this, pending] {
-            if (running_) return;
-            pending->stop();
-            close();
-        });
-    }
-    pending->start();
+    closeAsked_ = true;
+}
+
+void FormAnaliz2::correctionLetGo()
+{
+    running_ = false;
+    busy_.reset();
+    // From the event loop: the end that lets go may still be inside the window's own calls.
+    if (std::exchange(closeAsked_, false)) QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void FormAnaliz2::setReferenceLinesDrawn(bool drawn)

@@ -124,6 +124,9 @@ private:
     // A correction that ends without a result (dropped with its object, or refused): the window
     // is free again.
     void correctionDropped();
+    // The correction lets go of the window, with or without a result: a close the user asked for
+    // while it ran is done now.
+    void correctionLetGo();
     void showCorrection(const sv::ImageObject& o);
     void widenForCorrection();
     // Shows the window above its owner, a minimized one restored.
@@ -142,6 +145,7 @@ private:
     sv::ExactDecimal typedAdditionExact_;  // the number as typed, from which the sum is formed
     QImage surface_;  // drawings on the window itself
     bool running_ = false;
+    bool closeAsked_ = false;  // the close box or Alt+F4 while the correction ran
     int objectIndex_ = 0;
     bool referenceLinesDrawn_ = true;
     QPointer<BackgroundWork> worker_;  // the correction's search while it runs

@@ -131,8 +131,7 @@ void FormAnaliz2::Command1_Click()
 void FormAnaliz2::correctionDropped()
 {
     worker_ = nullptr;
-    running_ = false;
-    busy_.reset();
+    correctionLetGo();
 }
 
 void FormAnaliz2::finishCorrection(const sv::GradationCorrectionState& result, int n)
@@ -140,8 +139,7 @@ void FormAnaliz2::finishCorrection(const sv::GradationCorrectionState& result, i
     // The window let go of the object while the search ran (it was replaced or closed): nothing
     // is left to finish.
     if (objectIndex_ != n) {
-        running_ = false;
-        busy_.reset();
+        correctionLetGo();
         close();
         return;
     }
@@ -177,8 +175,7 @@ void FormAnaliz2::finishCorrection(const sv::GradationCorrectionState& result, i
         if (!self) return;
         self->Picture1->show();
         self->widenForCorrection();
-        self->busy_.reset();
-        self->running_ = false;
+        self->correctionLetGo();
     };
     // The correction is refilled into the object the samples came from, the one the window shows.
     if (refillAndAnalyse) refillAndAnalyse(n, true, done);
