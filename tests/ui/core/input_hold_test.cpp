@@ -199,7 +199,10 @@ TEST(InputHold, APressedWidgetHiddenGoneOrUnderADialogMeanwhileGetsNothingAndThe
     enum class Meanwhile { Hidden, Gone, UnderADialog };
     const std::pair<const char*, Meanwhile> cases[] = {
         {"hidden", Meanwhile::Hidden}, {"gone", Meanwhile::Gone}, {"under a dialog", Meanwhile::UnderADialog}};
-    for (const auto& [name, meanwhile] : cases) {
+    for (const auto& c : cases) {
+        // Named copies: a lambda below captures them, which older compilers refuse for bindings.
+        const auto& name = c.first;
+        const auto meanwhile = c.second;
         SCOPED_TRACE(name);
         TwoWidgets h;
         svtest::WorkerGate gate(kHeld);
@@ -388,7 +391,10 @@ TEST(InputHold, WorkAskedForWhileAButtonIsHeldRunsOnceTheReleaseHasReachedItsWid
     enum class Then { LetGo, Drag, DoubleClick };
     const std::pair<const char*, Then> cases[] = {
         {"click", Then::LetGo}, {"drag", Then::Drag}, {"double click", Then::DoubleClick}};
-    for (const auto& [name, then] : cases) {
+    for (const auto& c : cases) {
+        // Named copies: a lambda below captures them, which older compilers refuse for bindings.
+        const auto& name = c.first;
+        const auto then = c.second;
         SCOPED_TRACE(name);
         TwoWidgets h;
         Hand hand{h.handle()};
@@ -433,7 +439,10 @@ TEST(InputHold, WorkWaitingForTheButtonsRunsWhateverBecameOfTheRelease)
     const std::pair<const char*, Meanwhile> cases[] = {{"a dialog the press opened", Meanwhile::ADialogTakesTheRelease},
                                                        {"a wait holding the release", Meanwhile::AWaitHoldsTheRelease},
                                                        {"the context gone", Meanwhile::TheContextGoes}};
-    for (const auto& [name, meanwhile] : cases) {
+    for (const auto& c : cases) {
+        // Named copies: a lambda below captures them, which older compilers refuse for bindings.
+        const auto& name = c.first;
+        const auto meanwhile = c.second;
         SCOPED_TRACE(name);
         TwoWidgets h;
         svtest::WorkerGate gate(kHeld);
@@ -550,7 +559,10 @@ TEST(InputHold, WorkWaitsForNoPressWhoseReleaseNeverComes)
                                                   {"its window closed on a double click", Then::WindowClosedOnADoubleClick},
                                                   {"a dialog over its window", Then::ADialogOverItsWindow},
                                                   {"a later move with no button", Then::AMoveWithNoButton}};
-    for (const auto& [name, then] : cases) {
+    for (const auto& c : cases) {
+        // Named copies: a lambda below captures them, which older compilers refuse for bindings.
+        const auto& name = c.first;
+        const auto then = c.second;
         SCOPED_TRACE(name);
         TwoWidgets h;
         auto dialogLike = std::make_unique<OwnWindow>(h.window.geometry().bottomLeft() + QPoint(0, 40));
@@ -670,7 +682,10 @@ TEST(InputHold, TheSecondPressOfADoubleClickIsAPlainPressWhereTheFirstDidNotGo)
     const std::pair<const char*, First> cases[] = {{"both presses in one window", First::SameWindow},
                                                    {"the first press closed another window", First::AnotherWindowThatCloses},
                                                    {"the first press dropped by a wait", First::DroppedByAWait}};
-    for (const auto& [name, first] : cases) {
+    for (const auto& c : cases) {
+        // Named copies: a lambda below captures them, which older compilers refuse for bindings.
+        const auto& name = c.first;
+        const auto first = c.second;
         SCOPED_TRACE(name);
         TwoWidgets h;
         const QPoint at = h.onPressed({30, 30});
