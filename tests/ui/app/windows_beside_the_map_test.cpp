@@ -236,6 +236,68 @@ TEST_F(WindowsBesideTheMap, TheSectionChartFollowsEveryToolDrawingShapeAndFrame)
     EXPECT_EQ(f->PoincareChartHits.hits, followed.hits);
 }
 
+// The chart's walk that follows a tool chosen gives way to a frame load on the object, whether it
+// runs when the button is clicked or starts while the open dialog is up: the frame is loaded with no
+// word of the walk, no two works run on the object at once, and the chart follows the new table.
+TEST_F(WindowsBesideTheMap, AFrameLoadGoesBeforeTheWalkThatFollowsTheSelection)
+{
+    FormChildResult* r = front(3);
+    sv::ImageObject& o = object(3);
+    w->findChild<QAction*>(QStringLiteral("menu_Analiz_select"))->trigger();
+    settle();
+    FormAnaliz* f = formAnaliz(*w, false);
+    ASSERT_TRUE(showsTheChartInForce(f, o));
+    QStringList refusals;
+    BackgroundWork::tell = [&](QWidget*, const QString& text) { refusals << text; };
+    const struct {
+        const char* when;
+        QToolButton* tool;  // the tool whose choice starts the walk
+        bool inDialog;      // chosen while the dialog is open, after the click
+        const char* frame;
+    } cases[] = {{"the walk runs at the click", r->Option4, false, "plane-st6/plane_45_pol.f1"},
+                 {"the walk starts while the dialog is open", r->Option3, true, "plane-st6/plane_0_pol.f1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        const std::uint64_t tableBefore = o.TableStamp;
+        warnings.clear();
+        {
+            svtest::WorkerGate gate{QStringLiteral("анализ выделенной области")};
+            const QString path = QDir(dir.path()).filePath(QString::fromUtf8(c.frame));
+            bool walkHeld = false;
+            auto& load = FrameLoadCommand::of(*w);
+            const auto choose = load.chooseFile;
+            load.chooseFile = [&] {
+                if (c.inDialog) {
+                    click(c.tool);
+                    walkHeld = gate.holds();
+                }
+                return path;
+            };
+            front(3);
+            o.ObjectActiveFrame = 1;
+            if (!c.inDialog) {
+                click(c.tool);
+                walkHeld = gate.holds();
+                ASSERT_TRUE(walkHeld) << "no walk follows the tool";
+            }
+            click(w->Command1);
+            load.chooseFile = choose;
+            EXPECT_TRUE(walkHeld) << "no walk follows the tool";
+            waitForComputation();
+            settle();
+            EXPECT_FALSE(gate.overlapped());
+        }
+        settle();
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(refusals.isEmpty()) << refusals.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(QString::fromStdString(o.ObjectFramePaths[0][0]).endsWith(QString::fromUtf8(c.frame).section(QLatin1Char('/'), 1)))
+            << o.ObjectFramePaths[0][0];
+        EXPECT_NE(o.TableStamp, tableBefore) << "the object was not computed again";
+        EXPECT_TRUE(showsTheChartInForce(f, o));
+    }
+    BackgroundWork::tell = nullptr;
+}
+
 // A vertical profile shows the table's values along the column through the pixel it ran through
 // last: a frame loaded into a slot draws it again from the new table, as the pointer would.
 TEST_F(WindowsBesideTheMap, AProfileIsDrawnAgainFromTheNewTable)
