@@ -48,8 +48,10 @@ SelectionTool toolOfKind(int kind)
 
 void setSelectionKind(ImageObject& o, int kind)
 {
+    // A rectangle in force is kept for the rectangle tool; one the user has not drawn yet is none,
+    // and leaving its tool keeps nothing, so that the tool comes back over nothing drawn.
+    if (isRectangleKind(o.ObjectSelectionKind) && !o.ObjectRectangleUndrawn) o.ObjectRectangleShape = o.ObjectSelectionKind;
     o.ObjectRectangleUndrawn = false;
-    if (isRectangleKind(o.ObjectSelectionKind)) o.ObjectRectangleShape = o.ObjectSelectionKind;
     o.ObjectSelectionKind = static_cast<std::int16_t>(kind);
     if (isRectangleKind(kind)) o.ObjectRectangleShape = static_cast<std::int16_t>(kind);
 }

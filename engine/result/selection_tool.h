@@ -65,8 +65,10 @@ struct SelectionAnswer {
 enum class SelectionTool { Point, Ellipse, Rectangle, WholeImage };
 SelectionTool toolOfKind(int kind);
 
-// A kind given to the object by the shape dialog, the network window's region switch or a
-// project: a rectangle's shape is kept for the rectangle tool, also once another tool is in force.
+// The kind in force, given by a tool, the shape dialog, the network window's region switch or a
+// project. A rectangle kind given here is a rectangle given (of the point and the corner), as if
+// drawn. The rectangle left for another kind is kept for the rectangle tool with its shape, once
+// it was drawn or given: the rectangle tool's stand over nothing drawn leaves nothing kept.
 void setSelectionKind(ImageObject& o, int kind);
 // The shape question's answer (a plane, a vertical or a horizontal cylinder): the shape of the
 // object's rectangle, in force or kept while another tool is in force, and never the tool in force

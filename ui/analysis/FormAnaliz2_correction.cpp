@@ -32,6 +32,25 @@
 
 using namespace analiz2;
 
+namespace {
+
+// The samples are those of the region the last uncorrected analysis walked: where the map selects
+// another now (a point, or a region drawn since), the correction's message says which region it
+// judged, in a line of its own ("\r\n" and the line), `how` saying what is done with them. Empty
+// where the two agree.
+QString sampledRegionLine(const sv::ImageObject& o, int n, const QString& how)
+{
+    const std::string sampled = o.gradation.GradationSamplesRegion;
+    const std::string inForce = sv::selectionName(o);
+    if (sampled.empty() || sampled == inForce) return {};
+    return QStringLiteral("\r\nГрадации %1 по данным: %2 (на карте объекта № %3 сейчас %4).")
+        .arg(how, QString::fromStdString(sampled))
+        .arg(n)
+        .arg(QString::fromStdString(inForce));
+}
+
+}  // namespace
+
 void FormAnaliz2::Command1_Click()
 {
     if (running_ || !session || objectIndex_ < 1) return;
@@ -54,8 +73,10 @@ void FormAnaliz2::Command1_Click()
         if (!possible) {
             auto* box = new QMessageBox(QMessageBox::Warning, QString(),
                                         QStringLiteral("Расчёт невозможен, т.к. выделены данные с избыточной яркостью.\r\n"
-                                                       "аименьшая встреченная градация = 255\r\n"
-                                                       "Если это возможно, выделите область, чтобы она охватывала и менее яркую часть."),
+                                                       "аименьшая встреченная градация = 255") +
+                                            sampledRegionLine(o, n, QStringLiteral("не исправляются")) +
+                                            QStringLiteral("\r\nЕсли это возможно, выделите область, чтобы она охватывала "
+                                                           "и менее яркую часть."),
                                         QMessageBox::Ok, this);
             box->setAttribute(Qt::WA_DeleteOnClose);
             modal::run(box);
@@ -66,16 +87,8 @@ void FormAnaliz2::Command1_Click()
         state->correction = o.gradation.GradationCorrection;
     }
     {
-        QString text = QStringLiteral("Наименьшая встреченная градация = %1").arg(state->lowest);
-        // The samples are those of the region the last uncorrected analysis walked: where the map
-        // selects another now (a point, or a region after the correction began), it says which.
-        const std::string sampled = o.gradation.GradationSamplesRegion;
-        const std::string inForce = sv::selectionName(o);
-        if (!sampled.empty() && sampled != inForce)
-            text += QStringLiteral("\r\nГрадации исправляются по данным: %1 (на карте объекта № %2 сейчас %3).")
-                        .arg(QString::fromStdString(sampled))
-                        .arg(n)
-                        .arg(QString::fromStdString(inForce));
+        const QString text = QStringLiteral("Наименьшая встреченная градация = %1").arg(state->lowest) +
+                             sampledRegionLine(o, n, QStringLiteral("исправляются"));
         auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         modal::run(box);

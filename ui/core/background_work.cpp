@@ -237,7 +237,23 @@ BackgroundWork* BackgroundWork::on(const void* object)
     return nullptr;
 }
 
+bool BackgroundWork::busyForCommands(const void* object)
+{
+    if (!object) return false;
+    const auto& r = running();
+    return std::any_of(r.begin(), r.end(), [object](const BackgroundWork* w) { return w->spec_.object == object && !w->spec_.yields; });
+}
+
 namespace {
+
+// The work a busy object's refusal names: the latest that does not yield, else the latest.
+const BackgroundWork* namedWork(const void* object)
+{
+    const auto& r = running();
+    for (auto it = r.rbegin(); it != r.rend(); ++it)
+        if ((*it)->terms().object == object && !(*it)->terms().yields) return *it;
+    return BackgroundWork::on(object);
+}
 
 QString busyTextOf(const BackgroundWork* w, const QString& object)
 {
@@ -247,11 +263,11 @@ QString busyTextOf(const BackgroundWork* w, const QString& object)
 
 }  // namespace
 
-QString BackgroundWork::busyText(const void* object) { return busyTextOf(on(object), QStringLiteral("объектом")); }
+QString BackgroundWork::busyText(const void* object) { return busyTextOf(namedWork(object), QStringLiteral("объектом")); }
 
 QString BackgroundWork::busyText(const void* object, int number)
 {
-    return busyTextOf(on(object), QStringLiteral("объектом № %1").arg(number));
+    return busyTextOf(namedWork(object), QStringLiteral("объектом № %1").arg(number));
 }
 
 void BackgroundWork::yieldTo(const void* object)
@@ -265,8 +281,7 @@ void BackgroundWork::yieldTo(const void* object)
 
 bool BackgroundWork::refusedBusy(QWidget* parent, const void* object)
 {
-    yieldTo(object);
-    if (!busy(object)) return false;
+    if (!busyAfterYielding(object)) return false;
     refuse(parent, busyText(object));
     return true;
 }

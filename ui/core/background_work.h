@@ -75,7 +75,19 @@ public:
     // The work running on an object, the latest one when there are several; null when none.
     static BackgroundWork* on(const void* object);
     static bool busy(const void* object) { return on(object) != nullptr; }
-    // What a command on a busy object is told: the object's work is still running.
+    // Whether work that does not yield to commands runs on the object: what a command the user
+    // gives has to refuse or wait for. Work that yields is dropped once the command acts on the
+    // object (yieldTo), never waited for.
+    static bool busyForCommands(const void* object);
+    // A command about to act on the object: the work that yields to it is dropped (yieldTo), and
+    // true when other work still runs there.
+    static bool busyAfterYielding(const void* object)
+    {
+        yieldTo(object);
+        return busy(object);
+    }
+    // What a command on a busy object is told: the object's work is still running (the latest that
+    // does not yield, where there is one).
     static QString busyText(const void* object);
     // The same naming the object by its number.
     static QString busyText(const void* object, int number);

@@ -84,5 +84,65 @@ TEST(RectangleToolBeforeItDraws, EveryReaderNamesThePointAndNoRegion)
     }
 }
 
+// However many tools are chosen in between, the rectangle tool names no region until a rectangle
+// is drawn: leaving it over nothing drawn keeps no rectangle for its next choice. One drawn (or
+// given) is kept through the same tools and comes back. Each sequence runs after a first
+// computation with and without a deficit; `D` drags a rectangle with the rectangle tool in force.
+TEST(RectangleToolBeforeItDraws, ToolsChosenInBetweenKeepNothingUndrawn)
+{
+    const sv::testing::TempFolder scratch("sv-rectangle-tool-sequences");
+    const char* sequences[] = {"RWR", "RPR", "RER", "RPEWR", "RWPERPR", "WRPRER", "ERWR", "RDWR", "RDPER", "RWRDPR"};
+    for (const float deficit : {0.0f, 2.5f}) {
+        for (const char* sequence : sequences) {
+            SCOPED_TRACE(::testing::Message() << sequence << (deficit > 0.0f ? ", a deficit" : ", no deficit"));
+            Session session;
+            session.ObjectCount = 1;
+            ImageObject& o = session.object(1);
+            o.ObjectWidth = 40, o.ObjectHeight = 30;
+            o.table.reset(40, 30);
+            for (int slot = 0; slot < 4; ++slot)
+                o.ObjectFramePaths[static_cast<std::size_t>(slot)][0] = "/f/a" + std::to_string(slot) + ".bmp";
+            o.ObjectMaxDeficitX = 17, o.ObjectMaxDeficitY = 23;
+            selectionAfterComputation(o, deficit);
+            const int px = deficit > 0.0f ? 17 : 1, py = deficit > 0.0f ? 23 : 1;
+            SelectionView v;
+            bool drawn = false;
+            for (const char* step = sequence; *step; ++step) {
+                SCOPED_TRACE(::testing::Message() << "after " << std::string(sequence, step + 1));
+                const SelectionTool tool = *step == 'P'   ? SelectionTool::Point
+                                           : *step == 'E' ? SelectionTool::Ellipse
+                                           : *step == 'W' ? SelectionTool::WholeImage
+                                                          : SelectionTool::Rectangle;
+                // The window calls nothing for the tool already in force.
+                if (*step != 'D' && tool == toolOfKind(o.ObjectSelectionKind)) continue;
+                switch (*step) {
+                case 'P': choosePointTool(o, v, 1); break;
+                case 'E': chooseEllipseTool(o); break;
+                case 'W': selectWholeImage(o, v, 1); break;
+                case 'R': chooseRectangleTool(o); break;
+                case 'D':
+                    ASSERT_EQ(toolOfKind(o.ObjectSelectionKind), SelectionTool::Rectangle);
+                    pressOnMap(o, v, 8, 6, 1);
+                    dragOnMap(o, v, 16, 11, 1, true);
+                    releaseOnMap(o, v);
+                    drawn = true;
+                    break;
+                }
+                EXPECT_EQ(rectangleShapeOf(o), drawn ? int(SelectionRectangle) : int(SelectionPoint));
+                if (toolOfKind(o.ObjectSelectionKind) != SelectionTool::Rectangle) continue;
+                const SelectionInForce s = selectionInForce(o);
+                EXPECT_EQ(s.region, drawn);
+                EXPECT_EQ(s.text, drawn ? rectangleText(8, 6, 16, 11) : pointText(px, py));
+                EXPECT_EQ(frontObjectCommands(o, 0, 1).regionCommands, drawn);
+                const auto project = imageObjectsProject(session, scratch.path() / "p.txp");
+                EXPECT_EQ(project.ok(), drawn);
+                if (drawn && project.ok()) {
+                    EXPECT_EQ(project->reference(1).ObjectSelectionKind, SelectionRectangle);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sv

@@ -93,6 +93,17 @@ QStringList shapeLines(const QString& path)
     return lines;
 }
 
+// The kind line of object n's block in a project file.
+QString objectKindLine(const QString& path, int n)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    int seen = 0;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n")))
+        if (line.startsWith(QStringLiteral("Тип объекта")) && ++seen == n) return line;
+    return {};
+}
+
 // The number a slope line holds. A project's slope is read as a single and written from the
 // degrees the shape dialog shows: it comes back to a single's resolution, not to the digit.
 double slopeOf(const QString& line)
@@ -410,4 +421,73 @@ TEST_F(FirstComputation, TheRectangleToolNamesNoRegionUntilARectangleIsDrawn)
     }
 }
 
+
+// However many tools are chosen in between, through the map's buttons: no region until a rectangle
+// is drawn. After each click the frame, the box, the command bar and the save name one selection:
+// the rectangle tool over nothing drawn the chosen point and no shape, a rectangle drawn (`D`)
+// itself, as a plane, and each time its tool comes back. Each case ends with a rectangle drawn, so
+// that the next object's save is refused for that object alone.
+TEST_F(FirstComputation, ToolsChosenInBetweenDrawNoRectangle)
+{
+    // A new object for each sequence: each starts from the selection of its first computation.
+    const struct {
+        const char* sequence;
+        bool deficit;
+    } cases[] = {{"RWRD", false}, {"RPERD", false}, {"RDWPER", false}, {"REPWRD", false}, {"RWERPRD", false},
+                 {"RPRD", true},  {"REWRD", true},  {"RDPR", true},    {"RWPRD", true},   {"WRERD", true}};
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("tools.txp"));
+    bool first = true;
+    for (const auto& c : cases) {
+        const int n = computeNewObject(c.deficit, first);
+        first = false;
+        FormChildResult* res = w->resultWindow(n, false);
+        ASSERT_NE(res, nullptr);
+        const sv::ImageObject& obj = w->session().object(n);
+        ASSERT_TRUE(obj.computed());
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->mdi()->setActiveSubWindow(w->subWindowFor(res));
+        const int px = c.deficit ? 10 : 1, py = c.deficit ? 15 : 1;
+        bool drawn = false;
+        for (const char* step = c.sequence; *step; ++step) {
+            SCOPED_TRACE(::testing::Message() << "object " << n << (c.deficit ? ", a deficit" : ", no deficit") << ", after "
+                                              << std::string(c.sequence, step + 1));
+            switch (*step) {
+            case 'P': clickThroughWindow(res->Option1); break;
+            case 'E': clickThroughWindow(res->Option2); break;
+            case 'R': clickThroughWindow(res->Option3); break;
+            case 'W': clickThroughWindow(res->Option4); break;
+            case 'D':
+                ASSERT_TRUE(res->Option3->isChecked());
+                dragThroughWindow(res, {5, 4}, {20, 12});
+                drawn = true;
+                break;
+            }
+            const sv::SelectionInForce s = sv::selectionInForce(obj);
+            // The frame, the box and the bar say what is in force.
+            EXPECT_EQ(res->Shape()[0].rect, sv::selectionFrame(obj, res->zoom()));
+            EXPECT_EQ(res->Text1->text().toStdString(), s.text);
+            EXPECT_EQ(w->Command5->isHidden(), !s.region);
+            EXPECT_EQ(w->Command6->isHidden(), !s.region);
+            const bool rectangleTool = res->Option3->isChecked();
+            const sv::Result<void> saved = ProjectCommands::of(*w).saveProject(path);
+            EXPECT_EQ(saved.ok(), drawn && rectangleTool) << (saved.ok() ? "" : saved.error());
+            if (!rectangleTool) continue;
+            // The rectangle tool: the chosen point until a rectangle is drawn, then that one.
+            if (drawn) {
+                EXPECT_EQ(s.text, sv::rectangleText(5, 4, 20, 12));
+                EXPECT_TRUE(s.region);
+                EXPECT_EQ(objectKindLine(path, n).toStdString(), "Тип объекта = 2 - плоскость");
+            } else {
+                EXPECT_EQ(s.text, sv::pointText(px, py));
+                EXPECT_FALSE(s.region);
+                EXPECT_EQ(saved.ok() ? std::string() : saved.error(),
+                          "Проект не сохранён: у объекта № " + std::to_string(n) +
+                              " не выбрана форма: выделите на его карте эллипсом шар или прямоугольником плоскость или "
+                              "цилиндр.");
+            }
+        }
+        ASSERT_TRUE(drawn && res->Option3->isChecked()) << c.sequence << " leaves object " << n << " without its plane";
+    }
+}
 }  // namespace

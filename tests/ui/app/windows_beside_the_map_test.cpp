@@ -29,6 +29,7 @@
 #include "engine/analysis/profiles.h"
 #include "engine/analysis/selection_walk.h"
 #include "engine/result/selection_in_force.h"
+#include "engine/result/selection_name.h"
 #include "tests/ui/app/selection_fixture.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/analysis/FormAnaliz.h"
@@ -236,6 +237,68 @@ TEST_F(WindowsBesideTheMap, TheSectionChartFollowsEveryToolDrawingShapeAndFrame)
     EXPECT_EQ(f->PoincareChartHits.hits, followed.hits);
 }
 
+// The chart's walk that follows a tool chosen gives way to a frame load on the object, whether it
+// runs when the button is clicked or starts while the open dialog is up: the frame is loaded with no
+// word of the walk, no two works run on the object at once, and the chart follows the new table.
+TEST_F(WindowsBesideTheMap, AFrameLoadGoesBeforeTheWalkThatFollowsTheSelection)
+{
+    FormChildResult* r = front(3);
+    sv::ImageObject& o = object(3);
+    w->findChild<QAction*>(QStringLiteral("menu_Analiz_select"))->trigger();
+    settle();
+    FormAnaliz* f = formAnaliz(*w, false);
+    ASSERT_TRUE(showsTheChartInForce(f, o));
+    QStringList refusals;
+    BackgroundWork::tell = [&](QWidget*, const QString& text) { refusals << text; };
+    const struct {
+        const char* when;
+        QToolButton* tool;  // the tool whose choice starts the walk
+        bool inDialog;      // chosen while the dialog is open, after the click
+        const char* frame;
+    } cases[] = {{"the walk runs at the click", r->Option4, false, "plane-st6/plane_45_pol.f1"},
+                 {"the walk starts while the dialog is open", r->Option3, true, "plane-st6/plane_0_pol.f1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        const std::uint64_t tableBefore = o.TableStamp;
+        warnings.clear();
+        {
+            svtest::WorkerGate gate{QStringLiteral("анализ выделенной области")};
+            const QString path = QDir(dir.path()).filePath(QString::fromUtf8(c.frame));
+            bool walkHeld = false;
+            auto& load = FrameLoadCommand::of(*w);
+            const auto choose = load.chooseFile;
+            load.chooseFile = [&] {
+                if (c.inDialog) {
+                    click(c.tool);
+                    walkHeld = gate.holds();
+                }
+                return path;
+            };
+            front(3);
+            o.ObjectActiveFrame = 1;
+            if (!c.inDialog) {
+                click(c.tool);
+                walkHeld = gate.holds();
+                ASSERT_TRUE(walkHeld) << "no walk follows the tool";
+            }
+            click(w->Command1);
+            load.chooseFile = choose;
+            EXPECT_TRUE(walkHeld) << "no walk follows the tool";
+            waitForComputation();
+            settle();
+            EXPECT_FALSE(gate.overlapped());
+        }
+        settle();
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(refusals.isEmpty()) << refusals.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(QString::fromStdString(o.ObjectFramePaths[0][0]).endsWith(QString::fromUtf8(c.frame).section(QLatin1Char('/'), 1)))
+            << o.ObjectFramePaths[0][0];
+        EXPECT_NE(o.TableStamp, tableBefore) << "the object was not computed again";
+        EXPECT_TRUE(showsTheChartInForce(f, o));
+    }
+    BackgroundWork::tell = nullptr;
+}
+
 // A vertical profile shows the table's values along the column through the pixel it ran through
 // last: a frame loaded into a slot draws it again from the new table, as the pointer would.
 TEST_F(WindowsBesideTheMap, AProfileIsDrawnAgainFromTheNewTable)
@@ -428,5 +491,62 @@ TEST_P(CorrectionBesideTheMap, TheCorrectionSaysWhichRegionItsSamplesCameFrom)
 
 INSTANTIATE_TEST_SUITE_P(WindowsBesideTheMap, CorrectionBesideTheMap, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "APointChosenSince" : "TheRectangleInForce"; });
+
+// A region whose frames are white throughout gives the correction no level below 255: it is
+// refused. The refusal names the region it judged where the map selects something else now (a point
+// chosen since the analysis), as the correction's own first message does, and only then.
+class CorrectionRefused : public SelectionFixture {};
+
+TEST_F(CorrectionRefused, TheRefusalSaysWhichRegionItJudged)
+{
+    // Four white frames: every pixel saturated, none sampled.
+    Bytes white = makeBmp8(40, 30);
+    for (int i = 0; i < 256; ++i) white[54 + 4 * i] = white[55 + 4 * i] = white[56 + 4 * i] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 1078; i < white.size(); ++i) white[i] = 255;
+    for (int slot = 1; slot <= 4; ++slot) {
+        open(file("white_" + std::to_string(slot) + ".bmp", white));
+        waitForComputation();
+    }
+    sv::ImageObject& o = w->session().object(1);
+    FormChildResult* r = w->resultWindow(1, false);
+    ASSERT_TRUE(o.computed());
+    ASSERT_NE(r, nullptr);
+    const std::string region = sv::selectionName(o);
+    ASSERT_FALSE(w->Command5->isHidden()) << "the first computation selects no region: " << region;
+    QStringList said;
+    const auto correct = [&] {
+        said.clear();
+        FormAnaliz2* f = gradationWindow(*w);
+        EXPECT_TRUE(f->isVisible());
+        clickThroughWindow(f->Command1);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                said << box->text();
+                box->close();
+            }
+        EXPECT_FALSE(f->isVisible()) << "the refusal hides the window";
+    };
+    const QString refusal = QStringLiteral("Расчёт невозможен, т.к. выделены данные с избыточной яркостью.\r\n"
+                                           "аименьшая встреченная градация = 255\r\n%1"
+                                           "Если это возможно, выделите область, чтобы она охватывала и менее яркую часть.");
+    for (const bool pointChosen : {false, true}) {
+        SCOPED_TRACE(pointChosen ? "a point chosen since" : "the region in force");
+        w->Command5_Click();
+        waitForComputation();
+        ASSERT_TRUE(QTest::qWaitFor([&] { sv::testing::closeDialogs(*w); return !BackgroundWork::busy(&o); }, 30000));
+        ASSERT_TRUE(gradationWindow(*w)->isVisible());
+        ASSERT_TRUE(o.gradation.GradationSamples.empty());
+        if (pointChosen) {
+            r->Option1->click();
+            ASSERT_EQ(o.ObjectSelectionKind, sv::SelectionPoint);
+        }
+        correct();
+        const QString line = pointChosen ? QStringLiteral("Градации не исправляются по данным: %1 (на карте объекта № 1 сейчас %2).\r\n")
+                                               .arg(QString::fromStdString(region), QString::fromStdString(sv::selectionName(o)))
+                                         : QString();
+        EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), refusal.arg(line).toStdString());
+        if (pointChosen) r->Option4->click();
+    }
+}
 
 }  // namespace

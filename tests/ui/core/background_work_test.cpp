@@ -200,9 +200,9 @@ TEST(BackgroundWork, DroppedWorkSeesItsCancel)
 }
 
 // A command on an object is refused while work runs on it, unless that work only follows a change
-// made elsewhere (it yields): then the work is dropped, told so (to follow again later) and never
-// ends, and the command goes on an object that is free; no refusal is said. A command that reads
-// every object (a project saved) finds it so too.
+// made elsewhere (it yields): then it is no reason to refuse, and once the command acts it is
+// dropped, told so (to follow again later) and never ends, and the command goes on an object that
+// is free; no refusal is said. A command that reads every object (a project saved) finds it so too.
 TEST(BackgroundWork, WorkThatYieldsGivesWayToACommand)
 {
     QStringList told;
@@ -231,6 +231,10 @@ TEST(BackgroundWork, WorkThatYieldsGivesWayToACommand)
                                   },
                                   [&](const WorkOutcome&) { ++ends; });
             ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 20000));
+            // Looked at before the command acts (its dialog still to come), the work that yields
+            // holds nothing against it and goes on.
+            EXPECT_EQ(BackgroundWork::busyForCommands(object), !yields);
+            EXPECT_EQ(drops, 0);
             const bool refused = everyObject ? BackgroundWork::refusedAnyBusy(nullptr, objects)
                                              : BackgroundWork::refusedBusy(nullptr, object);
             EXPECT_EQ(refused, !yields);

@@ -90,7 +90,9 @@ void ComputationStart::inBackground(Pass work, std::function<void()> then, BusyK
     // still runs (a fit, an analysis) therefore waits its turn without holding the window thread:
     // it starts once that work has ended and its end has been delivered. The object going
     // meanwhile drops the waiting pass with the run (objectGoes), and so does the program's end.
-    if (BackgroundWork::busy(&o)) {
+    // A walk that only follows the selection is no such work: it gives way, to follow the table
+    // this pass makes.
+    if (BackgroundWork::busyAfterYielding(&o)) {
         const unsigned run = run_;
         BackgroundWork::whenFree(this, &o, QStringLiteral("расчёт параметров"),
                                  [this, run, work = std::move(work), then = std::move(then), pointer] {

@@ -62,8 +62,10 @@ void FrameLoadCommand::run()
     const int slot = o.ObjectActiveFrame;
     if (slot < 1 || slot > 6) return;
     // Work running on the object (a computation, a synthesis, a fit) is named before the reload
-    // warning and the dialog; work that starts while the dialog is open is found after it.
-    if (BackgroundWork::busy(&o)) {
+    // warning and the dialog; work that starts while the dialog is open is found after it. A walk
+    // that only follows the selection (a chart, the gradation window) gives way to the load: it
+    // goes on while the dialog is open and is dropped once the frame is read.
+    if (BackgroundWork::busyForCommands(&o)) {
         warn(BackgroundWork::busyText(&o));
         return;
     }
@@ -92,7 +94,7 @@ void FrameLoadCommand::run()
     // The object as it is now, not as it was when the dialog opened: work that ended meanwhile
     // may have filled the slot (a synthesis storing its frame) or may still be running on it.
     sv::ImageObject& now = s.object(target.number);
-    if (BackgroundWork::busy(&now)) {
+    if (BackgroundWork::busyForCommands(&now)) {
         warn(BackgroundWork::busyText(&now));
         return;
     }
@@ -116,8 +118,9 @@ sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const QString& path, int 
     sv::FrameLoadOutcome out;
     if (n < 1 || n > sv::kMaxObjects) return out;
     sv::ImageObject& o = s.object(n);
-    // Work still running on the object (a synthesis, a computation) owns it until it ends.
-    if (BackgroundWork::busy(&o)) {
+    // Work still running on the object (a synthesis, a computation) owns it until it ends; a walk
+    // that follows the selection is dropped, to follow the new table once it is made.
+    if (BackgroundWork::busyAfterYielding(&o)) {
         out.error = BackgroundWork::busyText(&o).toStdString();
         return out;
     }

@@ -147,7 +147,9 @@ void FormChild::Command3_Click(int index)
         };
     sv::Session& s = m->session();
     sv::ImageObject& o = s.object(objectIndex_);
-    if (BackgroundWork::busy(&o)) {
+    // A walk that only follows the selection gives way to the synthesis: it is dropped when the
+    // synthesis starts, after the questions, and follows the frame's table afterwards.
+    if (BackgroundWork::busyForCommands(&o)) {
         message(BackgroundWork::busyText(&o), false);
         return;
     }
@@ -228,6 +230,12 @@ void FormChild::Command3_Click(int index)
         job->ruleAsked = true;
     }
 
+    // Work that started while the questions were open: a following walk gives way, other work is
+    // named as before them.
+    if (BackgroundWork::busyAfterYielding(&o)) {
+        message(BackgroundWork::busyText(&o), false);
+        return;
+    }
     hideSynthesisButton(index);
     job->header = sv::synthesisHeaderOf(o);
     job->now = sv::localNow();

@@ -74,8 +74,9 @@ void MainMapDrawing::drawAfterPress(int n)
             return;
         const sv::ImageObject& o = main_.session().object(n);
         // What the press started on the object (a sphere-boundary fit) ends first: one work on an
-        // object at a time.
-        if (BackgroundWork::busy(&o))
+        // object at a time. A walk that follows the selection the press made gives way, and walks
+        // again after the drawing.
+        if (BackgroundWork::busyAfterYielding(&o))
             BackgroundWork::whenFree(this, &o, QStringLiteral("прорисовка карты"), [this, n] { draw(n); });
         else
             draw(n);

@@ -123,6 +123,8 @@ void scanSelectionOf(MDIForm1& main, int n)
             // ran (a rectangle drawn meanwhile) is scanned again as it now stands, once the object
             // is free.
             if (!(dolpScanTermsOf(standing) == scanned)) {
+                // A walk that follows the new selection gives way to the scan.
+                BackgroundWork::yieldTo(&standing);
                 BackgroundWork::whenFree(window, &standing, kDolpScanWork, [window, n] { scanSelectionOf(*window, n); });
                 return;
             }
