@@ -372,6 +372,53 @@ TEST_F(ProjectVerdict, AStartTellsAnAdditionOnlyOnceItsRunGoesAndNotTwice)
     }
 }
 
+// The command line says what a project sets (object 2's addition kept as another single) only once
+// its command goes: `project --planes` once the planes are written, `train` once its run goes or
+// its weights are applied; a command that fails after the reading (a frame not found, a weights
+// file missing) says nothing of it.
+TEST_F(ProjectVerdict, TheCommandLineTellsAnAdditionOnlyOnceItsCommandGoes)
+{
+    QByteArray text = sample;
+    const int second = text.indexOf("Добавка к яркости = 0.000", text.indexOf("Объект № 2"));
+    ASSERT_GT(second, 0);
+    text.replace(second, int(qstrlen("Добавка к яркости = 0.000")), "Добавка к яркости = 16777217");
+    const QString project = QDir(dir.path()).filePath(QStringLiteral("added.txp"));
+    {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    const QString frame = QDir(dir.path()).filePath(QStringLiteral("cylinder-bmp24/vcylinder_135_pol.bmp"));
+    const QString planes = QDir(dir.path()).filePath(QStringLiteral("planes"));
+    const QString kept = QStringLiteral("Добавка к яркости: Добавка к яркости объекта № 2 в проекте равна 16777217; с одинарной "
+                                        "точностью она хранится как 16777216. Действует добавка 16777216.");
+    const struct {
+        const char* what;
+        QStringList arguments;
+        bool frameMissing;
+        bool goes;
+        const char* after;  // what the notice follows when the command goes
+    } rows[] = {
+        {"planes written", {"project", project, "--planes", planes}, false, true, "planes3="},
+        {"planes with a frame not found", {"project", project, "--planes", planes}, true, false, nullptr},
+        {"a run", {"train", project, "--accepted", "1"}, false, true, nullptr},
+        {"a run with a frame not found", {"train", project, "--accepted", "1"}, true, false, nullptr},
+        {"a weights file missing", {"train", project, "--recognise", QDir(dir.path()).filePath(QStringLiteral("none.txt"))},
+         false, false, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.frameMissing) ASSERT_TRUE(QFile::rename(frame, frame + QStringLiteral(".away")));
+        const auto [code, said] = cli(row.arguments);
+        if (row.frameMissing) ASSERT_TRUE(QFile::rename(frame + QStringLiteral(".away"), frame));
+        EXPECT_EQ(code == 0, row.goes) << said.toStdString();
+        EXPECT_EQ(said.count(QStringLiteral("Действует добавка")), row.goes ? 1 : 0) << said.toStdString();
+        if (row.goes) EXPECT_TRUE(said.contains(kept)) << said.toStdString();
+        if (row.frameMissing) EXPECT_TRUE(said.contains(QStringLiteral("53"))) << said.toStdString();
+        if (row.after) EXPECT_LT(said.indexOf(QString::fromUtf8(row.after)), said.indexOf(kept)) << said.toStdString();
+    }
+}
+
 // A line saved into the project during a window's run with a value that does not read ends the run
 // at its next ten-minute mark through its error exit, with the reader's words: «Температура = abc»
 // written a few iterations after a start two seconds before 12:10.
