@@ -424,13 +424,8 @@ Result<void> writeOutput(const fs::path& path, const std::string& bytes)
 
 Result<void> writeOutput(const fs::path& path, const std::function<bool(const ByteWriter&)>& produce)
 {
-    if (path.has_parent_path()) {
-        std::error_code ec;
-        fs::create_directories(path.parent_path(), ec);
-    }
-    auto r = writeFileAtomically(path, produce);
-    if (!r) return fail(path.string() + ": " + r.error());
-    return {};
+    // The write makes the file's folder and names the file in every refusal of its own.
+    return writeFileAtomically(path, produce);
 }
 
 }  // namespace sv::cli

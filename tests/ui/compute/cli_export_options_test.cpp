@@ -1066,4 +1066,43 @@ TEST(CliOptions, AnEmptyValueIsRefusedAsAValueLeftOut)
     }
 }
 
+// A write that fails names the file it was to write once, in the words the program uses for a
+// failed write: a folder given that is a file, for each command that writes into --out.
+TEST(CliOptions, AFailedWriteNamesItsFileOnce)
+{
+    QTemporaryDir dir;
+    const QString grey = writeFrames(dir, QStringLiteral("grey"), {200, 100, 0, 60});
+    sv::testing::copySamples(QDir(dir.path()).filePath(QStringLiteral("samples")));
+    const QString project = QDir(dir.path()).filePath(QStringLiteral("samples/recognition.txp"));
+    const QString blocker = QDir(dir.path()).filePath(QStringLiteral("градации.txt"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a file, not a folder");
+    }
+    const struct {
+        QStringList arguments;
+        const char* file;  // the file the command writes first into its folder
+    } rows[] = {
+        {{"gradation", "--out", blocker}, "градации.txt"},
+        {{"export", grey, "--out", blocker}, "map.bmp"},
+        {{"map", grey, "--mode", "1", "--out", blocker}, "map.ppm"},
+        {{"project", project, "--planes", blocker}, "object1_planes.txt"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
+        QProcess cli;
+        cli.start(QStringLiteral(STOKESVIEW_CLI), row.arguments);
+        ASSERT_TRUE(cli.waitForStarted(60000));
+        cli.write("10 20 30 40\n100 120 130 140\n");
+        cli.closeWriteChannel();
+        ASSERT_TRUE(cli.waitForFinished(120000));
+        EXPECT_EQ(cli.exitCode(), 1);
+        const QString target = blocker + QLatin1Char('/') + QString::fromUtf8(row.file);
+        const QString said = QString::fromUtf8(cli.readAllStandardError());
+        EXPECT_EQ(said, QStringLiteral("error: Не удалось записать файл «%1»: «%2» не является папкой.\n").arg(target, blocker));
+        EXPECT_EQ(said.count(blocker), 2) << "the file once, its folder once";
+    }
+}
+
 }  // namespace
