@@ -58,16 +58,25 @@ OptionsAsked& optionsAsked()
 // An option's name as a word gives it: "--mode" of "--mode=2".
 std::string optionName(const std::string& word) { return word.substr(0, word.find('=')); }
 
+// An empty value (`--out ''`, `--out=`) is no value: it would read as the option's default (the
+// working folder for a path) or as a value nobody typed. The option is left as the word `--out=`,
+// which no call takes, so that `leftover` refuses it as given without its value.
 std::optional<std::string> takeOne(Args& args, const std::string& name)
 {
+    const std::string bare = name + "=";
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == name && i + 1 < args.size()) {
             std::string v = args[i + 1];
+            if (v.empty()) {
+                args[i] = bare;
+                args.erase(args.begin() + static_cast<long>(i) + 1);
+                continue;
+            }
             args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
             return v;
         }
-        if (args[i].rfind(name + "=", 0) == 0) {
-            std::string v = args[i].substr(name.size() + 1);
+        if (args[i].rfind(bare, 0) == 0 && args[i].size() > bare.size()) {
+            std::string v = args[i].substr(bare.size());
             args.erase(args.begin() + static_cast<long>(i));
             return v;
         }
@@ -317,8 +326,10 @@ Result<FrameSetOptions> takeFrameSet(Args& args)
         o.additionAsTyped = sum.refusal == AdditionRefusal::None ? sum.asTyped : ExactDecimal{};
         o.additionKeptAsAnother = sum.keptAsAnother;
     }
+    // An empty word is no frame: it is the value of an option not taken yet (`--rect ''`), which
+    // that option refuses as given without its value.
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i].empty() || args[i][0] != '-') {
+        if (!args[i].empty() && args[i][0] != '-') {
             o.frame0 = args[i];
             args.erase(args.begin() + static_cast<long>(i));
             return o;
@@ -413,13 +424,8 @@ Result<void> writeOutput(const fs::path& path, const std::string& bytes)
 
 Result<void> writeOutput(const fs::path& path, const std::function<bool(const ByteWriter&)>& produce)
 {
-    if (path.has_parent_path()) {
-        std::error_code ec;
-        fs::create_directories(path.parent_path(), ec);
-    }
-    auto r = writeFileAtomically(path, produce);
-    if (!r) return fail(path.string() + ": " + r.error());
-    return {};
+    // The write makes the file's folder and names the file in every refusal of its own.
+    return writeFileAtomically(path, produce);
 }
 
 }  // namespace sv::cli

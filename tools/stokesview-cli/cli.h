@@ -40,7 +40,8 @@ struct CommandEntry {
 int error(const std::string& message);
 
 // Option parsing over the words after the subcommand. Each call removes what it took, so that a
-// subcommand can refuse whatever is left (`rejectUnknown`).
+// subcommand can refuse whatever is left (`leftover`). An empty value is none: the option is left
+// for `leftover` to refuse as given without its value.
 std::optional<std::string> takeOption(Args& args, const std::string& name);       // --name VALUE
 bool takeFlag(Args& args, const std::string& name);                               // --name
 std::vector<std::string> takeRepeated(Args& args, const std::string& name);       // --name V, repeatable

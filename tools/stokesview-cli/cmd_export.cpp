@@ -121,8 +121,8 @@ int runExport(Args& args)
 
     const auto out = [&](const char* name) { return common->out / name; };
     if (mapImageWritable(object, m)) {
-        if (auto r = writeMapImageFile(out("map.bmp"), object, session.options, m, res); !r)
-            return error(out("map.bmp").string() + ": " + r.error());
+        // The writer's refusal names the file.
+        if (auto r = writeMapImageFile(out("map.bmp"), object, session.options, m, res); !r) return error(r.error());
     } else {
         std::cerr << "mode " << m << " has no map image writer: map.bmp not written\n";
     }

@@ -73,6 +73,12 @@ void printValues(const sv::NetworkSettings& v)
     }
 }
 
+void printMessage(const sv::ProjectMessage& m)
+{
+    static const char* const kinds[] = {"notice", "warning", "fatal"};
+    std::cout << "message." << kinds[m.kind] << '=' << (m.title.empty() ? "" : m.title + ": ") << m.text << '\n';
+}
+
 // Each object's planes as a ";" table: a header line, then one line per pixel of its working
 // rectangle with its image column and row and the 38 planes.
 int writePlanes(sv::NetworkSettings values, const std::filesystem::path& projectFile, const std::string& dir,
@@ -129,24 +135,25 @@ int runProject(sv::cli::Args& args)
         file, sv::freshNetworkWindowSettings(), startTemperature, common->decimal,
         [&](const sv::ProjectMessage& m) { messages.push_back(m); });
     if (read.ok) {
-        // What holds for the project taken is said after what the reading said.
-        messages.insert(messages.end(), read.noticesIfTaken.begin(), read.noticesIfTaken.end());
+        // What holds for the project taken is said after what the reading said; with --planes the
+        // project is taken only once its planes are written, and what it sets is said then.
+        if (!planes) messages.insert(messages.end(), read.noticesIfTaken.begin(), read.noticesIfTaken.end());
         printValues(read.values);
         for (const auto& [n, k] : sv::missingFramePaths(read.values))
             std::cout << "message.warning=У объекта № " << n << " для кадра № " << k
                       << " не найден путь к файлу изображения: кадр читается как 0.\n";
     }
-    for (const auto& m : messages) {
-        static const char* const kinds[] = {"notice", "warning", "fatal"};
-        std::cout << "message." << kinds[m.kind] << '=' << (m.title.empty() ? "" : m.title + ": ") << m.text << '\n';
-    }
+    for (const auto& m : messages) printMessage(m);
     if (!read.ok) {
         std::string why;
         for (const auto& m : messages)
             if (m.kind == sv::ProjectMessage::Fatal) why += "\n" + (m.title.empty() ? "" : m.title + ": ") + m.text;
         return sv::cli::error("the project " + file.string() + " was refused" + (why.empty() ? "" : ":" + why));
     }
-    if (planes) return writePlanes(read.values, file, *planes, *weights, common->decimal);
+    if (planes) {
+        if (const int code = writePlanes(read.values, file, *planes, *weights, common->decimal); code != 0) return code;
+        for (const auto& m : read.noticesIfTaken) printMessage(m);
+    }
     return 0;
 }
 

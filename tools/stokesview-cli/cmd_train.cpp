@@ -130,15 +130,19 @@ int runTrain(sv::cli::Args& args)
     hooks.askGreyRule = sv::cli::greyRuleAnswer(*brightnessWeights, unanswered);
     sv::Result<sv::TrainingSet> set = sv::buildTrainingSet(net, project.parent_path(), hooks);
     if (!set) return sv::cli::error(unanswered != 0 ? sv::cli::unansweredGreyRuleError(unanswered) : set.error());
-    // The project is taken: its set is built and the run goes on with it. What holds for it (an
-    // addition kept as another single) is said now, never for a project refused before.
-    for (const sv::ProjectMessage& m : read.noticesIfTaken) std::cerr << (m.title.empty() ? "" : m.title + ": ") << m.text << '\n';
+    // What holds for the project (an addition kept as another single) is said once the project is
+    // taken, when its run goes or its weights are applied: never for a project refused before.
+    const auto tellTaken = [&read] {
+        for (const sv::ProjectMessage& m : read.noticesIfTaken)
+            std::cerr << (m.title.empty() ? "" : m.title + ": ") << m.text << '\n';
+    };
     sv::cli::printWeightsRead(*set, net, false);
     sv::WeightSet weights;
     if (recognise) {
         const sv::WeightsLoad w = sv::loadWeightsFrom(std::filesystem::u8path(*recognise), weights);
         if (!w.ok) return sv::cli::error(w.message);
         weights = w.weights;
+        tellTaken();
         const sv::NeuronSettings ns = sv::neuronSettings(net, sv::defaultRelaxationLimit(net.NetResultType));
         const sv::RelaxationOutcome out = sv::recognise(*set, weights, sv::ЗаданиеПередаточнойФункции(), ns);
         std::cout << "relaxation=" << out.iterations << '\n';
@@ -154,6 +158,7 @@ int runTrain(sv::cli::Args& args)
     env.writers = sv::projectResultWriters(*set, net, folder, common->decimal);
     sv::TrainingRun run(*set, weights, net, memory, env);
     if (auto r = run.prepare(false); !r) return sv::cli::error(r.error());
+    tellTaken();
     const sv::Result<void> loop = run.run(accepted->has_value() ? static_cast<long>(**accepted) : 0, maxUnchanged);
     const sv::Result<void> end = run.finish();
     if (!loop) return sv::cli::error(loop.error());

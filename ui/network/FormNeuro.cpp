@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app/session.h"
@@ -557,7 +558,7 @@ void FormNeuro::Text6_Change()
 
 void FormNeuro::Command3_Click() { openProjectForTraining(false); }
 
-void FormNeuro::openProjectForTraining(bool keepShownSteps)
+void FormNeuro::openProjectForTraining(bool forStart)
 {
     // The text box is emptied before the file is asked for: the reader echoes into it, and a
     // cancel or a refused file leaves it empty, the project in force otherwise as it was.
@@ -580,10 +581,10 @@ void FormNeuro::openProjectForTraining(bool keepShownSteps)
         s_.net.ProjectLoadFailed = true;
         return;
     }
-    loadProjectForTraining(path, keepShownSteps);
+    loadProjectForTraining(path, forStart, forStart);
 }
 
-bool FormNeuro::loadProjectForTraining(const QString& path, bool keepShownSteps)
+bool FormNeuro::loadProjectForTraining(const QString& path, bool keepShownSteps, bool forStart)
 {
     // What the user typed into the step and temperature fields since the program last wrote them.
     std::vector<std::pair<const QLineEdit*, double>> typed;
@@ -621,9 +622,22 @@ bool FormNeuro::loadProjectForTraining(const QString& path, bool keepShownSteps)
     // that reads the project again (this one declined at a later prompt) keeps them as well.
     for (const auto& entry : typed) typedByUser_.insert(entry.first);
     // What holds for the project now taken (an addition kept as another single), over the window
-    // that shows it.
-    for (const sv::ProjectMessage& m : read.noticesIfTaken) report(m);
+    // that shows it; a start tells it once its run goes.
+    ProjectNotices notices{s_.net.ProjectPath, std::move(read.noticesIfTaken)};
+    if (forStart) startNotices_ = std::move(notices);
+    else tellProjectNotices(notices, true);
     return true;
+}
+
+void FormNeuro::tellProjectNotices(const ProjectNotices& read, bool fresh)
+{
+    if (fresh || toldNotices_.path != read.path) toldNotices_ = {read.path, {}};
+    std::vector<std::string>& told = toldNotices_.texts;
+    for (const sv::ProjectMessage& m : read.notices) {
+        if (!fresh && std::find(told.begin(), told.end(), m.text) != told.end()) continue;
+        told.push_back(m.text);
+        report(m);
+    }
 }
 
 void FormNeuro::showLoadedSettings()

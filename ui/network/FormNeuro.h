@@ -48,8 +48,10 @@ public:
     // "Загрузить проект для обучения": reads a project into the network's settings and reference
     // objects (the open image objects stay as they are) and shows what it read.
     void Command3_Click();
-    // Reads the project at `path` as the button does after its dialog; false when refused.
-    bool loadProjectForTraining(const QString& path, bool keepShownSteps = false);
+    // Reads the project at `path` as the button does after its dialog; false when refused. What the
+    // project sets (an addition kept as another single) is told at once, or, for a start
+    // (`forStart`), held until its run is about to go.
+    bool loadProjectForTraining(const QString& path, bool keepShownSteps = false, bool forStart = false);
     // "Отмена": during a run it lowers the temperature to the stop value; otherwise it closes.
     void Command1_Click();
     // "Справка".
@@ -218,9 +220,26 @@ private:
     bool writeProjectForTraining(const QString& leftOut);
     // The message that names a step or temperature field showing a refused text; empty when none does.
     QString refusedField() const;
-    // The project read for training after its open dialog; `keepShownSteps`: the steps and the
-    // temperature stay as the fields show them (a run's start), else the file's are shown.
-    void openProjectForTraining(bool keepShownSteps);
+    // The project read for training after its open dialog; `forStart`: a run's start reads it, the
+    // steps and the temperature stay as the fields show them and what the project sets is held
+    // for the run; else the file's steps are shown and what it sets is told.
+    void openProjectForTraining(bool forStart);
+    // What a project read for training sets (an addition kept as another single) is told once the
+    // project is taken: by the load button at once; by a start only once its run is about to go,
+    // after its questions and its frames, so that a start declined or failed announces nothing in
+    // force. A start does not tell again what this window already told of the same file.
+    struct ProjectNotices {
+        std::string path;
+        std::vector<sv::ProjectMessage> notices;
+    };
+    ProjectNotices startNotices_;  // read by the start under way, not yet told
+    struct ToldNotices {
+        std::string path;
+        std::vector<std::string> texts;
+    };
+    ToldNotices toldNotices_;  // what the window told of its last project
+    // `fresh`: the load button took the file, and tells all of it; else only what is not yet told.
+    void tellProjectNotices(const ProjectNotices& read, bool fresh);
     // A project was loaded or written in this window: its reference objects are the selections a
     // new run keeps, whatever the result windows hold.
     bool projectShown_ = false;

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/analysis/selection_walk.h"
@@ -306,6 +307,8 @@ void FormNeuro::Command2_Click()
     }
     const QString idleCaption = Command2->text();
     Command2->setText(QStringLiteral("Подготовка к обучению"));
+    // What the project this start reads sets is told only once the run goes.
+    startNotices_ = {};
     // The project the window showed, while a start that writes another one has not written it.
     std::optional<sv::NetworkSettings> shownBefore;
     const bool projectShownBefore = projectShown_;
@@ -319,6 +322,7 @@ void FormNeuro::Command2_Click()
             projectShown_ = projectShownBefore;
             setWindowTitle(titleBefore);
         }
+        startNotices_ = {};
         if (!why.isEmpty()) showMessage(QStringLiteral("Обучение не начато"), why, true);
         Command2->setText(idleCaption);
         showStartCaption();
@@ -455,6 +459,9 @@ void FormNeuro::Command2_Click()
         return;
     }
     shownBefore.reset();
+    // The run goes: the project it read is taken, and what that project sets is told now, not
+    // again where the window already told it of this file.
+    tellProjectNotices(std::exchange(startNotices_, {}), false);
     s_.net.NetTrainingRunning = true;
     setTrainingControls(false);
     t.pointer = std::make_unique<BusyPointer>(BusyKind::ArrowHourglass);

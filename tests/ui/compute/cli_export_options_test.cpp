@@ -725,7 +725,7 @@ TEST(CliOptions, EveryOptionsEndsAreTakenAndOnePastThemRefusedByName)
         {exportGrey, {"--decimal", "."}, nullptr},
         {exportGrey, {"--decimal", ";"}, "--decimal takes \".\" or \",\", not \";\""},
         {exportGrey, {"--decimal", "e"}, "--decimal takes \".\" or \",\""},
-        {exportGrey, {"--decimal", ""}, "--decimal takes \".\" or \",\""},
+        {exportGrey, {"--decimal", ""}, "--decimal needs a value"},
         {exportGrey, {"--mode", "0"}, nullptr},
         {exportGrey, {"--mode", "64"}, nullptr},
         {exportGrey, {"--mode", "-1"}, "--mode takes a whole number from 0 to 64, not \"-1\""},
@@ -1011,6 +1011,98 @@ TEST(CliGradation, OutWritesTheGradationFileIntoTheFolder)
     EXPECT_NE(cli.exitCode(), 0);
     EXPECT_TRUE(cli.readAllStandardError().startsWith("error: "));
     EXPECT_TRUE(cli.readAllStandardOutput().isEmpty());
+}
+
+// An option given an empty value (`--out ''`, `--out=`) is refused as one given without its value,
+// whatever the option and the subcommand, before anything is read or written: an empty --out would
+// otherwise be the working folder, and an empty value before the 0° frame would be taken for it.
+TEST(CliOptions, AnEmptyValueIsRefusedAsAValueLeftOut)
+{
+    QTemporaryDir dir;
+    const QString grey = writeFrames(dir, QStringLiteral("grey"), {200, 100, 0, 60});
+    sv::testing::copySamples(QDir(dir.path()).filePath(QStringLiteral("samples")));
+    const QString project = QDir(dir.path()).filePath(QStringLiteral("samples/recognition.txp"));
+    const QString work = QDir(dir.path()).filePath(QStringLiteral("work"));  // the tool's working folder
+    ASSERT_TRUE(QDir().mkpath(work));
+    const struct {
+        QStringList arguments;
+        const char* refusal;
+    } rows[] = {
+        {{"gradation", "--out", ""}, "--out needs a value"},
+        {{"gradation", "--out="}, "--out needs a value"},
+        {{"gradation", "--out"}, "--out needs a value"},
+        {{"gradation", "--threads", ""}, "--threads needs a value"},
+        {{"gradation", "--decimal="}, "--decimal needs a value"},
+        {{"export", grey, "--out", ""}, "--out needs a value"},
+        {{"export", "--rect", "", grey, "--out", work}, "--rect needs a value"},
+        {{"export", grey, "--mode=", "--out", work}, "--mode needs a value"},
+        {{"export", grey, "--addition", "", "--out", work}, "--addition needs a value"},
+        {{"map", grey, "--mode", "1", "--out="}, "--out needs a value"},
+        {{"map", grey, "--mode", "1", "--renderer", "", "--out", work}, "--renderer needs a value"},
+        {{"shift", grey, "--applied", ""}, "--applied needs a value"},
+        {{"shift", grey, "--weights="}, "--weights needs a value"},
+        {{"project", project, "--planes", ""}, "--planes needs a value"},
+        {{"project", project, "--planes="}, "--planes needs a value"},
+        {{"train", project, "--recognise", ""}, "--recognise needs a value"},
+        {{"train", project, "--start=", "--accepted", "1"}, "--start needs a value"},
+        {{"pixelinfo", "--depth", ""}, "--depth needs a value"},
+        {{"pixelinfo", "--polarizer-angle="}, "--polarizer-angle needs a value"},
+        // Given once with a value and once without, it is given twice.
+        {{"gradation", "--out=", "--out", work}, "--out is given more than once"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
+        QProcess cli;
+        cli.setWorkingDirectory(work);
+        cli.start(QStringLiteral(STOKESVIEW_CLI), row.arguments);
+        ASSERT_TRUE(cli.waitForStarted(60000));
+        cli.write(row.arguments.front() == QStringLiteral("pixelinfo") ? "0 200 150 40 90\n" : "10 20 30 40\n100 120 130 140\n");
+        cli.closeWriteChannel();
+        ASSERT_TRUE(cli.waitForFinished(120000));
+        EXPECT_EQ(cli.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(cli.readAllStandardError()), QStringLiteral("error: ") + QString::fromUtf8(row.refusal) + "\n");
+        EXPECT_TRUE(cli.readAllStandardOutput().isEmpty());
+        EXPECT_TRUE(QDir(work).isEmpty()) << "nothing is written into the working folder";
+    }
+}
+
+// A write that fails names the file it was to write once, in the words the program uses for a
+// failed write: a folder given that is a file, for each command that writes into --out.
+TEST(CliOptions, AFailedWriteNamesItsFileOnce)
+{
+    QTemporaryDir dir;
+    const QString grey = writeFrames(dir, QStringLiteral("grey"), {200, 100, 0, 60});
+    sv::testing::copySamples(QDir(dir.path()).filePath(QStringLiteral("samples")));
+    const QString project = QDir(dir.path()).filePath(QStringLiteral("samples/recognition.txp"));
+    const QString blocker = QDir(dir.path()).filePath(QStringLiteral("градации.txt"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a file, not a folder");
+    }
+    const struct {
+        QStringList arguments;
+        const char* file;  // the file the command writes first into its folder
+    } rows[] = {
+        {{"gradation", "--out", blocker}, "градации.txt"},
+        {{"export", grey, "--out", blocker}, "map.bmp"},
+        {{"map", grey, "--mode", "1", "--out", blocker}, "map.ppm"},
+        {{"project", project, "--planes", blocker}, "object1_planes.txt"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
+        QProcess cli;
+        cli.start(QStringLiteral(STOKESVIEW_CLI), row.arguments);
+        ASSERT_TRUE(cli.waitForStarted(60000));
+        cli.write("10 20 30 40\n100 120 130 140\n");
+        cli.closeWriteChannel();
+        ASSERT_TRUE(cli.waitForFinished(120000));
+        EXPECT_EQ(cli.exitCode(), 1);
+        const QString target = blocker + QLatin1Char('/') + QString::fromUtf8(row.file);
+        const QString said = QString::fromUtf8(cli.readAllStandardError());
+        EXPECT_EQ(said, QStringLiteral("error: Не удалось записать файл «%1»: «%2» не является папкой.\n").arg(target, blocker));
+        EXPECT_EQ(said.count(blocker), 2) << "the file once, its folder once";
+    }
 }
 
 }  // namespace

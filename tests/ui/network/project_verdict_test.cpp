@@ -3,6 +3,8 @@
 // damaged files with the same message, and take the same whole ones.
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <algorithm>
 
 #include "engine/core/text_file.h"
 #include "tests/ui/network/training_commands_fixture.h"
@@ -275,6 +277,145 @@ TEST_F(ProjectVerdict, AnAdditionIsToldOnlyForAProjectTaken)
         EXPECT_EQ(trainCode != 0, refused) << trained.toStdString();
         EXPECT_EQ(trained.contains(QStringLiteral("Добавка к яркости: ") + kept), !refused) << trained.toStdString();
         EXPECT_EQ(trained.contains(QStringLiteral("Действует добавка")), !refused) << trained.toStdString();
+    }
+}
+
+// What a project read by a start sets (object 2's addition kept as another single) is told once the
+// start's run goes, after the weights question and the frames, never for a start declined (Esc on
+// the weights question) or failed (a frame not found), and not again where the load button already
+// told the same words of the same file. Each row loads a project with the button, then starts on
+// the project with the addition; a start that did not go is followed by one that does.
+TEST_F(ProjectVerdict, AStartTellsAnAdditionOnlyOnceItsRunGoesAndNotTwice)
+{
+    const auto withAddition = [&](const char* name, const QByteArray& addition) {
+        QByteArray text = sample;
+        const int second = text.indexOf("Добавка к яркости = 0.000", text.indexOf("Объект № 2"));
+        EXPECT_GT(second, 0);
+        text.replace(second, int(qstrlen("Добавка к яркости = 0.000")), "Добавка к яркости = " + addition);
+        const QString path = QDir(dir.path()).filePath(QString::fromUtf8(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        return path;
+    };
+    const QString plain = QDir(dir.path()).filePath(QStringLiteral("recognition.txp"));
+    const QString frame = QDir(dir.path()).filePath(QStringLiteral("cylinder-bmp24/vcylinder_135_pol.bmp"));
+    ASSERT_TRUE(QFile::exists(frame));
+    const struct {
+        const char* what;
+        bool loadedWithAddition;    // the button loaded the project with the addition, else the plain one
+        QByteArray additionAtStart; // object 2's addition in the file when the start reads it
+        bool escOnWeights;
+        bool frameMissing;
+        int toldAtStart;  // notices of the addition the start tells
+        int toldAtRetry;  // and the start that goes after it
+    } rows[] = {
+        {"Esc on the weights question", false, "16777217", true, false, 0, 1},
+        {"a frame not found", false, "16777217", false, true, 0, 1},
+        {"the run goes", false, "16777217", false, false, 1, 0},
+        {"told by the load button already", true, "16777217", false, false, 0, 0},
+        {"declined after the load button told it", true, "16777217", true, false, 0, 0},
+        {"the file's addition changed since the load", true, "16777219", false, false, 1, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString project = withAddition("added.txp", "16777217");
+        std::vector<QString> events;  // what the window asked and told, in its order
+        auto neuro = window();
+        neuro->report = [&](const sv::ProjectMessage& m) { events.push_back(QString::fromStdString(m.text)); };
+        neuro->showBuildMessage = [&](const sv::BuildMessage& m) { events.push_back(QString::fromStdString(m.text)); };
+        bool esc = row.escOnWeights;
+        neuro->askLoadWeights = [&](const QString&, const QString&) -> std::optional<bool> {
+            events.push_back(QStringLiteral("weights?"));
+            if (esc) return std::nullopt;
+            return false;
+        };
+        neuro->chooseProjectFile = [&] { return row.loadedWithAddition ? project : plain; };
+        neuro->Command3->click();  // «Загрузить проект для обучения»
+        const auto told = [&](const QByteArray& addition) {
+            const QString words = QStringLiteral("Добавка к яркости объекта № 2 в проекте равна ") + QString::fromUtf8(addition) + ";";
+            return std::count_if(events.begin(), events.end(), [&](const QString& e) {
+                return e.startsWith(words) && e.contains(QStringLiteral("Действует добавка"));
+            });
+        };
+        EXPECT_EQ(told("16777217"), row.loadedWithAddition ? 1 : 0);
+        ASSERT_TRUE(neuro->Command2->isEnabled());
+
+        events.clear();
+        withAddition("added.txp", row.additionAtStart);
+        if (row.frameMissing) ASSERT_TRUE(QFile::rename(frame, frame + QStringLiteral(".away")));
+        w->session().SelectionExists = false;  // the start reads its project
+        neuro->chooseProjectFile = [&] { return project; };
+        neuro->Command2->click();  // «НАЧАТЬ ОБУЧЕНИЕ»
+        const bool goes = !row.escOnWeights && !row.frameMissing;
+        EXPECT_EQ(neuro->trainingRunning(), goes);
+        if (goes) stop(*neuro);
+        EXPECT_EQ(told(row.additionAtStart), row.toldAtStart);
+        if (row.frameMissing) {
+            EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const QString& e) { return e.contains(QStringLiteral("53")); }));
+            ASSERT_TRUE(QFile::rename(frame + QStringLiteral(".away"), frame));
+        }
+        if (row.toldAtStart != 0) {
+            const auto asked = std::find(events.begin(), events.end(), QStringLiteral("weights?"));
+            ASSERT_NE(asked, events.end());
+            EXPECT_TRUE(std::any_of(asked, events.end(), [](const QString& e) { return e.contains(QStringLiteral("Действует добавка")); }))
+                << "told after the question that could still decline the start";
+        }
+        if (goes) continue;
+
+        events.clear();
+        esc = false;
+        neuro->Command2->click();
+        ASSERT_TRUE(neuro->trainingRunning());
+        stop(*neuro);
+        EXPECT_EQ(told(row.additionAtStart), row.toldAtRetry);
+    }
+}
+
+// The command line says what a project sets (object 2's addition kept as another single) only once
+// its command goes: `project --planes` once the planes are written, `train` once its run goes or
+// its weights are applied; a command that fails after the reading (a frame not found, a weights
+// file missing) says nothing of it.
+TEST_F(ProjectVerdict, TheCommandLineTellsAnAdditionOnlyOnceItsCommandGoes)
+{
+    QByteArray text = sample;
+    const int second = text.indexOf("Добавка к яркости = 0.000", text.indexOf("Объект № 2"));
+    ASSERT_GT(second, 0);
+    text.replace(second, int(qstrlen("Добавка к яркости = 0.000")), "Добавка к яркости = 16777217");
+    const QString project = QDir(dir.path()).filePath(QStringLiteral("added.txp"));
+    {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    const QString frame = QDir(dir.path()).filePath(QStringLiteral("cylinder-bmp24/vcylinder_135_pol.bmp"));
+    const QString planes = QDir(dir.path()).filePath(QStringLiteral("planes"));
+    const QString kept = QStringLiteral("Добавка к яркости: Добавка к яркости объекта № 2 в проекте равна 16777217; с одинарной "
+                                        "точностью она хранится как 16777216. Действует добавка 16777216.");
+    const struct {
+        const char* what;
+        QStringList arguments;
+        bool frameMissing;
+        bool goes;
+        const char* after;  // what the notice follows when the command goes
+    } rows[] = {
+        {"planes written", {"project", project, "--planes", planes}, false, true, "planes3="},
+        {"planes with a frame not found", {"project", project, "--planes", planes}, true, false, nullptr},
+        {"a run", {"train", project, "--accepted", "1"}, false, true, nullptr},
+        {"a run with a frame not found", {"train", project, "--accepted", "1"}, true, false, nullptr},
+        {"a weights file missing", {"train", project, "--recognise", QDir(dir.path()).filePath(QStringLiteral("none.txt"))},
+         false, false, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.frameMissing) ASSERT_TRUE(QFile::rename(frame, frame + QStringLiteral(".away")));
+        const auto [code, said] = cli(row.arguments);
+        if (row.frameMissing) ASSERT_TRUE(QFile::rename(frame + QStringLiteral(".away"), frame));
+        EXPECT_EQ(code == 0, row.goes) << said.toStdString();
+        EXPECT_EQ(said.count(QStringLiteral("Действует добавка")), row.goes ? 1 : 0) << said.toStdString();
+        if (row.goes) EXPECT_TRUE(said.contains(kept)) << said.toStdString();
+        if (row.frameMissing) EXPECT_TRUE(said.contains(QStringLiteral("53"))) << said.toStdString();
+        if (row.after) EXPECT_LT(said.indexOf(QString::fromUtf8(row.after)), said.indexOf(kept)) << said.toStdString();
     }
 }
 
