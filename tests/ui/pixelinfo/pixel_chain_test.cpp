@@ -1,4 +1,5 @@
 #include "tests/ui/sample_sphere.h"
+#include "tests/ui/window_clicks.h"
 #include "ui/pixelinfo/PixelChain.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include "engine/pixelinfo/polar_angle.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/input_hold.h"
 #include "ui/core/modal.h"
 #include "ui/pixelinfo/FormPolarizInfo.h"
 #include "ui/pixelinfo/FormPolarizInfo2.h"
@@ -385,6 +387,80 @@ TEST_F(PixelChainWindows, AWindowMovedByHandStopsWhenTheButtonIsUp)
         EXPECT_EQ(one->pos(), before + QPoint(50, 25));
         if (!releaseSeen) send(QEvent::MouseButtonRelease, QPoint(90, 60), Qt::NoButton, Qt::LeftButton);
     }
+    PixelChain::systemMove = previous;
+}
+
+// A quick flick of a label (press, a move, the release at once) moves the window by hand, and its
+// release, which the window's drag takes, still ends the press: no button counts as held after it,
+// and the window stays where it was let go while the pointer wanders. Opened from the main window's
+// button the window is modal, flicked or not: a click on the map does nothing until the window's own
+// «Скрыть окно» hides it, and the next click on the map then chooses its pixel.
+TEST_F(PixelChainWindows, AFlickedWindowEndsItsPressAndStaysModalUntilHidden)
+{
+    const auto previous = PixelChain::systemMove;
+    PixelChain::systemMove = [](QWindow*) { return false; };
+    // A left click on the map through the main window chooses the pixel it lands on.
+    sv::ImageObject& o = w->session().object(1);
+    w->mdi()->setActiveSubWindow(w->subWindowFor(r1));
+    QWindow* mainWindow = w->windowHandle();
+    const int z = r1->zoom();
+    const auto clickMapPixel = [&](int x) {
+        const QPoint at = r1->Picture11->mapTo(w.get(), QPoint(x * z - z / 2, 3 * z - z / 2));
+        svtest::leftClickAt(mainWindow, at, QTest::lastMouseTimestamp += 1000);
+        QCoreApplication::processEvents();
+    };
+    clickMapPixel(6);
+    ASSERT_EQ(o.ObjectPointX, 6);
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QWidget* one = chain().window(PixelChain::Window1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(one));
+    QWindow* window = one->windowHandle();
+    const QPoint onTitle = one->findChild<QLabel*>(QStringLiteral("Label1"))->mapTo(one, QPoint(10, 5));
+
+    struct Row {
+        const char* what;
+        std::vector<QPoint> moves;  // from the grip, with the button held
+        QPoint releasedAt;          // from the grip
+        bool eventsBetween;         // the event loop runs between the flick's events
+    };
+    const std::vector<Row> rows = {
+        {"a move and the release at once", {QPoint(30, -40)}, QPoint(30, -40), false},
+        {"two moves, the loop running between", {QPoint(12, -16), QPoint(30, -40)}, QPoint(30, -40), true},
+        {"the release away from the last move", {QPoint(30, -40)}, QPoint(-200, 300), false},
+        {"no move seen before the release", {}, QPoint(30, -40), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string what = row.what;
+        const QPoint grip = window->mapToGlobal(onTitle);
+        const QPoint before = one->pos();
+        const auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButtons held, Qt::MouseButton button) {
+            const QPoint g = grip + offset;
+            qt_handleMouseEvent(window, window->mapFromGlobal(g), g, held, button, type, {}, QTest::lastMouseTimestamp += 5);
+            if (row.eventsBetween) QCoreApplication::processEvents();
+        };
+        send(QEvent::MouseButtonPress, {}, Qt::LeftButton, Qt::LeftButton);
+        for (const QPoint m : row.moves) send(QEvent::MouseMove, m, Qt::LeftButton, Qt::NoButton);
+        send(QEvent::MouseButtonRelease, row.releasedAt, Qt::NoButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const QPoint put = one->pos();
+        // The pointer reached the release's place with the button held: the window is let go there.
+        EXPECT_EQ(put, before + row.releasedAt) << what;
+        EXPECT_FALSE(InputHold::buttonHeld()) << what;
+        for (const QPoint m : {QPoint(60, 20), QPoint(-90, 140)})
+            send(QEvent::MouseMove, row.releasedAt + m, Qt::NoButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(one->pos(), put) << what << ": the window followed the pointer with no button held";
+        clickMapPixel(9);
+        EXPECT_EQ(o.ObjectPointX, 6) << what << ": the main window took a click";
+        EXPECT_EQ(chain().visibleStep(), PixelChain::Window1) << what;
+    }
+    svtest::leftClickAt(window, one->findChild<QPushButton*>(QStringLiteral("Command2"))->mapTo(one, QPoint(10, 10)),
+                        QTest::lastMouseTimestamp += 1000);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(visibleCount(), 0);
+    clickMapPixel(9);
+    EXPECT_EQ(o.ObjectPointX, 9);
     PixelChain::systemMove = previous;
 }
 
