@@ -19,8 +19,9 @@ FrontObjectCommands frontObjectCommands(const ImageObject& o, int displayMode, i
     c.pointCommand = computed;
     c.regionCommands = computed && selectsRegion(o);
     // A point or the whole image: the transmission is averaged over the image (so it is for the
-    // rectangle tool before it draws, whose selection is the point).
-    const int kind = selectionInForce(o).kind;
+    // rectangle tool before it draws, whose selection is the point). The sphere tool's rim clicks
+    // name the selection from the first, before the fit makes the boundary a region.
+    const int kind = sphereUnfitted(o) ? static_cast<int>(SelectionEllipse) : selectionInForce(o).kind;
     c.transmissionOnSelection = kind != SelectionPoint && kind != SelectionWholeImage;
     return c;
 }
