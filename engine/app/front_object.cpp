@@ -18,10 +18,10 @@ FrontObjectCommands frontObjectCommands(const ImageObject& o, int displayMode, i
     c.newObject = computed && objectCount < kMaxObjects;
     c.pointCommand = computed;
     c.regionCommands = computed && selectsRegion(o);
-    // A point or the whole image: the transmission is averaged over the image (so it is for the
-    // rectangle tool before it draws, whose selection is the point). The sphere tool's rim clicks
-    // name the selection from the first, before the fit makes the boundary a region.
-    const int kind = sphereUnfitted(o) ? static_cast<int>(SelectionEllipse) : selectionInForce(o).kind;
+    // A point or the whole image: the transmission is averaged over the image, and its caption
+    // says so. So it is for the rectangle tool before it draws and for the sphere tool before its
+    // fit, whose selection is the point: the caption names what the transmission walks.
+    const int kind = selectionInForce(o).kind;
     c.transmissionOnSelection = kind != SelectionPoint && kind != SelectionWholeImage;
     return c;
 }

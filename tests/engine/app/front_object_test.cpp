@@ -24,9 +24,9 @@ TEST(FrontObjectCommands, FollowTheObjectItsSelectionAndTheMode)
         {"rectangle", true, SelectionRectangle, false, kComposite, 3, {true, true, false, true, true, true, true}},
         {"cylinder", true, SelectionHorizontalCylinder, false, kComposite, 3, {true, true, false, true, true, true, true}},
         {"whole image", true, SelectionWholeImage, false, kComposite, 3, {true, true, false, true, true, true, false}},
-        // The sphere tool before its boundary is fitted: the chosen point, no region; its rim clicks
-        // name the selection in the transmission's caption from the first.
-        {"ellipse being clicked", true, SelectionEllipse, false, kComposite, 3, {true, true, false, true, true, false, true}},
+        // The sphere tool before its boundary is fitted: the chosen point, no region, and the
+        // transmission's caption names the image it is averaged over.
+        {"ellipse being clicked", true, SelectionEllipse, false, kComposite, 3, {true, true, false, true, true, false, false}},
         {"fitted ellipse", true, SelectionEllipse, true, kComposite, 3, {true, true, false, true, true, true, true}},
         {"gradient map: no bitmap", true, SelectionPoint, false, kGradient, 3, {false, true, false, true, true, false, false}},
         {"ten objects: no new one", true, SelectionPoint, false, kComposite, kMaxObjects,

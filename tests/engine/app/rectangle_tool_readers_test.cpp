@@ -172,7 +172,8 @@ TEST(RectangleToolBeforeItDraws, ToolsChosenInBetweenKeepNothingUndrawn)
                     EXPECT_EQ(s.region, fitted);
                     EXPECT_EQ(s.ellipse, fitted);
                     EXPECT_EQ(frontObjectCommands(o, 0, 1).regionCommands, fitted);
-                    EXPECT_TRUE(frontObjectCommands(o, 0, 1).transmissionOnSelection) << "the sphere tool's caption";
+                    // The caption names what the transmission walks: the image until the fit.
+                    EXPECT_EQ(frontObjectCommands(o, 0, 1).transmissionOnSelection, fitted) << "the sphere tool's caption";
                     EXPECT_EQ(walkedSelectionOf(o).ObjectSelectionKind, fitted ? int(SelectionEllipse) : int(SelectionPoint));
                     EXPECT_EQ(project.ok(), fitted) << (project.ok() ? "" : project.error());
                     const std::string listed = "Значения параметров выделения на изображении сферы - объекта № 1";

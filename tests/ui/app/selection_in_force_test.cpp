@@ -381,7 +381,8 @@ TEST_F(SphereToolWithoutBoundary, EveryReaderUsesTheChosenPoint)
         EXPECT_FALSE(w->Command3->isHidden());
         const QAction* transmission = w->findChild<QAction*>(QStringLiteral("menu_Analiz_Koeff_Propuskaniya"));
         ASSERT_NE(transmission, nullptr);
-        EXPECT_TRUE(transmission->text().endsWith(QStringLiteral("на выделении"))) << transmission->text().toStdString();
+        // The transmission is averaged over the image, as for the point, and its caption says so.
+        EXPECT_TRUE(transmission->text().endsWith(QStringLiteral("на изображении"))) << transmission->text().toStdString();
         // The table of the point, after the question of a single point; its title is the plain one.
         QString title;
         bool pointAsked = false;
