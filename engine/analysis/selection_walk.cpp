@@ -22,12 +22,11 @@ WalkedSelection walkedSelectionOf(const ImageObject& o)
     s.ObjectWidth = o.ObjectWidth;
     s.ObjectHeight = o.ObjectHeight;
     // A region other than a fitted boundary is walked as it is framed: the whole image whole,
-    // whatever the point and the corner keep for the other tools, and the sphere tool's rectangle,
-    // before its boundary is fitted, as a rectangle. The rectangle tool before it draws is the point.
+    // whatever the point and the corner keep for the other tools. The rectangle tool before it
+    // draws, and the sphere tool before its boundary is fitted, are the point: nothing is walked.
     const SelectionInForce in = selectionInForce(o);
     s.ObjectSelectionKind = static_cast<std::int16_t>(in.kind);
     if (in.region && !in.ellipse) {
-        if (o.ObjectSelectionKind == SelectionEllipse) s.ObjectSelectionKind = SelectionRectangle;
         s.ObjectPointX = in.x1;
         s.ObjectPointY = in.y1;
         s.ObjectCornerX = in.x2;

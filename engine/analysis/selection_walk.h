@@ -2,7 +2,8 @@
 // The pixels of an object's selection as the analysis tools walk them: columns outer, rows
 // inner. A fitted ellipse is walked over its bounding box, keeping the pixels inside the image
 // whose focal sum (single precision) is at most the major axis; a rectangle or the whole image over
-// its corners, and so is the sphere tool's rectangle before its boundary is fitted. Points have no pixels; the cylinder rectangles have none for the tools that chart a
+// its corners. Points have no pixels (nor the sphere tool's selection before its boundary is
+// fitted, which is its point); the cylinder rectangles have none for the tools that chart a
 // plane's states, and are walked as rectangles by those that ask for it.
 #include <cstdint>
 #include <functional>

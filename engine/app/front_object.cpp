@@ -18,8 +18,9 @@ FrontObjectCommands frontObjectCommands(const ImageObject& o, int displayMode, i
     c.newObject = computed && objectCount < kMaxObjects;
     c.pointCommand = computed;
     c.regionCommands = computed && selectsRegion(o);
-    // A point or the whole image: the transmission is averaged over the image (so it is for the
-    // rectangle tool before it draws, whose selection is the point).
+    // A point or the whole image: the transmission is averaged over the image, and its caption
+    // says so. So it is for the rectangle tool before it draws and for the sphere tool before its
+    // fit, whose selection is the point: the caption names what the transmission walks.
     const int kind = selectionInForce(o).kind;
     c.transmissionOnSelection = kind != SelectionPoint && kind != SelectionWholeImage;
     return c;

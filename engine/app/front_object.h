@@ -25,9 +25,10 @@ struct FrontObjectCommands {
 // region ones, a region or the whole image selected.
 FrontObjectCommands frontObjectCommands(const ImageObject& o, int displayMode, int objectCount);
 
-// Whether the object's selection in force is a region (every selection but the point tool's: a
-// rectangle of any shape, the whole image, a fitted sphere boundary, and the sphere tool's rectangle
-// before its boundary is fitted): what the region commands are offered for, as the tables name it.
+// Whether the object's selection in force is a region (a drawn rectangle of any shape, the whole
+// image, a fitted sphere boundary; not the point, nor the rectangle tool before it draws, nor the
+// sphere tool before its boundary is fitted): what the region commands are offered for, as the
+// tables name it.
 bool selectsRegion(const ImageObject& o);
 
 }  // namespace sv

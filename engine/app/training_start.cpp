@@ -58,7 +58,7 @@ std::string selectionQuestionText(const Session& session)
     for (int n = 1; n <= session.ObjectCount; ++n) {
         const ImageObject& o = session.object(n);
         kept.push_back(o);
-        if ((o.ObjectSelectionKind == SelectionEllipse && !fittedEllipseInForce(o)) || rectangleUndrawn(o))
+        if (sphereUnfitted(o) || rectangleUndrawn(o))
             kept.back().ObjectSelectionKind = SelectionPoint;
     }
     std::vector<const SelectionGeometry*> objects;

@@ -20,6 +20,8 @@ bool isRectangleKind(int kind)
 
 bool rectangleUndrawn(const ImageObject& o) { return isRectangleKind(o.ObjectSelectionKind) && o.ObjectRectangleUndrawn; }
 
+bool sphereUnfitted(const ImageObject& o) { return o.ObjectSelectionKind == SelectionEllipse && !fittedEllipseInForce(o); }
+
 int rectangleShapeOf(const ImageObject& o)
 {
     constexpr int kNone = SelectionPoint;
@@ -45,8 +47,10 @@ bool placingRimPoints(const ImageObject& o)
 SelectionInForce selectionInForce(const ImageObject& o)
 {
     SelectionInForce s;
-    // No rectangle until one is drawn: the rectangle tool over nothing kept stands on the point.
-    s.kind = rectangleUndrawn(o) ? static_cast<int>(SelectionPoint) : o.ObjectSelectionKind;
+    // No region until the tool in force has one: the rectangle tool over nothing kept, and the
+    // sphere tool before its boundary is fitted (none yet, or its first rim points being placed),
+    // stand on the chosen point, whatever corner the point tool keeps for the rectangle tool.
+    s.kind = rectangleUndrawn(o) || sphereUnfitted(o) ? static_cast<int>(SelectionPoint) : o.ObjectSelectionKind;
     s.region = s.kind >= SelectionEllipse && s.kind <= SelectionWholeImage;
     // Inside the image once it has a size; before that, where the point and corner say.
     constexpr int kAny = std::numeric_limits<int>::max();
@@ -75,7 +79,8 @@ SelectionInForce selectionInForce(const ImageObject& o)
     }
     if (s.kind == SelectionPoint) {
         // The point tool keeps the rectangle's corner for the rectangle tool; while it is in force
-        // the selection is the point alone. So is the rectangle tool's before it draws.
+        // the selection is the point alone. So is the rectangle tool's before it draws, and the
+        // sphere tool's before its fit.
         s.x1 = s.x2 = s.pointX;
         s.y1 = s.y2 = s.pointY;
     } else if (s.kind == SelectionWholeImage && sized) {

@@ -4,11 +4,12 @@
 // windows, the command bar and the project. A fitted sphere boundary chosen with the sphere tool is
 // the selection by its bounding box (within the image); the point tool's is the point alone and
 // the whole image's the whole image, whatever the point and the corner keep for the other tools;
-// every other kind is the rectangle from the point to the corner: the sphere tool's too until its
-// boundary is fitted (the rectangle it was chosen over, or the rim point clicked last). The
-// rectangle tool chosen over nothing kept has no rectangle until one is drawn: until then its
-// selection is the chosen point, as the point tool's, and no plane. Every selection but the point's
-// is a region: the region's commands are offered for it and the charts and the analyses walk it.
+// every other kind is the rectangle from the point to the corner. The rectangle tool chosen over
+// nothing kept has no rectangle until one is drawn, and the sphere tool has no region until its
+// boundary is fitted (none yet, or its first rim points being placed): until then the selection is
+// the chosen point, as the point tool's, and neither a plane nor a sphere. Every selection but the
+// point's is a region: the region's commands are offered for it and the charts and the analyses
+// walk it.
 // (The tables' titles go by the kind in force: «из выделения» for the rectangle kinds and the whole
 // image, the plain title for the point and the sphere tools.)
 #include <string>
@@ -20,7 +21,8 @@ namespace sv {
 struct ImageObject;
 
 struct SelectionInForce {
-    // The object's SelectionKind; SelectionPoint for the rectangle tool before its rectangle is drawn.
+    // The object's SelectionKind; SelectionPoint for the rectangle tool before its rectangle is drawn
+    // and for the sphere tool before its boundary is fitted.
     int kind = 0;
     bool ellipse = false;  // the fitted sphere boundary: the pixels inside it within the box below
     // The region, 1-based and inclusive, inside the image (empty, x1 > x2, when an ellipse's box
@@ -36,6 +38,8 @@ struct SelectionInForce {
 // Whether the sphere tool's fitted boundary is the object's selection.
 bool fittedEllipseInForce(const ImageObject& o);
 
+// The sphere tool is in force and no boundary is fitted: its selection is the chosen point.
+bool sphereUnfitted(const ImageObject& o);
 // The kinds of a rectangle: a part of a plane, a vertical or a horizontal cylinder.
 bool isRectangleKind(int kind);
 // The rectangle tool is in force over nothing kept, and no rectangle has been drawn since.

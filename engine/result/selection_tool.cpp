@@ -28,7 +28,8 @@ void ellipseClick(ImageObject& o, SelectionView& v, int mapX, int mapY, int zoom
         v.shape[static_cast<std::size_t>(i - 1)] = {{(p[0] - 1) * zoom, (p[1] - 1) * zoom, zoom, zoom}, true};
     }
     if (o.ObjectMarkerShapeCount < 4) {
-        a.transmission = TransmissionCaption::OnSelection;
+        // Until a boundary is fitted the transmission is averaged over the image.
+        a.transmission = fittedEllipseInForce(o) ? TransmissionCaption::OnSelection : TransmissionCaption::OnImage;
         return;
     }
     a.showCommand5 = a.showCommand6 = true;

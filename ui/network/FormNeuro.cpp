@@ -194,7 +194,7 @@ void FormNeuro::Form_Load()
         Command2->setText(QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
     }
     // The region switches show the shape of the object the window is opened over: none for the
-    // rectangle tool before it draws.
+    // rectangle tool before it draws, nor for the sphere tool before its boundary is fitted.
     const int kind = sv::selectionInForce(s_.object(object_)).kind;
     if (kind >= 1 && kind <= 4) {
         showRegion(kind);

@@ -122,6 +122,16 @@ TEST(GradationSelectionKinds, EveryRectangleKindWalksItsCornersInBothRuns)
             SCOPED_TRACE(kind);
             const RunLook first = run(kind, c.x0, c.y0, c.x1, c.y1, false);
             const RunLook corrected = run(kind, c.x0, c.y0, c.x1, c.y1, true);
+            if (kind == SelectionEllipse) {
+                // No boundary fitted: the sphere tool stands on the chosen point and walks as the
+                // point does, not the rectangle its corners keep.
+                const RunLook pointRun = run(SelectionPoint, c.x0, c.y0, c.x1, c.y1, false);
+                const RunLook pointCorrected = run(SelectionPoint, c.x0, c.y0, c.x1, c.y1, true);
+                EXPECT_TRUE(first == pointRun) << "uncorrected run";
+                EXPECT_TRUE(corrected == pointCorrected) << "corrected run";
+                EXPECT_FALSE(first == plainRun) << "the rectangle is not walked";
+                continue;
+            }
             if (kind == SelectionWholeImage) {
                 EXPECT_TRUE(first == wholeRun) << "uncorrected run";
                 EXPECT_TRUE(corrected == wholeCorrected) << "corrected run";
@@ -182,11 +192,14 @@ TEST(GradationSelectionKinds, TheSectionChartAndTheTransmissionKeepCylindersEmpt
             for (int l = 0; l < kSectionRows; ++l) n += g.at(k, l);
         return n;
     };
-    for (const int kind : {SelectionRectangle, SelectionEllipse}) {
-        o.ObjectSelectionKind = static_cast<std::int16_t>(kind);
-        EXPECT_EQ(pixels(selectionSectionChart(o)), 76L * 82L) << kind;
-        EXPECT_TRUE(compensatorTransmission(o, ',').shown) << kind;
-    }
+    o.ObjectSelectionKind = SelectionRectangle;
+    EXPECT_EQ(pixels(selectionSectionChart(o)), 76L * 82L);
+    EXPECT_TRUE(compensatorTransmission(o, ',').shown);
+    // The sphere tool before its fit stands on the chosen point: nothing to chart, and the
+    // transmission taken over the image, as for the point.
+    o.ObjectSelectionKind = SelectionEllipse;
+    EXPECT_EQ(pixels(selectionSectionChart(o)), 0);
+    EXPECT_TRUE(compensatorTransmission(o, ',').shown);
     for (const int kind : {SelectionVerticalCylinder, SelectionHorizontalCylinder}) {
         o.ObjectSelectionKind = static_cast<std::int16_t>(kind);
         EXPECT_EQ(pixels(selectionSectionChart(o)), 0) << kind;

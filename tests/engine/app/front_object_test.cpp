@@ -24,9 +24,9 @@ TEST(FrontObjectCommands, FollowTheObjectItsSelectionAndTheMode)
         {"rectangle", true, SelectionRectangle, false, kComposite, 3, {true, true, false, true, true, true, true}},
         {"cylinder", true, SelectionHorizontalCylinder, false, kComposite, 3, {true, true, false, true, true, true, true}},
         {"whole image", true, SelectionWholeImage, false, kComposite, 3, {true, true, false, true, true, true, false}},
-        // The sphere tool before its boundary is fitted: the rectangle from the point to the corner
-        // (the one it was chosen over, or the rim point clicked last), a region as the map frames it.
-        {"ellipse being clicked", true, SelectionEllipse, false, kComposite, 3, {true, true, false, true, true, true, true}},
+        // The sphere tool before its boundary is fitted: the chosen point, no region, and the
+        // transmission's caption names the image it is averaged over.
+        {"ellipse being clicked", true, SelectionEllipse, false, kComposite, 3, {true, true, false, true, true, false, false}},
         {"fitted ellipse", true, SelectionEllipse, true, kComposite, 3, {true, true, false, true, true, true, true}},
         {"gradient map: no bitmap", true, SelectionPoint, false, kGradient, 3, {false, true, false, true, true, false, false}},
         {"ten objects: no new one", true, SelectionPoint, false, kComposite, kMaxObjects,
@@ -38,6 +38,7 @@ TEST(FrontObjectCommands, FollowTheObjectItsSelectionAndTheMode)
         if (c.computed) o.table.reset(3, 2);
         o.ObjectSelectionKind = static_cast<std::int16_t>(c.kind);
         o.ObjectSphereFitted = c.fitted;
+        o.ObjectEllipseRadius = c.fitted ? 5.0f : 0.0f;
         o.ObjectMarkerShapeCount = 2;
         const FrontObjectCommands got = frontObjectCommands(o, c.mode, c.objects);
         EXPECT_EQ(got.saveMap, c.want.saveMap);

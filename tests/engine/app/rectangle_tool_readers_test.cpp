@@ -5,6 +5,7 @@
 // and no plane. The rectangle drawn next is what they all name then.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "engine/analysis/selection_walk.h"
@@ -13,6 +14,7 @@
 #include "engine/app/session.h"
 #include "engine/app/training_start.h"
 #include "engine/export/value_table.h"
+#include "engine/result/ellipse_fit.h"
 #include "engine/result/selection_in_force.h"
 #include "engine/result/selection_tool.h"
 #include "tests/engine/temp_folder.h"
@@ -85,13 +87,21 @@ TEST(RectangleToolBeforeItDraws, EveryReaderNamesThePointAndNoRegion)
 }
 
 // However many tools are chosen in between, the rectangle tool names no region until a rectangle
-// is drawn: leaving it over nothing drawn keeps no rectangle for its next choice. One drawn (or
-// given) is kept through the same tools and comes back. Each sequence runs after a first
-// computation with and without a deficit; `D` drags a rectangle with the rectangle tool in force.
+// is drawn, and the sphere tool none until its boundary is fitted: leaving the rectangle tool over
+// nothing drawn keeps no rectangle for its next choice, and the sphere tool chosen over a rectangle
+// stands on the chosen point, not on the corner kept for the rectangle tool. One drawn (or given)
+// is kept through the same tools and comes back; a rim point clicked makes a new selection, so that
+// no rectangle is kept after it. Each sequence runs after a first computation with and without a
+// deficit; `D` drags a rectangle with the rectangle tool in force, `C` clicks the next rim point
+// with the sphere tool (the fourth fits a boundary through the four).
 TEST(RectangleToolBeforeItDraws, ToolsChosenInBetweenKeepNothingUndrawn)
 {
     const sv::testing::TempFolder scratch("sv-rectangle-tool-sequences");
-    const char* sequences[] = {"RWR", "RPR", "RER", "RPEWR", "RWPERPR", "WRPRER", "ERWR", "RDWR", "RDPER", "RWRDPR"};
+    const char* sequences[] = {"RWR",  "RPR",   "RER",   "RPEWR", "RWPERPR", "WRPRER", "ERWR",  "RDWR",
+                               "RDPER", "RWRDPR", "E",   "EC",    "ECC",     "ECCC",   "RDEC",  "RDECCR",
+                               "RDPE", "ECCCC", "ECCCCPWE", "ECCCCRDE"};
+    // A circle about (20, 15) of radius 10: the fourth click fits its boundary.
+    constexpr int rim[4][2] = {{20, 5}, {30, 15}, {20, 25}, {10, 15}};
     for (const float deficit : {0.0f, 2.5f}) {
         for (const char* sequence : sequences) {
             SCOPED_TRACE(::testing::Message() << sequence << (deficit > 0.0f ? ", a deficit" : ", no deficit"));
@@ -104,9 +114,12 @@ TEST(RectangleToolBeforeItDraws, ToolsChosenInBetweenKeepNothingUndrawn)
                 o.ObjectFramePaths[static_cast<std::size_t>(slot)][0] = "/f/a" + std::to_string(slot) + ".bmp";
             o.ObjectMaxDeficitX = 17, o.ObjectMaxDeficitY = 23;
             selectionAfterComputation(o, deficit);
-            const int px = deficit > 0.0f ? 17 : 1, py = deficit > 0.0f ? 23 : 1;
+            // The chosen point: the first computation's, then the last pressed pixel.
+            int px = deficit > 0.0f ? 17 : 1, py = deficit > 0.0f ? 23 : 1;
             SelectionView v;
-            bool drawn = false;
+            bool drawn = false, fitted = false;
+            int clicks = 0;   // rim points placed since the sphere tool was last chosen
+            int placed = 0;   // rim points clicked in all
             for (const char* step = sequence; *step; ++step) {
                 SCOPED_TRACE(::testing::Message() << "after " << std::string(sequence, step + 1));
                 const SelectionTool tool = *step == 'P'   ? SelectionTool::Point
@@ -114,10 +127,13 @@ TEST(RectangleToolBeforeItDraws, ToolsChosenInBetweenKeepNothingUndrawn)
                                            : *step == 'W' ? SelectionTool::WholeImage
                                                           : SelectionTool::Rectangle;
                 // The window calls nothing for the tool already in force.
-                if (*step != 'D' && tool == toolOfKind(o.ObjectSelectionKind)) continue;
+                if (*step != 'D' && *step != 'C' && tool == toolOfKind(o.ObjectSelectionKind)) continue;
                 switch (*step) {
                 case 'P': choosePointTool(o, v, 1); break;
-                case 'E': chooseEllipseTool(o); break;
+                case 'E':
+                    chooseEllipseTool(o);
+                    clicks = 0;
+                    break;
                 case 'W': selectWholeImage(o, v, 1); break;
                 case 'R': chooseRectangleTool(o); break;
                 case 'D':
@@ -126,15 +142,64 @@ TEST(RectangleToolBeforeItDraws, ToolsChosenInBetweenKeepNothingUndrawn)
                     dragOnMap(o, v, 16, 11, 1, true);
                     releaseOnMap(o, v);
                     drawn = true;
+                    px = 8, py = 6;
+                    break;
+                case 'C': {
+                    ASSERT_EQ(toolOfKind(o.ObjectSelectionKind), SelectionTool::Ellipse);
+                    ASSERT_LT(placed, 4);
+                    const int* p = rim[placed++];
+                    const SelectionAnswer a = pressOnMap(o, v, p[0], p[1], 1);
+                    releaseOnMap(o, v);
+                    ++clicks;
+                    drawn = false;  // a new selection: no rectangle is kept for the rectangle tool
+                    px = p[0], py = p[1];
+                    if (a.startFit) {
+                        const Result<EllipseFit> fit = fitSphereBoundary(o.EllipseClickPoints, 40, 30);
+                        ASSERT_TRUE(fit.ok()) << fit.error();
+                        ASSERT_TRUE(fitFinished(o, v, fit, 1, o.EllipseClickPoints).sphereFitted);
+                        fitted = true;
+                    }
                     break;
                 }
+                }
                 EXPECT_EQ(rectangleShapeOf(o), drawn ? int(SelectionRectangle) : int(SelectionPoint));
-                if (toolOfKind(o.ObjectSelectionKind) != SelectionTool::Rectangle) continue;
                 const SelectionInForce s = selectionInForce(o);
+                const auto project = imageObjectsProject(session, scratch.path() / "p.txp");
+                if (toolOfKind(o.ObjectSelectionKind) == SelectionTool::Ellipse) {
+                    // The sphere tool: the chosen point, framed as the point tool frames it (or
+                    // the rim point just placed), until its boundary is fitted; then the boundary
+                    // by its box, whatever rim points are being placed again.
+                    EXPECT_EQ(s.region, fitted);
+                    EXPECT_EQ(s.ellipse, fitted);
+                    EXPECT_EQ(frontObjectCommands(o, 0, 1).regionCommands, fitted);
+                    // The caption names what the transmission walks: the image until the fit.
+                    EXPECT_EQ(frontObjectCommands(o, 0, 1).transmissionOnSelection, fitted) << "the sphere tool's caption";
+                    EXPECT_EQ(walkedSelectionOf(o).ObjectSelectionKind, fitted ? int(SelectionEllipse) : int(SelectionPoint));
+                    EXPECT_EQ(project.ok(), fitted) << (project.ok() ? "" : project.error());
+                    const std::string listed = "Значения параметров выделения на изображении сферы - объекта № 1";
+                    EXPECT_EQ(selectionQuestionText(session).find(listed) != std::string::npos, fitted);
+                    if (fitted) {
+                        EXPECT_LE(s.x1, 10);
+                        EXPECT_GE(s.x2, 30);
+                        EXPECT_LE(s.y1, 5);
+                        EXPECT_GE(s.y2, 25);
+                        EXPECT_EQ(s.text, rectangleText(s.x1, s.y1, s.x2, s.y2));
+                        if (project.ok()) EXPECT_EQ(project->reference(1).ObjectSelectionKind, SelectionEllipse);
+                        if (clicks == 0) EXPECT_EQ(selectionFrame(o, 1), drawnRectangleFrame(s.x1, s.y1, s.x2, s.y2, 1));
+                    } else {
+                        EXPECT_EQ(s.kind, SelectionPoint);
+                        EXPECT_EQ(s.text, pointText(px, py));
+                        EXPECT_EQ(selectionFrame(o, 1), pointFrame(px, py, 1));
+                        const TableRect table = valueTableRect(o);
+                        EXPECT_EQ((std::array<int, 4>{table.x1, table.y1, table.x2, table.y2}),
+                                  (std::array<int, 4>{px, py, px, py}));
+                    }
+                    continue;
+                }
+                if (toolOfKind(o.ObjectSelectionKind) != SelectionTool::Rectangle) continue;
                 EXPECT_EQ(s.region, drawn);
                 EXPECT_EQ(s.text, drawn ? rectangleText(8, 6, 16, 11) : pointText(px, py));
                 EXPECT_EQ(frontObjectCommands(o, 0, 1).regionCommands, drawn);
-                const auto project = imageObjectsProject(session, scratch.path() / "p.txp");
                 EXPECT_EQ(project.ok(), drawn);
                 if (drawn && project.ok()) {
                     EXPECT_EQ(project->reference(1).ObjectSelectionKind, SelectionRectangle);

@@ -60,8 +60,8 @@ TEST(SelectionInForce, RegionTextAndFrameByKind)
         {"sphere, fitted, over the whole image", SelectionEllipse, 1, 1, 40, 30, true, true, 0, 0, 0, 0, true, nullptr},
         {"sphere, fitted, outline put away", SelectionEllipse, 3, 3, 3, 3, true, false, 0, 0, 0, 0, true, nullptr},
         {"sphere, not fitted", SelectionEllipse, 6, 2, 6, 2, false, false, 6, 2, 6, 2, false, "6 ; 2"},
-        {"sphere, not fitted, over a rectangle", SelectionEllipse, 5, 4, 20, 12, false, false, 5, 4, 20, 12, false,
-         "5 ; 4  —  20 ; 12"},
+        {"sphere, not fitted, over a rectangle", SelectionEllipse, 5, 4, 20, 12, false, false, 5, 4, 5, 4, false, "5 ; 4"},
+        {"sphere, not fitted, over the whole image", SelectionEllipse, 1, 1, 40, 30, false, false, 1, 1, 1, 1, false, "1 ; 1"},
         {"a rectangle of a fitted object", SelectionRectangle, 5, 4, 20, 12, true, true, 5, 4, 20, 12, false,
          "5 ; 4  —  20 ; 12"},
     };
@@ -98,8 +98,8 @@ TEST(SelectionInForce, RegionTextAndFrameByKind)
     }
 }
 
-// Every selection but the point tool's is a region, which the tables name «из выделения»: the sphere
-// tool's too, fitted (its box) or not (its rectangle from the point to the corner).
+// Every selection but the point is a region: the sphere tool's once its boundary is fitted (its box);
+// before that it stands on the chosen point, whatever corner the other tools keep.
 TEST(SelectionInForce, EverySelectionButThePointIsARegion)
 {
     const struct {
@@ -107,7 +107,7 @@ TEST(SelectionInForce, EverySelectionButThePointIsARegion)
         bool fitted;
         bool region;
     } cases[] = {{SelectionPoint, false, false},        {SelectionPoint, true, false},
-                 {SelectionEllipse, false, true},       {SelectionEllipse, true, true},
+                 {SelectionEllipse, false, false},      {SelectionEllipse, true, true},
                  {SelectionRectangle, false, true},     {SelectionVerticalCylinder, false, true},
                  {SelectionHorizontalCylinder, true, true}, {SelectionWholeImage, true, true}};
     for (const auto& c : cases) {

@@ -308,10 +308,10 @@ std::string meansOf(const QString& report)
 }
 
 // The user replaces the selection on the map while the scan of the one before runs: the report is
-// of the region the map then shows, not of the one that is gone, and there is one report (the
-// sphere tool's rim point clicked before any boundary is fitted is such a region, one pixel). A
-// point chosen meanwhile is no region to scan: the scan says so, naming its object and what the
-// selection became, and reports nothing.
+// of the region the map then shows, not of the one that is gone, and there is one report. A point
+// chosen meanwhile is no region to scan, nor the sphere tool's rim point clicked before any
+// boundary is fitted (its selection is that point): the scan says so, naming its object and what
+// the selection became, and reports nothing.
 TEST_F(SelectionScan, ASelectionReplacedWhileTheScanRunsIsTheOneReported)
 {
     enum class Replaced { RectangleDrawn, WholeImage, RimPoint, Point };
@@ -350,7 +350,7 @@ TEST_F(SelectionScan, ASelectionReplacedWhileTheScanRunsIsTheOneReported)
             sv::testing::closeDialogs(*w);
             ASSERT_NE(sv::selectionInForce(o).text, framed) << "the selection was not replaced";
         }
-        if (how == Replaced::Point) {
+        if (how == Replaced::Point || how == Replaced::RimPoint) {
             const auto notice = [&] { return w->findChild<QMessageBox*>(QStringLiteral("DolpScanWithoutRegion")); };
             ASSERT_TRUE(QTest::qWaitFor([&] { return notice() != nullptr; }, 20000));
             waitForNoWork();

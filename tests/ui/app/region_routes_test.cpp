@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <initializer_list>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "engine/result/selection_in_force.h"
 #include "tests/ui/app/missing_frame_project.h"
 #include "tests/ui/app/selection_fixture.h"
+#include "ui/core/background_work.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/frames/FormChild.h"
 #include "ui/network/FormNeuro.h"
@@ -291,7 +293,18 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(nameOf(std::get<0>(info.param))) + "_" + nameOf(std::get<1>(info.param));
     });
 
+struct ToolSequence {
+    // The tools chosen through the map's buttons (P, E, R, W), `D` a rectangle dragged with the
+    // rectangle tool, `C` the next rim point clicked with the sphere tool.
+    const char* sequence;
+    bool deficit;  // the first computation finds a degree above 1
+};
+
 struct FirstComputation : SelectionFixture {
+    // Runs each sequence on a new object: the frame, the box, the command bar and the save after
+    // each step.
+    void toolSequences(std::initializer_list<ToolSequence> cases);
+
     // A new object's four frames loaded (a new object made first unless it is the first), its
     // computation carried through: grey frames, or frames whose pixel (10, 15) has a degree above 1.
     // The object's number.
@@ -423,21 +436,21 @@ TEST_F(FirstComputation, TheRectangleToolNamesNoRegionUntilARectangleIsDrawn)
 
 
 // However many tools are chosen in between, through the map's buttons: no region until a rectangle
-// is drawn. After each click the frame, the box, the command bar and the save name one selection:
-// the rectangle tool over nothing drawn the chosen point and no shape, a rectangle drawn (`D`)
-// itself, as a plane, and each time its tool comes back. Each case ends with a rectangle drawn, so
-// that the next object's save is refused for that object alone.
-TEST_F(FirstComputation, ToolsChosenInBetweenDrawNoRectangle)
+// is drawn, nor until a sphere's boundary is fitted. After each click the frame, the box, the
+// command bar and the save name one selection: the rectangle tool over nothing drawn, and the
+// sphere tool before its fit (chosen over the whole image or a rectangle, or one to three rim
+// points placed, `C`), the chosen point and no shape; a rectangle drawn (`D`) itself, as a plane,
+// and each time its tool comes back; a boundary fitted at the fourth rim point its box, as a sphere,
+// and each time its tool comes back. Each case ends with a rectangle drawn, so that the next
+// object's save is refused for that object alone. A new object for each sequence (ten at most in a
+// window): each starts from the selection of its first computation.
+void FirstComputation::toolSequences(std::initializer_list<ToolSequence> cases)
 {
-    // A new object for each sequence: each starts from the selection of its first computation.
-    const struct {
-        const char* sequence;
-        bool deficit;
-    } cases[] = {{"RWRD", false}, {"RPERD", false}, {"RDWPER", false}, {"REPWRD", false}, {"RWERPRD", false},
-                 {"RPRD", true},  {"REWRD", true},  {"RDPR", true},    {"RWPRD", true},   {"WRERD", true}};
+    // A circle about (20, 15) of radius 10: the fourth rim point fits its boundary.
+    const QPoint rim[] = {{20, 5}, {30, 15}, {20, 25}, {10, 15}};
     const QString path = QDir(dir.path()).filePath(QStringLiteral("tools.txp"));
     bool first = true;
-    for (const auto& c : cases) {
+    for (const ToolSequence& c : cases) {
         const int n = computeNewObject(c.deficit, first);
         first = false;
         FormChildResult* res = w->resultWindow(n, false);
@@ -447,8 +460,10 @@ TEST_F(FirstComputation, ToolsChosenInBetweenDrawNoRectangle)
         QApplication::setActiveWindow(w.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         w->mdi()->setActiveSubWindow(w->subWindowFor(res));
-        const int px = c.deficit ? 10 : 1, py = c.deficit ? 15 : 1;
-        bool drawn = false;
+        // The chosen point: the first computation's, then the last pressed pixel.
+        int px = c.deficit ? 10 : 1, py = c.deficit ? 15 : 1;
+        bool drawn = false, fitted = false;
+        int placed = 0;  // rim points clicked
         for (const char* step = c.sequence; *step; ++step) {
             SCOPED_TRACE(::testing::Message() << "object " << n << (c.deficit ? ", a deficit" : ", no deficit") << ", after "
                                               << std::string(c.sequence, step + 1));
@@ -461,7 +476,22 @@ TEST_F(FirstComputation, ToolsChosenInBetweenDrawNoRectangle)
                 ASSERT_TRUE(res->Option3->isChecked());
                 dragThroughWindow(res, {5, 4}, {20, 12});
                 drawn = true;
+                px = 5, py = 4;
                 break;
+            case 'C': {
+                ASSERT_TRUE(res->Option2->isChecked());
+                ASSERT_LT(placed, 4);
+                const QPoint p = rim[placed++];
+                dragThroughWindow(res, p, p);
+                px = p.x(), py = p.y();
+                drawn = false;  // a new selection: no rectangle is kept for the rectangle tool
+                if (placed == 4) {
+                    QTRY_VERIFY_WITH_TIMEOUT(!res->ellipseFitRunning() && !BackgroundWork::busy(&obj), 30000);
+                    ASSERT_TRUE(sv::fittedEllipseInForce(obj));
+                    fitted = true;
+                }
+                break;
+            }
             }
             const sv::SelectionInForce s = sv::selectionInForce(obj);
             // The frame, the box and the bar say what is in force.
@@ -470,8 +500,28 @@ TEST_F(FirstComputation, ToolsChosenInBetweenDrawNoRectangle)
             EXPECT_EQ(w->Command5->isHidden(), !s.region);
             EXPECT_EQ(w->Command6->isHidden(), !s.region);
             const bool rectangleTool = res->Option3->isChecked();
+            const bool sphereTool = res->Option2->isChecked();
             const sv::Result<void> saved = ProjectCommands::of(*w).saveProject(path);
-            EXPECT_EQ(saved.ok(), drawn && rectangleTool) << (saved.ok() ? "" : saved.error());
+            EXPECT_EQ(saved.ok(), (drawn && rectangleTool) || (fitted && sphereTool)) << (saved.ok() ? "" : saved.error());
+            if (sphereTool) {
+                // The sphere tool: the chosen point until its boundary is fitted, then the box.
+                EXPECT_EQ(s.region, fitted);
+                if (fitted) {
+                    const sv::PixelSpan box = sv::fittedEllipseSpan(obj);
+                    EXPECT_EQ(s.text, sv::rectangleText(box.x1, box.y1, box.x2, box.y2));
+                    EXPECT_EQ(res->Shape()[0].rect, sv::drawnRectangleFrame(box.x1, box.y1, box.x2, box.y2, res->zoom()));
+                    EXPECT_EQ(objectKindLine(path, n).toStdString(), "Тип объекта = 1 - шар");
+                } else {
+                    EXPECT_EQ(s.text, sv::pointText(px, py));
+                    EXPECT_EQ(res->Shape()[0].rect, sv::pointFrame(px, py, res->zoom()));
+                    // A rectangle kept for the rectangle tool is named as the way back to a shape.
+                    EXPECT_EQ(saved.ok() ? std::string() : saved.error(),
+                              "Проект не сохранён: у объекта № " + std::to_string(n) +
+                                  " эллипс границы шара не построен: отметьте на карте точки его границы" +
+                                  (drawn ? " или верните кнопкой «Выделение прямоугольником» выделенную плоскость." : "."));
+                }
+                continue;
+            }
             if (!rectangleTool) continue;
             // The rectangle tool: the chosen point until a rectangle is drawn, then that one.
             if (drawn) {
@@ -481,13 +531,26 @@ TEST_F(FirstComputation, ToolsChosenInBetweenDrawNoRectangle)
             } else {
                 EXPECT_EQ(s.text, sv::pointText(px, py));
                 EXPECT_FALSE(s.region);
+                // A fitted boundary kept for the sphere tool is named as the way back to a shape.
                 EXPECT_EQ(saved.ok() ? std::string() : saved.error(),
-                          "Проект не сохранён: у объекта № " + std::to_string(n) +
-                              " не выбрана форма: выделите на его карте эллипсом шар или прямоугольником плоскость или "
-                              "цилиндр.");
+                          "Проект не сохранён: у объекта № " + std::to_string(n) + " не выбрана форма: " +
+                              (fitted ? "выделенный на его карте шар вернёт кнопка «Выделение эллипсом»."
+                                      : "выделите на его карте эллипсом шар или прямоугольником плоскость или цилиндр."));
             }
         }
         ASSERT_TRUE(drawn && res->Option3->isChecked()) << c.sequence << " leaves object " << n << " without its plane";
     }
+}
+
+TEST_F(FirstComputation, ToolsChosenInBetweenDrawNoRectangle)
+{
+    toolSequences({{"RWRD", false}, {"RPERD", false}, {"RDWPER", false}, {"REPWRD", false}, {"RWERPRD", false},
+                   {"RPRD", true}, {"REWRD", true}, {"RDPR", true}, {"RWPRD", true}, {"WRERD", true}});
+}
+
+TEST_F(FirstComputation, ToolsChosenInBetweenFitNoSphereUntilItsFourthRimPoint)
+{
+    toolSequences({{"EPERD", false}, {"RDECCRD", true}, {"WECCCRD", true}, {"RDPECRD", false}, {"ECCCCPWERD", false},
+                   {"ECCCCRDER", true}});
 }
 }  // namespace

@@ -332,13 +332,15 @@ namespace {
 
 using SphereToolWithoutBoundary = SelectionFixture;
 
-// The sphere tool chosen over a drawn rectangle, before any boundary is fitted on the object: the
-// selection in force is that rectangle, and every reader names and uses it as the map frames it —
-// the box, the table and its title, the command bar, the chart, the gradation analysis' walk, the
-// transmission's caption. The project refuses the object (it has no boundary) and names the tool
-// that brings the rectangle back. A rim point clicked then is the selection, one pixel for all of
-// them, and the rectangle is gone: the project has nothing kept to name.
-TEST_F(SphereToolWithoutBoundary, EveryReaderUsesTheRegionTheMapFrames)
+// The sphere tool chosen over a drawn rectangle, before any boundary is fitted on the object: no
+// region is selected, not the rectangle kept for the rectangle tool; the selection in force is the
+// chosen point (the rectangle's first corner), and every reader names and uses it as the point tool
+// gives it — the frame, the box, the one-cell table and its question, the command bar without the
+// region's commands, no chart, no walk of the gradation analysis — while the transmission's caption
+// is the sphere tool's. The project refuses the object (it has no boundary) and names the tool that
+// brings the rectangle back. A rim point clicked then is the chosen point, and the rectangle is
+// gone: the project has nothing kept to name.
+TEST_F(SphereToolWithoutBoundary, EveryReaderUsesTheChosenPoint)
 {
     for (int slot = 1; slot <= 4; ++slot) open(file("sphere_tool_" + std::to_string(slot) + ".bmp", greyFrame(60 + 30 * slot)));
     waitForComputation();
@@ -357,12 +359,11 @@ TEST_F(SphereToolWithoutBoundary, EveryReaderUsesTheRegionTheMapFrames)
     const struct {
         const char* what;
         QPoint click;  // a rim point clicked first; (0, 0) none
-        int x1, y1, x2, y2;
+        int x, y;      // the chosen point
         std::string refusal;
     } stages[] = {
-        {"the sphere tool chosen", {}, 5, 4, 20, 12,
-         refusal + " или верните кнопкой «Выделение прямоугольником» выделенную плоскость."},
-        {"a rim point clicked", {30, 20}, 30, 20, 30, 20, refusal + "."},
+        {"the sphere tool chosen", {}, 5, 4, refusal + " или верните кнопкой «Выделение прямоугольником» выделенную плоскость."},
+        {"a rim point clicked", {30, 20}, 30, 20, refusal + "."},
     };
     for (const auto& st : stages) {
         SCOPED_TRACE(st.what);
@@ -372,18 +373,17 @@ TEST_F(SphereToolWithoutBoundary, EveryReaderUsesTheRegionTheMapFrames)
         }
         ASSERT_EQ(o().ObjectSelectionKind, sv::SelectionEllipse);
         ASSERT_FALSE(o().ObjectSphereFitted);
-        const int area = (st.x2 - st.x1 + 1) * (st.y2 - st.y1 + 1);
-        EXPECT_EQ(r()->Shape()[0].rect, sv::drawnRectangleFrame(st.x1, st.y1, st.x2, st.y2, r()->zoom()));
-        EXPECT_EQ(r()->Text1->text().toStdString(), sv::selectionText(st.x1, st.y1, st.x2, st.y2));
-        // The region's commands and the point's.
-        EXPECT_FALSE(w->Command5->isHidden());
-        EXPECT_FALSE(w->Command6->isHidden());
+        EXPECT_EQ(r()->Shape()[0].rect, sv::pointFrame(st.x, st.y, r()->zoom()));
+        EXPECT_EQ(r()->Text1->text().toStdString(), sv::pointText(st.x, st.y));
+        // The point's command, not the region's.
+        EXPECT_TRUE(w->Command5->isHidden());
+        EXPECT_TRUE(w->Command6->isHidden());
         EXPECT_FALSE(w->Command3->isHidden());
         const QAction* transmission = w->findChild<QAction*>(QStringLiteral("menu_Analiz_Koeff_Propuskaniya"));
         ASSERT_NE(transmission, nullptr);
-        EXPECT_TRUE(transmission->text().endsWith(QStringLiteral("на выделении"))) << transmission->text().toStdString();
-        // The table of the region, without the question of a single point; its title is the plain
-        // one, as for every table asked with the sphere tool.
+        // The transmission is averaged over the image, as for the point, and its caption says so.
+        EXPECT_TRUE(transmission->text().endsWith(QStringLiteral("на изображении"))) << transmission->text().toStdString();
+        // The table of the point, after the question of a single point; its title is the plain one.
         QString title;
         bool pointAsked = false;
         ExportCommands& e = ExportCommands::of(*w);
@@ -399,18 +399,14 @@ TEST_F(SphereToolWithoutBoundary, EveryReaderUsesTheRegionTheMapFrames)
         QFile::remove(path);
         e.menuitem_SaveTablesAs_Click();
         EXPECT_FALSE(title.contains(QStringLiteral("из выделения"))) << title.toStdString();
-        EXPECT_FALSE(pointAsked);
+        EXPECT_TRUE(pointAsked);
         QFile table(path);
         ASSERT_TRUE(table.open(QIODevice::ReadOnly));
         const QByteArray cells = table.readAll();
-        EXPECT_EQ(cells.count(';') + cells.count('\n'), area);
-        // The chart and the gradation analysis walk the region.
-        EXPECT_EQ(chartedPixels(), area);
-        const sv::SelectionBounds walked =
-            sv::selectionBounds(sv::walkedSelectionOf(o()), o().table, sv::CylinderWalk::AsRectangle);
-        EXPECT_FALSE(walked.ellipse);
-        EXPECT_EQ((std::array<int, 4>{walked.x0, walked.y0, walked.x1, walked.y1}),
-                  (std::array<int, 4>{st.x1, st.y1, st.x2, st.y2}));
+        EXPECT_EQ(cells.count(';') + cells.count('\n'), 1);
+        // No chart and no walk of the gradation analysis: a point has no pixels to walk.
+        EXPECT_EQ(chartedPixels(), 0);
+        EXPECT_EQ(sv::walkedSelectionOf(o()).ObjectSelectionKind, sv::SelectionPoint);
         // The project keeps no sphere without its boundary.
         const sv::Result<void> saved = ProjectCommands::of(*w).saveProject(QDir(dir.path()).filePath(QStringLiteral("s.txp")));
         ASSERT_FALSE(saved.ok());

@@ -105,10 +105,9 @@ void scanSelectionOf(MDIForm1& main, int n)
                 return;
             }
             sv::ImageObject& standing = window->session().object(n);
-            // The user chose the point meanwhile: the region scanned is not the selection any more,
-            // and a point is none to scan. (Every other tool's selection is a region: the sphere
-            // tool's rectangle before its fit, the rim point it clicked last, is scanned as it
-            // stands.)
+            // The user chose the point meanwhile (or a tool with no region yet: the sphere tool
+            // before its fit, the rectangle tool before it draws): the region scanned is not the
+            // selection any more, and a point is none to scan.
             if (!sv::selectsRegion(standing)) {
                 auto* box = new BoxOverMap(*window, n,
                                            QStringLiteral("Выделение объекта № %1 сменилось точкой, пока шла коррекция "
