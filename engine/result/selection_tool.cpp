@@ -229,7 +229,6 @@ SelectionAnswer releaseOnMap(ImageObject& o, SelectionView& v)
             a.askShape = true;
         a.selectionAnalysis = true;
     }
-    a.rectangleReleased = isRectangleKind(o.ObjectSelectionKind);
     return a;
 }
 

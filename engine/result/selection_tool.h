@@ -56,7 +56,6 @@ struct SelectionAnswer {
     bool askShape = false;             // the shape dialog of a plane rectangle, until answered
     bool selectionAnalysis = false;    // the Analysis menu's selection item becomes available
     bool sphereAnalysis = false;       // so do its items of a fitted sphere
-    bool rectangleReleased = false;    // the analyses hear of a finished rectangle
     bool fitDropped = false;           // a fit whose clicks are no longer the selection's
 };
 

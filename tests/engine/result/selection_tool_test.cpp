@@ -85,7 +85,6 @@ TEST(SelectionTool, ARectangleIsDraggedAndAsksForItsShapeOnce)
     EXPECT_FALSE(v.dragging);
     EXPECT_TRUE(a.askShape);
     EXPECT_TRUE(a.selectionAnalysis);
-    EXPECT_TRUE(a.rectangleReleased);
     EXPECT_TRUE(o.ObjectAskShape) << "asked until it is answered";
 
     // Answered (the question closed by the user): never asked again for the object.
@@ -94,14 +93,12 @@ TEST(SelectionTool, ARectangleIsDraggedAndAsksForItsShapeOnce)
     dragOnMap(o, v, 25, 25, 2, true);
     a = releaseOnMap(o, v);
     EXPECT_FALSE(a.askShape) << "asked once per object";
-    EXPECT_TRUE(a.rectangleReleased);
 
     // A move without a pressed drag leaves the rectangle alone; a release that ends no drag
     // starts one.
     EXPECT_FALSE(dragOnMap(o, v, 2, 2, 2, true).coordinates);
     a = releaseOnMap(o, v);
     EXPECT_TRUE(v.dragging);
-    EXPECT_FALSE(a.rectangleReleased);
     // That drag, like one whose release never came, follows no pointer whose button is up: the
     // rectangle stays as released.
     EXPECT_FALSE(dragOnMap(o, v, 30, 28, 2, false).coordinates);
@@ -131,7 +128,6 @@ TEST(SelectionTool, ARectangleIsDraggedAndAsksForItsShapeOnce)
     a = releaseOnMap(cylinder, cv);
     EXPECT_FALSE(a.askShape);
     EXPECT_FALSE(a.selectionAnalysis);
-    EXPECT_TRUE(a.rectangleReleased);
 }
 
 // Four clicks of the sphere tool start the fit; clicks while it runs are ignored; its end writes
