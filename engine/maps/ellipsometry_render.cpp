@@ -205,9 +205,14 @@ void psiDeltaPanel(ScalePanel& p, int frames, double angle, char sep)
 void renderEllipsometryInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode,
                             const RenderSettings& settings)
 {
-    if (!startFamilyMap(r, object, mode)) return;
+    if (!startFamilyMap(r, object, mode, settings)) return;
     // Without a polarizer angle there is no map: the caller asks for the angle before it draws.
-    const std::optional<EllipsometrySetup> set = ellipsometrySetup(object, options.ComputeWithout90Frame);
+    const std::optional<double> angleInForce =
+        settings.polarizerAngle ? settings.polarizerAngle->inForce() : object.ObjectPolarizerAngle.inForce();
+    const std::optional<EllipsometrySetup> set =
+        angleInForce ? std::optional<EllipsometrySetup>(ellipsometrySetup(*angleInForce, options.ComputeWithout90Frame,
+                                                                          object.ObjectFrameCount))
+                     : std::nullopt;
     if (!set) {
         r.status = MapStatus::NoAngle;
         r.raster.pixels.clear();
@@ -222,7 +227,7 @@ void renderEllipsometryInto(RenderResult& r, const ImageObject& object, const Di
     paintRows(r, [&](std::size_t first, std::uint32_t* out) { paintEllipsometryRow(mode, setup, t, first, w, add, out); },
               settings.progress);
     const int frames = object.ObjectFrameCount;
-    const double angle = *object.ObjectPolarizerAngle.inForce();
+    const double angle = *angleInForce;
     switch (mode) {
     case 56: r.panelSteps = [](ScalePanel& p, const ScaleInputs&) { psiPanel(p); }; break;
     case 57:

@@ -14,7 +14,7 @@ namespace sv {
 
 // Starts a drawing of `mode`: every pixel will be painted, so no background is laid. Returns
 // false (status NoTable) when the object has no parameter table of its own size.
-bool startFamilyMap(RenderResult& r, const ImageObject& object, int mode);
+bool startFamilyMap(RenderResult& r, const ImageObject& object, int mode, const RenderSettings& settings = {});
 
 // Paints every row in parallel chunks: paintRow(first, out) paints the row whose first pixel
 // has table index `first` into `out`.
@@ -24,6 +24,7 @@ void paintRows(RenderResult& r, const PaintRow& paintRow, Progress* progress)
     const std::size_t w = static_cast<std::size_t>(r.raster.width);
     std::uint32_t* out = r.raster.pixels.data();
     parallelChunks(static_cast<std::size_t>(r.raster.height), [&](std::size_t b, std::size_t e, std::size_t) {
+        if (cancelled(progress)) return;  // a drawing asked to stop: its result is thrown away
         for (std::size_t y = b; y < e; ++y) paintRow(y * w, out + y * w);
         advance(progress, e - b);
     }, mapdraw::rowChunks());

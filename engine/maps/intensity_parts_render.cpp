@@ -11,9 +11,9 @@
 
 namespace sv {
 
-bool startFamilyMap(RenderResult& r, const ImageObject& object, int mode)
+bool startFamilyMap(RenderResult& r, const ImageObject& object, int mode, const RenderSettings& settings)
 {
-    if (!mapdraw::startMap(object, mode, RenderSettings{}, r, true)) return false;
+    if (!mapdraw::startMap(object, mode, settings, r, true)) return false;
     mapdraw::setPainted(r, 1, 1, r.raster.width, r.raster.height);
     return true;
 }
@@ -142,7 +142,7 @@ void overlayLegend(ScalePanel& p, const ScaleInputs& in)
 void renderIntensityPartsInto(RenderResult& r, const ImageObject& object, const DisplayOptions& options, int mode,
                               const RenderSettings& settings)
 {
-    if (!startFamilyMap(r, object, mode)) return;
+    if (!startFamilyMap(r, object, mode, settings)) return;
     const MapPixelInputs in = mapPixelInputs(object, options, r.intensityScale);
     paintAllPixels(r, [&](std::size_t i) { return intensityPartPixel(mode, in, i); }, settings.progress);
     const PartCaptions& c = captionsOf(mode);

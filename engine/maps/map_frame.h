@@ -47,13 +47,16 @@ inline std::size_t rowChunks() { return threadCount() == 1 ? 1 : std::size_t{4} 
 
 // Rows first..last in parallel chunks; each row writes only its own pixels, so the result equals
 // the serial scan.
-// Each band of finished rows is counted in `progress` when one is given (the busy pointer).
+// Each band of finished rows is counted in `progress` when one is given (the busy pointer). A
+// drawing asked to stop (superseded, or giving way to a command on its object) leaves its later
+// bands unpainted: what it leaves is thrown away.
 template <typename RowBody>
 void forRows(int first, int last, const RowBody& body, Progress* progress = nullptr)
 {
     if (last < first) return;
     const std::size_t n = static_cast<std::size_t>(last - first + 1);
     parallelChunks(n, [&](std::size_t b, std::size_t e, std::size_t) {
+        if (cancelled(progress)) return;
         for (std::size_t i = b; i < e; ++i) body(first + static_cast<int>(i));
         advance(progress, e - b);
     }, rowChunks());
@@ -94,7 +97,8 @@ inline bool startMap(const ImageObject& object, int mode, const RenderSettings& 
     r.scratch = std::move(scratch);
     r.mode = mode;
     r.maxBrightnessDeficit = object.ObjectBrightnessAddition;
-    r.zoom = object.ObjectZoom > 0 ? object.ObjectZoom : 1;
+    const int zoom = settings.zoom > 0 ? settings.zoom : object.ObjectZoom;
+    r.zoom = zoom > 0 ? zoom : 1;
     const PixelParameters& t = object.table;
     if (t.empty() || t.width != object.ObjectWidth || t.height != object.ObjectHeight) {
         r.status = MapStatus::NoTable;

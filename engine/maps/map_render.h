@@ -36,7 +36,13 @@ struct RenderSettings {
     char decimalSeparator = ',';                // for the numbers written into the labels
     // When given, the drawing's busy-pointer loop: step 8 / height from 1.6, advanced by every
     // band of finished rows (from the worker threads) while the drawing runs off the UI thread.
+    // A drawing whose sink is cancelled stops early; its result is then of no use.
     Progress* progress = nullptr;
+    // The view as it was when the drawing was asked for, for a drawing that runs while the user
+    // goes on changing it: the zoom (0: the object's ObjectZoom) and the polarizer angle (none:
+    // the object's). The drawing then reads neither from the object.
+    int zoom = 0;
+    std::optional<PolarizerAngle> polarizerAngle;
 };
 
 // Working planes of the gradient maps, kept with a result so that a result handed back for the

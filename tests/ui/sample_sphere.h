@@ -21,6 +21,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/app/commands/ComputationStart.h"
+#include "ui/app/commands/MainMapDrawing.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/core/modal.h"
 #include "ui/shift/FormDisplShift.h"
@@ -71,9 +72,16 @@ inline void closeDialogs(MDIForm1& w)
             if (auto* tool = qobject_cast<FormDisplShift*>(waiting.data())) tool->Command6->click();
             else waiting->reject();
         }
-        if (!any && !cs.running()) return;
+        if (!any && !cs.running() && !w.mapDrawing().anyUnderWay()) return;
         QTest::qWait(20);
     }
+}
+
+// Maps are rendered in the background and land in their windows when ready: true once every
+// drawing asked for has landed (or was dropped).
+inline bool mapsDrawn(MDIForm1& w, int timeoutMs = 20000)
+{
+    return QTest::qWaitFor([&] { return !w.mapDrawing().anyUnderWay(); }, timeoutMs);
 }
 
 // A test around the quiet main window: opened before the test, closed with its dialogs after it.

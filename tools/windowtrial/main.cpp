@@ -25,6 +25,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/app/commands/MainMapDrawing.h"
 #include "ui/core/guarded_application.h"
 #include "ui/result/FormChildResult.h"
 #include "ui/shift/FormDisplShift.h"
@@ -94,7 +95,7 @@ void settle(MDIForm1& w, const std::function<bool()>& done)
     while (!done() && quiet < 100) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         const bool any = answerDialogs(w);
-        quiet = any || ComputationStart::of(w).running() ? 0 : quiet + 1;
+        quiet = any || ComputationStart::of(w).running() || MainMapDrawing::of(w).anyUnderWay() ? 0 : quiet + 1;
         QThread::msleep(20);
     }
 }

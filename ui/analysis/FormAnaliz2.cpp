@@ -246,8 +246,8 @@ void FormAnaliz2::Command2_Click()
     // The addition goes to the object whose chart the window shows, whichever object is current.
     if (objectIndex_ < 1 || !session) return;
     sv::ImageObject& o = session().object(objectIndex_);
-    // Work on the object (its analysis, a map drawing, a correction) reads the addition: while it
-    // runs the addition stays, and the user is told why.
+    // Work on the object (its analysis, a correction) reads the addition: while it runs the addition
+    // stays, and the user is told why. A map drawing or a walk that follows the selection gives way.
     if (BackgroundWork::refusedBusy(this, &o)) return;
     // The typed text refused, the sum outside the range, or a sum the object would keep as the
     // addition in force: nothing is added. The sum is formed from the number as typed.

@@ -103,9 +103,11 @@ public:
     // A press that a hold dropped at its window: no double click of this window has its first
     // press delivered.
     void pressDropped() { lastPressWindow_ = nullptr; }
-    void whenClickOver(QObject* context, std::function<void()> go)
+    // `wholeClick`: also the release delivered, no hold left and the double-click time over;
+    // otherwise only no press going on.
+    void whenClickOver(QObject* context, std::function<void()> go, bool wholeClick = true)
     {
-        waiters_.push_back({context, context != nullptr, std::move(go)});
+        waiters_.push_back({context, context != nullptr, wholeClick, std::move(go)});
         queueCheck();
         // A press that ends with no event of ours (its widget hidden, a dialog over its window) is
         // looked at now and then while work waits.
@@ -297,6 +299,7 @@ private:
     struct Waiter {
         QPointer<QObject> context;
         bool bound = false;
+        bool wholeClick = true;
         std::function<void()> go;
     };
     std::vector<Waiter> waiters_;
@@ -458,10 +461,30 @@ void deliverKeptReleases()
 
 void PressWatch::settle()
 {
-    // Inside a wait the work would nest in it: the hold's end looks again.
-    if (g_holds > 0 || waiters_.empty()) return;
+    if (waiters_.empty()) return;
     forgetPressesOver();
     if (held_ != Qt::NoButton) return;
+    // What waits only for the press to be over goes now, whatever holds input: it nests no wait.
+    const auto runReady = [this](const auto& ready) {
+        std::vector<Waiter> going;
+        for (auto it = waiters_.begin(); it != waiters_.end();) {
+            if (ready(*it)) {
+                going.push_back(std::move(*it));
+                it = waiters_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (waiters_.empty()) {
+            poll_->stop();
+            quiet_->stop();
+        }
+        for (Waiter& w : going)
+            if (!w.bound || w.context) w.go();
+    };
+    runReady([](const Waiter& w) { return !w.wholeClick; });
+    // Inside a wait the work would nest in it: the hold's end looks again.
+    if (g_holds > 0 || waiters_.empty()) return;
     // The second press of a double click may still come: the click is over once the double-click
     // time since the last release has passed without a new press.
     const qint64 interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
@@ -469,10 +492,7 @@ void PressWatch::settle()
         quiet_->start(static_cast<int>(interval - sinceRelease_.elapsed()) + 1);
         return;
     }
-    poll_->stop();
-    quiet_->stop();
-    for (Waiter& w : std::exchange(waiters_, {}))
-        if (!w.bound || w.context) w.go();
+    runReady([](const Waiter&) { return true; });
 }
 
 // The windows whose close box was clicked while input was held, closed once no hold is left.
@@ -621,4 +641,9 @@ bool InputHold::buttonHeld() { return PressWatch::instance().stillHeld() != Qt::
 void InputHold::afterClick(QObject* context, std::function<void()> go)
 {
     PressWatch::instance().whenClickOver(context, std::move(go));
+}
+
+void InputHold::whenNoPress(QObject* context, std::function<void()> go)
+{
+    PressWatch::instance().whenClickOver(context, std::move(go), false);
 }

@@ -39,6 +39,12 @@ public:
     // last release with no new press, so that a press, its drag, its release and the second press
     // of a double click reach their targets before the work. Not run when `context` goes first.
     static void afterClick(QObject* context, std::function<void()> go);
+    // Runs `go` from the event loop once no press goes on in the program's windows (at once, from
+    // the event loop, when none does): what lands on a window the user may be dragging in (a map
+    // drawn meanwhile, which lays the window out) waits for the drag's release. Holds and the
+    // double-click time do not keep it waiting: it starts no wait of its own. Not run when
+    // `context` goes first.
+    static void whenNoPress(QObject* context, std::function<void()> go);
 
 private:
     class Filter;

@@ -649,6 +649,7 @@ TEST_F(SelectionWalks, TheSectionChartShowsTheSelectionStandingWhenItLands)
             o.ObjectAnalysisMode = 0;
             if (FormAnaliz* g = formAnaliz(*w, false)) g->hide();
             QTest::mouseClick(r->Option4, Qt::LeftButton);
+            ASSERT_TRUE(sv::testing::mapsDrawn(*w));
             {
                 PendingWork pending(how, QStringLiteral("анализ выделенной области"));
                 item("menu_Analiz_select")->trigger();

@@ -83,11 +83,13 @@ struct GradationRefillMap : ::testing::Test {
     {
         w->mdiArea->setActiveSubWindow(w->subWindowFor(result(n)));
         ASSERT_EQ(w->session().CurrentObject, n);
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
     }
     void waitIdle()
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !ComputationStart::of(*w).running() && !QApplication::overrideCursor(); }, 20000));
         sv::testing::closeDialogs(*w);
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
     }
     QImage screen(int n) { return result(n)->mapImage().convertToFormat(QImage::Format_RGB32); }
     // Object n's map as drawn anew now in `mode`, with its polarizer angle replaced by `angle`.
@@ -145,6 +147,7 @@ TEST_F(GradationRefillMap, TheRefilledObjectBehindIsDrawnAsItCanShowItselfAndAsk
         // Object 1 in front chooses the mode; object 2 keeps the map it had.
         bringMapToFront(1);
         w->displayModeMenus()->item(row.chosen)->trigger();
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
         ASSERT_EQ(s.DisplayMode, row.chosen);
         const QImage before = screen(2);
         ASSERT_FALSE(before.isNull());

@@ -196,6 +196,7 @@ TEST_F(ClosedWindows, AClosedMapComesBackWithItsObjectsMainDrawing)
 
         way.bringBack();
         QApplication::processEvents();
+        EXPECT_TRUE(sv::testing::mapsDrawn(*w));
         FormChildResult* back = w->resultWindow(1, false);
         ASSERT_NE(back, nullptr);
         QMdiSubWindow* sub = w->subWindowFor(back);
@@ -276,12 +277,13 @@ TEST_F(ClosedWindows, AClosedMapOfAnObjectBehindStaysClosed)
     w->menuitem_New_Click();
     ASSERT_EQ(w->session().CurrentObject, 2);
     MainMapDrawing::of(*w).drawObject(1);
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     EXPECT_EQ(w->resultWindow(1, false), nullptr);
     EXPECT_EQ(windowMenu().filter(QStringLiteral("Объект № 1")).size(), 1) << "the way back stays offered";
 }
 
 // A save of what the map shows (the map itself, its selection's table) brings a closed map back
-// before it asks for the file: the user sees what is written. Declining the file writes nothing.
+// before it asks for the file, its map landing while the dialog is up: the user sees what is written. Declining the file writes nothing.
 TEST_F(ClosedWindows, ASaveOfAClosedMapBringsItBackFirst)
 {
     for (int k = 1; k <= 4; ++k) load("s" + std::to_string(k) + ".bmp");
@@ -298,8 +300,10 @@ TEST_F(ClosedWindows, ASaveOfAClosedMapBringsItBackFirst)
         ASSERT_EQ(w->resultWindow(1, false), nullptr);
         bool mapShownAtTheDialog = false;
         e.askFileName = [&](const QString&, const QString&, const QString&) {
+            // The window is back as the dialog opens, and its map lands while the dialog is up.
             FormChildResult* r = w->resultWindow(1, false);
-            mapShownAtTheDialog = r && w->subWindowFor(r) && w->subWindowFor(r)->isVisible() && !r->mapImage().isNull();
+            mapShownAtTheDialog = r && w->subWindowFor(r) && w->subWindowFor(r)->isVisible() &&
+                                  QTest::qWaitFor([&] { return !r->mapImage().isNull(); }, 10000);
             return QString();
         };
         ASSERT_TRUE(save.item->isEnabled());

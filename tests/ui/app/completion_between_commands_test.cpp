@@ -824,7 +824,8 @@ TEST_F(CompletionBetweenCommands, ASynthesisWhoseObjectWentWritesNothing)
                 }
                 EXPECT_GE(waits, 1);
                 EXPECT_EQ(waitsAfterTheStop, waits) << "the window thread waited for a synthesis not asked to stop";
-                EXPECT_FALSE(BackgroundWork::busy(&object(2)));
+                // Only the new object's map may be rendering.
+                EXPECT_FALSE(BackgroundWork::busyForCommands(&object(2)));
             }
             waitIdle();
             QTest::qWait(50);

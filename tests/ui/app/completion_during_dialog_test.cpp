@@ -325,7 +325,7 @@ TEST_F(CompletionDuringDialog, TheCommandActsOnItsObjectAndTheCompletionWaitsFor
                 EXPECT_FALSE(s.object(2).ObjectPolarizerAngle.isSet());
                 // The redraw after OK drew object 1's map in the mode asked for.
                 EXPECT_EQ(s.CurrentObject, 1);
-                EXPECT_TRUE(MainMapDrawing::of(*w).showsCurrentLook(1));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return MainMapDrawing::of(*w).showsCurrentLook(1); }, 10000));
                 break;
             }
             EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();

@@ -29,7 +29,7 @@ inline void computeCurrentObject(MDIForm1& w, int frames, int width = 12, int he
     cs.НачальныйРасчётПоляризацииИОформление();
     ASSERT_TRUE(QTest::qWaitFor([&] {
         sv::testing::closeDialogs(w);
-        return !cs.running() && o.computed();
+        return !cs.running() && o.computed() && !w.mapDrawing().anyUnderWay();
     }, 20000));
     ASSERT_EQ(o.ObjectFrameCount, frames);
 }

@@ -79,6 +79,7 @@ TEST_F(SelectionFrame, AProjectsRectangleStaysThroughTheSynthesisOfItsMissingFra
     expectFramed(r, 10, 10, 30, 25, r->Option3);
     // And so does every later drawing.
     w->menuitem_redraw2->trigger();
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     expectFramed(r, 10, 10, 30, 25, r->Option3);
 }
 
@@ -112,9 +113,11 @@ TEST_F(SelectionFrame, ANewObjectsWholeImageIsFramedNamedAndOfferedAsTheWholeIma
     const int other = w->Combo1->currentIndex() == 0 ? 1 : 0;
     w->Combo1->setCurrentIndex(other);
     emit w->Combo1->activated(other);
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     QApplication::processEvents();
     wholeImage("a zoom");
     w->menuitem_redraw2->trigger();
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     wholeImage("the redraw");
     // The point tool makes the whole image's first pixel the selection: the frame shrinks onto it,
     // the box names it and the region's commands go, as the tables now take it.
@@ -122,6 +125,7 @@ TEST_F(SelectionFrame, ANewObjectsWholeImageIsFramedNamedAndOfferedAsTheWholeIma
     expectFramed(r, 1, 1, 1, 1, r->Option1);
     EXPECT_TRUE(w->Command5->isHidden());
     w->menuitem_redraw2->trigger();
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     expectFramed(r, 1, 1, 1, 1, r->Option1);
     r->Option4->click();
     wholeImage("«Выделить всё» again");
@@ -134,6 +138,7 @@ TEST_F(SelectionFrame, ANewObjectsWholeImageIsFramedNamedAndOfferedAsTheWholeIma
     EXPECT_EQ(o().ObjectPointY, 9);
     EXPECT_EQ(r->Shape()[0].rect, sv::pointFrame(12, 9, z));
     w->menuitem_redraw2->trigger();
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     EXPECT_EQ(r->Shape()[0].rect, sv::pointFrame(12, 9, z)) << "the point picked stays framed";
 }
 

@@ -66,13 +66,16 @@ struct FitMarkAndRedraw : sv::testing::QuietMainWindowTest {
         mode = mode == kS1 ? kS2 : kS1;
         w->displayModeMenus()->item(mode)->trigger();
     }
-    // Waits for object 1's fit and drawing to end: a drawing asked for by a click waits for the
-    // click to be over.
+    // Waits for object 1's fit and drawing to end: a map drawn for a click lands once the click is
+    // over.
     void settle()
     {
         const sv::ImageObject* o = &w->session().object(1);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !map(1)->ellipseFitRunning() && !BackgroundWork::busy(o) && w->mapDrawing().showsCurrentLook(1); },
+            [&] {
+                return !map(1)->ellipseFitRunning() && !BackgroundWork::busy(o) && !w->mapDrawing().underWay(1) &&
+                       w->mapDrawing().showsCurrentLook(1);
+            },
             20000));
         QCoreApplication::processEvents();
     }
@@ -107,7 +110,8 @@ TEST_F(FitMarkAndRedraw, TheFitsMarkShowsWhicheverEndsLast)
     ASSERT_EQ(centreMarkPoints(), 0);
 
     // The last rim point, pressed through the window on the stale map: the press brings object 1
-    // to the front, which asks for its map, and starts the fit; the map is drawn after the fit.
+    // to the front, which asks for its map, and starts the fit; the drawing gives way to the fit
+    // and the map is drawn after it.
     QWindow* window = w->windowHandle();
     const QPoint at = window->mapFromGlobal(map(1)->Picture11->mapToGlobal(pixel(map(1), kRim[3])));
     ASSERT_EQ(QApplication::widgetAt(window->mapToGlobal(at)), map(1)->Picture11);
@@ -116,7 +120,8 @@ TEST_F(FitMarkAndRedraw, TheFitsMarkShowsWhicheverEndsLast)
     QTest::mouseClick(window, Qt::LeftButton, {}, at);
     settle();
     ASSERT_EQ(w->session().CurrentObject, 1);
-    ASSERT_EQ(worksOf1, QStringList({kFit, kDrawing})) << "not the order this case is about";
+    ASSERT_GE(worksOf1.size(), 2);
+    ASSERT_EQ(worksOf1.mid(worksOf1.size() - 2), QStringList({kFit, kDrawing})) << "not the order this case is about";
     ASSERT_TRUE(w->session().object(1).ObjectSphereFitted);
     EXPECT_TRUE(w->mapDrawing().showsCurrentLook(1));
     EXPECT_GT(centreMarkPoints(), 0) << "the drawing asked for before the fit ended wiped its mark";

@@ -123,6 +123,7 @@ struct FrontObject : sv::testing::QuietMainWindowTest {
         }
         ASSERT_EQ(w->mdiArea->activeSubWindow(), sub);
         ASSERT_EQ(w->session().CurrentObject, n);
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
     }
 
     // The display mode chosen from the menu while object n is in front, its map active if it has one.
@@ -133,6 +134,7 @@ struct FrontObject : sv::testing::QuietMainWindowTest {
         ASSERT_EQ(w->session().CurrentObject, n);
         modeItem(code)->trigger();
         ASSERT_EQ(w->session().DisplayMode, code);
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
     }
 
     // Everything of the main window that follows the object in front, for object n.
@@ -227,6 +229,7 @@ TEST_F(FrontObject, AClosedWindowAndANewObjectHandTheCommandsOn)
     w->menuitem_Close->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->session().CurrentObject != 3; }, 5000));
     QCoreApplication::processEvents();
+    ASSERT_TRUE(sv::testing::mapsDrawn(*w));
     const int next = w->session().CurrentObject;
     ASSERT_TRUE(next == 1 || next == 2);
     // The window in front is the next object's.
@@ -266,6 +269,7 @@ TEST_F(FrontObject, AMapBehindKeepsItsGlyphsAndFigureWhenAnotherObjectChangesThe
     chooseMode(2, kComposite);
     w->Combo1->setCurrentIndex(5);
     emit w->Combo1->activated(5);
+    ASSERT_TRUE(sv::testing::mapsDrawn(*w));
     FormChildResult* r2 = w->resultWindow(2, false);
     ASSERT_EQ(r2->zoom(), 6);
     ASSERT_TRUE(w->mapDrawing().lastDrawing(2).glyphs);
@@ -449,9 +453,10 @@ TEST_F(PressOnAnotherMap, ThePanelReadsThePressedPixelAndTheChosenPointForOtherW
 }
 
 // A press on the map of an object not in front whose map is stale (the mode was changed with
-// another object in front) redraws that map under a wait that holds the user's input. The redraw
-// waits until the click is over: one click chooses one pixel, a drag one rectangle from press to
-// release, and afterwards no rectangle follows a pointer whose button is up.
+// another object in front) redraws that map while the user goes on: the press, its drag and its
+// release act at once, and the new map lands in the window once the button is up. One click chooses
+// one pixel, a drag one rectangle from press to release, and afterwards no rectangle follows a
+// pointer whose button is up.
 TEST_F(PressOnAnotherMap, APressOnAStaleMapEndsWholeBeforeTheMapIsRedrawn)
 {
     struct Case {
@@ -473,6 +478,7 @@ TEST_F(PressOnAnotherMap, APressOnAStaleMapEndsWholeBeforeTheMapIsRedrawn)
         mode = mode == kS1 ? kS2 : kS1;
         w->displayModeMenus()->item(mode)->trigger();
         ASSERT_EQ(w->session().DisplayMode, mode);
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
         ASSERT_FALSE(w->mapDrawing().showsCurrentLook(2)) << "object 2's map is not stale";
 
         // Through the window system, as the user's hand comes: the press gives the focus to
@@ -480,24 +486,17 @@ TEST_F(PressOnAnotherMap, APressOnAStaleMapEndsWholeBeforeTheMapIsRedrawn)
         QWindow* window = w->windowHandle();
         ASSERT_NE(window, nullptr);
         const auto at = [&](QPoint p) { return window->mapFromGlobal(r->Picture11->mapToGlobal(pixel(r, p))); };
-        bool armed = true, redrawnWithButtonUp = false;
-        BackgroundWork::onStart = [&](BackgroundWork& work) {
-            if (!armed || work.terms().what != QStringLiteral("прорисовка карты") || work.terms().object != &w->session().object(2))
-                return;
-            armed = false;
-            redrawnWithButtonUp = !InputHold::buttonHeld() && QGuiApplication::mouseButtons() == Qt::NoButton;
-        };
+        const svtest::MapLandings landings(*w, 2);
         ASSERT_EQ(QApplication::widgetAt(r->Picture11->mapToGlobal(pixel(r, pressed))), r->Picture11);
         QTest::mousePress(window, Qt::LeftButton, {}, at(pressed));
         QCoreApplication::processEvents();
-        EXPECT_TRUE(armed) << "the map was redrawn while the button was held";
+        EXPECT_TRUE(w->mapDrawing().underWay(2)) << "the press asked for no drawing";
         QTest::mouseMove(window, at(c.letGo));
         QCoreApplication::processEvents();
         QTest::mouseRelease(window, Qt::LeftButton, {}, at(c.letGo));
-        // The redraw comes once no second press of a double click can follow.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !armed; }, 10000));
-        BackgroundWork::onStart = nullptr;
-        ASSERT_TRUE(redrawnWithButtonUp) << "the map was not redrawn once the button was let go";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return landings.count > 0; }, 10000));
+        EXPECT_EQ(landings.count, 1);
+        EXPECT_EQ(landings.duringPress, 0) << "the map landed while the button was held";
         ASSERT_TRUE(w->mapDrawing().showsCurrentLook(2));
 
         const sv::ImageObject& o = w->session().object(2);

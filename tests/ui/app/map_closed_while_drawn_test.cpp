@@ -1,6 +1,6 @@
-// A map window the user closes while its map is to be redrawn, or while the redraw waits for the
-// renderer, is deleted from the event loop, and that may happen inside the redraw's own wait. The
-// drawing then draws nothing into it and does not bring it back; the next drawing works as before.
+// A map window the user closes while its map is to be redrawn, or while the renderer runs, is
+// deleted from the event loop. The drawing then lands nothing in it and does not bring it back; the
+// next drawing works as before.
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -90,8 +90,9 @@ TEST_F(MapClosedWhileDrawn, NothingIsDrawnIntoItNorIsItBroughtBack)
          1},
         {"its close box clicked as it comes to the front",
          [](MapClosedWhileDrawn& t) {
-             // The press brings object 2 to the front and asks for its map; the release, before the
-             // drawing has had its turn (a quick click: both come in one batch), closes the window.
+             // The press brings object 2 to the front and asks for its map, which starts rendering;
+             // the release, before the drawing has had its turn (a quick click: both come in one
+             // batch), closes the window.
              const QPoint p = t.at(t.mapSub(2), svtest::closeBoxOf(t.mapSub(2)));
              QTest::mouseMove(t.window(), p);
              const QPointF g = t.window()->mapToGlobal(QPointF(p));
@@ -100,7 +101,7 @@ TEST_F(MapClosedWhileDrawn, NothingIsDrawnIntoItNorIsItBroughtBack)
              qt_handleMouseEvent(t.window(), p, g, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, time + 1);
              QTest::lastMouseTimestamp = time + 2;
          },
-         0},
+         1},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -120,7 +121,11 @@ TEST_F(MapClosedWhileDrawn, NothingIsDrawnIntoItNorIsItBroughtBack)
         drawingsOf2 = 0;
         gate.emplace(kDrawing);
         way.go(*this);
-        QCoreApplication::processEvents();
+        // Until the drawing has landed, been dropped, or never started.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !w->mapDrawing().underWay(2) && !BackgroundWork::busy(&w->session().object(2));
+        }, 10000));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         EXPECT_FALSE(closed) << "the window did not go";
@@ -134,6 +139,7 @@ TEST_F(MapClosedWhileDrawn, NothingIsDrawnIntoItNorIsItBroughtBack)
         ASSERT_EQ(w->session().CurrentObject, 1);
         mode = mode == kS1 ? kS2 : kS1;
         w->displayModeMenus()->item(mode)->trigger();
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
         EXPECT_TRUE(w->mapDrawing().showsCurrentLook(1)) << "no drawing is made after the window went";
     }
 }

@@ -1,5 +1,6 @@
-// A click that brings an object with an out-of-date map to the front redraws that map, once the
-// click has ended: the press, its drag and its release reach Qt whole, and the redraw follows.
+// A click that brings an object with an out-of-date map to the front redraws that map while the
+// click goes on: the press, its drag and its release reach Qt whole, and the new map lands once the
+// click has ended.
 // Whatever was clicked (the map, its title bar, a frame tile of the object, the map of the object
 // in front through a tile's zoom, a scroll bar of the map), what comes afterwards goes where the
 // pointer is, as the window system gives it: a move over another map reads that map's pixel in
@@ -56,25 +57,19 @@ struct NextInputAfterAWait : svtest::PressOnAnotherMap {
         ASSERT_EQ(w->session().CurrentObject, 1);
         mode = mode == kS1 ? kS2 : kS1;
         w->displayModeMenus()->item(mode)->trigger();
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
         ASSERT_FALSE(w->mapDrawing().showsCurrentLook(n)) << "the map is not out of date";
     }
 
     // `hand` is the user's click or drag, which asks for object n's map to be redrawn. True when
-    // the drawing came after it, once the click was over, with every button up in the program's
-    // record and in the window system's.
+    // the new map landed once, after the click was over: every button up in the program's record
+    // and in the window system's.
     bool mapRedrawnAfter(const std::function<void()>& hand, int n = 2)
     {
-        bool armed = true, buttonsUp = false;
-        BackgroundWork::onStart = [&](BackgroundWork& work) {
-            if (!armed || work.terms().what != kDrawing || work.terms().object != &w->session().object(n)) return;
-            armed = false;
-            buttonsUp = !InputHold::buttonHeld() && QGuiApplication::mouseButtons() == Qt::NoButton;
-        };
+        const svtest::MapLandings landings(*w, n);
         hand();
-        // The drawing comes once no second press of a double click can follow.
-        QTest::qWaitFor([&] { return !armed; }, 10000);
-        BackgroundWork::onStart = nullptr;
-        return !armed && buttonsUp;
+        QTest::qWaitFor([&] { return landings.count > 0 && !w->mapDrawing().underWay(n); }, 10000);
+        return landings.count == 1 && landings.duringPress == 0;
     }
 
     // Another top-level window, clear of the main window's maps, tiles and command bar.
@@ -209,6 +204,7 @@ TEST_F(NextInputAfterAWait, AClickWhoseRedrawOutlastsItLeavesTheMouseWhereThePoi
         if (way.objectInFront) {
             w->mdiArea->setActiveSubWindow(sourceSub(2));
             ASSERT_EQ(w->session().CurrentObject, 2);
+            ASSERT_TRUE(sv::testing::mapsDrawn(*w));
             ASSERT_TRUE(w->mapDrawing().showsCurrentLook(2));
         }
         // The window manager makes the main window active as the click comes (the shape question
@@ -325,10 +321,10 @@ TEST_F(NextInputAfterAWait, AStaleMapsScrollBarKeepsItsDragAndRepeatUntilTheButt
 namespace {
 
 // A double click on the title bar of a map that needs a redraw, or of its object's frames window,
-// maximises that window: the redraw its first press asks for waits until no second press can come,
-// and the second press reaches the title bar. The clicks come as the window system sends them, at
-// the platform's double-click time, the event loop turning between them; a map drawn meanwhile
-// would take the second click during its drawing. A hand slower than a double click is tried again.
+// maximises that window: the redraw its first press asks for renders while the second press comes,
+// and that press reaches the title bar. The clicks come as the window system sends them, at the
+// platform's double-click time, the event loop turning between them, the second one while the
+// renderer is held. A hand slower than a double click is tried again.
 TEST_F(NextInputAfterAWait, ADoubleClickOnTheTitleOfAWindowWhoseMapIsStaleMaximisesIt)
 {
     const std::unique_ptr<QWidget> elsewhere = elsewhereWindow();

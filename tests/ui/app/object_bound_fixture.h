@@ -68,6 +68,7 @@ struct ObjectBoundWindows : sv::testing::QuietMainWindowTest {
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !ComputationStart::of(*w).running() && !QApplication::overrideCursor(); }, 20000));
         sv::testing::closeDialogs(*w);
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
     }
     IndicatorPanel& panel() { return *w->indicatorPanel; }
     // Four clicks on the rim of a circle about (15, 12) of object n's map start its sphere fit.

@@ -4,6 +4,7 @@
 // the pointer is over a pixel of object 2's map that object 1 does not have. The user's hand comes
 // through the main window's QWindow, as the window system gives it.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +22,8 @@
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/IndicatorPanel.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/commands/MainMapDrawing.h"
+#include "ui/core/input_hold.h"
 #include "ui/frames/FormChild.h"
 #include "ui/result/FormChildResult.h"
 
@@ -43,6 +46,28 @@ protected:
 
 private:
     QEvent::Type type_;
+};
+
+// Counts the maps of object n that land in its window, and those that landed while a button was
+// held: a map that lands lays its window out, which a press under way must not meet.
+class MapLandings {
+public:
+    MapLandings(MDIForm1& w, int n)
+    {
+        connection_ = QObject::connect(&w.mapDrawing(), &MainMapDrawing::drawn, [this, n](int landed) {
+            if (landed != n) return;
+            ++count;
+            if (InputHold::buttonHeld() || QGuiApplication::mouseButtons() != Qt::NoButton) ++duringPress;
+        });
+    }
+    ~MapLandings() { QObject::disconnect(connection_); }
+    MapLandings(const MapLandings&) = delete;
+    MapLandings& operator=(const MapLandings&) = delete;
+    int count = 0;
+    int duringPress = 0;
+
+private:
+    QMetaObject::Connection connection_;
 };
 
 // The close box of a subwindow's title bar, in the subwindow's coordinates.

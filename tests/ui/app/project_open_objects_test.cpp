@@ -291,6 +291,7 @@ TEST_F(ProjectObjects, AnOpenLeavesNothingOfTheReplacedObjectsOnTheScreen)
 {
     const QString project = writeProject();
     ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
+    ASSERT_TRUE(sv::testing::mapsDrawn(*w));
     sv::Session& s = w->session();
     w->setCurrentObject(2);
     FormChildResult* r2 = w->resultWindow(2, false);

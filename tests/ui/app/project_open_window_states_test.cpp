@@ -130,6 +130,7 @@ struct ProjectOpenWindowStates : ::testing::Test {
             EXPECT_EQ(shown.size(), QSize(p.width, p.height));
             // The map shown is the object's own drawing, as drawing it afresh gives it.
             MainMapDrawing::of(*w).drawObject(n);
+            EXPECT_TRUE(sv::testing::mapsDrawn(*w));
             EXPECT_TRUE(res->mapImage().convertToFormat(QImage::Format_RGB32) == shown);
             // Its selection is the project's for it.
             EXPECT_EQ(o.ObjectSelectionKind, p.kind);

@@ -18,6 +18,7 @@
 #include "tests/ui/frames/frame_load_fixture.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/ExportCommands.h"
+#include "ui/app/commands/MainMapDrawing.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/result/FormChildResult.h"
 
@@ -43,7 +44,7 @@ protected:
     {
         QElapsedTimer t;
         t.start();
-        while (ComputationStart::of(*w).running() && t.elapsed() < 30000) {
+        while ((ComputationStart::of(*w).running() || w->mapDrawing().anyUnderWay()) && t.elapsed() < 30000) {
             sv::testing::closeDialogs(*w);
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         }

@@ -358,7 +358,10 @@ struct FlowFixture : ::testing::Test {
         EXPECT_TRUE(d->isModal());
         return d;
     }
-    void waitForEnd() { EXPECT_TRUE(QTest::qWaitFor([&] { return !cs().running(); }, 20000)); }
+    void waitForEnd()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !cs().running() && !w->mapDrawing().anyUnderWay(); }, 20000));
+    }
 };
 
 TEST_F(FlowFixture, FirstComputationAsksTheRuleShowsTheToolAndOffersTheOffset)

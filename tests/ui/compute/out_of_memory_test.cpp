@@ -53,6 +53,7 @@ struct OutOfMemory : sv::testing::QuietMainWindowTest {
         w->session().CurrentObject = 1;
         const int before = static_cast<int>(told.size());
         w->redrawMainMap();
+        EXPECT_TRUE(sv::testing::mapsDrawn(*w));
         EXPECT_EQ(told.size(), before) << "with the memory back the first object draws";
         EXPECT_EQ(w->resultWindow(1)->mapImage().width(), 160);
     }
@@ -126,6 +127,7 @@ TEST_F(OutOfMemory, AMapDrawingOrZoomChangeWithoutMemoryKeepsTheMapShown)
             } else {
                 w->redrawMainMap();
             }
+            EXPECT_TRUE(sv::testing::mapsDrawn(*w));
         }
         ASSERT_EQ(told.size(), 1);
         EXPECT_TRUE(told[0].contains(QString::fromUtf8(kOutOfMemory))) << told[0].toStdString();
@@ -136,6 +138,7 @@ TEST_F(OutOfMemory, AMapDrawingOrZoomChangeWithoutMemoryKeepsTheMapShown)
     }
     told.clear();
     w->redrawMainMap();
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     EXPECT_TRUE(told.isEmpty());
     EXPECT_EQ(result->mapImage().width(), 512);
 }

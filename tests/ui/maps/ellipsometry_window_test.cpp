@@ -47,15 +47,18 @@ TEST_F(EllipsometryWindow, UnsetAngleIsAskedOnceBeforeTheDrawing)
     };
     s.DisplayMode = 1;
     MainMapDrawing::of(*w).drawObject(s.CurrentObject);
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     const QString before = label1();
     s.DisplayMode = 56;
     MainMapDrawing::of(*w).drawObject(s.CurrentObject);
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(captionAtQuestion, before);  // nothing of the Psi map was drawn yet
     EXPECT_EQ(label1(), QStringLiteral("Угол отношения коэффициентов отражения |Rp/Rs|"));
     // Set now: the next ellipsometric drawing goes straight on.
     s.DisplayMode = 57;
     MainMapDrawing::of(*w).drawObject(s.CurrentObject);
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     EXPECT_EQ(questions, 1);
 }
 
@@ -65,6 +68,7 @@ TEST_F(EllipsometryWindow, PolarAngleWindowStoresAQuarterTurnForAnUnsetAngle)
     sv::Session& s = w->session();
     s.DisplayMode = 59;
     MainMapDrawing::of(*w).drawObject(s.CurrentObject);
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     EXPECT_EQ(s.current().ObjectPolarizerAngle.inForce(), 0.7853981625);
     EXPECT_EQ(label1(), QStringLiteral("Угол отношения коэффициентов отражения |Rp/Rs|"));
 }
@@ -75,6 +79,7 @@ TEST_F(EllipsometryWindow, EachRedrawShowsTheCurrentModesFigure)
     s.current().ObjectPolarizerAngle = 0.5;
     s.DisplayMode = 56;
     MainMapDrawing::of(*w).drawObject(s.CurrentObject);
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     const auto figure = sv::formulaFigure(56);
     ASSERT_TRUE(figure);
     ASSERT_EQ(r->formulaPixels().size(), figure->pixels.size());
@@ -83,9 +88,11 @@ TEST_F(EllipsometryWindow, EachRedrawShowsTheCurrentModesFigure)
     EXPECT_EQ(r->formulaPixels().front(), QPoint(o.x + figure->pixels.front().x, o.y + figure->pixels.front().y));
     s.DisplayMode = 59;
     MainMapDrawing::of(*w).drawObject(s.CurrentObject);
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     EXPECT_TRUE(r->formulaPixels().empty());
     s.DisplayMode = 60;
     MainMapDrawing::of(*w).drawObject(s.CurrentObject);
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     EXPECT_EQ(r->formulaPixels().size(), sv::formulaFigure(60)->pixels.size());
 }
 

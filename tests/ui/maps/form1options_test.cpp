@@ -374,10 +374,13 @@ TEST(OptionsDialog, CancelAfterAPreviewShowsTheMapOfTheRestoredOptions)
         ASSERT_NE(d, nullptr);
         QTest::mouseClick(d->Check1, Qt::LeftButton, {}, QPoint(6, d->Check1->height() / 2));
         QTest::mouseClick(d->Command3, Qt::LeftButton);
+        // The previewed map lands while the dialog is up.
+        EXPECT_TRUE(sv::testing::mapsDrawn(*w));
         previewed = r->mapImage();
         QTest::mouseClick(d->Command2, Qt::LeftButton);
     });
     w->menuitem_options->trigger();
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     EXPECT_NE(previewed, before) << "the preview shows intensity as brightness";
     EXPECT_FALSE(s.options.ShowIntensityAsBrightness);
     EXPECT_EQ(r->mapImage(), before);

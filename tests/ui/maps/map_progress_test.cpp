@@ -39,6 +39,7 @@ TEST_F(MapProgress, TheDrawingOfALargeMapStepsThroughTheProgressPictures)
         ProgressPacing pacing;
         w->session().DisplayMode = mode;
         w->redrawMainMap();
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
         const std::vector<int> shown = pacing.shown();
         // Pictures 1 to 9 in increasing order: bands of rows finish together, so one may be
         // skipped (the first as well, when the first bands end together on a busy machine), and

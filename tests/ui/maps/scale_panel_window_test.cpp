@@ -51,6 +51,7 @@ struct ScalePanelWindow : sv::testing::QuietMainWindowTest {
                 SCOPED_TRACE("mode " + std::to_string(mode) + (mark ? " marking" : ""));
                 s.DisplayMode = mode;
                 MainMapDrawing::of(*w).drawObject(s.CurrentObject);
+                EXPECT_TRUE(sv::testing::mapsDrawn(*w));
                 const sv::ScalePanel& p = r.scalePanel();
                 ASSERT_TRUE(strip(r, "Picture1"));
                 EXPECT_EQ(strip(r, "Picture1")->isVisibleTo(&r), p.picture(1).visible);
@@ -94,6 +95,7 @@ TEST_F(ScalePanelWindow, SampleSphereInEveryModeMarkingOffAndOn)
     w->session().options.MarkOverRangePoints = false;
     w->session().DisplayMode = 1;
     MainMapDrawing::of(*w).drawObject(w->session().CurrentObject);
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     EXPECT_TRUE(label(*r, "Label6")->isVisibleTo(r));
     EXPECT_DOUBLE_EQ(label(*r, "Label6")->font().pointSizeF(), 9.75);
     EXPECT_DOUBLE_EQ(label(*r, "Label7")->font().pointSizeF(), 6.75);

@@ -79,6 +79,7 @@ struct ResultWindows : ::testing::Test {
         r1 = open(1);
         r2 = open(2);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
     }
 
     FormChildResult* open(int n)
@@ -604,6 +605,7 @@ TEST_F(ResultWindows, MapThatFitsShowsWholeWithItsToolsBelow)
         SCOPED_TRACE(zoom);
         o.ObjectZoom = zoom;
         MainMapDrawing::of(*w).drawObject(1);
+        EXPECT_TRUE(sv::testing::mapsDrawn(*w));
         sub->resize(700, 600);
         QApplication::processEvents();
         QApplication::processEvents();
@@ -679,6 +681,7 @@ TEST_F(ResultWindows, DrawingSelectsTheToolOfTheSelection)
         o.ObjectSelectionKind = static_cast<std::int16_t>(c.kind);
         o.ObjectMarkerShapeCount = 4;
         MainMapDrawing::of(*w).drawObject(1);
+        EXPECT_TRUE(sv::testing::mapsDrawn(*w));
         EXPECT_TRUE(c.after->isChecked());
         EXPECT_EQ(o.ObjectSelectionKind, c.kindAfter);
         EXPECT_EQ(o.ObjectMarkerShapeCount, c.markersAfter);
@@ -699,6 +702,7 @@ TEST_F(ResultWindows, IntensityLegendsShowTheirSymbolWithItsPrime)
         SCOPED_TRACE(c.mode);
         s.DisplayMode = c.mode;
         MainMapDrawing::of(*w).drawObject(1);
+        EXPECT_TRUE(sv::testing::mapsDrawn(*w));
         EXPECT_EQ(r1->Label6->text(), QString::fromUtf8(c.symbol));
         EXPECT_TRUE(r1->Label6->isVisible());
         EXPECT_EQ(r1->Label7->text(), QStringLiteral("0"));
@@ -731,12 +735,15 @@ TEST_F(ResultWindows, FittedEllipseShowsAtZoomOneWhateverZoomItWasFittedAt)
     ASSERT_TRUE(o.EllipseShapeVisible[1]);
     o.ObjectZoom = 2;  // the fit ran at zoom 2: its ellipse is not drawn there
     MainMapDrawing::of(*w).drawObject(1);
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     EXPECT_FALSE(r1->ellipseShown());
     o.ObjectZoom = 1;
     MainMapDrawing::of(*w).drawObject(1);
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     EXPECT_TRUE(r1->ellipseShown());
     o.ObjectZoom = 3;
     MainMapDrawing::of(*w).drawObject(1);
+    EXPECT_TRUE(sv::testing::mapsDrawn(*w));
     EXPECT_FALSE(r1->ellipseShown());
 }
 
@@ -909,9 +916,11 @@ TEST_F(ResultWindows, OnePixelShapesShowAtZoomOneAndThreeThroughARedraw)
             o.ObjectZoom = zoom;
             QTest::mouseClick(r2->Option1, Qt::LeftButton);  // no rim markers of the case before
             MainMapDrawing::of(*w).drawObject(2);
+            EXPECT_TRUE(sv::testing::mapsDrawn(*w));
             c.act();
             EXPECT_EQ(pixelsOf(shot(), marker), c.expected(zoom)) << "as placed";
             MainMapDrawing::of(*w).drawObject(2);
+            EXPECT_TRUE(sv::testing::mapsDrawn(*w));
             EXPECT_EQ(pixelsOf(shot(), marker), c.expected(zoom)) << "after a redraw";
         }
     }
@@ -928,6 +937,7 @@ TEST_F(ResultWindows, KeptOutlineShowsItsSidesAtZoomOneAndThree)
         SCOPED_TRACE(testing::Message() << "zoom " << zoom);
         o.ObjectZoom = zoom;
         MainMapDrawing::of(*w).drawObject(2);
+        EXPECT_TRUE(sv::testing::mapsDrawn(*w));
         QTest::mouseClick(r2->Option2, Qt::LeftButton);
         o.EllipseClickPoints = {};
         QSignalSpy done(r2, &FormChildResult::ellipseFitFinished);
@@ -937,6 +947,7 @@ TEST_F(ResultWindows, KeptOutlineShowsItsSidesAtZoomOneAndThree)
         ASSERT_TRUE(done.at(0).at(0).toBool());
         QTest::mouseClick(r2->Option1, Qt::LeftButton);
         MainMapDrawing::of(*w).drawObject(2);
+        EXPECT_TRUE(sv::testing::mapsDrawn(*w));
         const QRgb marker = qRgb(255, 0, 255);
         r2->setMarkerColours(QColor::fromRgb(marker), QColor::fromRgb(marker), QColor::fromRgb(outline), 1);
         const QImage image = r2->Picture11->grab().toImage();

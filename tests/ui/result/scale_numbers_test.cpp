@@ -70,6 +70,7 @@ struct ShownObject {
         sub->resize(700, 500);
         sub->show();
         r->refreshMap();
+        EXPECT_TRUE(sv::testing::mapsDrawn(*w));
         QApplication::processEvents();
     }
 };
@@ -183,6 +184,7 @@ TEST_F(FormulaFigures, ShowClearOfTheirCaptions)
     for (int mode : {19, 26, 48, 56, 57, 60}) {
         s.DisplayMode = mode;
         MainMapDrawing::of(*w).drawObject(s.CurrentObject);
+        EXPECT_TRUE(sv::testing::mapsDrawn(*w));
         QCoreApplication::processEvents();
         const std::optional<sv::FormulaFigure> f = sv::formulaFigure(mode);
         ASSERT_TRUE(f) << mode;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QPainter>
 #include <QTimer>
+#include <utility>
 
 #include "engine/maps/display_modes.h"
 #include "engine/maps/ellipsometry.h"
@@ -14,6 +15,14 @@
 #include "ui/core/modal_gate.h"
 #include "ui/result/FormChildResult.h"
 
+namespace {
+
+const QString kDrawingWork = QStringLiteral("прорисовка карты");
+
+std::size_t slot(int n) { return static_cast<std::size_t>(n - 1); }
+
+}  // namespace
+
 MainMapDrawing& MainMapDrawing::of(MDIForm1& main)
 {
     return main.mapDrawing();
@@ -24,6 +33,16 @@ MainMapDrawing::MainMapDrawing(MDIForm1& main) : QObject(&main), main_(main)
     setObjectName(QStringLiteral("MainMapDrawing"));
 }
 
+MainMapDrawing::~MainMapDrawing()
+{
+    // The renderers still running read the objects: they stop before the drawing goes. Nothing of
+    // the main window is touched here, its members may have gone already.
+    for (auto& f : flights_) {
+        std::optional<Flight> going = std::exchange(f, std::nullopt);
+        if (going && going->stage == Stage::Rendering && going->work) going->work->drop();
+    }
+}
+
 void MainMapDrawing::ПрорисовкаОсновногоИзображения() { drawObject(main_.session().CurrentObject); }
 
 int MainMapDrawing::modeFor(int n) const
@@ -32,28 +51,52 @@ int MainMapDrawing::modeFor(int n) const
     return sv::displayModeForObject(s.DisplayMode, s.object(n).ObjectFrameCount);
 }
 
+MainMapDrawing::Look MainMapDrawing::lookNow(int n) const
+{
+    const sv::Session& s = main_.session();
+    const sv::ImageObject& o = s.object(n);
+    Look look;
+    look.mode = modeFor(n);
+    look.options = s.options;
+    look.options.GridOnMaps = main_.Check1 && main_.Check1->isChecked();
+    look.zoom = o.ObjectZoom;
+    if (sv::isEllipsometryMode(look.mode)) look.angle = o.ObjectPolarizerAngle.inForce();
+    look.addition = o.ObjectBrightnessAddition;
+    look.table = o.TableStamp;
+    look.width = o.ObjectWidth;
+    look.height = o.ObjectHeight;
+    return look;
+}
+
+bool MainMapDrawing::asksFirst(int n) const
+{
+    // What a drawing does before it renders: the polarizer-angle question of an ellipsometric map,
+    // and the object's closed window brought back. Both only for the object in front.
+    const sv::Session& s = main_.session();
+    const sv::ImageObject& o = s.object(n);
+    if (n != s.CurrentObject || !o.computed()) return false;
+    return !main_.resultWindow(n, false) || (sv::isEllipsometryMode(modeFor(n)) && !o.ObjectPolarizerAngle.isSet());
+}
+
 void MainMapDrawing::drawObject(int n)
 {
     if (n < 1 || n > sv::kMaxObjects) return;
-    // The fits that have marked the window by now: a fit that ends before this drawing is made
+    // The fits that have marked the window by now: a fit that ends before this drawing lands
     // keeps its mark (see setMapImage).
     const FormChildResult* shown = main_.resultWindow(n, false);
-    fitMarksWhenAsked_[static_cast<std::size_t>(n - 1)] = shown ? std::optional<int>(shown->fitMarks()) : std::nullopt;
-    if (InputHold::buttonHeld()) drawAfterPress(n);
+    fitMarksWhenAsked_[slot(n)] = shown ? std::optional<int>(shown->fitMarks()) : std::nullopt;
+    if (InputHold::buttonHeld() && asksFirst(n)) drawAfterPress(n);
     else draw(n);
 }
 
 void MainMapDrawing::drawAfterPress(int n)
 {
-    // The drawing waits for its work in a nested loop that holds the user's input. Started while a
-    // button is held (the press's window activation brought the object to the front, a zoom click
-    // on a tile), it would hold the press's drag and release: a scroll bar laid out afresh would
-    // drop its thumb or stop its arrow's repeat, a rubber band would stop short. Started between
-    // the clicks of a double click, it would swallow the second press, and a title bar would not
-    // maximise its window. It runs once the click is over: the buttons up, the release at its
-    // widget and the double-click time passed. Meanwhile the map shows its last drawing and the
-    // press acts on the object's data, which the drawing does not change.
-    AfterPress& waiting = afterPress_[static_cast<std::size_t>(n - 1)];
+    // A question or a window brought back during a press would come between the press and its
+    // release, or between the clicks of a double click, and take them: the press's drag and release
+    // would go to the dialog, and a title bar would not maximise its window. Such a drawing starts
+    // once the click is over: the buttons up, the release at its widget and the double-click time
+    // passed. Meanwhile the map shows its last drawing and the press acts on the object's data.
+    AfterPress& waiting = afterPress_[slot(n)];
     // The window's frame: hidden once its close box closes it.
     const auto frameHidden = [](const QWidget* w) { return (w->parentWidget() ? w->parentWidget() : w)->isHidden(); };
     // The window to draw into, as the latest press that asked for the drawing found it shown; the
@@ -67,17 +110,16 @@ void MainMapDrawing::drawAfterPress(int n)
     if (waiting.waiting) return;
     waiting.waiting = true;
     InputHold::afterClick(this, [this, n, frameHidden] {
-        AfterPress& waited = afterPress_[static_cast<std::size_t>(n - 1)];
+        AfterPress& waited = afterPress_[slot(n)];
         waited.waiting = false;
         // The click closed the map's window (its close box): there is nothing to draw into now.
         if (waited.shown && (!waited.asked || waited.asked != main_.resultWindow(n, false) || frameHidden(waited.asked)))
             return;
         const sv::ImageObject& o = main_.session().object(n);
         // What the press started on the object (a sphere-boundary fit) ends first: one work on an
-        // object at a time. A walk that follows the selection the press made gives way, and walks
-        // again after the drawing.
+        // object at a time, and the question comes after it.
         if (BackgroundWork::busyAfterYielding(&o))
-            BackgroundWork::whenFree(this, &o, QStringLiteral("прорисовка карты"), [this, n] { draw(n); });
+            BackgroundWork::whenFree(this, &o, QStringLiteral("прорисовка карты после нажатия"), [this, n] { draw(n); });
         else
             draw(n);
     });
@@ -87,8 +129,8 @@ void MainMapDrawing::draw(int n)
 {
     sv::Session& s = main_.session();
     sv::ImageObject& o = s.object(n);
-    // The window may go while the drawing waits (for the angle question, for the renderer): the
-    // user closed it. It is looked at again after each wait.
+    // The window may go while the drawing waits for the angle question: the user closed it. It is
+    // looked at again after the wait.
     QPointer<FormChildResult> w = main_.resultWindow(n, false);
     const bool hadWindow = !w.isNull();
     const auto windowWent = [&] { return hadWindow && (!w || w->closing()); };
@@ -96,8 +138,8 @@ void MainMapDrawing::draw(int n)
     // back. The map of the object in front is drawn even when the user closed its window earlier:
     // the window comes back (below, once the map can be drawn). Another object's closed map waits
     // until that object is in front and its map is drawn.
-    if (windowWent() || (!w && n != s.CurrentObject) || !o.computed() || drawing_) return;
-    drawing_ = true;
+    if (windowWent() || (!w && n != s.CurrentObject) || !o.computed() || preparing_ || landing_) return;
+    preparing_ = true;
 
     // The object's own map of the session's mode: a four-frame object shows the composite map in
     // place of a map of the compensator frames, whether it is in front or not.
@@ -110,8 +152,8 @@ void MainMapDrawing::draw(int n)
         if (n == s.CurrentObject && modal::completionsHeld()) {
             // Not over a dialog the user has open nor inside a command waiting for its work: the
             // question and the drawing come once it is closed, if the object is still in front then.
-            drawn_[static_cast<std::size_t>(n - 1)].stale = true;
-            drawing_ = false;
+            drawn_[slot(n)].stale = true;
+            preparing_ = false;
             modal::whenNoDialog(this, [this, n] {
                 if (n == main_.session().CurrentObject) drawObject(n);
             });
@@ -122,70 +164,213 @@ void MainMapDrawing::draw(int n)
         // Closed without «ОК», the window leaves the angle it stored as it opened: the map is drawn for
         // it. A map window closed while the question was up is not drawn.
         if (!o.ObjectPolarizerAngle.isSet() || windowWent()) {
-            drawn_[static_cast<std::size_t>(n - 1)].stale = true;
-            drawing_ = false;
+            drawn_[slot(n)].stale = true;
+            preparing_ = false;
             return;
         }
     }
 
     const bool broughtBack = !w;
     if (broughtBack) w = bringBackResultWindow(main_, n);
-    if (!w) {
-        drawing_ = false;
+    preparing_ = false;
+    if (!w) return;
+    s.options.GridOnMaps = main_.Check1 && main_.Check1->isChecked();
+    startRendering(n, w);
+    // The window comes back where a computation places it, in front; its map follows.
+    if (broughtBack) showBroughtBackResultWindow(main_, n);
+}
+
+void MainMapDrawing::startRendering(int n, FormChildResult* window)
+{
+    const Look look = lookNow(n);
+    // The same view under way for the same window: it lands as it is.
+    if (const std::optional<Flight>& f = flights_[slot(n)]; f && f->window == window && f->look == look) return;
+    // The latest drawing asked for wins: one still rendering is stopped.
+    cancelFlight(n);
+    Flight flight;
+    flight.ticket = ++tickets_;
+    flight.window = window;
+    flight.look = look;
+    flight.fitMarks = fitMarksWhenAsked_[slot(n)];
+    const unsigned ticket = flight.ticket;
+    flights_[slot(n)] = std::move(flight);
+    // A window closed meanwhile takes nothing: the renderer stops at once.
+    flights_[slot(n)]->windowGone = connect(window, &QObject::destroyed, this, [this, n] { cancelFlight(n); });
+    // The renderer starts from the event loop: drawings asked for one after the other (the view
+    // changed again at once) make one, and work the command that asked goes on to start on the
+    // object (an analysis after a refill) comes first instead of stopping a renderer just begun.
+    QMetaObject::invokeMethod(this, [this, n, ticket] { launch(n, ticket); }, Qt::QueuedConnection);
+}
+
+void MainMapDrawing::launch(int n, unsigned ticket)
+{
+    std::optional<Flight>& f = flights_[slot(n)];
+    if (!f || f->ticket != ticket || f->stage != Stage::Waiting) return;
+    sv::ImageObject& o = main_.session().object(n);
+    FormChildResult* w = main_.resultWindow(n, false);
+    if (!w || w != f->window || w->closing() || !o.computed()) {
+        takeFlight(n);
         return;
     }
+    // Work the user started on the object (a sphere-boundary fit, a computation) ends first: one
+    // work on an object at a time. A walk that only follows the selection gives way, and walks
+    // again after the drawing.
+    if (BackgroundWork::busyAfterYielding(&o)) {
+        BackgroundWork::whenFree(this, &o, kDrawingWork, [this, n, ticket] { launch(n, ticket); });
+        return;
+    }
+    // What the object and the view are now: a change meanwhile that asked for no drawing of its
+    // own (data recomputed) is drawn as well.
+    f->look = lookNow(n);
+    f->stage = Stage::Rendering;
+    f->result = std::make_shared<sv::RenderResult>();
+    // The working planes of the last drawing are reused; its glyphs stay with the map shown.
+    f->result->scratch = std::move(cache_[slot(n)].scratch);
 
-    // The blink timer stays still while a map is drawn.
-    const bool blinking = main_.Timer2 && main_.Timer2->isActive();
-    if (blinking) main_.Timer2->stop();
-
-    s.options.GridOnMaps = main_.Check1 && main_.Check1->isChecked();
+    // The renderer reads the object's table and frames, which a command changes only after this
+    // drawing has given way (WorkSpec::yields), and the view copied here.
     sv::RenderSettings settings;
-    settings.decimalSeparator = s.DecimalSeparator;
-    sv::RenderResult& result = cache_[static_cast<std::size_t>(n - 1)];
-    // The renderer runs off the UI thread under the progress pointer; the windows paint meanwhile
-    // (the result window keeps its last map until the new one is in) and the user's input waits.
+    settings.decimalSeparator = main_.session().DecimalSeparator;
+    settings.zoom = f->look.zoom;
+    settings.polarizerAngle = o.ObjectPolarizerAngle;
     WorkSpec terms;
     terms.object = &o;
-    terms.what = QStringLiteral("прорисовка карты");
+    terms.what = kDrawingWork;
     terms.need = o.memoryNeed();
-    const sv::DisplayOptions options = s.options;
-    const WorkOutcome drawn = BackgroundWork::run(terms, [&](sv::Progress& progress) {
-        settings.progress = &progress;
-        sv::renderMainMapInto(result, o, options, mode, settings);
-    });
-    if (!drawn || !w || w->closing()) {
-        // Nothing of the failed drawing stays: the window keeps the map it showed. A window closed
-        // during the drawing takes nothing either (one brought back goes again with it).
-        result = sv::RenderResult{};
-        if (main_.Timer2) main_.Timer2->start(200);
-        drawing_ = false;
-        if (!drawn) BackgroundWork::refuse(&main_, drawn.message);
+    terms.yields = true;
+    terms.dropped = [this, n, ticket] { gaveWay(n, ticket); };
+    const std::shared_ptr<sv::RenderResult> result = f->result;
+    const sv::DisplayOptions options = f->look.options;
+    const int mode = f->look.mode;
+    // The blink timer stays still while maps are rendered.
+    if (rendering_++ == 0 && main_.Timer2) main_.Timer2->stop();
+    const sv::ImageObject* object = &o;
+    f->work = BackgroundWork::start(
+        this, terms,
+        [result, object, options, mode, settings](sv::Progress& progress) {
+            sv::RenderSettings own = settings;
+            own.progress = &progress;
+            sv::renderMainMapInto(*result, *object, options, mode, own);
+        },
+        [this, n, ticket](const WorkOutcome& outcome) { rendered(n, ticket, outcome); });
+}
+
+void MainMapDrawing::renderingEnded()
+{
+    if (rendering_ > 0 && --rendering_ == 0 && main_.Timer2) main_.Timer2->start(200);
+}
+
+std::optional<MainMapDrawing::Flight> MainMapDrawing::takeFlight(int n)
+{
+    std::optional<Flight> f = std::exchange(flights_[slot(n)], std::nullopt);
+    if (f) disconnect(f->windowGone);
+    return f;
+}
+
+void MainMapDrawing::cancelFlight(int n)
+{
+    std::optional<Flight> going = takeFlight(n);
+    if (!going || going->stage != Stage::Rendering || !going->work) return;
+    // Asked to stop: the renderer looks at its cancel between bands of rows, so this is a moment.
+    // Its end is not delivered, and its giving way finds no flight of its ticket.
+    going->work->drop();
+    renderingEnded();
+}
+
+void MainMapDrawing::rendered(int n, unsigned ticket, const WorkOutcome& outcome)
+{
+    std::optional<Flight>& f = flights_[slot(n)];
+    if (!f || f->ticket != ticket || f->stage != Stage::Rendering) return;
+    f->stage = Stage::Rendered;
+    f->work = nullptr;
+    renderingEnded();
+    if (!outcome) {
+        // Nothing of the failed drawing stays: the window keeps the map it showed.
+        takeFlight(n);
+        const QString why = outcome.message;
+        modal::whenNoDialog(this, [this, why] { BackgroundWork::refuse(&main_, why); });
         return;
     }
-    sv::storeBrightnessStretch(o, result);
+    // The 16-bit stretch the drawing computed is the object's from now on (the readouts read it),
+    // stored while no other work can have started on the object.
+    sv::storeBrightnessStretch(main_.session().object(n), *f->result);
+    land(n, ticket);
+}
 
+void MainMapDrawing::land(int n, unsigned ticket)
+{
+    std::optional<Flight>& f = flights_[slot(n)];
+    if (!f || f->ticket != ticket || f->stage != Stage::Rendered) return;
+    // A press under way (a rubber band, a scroll bar's drag, a title bar's move) is not disturbed
+    // by the window laying itself out for the new map: it lands once the press is over.
+    if (InputHold::buttonHeld()) {
+        InputHold::whenNoPress(this, [this, n, ticket] { land(n, ticket); });
+        return;
+    }
+    // Another drawing is asking its question or handing its map over: this one comes after it.
+    if (preparing_ || landing_) {
+        QTimer::singleShot(20, this, [this, n, ticket] { land(n, ticket); });
+        return;
+    }
+    Flight done = std::move(*takeFlight(n));
+    FormChildResult* w = main_.resultWindow(n, false);
+    // The window it was asked for went (closed, or made again for a replaced object): nothing
+    // lands anywhere else.
+    if (!w || w != done.window || w->closing()) return;
+    sv::Session& s = main_.session();
+    sv::ImageObject& o = s.object(n);
+    if (!o.computed()) return;
+    // The object's data or the view changed without a drawing being asked for them: this one is
+    // of no use, and the map is drawn again as things stand now.
+    if (lookNow(n) != done.look) {
+        draw(n);
+        return;
+    }
+
+    landing_ = true;
+    sv::RenderResult& result = cache_[slot(n)];
+    result = std::move(*done.result);
+    const int mode = done.look.mode;
     if (result.status != sv::MapStatus::NoTable && result.status != sv::MapStatus::NoAngle) {
         w->syncPanelSizes();
-        sv::applyMapPanel(result, w->scalePanel(), sv::scaleInputsOf(o, options, mode, s.DecimalSeparator));
+        sv::applyMapPanel(result, w->scalePanel(), sv::scaleInputsOf(o, done.look.options, mode, s.DecimalSeparator));
         w->applyScalePanel();
     }
     // An empty raster (no table of the object's size) leaves the window's neutral background.
     // The window takes the pixels: the map is kept once, in the window's image, while the drawing
     // keeps the rest (the glyphs need only the raster's size).
-    if (!result.raster.empty()) w->takeMapRaster(result.raster, fitMarksWhenAsked_[static_cast<std::size_t>(n - 1)]);
-    drawn_[static_cast<std::size_t>(n - 1)] = {w, mode, options, false};
+    if (!result.raster.empty()) w->takeMapRaster(result.raster, done.fitMarks);
+    drawn_[slot(n)] = {w, mode, done.look.options, false};
     w->selectToolForSelection();
+    landing_ = false;
+    emit drawn(n);
+}
 
-    if (main_.Timer2) main_.Timer2->start(200);
-    drawing_ = false;
-    if (broughtBack) showBroughtBackResultWindow(main_, n);
+void MainMapDrawing::gaveWay(int n, unsigned ticket)
+{
+    // The drawing gave way to a command on its object (or the object went): it is drawn again once
+    // the command's work allows, as the object and its window stand then; not for an object that
+    // was replaced meanwhile, whose own drawing comes with it.
+    std::optional<Flight>& f = flights_[slot(n)];
+    if (!f || f->ticket != ticket || f->stage != Stage::Rendering) return;
+    const QPointer<FormChildResult> window = f->window;
+    const unsigned epoch = epochs_[slot(n)];
+    takeFlight(n);
+    renderingEnded();
+    QTimer::singleShot(0, this, [this, n, window, epoch] {
+        if (epoch != epochs_[slot(n)]) return;
+        if (!window || window != main_.resultWindow(n, false) || window->closing()) return;
+        // Asked for again whatever the window shows: what it was drawn for (new data, a view) has
+        // not landed.
+        if (!main_.session().object(n).computed() || underWay(n)) return;
+        drawObject(n);
+    });
 }
 
 std::optional<int> MainMapDrawing::drawnMode(int n) const
 {
     if (n < 1 || n > sv::kMaxObjects) return std::nullopt;
-    const Drawn& d = drawn_[static_cast<std::size_t>(n - 1)];
+    const Drawn& d = drawn_[slot(n)];
     if (!d.window || d.window != main_.resultWindow(n, false)) return std::nullopt;
     return d.mode;
 }
@@ -193,24 +378,38 @@ std::optional<int> MainMapDrawing::drawnMode(int n) const
 bool MainMapDrawing::showsCurrentLook(int n) const
 {
     const std::optional<int> mode = drawnMode(n);
-    if (!mode || *mode != modeFor(n) || drawn_[static_cast<std::size_t>(n - 1)].stale) return false;
+    if (!mode || *mode != modeFor(n) || drawn_[slot(n)].stale) return false;
     const sv::Session& s = main_.session();
     sv::DisplayOptions now = s.options;
     now.GridOnMaps = main_.Check1 && main_.Check1->isChecked();
-    return drawn_[static_cast<std::size_t>(n - 1)].options == now;
+    return drawn_[slot(n)].options == now;
+}
+
+bool MainMapDrawing::underWay(int n) const
+{
+    return n >= 1 && n <= sv::kMaxObjects && flights_[slot(n)].has_value();
+}
+
+bool MainMapDrawing::anyUnderWay() const
+{
+    for (const auto& f : flights_)
+        if (f) return true;
+    return false;
 }
 
 void MainMapDrawing::forgetObject(int n)
 {
     if (n < 1 || n > sv::kMaxObjects) return;
-    cache_[static_cast<std::size_t>(n - 1)] = sv::RenderResult{};
-    drawn_[static_cast<std::size_t>(n - 1)] = Drawn{};
+    ++epochs_[slot(n)];
+    cancelFlight(n);
+    cache_[slot(n)] = sv::RenderResult{};
+    drawn_[slot(n)] = Drawn{};
 }
 
 void MainMapDrawing::paintGlyphs(int n, QPainter& p, const QRect& pixels, int zoom) const
 {
-    if (n < 1 || n > sv::kMaxObjects || drawing_) return;  // the drawing is still writing them
-    const sv::RenderResult& r = cache_[static_cast<std::size_t>(n - 1)];
+    if (n < 1 || n > sv::kMaxObjects || landing_) return;  // the drawing is handing its glyphs over
+    const sv::RenderResult& r = cache_[slot(n)];
     // Glyphs belong to the zoom they were computed for; after a zoom change the next drawing
     // brings them. They go with the map the window holds, in whatever mode the session has been
     // switched to since for another object.

@@ -378,9 +378,10 @@ void ProjectCommands::computeObject(int n)
     res->show();
     res->HScroll5->setMinimum(0);
     res->VScroll5->setMinimum(0);
-    // The object's own selection, framed and named: never that of the object the window showed
-    // before.
+    // The object's own selection, framed and named, its tool pressed: never that of the object
+    // the window showed before. (The map drawn below lands later and presses the same tool.)
     res->frameSelection();
+    res->selectToolForSelection();
     // No activation need have adapted the display mode to the object (another window may be
     // active): a mode it cannot show gives way before its map is drawn.
     if (DisplayModeMenus* menus = w_.displayModeMenus()) menus->leaveModeObjectCannotShow(n);
