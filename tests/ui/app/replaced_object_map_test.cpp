@@ -14,10 +14,14 @@
 
 #include "engine/result/selection_in_force.h"
 #include "tests/ui/app/missing_frame_project.h"
+#include "tests/ui/app/press_on_another_map.h"
 #include "tests/ui/app/selection_fixture.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/IndicatorPanel.h"
+#include "ui/app/commands/DisplayModeMenus.h"
+#include "ui/app/commands/MainMapDrawing.h"
 #include "ui/app/commands/ProjectCommands.h"
+#include "ui/core/images.h"
 #include "ui/pixelinfo/PixelChain.h"
 #include "ui/result/FormChildResult.h"
 
@@ -183,6 +187,29 @@ TEST_F(ReplacedObjectMap, TheMapBeforeIsNotShownWhileTheNewOneIsDrawn)
     ASSERT_TRUE(looked) << "the drawing was never held: the case shows nothing";
     EXPECT_FALSE(oldMapShown);
     EXPECT_FALSE(r()->mapImage().isNull());
+}
+
+// A drawing of the object before, still rendering when the project replaces the object, lands
+// nothing in the window kept for the new one: the window takes one map, the new object's, in the
+// view asked for last.
+TEST_F(ReplacedObjectMap, ARenderOfTheObjectBeforeLandsNothingInTheKeptWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(openSphereProject());
+    constexpr int kS1 = 21;
+    MapLandings landings(*w, 1);
+    {
+        WorkerGate gate(QStringLiteral("прорисовка карты"));
+        w->displayModeMenus()->item(kS1)->trigger();
+        ASSERT_TRUE(gate.holds()) << "the drawing was never held: the case shows nothing";
+        // The replaced object's renderer is stopped and waited for there, which lets it go.
+        ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
+        waitForComputation();
+    }
+    ASSERT_TRUE(o().computed());
+    EXPECT_EQ(landings.count, 1) << "the render of the object before landed too";
+    EXPECT_EQ(w->mapDrawing().drawnMode(1), std::optional<int>(kS1));
+    const QImage fresh = toQImage(sv::renderMainMap(o(), w->session().options, kS1).raster);
+    EXPECT_EQ(r()->mapImage().convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace
