@@ -1,8 +1,8 @@
 // The shape question «Уточнение формы объекта № 1» lives as long as the rectangle it asks about.
 // Another tool (the point, the sphere, «Выделить всё») or the map's close box puts it aside; the
 // rectangle tool, or the map brought back (F5), brings it back with its rectangle, and its answer
-// is that rectangle's. A press that makes a new selection, or the object closed, ends it
-// unanswered. Its boxes show the slope and the direction in force, so that «ОК» keeps them. The
+// is that rectangle's. A press that makes a new selection ends it unanswered; closing the object's
+// source window, or another object's, does not. Its boxes show the slope and the direction in force, so that «ОК» keeps them. The
 // user's hand comes through the windows' QWindows, as the window system gives it, and each answer
 // is looked at where it lands: the project saved, against the one opened.
 #include <QAction>
@@ -13,12 +13,15 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "engine/result/selection.h"
@@ -27,6 +30,7 @@
 #include "tests/ui/app/press_on_another_map.h"
 #include "tests/ui/app/selection_fixture.h"
 #include "ui/app/commands/ProjectCommands.h"
+#include "ui/network/FormNeuro.h"
 #include "ui/result/FormChildResult.h"
 #include "ui/result/FormSelection.h"
 
@@ -134,6 +138,19 @@ protected:
         const sv::Result<void> saved = ProjectCommands::of(*w).saveProject(path);
         EXPECT_TRUE(saved.ok()) << saved.error();
         return path;
+    }
+    // The list the training start shows, of the selections «Нет» would keep; the start goes no further.
+    QString trainingList()
+    {
+        FormNeuro network(w->session(), w.get());
+        QString asked;
+        network.askLoadSelection = [&](const QString& text) -> std::optional<bool> {
+            asked = text;
+            return std::nullopt;
+        };
+        network.showMessage = [](const QString&, const QString&, bool) {};
+        network.Command2_Click();
+        return asked;
     }
     std::string refusal()
     {
@@ -282,35 +299,85 @@ TEST_F(ShapeQuestion, ASlopeTypedIsTheOneSaved)
     EXPECT_EQ(shape.filter(QStringLiteral("Угол направления наклона")), linesOf(project).shape.filter(QStringLiteral("Угол направления наклона")));
 }
 
-// The question ends unanswered when its rectangle goes: a point pressed, a rim point clicked, the
-// object closed. The rectangle tool brings nothing back then, and the object's next rectangle asks
-// the question again.
-TEST_F(ShapeQuestion, APressThatMakesANewSelectionOrTheObjectClosedEndsIt)
+// The question ends unanswered when its rectangle goes: a point pressed, a rim point clicked. The
+// rectangle tool brings nothing back then, and the object's next rectangle asks the question again.
+TEST_F(ShapeQuestion, APressThatMakesANewSelectionEndsIt)
 {
     const struct {
         const char* what;
-        QToolButton* FormChildResult::*tool;  // pressed on the map at (12, 15); none: the object closed
-    } ends[] = {{"a point pressed", &FormChildResult::Option1},
-                {"a rim point clicked", &FormChildResult::Option2},
-                {"the object closed", nullptr}};
+        QToolButton* FormChildResult::*tool;  // pressed on the map at (12, 15)
+    } ends[] = {{"a point pressed", &FormChildResult::Option1}, {"a rim point clicked", &FormChildResult::Option2}};
     for (const auto& e : ends) {
         SCOPED_TRACE(e.what);
         QPointer<FormSelection> q = drawAndAsk();
         ASSERT_NE(q, nullptr);
-        if (e.tool) {
-            clickThroughWindow(r()->*e.tool);
-            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, inWindow(r()->Picture11, at(12, 15).toPoint()));
-        } else {
-            w->menuitem_Close->trigger();
-        }
+        clickThroughWindow(r()->*e.tool);
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, inWindow(r()->Picture11, at(12, 15).toPoint()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000)) << "the question goes unanswered";
         EXPECT_EQ(question(), nullptr);
         EXPECT_TRUE(o().ObjectAskShape);
-        if (!e.tool) break;
         clickThroughWindow(r()->Option3);
         EXPECT_EQ(question(), nullptr) << "no rectangle to ask about";
         EXPECT_EQ(r()->Text1->text().toStdString(), sv::pointText(12, 15));
     }
+}
+
+// Closing the object's source window («Закрыть объект») changes nothing else of the object:
+// its map stays in front with the rectangle, and so does the question about it. Another object's
+// source window closed later leaves it too (it stepped aside while that object was in front, and
+// comes back with its map). Its answer is then the rectangle's, in the save and in the list the
+// training start shows.
+TEST_F(ShapeQuestion, ClosingSourceWindowsLeavesTheQuestionOpen)
+{
+    QPointer<FormSelection> q = drawAndAsk();
+    ASSERT_NE(q, nullptr);
+    // «Файл» → «Закрыть объект», clicked in the menu. (Its Ctrl+F4 is the window system's: under the
+    // headless platform of the tests the keys also close a sub-window, and Qt takes neither.)
+    const auto closeSourceOf = [&](int n) {
+        activate(w.get());
+        QMenuBar* bar = w->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(w->menu_file->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->menu_file->isVisible(); }, 5000));
+        QTest::mouseClick(w->menu_file, Qt::LeftButton, {}, w->menu_file->actionGeometry(w->menuitem_Close).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const std::vector<int> closed = w->closedObjects();
+            return std::find(closed.begin(), closed.end(), n) != closed.end();
+        }, 5000)) << "object " << n << "'s source window is still open";
+        QApplication::processEvents();
+    };
+    w->mdi()->setActiveSubWindow(w->subWindowFor(r()));
+    closeSourceOf(1);
+    ASSERT_FALSE(q.isNull()) << "the question was withdrawn";
+    EXPECT_EQ(question(), q.data());
+    EXPECT_TRUE(r()->isVisible());
+    EXPECT_EQ(w->session().CurrentObject, 1);
+    EXPECT_TRUE(q->isVisible()) << "the map in front, the question shows";
+
+    // A new object in front: the question steps aside; its source window closed: the map of object 1
+    // is in front again, and so is the question.
+    activate(w.get());
+    QTest::keyClick(w->windowHandle(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->session().ObjectCount == 2 && w->session().CurrentObject == 2; }, 5000));
+    EXPECT_FALSE(q->isVisible());
+    closeSourceOf(2);
+    ASSERT_FALSE(q.isNull()) << "the question was withdrawn";
+    w->mdi()->setActiveSubWindow(w->subWindowFor(r()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->session().CurrentObject == 1; }, 5000));
+    EXPECT_EQ(question(), q.data());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return q->isVisible(); }, 5000)) << "the question is not back with its map";
+
+    clickThroughWindow(q->Option2);
+    clickThroughWindow(q->Command1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000));
+    EXPECT_FALSE(o().ObjectAskShape);
+    EXPECT_EQ(o().ObjectSelectionKind, sv::SelectionHorizontalCylinder);
+    EXPECT_EQ(linesOf(save("closed.txp")).shape,
+              (QStringList{QStringLiteral("Тип объекта = 4 - горизонтальный цилиндр"), QStringLiteral("Начало по X = 10"),
+                           QStringLiteral("Начало по Y = 8"), QStringLiteral("Конец по X = 30"),
+                           QStringLiteral("Конец по Y = 20")}));
+    EXPECT_TRUE(trainingList().contains(
+        QStringLiteral("1) Габариты выделения на изображении горизонтального цилиндра - объекта № 1 (10; 8)-(30; 20)")))
+        << trainingList().toStdString();
 }
 
 }  // namespace
