@@ -152,6 +152,23 @@ protected:
         network.Command2_Click();
         return asked;
     }
+    // Object 1's cylinder rectangle as the save writes it (its kind, then its corners) and as the
+    // training start lists it.
+    void expectCylinderSavedAndListed(int kind, int x1, int y1, int x2, int y2)
+    {
+        const bool vertical = kind == sv::SelectionVerticalCylinder;
+        const auto n = [](int v) { return QString::number(v); };
+        EXPECT_EQ(linesOf(save("cylinder.txp")).shape,
+                  (QStringList{vertical ? QStringLiteral("Тип объекта = 3 - вертикальный цилиндр")
+                                        : QStringLiteral("Тип объекта = 4 - горизонтальный цилиндр"),
+                               QStringLiteral("Начало по X = ") + n(x1), QStringLiteral("Начало по Y = ") + n(y1),
+                               QStringLiteral("Конец по X = ") + n(x2), QStringLiteral("Конец по Y = ") + n(y2)}));
+        const QString listed = QStringLiteral("1) Габариты выделения на изображении %1 - объекта № 1 (%2; %3)-(%4; %5)")
+                                   .arg(vertical ? QStringLiteral("вертикального цилиндра") : QStringLiteral("горизонтального цилиндра"))
+                                   .arg(x1).arg(y1).arg(x2).arg(y2);
+        const QString list = trainingList();
+        EXPECT_TRUE(list.contains(listed)) << list.toStdString();
+    }
     std::string refusal()
     {
         const sv::Result<void> saved = ProjectCommands::of(*w).saveProject(QDir(dir.path()).filePath(QStringLiteral("no.txp")));
@@ -371,13 +388,118 @@ TEST_F(ShapeQuestion, ClosingSourceWindowsLeavesTheQuestionOpen)
     EXPECT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000));
     EXPECT_FALSE(o().ObjectAskShape);
     EXPECT_EQ(o().ObjectSelectionKind, sv::SelectionHorizontalCylinder);
-    EXPECT_EQ(linesOf(save("closed.txp")).shape,
-              (QStringList{QStringLiteral("Тип объекта = 4 - горизонтальный цилиндр"), QStringLiteral("Начало по X = 10"),
-                           QStringLiteral("Начало по Y = 8"), QStringLiteral("Конец по X = 30"),
-                           QStringLiteral("Конец по Y = 20")}));
-    EXPECT_TRUE(trainingList().contains(
-        QStringLiteral("1) Габариты выделения на изображении горизонтального цилиндра - объекта № 1 (10; 8)-(30; 20)")))
-        << trainingList().toStdString();
+    expectCylinderSavedAndListed(sv::SelectionHorizontalCylinder, 10, 8, 30, 20);
+}
+
+// The shape answered is the object's: a press with another tool (to read a pixel, the whole image
+// pressed, a rim point) makes a new selection and takes the rectangle away, not the shape. The next
+// rectangle drawn takes it without asking again: a horizontal cylinder stays one, a plane keeps the
+// slope typed. The map, the network window's switches, the save and the training start's list name
+// that shape.
+enum class Press { Point, WholeImage, RimPoint };
+
+struct Answered {
+    bool cylinder;  // a horizontal cylinder; otherwise a plane with the slope 30 typed
+    Press press;
+};
+
+class ShapeAfterAnotherTool : public ShapeQuestion, public ::testing::WithParamInterface<Answered> {};
+
+TEST_P(ShapeAfterAnotherTool, TheNextRectangleTakesTheShapeAnswered)
+{
+    const Answered a = GetParam();
+    QPointer<FormSelection> q = drawAndAsk();
+    ASSERT_NE(q, nullptr);
+    if (a.cylinder) {
+        clickThroughWindow(q->Option2);
+    } else {
+        activate(q);
+        clickThroughWindow(q->Text1);
+        QTest::keyClick(q->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        for (const char c : {'3', '0'}) QTest::keyClick(q->windowHandle(), c);
+    }
+    clickThroughWindow(q->Command1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000));
+    ASSERT_FALSE(o().ObjectAskShape);
+    const QStringList answered = linesOf(save("answered.txp")).shape;
+
+    activate(w.get());
+    const QPoint pressed = inWindow(r()->Picture11, at(12, 15).toPoint());
+    switch (a.press) {
+    case Press::Point:
+        clickThroughWindow(r()->Option1);
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, pressed);
+        clickThroughWindow(r()->Option3);
+        break;
+    case Press::RimPoint:
+        clickThroughWindow(r()->Option2);
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, pressed);
+        clickThroughWindow(r()->Option3);
+        break;
+    case Press::WholeImage: clickThroughWindow(r()->Option4); break;  // its press starts the rectangle
+    }
+    // The rectangle is gone: the tool in force stands on a point until a rectangle is drawn.
+    if (a.press != Press::WholeImage) {
+        EXPECT_EQ(r()->Text1->text().toStdString(), sv::pointText(12, 15));
+        EXPECT_NE(refusal(), "");
+    }
+    QTest::qWait(QApplication::doubleClickInterval() + 50);  // the drag below is no double click
+    dragThroughWindow(r(), {12, 15}, {35, 25});
+    EXPECT_EQ(question(), nullptr) << "the question was asked again";
+    EXPECT_TRUE(r()->Option3->isChecked());
+    EXPECT_EQ(r()->Text1->text().toStdString(), sv::rectangleText(12, 15, 35, 25));
+    EXPECT_EQ(o().ObjectSelectionKind, a.cylinder ? sv::SelectionHorizontalCylinder : sv::SelectionRectangle);
+    {
+        FormNeuro network(w->session(), w.get());
+        EXPECT_TRUE(network.Option[a.cylinder ? 15 : 2]->isChecked()) << "the network window's switch";
+    }
+    QStringList drawn = answered;
+    drawn.replaceInStrings(QStringLiteral("Начало по X = 10"), QStringLiteral("Начало по X = 12"));
+    drawn.replaceInStrings(QStringLiteral("Начало по Y = 8"), QStringLiteral("Начало по Y = 15"));
+    drawn.replaceInStrings(QStringLiteral("Конец по X = 30"), QStringLiteral("Конец по X = 35"));
+    drawn.replaceInStrings(QStringLiteral("Конец по Y = 20"), QStringLiteral("Конец по Y = 25"));
+    const QStringList saved = linesOf(save("drawn.txp")).shape;
+    EXPECT_EQ(saved, drawn) << saved.join('|').toStdString();
+    EXPECT_EQ(saved.first(), a.cylinder ? QStringLiteral("Тип объекта = 4 - горизонтальный цилиндр")
+                                        : QStringLiteral("Тип объекта = 2 - плоскость"));
+    if (!a.cylinder) EXPECT_TRUE(saved.contains(QStringLiteral("Наклон плоскости = 0,523598775 радиан")));
+    const QString listed = QStringLiteral("1) Габариты выделения на изображении %1 - объекта № 1 (12; 15)-(35; 25)")
+                               .arg(a.cylinder ? QStringLiteral("горизонтального цилиндра") : QStringLiteral("плоскости"));
+    EXPECT_TRUE(trainingList().contains(listed)) << trainingList().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapeQuestion, ShapeAfterAnotherTool,
+                         ::testing::Values(Answered{true, Press::Point}, Answered{true, Press::WholeImage},
+                                           Answered{true, Press::RimPoint}, Answered{false, Press::Point},
+                                           Answered{false, Press::WholeImage}, Answered{false, Press::RimPoint}),
+                         [](const auto& info) {
+                             const Press p = info.param.press;
+                             return std::string(info.param.cylinder ? "Cylinder" : "Plane") +
+                                    (p == Press::Point ? "AfterAPoint" : p == Press::WholeImage ? "AfterTheWholeImage" : "AfterARimPoint");
+                         });
+
+// A project's object keeps its shape the same way: its vertical cylinder, once a point is pressed,
+// comes back with the next rectangle drawn, and the project saved names it.
+TEST_F(ShapeQuestion, AProjectsCylinderStaysACylinderAfterAPointPressed)
+{
+    const QString cylinder = writeGreyProject(*this, "cylinder", false, [](sv::ReferenceObject& r) {
+        r.ObjectSelectionKind = sv::SelectionVerticalCylinder;
+        r.ObjectPointX = 5, r.ObjectPointY = 4, r.ObjectCornerX = 20, r.ObjectCornerY = 12;
+    });
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(cylinder));
+    waitForComputation();
+    ASSERT_TRUE(o().computed());
+    placeMap();
+    activate(w.get());
+    clickThroughWindow(r()->Option1);
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, inWindow(r()->Picture11, at(12, 15).toPoint()));
+    clickThroughWindow(r()->Option3);
+    EXPECT_EQ(r()->Text1->text().toStdString(), sv::pointText(12, 15)) << "the project's rectangle was taken away";
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    dragThroughWindow(r(), {12, 15}, {35, 25});
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(o().ObjectSelectionKind, sv::SelectionVerticalCylinder);
+    expectCylinderSavedAndListed(sv::SelectionVerticalCylinder, 12, 15, 35, 25);
 }
 
 }  // namespace
