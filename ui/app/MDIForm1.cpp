@@ -459,8 +459,7 @@ void MDIForm1::objectReplaced(int n)
 void MDIForm1::followCurrentObjectAfterClose()
 {
     if (exiting_) return;
-    // Closing the source window changes nothing else of the object: its map, its selection and a
-    // shape question about its rectangle stay, the question shown while its map is in front.
+    // Only the source window went: the object keeps its map, its selection and a shape question.
     followWindowInFront();
 }
 
