@@ -39,7 +39,7 @@ struct KeptRectangle {
 std::optional<KeptRectangle> keptRectangle(const ImageObject& o)
 {
     if (!rectangleInsideImage(o)) return std::nullopt;
-    switch (o.ObjectRectangleShape) {
+    switch (rectangleShapeOf(o)) {
     case SelectionRectangle: return KeptRectangle{"выделенную", "плоскость"};
     case SelectionVerticalCylinder: return KeptRectangle{"выделенный", "вертикальный цилиндр"};
     case SelectionHorizontalCylinder: return KeptRectangle{"выделенный", "горизонтальный цилиндр"};

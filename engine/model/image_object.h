@@ -89,12 +89,17 @@ struct ImageObject : SelectionGeometry {
     PolarizerAngle ObjectPolarizerAngle;
     std::int16_t ObjectMarkerShapeCount = 0;
     bool ObjectAskShape = true;
-    // The shape of the object's rectangle (SelectionRectangle, SelectionVerticalCylinder or
-    // SelectionHorizontalCylinder): it stays while another tool is in force, so that the rectangle
-    // tool brings the rectangle back as the user or the project gave it. SelectionPoint while the
-    // object keeps no rectangle (none was made, or a press of another tool made a new selection):
-    // the rectangle tool then starts a plane.
+    // The shape of the object's rectangles (SelectionRectangle, SelectionVerticalCylinder or
+    // SelectionHorizontalCylinder), as the shape question, a project or the network window gave it:
+    // it is the object's, and stays through every other tool, every press of another tool and a
+    // computation, so that the rectangle tool brings a rectangle back, or starts a new one, as that
+    // shape (the question is asked once per object). SelectionPoint while none was given: the
+    // rectangle tool then starts a plane.
     std::int16_t ObjectRectangleShape = SelectionPoint;
+    // While another tool is in force, the point and the corner still hold the object's rectangle
+    // (drawn or given), which the rectangle tool brings back. A press of another tool makes a new
+    // selection: nothing is kept then, and the rectangle tool comes back over nothing drawn.
+    bool ObjectRectangleKept = false;
     // The rectangle tool was chosen with no rectangle kept and nothing has been drawn since: its
     // rectangle is the chosen point alone, no shape the user gave, and no project takes it.
     bool ObjectRectangleUndrawn = false;

@@ -26,7 +26,7 @@ int rectangleShapeOf(const ImageObject& o)
 {
     constexpr int kNone = SelectionPoint;
     if (isRectangleKind(o.ObjectSelectionKind)) return o.ObjectRectangleUndrawn ? kNone : o.ObjectSelectionKind;
-    return isRectangleKind(o.ObjectRectangleShape) ? o.ObjectRectangleShape : kNone;
+    return o.ObjectRectangleKept && isRectangleKind(o.ObjectRectangleShape) ? o.ObjectRectangleShape : kNone;
 }
 
 namespace {

@@ -51,7 +51,10 @@ void setSelectionKind(ImageObject& o, int kind)
 {
     // A rectangle in force is kept for the rectangle tool; one the user has not drawn yet is none,
     // and leaving its tool keeps nothing, so that the tool comes back over nothing drawn.
-    if (isRectangleKind(o.ObjectSelectionKind) && !o.ObjectRectangleUndrawn) o.ObjectRectangleShape = o.ObjectSelectionKind;
+    if (isRectangleKind(o.ObjectSelectionKind) && !o.ObjectRectangleUndrawn) {
+        o.ObjectRectangleShape = o.ObjectSelectionKind;
+        o.ObjectRectangleKept = true;
+    }
     o.ObjectRectangleUndrawn = false;
     o.ObjectSelectionKind = static_cast<std::int16_t>(kind);
     if (isRectangleKind(kind)) o.ObjectRectangleShape = static_cast<std::int16_t>(kind);
@@ -96,9 +99,10 @@ SelectionAnswer chooseRectangleTool(ImageObject& o)
 {
     SelectionAnswer a;
     // The rectangle comes back as it was given: a cylinder stays a cylinder, a plane keeps its
-    // slopes (they are the object's, untouched here).
+    // slopes (they are the object's, untouched here). With none kept, the tool stands over nothing
+    // drawn, and the rectangle drawn next takes the object's shape.
     if (!isRectangleKind(o.ObjectSelectionKind)) {
-        o.ObjectRectangleUndrawn = !isRectangleKind(o.ObjectRectangleShape);
+        o.ObjectRectangleUndrawn = !o.ObjectRectangleKept;
         o.ObjectSelectionKind = isRectangleKind(o.ObjectRectangleShape) ? o.ObjectRectangleShape
                                                                           : static_cast<std::int16_t>(SelectionRectangle);
     }
@@ -134,10 +138,11 @@ void selectionBelongsToFrames(ImageObject& o)
 void selectionAfterComputation(ImageObject& o, float largestDeficit)
 {
     if (o.ObjectWidth > 0 && o.SelectionFrameWidth == o.ObjectWidth && o.SelectionFrameHeight == o.ObjectHeight) return;
-    // Nothing of a selection made on frames of another size stands on these.
+    // Nothing of a selection made on frames of another size stands on these. The object's shape
+    // stays its own: the next rectangle drawn takes it.
     o.ObjectSphereFitted = false;
     o.EllipseOutlineShown = false;
-    o.ObjectRectangleShape = SelectionPoint;
+    o.ObjectRectangleKept = false;
     o.ObjectRectangleUndrawn = false;
     if (largestDeficit > 0.0f && o.ObjectMaxDeficitX != 0 && o.ObjectMaxDeficitY != 0) {
         // The worst pixel, chosen with the point tool.
@@ -167,9 +172,8 @@ SelectionAnswer pressOnMap(ImageObject& o, SelectionView& v, int mapX, int mapY,
     const int kind = o.ObjectSelectionKind;
     if (kind == SelectionEllipse && v.fitRunning) return a;  // one fit at a time
     // A press of another tool than the rectangle's makes a new selection: the rectangle kept for
-    // the rectangle tool, and its shape, are gone; the next one is a plane until it is answered
-    // otherwise.
-    if (!isRectangleKind(kind)) o.ObjectRectangleShape = SelectionPoint;
+    // the rectangle tool is gone. Its shape stays the object's: the next rectangle drawn takes it.
+    if (!isRectangleKind(kind)) o.ObjectRectangleKept = false;
     o.ObjectRectangleUndrawn = false;
     o.ObjectPointX = o.ObjectCornerX = mapX;
     o.ObjectPointY = o.ObjectCornerY = mapY;

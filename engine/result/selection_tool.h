@@ -8,8 +8,10 @@
 // The selection is the user's: a tool choice changes which selection is in force and what the next
 // clicks make, and erases nothing (the point, the corner, the rectangle's shape and slopes and a
 // fitted boundary stay for the other tools); only a press on the map or a shape answer makes a new
-// one (a press of the point, sphere or whole-image tool leaves no rectangle, nor its shape), and a
-// computation of the object's data over frames of the same size keeps it.
+// one (a press of the point, sphere or whole-image tool leaves no rectangle), and a computation of
+// the object's data over frames of the same size keeps it. The shape answered (or given by a
+// project or the network window) is the object's: no press changes it, and every rectangle drawn
+// afterwards takes it.
 #include <array>
 #include <optional>
 #include <string>

@@ -267,7 +267,10 @@ void FormAnaliz2::Command2_Click()
     // way with the object (a project opened meanwhile).
     auto hourglass = std::make_shared<std::optional<BusyPointer>>();
     hourglass->emplace(BusyKind::Hourglass);
-    if (refillAndAnalyse) refillAndAnalyse(objectIndex_, false, [hourglass] { hourglass->reset(); });
+    // The refilled table is analysed over the region the window names, as after a correction: a
+    // point chosen on the map since leaves the window on its region, and the samples the
+    // correction then works from stay that region's.
+    if (refillAndAnalyse) refillAndAnalyse(objectIndex_, true, [hourglass] { hourglass->reset(); });
     if (sum.keptAsAnother) tellKeptAddition(sum);
 }
 

@@ -83,8 +83,9 @@ public:
 
     // The window-thread side of the commands; the main window supplies the refill and rerun.
     // `refillAndAnalyse` refills the table of object n and runs the analysis of it again, then
-    // calls its last argument. `following`: the run follows the window's correction rather than a
-    // command over the selection standing, and walks no selection it cannot run on (a point).
+    // calls its last argument. `following`: the run follows the window's own command (the
+    // correction, the addition) rather than a command over the selection standing: while the map
+    // selects no region (a point) it walks the region the window names, and never a point.
     std::function<void(int n, bool following, std::function<void()>)> refillAndAnalyse;
     std::function<sv::Session&()> session;
     std::function<std::string()> gradationFolder;  // folder of the gradation file

@@ -459,7 +459,7 @@ void MDIForm1::objectReplaced(int n)
 void MDIForm1::followCurrentObjectAfterClose()
 {
     if (exiting_) return;
-    withdrawShapeQuestionsOfClosedObjects();
+    // Only the source window went: the object keeps its map, its selection and a shape question.
     followWindowInFront();
 }
 

@@ -156,8 +156,6 @@ public:
     // the next current object's, and the commands follow it (a computed object offers what its
     // computation did).
     void followCurrentObjectAfterClose();
-    // The shape question of every closed object goes unanswered.
-    void withdrawShapeQuestionsOfClosedObjects();
     // Picture and caption of the open button and menu item for the active slot of the object.
     void updateOpenCommand();
 

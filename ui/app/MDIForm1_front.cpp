@@ -16,7 +16,6 @@
 #include "ui/app/commands/redraw.h"
 #include "ui/frames/FormChild.h"
 #include "ui/result/FormChildResult.h"
-#include "ui/result/FormSelection.h"
 
 void MDIForm1::followCurrentObject()
 {
@@ -44,14 +43,6 @@ void MDIForm1::followCurrentObject()
     // chosen point, or clears when the object has none to show. (A press on the object's map that
     // brought it here reads out the pressed pixel afterwards.)
     showChosenPointReadout();
-}
-
-void MDIForm1::withdrawShapeQuestionsOfClosedObjects()
-{
-    // A closed object is no project's any more: the question about its rectangle goes unanswered
-    // (its next rectangle asks again).
-    for (int n : closedObjects())
-        if (FormSelection* q = FormSelection::askedAbout(this, n)) q->withdraw();
 }
 
 void MDIForm1::showFrontObjectCommands()

@@ -9,7 +9,8 @@
 // force on its object's map in front, steps aside while another tool is in force, another object is
 // in front or the map is closed, and comes back with the rectangle tool, the object or the map. It
 // ends when the user answers or closes it, or when the rectangle goes (a new rectangle drawn, a
-// press that makes a new selection, the object replaced or closed).
+// press that makes a new selection, the object replaced). Closing the object's source window, or
+// another object's, leaves it as it is.
 #include <QColor>
 #include <QPoint>
 #include <QDialog>
@@ -58,9 +59,9 @@ public:
     void ОтрисовкаНаклона();
     void Command1_Click();
 
-    // The program closes the question unanswered (its object replaced or closed, the rectangle it
-    // asks about replaced): the object's next rectangle asks it again. Any other close (ОК, Esc,
-    // the close box) is the user's answer.
+    // The program closes the question unanswered (its object replaced, the rectangle it asks about
+    // replaced): the object's next rectangle asks it again. Any other close (ОК, Esc, the close
+    // box) is the user's answer.
     void withdraw();
     // The question is about the rectangle the object had when it was asked: it holds while that
     // rectangle is still the object's, in force or kept for the rectangle tool while another tool

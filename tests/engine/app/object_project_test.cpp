@@ -184,29 +184,32 @@ TEST(ObjectProject, ARefusalNamesTheToolThatBringsTheKeptShapeBack)
     const struct {
         const char* what;
         int kind;
-        int keptShape;  // ObjectRectangleShape
-        int cornerX;    // beyond 40: a rectangle the project would refuse
+        int shape;    // the object's rectangle shape (SelectionPoint: none given)
+        bool kept;    // its rectangle kept for the rectangle tool
+        int cornerX;  // beyond 40: a rectangle the project would refuse
         bool fitted;
         bool closed;
         std::string refusal;  // after "у объекта № 2 ", or the closed object's notice
     } cases[] = {
-        {"point, nothing kept", SelectionPoint, SelectionPoint, 20, false, false, none},
-        {"point keeping a vertical cylinder", SelectionPoint, SelectionVerticalCylinder, 20, false, false,
+        {"point, nothing kept", SelectionPoint, SelectionPoint, false, 20, false, false, none},
+        {"point after a press, a horizontal cylinder answered", SelectionPoint, SelectionHorizontalCylinder, false, 20,
+         false, false, none},
+        {"point keeping a vertical cylinder", SelectionPoint, SelectionVerticalCylinder, true, 20, false, false,
          "выбрана точка, а не форма: выделенный на его карте вертикальный цилиндр вернёт кнопка «Выделение "
          "прямоугольником»."},
-        {"point keeping a rectangle beyond the image", SelectionPoint, SelectionRectangle, 90, false, false, none},
-        {"whole image keeping a boundary", SelectionWholeImage, SelectionPoint, 20, true, false,
+        {"point keeping a rectangle beyond the image", SelectionPoint, SelectionRectangle, true, 90, false, false, none},
+        {"whole image keeping a boundary", SelectionWholeImage, SelectionPoint, false, 20, true, false,
          "выделено всё изображение, а не форма: выделенный на его карте шар вернёт кнопка «Выделение эллипсом»."},
-        {"point keeping a boundary and a plane", SelectionPoint, SelectionRectangle, 20, true, false,
+        {"point keeping a boundary and a plane", SelectionPoint, SelectionRectangle, true, 20, true, false,
          "выбрана точка, а не форма: выделенные на его карте шар и плоскость вернут кнопки «Выделение эллипсом» и "
          "«Выделение прямоугольником»."},
         {"sphere tool without a boundary, keeping a horizontal cylinder", SelectionEllipse, SelectionHorizontalCylinder,
-         20, false, false,
+         true, 20, false, false,
          "эллипс границы шара не построен: отметьте на карте точки его границы или верните кнопкой «Выделение "
          "прямоугольником» выделенный горизонтальный цилиндр."},
-        {"sphere tool without a boundary, nothing kept", SelectionEllipse, SelectionPoint, 20, false, false,
+        {"sphere tool without a boundary, nothing kept", SelectionEllipse, SelectionPoint, false, 20, false, false,
          "эллипс границы шара не построен: отметьте на карте точки его границы."},
-        {"closed, point keeping a plane", SelectionPoint, SelectionRectangle, 20, true, true,
+        {"closed, point keeping a plane", SelectionPoint, SelectionRectangle, true, 20, true, true,
          "Закрытый объект № 2 не записан в проект: у него " + none +
              "\r\nОстальные объекты записаны в проект в прежнем порядке."},
     };
@@ -223,7 +226,8 @@ TEST(ObjectProject, ARefusalNamesTheToolThatBringsTheKeptShapeBack)
         ImageObject& o = session.object(2);
         o.ObjectWidth = 40, o.ObjectHeight = 30;
         o.ObjectSelectionKind = static_cast<std::int16_t>(c.kind);
-        o.ObjectRectangleShape = static_cast<std::int16_t>(c.keptShape);
+        o.ObjectRectangleShape = static_cast<std::int16_t>(c.shape);
+        o.ObjectRectangleKept = c.kept;
         o.ObjectPointX = 5, o.ObjectPointY = 4, o.ObjectCornerX = c.cornerX, o.ObjectCornerY = 12;
         if (c.fitted) {
             o.ObjectSphereFitted = true;
@@ -254,7 +258,7 @@ namespace {
 // The rectangle tool chosen when no rectangle is kept stands on the chosen point alone: a project
 // saved then would write a one-pixel plane in place of the sphere or the cylinder the user had. It
 // is refused (naming the sphere tool when the object keeps a fitted boundary) until a rectangle is
-// drawn, which the project then takes.
+// drawn, which the project then takes, with the shape the object was given (a plane when none was).
 TEST(ObjectProject, TheRectangleToolOverNothingKeptIsNoShapeUntilARectangleIsDrawn)
 {
     const std::string head = "Проект не сохранён: у объекта № 1 ";
@@ -268,11 +272,13 @@ TEST(ObjectProject, TheRectangleToolOverNothingKeptIsNoShapeUntilARectangleIsDra
         const char* what;
         bool sphere;  // a fitted boundary in force before; otherwise a vertical cylinder and a rim click
         std::string refused;
+        int drawn;  // the shape of the rectangle drawn then
     } cases[] = {
         {"a fitted sphere", true,
-         head + "не выбрана форма: выделенный на его карте шар вернёт кнопка «Выделение эллипсом»."},
+         head + "не выбрана форма: выделенный на его карте шар вернёт кнопка «Выделение эллипсом».", SelectionRectangle},
         {"a cylinder replaced by a rim click", false,
-         head + "не выбрана форма: выделите на его карте эллипсом шар или прямоугольником плоскость или цилиндр."},
+         head + "не выбрана форма: выделите на его карте эллипсом шар или прямоугольником плоскость или цилиндр.",
+         SelectionVerticalCylinder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -300,7 +306,7 @@ TEST(ObjectProject, TheRectangleToolOverNothingKeptIsNoShapeUntilARectangleIsDra
         ASSERT_EQ(refusal(session), c.sphere ? "" : head + "эллипс границы шара не построен: отметьте на карте точки его границы.");
 
         chooseRectangleTool(o);
-        ASSERT_EQ(o.ObjectSelectionKind, SelectionRectangle);
+        ASSERT_EQ(o.ObjectSelectionKind, c.drawn);
         EXPECT_EQ(refusal(session), c.refused);
 
         // A click with the rectangle tool is a rectangle drawn: one pixel, the user's own.
@@ -308,6 +314,9 @@ TEST(ObjectProject, TheRectangleToolOverNothingKeptIsNoShapeUntilARectangleIsDra
         dragOnMap(o, view, 16, 11, 1, true);
         releaseOnMap(o, view);
         EXPECT_EQ(refusal(session), "");
+        const auto project = imageObjectsProject(session, scratch.path() / "p.txp");
+        ASSERT_TRUE(project.ok()) << project.error();
+        EXPECT_EQ(project->reference(1).ObjectSelectionKind, c.drawn);
     }
 }
 

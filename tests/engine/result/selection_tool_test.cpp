@@ -282,7 +282,7 @@ TEST(SelectionTool, ToolChoices)
 // A tool choice changes which selection is in force and erases none: after the point tool, the
 // whole image or the sphere tool, the rectangle tool brings back the rectangle the user or the
 // project gave, with its shape and the plane's slopes; the sphere tool brings back a fitted
-// boundary. Only a press on the map makes a new selection (the object's shape stays its own).
+// boundary. Only a press on the map makes a new selection; the object's shape stays its own.
 TEST(SelectionTool, AToolChoiceErasesNothing)
 {
     const RimPoints rim{{{50, 20}, {80, 50}, {50, 80}, {20, 50}}};
@@ -347,14 +347,24 @@ TEST(SelectionTool, AToolChoiceErasesNothing)
             pressOnMap(o, v, 20, 21, 2);
             releaseOnMap(o, v);
             EXPECT_EQ(o.ObjectSelectionKind, kind);
-            // A press with another tool is a new selection: the rectangle and its shape are gone,
-            // and the rectangle tool then has the pressed pixel, as a plane.
+            // A press with another tool is a new selection: the rectangle is gone, and the rectangle
+            // tool then stands on the pressed pixel. The shape stays the object's: the rectangle
+            // drawn next takes it, slopes and all, and asks nothing once the question was answered.
             choosePointTool(o, v, 2);
             pressOnMap(o, v, 8, 9, 2);
             releaseOnMap(o, v);
             chooseRectangleTool(o);
-            EXPECT_EQ(o.ObjectSelectionKind, SelectionRectangle);
+            EXPECT_EQ(o.ObjectSelectionKind, kind);
+            EXPECT_TRUE(rectangleUndrawn(o));
             EXPECT_EQ(selectionInForce(o).text, pointText(8, 9));
+            o.ObjectAskShape = false;
+            pressOnMap(o, v, 10, 12, 2);
+            dragOnMap(o, v, 25, 30, 2, true);
+            EXPECT_FALSE(releaseOnMap(o, v).askShape);
+            EXPECT_EQ(o.ObjectSelectionKind, kind);
+            EXPECT_EQ(selectionInForce(o).text, rectangleText(10, 12, 25, 30));
+            EXPECT_EQ(o.ObjectPlaneSlope, 12.5f);
+            EXPECT_EQ(o.ObjectSlopeDirection, 200.0f);
         }
     }
 }
@@ -411,7 +421,8 @@ TEST(SelectionTool, TheShapeAnswerGoesToTheRectangleNotToTheToolInForce)
 
 // After a computation the selection the user or a project gave stays when the frames are of the
 // size it was given for; the object's first computation, or frames of another size, place the
-// worst pixel with the point tool, or the whole image as the whole image.
+// worst pixel with the point tool, or the whole image as the whole image. The object's shape stays
+// its own either way.
 TEST(SelectionTool, AComputationKeepsTheSelectionGivenForItsFrames)
 {
     const RimPoints rim{{{50, 20}, {80, 50}, {50, 80}, {20, 50}}};
@@ -470,9 +481,13 @@ TEST(SelectionTool, AComputationKeepsTheSelectionGivenForItsFrames)
                     EXPECT_EQ(toolOfKind(o.ObjectSelectionKind), SelectionTool::WholeImage);
                     EXPECT_EQ(selectionInForce(o).text, rectangleText(1, 1, 100, 100));
                 }
-                // The rectangle tool afterwards: a plane, whatever shape frames of another size had.
+                // The rectangle tool afterwards stands over nothing drawn, with the object's shape:
+                // the rectangle drawn next takes it (a plane when none was given).
                 chooseRectangleTool(o);
-                EXPECT_EQ(o.ObjectSelectionKind, SelectionRectangle);
+                EXPECT_TRUE(rectangleUndrawn(o));
+                EXPECT_EQ(o.ObjectSelectionKind, given == Given::Vertical     ? SelectionVerticalCylinder
+                                                 : given == Given::Horizontal ? SelectionHorizontalCylinder
+                                                                              : SelectionRectangle);
             }
         }
     }

@@ -1,8 +1,8 @@
 // The shape question «Уточнение формы объекта № 1» lives as long as the rectangle it asks about.
 // Another tool (the point, the sphere, «Выделить всё») or the map's close box puts it aside; the
 // rectangle tool, or the map brought back (F5), brings it back with its rectangle, and its answer
-// is that rectangle's. A press that makes a new selection, or the object closed, ends it
-// unanswered. Its boxes show the slope and the direction in force, so that «ОК» keeps them. The
+// is that rectangle's. A press that makes a new selection ends it unanswered; closing the object's
+// source window, or another object's, does not. Its boxes show the slope and the direction in force, so that «ОК» keeps them. The
 // user's hand comes through the windows' QWindows, as the window system gives it, and each answer
 // is looked at where it lands: the project saved, against the one opened.
 #include <QAction>
@@ -13,12 +13,15 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "engine/result/selection.h"
@@ -27,6 +30,7 @@
 #include "tests/ui/app/press_on_another_map.h"
 #include "tests/ui/app/selection_fixture.h"
 #include "ui/app/commands/ProjectCommands.h"
+#include "ui/network/FormNeuro.h"
 #include "ui/result/FormChildResult.h"
 #include "ui/result/FormSelection.h"
 
@@ -134,6 +138,36 @@ protected:
         const sv::Result<void> saved = ProjectCommands::of(*w).saveProject(path);
         EXPECT_TRUE(saved.ok()) << saved.error();
         return path;
+    }
+    // The list the training start shows, of the selections «Нет» would keep; the start goes no further.
+    QString trainingList()
+    {
+        FormNeuro network(w->session(), w.get());
+        QString asked;
+        network.askLoadSelection = [&](const QString& text) -> std::optional<bool> {
+            asked = text;
+            return std::nullopt;
+        };
+        network.showMessage = [](const QString&, const QString&, bool) {};
+        network.Command2_Click();
+        return asked;
+    }
+    // Object 1's cylinder rectangle as the save writes it (its kind, then its corners) and as the
+    // training start lists it.
+    void expectCylinderSavedAndListed(int kind, int x1, int y1, int x2, int y2)
+    {
+        const bool vertical = kind == sv::SelectionVerticalCylinder;
+        const auto n = [](int v) { return QString::number(v); };
+        EXPECT_EQ(linesOf(save("cylinder.txp")).shape,
+                  (QStringList{vertical ? QStringLiteral("Тип объекта = 3 - вертикальный цилиндр")
+                                        : QStringLiteral("Тип объекта = 4 - горизонтальный цилиндр"),
+                               QStringLiteral("Начало по X = ") + n(x1), QStringLiteral("Начало по Y = ") + n(y1),
+                               QStringLiteral("Конец по X = ") + n(x2), QStringLiteral("Конец по Y = ") + n(y2)}));
+        const QString listed = QStringLiteral("1) Габариты выделения на изображении %1 - объекта № 1 (%2; %3)-(%4; %5)")
+                                   .arg(vertical ? QStringLiteral("вертикального цилиндра") : QStringLiteral("горизонтального цилиндра"))
+                                   .arg(x1).arg(y1).arg(x2).arg(y2);
+        const QString list = trainingList();
+        EXPECT_TRUE(list.contains(listed)) << list.toStdString();
     }
     std::string refusal()
     {
@@ -282,35 +316,190 @@ TEST_F(ShapeQuestion, ASlopeTypedIsTheOneSaved)
     EXPECT_EQ(shape.filter(QStringLiteral("Угол направления наклона")), linesOf(project).shape.filter(QStringLiteral("Угол направления наклона")));
 }
 
-// The question ends unanswered when its rectangle goes: a point pressed, a rim point clicked, the
-// object closed. The rectangle tool brings nothing back then, and the object's next rectangle asks
-// the question again.
-TEST_F(ShapeQuestion, APressThatMakesANewSelectionOrTheObjectClosedEndsIt)
+// The question ends unanswered when its rectangle goes: a point pressed, a rim point clicked. The
+// rectangle tool brings nothing back then, and the object's next rectangle asks the question again.
+TEST_F(ShapeQuestion, APressThatMakesANewSelectionEndsIt)
 {
     const struct {
         const char* what;
-        QToolButton* FormChildResult::*tool;  // pressed on the map at (12, 15); none: the object closed
-    } ends[] = {{"a point pressed", &FormChildResult::Option1},
-                {"a rim point clicked", &FormChildResult::Option2},
-                {"the object closed", nullptr}};
+        QToolButton* FormChildResult::*tool;  // pressed on the map at (12, 15)
+    } ends[] = {{"a point pressed", &FormChildResult::Option1}, {"a rim point clicked", &FormChildResult::Option2}};
     for (const auto& e : ends) {
         SCOPED_TRACE(e.what);
         QPointer<FormSelection> q = drawAndAsk();
         ASSERT_NE(q, nullptr);
-        if (e.tool) {
-            clickThroughWindow(r()->*e.tool);
-            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, inWindow(r()->Picture11, at(12, 15).toPoint()));
-        } else {
-            w->menuitem_Close->trigger();
-        }
+        clickThroughWindow(r()->*e.tool);
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, inWindow(r()->Picture11, at(12, 15).toPoint()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000)) << "the question goes unanswered";
         EXPECT_EQ(question(), nullptr);
         EXPECT_TRUE(o().ObjectAskShape);
-        if (!e.tool) break;
         clickThroughWindow(r()->Option3);
         EXPECT_EQ(question(), nullptr) << "no rectangle to ask about";
         EXPECT_EQ(r()->Text1->text().toStdString(), sv::pointText(12, 15));
     }
+}
+
+// Closing the object's source window («Закрыть объект») changes nothing else of the object:
+// its map stays in front with the rectangle, and so does the question about it. Another object's
+// source window closed later leaves it too (it stepped aside while that object was in front, and
+// comes back with its map). Its answer is then the rectangle's, in the save and in the list the
+// training start shows.
+TEST_F(ShapeQuestion, ClosingSourceWindowsLeavesTheQuestionOpen)
+{
+    QPointer<FormSelection> q = drawAndAsk();
+    ASSERT_NE(q, nullptr);
+    // «Файл» → «Закрыть объект», clicked in the menu. (Its Ctrl+F4 is the window system's: under the
+    // headless platform of the tests the keys also close a sub-window, and Qt takes neither.)
+    const auto closeSourceOf = [&](int n) {
+        activate(w.get());
+        QMenuBar* bar = w->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(w->menu_file->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->menu_file->isVisible(); }, 5000));
+        QTest::mouseClick(w->menu_file, Qt::LeftButton, {}, w->menu_file->actionGeometry(w->menuitem_Close).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const std::vector<int> closed = w->closedObjects();
+            return std::find(closed.begin(), closed.end(), n) != closed.end();
+        }, 5000)) << "object " << n << "'s source window is still open";
+        QApplication::processEvents();
+    };
+    w->mdi()->setActiveSubWindow(w->subWindowFor(r()));
+    closeSourceOf(1);
+    ASSERT_FALSE(q.isNull()) << "the question was withdrawn";
+    EXPECT_EQ(question(), q.data());
+    EXPECT_TRUE(r()->isVisible());
+    EXPECT_EQ(w->session().CurrentObject, 1);
+    EXPECT_TRUE(q->isVisible()) << "the map in front, the question shows";
+
+    // A new object in front: the question steps aside; its source window closed: the map of object 1
+    // is in front again, and so is the question.
+    activate(w.get());
+    QTest::keyClick(w->windowHandle(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->session().ObjectCount == 2 && w->session().CurrentObject == 2; }, 5000));
+    EXPECT_FALSE(q->isVisible());
+    closeSourceOf(2);
+    ASSERT_FALSE(q.isNull()) << "the question was withdrawn";
+    w->mdi()->setActiveSubWindow(w->subWindowFor(r()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->session().CurrentObject == 1; }, 5000));
+    EXPECT_EQ(question(), q.data());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return q->isVisible(); }, 5000)) << "the question is not back with its map";
+
+    clickThroughWindow(q->Option2);
+    clickThroughWindow(q->Command1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000));
+    EXPECT_FALSE(o().ObjectAskShape);
+    EXPECT_EQ(o().ObjectSelectionKind, sv::SelectionHorizontalCylinder);
+    expectCylinderSavedAndListed(sv::SelectionHorizontalCylinder, 10, 8, 30, 20);
+}
+
+// The shape answered is the object's: a press with another tool (to read a pixel, the whole image
+// pressed, a rim point) makes a new selection and takes the rectangle away, not the shape. The next
+// rectangle drawn takes it without asking again: a horizontal cylinder stays one, a plane keeps the
+// slope typed. The map, the network window's switches, the save and the training start's list name
+// that shape.
+enum class Press { Point, WholeImage, RimPoint };
+
+struct Answered {
+    bool cylinder;  // a horizontal cylinder; otherwise a plane with the slope 30 typed
+    Press press;
+};
+
+class ShapeAfterAnotherTool : public ShapeQuestion, public ::testing::WithParamInterface<Answered> {};
+
+TEST_P(ShapeAfterAnotherTool, TheNextRectangleTakesTheShapeAnswered)
+{
+    const Answered a = GetParam();
+    QPointer<FormSelection> q = drawAndAsk();
+    ASSERT_NE(q, nullptr);
+    if (a.cylinder) {
+        clickThroughWindow(q->Option2);
+    } else {
+        activate(q);
+        clickThroughWindow(q->Text1);
+        QTest::keyClick(q->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        for (const char c : {'3', '0'}) QTest::keyClick(q->windowHandle(), c);
+    }
+    clickThroughWindow(q->Command1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000));
+    ASSERT_FALSE(o().ObjectAskShape);
+    const QStringList answered = linesOf(save("answered.txp")).shape;
+
+    activate(w.get());
+    const QPoint pressed = inWindow(r()->Picture11, at(12, 15).toPoint());
+    switch (a.press) {
+    case Press::Point:
+        clickThroughWindow(r()->Option1);
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, pressed);
+        clickThroughWindow(r()->Option3);
+        break;
+    case Press::RimPoint:
+        clickThroughWindow(r()->Option2);
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, pressed);
+        clickThroughWindow(r()->Option3);
+        break;
+    case Press::WholeImage: clickThroughWindow(r()->Option4); break;  // its press starts the rectangle
+    }
+    // The rectangle is gone: the tool in force stands on a point until a rectangle is drawn.
+    if (a.press != Press::WholeImage) {
+        EXPECT_EQ(r()->Text1->text().toStdString(), sv::pointText(12, 15));
+        EXPECT_NE(refusal(), "");
+    }
+    QTest::qWait(QApplication::doubleClickInterval() + 50);  // the drag below is no double click
+    dragThroughWindow(r(), {12, 15}, {35, 25});
+    EXPECT_EQ(question(), nullptr) << "the question was asked again";
+    EXPECT_TRUE(r()->Option3->isChecked());
+    EXPECT_EQ(r()->Text1->text().toStdString(), sv::rectangleText(12, 15, 35, 25));
+    EXPECT_EQ(o().ObjectSelectionKind, a.cylinder ? sv::SelectionHorizontalCylinder : sv::SelectionRectangle);
+    {
+        FormNeuro network(w->session(), w.get());
+        EXPECT_TRUE(network.Option[a.cylinder ? 15 : 2]->isChecked()) << "the network window's switch";
+    }
+    QStringList drawn = answered;
+    drawn.replaceInStrings(QStringLiteral("Начало по X = 10"), QStringLiteral("Начало по X = 12"));
+    drawn.replaceInStrings(QStringLiteral("Начало по Y = 8"), QStringLiteral("Начало по Y = 15"));
+    drawn.replaceInStrings(QStringLiteral("Конец по X = 30"), QStringLiteral("Конец по X = 35"));
+    drawn.replaceInStrings(QStringLiteral("Конец по Y = 20"), QStringLiteral("Конец по Y = 25"));
+    const QStringList saved = linesOf(save("drawn.txp")).shape;
+    EXPECT_EQ(saved, drawn) << saved.join('|').toStdString();
+    EXPECT_EQ(saved.first(), a.cylinder ? QStringLiteral("Тип объекта = 4 - горизонтальный цилиндр")
+                                        : QStringLiteral("Тип объекта = 2 - плоскость"));
+    if (!a.cylinder) EXPECT_TRUE(saved.contains(QStringLiteral("Наклон плоскости = 0,523598775 радиан")));
+    const QString listed = QStringLiteral("1) Габариты выделения на изображении %1 - объекта № 1 (12; 15)-(35; 25)")
+                               .arg(a.cylinder ? QStringLiteral("горизонтального цилиндра") : QStringLiteral("плоскости"));
+    EXPECT_TRUE(trainingList().contains(listed)) << trainingList().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapeQuestion, ShapeAfterAnotherTool,
+                         ::testing::Values(Answered{true, Press::Point}, Answered{true, Press::WholeImage},
+                                           Answered{true, Press::RimPoint}, Answered{false, Press::Point},
+                                           Answered{false, Press::WholeImage}, Answered{false, Press::RimPoint}),
+                         [](const auto& info) {
+                             const Press p = info.param.press;
+                             return std::string(info.param.cylinder ? "Cylinder" : "Plane") +
+                                    (p == Press::Point ? "AfterAPoint" : p == Press::WholeImage ? "AfterTheWholeImage" : "AfterARimPoint");
+                         });
+
+// A project's object keeps its shape the same way: its vertical cylinder, once a point is pressed,
+// comes back with the next rectangle drawn, and the project saved names it.
+TEST_F(ShapeQuestion, AProjectsCylinderStaysACylinderAfterAPointPressed)
+{
+    const QString cylinder = writeGreyProject(*this, "cylinder", false, [](sv::ReferenceObject& r) {
+        r.ObjectSelectionKind = sv::SelectionVerticalCylinder;
+        r.ObjectPointX = 5, r.ObjectPointY = 4, r.ObjectCornerX = 20, r.ObjectCornerY = 12;
+    });
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(cylinder));
+    waitForComputation();
+    ASSERT_TRUE(o().computed());
+    placeMap();
+    activate(w.get());
+    clickThroughWindow(r()->Option1);
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, inWindow(r()->Picture11, at(12, 15).toPoint()));
+    clickThroughWindow(r()->Option3);
+    EXPECT_EQ(r()->Text1->text().toStdString(), sv::pointText(12, 15)) << "the project's rectangle was taken away";
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    dragThroughWindow(r(), {12, 15}, {35, 25});
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(o().ObjectSelectionKind, sv::SelectionVerticalCylinder);
+    expectCylinderSavedAndListed(sv::SelectionVerticalCylinder, 12, 15, 35, 25);
 }
 
 }  // namespace

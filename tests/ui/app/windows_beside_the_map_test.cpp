@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -491,6 +492,97 @@ TEST_P(CorrectionBesideTheMap, TheCorrectionSaysWhichRegionItsSamplesCameFrom)
 
 INSTANTIATE_TEST_SUITE_P(WindowsBesideTheMap, CorrectionBesideTheMap, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "APointChosenSince" : "TheRectangleInForce"; });
+
+// The window's own commands work on the region it names. With the map selecting no region since
+// the analysis (a point chosen or pressed, the sphere tool before its boundary is fitted), an
+// addition typed and added refills the object and analyses that region again: the title, the
+// samples and the chart stay the region's, over the refilled table, and the correction then
+// corrects from them (saying which region, since the map shows another selection).
+enum class NoRegion { PointTool, PointPressed, SphereTool, RimPointClicked };
+
+struct AdditionBesideTheMap : GradationBesideTheMap, ::testing::WithParamInterface<NoRegion> {};
+
+TEST_P(AdditionBesideTheMap, TheAdditionAndTheCorrectionKeepTheRegionTheWindowNames)
+{
+    const QString title = QStringLiteral("График яркости и интенсивности объекта № 2: выделение 23 ; 5  —  98 ; 86");
+    sv::ImageObject& o = object(2);
+    const sv::WalkedSelection region = sv::walkedSelectionOf(o);
+    // The samples the analysis takes from the region over the object's table as it stands.
+    const auto regionSamples = [&] {
+        sv::ImageObject copy = o;
+        sv::GradationRunOptions opt;
+        opt.chartWidth = f->Picture4->width();
+        opt.mid = opt.chartWidth / 2;
+        return sv::runGradationAnalysis(copy, region, opt).samples;
+    };
+    const auto pressAt = [&](int x, int y) {
+        QTest::mouseClick(windowOf(r->Picture11), Qt::LeftButton, {}, at(r->Picture11, pixel(r, x, y)));
+    };
+    w->activateWindow();
+    switch (GetParam()) {
+    case NoRegion::PointTool: click(r->Option1); break;
+    case NoRegion::PointPressed: click(r->Option1), pressAt(40, 30); break;
+    case NoRegion::SphereTool: click(r->Option2); break;
+    case NoRegion::RimPointClicked: click(r->Option2), pressAt(60, 20); break;
+    }
+    settle();
+    ASSERT_FALSE(sv::selectionInForce(o).region) << "the map still selects a region";
+    const std::string inForce = sv::selectionName(o);
+    ASSERT_EQ(f->windowTitle().toStdString(), title.toStdString());
+    const auto before = o.gradation.GradationSamples;
+
+    // 5 typed beside «единиц.», «Добавить ко всем градациям яркости», its notes answered.
+    click(f->Combo1->lineEdit());
+    f->Combo1->lineEdit()->selectAll();
+    QTest::keyClick(windowOf(f), Qt::Key_5);
+    ASSERT_EQ(f->Combo1->currentText(), QStringLiteral("5"));
+    QStringList notes;
+    click(f->Command2);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        notes << shownMessages();
+        closeMessages();
+        return !ComputationStart::of(*w).running() && modal::waitingCount() == 0 && !BackgroundWork::busy(&o);
+    }, 30000));
+    settle();
+    EXPECT_FALSE(notes.filter(QStringLiteral("Решение этой задачи")).isEmpty()) << "the command's notes";
+    EXPECT_EQ(o.ObjectBrightnessAddition, 5.0f);
+    EXPECT_EQ(sv::selectionName(o), inForce) << "the map keeps its selection";
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle().toStdString(), title.toStdString());
+    EXPECT_EQ(o.gradation.GradationSamplesRegion, "выделение 23 ; 5  —  98 ; 86");
+    const auto added = o.gradation.GradationSamples;
+    EXPECT_FALSE(added.empty());
+    EXPECT_NE(added, before) << "the table was not refilled with the addition";
+    EXPECT_EQ(added, regionSamples()) << "not the region's samples over the refilled table";
+    EXPECT_TRUE(f->Picture1->isVisible()) << "no chart";
+    EXPECT_EQ(f->shownRegion(), region);
+    EXPECT_EQ(f->shownTable(), o.TableStamp);
+
+    // The correction corrects from them.
+    const QString said = correctionMessage();
+    const QString expected = QStringLiteral("Наименьшая встреченная градация = %1\r\nГрадации исправляются по данным: "
+                                            "выделение 23 ; 5  —  98 ; 86 (на карте объекта № 2 сейчас %2).")
+                                 .arg(lowestOf(added))
+                                 .arg(QString::fromStdString(inForce));
+    EXPECT_EQ(said.toStdString(), expected.toStdString());
+    EXPECT_TRUE(o.gradation.GradationCorrected);
+    EXPECT_EQ(o.gradation.GradationSamples, added);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->windowTitle().toStdString(), title.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsBesideTheMap, AdditionBesideTheMap,
+                         ::testing::Values(NoRegion::PointTool, NoRegion::PointPressed, NoRegion::SphereTool,
+                                           NoRegion::RimPointClicked),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case NoRegion::PointTool: return "PointTool";
+                             case NoRegion::PointPressed: return "PointPressed";
+                             case NoRegion::SphereTool: return "SphereTool";
+                             case NoRegion::RimPointClicked: return "RimPointClicked";
+                             }
+                             return "";
+                         });
 
 // A region whose frames are white throughout gives the correction no level below 255: it is
 // refused. The refusal names the region it judged where the map selects something else now (a point

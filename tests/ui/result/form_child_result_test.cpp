@@ -879,14 +879,19 @@ TEST_F(ResultWindows, OnePixelShapesShowAtZoomOneAndThreeThroughARedraw)
         {"a vertical cylinder's pixel",
          [&] {
              QTest::mouseClick(r2->Option3, Qt::LeftButton);
-             o.ObjectAskShape = true;
              drag(3, 3, 8, 8);
              FormSelection* question = nullptr;
              for (FormSelection* f : w->findChildren<FormSelection*>())
                  if (f->isVisible()) question = f;
-             ASSERT_NE(question, nullptr);
-             QTest::mouseClick(question->Option1, Qt::LeftButton);
-             QTest::mouseClick(question->Command1, Qt::LeftButton);
+             // Asked of the object's first plane; the shape answered stays the object's, and the
+             // rectangles drawn afterwards (the next zoom's) take it without asking.
+             if (o.ObjectAskShape) {
+                 ASSERT_NE(question, nullptr);
+                 QTest::mouseClick(question->Option1, Qt::LeftButton);
+                 QTest::mouseClick(question->Command1, Qt::LeftButton);
+             } else {
+                 EXPECT_EQ(question, nullptr);
+             }
              ASSERT_EQ(o.ObjectSelectionKind, sv::SelectionVerticalCylinder);
              click(7, 5);
          },

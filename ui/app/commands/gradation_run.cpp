@@ -70,10 +70,10 @@ bool walksPixels(const sv::WalkedSelection& s)
 
 // How a run goes with what the window shows.
 struct RunTerms {
-    // The run follows the window's region (its correction's refill, another selection made or
-    // the object's table made again) rather than a command over the selection standing: it walks
-    // no selection it cannot run on (a point); while the selection in force is one, it walks the
-    // region the window shows of the object (and names).
+    // The run follows the window's region (its correction's or its addition's refill, another
+    // selection made or the object's table made again) rather than a command over the selection
+    // standing: it walks no selection it cannot run on (a point); while the selection in force is
+    // one, it walks the region the window shows of the object (and names).
     bool following = false;
     // The run follows what the user does elsewhere: the window is not brought to the front.
     bool quiet = false;
@@ -213,7 +213,7 @@ namespace {
 // The refill of object n with the brightness correction in force, then the analysis with its
 // notes, as the main window's button runs it; then `then`. The analysis walks the selection
 // standing when the refill ends. `following`: the run follows work of the window (a correction
-// found), not the user's command over the selection standing. A following run, or one asked over
+// found, an addition), not the user's command over the selection standing. A following run, or one asked over
 // a selection with pixels, whose selection has become one the analysis cannot run on (a point)
 // walks nothing, and the window keeps the run it shows.
 void refillAndAnalyse(MDIForm1& main, int n, bool following, std::function<void()> then)
