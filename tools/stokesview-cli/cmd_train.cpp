@@ -14,10 +14,10 @@
 // The run re-reads the project at its periodic saves and writes what the window's run writes: the
 // ideal targets, the error, result and section pictures, the records, the weights file and the
 // result tables, into DIR when --out is given (whatever DIR, "." the current folder), otherwise
-// into the project's folder, as the window's run does; it prints the folder it wrote into, the
-// states accepted and the iterations made. A run stopped by R (its steps move nothing, say all 0: no trial can be
-// accepted, as better or as worse, and it would never end) ends as «Отмена» ends one, writing the
-// files of the state it keeps, says so, and exits with 1.
+// into the project's folder, as the window's run does; it prints the folder it writes into, the
+// states accepted and the iterations made. A run stopped by R (its steps move nothing, say all 0:
+// no trial can be accepted, as better or as worse, and it would never end) ends as «Отмена» ends
+// one, writing the files of the state it keeps, says so, and exits with 1.
 // --weights gives the weighted-sum brightness rule its factors in place of the brightness-rule
 // dialog, for an object whose project keeps none. Once the set is built, the weights each object's
 // frames were read with are printed, per object and as held (the project's own, or --weights where
@@ -157,11 +157,11 @@ int runTrain(sv::cli::Args& args)
     if (seed->has_value()) env.seed = static_cast<std::uint32_t>(**seed);
     env.writers = sv::projectResultWriters(*set, net, folder, common->decimal);
     sv::TrainingRun run(*set, weights, net, memory, env);
+    // Where the run's files go, before its start writes the first of them: the project's folder
+    // unless --out says otherwise. A run that ends in an error has written its files there as well.
+    std::cout << "folder=" << (folder.empty() ? std::string(".") : sv::pathText(folder)) << std::endl;
     if (auto r = run.prepare(false); !r) return sv::cli::error(r.error());
     tellTaken();
-    // Where the run's files go, before any is written: the project's folder unless --out says
-    // otherwise. A run that ends in an error has written its files there as well.
-    std::cout << "folder=" << (folder.empty() ? std::string(".") : sv::pathText(folder)) << std::endl;
     const sv::Result<void> loop = run.run(accepted->has_value() ? static_cast<long>(**accepted) : 0, maxUnchanged);
     const sv::Result<void> end = run.finish();
     if (!loop) return sv::cli::error(loop.error());
