@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -152,14 +153,87 @@ std::optional<float> systemTextToFloat(std::string_view text, char decimalSepara
     return convertFloat(text, decimalSeparator).value;
 }
 
+namespace {
+
+bool endsValue(char c) { return c == ' ' || c == '\t' || c == '\''; }
+
+// The text the collection scans: without the leading "=" and the blanks around it, when it has one.
+std::string_view scannedText(std::string_view s)
+{
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i == s.size() || s[i] != '=') return s;
+    s.remove_prefix(i + 1);
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return s;
+}
+
+// How many characters at the start of `s` the collection takes, and the separators among them.
+struct NumberRun {
+    std::size_t length = 0;
+    int separators = 0;
+};
+NumberRun numberRun(std::string_view s)
+{
+    NumberRun r;
+    for (; r.length < s.size(); ++r.length) {
+        const char c = s[r.length];
+        if (c == '.' || c == ',') ++r.separators;
+        else if (!isDigit(static_cast<unsigned char>(c)) && c != '-') break;
+    }
+    return r;
+}
+
+}  // namespace
+
+std::string valueAsWritten(std::string_view valueText)
+{
+    std::string_view s = valueText;
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    if (!s.empty() && s.front() == '=') {
+        s.remove_prefix(1);
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    }
+    if (!s.empty() && s.front() == ':') return {};
+    std::size_t n = 0;
+    while (n < s.size() && !endsValue(s[n])) ++n;
+    return std::string(s.substr(0, n));
+}
+
+bool numberIsTheWholeValue(std::string_view valueText)
+{
+    const std::string_view s = scannedText(valueText);
+    const NumberRun run = numberRun(s);
+    if (run.separators > 1) return false;
+    const std::size_t end = run.length + writtenExponent(s.substr(run.length)).length;
+    return end == s.size() || endsValue(s[end]);
+}
+
+Converted<double> convertedAfterEquals(std::string_view valueText, char decimalSeparator)
+{
+    if (!numberIsTheWholeValue(valueText)) return {};
+    const Converted<double> base = convertDouble(ЗагрузкаЧислаПослеРавно(valueText, decimalSeparator), decimalSeparator);
+    if (!base.value) return base;
+    const std::string_view s = scannedText(valueText);
+    const double value = scaledByPowerOfTen(*base.value, writtenExponent(s.substr(numberRun(s).length)).power);
+    if (!std::isfinite(value)) return {std::nullopt, true};
+    // A number not 0 that its exponent takes below a double's range would read as 0.
+    if (value == 0.0 && *base.value != 0.0) return {std::nullopt, false, true};
+    return {value, false};
+}
+
 std::optional<double> numberAfterEquals(std::string_view linePart, char decimalSeparator)
 {
-    return systemTextToDouble(ЗагрузкаЧислаПослеРавно(linePart, decimalSeparator), decimalSeparator);
+    return convertedAfterEquals(linePart, decimalSeparator).value;
 }
 
 std::optional<float> floatAfterEquals(std::string_view linePart, char decimalSeparator)
 {
-    return systemTextToFloat(ЗагрузкаЧислаПослеРавно(linePart, decimalSeparator), decimalSeparator);
+    const std::optional<double> v = numberAfterEquals(linePart, decimalSeparator);
+    if (!v || std::fabs(*v) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+    const float f = static_cast<float>(*v);
+    if (f == 0.0f && *v != 0.0) return std::nullopt;
+    return f;
 }
 
 WrittenExponent writtenExponent(std::string_view rest)

@@ -47,7 +47,27 @@ Converted<float> convertFloat(std::string_view text, char decimalSeparator);
 std::optional<double> systemTextToDouble(std::string_view text, char decimalSeparator);
 std::optional<float> systemTextToFloat(std::string_view text, char decimalSeparator);
 
-// The number after the equals sign as a value: the collection above, then the conversion.
+// A value written after "=" ends at a blank, a tab or an apostrophe (the remark the program's files
+// put after a value begins with one of them) or with the text. The value as written: the value
+// text from its first character (a leading "=" and the blanks around it skipped, as the collection
+// skips them) to that end; empty when the text begins with ":", which starts the next entry of a
+// line that holds several.
+std::string valueAsWritten(std::string_view valueText);
+
+// Whether the number at the start of a value text is the whole value, so that the number read is
+// the one the value shows: the characters the collection takes (digits, "-", "." and ","), at most
+// one separator among them, then an exponent written right after them ("1E-05"), and then the
+// value's end. A letter or any other character run straight into the number ("0ю02", "2abc",
+// "1O", "5:"), or a second separator ("..5"), makes the value no number, not the digits before it.
+bool numberIsTheWholeValue(std::string_view valueText);
+
+// The number after the equals sign as the program's files are read: the value must be a number
+// whole (above), the collection converted, and an exponent written after it honoured. A number
+// beyond the range of a double is too large, or too small when it is not 0 but would read as 0;
+// neither is a text that is no number.
+Converted<double> convertedAfterEquals(std::string_view valueText, char decimalSeparator);
+// The value alone; as a single, nothing for a number beyond the single range or one not 0 that
+// the single would hold as 0.
 std::optional<double> numberAfterEquals(std::string_view linePart, char decimalSeparator);
 std::optional<float> floatAfterEquals(std::string_view linePart, char decimalSeparator);
 

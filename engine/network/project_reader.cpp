@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/accepted_ranges.h"
@@ -72,6 +73,17 @@ std::u32string trimRight(std::u32string_view s)
     while (n > 0 && isBlank(s[n - 1])) --n;
     return std::u32string(s.substr(0, n));
 }
+
+// A key's value: the text its number is read from (only so many characters for the keys that take
+// no more) and the value as the line writes it, which must be a number whole and which a refusal
+// quotes: not the remark after it, and not a number cut from a longer word.
+struct Value {
+    std::string text;
+    std::string whole;
+    std::string shown;
+    Value(std::string t, std::string w) : text(std::move(t)), whole(std::move(w)), shown(valueAsWritten(whole)) {}
+    explicit Value(const std::string& t) : Value(t, t) {}
+};
 
 class Reader {
 public:
@@ -144,7 +156,7 @@ private:
     // The value text of a key at window position p: from the last "=" of this line on, shifted
     // by the window position as the keys have always been read; `count` characters only when > 0.
     // Empty optional when the line has no "=" (the key is then skipped with a warning).
-    std::optional<std::string> valueText(std::size_t p, const char* key, std::size_t count = 0)
+    std::optional<Value> valueText(std::size_t p, const char* key, std::size_t count = 0)
     {
         const std::size_t e = line_.rfind(U'=');
         if (e == std::u32string::npos) {
@@ -153,9 +165,10 @@ private:
             return std::nullopt;
         }
         const std::size_t from = e + p + 1;
-        std::u32string part = from < line_.size() ? line_.substr(from) : std::u32string();
+        const std::u32string whole = from < line_.size() ? line_.substr(from) : std::u32string();
+        std::u32string part = whole;
         if (count > 0 && part.size() > count) part.resize(count);
-        return toUtf8(trimLeft(part));
+        return Value(toUtf8(trimLeft(part)), toUtf8(trimLeft(whole)));
     }
 
     // A number not 0 too small for the value that keeps it, which would read as 0.
@@ -164,45 +177,45 @@ private:
         fault(6, "Недопустимое значение: значение \"" + text + "\" слишком мало по модулю, оно читалось бы как 0.");
     }
 
-    // The number at the start of a value text. Digits, "-", "." and "," as always; an exponent
-    // written after them (1E-05) is honoured rather than cutting the number at the letter.
-    double number(const std::string& text)
+    // The number of a value: digits, "-", "." and "," as always, an exponent written after them
+    // (1E-05) honoured rather than cutting the number at the letter, and nothing run into it.
+    double number(const Value& v)
     {
-        const Converted<double> v = projectNumber(text, sep_);
-        if (v.tooLarge) fault(6, "Переполнение: значение \"" + text + "\" слишком велико.");
-        if (v.tooSmall) tooSmall(text);
-        if (!v.value) fault(13, "Несоответствие типа: значение \"" + text + "\" не является числом.");
-        return *v.value;
+        const Converted<double> n = numberIsTheWholeValue(v.whole) ? convertedAfterEquals(v.text, sep_) : Converted<double>{};
+        if (n.tooLarge) fault(6, "Переполнение: значение \"" + v.shown + "\" слишком велико.");
+        if (n.tooSmall) tooSmall(v.shown);
+        if (!n.value) fault(13, "Несоответствие типа: значение \"" + v.shown + "\" не является числом.");
+        return *n.value;
     }
 
-    float single(const std::string& text)
+    float single(const Value& v)
     {
-        const double v = number(text);
-        if (std::fabs(v) > FLT_MAX) fault(6, "Переполнение: значение \"" + text + "\" слишком велико.");
-        if (v != 0.0 && static_cast<float>(v) == 0.0f) tooSmall(text);
-        return static_cast<float>(v);
+        const double n = number(v);
+        if (std::fabs(n) > FLT_MAX) fault(6, "Переполнение: значение \"" + v.shown + "\" слишком велико.");
+        if (n != 0.0 && static_cast<float>(n) == 0.0f) tooSmall(v.shown);
+        return static_cast<float>(n);
     }
 
-    std::int16_t rounded16(const std::string& text)
+    std::int16_t rounded16(const Value& v)
     {
-        const std::optional<std::int16_t> r = roundedInt16(static_cast<double>(single(text)));
-        if (!r) fault(6, "Переполнение: значение \"" + text + "\" не умещается в поле.");
+        const std::optional<std::int16_t> r = roundedInt16(static_cast<double>(single(v)));
+        if (!r) fault(6, "Переполнение: значение \"" + v.shown + "\" не умещается в поле.");
         return *r;
     }
 
-    double floorSingle(const std::string& text) { return std::floor(static_cast<double>(single(text))); }
+    double floorSingle(const Value& v) { return std::floor(static_cast<double>(single(v))); }
 
-    std::int16_t floor16(const std::string& text)
+    std::int16_t floor16(const Value& v)
     {
-        const double f = floorSingle(text);
-        if (f < -32768.0 || f > 32767.0) fault(6, "Переполнение: значение \"" + text + "\" не умещается в поле.");
+        const double f = floorSingle(v);
+        if (f < -32768.0 || f > 32767.0) fault(6, "Переполнение: значение \"" + v.shown + "\" не умещается в поле.");
         return static_cast<std::int16_t>(f);
     }
 
-    std::int32_t floor32(const std::string& text)
+    std::int32_t floor32(const Value& v)
     {
-        const double f = floorSingle(text);
-        if (f < -2147483648.0 || f > 2147483647.0) fault(6, "Переполнение: значение \"" + text + "\" не умещается в поле.");
+        const double f = floorSingle(v);
+        if (f < -2147483648.0 || f > 2147483647.0) fault(6, "Переполнение: значение \"" + v.shown + "\" не умещается в поле.");
         return static_cast<std::int32_t>(f);
     }
 
@@ -320,7 +333,7 @@ private:
         if (starts(U"Обработка неч")) {
             if (auto t = take(p, "Обработка неч")) {
                 const std::int16_t r = floor16(*t);
-                if (r > 32763) fault(6, "Переполнение: значение \"" + *t + "\" не умещается в поле.");
+                if (r > 32763) fault(6, "Переполнение: значение \"" + t->shown + "\" не умещается в поле.");
                 obj().ObjectBrightnessRule = static_cast<std::int16_t>(r + 4);
                 echo("РежимУдаленияЦветности(" + ns() + ") = " + std::to_string(obj().ObjectBrightnessRule) + br());
             }
@@ -340,7 +353,7 @@ private:
                 // Judged on the number the text gives, as the brightness-rule dialog's boxes judge it.
                 const double k = number(*t);
                 if (!weightAccepted(k))
-                    fault(6, "Недопустимое значение: коэффициент формулы яркости \"" + *t + "\" вне принимаемого диапазона: " +
+                    fault(6, "Недопустимое значение: коэффициент формулы яркости \"" + t->shown + "\" вне принимаемого диапазона: " +
                                  weightRangeText(sep_) + ".");
                 ReferenceObject& o = obj();
                 if (!o.BrightnessWeightsGiven) {
@@ -365,9 +378,9 @@ private:
                 const double a = number(*t);
                 if (!additionAccepted(a)) {
                     if (std::fabs(a) > kLargestAddition)
-                        fault(6, "Переполнение: добавка к яркости \"" + *t + "\" вне принимаемого диапазона: " +
+                        fault(6, "Переполнение: добавка к яркости \"" + t->shown + "\" вне принимаемого диапазона: " +
                                      additionRangeText(sep_) + ".");
-                    fault(6, "Недопустимое значение: добавка к яркости \"" + *t +
+                    fault(6, "Недопустимое значение: добавка к яркости \"" + t->shown +
                                  "\" слишком мала по модулю, принимается " + additionRangeText(sep_) + ".");
                 }
                 obj().ObjectBrightnessAddition = static_cast<float>(a);
@@ -385,7 +398,7 @@ private:
         }
         if (starts(U"Аппроксимация")) {
             if (auto t = take(p, "Аппроксимация")) {
-                if (std::string_view(*t).starts_with("вкл")) obj().ObjectOverexposureApproximated = true;
+                if (std::string_view(t->text).starts_with("вкл")) obj().ObjectOverexposureApproximated = true;
                 echo("Аппроксимация на бликах(" + ns() + ") включена" + br());
             }
             framesStarted_ = true;
@@ -430,11 +443,11 @@ private:
     }
 
     // A valued key: its value text, which also becomes the window the later keys are tested on.
-    std::optional<std::string> take(std::size_t p, const char* key, std::size_t count = 0)
+    std::optional<Value> take(std::size_t p, const char* key, std::size_t count = 0)
     {
         auto t = valueText(p, key, count);
         if (t) {
-            windowStore_ = decodeUtf8Lenient(*t);
+            windowStore_ = decodeUtf8Lenient(t->text);
             window_ = windowStore_;
         }
         return t;
@@ -462,7 +475,7 @@ private:
             }
         }
         const std::size_t from = p + 9;
-        const std::string text = toUtf8(trimLeft(from < line_.size() ? std::u32string_view(line_).substr(from) : U""));
+        const Value text(toUtf8(trimLeft(from < line_.size() ? std::u32string_view(line_).substr(from) : U"")));
         const double number = floorSingle(text);
         if (number > kMaxReferenceObjects) {
             fatal("Ошибка: слишком большой номер объекта",
@@ -738,22 +751,6 @@ bool isProjectPathLine(std::u32string_view line)
     if (!line.empty() && line[0] == U'-') line.remove_prefix(1);
     while (!line.empty() && isBlank(line[0])) line.remove_prefix(1);
     return !line.empty() && line[0] == U'/';
-}
-
-Converted<double> projectNumber(std::string_view text, char sep)
-{
-    const std::string collected = ЗагрузкаЧислаПослеРавно(text, sep);
-    Converted<double> base = convertDouble(collected, sep);
-    if (!base.value) return base;
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '-' || text[i] == '.' || text[i] == ','))
-        ++i;
-    const double value = scaledByPowerOfTen(*base.value, writtenExponent(text.substr(i)).power);
-    if (!std::isfinite(value)) return {std::nullopt, true};
-    // A number not 0 that its exponent takes below a double's range would read as 0.
-    if (value == 0.0 && *base.value != 0.0) return {std::nullopt, false, true};
-    return {value, false};
 }
 
 std::string projectFaultText(const std::string& fileName, int number, const std::string& description)

@@ -52,11 +52,6 @@ ProjectReadOutcome readProjectFile(const std::filesystem::path& path, const Netw
                                    int netObjectIndex, char decimalSeparator, const ProjectReporter& report,
                                    std::string* bytes = nullptr);
 
-// The number at the start of a value text as a project's reader takes it: digits, "-" and either
-// decimal separator, then an exponent written right after them (1E-05). A number beyond the range
-// of a double is too large, or too small when it is not 0 but would read as 0; neither is a text
-// without a number.
-Converted<double> projectNumber(std::string_view valueText, char decimalSeparator);
 // A fault met reading a project, as the reader reports it: the file, the fault's number (6 for a
 // value too large or too small to hold, 13 for a value that is no number) and its description; the description of a
 // fault on a line says what went wrong and then quotes the line.

@@ -797,7 +797,7 @@ struct AnnealingValue {
     std::optional<float> value;
     bool tooLarge = false;
     bool tooSmall = false;  // not 0, but it would read as 0: refused as the project's reader refuses it
-    std::string text;  // the value text, for the refusal
+    std::string text;  // the value as written, for the refusal: not the remark or the entries after it
 };
 
 bool isLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0x400 && c <= 0x4FF); }
@@ -812,8 +812,9 @@ AnnealingValue valueAfter(std::u32string_view line, std::size_t from)
     if (p < line.size() && line[p] == U'=') ++p;
     blanks();
     AnnealingValue out;
-    out.text = toUtf8(line.substr(p));
-    const Converted<double> v = projectNumber(out.text, '.');
+    const std::string rest = toUtf8(line.substr(p));
+    out.text = valueAsWritten(rest);
+    const Converted<double> v = convertedAfterEquals(rest, '.');
     if (v.tooLarge || (v.value && std::fabs(*v.value) > FLT_MAX)) out.tooLarge = true;
     else if (v.tooSmall || (v.value && *v.value != 0.0 && static_cast<float>(*v.value) == 0.0f)) out.tooSmall = true;
     else if (v.value) out.value = static_cast<float>(*v.value);

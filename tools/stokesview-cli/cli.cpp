@@ -58,14 +58,17 @@ OptionsAsked& optionsAsked()
 // An option's name as a word gives it: "--mode" of "--mode=2".
 std::string optionName(const std::string& word) { return word.substr(0, word.find('=')); }
 
-// An empty value (`--out ''`, `--out=`) is no value: it would read as the option's default (the
-// working folder for a path) or as a value nobody typed. The option is left as the word `--out=`,
-// which no call takes, so that `leftover` refuses it as given without its value.
+// An option's value is the word right after it (or after its "="), whatever it looks like, except
+// a word that begins with "--": that is the next option, and the value is missing, as it is for an
+// option given last. An empty value (`--out ''`, `--out=`) is no value either: it would read as the
+// option's default (the working folder for a path) or as a value nobody typed. The option is left
+// as the word `--out=` (or as it stands), which no call takes, so that `leftover` refuses it as
+// given without its value.
 std::optional<std::string> takeOne(Args& args, const std::string& name)
 {
     const std::string bare = name + "=";
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == name && i + 1 < args.size()) {
+        if (args[i] == name && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
             std::string v = args[i + 1];
             if (v.empty()) {
                 args[i] = bare;

@@ -40,8 +40,11 @@ struct CommandEntry {
 int error(const std::string& message);
 
 // Option parsing over the words after the subcommand. Each call removes what it took, so that a
-// subcommand can refuse whatever is left (`leftover`). An empty value is none: the option is left
-// for `leftover` to refuse as given without its value.
+// subcommand can refuse whatever is left (`leftover`); a subcommand takes its options before its
+// positional words, so that an option's value is never taken for one of them. An option's value is
+// the word right after it or after its "="; an empty one, none at all (the option given last) or a
+// word that begins with "--" (the next option) is a value left out: the option is left for
+// `leftover` to refuse as given without its value.
 std::optional<std::string> takeOption(Args& args, const std::string& name);       // --name VALUE
 bool takeFlag(Args& args, const std::string& name);                               // --name
 std::vector<std::string> takeRepeated(Args& args, const std::string& name);       // --name V, repeatable
@@ -60,7 +63,9 @@ struct CommonOptions {
     unsigned threads = 0;  // 0: all cores
     char decimal = '.';
     std::filesystem::path out = ".";
-    bool outGiven = false;  // --out was given (a command whose output has another default place)
+    // --out was given, whatever its value ("." included): a command whose output has another
+    // default place tells the two apart by this, never by the folder.
+    bool outGiven = false;
 };
 Result<CommonOptions> takeCommon(Args& args);
 

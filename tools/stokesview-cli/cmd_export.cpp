@@ -63,8 +63,6 @@ int runExport(Args& args)
     }
     auto common = takeCommon(args);
     if (!common) return error(common.error());
-    auto frames = takeFrameSet(args);
-    if (!frames) return error(frames.error());
     auto mode = takeInt(args, "--mode", 0, 64);
     if (!mode) return error(mode.error());
     const std::optional<std::string> rectText = takeOption(args, "--rect");
@@ -81,11 +79,16 @@ int runExport(Args& args)
     const auto angle = takePolarizerAngle(args, "--angle");
     if (!angle) return error(angle.error());
     const bool without90 = takeFlag(args, "--without-90");
-    frames->approximate = takeFlag(args, "--approximate");
+    const bool approximate = takeFlag(args, "--approximate");
     auto intensityAsBrightness = takeInt(args, "--intensity-as-brightness", 0, 1);
     if (!intensityAsBrightness) return error(intensityAsBrightness.error());
     auto ellipticityAsBrightness = takeInt(args, "--ellipticity-as-brightness", 0, 1);
     if (!ellipticityAsBrightness) return error(ellipticityAsBrightness.error());
+    // The frame set (and its options) last: a word after an option is that option's value, never the
+    // 0° frame (`export --mode 3 frame.bmp`).
+    auto frames = takeFrameSet(args);
+    if (!frames) return error(frames.error());
+    frames->approximate = approximate;
     if (const std::string rest = leftover(args, 0); !rest.empty()) return error(rest);
 
     Session session;

@@ -1,11 +1,12 @@
 // stokesview-cli project FILE.txp [--planes DIR] [--weights R,G,B]: loads a recognition project as a
 // freshly opened network window loads it for training (the settings `train` trains with) and prints
 // them as name=value lines, each number as held and each weighted-sum object with the weights the
-// project keeps for it, then the messages; exit 1 when the project is refused. With --planes the
-// training set is built as a training start builds it, each object's frames read under its own rule
-// and weights (--weights answers for a weighted-sum object whose project keeps none, and is printed
-// for each object whose frames were read with it), and each object's planes are written to DIR as
-// ";" tables.
+// project keeps for it, then the messages; exit 1 when the project is refused. With --planes DIR
+// (or --out DIR, the folder every command writes into; "." is the current folder) the training
+// set is built as a training start builds it, each object's frames read under its own rule and
+// weights (--weights answers for a weighted-sum object whose project keeps none, and is printed for
+// each object whose frames were read with it), and each object's planes are written to DIR as ";"
+// tables. Without either nothing is written.
 #include <array>
 #include <cmath>
 #include <utility>
@@ -81,7 +82,7 @@ void printMessage(const sv::ProjectMessage& m)
 
 // Each object's planes as a ";" table: a header line, then one line per pixel of its working
 // rectangle with its image column and row and the 38 planes.
-int writePlanes(sv::NetworkSettings values, const std::filesystem::path& projectFile, const std::string& dir,
+int writePlanes(sv::NetworkSettings values, const std::filesystem::path& projectFile, const std::filesystem::path& dir,
                 const std::optional<sv::GreyRule>& weights, char decimal)
 {
     // The training start sizes the set with the scale ratio of the last sphere object.
@@ -111,7 +112,7 @@ int writePlanes(sv::NetworkSettings values, const std::filesystem::path& project
                 text += "\r\n";
             }
         }
-        const std::filesystem::path out = std::filesystem::path(dir) / ("object" + std::to_string(n + 1) + "_planes.txt");
+        const std::filesystem::path out = dir / ("object" + std::to_string(n + 1) + "_planes.txt");
         if (auto w = sv::cli::writeOutput(out, text); !w) return sv::cli::error(w.error());
         std::cout << "planes" << n + 1 << '=' << out.string() << " (" << o.planes.width << " x " << o.planes.height << ")\n";
     }
@@ -122,9 +123,14 @@ int runProject(sv::cli::Args& args)
 {
     auto common = sv::cli::takeCommon(args);
     if (!common) return sv::cli::error(common.error());
-    const auto planes = sv::cli::takeOption(args, "--planes");
+    const auto planesOption = sv::cli::takeOption(args, "--planes");
     const auto weights = sv::cli::takeBrightnessWeights(args);
     if (!weights) return sv::cli::error(weights.error());
+    if (planesOption && common->outGiven)
+        return sv::cli::error("--planes and --out both name the folder of the planes: give one of them");
+    std::optional<std::filesystem::path> planes;
+    if (planesOption) planes = std::filesystem::u8path(*planesOption);
+    else if (common->outGiven) planes = common->out;
     if (const std::string rest = sv::cli::leftover(args, 1); !rest.empty()) return sv::cli::error(rest);
     if (args.empty()) return sv::cli::error("project: a project file is needed");
     const std::filesystem::path file = args.front();
@@ -157,8 +163,10 @@ int runProject(sv::cli::Args& args)
     return 0;
 }
 
-const sv::cli::CliCommand kProject{"project", "reads a recognition project (--planes DIR builds its training set)",
+const sv::cli::CliCommand kProject{"project", "reads a recognition project (--planes DIR or --out DIR writes its training planes)",
                                    runProject,
-                                   "usage: stokesview-cli project FILE.txp [--planes DIR] [--weights R,G,B]\n"};
+                                   "usage: stokesview-cli project FILE.txp [--planes DIR | --out DIR] [--weights R,G,B]\n"
+                                   "The training planes are written into DIR (\".\": the current folder) only when one\n"
+                                   "of the two is given.\n"};
 
 }  // namespace

@@ -1,13 +1,15 @@
 // synth: computes a missing plain frame from the other three, writes it in their format and
 // checks that the written file reads back into the same values.
 //
-//   stokesview-cli synth SLOT FRAME FRAME FRAME OUT [--rule N] [--weights R,G,B]
+//   stokesview-cli synth SLOT FRAME FRAME FRAME OUT [--rule N] [--weights R,G,B] [--out DIR]
 //
 // SLOT is the frame to make (1 = 0°, 2 = 45°, 3 = 90°, 4 = 135°); the three frames are the other
 // plain slots in ascending order. Colour frames are read under --rule (4 mean, 5 maximum, 7 red)
 // or the weights of the weighted sum (--weights, rule 6), and without either under the mean, the
 // rule the brightness-rule dialog proposes. OUT gets the suffix of its format as the program's
-// save dialog adds it (".bmp", or ".f0" for ST-6).
+// save dialog adds it (".bmp", or ".f0" for ST-6). With --out DIR a relative OUT lies in DIR ("."
+// the current folder), as it does in the current folder without it; an OUT that names its own
+// folder from the root cannot go into DIR and is refused with it.
 #include <iostream>
 
 #include "engine/frames/frame_file.h"
@@ -28,9 +30,11 @@ int runSynth(cli::Args& args)
     const auto rule = cli::takeGreyRule(args);
     if (!rule) return cli::error(rule.error());
     if (std::string extra = cli::leftover(args, 5); !extra.empty()) return cli::error(extra);
-    if (args.size() != 5) return cli::error("usage: synth SLOT FRAME FRAME FRAME OUT [--rule N] [--weights R,G,B]");
+    if (args.size() != 5) return cli::error("usage: synth SLOT FRAME FRAME FRAME OUT [--rule N] [--weights R,G,B] [--out DIR]");
     const int slot = std::atoi(args[0].c_str());
     if (slot < 1 || slot > 4 || args[0].size() != 1) return cli::error("SLOT is 1..4");
+    if (common->outGiven && fs::u8path(args[4]).is_absolute())
+        return cli::error("OUT " + args[4] + " names its own folder: give a file name with --out DIR, or OUT alone");
 
     Session s;
     s.resetToStartup();
@@ -54,7 +58,7 @@ int runSynth(cli::Args& args)
     // OUT is completed as the window's save dialog completes a typed name.
     const std::string written = synthesisPath(frame->format, args[4]);
     if (written.empty()) return cli::error(refusedFileName(args[4]));
-    const fs::path outPath = fs::u8path(written);
+    const fs::path outPath = common->outGiven ? common->out / fs::u8path(written) : fs::u8path(written);
     if (auto w = cli::writeOutput(outPath, std::string(frame->bytes())); !w) return cli::error(w.error());
 
     // The file as the program reads it.
@@ -87,6 +91,7 @@ int runSynth(cli::Args& args)
 
 const cli::CliCommand kSynth{"synth", "synthesises a missing plain frame from the other three and checks it reads back",
                              runSynth,
-                             "usage: stokesview-cli synth SLOT FRAME FRAME FRAME OUT [--rule N] [--weights R,G,B]\n"};
+                             "usage: stokesview-cli synth SLOT FRAME FRAME FRAME OUT [--rule N] [--weights R,G,B] [--out DIR]\n"
+                             "A relative OUT lies in DIR (\".\": the current folder), without --out in the current folder.\n"};
 
 }  // namespace

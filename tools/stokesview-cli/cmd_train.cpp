@@ -13,10 +13,11 @@
 // a window started at that time whose real clock keeps that pace trains the same.
 // The run re-reads the project at its periodic saves and writes what the window's run writes: the
 // ideal targets, the error, result and section pictures, the records, the weights file and the
-// result tables, into DIR (the project's folder by default), and prints the states accepted and
-// the iterations made. A run stopped by R (its steps move nothing, say all 0: no trial can be
-// accepted, as better or as worse, and it would never end) ends as «Отмена» ends one, writing the
-// files of the state it keeps, says so, and exits with 1.
+// result tables, into DIR when --out is given (whatever DIR, "." the current folder), otherwise
+// into the project's folder, as the window's run does; it prints the folder it writes into, the
+// states accepted and the iterations made. A run stopped by R (its steps move nothing, say all 0:
+// no trial can be accepted, as better or as worse, and it would never end) ends as «Отмена» ends
+// one, writing the files of the state it keeps, says so, and exits with 1.
 // --weights gives the weighted-sum brightness rule its factors in place of the brightness-rule
 // dialog, for an object whose project keeps none. Once the set is built, the weights each object's
 // frames were read with are printed, per object and as held (the project's own, or --weights where
@@ -99,7 +100,6 @@ int runTrain(sv::cli::Args& args)
     const std::optional<std::string> recognise = sv::cli::takeOption(args, "--recognise");
     const auto brightnessWeights = sv::cli::takeBrightnessWeights(args);
     if (!brightnessWeights) return sv::cli::error(brightnessWeights.error());
-    const bool outGiven = common->out != std::filesystem::path(".");
     if (const std::string left = sv::cli::leftover(args, 1); !left.empty()) return sv::cli::error(left);
     if (args.empty()) return sv::cli::error("no project file given");
     const std::filesystem::path project = std::filesystem::u8path(args[0]);
@@ -122,7 +122,7 @@ int runTrain(sv::cli::Args& args)
                               std::to_string(net.NetResultType) + " no output: no state after the first would be accepted");
     net.ProjectPath = sv::pathText(project);
     net.ProjectFileName = sv::pathText(project.filename());
-    const std::filesystem::path folder = outGiven ? common->out : project.parent_path();
+    const std::filesystem::path folder = common->outGiven ? common->out : project.parent_path();
     if (const auto ratio = sv::sphereScaleRatio(net)) net.ScaleRatioXY = *ratio;
     sv::TrainingSetHooks hooks;
     hooks.decimalSeparator = common->decimal;
@@ -157,6 +157,9 @@ int runTrain(sv::cli::Args& args)
     if (seed->has_value()) env.seed = static_cast<std::uint32_t>(**seed);
     env.writers = sv::projectResultWriters(*set, net, folder, common->decimal);
     sv::TrainingRun run(*set, weights, net, memory, env);
+    // Where the run's files go, before its start writes the first of them: the project's folder
+    // unless --out says otherwise. A run that ends in an error has written its files there as well.
+    std::cout << "folder=" << (folder.empty() ? std::string(".") : sv::pathText(folder)) << std::endl;
     if (auto r = run.prepare(false); !r) return sv::cli::error(r.error());
     tellTaken();
     const sv::Result<void> loop = run.run(accepted->has_value() ? static_cast<long>(**accepted) : 0, maxUnchanged);
@@ -186,9 +189,12 @@ const sv::cli::CliCommand kTrain{
     "[--seconds-per-iteration S] (the set clock's step at every iteration, by default 0.02, the window's pace) "
     "[--no-change-limit R] (stop, with an error, after R trials in a row that change the energy not at all, by default "
     "5000; 0: none) "
-    "[--recognise WEIGHTS] [--weights R,G,B]",
+    "[--recognise WEIGHTS] [--weights R,G,B] [--out DIR] (where the run's files go, by default the project's folder)",
     runTrain,
     "usage: stokesview-cli train PROJECT.txp [--seed N] [--accepted K] [--start YYYY-MM-DDThh:mm[:ss]]\n"
-    "       [--seconds-per-iteration S] [--no-change-limit R] [--recognise WEIGHTS] [--weights R,G,B]\n"};
+    "       [--seconds-per-iteration S] [--no-change-limit R] [--recognise WEIGHTS] [--weights R,G,B]\n"
+    "       [--out DIR]\n"
+    "The run's files go into DIR (\".\": the current folder), without --out into the project's folder;\n"
+    "the folder is printed first (folder=DIR).\n"};
 
 }  // namespace

@@ -70,7 +70,9 @@ TEST(NumberAfterEquals, ConvertsWithEitherSeparatorOnEitherSystem)
         {"5.", 5.0},
         {"-0.25", -0.25},
         {"= 7", 7.0},
-        {"1e5", 1.0},  // no exponents: "e" ends the number
+        {"1e5", 100000.0},  // an exponent written after the digits is part of the number
+        {"3E-2 'шаг", 0.03},
+        {"2abc", std::nullopt},  // a letter run into the digits: no number, not 2
         {"1.5.6", std::nullopt},
         {"3-4", std::nullopt},
         {"-", std::nullopt},
@@ -85,6 +87,76 @@ TEST(NumberAfterEquals, ConvertsWithEitherSeparatorOnEitherSystem)
                 << "value \"" << c.value << "\", separator '" << separator << "'";
         }
     }
+}
+
+// A value ends at a blank, a tab, an apostrophe or the end of its text, and its number must be all
+// of it: a letter or any other character run straight into the number (a Russian layout's «ю» for
+// ".", a letter O for 0, a ":" that begins no entry after a blank) makes the value no number rather
+// than the digits before it; a remark after a blank, a tab or an apostrophe still reads. The
+// refusal quotes the value as written: not the remark after it, and not the next entry of the line.
+TEST(NumberAfterEquals, TheNumberIsTheWholeValueOrNoNumber)
+{
+    const struct {
+        const char* text;
+        std::optional<double> number;
+        const char* asWritten;
+    } cases[] = {
+        // Remarks the program's files and the user's notes put after a value.
+        {"0.959931 радиан", 0.959931, "0.959931"},
+        {"0.010 'шаг для параметра Смещение", 0.01, "0.010"},
+        {"0.010'шаг", 0.01, "0.010"},
+        {"2 , т. е. сигмоидная", 2.0, "2"},
+        {"1 - шар", 1.0, "1"},
+        {"0.002 :ШагИнтен(2) = 0.002", 0.002, "0.002"},
+        {"12\tединиц", 12.0, "12"},
+        {"= 7 x", 7.0, "7"},
+        {"5.", 5.0, "5."},
+        {"5. 'kc", 5.0, "5."},
+        {"1,5", 1.5, "1,5"},
+        {".5", 0.5, ".5"},
+        {"-.5", -0.5, "-.5"},
+        {"1E-05", 0.00001, "1E-05"},
+        {"1,5E+2 ед.", 150.0, "1,5E+2"},
+        // Run straight into the number: no number.
+        {"0ю02", std::nullopt, "0ю02"},
+        {"1ю5 'шаг", std::nullopt, "1ю5"},
+        {"1O", std::nullopt, "1O"},
+        {"0ю5", std::nullopt, "0ю5"},
+        {"2abc", std::nullopt, "2abc"},
+        {"12°", std::nullopt, "12°"},
+        {"2(угол наклона)", std::nullopt, "2(угол"},
+        {"1-шар", std::nullopt, "1-шар"},
+        {"0.002:ШагИнтен(2) = 0.002", std::nullopt, "0.002:ШагИнтен(2)"},
+        {"5.x", std::nullopt, "5.x"},
+        {"3E", std::nullopt, "3E"},
+        {"3e5x", std::nullopt, "3e5x"},
+        // Two separators, wherever they stand.
+        {"..5", std::nullopt, "..5"},
+        {"5..", std::nullopt, "5.."},
+        {"5.,", std::nullopt, "5.,"},
+        // No number at all; an entry left empty before the next one of its line quotes nothing.
+        {"abc 'x", std::nullopt, "abc"},
+        {"+2", std::nullopt, "+2"},
+        {":ШагИнтен(2) = 0.002", std::nullopt, ""},
+        {"", std::nullopt, ""},
+    };
+    for (char separator : {'.', ','}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string("value \"") + c.text + "\", separator '" + separator + "'");
+            const Converted<double> read = convertedAfterEquals(c.text, separator);
+            EXPECT_EQ(read.value, c.number);
+            EXPECT_FALSE(read.tooLarge || read.tooSmall);
+            // An empty value is a whole value of no number: what it means is its reader's to say.
+            EXPECT_EQ(numberIsTheWholeValue(c.text), c.number.has_value() || c.text[0] == '\0');
+            EXPECT_EQ(numberAfterEquals(c.text, separator), c.number);
+            EXPECT_EQ(valueAsWritten(c.text), c.asWritten);
+        }
+    }
+    // The settings' single: a glued value is no more a number there.
+    EXPECT_EQ(floatAfterEquals("0,5", '.'), 0.5f);
+    EXPECT_EQ(floatAfterEquals("0ю5", '.'), std::nullopt);
+    EXPECT_EQ(floatAfterEquals("1e39", '.'), std::nullopt);  // beyond the largest single
+    EXPECT_EQ(floatAfterEquals("1e-50", '.'), std::nullopt);  // a single would hold it as 0
 }
 
 struct ConversionCase {

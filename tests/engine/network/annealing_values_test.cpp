@@ -65,14 +65,18 @@ const char* const kKeys[] = {"ШагИнтен(2) = ",  "ШагЭллип(1) = "
                              "Температура = ",  "Коэфa = ",           "Коэфb = ",               "Коэфc = ",
                              "КоэфИнерцииИнтен = ", "КоэфИнерцииЭллип = ", "КоэфИнерцииАзим = ", "КоэфИнерцииАзимПоY = ",
                              "КоэфИнерцииОС = ", "ШагПоказателяКрутизны = "};
-// Value texts whose scan (digits, "-", "." and ",") collects nothing that converts: a sign, nothing
-// at all, a letter, a second separator, a minus alone.
-const char* const kUnreadable[] = {"+2", "", "abc", "2.5.6", "-"};
+// Values that are no number: a sign, nothing at all, a letter, a second separator, a minus alone,
+// and a number with a character run straight into it (a Russian layout's «ю» for ".", a letter O
+// for 0, letters typed on).
+const char* const kUnreadable[] = {"+2", "", "abc", "2.5.6", "-", "0ю02", "1O", "2abc", "..5"};
 
+// The refusal quotes the value as written, neither the remark nor the entries after it, then the line.
 void expectRefusal(const std::string& text, const std::string& value, const std::string& line)
 {
-    EXPECT_NE(text.find("Несоответствие типа: значение \"" + value), std::string::npos) << text;
-    EXPECT_NE(text.find("\" не является числом.\r\nCтрока в файле имеет вид:\r\n" + line), std::string::npos) << text;
+    EXPECT_NE(text.find("Несоответствие типа: значение \"" + value + "\" не является числом.\r\nCтрока в файле имеет вид:\r\n" +
+                        line),
+              std::string::npos)
+        << text;
 }
 
 TEST(AnnealingValues, AValueThatDoesNotReadRefusesTheProjectAtTheLoadAndAtAReread)
@@ -109,29 +113,39 @@ TEST(AnnealingValues, AValueThatDoesNotReadRefusesTheProjectAtTheLoadAndAtARerea
         }
 }
 
-// What the value scan does collect is read as before: a number cut at the first character that
-// cannot belong to it, a separator of either kind, a trailing one dropped. A key is read wherever it
-// stands, a comment's included: with a number after it, it sets its value; with none, the line is
-// refused. A key written without "=" takes the number after it. A ring's key whose parentheses hold
-// no digit names no step and is passed over, its value unread.
-TEST(AnnealingValues, WhatTheScanCollectsReadsAndAKeyInACommentIsReadAsAKey)
+// A value reads when its number is all of it up to a blank, a tab, an apostrophe or the line's end:
+// a separator of either kind, a trailing one dropped, a leading one read as "0.", an exponent. A
+// character run straight into the number makes it no number, as does a second separator. A key is
+// read wherever it stands, a comment's included: with a number after it, it sets its value; with
+// none, the line is refused. A key written without "=" takes the number after it. A ring's key
+// whose parentheses hold no digit names no step and is passed over, its value unread.
+TEST(AnnealingValues, AValueReadsWhenItsNumberIsAllOfItAndAKeyInACommentIsReadAsAKey)
 {
     const struct {
         const char* line;
         float kc;  // the absolute-error factor the line leaves; NaN: the line is refused
+        const char* quoted;  // the value the refusal quotes
     } cases[] = {
-        {"Коэфc = 5. 'kc", 5.0f},
-        {"Коэфc = 2abc", 2.0f},
-        {"Коэфc = 1,5", 1.5f},
-        {"Коэфc = -0.25 'со знаком", -0.25f},
-        {"Коэфc = 3E-2", 0.03f},
-        {"Коэфc 3", 3.0f},
-        {"Коэфc=4", 4.0f},
-        {"Коэфc = 2.0 'было Коэфc = 6", 6.0f},
-        {"Коэфa = 1.0 'не путать с Коэфc", std::nanf("")},
-        {"Коэфc = 2.0 'см. КоэфИнерцииОС", std::nanf("")},
-        {"ШагОС() = abc", 1.0f},
-        {"ШагИнтен(x) = 0.5 :ШагИнтен() =", 1.0f},
+        {"Коэфc = 5. 'kc", 5.0f, nullptr},
+        {"Коэфc = 1,5", 1.5f, nullptr},
+        {"Коэфc = .5", 0.5f, nullptr},
+        {"Коэфc = -0.25 'со знаком", -0.25f, nullptr},
+        {"Коэфc = 3E-2", 0.03f, nullptr},
+        {"Коэфc = 2\tединицы", 2.0f, nullptr},
+        {"Коэфc = 2'kc", 2.0f, nullptr},
+        {"Коэфc 3", 3.0f, nullptr},
+        {"Коэфc=4", 4.0f, nullptr},
+        {"Коэфc = 2.0 'было Коэфc = 6", 6.0f, nullptr},
+        {"Коэфc = 2abc", std::nanf(""), "2abc"},
+        {"Коэфc = 1ю5 'kc - множитель", std::nanf(""), "1ю5"},
+        {"Коэфc = 1O", std::nanf(""), "1O"},
+        {"Коэфc = 3E", std::nanf(""), "3E"},
+        {"Коэфc = ..5", std::nanf(""), "..5"},
+        {"Коэфc = 2:Коэфa = 1", std::nanf(""), "2:Коэфa"},
+        {"Коэфa = 1.0 'не путать с Коэфc", std::nanf(""), ""},
+        {"Коэфc = 2.0 'см. КоэфИнерцииОС", std::nanf(""), ""},
+        {"ШагОС() = abc", 1.0f, nullptr},
+        {"ШагИнтен(x) = 0.5 :ШагИнтен() =", 1.0f, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -142,7 +156,7 @@ TEST(AnnealingValues, WhatTheScanCollectsReadsAndAKeyInACommentIsReadAsAKey)
         const AnnealingReread r = rereadAnnealingSettings(std::string(c.line) + "\r\n", net, start, false, true);
         if (std::isnan(c.kc)) {
             EXPECT_EQ(r.faultNumber, 13);
-            expectRefusal(r.faultDescription, "", c.line);
+            expectRefusal(r.faultDescription, c.quoted, c.line);
             EXPECT_EQ(annealingValues(net), before);
         } else {
             EXPECT_EQ(r.faultNumber, 0) << r.faultDescription;
@@ -167,6 +181,19 @@ TEST(AnnealingValues, EveryFileTheProgramWroteReadsAsBefore)
     edge.NetSmoothnessFactor = -2.0f;
     edge.NetInertiaFeedback = 0.5f;
     edge.МетодИзмененияВесов = {1, 2, 3, 5};
+    // Every other line a block can hold: a vertical ellipse, a negative direction, and a horizontal
+    // cylinder under the weighted sum with its factors, the approximation and an addition.
+    edge.reference(1).ObjectEllipseVertical = true;
+    edge.reference(1).ObjectEllipseLowerFocusY = 62.5f;
+    edge.reference(3).ObjectSlopeDirectionRadians = -2.5;
+    edge.ReferenceObjectCount = 4;
+    ReferenceObject& lying = edge.reference(4) = edge.reference(2);
+    lying.ObjectSelectionKind = SelectionHorizontalCylinder;
+    lying.ObjectBrightnessRule = 6;
+    lying.BrightnessWeightsGiven = true;
+    lying.BrightnessWeightRed = 0.299f, lying.BrightnessWeightGreen = 0.587f, lying.BrightnessWeightBlue = 0.114f;
+    lying.ObjectOverexposureApproximated = true;
+    lying.ObjectBrightnessAddition = 12.5f;
     std::string older = writtenSample();
     for (int k = 1; k <= 4; ++k) withValue(older, "МетодИзмененияВесов(" + std::to_string(k) + ") = ", "0");
     const struct {
@@ -193,6 +220,15 @@ TEST(AnnealingValues, EveryFileTheProgramWroteReadsAsBefore)
         const AnnealingReread r = rereadAnnealingSettings(f.text, net, start, false, true);
         EXPECT_EQ(r.faultNumber, 0) << r.faultDescription;
         EXPECT_EQ(annealingValues(net), annealingValues(read.values));
+        if (read.values.ReferenceObjectCount == 4) {
+            const ReferenceObject& back = read.values.reference(4);
+            EXPECT_EQ(back.ObjectSelectionKind, SelectionHorizontalCylinder);
+            EXPECT_EQ(back.BrightnessWeightGreen, 0.587f);
+            EXPECT_TRUE(back.ObjectOverexposureApproximated);
+            EXPECT_EQ(back.ObjectBrightnessAddition, 12.5f);
+            EXPECT_EQ(read.values.reference(1).ObjectEllipseLowerFocusY, 62.5f);
+            EXPECT_FLOAT_EQ(static_cast<float>(read.values.reference(3).ObjectSlopeDirectionRadians), -2.5f);
+        }
     }
     // The written edge values come back as written.
     float start = 0.0f;
@@ -215,7 +251,8 @@ TEST(AnnealingValues, ALineEditedDuringARunEndsItAtTheNextMark)
     Result<TrainingSet> built = buildTrainingSet(sample, kSamples / "sphere-bmp8");
     ASSERT_TRUE(built) << built.error();
     for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"Температура = ", "abc"}, {"Коэфc = ", "+2"}, {"ШагИнтен(2) = ", "2.5.6"}, {"МетодИзмененияВесов(4) = ", ""}}) {
+             {"Температура = ", "abc"}, {"Коэфc = ", "+2"}, {"ШагИнтен(2) = ", "2.5.6"}, {"МетодИзмененияВесов(4) = ", ""},
+             {"ШагСм = ", "0ю02"}, {"Коэфc = ", "1O"}, {"Температура = ", "0ю5"}}) {
         SCOPED_TRACE(key + value);
         const sv::testing::TempFolder folder("sv-unreadable-run");
         const std::filesystem::path project = folder / "p.txp";

@@ -319,31 +319,50 @@ TEST(ProjectReader, ANumberTooSmallToHoldIsRefused)
 }
 
 // A number line is read as the number at the start of its value, as the project files have always
-// been read: what follows it (the rule's name after its code, a shape's name, a note) is no part of
-// it, whether a blank parts them or not. What the number is written with is judged whole: a second
-// separator or a minus sign inside it is no number.
-TEST(ProjectReader, ANumberLineReadsTheNumberAtTheStartOfItsValue)
+// been read: what a blank, a tab or an apostrophe parts from it (the rule's name after its code, a
+// shape's name, a note) is no part of it. A character run straight into the number makes the value
+// no number (error 13), as does a second separator or a minus sign inside it; the refusal quotes
+// the value as written, not what follows it. The keys that take only a few characters judge the
+// value as written too, so that the digits before a letter are not read for the whole.
+TEST(ProjectReader, ANumberLineReadsTheNumberThatIsItsWholeValue)
 {
     struct Case {
         std::string line;
-        bool ok;
-        float addition;
+        const char* quoted;  // nullptr: the line reads
     } cases[] = {
-        {"Добавка к яркости = 12 (для бликов)", true, 12.0f},
-        {"Добавка к яркости = 12abc", true, 12.0f},
-        {"Добавка к яркости = 1,5E+2 ед.", true, 150.0f},
-        {"Добавка к яркости = 1,000.5", false, 0},
-        {"Добавка к яркости = 3-4", false, 0},
-        {"Добавка к яркости = abc", false, 0},
+        {"Добавка к яркости = 12 (для бликов)", nullptr},
+        {"Добавка к яркости = 12\tединиц", nullptr},
+        {"Добавка к яркости = 12'ед.", nullptr},
+        {"Добавка к яркости = 1,5E+2 ед.", nullptr},
+        {"Добавка к яркости = 12abc", "12abc"},
+        {"Добавка к яркости = 1ю5 'поправка", "1ю5"},
+        {"Добавка к яркости = 1O", "1O"},
+        {"Добавка к яркости = ..5", "..5"},
+        {"Добавка к яркости = 1,000.5", "1,000.5"},
+        {"Добавка к яркости = 3-4", "3-4"},
+        {"Добавка к яркости = abc 'нет числа", "abc"},
+        {"Коэффициент К формулы яркости = 0,5abc", "0,5abc"},
+        {"Наклон плоскости = 0ю96 радиан", "0ю96"},
+        {"Тип объекта = 1 - шар", nullptr},
+        {"Тип объекта = 1ю", "1ю"},
+        {"Тип объекта = 2-плоскость", "2-плоскость"},
+        {"Тип результата = 2 (угол наклона)", nullptr},
+        {"Тип результата = 2(угол наклона)", "2(угол"},
+        {"Ширина изображения = 16O", "16O"},
+        {"Объект № 2ю", "2ю"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
         const Read r = readText("Объект № 1\r\n" + c.line + "\r\n");
-        EXPECT_EQ(r.out.ok, c.ok) << c.line;
-        if (c.ok) EXPECT_EQ(r.out.values.reference(1).ObjectBrightnessAddition, c.addition) << c.line;
+        EXPECT_EQ(r.out.ok, c.quoted == nullptr);
+        if (!c.quoted) continue;
+        EXPECT_TRUE(r.has("ошибка №13\r\nНесоответствие типа: значение \"" + std::string(c.quoted) +
+                          "\" не является числом.\r\nCтрока в файле имеет вид:\r\n" + c.line));
     }
-    const Read weight = readText("Объект № 1\r\nКоэффициент К формулы яркости = 0,5abc\r\n");
-    ASSERT_TRUE(weight.out.ok);
-    EXPECT_EQ(weight.out.values.reference(1).BrightnessWeightRed, 0.5f);
+    const Read addition = readText("Объект № 1\r\nДобавка к яркости = 1,5E+2 ед.\r\n");
+    EXPECT_EQ(addition.out.values.reference(1).ObjectBrightnessAddition, 150.0f);
+    const Read kind = readText("Объект № 1\r\nТип объекта = 1 - шар\r\n");
+    EXPECT_EQ(kind.out.values.reference(1).ObjectSelectionKind, 1);
 }
 
 TEST(ProjectReader, ObjectLinesAndBlocks)

@@ -1015,7 +1015,9 @@ TEST(CliGradation, OutWritesTheGradationFileIntoTheFolder)
 
 // An option given an empty value (`--out ''`, `--out=`) is refused as one given without its value,
 // whatever the option and the subcommand, before anything is read or written: an empty --out would
-// otherwise be the working folder, and an empty value before the 0° frame would be taken for it.
+// otherwise be the working folder, and an empty value before the 0° frame would be taken for it. So
+// is an option given last, or followed by the next option (a word that begins with "--"), which is
+// never taken for its value.
 TEST(CliOptions, AnEmptyValueIsRefusedAsAValueLeftOut)
 {
     QTemporaryDir dir;
@@ -1039,6 +1041,9 @@ TEST(CliOptions, AnEmptyValueIsRefusedAsAValueLeftOut)
         {{"export", grey, "--addition", "", "--out", work}, "--addition needs a value"},
         {{"map", grey, "--mode", "1", "--out="}, "--out needs a value"},
         {{"map", grey, "--mode", "1", "--renderer", "", "--out", work}, "--renderer needs a value"},
+        {{"export", grey, "--mode", "--out", work}, "--mode needs a value"},
+        {{"export", grey, "--out", work, "--mode"}, "--mode needs a value"},
+        {{"map", grey, "--mode", "1", "--out", "--angle", "1"}, "--out needs a value"},
         {{"shift", grey, "--applied", ""}, "--applied needs a value"},
         {{"shift", grey, "--weights="}, "--weights needs a value"},
         {{"project", project, "--planes", ""}, "--planes needs a value"},

@@ -95,13 +95,13 @@ TEST_F(ProjectVerdict, EveryRouteRefusesTheSameFilesWithTheSameMessage)
 
 // A number line is read as the number at the start of its value on every route, as the files keep
 // several keys on one line («ШагИнтен(1) = 0.002 :ШагИнтен(2) = …») and a note after a number: a
-// weight written with words after it is that weight in the main window, the network window and the
-// command line alike.
+// weight written with a note after a blank or an apostrophe is that weight in the main window, the
+// network window and the command line alike.
 TEST_F(ProjectVerdict, ANumberWithWordsAfterItIsThatNumberOnEveryRoute)
 {
     const QString project =
         edited("noted.txp", "Обработка нечёрно-белых = 0 (усреднение)\r\nДобавка",
-               "Обработка нечёрно-белых = 2\r\nКоэффициент К формулы яркости = 0.5abc\r\n"
+               "Обработка нечёрно-белых = 2\r\nКоэффициент К формулы яркости = 0.5'красный\r\n"
                "Коэффициент З формулы яркости = 0.25 (зелёный)\r\nДобавка");
     std::vector<sv::ProjectMessage> main;
     ProjectCommands::of(*w).report = [&](const sv::ProjectMessage& m) { main.push_back(m); };
@@ -160,14 +160,15 @@ TEST_F(ProjectVerdict, AMissingFramePathIsAskedAboutNotRefused)
 }
 
 // An annealing line whose value does not read as a number (a sign «+», a letter, nothing, a second
-// separator) is refused on every route with the reader's words for a value that is no number, the
-// value and the line quoted: nothing of the file is taken, the command line exits with an error.
+// separator, a character run straight into its digits) is refused on every route with the reader's
+// words for a value that is no number, the value as written and the line quoted: nothing of the
+// file is taken, the command line exits with an error.
 TEST_F(ProjectVerdict, AnAnnealingValueThatDoesNotReadIsRefusedOnEveryRoute)
 {
     const QByteArray factors = "Температура = 6.0\r\nКоэфa = 1.0\r\nКоэфb = 1.0\r\n";
     const struct {
         QByteArray from, to;
-        const char* value;  // the value text the refusal quotes
+        const char* value;  // the value the refusal quotes
         const char* line;
     } unreadable[] = {
         {"Температура = 6.0", factors + "Коэфc = +2", "+2", "Коэфc = +2"},
@@ -175,16 +176,24 @@ TEST_F(ProjectVerdict, AnAnnealingValueThatDoesNotReadIsRefusedOnEveryRoute)
         {"Температура = 6.0", factors + "Коэфc =", "", "Коэфc ="},
         {"Температура = 6.0", factors + "Коэфc = 2.5.6", "2.5.6", "Коэфc = 2.5.6"},
         {"МетодИзмененияВесов(1) = 1", "МетодИзмененияВесов(1) = +3", "+3", "МетодИзмененияВесов(1) = +3"},
-        {"ШагСм = 0.010", "ШагСм = +0.02", "+0.02 'шаг", "ШагСм = +0.02 'шаг для параметра Смещение"},
-        {"ШагИнтен(1) = 0.002 :ШагИнтен(2) = 0.002", "ШагИнтен(1) = 0.002 :ШагИнтен(2) = О.002", "О.002 :ШагИнтен(3)",
+        {"ШагСм = 0.010", "ШагСм = +0.02", "+0.02", "ШагСм = +0.02 'шаг для параметра Смещение"},
+        {"ШагИнтен(1) = 0.002 :ШагИнтен(2) = 0.002", "ШагИнтен(1) = 0.002 :ШагИнтен(2) = О.002", "О.002",
          "ШагИнтен(1) = 0.002 :ШагИнтен(2) = О.002 :ШагИнтен(3) = 0.000"},
+        {"ШагИнтен(1) = 0.002 :ШагИнтен(2) = 0.002", "ШагИнтен(1) = :ШагИнтен(2) = 0.002", "",
+         "ШагИнтен(1) = :ШагИнтен(2) = 0.002 :ШагИнтен(3) = 0.000"},
         {"Температура = 6.0", "Температура = abc", "abc", "Температура = abc"},
+        // A character run straight into the digits: «ю», the «.» key of a Russian layout, a letter O.
+        {"ШагСм = 0.010", "ШагСм = 0ю02", "0ю02", "ШагСм = 0ю02 'шаг для параметра Смещение"},
+        {"Температура = 6.0", factors + "Коэфc = 1ю5", "1ю5", "Коэфc = 1ю5"},
+        {"Температура = 6.0", factors + "Коэфc = 1O", "1O", "Коэфc = 1O"},
+        {"Температура = 6.0", "Температура = 0ю5", "0ю5", "Температура = 0ю5"},
+        {"Температура = 6.0", factors + "Коэфc = 2abc", "2abc", "Коэфc = 2abc"},
     };
     sv::Session& s = w->session();
     for (const auto& c : unreadable) {
         SCOPED_TRACE(c.line);
         const QString project = edited("unreadable.txp", c.from, c.to);
-        const QString words = QStringLiteral("выявилась ошибка №13\r\nНесоответствие типа: значение \"%1")
+        const QString words = QStringLiteral("выявилась ошибка №13\r\nНесоответствие типа: значение \"%1\" ")
                                   .arg(QString::fromUtf8(c.value));
         const QString quoted = QStringLiteral("не является числом.\r\nCтрока в файле имеет вид:\r\n") + QString::fromUtf8(c.line);
 
@@ -207,6 +216,20 @@ TEST_F(ProjectVerdict, AnAnnealingValueThatDoesNotReadIsRefusedOnEveryRoute)
         EXPECT_EQ(neuro->windowTitle(), title);
         ASSERT_EQ(network.size(), 1u);
         EXPECT_EQ(main[0].text.rfind(network[0].text, 0), 0u);
+
+        // A start that reads the project refuses it alike and starts nothing.
+        std::vector<sv::ProjectMessage> started;
+        auto starting = window();
+        starting->report = [&](const sv::ProjectMessage& m) { started.push_back(m); };
+        starting->chooseProjectFile = [&] { return project; };
+        const QString idle = starting->Command2->text();
+        s.SelectionExists = false;  // the start reads the project
+        starting->Command2_Click();
+        starting->waitForTraining();
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].text, network[0].text);
+        EXPECT_EQ(starting->Command2->text(), idle);
+        EXPECT_FALSE(exists("Весовые коэффициенты.txt")) << "no run wrote its weights";
 
         for (const QStringList& command : {QStringList{QStringLiteral("project"), project},
                                            QStringList{QStringLiteral("train"), project, QStringLiteral("--accepted"),

@@ -1,0 +1,174 @@
+// Where the command line writes: `--out DIR` is the folder a command writes into whatever DIR
+// is, "." the current folder included, and without it each command writes where its usage says
+// and says where when that is not the current folder. Every command runs from a folder of its own
+// beside a copy of the samples, whose files must stay as they were.
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <map>
+#include <gtest/gtest.h>
+
+#include "tests/ui/sample_sphere.h"
+
+namespace {
+
+// Every file below `folder` with a digest of its bytes: what a command must not change.
+std::map<QString, QByteArray> filesBelow(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        files[QDir(folder).relativeFilePath(path)] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5);
+    }
+    return files;
+}
+
+struct CommandRun {
+    int code = -1;
+    QString out, err;
+};
+
+CommandRun runIn(const QString& folder, const QStringList& arguments, const QByteArray& input)
+{
+    QProcess cli;
+    cli.setWorkingDirectory(folder);
+    cli.start(QStringLiteral(STOKESVIEW_CLI), arguments);
+    CommandRun r;
+    if (!cli.waitForStarted(60000)) return r;
+    cli.write(input);
+    cli.closeWriteChannel();
+    if (!cli.waitForFinished(300000)) return r;
+    r.code = cli.exitCode();
+    r.out = QString::fromUtf8(cli.readAllStandardOutput());
+    r.err = QString::fromUtf8(cli.readAllStandardError());
+    return r;
+}
+
+const QByteArray kGradationSamples = "10 20 30 40\n100 120 130 140\n60 90 80 70\n";
+
+struct Layout {
+    QTemporaryDir dir;
+    QString samples, work;
+    Layout()
+    {
+        samples = QDir(dir.path()).filePath(QStringLiteral("samples"));
+        work = QDir(dir.path()).filePath(QStringLiteral("work"));
+        sv::testing::copySamples(samples);
+        QDir().mkpath(work);
+        // A weights file of an earlier run beside the project: no run with --out may replace it.
+        QFile earlier(QDir(samples).filePath(QStringLiteral("Весовые коэффициенты.txt")));
+        EXPECT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier run's weights\r\n");
+    }
+    void emptyWork() const
+    {
+        QDir(work).removeRecursively();
+        QDir().mkpath(work);
+    }
+};
+
+// The words of a command as given from the working folder: the samples lie beside it.
+const QString kProject = QStringLiteral("../samples/recognition.txp");
+const QString kSphere0 = QStringLiteral("../samples/sphere-bmp8/sphere_0_pol.bmp");
+const QString kSphere45 = QStringLiteral("../samples/sphere-bmp8/sphere_45_pol.bmp");
+const QString kSphere90 = QStringLiteral("../samples/sphere-bmp8/sphere_90_pol.bmp");
+
+// `--out .` from another folder than the project's or the frames': every command writes its files
+// into the current folder and nothing beside the project or the frames (the earlier run's weights
+// file there is kept). `export --mode 3 FRAME0` takes 3 as the mode, the frame as the frame.
+TEST(CliOutFolder, DotIsTheCurrentFolderForEveryCommand)
+{
+    const Layout at;
+    const auto samplesBefore = filesBelow(at.samples);
+    const struct {
+        QStringList arguments;
+        QStringList written;  // files the command writes into the current folder
+        const char* said;     // what standard output says of the folder, or nullptr
+    } rows[] = {
+        {{"train", kProject, "--seed", "8", "--accepted", "2", "--out", "."},
+         {"Весовые коэффициенты.txt", "Временное изменение.csv", "Углы наклона объекта №1.csv", "000 объект №1.bmp"},
+         "folder=.\n"},
+        {{"project", kProject, "--out", "."}, {"object1_planes.txt", "object2_planes.txt", "object3_planes.txt"}, "planes1=./"},
+        {{"map", kSphere0, "--mode", "1", "--out", "."}, {"map.ppm", "picture1.ppm", "panel.txt"}, "written to .\n"},
+        {{"export", "--mode", "3", kSphere0, "--out", "."}, {"map.bmp", "object.ppmi"}, nullptr},
+        {{"synth", "4", kSphere0, kSphere45, kSphere90, "made", "--out", "."}, {"made.bmp"}, "./made.bmp: "},
+        {{"gradation", "--out", "."}, {"градации.txt"}, "gradations written to ./градации.txt\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
+        at.emptyWork();
+        const CommandRun r = runIn(at.work, row.arguments, kGradationSamples);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        for (const QString& name : row.written)
+            EXPECT_TRUE(QFile::exists(QDir(at.work).filePath(name))) << name.toStdString() << " in the current folder";
+        if (row.said) {
+            EXPECT_TRUE(r.out.contains(QString::fromUtf8(row.said))) << r.out.toStdString();
+        }
+        EXPECT_EQ(filesBelow(at.samples), samplesBefore) << "nothing beside the project or the frames changed";
+    }
+}
+
+// Without --out: `train` writes beside its project, as the window's run does, and says where;
+// `map`, `export` and `synth` write into the current folder; `project` writes nothing; `gradation`
+// prints its lines. --planes and --out together are refused, as is a synthesised OUT that names a
+// folder of its own when --out names another.
+TEST(CliOutFolder, WithoutOutEachCommandWritesWhereItsUsageSays)
+{
+    const Layout at;
+    const struct {
+        QStringList arguments;
+        QStringList inWork, inSamples;  // files written into the current folder and beside the project
+        const char* said;
+    } rows[] = {
+        {{"train", kProject, "--accepted", "1"}, {}, {"Весовые коэффициенты.txt", "Временное изменение.csv", "Углы наклона объекта №1.csv"}, "folder=../samples\n"},
+        {{"project", kProject}, {}, {}, "ObjectCount=3\n"},
+        {{"map", kSphere0, "--mode", "1"}, {"map.ppm", "picture1.ppm", "picture2.ppm", "picture3.ppm", "panel.txt"}, {}, "written to .\n"},
+        {{"export", kSphere0}, {"map.bmp", "table.csv", "object.ppmi"}, {}, nullptr},
+        {{"synth", "4", kSphere0, kSphere45, kSphere90, "made"}, {"made.bmp"}, {}, "made.bmp: "},
+        {{"gradation"}, {}, {}, "\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
+        at.emptyWork();
+        const auto samplesBefore = filesBelow(at.samples);
+        const CommandRun r = runIn(at.work, row.arguments, kGradationSamples);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(QDir(at.work).entryList(QDir::Files).size(), row.inWork.size()) << QDir(at.work).entryList(QDir::Files).join(", ").toStdString();
+        for (const QString& name : row.inWork) EXPECT_TRUE(QFile::exists(QDir(at.work).filePath(name))) << name.toStdString();
+        auto samplesAfter = filesBelow(at.samples);
+        for (const QString& name : row.inSamples) EXPECT_EQ(samplesAfter.erase(name), 1u) << name.toStdString();
+        if (row.inSamples.isEmpty()) {
+            EXPECT_EQ(samplesAfter, samplesBefore);
+        }
+        if (row.said) {
+            EXPECT_TRUE(r.out.contains(QString::fromUtf8(row.said))) << r.out.toStdString();
+        }
+    }
+    at.emptyWork();
+    const auto samplesBefore = filesBelow(at.samples);
+    const struct {
+        QStringList arguments;
+        const char* refusal;
+    } refused[] = {
+        {{"project", kProject, "--planes", "p", "--out", "."}, "--planes and --out both name the folder of the planes"},
+        {{"synth", "4", kSphere0, kSphere45, kSphere90, QDir(at.dir.path()).filePath(QStringLiteral("made")), "--out", "."},
+         "names its own folder"},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
+        const CommandRun r = runIn(at.work, row.arguments, {});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("error: ")) && r.err.contains(QString::fromUtf8(row.refusal))) << r.err.toStdString();
+        EXPECT_TRUE(QDir(at.work).isEmpty());
+        EXPECT_EQ(filesBelow(at.samples), samplesBefore);
+        EXPECT_FALSE(QFile::exists(QDir(at.dir.path()).filePath(QStringLiteral("made.bmp"))));
+    }
+}
+
+}  // namespace
