@@ -15,6 +15,7 @@
 
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/sample_sphere.h"
+#include "tests/ui/window_clicks.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/FrameLoadCommand.h"
@@ -236,6 +237,32 @@ TEST_F(OpenDialogChoice, TheSlotHoldsExactlyTheFileShownAsChosenOrNothing)
                 if (close == Close::Open || close == Close::EnterInList) EXPECT_EQ(shown, path("sphere", "sphere_90.bmp"));
         }
     }
+}
+
+// A file opens on a double click of the left button only: a double click of the right or the
+// middle button on its name, through the dialog's window, leaves the dialog open with nothing
+// loaded; the left button's double click on the same name then opens it.
+TEST_F(OpenDialogChoice, OnlyTheLeftButtonsDoubleClickOpensAFile)
+{
+    bool stayedOpen = true;
+    runLoad([](QMessageBox*) { return false; }, [&](Form_Open* d) {
+        d->Dir1_Change(folder("sphere"));
+        const auto found = d->File1->findItems(QStringLiteral("sphere_135.bmp"), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        QWindow* window = d->windowHandle();
+        const QPoint at =
+            window->mapFromGlobal(d->File1->viewport()->mapToGlobal(d->File1->visualItemRect(found.front()).center()));
+        for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+            svtest::doubleClickAt(window, at, button);
+            QCoreApplication::processEvents();
+            stayedOpen = stayedOpen && d->isVisible() && slot2().empty();
+        }
+        svtest::leftDoubleClickAt(window, at);
+        if (d->isVisible()) QTest::mouseClick(d->Command3, Qt::LeftButton);
+    });
+    EXPECT_TRUE(stayedOpen) << "a double click of another button than the left opened the file";
+    EXPECT_EQ(QString::fromStdString(slot2()), path("sphere", "sphere_135.bmp"));
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char(',')).toStdString();
 }
 
 // A new object's dialog chooses nothing by itself: the list taking the focus marks a row without
