@@ -9,24 +9,31 @@
 
 namespace svtest {
 
-// A press of the left button and its release at `p` of `window`, at time `t` and `t + 1`.
-inline void leftClickAt(QWindow* window, QPoint p, ulong t)
+// A press of `button` and its release at `p` of `window`, at time `t` and `t + 1`.
+inline void clickAt(QWindow* window, QPoint p, ulong t, Qt::MouseButton button)
 {
     const QPointF g = window->mapToGlobal(QPointF(p));
-    qt_handleMouseEvent(window, p, g, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, t);
-    qt_handleMouseEvent(window, p, g, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, t + 1);
+    qt_handleMouseEvent(window, p, g, button, button, QEvent::MouseButtonPress, {}, t);
+    qt_handleMouseEvent(window, p, g, Qt::NoButton, button, QEvent::MouseButtonRelease, {}, t + 1);
 }
 
-// A double click of the left button at `p`, its second press at `second` (within the double-click
+inline void leftClickAt(QWindow* window, QPoint p, ulong t) { clickAt(window, p, t, Qt::LeftButton); }
+
+// A double click of `button` at `p`, its second press at `second` (within the double-click
 // distance of `p`, `p` itself when not given). Long after any click before it, so that its first
 // press is a press.
-inline void leftDoubleClickAt(QWindow* window, QPoint p, std::optional<QPoint> second = std::nullopt)
+inline void doubleClickAt(QWindow* window, QPoint p, Qt::MouseButton button, std::optional<QPoint> second = std::nullopt)
 {
     QTest::lastMouseTimestamp += 10000;
     const ulong t = QTest::lastMouseTimestamp;
-    leftClickAt(window, p, t);
-    leftClickAt(window, second.value_or(p), t + 2);
+    clickAt(window, p, t, button);
+    clickAt(window, second.value_or(p), t + 2, button);
     QTest::lastMouseTimestamp = t + 4;
+}
+
+inline void leftDoubleClickAt(QWindow* window, QPoint p, std::optional<QPoint> second = std::nullopt)
+{
+    doubleClickAt(window, p, Qt::LeftButton, second);
 }
 
 }  // namespace svtest

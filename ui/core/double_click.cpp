@@ -1,5 +1,6 @@
 #include "ui/core/double_click.h"
 
+#include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -31,4 +32,26 @@ bool PressRecord::endsDoubleClick(const QMouseEvent& e)
     if (!(doubleClicked_ & e.button())) return false;
     doubleClicked_ &= ~Qt::MouseButtons(e.button());
     return true;
+}
+
+namespace {
+
+class LeftDoubleClickOnly : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        return e->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton;
+    }
+};
+
+}  // namespace
+
+void openOnLeftDoubleClickOnly(QAbstractItemView* view)
+{
+    QWidget* viewport = view->viewport();
+    if (viewport->findChild<LeftDoubleClickOnly*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    viewport->installEventFilter(new LeftDoubleClickOnly(viewport));
 }

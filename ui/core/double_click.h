@@ -4,13 +4,19 @@
 // platform this program follows, the second press of a double click is the double click alone.
 // A widget whose presses act records them here and asks, at a double click, whether it continues
 // a click the widget had itself: then it is no second press, and the release that ends it ends no
-// press either. A double click whose first press went elsewhere (a dialog that press closed, a
-// widget that press hid, a window of its own) is the widget's first press, and counts as one.
+// press either. A double click whose first press went elsewhere in the window (a widget that press
+// hid) is the widget's first press, and counts as one. (One whose first click closed the window it
+// was made in reaches no widget at all.)
 #include <QPointer>
 #include <QtGlobal>
 
+class QAbstractItemView;
 class QMouseEvent;
 class QObject;
+
+// The names of `view` (a list of files) open on a double click of the left button only: a double
+// click of another button is nothing more than its first press, which chose the name.
+void openOnLeftDoubleClickOnly(QAbstractItemView* view);
 
 class PressRecord {
 public:

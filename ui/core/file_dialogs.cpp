@@ -1,5 +1,6 @@
 #include "ui/core/file_dialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -11,6 +12,7 @@
 
 #include "engine/app/session.h"
 #include "engine/core/text_file.h"
+#include "ui/core/double_click.h"
 #include "ui/core/modal_gate.h"
 
 namespace {
@@ -74,6 +76,8 @@ namespace file_dialog {
 void prepare(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // A file opens on a double click of the left button only, as in the frame open dialog.
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) openOnLeftDoubleClickOnly(view);
     // One provider for every dialog, made on the UI thread and kept: a dialog's model and its
     // gatherer thread may outlive the dialog's own destructor by a little.
     static SuffixIconProvider* const provider = new SuffixIconProvider;

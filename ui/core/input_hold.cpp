@@ -66,9 +66,12 @@ void giveThroughWindow(QWidget* widget, QEvent::Type type, const QPointF& global
 // button up.
 //
 // The watch also keeps a double click one act of one window. Qt makes a double click of two
-// presses close in time, wherever each went: the second press of a double click whose first
-// closed a dialog reaches the window beneath as a double click. A double click whose first press
-// did not reach the same window is given to that window as the plain press it is there.
+// presses close in time and place, wherever each went: the second press of a double click whose
+// first click closed a dialog reaches the window beneath as a double click. The double click was
+// aimed at the dialog, and its second press goes nowhere: neither a press nor a double click of
+// the window beneath, nor its drag or its release. A double click whose first press a wait dropped,
+// or went to a window still shown, is given to the window it comes to as the plain press it is
+// there.
 class PressWatch : public QObject {
 public:
     static PressWatch& instance()
@@ -102,7 +105,11 @@ public:
     }
     // A press that a hold dropped at its window: no double click of this window has its first
     // press delivered.
-    void pressDropped() { lastPressWindow_ = nullptr; }
+    void pressDropped()
+    {
+        lastPressWindow_ = nullptr;
+        lastPressDropped_ = true;
+    }
     // `wholeClick`: also the release delivered, no hold left and the double-click time over;
     // otherwise only no press going on.
     void whenClickOver(QObject* context, std::function<void()> go, bool wholeClick = true)
@@ -145,6 +152,7 @@ protected:
             if (oneActOfItsWindow(window, *me)) return true;
             if (e->type() == QEvent::MouseButtonPress) {
                 lastPressWindow_ = window;
+                lastPressDropped_ = false;
                 // A new press of the button: what an earlier one left of it is gone.
                 held_ |= me->button();
                 presses_[me->button()] = Press{nullptr, window, false};
@@ -194,11 +202,13 @@ private:
         bool widgetKnown = false;  // a widget got it (the window's dispatch may not have reached one yet)
     };
 
-    // The second press of a double click whose first press did not reach this window is given to
-    // it as a plain press, and the double click Qt sends after it is dropped. True when the event
-    // was taken so.
+    // A double click whose first press did not reach this window: when that press's window was
+    // closed or hidden since, the second press goes nowhere, with its double click, the moves of
+    // its button and its release; otherwise it is given to this window as a plain press, and the
+    // double click Qt sends after it is dropped. True when the event was taken so.
     bool oneActOfItsWindow(QWindow* window, const QMouseEvent& me)
     {
+        if (lostButton_ != Qt::NoButton && goesNowhere(me)) return true;
         if (me.type() == QEvent::MouseButtonDblClick && window == plainPressOf_) {
             plainPressOf_ = nullptr;
             return true;
@@ -206,12 +216,43 @@ private:
         if (me.type() != QEvent::MouseButtonPress || !(me.flags() & Qt::MouseEventCreatedDoubleClick) ||
             lastPressWindow_ == window)
             return false;
+        const bool firstWindowGone = !lastPressDropped_ && (!lastPressWindow_ || !lastPressWindow_->isVisible());
+        if (firstWindowGone) {
+            lostButton_ = me.button();
+            return true;
+        }
         plainPressOf_ = window;
         QMouseEvent plain(QEvent::MouseButtonPress, me.position(), me.scenePosition(), me.globalPosition(), me.button(),
                           me.buttons(), me.modifiers(), me.pointingDevice());
         plain.setTimestamp(me.timestamp());
         QCoreApplication::sendEvent(window, &plain);
         return true;
+    }
+
+    // Whether a window's event belongs to the press that went nowhere: its double click, a move
+    // with its button down, its release. The press is over at its release, or once an event comes
+    // without its button (its release taken by a wait, or lost on the way); a new press begins
+    // afresh.
+    bool goesNowhere(const QMouseEvent& me)
+    {
+        const Qt::MouseButton lost = lostButton_;
+        switch (me.type()) {
+        case QEvent::MouseButtonDblClick:
+            if (me.button() == lost) return true;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (me.button() == lost) {
+                lostButton_ = Qt::NoButton;
+                return true;
+            }
+            break;
+        case QEvent::MouseMove:
+            if (me.buttons() & lost) return true;
+            break;
+        default: break;
+        }
+        if (me.type() == QEvent::MouseButtonPress || !(me.buttons() & lost)) lostButton_ = Qt::NoButton;
+        return false;
     }
 
     // A pointer event from the window system tells which buttons are down now: a press whose
@@ -313,9 +354,13 @@ private:
     QElapsedTimer sinceRelease_;  // since the last release came to a window
     // The window the last press came to; none when a hold dropped it.
     QPointer<QWindow> lastPressWindow_;
+    // The last press was dropped by a wait at its window.
+    bool lastPressDropped_ = false;
     // The window whose double click is given as a plain press: the double-click event that
     // follows is dropped.
     QPointer<QWindow> plainPressOf_;
+    // The button of the press that went nowhere, while it is held.
+    Qt::MouseButton lostButton_ = Qt::NoButton;
 };
 
 void startPressWatch() { PressWatch::instance(); }

@@ -13,6 +13,7 @@
 #include "engine/app/frame_offer.h"
 #include "engine/frames/frame_text.h"
 #include "engine/frames/sibling_search.h"
+#include "ui/core/double_click.h"
 #include "ui/core/file_dialogs.h"
 #include "ui/core/images.h"
 #include "ui/core/modal.h"
@@ -223,6 +224,7 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* me
     connect(Command4, &QToolButton::clicked, this, [this] { Command4_Click(); });
     connect(Text5, &QLineEdit::returnPressed, this, [this] { Text5_Enter(); });
     File1->installEventFilter(this);
+    openOnLeftDoubleClickOnly(File1);
     Dir1->installEventFilter(this);
     // No button is the dialog's default: Return presses the focused one (in the lists it opens).
     window_keys::pressFocusedButtonOnReturn(this);

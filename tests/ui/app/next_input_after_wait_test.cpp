@@ -381,9 +381,10 @@ TEST_F(NextInputAfterAWait, ADoubleClickOnTheTitleOfAWindowWhoseMapIsStaleMaximi
 
 // A double click on «Да» of a question whose button lies over another object's map: the first
 // click answers the question, which closes; the second press comes to the main window beneath,
-// where Qt makes it a double click by its time and place. It acts there as one press: the map
-// below is not maximised, and its object comes to the front as one press on its title brings it.
-TEST_F(NextInputAfterAWait, ADoubleClickOnYesOverAnotherMapIsOnePressThere)
+// where Qt makes it a double click by its time and place. The double click was the question's, and
+// its second press does nothing beneath: the map below is not maximised, and its object does not
+// come to the front.
+TEST_F(NextInputAfterAWait, ADoubleClickOnYesOverAnotherMapDoesNothingThere)
 {
     const std::unique_ptr<QWidget> elsewhere = elsewhereWindow();
     w->mdiArea->setActiveSubWindow(mapSub(1));
@@ -422,8 +423,8 @@ TEST_F(NextInputAfterAWait, ADoubleClickOnYesOverAnotherMapIsOnePressThere)
     handAt(window(), QEvent::MouseButtonRelease, on, t + 130);
     QCoreApplication::processEvents();
     EXPECT_FALSE(beneath->isMaximized()) << "the second press was a double click on the title beneath";
-    EXPECT_EQ(w->session().CurrentObject, 2);
-    EXPECT_EQ(w->mdiArea->activeSubWindow(), beneath);
+    EXPECT_EQ(w->session().CurrentObject, 1) << "the second press brought the map beneath to the front";
+    EXPECT_EQ(w->mdiArea->activeSubWindow(), mapSub(1));
     expectNextInputWherePointerIs(*elsewhere);
 }
 

@@ -1,7 +1,9 @@
 // The program's file dialogs type a file by its name: a file is never read to fill the «Тип» column
 // (reading a character device such as /proc/kmsg blocks the window for good). A file whose content
 // is a PNG image but whose name has no known suffix is listed by its name, and the dialog counts as
-// a modal dialog while it runs, so that completions wait for it.
+// a modal dialog while it runs, so that completions wait for it. A file opens on a double click of
+// the left button only.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/ui/window_clicks.h"
 #include "ui/core/file_dialogs.h"
 #include "ui/core/modal_gate.h"
 
@@ -74,6 +77,59 @@ TEST(FileDialogs, ADialogRunningCountsAsAnOpenModalDialog)
     EXPECT_TRUE(openInside);
     ASSERT_TRUE(QTest::qWaitFor([] { return modal::waitingCount() == 0; }, 5000));
     EXPECT_FALSE(ranInside);
+}
+
+// A double click of the right or the middle button on a file name opens nothing: the dialog stays,
+// and a double click of the left button on the same name then opens that file.
+TEST(FileDialogs, AFileOpensOnADoubleClickOfTheLeftButtonOnly)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("p.txp"));
+    write(file, "[Проект]\r\n");
+    bool stayedOpen = true;
+    bool clicked = false;
+    QTimer hand;
+    hand.setInterval(5);
+    // The right button's press opens the list's menu, which waits in a loop of its own: the user
+    // leaves it.
+    QTimer menus;
+    menus.setInterval(5);
+    QObject::connect(&menus, &QTimer::timeout, [] {
+        if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    });
+    menus.start();
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (clicked || !d || !d->windowHandle() || !d->windowHandle()->isExposed()) return;
+        auto* model = d->findChild<QFileSystemModel*>();
+        // The dialog's list of files, in whichever of its two views it shows.
+        QAbstractItemView* view = nullptr;
+        for (const QString& name : {QStringLiteral("listView"), QStringLiteral("treeView")})
+            if (auto* v = d->findChild<QAbstractItemView*>(name); v && v->isVisible()) view = v;
+        if (!model || !view) return;
+
+        const QRect name = view->visualRect(model->index(file));
+        if (!name.isValid() || !view->viewport()->rect().contains(name.center())) return;
+        clicked = true;
+        QWindow* window = d->windowHandle();
+        const QPoint at = window->mapFromGlobal(view->viewport()->mapToGlobal(name.center()));
+        for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+            svtest::doubleClickAt(window, at, button);
+            QCoreApplication::processEvents();
+            stayedOpen = stayedOpen && d->isVisible();
+        }
+        svtest::leftDoubleClickAt(window, at);
+    });
+    hand.start();
+    QTimer::singleShot(10000, [] {
+        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+    const QString chosen = file_dialog::openFileName(nullptr, QStringLiteral("Загрузить проект"), dir.path(),
+                                                     QStringLiteral("Файл проекта распознавания (*.txp)"));
+    hand.stop();
+    ASSERT_TRUE(clicked) << "the file was never listed";
+    EXPECT_TRUE(stayedOpen) << "a double click of another button than the left opened the file";
+    EXPECT_EQ(chosen, file);
 }
 
 }  // namespace

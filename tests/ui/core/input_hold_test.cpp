@@ -673,38 +673,57 @@ TEST(InputHold, WorkAskedForDuringAClickWaitsTillNoSecondPressCanCome)
 }
 
 // Qt makes a double click of two presses close in time and place, whichever window each went to. A
-// double click is one act of one window: when its first press went to another window (a question
-// whose «Да» it clicked, which closed) or was dropped by a wait, its second press is a plain press
-// of the window it comes to.
-TEST(InputHold, TheSecondPressOfADoubleClickIsAPlainPressWhereTheFirstDidNotGo)
+// double click is one act of the window its first press went to: when that window closed or hid
+// at its first click (a question whose «Да» it clicked), its second press goes nowhere, with its
+// drag and its release. When the first press went to a window still shown, or was dropped by a
+// wait, the second press is a plain press of the window it comes to; so is a press later than the
+// double-click time or farther than its distance.
+TEST(InputHold, TheSecondPressOfADoubleClickGoesNowhereWhenItsFirstClosedItsWindow)
 {
-    enum class First { SameWindow, AnotherWindowThatCloses, DroppedByAWait };
-    const std::pair<const char*, First> cases[] = {{"both presses in one window", First::SameWindow},
-                                                   {"the first press closed another window", First::AnotherWindowThatCloses},
-                                                   {"the first press dropped by a wait", First::DroppedByAWait}};
-    for (const auto& c : cases) {
-        // Named copies: a lambda below captures them, which older compilers refuse for bindings.
-        const auto& name = c.first;
-        const auto first = c.second;
-        SCOPED_TRACE(name);
+    enum class First { SameWindow, AnotherWindowHidden, AnotherWindowGone, AnotherWindowStaying, DroppedByAWait };
+    enum class Second { InTime, AfterTheTime, FarAway };
+    struct Case {
+        const char* name;
+        First first;
+        Second second;
+        bool pressedGetsIt;  // the widget under the first click gets the second press as a press
+    };
+    const Case cases[] = {
+        {"both presses in one window", First::SameWindow, Second::InTime, true},
+        {"the first click hid another window", First::AnotherWindowHidden, Second::InTime, false},
+        {"the first click closed another window for good", First::AnotherWindowGone, Second::InTime, false},
+        {"the first press went to another window still shown", First::AnotherWindowStaying, Second::InTime, true},
+        {"the first press dropped by a wait", First::DroppedByAWait, Second::InTime, true},
+        {"a press after the double-click time", First::AnotherWindowHidden, Second::AfterTheTime, true},
+        {"a press far from the first", First::AnotherWindowHidden, Second::FarAway, false},
+    };
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TwoWidgets h;
         const QPoint at = h.onPressed({30, 30});
         // The other window lies over the pressed widget, the point pressed on both.
-        OwnWindow question(h.window.mapToGlobal(at) - QPoint(10, 10));
-        const QPoint onQuestion = question.window.mapFromGlobal(h.window.mapToGlobal(at));
+        auto question = std::make_unique<OwnWindow>(h.window.mapToGlobal(at) - QPoint(10, 10));
+        const QPoint onQuestion = question->window.mapFromGlobal(h.window.mapToGlobal(at));
         ASSERT_EQ(onQuestion, QPoint(10, 10));
-        question.recorder->onPress = [&] { question.window.hide(); };
-        if (first != First::AnotherWindowThatCloses) question.window.hide();
+        QWidget* const questionWindow = &question->window;
+        switch (c.first) {
+        case First::AnotherWindowHidden: question->recorder->onPress = [questionWindow] { questionWindow->hide(); }; break;
+        case First::AnotherWindowStaying:
+            // It gives way, as a window dragged off by its press would.
+            question->recorder->onPress = [questionWindow] { questionWindow->move(questionWindow->pos() + QPoint(0, 300)); };
+            break;
+        default: break;
+        }
+        if (c.first == First::SameWindow || c.first == First::DroppedByAWait) question->window.hide();
         h.move(at);
         h.pressed->log.clear();
+        h.other->log.clear();
         Hand hand{h.handle()};
-        if (first == First::AnotherWindowThatCloses) {
-            Hand onOther{question.window.windowHandle()};
-            onOther.press(onQuestion);
-            onOther.release(onQuestion);
-            hand.pressedAt = onOther.pressedAt;
-            ASSERT_TRUE(question.window.isHidden());
-        } else if (first == First::DroppedByAWait) {
+        if (c.first == First::SameWindow) {
+            hand.press(at);
+            hand.release(at);
+        } else if (c.first == First::DroppedByAWait) {
             svtest::WorkerGate gate(kHeld);
             waitHeld(gate, [&] {
                 hand.press(at);
@@ -712,17 +731,44 @@ TEST(InputHold, TheSecondPressOfADoubleClickIsAPlainPressWhereTheFirstDidNotGo)
             });
             ASSERT_TRUE(h.pressed->log.empty()) << "the wait let the first press through";
         } else {
-            hand.press(at);
-            hand.release(at);
+            Hand onOther{question->window.windowHandle()};
+            onOther.press(onQuestion);
+            onOther.release(onQuestion);
+            hand.pressedAt = onOther.pressedAt;
+            if (c.first == First::AnotherWindowGone) question.reset();
+            ASSERT_TRUE(!question || question->window.isHidden() || c.first == First::AnotherWindowStaying);
         }
-        hand.secondClick(at);
+        const Log questionBefore = question ? question->recorder->log : Log{};
+        // The second press, a drag with it and its release.
+        const QPoint second = c.second == Second::FarAway ? at + QPoint(100, 0) : at;
+        const int t = hand.pressedAt + (c.second == Second::AfterTheTime ? interval + 100 : 20);
+        hand.at(QEvent::MouseButtonPress, second, Qt::LeftButton, Qt::LeftButton, t);
+        hand.at(QEvent::MouseMove, second + QPoint(4, 2), Qt::LeftButton, Qt::NoButton, t + 5);
+        hand.at(QEvent::MouseButtonRelease, second + QPoint(4, 2), Qt::NoButton, Qt::LeftButton, t + 10);
         QCoreApplication::processEvents();
+
         const Log firstClick{"press 30,30 held", "press handled", "release 30,30"};
-        Log expected = first == First::SameWindow ? firstClick : Log{};
-        if (first == First::SameWindow) expected.insert(expected.end(), {"double click 30,30 held", "release 30,30"});
-        else expected.insert(expected.end(), firstClick.begin(), firstClick.end());
-        EXPECT_EQ(h.pressed->log, expected);
-        EXPECT_TRUE(question.recorder->log.size() <= 3) << "the question got more than its own click";
+        const Log secondAsPress{"press 30,30 held", "press handled", "move 34,32 held", "release 34,32"};
+        Log expected;
+        if (c.first == First::SameWindow) {
+            expected = firstClick;
+            expected.insert(expected.end(), {"double click 30,30 held", "move 34,32 held", "release 34,32"});
+        } else if (c.pressedGetsIt) {
+            expected = secondAsPress;
+        }
+        // The pointer's coming back from the other window is a move of its own, with no button.
+        const auto withoutHover = [](Log log) {
+            std::erase_if(log, [](const std::string& e) { return e.starts_with("move ") && !e.ends_with(" held"); });
+            return log;
+        };
+        EXPECT_EQ(withoutHover(h.pressed->log), expected);
+        const Log otherExpected = c.second == Second::FarAway
+                                      ? Log{"press 10,30 held", "press handled", "move 14,32 held", "release 14,32"}
+                                      : Log{};
+        EXPECT_EQ(withoutHover(h.other->log), otherExpected);
+        if (question) {
+            EXPECT_EQ(question->recorder->log, questionBefore) << "the question got more than its own click";
+        }
         expectNextInputWherePointerIs(h);
     }
 }

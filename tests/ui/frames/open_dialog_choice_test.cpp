@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/sample_sphere.h"
+#include "tests/ui/window_clicks.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/FrameLoadCommand.h"
@@ -236,6 +238,40 @@ TEST_F(OpenDialogChoice, TheSlotHoldsExactlyTheFileShownAsChosenOrNothing)
                 if (close == Close::Open || close == Close::EnterInList) EXPECT_EQ(shown, path("sphere", "sphere_90.bmp"));
         }
     }
+}
+
+// A file or a folder opens on a double click of the left button only: a double click of the right
+// or the middle button on its name, through the dialog's window, leaves the dialog open on its
+// folder with nothing loaded; the left button's double click on the file's name then opens it.
+TEST_F(OpenDialogChoice, OnlyTheLeftButtonsDoubleClickOpensAFile)
+{
+    bool stayedOpen = true;
+    QString folderAfter;
+    runLoad([](QMessageBox*) { return false; }, [&](Form_Open* d) {
+        d->Dir1_Change(folder("sphere"));
+        const auto found = d->File1->findItems(QStringLiteral("sphere_135.bmp"), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        ASSERT_GT(d->Dir1->count(), 0);
+        QWindow* window = d->windowHandle();
+        const auto onName = [window](QListWidget* list, QListWidgetItem* item) {
+            return window->mapFromGlobal(list->viewport()->mapToGlobal(list->visualItemRect(item).center()));
+        };
+        const QPoint at = onName(d->File1, found.front());
+        const QPoint onFolder = onName(d->Dir1, d->Dir1->item(0));
+        for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+            svtest::doubleClickAt(window, onFolder, button);
+            svtest::doubleClickAt(window, at, button);
+            QCoreApplication::processEvents();
+            stayedOpen = stayedOpen && d->isVisible() && slot2().empty();
+        }
+        folderAfter = d->currentFolder();
+        svtest::leftDoubleClickAt(window, at);
+        if (d->isVisible()) QTest::mouseClick(d->Command3, Qt::LeftButton);
+    });
+    EXPECT_TRUE(stayedOpen) << "a double click of another button than the left opened the file";
+    EXPECT_EQ(QDir(folderAfter), QDir(folder("sphere"))) << "a double click of another button opened a folder";
+    EXPECT_EQ(QString::fromStdString(slot2()), path("sphere", "sphere_135.bmp"));
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char(',')).toStdString();
 }
 
 // A new object's dialog chooses nothing by itself: the list taking the focus marks a row without

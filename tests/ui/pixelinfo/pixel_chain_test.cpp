@@ -464,6 +464,43 @@ TEST_F(PixelChainWindows, AFlickedWindowEndsItsPressAndStaysModalUntilHidden)
     PixelChain::systemMove = previous;
 }
 
+// A double click on what leads window 1 on to window 2 (its «Ко 2 окну параметров», its ellipse
+// picture): the first click hides window 1 and shows window 2 in its place, where the second press
+// comes. That press was window 1's and goes nowhere: window 2 stays, and neither its next button
+// nor its hide box beneath the pointer acts.
+TEST_F(PixelChainWindows, ADoubleClickThatLeadsOnShowsTheNextWindow)
+{
+    const struct {
+        const char* what;
+        std::function<QWidget*(FormPolarizInfo*)> target;
+    } rows[] = {
+        {"the next button", [](FormPolarizInfo* f) -> QWidget* { return f->findChild<QPushButton*>(QStringLiteral("Command1")); }},
+        {"the ellipse picture", [](FormPolarizInfo* f) -> QWidget* { return f->Picture2; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        auto* one = static_cast<FormPolarizInfo*>(chain().window(PixelChain::Window1));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(one));
+        QWidget* target = row.target(one);
+        const QPoint g = target->mapToGlobal(QPoint(10, 10));
+        QTest::lastMouseTimestamp += 10000;
+        const ulong t = QTest::lastMouseTimestamp;
+        svtest::leftClickAt(one->windowHandle(), one->windowHandle()->mapFromGlobal(g), t);
+        ASSERT_EQ(chain().visibleStep(), PixelChain::Window2);
+        QWidget* two = chain().window(PixelChain::Window2);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(two));
+        ASSERT_EQ(two->pos(), one->pos());
+        ASSERT_TRUE(QApplication::widgetAt(g) != nullptr && two->isAncestorOf(QApplication::widgetAt(g)));
+        svtest::leftClickAt(two->windowHandle(), two->windowHandle()->mapFromGlobal(g), t + 100);
+        QTest::lastMouseTimestamp = t + 1000;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(chain().visibleStep(), PixelChain::Window2);
+        EXPECT_EQ(visibleCount(), 1);
+        chain().hideAll();
+    }
+}
+
 // Window 2's next button names the window it opens. For four frames window 2B follows a state
 // outside the ball, the second estimate's limit case, whatever the main estimate's; a failure of
 // the harmonic analysis leads to window 3 even with a second degree above 1, and the caption too.

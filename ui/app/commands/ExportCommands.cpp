@@ -207,6 +207,10 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
     // before it draws. A No leaves the selection as it was.
     const sv::SelectionGeometry chosen = object;
     const sv::TableRect rect = sv::valueTableRect(object);
+    // The rectangle is kept within the map by the command itself: the selection it was given is
+    // the one standing now.
+    CommandObject given = held;
+    given.selection = sv::walkedSelectionOf(object);
     const bool oneCell = rect.x1 == rect.x2 && rect.y1 == rect.y2;
     const int kind = sv::selectionInForce(object).kind;
     if (kind == sv::SelectionPoint && oneCell &&
@@ -234,6 +238,12 @@ void ExportCommands::menuitem_SaveTablesAs_Click()
     const auto name = holdSaveName(path, held);
     if (!name) return;
     if (!polarizerAngleFor(mode, held.number)) return;
+    // The table is of the selection the command was given: one replaced while the questions and
+    // the dialog were open is said so, and nothing is written.
+    if (!commandSelectionStays(main_, given)) {
+        showError(commandSelectionGoneText(main_, given, QStringLiteral("файл \"%1\" не записан.").arg(QDir::toNativeSeparators(path))));
+        return;
+    }
     // After the angle question, which may change the 90° variant.
     options.without90 = s.options.ComputeWithout90Frame;
     const bool written = buildAndWrite(held.number, *name, BusyKind::Hourglass, QStringLiteral("таблицу значений"),

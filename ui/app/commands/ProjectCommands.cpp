@@ -37,6 +37,7 @@
 #include "ui/core/modal.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/ExportCommands.h"
+#include "ui/app/commands/command_object.h"
 #include "ui/app/commands/result_placement.h"
 #include "ui/app/commands/result_window_return.h"
 #include "ui/frames/FormChild.h"
@@ -408,6 +409,9 @@ void ProjectCommands::menuitem_SaveProj_Click()
     // The project is written from every object: work still running on one of them (a sphere fit
     // building the ellipse the project needs) is named before the dialog, and again after it.
     if (BackgroundWork::refusedAnyBusy(&w_, w_.session().objects())) return;
+    // The project keeps the selections the objects had when the command was given.
+    std::vector<CommandObject> given;
+    for (int n = 1; n <= w_.session().ObjectCount; ++n) given.push_back(takeCommandObject(w_, n));
     QString path;
     // The dialog starts where the last map or table was saved.
     const QString folder = ExportCommands::of(w_).initialFolder();
@@ -426,6 +430,13 @@ void ProjectCommands::menuitem_SaveProj_Click()
         return;
     }
     if (BackgroundWork::refusedAnyBusy(&w_, w_.session().objects())) return;
+    // A selection replaced while the dialog was open would be written unseen: nothing is written.
+    for (const CommandObject& c : given)
+        if (commandObjectStays(w_, c) && !commandSelectionStays(w_, c)) {
+            report({sv::ProjectMessage::Fatal, "Ошибка записи проекта",
+                    commandSelectionGoneText(w_, c, QStringLiteral("проект не записан.")).toStdString()});
+            return;
+        }
     const sv::Result<void> saved = saveProject(path);
     if (!saved) report({sv::ProjectMessage::Fatal, "Ошибка записи проекта", saved.error()});
 }

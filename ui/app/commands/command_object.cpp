@@ -30,6 +30,7 @@ CommandObject takeCommandObject(const MDIForm1& window, int n)
     if (c.number < 1 || c.number > sv::kMaxObjects) return c;
     c.generation = generations()[static_cast<std::size_t>(c.number - 1)];
     c.closedAtStart = closedNow(window, c.number);
+    c.selection = sv::walkedSelectionOf(window.session().object(c.number));
     return c;
 }
 
@@ -43,6 +44,17 @@ bool commandObjectStays(const MDIForm1& window, const CommandObject& c)
 QString commandObjectGoneText(const CommandObject& c, const QString& what)
 {
     return QStringLiteral("Объект № %1 закрыт, пока был открыт диалог: %2").arg(c.number).arg(what);
+}
+
+bool commandSelectionStays(const MDIForm1& window, const CommandObject& c)
+{
+    return commandObjectStays(window, c) && sv::walkedSelectionOf(window.session().object(c.number)) == c.selection;
+}
+
+QString commandSelectionGoneText(const MDIForm1& window, const CommandObject& c, const QString& what)
+{
+    if (!commandObjectStays(window, c)) return commandObjectGoneText(c, what);
+    return QStringLiteral("Выделение объекта № %1 изменилось, пока был открыт диалог: %2").arg(c.number).arg(what);
 }
 
 void commandObjectReplaced(int n)

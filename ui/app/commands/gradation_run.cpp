@@ -14,6 +14,7 @@
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
+#include "ui/app/commands/command_object.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
 #include "ui/core/modal.h"
@@ -198,11 +199,19 @@ void analysisWithNotes(MDIForm1& main, int n, std::function<void()> then, RunTer
         if (then) then();
         return;
     }
+    // The user's command analyses the selection it was given: one replaced while the notes were
+    // open is not analysed in its place.
+    const CommandObject given = takeCommandObject(main, n);
     noteAndReturn(owner, QStringLiteral("Решение этой задачи будет переделано в следующих версиях на основе степени линейной поляризации\r\n"
                                "для 4 исходных кадров или степени поляризации для 6 исходных кадров."));
     if (o.ObjectFrameCount == 6)
         noteAndReturn(owner, QStringLiteral("Решение проверено на наборе кадров без загрузки данных с компенсатором.\r\n"
                                    "Результат для расчётов на 6 кадрах может потребовать доработки."));
+    if (!how.following && !commandSelectionStays(main, given)) {
+        noteAndReturn(owner, commandSelectionGoneText(main, given, QStringLiteral("анализ градаций не выполнен.")));
+        if (then) then();
+        return;
+    }
     analyse(main, n, std::move(then), how);
 }
 
