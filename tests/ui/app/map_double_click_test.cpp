@@ -64,10 +64,11 @@ struct MapDoubleClick : svtest::PressOnAnotherMap {
             ASSERT_EQ(w->session().CurrentObject, 1);
             mode = mode == kS1 ? kS2 : kS1;
             w->displayModeMenus()->item(mode)->trigger();
+            ASSERT_TRUE(sv::testing::mapsDrawn(*w));
             ASSERT_FALSE(w->mapDrawing().showsCurrentLook(2));
         } else {
             w->mdiArea->setActiveSubWindow(mapSub(2));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return w->mapDrawing().showsCurrentLook(2); }, 20000));
+            ASSERT_NO_FATAL_FAILURE(drawn());
         }
         QApplication::setActiveWindow(w.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -80,8 +81,11 @@ struct MapDoubleClick : svtest::PressOnAnotherMap {
     // A double click whose second press comes two pixels to the right of the first.
     void doubleClick(QPoint first) { svtest::leftDoubleClickAt(window(), first, first + QPoint(2, 0)); }
 
-    // Waits until map 2 shows the display mode of the moment.
-    void drawn() { ASSERT_TRUE(QTest::qWaitFor([&] { return w->mapDrawing().showsCurrentLook(2); }, 20000)); }
+    // Waits until map 2 shows the display mode of the moment, and every map asked for has landed.
+    void drawn()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->mapDrawing().showsCurrentLook(2) && !w->mapDrawing().anyUnderWay(); }, 20000));
+    }
 
     // Nothing of the double click is left: no widget holds the mouse, map 2 drags nothing, a move
     // over map 2 stretches no rectangle, and a move over map 1 reads map 1's pixel.
