@@ -49,6 +49,25 @@ std::optional<KeptRectangle> keptRectangle(const ImageObject& o)
 
 bool keptSphere(const ImageObject& o) { return o.ObjectSphereFitted && o.ObjectEllipseRadius > 0.0f; }
 
+// The shape the object's next rectangle takes without asking (the shape question was answered, or
+// the shape came from a project) while no rectangle of it stands: the object has its shape, and
+// lacks only the region. Nothing while the shape is still to be asked.
+const char* shapeWithoutRectangle(const ImageObject& o)
+{
+    if (o.ObjectAskShape) return nullptr;
+    switch (o.ObjectRectangleShape) {
+    case SelectionRectangle: return "плоскость";
+    case SelectionVerticalCylinder: return "вертикальный цилиндр";
+    case SelectionHorizontalCylinder: return "горизонтальный цилиндр";
+    default: return nullptr;
+    }
+}
+
+std::string drawShapeText(const char* shape)
+{
+    return std::string("выделите на его карте прямоугольником ") + shape + ".";
+}
+
 // Why an object cannot stand in a project that reads back, or nothing when it can: a project object
 // needs its four analyzer frames and a shape, a fitted sphere boundary or a rectangle on the map.
 // The reason continues "у объекта № n" / "у него". An object the user can still complete (`open`)
@@ -75,16 +94,21 @@ std::optional<std::string> unsavableReason(const ImageObject& o, bool open)
         if (rectangleUndrawn(o)) {
             if (open && keptSphere(o))
                 return "не выбрана форма: выделенный на его карте шар вернёт кнопка «Выделение эллипсом».";
+            if (const char* shape = open ? shapeWithoutRectangle(o) : nullptr)
+                return "прямоугольник не нарисован: " + drawShapeText(shape);
             return std::string(kNoShape);
         }
         if (rectangleInsideImage(o)) return std::nullopt;
         return "прямоугольник выделения выходит за изображение.";
     default: {
         const bool sphere = open && keptSphere(o);
-        if (!sphere && !rectangle) return std::string(kNoShape);
         const std::string why = o.ObjectSelectionKind == SelectionWholeImage ? "выделено всё изображение, а не форма: "
                                 : o.ObjectSelectionKind == SelectionPoint    ? "выбрана точка, а не форма: "
                                                                              : "не выбрана форма: ";
+        if (!sphere && !rectangle) {
+            if (const char* shape = open ? shapeWithoutRectangle(o) : nullptr) return why + drawShapeText(shape);
+            return std::string(kNoShape);
+        }
         if (sphere && rectangle)
             return why + "выделенные на его карте шар и " + rectangle->shape +
                    " вернут кнопки «Выделение эллипсом» и «Выделение прямоугольником».";

@@ -47,6 +47,9 @@ namespace {
 // that names one of them is no unknown option: it was given again, or without its value.
 struct OptionsAsked {
     std::set<std::string> withValue, flags, taken;
+    // Option words that were followed, as typed, by another option or by a frame, not by a value of
+    // their own: taking what followed them must not make the word after it their value.
+    std::set<std::string> cutOff;
 };
 
 OptionsAsked& optionsAsked()
@@ -58,6 +61,17 @@ OptionsAsked& optionsAsked()
 // An option's name as a word gives it: "--mode" of "--mode=2".
 std::string optionName(const std::string& word) { return word.substr(0, word.find('=')); }
 
+// Takes `count` words from position i out of the list. An option word right before them was
+// followed by them as typed, so it had no value of its own: it is remembered as such.
+void eraseWords(Args& args, std::size_t i, std::size_t count)
+{
+    if (i > 0) {
+        const std::string& before = args[i - 1];
+        if (before.rfind("--", 0) == 0 && before.find('=') == std::string::npos) optionsAsked().cutOff.insert(before);
+    }
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i + count));
+}
+
 // An option's value is the word right after it (or after its "="), whatever it looks like, except
 // a word that begins with "--": that is the next option, and the value is missing, as it is for an
 // option given last. An empty value (`--out ''`, `--out=`) is no value either: it would read as the
@@ -68,6 +82,11 @@ std::optional<std::string> takeOne(Args& args, const std::string& name)
 {
     const std::string bare = name + "=";
     for (std::size_t i = 0; i < args.size(); ++i) {
+        // Typed right before another option or a frame, taken since: its value is missing.
+        if (args[i] == name && optionsAsked().cutOff.count(name)) {
+            args[i] = bare;
+            continue;
+        }
         if (args[i] == name && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
             std::string v = args[i + 1];
             if (v.empty()) {
@@ -75,12 +94,12 @@ std::optional<std::string> takeOne(Args& args, const std::string& name)
                 args.erase(args.begin() + static_cast<long>(i) + 1);
                 continue;
             }
-            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+            eraseWords(args, i, 2);
             return v;
         }
         if (args[i].rfind(bare, 0) == 0 && args[i].size() > bare.size()) {
             std::string v = args[i].substr(bare.size());
-            args.erase(args.begin() + static_cast<long>(i));
+            eraseWords(args, i, 1);
             return v;
         }
     }
@@ -107,7 +126,7 @@ bool takeFlag(Args& args, const std::string& name)
     if (asked.taken.count(name)) return false;
     const auto it = std::find(args.begin(), args.end(), name);
     if (it == args.end()) return false;
-    args.erase(it);
+    eraseWords(args, static_cast<std::size_t>(it - args.begin()), 1);
     asked.taken.insert(name);
     return true;
 }
@@ -334,7 +353,7 @@ Result<FrameSetOptions> takeFrameSet(Args& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (!args[i].empty() && args[i][0] != '-') {
             o.frame0 = args[i];
-            args.erase(args.begin() + static_cast<long>(i));
+            eraseWords(args, i, 1);
             return o;
         }
     }

@@ -15,7 +15,7 @@ namespace {
 int usage(std::ostream& out)
 {
     out << "usage: stokesview-cli SUBCOMMAND [options]\n"
-           "common options: --threads N, --decimal C, --out DIR; a frame set is given by its 0° frame\n"
+           "common options: --threads N, --decimal C, --out DIR (where a command writes files); a frame set is given by its 0° frame\n"
            "subcommands:\n";
     for (const auto& [name, entry] : sv::cli::registry()) out << "  " << name << "  " << entry.summary << '\n';
     return 2;
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     if (help) {
         std::cout << "stokesview-cli " << name << ": " << it->second.summary << '\n'
                   << it->second.options
-                  << "common options: --threads N, --decimal C, --out DIR; a frame set is given by its 0° frame\n";
+                  << "common options: --threads N, --decimal C, --out DIR (where a command writes files); a frame set is given by its 0° frame\n";
         return 0;
     }
     try {

@@ -186,30 +186,39 @@ TEST(ObjectProject, ARefusalNamesTheToolThatBringsTheKeptShapeBack)
         int kind;
         int shape;    // the object's rectangle shape (SelectionPoint: none given)
         bool kept;    // its rectangle kept for the rectangle tool
+        bool asked;   // its shape question asked (or answered): the next rectangle takes the shape
         int cornerX;  // beyond 40: a rectangle the project would refuse
         bool fitted;
         bool closed;
         std::string refusal;  // after "у объекта № 2 ", or the closed object's notice
     } cases[] = {
-        {"point, nothing kept", SelectionPoint, SelectionPoint, false, 20, false, false, none},
-        {"point after a press, a horizontal cylinder answered", SelectionPoint, SelectionHorizontalCylinder, false, 20,
-         false, false, none},
-        {"point keeping a vertical cylinder", SelectionPoint, SelectionVerticalCylinder, true, 20, false, false,
+        {"point, nothing kept", SelectionPoint, SelectionPoint, false, false, 20, false, false, none},
+        // The shape the next rectangle takes is the object's: the region alone is missing.
+        {"point after a press, a horizontal cylinder answered", SelectionPoint, SelectionHorizontalCylinder, false, true,
+         20, false, false, "выбрана точка, а не форма: выделите на его карте прямоугольником горизонтальный цилиндр."},
+        {"whole image after a press, a plane answered", SelectionWholeImage, SelectionRectangle, false, true, 20, false,
+         false, "выделено всё изображение, а не форма: выделите на его карте прямоугольником плоскость."},
+        {"rectangle tool over nothing, a vertical cylinder answered", SelectionVerticalCylinder, SelectionVerticalCylinder,
+         false, true, 5, false, false, "прямоугольник не нарисован: выделите на его карте прямоугольником вертикальный цилиндр."},
+        {"point after a press, a plane never asked", SelectionPoint, SelectionRectangle, false, false, 20, false, false,
+         none},
+        {"point keeping a vertical cylinder", SelectionPoint, SelectionVerticalCylinder, true, true, 20, false, false,
          "выбрана точка, а не форма: выделенный на его карте вертикальный цилиндр вернёт кнопка «Выделение "
          "прямоугольником»."},
-        {"point keeping a rectangle beyond the image", SelectionPoint, SelectionRectangle, true, 90, false, false, none},
-        {"whole image keeping a boundary", SelectionWholeImage, SelectionPoint, false, 20, true, false,
+        {"point keeping a rectangle beyond the image", SelectionPoint, SelectionRectangle, true, false, 90, false, false,
+         none},
+        {"whole image keeping a boundary", SelectionWholeImage, SelectionPoint, false, false, 20, true, false,
          "выделено всё изображение, а не форма: выделенный на его карте шар вернёт кнопка «Выделение эллипсом»."},
-        {"point keeping a boundary and a plane", SelectionPoint, SelectionRectangle, true, 20, true, false,
+        {"point keeping a boundary and a plane", SelectionPoint, SelectionRectangle, true, true, 20, true, false,
          "выбрана точка, а не форма: выделенные на его карте шар и плоскость вернут кнопки «Выделение эллипсом» и "
          "«Выделение прямоугольником»."},
         {"sphere tool without a boundary, keeping a horizontal cylinder", SelectionEllipse, SelectionHorizontalCylinder,
-         true, 20, false, false,
+         true, true, 20, false, false,
          "эллипс границы шара не построен: отметьте на карте точки его границы или верните кнопкой «Выделение "
          "прямоугольником» выделенный горизонтальный цилиндр."},
-        {"sphere tool without a boundary, nothing kept", SelectionEllipse, SelectionPoint, false, 20, false, false,
+        {"sphere tool without a boundary, nothing kept", SelectionEllipse, SelectionPoint, false, false, 20, false, false,
          "эллипс границы шара не построен: отметьте на карте точки его границы."},
-        {"closed, point keeping a plane", SelectionPoint, SelectionRectangle, true, 20, true, true,
+        {"closed, point keeping a plane", SelectionPoint, SelectionRectangle, true, true, 20, true, true,
          "Закрытый объект № 2 не записан в проект: у него " + none +
              "\r\nОстальные объекты записаны в проект в прежнем порядке."},
     };
@@ -228,6 +237,9 @@ TEST(ObjectProject, ARefusalNamesTheToolThatBringsTheKeptShapeBack)
         o.ObjectSelectionKind = static_cast<std::int16_t>(c.kind);
         o.ObjectRectangleShape = static_cast<std::int16_t>(c.shape);
         o.ObjectRectangleKept = c.kept;
+        o.ObjectAskShape = !c.asked;
+        // The rectangle tool over nothing stands on the chosen point until a rectangle is drawn.
+        o.ObjectRectangleUndrawn = c.kind == SelectionVerticalCylinder;
         o.ObjectPointX = 5, o.ObjectPointY = 4, o.ObjectCornerX = c.cornerX, o.ObjectCornerY = 12;
         if (c.fitted) {
             o.ObjectSphereFitted = true;

@@ -810,6 +810,12 @@ TEST(CliOptions, EveryOptionsEndsAreTakenAndOnePastThemRefusedByName)
         {exportGrey, {"--weights", "1,1,1", "--weights", "1,1,1"}, "--weights is given more than once"},
         {exportGrey, {"--saturation-range", "0.5", "--saturation-range", "0.7"}, "--saturation-range is given more than once"},
         {exportGrey, {"--mode"}, "--mode needs a value"},
+        // One followed, as typed, by another option or by the frame has no value, whichever option
+        // is taken first.
+        {{QStringLiteral("export")}, {"--mode", "--out", out, grey}, "--mode needs a value"},
+        {{QStringLiteral("export")}, {"--mode", "--mark", grey}, "--mode needs a value"},
+        {{QStringLiteral("export")}, {"--out", "--threads", "2", grey, "--mode", "3"}, "--out needs a value"},
+        {{QStringLiteral("train")}, {"--seed", "--out", out, project}, "--seed needs a value"},
         {exportGrey, {"--mark=1"}, "--mark takes no value"},
         {exportGrey, {"--colour", "1"}, "unknown option --colour"},
         {mapGrey, {"--mode", "0", "--marking", "2", "--marking", "2"}, "--marking is given more than once"},
