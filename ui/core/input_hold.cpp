@@ -3,6 +3,7 @@
 #include "ui/core/modal_gate.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
@@ -142,6 +143,20 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // A window closed by the window system's close box: the click that closed it never came
+        // to the program, and a press soon after it, where it was, is the second of its double
+        // click.
+        if (e->type() == QEvent::Close && e->spontaneous() && watched->isWindowType()) {
+            // Only with the pointer on the window's frame, where the window system draws the close
+            // box: a window closed otherwise (by a key, or going with its widget) leaves no press.
+            const auto* window = static_cast<const QWindow*>(watched);
+            const QPoint pointer = QCursor::pos();
+            if (window->isVisible() && window->frameGeometry().contains(pointer) && !window->geometry().contains(pointer)) {
+                closeBoxAt_ = pointer;
+                sinceCloseBox_.start();
+            }
+            return false;
+        }
         if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick &&
             e->type() != QEvent::MouseButtonRelease && e->type() != QEvent::MouseMove)
             return false;
@@ -209,6 +224,13 @@ private:
     bool oneActOfItsWindow(QWindow* window, const QMouseEvent& me)
     {
         if (lostButton_ != Qt::NoButton && goesNowhere(me)) return true;
+        // A press within the double-click time and distance of a window-system close is the second
+        // press of the double click whose first press, on the close box, the program never saw.
+        if (me.type() == QEvent::MouseButtonPress && afterCloseBox(me)) {
+            sinceCloseBox_.invalidate();
+            lostButton_ = me.button();
+            return true;
+        }
         if (me.type() == QEvent::MouseButtonDblClick && window == plainPressOf_) {
             plainPressOf_ = nullptr;
             return true;
@@ -227,6 +249,15 @@ private:
         plain.setTimestamp(me.timestamp());
         QCoreApplication::sendEvent(window, &plain);
         return true;
+    }
+
+    // Within the double-click time (by the clock: the close box's click never came to the program)
+    // and distance of the pointer at the last window-system close.
+    bool afterCloseBox(const QMouseEvent& me) const
+    {
+        const QStyleHints* hints = QGuiApplication::styleHints();
+        return sinceCloseBox_.isValid() && sinceCloseBox_.elapsed() <= hints->mouseDoubleClickInterval() &&
+               (me.globalPosition().toPoint() - closeBoxAt_).manhattanLength() <= hints->mouseDoubleClickDistance();
     }
 
     // Whether a window's event belongs to the press that went nowhere: its double click, a move
@@ -361,6 +392,9 @@ private:
     QPointer<QWindow> plainPressOf_;
     // The button of the press that went nowhere, while it is held.
     Qt::MouseButton lostButton_ = Qt::NoButton;
+    // Where the pointer was when the window system last closed a window, and since when.
+    QPoint closeBoxAt_;
+    QElapsedTimer sinceCloseBox_;
 };
 
 void startPressWatch() { PressWatch::instance(); }

@@ -13,7 +13,10 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QCursor>
+#include <QCloseEvent>
 #include <QTest>
+#include <QSpontaneKeyEvent>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -545,6 +548,70 @@ struct OwnWindow {
 };
 
 }  // namespace
+
+// A double click on a window's close box drawn by the window system: its first click never comes to
+// the program, which sees the window closed, and its second press, where the pointer was at the
+// close, goes nowhere. Later or farther, a press is a plain press. (The third press of a triple
+// click, which Qt makes a plain press, is one.)
+TEST(InputHold, ThePressAfterAWindowSystemCloseWhereThePointerWasGoesNowhere)
+{
+    enum class Start { TripleClick, CloseBox };
+    struct Case {
+        const char* name;
+        Start start;
+        bool late;     // after the double-click time
+        bool farAway;  // beyond the double-click distance
+    };
+    const Case cases[] = {
+        {"the third press of a triple click", Start::TripleClick, false, false},
+        {"a press at the close box at once", Start::CloseBox, false, false},
+        {"a press at the close box after the double-click time", Start::CloseBox, true, false},
+        {"a press far from the close box", Start::CloseBox, false, true},
+    };
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoWidgets h;
+        const QPoint at = h.onPressed({30, 30});
+        auto question = std::make_unique<OwnWindow>(h.window.mapToGlobal(at) - QPoint(10, 10));
+        const QPoint onQuestion = question->window.mapFromGlobal(h.window.mapToGlobal(at));
+        QWidget* const questionWindow = &question->window;
+        const QPoint closeBox = question->window.windowHandle()->geometry().topLeft() - QPoint(1, 1);
+        ASSERT_TRUE(question->window.windowHandle()->frameGeometry().contains(closeBox)) << "no frame to close it by";
+        h.move(at);
+        Hand hand{h.handle()};
+        if (c.start == Start::TripleClick) {
+            question->recorder->onPress = [questionWindow] { questionWindow->hide(); };
+            Hand onOther{question->window.windowHandle()};
+            onOther.press(onQuestion);
+            onOther.release(onQuestion);
+            hand.pressedAt = onOther.pressedAt;
+            hand.secondClick(at);
+        } else {
+            // The pointer on the window's frame, where the window system draws its close box.
+            QCursor::setPos(closeBox);
+            QCloseEvent close;
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            qApp->notify(question->window.windowHandle(), &close);  // as the window system delivers it
+            ASSERT_TRUE(question->window.isHidden()) << "the window system's close did not close it";
+            if (c.late) QTest::qWait(interval + 100);
+        }
+        h.pressed->log.clear();
+        h.other->log.clear();
+        const QPoint p = c.farAway                       ? h.onOther({30, 30})
+                         : c.start == Start::CloseBox ? h.window.mapFromGlobal(closeBox)
+                                                      : at;
+        const int t = c.start == Start::TripleClick ? hand.pressedAt + 60 : QTest::lastMouseTimestamp + 10000;
+        hand.at(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, t);
+        hand.at(QEvent::MouseButtonRelease, p, Qt::NoButton, Qt::LeftButton, t + 10);
+        QCoreApplication::processEvents();
+        const auto pressesOf = [](const Log& log) { return std::count(log.begin(), log.end(), std::string("press handled")); };
+        const bool plain = c.late || c.farAway || c.start == Start::TripleClick;
+        EXPECT_EQ(pressesOf(h.pressed->log), plain && !c.farAway ? 1 : 0);
+        EXPECT_EQ(pressesOf(h.other->log), c.farAway ? 1 : 0);
+        expectNextInputWherePointerIs(h);
+    }
+}
 
 // A press whose release the program will never see holds back no work asked for during it or
 // after it: the work runs with no further input, though the application's record of the buttons
