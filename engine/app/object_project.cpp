@@ -50,11 +50,12 @@ std::optional<KeptRectangle> keptRectangle(const ImageObject& o)
 bool keptSphere(const ImageObject& o) { return o.ObjectSphereFitted && o.ObjectEllipseRadius > 0.0f; }
 
 // The shape the object's next rectangle takes without asking (the shape question was answered, or
-// the shape came from a project) while no rectangle of it stands: the object has its shape, and
-// lacks only the region. Nothing while the shape is still to be asked.
+// a cylinder came from a project or the network window) while no rectangle of it stands: the
+// object has its shape, and lacks only the region. Nothing while the shape is still to be asked,
+// which only a plane's rectangle asks.
 const char* shapeWithoutRectangle(const ImageObject& o)
 {
-    if (o.ObjectAskShape) return nullptr;
+    if (o.ObjectAskShape && o.ObjectRectangleShape == SelectionRectangle) return nullptr;
     switch (o.ObjectRectangleShape) {
     case SelectionRectangle: return "плоскость";
     case SelectionVerticalCylinder: return "вертикальный цилиндр";
@@ -85,6 +86,10 @@ std::optional<std::string> unsavableReason(const ImageObject& o, bool open)
             return std::string("эллипс границы шара не построен: отметьте на карте точки его границы или верните кнопкой "
                                "«Выделение прямоугольником» ") +
                    rectangle->participle + " " + rectangle->shape + ".";
+        if (const char* shape = open ? shapeWithoutRectangle(o) : nullptr)
+            return std::string("эллипс границы шара не построен: отметьте на карте точки его границы или выделите "
+                               "прямоугольником ") +
+                   shape + ".";
         return "эллипс границы шара не построен: отметьте на карте точки его границы.";
     case SelectionRectangle:
     case SelectionVerticalCylinder:

@@ -186,7 +186,7 @@ TEST(ObjectProject, ARefusalNamesTheToolThatBringsTheKeptShapeBack)
         int kind;
         int shape;    // the object's rectangle shape (SelectionPoint: none given)
         bool kept;    // its rectangle kept for the rectangle tool
-        bool asked;   // its shape question asked (or answered): the next rectangle takes the shape
+        bool asked;   // its shape question asked (or answered); a cylinder's next rectangle takes it either way
         int cornerX;  // beyond 40: a rectangle the project would refuse
         bool fitted;
         bool closed;
@@ -202,6 +202,9 @@ TEST(ObjectProject, ARefusalNamesTheToolThatBringsTheKeptShapeBack)
          false, true, 5, false, false, "прямоугольник не нарисован: выделите на его карте прямоугольником вертикальный цилиндр."},
         {"point after a press, a plane never asked", SelectionPoint, SelectionRectangle, false, false, 20, false, false,
          none},
+        // A cylinder a project gave: the next rectangle takes it with no question (only a plane asks).
+        {"point after a press, a vertical cylinder never asked", SelectionPoint, SelectionVerticalCylinder, false, false,
+         20, false, false, "выбрана точка, а не форма: выделите на его карте прямоугольником вертикальный цилиндр."},
         {"point keeping a vertical cylinder", SelectionPoint, SelectionVerticalCylinder, true, true, 20, false, false,
          "выбрана точка, а не форма: выделенный на его карте вертикальный цилиндр вернёт кнопка «Выделение "
          "прямоугольником»."},
@@ -218,6 +221,10 @@ TEST(ObjectProject, ARefusalNamesTheToolThatBringsTheKeptShapeBack)
          "прямоугольником» выделенный горизонтальный цилиндр."},
         {"sphere tool without a boundary, nothing kept", SelectionEllipse, SelectionPoint, false, false, 20, false, false,
          "эллипс границы шара не построен: отметьте на карте точки его границы."},
+        {"sphere tool without a boundary, a horizontal cylinder answered", SelectionEllipse, SelectionHorizontalCylinder,
+         false, true, 20, false, false,
+         "эллипс границы шара не построен: отметьте на карте точки его границы или выделите прямоугольником "
+         "горизонтальный цилиндр."},
         {"closed, point keeping a plane", SelectionPoint, SelectionRectangle, true, true, 20, true, true,
          "Закрытый объект № 2 не записан в проект: у него " + none +
              "\r\nОстальные объекты записаны в проект в прежнем порядке."},
@@ -288,8 +295,9 @@ TEST(ObjectProject, TheRectangleToolOverNothingKeptIsNoShapeUntilARectangleIsDra
     } cases[] = {
         {"a fitted sphere", true,
          head + "не выбрана форма: выделенный на его карте шар вернёт кнопка «Выделение эллипсом».", SelectionRectangle},
+        // The cylinder is the object's shape, which the next rectangle takes: the region alone is missing.
         {"a cylinder replaced by a rim click", false,
-         head + "не выбрана форма: выделите на его карте эллипсом шар или прямоугольником плоскость или цилиндр.",
+         head + "прямоугольник не нарисован: выделите на его карте прямоугольником вертикальный цилиндр.",
          SelectionVerticalCylinder},
     };
     for (const auto& c : cases) {
@@ -315,7 +323,9 @@ TEST(ObjectProject, TheRectangleToolOverNothingKeptIsNoShapeUntilARectangleIsDra
             pressOnMap(o, view, 12, 9, 1);
             releaseOnMap(o, view);
         }
-        ASSERT_EQ(refusal(session), c.sphere ? "" : head + "эллипс границы шара не построен: отметьте на карте точки его границы.");
+        ASSERT_EQ(refusal(session), c.sphere ? ""
+                                             : head + "эллипс границы шара не построен: отметьте на карте точки его границы "
+                                                      "или выделите прямоугольником вертикальный цилиндр.");
 
         chooseRectangleTool(o);
         ASSERT_EQ(o.ObjectSelectionKind, c.drawn);

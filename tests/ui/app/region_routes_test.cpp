@@ -27,6 +27,7 @@
 #include "ui/frames/FormChild.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/result/FormChildResult.h"
+#include "ui/result/FormSelection.h"
 
 using namespace svtest;
 
@@ -292,6 +293,65 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(nameOf(std::get<0>(info.param))) + "_" + nameOf(std::get<1>(info.param));
     });
+
+// A project's shape is the object's, as an answered one is: after a press of the point tool the save
+// asks for the region alone, naming the shape the next rectangle takes, and the next rectangle
+// takes it. A cylinder asks nothing; a plane, whose question this session has not asked, asks it
+// once, showing the project's slopes, so that «ОК» keeps them.
+class ProjectShapeAfterAPress : public RegionRoutes {};
+
+TEST_P(ProjectShapeAfterAPress, TheSaveNamesItAndTheNextRectangleTakesIt)
+{
+    const Kind kind = std::get<1>(GetParam());
+    ASSERT_NO_FATAL_FAILURE(open(kind, false));
+    r()->Option1->click();
+    clickThroughWindow(r()->Picture11, at(30, 27).toPoint());
+    ASSERT_EQ(o().ObjectSelectionKind, sv::SelectionPoint);
+    ASSERT_EQ(r()->Text1->text().toStdString(), "30 ; 27");
+
+    const char* words[] = {"не выбрана форма: выделите на его карте эллипсом шар или прямоугольником плоскость или цилиндр.",
+                           "выбрана точка, а не форма: выделите на его карте прямоугольником вертикальный цилиндр.",
+                           "выбрана точка, а не форма: выделите на его карте прямоугольником горизонтальный цилиндр."};
+    const sv::Result<void> refused =
+        ProjectCommands::of(*w).saveProject(QDir(dir.path()).filePath(QStringLiteral("point.txp")));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), std::string("Проект не сохранён: у объекта № 1 ") + words[static_cast<int>(kind)]);
+
+    r()->Option3->click();
+    dragThroughWindow(r(), {4, 6}, {24, 18});
+    FormSelection* q = FormSelection::askedAbout(w.get(), 1);
+    if (kind == Kind::Plane) {
+        ASSERT_NE(q, nullptr) << "a plane's first rectangle of the session asks its shape";
+        EXPECT_TRUE(q->Option3->isChecked());
+        EXPECT_NEAR(slopeOf(QStringLiteral("= ") + q->Text1->text()), 0.3 * 180.0 / 3.14159265, 0.01);
+        EXPECT_NEAR(slopeOf(QStringLiteral("= ") + q->Text2->text()), 1.2 * 180.0 / 3.14159265, 0.01);
+        clickThroughWindow(q->Command1);
+    } else {
+        EXPECT_EQ(q, nullptr) << "a cylinder the project gave is not asked again";
+    }
+    const int kinds[] = {sv::SelectionRectangle, sv::SelectionVerticalCylinder, sv::SelectionHorizontalCylinder};
+    EXPECT_EQ(o().ObjectSelectionKind, kinds[static_cast<int>(kind)]);
+    EXPECT_EQ(r()->Text1->text().toStdString(), sv::rectangleText(4, 6, 24, 18));
+
+    // Saved, the object keeps the project's kind line and slopes on its new rectangle.
+    const QString saved = QDir(dir.path()).filePath(QStringLiteral("saved.txp"));
+    const sv::Result<void> written = ProjectCommands::of(*w).saveProject(saved);
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_EQ(objectKindLine(saved, 1).toStdString(), objectKindLine(project, 1).toStdString());
+    const QStringList before = shapeLines(project), after = shapeLines(saved);
+    for (int i = 0; i < before.size() && i < after.size(); ++i) {
+        if (before[i].startsWith(QStringLiteral("Наклон плоскости")) ||
+            before[i].startsWith(QStringLiteral("Угол направления наклона"))) {
+            EXPECT_NEAR(slopeOf(after[i]), slopeOf(before[i]), 1e-6) << after[i].toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ProjectShapeAfterAPress,
+                         ::testing::Combine(::testing::Values(Route::PointToolAndBack),
+                                            ::testing::Values(Kind::Plane, Kind::VerticalCylinder,
+                                                              Kind::HorizontalCylinder)),
+                         [](const auto& info) { return std::string(nameOf(std::get<1>(info.param))); });
 
 struct ToolSequence {
     // The tools chosen through the map's buttons (P, E, R, W), `D` a rectangle dragged with the

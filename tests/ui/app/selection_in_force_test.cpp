@@ -339,7 +339,7 @@ using SphereToolWithoutBoundary = SelectionFixture;
 // region's commands, no chart, no walk of the gradation analysis — while the transmission's caption
 // is the sphere tool's. The project refuses the object (it has no boundary) and names the tool that
 // brings the rectangle back. A rim point clicked then is the chosen point, and the rectangle is
-// gone: the project has nothing kept to name.
+// gone: the project names the answered shape, which the next rectangle takes.
 TEST_F(SphereToolWithoutBoundary, EveryReaderUsesTheChosenPoint)
 {
     for (int slot = 1; slot <= 4; ++slot) open(file("sphere_tool_" + std::to_string(slot) + ".bmp", greyFrame(60 + 30 * slot)));
@@ -363,7 +363,7 @@ TEST_F(SphereToolWithoutBoundary, EveryReaderUsesTheChosenPoint)
         std::string refusal;
     } stages[] = {
         {"the sphere tool chosen", {}, 5, 4, refusal + " или верните кнопкой «Выделение прямоугольником» выделенную плоскость."},
-        {"a rim point clicked", {30, 20}, 30, 20, refusal + "."},
+        {"a rim point clicked", {30, 20}, 30, 20, refusal + " или выделите прямоугольником плоскость."},
     };
     for (const auto& st : stages) {
         SCOPED_TRACE(st.what);
