@@ -30,15 +30,9 @@ std::map<std::string, CommandEntry>& registry()
     return commands;
 }
 
-CliCommand::CliCommand(const char* name, const char* summary, CommandFn run, const char* options)
+CliCommand::CliCommand(const char* name, const char* summary, CommandFn run, const char* options, bool common)
 {
-    registry()[name] = {summary, run, options};
-}
-
-int error(const std::string& message)
-{
-    std::cerr << "error: " << message << '\n';
-    return 1;
+    registry()[name] = {summary, run, options, common};
 }
 
 namespace {
@@ -50,6 +44,8 @@ struct OptionsAsked {
     // Option words that were followed, as typed, by another option or by a frame, not by a value of
     // their own: taking what followed them must not make the word after it their value.
     std::set<std::string> cutOff;
+    // The words as the last call left them, for `error` to find an option left without its value.
+    Args seen;
 };
 
 OptionsAsked& optionsAsked()
@@ -106,7 +102,28 @@ std::optional<std::string> takeOne(Args& args, const std::string& name)
     return std::nullopt;
 }
 
+// The first option asked for with a value that stands among the words without one (last, before
+// another option, or emptied), not taken elsewhere: "--k45 needs a value"; empty when there is none.
+std::string valueMissing()
+{
+    const OptionsAsked& asked = optionsAsked();
+    for (const std::string& word : asked.seen) {
+        if (word.rfind("--", 0) != 0) continue;
+        const std::string name = optionName(word);
+        const bool bare = word == name || word == name + "=";
+        if (bare && asked.withValue.count(name) && !asked.taken.count(name)) return name + " needs a value";
+    }
+    return {};
+}
+
 }  // namespace
+
+int error(const std::string& message)
+{
+    const std::string missing = valueMissing();
+    std::cerr << "error: " << (missing.empty() ? message : missing) << '\n';
+    return 1;
+}
 
 std::optional<std::string> takeOption(Args& args, const std::string& name)
 {
@@ -116,6 +133,7 @@ std::optional<std::string> takeOption(Args& args, const std::string& name)
     if (asked.taken.count(name)) return std::nullopt;
     std::optional<std::string> v = takeOne(args, name);
     if (v) asked.taken.insert(name);
+    asked.seen = args;
     return v;
 }
 
@@ -128,6 +146,7 @@ bool takeFlag(Args& args, const std::string& name)
     if (it == args.end()) return false;
     eraseWords(args, static_cast<std::size_t>(it - args.begin()), 1);
     asked.taken.insert(name);
+    asked.seen = args;
     return true;
 }
 
@@ -136,6 +155,7 @@ std::vector<std::string> takeRepeated(Args& args, const std::string& name)
     optionsAsked().withValue.insert(name);
     std::vector<std::string> values;
     while (auto v = takeOne(args, name)) values.push_back(*v);
+    optionsAsked().seen = args;
     return values;
 }
 

@@ -26,17 +26,21 @@ using Args = std::vector<std::string>;
 using CommandFn = int (*)(Args& args);
 
 // A subcommand: its one-line summary and the usage with every option it takes, which --help prints.
+// `common`: it takes the common options (--threads, --decimal, --out), which its help then lists.
 struct CliCommand {
-    CliCommand(const char* name, const char* summary, CommandFn run, const char* options);
+    CliCommand(const char* name, const char* summary, CommandFn run, const char* options, bool common = true);
 };
 struct CommandEntry {
     const char* summary;
     CommandFn run;
     const char* options;
+    bool common = true;
 };
 
 
-// Prints "error: <message>" to standard error and returns the exit code 1.
+// Prints "error: <message>" to standard error and returns the exit code 1. An option taken so far
+// that was given without its value is named instead: it is the first mistake, and what was refused
+// after it may only follow from it (a pair missing its half, a rule missing its weights).
 int error(const std::string& message);
 
 // Option parsing over the words after the subcommand. Each call removes what it took, so that a

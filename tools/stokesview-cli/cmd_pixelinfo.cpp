@@ -80,6 +80,7 @@ const sv::cli::CliCommand kPixelInfo{"pixelinfo",
                                      "weights the intensities were made with; they set the level at which a frame counts as saturated, that of a white pixel under them)",
                                      runPixelInfo,
                                      "usage: stokesview-cli pixelinfo [--depth 8|16] [--weights R,G,B] [--separator C]\n"
-                                     "       [--polarizer-angle RAD] < pixels\n"};
+                                     "       [--polarizer-angle RAD] < pixels\n",
+                                     false};
 
 }  // namespace

@@ -42,9 +42,9 @@ int main(int argc, char** argv)
     const bool help = std::find(args.begin(), args.end(), "--help") != args.end() ||
                       std::find(args.begin(), args.end(), "-h") != args.end();
     if (help) {
-        std::cout << "stokesview-cli " << name << ": " << it->second.summary << '\n'
-                  << it->second.options
-                  << "common options: --threads N, --decimal C, --out DIR (where a command writes files); a frame set is given by its 0° frame\n";
+        std::cout << "stokesview-cli " << name << ": " << it->second.summary << '\n' << it->second.options;
+        if (it->second.common)
+            std::cout << "common options: --threads N, --decimal C, --out DIR (where a command writes files); a frame set is given by its 0° frame\n";
         return 0;
     }
     try {

@@ -294,6 +294,9 @@ TEST(CliExport, MarksAWhitePixelUnderWeightsOfBothSignsAndTakesOneMarking)
         const CliRun help = runCli({QString::fromLatin1(h.command), QStringLiteral("--help")});
         EXPECT_EQ(help.code, 0);
         for (const char* option : h.options) EXPECT_TRUE(help.said.contains(QString::fromLatin1(option))) << option;
+        // The common options are listed where they are taken: pixelinfo reads no frames and writes no files.
+        EXPECT_EQ(help.said.contains(QStringLiteral("common options")), std::string(h.command) != "pixelinfo")
+            << help.said.toStdString();
     }
 }
 
@@ -816,6 +819,11 @@ TEST(CliOptions, EveryOptionsEndsAreTakenAndOnePastThemRefusedByName)
         {{QStringLiteral("export")}, {"--mode", "--mark", grey}, "--mode needs a value"},
         {{QStringLiteral("export")}, {"--out", "--threads", "2", grey, "--mode", "3"}, "--out needs a value"},
         {{QStringLiteral("train")}, {"--seed", "--out", out, project}, "--seed needs a value"},
+        // Named before what follows from it: a pair missing its half, a rule missing its weights.
+        {{QStringLiteral("export")}, {"--mode", "3", "--k135", grey, "--k45", "--out", out, grey}, "--k45 needs a value"},
+        {exportGrey, {"--k135", grey, "--k45"}, "--k45 needs a value"},
+        {{QStringLiteral("synth"), QStringLiteral("1"), p45, p90, p135, made}, {"--weights", "--rule", "6"},
+         "--weights needs a value"},
         {exportGrey, {"--mark=1"}, "--mark takes no value"},
         {exportGrey, {"--colour", "1"}, "unknown option --colour"},
         {mapGrey, {"--mode", "0", "--marking", "2", "--marking", "2"}, "--marking is given more than once"},
