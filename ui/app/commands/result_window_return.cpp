@@ -33,6 +33,9 @@ void showBroughtBackResultWindow(MDIForm1& main, int n)
     if (!sub) return;
     placeResultWindow(main, n, ResultWidth::FromScales);
     main.mdiArea->setActiveSubWindow(sub);
+    // The window's tool and the shape question that goes with its rectangle come back at once, from
+    // the object's selection: its map is still being drawn, and input meanwhile acts on that selection.
+    if (FormChildResult* res = main.resultWindow(n, false)) res->selectToolForSelection();
     if (n == main.session().CurrentObject) main.showChosenPointReadout();
 }
 
