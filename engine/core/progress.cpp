@@ -24,6 +24,11 @@ void Progress::reach(double k) noexcept
 
 void Progress::advance(std::size_t units) noexcept
 {
+    // Counted and shown in one step, so that the positions reach the shown-position rule in the
+    // order of the count: a band that finished earlier but is shown later would otherwise take the
+    // cursor's turn from a later one, and the pictures shown, the last one among them, would
+    // depend on the threads' timing rather than on the count alone, as in a serial loop.
+    std::lock_guard<std::mutex> lock(advancing_);
     const std::size_t done = units_.fetch_add(units, std::memory_order_relaxed) + units;
     reach(static_cast<double>(done));
 }

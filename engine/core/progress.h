@@ -66,6 +66,7 @@ private:
     std::atomic<unsigned> loop_{0};
     std::atomic<bool> cancelled_{false};
     std::mutex watched_;
+    std::mutex advancing_;
     float step_ = 0.0f;  // set before the loop's threads start
     float offset_ = 1.6f;
 };
