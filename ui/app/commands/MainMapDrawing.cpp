@@ -379,10 +379,7 @@ bool MainMapDrawing::showsCurrentLook(int n) const
 {
     const std::optional<int> mode = drawnMode(n);
     if (!mode || *mode != modeFor(n) || drawn_[slot(n)].stale) return false;
-    const sv::Session& s = main_.session();
-    sv::DisplayOptions now = s.options;
-    now.GridOnMaps = main_.Check1 && main_.Check1->isChecked();
-    return drawn_[slot(n)].options == now;
+    return drawn_[slot(n)].options == lookNow(n).options;
 }
 
 bool MainMapDrawing::underWay(int n) const
