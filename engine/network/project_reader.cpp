@@ -493,7 +493,10 @@ private:
         if (out_.NetObjectIndex > v.ReferenceObjectCount) v.ReferenceObjectCount = static_cast<std::int16_t>(out_.NetObjectIndex);
         coordinateKind_ = -1;
         ReferenceObject& o = obj();
-        for (int i : {0, 1, 2, 3, 6, 7, 8, 9}) o.ObjectFramePaths[static_cast<std::size_t>(i)].clear();
+        // The object is made of the frames its block names, the compensator frames and every
+        // background included: nothing of a block read before (another project's object in this
+        // slot, or an earlier block of the same number) is left to be loaded with it.
+        for (std::string& path : o.ObjectFramePaths) path.clear();
         o.ObjectEllipseFocusX = o.ObjectEllipseFocusY = o.ObjectEllipseLowerFocusY = o.ObjectEllipseRightFocusX = 0.0f;
         o.ObjectEllipseRadius = 0.0f;
         o.ObjectPointX = o.ObjectPointY = o.ObjectCornerX = o.ObjectCornerY = 0;

@@ -41,8 +41,10 @@ struct ProjectReadOutcome {
 };
 
 // Reads the project text `bytes` (UTF-8 or Windows-1251, any line ends). `start` is what the
-// settings hold now; slots that no object line names keep it. `netObjectIndex` receives object
-// lines met before the first object line. `fileName` names the file in the fault report.
+// settings hold now; slots that no object line names keep it, while an object line starts its
+// object afresh: its geometry, its rule and every frame path (compensator frames and backgrounds
+// included) are those its block gives. `netObjectIndex` receives object lines met before the
+// first object line. `fileName` names the file in the fault report.
 ProjectReadOutcome readProjectText(std::string_view bytes, const std::string& fileName, const NetworkSettings& start,
                                    int netObjectIndex, char decimalSeparator, const ProjectReporter& report);
 

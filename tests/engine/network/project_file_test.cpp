@@ -509,6 +509,57 @@ TEST(ProjectReader, FramePaths)
     EXPECT_TRUE(bad.has("ошибка №9"));
 }
 
+// An object line starts its object afresh: the paths a project names are all its object has. A
+// reading over settings that hold another project's six-frame object with backgrounds (what the
+// main window's open and the network window's load read over) leaves none of them to the object a
+// four-line block names, nor to one whose number a later block of the same file takes again; a
+// six-line block still gives its compensator frames and their backgrounds. An object no line
+// names keeps what it held.
+TEST(ProjectReader, AnObjectLineClearsEveryFramePathOfItsObject)
+{
+    NetworkSettings before;
+    before.ReferenceObjectCount = 3;
+    for (int n = 1; n <= 3; ++n)
+        for (std::size_t i = 0; i < 12; ++i)
+            before.reference(n).ObjectFramePaths[i] = "/old/" + std::to_string(n) + "_" + std::to_string(i) + ".bmp";
+    const auto block = [](int n, int frames, bool backgrounds) {
+        std::string b = "Объект № " + std::to_string(n) + "\r\nДобавка к яркости = 0\r\n";
+        for (int k = 1; k <= frames; ++k) {
+            b += "/new/" + std::to_string(n) + "_" + std::to_string(k) + ".bmp\r\n";
+            if (backgrounds) b += "-/new/bg" + std::to_string(n) + "_" + std::to_string(k) + ".bmp\r\n";
+        }
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        int frames;        // frame paths object 1 holds, from slot 1 on
+        bool backgrounds;  // each with its background
+    } cases[] = {
+        {"four frames", block(1, 4, false), 4, false},
+        {"four frames with backgrounds", block(1, 4, true), 4, true},
+        {"six frames", block(1, 6, false), 6, false},
+        {"six frames with backgrounds", block(1, 6, true), 6, true},
+        {"one frame", block(1, 1, false), 1, false},
+        {"six frames, then the same object with four", block(1, 6, true) + block(1, 4, false), 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read r = readText(c.text, before);
+        ASSERT_TRUE(r.out.ok);
+        const ReferenceObject& o = r.out.values.reference(1);
+        for (int k = 1; k <= 6; ++k) {
+            SCOPED_TRACE("slot " + std::to_string(k));
+            const std::string frame = k <= c.frames ? "/new/1_" + std::to_string(k) + ".bmp" : "";
+            const std::string background = k <= c.frames && c.backgrounds ? "/new/bg1_" + std::to_string(k) + ".bmp" : "";
+            EXPECT_EQ(o.ObjectFramePaths[static_cast<std::size_t>(k - 1)], frame);
+            EXPECT_EQ(o.ObjectFramePaths[static_cast<std::size_t>(k + 5)], background);
+        }
+        // Objects 2 and 3 are named by no line of the file.
+        EXPECT_EQ(r.out.values.reference(2).ObjectFramePaths, before.reference(2).ObjectFramePaths);
+    }
+}
+
 TEST(ProjectReader, ResolvesWindowsPathsInTheProjectFolder)
 {
     const sv::testing::TempFolder folder("sv-project-paths");

@@ -1,0 +1,199 @@
+// A project opened after another is made of its own frames only: an object its file gives four frame
+// lines is a four-frame object, whatever the project before held in that slot (the frames behind the
+// compensator of a six-line object included), in the main window's open and in the network window's
+// load alike; a project whose object has six frame lines still opens it with its six frames.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "engine/app/frame_load.h"
+#include "engine/compute/object_fill.h"
+#include "engine/maps/map_render.h"
+#include "engine/network/project_writer.h"
+#include "tests/ui/app/selection_fixture.h"
+#include "ui/app/commands/ProjectCommands.h"
+#include "ui/core/PictureBox.h"
+#include "ui/core/images.h"
+#include "ui/frames/FormChild.h"
+#include "ui/network/FormNeuro.h"
+#include "ui/result/FormChildResult.h"
+
+using namespace svtest;
+
+namespace {
+
+constexpr int kWidth = 40, kHeight = 30;
+
+// A grey 8-bit frame of kWidth x kHeight: the level `level` and a ramp of 0 to 15 levels across it,
+// steeper along x by `dx` and along y by `dy`, so that every set gives a map of its own.
+Bytes rampFrame(int level, int dx, int dy)
+{
+    Bytes b = makeBmp8(kWidth, kHeight);
+    for (int i = 0; i < 256; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<std::uint8_t>(i);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            b[1078 + static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(level + (x * dx + y * dy) % 16);
+    return b;
+}
+
+class ProjectAfterProject : public SelectionFixture {
+protected:
+    QStringList sphere;    // six frames: the four analyzer frames, then 45° and 135° behind the compensator
+    QStringList cylinder;  // four frames
+
+    void SetUp() override
+    {
+        SelectionFixture::SetUp();
+        const int sphereLevels[] = {60, 100, 140, 100, 90, 115};
+        for (int k = 0; k < 6; ++k)
+            sphere << file("sph_" + std::to_string(k + 1) + ".bmp", rampFrame(sphereLevels[k], 1 + k, 2));
+        const int cylinderLevels[] = {150, 80, 40, 110};
+        for (int k = 0; k < 4; ++k)
+            cylinder << file("cyl_" + std::to_string(k + 1) + ".bmp", rampFrame(cylinderLevels[k], 3, 1 + k));
+    }
+
+    // The project `name` whose objects are the frame sets `objects`, each the whole frame as a plane.
+    // The program writes four frame lines only; a set of six gets its two more lines after them, as
+    // a file edited by hand holds them.
+    QString project(const QString& name, const std::vector<QStringList>& objects)
+    {
+        sv::NetworkSettings net;
+        net.ReferenceObjectCount = static_cast<std::int16_t>(objects.size());
+        for (std::size_t n = 0; n < objects.size(); ++n) {
+            sv::ReferenceObject& r = net.reference(static_cast<int>(n + 1));
+            r.ObjectWidth = kWidth;
+            r.ObjectHeight = kHeight;
+            shapeAsWholePlane(r);
+            for (int k = 0; k < 4; ++k) r.ObjectFramePaths[static_cast<std::size_t>(k)] = objects[n][k].toStdString();
+        }
+        const QString path = QDir(dir.path()).filePath(name);
+        EXPECT_TRUE(sv::saveProject(std::filesystem::u8path(path.toStdString()), net, 1001.0, '.').ok());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(f.readAll());
+        f.close();
+        for (const QStringList& frames : objects) {
+            if (frames.size() < 6) continue;
+            const QString fourth = frames[3] + QStringLiteral("\r\n");
+            EXPECT_EQ(text.count(fourth), 1);
+            text.replace(fourth, fourth + frames[4] + QStringLiteral("\r\n") + frames[5] + QStringLiteral("\r\n"));
+        }
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+        return path;
+    }
+
+    // The File menu's «Загрузить проект распознавания...» with `path` chosen in its dialog, every
+    // frame-shift window confirmed.
+    void openFromTheMenu(const QString& path)
+    {
+        std::vector<sv::ProjectMessage> said;
+        ProjectCommands::of(*w).report = [&](const sv::ProjectMessage& m) { said.push_back(m); };
+        ProjectCommands::of(*w).chooseOpenFile = [path] { return path; };
+        w->menuitem_OpenProj->trigger();
+        waitForComputation();
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+        ProjectCommands::of(*w).report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
+        for (const sv::ProjectMessage& m : said) ADD_FAILURE() << m.title << ": " << m.text;
+    }
+
+    // The composite map of a fresh object of `frames`, computed as the command line's export
+    // computes it, with the frame shifts the user confirmed for object `n`.
+    QImage freshMap(const QStringList& frames, int n)
+    {
+        sv::Session fresh;
+        fresh.resetToStartup();
+        sv::ImageObject& o = fresh.current();
+        for (int k = 1; k <= frames.size(); ++k) {
+            o.ObjectActiveFrame = static_cast<std::int16_t>(k);
+            const sv::FrameLoadOutcome out =
+                sv::loadFrameIntoActiveSlot(fresh, 1, std::filesystem::u8path(frames[k - 1].toStdString()), k > 4, {});
+            EXPECT_TRUE(out.loaded) << out.error;
+        }
+        const sv::ImageObject& shown = w->session().object(n);
+        o.FrameShiftX = shown.FrameShiftX;
+        o.FrameShiftY = shown.FrameShiftY;
+        const std::int32_t range = o.ObjectMaxBrightness - o.ObjectMinBrightness;
+        o.ObjectBrightnessRange = range > 0 ? range : 1;
+        o.ObjectFrameCount = o.loadedFrameCount();
+        float deficit = 0.0f;
+        sv::fillObjectTable(o, deficit);
+        return toQImage(sv::renderMainMap(o, w->session().options, 0).raster).convertToFormat(QImage::Format_RGB32);
+    }
+
+    QImage shownMap(int n) { return w->resultWindow(n, false)->mapImage().convertToFormat(QImage::Format_RGB32); }
+
+    bool compensatorRowShown(int n)
+    {
+        const FormChild* s = w->sourceWindow(n, false);
+        return s && s->Picture4[4]->isVisibleTo(s) && s->Picture4[5]->isVisibleTo(s);
+    }
+};
+
+// Six frames for object 1, then a project that gives object 1 four: the cylinder's map of four
+// frames, not one computed with the sphere's compensator frames; and the six-frame project opened
+// again gives its six back.
+TEST_F(ProjectAfterProject, AnObjectOfFourFrameLinesOpensWithFourFramesAfterASixFrameOne)
+{
+    const QString six = project(QStringLiteral("six.txp"), {sphere, cylinder});
+    const QString swap = project(QStringLiteral("swap.txp"), {cylinder, sphere.mid(0, 4)});
+    const sv::Session& s = w->session();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first time" : "again");
+        ASSERT_NO_FATAL_FAILURE(openFromTheMenu(six));
+        ASSERT_TRUE(s.object(1).computed());
+        EXPECT_EQ(s.object(1).ObjectFrameCount, 6);
+        EXPECT_EQ(s.object(1).loadedFrameCount(), 6);
+        EXPECT_TRUE(compensatorRowShown(1));
+        EXPECT_TRUE(shownMap(1) == freshMap(sphere, 1)) << "not the map of the sphere's six frames";
+        EXPECT_EQ(s.object(2).ObjectFrameCount, 4);
+
+        ASSERT_NO_FATAL_FAILURE(openFromTheMenu(swap));
+        for (int n = 1; n <= 2; ++n) {
+            SCOPED_TRACE("object " + std::to_string(n));
+            const sv::ImageObject& o = s.object(n);
+            ASSERT_TRUE(o.computed());
+            EXPECT_EQ(o.ObjectFrameCount, 4);
+            EXPECT_EQ(o.loadedFrameCount(), 4);
+            EXPECT_FALSE(o.CurrentFrameLoaded[4] || o.CurrentFrameLoaded[5]);
+            EXPECT_TRUE(o.ObjectFramePaths[4][0].empty() && o.ObjectFramePaths[5][0].empty());
+            EXPECT_FALSE(compensatorRowShown(n));
+            EXPECT_TRUE(s.net.reference(n).ObjectFramePaths[4].empty() && s.net.reference(n).ObjectFramePaths[5].empty());
+        }
+        EXPECT_TRUE(shownMap(1) == freshMap(cylinder, 1)) << "not the map of the cylinder's four frames";
+        EXPECT_TRUE(shownMap(2) == freshMap(sphere.mid(0, 4), 2)) << "not the map of the sphere's four frames";
+    }
+}
+
+// The network window's load reads over the project it holds alike: the four-line object of the
+// second file names its four frames and nothing behind the compensator, which the six-line one named.
+TEST_F(ProjectAfterProject, TheNetworkWindowsLoadTakesTheSecondProjectsObjectsAlone)
+{
+    const QString six = project(QStringLiteral("six.txp"), {sphere, cylinder});
+    const QString swap = project(QStringLiteral("swap.txp"), {cylinder, sphere.mid(0, 4)});
+    FormNeuro neuro(w->session(), w.get());
+    std::vector<sv::ProjectMessage> said;
+    neuro.report = [&](const sv::ProjectMessage& m) { said.push_back(m); };
+    const sv::NetworkSettings& net = w->session().net;
+
+    ASSERT_TRUE(neuro.loadProjectForTraining(six));
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(net.reference(1).ObjectFramePaths[static_cast<std::size_t>(k)], sphere[k].toStdString()) << k;
+
+    ASSERT_TRUE(neuro.loadProjectForTraining(swap));
+    EXPECT_TRUE(said.empty()) << said.front().text;
+    for (int n = 1; n <= 2; ++n) {
+        const QStringList& frames = n == 1 ? cylinder : sphere;
+        for (int k = 0; k < 12; ++k) {
+            SCOPED_TRACE("object " + std::to_string(n) + ", path " + std::to_string(k + 1));
+            EXPECT_EQ(net.reference(n).ObjectFramePaths[static_cast<std::size_t>(k)], k < 4 ? frames[k].toStdString() : "");
+        }
+    }
+    EXPECT_TRUE(neuro.Text4->toPlainText().contains(QStringLiteral("ПутьКГрафФайлам(4, 1, 2)")));
+    EXPECT_FALSE(neuro.Text4->toPlainText().contains(QStringLiteral("ПутьКГрафФайлам(5, 1")));
+}
+
+}  // namespace
