@@ -194,7 +194,6 @@ std::string valueAsWritten(std::string_view valueText)
         s.remove_prefix(1);
         while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     }
-    if (!s.empty() && s.front() == ':') return {};
     std::size_t n = 0;
     while (n < s.size() && !endsValue(s[n])) ++n;
     return std::string(s.substr(0, n));

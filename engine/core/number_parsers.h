@@ -50,8 +50,8 @@ std::optional<float> systemTextToFloat(std::string_view text, char decimalSepara
 // A value written after "=" ends at a blank, a tab or an apostrophe (the remark the program's files
 // put after a value begins with one of them) or with the text. The value as written: the value
 // text from its first character (a leading "=" and the blanks around it skipped, as the collection
-// skips them) to that end; empty when the text begins with ":", which starts the next entry of a
-// line that holds several.
+// skips them) to that end, whatever it holds (":ШагИнтен(2)" of an entry left empty before the
+// next entry of its line, which is no number, is what the reader took).
 std::string valueAsWritten(std::string_view valueText);
 
 // Whether the number at the start of a value text is the whole value, so that the number read is

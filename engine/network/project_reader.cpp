@@ -76,14 +76,22 @@ std::u32string trimRight(std::u32string_view s)
 
 // A key's value: the text its number is read from (only so many characters for the keys that take
 // no more) and the value as the line writes it, which must be a number whole and which a refusal
-// quotes: not the remark after it, and not a number cut from a longer word.
+// quotes: not the remark after it, and not a number cut from a longer word. What a refusal says of
+// how the reader took it: where the key stands, the characters a key that takes only a few took.
 struct Value {
     std::string text;
     std::string whole;
     std::string shown;
+    std::size_t position = 0;   // where the key stands in its line (its value is read that much after the "=")
+    std::size_t count = 0;      // > 0: the key reads only so many characters after the "="
+    std::string taken;          // those characters, as the line has them
+    std::string key;            // the key's name, for a refusal
+    bool objectNumber = false;  // the number of an object line, read after "Объект № "
     Value(std::string t, std::string w) : text(std::move(t)), whole(std::move(w)), shown(valueAsWritten(whole)) {}
     explicit Value(const std::string& t) : Value(t, t) {}
 };
+
+bool blanksOnly(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
 class Reader {
 public:
@@ -168,7 +176,40 @@ private:
         const std::u32string whole = from < line_.size() ? line_.substr(from) : std::u32string();
         std::u32string part = whole;
         if (count > 0 && part.size() > count) part.resize(count);
-        return Value(toUtf8(trimLeft(part)), toUtf8(trimLeft(whole)));
+        Value v(toUtf8(trimLeft(part)), toUtf8(trimLeft(whole)));
+        v.position = p;
+        v.count = count;
+        if (count > 0) v.taken = toUtf8(part);
+        v.key = key;
+        return v;
+    }
+
+    // The key standing at `p` as the line writes it: up to its "=" or the line's end.
+    std::string keyAsWritten(std::size_t p) const
+    {
+        const std::size_t e = line_.find(U'=', p);
+        return toUtf8(trimRight(std::u32string_view(line_).substr(p, e == std::u32string::npos ? e : e - p)));
+    }
+
+    // Error 13 for a value that does not read as a number, with the value as the reader took it: the
+    // value as written, or, where that is a number but a key that reads only a few characters found
+    // none in them, those characters; and how the reader came to that text where the line does not
+    // show it.
+    [[noreturn]] void notANumber(const Value& v)
+    {
+        std::string how;
+        if (v.objectNumber) {
+            if (v.shown.empty()) how = "номер объекта читается с десятого знака от начала «Объект №»";
+        } else if (v.position > 0) {
+            how = "ключ «" + keyAsWritten(v.position) + "» стоит не в начале строки, и его значение читается с " +
+                  std::to_string(v.position + 1) + "-го знака после «=»";
+        }
+        if (!v.shown.empty() && v.count > 0 && numberIsTheWholeValue(v.whole)) {
+            std::string few = "у ключа «" + v.key + "» читаются только " + std::to_string(v.count) + " знака после «=»";
+            if (blanksOnly(v.taken)) few += ", а здесь это пробелы";
+            fault(13, notANumberText(v.taken, how.empty() ? few : how + "; " + few));
+        }
+        fault(13, notANumberText(v.shown, how));
     }
 
     // A number not 0 too small for the value that keeps it, which would read as 0.
@@ -184,7 +225,7 @@ private:
         const Converted<double> n = numberIsTheWholeValue(v.whole) ? convertedAfterEquals(v.text, sep_) : Converted<double>{};
         if (n.tooLarge) fault(6, "Переполнение: значение \"" + v.shown + "\" слишком велико.");
         if (n.tooSmall) tooSmall(v.shown);
-        if (!n.value) fault(13, "Несоответствие типа: значение \"" + v.shown + "\" не является числом.");
+        if (!n.value) notANumber(v);
         return *n.value;
     }
 
@@ -475,7 +516,8 @@ private:
             }
         }
         const std::size_t from = p + 9;
-        const Value text(toUtf8(trimLeft(from < line_.size() ? std::u32string_view(line_).substr(from) : U"")));
+        Value text(toUtf8(trimLeft(from < line_.size() ? std::u32string_view(line_).substr(from) : U"")));
+        text.objectNumber = true;
         const double number = floorSingle(text);
         if (number > kMaxReferenceObjects) {
             fatal("Ошибка: слишком большой номер объекта",
@@ -764,6 +806,13 @@ std::string projectFaultText(const std::string& fileName, int number, const std:
 std::string projectLineFault(const std::string& what, const std::string& lineText)
 {
     return what + "\r\n" + kLineIs + "\r\n" + lineText;
+}
+
+std::string notANumberText(const std::string& taken, const std::string& how)
+{
+    if (taken.empty())
+        return "Несоответствие типа: значение пусто: " + (how.empty() ? std::string("за «=» не написано числа") : how) + ".";
+    return "Несоответствие типа: значение \"" + taken + "\" не является числом" + (how.empty() ? "" : ": " + how) + ".";
 }
 
 ProjectReadOutcome readProjectText(std::string_view bytes, const std::string& fileName, const NetworkSettings& start,

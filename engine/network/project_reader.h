@@ -60,6 +60,14 @@ ProjectReadOutcome readProjectFile(const std::filesystem::path& path, const Netw
 std::string projectFaultText(const std::string& fileName, int number, const std::string& description);
 std::string projectLineFault(const std::string& what, const std::string& lineText);
 
+// What every reader of a project (the reader above and the training's re-read of the annealing
+// lines) says of a value that does not read as a number, error 13: the value as the reader took it,
+// quoted, or that it is empty, and what is wrong with it. `how`, when not empty, says how the reader
+// came to take that text where the line alone does not show it (a key with no "=" after it, one that
+// reads only a few characters, one standing inside its line); an empty value without it is one
+// with nothing written after its "=".
+std::string notANumberText(const std::string& taken, const std::string& how);
+
 // True when a project line names a frame file: it holds ":\" (a drive path) or, after an optional
 // "-", is an absolute path of this system.
 bool isProjectPathLine(std::u32string_view lineWithoutLeadingBlanks);

@@ -798,6 +798,8 @@ struct AnnealingValue {
     bool tooLarge = false;
     bool tooSmall = false;  // not 0, but it would read as 0: refused as the project's reader refuses it
     std::string text;  // the value as written, for the refusal: not the remark or the entries after it
+    bool afterEquals = false;  // read after an "=", not from the text right after a key that has none
+    std::string key;           // the key as the line writes it, for the refusal
 };
 
 bool isLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0x400 && c <= 0x4FF); }
@@ -809,9 +811,12 @@ AnnealingValue valueAfter(std::u32string_view line, std::size_t from)
         while (p < line.size() && (line[p] == U' ' || line[p] == U'\t')) ++p;
     };
     blanks();
-    if (p < line.size() && line[p] == U'=') ++p;
-    blanks();
     AnnealingValue out;
+    if (p < line.size() && line[p] == U'=') {
+        ++p;
+        out.afterEquals = true;
+    }
+    blanks();
     const std::string rest = toUtf8(line.substr(p));
     out.text = valueAsWritten(rest);
     const Converted<double> v = convertedAfterEquals(rest, '.');
@@ -857,7 +862,11 @@ AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings&
             if (v.tooLarge) what = "Переполнение: значение \"" + v.text + "\" слишком велико.";
             else if (v.tooSmall)
                 what = "Недопустимое значение: значение \"" + v.text + "\" слишком мало по модулю, оно читалось бы как 0.";
-            else if (!v.value) what = "Несоответствие типа: значение \"" + v.text + "\" не является числом.";
+            else if (!v.value)
+                what = notANumberText(v.text, v.afterEquals ? std::string()
+                                              : "у ключа «" + v.key + "» нет знака «=», и " +
+                                                    (v.text.empty() ? "за ним не написано числа"
+                                                                    : "значением читается текст сразу за ключом"));
             if (what.empty()) return v.value;
             out.faultNumber = v.tooLarge || v.tooSmall ? 6 : 13;
             out.faultDescription = projectLineFault(what, toUtf8(line));
@@ -875,19 +884,22 @@ AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings&
                 if (open == std::u32string::npos || open + 1 >= line.size()) return;
                 const char32_t d = line[open + 1];
                 if (d < U'1' || d > U'3' || open + 2 >= line.size() || line[open + 2] != U')') return;
-                if (const auto v = take(valueAfter(line, open + 3))) into[static_cast<std::size_t>(d - U'1')] = std::fabs(*v);
+                AnnealingValue value = valueAfter(line, open + 3);
+                value.key = toUtf8(line.substr(p, open + 3 - p));
+                if (const auto v = take(value)) into[static_cast<std::size_t>(d - U'1')] = std::fabs(*v);
             };
             // The number after the "=" that follows the key. A key with no "=" after it (written
             // without one, or named in a comment) takes the text after its word, as a key is read
             // wherever it stands: a number there is its value, anything else is refused.
             const auto valueOf = [&](std::size_t keyLength) {
                 std::size_t from = line.find(U'=', p + keyLength);
-                if (from == std::u32string::npos) {
-                    from = p + keyLength;
-                    while (from < line.size() && isLetter(line[from])) ++from;
-                    if (from < line.size() && line[from] == U')') ++from;
-                }
-                return valueAfter(line, from);
+                std::size_t keyEnd = p + keyLength;
+                while (keyEnd < line.size() && isLetter(line[keyEnd])) ++keyEnd;
+                if (keyEnd < line.size() && line[keyEnd] == U')') ++keyEnd;
+                if (from == std::u32string::npos) from = keyEnd;
+                AnnealingValue value = valueAfter(line, from);
+                value.key = toUtf8(line.substr(p, keyEnd - p));
+                return value;
             };
             const auto number = [&](std::size_t keyLength) { return take(valueOf(keyLength)); };
             if (at(p, U"ШагИн")) indexed(next.NetStepIntensity);

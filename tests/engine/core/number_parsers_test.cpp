@@ -134,10 +134,13 @@ TEST(NumberAfterEquals, TheNumberIsTheWholeValueOrNoNumber)
         {"..5", std::nullopt, "..5"},
         {"5..", std::nullopt, "5.."},
         {"5.,", std::nullopt, "5.,"},
-        // No number at all; an entry left empty before the next one of its line quotes nothing.
+        // No number at all: an entry left empty before the next one of its line is that entry up to
+        // its blank, a colon typed for "=" is itself.
         {"abc 'x", std::nullopt, "abc"},
         {"+2", std::nullopt, "+2"},
-        {":ШагИнтен(2) = 0.002", std::nullopt, ""},
+        {":ШагИнтен(2) = 0.002", std::nullopt, ":ШагИнтен(2)"},
+        {": 2.0", std::nullopt, ":"},
+        {"= : 2.0", std::nullopt, ":"},
         {"", std::nullopt, ""},
     };
     for (char separator : {'.', ','}) {

@@ -70,13 +70,24 @@ const char* const kKeys[] = {"ШагИнтен(2) = ",  "ШагЭллип(1) = "
 // for 0, letters typed on).
 const char* const kUnreadable[] = {"+2", "", "abc", "2.5.6", "-", "0ю02", "1O", "2abc", "..5"};
 
-// The refusal quotes the value as written, neither the remark nor the entries after it, then the line.
-void expectRefusal(const std::string& text, const std::string& value, const std::string& line)
+// The refusal says what is wrong with the value as the reader took it (`words`), then quotes the line.
+void expectRefusal(const std::string& text, const std::string& words, const std::string& line)
 {
-    EXPECT_NE(text.find("Несоответствие типа: значение \"" + value + "\" не является числом.\r\nCтрока в файле имеет вид:\r\n" +
-                        line),
-              std::string::npos)
-        << text;
+    EXPECT_NE(text.find(words + "\r\nCтрока в файле имеет вид:\r\n" + line), std::string::npos) << text;
+}
+
+// The words for `value` written after `key` in `line`: the value as written, neither the remark nor
+// the entries after it. Left empty, the reader takes what follows up to a blank: the next entry of
+// a ring's line, which is no number, or nothing at all.
+std::string refusalWords(const std::string& line, const std::string& key, const std::string& value)
+{
+    std::string taken = value;
+    if (value.empty()) {
+        const std::size_t next = line.find(" :", line.find(key));
+        if (next == std::string::npos) return "Несоответствие типа: значение пусто: за «=» не написано числа.";
+        taken = line.substr(next + 1, line.find(' ', next + 1) - next - 1);
+    }
+    return "Несоответствие типа: значение \"" + taken + "\" не является числом.";
 }
 
 TEST(AnnealingValues, AValueThatDoesNotReadRefusesTheProjectAtTheLoadAndAtAReread)
@@ -95,7 +106,7 @@ TEST(AnnealingValues, AValueThatDoesNotReadRefusesTheProjectAtTheLoadAndAtARerea
             float start = 5.0f;
             const AnnealingReread r = rereadAnnealingSettings(text, net, start, false, true);
             EXPECT_EQ(r.faultNumber, 13);
-            expectRefusal(r.faultDescription, value, line);
+            expectRefusal(r.faultDescription, refusalWords(line, key, value), line);
             EXPECT_EQ(annealingValues(net), before);
             EXPECT_EQ(start, 5.0f);
             // The load, as the network window, the project open and the command line load it.
@@ -109,7 +120,7 @@ TEST(AnnealingValues, AValueThatDoesNotReadRefusesTheProjectAtTheLoadAndAtARerea
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(messages[0].kind, ProjectMessage::Fatal);
             EXPECT_EQ(messages[0].text.rfind("При загрузке файла p.txp выявилась ошибка №13\r\n", 0), 0u) << messages[0].text;
-            expectRefusal(messages[0].text, value, line);
+            expectRefusal(messages[0].text, refusalWords(line, key, value), line);
         }
 }
 
@@ -118,34 +129,52 @@ TEST(AnnealingValues, AValueThatDoesNotReadRefusesTheProjectAtTheLoadAndAtARerea
 // character run straight into the number makes it no number, as does a second separator. A key is
 // read wherever it stands, a comment's included: with a number after it, it sets its value; with
 // none, the line is refused. A key written without "=" takes the number after it. A ring's key
-// whose parentheses hold no digit names no step and is passed over, its value unread.
+// whose parentheses hold no digit names no step and is passed over, its value unread. A refusal
+// quotes the value as the reader took it and says what is wrong with it: empty after its "=", or,
+// where the key has no "=" after it, the text right after the key or nothing there.
 TEST(AnnealingValues, AValueReadsWhenItsNumberIsAllOfItAndAKeyInACommentIsReadAsAKey)
 {
+    const std::string noEquals = "нет знака «=», и значением читается текст сразу за ключом.";
     const struct {
         const char* line;
         float kc;  // the absolute-error factor the line leaves; NaN: the line is refused
-        const char* quoted;  // the value the refusal quotes
+        std::string words;  // what the refusal says of the value
     } cases[] = {
-        {"Коэфc = 5. 'kc", 5.0f, nullptr},
-        {"Коэфc = 1,5", 1.5f, nullptr},
-        {"Коэфc = .5", 0.5f, nullptr},
-        {"Коэфc = -0.25 'со знаком", -0.25f, nullptr},
-        {"Коэфc = 3E-2", 0.03f, nullptr},
-        {"Коэфc = 2\tединицы", 2.0f, nullptr},
-        {"Коэфc = 2'kc", 2.0f, nullptr},
-        {"Коэфc 3", 3.0f, nullptr},
-        {"Коэфc=4", 4.0f, nullptr},
-        {"Коэфc = 2.0 'было Коэфc = 6", 6.0f, nullptr},
-        {"Коэфc = 2abc", std::nanf(""), "2abc"},
-        {"Коэфc = 1ю5 'kc - множитель", std::nanf(""), "1ю5"},
-        {"Коэфc = 1O", std::nanf(""), "1O"},
-        {"Коэфc = 3E", std::nanf(""), "3E"},
-        {"Коэфc = ..5", std::nanf(""), "..5"},
-        {"Коэфc = 2:Коэфa = 1", std::nanf(""), "2:Коэфa"},
-        {"Коэфa = 1.0 'не путать с Коэфc", std::nanf(""), ""},
-        {"Коэфc = 2.0 'см. КоэфИнерцииОС", std::nanf(""), ""},
-        {"ШагОС() = abc", 1.0f, nullptr},
-        {"ШагИнтен(x) = 0.5 :ШагИнтен() =", 1.0f, nullptr},
+        {"Коэфc = 5. 'kc", 5.0f, ""},
+        {"Коэфc = 1,5", 1.5f, ""},
+        {"Коэфc = .5", 0.5f, ""},
+        {"Коэфc = -0.25 'со знаком", -0.25f, ""},
+        {"Коэфc = 3E-2", 0.03f, ""},
+        {"Коэфc = 2\tединицы", 2.0f, ""},
+        {"Коэфc = 2'kc", 2.0f, ""},
+        {"Коэфc 3", 3.0f, ""},
+        {"Коэфc=4", 4.0f, ""},
+        {"Коэфc = 2.0 'было Коэфc = 6", 6.0f, ""},
+        {"Коэфc = 2abc", std::nanf(""), "Несоответствие типа: значение \"2abc\" не является числом."},
+        {"Коэфc = 1ю5 'kc - множитель", std::nanf(""), "Несоответствие типа: значение \"1ю5\" не является числом."},
+        {"Коэфc = 1O", std::nanf(""), "Несоответствие типа: значение \"1O\" не является числом."},
+        {"Коэфc = 3E", std::nanf(""), "Несоответствие типа: значение \"3E\" не является числом."},
+        {"Коэфc = ..5", std::nanf(""), "Несоответствие типа: значение \"..5\" не является числом."},
+        {"Коэфc = 2:Коэфa = 1", std::nanf(""), "Несоответствие типа: значение \"2:Коэфa\" не является числом."},
+        // Nothing after the "=": the line's end, a remark, or the next entry of the line.
+        {"Коэфc =", std::nanf(""), "Несоответствие типа: значение пусто: за «=» не написано числа."},
+        {"Коэфc =   'kc", std::nanf(""), "Несоответствие типа: значение пусто: за «=» не написано числа."},
+        {"ШагИнтен(1) = :ШагИнтен(2) = 0.002", std::nanf(""),
+         "Несоответствие типа: значение \":ШагИнтен(2)\" не является числом."},
+        // No "=" after the key: a colon or a dash typed for it, or a key named in a comment.
+        {"Коэфc: 2.0", std::nanf(""), "Несоответствие типа: значение \":\" не является числом: у ключа «Коэфc» " + noEquals},
+        {"Коэфc :2.0", std::nanf(""), "Несоответствие типа: значение \":2.0\" не является числом: у ключа «Коэфc» " + noEquals},
+        {"Коэфc - 2", std::nanf(""), "Несоответствие типа: значение \"-\" не является числом: у ключа «Коэфc» " + noEquals},
+        {"ШагИнтен(2): 0.5", std::nanf(""),
+         "Несоответствие типа: значение \":\" не является числом: у ключа «ШагИнтен(2)» " + noEquals},
+        {"МетодИзмененияВесов(2): 3", std::nanf(""),
+         "Несоответствие типа: значение \":\" не является числом: у ключа «МетодИзмененияВесов(2)» " + noEquals},
+        {"Коэфa = 1.0 'не путать с Коэфc", std::nanf(""),
+         "Несоответствие типа: значение пусто: у ключа «Коэфc» нет знака «=», и за ним не написано числа."},
+        {"Коэфc = 2.0 'см. КоэфИнерцииОС", std::nanf(""),
+         "Несоответствие типа: значение пусто: у ключа «КоэфИнерцииОС» нет знака «=», и за ним не написано числа."},
+        {"ШагОС() = abc", 1.0f, ""},
+        {"ШагИнтен(x) = 0.5 :ШагИнтен() =", 1.0f, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -156,7 +185,7 @@ TEST(AnnealingValues, AValueReadsWhenItsNumberIsAllOfItAndAKeyInACommentIsReadAs
         const AnnealingReread r = rereadAnnealingSettings(std::string(c.line) + "\r\n", net, start, false, true);
         if (std::isnan(c.kc)) {
             EXPECT_EQ(r.faultNumber, 13);
-            expectRefusal(r.faultDescription, c.quoted, c.line);
+            expectRefusal(r.faultDescription, c.words, c.line);
             EXPECT_EQ(annealingValues(net), before);
         } else {
             EXPECT_EQ(r.faultNumber, 0) << r.faultDescription;
@@ -279,7 +308,7 @@ TEST(AnnealingValues, ALineEditedDuringARunEndsItAtTheNextMark)
         ASSERT_FALSE(r);
         EXPECT_EQ(iterations, 10) << "the run went on until its next mark";
         EXPECT_EQ(r.error().rfind("При загрузке файла p.txp выявилась ошибка №13\r\n", 0), 0u) << r.error();
-        expectRefusal(r.error(), value, line);
+        expectRefusal(r.error(), refusalWords(line, key, value), line);
         EXPECT_EQ(net.NetAbsoluteErrorFactor, kc);
         EXPECT_LE(net.NetTemperature, temperature);
         ASSERT_TRUE(run.finish());

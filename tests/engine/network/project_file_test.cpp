@@ -365,6 +365,45 @@ TEST(ProjectReader, ANumberLineReadsTheNumberThatIsItsWholeValue)
     EXPECT_EQ(kind.out.values.reference(1).ObjectSelectionKind, 1);
 }
 
+// A refusal of a value that is no number quotes it as the reader took it and says what is wrong
+// with it: nothing after the "=", the two or three characters that «Тип объекта» and «Тип
+// результата» read when the value written is a number but those are blanks or no number, the
+// object number read from the tenth character of «Объект №», and the value of a key standing inside
+// its line, read that far after the "=".
+TEST(ProjectReader, ARefusalQuotesTheValueAsTheReaderTookIt)
+{
+    const struct {
+        std::string line;
+        std::string words;
+    } cases[] = {
+        {"Тип объекта =  1 - шар",
+         "значение \"  \" не является числом: у ключа «Тип объекта» читаются только 2 знака после «=», а здесь это пробелы."},
+        {"Тип объекта = .5", "значение \" .\" не является числом: у ключа «Тип объекта» читаются только 2 знака после «=»."},
+        {"Тип результата =    10 (угол)",
+         "значение \"   \" не является числом: у ключа «Тип результата» читаются только 3 знака после «=», а здесь это пробелы."},
+        {"Тип объекта = 1ю", "значение \"1ю\" не является числом."},
+        {"Тип объекта =", "значение пусто: за «=» не написано числа."},
+        {"Добавка к яркости =", "значение пусто: за «=» не написано числа."},
+        {"Добавка к яркости =   'не задана", "значение пусто: за «=» не написано числа."},
+        {"Температура = ", "значение пусто: за «=» не написано числа."},
+        {"Объект №1", "значение пусто: номер объекта читается с десятого знака от начала «Объект №»."},
+        {"Объект №", "значение пусто: номер объекта читается с десятого знака от начала «Объект №»."},
+        {"Объект № x", "значение \"x\" не является числом."},
+        {"Пояснение: Ширина изображения = 160",
+         "значение пусто: ключ «Ширина изображения» стоит не в начале строки, и его значение читается с 12-го знака после «=»."},
+        {"См. Добавка к яркости = 12abcdef",
+         "значение \"bcdef\" не является числом: ключ «Добавка к яркости» стоит не в начале строки, и его значение читается с "
+         "5-го знака после «=»."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Read r = readText("Объект № 1\r\n" + c.line + "\r\n");
+        EXPECT_FALSE(r.out.ok);
+        EXPECT_TRUE(r.has("ошибка №13\r\nНесоответствие типа: " + c.words + "\r\nCтрока в файле имеет вид:\r\n" + c.line))
+            << (r.messages.empty() ? "" : r.messages.back().text);
+    }
+}
+
 TEST(ProjectReader, ObjectLinesAndBlocks)
 {
     struct Case {

@@ -159,43 +159,53 @@ TEST_F(ProjectVerdict, AMissingFramePathIsAskedAboutNotRefused)
         << described.second.toStdString();
 }
 
-// An annealing line whose value does not read as a number (a sign «+», a letter, nothing, a second
-// separator, a character run straight into its digits) is refused on every route with the reader's
-// words for a value that is no number, the value as written and the line quoted: nothing of the
-// file is taken, the command line exits with an error.
-TEST_F(ProjectVerdict, AnAnnealingValueThatDoesNotReadIsRefusedOnEveryRoute)
+// A line whose value does not read as a number (a sign «+», a letter, nothing, a second separator, a
+// character run straight into its digits, a colon typed for «=», blanks where a key reads only two
+// characters) is refused on every route with the same words: the value as the reader took it and
+// what is wrong with it, then the line. Nothing of the file is taken, the command line exits with
+// an error.
+TEST_F(ProjectVerdict, AValueThatDoesNotReadIsRefusedOnEveryRouteInTheSameWords)
 {
     const QByteArray factors = "Температура = 6.0\r\nКоэфa = 1.0\r\nКоэфb = 1.0\r\n";
+    const auto isNot = [](const char* value) { return "значение \"" + std::string(value) + "\" не является числом."; };
+    const std::string empty = "значение пусто: за «=» не написано числа.";
     const struct {
         QByteArray from, to;
-        const char* value;  // the value the refusal quotes
+        std::string words;  // what the refusal says of the value, after «Несоответствие типа: »
         const char* line;
     } unreadable[] = {
-        {"Температура = 6.0", factors + "Коэфc = +2", "+2", "Коэфc = +2"},
-        {"Температура = 6.0", factors + "Коэфc = abc", "abc", "Коэфc = abc"},
-        {"Температура = 6.0", factors + "Коэфc =", "", "Коэфc ="},
-        {"Температура = 6.0", factors + "Коэфc = 2.5.6", "2.5.6", "Коэфc = 2.5.6"},
-        {"МетодИзмененияВесов(1) = 1", "МетодИзмененияВесов(1) = +3", "+3", "МетодИзмененияВесов(1) = +3"},
-        {"ШагСм = 0.010", "ШагСм = +0.02", "+0.02", "ШагСм = +0.02 'шаг для параметра Смещение"},
-        {"ШагИнтен(1) = 0.002 :ШагИнтен(2) = 0.002", "ШагИнтен(1) = 0.002 :ШагИнтен(2) = О.002", "О.002",
+        {"Температура = 6.0", factors + "Коэфc = +2", isNot("+2"), "Коэфc = +2"},
+        {"Температура = 6.0", factors + "Коэфc = abc", isNot("abc"), "Коэфc = abc"},
+        {"Температура = 6.0", factors + "Коэфc =", empty, "Коэфc ="},
+        {"Температура = 6.0", factors + "Коэфc = 2.5.6", isNot("2.5.6"), "Коэфc = 2.5.6"},
+        {"МетодИзмененияВесов(1) = 1", "МетодИзмененияВесов(1) = +3", isNot("+3"), "МетодИзмененияВесов(1) = +3"},
+        {"ШагСм = 0.010", "ШагСм = +0.02", isNot("+0.02"), "ШагСм = +0.02 'шаг для параметра Смещение"},
+        {"ШагИнтен(1) = 0.002 :ШагИнтен(2) = 0.002", "ШагИнтен(1) = 0.002 :ШагИнтен(2) = О.002", isNot("О.002"),
          "ШагИнтен(1) = 0.002 :ШагИнтен(2) = О.002 :ШагИнтен(3) = 0.000"},
-        {"ШагИнтен(1) = 0.002 :ШагИнтен(2) = 0.002", "ШагИнтен(1) = :ШагИнтен(2) = 0.002", "",
+        {"ШагИнтен(1) = 0.002 :ШагИнтен(2) = 0.002", "ШагИнтен(1) = :ШагИнтен(2) = 0.002", isNot(":ШагИнтен(2)"),
          "ШагИнтен(1) = :ШагИнтен(2) = 0.002 :ШагИнтен(3) = 0.000"},
-        {"Температура = 6.0", "Температура = abc", "abc", "Температура = abc"},
+        {"Температура = 6.0", "Температура = abc", isNot("abc"), "Температура = abc"},
         // A character run straight into the digits: «ю», the «.» key of a Russian layout, a letter O.
-        {"ШагСм = 0.010", "ШагСм = 0ю02", "0ю02", "ШагСм = 0ю02 'шаг для параметра Смещение"},
-        {"Температура = 6.0", factors + "Коэфc = 1ю5", "1ю5", "Коэфc = 1ю5"},
-        {"Температура = 6.0", factors + "Коэфc = 1O", "1O", "Коэфc = 1O"},
-        {"Температура = 6.0", "Температура = 0ю5", "0ю5", "Температура = 0ю5"},
-        {"Температура = 6.0", factors + "Коэфc = 2abc", "2abc", "Коэфc = 2abc"},
+        {"ШагСм = 0.010", "ШагСм = 0ю02", isNot("0ю02"), "ШагСм = 0ю02 'шаг для параметра Смещение"},
+        {"Температура = 6.0", factors + "Коэфc = 1ю5", isNot("1ю5"), "Коэфc = 1ю5"},
+        {"Температура = 6.0", factors + "Коэфc = 1O", isNot("1O"), "Коэфc = 1O"},
+        {"Температура = 6.0", "Температура = 0ю5", isNot("0ю5"), "Температура = 0ю5"},
+        {"Температура = 6.0", factors + "Коэфc = 2abc", isNot("2abc"), "Коэфc = 2abc"},
+        // A colon typed for «=»: the key takes the text right after it.
+        {"Температура = 6.0", factors + "Коэфc: 2.0",
+         "значение \":\" не является числом: у ключа «Коэфc» нет знака «=», и значением читается текст сразу за ключом.",
+         "Коэфc: 2.0"},
+        // Two blanks after «=» of a key that reads two characters, the value written being a number.
+        {"Тип объекта = 1 - шар", "Тип объекта =  1 - шар",
+         "значение \"  \" не является числом: у ключа «Тип объекта» читаются только 2 знака после «=», а здесь это пробелы.",
+         "Тип объекта =  1 - шар"},
     };
     sv::Session& s = w->session();
     for (const auto& c : unreadable) {
         SCOPED_TRACE(c.line);
         const QString project = edited("unreadable.txp", c.from, c.to);
-        const QString words = QStringLiteral("выявилась ошибка №13\r\nНесоответствие типа: значение \"%1\" ")
-                                  .arg(QString::fromUtf8(c.value));
-        const QString quoted = QStringLiteral("не является числом.\r\nCтрока в файле имеет вид:\r\n") + QString::fromUtf8(c.line);
+        const QString words = QStringLiteral("выявилась ошибка №13\r\nНесоответствие типа: ") + QString::fromStdString(c.words);
+        const QString quoted = words + QStringLiteral("\r\nCтрока в файле имеет вид:\r\n") + QString::fromUtf8(c.line);
 
         std::vector<sv::ProjectMessage> main;
         ProjectCommands::of(*w).report = [&](const sv::ProjectMessage& m) { main.push_back(m); };
