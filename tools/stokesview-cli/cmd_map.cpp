@@ -105,6 +105,8 @@ int runMap(Args& args)
                                   "ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3 or ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3ЧБ");
     }
     if (!*mode && !rendererKind) return sv::cli::error("--mode N or --renderer NAME is required");
+    // A renderer draws its own map: a mode given beside it would be taken and draw nothing.
+    if (*mode && rendererKind) return sv::cli::error("--mode and --renderer are alternatives: give one of them");
     const long long m = rendererKind == 1 ? 2 : (*mode ? **mode : 0);
     const long long width = stripWidth->value_or(93);
 
@@ -135,6 +137,12 @@ int runMap(Args& args)
     sv::ScalePanel panel = sv::designPanel(static_cast<int>(width), 29);
     sv::applyMapPanel(map, panel, sv::scaleInputsOf(o, session.options, static_cast<int>(m), common->decimal));
 
+    // Nothing is written when one of the files would be a frame the map was made from.
+    const std::vector<std::filesystem::path> outputs = {common->out / "map.ppm", common->out / "picture1.ppm",
+                                                        common->out / "picture2.ppm", common->out / "picture3.ppm",
+                                                        common->out / "panel.txt"};
+    if (const std::string refusal = sv::cli::overwriteRefusal(outputs, sv::cli::framesRead(o)); !refusal.empty())
+        return sv::cli::error(refusal);
     const auto write = [&](const std::string& name, const std::function<bool(const sv::ByteWriter&)>& produce) {
         return sv::cli::writeOutput(common->out / name, produce);
     };

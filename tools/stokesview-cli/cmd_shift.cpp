@@ -41,7 +41,8 @@ Result<ShiftOptions> takeShiftOptions(Args& args)
             return fail("--at takes x,y (image pixel), not " + *at);
         o.at = std::pair{x, y};
     }
-    if (auto m = takeOption(args, "--measure")) {
+    const std::optional<std::string> measure = takeOption(args, "--measure");
+    if (const auto& m = measure) {
         if (m->size() != 1 || std::string("ABCD").find((*m)[0]) == std::string::npos)
             return fail("--measure takes A, B, C or D, not " + *m);
         o.measure = (*m)[0];
@@ -57,6 +58,10 @@ Result<ShiftOptions> takeShiftOptions(Args& args)
             if (given[0] == k) return fail("--applied " + std::to_string(k) + " is given more than once");
         o.applied.push_back({k, dx, dy});
     }
+    // Applied shifts are measured over the whole image, by every measure: a fragment or a row
+    // chosen for a search would be taken and do nothing.
+    if (!o.applied.empty() && o.at) return fail("--at places the fragment of a search, and --applied measures the whole image");
+    if (!o.applied.empty() && measure) return fail("--measure chooses the row of a search, and --applied prints every measure");
     return o;
 }
 
@@ -132,9 +137,12 @@ void printRow(std::ostream& out, const ShiftToolState& s, const ImageObject& o, 
     }
 }
 
+// The search runs on threads; it writes no file and prints its numbers with ".".
+constexpr unsigned kShiftCommon = kThreads;
+
 int runShift(Args& args)
 {
-    auto common = takeCommon(args);
+    auto common = takeCommon(args, kShiftCommon);
     if (!common) return error(common.error());
     auto shiftOptions = takeShiftOptions(args);
     if (!shiftOptions) return error(shiftOptions.error());
@@ -201,6 +209,7 @@ static const CliCommand kShift{"shift",
                                runShift,
                                "usage: stokesview-cli shift FRAME0 [--reference k] [--at x,y] [--measure A|B|C|D]\n"
                                "       [--applied k=dx,dy ...]\n"
-                               "       [--k45 F --k135 F] [--rule N] [--weights R,G,B] [--addition A]\n"};
+                               "       [--k45 F --k135 F] [--rule N] [--weights R,G,B] [--addition A]\n",
+                               kShiftCommon};
 
 }  // namespace sv::cli

@@ -6,6 +6,8 @@
 // range: the line's intensities are already what they made, so they change no value but the level
 // at which a frame counts as saturated, that of a white pixel under them, as its map shows it.
 // An addition that the single it is kept as shows as another number is told on standard error.
+// Exits with 1 when a line was answered with "error: …" (every other line answered all the same),
+// with 2 for options it refuses.
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -46,7 +48,12 @@ int main(int argc, char** argv)
         }
     }
     // Colour frames under the weights are 8-bit frames: their frames count as saturated where a
-    // map marks them and a level tells it (lineSaturationOf).
+    // map marks them and a level tells it (lineSaturationOf). Beside 16-bit values they would be
+    // taken and change nothing.
+    if (weighted && fullScale == sv::kFullScale16) {
+        std::cerr << "stokesview-pixel: --weights are those of colour frames, which are 8-bit: not with --depth 16\n";
+        return 2;
+    }
     bool atLevelOnly = false;
     if (weighted && fullScale == sv::kFullScale8) {
         fullScale = weighted->fullScale;
@@ -55,10 +62,14 @@ int main(int argc, char** argv)
     std::ios::sync_with_stdio(false);
     std::string line;
     std::string note;
-    // A line's addition kept as another single is told on standard error, numbered as read.
+    // A line's addition kept as another single is told on standard error, numbered as read. A line
+    // that does not read is answered in its place, and the exit says that one did not.
+    int status = 0;
     for (long number = 1; std::getline(std::cin, line); ++number) {
-        std::cout << sv::processPixelLine(line, fullScale, atLevelOnly, &note, number) << '\n';
+        const std::string answer = sv::processPixelLine(line, fullScale, atLevelOnly, &note, number);
+        if (answer.rfind("error:", 0) == 0) status = 1;
+        std::cout << answer << '\n';
         if (!note.empty()) std::cerr << note << '\n';
     }
-    return 0;
+    return status;
 }

@@ -280,20 +280,23 @@ TEST(CliExport, MarksAWhitePixelUnderWeightsOfBothSignsAndTakesOneMarking)
     const struct {
         const char* command;
         std::vector<const char*> options;
+        std::vector<const char*> absent;  // common options it does nothing with, which it refuses
     } helps[] = {
-        {"map", {"--mode", "--marking", "--saturation-range", "--strip-width", "--renderer", "--weights", "--addition"}},
-        {"export", {"--mode", "--rect", "--mark", "--marking", "--weights", "--intensity-as-brightness"}},
-        {"shift", {"--reference", "--at", "--measure", "--applied", "--weights"}},
-        {"synth", {"--rule", "--weights"}},
-        {"project", {"--planes", "--weights"}},
-        {"pixelinfo", {"--depth", "--weights", "--separator", "--polarizer-angle"}},
-        {"train", {"--seed", "--accepted", "--recognise", "--weights"}},
+        {"map", {"--mode", "--marking", "--saturation-range", "--strip-width", "--renderer", "--weights", "--addition",
+                 "--threads", "--decimal", "--out"}, {}},
+        {"export", {"--mode", "--rect", "--mark", "--marking", "--weights", "--intensity-as-brightness"}, {}},
+        {"shift", {"--reference", "--at", "--measure", "--applied", "--weights", "--threads"}, {"--out", "--decimal"}},
+        {"synth", {"--rule", "--weights", "--threads", "--out"}, {"--decimal"}},
+        {"project", {"--planes", "--weights"}, {}},
+        {"pixelinfo", {"--depth", "--weights", "--separator", "--polarizer-angle"}, {"--threads", "--out", "--decimal"}},
+        {"train", {"--seed", "--accepted", "--recognise", "--weights"}, {}},
     };
     for (const auto& h : helps) {
         SCOPED_TRACE(h.command);
         const CliRun help = runCli({QString::fromLatin1(h.command), QStringLiteral("--help")});
         EXPECT_EQ(help.code, 0);
         for (const char* option : h.options) EXPECT_TRUE(help.said.contains(QString::fromLatin1(option))) << option;
+        for (const char* option : h.absent) EXPECT_FALSE(help.said.contains(QString::fromLatin1(option))) << option;
         // The common options are listed where they are taken: pixelinfo reads no frames and writes no files.
         EXPECT_EQ(help.said.contains(QStringLiteral("common options")), std::string(h.command) != "pixelinfo")
             << help.said.toStdString();
@@ -520,8 +523,10 @@ TEST(CliProject, RefusesAnAdditionOrWeightsThatWouldMakeIntensitiesInfinite)
         EXPECT_TRUE(weightsSaid.contains(QStringLiteral("each weight is 0 or a magnitude from 0.000001 to 600000")))
             << weightsSaid.toStdString();
     }
+    // Taken for a build of the planes, which they answer for.
+    const QString planes = QDir(dir.path()).filePath(QStringLiteral("planes"));
     for (const QString& weights : {QStringLiteral("0.2,0.7,0.1"), QStringLiteral("600000,0.000001,-0.000001")}) {
-        const auto [usualCode, usualSaid] = run(text, {QStringLiteral("--weights"), weights});
+        const auto [usualCode, usualSaid] = run(text, {QStringLiteral("--weights"), weights, QStringLiteral("--planes"), planes});
         EXPECT_EQ(usualCode, 0) << usualSaid.toStdString();
     }
 }
@@ -580,6 +585,51 @@ TEST(CliPixelInfo, AnAdditionKeptAsAnotherSingleIsSaidOnStandardError)
         // The short line is refused and tells nothing of its addition.
         EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const QByteArray& l) { return l.startsWith("error:"); }));
     }
+}
+
+// Both one-pixel tools answer every line, a line that does not read with "error: …" in its place,
+// and exit with 1 when they answered one so; weights beside 16-bit values are refused.
+TEST(CliPixelInfo, AnUnreadableLineIsAnsweredInItsPlaceAndEndsWithExit1)
+{
+    const std::vector<std::pair<QString, QStringList>> tools = {
+        {QStringLiteral(STOKESVIEW_PIXEL), {}}, {QStringLiteral(STOKESVIEW_CLI), {QStringLiteral("pixelinfo")}}};
+    const struct {
+        QByteArray lines;
+        int exit;
+        std::vector<bool> refused;  // per answer, in order
+    } rows[] = {
+        {"abc\n", 1, {true}},
+        {"0 200 150 40 90\n", 0, {false}},
+        {"0 200 150 40 90\nabc\n0 200 150 40 90\n", 1, {false, true, false}},
+        {"0 200 150 40 90\n0 200 150\n", 1, {false, true}},
+        {"", 0, {}},
+    };
+    for (const auto& [program, arguments] : tools)
+        for (const auto& row : rows) {
+            SCOPED_TRACE((program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '))).toStdString() + " < " +
+                         row.lines.toStdString());
+            QProcess tool;
+            tool.start(program, arguments);
+            ASSERT_TRUE(tool.waitForStarted(60000));
+            tool.write(row.lines);
+            tool.closeWriteChannel();
+            ASSERT_TRUE(tool.waitForFinished(60000));
+            EXPECT_EQ(tool.exitCode(), row.exit);
+            // stokesview-pixel answers a line with a line, pixelinfo with a report that an empty line ends.
+            const QString separator = arguments.isEmpty() ? QStringLiteral("\n") : QStringLiteral("\n\n");
+            std::vector<bool> refused;
+            for (const QString& answer : QString::fromUtf8(tool.readAllStandardOutput()).split(separator, Qt::SkipEmptyParts))
+                refused.push_back(answer.startsWith(QStringLiteral("error:")));
+            EXPECT_EQ(refused, row.refused);
+        }
+    QProcess pixel;
+    pixel.start(QStringLiteral(STOKESVIEW_PIXEL), {QStringLiteral("--depth"), QStringLiteral("16"), QStringLiteral("--weights"),
+                                                   QStringLiteral("1,1,1")});
+    ASSERT_TRUE(pixel.waitForStarted(60000));
+    pixel.closeWriteChannel();
+    ASSERT_TRUE(pixel.waitForFinished(60000));
+    EXPECT_EQ(pixel.exitCode(), 2);
+    EXPECT_TRUE(pixel.readAllStandardError().contains("not with --depth 16"));
 }
 
 // The pixel tool reads a pixel of the large intensities accepted weights give as the same pixel
@@ -836,6 +886,26 @@ TEST(CliOptions, EveryOptionsEndsAreTakenAndOnePastThemRefusedByName)
         {{QStringLiteral("gradation")}, {"--threads", "1", "--threads", "2"}, "--threads is given more than once"},
         {{QStringLiteral("project"), project}, {"--out", out, "--out", out}, "--out is given more than once"},
         {train, {"--seed", "1", "--seed", "1"}, "--seed is given more than once"},
+        // An option that the command would take and do nothing with is refused: a common option it
+        // has no use for as unknown, as pixelinfo refuses them all, another beside the one that
+        // makes it idle by name.
+        {{QStringLiteral("shift"), grey}, {"--threads", "2"}, nullptr},
+        {{QStringLiteral("shift"), grey}, {"--out", out}, "unknown option --out"},
+        {{QStringLiteral("shift"), grey}, {"--out", "."}, "unknown option --out"},
+        {{QStringLiteral("shift"), grey}, {"--decimal", ","}, "unknown option --decimal"},
+        {{QStringLiteral("synth"), QStringLiteral("1"), p45, p90, p135, made}, {"--decimal", ","}, "unknown option --decimal"},
+        {{QStringLiteral("pixelinfo")}, {"--threads", "2"}, "unknown option --threads"},
+        {{QStringLiteral("pixelinfo")}, {"--out", out}, "unknown option --out"},
+        {mapGrey, {"--mode", "1", "--renderer", "ПодпрогрОтрисовкиУглаПоляризатора"},
+         "--mode and --renderer are alternatives"},
+        {mapGrey, {"--renderer", "ПодпрогрОтрисовкиУглаПоляризатора"}, nullptr},
+        {{QStringLiteral("shift"), grey}, {"--applied", "4=1,0", "--measure", "B"}, "--measure chooses the row of a search"},
+        {{QStringLiteral("shift"), grey}, {"--applied", "4=1,0", "--at", "2,2"}, "--at places the fragment of a search"},
+        {{QStringLiteral("train"), project}, {"--recognise", made, "--accepted", "1"}, "--accepted is an option of a training run"},
+        {train, {"--recognise", made}, "--out is an option of a training run"},
+        {{QStringLiteral("project"), project}, {"--weights", "1,1,1"}, "--weights answers for the frames a build of the planes reads"},
+        {{QStringLiteral("project"), project}, {"--weights", "1,1,1", "--planes", out}, nullptr},
+        {{QStringLiteral("pixelinfo")}, {"--depth", "16", "--weights", "1,1,1"}, "not with --depth 16"},
     };
     for (const auto& row : rows) {
         const QStringList arguments = row.command + row.options;
