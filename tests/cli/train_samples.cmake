@@ -14,7 +14,7 @@ if(out MATCHES "BrightnessWeightRed=")
   message(FATAL_ERROR "train printed weights it was not given:\n${out}")
 endif()
 # Weights no frame is read with are not printed: the samples' objects take the mean.
-execute_process(COMMAND ${CLI} project ${WORK}/recognition.txp --weights 0.299,0.587,0.114 --planes ${WORK}/planes
+execute_process(COMMAND ${CLI} project ${WORK}/recognition.txp --weights 0.299,0.587,0.114
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR out MATCHES "BrightnessWeight")
   message(FATAL_ERROR "project --weights ended with ${rc}:\n${out}\n${err}")
@@ -55,7 +55,7 @@ list(FILTER weights INCLUDE REGEX "Весовые коэффициенты\\.txt
 if(NOT weights)
   message(FATAL_ERROR "train wrote no weights file:\n${out}")
 endif()
-execute_process(COMMAND ${CLI} train ${WORK}/recognition.txp --recognise ${weights}
+execute_process(COMMAND ${CLI} train ${WORK}/recognition.txp --seed 1 --accepted 3 --recognise ${weights}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "relaxation=[0-9]+")
   message(FATAL_ERROR "train --recognise ended with ${rc}:\n${out}\n${err}")

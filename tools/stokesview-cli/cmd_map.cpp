@@ -105,8 +105,6 @@ int runMap(Args& args)
                                   "ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3 or ПодпрогрОтрисовкиПолярнУглаВПлоскS2S3ЧБ");
     }
     if (!*mode && !rendererKind) return sv::cli::error("--mode N or --renderer NAME is required");
-    // A renderer draws its own map: a mode given beside it would be taken and draw nothing.
-    if (*mode && rendererKind) return sv::cli::error("--mode and --renderer are alternatives: give one of them");
     const long long m = rendererKind == 1 ? 2 : (*mode ? **mode : 0);
     const long long width = stripWidth->value_or(93);
 

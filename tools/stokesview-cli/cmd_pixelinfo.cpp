@@ -33,13 +33,12 @@ int runPixelInfo(sv::cli::Args& args)
     if (auto w = sv::cli::takeOption(args, "--weights")) {
         const auto parsed = sv::parseWeightsText(*w);
         if (!parsed) return sv::cli::error(parsed.error());
-        // Colour frames under the weights are 8-bit frames: beside 16-bit values the weights would
-        // be taken and change nothing.
-        if (fullScale == sv::kFullScale16)
-            return sv::cli::error("--weights are those of colour frames, which are 8-bit: not with --depth 16");
-        const sv::LineSaturation saturation = sv::lineSaturationOf(*parsed);
-        fullScale = saturation.fullScale;
-        atLevelOnly = saturation.atLevelOnly;
+        // Colour frames under the weights are 8-bit frames.
+        if (fullScale == sv::kFullScale8) {
+            const sv::LineSaturation saturation = sv::lineSaturationOf(*parsed);
+            fullScale = saturation.fullScale;
+            atLevelOnly = saturation.atLevelOnly;
+        }
     }
     if (auto sep = sv::cli::takeOption(args, "--separator")) {
         // The separators a system gives the program, as --decimal takes them.

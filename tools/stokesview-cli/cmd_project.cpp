@@ -134,9 +134,6 @@ int runProject(sv::cli::Args& args)
     if (!weights) return sv::cli::error(weights.error());
     if (planesOption && common->outGiven)
         return sv::cli::error("--planes and --out both name the folder of the planes: give one of them");
-    // The weights answer for a build of the planes; without one they would be taken and do nothing.
-    if (*weights && !planesOption && !common->outGiven)
-        return sv::cli::error("--weights answers for the frames a build of the planes reads: give it with --planes DIR or --out DIR");
     std::optional<std::filesystem::path> planes;
     if (planesOption) planes = std::filesystem::u8path(*planesOption);
     else if (common->outGiven) planes = common->out;

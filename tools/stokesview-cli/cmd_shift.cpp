@@ -41,8 +41,7 @@ Result<ShiftOptions> takeShiftOptions(Args& args)
             return fail("--at takes x,y (image pixel), not " + *at);
         o.at = std::pair{x, y};
     }
-    const std::optional<std::string> measure = takeOption(args, "--measure");
-    if (const auto& m = measure) {
+    if (auto m = takeOption(args, "--measure")) {
         if (m->size() != 1 || std::string("ABCD").find((*m)[0]) == std::string::npos)
             return fail("--measure takes A, B, C or D, not " + *m);
         o.measure = (*m)[0];
@@ -58,10 +57,6 @@ Result<ShiftOptions> takeShiftOptions(Args& args)
             if (given[0] == k) return fail("--applied " + std::to_string(k) + " is given more than once");
         o.applied.push_back({k, dx, dy});
     }
-    // Applied shifts are measured over the whole image, by every measure: a fragment or a row
-    // chosen for a search would be taken and do nothing.
-    if (!o.applied.empty() && o.at) return fail("--at places the fragment of a search, and --applied measures the whole image");
-    if (!o.applied.empty() && measure) return fail("--measure chooses the row of a search, and --applied prints every measure");
     return o;
 }
 

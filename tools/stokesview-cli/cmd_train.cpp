@@ -104,18 +104,6 @@ int runTrain(sv::cli::Args& args)
     if (!brightnessWeights) return sv::cli::error(brightnessWeights.error());
     if (const std::string left = sv::cli::leftover(args, 1); !left.empty()) return sv::cli::error(left);
     if (args.empty()) return sv::cli::error("no project file given");
-    // Recognition runs no iterations and writes no file: an option of a run would be taken and do nothing.
-    if (recognise) {
-        const std::pair<bool, const char*> runOptions[] = {{seed->has_value(), "--seed"},
-                                                           {accepted->has_value(), "--accepted"},
-                                                           {startText.has_value(), "--start"},
-                                                           {pace->has_value(), "--seconds-per-iteration"},
-                                                           {noChangeLimit->has_value(), "--no-change-limit"},
-                                                           {common->outGiven, "--out"}};
-        for (const auto& [given, name] : runOptions)
-            if (given)
-                return sv::cli::error(std::string(name) + " is an option of a training run, and --recognise runs none and writes no file");
-    }
     const std::filesystem::path project = std::filesystem::u8path(args[0]);
     std::string problems;
     sv::TrainingMemory memory;

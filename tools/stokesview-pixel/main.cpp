@@ -6,8 +6,7 @@
 // range: the line's intensities are already what they made, so they change no value but the level
 // at which a frame counts as saturated, that of a white pixel under them, as its map shows it.
 // An addition that the single it is kept as shows as another number is told on standard error.
-// Exits with 1 when a line was answered with "error: …" (every other line answered all the same),
-// with 2 for options it refuses.
+// Exits with 1 when a line was answered with "error: …" (every other line answered all the same).
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -48,12 +47,7 @@ int main(int argc, char** argv)
         }
     }
     // Colour frames under the weights are 8-bit frames: their frames count as saturated where a
-    // map marks them and a level tells it (lineSaturationOf). Beside 16-bit values they would be
-    // taken and change nothing.
-    if (weighted && fullScale == sv::kFullScale16) {
-        std::cerr << "stokesview-pixel: --weights are those of colour frames, which are 8-bit: not with --depth 16\n";
-        return 2;
-    }
+    // map marks them and a level tells it (lineSaturationOf).
     bool atLevelOnly = false;
     if (weighted && fullScale == sv::kFullScale8) {
         fullScale = weighted->fullScale;

@@ -523,10 +523,8 @@ TEST(CliProject, RefusesAnAdditionOrWeightsThatWouldMakeIntensitiesInfinite)
         EXPECT_TRUE(weightsSaid.contains(QStringLiteral("each weight is 0 or a magnitude from 0.000001 to 600000")))
             << weightsSaid.toStdString();
     }
-    // Taken for a build of the planes, which they answer for.
-    const QString planes = QDir(dir.path()).filePath(QStringLiteral("planes"));
     for (const QString& weights : {QStringLiteral("0.2,0.7,0.1"), QStringLiteral("600000,0.000001,-0.000001")}) {
-        const auto [usualCode, usualSaid] = run(text, {QStringLiteral("--weights"), weights, QStringLiteral("--planes"), planes});
+        const auto [usualCode, usualSaid] = run(text, {QStringLiteral("--weights"), weights});
         EXPECT_EQ(usualCode, 0) << usualSaid.toStdString();
     }
 }
@@ -588,7 +586,7 @@ TEST(CliPixelInfo, AnAdditionKeptAsAnotherSingleIsSaidOnStandardError)
 }
 
 // Both one-pixel tools answer every line, a line that does not read with "error: …" in its place,
-// and exit with 1 when they answered one so; weights beside 16-bit values are refused.
+// and exit with 1 when they answered one so.
 TEST(CliPixelInfo, AnUnreadableLineIsAnsweredInItsPlaceAndEndsWithExit1)
 {
     const std::vector<std::pair<QString, QStringList>> tools = {
@@ -622,14 +620,6 @@ TEST(CliPixelInfo, AnUnreadableLineIsAnsweredInItsPlaceAndEndsWithExit1)
                 refused.push_back(answer.startsWith(QStringLiteral("error:")));
             EXPECT_EQ(refused, row.refused);
         }
-    QProcess pixel;
-    pixel.start(QStringLiteral(STOKESVIEW_PIXEL), {QStringLiteral("--depth"), QStringLiteral("16"), QStringLiteral("--weights"),
-                                                   QStringLiteral("1,1,1")});
-    ASSERT_TRUE(pixel.waitForStarted(60000));
-    pixel.closeWriteChannel();
-    ASSERT_TRUE(pixel.waitForFinished(60000));
-    EXPECT_EQ(pixel.exitCode(), 2);
-    EXPECT_TRUE(pixel.readAllStandardError().contains("not with --depth 16"));
 }
 
 // The pixel tool reads a pixel of the large intensities accepted weights give as the same pixel
@@ -886,9 +876,8 @@ TEST(CliOptions, EveryOptionsEndsAreTakenAndOnePastThemRefusedByName)
         {{QStringLiteral("gradation")}, {"--threads", "1", "--threads", "2"}, "--threads is given more than once"},
         {{QStringLiteral("project"), project}, {"--out", out, "--out", out}, "--out is given more than once"},
         {train, {"--seed", "1", "--seed", "1"}, "--seed is given more than once"},
-        // An option that the command would take and do nothing with is refused: a common option it
-        // has no use for as unknown, as pixelinfo refuses them all, another beside the one that
-        // makes it idle by name.
+        // A common option the command has no use for is refused as unknown, as pixelinfo refuses
+        // them all.
         {{QStringLiteral("shift"), grey}, {"--threads", "2"}, nullptr},
         {{QStringLiteral("shift"), grey}, {"--out", out}, "unknown option --out"},
         {{QStringLiteral("shift"), grey}, {"--out", "."}, "unknown option --out"},
@@ -896,16 +885,6 @@ TEST(CliOptions, EveryOptionsEndsAreTakenAndOnePastThemRefusedByName)
         {{QStringLiteral("synth"), QStringLiteral("1"), p45, p90, p135, made}, {"--decimal", ","}, "unknown option --decimal"},
         {{QStringLiteral("pixelinfo")}, {"--threads", "2"}, "unknown option --threads"},
         {{QStringLiteral("pixelinfo")}, {"--out", out}, "unknown option --out"},
-        {mapGrey, {"--mode", "1", "--renderer", "ПодпрогрОтрисовкиУглаПоляризатора"},
-         "--mode and --renderer are alternatives"},
-        {mapGrey, {"--renderer", "ПодпрогрОтрисовкиУглаПоляризатора"}, nullptr},
-        {{QStringLiteral("shift"), grey}, {"--applied", "4=1,0", "--measure", "B"}, "--measure chooses the row of a search"},
-        {{QStringLiteral("shift"), grey}, {"--applied", "4=1,0", "--at", "2,2"}, "--at places the fragment of a search"},
-        {{QStringLiteral("train"), project}, {"--recognise", made, "--accepted", "1"}, "--accepted is an option of a training run"},
-        {train, {"--recognise", made}, "--out is an option of a training run"},
-        {{QStringLiteral("project"), project}, {"--weights", "1,1,1"}, "--weights answers for the frames a build of the planes reads"},
-        {{QStringLiteral("project"), project}, {"--weights", "1,1,1", "--planes", out}, nullptr},
-        {{QStringLiteral("pixelinfo")}, {"--depth", "16", "--weights", "1,1,1"}, "not with --depth 16"},
     };
     for (const auto& row : rows) {
         const QStringList arguments = row.command + row.options;
