@@ -72,7 +72,8 @@ std::string drawShapeText(const char* shape)
 // Why an object cannot stand in a project that reads back, or nothing when it can: a project object
 // needs its four analyzer frames and a shape, a fitted sphere boundary or a rectangle on the map.
 // The reason continues "у объекта № n" / "у него". An object the user can still complete (`open`)
-// that keeps a shape for another tool than the one in force is told which tool brings it back.
+// that keeps a shape for another tool than the one in force is told which tool brings it back. An
+// object whose shape is answered lacks only its rectangle, open or closed, and is told so.
 std::optional<std::string> unsavableReason(const ImageObject& o, bool open)
 {
     for (int slot = 0; slot < 4; ++slot)
@@ -86,7 +87,7 @@ std::optional<std::string> unsavableReason(const ImageObject& o, bool open)
             return std::string("эллипс границы шара не построен: отметьте на карте точки его границы или верните кнопкой "
                                "«Выделение прямоугольником» ") +
                    rectangle->participle + " " + rectangle->shape + ".";
-        if (const char* shape = open ? shapeWithoutRectangle(o) : nullptr)
+        if (const char* shape = shapeWithoutRectangle(o))
             return std::string("эллипс границы шара не построен: отметьте на карте точки его границы или выделите "
                                "прямоугольником ") +
                    shape + ".";
@@ -97,10 +98,14 @@ std::optional<std::string> unsavableReason(const ImageObject& o, bool open)
         // The rectangle tool chosen with no rectangle kept stands on the chosen point alone until a
         // rectangle is drawn: a plane there is no shape the user gave.
         if (rectangleUndrawn(o)) {
+            const char* shape = shapeWithoutRectangle(o);
+            // A shape answered lacks only its rectangle, and a kept sphere is the other way back.
+            if (shape && open && keptSphere(o))
+                return std::string("прямоугольник не нарисован: выделите на его карте прямоугольником ") + shape +
+                       " или верните кнопкой «Выделение эллипсом» выделенный шар.";
             if (open && keptSphere(o))
                 return "не выбрана форма: выделенный на его карте шар вернёт кнопка «Выделение эллипсом».";
-            if (const char* shape = open ? shapeWithoutRectangle(o) : nullptr)
-                return "прямоугольник не нарисован: " + drawShapeText(shape);
+            if (shape) return "прямоугольник не нарисован: " + drawShapeText(shape);
             return std::string(kNoShape);
         }
         if (rectangleInsideImage(o)) return std::nullopt;
@@ -111,7 +116,7 @@ std::optional<std::string> unsavableReason(const ImageObject& o, bool open)
                                 : o.ObjectSelectionKind == SelectionPoint    ? "выбрана точка, а не форма: "
                                                                              : "не выбрана форма: ";
         if (!sphere && !rectangle) {
-            if (const char* shape = open ? shapeWithoutRectangle(o) : nullptr) return why + drawShapeText(shape);
+            if (const char* shape = shapeWithoutRectangle(o)) return why + drawShapeText(shape);
             return std::string(kNoShape);
         }
         if (sphere && rectangle)

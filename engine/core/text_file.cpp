@@ -482,6 +482,12 @@ Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(
     return {};
 }
 
+bool sameFile(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec) && !ec;
+}
+
 bool isFolderWritable(const fs::path& folder)
 {
     std::error_code ec;

@@ -65,6 +65,11 @@ FileProtection fileProtection(const std::filesystem::path& path);
 // sentence for the user.
 std::string replaceRefusalReason(const std::filesystem::path& path, FileProtection protection);
 
+// Whether two paths name one existing file, however each is written: "./a.bmp" and "a.bmp", an
+// absolute path, a path through a link or a second link of the file. A path that names no file is
+// the same file as none: a write to it replaces nothing.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // Probes a folder by creating a new file in it and removing it again.
 bool isFolderWritable(const std::filesystem::path& folder);
 

@@ -22,33 +22,40 @@ Raster idealTargetPicture(const ObjectPlanes& p)
     return r;
 }
 
+std::string idealTargetPictureName(int n) { return "000 объект №" + std::to_string(n) + ".bmp"; }
+
+std::vector<IdealTargetTable> idealTargetTables(int type, int object)
+{
+    const std::string n = std::to_string(object);
+    const bool sign = resultTypeInfo(type).family == OutputFamily::Sign;
+    const struct {
+        bool when;
+        IdealTargetTable table;
+    } tables[] = {
+        {type == 4, {"Идеальная цилиндрическая псевдоглубина по X объекта №" + n + ".csv", 26}},
+        {type == 5, {"Идеальная цилиндрическая псевдоглубина по Y объекта №" + n + ".csv", 27}},
+        {true, {"Идеальный наклон на объекте №" + n + ".csv", 11}},
+        {true, {"Идеальное направление на объекте №" + n + ".csv", 12}},
+        {isDirectionType(type), {"Идеальное направление на объекте №" + n + ", нормированное на половину П.csv", 19}},
+        {sign, {"Идеальный знак угла наклона по X объекта №" + n + ".csv", 29}},
+        {sign, {"Идеальный знак угла наклона по Y объекта №" + n + ".csv", 30}},
+    };
+    std::vector<IdealTargetTable> written;
+    for (const auto& t : tables)
+        if (t.when) written.push_back(t.table);
+    return written;
+}
+
 Result<void> saveIdealTargets(const TrainingSet& set, const NetworkSettings& net, const std::filesystem::path& folder,
                               char sep)
 {
-    const int type = net.NetResultType;
     for (std::size_t k = 0; k < set.objects.size(); ++k) {
         const ObjectPlanes& p = set.objects[k].planes;
-        const std::string n = std::to_string(k + 1);
+        const int n = static_cast<int>(k + 1);
         const auto file = [&](const std::string& name) { return folder / std::filesystem::u8path(name); };
-        if (Result<void> w = writeNetworkImage(file("000 объект №" + n + ".bmp"), idealTargetPicture(p)); !w) return w;
-        struct Table {
-            bool when;
-            std::string name;
-            int plane;
-        };
-        const Table tables[] = {
-            {type == 4, "Идеальная цилиндрическая псевдоглубина по X объекта №" + n + ".csv", 26},
-            {type == 5, "Идеальная цилиндрическая псевдоглубина по Y объекта №" + n + ".csv", 27},
-            {true, "Идеальный наклон на объекте №" + n + ".csv", 11},
-            {true, "Идеальное направление на объекте №" + n + ".csv", 12},
-            {isDirectionType(type), "Идеальное направление на объекте №" + n + ", нормированное на половину П.csv", 19},
-            {resultTypeInfo(type).family == OutputFamily::Sign, "Идеальный знак угла наклона по X объекта №" + n + ".csv", 29},
-            {resultTypeInfo(type).family == OutputFamily::Sign, "Идеальный знак угла наклона по Y объекта №" + n + ".csv", 30},
-        };
-        for (const Table& t : tables) {
-            if (!t.when) continue;
+        if (Result<void> w = writeNetworkImage(file(idealTargetPictureName(n)), idealTargetPicture(p)); !w) return w;
+        for (const IdealTargetTable& t : idealTargetTables(net.NetResultType, n))
             if (Result<void> w = writeFileAtomically(file(t.name), networkResultTable(p, t.plane, 3, sep)); !w) return w;
-        }
     }
     return {};
 }

@@ -3,6 +3,7 @@
 // a picture of each region (selection grey, the rest green) and tables of the ideal values.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/result.h"
 #include "engine/maps/raster.h"
@@ -14,6 +15,15 @@ namespace sv {
 // The region's picture: brightness plane 1 × 128 (clamped to 0..255), grey inside the selection,
 // green outside.
 Raster idealTargetPicture(const ObjectPlanes& planes);
+
+// The file of object n's picture, and its target tables for a result type: each file's name and the
+// plane it holds.
+std::string idealTargetPictureName(int object);
+struct IdealTargetTable {
+    std::string name;
+    int plane = 0;
+};
+std::vector<IdealTargetTable> idealTargetTables(int resultType, int object);
 
 // Writes every object's picture and target tables into `folder`; the first failure names its file.
 Result<void> saveIdealTargets(const TrainingSet& set, const NetworkSettings& net, const std::filesystem::path& folder,

@@ -205,7 +205,7 @@ Result<void> TrainingRun::iterate()
     } end{env_.clock};
     forward();
     for (int n : counters_.underflowObjects)
-        if (Result<void> r = appendFile("Результаты схождения.txt", clockText() + " наименьшая сумма = " +
+        if (Result<void> r = appendFile(kConvergenceFileName, clockText() + " наименьшая сумма = " +
                                                                        formatGeneral(counters_.smallestSum, 7, env_.decimalSeparator) +
                                                                        " на объекте №" + std::to_string(n) + "\r\n");
             !r)
@@ -330,7 +330,7 @@ Result<void> TrainingRun::accept(const Energy& T, int settledAt)
                            "; схождение за ;" + std::to_string(settledAt) + "; коэф. инерции ОС ;" +
                            f(net_.NetInertiaFeedback, 2) + "\r\n";
         if (++progressLines_ >= 10) {
-            if (Result<void> w = appendFile("Временное изменение.csv", progressBuffer_); !w) return w;
+            if (Result<void> w = appendFile(kProgressFileName, progressBuffer_); !w) return w;
             progressBuffer_.clear();
             progressLines_ = 0;
             mem_.NetProgressBatchMinute = minuteStamp(env_.clock.local());
@@ -442,7 +442,7 @@ Result<void> TrainingRun::periodicSave()
         log += "Число дополнительных уменьшений параметра Крутизны из-за слишком больших величин в экспоненте сигмоидной "
                "функции активации = " +
                std::to_string(counters_.steepnessReductions) + "\r\n";
-    if (Result<void> r = writeFileAtomically(env_.folder / std::filesystem::u8path("Временное изменение2.txt"), log); !r)
+    if (Result<void> r = writeFileAtomically(env_.folder / std::filesystem::u8path(kSaveLogFileName), log); !r)
         return r;
     restoreKeptOutputs();
     if (env_.writers.saveErrorAndResultMaps)
@@ -773,7 +773,7 @@ Result<void> TrainingRun::finish()
             keepOutputs();
         }
         if (progressLines_ > 0) {
-            outcome = appendFile("Временное изменение.csv", progressBuffer_);
+            outcome = appendFile(kProgressFileName, progressBuffer_);
             progressBuffer_.clear();
             progressLines_ = 0;
         }

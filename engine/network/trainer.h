@@ -48,6 +48,12 @@ struct TrainingMemory {
     std::optional<ProjectReading> projectReading;
 };
 
+// The records a run keeps in its folder beside the weights file: the sums that underflowed, the
+// progress lines, and the log of every periodic save.
+inline constexpr const char* kConvergenceFileName = "Результаты схождения.txt";
+inline constexpr const char* kProgressFileName = "Временное изменение.csv";
+inline constexpr const char* kSaveLogFileName = "Временное изменение2.txt";
+
 // Writers of result pictures and tables that the run calls at its save points (left empty, the
 // run writes none).
 struct TrainingResultWriters {

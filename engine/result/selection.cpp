@@ -98,6 +98,12 @@ std::string rectangleText(int pointX, int pointY, int cornerX, int cornerY)
     return pointText(pointX, pointY) + "  —  " + pointText(cornerX, cornerY);
 }
 
+std::string widestRectangleText()
+{
+    constexpr int kLargestSide = 32768;
+    return rectangleText(kLargestSide, kLargestSide, kLargestSide, kLargestSide);
+}
+
 std::string selectionText(int pointX, int pointY, int cornerX, int cornerY)
 {
     if (pointX == cornerX && pointY == cornerY) return pointText(pointX, pointY);

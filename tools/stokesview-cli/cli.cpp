@@ -18,6 +18,7 @@
 #include "engine/app/frame_load.h"
 #include "engine/frames/sibling_search.h"
 #include "engine/maps/ellipsometry.h"
+#include "engine/network/project_reader.h"
 #include "engine/pixelinfo/polar_angle.h"
 
 namespace sv::cli {
@@ -30,9 +31,23 @@ std::map<std::string, CommandEntry>& registry()
     return commands;
 }
 
-CliCommand::CliCommand(const char* name, const char* summary, CommandFn run, const char* options, bool common)
+CliCommand::CliCommand(const char* name, const char* summary, CommandFn run, const char* options, unsigned common)
 {
     registry()[name] = {summary, run, options, common};
+}
+
+std::string commonOptionsLine(unsigned common)
+{
+    std::string line;
+    const auto add = [&](unsigned option, const char* text) {
+        if (!(common & option)) return;
+        line += line.empty() ? "common options: " : ", ";
+        line += text;
+    };
+    add(kThreads, "--threads N");
+    add(kDecimal, "--decimal C");
+    add(kOut, "--out DIR (where a command writes files)");
+    return line.empty() ? line : line + "; a frame set is given by its 0° frame\n";
 }
 
 namespace {
@@ -325,20 +340,24 @@ std::string leftover(const Args& args, std::size_t positionalAllowed)
     return {};
 }
 
-Result<CommonOptions> takeCommon(Args& args)
+Result<CommonOptions> takeCommon(Args& args, unsigned which)
 {
     CommonOptions o;
-    const auto threads = takeInt(args, "--threads", 0, 1024);
-    if (!threads) return fail(threads.error());
-    if (*threads) o.threads = static_cast<unsigned>(**threads);
+    if (which & kThreads) {
+        const auto threads = takeInt(args, "--threads", 0, 1024);
+        if (!threads) return fail(threads.error());
+        if (*threads) o.threads = static_cast<unsigned>(**threads);
+    }
     setThreadCount(o.threads);
-    if (const auto d = takeOption(args, "--decimal")) {
+    const auto d = which & kDecimal ? takeOption(args, "--decimal") : std::nullopt;
+    if (d) {
         // The separators a system gives the program; any other would be read as part of a number
         // or, as ";", as the cell separator of the tables.
         if (*d != "." && *d != ",") return fail("--decimal takes \".\" or \",\", not \"" + *d + "\"");
         o.decimal = (*d)[0];
     }
-    if (const auto out = takeOption(args, "--out")) {
+    const auto out = which & kOut ? takeOption(args, "--out") : std::nullopt;
+    if (out) {
         o.out = *out;
         o.outGiven = true;
     }
@@ -457,6 +476,54 @@ Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
     fillObjectTable(o, s.MaxBrightnessDeficit);
     if (options.approximate) approximateObjectTable(o);
     return {};
+}
+
+std::string overwriteRefusal(const std::vector<fs::path>& outputs, const std::vector<FileRead>& inputs)
+{
+    for (const fs::path& out : outputs)
+        for (const FileRead& in : inputs)
+            if (sameFile(out, in.path))
+                return pathText(out) + " is " + in.what + " " + pathText(in.path) +
+                       ", which the command reads: it never writes over a file it reads, and nothing was written";
+    return {};
+}
+
+namespace {
+
+const char* const kSlotNames[6] = {"0°", "45°", "90°", "135°", "45° compensator", "135° compensator"};
+
+void addFrame(std::vector<FileRead>& read, const fs::path& frame, const fs::path& background, const std::string& slot)
+{
+    if (!frame.empty()) read.push_back({frame, slot});
+    if (!background.empty()) read.push_back({background, "the background subtracted from " + slot});
+}
+
+}  // namespace
+
+std::vector<FileRead> framesRead(const ImageObject& o)
+{
+    std::vector<FileRead> read;
+    for (std::size_t k = 0; k < 6; ++k) {
+        const auto& [frame, background] = o.ObjectFramePaths[k];
+        addFrame(read, fs::u8path(frame), fs::u8path(background), std::string("the ") + kSlotNames[k] + " frame");
+    }
+    return read;
+}
+
+std::vector<FileRead> projectFilesRead(const NetworkSettings& net, const fs::path& project)
+{
+    std::vector<FileRead> read{{project, "the project"}};
+    const auto found = [&](const std::string& written) {
+        return written.empty() ? fs::path() : resolveProjectFramePath(written, project.parent_path());
+    };
+    for (int n = 1; n <= net.ReferenceObjectCount; ++n) {
+        const auto& paths = net.reference(n).ObjectFramePaths;
+        // A reference object keeps its four frames in slots 1..4 and their backgrounds in 7..10.
+        for (std::size_t k = 0; k < 4; ++k)
+            addFrame(read, found(paths[k]), found(paths[k + 6]),
+                     "object " + std::to_string(n) + "'s " + kSlotNames[k] + " frame");
+    }
+    return read;
 }
 
 Result<void> writeOutput(const fs::path& path, const std::string& bytes)

@@ -25,17 +25,28 @@ namespace sv::cli {
 using Args = std::vector<std::string>;
 using CommandFn = int (*)(Args& args);
 
+// The common options (--threads, --decimal, --out), each taken only by a command it does something
+// for: one given to a command that would ignore it is refused as unknown.
+enum CommonOption : unsigned {
+    kThreads = 1,  // the command computes on threads
+    kDecimal = 2,  // it writes or reads numbers with a decimal separator
+    kOut = 4,      // it writes files
+    kAllCommon = kThreads | kDecimal | kOut,
+};
+
 // A subcommand: its one-line summary and the usage with every option it takes, which --help prints.
-// `common`: it takes the common options (--threads, --decimal, --out), which its help then lists.
+// `common`: the common options it takes (CommonOption), which its help then lists.
 struct CliCommand {
-    CliCommand(const char* name, const char* summary, CommandFn run, const char* options, bool common = true);
+    CliCommand(const char* name, const char* summary, CommandFn run, const char* options, unsigned common = kAllCommon);
 };
 struct CommandEntry {
     const char* summary;
     CommandFn run;
     const char* options;
-    bool common = true;
+    unsigned common = kAllCommon;
 };
+// The help's line of the common options a command takes; empty for none.
+std::string commonOptionsLine(unsigned common);
 
 
 // Prints "error: <message>" to standard error and returns the exit code 1. An option taken so far
@@ -60,9 +71,10 @@ Result<std::optional<double>> takeDouble(Args& args, const std::string& name);
 // An option or positional word left over, as an error message; empty when none.
 std::string leftover(const Args& args, std::size_t positionalAllowed);
 
-// The options every subcommand accepts: --threads N (0..1024, 0: every core), --decimal C ("." or
-// ",", the separators a system gives the program; the tables' cells are separated by ";"), --out
-// DIR. Applies the thread count at once.
+// The common options: --threads N (0..1024, 0: every core), --decimal C ("." or ",", the
+// separators a system gives the program; the tables' cells are separated by ";"), --out DIR; only
+// those of `which`, the command's own (CommonOption), the others left for `leftover` to refuse.
+// Applies the thread count at once.
 struct CommonOptions {
     unsigned threads = 0;  // 0: all cores
     char decimal = '.';
@@ -71,7 +83,7 @@ struct CommonOptions {
     // default place tells the two apart by this, never by the folder.
     bool outGiven = false;
 };
-Result<CommonOptions> takeCommon(Args& args);
+Result<CommonOptions> takeCommon(Args& args, unsigned which = kAllCommon);
 
 // Loads a frame set into the current object of `session` as the frame-load command does: the 0°
 // frame, then the 45°, 90° and 135° frames proposed beside it, then the compensator frames when
@@ -137,6 +149,22 @@ Result<void> takeMapDisplayOptions(Args& args, DisplayOptions& options);
 // runs out of memory; noted by the frame-set load as each frame comes in.
 void noteObjectNeed(const ImageObject& object);
 const MemoryNeed& objectNeed();
+
+// A file a command reads, and what it is to the command ("the 0° frame", "the project").
+struct FileRead {
+    std::filesystem::path path;
+    std::string what;
+};
+// A command never writes over a file it reads: the refusal of the first of `outputs` that is the
+// same file as one of `inputs`, by whatever path, link or spelling each is given (sameFile), asked
+// before anything is written; empty when none is.
+std::string overwriteRefusal(const std::vector<std::filesystem::path>& outputs, const std::vector<FileRead>& inputs);
+// The frame files a loaded object read, each named by its slot: the frames and the backgrounds
+// subtracted from them.
+std::vector<FileRead> framesRead(const ImageObject& object);
+// The files a project's training set is built from: the project and the frames (and backgrounds)
+// of its reference objects, found as the build finds them from the project's folder.
+std::vector<FileRead> projectFilesRead(const NetworkSettings& net, const std::filesystem::path& project);
 
 // Writes bytes to a file through the engine's atomic writer; the message names the file.
 Result<void> writeOutput(const std::filesystem::path& path, const std::string& bytes);

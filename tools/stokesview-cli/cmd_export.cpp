@@ -123,6 +123,11 @@ int runExport(Args& args)
     }
 
     const auto out = [&](const char* name) { return common->out / name; };
+    // Nothing is written when one of the files would be a frame the object was made from.
+    std::vector<std::filesystem::path> outputs = {out("table.csv"), out("object.ppmi")};
+    if (mapImageWritable(object, m)) outputs.push_back(out("map.bmp"));
+    if (render) outputs.push_back(out("render.bmp"));
+    if (const std::string refusal = overwriteRefusal(outputs, framesRead(object)); !refusal.empty()) return error(refusal);
     if (mapImageWritable(object, m)) {
         // The writer's refusal names the file.
         if (auto r = writeMapImageFile(out("map.bmp"), object, session.options, m, res); !r) return error(r.error());

@@ -135,6 +135,12 @@ int runMap(Args& args)
     sv::ScalePanel panel = sv::designPanel(static_cast<int>(width), 29);
     sv::applyMapPanel(map, panel, sv::scaleInputsOf(o, session.options, static_cast<int>(m), common->decimal));
 
+    // Nothing is written when one of the files would be a frame the map was made from.
+    const std::vector<std::filesystem::path> outputs = {common->out / "map.ppm", common->out / "picture1.ppm",
+                                                        common->out / "picture2.ppm", common->out / "picture3.ppm",
+                                                        common->out / "panel.txt"};
+    if (const std::string refusal = sv::cli::overwriteRefusal(outputs, sv::cli::framesRead(o)); !refusal.empty())
+        return sv::cli::error(refusal);
     const auto write = [&](const std::string& name, const std::function<bool(const sv::ByteWriter&)>& produce) {
         return sv::cli::writeOutput(common->out / name, produce);
     };

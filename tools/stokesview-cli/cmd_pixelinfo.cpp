@@ -81,6 +81,6 @@ const sv::cli::CliCommand kPixelInfo{"pixelinfo",
                                      runPixelInfo,
                                      "usage: stokesview-cli pixelinfo [--depth 8|16] [--weights R,G,B] [--separator C]\n"
                                      "       [--polarizer-angle RAD] < pixels\n",
-                                     false};
+                                     0};
 
 }  // namespace

@@ -95,6 +95,12 @@ int writePlanes(sv::NetworkSettings values, const std::filesystem::path& project
     if (!set) return sv::cli::error(unanswered != 0 ? sv::cli::unansweredGreyRuleError(unanswered) : set.error());
     // The --weights answer where an object took it; the weights a project keeps were printed with it.
     sv::cli::printWeightsRead(*set, values, true);
+    const auto planesFile = [&](std::size_t n) { return dir / ("object" + std::to_string(n + 1) + "_planes.txt"); };
+    std::vector<std::filesystem::path> outputs;
+    for (std::size_t n = 0; n < set->objects.size(); ++n) outputs.push_back(planesFile(n));
+    if (const std::string refusal = sv::cli::overwriteRefusal(outputs, sv::cli::projectFilesRead(values, projectFile));
+        !refusal.empty())
+        return sv::cli::error(refusal);
     for (std::size_t n = 0; n < set->objects.size(); ++n) {
         const sv::TrainingObject& o = set->objects[n];
         std::string text = "x;y";
@@ -112,7 +118,7 @@ int writePlanes(sv::NetworkSettings values, const std::filesystem::path& project
                 text += "\r\n";
             }
         }
-        const std::filesystem::path out = dir / ("object" + std::to_string(n + 1) + "_planes.txt");
+        const std::filesystem::path out = planesFile(n);
         if (auto w = sv::cli::writeOutput(out, text); !w) return sv::cli::error(w.error());
         std::cout << "planes" << n + 1 << '=' << out.string() << " (" << o.planes.width << " x " << o.planes.height << ")\n";
     }

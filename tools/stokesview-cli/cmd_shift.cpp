@@ -132,9 +132,12 @@ void printRow(std::ostream& out, const ShiftToolState& s, const ImageObject& o, 
     }
 }
 
+// The search runs on threads; it writes no file and prints its numbers with ".".
+constexpr unsigned kShiftCommon = kThreads;
+
 int runShift(Args& args)
 {
-    auto common = takeCommon(args);
+    auto common = takeCommon(args, kShiftCommon);
     if (!common) return error(common.error());
     auto shiftOptions = takeShiftOptions(args);
     if (!shiftOptions) return error(shiftOptions.error());
@@ -201,6 +204,7 @@ static const CliCommand kShift{"shift",
                                runShift,
                                "usage: stokesview-cli shift FRAME0 [--reference k] [--at x,y] [--measure A|B|C|D]\n"
                                "       [--applied k=dx,dy ...]\n"
-                               "       [--k45 F --k135 F] [--rule N] [--weights R,G,B] [--addition A]\n"};
+                               "       [--k45 F --k135 F] [--rule N] [--weights R,G,B] [--addition A]\n",
+                               kShiftCommon};
 
 }  // namespace sv::cli

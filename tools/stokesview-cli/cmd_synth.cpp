@@ -9,7 +9,8 @@
 // rule the brightness-rule dialog proposes. OUT gets the suffix of its format as the program's
 // save dialog adds it (".bmp", or ".f0" for ST-6). With --out DIR a relative OUT lies in DIR ("."
 // the current folder), as it does in the current folder without it; an OUT that names its own
-// folder from the root cannot go into DIR and is refused with it.
+// folder from the root cannot go into DIR and is refused with it. An OUT that is one of the three
+// frames (by any path to it, its suffix added) is refused and nothing is written.
 #include <iostream>
 
 #include "engine/frames/frame_file.h"
@@ -23,9 +24,12 @@ namespace {
 using namespace sv;
 namespace fs = std::filesystem;
 
+// The synthesis runs on threads and writes a frame, which holds no decimal text.
+constexpr unsigned kSynthCommon = cli::kThreads | cli::kOut;
+
 int runSynth(cli::Args& args)
 {
-    auto common = cli::takeCommon(args);
+    auto common = cli::takeCommon(args, kSynthCommon);
     if (!common) return cli::error(common.error());
     const auto rule = cli::takeGreyRule(args);
     if (!rule) return cli::error(rule.error());
@@ -59,6 +63,14 @@ int runSynth(cli::Args& args)
     const std::string written = synthesisPath(frame->format, args[4]);
     if (written.empty()) return cli::error(refusedFileName(args[4]));
     const fs::path outPath = common->outGiven ? common->out / fs::u8path(written) : fs::u8path(written);
+    // The frame is made from the three given: OUT naming one of them, however it is spelt, would
+    // put the made frame in place of one it was made from.
+    std::vector<cli::FileRead> inputs;
+    for (int i = 1, k = 1; i <= 3; ++i, ++k) {
+        if (k == slot) ++k;
+        inputs.push_back({fs::u8path(args[static_cast<std::size_t>(i)]), "the " + std::to_string(slotAngle(k)) + "° frame"});
+    }
+    if (const std::string refusal = cli::overwriteRefusal({outPath}, inputs); !refusal.empty()) return cli::error("OUT " + refusal);
     if (auto w = cli::writeOutput(outPath, std::string(frame->bytes())); !w) return cli::error(w.error());
 
     // The file as the program reads it.
@@ -92,6 +104,8 @@ int runSynth(cli::Args& args)
 const cli::CliCommand kSynth{"synth", "synthesises a missing plain frame from the other three and checks it reads back",
                              runSynth,
                              "usage: stokesview-cli synth SLOT FRAME FRAME FRAME OUT [--rule N] [--weights R,G,B] [--out DIR]\n"
-                             "A relative OUT lies in DIR (\".\": the current folder), without --out in the current folder.\n"};
+                             "A relative OUT lies in DIR (\".\": the current folder), without --out in the current folder.\n"
+                             "An OUT that is one of the three frames, by any path to it, is refused: nothing is written.\n",
+                             kSynthCommon};
 
 }  // namespace

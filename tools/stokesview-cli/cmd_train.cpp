@@ -24,6 +24,8 @@
 // the project keeps none); weights given but read by no frame are not printed.
 // With --recognise the weights file is applied to the project's training set instead: as in the
 // window, recognition writes no file; the outputs are summed up on standard output.
+// A run whose folder holds, under a name the run writes, a file the run reads (the project or a
+// frame, by any path to it) is refused before anything is written.
 #include <cstdint>
 #include <iostream>
 #include <limits>
@@ -148,6 +150,19 @@ int runTrain(sv::cli::Args& args)
         std::cout << "relaxation=" << out.iterations << '\n';
         printOutputs(*set);
         return 0;
+    }
+    // Nothing is written when a file the run writes into its folder is one its set was built from
+    // (the project, a frame): the files of those names that are there now are the ones it replaces.
+    {
+        std::vector<std::filesystem::path> replaced;
+        std::error_code ec;
+        const std::filesystem::path into = folder.empty() ? std::filesystem::path(".") : folder;
+        for (const auto& entry : std::filesystem::directory_iterator(into, ec))
+            if (sv::writtenByTrainingRun(sv::pathText(entry.path().filename()), net, static_cast<int>(set->objects.size())))
+                replaced.push_back(entry.path());
+        if (const std::string refusal = sv::cli::overwriteRefusal(replaced, sv::cli::projectFilesRead(net, project));
+            !refusal.empty())
+            return sv::cli::error(refusal);
     }
     sv::TrainingEnvironment env;
     env.folder = folder;

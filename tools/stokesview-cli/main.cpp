@@ -15,7 +15,8 @@ namespace {
 int usage(std::ostream& out)
 {
     out << "usage: stokesview-cli SUBCOMMAND [options]\n"
-           "common options: --threads N, --decimal C, --out DIR (where a command writes files); a frame set is given by its 0° frame\n"
+        << sv::cli::commonOptionsLine(sv::cli::kAllCommon)
+        << "(a subcommand takes those of them its --help lists)\n"
            "subcommands:\n";
     for (const auto& [name, entry] : sv::cli::registry()) out << "  " << name << "  " << entry.summary << '\n';
     return 2;
@@ -43,8 +44,7 @@ int main(int argc, char** argv)
                       std::find(args.begin(), args.end(), "-h") != args.end();
     if (help) {
         std::cout << "stokesview-cli " << name << ": " << it->second.summary << '\n' << it->second.options;
-        if (it->second.common)
-            std::cout << "common options: --threads N, --decimal C, --out DIR (where a command writes files); a frame set is given by its 0° frame\n";
+        std::cout << sv::cli::commonOptionsLine(it->second.common);
         return 0;
     }
     try {

@@ -6,6 +6,7 @@
 // range: the line's intensities are already what they made, so they change no value but the level
 // at which a frame counts as saturated, that of a white pixel under them, as its map shows it.
 // An addition that the single it is kept as shows as another number is told on standard error.
+// Exits with 1 when a line was answered with "error: …" (every other line answered all the same).
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -55,10 +56,14 @@ int main(int argc, char** argv)
     std::ios::sync_with_stdio(false);
     std::string line;
     std::string note;
-    // A line's addition kept as another single is told on standard error, numbered as read.
+    // A line's addition kept as another single is told on standard error, numbered as read. A line
+    // that does not read is answered in its place, and the exit says that one did not.
+    int status = 0;
     for (long number = 1; std::getline(std::cin, line); ++number) {
-        std::cout << sv::processPixelLine(line, fullScale, atLevelOnly, &note, number) << '\n';
+        const std::string answer = sv::processPixelLine(line, fullScale, atLevelOnly, &note, number);
+        if (answer.rfind("error:", 0) == 0) status = 1;
+        std::cout << answer << '\n';
         if (!note.empty()) std::cerr << note << '\n';
     }
-    return 0;
+    return status;
 }

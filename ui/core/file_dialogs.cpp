@@ -148,7 +148,8 @@ void refuseName(QWidget* dialog, const QString& text)
 class SaveDialog : public QFileDialog {
 public:
     SaveDialog(QWidget* parent, const SaveTerms& terms)
-        : QFileDialog(parent, terms.title, terms.folder, terms.filter), suffix_(terms.suffix), complete_(terms.complete)
+        : QFileDialog(parent, terms.title, terms.folder, terms.filter), suffix_(terms.suffix), complete_(terms.complete),
+          refuse_(terms.refuse)
     {
         setAcceptMode(QFileDialog::AcceptSave);
         setOption(QFileDialog::DontConfirmOverwrite);
@@ -177,6 +178,10 @@ public:
                                  .arg(QDir::toNativeSeparators(target)));
             return;
         }
+        if (const QString refused = refuse_ ? refuse_(target) : QString(); !refused.isEmpty()) {
+            refuseName(this, refused);
+            return;
+        }
         // Work still writing this file was answered for it first: the later save takes another name.
         if (const QString held = heldNameRefusal(target); !held.isEmpty()) {
             refuseName(this, held);
@@ -194,6 +199,7 @@ public:
 private:
     QString suffix_;
     std::function<QString(const QString&)> complete_;
+    std::function<QString(const QString&)> refuse_;
     QString written_;
 };
 

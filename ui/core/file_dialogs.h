@@ -63,6 +63,9 @@ struct SaveTerms {
     QString filter;
     QString suffix;
     std::function<QString(const QString& chosen)> complete;
+    // Why the name that will be written may not be (a file the save reads from), or empty: a
+    // refused name is told and the dialog stays for another, before any question of replacing.
+    std::function<QString(const QString& written)> refuse;
 };
 
 // A save dialog that returns the name that will really be written, its suffix added. When a

@@ -373,29 +373,6 @@ QRect widened(const QRect& base, int width, Qt::Alignment align, const Room& roo
     return {base.left() - toLeft, base.top(), width, base.height()};
 }
 
-// Smaller versions of the font, down to the smallest the dialogs use.
-QList<QFont> fontSteps(const QFont& base)
-{
-    QList<QFont> fonts{base};
-    const double pt = base.pointSizeF();
-    if (pt <= 0) {
-        // A font sized in pixels steps down a pixel at a time to the same smallest size.
-        const int px = base.pixelSize();
-        for (int s = px - 1; s >= std::min(px, kSmallestPixels); --s) {
-            QFont f = base;
-            f.setPixelSize(s);
-            fonts << f;
-        }
-        return fonts;
-    }
-    for (double s = pt - 0.5; s >= std::min(pt, kSmallestPoints) - 1e-9; s -= 0.5) {
-        QFont f = base;
-        f.setPointSizeF(s);
-        fonts << f;
-    }
-    return fonts;
-}
-
 struct Choice {
     QRect rect;
     QFont font;
@@ -655,6 +632,28 @@ private:
 };
 
 }  // namespace
+
+QList<QFont> fontSteps(const QFont& base)
+{
+    QList<QFont> fonts{base};
+    const double pt = base.pointSizeF();
+    if (pt <= 0) {
+        // A font sized in pixels steps down a pixel at a time to the same smallest size.
+        const int px = base.pixelSize();
+        for (int s = px - 1; s >= std::min(px, kSmallestPixels); --s) {
+            QFont f = base;
+            f.setPixelSize(s);
+            fonts << f;
+        }
+        return fonts;
+    }
+    for (double s = pt - 0.5; s >= std::min(pt, kSmallestPoints) - 1e-9; s -= 0.5) {
+        QFont f = base;
+        f.setPointSizeF(s);
+        fonts << f;
+    }
+    return fonts;
+}
 
 void installLabelFitting() { LabelFitter::instance().install(); }
 

@@ -19,6 +19,7 @@
 // the room their style leaves beside the indicator or inside the bevel. A button keeps its top-left
 // corner: its box only grows to the right or downwards. A button laid out taller than one line and a
 // half was meant for a caption on two lines, and its caption wraps as a label's does.
+#include <QFont>
 #include <QList>
 #include <QRect>
 
@@ -52,3 +53,6 @@ bool isOverlaySheet(const QWidget* widget);
 // The rectangles (in the sheet's coordinates) where an overlay sheet paints: the letters of the labels
 // under it keep clear of them. Fit the labels concerned again after a change.
 void setOverlayInk(QWidget* sheet, const QList<QRect>& rects);
+// The font and its smaller sizes, half a point (or a pixel) at a time, down to the smallest the
+// dialogs use for a text that would not fit otherwise.
+QList<QFont> fontSteps(const QFont& base);

@@ -12,15 +12,18 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
 
 #include "engine/app/session.h"
 #include "engine/maps/raster.h"
+#include "engine/result/selection.h"
 #include "engine/result/selection_in_force.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/Shell.h"
+#include "ui/core/box_fit.h"
 #include "ui/core/images.h"
 #include "ui/core/modal.h"
 #include "ui/core/state_box.h"
@@ -281,6 +284,13 @@ void FormChildResult::build()
     for (QLabel* l : {Label4, Label6}) l->setFont(symbol);
     for (QLabel* l : {Label5, Label7}) l->setFont(subscript);
     for (QLabel* l : {Label4, Label5, Label6, Label7}) l->hide();
+    // The corners of a rectangle on the largest image the program reads show whole: the box grows
+    // into the room between its caption's text and the scales, and where that is not enough its text
+    // takes a smaller size.
+    constexpr int kGap = 4;
+    fitBoxToWidestText(Text1, QString::fromStdString(sv::widestRectangleText()),
+                       Label8->x() + Label8->fontMetrics().horizontalAdvance(Label8->text()) + kGap,
+                       std::min(Label1->x(), Picture1->x()) - kGap / 2);
     Line2 = named(new QFrame(this), QStringLiteral("Line2"));
     Line2->setFrameShape(QFrame::HLine);
     Line2->setGeometry(0, 312, 384, 1);

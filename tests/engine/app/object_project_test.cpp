@@ -175,12 +175,17 @@ namespace {
 // An object whose selection in force is no shape is refused, and while it is open the refusal names
 // the tool that brings back the shape it keeps: the rectangle tool its rectangle (only one the
 // project would take), the sphere tool its fitted boundary. With nothing kept, or for a closed
-// object (it cannot be completed), the refusal says what to select, as before.
+// object (it cannot be completed), the refusal says what to select: the rectangle of the shape
+// answered, which is all it lacks, else any shape.
 TEST(ObjectProject, ARefusalNamesTheToolThatBringsTheKeptShapeBack)
 {
     const std::string head = "Проект не сохранён: у объекта № 2 ";
     const std::string none =
         "не выбрана форма: выделите на его карте эллипсом шар или прямоугольником плоскость или цилиндр.";
+    const auto leftOut = [](const std::string& reason) {
+        return "Закрытый объект № 2 не записан в проект: у него " + reason +
+               "\r\nОстальные объекты записаны в проект в прежнем порядке.";
+    };
     const struct {
         const char* what;
         int kind;
@@ -225,9 +230,26 @@ TEST(ObjectProject, ARefusalNamesTheToolThatBringsTheKeptShapeBack)
          false, true, 20, false, false,
          "эллипс границы шара не построен: отметьте на карте точки его границы или выделите прямоугольником "
          "горизонтальный цилиндр."},
+        // The shape is answered: the rectangle alone is missing, and the sphere kept is the other way.
+        {"rectangle tool over nothing keeping a boundary, a vertical cylinder answered", SelectionVerticalCylinder,
+         SelectionVerticalCylinder, false, true, 5, true, false,
+         "прямоугольник не нарисован: выделите на его карте прямоугольником вертикальный цилиндр или верните кнопкой "
+         "«Выделение эллипсом» выделенный шар."},
+        {"rectangle tool over nothing keeping a boundary, a plane never asked", SelectionRectangle, SelectionRectangle,
+         false, false, 5, true, false, "не выбрана форма: выделенный на его карте шар вернёт кнопка «Выделение эллипсом»."},
+        // A closed object is told what to select, the rectangle of its answered shape included.
         {"closed, point keeping a plane", SelectionPoint, SelectionRectangle, true, true, 20, true, true,
-         "Закрытый объект № 2 не записан в проект: у него " + none +
-             "\r\nОстальные объекты записаны в проект в прежнем порядке."},
+         leftOut("выбрана точка, а не форма: выделите на его карте прямоугольником плоскость.")},
+        {"closed, point after a press, a horizontal cylinder answered", SelectionPoint, SelectionHorizontalCylinder, false,
+         true, 20, false, true, leftOut("выбрана точка, а не форма: выделите на его карте прямоугольником горизонтальный цилиндр.")},
+        {"closed, rectangle tool over nothing keeping a boundary, a vertical cylinder answered", SelectionVerticalCylinder,
+         SelectionVerticalCylinder, false, true, 5, true, true,
+         leftOut("прямоугольник не нарисован: выделите на его карте прямоугольником вертикальный цилиндр.")},
+        {"closed, sphere tool without a boundary, a horizontal cylinder answered", SelectionEllipse,
+         SelectionHorizontalCylinder, true, true, 20, false, true,
+         leftOut("эллипс границы шара не построен: отметьте на карте точки его границы или выделите прямоугольником "
+                "горизонтальный цилиндр.")},
+        {"closed, point, a plane never asked", SelectionPoint, SelectionRectangle, true, false, 20, true, true, leftOut(none)},
     };
     const sv::testing::TempFolder scratch("sv-object-refusal");
     for (const auto& c : cases) {
@@ -246,7 +268,7 @@ TEST(ObjectProject, ARefusalNamesTheToolThatBringsTheKeptShapeBack)
         o.ObjectRectangleKept = c.kept;
         o.ObjectAskShape = !c.asked;
         // The rectangle tool over nothing stands on the chosen point until a rectangle is drawn.
-        o.ObjectRectangleUndrawn = c.kind == SelectionVerticalCylinder;
+        o.ObjectRectangleUndrawn = c.kind == SelectionRectangle || c.kind == SelectionVerticalCylinder;
         o.ObjectPointX = 5, o.ObjectPointY = 4, o.ObjectCornerX = c.cornerX, o.ObjectCornerY = 12;
         if (c.fitted) {
             o.ObjectSphereFitted = true;

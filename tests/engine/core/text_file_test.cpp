@@ -208,5 +208,46 @@ TEST(SavedFileName, NamesOfDotsOnlyAndHiddenNamesAreRefusedWithTheirReason)
     }
 }
 
+// One file however its path is written, through a link or under a second link of its own; a path
+// that names no file, or another file, is not it.
+TEST(SameFile, OneFileByAnyPathToIt)
+{
+    const sv::testing::TempFolder temp{"sv-same-file"};
+    const fs::path dir = temp.path();
+    std::ofstream(dir / "a.bmp") << "a";
+    std::ofstream(dir / "b.bmp") << "a";
+    fs::create_directory(dir / "sub");
+    fs::create_symlink(dir / "a.bmp", dir / "link.bmp");
+    fs::create_directory_symlink(dir, dir / "sub" / "up");
+    fs::create_hard_link(dir / "a.bmp", dir / "second.bmp");
+    const fs::path a = dir / "a.bmp";
+    const struct {
+        fs::path other;
+        bool same;
+    } rows[] = {
+        {a, true},
+        {dir / "." / "a.bmp", true},
+        {dir / "sub" / ".." / "a.bmp", true},
+        {dir / "sub" / "up" / "a.bmp", true},
+        {dir / "link.bmp", true},
+        {dir / "second.bmp", true},
+        {dir / "b.bmp", false},
+        {dir / "a", false},
+        {dir / "missing.bmp", false},
+        {dir, false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(sameFile(a, row.other), row.same) << row.other;
+        EXPECT_EQ(sameFile(row.other, a), row.same) << row.other;
+    }
+    EXPECT_FALSE(sameFile(dir / "missing.bmp", dir / "missing.bmp"));
+    // A relative path, from the working folder.
+    const fs::path before = fs::current_path();
+    fs::current_path(dir / "sub");
+    EXPECT_TRUE(sameFile("../a.bmp", a));
+    EXPECT_TRUE(sameFile("up/a.bmp", "../link.bmp"));
+    fs::current_path(before);
+}
+
 }  // namespace
 }  // namespace sv

@@ -11,6 +11,7 @@
 #include "engine/network/network_image.h"
 #include "engine/network/result_maps.h"
 #include "engine/network/result_tables.h"
+#include "engine/network/run_writers.h"
 #include "engine/network/target_images.h"
 #include "tests/engine/temp_folder.h"
 
@@ -291,6 +292,47 @@ TEST(NetworkTables, ResultTablesReplaceAndFail)
     const auto failed = saveResultTables(set, net, t.path / "plain", '.');
     ASSERT_FALSE(failed.ok());
     EXPECT_NE(failed.error().find("Глубина для объекта №1.csv"), std::string::npos) << failed.error();
+}
+
+// Every file a run's writers leave in its folder, for each family of result types and at any save,
+// is one the run names as its own (a command refuses a run whose folder holds such a file that it
+// reads); a file of another object, another type or another numbering is not.
+TEST(NetworkWriters, EveryFileARunWritesIsNamedAsItsOwn)
+{
+    for (const int type : {1, 3, 4, 7, 10}) {
+        SCOPED_TRACE(type);
+        TempFolder t;
+        NetworkSettings net;
+        net.NetResultType = static_cast<std::int16_t>(type);
+        net.reference(1).ObjectSelectionKind = 1;
+        net.reference(2).ObjectSelectionKind = 3;
+        const TrainingSet set = setOf(2, 2, 2);
+        ASSERT_TRUE(saveIdealTargets(set, net, t.path, '.').ok());
+        for (const int save : {1, 7, 1234}) {
+            ASSERT_TRUE(saveErrorAndResultMaps(set, net, t.path, save).ok());
+            ASSERT_TRUE(saveCentralSections(set, net, t.path, save).ok());
+        }
+        ASSERT_TRUE(saveResultTables(set, net, t.path, '.').ok());
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(t.path)) {
+            ++files;
+            const std::string name = pathText(entry.path().filename());
+            EXPECT_TRUE(writtenByTrainingRun(name, net, 2)) << name;
+        }
+        EXPECT_GE(files, 12);
+    }
+    NetworkSettings net;
+    net.NetResultType = 1;
+    net.reference(1).ObjectSelectionKind = 1;
+    for (const char* name : {"Весовые коэффициенты.txt", "Временное изменение.csv", "Временное изменение2.txt",
+                             "Результаты схождения.txt", "000 объект №2.bmp", "042 глубина для объекта №1.bmp",
+                             "-003 погрешность сферического объекта №1.bmp", "Глубина для объекта №2.csv"})
+        EXPECT_TRUE(writtenByTrainingRun(name, net, 2)) << name;
+    for (const char* name : {"sphere_0_pol.bmp", "recognition.txp", "000 объект №3.bmp", "42 глубина для объекта №1.bmp",
+                             "0042 глубина для объекта №1.bmp", "042 глубина для объекта №3.bmp",
+                             "042 погрешность на плоскости объекта №1.bmp", "Углы наклона объекта №1.csv",
+                             "042 карта углов наклона объекта №1.bmp", "Весовые коэффициенты.txt.bak"})
+        EXPECT_FALSE(writtenByTrainingRun(name, net, 2)) << name;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -15,15 +16,18 @@
 
 #include "engine/compute/object_fill.h"
 #include "engine/result/readout.h"
+#include "engine/result/selection.h"
 #include "tests/ui/program_font.h"
 #include "tests/ui/sample_sphere.h"
 #include "tests/ui/widest_readouts.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ProjectCommands.h"
+#include "ui/core/PictureBox.h"
 #include "ui/core/label_fit.h"
 #include "ui/core/modal.h"
 #include "ui/pixelinfo/PixelChain.h"
+#include "ui/result/FormChildResult.h"
 
 namespace {
 
@@ -312,6 +316,38 @@ TEST_F(MainWindowTexts, WidestReadoutShowsWhole)
     // The two readout lines a user reads most stay at their places.
     EXPECT_EQ(w->Label2->pos(), label2);
     EXPECT_EQ(w->Label3->pos(), label3);
+}
+
+// «Габариты выделения» shows the corners of a rectangle on the largest image the program reads
+// whole at the fonts it carries: no part of the text is scrolled out of the box with the cursor at
+// its end. The box keeps its right edge and its row, and clear of its caption's text and of the
+// scale and the buttons around it.
+TEST_F(MainWindowTexts, TheSelectionBoxShowsTheWidestCornersWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(sv::testing::loadSampleSphere(*w));
+    FormChildResult* r = w->resultWindow(1, false);
+    ASSERT_NE(r, nullptr);
+    QLineEdit* box = r->Text1;
+    const QString widest = QString::fromStdString(sv::widestRectangleText());
+    ASSERT_EQ(widest, QStringLiteral("32768 ; 32768  —  32768 ; 32768"));
+    // Where the cursor stands once the box has drawn itself with it at `position`.
+    const auto cursorAt = [box](int position) {
+        box->setCursorPosition(position);
+        box->grab();
+        return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    box->setText(widest);
+    const int end = cursorAt(static_cast<int>(widest.size()));
+    const int start = cursorAt(0);
+    EXPECT_EQ(end - start, QFontMetrics(box->font()).horizontalAdvance(widest)) << box->font().pointSizeF() << " pt";
+    EXPECT_LT(end, box->width());
+    EXPECT_GE(box->font().pointSizeF(), 6.5);
+    EXPECT_EQ(box->y(), r->Label8->y());
+    EXPECT_FALSE(box->geometry().intersects(labelTextRect(r->Label8)));
+    for (const QWidget* other : std::initializer_list<const QWidget*>{r->Label1, r->Picture1, r->Option3, r->Option4})
+        EXPECT_FALSE(box->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+    const QStringList found = faults(r);
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 
 // Every window a menu item opens, with a computed object, shows its texts whole.

@@ -280,20 +280,23 @@ TEST(CliExport, MarksAWhitePixelUnderWeightsOfBothSignsAndTakesOneMarking)
     const struct {
         const char* command;
         std::vector<const char*> options;
+        std::vector<const char*> absent;  // common options it does nothing with, which it refuses
     } helps[] = {
-        {"map", {"--mode", "--marking", "--saturation-range", "--strip-width", "--renderer", "--weights", "--addition"}},
-        {"export", {"--mode", "--rect", "--mark", "--marking", "--weights", "--intensity-as-brightness"}},
-        {"shift", {"--reference", "--at", "--measure", "--applied", "--weights"}},
-        {"synth", {"--rule", "--weights"}},
-        {"project", {"--planes", "--weights"}},
-        {"pixelinfo", {"--depth", "--weights", "--separator", "--polarizer-angle"}},
-        {"train", {"--seed", "--accepted", "--recognise", "--weights"}},
+        {"map", {"--mode", "--marking", "--saturation-range", "--strip-width", "--renderer", "--weights", "--addition",
+                 "--threads", "--decimal", "--out"}, {}},
+        {"export", {"--mode", "--rect", "--mark", "--marking", "--weights", "--intensity-as-brightness"}, {}},
+        {"shift", {"--reference", "--at", "--measure", "--applied", "--weights", "--threads"}, {"--out", "--decimal"}},
+        {"synth", {"--rule", "--weights", "--threads", "--out"}, {"--decimal"}},
+        {"project", {"--planes", "--weights"}, {}},
+        {"pixelinfo", {"--depth", "--weights", "--separator", "--polarizer-angle"}, {"--threads", "--out", "--decimal"}},
+        {"train", {"--seed", "--accepted", "--recognise", "--weights"}, {}},
     };
     for (const auto& h : helps) {
         SCOPED_TRACE(h.command);
         const CliRun help = runCli({QString::fromLatin1(h.command), QStringLiteral("--help")});
         EXPECT_EQ(help.code, 0);
         for (const char* option : h.options) EXPECT_TRUE(help.said.contains(QString::fromLatin1(option))) << option;
+        for (const char* option : h.absent) EXPECT_FALSE(help.said.contains(QString::fromLatin1(option))) << option;
         // The common options are listed where they are taken: pixelinfo reads no frames and writes no files.
         EXPECT_EQ(help.said.contains(QStringLiteral("common options")), std::string(h.command) != "pixelinfo")
             << help.said.toStdString();
@@ -582,6 +585,43 @@ TEST(CliPixelInfo, AnAdditionKeptAsAnotherSingleIsSaidOnStandardError)
     }
 }
 
+// Both one-pixel tools answer every line, a line that does not read with "error: …" in its place,
+// and exit with 1 when they answered one so.
+TEST(CliPixelInfo, AnUnreadableLineIsAnsweredInItsPlaceAndEndsWithExit1)
+{
+    const std::vector<std::pair<QString, QStringList>> tools = {
+        {QStringLiteral(STOKESVIEW_PIXEL), {}}, {QStringLiteral(STOKESVIEW_CLI), {QStringLiteral("pixelinfo")}}};
+    const struct {
+        QByteArray lines;
+        int exit;
+        std::vector<bool> refused;  // per answer, in order
+    } rows[] = {
+        {"abc\n", 1, {true}},
+        {"0 200 150 40 90\n", 0, {false}},
+        {"0 200 150 40 90\nabc\n0 200 150 40 90\n", 1, {false, true, false}},
+        {"0 200 150 40 90\n0 200 150\n", 1, {false, true}},
+        {"", 0, {}},
+    };
+    for (const auto& [program, arguments] : tools)
+        for (const auto& row : rows) {
+            SCOPED_TRACE((program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '))).toStdString() + " < " +
+                         row.lines.toStdString());
+            QProcess tool;
+            tool.start(program, arguments);
+            ASSERT_TRUE(tool.waitForStarted(60000));
+            tool.write(row.lines);
+            tool.closeWriteChannel();
+            ASSERT_TRUE(tool.waitForFinished(60000));
+            EXPECT_EQ(tool.exitCode(), row.exit);
+            // stokesview-pixel answers a line with a line, pixelinfo with a report that an empty line ends.
+            const QString separator = arguments.isEmpty() ? QStringLiteral("\n") : QStringLiteral("\n\n");
+            std::vector<bool> refused;
+            for (const QString& answer : QString::fromUtf8(tool.readAllStandardOutput()).split(separator, Qt::SkipEmptyParts))
+                refused.push_back(answer.startsWith(QStringLiteral("error:")));
+            EXPECT_EQ(refused, row.refused);
+        }
+}
+
 // The pixel tool reads a pixel of the large intensities accepted weights give as the same pixel
 // scaled down, and refuses numbers too large to store and intensities beyond those weights give, or
 // below the smallest level one of them gives.
@@ -836,6 +876,15 @@ TEST(CliOptions, EveryOptionsEndsAreTakenAndOnePastThemRefusedByName)
         {{QStringLiteral("gradation")}, {"--threads", "1", "--threads", "2"}, "--threads is given more than once"},
         {{QStringLiteral("project"), project}, {"--out", out, "--out", out}, "--out is given more than once"},
         {train, {"--seed", "1", "--seed", "1"}, "--seed is given more than once"},
+        // A common option the command has no use for is refused as unknown, as pixelinfo refuses
+        // them all.
+        {{QStringLiteral("shift"), grey}, {"--threads", "2"}, nullptr},
+        {{QStringLiteral("shift"), grey}, {"--out", out}, "unknown option --out"},
+        {{QStringLiteral("shift"), grey}, {"--out", "."}, "unknown option --out"},
+        {{QStringLiteral("shift"), grey}, {"--decimal", ","}, "unknown option --decimal"},
+        {{QStringLiteral("synth"), QStringLiteral("1"), p45, p90, p135, made}, {"--decimal", ","}, "unknown option --decimal"},
+        {{QStringLiteral("pixelinfo")}, {"--threads", "2"}, "unknown option --threads"},
+        {{QStringLiteral("pixelinfo")}, {"--out", out}, "unknown option --out"},
     };
     for (const auto& row : rows) {
         const QStringList arguments = row.command + row.options;

@@ -172,3 +172,74 @@ TEST(CliOutFolder, WithoutOutEachCommandWritesWhereItsUsageSays)
 }
 
 }  // namespace
+
+namespace {
+
+// A command never writes over a file it reads, however the output is named: the same file by a
+// bare name, with "./", from the root, through a link, or without the suffix the command adds. It
+// says so, exits with 1 and writes nothing: every frame and project stays as it was, and no file
+// appears beside them or in the current folder.
+TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
+{
+    const Layout at;
+    const QString frames = QDir(at.samples).filePath(QStringLiteral("sphere-bmp8"));
+    const QString frame0 = QDir(frames).filePath(QStringLiteral("sphere_0_pol.bmp"));
+    // Links in the current folder under the names the commands write, to frames and to a project.
+    ASSERT_TRUE(QFile::link(frame0, QDir(at.work).filePath(QStringLiteral("linked_0.bmp"))));
+    ASSERT_TRUE(QFile::link(frame0, QDir(at.work).filePath(QStringLiteral("render.bmp"))));
+    ASSERT_TRUE(QFile::link(frame0, QDir(at.work).filePath(QStringLiteral("panel.txt"))));
+    // A project that is one of the files its run or its planes would write.
+    ASSERT_TRUE(QFile::copy(QDir(at.samples).filePath(QStringLiteral("recognition.txp")),
+                            QDir(at.samples).filePath(QStringLiteral("Результаты схождения.txt"))));
+    ASSERT_TRUE(QFile::copy(QDir(at.samples).filePath(QStringLiteral("recognition.txp")),
+                            QDir(at.samples).filePath(QStringLiteral("object2_planes.txt"))));
+    const QStringList synthFrames{QStringLiteral("sphere_0_pol.bmp"), QStringLiteral("sphere_45_pol.bmp"),
+                                  QStringLiteral("sphere_90_pol.bmp")};
+    const QStringList synthFromWork{kSphere0, kSphere45, kSphere90};
+    const struct {
+        const char* what;
+        QString folder;  // where the command runs
+        QStringList arguments;
+        const char* named;  // the frame or project the refusal names
+    } rows[] = {
+        {"synth's OUT as the 0° frame's name, in the frames' folder", frames,
+         QStringList{"synth", "4"} + synthFrames + QStringList{"sphere_0_pol", "--out", "."}, "the 0° frame"},
+        {"synth's OUT with ./ and its suffix", frames, QStringList{"synth", "4"} + synthFrames + QStringList{"./sphere_45_pol.bmp"},
+         "the 45° frame"},
+        {"synth's OUT from the root", frames,
+         QStringList{"synth", "4"} + synthFrames + QStringList{QDir(frames).filePath(QStringLiteral("sphere_90_pol.bmp"))},
+         "the 90° frame"},
+        {"synth's OUT beside the frames, from another folder", at.work,
+         QStringList{"synth", "4"} + synthFromWork + QStringList{"../samples/sphere-bmp8/sphere_0_pol"}, "the 0° frame"},
+        {"synth's OUT in --out DIR", at.work,
+         QStringList{"synth", "1"} + QStringList{kSphere45, kSphere90, QStringLiteral("../samples/sphere-bmp8/sphere_135_pol.bmp")} +
+             QStringList{"sphere_90_pol", "--out", "../samples/sphere-bmp8"},
+         "the 90° frame"},
+        {"synth's OUT a link to a frame", at.work, QStringList{"synth", "4"} + synthFromWork + QStringList{"linked_0"},
+         "the 0° frame"},
+        {"export's render a link to the 0° frame", at.work, {"export", kSphere0, "--render", "--out", "."}, "the 0° frame"},
+        {"map's label table a link to the 0° frame", at.work, {"map", kSphere0, "--mode", "1", "--out", "."}, "the 0° frame"},
+        {"project planes over the project", at.work,
+         {"project", "../samples/object2_planes.txt", "--planes", "../samples"}, "the project"},
+        {"a run's records over its project", at.work, {"train", "../samples/Результаты схождения.txt", "--accepted", "1"},
+         "the project"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto samplesBefore = filesBelow(at.samples);
+        const QStringList workBefore = QDir(at.work).entryList(QDir::Files | QDir::System);
+        const CommandRun r = runIn(row.folder, row.arguments, {});
+        EXPECT_EQ(r.code, 1) << r.out.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("error: ")) && r.err.contains(QString::fromUtf8(row.named)) &&
+                    r.err.contains(QStringLiteral("nothing was written")))
+            << r.err.toStdString();
+        EXPECT_EQ(filesBelow(at.samples), samplesBefore);
+        EXPECT_EQ(QDir(at.work).entryList(QDir::Files | QDir::System), workBefore);
+    }
+    // The same OUT beside the frames under another name is written.
+    const CommandRun made = runIn(frames, QStringList{"synth", "4"} + synthFrames + QStringList{"made"}, {});
+    EXPECT_EQ(made.code, 0) << made.err.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(frames).filePath(QStringLiteral("made.bmp"))));
+}
+
+}  // namespace

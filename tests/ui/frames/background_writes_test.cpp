@@ -241,6 +241,31 @@ TEST_F(BackgroundWrites, ASecondSynthesisCannotTakeTheNameTheFirstStillWrites)
     EXPECT_EQ(bitmapWidth(path(QStringLiteral("Y.bmp"))), 40);
 }
 
+// The dialog refuses a frame the object was read from, however the name is given (bare, with "./"
+// and the suffix, from the root), before any question of replacing it, and stays for another name:
+// the frames keep their bytes and the synthesised frame goes to a file of its own.
+TEST_F(BackgroundWrites, TheDialogRefusesAFrameOfTheObjectItSynthesisesFor)
+{
+    FormChild* one = objectWithThreeFrames(1, 40, 30);
+    QList<QByteArray> frames;
+    for (int slot = 1; slot <= 3; ++slot) frames << readAll(path(QStringLiteral("o1_%1.bmp").arg(slot)));
+    synthesise(one, {{QStringLiteral("o1_1")}, {QStringLiteral("./o1_2.bmp")}, {path(QStringLiteral("o1_3.bmp"))},
+                     {QStringLiteral("made")}});
+    ASSERT_EQ(refused.size(), 3);
+    const char* angles[] = {"0°", "45°", "90°"};
+    for (int k = 0; k < 3; ++k) {
+        const QString text = refused[k];
+        EXPECT_TRUE(text.contains(QStringLiteral("кадр для %1 объекта № 1").arg(QString::fromUtf8(angles[k])))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("выберите другое имя"))) << text.toStdString();
+    }
+    EXPECT_TRUE(asked.isEmpty());
+    waitForEnd(one);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    for (int slot = 1; slot <= 3; ++slot)
+        EXPECT_EQ(readAll(path(QStringLiteral("o1_%1.bmp").arg(slot))), frames[slot - 1]) << slot;
+    expectFrameOf(1, QStringLiteral("made.bmp"), 40);
+}
+
 // The first synthesis ends while the second's dialog is open: the name it wrote is an existing file
 // to the second, which asks before replacing it; a No leaves object 1's frame in it.
 TEST_F(BackgroundWrites, AFileWrittenWhileTheDialogIsOpenIsAskedAbout)

@@ -476,6 +476,38 @@ TEST_F(SourceFramesTest, FailedWriteKeepsTheOldFileAndTheSlot)
     EXPECT_EQ(starts, 0);
 }
 
+// A name given other than through the dialog (the dialog refuses it itself) that is a frame of the
+// object, by any path to it, is refused in words: nothing is written, the frame keeps its bytes,
+// and the slot and its button stay for another try.
+TEST_F(SourceFramesTest, ASynthesisNeverWritesOverAFrameOfItsObject)
+{
+    loadThree("sph", ".bmp", bmp8Frame);
+    FormChild* f = src();
+    const QString frame0 = QDir(dir.path()).filePath(QStringLiteral("sph_0.bmp"));
+    const QString linked = QDir(dir.path()).filePath(QStringLiteral("linked.bmp"));
+    ASSERT_TRUE(QFile::link(frame0, linked));
+    QFile frameFile(frame0);
+    ASSERT_TRUE(frameFile.open(QIODevice::ReadOnly));
+    const QByteArray before = frameFile.readAll();
+    frameFile.close();
+    for (const QString& name : {frame0, QDir(dir.path()).filePath(QStringLiteral("sph_0")),
+                                dir.path() + QStringLiteral("/./sph_0.bmp"), linked}) {
+        SCOPED_TRACE(name.toStdString());
+        messages.clear();
+        saveAs = name;
+        synthesise(3);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("кадр для 0° объекта № 1"))) << messages[0].toStdString();
+        EXPECT_FALSE(f->synthesisRunning());
+        EXPECT_FALSE(f->Command3[3]->isHidden());
+        EXPECT_FALSE(o().CurrentFrameLoaded[3]);
+        ASSERT_TRUE(frameFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(frameFile.readAll(), before);
+        frameFile.close();
+    }
+    EXPECT_EQ(starts, 0);
+}
+
 namespace {
 
 // A 24-bit frame of 20 × 10 whose pixels are all coloured, other in every slot.

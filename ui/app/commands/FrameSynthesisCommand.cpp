@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "engine/app/frame_load.h"
 #include "engine/core/text_file.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/frames/frame_synthesis.h"
@@ -122,6 +123,23 @@ QString FormChild::synthesisPathOf(const QString& chosen) const
     return QString::fromStdString(sv::synthesisPath(format, chosen.toStdString()));
 }
 
+QString FormChild::synthesisTargetRefusal(const QString& written) const
+{
+    const MDIForm1* m = mainOf(this);
+    if (!m || written.isEmpty()) return {};
+    const std::optional<sv::ObjectFile> read =
+        sv::objectFileAt(m->session().object(objectIndex_), std::filesystem::u8path(written.toStdString()));
+    if (!read) return {};
+    const QString angle = QStringLiteral("%1°").arg(sv::slotAngle(read->slot));
+    const QString frame = read->slot <= 4 ? QStringLiteral("кадр для %1").arg(angle)
+                                          : QStringLiteral("кадр с компенсатором для %1").arg(angle);
+    const QString what = read->subtracted ? QStringLiteral("кадр, вычитаемый из кадра «%1»").arg(frame) : frame;
+    return QStringLiteral("Файл %1 — %2 объекта № %3. Синтезированный кадр не записывается поверх кадров объекта: "
+                          "выберите другое имя.")
+        .arg(QDir::toNativeSeparators(written), what)
+        .arg(objectIndex_);
+}
+
 void FormChild::Command3_Click(int index)
 {
     if (index < 0 || index > 3 || synthesis_) return;
@@ -137,6 +155,7 @@ void FormChild::Command3_Click(int index)
             // The dialog asks before replacing the file under the name the writer completes.
             file_dialog::SaveTerms terms{title, folder, {}, filter, {}, {}};
             terms.complete = [this](const QString& chosen) { return synthesisPathOf(chosen); };
+            terms.refuse = [this](const QString& written) { return synthesisTargetRefusal(written); };
             return file_dialog::saveFileName(this, terms);
         };
     if (!message)
@@ -189,6 +208,11 @@ void FormChild::Command3_Click(int index)
     if (synthesisPathOf(chosen).isEmpty()) {
         // (The dialog refuses such a name itself; this is for a name given otherwise.)
         message(QString::fromStdString(sv::refusedFileName(chosen.toStdString())), false);
+        return;
+    }
+    // Nor does a synthesis write over a frame its object was read from (the dialog refuses it too).
+    if (const QString refused = synthesisTargetRefusal(synthesisPathOf(chosen)); !refused.isEmpty()) {
+        message(refused, false);
         return;
     }
     // The dialog has completed the name and asked before replacing it. The file is written only
