@@ -2,6 +2,8 @@
 // Clicks as the window system gives them to a QWindow, with their times: a double click is a press
 // and its release, then a second press within the double-click time, which Qt makes a double-click
 // event, and its release.
+#include <QCoreApplication>
+#include <QCursor>
 #include <QPoint>
 #include <optional>
 #include <QTest>
@@ -30,6 +32,20 @@ inline void doubleClickAt(QWindow* window, QPoint p, Qt::MouseButton button, std
     clickAt(window, second.value_or(p), t + 2, button);
     QTest::lastMouseTimestamp = t + 4;
 }
+
+// The pointer put back where it was when the test is over, for a test that moves it (onto a close
+// box of the window system's): a window closed later under it would seem closed from its frame.
+struct PointerPutBack {
+    QPoint at = QCursor::pos();
+    PointerPutBack() = default;
+    PointerPutBack(const PointerPutBack&) = delete;
+    PointerPutBack& operator=(const PointerPutBack&) = delete;
+    ~PointerPutBack()
+    {
+        QCursor::setPos(at);
+        QCoreApplication::processEvents();
+    }
+};
 
 inline void leftDoubleClickAt(QWindow* window, QPoint p, std::optional<QPoint> second = std::nullopt)
 {

@@ -6,7 +6,7 @@
 // a click the widget had itself: then it is no second press, and the release that ends it ends no
 // press either. A double click whose first press went elsewhere in the window (a widget that press
 // hid) is the widget's first press, and counts as one. (One whose first click closed the window it
-// was made in reaches no widget at all.)
+// was made in reaches no widget at all, nor does any later press of that click series.)
 #include <QPointer>
 #include <QtGlobal>
 

@@ -1,5 +1,6 @@
 #include "ui/core/input_hold.h"
 
+#include "ui/core/click_series.h"
 #include "ui/core/modal_gate.h"
 
 #include <QApplication>
@@ -66,13 +67,13 @@ void giveThroughWindow(QWidget* widget, QEvent::Type type, const QPointF& global
 // once a later pointer event comes without its button, or once the application's record has the
 // button up.
 //
-// The watch also keeps a double click one act of one window. Qt makes a double click of two
+// The watch also keeps a click series one act of one window. Qt makes a double click of two
 // presses close in time and place, wherever each went: the second press of a double click whose
-// first click closed a dialog reaches the window beneath as a double click. The double click was
-// aimed at the dialog, and its second press goes nowhere: neither a press nor a double click of
-// the window beneath, nor its drag or its release. A double click whose first press a wait dropped,
-// or went to a window still shown, is given to the window it comes to as the plain press it is
-// there.
+// first click closed a dialog reaches the window beneath as a double click, and the third press of
+// a triple click as a press. The series was aimed at the dialog, and each later press of it goes
+// nowhere: neither a press nor a double click of the window beneath, nor its drag or its release.
+// A series whose first press a wait dropped, or went to a window still shown, goes on in the window
+// it comes to: its press there is the plain press it is.
 class PressWatch : public QObject {
 public:
     static PressWatch& instance()
@@ -105,9 +106,10 @@ public:
         queueCheck();
     }
     // A press that a hold dropped at its window: no double click of this window has its first
-    // press delivered.
-    void pressDropped()
+    // press delivered. It still belongs to its click series.
+    void pressDropped(QWindow* window, const QMouseEvent& press)
     {
+        pressOfALostSeries(window, press);
         lastPressWindow_ = nullptr;
         lastPressDropped_ = true;
     }
@@ -143,20 +145,20 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        series_.watchWindowSystem();
         // A window closed by the window system's close box: the click that closed it never came
-        // to the program, and a press soon after it, where it was, is the second of its double
-        // click.
+        // to the program, and began a click series aimed at that window.
         if (e->type() == QEvent::Close && e->spontaneous() && watched->isWindowType()) {
             // Only with the pointer on the window's frame, where the window system draws the close
             // box: a window closed otherwise (by a key, or going with its widget) leaves no press.
-            const auto* window = static_cast<const QWindow*>(watched);
+            auto* window = static_cast<QWindow*>(watched);
             const QPoint pointer = QCursor::pos();
-            if (window->isVisible() && window->frameGeometry().contains(pointer) && !window->geometry().contains(pointer)) {
-                closeBoxAt_ = pointer;
-                sinceCloseBox_.start();
-            }
+            if (window->isVisible() && window->frameGeometry().contains(pointer) && !window->geometry().contains(pointer))
+                series_.closedFromFrame(*window, pointer);
             return false;
         }
+        if (watched->isWindowType() && e->spontaneous() && isPointerEvent(e->type()))
+            series_.sawPointerEvent(*static_cast<QMouseEvent*>(e));
         if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick &&
             e->type() != QEvent::MouseButtonRelease && e->type() != QEvent::MouseMove)
             return false;
@@ -217,47 +219,60 @@ private:
         bool widgetKnown = false;  // a widget got it (the window's dispatch may not have reached one yet)
     };
 
-    // A double click whose first press did not reach this window: when that press's window was
-    // closed or hidden since, the second press goes nowhere, with its double click, the moves of
-    // its button and its release; otherwise it is given to this window as a plain press, and the
-    // double click Qt sends after it is dropped. True when the event was taken so.
+    static bool isPointerEvent(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove: return true;
+        default: return false;
+        }
+    }
+
+    // A press of a click series whose earlier click closed or hid its window goes nowhere, with its
+    // double click, the moves of its button and its release. The second press of a double click
+    // whose first press went to another window still shown (or was dropped by a wait) is given to
+    // this window as a plain press, and the double click Qt sends after it is dropped. True when
+    // the event was taken so.
     bool oneActOfItsWindow(QWindow* window, const QMouseEvent& me)
     {
         if (lostButton_ != Qt::NoButton && goesNowhere(me)) return true;
-        // A press within the double-click time and distance of a window-system close is the second
-        // press of the double click whose first press, on the close box, the program never saw.
-        if (me.type() == QEvent::MouseButtonPress && afterCloseBox(me)) {
-            sinceCloseBox_.invalidate();
-            lostButton_ = me.button();
-            return true;
-        }
         if (me.type() == QEvent::MouseButtonDblClick && window == plainPressOf_) {
             plainPressOf_ = nullptr;
             return true;
         }
-        if (me.type() != QEvent::MouseButtonPress || !(me.flags() & Qt::MouseEventCreatedDoubleClick) ||
-            lastPressWindow_ == window)
-            return false;
-        const bool firstWindowGone = !lastPressDropped_ && (!lastPressWindow_ || !lastPressWindow_->isVisible());
-        if (firstWindowGone) {
+        if (me.type() != QEvent::MouseButtonPress || givingPlainPress_) return false;
+        if (pressOfALostSeries(window, me)) {
             lostButton_ = me.button();
             return true;
         }
+        if (!(me.flags() & Qt::MouseEventCreatedDoubleClick) || lastPressWindow_ == window) return false;
         plainPressOf_ = window;
         QMouseEvent plain(QEvent::MouseButtonPress, me.position(), me.scenePosition(), me.globalPosition(), me.button(),
                           me.buttons(), me.modifiers(), me.pointingDevice());
         plain.setTimestamp(me.timestamp());
+        givingPlainPress_ = true;
         QCoreApplication::sendEvent(window, &plain);
+        givingPlainPress_ = false;
         return true;
     }
 
-    // Within the double-click time (by the clock: the close box's click never came to the program)
-    // and distance of the pointer at the last window-system close.
-    bool afterCloseBox(const QMouseEvent& me) const
+    // Adds a press come to `window` to its click series; whether an earlier click of the series
+    // closed or hid its window: the click on a close box of the window system's it follows, or the
+    // series' last press went to another window, not shown now, and was not dropped by a wait.
+    bool pressOfALostSeries(QWindow* window, const QMouseEvent& press)
     {
-        const QStyleHints* hints = QGuiApplication::styleHints();
-        return sinceCloseBox_.isValid() && sinceCloseBox_.elapsed() <= hints->mouseDoubleClickInterval() &&
-               (me.globalPosition().toPoint() - closeBoxAt_).manhattanLength() <= hints->mouseDoubleClickDistance();
+        const bool earlierWindowGone = lastPressWindow_ != window && !lastPressDropped_ &&
+                                       (!lastPressWindow_ || !lastPressWindow_->isVisible());
+        const bool lost = series_.continuesClose(press) ||
+                          (series_.continuesPress(press) && (series_.lost() || earlierWindowGone));
+        series_.add(press, lost);
+        return lost;
     }
 
     // Whether a window's event belongs to the press that went nowhere: its double click, a move
@@ -392,9 +407,10 @@ private:
     QPointer<QWindow> plainPressOf_;
     // The button of the press that went nowhere, while it is held.
     Qt::MouseButton lostButton_ = Qt::NoButton;
-    // Where the pointer was when the window system last closed a window, and since when.
-    QPoint closeBoxAt_;
-    QElapsedTimer sinceCloseBox_;
+    // The presses of the click under way, and of the clicks before it within the double-click time.
+    ClickSeries series_;
+    // A press given to its window as the plain press it is there: already in its series.
+    bool givingPlainPress_ = false;
 };
 
 void startPressWatch() { PressWatch::instance(); }
@@ -631,7 +647,8 @@ protected:
         // what was typed before it opened has been dropped already.
         if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != modalBefore_) return false;
         // A press dropped at its window: a double click that follows has no first press there.
-        if (e->type() == QEvent::MouseButtonPress && watched->isWindowType()) PressWatch::instance().pressDropped();
+        if (e->type() == QEvent::MouseButtonPress && watched->isWindowType())
+            PressWatch::instance().pressDropped(static_cast<QWindow*>(watched), *static_cast<QMouseEvent*>(e));
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStyleHints>
-#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -19,6 +18,7 @@
 #include <string>
 
 #include "engine/result/selection_name.h"
+#include "tests/ui/app/gradation_note_hand.h"
 #include "tests/ui/app/press_on_another_map.h"
 #include "tests/ui/pressed_widget.h"
 #include "tests/ui/window_clicks.h"
@@ -389,20 +389,7 @@ TEST_F(RectangleOnTheMap, TheGradationCommandAnalysesTheRectangleItWasGiven)
         f->hide();
         f->setWindowTitle(QString());
 
-        QStringList said;
-        bool acted = false;
-        QTimer hand;
-        hand.setInterval(2);
-        QObject::connect(&hand, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
-            QAbstractButton* ok = box->button(QMessageBox::Ok);
-            if (acted || !box->text().startsWith(QStringLiteral("Решение этой задачи"))) {
-                said << box->text();
-                ok->click();
-                return;
-            }
-            acted = true;
+        svtest::GradationNoteHand hand([&](QMessageBox* box, QAbstractButton* ok) {
             if (meanwhile == Meanwhile::SelectionReplaced) {
                 const QPoint p = PressOnAnotherMap::pixel(map(2), under);
                 map(2)->Picture11_MouseDown(Qt::LeftButton, p.x(), p.y());
@@ -417,22 +404,21 @@ TEST_F(RectangleOnTheMap, TheGradationCommandAnalysesTheRectangleItWasGiven)
             svtest::leftClickAt(window(), window()->mapFromGlobal(g), t + 100);
             QTest::lastMouseTimestamp = t + 1000;
         });
-        hand.start();
         modal::setNonBlocking(false);
         gradationCommand5(*w, 2, nullptr);
         modal::setNonBlocking(true);
-        ASSERT_TRUE(acted) << "no note was shown";
+        ASSERT_TRUE(hand.acted) << "no note was shown";
         if (meanwhile == Meanwhile::DoubleClickOnOK) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return f->isVisible() && f->windowTitle().endsWith(rectangle); }, 10000))
                 << f->windowTitle().toStdString();
             hand.stop();
             expectTheRectangle();
             EXPECT_EQ(o.gradation.GradationSamplesRegion, rectangle.toStdString());
-            EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(hand.said.isEmpty()) << hand.said.join(QLatin1Char('|')).toStdString();
         } else {
             for (int i = 0; i < 20; ++i) QTest::qWait(10);
             hand.stop();
-            EXPECT_EQ(said, QStringList{QStringLiteral("Выделение объекта № 2 изменилось, пока был открыт диалог: "
+            EXPECT_EQ(hand.said, QStringList{QStringLiteral("Выделение объекта № 2 изменилось, пока был открыт диалог: "
                                                        "анализ градаций не выполнен.")});
             EXPECT_FALSE(f->isVisible()) << "the selection made meanwhile was analysed: " << f->windowTitle().toStdString();
         }

@@ -7,6 +7,12 @@
 // is looked at where it lands: the project saved, against the one opened.
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QStyleHints>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -22,13 +28,22 @@
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include "engine/result/selection.h"
+#include "engine/result/selection_name.h"
 #include "engine/result/shape.h"
+#include "tests/ui/app/gradation_note_hand.h"
 #include "tests/ui/app/missing_frame_project.h"
 #include "tests/ui/app/press_on_another_map.h"
 #include "tests/ui/app/selection_fixture.h"
+#include "tests/ui/pressed_widget.h"
+#include "tests/ui/window_clicks.h"
+#include "ui/analysis/FormAnaliz2.h"
+#include "ui/app/commands/gradation_run.h"
+#include "ui/core/modal.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/network/FormNeuro.h"
 #include "ui/result/FormChildResult.h"
@@ -501,5 +516,160 @@ TEST_F(ShapeQuestion, AProjectsCylinderStaysACylinderAfterAPointPressed)
     EXPECT_EQ(o().ObjectSelectionKind, sv::SelectionVerticalCylinder);
     expectCylinderSavedAndListed(sv::SelectionVerticalCylinder, 12, 15, 35, 25);
 }
+
+// A click series begun on what closes the shape question lying over the map: its «ОК», the window
+// system's close box, or «OK» of the gradation note that the analysis of the answered rectangle
+// shows. Every later press of the series is the closing window's: the rectangle and the shape
+// answered stay, and so does the project saved after them, however many presses come and however
+// late the program handles them. A click after the double-click time of the press before it is a
+// click of its own on the map: the rectangle tool makes it a one-pixel rectangle.
+enum class Closer { OK, CloseBox, NoteOK };
+
+struct ClickSeriesCase {
+    const char* name;
+    Closer closer;
+    int presses;            // after the click that closed
+    bool handledLate;       // the program busy for longer than the double-click time before each
+    bool lastAfterTheTime;  // the last press after the double-click time of the one before it
+};
+
+void PrintTo(const ClickSeriesCase& c, std::ostream* os) { *os << c.name; }
+
+class ClickSeriesOverTheMap : public ShapeQuestion, public ::testing::WithParamInterface<ClickSeriesCase> {
+protected:
+    // The pixel of the map, outside the rectangle, where the series comes down, and that point on the screen.
+    const QPoint under{36, 26};
+    QPoint target;
+    // The window system's time of the series' last press (or of the close box's click).
+    int previous = 0;
+
+    // `window` moved so that its point `p` (global) lies at `target`.
+    void bring(QWidget* window, QPoint p) { window->move(window->pos() + target - p); }
+
+    // The presses of the series after the click that closed, each with its release, through the
+    // main window where the pointer is.
+    void goOn(int firstAfter)
+    {
+        const ClickSeriesCase& c = GetParam();
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        QWindow* win = w->windowHandle();
+        for (int i = 1; i <= c.presses; ++i) {
+            const bool afterTheTime = c.lastAfterTheTime && i == c.presses;
+            const int t = previous + (afterTheTime ? interval + 50 + (i == 1 ? firstAfter : 0) : 60);
+            if (c.handledLate) QTest::qWait(interval + 100);
+            svtest::leftClickAt(win, win->mapFromGlobal(target), static_cast<ulong>(t));
+            previous = t;
+        }
+        QTest::lastMouseTimestamp = previous + 1000;
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_P(ClickSeriesOverTheMap, LeavesTheRectangleAndItsShapeToTheLastPressInTime)
+{
+    const ClickSeriesCase& c = GetParam();
+    const ProjectLines opened = linesOf(project);
+    QPointer<FormSelection> q = drawAndAsk();
+    ASSERT_NE(q, nullptr);
+    clickThroughWindow(q->Option1);
+    ASSERT_TRUE(q->Option1->isChecked());
+    target = r()->Picture11->mapToGlobal(at(under.x(), under.y()).toPoint());
+    ASSERT_EQ(QApplication::widgetAt(target), r()->Picture11) << "the pixel is not on the screen";
+    std::optional<svtest::PointerPutBack> pointer;
+
+    switch (c.closer) {
+    case Closer::OK: {
+        bring(q, q->Command1->mapToGlobal(q->Command1->rect().center()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::widgetAt(target) == q->Command1; }, 2000));
+        QTest::lastMouseTimestamp += 10000;
+        previous = QTest::lastMouseTimestamp;
+        svtest::leftClickAt(q->windowHandle(), q->windowHandle()->mapFromGlobal(target), static_cast<ulong>(previous));
+        ASSERT_TRUE(q.isNull() || !q->isVisible()) << "«ОК» did not close the question";
+        goOn(0);
+        break;
+    }
+    case Closer::CloseBox: {
+        // The pointer on the question's frame, where the window system draws its close box; the last
+        // pointer event the program saw was a move over the question.
+        QWindow* handle = q->windowHandle();
+        bring(q, handle->geometry().topLeft() - QPoint(1, 1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return handle->geometry().topLeft() - QPoint(1, 1) == target; }, 2000));
+        ASSERT_TRUE(handle->frameGeometry().contains(target)) << "no frame to close it by";
+        pointer.emplace();
+        QCursor::setPos(target);
+        QCoreApplication::processEvents();
+        QElapsedTimer sinceMove;
+        sinceMove.start();
+        previous = QTest::lastMouseTimestamp + 10000;
+        const QPoint inside = handle->mapFromGlobal(q->Command1->mapToGlobal(q->Command1->rect().center()));
+        qt_handleMouseEvent(handle, inside, handle->mapToGlobal(QPointF(inside)), Qt::NoButton, Qt::NoButton, QEvent::MouseMove,
+                            {}, previous);
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        qApp->notify(handle, &close);  // as the window system delivers it
+        ASSERT_TRUE(QTest::qWaitFor([&] { return q.isNull() || !q->isVisible(); }, 2000)) << "the close did not close the question";
+        // The close came after the move by the time gone at most: a late press is counted from there.
+        goOn(static_cast<int>(sinceMove.elapsed()));
+        break;
+    }
+    case Closer::NoteOK: {
+        clickThroughWindow(q->Command1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000));
+        FormAnaliz2* f = gradationWindow(*w);
+        f->hide();
+        f->setWindowTitle(QString());
+        svtest::GradationNoteHand hand([&](QMessageBox* box, QAbstractButton* ok) {
+            bring(box, ok->mapToGlobal(ok->rect().center()));
+            if (!QTest::qWaitFor([&] { return QApplication::widgetAt(target) == ok; }, 2000)) {
+                ADD_FAILURE() << "the note's «OK» is not over the map";
+                ok->click();
+                return;
+            }
+            QTest::lastMouseTimestamp += 10000;
+            previous = QTest::lastMouseTimestamp;
+            svtest::leftClickAt(box->windowHandle(), box->windowHandle()->mapFromGlobal(target), static_cast<ulong>(previous));
+            goOn(0);
+        });
+        modal::setNonBlocking(false);
+        gradationCommand5(*w, 1, nullptr);
+        modal::setNonBlocking(true);
+        ASSERT_TRUE(hand.acted) << "no note was shown";
+        const QString rectangle = QString::fromStdString(sv::selectionName(o()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f->isVisible() && f->windowTitle().endsWith(rectangle); }, 10000))
+            << f->windowTitle().toStdString();
+        hand.stop();
+        EXPECT_TRUE(hand.said.isEmpty()) << hand.said.join(QLatin1Char('|')).toStdString();
+        f->hide();
+        break;
+    }
+    }
+
+    EXPECT_EQ(svtest::pressedWidgetRecord(), nullptr) << "the window still routes the mouse to the map";
+    EXPECT_FALSE(r()->selectionDragging()) << "the map believes a drag goes on";
+    EXPECT_FALSE(o().ObjectAskShape) << "the shape answered is lost";
+    EXPECT_EQ(question(), nullptr);
+    const QPoint from = c.lastAfterTheTime ? under : QPoint(10, 8), to = c.lastAfterTheTime ? under : QPoint(30, 20);
+    EXPECT_EQ(r()->Text1->text().toStdString(),
+              c.lastAfterTheTime ? sv::pointText(under.x(), under.y()) : sv::rectangleText(10, 8, 30, 20));
+    const auto n = [](int v) { return QString::number(v); };
+    const ProjectLines saved = linesOf(save("after.txp"));
+    EXPECT_EQ(saved.shape, (QStringList{QStringLiteral("Тип объекта = 3 - вертикальный цилиндр"),
+                                        QStringLiteral("Начало по X = ") + n(from.x()), QStringLiteral("Начало по Y = ") + n(from.y()),
+                                        QStringLiteral("Конец по X = ") + n(to.x()), QStringLiteral("Конец по Y = ") + n(to.y())}));
+    EXPECT_EQ(saved.rest, opened.rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShapeQuestion, ClickSeriesOverTheMap,
+    ::testing::Values(ClickSeriesCase{"DoubleClickOnOK", Closer::OK, 1, false, false},
+                      ClickSeriesCase{"TripleClickOnOK", Closer::OK, 2, false, false},
+                      ClickSeriesCase{"FourClicksOnOKHandledLate", Closer::OK, 3, true, false},
+                      ClickSeriesCase{"DoubleClickOnOKThenAClickAfterTheTime", Closer::OK, 2, false, true},
+                      ClickSeriesCase{"DoubleClickOnTheCloseBoxHandledLate", Closer::CloseBox, 1, true, false},
+                      ClickSeriesCase{"TripleClickOnTheCloseBox", Closer::CloseBox, 2, false, false},
+                      ClickSeriesCase{"TheCloseBoxThenAClickAfterTheTime", Closer::CloseBox, 1, false, true},
+                      ClickSeriesCase{"DoubleClickOnTheNotesOK", Closer::NoteOK, 1, false, false},
+                      ClickSeriesCase{"TripleClickOnTheNotesOK", Closer::NoteOK, 2, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -22,10 +22,12 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/ui/pressed_widget.h"
+#include "tests/ui/window_clicks.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/core/background_work.h"
 #include "ui/core/input_hold.h"
@@ -549,24 +551,42 @@ struct OwnWindow {
 
 }  // namespace
 
-// A double click on a window's close box drawn by the window system: its first click never comes to
-// the program, which sees the window closed, and its second press, where the pointer was at the
-// close, goes nowhere. Later or farther, a press is a plain press. (The third press of a triple
-// click, which Qt makes a plain press, is one.)
-TEST(InputHold, ThePressAfterAWindowSystemCloseWhereThePointerWasGoesNowhere)
+// A click series aimed at a window that its first click closed or hid: a question whose button
+// was clicked, or a window the window system closed from its close box (that click never comes to
+// the program, which sees the window closed with the pointer on its frame). Every later press of
+// the series goes nowhere, however many come and however late the program handles them: each is
+// judged by its own time stamp against the press before it, the close box's click by the window
+// system's time of the close. A press beyond the double-click time or distance of the one before
+// it begins a series of its own, and acts.
+TEST(InputHold, EveryLaterPressOfASeriesWhoseFirstClickClosedItsWindowGoesNowhere)
 {
-    enum class Start { TripleClick, CloseBox };
+    enum class Start { ClickHidesItsWindow, CloseBox, CloseBoxAfterARest };
+    struct Press {
+        bool afterTheTime;  // beyond the double-click time of the press before it (or the close)
+        bool farAway;       // on the other widget, beyond the double-click distance
+        bool handledLate;   // the program busy for longer than the double-click time before it handles it
+        bool acts;
+    };
     struct Case {
         const char* name;
         Start start;
-        bool late;     // after the double-click time
-        bool farAway;  // beyond the double-click distance
+        std::vector<Press> presses;
     };
+    const Press nowhere{false, false, false, false}, handledLate{false, false, true, false};
+    const Press later{true, false, false, true}, farAway{false, true, false, true};
     const Case cases[] = {
-        {"the third press of a triple click", Start::TripleClick, false, false},
-        {"a press at the close box at once", Start::CloseBox, false, false},
-        {"a press at the close box after the double-click time", Start::CloseBox, true, false},
-        {"a press far from the close box", Start::CloseBox, false, true},
+        {"a double click on what hides its window", Start::ClickHidesItsWindow, {nowhere}},
+        {"a triple click", Start::ClickHidesItsWindow, {nowhere, nowhere}},
+        {"four clicks", Start::ClickHidesItsWindow, {nowhere, nowhere, nowhere}},
+        {"a triple click handled late", Start::ClickHidesItsWindow, {handledLate, handledLate}},
+        {"a click after the double-click time", Start::ClickHidesItsWindow, {nowhere, later}},
+        {"a click far away", Start::ClickHidesItsWindow, {nowhere, farAway}},
+        {"a double click on the close box", Start::CloseBox, {nowhere}},
+        {"a triple click on the close box", Start::CloseBox, {nowhere, nowhere}},
+        {"a double click on the close box handled late", Start::CloseBox, {handledLate}},
+        {"a double click on the close box the pointer rested on", Start::CloseBoxAfterARest, {nowhere}},
+        {"a click after the close box's double-click time", Start::CloseBox, {later}},
+        {"a click far from the close box", Start::CloseBox, {farAway}},
     };
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     for (const Case& c : cases) {
@@ -576,39 +596,67 @@ TEST(InputHold, ThePressAfterAWindowSystemCloseWhereThePointerWasGoesNowhere)
         auto question = std::make_unique<OwnWindow>(h.window.mapToGlobal(at) - QPoint(10, 10));
         const QPoint onQuestion = question->window.mapFromGlobal(h.window.mapToGlobal(at));
         QWidget* const questionWindow = &question->window;
-        const QPoint closeBox = question->window.windowHandle()->geometry().topLeft() - QPoint(1, 1);
-        ASSERT_TRUE(question->window.windowHandle()->frameGeometry().contains(closeBox)) << "no frame to close it by";
         h.move(at);
         Hand hand{h.handle()};
-        if (c.start == Start::TripleClick) {
+        std::optional<svtest::PointerPutBack> pointer;
+        // The time stamp of the series' press before the next one, and where the series goes on.
+        int previous = 0;
+        QPoint there = at;
+        if (c.start == Start::ClickHidesItsWindow) {
             question->recorder->onPress = [questionWindow] { questionWindow->hide(); };
             Hand onOther{question->window.windowHandle()};
             onOther.press(onQuestion);
             onOther.release(onQuestion);
-            hand.pressedAt = onOther.pressedAt;
-            hand.secondClick(at);
+            ASSERT_TRUE(question->window.isHidden());
+            previous = onOther.pressedAt;
         } else {
-            // The pointer on the window's frame, where the window system draws its close box.
+            // The pointer on the window's frame, where the window system draws its close box; the last
+            // pointer event the program saw was a move over the window, and gives the window system's
+            // time. The close comes at once, or after the pointer rested on the close box.
+            const QPoint closeBox = question->window.windowHandle()->geometry().topLeft() - QPoint(1, 1);
+            ASSERT_TRUE(question->window.windowHandle()->frameGeometry().contains(closeBox)) << "no frame to close it by";
+            pointer.emplace();
             QCursor::setPos(closeBox);
+            QCoreApplication::processEvents();
+            QElapsedTimer sinceMove;
+            sinceMove.start();
+            const int moved = QTest::lastMouseTimestamp + 10000;
+            Hand{question->window.windowHandle()}.at(QEvent::MouseMove, onQuestion, Qt::NoButton, Qt::NoButton, moved);
+            const int rest = c.start == Start::CloseBoxAfterARest ? interval + 100 : 0;
+            if (rest > 0) QTest::qWait(rest);
             QCloseEvent close;
             QSpontaneKeyEvent::setSpontaneous(&close);
             qApp->notify(question->window.windowHandle(), &close);  // as the window system delivers it
             ASSERT_TRUE(question->window.isHidden()) << "the window system's close did not close it";
-            if (c.late) QTest::qWait(interval + 100);
+            // The close came after the move by the rest at least, and by the time gone at most: the
+            // next press's time is counted from the one for a press in time, from the other for a late one.
+            previous = moved + (c.presses.front().afterTheTime ? static_cast<int>(sinceMove.elapsed()) : rest);
+            there = h.window.mapFromGlobal(closeBox);
         }
         h.pressed->log.clear();
         h.other->log.clear();
-        const QPoint p = c.farAway                       ? h.onOther({30, 30})
-                         : c.start == Start::CloseBox ? h.window.mapFromGlobal(closeBox)
-                                                      : at;
-        const int t = c.start == Start::TripleClick ? hand.pressedAt + 60 : QTest::lastMouseTimestamp + 10000;
-        hand.at(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, t);
-        hand.at(QEvent::MouseButtonRelease, p, Qt::NoButton, Qt::LeftButton, t + 10);
-        QCoreApplication::processEvents();
-        const auto pressesOf = [](const Log& log) { return std::count(log.begin(), log.end(), std::string("press handled")); };
-        const bool plain = c.late || c.farAway || c.start == Start::TripleClick;
-        EXPECT_EQ(pressesOf(h.pressed->log), plain && !c.farAway ? 1 : 0);
-        EXPECT_EQ(pressesOf(h.other->log), c.farAway ? 1 : 0);
+        Log pressedExpected, otherExpected;
+        for (const Press& p : c.presses) {
+            const QPoint where = p.farAway ? h.onOther({30, 30}) : there;
+            const int t = previous + (p.afterTheTime ? interval + 50 : 60);
+            if (p.handledLate) QTest::qWait(interval + 100);
+            hand.at(QEvent::MouseButtonPress, where, Qt::LeftButton, Qt::LeftButton, t);
+            hand.at(QEvent::MouseButtonRelease, where, Qt::NoButton, Qt::LeftButton, t + 5);
+            QCoreApplication::processEvents();
+            previous = t;
+            if (!p.acts) continue;
+            const QPoint local = p.farAway ? where - h.onOther({}) : where;
+            const std::string xy = std::to_string(local.x()) + "," + std::to_string(local.y());
+            Log& expected = p.farAway ? otherExpected : pressedExpected;
+            expected.insert(expected.end(), {"press " + xy + " held", "press handled", "release " + xy});
+        }
+        // The pointer's coming back from the other window is a move of its own, with no button.
+        const auto withoutHover = [](Log log) {
+            std::erase_if(log, [](const std::string& e) { return e.starts_with("move ") && !e.ends_with(" held"); });
+            return log;
+        };
+        EXPECT_EQ(withoutHover(h.pressed->log), pressedExpected);
+        EXPECT_EQ(withoutHover(h.other->log), otherExpected);
         expectNextInputWherePointerIs(h);
     }
 }
