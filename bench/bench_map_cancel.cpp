@@ -11,13 +11,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <memory>
 #include <thread>
 
 #include "bench/bench_threads.h"
+#include "bench/sphere_frames.h"
 #include "engine/compute/object_fill.h"
-#include "engine/compute/sample_model.h"
 #include "engine/core/parallel.h"
 #include "engine/core/progress.h"
 #include "engine/maps/map_render.h"
@@ -29,30 +28,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 4000, kHeight = 3000;
 
-// The six frames of the sphere as samplegen writes them (8-bit, grey palette), and their table.
+// The six frames of the sphere as samplegen writes them, and their table.
 sv::ImageObject& sphere()
 {
     static std::unique_ptr<sv::ImageObject> object;
     if (!object) {
-        object = std::make_unique<sv::ImageObject>();
+        object = sv::bench::sphereFrames(kWidth, kHeight, 6);
         sv::ImageObject& o = *object;
-        sv::SampleOptions opt;
-        opt.width = kWidth;
-        opt.height = kHeight;
-        const auto q = sv::quantiseSampleScene(sv::makeSampleScene(opt), opt, 255);
-        o.ObjectWidth = kWidth;
-        o.ObjectHeight = kHeight;
-        o.ObjectFrameCount = 6;
-        o.frames.reset(kWidth, kHeight, sv::FrameFormat::BM);
-        o.frames.bitsPerPixel = 8;
-        for (int k = 1; k <= 6; ++k) {
-            sv::Palette& p = o.frames.palettes[static_cast<std::size_t>(k - 1)];
-            for (int i = 0; i < 256; ++i) p.red[i] = p.green[i] = p.blue[i] = static_cast<std::uint8_t>(i);
-            auto& px = o.frames.slot8(k);
-            const auto& g = q[static_cast<std::size_t>(k - 1)];
-            for (std::size_t i = 0; i < g.size(); ++i) px[i * 3] = static_cast<std::uint8_t>(g[i]);
-            o.FrameLoaded[static_cast<std::size_t>(k - 1)] = true;
-        }
         float deficit = 0.0f;
         sv::fillObjectTable(o, deficit);
         o.ObjectPolarizerAngle = 0.7853981625;  // the ellipsometric maps need one

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,33 +23,11 @@ struct ThreadCountGuard {
     ~ThreadCountGuard() { setThreadCount(0); }
 };
 
-// Plausible random planes: intensities, degrees, angles and a few dark pixels.
-ImageObject randomObject(int w, int h, unsigned seed)
+// A six-frame object of random planes, with the polarizer angle the ellipsometric maps need.
+ImageObject sixFrameObject(int w, int h, unsigned seed)
 {
-    ImageObject o = testing::makeObject(w, h, 6);
-    o.ObjectBrightnessAddition = 1.5f;
+    ImageObject o = testing::randomObject(w, h, 6, false, seed);
     o.ObjectPolarizerAngle = 0.3;
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    auto& p = o.table.planes;
-    for (std::size_t i = 0; i < p[0].size(); ++i) {
-        const bool dark = unit(gen) < 0.03f;
-        for (int k : {PlaneI0, PlaneI45, PlaneI90, PlaneI135, PlaneIk45, PlaneIk135})
-            p[k - 1][i] = dark ? 0.0f : unit(gen) * 255;
-        p[PlaneMeanIntensity - 1][i] = (p[PlaneI0 - 1][i] + p[PlaneI45 - 1][i] + p[PlaneI90 - 1][i] + p[PlaneI135 - 1][i]) / 4;
-        p[PlaneA2 - 1][i] = (p[PlaneI0 - 1][i] - p[PlaneI90 - 1][i]) / 2;
-        p[PlaneB2 - 1][i] = (p[PlaneI45 - 1][i] - p[PlaneI135 - 1][i]) / 2;
-        p[PlaneCompensatorHalfDifference - 1][i] = (p[PlaneIk45 - 1][i] - p[PlaneIk135 - 1][i]) / 2;
-        p[PlaneEllipticity - 1][i] = unit(gen) * 2 - 1;
-        p[PlaneEllipticityAngle - 1][i] = unit(gen) * 1.5f - 0.75f;
-        p[PlaneAzimuth - 1][i] = unit(gen) * 3.14159f - 1.5707f;
-        p[PlaneStatus - 1][i] = unit(gen) < 0.05f ? 10.0f : 0.0f;
-        p[PlaneClipping - 1][i] = unit(gen) < 0.1f ? 22.0f : 0.0f;
-        p[PlaneCompensatorTransmission - 1][i] = unit(gen) * 3.5f;
-        p[PlaneDop - 1][i] = unit(gen) * 1.5f;
-        p[PlaneDolp - 1][i] = unit(gen) * 1.5f;
-        p[PlaneDocp - 1][i] = unit(gen) * 1.2f;
-    }
     return o;
 }
 
@@ -79,25 +56,29 @@ std::size_t writtenIn(const Buffer& plane)
     return written;
 }
 
-// The maps that make planes before their rows, and which working planes each makes.
+// The maps that make planes before their rows.
 struct PrePass {
     int mode;
     const char* what;
-    bool first, second, wide;
 };
 
 const PrePass kPrePasses[] = {
-    {23, "Sobel S1", true, false, false},  {24, "Sobel S2", true, false, false},
-    {25, "Sobel S3", true, false, false},  {29, "Sobel phase difference", true, true, false},
-    {36, "Roberts S1", true, false, false}, {37, "Roberts S2", true, false, false},
-    {38, "Roberts S3", true, false, false}, {39, "Roberts phase difference", true, true, false},
-    {41, "Roberts amplitude ratio", true, false, false}, {45, "spin-flux gradient", false, false, true},
+    {23, "Sobel S1"},
+    {24, "Sobel S2"},
+    {25, "Sobel S3"},
+    {29, "Sobel phase difference"},
+    {36, "Roberts S1"},
+    {37, "Roberts S2"},
+    {38, "Roberts S3"},
+    {39, "Roberts phase difference"},
+    {41, "Roberts amplitude ratio"},
+    {45, "spin-flux gradient"},
 };
 
 TEST(CancelledDrawing, MakesNoneOfItsPlanesAndPaintsNoRow)
 {
     ThreadCountGuard guard;
-    const ImageObject o = randomObject(97, 61, 3);
+    const ImageObject o = sixFrameObject(97, 61, 3);
     const std::size_t n = static_cast<std::size_t>(o.ObjectWidth) * o.ObjectHeight;
     for (unsigned threads : {1u, 4u}) {
         setThreadCount(threads);
@@ -113,9 +94,9 @@ TEST(CancelledDrawing, MakesNoneOfItsPlanesAndPaintsNoRow)
             settings.progress = &stopped;
             renderMainMapInto(r, o, DisplayOptions{}, c.mode, settings);
             // The drawing asked to stop before it began makes nothing of its planes nor its rows.
-            if (c.first) EXPECT_EQ(writtenIn(r.scratch.first), 0u);
-            if (c.second) EXPECT_EQ(writtenIn(r.scratch.second), 0u);
-            if (c.wide) EXPECT_EQ(writtenIn(r.scratch.wide), 0u);
+            EXPECT_EQ(writtenIn(r.scratch.first), 0u);
+            EXPECT_EQ(writtenIn(r.scratch.second), 0u);
+            EXPECT_EQ(writtenIn(r.scratch.wide), 0u);
             EXPECT_EQ(stopped.units(), 0u);
 
             // What it leaves in the result (planes half made, here never made) is not taken for a
@@ -152,7 +133,9 @@ TEST(CancelledDrawing, StopsWithinARowOfEachThread)
             for (const auto& d : done) painted += d ? 1 : 0;
             EXPECT_LE(afterCancel.load(), static_cast<int>(threads) - 1);
             EXPECT_LT(painted, rows);
-            if (threads == 1) EXPECT_EQ(painted, cancelAt);
+            if (threads == 1) {
+                EXPECT_EQ(painted, cancelAt);
+            }
         }
     }
 }
@@ -162,7 +145,7 @@ TEST(CancelledDrawing, StopsWithinARowOfEachThread)
 TEST(CancelledDrawing, ALiveProgressSinkChangesNoPixel)
 {
     ThreadCountGuard guard;
-    const ImageObject o = randomObject(67, 45, 8);
+    const ImageObject o = sixFrameObject(67, 45, 8);
     for (unsigned threads : {1u, 3u}) {
         setThreadCount(threads);
         for (int mode = 0; mode <= 64; ++mode) {
