@@ -12,38 +12,19 @@
 #include <memory>
 #include <vector>
 
+#include "bench/sphere_frames.h"
 #include "engine/model/image_object.h"
 #include "engine/compute/object_fill.h"
-#include "engine/compute/sample_model.h"
 #include "engine/core/parallel.h"
 
 namespace {
 
-// The sphere's frames as samplegen writes them (8-bit bitmaps with a grey palette), loaded.
+// The sphere's frames, loaded.
 sv::ImageObject& sphereObject(int size, int frames)
 {
     static std::map<std::pair<int, int>, std::unique_ptr<sv::ImageObject>> objects;
     auto& slot = objects[{size, frames}];
-    if (!slot) {
-        slot = std::make_unique<sv::ImageObject>();
-        sv::ImageObject& o = *slot;
-        sv::SampleOptions opt;
-        opt.width = opt.height = size;
-        const auto scene = sv::makeSampleScene(opt);
-        const auto q = sv::quantiseSampleScene(scene, opt, 255);
-        o.ObjectWidth = o.ObjectHeight = size;
-        o.ObjectFrameCount = static_cast<std::int16_t>(frames);
-        o.frames.reset(size, size, sv::FrameFormat::BM);
-        o.frames.bitsPerPixel = 8;
-        for (int k = 1; k <= frames; ++k) {
-            sv::Palette& p = o.frames.palettes[static_cast<std::size_t>(k - 1)];
-            for (int i = 0; i < 256; ++i) p.red[i] = p.green[i] = p.blue[i] = static_cast<std::uint8_t>(i);
-            auto& px = o.frames.slot8(k);
-            const auto& g = q[static_cast<std::size_t>(k - 1)];
-            for (std::size_t i = 0; i < g.size(); ++i) px[i * 3] = static_cast<std::uint8_t>(g[i]);
-            o.FrameLoaded[static_cast<std::size_t>(k - 1)] = true;
-        }
-    }
+    if (!slot) slot = sv::bench::sphereFrames(size, size, frames);
     return *slot;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "engine/core/parallel.h"
+#include "engine/core/progress.h"
 #include "engine/maps/bounded_functions.h"
 
 namespace sv {
@@ -17,47 +18,56 @@ constexpr double kHalfTurn = 3.14159265;
 
 float signOf(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 
+// The planes are made a block of pixels at a time, and every block first looks at the drawing's
+// cancel: a drawing asked to stop leaves the later blocks of its plane undone (the plane is then
+// of no use, and the drawing that asked for it is thrown away).
+constexpr std::size_t kBlock = 512;
+
 template <typename F>
-void planeOf(const PixelParameters& table, std::vector<float>& out, F value)
+void planeOf(const PixelParameters& table, PlaneVector& out, const Progress* stop, F value)
 {
     const std::size_t n = static_cast<std::size_t>(table.width) * table.height;
     out.resize(n);
     parallelChunks(n, [&](std::size_t b, std::size_t e, std::size_t) {
-        for (std::size_t i = b; i < e; ++i) out[i] = value(i);
+        for (std::size_t b0 = b; b0 < e; b0 += kBlock) {
+            if (cancelled(stop)) return;
+            const std::size_t end = std::min(e, b0 + kBlock);
+            for (std::size_t i = b0; i < end; ++i) out[i] = value(i);
+        }
     });
 }
 
 }  // namespace
 
-void normalisedS1Plane(const PixelParameters& t, std::vector<float>& out)
+void normalisedS1Plane(const PixelParameters& t, PlaneVector& out, const Progress* stop)
 {
     const float* a2 = t.plane(PlaneA2);
     const float* i0 = t.plane(PlaneI0);
     const float* i90 = t.plane(PlaneI90);
-    planeOf(t, out, [&](std::size_t i) {
+    planeOf(t, out, stop, [&](std::size_t i) {
         const float sum = i90[i] + i0[i];
         if (sum == 0.0f) return 0.0f;
         return a2[i] / (sum / 2.0f);
     });
 }
 
-void normalisedS2Plane(const PixelParameters& t, std::vector<float>& out)
+void normalisedS2Plane(const PixelParameters& t, PlaneVector& out, const Progress* stop)
 {
     const float* b2 = t.plane(PlaneB2);
     const float* i45 = t.plane(PlaneI45);
     const float* i135 = t.plane(PlaneI135);
-    planeOf(t, out, [&](std::size_t i) {
+    planeOf(t, out, stop, [&](std::size_t i) {
         const float sum = i135[i] + i45[i];
         if (sum == 0.0f) return 0.0f;
         return b2[i] / (sum / 2.0f);
     });
 }
 
-void normalisedS3Plane(const PixelParameters& t, std::vector<float>& out)
+void normalisedS3Plane(const PixelParameters& t, PlaneVector& out, const Progress* stop)
 {
     const float* half = t.plane(PlaneCompensatorHalfDifference);
     const float* docp = t.plane(PlaneDocp);
-    planeOf(t, out, [&](std::size_t i) { return signOf(half[i]) * docp[i]; });
+    planeOf(t, out, stop, [&](std::size_t i) { return signOf(half[i]) * docp[i]; });
 }
 
 namespace {
@@ -83,7 +93,7 @@ float amplitudeRatioAngle(float meanIntensity, float ellipticityAngle, float azi
     return ratioAngle(c, std::atan(ratioRoot(c)));
 }
 
-void amplitudeRatioAnglePlane(const PixelParameters& t, std::vector<float>& out)
+void amplitudeRatioAnglePlane(const PixelParameters& t, PlaneVector& out, const Progress* stop)
 {
     const std::size_t n = static_cast<std::size_t>(t.width) * t.height;
     out.resize(n);
@@ -94,11 +104,11 @@ void amplitudeRatioAnglePlane(const PixelParameters& t, std::vector<float>& out)
     // of c (its sign fixed), the roots at both ends of that range get arctangent brackets, and a
     // pixel whose angle is the same Single across all of it takes that Single; any other asks the
     // library.
-    constexpr std::size_t kBlock = 512;
     parallelChunks(n, [&](std::size_t b, std::size_t e, std::size_t) {
         std::vector<float> angles(2 * kBlock);
         std::vector<double> lo(4 * kBlock), hi(4 * kBlock), root(2 * kBlock), c(2 * kBlock);
         for (std::size_t b0 = b; b0 < e; b0 += kBlock) {
+            if (cancelled(stop)) return;
             const std::size_t m = std::min(kBlock, e - b0);
             for (std::size_t j = 0; j < m; ++j) {
                 angles[j] = 2.0f * chi[b0 + j];
@@ -136,8 +146,8 @@ void amplitudeRatioAnglePlane(const PixelParameters& t, std::vector<float>& out)
     });
 }
 
-void phasePlanes(const PixelParameters& t, float addition, std::vector<float>& sine,
-                 std::vector<float>& cosine)
+void phasePlanes(const PixelParameters& t, float addition, PlaneVector& sine,
+                 PlaneVector& cosine, const Progress* stop)
 {
     const std::size_t n = static_cast<std::size_t>(t.width) * t.height;
     sine.resize(n);
@@ -150,12 +160,12 @@ void phasePlanes(const PixelParameters& t, float addition, std::vector<float>& s
     const float* docp = t.plane(PlaneDocp);
     // The unit vector of phaseDifferenceOf, its library calls made for a block of pixels at a time
     // (bounded_functions.h): the arctangents of s3 / s2, then the sines and cosines of δ.
-    constexpr std::size_t kBlock = 512;
     parallelChunks(n, [&](std::size_t b, std::size_t e, std::size_t) {
         std::vector<double> x(kBlock), lo(kBlock), hi(kBlock);
         std::vector<float> s2s(kBlock), s3s(kBlock), delta(kBlock);
         std::vector<unsigned char> angle(kBlock);
         for (std::size_t b0 = b; b0 < e; b0 += kBlock) {
+            if (cancelled(stop)) return;
             const std::size_t m = std::min(kBlock, e - b0);
             for (std::size_t j = 0; j < m; ++j) {
                 const std::size_t i = b0 + j;

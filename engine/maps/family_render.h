@@ -16,18 +16,17 @@ namespace sv {
 // false (status NoTable) when the object has no parameter table of its own size.
 bool startFamilyMap(RenderResult& r, const ImageObject& object, int mode, const RenderSettings& settings = {});
 
-// Paints every row in parallel chunks: paintRow(first, out) paints the row whose first pixel
-// has table index `first` into `out`.
+// Paints every row in parallel bands (mapdraw::forRows: counted in `progress`, stopped at its
+// cancel): paintRow(first, out) paints the row whose first pixel has table index `first` into `out`.
 template <typename PaintRow>
 void paintRows(RenderResult& r, const PaintRow& paintRow, Progress* progress)
 {
     const std::size_t w = static_cast<std::size_t>(r.raster.width);
     std::uint32_t* out = r.raster.pixels.data();
-    parallelChunks(static_cast<std::size_t>(r.raster.height), [&](std::size_t b, std::size_t e, std::size_t) {
-        if (cancelled(progress)) return;  // a drawing asked to stop: its result is thrown away
-        for (std::size_t y = b; y < e; ++y) paintRow(y * w, out + y * w);
-        advance(progress, e - b);
-    }, mapdraw::rowChunks());
+    mapdraw::forRows(1, r.raster.height, [&](int row) {
+        const std::size_t y = static_cast<std::size_t>(row - 1);
+        paintRow(y * w, out + y * w);
+    }, progress);
 }
 
 // Paints every pixel by `colourOf(index)` in parallel rows (each row writes only its own pixels,

@@ -45,21 +45,40 @@ inline std::uint32_t grey(int g) { return rgb(g, g, g); }
 // passes) leaves its later bands to the others instead of holding up the whole drawing.
 inline std::size_t rowChunks() { return threadCount() == 1 ? 1 : std::size_t{4} * threadCount(); }
 
-// Rows first..last in parallel chunks; each row writes only its own pixels, so the result equals
-// the serial scan.
-// Each band of finished rows is counted in `progress` when one is given (the busy pointer). A
-// drawing asked to stop (superseded, or giving way to a command on its object) leaves its later
-// bands unpainted: what it leaves is thrown away.
+// Rows first..last in parallel bands (rowChunks); each row writes only its own pixels, so the
+// result equals the serial scan. Every row first looks at the drawing's cancel: a drawing asked
+// to stop (superseded, giving way to a command on its object, its window or object gone) leaves
+// its later rows undone within a row of each thread, whatever the number of bands, and what it
+// leaves is thrown away. `counter` (may be null) counts each band of finished rows.
 template <typename RowBody>
-void forRows(int first, int last, const RowBody& body, Progress* progress = nullptr)
+void rowBands(int first, int last, const RowBody& body, const Progress* stop, Progress* counter)
 {
     if (last < first) return;
     const std::size_t n = static_cast<std::size_t>(last - first + 1);
     parallelChunks(n, [&](std::size_t b, std::size_t e, std::size_t) {
-        if (cancelled(progress)) return;
-        for (std::size_t i = b; i < e; ++i) body(first + static_cast<int>(i));
-        advance(progress, e - b);
+        for (std::size_t i = b; i < e; ++i) {
+            if (cancelled(stop)) return;
+            body(first + static_cast<int>(i));
+        }
+        advance(counter, e - b);
     }, rowChunks());
+}
+
+// The rows a drawing paints: each band of finished rows is counted in `progress` when one is
+// given (the busy pointer), and the drawing stops at its cancel.
+template <typename RowBody>
+void forRows(int first, int last, const RowBody& body, Progress* progress = nullptr)
+{
+    rowBands(first, last, body, progress, progress);
+}
+
+// A pass a drawing makes before the rows it paints (a plane it derives first, the background it
+// lays): it stops at the drawing's cancel as the painted rows do, and counts nothing, the busy
+// pointer following the painted rows alone.
+template <typename RowBody>
+void forRowsBeforePainting(int first, int last, const RowBody& body, const Progress* stop)
+{
+    rowBands(first, last, body, stop, nullptr);
 }
 
 // Paints every pixel of the raster with colour(i), i the table index of the pixel.
@@ -85,8 +104,8 @@ inline bool startMap(const ImageObject& object, int mode, const RenderSettings& 
     // A result handed back for reuse keeps its buffers (their pages are already mapped), and
     // nothing else of the previous drawing.
     RasterPixels pixels = std::move(r.raster.pixels);
-    std::vector<GlyphKind> kinds = std::move(r.glyphKinds);
-    std::vector<std::uint32_t> glyphColours = std::move(r.glyphColours);
+    MapBuffer<GlyphKind> kinds = std::move(r.glyphKinds);
+    MapBuffer<std::uint32_t> glyphColours = std::move(r.glyphColours);
     MapScratch scratch = std::move(r.scratch);
     r = RenderResult{};
     r.raster.pixels = std::move(pixels);
@@ -112,10 +131,10 @@ inline bool startMap(const ImageObject& object, int mode, const RenderSettings& 
     r.raster.pixels.resize(static_cast<std::size_t>(t.width) * t.height);
     if (!paintsEverything) {
         const std::uint32_t bg = settings.background;
-        forRows(1, t.height, [&](int y) {
+        forRowsBeforePainting(1, t.height, [&](int y) {
             std::uint32_t* row = r.raster.row(y);
             std::fill(row, row + t.width, bg);
-        });
+        }, settings.progress);
     }
     if (object.ObjectMaxBrightness > -1) {
         r.stretch = computeBrightnessStretch(object.ObjectMinBrightness, object.ObjectMaxBrightness);

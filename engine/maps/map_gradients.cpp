@@ -220,17 +220,17 @@ void renderSobelMapInto(RenderResult& r, const ImageObject& object, const Displa
     }
 
     // Quantities that are not planes of the table are computed once per pixel.
-    std::vector<float>& derived = r.scratch.first;
-    std::vector<float>& second = r.scratch.second;
+    PlaneVector& derived = r.scratch.first;
+    PlaneVector& second = r.scratch.second;
     const float* q = nullptr;
     if (mode == 23)
-        normalisedS1Plane(f.table, derived);
+        normalisedS1Plane(f.table, derived, settings.progress);
     else if (mode == 24)
-        normalisedS2Plane(f.table, derived);
+        normalisedS2Plane(f.table, derived, settings.progress);
     else if (mode == 25)
-        normalisedS3Plane(f.table, derived);
+        normalisedS3Plane(f.table, derived, settings.progress);
     else if (mode == 29)
-        phasePlanes(f.table, f.addition, derived, second);
+        phasePlanes(f.table, f.addition, derived, second, settings.progress);
     if (mode >= 23 && mode <= 25)
         q = derived.data();
     else if (g->plane)
@@ -348,19 +348,19 @@ void renderRobertsMapInto(RenderResult& r, const ImageObject& object, const Disp
         return;
     }
 
-    std::vector<float>& derived = r.scratch.first;
-    std::vector<float>& second = r.scratch.second;
+    PlaneVector& derived = r.scratch.first;
+    PlaneVector& second = r.scratch.second;
     const float* v = nullptr;
     if (mode == 36)
-        normalisedS1Plane(f.table, derived);
+        normalisedS1Plane(f.table, derived, settings.progress);
     else if (mode == 37)
-        normalisedS2Plane(f.table, derived);
+        normalisedS2Plane(f.table, derived, settings.progress);
     else if (mode == 38)
-        normalisedS3Plane(f.table, derived);
+        normalisedS3Plane(f.table, derived, settings.progress);
     else if (mode == 41)
-        amplitudeRatioAnglePlane(f.table, derived);
+        amplitudeRatioAnglePlane(f.table, derived, settings.progress);
     else if (mode == 39)
-        phasePlanes(f.table, f.addition, derived, second);
+        phasePlanes(f.table, f.addition, derived, second, settings.progress);
     if (mode == 36 || mode == 37 || mode == 38 || mode == 41)
         v = derived.data();
     else if (g->plane)

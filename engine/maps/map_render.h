@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/large_buffer.h"
 #include "engine/model/image_object.h"
 #include "engine/core/number_format.h"
 #include "engine/core/progress.h"
@@ -36,7 +37,8 @@ struct RenderSettings {
     char decimalSeparator = ',';                // for the numbers written into the labels
     // When given, the drawing's busy-pointer loop: step 8 / height from 1.6, advanced by every
     // band of finished rows (from the worker threads) while the drawing runs off the UI thread.
-    // A drawing whose sink is cancelled stops early; its result is then of no use.
+    // A drawing whose sink is cancelled stops within a row (or a block of a plane it derives
+    // first) of each thread; its result, working planes included, is then of no use.
     Progress* progress = nullptr;
     // The view as it was when the drawing was asked for, for a drawing that runs while the user
     // goes on changing it: the zoom (0: the object's ObjectZoom) and the polarizer angle (none:
@@ -45,12 +47,18 @@ struct RenderSettings {
     std::optional<PolarizerAngle> polarizerAngle;
 };
 
+// Buffers a drawing writes in full before it reads them: made without being cleared first on one
+// thread (large_buffer.h), which no cancel could interrupt.
+template <class T>
+using MapBuffer = std::vector<T, OverwriteAllocator<T>>;
+
 // Working planes of the gradient maps, kept with a result so that a result handed back for the
-// next drawing reuses them.
+// next drawing reuses them. Every drawing makes them again in full: what a drawing stopped
+// half-way leaves in them is never read as a plane.
 struct MapScratch {
-    std::vector<float> first;
-    std::vector<float> second;
-    std::vector<double> wide;
+    PlaneVector first;
+    PlaneVector second;
+    MapBuffer<double> wide;
 };
 
 struct RenderResult {
@@ -82,8 +90,8 @@ struct RenderResult {
     int zoom = 1;
     int gapX = 1, gapY = 1;  // 2 with the grid above zoom 2
     bool glyphs = false;
-    std::vector<GlyphKind> glyphKinds;
-    std::vector<std::uint32_t> glyphColours;
+    MapBuffer<GlyphKind> glyphKinds;
+    MapBuffer<std::uint32_t> glyphColours;
 
     MapScratch scratch;
 };

@@ -85,12 +85,12 @@ void renderGradientInto(RenderResult& r, const ImageObject& object, const Displa
         return;
     }
     // M once per pixel, in double as every evaluation of it would give.
-    std::vector<double>& m = r.scratch.wide;
+    MapBuffer<double>& m = r.scratch.wide;
     m.resize(static_cast<std::size_t>(f.width) * f.height);
-    forRows(1, f.height, [&](int y) {
+    forRowsBeforePainting(1, f.height, [&](int y) {
         const std::size_t first = f.index(1, y);
         for (std::size_t i = first; i < first + static_cast<std::size_t>(f.width); ++i) m[i] = spinFlux(f.table, i);
-    });
+    }, settings.progress);
     const bool colouring = options.GradientDirectionColouring;
     const std::size_t w = static_cast<std::size_t>(f.width);
     forRows(1, f.height - 1, [&](int y) {

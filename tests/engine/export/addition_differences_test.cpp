@@ -236,13 +236,13 @@ TEST(AdditionDifferences, ThePhaseDifferenceOfAWholeStateDoesNotMoveWithTheAddit
     const DisplayOptions options;
     for (const double scale : {1e-6, 1e-4, 1.0, 6e5}) {
         const ImageObject ref = objectOf(scale, 0.0f);
-        std::vector<float> refSine, refCosine;
+        PlaneVector refSine, refCosine;
         phasePlanes(ref.table, 0.0f, refSine, refCosine);
         const RenderResult refMap = renderMainMap(ref, options, 26), refGrey = renderMainMap(ref, options, 48);
         for (const float addition : kAdditions) {
             SCOPED_TRACE("intensities × " + std::to_string(scale) + ", addition " + std::to_string(addition));
             const ImageObject o = objectOf(scale, addition);
-            std::vector<float> sine, cosine;
+            PlaneVector sine, cosine;
             phasePlanes(o.table, addition, sine, cosine);
             const RenderResult map = renderMainMap(o, options, 26), grey = renderMainMap(o, options, 48);
             for (int x = 1; x <= W; ++x) {

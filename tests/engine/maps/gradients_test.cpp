@@ -357,7 +357,7 @@ TEST(DerivedPlanes, PhasePlanesEqualThePixelRule)
         p[PlaneDocp - 1][i] = unit(gen);
     }
     for (float addition : {0.0f, 2.5f, -1.0f}) {
-        std::vector<float> sine, cosine;
+        PlaneVector sine, cosine;
         phasePlanes(o.table, addition, sine, cosine);
         for (std::size_t i = 0; i < p[0].size(); ++i) {
             const PhaseDifference v =
@@ -383,7 +383,7 @@ TEST(DerivedPlanes, AmplitudeRatioPlaneEqualsThePixelRule)
         p[PlaneEllipticityAngle - 1][i] = unit(gen) < 0.1f ? edges[i % 7] : unit(gen) * 1.5708f - 0.7854f;
         p[PlaneAzimuth - 1][i] = unit(gen) < 0.1f ? edges[(i / 7) % 7] : unit(gen) * 3.1416f - 1.5708f;
     }
-    std::vector<float> plane;
+    PlaneVector plane;
     amplitudeRatioAnglePlane(o.table, plane);
     for (std::size_t i = 0; i < p[0].size(); ++i) {
         const float v = amplitudeRatioAngle(p[PlaneMeanIntensity - 1][i], p[PlaneEllipticityAngle - 1][i],

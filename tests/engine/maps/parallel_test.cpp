@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "engine/core/parallel.h"
 #include "engine/maps/map_render.h"
 #include "map_fixture.h"
@@ -9,45 +7,7 @@
 namespace sv {
 namespace {
 
-// An object with plausible random planes, including clipping codes, status 10 pixels and zeros.
-ImageObject randomObject(int w, int h, int frames, bool sixteen, unsigned seed)
-{
-    ImageObject o = testing::makeObject(w, h, frames);
-    o.ObjectZoom = 6;
-    if (sixteen) testing::makeSixteenBit(o, 900, 30000);
-    o.ObjectBrightnessAddition = 3.5f;
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    const float full = sixteen ? 30000.0f : 255.0f;
-    for (std::size_t i = 0; i < o.table.planes[0].size(); ++i) {
-        auto& p = o.table.planes;
-        p[PlaneI0 - 1][i] = unit(gen) * full;
-        p[PlaneI45 - 1][i] = unit(gen) * full;
-        p[PlaneI90 - 1][i] = unit(gen) * full;
-        p[PlaneI135 - 1][i] = unit(gen) * full;
-        p[PlaneIk45 - 1][i] = unit(gen) * full;
-        p[PlaneIk135 - 1][i] = unit(gen) * full;
-        p[PlaneMeanIntensity - 1][i] = (p[PlaneI0 - 1][i] + p[PlaneI45 - 1][i] + p[PlaneI90 - 1][i] + p[PlaneI135 - 1][i]) / 4;
-        p[PlaneA2 - 1][i] = (p[PlaneI0 - 1][i] - p[PlaneI90 - 1][i]) / 2;
-        p[PlaneB2 - 1][i] = (p[PlaneI45 - 1][i] - p[PlaneI135 - 1][i]) / 2;
-        p[PlaneCompensatorHalfDifference - 1][i] = (p[PlaneIk45 - 1][i] - p[PlaneIk135 - 1][i]) / 2;
-        p[PlaneEllipticity - 1][i] = unit(gen) * 2 - 1;
-        p[PlaneEllipticityAngle - 1][i] = unit(gen) * 1.5f - 0.75f;
-        p[PlaneAzimuth - 1][i] = unit(gen) * 3.14159f - 1.5707f;
-        p[PlaneStatus - 1][i] = unit(gen) < 0.05f ? 10.0f : 0.0f;
-        p[PlaneClipping - 1][i] = static_cast<float>(static_cast<int>(unit(gen) * 3) * 10 + static_cast<int>(unit(gen) * 3));
-        p[PlaneBrightnessDeficit - 1][i] = unit(gen) < 0.5f ? 0.0f : unit(gen) * 5;
-        p[PlaneCompensatorTransmission - 1][i] = unit(gen) * 3.5f;
-        p[PlaneDop - 1][i] = unit(gen) * 1.5f;
-        p[PlaneDolp - 1][i] = unit(gen) * 1.5f;
-        p[PlaneDocp - 1][i] = unit(gen) * 1.2f;
-        if (unit(gen) < 0.03f) {
-            p[PlaneI0 - 1][i] = p[PlaneI90 - 1][i] = 0;
-            p[PlaneMeanIntensity - 1][i] = 0;
-        }
-    }
-    return o;
-}
+using testing::randomObject;
 
 TEST(MapParallel, EveryModeEqualsTheSerialScan)
 {

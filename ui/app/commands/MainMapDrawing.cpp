@@ -271,7 +271,8 @@ void MainMapDrawing::cancelFlight(int n)
 {
     std::optional<Flight> going = takeFlight(n);
     if (!going || going->stage != Stage::Rendering || !going->work) return;
-    // Asked to stop: the renderer looks at its cancel between bands of rows, so this is a moment.
+    // Asked to stop: every pass of the renderer, the planes it derives before its rows included,
+    // looks at its cancel before each row (or block of pixels), so this is a moment.
     // Its end is not delivered, and its giving way finds no flight of its ticket.
     going->work->drop();
     renderingEnded();
