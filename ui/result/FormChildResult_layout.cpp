@@ -1,6 +1,8 @@
 // The result window's activation and its layout: the viewport as large as the map or the window
 // allows, the scroll bars where the map does not fit, the tools and the scale strips below, and
 // the height fit to the content.
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -9,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "engine/model/image_object.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/Shell.h"
 #include "ui/result/FormChildResult.h"
@@ -169,6 +172,26 @@ void FormChildResult::Form_Resize()
             if (fit > 0 && fit < guard->height()) guard->resize(guard->width(), fit);
         });
     }
+}
+
+QSize FormChildResult::objectMapSize() const
+{
+    const sv::ImageObject* o = object();
+    if (!o || o->ObjectWidth < 1 || o->ObjectHeight < 1) return {};
+    const qint64 z = zoom();
+    return {static_cast<int>(std::min<qint64>(o->ObjectWidth * z, QWIDGETSIZE_MAX)),
+            static_cast<int>(std::min<qint64>(o->ObjectHeight * z, QWIDGETSIZE_MAX))};
+}
+
+void FormChildResult::sizeMapForObject()
+{
+    const QSize size = objectMapSize();
+    if (size.isEmpty() || size == Picture11->size()) return;
+    // The map shown until the new one lands keeps its place at the picture's corner, drawn at the
+    // zoom in force (see paintMap).
+    Picture11->resize(size);
+    placeMarkersOnSelection();
+    layoutViewportAfresh();
 }
 
 void FormChildResult::HScroll5_Change()

@@ -14,6 +14,9 @@ void placeResultWindow(MDIForm1& w, int object, ResultWidth rule)
     FormChildResult* res = w.resultWindow(object, false);
     QMdiSubWindow* sub = w.subWindowFor(res);
     if (!sub) return;
+    // The map it is asked to show decides, whether or not that map has landed: the window that
+    // showed another object's map, or none yet, is laid out for this one.
+    res->sizeMapForObject();
     if (sub->isMaximized()) return;
     const QSize frame = sub->size() - res->size();
     const int scales = res->Label3->x() + res->Label3->width() + 18 + frame.width();
