@@ -126,6 +126,9 @@ public:
     // The viewport and its bars laid out again for the map and the window as they now stand (after
     // the window was placed and sized by its owner).
     void layoutViewportAfresh();
+    // The height fit of the latest layout applied at once (it is otherwise applied once the event
+    // loop turns): a window taller than its content shrinks to it. Not for a maximised window.
+    void fitHeightToContent();
     // The size of the map a drawing of the object gives: the object's image at its zoom (empty while
     // the object has no size).
     QSize objectMapSize() const;

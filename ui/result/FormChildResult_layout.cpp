@@ -174,6 +174,15 @@ void FormChildResult::Form_Resize()
     }
 }
 
+void FormChildResult::fitHeightToContent()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || sub->isMaximized()) return;
+    const int fit = heightFitTarget_;
+    // The resize lays the window out once more, for its new height.
+    if (fit > 0 && fit < sub->height()) sub->resize(sub->width(), fit);
+}
+
 QSize FormChildResult::objectMapSize() const
 {
     const sv::ImageObject* o = object();

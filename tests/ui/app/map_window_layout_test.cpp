@@ -168,6 +168,7 @@ TEST_F(MapWindowLayout, TheWindowIsLaidOutForTheMapAskedForBeforeItLands)
             } else {
                 EXPECT_LT(held.geometry.height(), w->height() - 285) << held;
                 EXPECT_FALSE(held.hBar || held.vBar) << held;
+                EXPECT_EQ(held.geometry.bottom(), area().height() - 1) << "the window, fitted to its map, left the bottom: " << held;
             }
         }
         ASSERT_TRUE(sv::testing::mapsDrawn(*w));
