@@ -162,6 +162,10 @@ TEST_F(MapWindowLayout, TheWindowIsLaidOutForTheMapAskedForBeforeItLands)
             ASSERT_TRUE(gate.holds()) << "the map was never held: the case shows nothing";
             held = layout(1);
             EXPECT_EQ(held.picture, mapOnScreen(1, c.map)) << "the map picture is not sized for the map asked for: " << held;
+            // Nothing of the window's surface is drawn over the viewport meanwhile.
+            FormChildResult* r = w->resultWindow(1, false);
+            const QPoint separator = r->Line2->geometry().center();
+            if (r->Picture10->geometry().contains(separator)) EXPECT_NE(r->childAt(separator), r->Line2);
             if (c.large) {
                 expectLaidOutForALargeMap(*w, held, 1, area());
                 EXPECT_TRUE(held.hBar && held.vBar) << "the map does not fit the window: both bars show";
