@@ -1,8 +1,6 @@
 // The result window's activation and its layout: the viewport as large as the map or the window
 // allows, the scroll bars where the map does not fit, the tools and the scale strips below, and
 // the height fit to the content.
-#include <algorithm>
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -10,6 +8,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "engine/model/image_object.h"
 #include "ui/core/PictureBox.h"
