@@ -295,6 +295,9 @@ void FormChildResult::build()
     Line2 = named(new QFrame(this), QStringLiteral("Line2"));
     Line2->setFrameShape(QFrame::HLine);
     Line2->setGeometry(0, 312, 384, 1);
+    // Drawn on the window's surface, under its controls and the map, also while the viewport laid
+    // out for a map still to come covers its design place.
+    Line2->lower();
     Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
     Timer1->setInterval(40);
 

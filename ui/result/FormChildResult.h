@@ -126,6 +126,17 @@ public:
     // The viewport and its bars laid out again for the map and the window as they now stand (after
     // the window was placed and sized by its owner).
     void layoutViewportAfresh();
+    // The height fit of the latest layout applied at once (it is otherwise applied once the event
+    // loop turns): a window taller than its content shrinks to it. Not for a maximised window.
+    void fitHeightToContent();
+    // The size of the map a drawing of the object gives: the object's image at its zoom (empty while
+    // the object has no size).
+    QSize objectMapSize() const;
+    // The map picture sized for the map a drawing was just asked for, the object's at its zoom, and
+    // the markers and the viewport laid out for it, before that map lands: the window is laid out
+    // for what it is about to show, and a press meanwhile meets the object's pixels where the new
+    // map will show them. Nothing changes when the picture has that size already.
+    void sizeMapForObject();
 
     // Public operations.
     void КоординатыУменьшающегосяКвадрата();

@@ -8,7 +8,9 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
+#include "engine/model/image_object.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/Shell.h"
 #include "ui/result/FormChildResult.h"
@@ -169,6 +171,35 @@ void FormChildResult::Form_Resize()
             if (fit > 0 && fit < guard->height()) guard->resize(guard->width(), fit);
         });
     }
+}
+
+void FormChildResult::fitHeightToContent()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || sub->isMaximized()) return;
+    const int fit = heightFitTarget_;
+    // The resize lays the window out once more, for its new height.
+    if (fit > 0 && fit < sub->height()) sub->resize(sub->width(), fit);
+}
+
+QSize FormChildResult::objectMapSize() const
+{
+    const sv::ImageObject* o = object();
+    if (!o || o->ObjectWidth < 1 || o->ObjectHeight < 1) return {};
+    const qint64 z = zoom();
+    return {static_cast<int>(std::min<qint64>(o->ObjectWidth * z, QWIDGETSIZE_MAX)),
+            static_cast<int>(std::min<qint64>(o->ObjectHeight * z, QWIDGETSIZE_MAX))};
+}
+
+void FormChildResult::sizeMapForObject()
+{
+    const QSize size = objectMapSize();
+    if (size.isEmpty() || size == Picture11->size()) return;
+    // The map shown until the new one lands keeps its place at the picture's corner, drawn at the
+    // zoom in force (see paintMap).
+    Picture11->resize(size);
+    placeMarkersOnSelection();
+    layoutViewportAfresh();
 }
 
 void FormChildResult::HScroll5_Change()

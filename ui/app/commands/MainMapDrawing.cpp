@@ -182,6 +182,9 @@ void MainMapDrawing::draw(int n)
 
 void MainMapDrawing::startRendering(int n, FormChildResult* window)
 {
+    // The window is laid out for the map asked for now (a new zoom, another object's size), not when
+    // it lands; under a press it waits, as the landing does, for the press to end.
+    if (!InputHold::buttonHeld()) window->sizeMapForObject();
     const Look look = lookNow(n);
     // The same view under way for the same window: it lands as it is.
     if (const std::optional<Flight>& f = flights_[slot(n)]; f && f->window == window && f->look == look) return;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <memory>
+#include <vector>
 
 #include "engine/core/text_file.h"
 #include "engine/compute/object_fill.h"
@@ -84,6 +85,17 @@ sv::ImageObject keptAcrossProjects(const sv::ImageObject& o)
     // table of the object before takes the new object's first table for that one.
     kept.TableStamp = o.TableStamp;
     return kept;
+}
+
+// Object `o`, whose place a project's object takes, emptied: it keeps what keptAcrossProjects keeps
+// and hands over the alignment of its frames (returned): its frame shifts stay with its frames,
+// whose pictures go along to be compared with what the project's object reads.
+sv::FrameAlignment renewForProject(sv::ImageObject& o)
+{
+    BackgroundWork::abandon(&o);  // the project's object replaces it, with whatever ran on it
+    sv::FrameAlignment before = sv::handOverFrameAlignment(o);
+    o = keptAcrossProjects(o);
+    return before;
 }
 
 // A question of the open with «Да» and «Нет», «Нет» the default; a question closed without a
@@ -206,6 +218,14 @@ bool ProjectCommands::openProject(const QString& path)
     for (const sv::ProjectMessage& m : read.noticesIfTaken) report(m);
     // Every open object is replaced or closed: none keeps a picture, a dialog or an analysis.
     for (int n = 1; n <= s.ObjectCount; ++n) w_.objectReplaced(n);
+    // The objects whose places the project's objects take are renewed here, all of them, not one
+    // by one as each is read: the open lets the event loop run (closing the objects beyond the
+    // project brings another window to the front, the reads and fills wait for their work), and an
+    // object still standing meanwhile would be drawn and asked about (its polarizer angle) for
+    // nothing, the answer going with it. Each hands on only what goes to the project's object:
+    // the zoom of its slot and the alignment of its frames.
+    std::vector<sv::FrameAlignment> before;
+    for (int n = 1; n <= s.net.ReferenceObjectCount; ++n) before.push_back(renewForProject(s.object(n)));
     w_.closeObjectsAbove(s.net.ReferenceObjectCount);
     // Object n is named to everything that fills, computes and draws it: the open lets the event
     // loop run, and a window the area activates meanwhile (a map hidden here hands the activation
@@ -221,7 +241,7 @@ bool ProjectCommands::openProject(const QString& path)
             s.object(n).ObjectZoom = 0;
         }
         w_.ЗагрузкаНовыхФорм(n);
-        loadObject(n, s.net.reference(n), folder, search);
+        loadObject(n, s.net.reference(n), folder, search, before[static_cast<std::size_t>(n - 1)]);
         // The table is made as the project records it: approximated where the object was.
         computeObject(n);
     }
@@ -236,16 +256,13 @@ bool ProjectCommands::openProject(const QString& path)
 }
 
 void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QString& projectFolder,
-                                 const sv::ProjectFrameSearch& search)
+                                 const sv::ProjectFrameSearch& search, const sv::FrameAlignment& before)
 {
     sv::Session& s = w_.session();
     sv::ImageObject& o = s.object(n);
-    BackgroundWork::abandon(&o);  // the project's object replaces it, with whatever ran on it
+    // Nothing the open let run since the object was renewed stays on it.
+    BackgroundWork::abandon(&o);
     w_.objectReplaced(n);
-    // The object keeps its zoom; its frame shifts stay with its frames, whose pictures go along to be
-    // compared with what the project's object reads.
-    const sv::FrameAlignment before = sv::handOverFrameAlignment(o);
-    o = keptAcrossProjects(o);
     // The zoom the project's size allows; a zoom of 0 (a new object) becomes 100 %.
     o.ObjectZoom = sv::clampZoomForSize(o.ObjectZoom, ref.ObjectWidth, ref.ObjectHeight);
     o.ObjectActiveFrame = 1;

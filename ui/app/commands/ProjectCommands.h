@@ -14,6 +14,7 @@ class MDIForm1;
 class QWidget;
 namespace sv {
 struct AlignmentCheck;
+struct FrameAlignment;
 struct ImageObject;
 struct ProjectFrameSearch;
 struct Session;
@@ -57,8 +58,10 @@ public:
     std::function<bool(const QString& title, const QString& text)> askToOpenWithoutFiles;
 
 private:
-    // Frames the search did not find are not read (the user was told of them).
-    void loadObject(int n, const sv::ReferenceObject& ref, const QString& projectFolder, const sv::ProjectFrameSearch& search);
+    // Frames the search did not find are not read (the user was told of them). `before` is what the
+    // object renewed for it handed over.
+    void loadObject(int n, const sv::ReferenceObject& ref, const QString& projectFolder, const sv::ProjectFrameSearch& search,
+                    const sv::FrameAlignment& before);
     // The table filled is approximated where the object records an approximation.
     void computeObject(int n);
     void showShiftTool(sv::ImageObject& o, const sv::AlignmentCheck& check);

@@ -6,9 +6,9 @@
 class MDIForm1;
 
 // Draws the current object's map in the current display mode into its result window and sets the
-// default pointer. The map is rendered in the background and lands in the window, laid out for it,
-// when it is ready; the user's input goes on meanwhile. It does not test the frames; callers do
-// where needed.
+// default pointer. The window's map picture is sized for the map at once; the map is rendered in
+// the background and lands in the window when it is ready, the user's input going on meanwhile. It
+// does not test the frames; callers do where needed.
 void ПерерисовкаГлавногоИзображения(MDIForm1& main);
 
 // Recomputes the current object's parameter table from its frames, then redraws and refreshes

@@ -9,27 +9,48 @@
 #include "ui/core/PictureBox.h"
 #include "ui/result/FormChildResult.h"
 
+namespace {
+
+// The window given a size, laid out for it, and fitted to its content when taller, at once: each
+// step below reads the window as the one before left it.
+void resizeLaidOut(QMdiSubWindow& sub, FormChildResult& res, int width, int height)
+{
+    sub.resize(width, height);
+    res.layoutViewportAfresh();
+    res.fitHeightToContent();
+}
+
+}  // namespace
+
 void placeResultWindow(MDIForm1& w, int object, ResultWidth rule)
 {
     FormChildResult* res = w.resultWindow(object, false);
     QMdiSubWindow* sub = w.subWindowFor(res);
     if (!sub) return;
+    // The map it is asked to show decides, whether or not that map has landed: the window that
+    // showed another object's map, or none yet, is laid out for this one.
+    res->sizeMapForObject();
     if (sub->isMaximized()) return;
-    const QSize frame = sub->size() - res->size();
-    const int scales = res->Label3->x() + res->Label3->width() + 18 + frame.width();
-    int width = rule == ResultWidth::FromScales ? scales : std::max(sub->width(), scales);
-    int height = sub->height();
     const int areaW = w.mdiArea->viewport()->width(), areaH = w.mdiArea->viewport()->height();
     const int mainH = w.height(), mainW = w.width();
-    if (height - 90 < res->Picture11->height() && mainH - 285 > height) height = mainH - 285;
-    int left = sub->x();
-    if (width < res->Picture11->width() && mainW - 200 > width) {
-        width = mainW - 200;
-        left = (areaW - width) * (object + 20) / 30;
+    const QSize map = res->Picture11->size();
+    // The window laid out for the map as its drawing lays it out.
+    resizeLaidOut(*sub, *res, sub->width(), sub->height());
+    // As wide as its scales.
+    const QSize frame = sub->size() - res->size();
+    const int scales = res->Label3->x() + res->Label3->width() + 18 + frame.width();
+    const int width = rule == ResultWidth::FromScales ? scales : std::max(sub->width(), scales);
+    resizeLaidOut(*sub, *res, std::min(width, areaW), std::min(sub->height(), areaH));
+    // As tall as the main window allows when the map is taller.
+    if (sub->height() - 90 < map.height() && mainH - 285 > sub->height())
+        resizeLaidOut(*sub, *res, sub->width(), std::min(mainH - 285, areaH));
+    // At the bottom of the area.
+    sub->move(sub->x(), std::max(0, areaH - sub->height()));
+    // As wide as the main window allows when the map is wider, its left by the object's number.
+    if (sub->width() < map.width() && mainW - 200 > sub->width()) {
+        const int wide = std::min(mainW - 200, areaW);
+        sub->move((areaW - wide) * (object + 20) / 30, sub->y());
+        resizeLaidOut(*sub, *res, wide, sub->height());
     }
-    height = std::min(height, areaH);
-    width = std::min(width, areaW);
-    left = std::clamp(left, 0, std::max(0, areaW - width));
-    sub->setGeometry(left, std::max(0, areaH - height), width, height);
-    res->layoutViewportAfresh();
+    sub->move(std::clamp(sub->x(), 0, std::max(0, areaW - sub->width())), sub->y());
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Where a shown result window stands in the main window's area after its map is drawn.
+// Where a shown result window stands in the main window's area once its map is asked for.
 class MDIForm1;
 
 enum class ResultWidth {
@@ -7,7 +7,10 @@ enum class ResultWidth {
     AtLeastScales // a project's object: its width as it stands, widened where the scales are cut
 };
 
-// Lays out the result window of `object`: its width, a height raised to the main window's room
-// when the map is taller than the window, a width raised likewise with its Left moved by the
-// object number, and the window at the bottom of the area, all kept inside the area.
+// Lays out the result window of `object` for the map its drawing gives (the object's image at its
+// zoom), before that map lands: the window as the map's layout leaves it (shrunk to its content
+// when taller), its width, a height raised to the main window's room when the map is taller than
+// the window, the window at the bottom of the area, then a width raised likewise with its Left
+// moved by the object number, all kept inside the area. Each step lays the window out for the size
+// it gives, as a resize does. A maximised window stays so.
 void placeResultWindow(MDIForm1& window, int object, ResultWidth width);
