@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "tests/ui_between_tests.h"
 #include "ui/core/program_fonts.h"
 
 namespace {
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setFont(programFont());
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(betweenWindowTests());
     const int failed = RUN_ALL_TESTS();
     if (warningsOutsideTests > 0 && !GTEST_FLAG_GET(list_tests)) {
         std::fprintf(stderr, "%d Qt warning(s) outside any test\n", warningsOutsideTests.load());

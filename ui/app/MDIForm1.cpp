@@ -37,7 +37,6 @@
 #include "ui/app/FormAbout.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/result_window_return.h"
-#include "ui/app/commands/command_object.h"
 #include "ui/compute/FormApproximation.h"
 #include "ui/core/modal.h"
 #include "ui/core/modal_gate.h"
@@ -439,7 +438,7 @@ void MDIForm1::objectReplaced(int n)
     // So does its computation, wherever it stands, and what other work's end would still do to it.
     if (computationStarter_) computationStarter_->objectGoes(n);
     modal::dropOwnedBy(&session_.object(n));
-    commandObjectReplaced(n);
+    ++objectGenerations_[static_cast<std::size_t>(n - 1)];  // commands holding it stop
     if (formAnaliz2_ && formAnaliz2_->objectIndex() == n) formAnaliz2_->letGoOfObject();
     if (FormChildResult* r = resultWindow(n, false)) r->forgetReplacedObject();
     // Also the question about its rectangle while its map was closed.

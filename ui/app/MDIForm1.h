@@ -139,6 +139,9 @@ public:
     // graph window, the profile figures of its map) let it go, and the indicator panel no longer
     // reads out a pixel of it.
     void objectReplaced(int n);
+    // How often object number n was given to another object in this window: a command that holds
+    // an object stops once its number has been given anew (ui/app/commands/command_object.h).
+    unsigned objectGeneration(int n) const { return objectGenerations_[static_cast<std::size_t>(n - 1)]; }
     // Object n's table was made again (a computation ended, a refill, an approximation, a
     // project's computation): the windows that show something of it follow.
     void announceRecomputation(int n) { emit objectRecomputed(n); }
@@ -313,6 +316,7 @@ private:
     QString configFolder_;
     std::array<QPointer<FormChild>, sv::kMaxObjects> sourceWindows_{};
     std::array<QPointer<FormChildResult>, sv::kMaxObjects> resultWindows_{};
+    std::array<unsigned, sv::kMaxObjects> objectGenerations_{};
     QPointer<FormAnaliz2> formAnaliz2_;
     QPointer<ComputationStart> computationStarter_;
     QPointer<FrameLoadCommand> frameLoader_;

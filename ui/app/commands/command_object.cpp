@@ -1,19 +1,11 @@
 #include "ui/app/commands/command_object.h"
 
 #include <algorithm>
-#include <array>
 
 #include "engine/model/image_object.h"
 #include "ui/app/MDIForm1.h"
 
 namespace {
-
-// How often each object number was given to another object (UI thread only).
-std::array<unsigned, sv::kMaxObjects>& generations()
-{
-    static std::array<unsigned, sv::kMaxObjects> g{};
-    return g;
-}
 
 bool closedNow(const MDIForm1& window, int n)
 {
@@ -28,7 +20,7 @@ CommandObject takeCommandObject(const MDIForm1& window, int n)
     CommandObject c;
     c.number = n >= 1 && n <= sv::kMaxObjects ? n : window.session().CurrentObject;
     if (c.number < 1 || c.number > sv::kMaxObjects) return c;
-    c.generation = generations()[static_cast<std::size_t>(c.number - 1)];
+    c.generation = window.objectGeneration(c.number);
     c.closedAtStart = closedNow(window, c.number);
     c.selection = sv::walkedSelectionOf(window.session().object(c.number));
     return c;
@@ -37,7 +29,7 @@ CommandObject takeCommandObject(const MDIForm1& window, int n)
 bool commandObjectStays(const MDIForm1& window, const CommandObject& c)
 {
     if (c.number < 1 || c.number > sv::kMaxObjects || c.number > window.session().ObjectCount) return false;
-    if (generations()[static_cast<std::size_t>(c.number - 1)] != c.generation) return false;
+    if (window.objectGeneration(c.number) != c.generation) return false;
     return c.closedAtStart || !closedNow(window, c.number);
 }
 
@@ -55,9 +47,4 @@ QString commandSelectionGoneText(const MDIForm1& window, const CommandObject& c,
 {
     if (!commandObjectStays(window, c)) return commandObjectGoneText(c, what);
     return QStringLiteral("Выделение объекта № %1 изменилось, пока был открыт диалог: %2").arg(c.number).arg(what);
-}
-
-void commandObjectReplaced(int n)
-{
-    if (n >= 1 && n <= sv::kMaxObjects) ++generations()[static_cast<std::size_t>(n - 1)];
 }

@@ -29,5 +29,3 @@ bool commandSelectionStays(const MDIForm1& window, const CommandObject& object);
 // What the user is told when that selection was replaced: "Выделение объекта № N изменилось,
 // пока был открыт диалог: <what>"; or, when the object itself went, what commandObjectGoneText says.
 QString commandSelectionGoneText(const MDIForm1& window, const CommandObject& object, const QString& what);
-// Object n is replaced by another (its number taken anew): commands holding it stop.
-void commandObjectReplaced(int n);
