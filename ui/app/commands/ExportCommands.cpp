@@ -52,7 +52,7 @@ ExportCommands::ExportCommands(MDIForm1& main) : QObject(&main), main_(main)
         const QFileInfo fi(initial);
         const bool folderOnly = initial.isEmpty() || fi.isDir();
         const file_dialog::SaveTerms terms{title, folderOnly ? initial : fi.absolutePath(), folderOnly ? QString() : fi.fileName(),
-                                           filter, filter.section(QStringLiteral("*."), 1).section(QLatin1Char(')'), 0, 0), {}};
+                                           filter, filter.section(QStringLiteral("*."), 1).section(QLatin1Char(')'), 0, 0), {}, {}};
         return file_dialog::saveFileName(&main_, terms);
     };
     askYesNo = [this](const QString& text, const QString& title) {

@@ -153,7 +153,7 @@ void FormChild::Command3_Click(int index)
     if (!chooseSaveFile)
         chooseSaveFile = [this](const QString& title, const QString& folder, const QString& filter) {
             // The dialog asks before replacing the file under the name the writer completes.
-            file_dialog::SaveTerms terms{title, folder, {}, filter, {}, {}};
+            file_dialog::SaveTerms terms{title, folder, {}, filter, {}, {}, {}};
             terms.complete = [this](const QString& chosen) { return synthesisPathOf(chosen); };
             terms.refuse = [this](const QString& written) { return synthesisTargetRefusal(written); };
             return file_dialog::saveFileName(this, terms);

@@ -437,7 +437,7 @@ void ProjectCommands::menuitem_SaveProj_Click()
     } else {
         // The dialog adds ".txp" and asks before replacing the project of that name.
         path = file_dialog::saveFileName(&w_, {QStringLiteral("Сохранить проект"), folder, {},
-                                               QStringLiteral("Файл проекта распознавания (*.txp)"), QStringLiteral("txp"), {}});
+                                               QStringLiteral("Файл проекта распознавания (*.txp)"), QStringLiteral("txp"), {}, {}});
     }
     if (path.isEmpty()) return;
     const QString typed = path;
