@@ -120,7 +120,7 @@ public:
                           "В файле проекта нет объекта № " + std::to_string(n) + ", а объекты с большими номерами есть.");
                 }
             }
-            out_.noticesIfTaken = std::move(heldNotices_);
+            for (HeldNotice& h : heldNotices_) out_.noticesIfTaken.push_back(std::move(h.message));
             out_.ok = true;
         } catch (const FatalStop&) {
             out_.ok = false;
@@ -151,7 +151,7 @@ private:
     // announced for a project that a later line, a later check or the user's answer refuses.
     void noticeIfTaken(const std::string& title, const std::string& text)
     {
-        heldNotices_.push_back({ProjectMessage::Notice, title, text});
+        heldNotices_.push_back({n(), {ProjectMessage::Notice, title, text}});
     }
 
     [[noreturn]] void fault(int number, const std::string& what)
@@ -534,21 +534,16 @@ private:
         named_[static_cast<std::size_t>(out_.NetObjectIndex)] = true;
         if (out_.NetObjectIndex > v.ReferenceObjectCount) v.ReferenceObjectCount = static_cast<std::int16_t>(out_.NetObjectIndex);
         coordinateKind_ = -1;
-        ReferenceObject& o = obj();
-        // The object is made of the frames its block names, the compensator frames and every
-        // background included: nothing of a block read before (another project's object in this
-        // slot, or an earlier block of the same number) is left to be loaded with it.
-        for (std::string& path : o.ObjectFramePaths) path.clear();
-        o.ObjectEllipseFocusX = o.ObjectEllipseFocusY = o.ObjectEllipseLowerFocusY = o.ObjectEllipseRightFocusX = 0.0f;
-        o.ObjectEllipseRadius = 0.0f;
-        o.ObjectPointX = o.ObjectPointY = o.ObjectCornerX = o.ObjectCornerY = 0;
-        o.ObjectPlaneSlopeRadians = o.ObjectSlopeDirectionRadians = 0.0;
-        o.ObjectWidth = o.ObjectHeight = 0;
-        o.ObjectBrightnessRule = 4;
-        o.BrightnessWeightsGiven = false;
-        o.BrightnessWeightRed = o.BrightnessWeightGreen = o.BrightnessWeightBlue = 0.0f;
-        o.ObjectSelectionKind = 0;
-        o.ObjectOverexposureApproximated = false;
+        // The object is made only of what its block names: every value it holds starts as a new
+        // object's, so that nothing of a block read before (another project's object in this slot,
+        // or an earlier block of the same number) stays with it: not a frame or background path, a
+        // compensator frame's included, not the brightness addition, not which way a sphere's foci
+        // lie. A line the block lacks, or one skipped with a warning, leaves the new object's value,
+        // as a program that reads this file alone gives it. Nothing the program keeps across
+        // projects lives here (a slot's zoom is the open object's).
+        obj() = ReferenceObject{};
+        // Nor is the replaced block's addition told as the one in force.
+        std::erase_if(heldNotices_, [&](const HeldNotice& h) { return h.object == out_.NetObjectIndex; });
         frameCount_ = 0;
         backgroundSet_ = {};
         framesStarted_ = false;
@@ -571,7 +566,12 @@ private:
     std::array<bool, kMaxReferenceObjects + 1> named_{};
     bool framesStarted_ = false;
     int pendingEmpty_ = 0;
-    std::vector<ProjectMessage> heldNotices_;
+    // A notice held until the project is taken, with the object it speaks of.
+    struct HeldNotice {
+        int object;
+        ProjectMessage message;
+    };
+    std::vector<HeldNotice> heldNotices_;
 };
 
 void Reader::geometryKeys(std::size_t p)

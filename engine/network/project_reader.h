@@ -42,9 +42,10 @@ struct ProjectReadOutcome {
 
 // Reads the project text `bytes` (UTF-8 or Windows-1251, any line ends). `start` is what the
 // settings hold now; slots that no object line names keep it, while an object line starts its
-// object afresh: its geometry, its rule and every frame path (compensator frames and backgrounds
-// included) are those its block gives. `netObjectIndex` receives object lines met before the
-// first object line. `fileName` names the file in the fault report.
+// object as a new one (ReferenceObject{}): every value of it (geometry, foci direction, rule,
+// weights, addition, approximation, every frame path with the compensator frames and backgrounds)
+// is what its block gives, or a new object's where the block gives none. `netObjectIndex` receives
+// the object's lines met before the first object line. `fileName` names the file in the fault report.
 ProjectReadOutcome readProjectText(std::string_view bytes, const std::string& fileName, const NetworkSettings& start,
                                    int netObjectIndex, char decimalSeparator, const ProjectReporter& report);
 

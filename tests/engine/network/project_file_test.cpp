@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "engine/app/session.h"
@@ -597,6 +599,136 @@ TEST(ProjectReader, AnObjectLineClearsEveryFramePathOfItsObject)
         // Objects 2 and 3 are named by no line of the file.
         EXPECT_EQ(r.out.values.reference(2).ObjectFramePaths, before.reference(2).ObjectFramePaths);
     }
+}
+
+// Every value an object line's block can give starts as a new object's: a reading over settings
+// that hold another project's object with every value set (what the main window's open and the
+// network window's load read over) gives a block that does not name a value, or names it on a line
+// skipped with a warning (no "="), the value a program reading the file alone gives, which is a
+// new object's. The lines of one group act on the same values and are left out together.
+TEST(ProjectReader, AnObjectLineStartsEveryValueOfItsObjectAfresh)
+{
+    NetworkSettings before;
+    before.ReferenceObjectCount = 2;
+    for (int n = 1; n <= 2; ++n) {
+        ReferenceObject& o = before.reference(n);
+        o.ObjectWidth = 4000;
+        o.ObjectHeight = 3000;
+        o.ObjectSelectionKind = 3;
+        o.ObjectEllipseFocusX = 7.0f;
+        o.ObjectEllipseFocusY = 8.0f;
+        o.ObjectEllipseLowerFocusY = 300.0f;
+        o.ObjectEllipseRightFocusX = 9.0f;
+        o.ObjectEllipseRadius = 5.0f;
+        o.ObjectEllipseVertical = true;
+        o.ObjectPointX = 2;
+        o.ObjectPointY = 3;
+        o.ObjectCornerX = 3000;
+        o.ObjectCornerY = 2000;
+        o.ObjectPlaneSlopeRadians = 0.1;
+        o.ObjectSlopeDirectionRadians = 0.2;
+        o.ObjectBrightnessRule = 7;
+        o.BrightnessWeightsGiven = true;
+        o.BrightnessWeightRed = 0.2f;
+        o.BrightnessWeightGreen = 0.3f;
+        o.BrightnessWeightBlue = 0.5f;
+        o.ObjectBrightnessAddition = 50.0f;
+        o.ObjectOverexposureApproximated = true;
+        for (std::size_t i = 0; i < 12; ++i) o.ObjectFramePaths[i] = "/old/" + std::to_string(i) + ".bmp";
+    }
+    const auto text = [](const auto& v) {
+        std::ostringstream s;
+        s << v;
+        return s.str();
+    };
+    const struct Key {
+        const char* line;
+        int group;  // lines of one group > 0 are left out together
+        std::function<std::string(const ReferenceObject&)> value;
+    } keys[] = {
+        {"Ширина изображения = 640", 0, [&](const ReferenceObject& o) { return text(o.ObjectWidth); }},
+        {"Высота изображения = 480", 0, [&](const ReferenceObject& o) { return text(o.ObjectHeight); }},
+        {"Тип объекта = 1 - шар", 0, [&](const ReferenceObject& o) { return text(o.ObjectSelectionKind); }},
+        {"X координата фокуса = 100", 0, [&](const ReferenceObject& o) { return text(o.ObjectEllipseFocusX); }},
+        {"Y координата фокуса = 100", 0, [&](const ReferenceObject& o) { return text(o.ObjectEllipseFocusY); }},
+        {"X координата правого фокуса = 150", 1,
+         [&](const ReferenceObject& o) { return text(o.ObjectEllipseRightFocusX) + (o.ObjectEllipseVertical ? " вертикально" : ""); }},
+        {"Y координата нижнего фокуса = 200", 1,
+         [&](const ReferenceObject& o) { return text(o.ObjectEllipseLowerFocusY) + (o.ObjectEllipseVertical ? " вертикально" : ""); }},
+        {"Радиус эллипса = 300", 0, [&](const ReferenceObject& o) { return text(o.ObjectEllipseRadius); }},
+        {"Начало по X = 10", 0, [&](const ReferenceObject& o) { return text(o.ObjectPointX); }},
+        {"Начало по Y = 12", 0, [&](const ReferenceObject& o) { return text(o.ObjectPointY); }},
+        {"Конец по X = 30", 0, [&](const ReferenceObject& o) { return text(o.ObjectCornerX); }},
+        {"Конец по Y = 28", 0, [&](const ReferenceObject& o) { return text(o.ObjectCornerY); }},
+        {"Наклон плоскости = 0.5 радиан", 0, [&](const ReferenceObject& o) { return text(o.ObjectPlaneSlopeRadians); }},
+        {"Угол направления наклона = 1.25 радиан", 0, [&](const ReferenceObject& o) { return text(o.ObjectSlopeDirectionRadians); }},
+        {"Обработка нечёрно-белых = 2", 0, [&](const ReferenceObject& o) { return text(o.ObjectBrightnessRule); }},
+        {"Коэффициент К формулы яркости = 0.5", 2,
+         [&](const ReferenceObject& o) { return text(o.BrightnessWeightRed) + (o.BrightnessWeightsGiven ? " дан" : ""); }},
+        {"Коэффициент З формулы яркости = 0.25", 2,
+         [&](const ReferenceObject& o) { return text(o.BrightnessWeightGreen) + (o.BrightnessWeightsGiven ? " дан" : ""); }},
+        {"Коэффициент С формулы яркости = 0.25", 2,
+         [&](const ReferenceObject& o) { return text(o.BrightnessWeightBlue) + (o.BrightnessWeightsGiven ? " дан" : ""); }},
+        {"Добавка к яркости = 12.5", 0, [&](const ReferenceObject& o) { return text(o.ObjectBrightnessAddition); }},
+        {"Аппроксимация на бликах = вкл.", 0, [&](const ReferenceObject& o) { return text(o.ObjectOverexposureApproximated); }},
+    };
+    const ReferenceObject fresh;
+    // The block of object `n` with every key's line but those of `left` (and its group), and `left`'s
+    // own line as `as` writes it (nothing when empty), then its frames.
+    const auto block = [&](int n, const Key* left, const std::string& as) {
+        std::string b = "Объект № " + std::to_string(n) + "\r\n";
+        for (const Key& k : keys)
+            if (&k == left) b += as.empty() ? "" : as + "\r\n";
+            else if (!left || k.group == 0 || k.group != left->group) b += std::string(k.line) + "\r\n";
+        for (int f = 1; f <= 4; ++f) b += "/new/" + std::to_string(n) + "_" + std::to_string(f) + ".bmp\r\n";
+        return b;
+    };
+    // Every line present: each gives its value, so that the cases below test something.
+    const Read whole = readText(block(1, nullptr, ""), before);
+    ASSERT_TRUE(whole.out.ok);
+    for (const Key& k : keys) EXPECT_NE(k.value(whole.out.values.reference(1)), k.value(fresh)) << k.line;
+
+    for (const Key& k : keys) {
+        std::string refused = k.line;
+        refused.replace(refused.find('='), 1, ":");
+        for (const std::string& as : {std::string(), refused}) {
+            SCOPED_TRACE(as.empty() ? std::string("without ") + k.line : as);
+            // The object as the first block of the file and as the second, the same over both objects
+            // of the settings before.
+            const std::string file = block(1, &k, as) + "\r\n" + block(2, &k, as);
+            const Read over = readText(file, before);
+            const Read alone = readText(file);
+            ASSERT_TRUE(over.out.ok);
+            ASSERT_TRUE(alone.out.ok);
+            if (!as.empty()) EXPECT_TRUE(over.has("нет знака \"=\""));
+            for (int n = 1; n <= 2; ++n) {
+                EXPECT_EQ(k.value(over.out.values.reference(n)), k.value(fresh)) << "object " << n;
+                EXPECT_EQ(k.value(over.out.values.reference(n)), k.value(alone.out.values.reference(n))) << "object " << n;
+                // And every other value is what the file read alone gives.
+                for (const Key& other : keys)
+                    EXPECT_EQ(other.value(over.out.values.reference(n)), other.value(alone.out.values.reference(n)))
+                        << "object " << n << ": " << other.line;
+                EXPECT_EQ(over.out.values.reference(n).ObjectFramePaths, alone.out.values.reference(n).ObjectFramePaths);
+            }
+        }
+    }
+    // An object line alone gives a new object, whatever the settings held in its slot.
+    const Read empty = readText("Объект № 1\r\n", before);
+    ASSERT_TRUE(empty.out.ok);
+    for (const Key& k : keys) EXPECT_EQ(k.value(empty.out.values.reference(1)), k.value(fresh)) << k.line;
+    EXPECT_EQ(empty.out.values.reference(1).ObjectFramePaths, fresh.ObjectFramePaths);
+}
+
+// An addition told as kept as another single belongs to its block: a later block of the same number
+// that gives no addition leaves none of it to be told.
+TEST(ProjectReader, AnAdditionOfAReplacedBlockIsNotTold)
+{
+    const Read r = readText("Объект № 1\r\nДобавка к яркости = 16777217\r\nОбъект № 2\r\nДобавка к яркости = 16777219\r\n"
+                            "Объект № 1\r\n");
+    ASSERT_TRUE(r.out.ok);
+    EXPECT_FLOAT_EQ(r.out.values.reference(1).ObjectBrightnessAddition, 0.0f);
+    ASSERT_EQ(r.out.noticesIfTaken.size(), 1u);
+    EXPECT_NE(r.out.noticesIfTaken[0].text.find("объекта № 2"), std::string::npos) << r.out.noticesIfTaken[0].text;
 }
 
 TEST(ProjectReader, ResolvesWindowsPathsInTheProjectFolder)

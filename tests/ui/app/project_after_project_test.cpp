@@ -196,4 +196,171 @@ TEST_F(ProjectAfterProject, TheNetworkWindowsLoadTakesTheSecondProjectsObjectsAl
     EXPECT_FALSE(neuro.Text4->toPlainText().contains(QStringLiteral("ПутьКГрафФайлам(5, 1")));
 }
 
+// A project's object takes from the project before it no value its block does not give: a second
+// project whose sphere names no brightness addition (or names it on a line the reader skips), or no
+// second focus, opens, shows, computes and saves as a program that opens it alone does, after a first
+// project whose object gave an addition of 50 or foci one above the other.
+struct ValueCase {
+    const char* name;
+    const char* first;       // the lines of object 1 after its shape line, in the first project
+    const char* second;      // the same in the second
+    const char* savedLine;   // a line the second project's save holds, as a program that opens it alone writes it
+};
+
+const ValueCase kValueCases[] = {
+    {"addition",
+     "X координата фокуса = 15\r\nY координата фокуса = 15\r\nX координата правого фокуса = 25\r\nРадиус эллипса = 8\r\n"
+     "Добавка к яркости = 50.000\r\n",
+     "X координата фокуса = 15\r\nY координата фокуса = 15\r\nX координата правого фокуса = 25\r\nРадиус эллипса = 8\r\n",
+     "Добавка к яркости = 0.000"},
+    {"skippedAddition",
+     "X координата фокуса = 15\r\nY координата фокуса = 15\r\nX координата правого фокуса = 25\r\nРадиус эллипса = 8\r\n"
+     "Добавка к яркости = 50.000\r\n",
+     "X координата фокуса = 15\r\nY координата фокуса = 15\r\nX координата правого фокуса = 25\r\nРадиус эллипса = 8\r\n"
+     "Добавка к яркости: 5\r\n",
+     "Добавка к яркости = 0.000"},
+    {"fociDirection",
+     "X координата фокуса = 20\r\nY координата фокуса = 10\r\nY координата нижнего фокуса = 20\r\nРадиус эллипса = 8\r\n",
+     "X координата фокуса = 20\r\nY координата фокуса = 15\r\nРадиус эллипса = 12\r\n",
+     "X координата правого фокуса = 0.000"},
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+
+// The first line in which `text` differs from `expected`, both split at their line ends; empty
+// when they are the same.
+std::string firstDifference(const std::string& text, const std::string& expected)
+{
+    const QStringList a = QString::fromStdString(text).split(QStringLiteral("\r\n"));
+    const QStringList b = QString::fromStdString(expected).split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QString x = i < a.size() ? a[i] : QStringLiteral("(none)");
+        const QString y = i < b.size() ? b[i] : QStringLiteral("(none)");
+        if (x != y) return "line " + std::to_string(i + 1) + ": «" + x.toStdString() + "», alone «" + y.toStdString() + "»";
+    }
+    return {};
+}
+
+class ProjectAfterProjectValues : public ProjectAfterProject, public ::testing::WithParamInterface<ValueCase> {
+protected:
+    // The hand-written project `name` of one sphere of 40 x 30 on the sphere's four analyzer frames.
+    QString sphereProject(const QString& name, const char* lines)
+    {
+        std::string text = "Тип результата = 1\r\n\r\nОбъект № 1\r\nШирина изображения = " + std::to_string(kWidth) +
+                           "\r\nВысота изображения = " + std::to_string(kHeight) + "\r\nТип объекта = 1 - шар\r\n" + lines;
+        for (int k = 0; k < 4; ++k) text += sphere[k].toStdString() + "\r\n";
+        text += "\r\n";
+        const QString path = QDir(dir.path()).filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray::fromStdString(text));
+        return path;
+    }
+
+    // What the main window shows and keeps of object 1 once a project is open, and what it says.
+    struct Shown {
+        std::vector<std::string> said;
+        float addition = 0.0f;
+        bool vertical = false;
+        QString box;
+        QImage map;
+        QString saved;
+    };
+
+    // The File menu's «Загрузить проект распознавания...» with `path`, every frame-shift window
+    // confirmed, then «Сохранить проект распознавания как...» into `saveName`.
+    Shown openAndSave(const QString& path, const QString& saveName)
+    {
+        Shown out;
+        ProjectCommands& c = ProjectCommands::of(*w);
+        c.report = [&](const sv::ProjectMessage& m) { out.said.push_back(m.title + ": " + m.text); };
+        c.chooseOpenFile = [path] { return path; };
+        w->menuitem_OpenProj->trigger();
+        waitForComputation();
+        EXPECT_TRUE(sv::testing::mapsDrawn(*w));
+        const sv::ImageObject& o = w->session().object(1);
+        EXPECT_TRUE(o.computed());
+        out.addition = o.ObjectBrightnessAddition;
+        out.vertical = o.ObjectEllipseVertical;
+        out.box = r()->Text1->text();
+        out.map = shownMap(1);
+        const QString savePath = QDir(dir.path()).filePath(saveName);
+        c.chooseSaveFile = [savePath](const QString&) { return savePath; };
+        w->menuitem_SaveProj->trigger();
+        QFile f(savePath);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        out.saved = QString::fromUtf8(f.readAll());
+        c.report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
+        return out;
+    }
+};
+
+TEST_P(ProjectAfterProjectValues, TheMainWindowOpensTheSecondProjectAsAProgramOpeningItAlone)
+{
+    const ValueCase& c = GetParam();
+    const QString first = sphereProject(QStringLiteral("a.txp"), c.first);
+    const QString second = sphereProject(QStringLiteral("b.txp"), c.second);
+
+    // The window is new: its open of the second project is that of a program just started.
+    const Shown alone = openAndSave(second, QStringLiteral("alone.txp"));
+    EXPECT_FLOAT_EQ(alone.addition, 0.0f);
+    EXPECT_FALSE(alone.vertical);
+    EXPECT_TRUE(alone.saved.contains(QString::fromUtf8(c.savedLine) + QStringLiteral("\r\n"))) << alone.saved.toStdString();
+
+    const Shown before = openAndSave(first, QStringLiteral("first.txp"));
+    EXPECT_TRUE(before.addition != 0.0f || before.vertical) << "the first project gives the value the second lacks";
+
+    const Shown after = openAndSave(second, QStringLiteral("after.txp"));
+    EXPECT_EQ(after.said, alone.said);
+    EXPECT_FLOAT_EQ(after.addition, alone.addition);
+    EXPECT_EQ(after.vertical, alone.vertical);
+    EXPECT_EQ(after.box.toStdString(), alone.box.toStdString()) << "«Габариты выделения»";
+    EXPECT_TRUE(after.map == alone.map) << "not the map of the second project's object alone";
+    EXPECT_EQ(firstDifference(after.saved.toStdString(), alone.saved.toStdString()), "") << "the saved project";
+}
+
+// The network window's load reads over the project it holds alike: the second project's object,
+// what the window echoes of it and the project it would write are those of the second file alone.
+TEST_P(ProjectAfterProjectValues, TheNetworkWindowsLoadTakesTheSecondProjectAsAProgramLoadingItAlone)
+{
+    const ValueCase& c = GetParam();
+    const QString first = sphereProject(QStringLiteral("a.txp"), c.first);
+    const QString second = sphereProject(QStringLiteral("b.txp"), c.second);
+    FormNeuro neuro(w->session(), w.get());
+    std::vector<std::string> said;
+    neuro.report = [&](const sv::ProjectMessage& m) { said.push_back(m.title + ": " + m.text); };
+    const sv::NetworkSettings& net = w->session().net;
+    struct Loaded {
+        std::vector<std::string> said;
+        QString echo;
+        float addition;
+        bool vertical;
+        std::string written;
+    };
+    const auto load = [&](const QString& path) {
+        said.clear();
+        EXPECT_TRUE(neuro.loadProjectForTraining(path));
+        return Loaded{said, neuro.Text4->toPlainText(), net.reference(1).ObjectBrightnessAddition,
+                      net.reference(1).ObjectEllipseVertical, sv::writeProjectText(net, {}, '.')};
+    };
+
+    const Loaded alone = load(second);
+    EXPECT_FLOAT_EQ(alone.addition, 0.0f);
+    EXPECT_FALSE(alone.vertical);
+    EXPECT_NE(alone.written.find(std::string(c.savedLine) + "\r\n"), std::string::npos) << alone.written;
+    load(first);
+    Loaded after = load(second);
+    EXPECT_EQ(after.said, alone.said);
+    EXPECT_EQ(firstDifference(after.echo.replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString(),
+                              QString(alone.echo).replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString()),
+              "")
+        << "what the window echoes";
+    EXPECT_FLOAT_EQ(after.addition, alone.addition);
+    EXPECT_EQ(after.vertical, alone.vertical);
+    EXPECT_EQ(firstDifference(after.written, alone.written), "") << "the project the window holds";
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ProjectAfterProjectValues, ::testing::ValuesIn(kValueCases),
+                         [](const ::testing::TestParamInfo<ValueCase>& i) { return std::string(i.param.name); });
+
 }  // namespace
