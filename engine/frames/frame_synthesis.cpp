@@ -371,19 +371,6 @@ std::string synthesisPath(FrameFormat format, const std::string& path)
     return format == FrameFormat::ST ? st6SynthesisPath(path) : bitmapSynthesisPath(path);
 }
 
-std::optional<ObjectFile> objectFileAt(const ImageObject& o, const std::filesystem::path& path)
-{
-    for (int slot = 1; slot <= 6; ++slot) {
-        // A slot not loaded keeps no frame of the object, whatever path it was left with.
-        if (!o.CurrentFrameLoaded[static_cast<std::size_t>(slot - 1)]) continue;
-        for (int i = 0; i < 2; ++i) {
-            const std::string& read = o.ObjectFramePaths[static_cast<std::size_t>(slot - 1)][static_cast<std::size_t>(i)];
-            if (!read.empty() && sameFile(std::filesystem::u8path(read), path)) return ObjectFile{slot, i == 1};
-        }
-    }
-    return std::nullopt;
-}
-
 LocalDateTime localNow()
 {
     const std::time_t t = std::time(nullptr);

@@ -6,7 +6,6 @@
 // callers run after the file was written.
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,16 +34,6 @@ std::string bitmapSynthesisPath(const std::string& path);
 // The one of the two for frames of `format`. Both give no name (empty) for a name every save
 // refuses (refusedFileName).
 std::string synthesisPath(FrameFormat format, const std::string& path);
-
-// The frame of the object a file is (by any path to it, sameFile): the slot 1..6 it is loaded in,
-// and whether it is the frame subtracted from that slot's. None when the object read nothing from it
-// (a slot not loaded holds nothing, whatever path it keeps). A synthesis never writes over a file
-// its object was read from.
-struct ObjectFile {
-    int slot = 0;
-    bool subtracted = false;
-};
-std::optional<ObjectFile> objectFileAt(const ImageObject& object, const std::filesystem::path& path);
 
 struct LocalDateTime {
     int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;

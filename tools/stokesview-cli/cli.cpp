@@ -478,52 +478,27 @@ Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
     return {};
 }
 
+std::string readText(const FileRead& r)
+{
+    static const char* const kSlotNames[6] = {"0°", "45°", "90°", "135°", "45° compensator", "135° compensator"};
+    if (r.kind == FileRead::Kind::Project) return "the project";
+    const std::string frame = kSlotNames[std::clamp(r.slot, 1, 6) - 1] + std::string(" frame");
+    // A reference object's frames name their object; a command's own frames are those of its one object.
+    const std::string owner = r.project.empty() ? "the " : "object " + std::to_string(r.object) + "'s ";
+    return (r.kind == FileRead::Kind::Background ? "the background subtracted from " : "") + owner + frame;
+}
+
+std::string overwriteRefusal(const std::string& output, const FileRead& input)
+{
+    return output + " is " + readText(input) + " " + pathText(input.path) +
+           ", which the command reads: it never writes over a file it reads, and nothing was written";
+}
+
 std::string overwriteRefusal(const std::vector<fs::path>& outputs, const std::vector<FileRead>& inputs)
 {
     for (const fs::path& out : outputs)
-        for (const FileRead& in : inputs)
-            if (sameFile(out, in.path))
-                return pathText(out) + " is " + in.what + " " + pathText(in.path) +
-                       ", which the command reads: it never writes over a file it reads, and nothing was written";
+        if (const std::optional<FileRead> read = fileReadAt(inputs, out)) return overwriteRefusal(pathText(out), *read);
     return {};
-}
-
-namespace {
-
-const char* const kSlotNames[6] = {"0°", "45°", "90°", "135°", "45° compensator", "135° compensator"};
-
-void addFrame(std::vector<FileRead>& read, const fs::path& frame, const fs::path& background, const std::string& slot)
-{
-    if (!frame.empty()) read.push_back({frame, slot});
-    if (!background.empty()) read.push_back({background, "the background subtracted from " + slot});
-}
-
-}  // namespace
-
-std::vector<FileRead> framesRead(const ImageObject& o)
-{
-    std::vector<FileRead> read;
-    for (std::size_t k = 0; k < 6; ++k) {
-        const auto& [frame, background] = o.ObjectFramePaths[k];
-        addFrame(read, fs::u8path(frame), fs::u8path(background), std::string("the ") + kSlotNames[k] + " frame");
-    }
-    return read;
-}
-
-std::vector<FileRead> projectFilesRead(const NetworkSettings& net, const fs::path& project)
-{
-    std::vector<FileRead> read{{project, "the project"}};
-    const auto found = [&](const std::string& written) {
-        return written.empty() ? fs::path() : resolveProjectFramePath(written, project.parent_path());
-    };
-    for (int n = 1; n <= net.ReferenceObjectCount; ++n) {
-        const auto& paths = net.reference(n).ObjectFramePaths;
-        // A reference object keeps its four frames in slots 1..4 and their backgrounds in 7..10.
-        for (std::size_t k = 0; k < 4; ++k)
-            addFrame(read, found(paths[k]), found(paths[k + 6]),
-                     "object " + std::to_string(n) + "'s " + kSlotNames[k] + " frame");
-    }
-    return read;
 }
 
 Result<void> writeOutput(const fs::path& path, const std::string& bytes)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/files_read.h"
 #include "engine/app/session.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/core/memory_need.h"
@@ -150,21 +151,16 @@ Result<void> takeMapDisplayOptions(Args& args, DisplayOptions& options);
 void noteObjectNeed(const ImageObject& object);
 const MemoryNeed& objectNeed();
 
-// A file a command reads, and what it is to the command ("the 0° frame", "the project").
-struct FileRead {
-    std::filesystem::path path;
-    std::string what;
-};
 // A command never writes over a file it reads: the refusal of the first of `outputs` that is the
-// same file as one of `inputs`, by whatever path, link or spelling each is given (sameFile), asked
-// before anything is written; empty when none is.
+// same file as one of `inputs` (the files read as the engine lists them: sv::objectFilesRead,
+// sv::projectFilesRead), by whatever path, link or spelling each is given, asked before anything
+// is written; empty when none is.
 std::string overwriteRefusal(const std::vector<std::filesystem::path>& outputs, const std::vector<FileRead>& inputs);
-// The frame files a loaded object read, each named by its slot: the frames and the backgrounds
-// subtracted from them.
-std::vector<FileRead> framesRead(const ImageObject& object);
-// The files a project's training set is built from: the project and the frames (and backgrounds)
-// of its reference objects, found as the build finds them from the project's folder.
-std::vector<FileRead> projectFilesRead(const NetworkSettings& net, const std::filesystem::path& project);
+// The refusal of the output shown as `output` (a path, or the words naming it) that is `input`.
+std::string overwriteRefusal(const std::string& output, const FileRead& input);
+// What a file read is to a command: "the 0° frame", "the background subtracted from the 45°
+// frame", "object 1's 0° frame", "the project".
+std::string readText(const FileRead& read);
 
 // Writes bytes to a file through the engine's atomic writer; the message names the file.
 Result<void> writeOutput(const std::filesystem::path& path, const std::string& bytes);

@@ -127,7 +127,7 @@ int runExport(Args& args)
     std::vector<std::filesystem::path> outputs = {out("table.csv"), out("object.ppmi")};
     if (mapImageWritable(object, m)) outputs.push_back(out("map.bmp"));
     if (render) outputs.push_back(out("render.bmp"));
-    if (const std::string refusal = overwriteRefusal(outputs, framesRead(object)); !refusal.empty()) return error(refusal);
+    if (const std::string refusal = overwriteRefusal(outputs, objectFilesRead(object, 0)); !refusal.empty()) return error(refusal);
     if (mapImageWritable(object, m)) {
         // The writer's refusal names the file.
         if (auto r = writeMapImageFile(out("map.bmp"), object, session.options, m, res); !r) return error(r.error());

@@ -139,7 +139,7 @@ int runMap(Args& args)
     const std::vector<std::filesystem::path> outputs = {common->out / "map.ppm", common->out / "picture1.ppm",
                                                         common->out / "picture2.ppm", common->out / "picture3.ppm",
                                                         common->out / "panel.txt"};
-    if (const std::string refusal = sv::cli::overwriteRefusal(outputs, sv::cli::framesRead(o)); !refusal.empty())
+    if (const std::string refusal = sv::cli::overwriteRefusal(outputs, sv::objectFilesRead(o, 0)); !refusal.empty())
         return sv::cli::error(refusal);
     const auto write = [&](const std::string& name, const std::function<bool(const sv::ByteWriter&)>& produce) {
         return sv::cli::writeOutput(common->out / name, produce);

@@ -65,12 +65,19 @@ int runSynth(cli::Args& args)
     const fs::path outPath = common->outGiven ? common->out / fs::u8path(written) : fs::u8path(written);
     // The frame is made from the three given: OUT naming one of them, however it is spelt, would
     // put the made frame in place of one it was made from.
-    std::vector<cli::FileRead> inputs;
+    std::vector<FileRead> inputs;
     for (int i = 1, k = 1; i <= 3; ++i, ++k) {
         if (k == slot) ++k;
-        inputs.push_back({fs::u8path(args[static_cast<std::size_t>(i)]), "the " + std::to_string(slotAngle(k)) + "° frame"});
+        inputs.push_back({fs::u8path(args[static_cast<std::size_t>(i)]), FileRead::Kind::Frame, 0, k, {}});
     }
-    if (const std::string refusal = cli::overwriteRefusal({outPath}, inputs); !refusal.empty()) return cli::error("OUT " + refusal);
+    if (const std::optional<FileRead> read = fileReadAt(inputs, outPath)) {
+        // OUT as it was given, and the file it names where that reads otherwise (its suffix added,
+        // or in DIR).
+        std::string out = args[4];
+        if (const fs::path file = outPath.lexically_normal(); fs::u8path(args[4]).lexically_normal() != file)
+            out += " (the file " + pathText(file) + ")";
+        return cli::error(cli::overwriteRefusal("OUT " + out, *read));
+    }
     if (auto w = cli::writeOutput(outPath, std::string(frame->bytes())); !w) return cli::error(w.error());
 
     // The file as the program reads it.

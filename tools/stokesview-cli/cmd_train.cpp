@@ -153,17 +153,9 @@ int runTrain(sv::cli::Args& args)
     }
     // Nothing is written when a file the run writes into its folder is one its set was built from
     // (the project, a frame): the files of those names that are there now are the ones it replaces.
-    {
-        std::vector<std::filesystem::path> replaced;
-        std::error_code ec;
-        const std::filesystem::path into = folder.empty() ? std::filesystem::path(".") : folder;
-        for (const auto& entry : std::filesystem::directory_iterator(into, ec))
-            if (sv::writtenByTrainingRun(sv::pathText(entry.path().filename()), net, static_cast<int>(set->objects.size())))
-                replaced.push_back(entry.path());
-        if (const std::string refusal = sv::cli::overwriteRefusal(replaced, sv::cli::projectFilesRead(net, project));
-            !refusal.empty())
-            return sv::cli::error(refusal);
-    }
+    if (const auto over = sv::trainingRunOverwrite(net, static_cast<int>(set->objects.size()), folder,
+                                                   sv::projectFilesRead(net, project)))
+        return sv::cli::error(sv::cli::overwriteRefusal(sv::pathText(over->written), over->read));
     sv::TrainingEnvironment env;
     env.folder = folder;
     env.projectPath = project;

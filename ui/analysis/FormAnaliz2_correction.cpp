@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/app/files_read.h"
 #include "engine/core/number_parsers.h"
 #include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
@@ -164,15 +165,20 @@ void FormAnaliz2::finishCorrection(const sv::GradationCorrectionState& result, i
     // The window's message and the refill that follows wait: it may be deleted meanwhile.
     const QPointer<FormAnaliz2> self = this;
     errno = 0;
-    const auto written = sv::writeFileAtomically(folder / std::filesystem::u8path("градации.txt"),
-                                                 sv::gradationFileText(result.correction, sep));
+    const std::filesystem::path file = folder / std::filesystem::u8path("градации.txt");
+    // Nor does this save write over a file an object or the project was read from (a project of
+    // that name): the message says so instead of a system error.
+    const std::optional<sv::FileRead> read = sv::fileReadAt(sv::sessionFilesRead(s), file);
+    const sv::Result<void> written =
+        read ? sv::Result<void>(sv::fail(sv::overReadRefusal(file, *read, "файл градации.txt не записан.")))
+             : sv::writeFileAtomically(file, sv::gradationFileText(result.correction, sep));
     if (!written) {
         const int code = errno != 0 ? errno : 1;
-        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Ошибка при сохранении файла"),
-                                    QStringLiteral("Ошибка № %1.\r\nНе удаётся сохранить файл градации.txt в папку\r\n%2")
+        const QString text = read ? QString::fromStdString(written.error())
+                                  : QStringLiteral("Ошибка № %1.\r\nНе удаётся сохранить файл градации.txt в папку\r\n%2")
                                         .arg(code)
-                                        .arg(QString::fromStdString(sv::pathText(folder))),
-                                    QMessageBox::Ok, this);
+                                        .arg(QString::fromStdString(sv::pathText(folder)));
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Ошибка при сохранении файла"), text, QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         modal::run(box);
         if (!self) return;  // closed while the message was up: the correction went with it

@@ -296,6 +296,19 @@ QString heldNameRefusal(const QString& path)
     return it == names.writers.end() ? QString() : refusalFor(path, it->second);
 }
 
+QString filesReadRefusal(const std::vector<sv::FileRead>& reads, const QString& written)
+{
+    if (written.isEmpty()) return {};
+    const std::filesystem::path target = std::filesystem::u8path(written.toStdString());
+    const std::optional<sv::FileRead> read = sv::fileReadAt(reads, target);
+    return read ? QString::fromStdString(sv::saveOverReadRefusal(target, *read)) : QString();
+}
+
+std::function<QString(const QString& written)> refuseFilesRead(std::function<std::vector<sv::FileRead>()> reads)
+{
+    return [reads = std::move(reads)](const QString& written) { return filesReadRefusal(reads(), written); };
+}
+
 QString saveFileName(QWidget* parent, const SaveTerms& terms)
 {
     const modal::Scope open;

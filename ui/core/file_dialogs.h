@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/app/files_read.h"
 #include "engine/core/text_file.h"
 
 class QWidget;
@@ -67,6 +68,12 @@ struct SaveTerms {
     // refused name is told and the dialog stays for another, before any question of replacing.
     std::function<QString(const QString& written)> refuse;
 };
+
+// A save never writes over a file the program reads: the refusal of `written` when it is one of
+// `reads` (by any path to it), as the save dialogs say it; empty when it may be written.
+QString filesReadRefusal(const std::vector<sv::FileRead>& reads, const QString& written);
+// The same as a dialog's `refuse` term, from the files `reads` gives when a name is answered.
+std::function<QString(const QString& written)> refuseFilesRead(std::function<std::vector<sv::FileRead>()> reads);
 
 // A save dialog that returns the name that will really be written, its suffix added. When a
 // file of that name exists the dialog asks «Заменить?» before it closes; No keeps it open for

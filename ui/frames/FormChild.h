@@ -109,8 +109,8 @@ public:
     std::function<QString(const QString& title, const QString& folder, const QString& filter)> chooseSaveFile;
     // The name a synthesis writes for the name chosen in its dialog.
     QString synthesisPathOf(const QString& chosen) const;
-    // Why a synthesis may not write the file `written` (a frame its object was read from, which it
-    // never writes over); empty when it may.
+    // Why a synthesis may not write the file `written` (a file an object or the project in force
+    // was read from, which it never writes over); empty when it may.
     QString synthesisTargetRefusal(const QString& written) const;
     std::function<void(const QString& text, bool critical)> message;
     // Called on the UI thread when a synthesis has ended (written or failed).

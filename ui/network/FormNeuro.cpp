@@ -155,9 +155,11 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent)
         return askYesNoOrClose(this, QStringLiteral("Загрузить координаты выделения на изображении?"), text, true);
     };
     chooseProjectSaveFile = [this](const QString& folder, const QString& proposed) {
-        // The dialog adds ".txp" and asks before replacing the project of that name.
+        // The dialog adds ".txp", refuses a frame an object was read from and asks before replacing
+        // the file of that name.
         return file_dialog::saveFileName(this, {QStringLiteral("Сохранить проект"), folder, proposed,
-                                                QStringLiteral("Файл проекта распознавания (*.txp)"), QStringLiteral("txp"), {}});
+                                                QStringLiteral("Файл проекта распознавания (*.txp)"), QStringLiteral("txp"), {},
+                                                file_dialog::refuseFilesRead([this] { return projectSaveReads(); })});
     };
     chooseProjectOpenFile = [this](const QString& folder, const QString& proposed) {
         const modal::Scope open;

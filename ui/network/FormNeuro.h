@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 
+#include "engine/app/files_read.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/reference_frames.h"
@@ -211,6 +212,13 @@ private:
     // Where the current selections are to be saved as the project the run trains on: the save
     // dialog's name with its suffix; empty on cancel or a refused name (said to the user).
     QString trainingProjectPath();
+    // What a project save of this window never writes over: the frames (and backgrounds) of every
+    // image object and of the project the window shows.
+    std::vector<sv::FileRead> projectSaveReads() const;
+    // Why the run about to start on the project in force would write over a file it or an image
+    // object was read from (the project, a frame or background named as a file the run writes into
+    // the project's folder); empty when it would not.
+    QString runOverwriteRefusal() const;
     // The current selections as the project «Нет» writes at `path`, as it will read back; nothing
     // is written or switched. Nothing on a refusal (said to the user); `leftOut` receives what the
     // user is told once it is written.

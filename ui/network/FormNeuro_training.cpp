@@ -217,7 +217,34 @@ QString FormNeuro::trainingProjectPath()
     if (path.isEmpty())
         showMessage(QStringLiteral("Ошибка записи проекта"),
                     QString::fromStdString(sv::refusedFileName(typed.toStdString())) + QStringLiteral("\nОбучение не начато."), true);
+    // The dialog refuses a file an object was read from; so does a name handed over otherwise.
+    if (const QString read = file_dialog::filesReadRefusal(projectSaveReads(), path); !read.isEmpty()) {
+        showMessage(QStringLiteral("Ошибка записи проекта"), read + QStringLiteral("\nОбучение не начато."), true);
+        return QString();
+    }
     return path;
+}
+
+std::vector<sv::FileRead> FormNeuro::projectSaveReads() const
+{
+    std::vector<sv::FileRead> reads = sv::framesOnly(sv::sessionFilesRead(s_));
+    if (showsProject()) {
+        const std::vector<sv::FileRead> shown = sv::framesOnly(sv::projectFilesRead(s_.net, std::filesystem::u8path(s_.net.ProjectPath)));
+        reads.insert(reads.end(), shown.begin(), shown.end());
+    }
+    return reads;
+}
+
+QString FormNeuro::runOverwriteRefusal() const
+{
+    // The run's own project (its frames, and the file itself, which a run's record must not
+    // replace), then every image object's frames.
+    std::vector<sv::FileRead> reads = sv::projectFilesRead(s_.net, std::filesystem::u8path(s_.net.ProjectPath));
+    const std::vector<sv::FileRead> held = sv::sessionFilesRead(s_);
+    reads.insert(reads.end(), held.begin(), held.end());
+    const std::optional<sv::RunOverwrite> over =
+        sv::trainingRunOverwrite(s_.net, static_cast<int>(training_->set.objects.size()), projectFolder(s_), reads);
+    return over ? QString::fromStdString(sv::runOverReadRefusal(*over)) : QString();
 }
 
 std::optional<sv::NetworkSettings> FormNeuro::projectForTraining(const QString& path, QString& leftOut)
@@ -413,6 +440,12 @@ void FormNeuro::Command2_Click()
             abandon(QString::fromStdString(pixels.error()));
             return;
         }
+    }
+    // A run never writes over a file it or an image object was read from: refused before its
+    // weights are asked for and before anything is written («Нет»'s project included).
+    if (const QString over = runOverwriteRefusal(); !over.isEmpty()) {
+        abandon(over);
+        return;
     }
     const std::filesystem::path folder = projectFolder(s_);
     // Only the answer «нулевыми» starts from zero. A weights file that is missing or refused is

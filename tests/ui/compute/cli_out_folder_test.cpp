@@ -201,11 +201,16 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
         QString folder;  // where the command runs
         QStringList arguments;
         const char* named;  // the frame or project the refusal names
+        const char* opening = nullptr;  // how the refusal begins, where it quotes synth's OUT
     } rows[] = {
         {"synth's OUT as the 0° frame's name, in the frames' folder", frames,
-         QStringList{"synth", "4"} + synthFrames + QStringList{"sphere_0_pol", "--out", "."}, "the 0° frame"},
+         QStringList{"synth", "4"} + synthFrames + QStringList{"sphere_0_pol", "--out", "."}, "the 0° frame",
+         "error: OUT sphere_0_pol (the file sphere_0_pol.bmp) is the 0° frame sphere_0_pol.bmp,"},
         {"synth's OUT with ./ and its suffix", frames, QStringList{"synth", "4"} + synthFrames + QStringList{"./sphere_45_pol.bmp"},
-         "the 45° frame"},
+         "the 45° frame", "error: OUT ./sphere_45_pol.bmp is the 45° frame sphere_45_pol.bmp,"},
+        {"synth's OUT with ./ in --out .", frames,
+         QStringList{"synth", "4"} + synthFrames + QStringList{"./sphere_90_pol.bmp", "--out", "."}, "the 90° frame",
+         "error: OUT ./sphere_90_pol.bmp is the 90° frame sphere_90_pol.bmp,"},
         {"synth's OUT from the root", frames,
          QStringList{"synth", "4"} + synthFrames + QStringList{QDir(frames).filePath(QStringLiteral("sphere_90_pol.bmp"))},
          "the 90° frame"},
@@ -233,6 +238,8 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("error: ")) && r.err.contains(QString::fromUtf8(row.named)) &&
                     r.err.contains(QStringLiteral("nothing was written")))
             << r.err.toStdString();
+        if (row.opening) EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(row.opening))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("././"))) << r.err.toStdString();
         EXPECT_EQ(filesBelow(at.samples), samplesBefore);
         EXPECT_EQ(QDir(at.work).entryList(QDir::Files | QDir::System), workBefore);
     }

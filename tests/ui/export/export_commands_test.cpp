@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/ExportCommands.h"
+#include "ui/app/commands/ProjectCommands.h"
 #include "ui/result/FormChildResult.h"
 
 namespace {
@@ -134,6 +136,48 @@ TEST_F(ExportFixture, CancelWritesNothing)
     EXPECT_EQ(dialogs.size(), 3);
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.bmp", "*.csv", "*.ppmi"}, QDir::Files).isEmpty());
+}
+
+// A name handed over otherwise than through the dialog (which refuses it itself) that is a frame the
+// object was read from, by a link, a path through "..", or without the suffix the save adds, is
+// refused in the dialog's words by the map, table, polarimetric image and project saves: nothing is
+// written and the frame keeps its bytes.
+TEST_F(ExportFixture, ANameGivenOtherwiseThatIsAFrameIsRefused)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    sv::ImageObject& o = w->session().current();
+    const struct {
+        const char* frame;
+        QString given;
+        std::function<void()> save;
+    } rows[] = {
+        {"f.bmp", path("sub/../f.bmp"), [this] { c->menuitem_SaveAs_Click(); }},
+        {"f.csv", path("link.csv"), [this] { c->menuitem_SaveTablesAs_Click(); }},
+        {"f.ppmi", path("f.ppmi"), [this] { c->menuitem_SaveAsPPMI_Click(); }},
+        {"f.txp", path("f"),
+         [this] {
+             ProjectCommands& p = ProjectCommands::of(*w);
+             p.chooseSaveFile = [this](const QString&) { return answer; };
+             p.report = [this](const sv::ProjectMessage& m) { errors << QString::fromStdString(m.text); };
+             p.menuitem_SaveProj_Click();
+         }},
+    };
+    ASSERT_TRUE(QFile::link(path("f.csv"), path("link.csv")));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.frame);
+        QFile f(path(row.frame));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("frame");
+        f.close();
+        o.ObjectFramePaths[1][0] = path(row.frame).toStdString();
+        o.CurrentFrameLoaded[1] = true;
+        errors.clear();
+        answer = row.given;
+        row.save();
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains(QStringLiteral("кадр для 45° объекта № 1"))) << errors[0].toStdString();
+        EXPECT_EQ(readAll(path(row.frame)), QByteArray("frame"));
+    }
 }
 
 TEST_F(ExportFixture, MapWithoutWriterWritesNoFileAndSaysSo)

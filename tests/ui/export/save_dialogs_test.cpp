@@ -393,6 +393,68 @@ TEST_F(SaveDialogs, ANameOtherWorkStillWritesIsRefusedByEverySave)
     file_dialog::tellRefusedName = nullptr;
 }
 
+// No save writes over a file the program read an object or the project from: every save dialog
+// refuses a frame of the object in front, a background subtracted from one, a frame of another open
+// object and (but for a project's own saves) the project in force, typed bare, with "./" or from the
+// root, before any question of replacing it. It stays open for another name, and the file keeps its
+// bytes. Each file has the save's own suffix, so that the name typed completes to it.
+TEST_F(SaveDialogs, AFileAnObjectOrTheProjectWasReadFromIsRefusedByEverySave)
+{
+    QStringList told;
+    file_dialog::tellRefusedName = [&told](QWidget*, const QString& text) { told << text; };
+    sv::Session& s = w->session();
+    w->menuitem_New_Click();
+    w->bringObjectToFront(1);
+    ASSERT_EQ(s.CurrentObject, 1);
+    const std::vector<SaveCommand> commands = everySave(*this);
+    ASSERT_FALSE(commands.empty());
+    for (const SaveCommand& command : commands) {
+        const QString sfx = QLatin1Char('.') + command.suffix;
+        sv::ImageObject& one = s.object(1);
+        sv::ImageObject& two = s.object(2);
+        one.ObjectFramePaths[0][0] = path(QStringLiteral("f0") + sfx).toStdString();
+        one.ObjectFramePaths[1][1] = path(QStringLiteral("dark") + sfx).toStdString();
+        two.ObjectFramePaths[2][0] = path(QStringLiteral("other") + sfx).toStdString();
+        two.CurrentFrameLoaded[2] = true;
+        s.net.ProjectPath = path(QStringLiteral("p") + sfx).toStdString();
+        const bool projectSave = command.suffix == QStringLiteral("txp");
+        const struct {
+            QString typed, file;
+            QString refusal;  // what the refusal calls the file; empty: not refused
+        } rows[] = {
+            {QStringLiteral("f0"), QStringLiteral("f0") + sfx, QStringLiteral("кадр для 0° объекта № 1")},
+            {QStringLiteral("./dark") + sfx, QStringLiteral("dark") + sfx,
+             QStringLiteral("кадр, вычитаемый из кадра для 45° объекта № 1")},
+            {path(QStringLiteral("other") + sfx), QStringLiteral("other") + sfx, QStringLiteral("кадр для 90° объекта № 2")},
+            {QStringLiteral("p"), QStringLiteral("p") + sfx, projectSave ? QString() : QStringLiteral("проект «p%1»").arg(sfx)},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(command.what) + ": typed \"" + row.typed.toStdString() + "\"");
+            writeOld(path(row.file));
+            told.clear();
+            asked.clear();
+            errors.clear();
+            replace = false;  // a project's save over a project is asked about, and the answer keeps it
+            save([&] { command.run(*this); }, row.typed);
+            unexpected.clear();
+            EXPECT_TRUE(stayedOpen);
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(readAll(path(row.file)), QByteArray("old"));
+            if (row.refusal.isEmpty()) {
+                EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(asked, QStringList{path(row.file)});
+                continue;
+            }
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told.front().contains(QStringLiteral("Файл %1 — %2.").arg(QDir::toNativeSeparators(path(row.file)), row.refusal)))
+                << told.front().toStdString();
+            EXPECT_TRUE(told.front().contains(QStringLiteral("выберите другое имя"))) << told.front().toStdString();
+            EXPECT_TRUE(asked.isEmpty());
+        }
+    }
+    file_dialog::tellRefusedName = nullptr;
+}
+
 // A remembered folder gone since (the frames' folder, kept without its separator, and the project's):
 // every dialog that opens in a remembered folder opens the program's folder, never the gone
 // folder's parent with its name proposed as a file's.

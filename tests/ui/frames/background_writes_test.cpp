@@ -228,15 +228,17 @@ TEST_F(BackgroundWrites, ASecondSynthesisCannotTakeTheNameTheFirstStillWrites)
     expectFrameOf(1, QStringLiteral("Y.bmp"), 40);
     expectFrameOf(2, QStringLiteral("Z.bmp"), 24);
 
-    // Written, the name is free again: a synthesis to it is asked about, and a No keeps the file.
+    // Written, the name is no longer held but is object 1's frame: object 2's synthesis to it is
+    // refused as such, before any question, and the file keeps object 1's frame.
     sv::ImageObject& o2 = w->session().object(2);
     o2.CurrentFrameLoaded[3] = false;
     o2.FrameLoaded[3] = false;
     two->Command3[3]->show();
     refused.clear();
     synthesise(two, {{QStringLiteral("Y")}, {QString()}});
-    EXPECT_TRUE(refused.isEmpty());
-    EXPECT_EQ(asked, QStringList{path(QStringLiteral("Y.bmp"))});
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("кадр для 135° объекта № 1"))) << refused[0].toStdString();
+    EXPECT_TRUE(asked.isEmpty());
     EXPECT_FALSE(two->synthesisRunning());
     EXPECT_EQ(bitmapWidth(path(QStringLiteral("Y.bmp"))), 40);
 }
@@ -266,9 +268,10 @@ TEST_F(BackgroundWrites, TheDialogRefusesAFrameOfTheObjectItSynthesisesFor)
     expectFrameOf(1, QStringLiteral("made.bmp"), 40);
 }
 
-// The first synthesis ends while the second's dialog is open: the name it wrote is an existing file
-// to the second, which asks before replacing it; a No leaves object 1's frame in it.
-TEST_F(BackgroundWrites, AFileWrittenWhileTheDialogIsOpenIsAskedAbout)
+// The first synthesis ends while the second's dialog is open: the name it wrote is object 1's frame
+// by the time the second's answer is given, which the second refuses rather than asking about it;
+// a cancel leaves object 1's frame in it.
+TEST_F(BackgroundWrites, AFrameWrittenWhileTheDialogIsOpenIsRefused)
 {
     FormChild* one = objectWithThreeFrames(1, 40, 30);
     FormChild* two = objectWithThreeFrames(2, 24, 18);
@@ -280,8 +283,9 @@ TEST_F(BackgroundWrites, AFileWrittenWhileTheDialogIsOpenIsAskedAbout)
                           EXPECT_TRUE(QTest::qWaitFor([&] { return !one->synthesisRunning(); }, 20000));
                       }},
                      {QString()}});
-    EXPECT_TRUE(refused.isEmpty());
-    EXPECT_EQ(asked, QStringList{path(QStringLiteral("Y.bmp"))});
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("кадр для 135° объекта № 1"))) << refused[0].toStdString();
+    EXPECT_TRUE(asked.isEmpty());
     EXPECT_FALSE(two->synthesisRunning());
     EXPECT_FALSE(w->session().object(2).CurrentFrameLoaded[3]);
     EXPECT_FALSE(two->Command3[3]->isHidden());

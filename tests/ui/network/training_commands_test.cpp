@@ -969,3 +969,74 @@ TEST_F(TrainingCommandsTest, LoadWeightsPromptWatchesOnlyAfterInterest)
 }
 
 }  // namespace
+
+namespace {
+
+using sv::testing::TrainingCommandsTest;
+
+// A run never writes over a file its project or an open object was read from. The project's
+// folder holds, under a name the run writes there (the target picture its start writes, a picture
+// of a later ten-minute save), a frame of the project or of an object open in the main window: the
+// start, after the project is read again and its set built, refuses in words before the weights
+// are asked for, starts no run and writes nothing: every file of the folder keeps its bytes, and
+// none is added.
+TEST_F(TrainingCommandsTest, AStartThatWouldWriteOverAFrameItReadsIsRefused)
+{
+    const struct {
+        const char* what;
+        const char* frameLine;  // the project's frame line renamed; none: the frame is an open object's
+        const char* copied;     // the sample frame it is a copy of
+        const char* name;       // the frame's name in the project's folder
+        const char* said;       // what the refusal calls it
+    } rows[] = {
+        {"object 1's 0° frame as the target picture", "C:\\samples\\sphere-bmp8\\sphere_0_pol.bmp", "sphere-bmp8/sphere_0_pol.bmp",
+         "000 объект №1.bmp",
+         "кадр для 0° объекта № 1 проекта «t.txp»"},
+        {"object 2's 90° frame as a later save's map", "C:\\samples\\cylinder-bmp24\\vcylinder_90_pol.bmp",
+         "cylinder-bmp24/vcylinder_90_pol.bmp", "007 карта углов наклона объекта №2.bmp", "кадр для 90° объекта № 2 проекта «t.txp»"},
+        {"an open object's frame as a section of the first save", nullptr, "sphere-bmp8/sphere_0_pol.bmp", "001 наклон в центральном сечении объекта №3.bmp",
+         "кадр для 0° объекта № 1"},
+    };
+    int k = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString folder = QDir(dir.path()).filePath(QStringLiteral("run%1").arg(++k));
+        sv::testing::copySamples(folder);
+        const QString frame = QDir(folder).filePath(QString::fromUtf8(row.name));
+        ASSERT_TRUE(QFile::copy(QDir(folder).filePath(QString::fromUtf8(row.copied)), frame));
+        std::vector<std::pair<QByteArray, QByteArray>> edits;
+        if (row.frameLine) edits.emplace_back(row.frameLine, QByteArray("C:\\samples\\") + row.name);
+        const QString project = writeProject(QStringLiteral("t.txp"), edits, folder);
+        if (!row.frameLine) {
+            FrameLoadCommand& load = FrameLoadCommand::of(*w);
+            load.chooseFile = [frame] { return frame; };
+            QTest::mouseClick(w->Command1, Qt::LeftButton);
+            ASSERT_TRUE(w->session().object(1).CurrentFrameLoaded[0]);
+        }
+        auto neuro = window();
+        bool weightsAsked = false;
+        neuro->askLoadWeights = [&](const QString&, const QString&) {
+            weightsAsked = true;
+            return false;
+        };
+        neuro->chooseProjectFile = [project] { return project; };
+        neuro->Command3_Click();  // «Загрузить проект для обучения»
+        ASSERT_FALSE(w->session().net.ProjectLoadFailed);
+        const std::map<QString, QByteArray> before = checksums(folder);
+        shown.clear();
+        neuro->Command2_Click();
+        EXPECT_FALSE(neuro->trainingRunning());
+        EXPECT_FALSE(w->session().net.NetTrainingRunning);
+        EXPECT_FALSE(weightsAsked);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title, QStringLiteral("Обучение не начато"));
+        for (const QString& part : {QStringLiteral("Обучение записывает в папку проекта файл «%1»").arg(QString::fromUtf8(row.name)),
+                                    QStringLiteral("а это %1.").arg(QString::fromUtf8(row.said)),
+                                    QStringLiteral("ничего не записано")})
+            EXPECT_TRUE(shown[0].text.contains(part)) << shown[0].text.toStdString();
+        EXPECT_EQ(checksums(folder), before);
+        EXPECT_EQ(neuro->Command2->text(), QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
+    }
+}
+
+}  // namespace

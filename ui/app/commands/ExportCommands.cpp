@@ -48,11 +48,13 @@ ExportCommands::ExportCommands(MDIForm1& main) : QObject(&main), main_(main)
 {
     setObjectName(QStringLiteral("ExportCommands"));
     askFileName = [this](const QString& title, const QString& initial, const QString& filter) {
-        // The dialog adds the filter's suffix and asks before replacing the file of that name.
+        // The dialog adds the filter's suffix, refuses a file an object or the project was read
+        // from, and asks before replacing another file of that name.
         const QFileInfo fi(initial);
         const bool folderOnly = initial.isEmpty() || fi.isDir();
         const file_dialog::SaveTerms terms{title, folderOnly ? initial : fi.absolutePath(), folderOnly ? QString() : fi.fileName(),
-                                           filter, filter.section(QStringLiteral("*."), 1).section(QLatin1Char(')'), 0, 0), {}, {}};
+                                           filter, filter.section(QStringLiteral("*."), 1).section(QLatin1Char(')'), 0, 0), {},
+                                           file_dialog::refuseFilesRead([this] { return sv::sessionFilesRead(main_.session()); })};
         return file_dialog::saveFileName(&main_, terms);
     };
     askYesNo = [this](const QString& text, const QString& title) {
@@ -81,6 +83,12 @@ QString ExportCommands::initialFolder()
 
 std::shared_ptr<file_dialog::HeldName> ExportCommands::holdSaveName(const QString& path, const CommandObject& held)
 {
+    // A name given otherwise than through the dialog, which refuses it itself: no save writes over
+    // a file the program read an object or the project from.
+    if (const QString read = file_dialog::filesReadRefusal(sv::sessionFilesRead(main_.session()), path); !read.isEmpty()) {
+        showError(read);
+        return nullptr;
+    }
     QString refusal;
     auto name = file_dialog::holdName(path, QStringLiteral("сохранение объекта № %1").arg(held.number), &refusal);
     if (!name) showError(refusal);

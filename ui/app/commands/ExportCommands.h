@@ -54,7 +54,7 @@ private:
     // not set; false (nothing to write) only when no angle is in force after it.
     bool polarizerAngleFor(int mode, int n);
     // The name the dialog answered, held until the file is written; null, the user told, while
-    // other work still writes that file.
+    // other work still writes that file, or when it is a file an object or the project was read from.
     std::shared_ptr<file_dialog::HeldName> holdSaveName(const QString& path, const CommandObject& held);
     // Builds the file of object n and writes it under `name` on a worker thread under `pointer`
     // (n is busy meanwhile); false after a reported failure, which names `what` was written (as the

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "engine/app/frame_load.h"
 #include "engine/core/text_file.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/frames/frame_synthesis.h"
@@ -125,19 +124,9 @@ QString FormChild::synthesisPathOf(const QString& chosen) const
 
 QString FormChild::synthesisTargetRefusal(const QString& written) const
 {
+    // Not only its own object's frames: a frame of any object, or the project in force.
     const MDIForm1* m = mainOf(this);
-    if (!m || written.isEmpty()) return {};
-    const std::optional<sv::ObjectFile> read =
-        sv::objectFileAt(m->session().object(objectIndex_), std::filesystem::u8path(written.toStdString()));
-    if (!read) return {};
-    const QString angle = QStringLiteral("%1°").arg(sv::slotAngle(read->slot));
-    const QString frame = read->slot <= 4 ? QStringLiteral("кадр для %1").arg(angle)
-                                          : QStringLiteral("кадр с компенсатором для %1").arg(angle);
-    const QString what = read->subtracted ? QStringLiteral("кадр, вычитаемый из кадра «%1»").arg(frame) : frame;
-    return QStringLiteral("Файл %1 — %2 объекта № %3. Синтезированный кадр не записывается поверх кадров объекта: "
-                          "выберите другое имя.")
-        .arg(QDir::toNativeSeparators(written), what)
-        .arg(objectIndex_);
+    return m ? file_dialog::filesReadRefusal(sv::sessionFilesRead(m->session()), written) : QString();
 }
 
 void FormChild::Command3_Click(int index)
@@ -210,7 +199,7 @@ void FormChild::Command3_Click(int index)
         message(QString::fromStdString(sv::refusedFileName(chosen.toStdString())), false);
         return;
     }
-    // Nor does a synthesis write over a frame its object was read from (the dialog refuses it too).
+    // Nor does a synthesis write over a file an object was read from (the dialog refuses it too).
     if (const QString refused = synthesisTargetRefusal(synthesisPathOf(chosen)); !refused.isEmpty()) {
         message(refused, false);
         return;

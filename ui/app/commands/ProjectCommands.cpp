@@ -435,15 +435,22 @@ void ProjectCommands::menuitem_SaveProj_Click()
     if (chooseSaveFile) {
         path = chooseSaveFile(folder);
     } else {
-        // The dialog adds ".txp" and asks before replacing the project of that name.
+        // The dialog adds ".txp", refuses a frame an object was read from (a project may replace
+        // only another project) and asks before replacing the file of that name.
         path = file_dialog::saveFileName(&w_, {QStringLiteral("Сохранить проект"), folder, {},
-                                               QStringLiteral("Файл проекта распознавания (*.txp)"), QStringLiteral("txp"), {}, {}});
+                                               QStringLiteral("Файл проекта распознавания (*.txp)"), QStringLiteral("txp"), {},
+                                               file_dialog::refuseFilesRead([this] { return projectSaveReads(); })});
     }
     if (path.isEmpty()) return;
     const QString typed = path;
     path = file_dialog::withSuffix(path, QStringLiteral("txp"));
     if (path.isEmpty()) {
         report({sv::ProjectMessage::Fatal, "Ошибка записи проекта", sv::refusedFileName(typed.toStdString())});
+        return;
+    }
+    // The same for a name given otherwise than through the dialog.
+    if (const QString read = file_dialog::filesReadRefusal(projectSaveReads(), path); !read.isEmpty()) {
+        report({sv::ProjectMessage::Fatal, "Ошибка записи проекта", read.toStdString()});
         return;
     }
     if (BackgroundWork::refusedAnyBusy(&w_, w_.session().objects())) return;
@@ -457,6 +464,8 @@ void ProjectCommands::menuitem_SaveProj_Click()
     const sv::Result<void> saved = saveProject(path);
     if (!saved) report({sv::ProjectMessage::Fatal, "Ошибка записи проекта", saved.error()});
 }
+
+std::vector<sv::FileRead> ProjectCommands::projectSaveReads() const { return sv::framesOnly(sv::sessionFilesRead(w_.session())); }
 
 sv::Result<void> ProjectCommands::saveProject(const QString& path)
 {

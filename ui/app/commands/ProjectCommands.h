@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
+#include "engine/app/files_read.h"
 #include "engine/core/result.h"
 #include "engine/network/project_reader.h"
 #include "ui/network/project_dialogs.h"
@@ -67,5 +69,7 @@ private:
     void showShiftTool(sv::ImageObject& o, const sv::AlignmentCheck& check);
     // The number of one of the session's objects.
     int numberOf(const sv::ImageObject& o) const;
+    // What a project save never writes over: every frame and background an object was read from.
+    std::vector<sv::FileRead> projectSaveReads() const;
     MDIForm1& w_;
 };

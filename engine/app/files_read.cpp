@@ -1,0 +1,135 @@
+#include "engine/app/files_read.h"
+
+#include <algorithm>
+
+#include "engine/app/frame_load.h"
+#include "engine/app/session.h"
+#include "engine/core/text_file.h"
+#include "engine/model/image_object.h"
+#include "engine/network/network_settings.h"
+#include "engine/network/project_reader.h"
+#include "engine/network/run_writers.h"
+
+namespace sv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A path as a message shows it, with the system's own separators.
+std::string shown(fs::path path) { return pathText(path.make_preferred()); }
+
+// The path as one text for the file, whatever folder it was named from.
+fs::path whole(const fs::path& path)
+{
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    return (ec ? path : absolute).lexically_normal();
+}
+
+}  // namespace
+
+std::vector<FileRead> objectFilesRead(const ImageObject& o, int number)
+{
+    std::vector<FileRead> read;
+    for (int slot = 1; slot <= 6; ++slot) {
+        const auto k = static_cast<std::size_t>(slot - 1);
+        if (!o.CurrentFrameLoaded[k]) continue;
+        const auto& [frame, background] = o.ObjectFramePaths[k];
+        if (!frame.empty()) read.push_back({fs::u8path(frame), FileRead::Kind::Frame, number, slot, {}});
+        if (!background.empty()) read.push_back({fs::u8path(background), FileRead::Kind::Background, number, slot, {}});
+    }
+    return read;
+}
+
+std::vector<FileRead> projectFilesRead(const NetworkSettings& net, const fs::path& project)
+{
+    const std::string name = pathText(project.filename());
+    std::vector<FileRead> read{{project, FileRead::Kind::Project, 0, 0, name}};
+    const auto add = [&](const std::string& written, FileRead::Kind kind, int n, int slot) {
+        if (!written.empty()) read.push_back({resolveProjectFramePath(written, project.parent_path()), kind, n, slot, name});
+    };
+    for (int n = 1; n <= std::min<int>(net.ReferenceObjectCount, kMaxReferenceObjects); ++n) {
+        const auto& paths = net.reference(n).ObjectFramePaths;
+        // A reference object keeps its four frames in slots 1..4 and their backgrounds in 7..10.
+        for (std::size_t k = 0; k < 4; ++k) {
+            add(paths[k], FileRead::Kind::Frame, n, static_cast<int>(k + 1));
+            add(paths[k + 6], FileRead::Kind::Background, n, static_cast<int>(k + 1));
+        }
+    }
+    return read;
+}
+
+std::vector<FileRead> sessionFilesRead(const Session& s)
+{
+    std::vector<FileRead> read;
+    const std::span<const ImageObject> objects = s.objects();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const std::vector<FileRead> own = objectFilesRead(objects[i], static_cast<int>(i + 1));
+        read.insert(read.end(), own.begin(), own.end());
+    }
+    if (!s.net.ProjectPath.empty()) {
+        const fs::path project = fs::u8path(s.net.ProjectPath);
+        read.push_back({project, FileRead::Kind::Project, 0, 0, pathText(project.filename())});
+    }
+    return read;
+}
+
+std::vector<FileRead> framesOnly(std::vector<FileRead> reads)
+{
+    std::erase_if(reads, [](const FileRead& r) { return r.kind == FileRead::Kind::Project; });
+    return reads;
+}
+
+std::optional<FileRead> fileReadAt(std::span<const FileRead> reads, const fs::path& target)
+{
+    for (const FileRead& r : reads)
+        if (sameFile(target, r.path)) return r;
+    return std::nullopt;
+}
+
+std::optional<RunOverwrite> trainingRunOverwrite(const NetworkSettings& net, int objects, const fs::path& folder,
+                                                 std::span<const FileRead> reads)
+{
+    // The files of those names that are there now are the ones the run would replace; a file of
+    // such a name that comes later is none the run read.
+    std::error_code ec;
+    const fs::path into = folder.empty() ? fs::path(".") : folder;
+    for (fs::directory_iterator it(into, ec), end; !ec && it != end; it.increment(ec))
+        if (writtenByTrainingRun(pathText(it->path().filename()), net, objects))
+            if (const std::optional<FileRead> read = fileReadAt(reads, it->path())) return RunOverwrite{it->path(), *read};
+    return std::nullopt;
+}
+
+std::string fileReadText(const FileRead& r)
+{
+    if (r.kind == FileRead::Kind::Project) return "проект «" + r.project + "»";
+    const std::string angle = std::to_string(slotAngle(r.slot)) + "°";
+    std::string text = r.kind == FileRead::Kind::Background ? "кадр, вычитаемый из кадра " : "кадр ";
+    text += (r.slot <= 4 ? "для " : "с компенсатором для ") + angle;
+    if (r.object > 0) text += " объекта № " + std::to_string(r.object);
+    if (!r.project.empty()) text += " проекта «" + r.project + "»";
+    return text;
+}
+
+std::string overReadRefusal(const fs::path& target, const FileRead& read, const std::string& outcome)
+{
+    return "Файл " + shown(target) + " — " + fileReadText(read) + ". Программа не записывает поверх файлов, из которых читает: " +
+           outcome;
+}
+
+std::string saveOverReadRefusal(const fs::path& target, const FileRead& read)
+{
+    return overReadRefusal(target, read, "выберите другое имя.");
+}
+
+std::string runOverReadRefusal(const RunOverwrite& o)
+{
+    std::string text = "Обучение записывает в папку проекта файл «" + pathText(o.written.filename()) + "», а это " +
+                       fileReadText(o.read);
+    // The file may be the one read under another name (a link): both are named.
+    if (whole(o.written) != whole(o.read.path)) text += " (" + shown(o.read.path) + ")";
+    return text + ". Программа не записывает поверх файлов, из которых читает: ничего не записано.";
+}
+
+}  // namespace sv

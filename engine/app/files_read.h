@@ -1,0 +1,66 @@
+#pragma once
+// The files the program has read its objects and projects from. No save and no training run of the
+// program writes over one of them, however the name it is given is written: the windows and the
+// command line ask these functions before anything is written.
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace sv {
+
+struct ImageObject;
+struct NetworkSettings;
+struct Session;
+
+// A file an object or a project was read from.
+struct FileRead {
+    enum class Kind { Frame, Background, Project };
+    std::filesystem::path path;
+    Kind kind = Kind::Frame;
+    int object = 0;  // the object's number; 0 where the reader names none (a single object)
+    int slot = 0;    // 1..6: the frame's slot, or the slot the background is subtracted from
+    // A reference object's frames name the project they belong to (its file name); an image
+    // object's leave it empty.
+    std::string project;
+};
+
+// The frames of an image object and the backgrounds subtracted from them, slot by slot: only the
+// slots loaded (a slot not loaded holds nothing, whatever path it was left with).
+std::vector<FileRead> objectFilesRead(const ImageObject& object, int number);
+// The files a project's training set is built from: the project itself, then the four frames of
+// each reference object and their backgrounds, found as the build finds them from the project's
+// folder.
+std::vector<FileRead> projectFilesRead(const NetworkSettings& net, const std::filesystem::path& project);
+// Every object the session holds (a closed window's object too: a project save still names its
+// frames), then the project in force, whose objects were read from it.
+std::vector<FileRead> sessionFilesRead(const Session& session);
+// The same without the projects: what a project save may write over is only another project.
+std::vector<FileRead> framesOnly(std::vector<FileRead> reads);
+
+// The first of `reads` that `target` is, by any path to it (sameFile); none when it is none of them.
+std::optional<FileRead> fileReadAt(std::span<const FileRead> reads, const std::filesystem::path& target);
+
+// A file of the folder a training run writes into that the run would write over although it is
+// one of the files read, found by its name among the names the run writes (its records, weights,
+// target pictures and tables, and the pictures of every periodic save, whatever its number).
+struct RunOverwrite {
+    std::filesystem::path written;  // the file in the run's folder
+    FileRead read;
+};
+std::optional<RunOverwrite> trainingRunOverwrite(const NetworkSettings& net, int objects, const std::filesystem::path& folder,
+                                                 std::span<const FileRead> reads);
+
+// What the file is to the program, as the windows say it: «кадр для 0° объекта № 1», «кадр с
+// компенсатором для 45° объекта № 2», «кадр, вычитаемый из кадра для 90° объекта № 1», «кадр для 0°
+// объекта № 1 проекта «t.txp»», «проект «t.txp»».
+std::string fileReadText(const FileRead& read);
+// The refusal of a write of `target`, which is `read`, ending in what comes of it (`outcome`).
+std::string overReadRefusal(const std::filesystem::path& target, const FileRead& read, const std::string& outcome);
+// A save dialog's: the dialog stays for another name.
+std::string saveOverReadRefusal(const std::filesystem::path& target, const FileRead& read);
+// A training start's refusal: nothing is written and no run starts.
+std::string runOverReadRefusal(const RunOverwrite& overwrite);
+
+}  // namespace sv
