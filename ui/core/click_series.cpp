@@ -1,8 +1,10 @@
 #include "ui/core/click_series.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QStyleHints>
+#include <QWidget>
 #include <QWindow>
 #include <cstdlib>
 #include <optional>
@@ -144,8 +146,49 @@ bool ClickSeries::continuesPress(const QMouseEvent& press) const { return follow
 
 bool ClickSeries::continuesClose(const QMouseEvent& press) const { return followedBy(close_, press); }
 
+namespace {
+
+// Where a widget lies on the screen.
+QRect placeOf(const QWidget& widget) { return {widget.mapToGlobal(QPoint(0, 0)), widget.size()}; }
+
+// The widget a press at `position` of `window` goes to first, as the window routes it: the widget
+// that holds the mouse, else the one under the pointer, else the window's own.
+QWidget* routedTo(QWindow& window, QPointF position)
+{
+    if (QWidget* grabber = QWidget::mouseGrabber()) return grabber;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() != &window) continue;
+        QWidget* under = top->childAt(position.toPoint());
+        return under ? under : top;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void ClickSeries::takenBy(QWidget& widget)
+{
+    if (!taker_.awaited) return;
+    taker_.awaited = false;
+    taker_.known = true;
+    taker_.widget = &widget;
+    taker_.place = placeOf(widget);
+}
+
+void ClickSeries::takenByNone() { taker_ = {}; }
+
+std::optional<bool> ClickSeries::takerGone(QWindow& window, const QMouseEvent& press) const
+{
+    if (!taker_.known) return std::nullopt;
+    const QWidget* earlier = taker_.widget;
+    if (earlier && earlier == routedTo(window, press.position())) return false;
+    return !earlier || !earlier->isVisible() || placeOf(*earlier) != taker_.place;
+}
+
 void ClickSeries::add(const QMouseEvent& press, bool lost)
 {
+    taker_ = {};
+    taker_.awaited = !lost;
     last_.valid = true;
     last_.button = press.button();
     last_.stamped = true;

@@ -5,17 +5,24 @@
 // program busy for a moment handles a quick second press late, and it is still the second press.
 //
 // A series whose earlier click closed or hid its window was aimed at that window: every later press
-// of it goes nowhere, however many follow. A window the window system closes from its own close box
+// of it goes nowhere, however many follow. So was one whose earlier click changed the widget it
+// pressed away from under the pointer (closed, hid, moved or resized it: a subwindow closed,
+// minimised or maximised by the buttons of its title), when its next press would reach another
+// widget: the widget beneath never had the series' first press. A window the window system closes from its own close box
 // starts such a series: the click on the close box never comes to the program, which sees only the
 // close. The close is placed in the window system's clock by the time the window system gives it
 // (X11's close message carries the time of the click that closed); where it gives none, by the last
 // pointer event the program saw and the time gone since.
 #include <QElapsedTimer>
 #include <QPoint>
+#include <QPointer>
+#include <QRect>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 
 class QMouseEvent;
+class QWidget;
 class QWindow;
 
 class ClickSeries {
@@ -40,8 +47,18 @@ public:
     // Whether an earlier click of the last press's series closed or hid its window.
     bool lost() const { return last_.valid && last_.lost; }
     // `press` is the series' latest: the next press of it when it continues it, else the first of a
-    // new one. `lost`: an earlier click of the series closed or hid its window.
+    // new one. `lost`: an earlier click of the series closed or hid its window. A press that is not
+    // lost is given to a widget next (`takenBy`).
     void add(const QMouseEvent& press, bool lost);
+    // A widget got a press or a double click: the first one to get the last press since it came to
+    // its window took it (its parents get it after it).
+    void takenBy(QWidget& widget);
+    // No widget takes the last press: a wait dropped it at its window.
+    void takenByNone();
+    // Whether the widget that took the last press is gone for `press`, come to `window`: `press`
+    // would reach another widget, and the one that took the last press went, hid, or moved or
+    // changed its size since it took it. Nothing when no widget took the last press.
+    std::optional<bool> takerGone(QWindow& window, const QMouseEvent& press) const;
     // The window system closed `window` with the pointer on its frame, at `pointer`: a click on its
     // close box, which the program did not see. Not one when the window system tells its requests
     // to close and made none.
@@ -61,6 +78,15 @@ private:
     static bool followedBy(const Click& click, const QMouseEvent& press);
     Click last_;   // the last press
     Click close_;  // a close box's click since it
+
+    // The widget that took the last press, and where it lay on the screen as it took it.
+    struct Taker {
+        QPointer<QWidget> widget;
+        bool known = false;    // a widget took it
+        bool awaited = false;  // the press came to its window, and no widget has taken it yet
+        QRect place;
+    };
+    Taker taker_;
 
     // The last pointer event's time stamp and since when the program has it.
     bool seen_ = false;

@@ -67,13 +67,15 @@ void giveThroughWindow(QWidget* widget, QEvent::Type type, const QPointF& global
 // once a later pointer event comes without its button, or once the application's record has the
 // button up.
 //
-// The watch also keeps a click series one act of one window. Qt makes a double click of two
-// presses close in time and place, wherever each went: the second press of a double click whose
-// first click closed a dialog reaches the window beneath as a double click, and the third press of
-// a triple click as a press. The series was aimed at the dialog, and each later press of it goes
-// nowhere: neither a press nor a double click of the window beneath, nor its drag or its release.
-// A series whose first press a wait dropped, or went to a window still shown, goes on in the window
-// it comes to: its press there is the plain press it is.
+// The watch also keeps a click series one act of what its first press acted on. Qt makes a double
+// click of two presses close in time and place, wherever each went: the second press of a double
+// click whose first click closed a dialog, or closed, minimised or maximised a map's window by the
+// buttons of its title, reaches what lies beneath as a double click, and the third press of a
+// triple click as a press. The series was aimed at what its click changed, and each later press of
+// it goes nowhere: neither a press nor a double click of the widget beneath, nor its drag or its
+// release (ClickSeries tells which press goes so). A series whose first press a wait dropped, or
+// went to a widget still shown where it was, goes on where it comes: its press there is the plain
+// press it is.
 class PressWatch : public QObject {
 public:
     static PressWatch& instance()
@@ -110,6 +112,7 @@ public:
     void pressDropped(QWindow* window, const QMouseEvent& press)
     {
         pressOfALostSeries(window, press);
+        series_.takenByNone();
         lastPressWindow_ = nullptr;
         lastPressDropped_ = true;
     }
@@ -202,6 +205,7 @@ protected:
         }
         held_ |= me->button();
         if (auto* widget = qobject_cast<QWidget*>(watched)) {
+            if (!g_replaying) series_.takenBy(*widget);
             // A press its widget ignores goes on to the parents: the first receiver keeps it.
             Press& press = presses_[me->button()];
             QWidget* first = press.widget;
@@ -263,14 +267,19 @@ private:
     }
 
     // Adds a press come to `window` to its click series; whether an earlier click of the series
-    // closed or hid its window: the click on a close box of the window system's it follows, or the
-    // series' last press went to another window, not shown now, and was not dropped by a wait.
+    // changed what it pressed away from under the pointer: the click on a close box of the window
+    // system's it follows, or the series' last press was not dropped by a wait and what it acted
+    // on is gone for this one (the widget that took it, or when none did, its window: another
+    // one, not shown now).
     bool pressOfALostSeries(QWindow* window, const QMouseEvent& press)
     {
-        const bool earlierWindowGone = lastPressWindow_ != window && !lastPressDropped_ &&
-                                       (!lastPressWindow_ || !lastPressWindow_->isVisible());
+        const auto lastPressGone = [&] {
+            if (lastPressDropped_) return false;
+            if (const std::optional<bool> gone = series_.takerGone(*window, press)) return *gone;
+            return lastPressWindow_ != window && (!lastPressWindow_ || !lastPressWindow_->isVisible());
+        };
         const bool lost = series_.continuesClose(press) ||
-                          (series_.continuesPress(press) && (series_.lost() || earlierWindowGone));
+                          (series_.continuesPress(press) && (series_.lost() || lastPressGone()));
         series_.add(press, lost);
         return lost;
     }

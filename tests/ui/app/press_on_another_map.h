@@ -70,17 +70,23 @@ private:
     QMetaObject::Connection connection_;
 };
 
-// The close box of a subwindow's title bar, in the subwindow's coordinates.
-inline QPoint closeBoxOf(QMdiSubWindow* sub)
+// The middle of a button of a subwindow's title bar (its close box, «_», «□»), in the subwindow's
+// coordinates, where the subwindow's style places it: the title bar within the subwindow's border.
+inline QPoint titleButtonOf(QMdiSubWindow* sub, QStyle::SubControl button)
 {
     QStyleOptionTitleBar opt;
     opt.initFrom(sub);
     opt.subControls = QStyle::SC_All;
     opt.titleBarFlags = sub->windowFlags();
     opt.titleBarState = sub->windowState();
-    opt.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub));
-    return sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub).center();
+    const int border = sub->style()->styleHint(QStyle::SH_TitleBar_NoBorder, &opt, sub) ? 0 : 4;
+    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+    opt.rect = QRect(border, border, sub->width() - 2 * border, height - border);
+    return sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, button, sub).center();
 }
+
+// The close box of a subwindow's title bar, in the subwindow's coordinates.
+inline QPoint closeBoxOf(QMdiSubWindow* sub) { return titleButtonOf(sub, QStyle::SC_TitleBarCloseButton); }
 
 struct PressOnAnotherMap : sv::testing::QuietMainWindowTest {
     const QPoint chosen{2, 2}, pressed{15, 11};
