@@ -3,7 +3,8 @@
 // window takes its height and width from the object's image at its zoom — as tall as the main
 // window allows when the map is taller than the window, as wide when it is wider — whatever map it
 // showed before, and the map's landing changes none of it. A small object's window stays small; a
-// maximised window stays maximised, its picture sized for the new map.
+// maximised window stays maximised, its picture sized for the new map, and the geometry it returns
+// to when restored, by whatever route, is the one it would have had without the maximising.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -14,10 +15,13 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "tests/ui/app/grey_frames_project.h"
+#include "tests/ui/window_clicks.h"
 #include "tests/ui/sample_sphere.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/MDIForm1.h"
@@ -104,6 +108,7 @@ struct MapWindowLayout : sv::testing::QuietMainWindowTest {
         if (!sub) return {};
         return {sub->geometry(), sub->isMaximized(), r->Picture11->size(), r->HScroll5->isVisible(), r->VScroll5->isVisible()};
     }
+    QMdiSubWindow* mapWindow(int n) const { return w->subWindowFor(w->resultWindow(n, false)); }
     QSize area() const { return w->mdiArea->viewport()->size(); }
     // The map a drawing of object n gives, on the screen: its image at its zoom.
     QSize mapOnScreen(int n, QSize image) const { return image * std::max(1, static_cast<int>(w->session().object(n).ObjectZoom)); }
@@ -119,7 +124,7 @@ void expectLaidOutForALargeMap(MDIForm1& w, const Layout& l, int n, QSize area)
     ASSERT_LE(height, area.height()) << "the test's main window leaves the map window no room";
     EXPECT_EQ(l.geometry.size(), QSize(width, height));
     EXPECT_EQ(l.geometry.bottom(), area.height() - 1);
-    EXPECT_EQ(l.geometry.x(), (area.width() - width) * (n + 20) / 30);
+    EXPECT_EQ(l.geometry.x(), (w.width() - width) * (n + 20) / 30);
 }
 
 // Each route that asks for a map and lays its window out: the layout stands before the map lands,
@@ -165,7 +170,9 @@ TEST_F(MapWindowLayout, TheWindowIsLaidOutForTheMapAskedForBeforeItLands)
             // Nothing of the window's surface is drawn over the viewport meanwhile.
             FormChildResult* r = w->resultWindow(1, false);
             const QPoint separator = r->Line2->geometry().center();
-            if (r->Picture10->geometry().contains(separator)) EXPECT_NE(r->childAt(separator), r->Line2);
+            if (r->Picture10->geometry().contains(separator)) {
+                EXPECT_NE(r->childAt(separator), r->Line2);
+            }
             if (c.large) {
                 expectLaidOutForALargeMap(*w, held, 1, area());
                 EXPECT_TRUE(held.hBar && held.vBar) << "the map does not fit the window: both bars show";
@@ -213,6 +220,243 @@ TEST_F(MapWindowLayout, AMaximisedWindowStaysMaximisedItsPictureSizedForTheNewMa
         }
         ASSERT_TRUE(sv::testing::mapsDrawn(*w));
         EXPECT_EQ(layout(1), held) << "the map's landing laid the window out again";
+    }
+}
+
+// ---- A window laid out while maximised or minimised, and restored -------------------------------
+
+// The ways a user brings a maximised or minimised map window back to its own geometry.
+enum class Restore {
+    MenuBarButton,           // the restore button the menu bar shows for a maximised window
+    SystemMenu,              // «Restore» of the window's own system menu
+    AnotherWindowActivated,  // the area restores a maximised window when another one comes forward
+    TitleDoubleClick,        // a double click on a minimised window's title
+};
+
+const char* nameOf(Restore r)
+{
+    switch (r) {
+    case Restore::MenuBarButton: return "the menu bar's restore button";
+    case Restore::SystemMenu: return "the system menu";
+    case Restore::AnotherWindowActivated: return "another window activated";
+    case Restore::TitleDoubleClick: return "a double click on the title";
+    }
+    return "";
+}
+
+// The window the user sees maximised or minimised, brought back by `how`; `others` are the windows
+// the test watches, none of which is the one `how` brings forward.
+void restore(MDIForm1& w, QMdiSubWindow& sub, Restore how, const std::vector<QMdiSubWindow*>& others)
+{
+    switch (how) {
+    case Restore::MenuBarButton: {
+        QWidget* buttons = sub.maximizedButtonsWidget();
+        ASSERT_NE(buttons, nullptr) << "the menu bar shows no buttons for the maximised window";
+        // Minimise, restore and close stand side by side, the restore in the middle.
+        QTest::mouseClick(buttons, Qt::LeftButton, {}, buttons->rect().center());
+        break;
+    }
+    case Restore::SystemMenu: {
+        QAction* item = nullptr;
+        for (QAction* a : sub.systemMenu()->actions())
+            if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Restore")) item = a;
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        break;
+    }
+    case Restore::AnotherWindowActivated: {
+        QMdiSubWindow* other = nullptr;
+        for (QMdiSubWindow* s : w.mdiArea->subWindowList())
+            if (s != &sub && s->isVisible() && std::find(others.begin(), others.end(), s) == others.end()) other = s;
+        ASSERT_NE(other, nullptr) << "no other window to bring forward";
+        w.mdiArea->setActiveSubWindow(other);
+        ASSERT_TRUE(other->isMaximized()) << "the area did not hand the maximised state on";
+        break;
+    }
+    case Restore::TitleDoubleClick: {
+        // Through the main window, as the window system gives it: the pointer comes onto the
+        // minimised window's title, then the double click.
+        QWindow* window = w.windowHandle();
+        const QPoint title = window->mapFromGlobal(sub.mapToGlobal(QPoint(sub.width() / 2, sub.height() / 2)));
+        QTest::lastMouseTimestamp += 10000;
+        for (const QPoint p : {title - QPoint(3, 0), title})
+            qt_handleMouseEvent(window, QPointF(p), window->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::NoButton,
+                                QEvent::MouseMove, {}, QTest::lastMouseTimestamp++);
+        svtest::leftDoubleClickAt(window, title);
+        QCoreApplication::processEvents();
+        break;
+    }
+    }
+    ASSERT_FALSE(sub.isMaximized() || sub.isMinimized()) << nameOf(how) << " did not restore the window";
+}
+
+// A route that shows map windows while another map window, or their own, is maximised or
+// minimised; run as it is, and with the window not maximised, the same windows are laid out alike.
+struct RouteOverAMaximisedMap {
+    const char* what;
+    std::function<void(MapWindowLayout&, bool state)> before;  // `state`: maximise or minimise as the route does
+    std::function<void(MapWindowLayout&)> act;                  // what shows the windows; its maps may be held
+    std::vector<int> windows;                                   // the map windows it lays out
+    std::vector<Restore> restores;
+};
+
+void computeTwoLargeObjects(MapWindowLayout& t)
+{
+    t.computeFromFrames(QStringLiteral("one"), kBig);
+    t.w->menuitem_New_Click();
+    t.computeFromFrames(QStringLiteral("two"), kBig);
+}
+
+const RouteOverAMaximisedMap kRoutes[] = {
+    {"an object computed while another map is maximised",
+     [](MapWindowLayout& t, bool maximise) {
+         t.computeFromFrames(QStringLiteral("one"), kBig);
+         if (maximise) t.mapWindow(1)->showMaximized();
+         t.w->menuitem_New_Click();
+     },
+     [](MapWindowLayout& t) { t.computeFromFrames(QStringLiteral("two"), kBig); }, {2},
+     {Restore::MenuBarButton, Restore::SystemMenu, Restore::AnotherWindowActivated}},
+    {"a project's three objects opened over a maximised map",
+     [](MapWindowLayout& t, bool maximise) {
+         t.computeFromFrames(QStringLiteral("small"), kSmall);
+         if (maximise) t.mapWindow(1)->showMaximized();
+     },
+     [](MapWindowLayout& t) { t.openProject(writeGreyFramesProject(t.dir.path(), QStringLiteral("three"), 3, kBig)); },
+     {1, 2, 3}, {Restore::MenuBarButton, Restore::SystemMenu, Restore::AnotherWindowActivated}},
+    {"a closed map brought back while another map is maximised",
+     [](MapWindowLayout& t, bool maximise) {
+         computeTwoLargeObjects(t);
+         t.closeMap(1);
+         if (maximise) t.mapWindow(2)->showMaximized();
+     },
+     [](MapWindowLayout& t) { t.bringBackFromWindowMenu(1); }, {1},
+     {Restore::MenuBarButton, Restore::SystemMenu, Restore::AnotherWindowActivated}},
+    {"a project's large object in a minimised map window of a small one",
+     [](MapWindowLayout& t, bool minimise) {
+         t.computeFromFrames(QStringLiteral("small"), kSmall);
+         if (minimise) t.mapWindow(1)->showMinimized();
+     },
+     [](MapWindowLayout& t) { t.openProject(t.project(QStringLiteral("pbig"), kBig)); }, {1},
+     {Restore::SystemMenu, Restore::TitleDoubleClick}},
+};
+
+// Each route, each way back, its maps held until after the restore or landed before it: the
+// windows come back laid out as the same route lays them out without the maximising — as tall and
+// wide as the main window allows, at the bottom of the area — and the map's landing keeps that.
+TEST_F(MapWindowLayout, AWindowLaidOutWhileMaximisedIsRestoredAsLaidOutWithout)
+{
+    for (const RouteOverAMaximisedMap& route : kRoutes) {
+        SCOPED_TRACE(route.what);
+        std::map<int, Layout> expected;
+        restart();
+        ASSERT_NO_FATAL_FAILURE(route.before(*this, false));
+        ASSERT_NO_FATAL_FAILURE(route.act(*this));
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+        for (int n : route.windows) {
+            expected[n] = layout(n);
+            ASSERT_FALSE(expected[n].maximized || expected[n].geometry.isEmpty()) << "window " << n;
+        }
+        // The route lays its first window out for a large map: the comparison below means something.
+        expectLaidOutForALargeMap(*w, expected[route.windows.front()], route.windows.front(), area());
+
+        for (Restore how : route.restores)
+            for (bool held : {false, true}) {
+                SCOPED_TRACE(std::string(nameOf(how)) + (held ? ", the maps held" : ", the maps landed"));
+                restart();
+                ASSERT_NO_FATAL_FAILURE(route.before(*this, true));
+                ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+                std::optional<WorkerGate> gate;
+                if (held) gate.emplace(kDrawing);
+                ASSERT_NO_FATAL_FAILURE(route.act(*this));
+                if (held) {
+                    ASSERT_TRUE(gate->holds()) << "the map was never held: the case shows nothing";
+                } else {
+                    ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+                }
+                layout(route.windows.front());
+                std::vector<QMdiSubWindow*> watched;
+                QMdiSubWindow* away = nullptr;
+                for (int n : route.windows) {
+                    watched.push_back(mapWindow(n));
+                    ASSERT_NE(watched.back(), nullptr) << "window " << n;
+                }
+                for (QMdiSubWindow* s : w->mdiArea->subWindowList())
+                    if (s->isVisible() && (s->isMaximized() || s->isMinimized())) away = s;
+                ASSERT_NE(away, nullptr) << "no window is maximised or minimised: the case shows nothing";
+                ASSERT_NO_FATAL_FAILURE(restore(*w, *away, how, watched));
+                for (int n : route.windows) {
+                    SCOPED_TRACE("window " + std::to_string(n));
+                    EXPECT_EQ(layout(n), expected[n]);
+                }
+                gate.reset();
+                ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+                for (int n : route.windows) EXPECT_EQ(layout(n), expected[n]) << "window " << n << ", once its map landed";
+            }
+    }
+}
+
+// The layout is made once for each time it is asked: the place a user then gives the window is the
+// place it comes back to whenever it is maximised and restored again, by any route.
+TEST_F(MapWindowLayout, AWindowTheUserPlacedAfterItsRestoreIsNotMovedAgain)
+{
+    computeFromFrames(QStringLiteral("one"), kBig);
+    mapWindow(1)->showMaximized();
+    w->menuitem_New_Click();
+    computeFromFrames(QStringLiteral("two"), kBig);
+    ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+    QMdiSubWindow* sub = mapWindow(2);
+    ASSERT_TRUE(sub->isMaximized());
+    ASSERT_NO_FATAL_FAILURE(restore(*w, *sub, Restore::MenuBarButton, {}));
+    expectLaidOutForALargeMap(*w, layout(2), 2, area());
+
+    // Dragged and resized by the user: a place the layout would never give.
+    sub->setGeometry(37, 41, 640, 520);
+    const QRect placed = layout(2).geometry;
+    ASSERT_NE(placed.size(), QSize(w->width() - 200, w->height() - 285));
+    for (Restore how : {Restore::SystemMenu, Restore::MenuBarButton, Restore::AnotherWindowActivated}) {
+        SCOPED_TRACE(nameOf(how));
+        w->mdiArea->setActiveSubWindow(sub);
+        sub->showMaximized();
+        ASSERT_NO_FATAL_FAILURE(restore(*w, *sub, how, {}));
+        EXPECT_EQ(layout(2).geometry, placed);
+    }
+}
+
+// What changes while the window is maximised counts at its restore: the map it then shows (another
+// zoom chosen meanwhile) and the main window it then stands in.
+TEST_F(MapWindowLayout, TheRestoredWindowIsLaidOutForTheMapAndMainWindowOfItsRestore)
+{
+    const struct {
+        const char* what;
+        QSize image;
+        std::function<void(MapWindowLayout&)> meanwhile;
+    } cases[] = {
+        {"a zoom that makes a small map larger than the window", kSmall,
+         [](MapWindowLayout& t) {
+             ASSERT_GE(t.w->Combo1->count(), 10);
+             t.w->Combo1->setCurrentIndex(9);
+             t.w->Combo1_Click();
+         }},
+        {"the main window made smaller", kBig, [](MapWindowLayout& t) { t.w->resize(1400, 1020); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        // Small, so that its window stays inside a smaller main window.
+        computeFromFrames(QStringLiteral("one"), kSmall);
+        mapWindow(1)->showMaximized();
+        w->menuitem_New_Click();
+        computeFromFrames(QStringLiteral("two"), c.image);
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+        ASSERT_TRUE(mapWindow(2)->isMaximized());
+        ASSERT_NO_FATAL_FAILURE(c.meanwhile(*this));
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+        ASSERT_TRUE(mapWindow(2)->isMaximized());
+        ASSERT_NO_FATAL_FAILURE(restore(*w, *mapWindow(2), Restore::MenuBarButton, {}));
+        const Layout restored = layout(2);
+        EXPECT_EQ(restored.picture, mapOnScreen(2, c.image)) << restored;
+        expectLaidOutForALargeMap(*w, restored, 2, area());
     }
 }
 

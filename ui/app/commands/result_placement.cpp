@@ -1,8 +1,10 @@
 #include "ui/app/commands/result_placement.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <algorithm>
 
 #include "ui/app/MDIForm1.h"
@@ -20,6 +22,42 @@ void resizeLaidOut(QMdiSubWindow& sub, FormChildResult& res, int width, int heig
     res.fitHeightToContent();
 }
 
+// A placement asked for while the window was maximised or minimised: its own geometry, the one it
+// returns to, is laid out when it returns to it, for the map it shows then. The last placement
+// asked is the one made, once; a child of the window, it goes with it.
+class PlacementOnRestore : public QObject {
+public:
+    PlacementOnRestore(QMdiSubWindow& sub, MDIForm1& w, int object) : QObject(&sub), w_(&w), object_(object)
+    {
+        setObjectName(kName);
+        // After the window has taken back its geometry (and after the area has raised it).
+        connect(&sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+            if (now & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
+            const QPointer<MDIForm1> w = w_;
+            const int object = object_;
+            const ResultWidth rule = rule_;
+            delete this;
+            if (!w) return;
+            // The menu bar gives back the height the maximised window's buttons took from the area.
+            if (QLayout* l = w->layout()) l->activate();
+            placeResultWindow(*w, object, rule);
+        });
+    }
+    static constexpr const char* kName = "placementOnRestore";
+    ResultWidth rule_ = ResultWidth::FromScales;
+
+private:
+    QPointer<MDIForm1> w_;
+    int object_;
+};
+
+PlacementOnRestore* pendingPlacement(QMdiSubWindow& sub)
+{
+    // Found by its name: the class has no meta-object of its own to be found by.
+    return dynamic_cast<PlacementOnRestore*>(
+        sub.findChild<QObject*>(QLatin1String(PlacementOnRestore::kName), Qt::FindDirectChildrenOnly));
+}
+
 }  // namespace
 
 void placeResultWindow(MDIForm1& w, int object, ResultWidth rule)
@@ -30,7 +68,14 @@ void placeResultWindow(MDIForm1& w, int object, ResultWidth rule)
     // The map it is asked to show decides, whether or not that map has landed: the window that
     // showed another object's map, or none yet, is laid out for this one.
     res->sizeMapForObject();
-    if (sub->isMaximized()) return;
+    PlacementOnRestore* pending = pendingPlacement(*sub);
+    if (sub->isMaximized() || sub->isMinimized()) {
+        // It stays as it is; the geometry it returns to is laid out when it returns.
+        if (!pending) pending = new PlacementOnRestore(*sub, w, object);
+        pending->rule_ = rule;
+        return;
+    }
+    delete pending;
     const int areaW = w.mdiArea->viewport()->width(), areaH = w.mdiArea->viewport()->height();
     const int mainH = w.height(), mainW = w.width();
     const QSize map = res->Picture11->size();
@@ -49,7 +94,9 @@ void placeResultWindow(MDIForm1& w, int object, ResultWidth rule)
     // As wide as the main window allows when the map is wider, its left by the object's number.
     if (sub->width() < map.width() && mainW - 200 > sub->width()) {
         const int wide = std::min(mainW - 200, areaW);
-        sub->move((areaW - wide) * (object + 20) / 30, sub->y());
+        // From the main window's width, not the area's: a scroll bar the area shows for a moment,
+        // while the window still reaches past its bottom, would shift it.
+        sub->move((mainW - wide) * (object + 20) / 30, sub->y());
         resizeLaidOut(*sub, *res, wide, sub->height());
     }
     sub->move(std::clamp(sub->x(), 0, std::max(0, areaW - sub->width())), sub->y());

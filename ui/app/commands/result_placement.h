@@ -12,5 +12,6 @@ enum class ResultWidth {
 // when taller), its width, a height raised to the main window's room when the map is taller than
 // the window, the window at the bottom of the area, then a width raised likewise with its Left
 // moved by the object number, all kept inside the area. Each step lays the window out for the size
-// it gives, as a resize does. A maximised window stays so.
+// it gives, as a resize does. A maximised or minimised window stays so: the geometry it returns to
+// is laid out when it returns to it (by whatever restores it), once, for the map it shows then.
 void placeResultWindow(MDIForm1& window, int object, ResultWidth width);
