@@ -251,7 +251,7 @@ void FormAnaliz2::Command2_Click()
     if (BackgroundWork::refusedBusy(this, &o)) return;
     // The typed text refused, the sum outside the range, or a sum the object would keep as the
     // addition in force: nothing is added. The sum is formed from the number as typed.
-    const sv::AdditionSum sum = refused ? sv::AdditionSum{0.0f, sv::AdditionRefusal::TypedOutOfRange}
+    const sv::AdditionSum sum = refused ? sv::AdditionSum{0.0f, sv::AdditionRefusal::TypedOutOfRange, {}, false}
                                         : sv::addedAddition(o.ObjectBrightnessAddition,
                                                             o.ObjectBrightnessAdditionAsTyped, typedAdditionExact_);
     if (sum.refusal != sv::AdditionRefusal::None) {

@@ -234,7 +234,9 @@ TEST_F(AnalysisWindows, AnalysisWindowsOpenBelowTheMenuBar)
         ASSERT_LE(frame.height(), screen.height());
         EXPECT_TRUE(screen.contains(frame));
         // On a screen too low for the window below the menu bar, it stays whole on the screen.
-        if (frame.height() <= screen.bottom() - menu.bottom()) EXPECT_FALSE(frame.intersects(menu));
+        if (frame.height() <= screen.bottom() - menu.bottom()) {
+            EXPECT_FALSE(frame.intersects(menu));
+        }
     }
 }
 

@@ -204,7 +204,7 @@ TEST_F(SaveDialogs, ReplaceNothingWithoutAskingAndWriteTheNameAsked)
     const std::vector<SaveCommand> commands = everySave(*this);
     ASSERT_FALSE(commands.empty());
     for (const SaveCommand& command : commands) {
-        for (const QString base : {QStringLiteral("out"), QStringLiteral("exp 12.05"), QStringLiteral("map.png"), QStringLiteral("full")}) {
+        for (const QString& base : {QStringLiteral("out"), QStringLiteral("exp 12.05"), QStringLiteral("map.png"), QStringLiteral("full")}) {
             for (const bool exists : {false, true}) {
                 const QString typed = base == QStringLiteral("full") ? QStringLiteral("full.") + command.suffix : base;
                 const QString expected = path(file_dialog::withSuffix(typed, command.suffix));
@@ -218,13 +218,17 @@ TEST_F(SaveDialogs, ReplaceNothingWithoutAskingAndWriteTheNameAsked)
                 save([&] { command.run(*this); }, typed);
                 // (The synthesis's fourth frame starts a computation, whose first run shows the
                 // frame-shift tool.)
-                if (!command.startsComputation) EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char(',')).toStdString();
+                if (!command.startsComputation) {
+                    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(QLatin1Char(',')).toStdString();
+                }
                 unexpected.clear();
                 EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
                 EXPECT_EQ(asked, exists ? QStringList{expected} : QStringList{});
                 EXPECT_TRUE(QFileInfo::exists(expected));
                 EXPECT_NE(readAll(expected), QByteArray("old"));
-                if (path(typed) != expected) EXPECT_FALSE(QFileInfo::exists(path(typed)));
+                if (path(typed) != expected) {
+                    EXPECT_FALSE(QFileInfo::exists(path(typed)));
+                }
                 EXPECT_TRUE(expected.endsWith(QLatin1Char('.') + command.suffix));
             }
         }
@@ -263,7 +267,9 @@ TEST_F(SaveDialogs, EveryFileWrittenIsReadBackUnderItsName)
             unexpected.clear();
             EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
             ASSERT_TRUE(QFileInfo::exists(expected));
-            if (path(typed) != expected) EXPECT_FALSE(QFileInfo::exists(path(typed)));
+            if (path(typed) != expected) {
+                EXPECT_FALSE(QFileInfo::exists(path(typed)));
+            }
             if (command.suffix == QStringLiteral("bmp")) {
                 // The open dialog lists it under «*.BMP» and its reader takes it.
                 w->session().ImageFolder = dir.path().toStdString();

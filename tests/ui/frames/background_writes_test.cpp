@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -66,6 +67,7 @@ int bitmapWidth(const QString& path)
 // What the test does in the next save dialog that shows: `before` first, then the name typed and
 // accepted (an empty name cancels the dialog).
 struct Answer {
+    Answer(QString t, std::function<void()> b = {}) : typed(std::move(t)), before(std::move(b)) {}
     QString typed;
     std::function<void()> before;
 };
