@@ -1,6 +1,7 @@
 #include "ui/core/click_series.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -148,9 +149,6 @@ bool ClickSeries::continuesClose(const QMouseEvent& press) const { return follow
 
 namespace {
 
-// Where a widget lies on the screen.
-QRect placeOf(const QWidget& widget) { return {widget.mapToGlobal(QPoint(0, 0)), widget.size()}; }
-
 // The widget a press at `position` of `window` goes to first, as the window routes it: the widget
 // that holds the mouse, else the one under the pointer, else the window's own.
 QWidget* routedTo(QWindow& window, QPointF position)
@@ -170,9 +168,14 @@ void ClickSeries::takenBy(QWidget& widget)
 {
     if (!taker_.awaited) return;
     taker_.awaited = false;
+    // Only a subwindow's own frame and title is followed: the buttons there close, minimise,
+    // maximise or restore it under the pointer. A widget that hides or moves itself at its press (a
+    // picture giving way to another, a window dragged off) leaves the next press to what it uncovers.
+    auto* sub = qobject_cast<QMdiSubWindow*>(&widget);
+    if (!sub) return;
     taker_.known = true;
-    taker_.widget = &widget;
-    taker_.place = placeOf(widget);
+    taker_.widget = sub;
+    taker_.state = sub->windowState();
 }
 
 void ClickSeries::takenByNone() { taker_ = {}; }
@@ -182,7 +185,7 @@ std::optional<bool> ClickSeries::takerGone(QWindow& window, const QMouseEvent& p
     if (!taker_.known) return std::nullopt;
     const QWidget* earlier = taker_.widget;
     if (earlier && earlier == routedTo(window, press.position())) return false;
-    return !earlier || !earlier->isVisible() || placeOf(*earlier) != taker_.place;
+    return !earlier || !earlier->isVisible() || earlier->windowState() != taker_.state;
 }
 
 void ClickSeries::add(const QMouseEvent& press, bool lost)

@@ -5,10 +5,11 @@
 // program busy for a moment handles a quick second press late, and it is still the second press.
 //
 // A series whose earlier click closed or hid its window was aimed at that window: every later press
-// of it goes nowhere, however many follow. So was one whose earlier click changed the widget it
-// pressed away from under the pointer (closed, hid, moved or resized it: a subwindow closed,
-// minimised or maximised by the buttons of its title), when its next press would reach another
-// widget: the widget beneath never had the series' first press. A window the window system closes from its own close box
+// of it goes nowhere, however many follow. So was one whose earlier click went to a subwindow's
+// title and closed, minimised, maximised or restored it by the buttons there, when its next press
+// would reach another widget: the widget beneath never had the series' first press. (A widget that
+// hides or moves itself at its press leaves the next press to what it uncovers.) A window the
+// window system closes from its own close box
 // starts such a series: the click on the close box never comes to the program, which sees only the
 // close. The close is placed in the window system's clock by the time the window system gives it
 // (X11's close message carries the time of the click that closed); where it gives none, by the last
@@ -16,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
-#include <QRect>
 #include <QtGlobal>
 #include <memory>
 #include <optional>
@@ -51,13 +51,13 @@ public:
     // lost is given to a widget next (`takenBy`).
     void add(const QMouseEvent& press, bool lost);
     // A widget got a press or a double click: the first one to get the last press since it came to
-    // its window took it (its parents get it after it).
+    // its window took it (its parents get it after it). Kept when it is a subwindow.
     void takenBy(QWidget& widget);
     // No widget takes the last press: a wait dropped it at its window.
     void takenByNone();
-    // Whether the widget that took the last press is gone for `press`, come to `window`: `press`
-    // would reach another widget, and the one that took the last press went, hid, or moved or
-    // changed its size since it took it. Nothing when no widget took the last press.
+    // Whether the subwindow that took the last press is gone for `press`, come to `window`: `press`
+    // would reach another widget, and the subwindow closed, hid or changed its state (minimised,
+    // maximised, restored) since it took it. Nothing when no subwindow took the last press.
     std::optional<bool> takerGone(QWindow& window, const QMouseEvent& press) const;
     // The window system closed `window` with the pointer on its frame, at `pointer`: a click on its
     // close box, which the program did not see. Not one when the window system tells its requests
@@ -79,12 +79,12 @@ private:
     Click last_;   // the last press
     Click close_;  // a close box's click since it
 
-    // The widget that took the last press, and where it lay on the screen as it took it.
+    // The subwindow that took the last press, and its state as it took it.
     struct Taker {
         QPointer<QWidget> widget;
-        bool known = false;    // a widget took it
+        bool known = false;    // a subwindow took it
         bool awaited = false;  // the press came to its window, and no widget has taken it yet
-        QRect place;
+        Qt::WindowStates state;
     };
     Taker taker_;
 

@@ -4,10 +4,10 @@
 // platform this program follows, the second press of a double click is the double click alone.
 // A widget whose presses act records them here and asks, at a double click, whether it continues
 // a click the widget had itself: then it is no second press, and the release that ends it ends no
-// press either. A double click whose first press went to another widget, still shown where it was,
-// is the widget's first press, and counts as one. (One whose first click closed, hid, moved or
-// resized what it pressed, a window or a widget, reaches no widget at all, nor does any later press
-// of that click series.)
+// press either. A double click whose first press went to another widget (still shown, or hidden by
+// that press) is the widget's first press, and counts as one. (One whose first click closed its
+// window, or closed, minimised or maximised a subwindow by its title's buttons, reaches no widget
+// at all, nor does any later press of that click series.)
 #include <QPointer>
 #include <QtGlobal>
 

@@ -74,8 +74,7 @@ void giveThroughWindow(QWidget* widget, QEvent::Type type, const QPointF& global
 // triple click as a press. The series was aimed at what its click changed, and each later press of
 // it goes nowhere: neither a press nor a double click of the widget beneath, nor its drag or its
 // release (ClickSeries tells which press goes so). A series whose first press a wait dropped, or
-// went to a widget still shown where it was, goes on where it comes: its press there is the plain
-// press it is.
+// went to a window still shown, goes on where it comes: its press there is the plain press it is.
 class PressWatch : public QObject {
 public:
     static PressWatch& instance()
@@ -269,8 +268,8 @@ private:
     // Adds a press come to `window` to its click series; whether an earlier click of the series
     // changed what it pressed away from under the pointer: the click on a close box of the window
     // system's it follows, or the series' last press was not dropped by a wait and what it acted
-    // on is gone for this one (the widget that took it, or when none did, its window: another
-    // one, not shown now).
+    // on is gone for this one (the subwindow whose title took it, closed or changed in state; else
+    // its window: another one, not shown now).
     bool pressOfALostSeries(QWindow* window, const QMouseEvent& press)
     {
         const auto lastPressGone = [&] {

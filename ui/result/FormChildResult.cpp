@@ -75,9 +75,9 @@ void MapPicture::mouseDoubleClickEvent(QMouseEvent* e)
 {
     // A double click on the map is one press, whatever the tool: the second press of a click the
     // map had places no second rim point, starts no second rectangle, opens or hides no pixel
-    // window. One whose first press went to another widget still shown where it was, or was dropped
-    // by a wait, is the map's press (one whose first click closed, hid, moved or resized what it
-    // pressed, a dialog or a window's title buttons, never comes here).
+    // window. One whose first press went to another window still shown, or was dropped by a wait,
+    // is the map's press (one whose first click closed its window, a dialog, or closed, minimised
+    // or maximised a map window by its title's buttons, never comes here).
     if (presses_.continuesClick(this, *e)) return;
     mousePressEvent(e);
 }
