@@ -31,12 +31,12 @@ public:
     {
         setObjectName(kName);
         // After the window has taken back its geometry (and after the area has raised it).
-        connect(&sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+        connection_ = connect(&sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
             if (now & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
             const QPointer<MDIForm1> w = w_;
             const int object = object_;
             const ResultWidth rule = rule_;
-            delete this;
+            retire();
             if (!w) return;
             // The menu bar gives back the height the maximised window's buttons took from the area.
             if (QLayout* l = w->layout()) l->activate();
@@ -46,9 +46,19 @@ public:
     static constexpr const char* kName = "placementOnRestore";
     ResultWidth rule_ = ResultWidth::FromScales;
 
+    // Made, or no longer wanted. Not deleted at once: the window may be showing its children as its
+    // state changes, over a list that holds this one.
+    void retire()
+    {
+        QObject::disconnect(connection_);
+        setObjectName(QString());
+        deleteLater();
+    }
+
 private:
     QPointer<MDIForm1> w_;
     int object_;
+    QMetaObject::Connection connection_;
 };
 
 PlacementOnRestore* pendingPlacement(QMdiSubWindow& sub)
@@ -75,7 +85,7 @@ void placeResultWindow(MDIForm1& w, int object, ResultWidth rule)
         pending->rule_ = rule;
         return;
     }
-    delete pending;
+    if (pending) pending->retire();
     const int areaW = w.mdiArea->viewport()->width(), areaH = w.mdiArea->viewport()->height();
     const int mainH = w.height(), mainW = w.width();
     const QSize map = res->Picture11->size();
