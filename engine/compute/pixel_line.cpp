@@ -18,7 +18,7 @@ namespace sv {
 Result<PixelLine> parsePixelLine(std::string_view line)
 {
     std::vector<double> values;
-    std::string addition;  // the first number as written
+    std::vector<std::string> written;  // each number as written
     std::size_t i = 0;
     const std::size_t n = line.size();
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -34,20 +34,29 @@ Result<PixelLine> parsePixelLine(std::string_view line)
         if (v.tooSmall) return fail("too small to hold, it would read as 0: \"" + token + "\"");
         if (!v.value) return fail("not a number: \"" + token + "\"");
         values.push_back(*v.value);
-        if (values.size() == 1) addition = token;
+        written.push_back(token);
         i = j;
     }
-    if (values.size() != 5 && values.size() != 7)
-        return fail("expected the addition and 4 or 6 intensities, got " + std::to_string(values.size()) +
-                    " numbers");
+    if (values.size() != 5 && values.size() != 7) {
+        // Said as the line reads: its first number is the addition.
+        const std::string got = values.empty() ? std::string("no number")
+                                : values.size() == 1
+                                    ? std::string("the addition alone")
+                                    : "the addition and " + std::to_string(values.size() - 1) +
+                                          (values.size() == 2 ? " intensity" : " intensities");
+        return fail("expected the addition and 4 or 6 intensities, got " + got);
+    }
     // The ranges the windows accept: an addition as the gradation window takes it, intensities up to
     // the largest any accepted weights give.
-    if (!additionAccepted(values[0])) return fail("the addition is outside " + additionRangeCli());
+    if (!additionAccepted(values[0]))
+        return fail("the addition is outside " + additionRangeCli() + ": \"" + written[0] + "\"");
     for (std::size_t k = 1; k < values.size(); ++k)
-        if (!intensityAccepted(values[k])) return fail("an intensity is outside " + intensityRangeCli());
+        if (!intensityAccepted(values[k]))
+            return fail("an intensity is outside " + intensityRangeCli() + ": intensity " + std::to_string(k) + ", \"" +
+                        written[k] + "\"");
     PixelLine p;
     p.addition = static_cast<float>(values[0]);
-    if (const std::optional<ExactDecimal> asked = ExactDecimal::fromC(addition); asked && additionKeptAsAnother(*asked, p.addition))
+    if (const std::optional<ExactDecimal> asked = ExactDecimal::fromC(written[0]); asked && additionKeptAsAnother(*asked, p.addition))
         p.additionKeptFrom = *asked;
     for (std::size_t k = 1; k < values.size(); ++k) p.intensities.push_back(static_cast<float>(values[k]));
     return p;

@@ -36,7 +36,7 @@ CliCommand::CliCommand(const char* name, const char* summary, CommandFn run, con
     registry()[name] = {summary, run, options, common};
 }
 
-std::string commonOptionsLine(unsigned common)
+std::string commonOptionsLine(unsigned common, bool frameSet)
 {
     std::string line;
     const auto add = [&](unsigned option, const char* text) {
@@ -47,7 +47,8 @@ std::string commonOptionsLine(unsigned common)
     add(kThreads, "--threads N");
     add(kDecimal, "--decimal C");
     add(kOut, "--out DIR (where a command writes files)");
-    return line.empty() ? line : line + "; a frame set is given by its 0° frame\n";
+    if (line.empty()) return line;
+    return line + (frameSet ? "; a frame set is given by its 0° frame\n" : "\n");
 }
 
 namespace {

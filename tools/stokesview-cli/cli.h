@@ -47,7 +47,7 @@ struct CommandEntry {
     unsigned common = kAllCommon;
 };
 // The help's line of the common options a command takes; empty for none.
-std::string commonOptionsLine(unsigned common);
+std::string commonOptionsLine(unsigned common, bool frameSet = true);
 
 
 // Prints "error: <message>" to standard error and returns the exit code 1. An option taken so far

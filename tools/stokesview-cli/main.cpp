@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <string_view>
 
 #include "engine/core/memory_need.h"
 #include "tools/stokesview-cli/cli.h"
@@ -44,7 +45,8 @@ int main(int argc, char** argv)
                       std::find(args.begin(), args.end(), "-h") != args.end();
     if (help) {
         std::cout << "stokesview-cli " << name << ": " << it->second.summary << '\n' << it->second.options;
-        std::cout << sv::cli::commonOptionsLine(it->second.common);
+        // The words on a frame set where the command takes one.
+        std::cout << sv::cli::commonOptionsLine(it->second.common, std::string_view(it->second.options).find("FRAME0") != std::string_view::npos);
         return 0;
     }
     try {

@@ -1,3 +1,4 @@
+#include <utility>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,6 +107,21 @@ TEST(PixelLine, RefusesNumbersTooLargeAndOutsideTheRanges)
         const auto p = parsePixelLine(c.line);
         ASSERT_FALSE(p.ok()) << c.line;
         EXPECT_NE(p.error().find(c.range), std::string::npos) << p.error();
+    }
+    // The value refused is named as it was written, an intensity by its place.
+    const auto far = parsePixelLine("0 1 1 1 1 1e-300 1");
+    ASSERT_FALSE(far.ok());
+    EXPECT_NE(far.error().find(": intensity 5, \"1e-300\""), std::string::npos) << far.error();
+    const auto addition = parsePixelLine("2e9 0 0 0 0");
+    ASSERT_FALSE(addition.ok());
+    EXPECT_NE(addition.error().find(": \"2e9\""), std::string::npos) << addition.error();
+    // A count refused is said as the line reads: the addition first, then the intensities.
+    for (const auto& [line, said] : {std::pair{"", "got no number"}, std::pair{"7", "got the addition alone"},
+                                     std::pair{"0 1", "got the addition and 1 intensity"},
+                                     std::pair{"0 1 2 3 4 5", "got the addition and 5 intensities"}}) {
+        const auto p = parsePixelLine(line);
+        ASSERT_FALSE(p.ok()) << line;
+        EXPECT_NE(p.error().find(said), std::string::npos) << p.error();
     }
     EXPECT_TRUE(parsePixelLine("1500000000 0 0 0 0").ok());
     EXPECT_TRUE(parsePixelLine("-0.000001 0 0 0 0").ok());
@@ -227,8 +243,9 @@ TEST(PixelLine, ToolsCountWhatAMapMarksWhereALevelTellsIt)
         const LineSaturation s = lineSaturationOf(c.weights);
         EXPECT_EQ(std::isfinite(s.fullScale), c.told);
         EXPECT_EQ(s.atLevelOnly, c.atLevelOnly);
-        if (c.told && (c.weights[0] != 0 || c.weights[1] != 0 || c.weights[2] != 0))
+        if (c.told && (c.weights[0] != 0 || c.weights[1] != 0 || c.weights[2] != 0)) {
             EXPECT_EQ(s.fullScale, weightsFullScale(c.weights));
+        }
         EXPECT_NE(processPixelLine(c.line, s.fullScale, s.atLevelOnly).find(c.clip), std::string::npos);
     }
     // Weights of both signs whose white level no other colour gives: that level alone counts.

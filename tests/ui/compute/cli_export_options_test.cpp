@@ -300,6 +300,10 @@ TEST(CliExport, MarksAWhitePixelUnderWeightsOfBothSignsAndTakesOneMarking)
         // The common options are listed where they are taken: pixelinfo reads no frames and writes no files.
         EXPECT_EQ(help.said.contains(QStringLiteral("common options")), std::string(h.command) != "pixelinfo")
             << help.said.toStdString();
+        // A frame set's words only where the command takes one by its 0° frame.
+        const bool frameSet = std::string(h.command) == "map" || std::string(h.command) == "export" ||
+                              std::string(h.command) == "shift";
+        EXPECT_EQ(help.said.contains(QStringLiteral("0° frame")), frameSet) << help.said.toStdString();
     }
 }
 
