@@ -1,8 +1,8 @@
 #include "ui/core/click_series.h"
 
 #include <QApplication>
-#include <QMdiSubWindow>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QWidget>

@@ -9,11 +9,11 @@
 // title and closed, minimised, maximised or restored it by the buttons there, when its next press
 // would reach another widget: the widget beneath never had the series' first press. (A widget that
 // hides or moves itself at its press leaves the next press to what it uncovers.) A window the
-// window system closes from its own close box
-// starts such a series: the click on the close box never comes to the program, which sees only the
-// close. The close is placed in the window system's clock by the time the window system gives it
-// (X11's close message carries the time of the click that closed); where it gives none, by the last
-// pointer event the program saw and the time gone since.
+// window system closes from its own close box starts such a series: the click on the close box
+// never comes to the program, which sees only the close. The close is placed in the window system's
+// clock by the time the window system gives it (X11's close message carries the time of the click
+// that closed); where it gives none, by the last pointer event the program saw and the time gone
+// since.
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QPointer>
