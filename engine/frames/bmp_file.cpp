@@ -5,6 +5,7 @@
 
 #include "engine/core/parallel.h"
 #include "engine/frames/frame_text.h"
+#include "engine/model/frame_store.h"
 
 namespace sv {
 
@@ -17,8 +18,6 @@ std::size_t readerChunks(std::size_t pixels)
 }
 }  // namespace
 namespace {
-
-constexpr long long kMaxSide = 32768;
 
 // 2 to the power b as text; depths far beyond any real file are written as a power.
 std::string powerOfTwoText(unsigned b)
@@ -96,9 +95,9 @@ Result<BmpHeader> parseBmpHeader(const ByteReader& f, const std::string& name)
         h.height = layoutWord;
         h.width = *f.u16(18);
     }
-    if (h.width < 1 || h.width > kMaxSide)
+    if (h.width < 1 || h.width > kMaxFrameSide)
         return fail(frameFault(name, "ширина изображения " + std::to_string(h.width) + " вне допустимого диапазона 1..32768."));
-    if (h.height < 1 || h.height > kMaxSide) {
+    if (h.height < 1 || h.height > kMaxFrameSide) {
         if (h.height < 0)
             return fail(frameFault(name, "строки записаны сверху вниз (отрицательная высота " + std::to_string(h.height) +
                                               "); такой порядок строк не поддерживается."));

@@ -10,6 +10,7 @@
 #include "engine/core/text_codec.h"
 #include "engine/core/parallel.h"
 #include "engine/frames/frame_text.h"
+#include "engine/model/frame_store.h"
 
 namespace sv {
 
@@ -260,9 +261,9 @@ Result<St6Header> parseSt6Header(const ByteReader& f, const std::string& name)
     }
     if (!haveWidth) return fail(frameFault(name, "в заголовке ST-6 нет ключа Width."));
     if (!haveHeight) return fail(frameFault(name, "в заголовке ST-6 нет ключа Height."));
-    if (h.width < 1 || h.width > 32768)
+    if (h.width < 1 || h.width > kMaxFrameSide)
         return fail(frameFault(name, "ширина изображения " + std::to_string(h.width) + " вне допустимого диапазона 1..32768."));
-    if (h.height < 1 || h.height > 32768)
+    if (h.height < 1 || h.height > kMaxFrameSide)
         return fail(frameFault(name, "высота изображения " + std::to_string(h.height) + " вне допустимого диапазона 1..32768."));
     return h;
 }
@@ -333,7 +334,7 @@ std::optional<std::pair<int, int>> st6SizeFromHeader(const ByteReader& f)
         if (key == "Width") w = roundNearestEven(st6LeadingNumber(v));
         else if (key == "Height") h = roundNearestEven(st6LeadingNumber(v));
     }
-    if (!end || w < 1 || h < 1 || w > 32768 || h > 32768) return std::nullopt;
+    if (!end || w < 1 || h < 1 || w > kMaxFrameSide || h > kMaxFrameSide) return std::nullopt;
     return std::make_pair(static_cast<int>(w), static_cast<int>(h));
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/parallel.h"
 #include "engine/frames/frame_text.h"
+#include "engine/model/frame_store.h"
 
 namespace sv {
 
@@ -48,9 +49,9 @@ Result<TgaHeader> parseTgaHeader(const ByteReader& f, const std::string& name)
     h.height = f.wordAt(14);
     h.pixelDepth = f.byteAt(16);
     h.descriptor = f.byteAt(17);
-    if (h.width < 1 || h.width > 32768)
+    if (h.width < 1 || h.width > kMaxFrameSide)
         return fail(frameFault(name, "ширина изображения " + std::to_string(h.width) + " вне допустимого диапазона 1..32768."));
-    if (h.height < 1 || h.height > 32768)
+    if (h.height < 1 || h.height > kMaxFrameSide)
         return fail(frameFault(name, "высота изображения " + std::to_string(h.height) + " вне допустимого диапазона 1..32768."));
     if (!f.has(0, h.colorMapOffset()))
         return fail(frameFault(name, "поле идентификатора длиной " + std::to_string(h.idLength) +

@@ -15,6 +15,8 @@ enum class FrameFormat : std::uint8_t { None, BM, BA, TG, ST };
 const char* formatCode(FrameFormat f);  // "BM", "BA", "TG", "ST" or ""
 
 constexpr int kFrameSlots = 6;
+// The largest width or height of a frame any reader takes, in pixels.
+constexpr int kMaxFrameSide = 32768;
 
 struct Palette {
     std::array<std::uint8_t, 256> red{};

@@ -1,6 +1,7 @@
 #include "engine/result/selection.h"
 
 #include "engine/core/rounding.h"
+#include "engine/model/frame_store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,8 +101,7 @@ std::string rectangleText(int pointX, int pointY, int cornerX, int cornerY)
 
 std::string widestRectangleText()
 {
-    constexpr int kLargestSide = 32768;
-    return rectangleText(kLargestSide, kLargestSide, kLargestSide, kLargestSide);
+    return rectangleText(kMaxFrameSide, kMaxFrameSide, kMaxFrameSide, kMaxFrameSide);
 }
 
 std::string selectionText(int pointX, int pointY, int cornerX, int cornerY)

@@ -69,7 +69,7 @@ DragRectangle dragRectangle(int anchorX, int anchorY, int mapX, int mapY, int zo
 std::string pointText(int x, int y);
 std::string rectangleText(int pointX, int pointY, int cornerX, int cornerY);
 // The widest of them for a rectangle or a point: both corners at the largest side a frame reader
-// takes (32768 pixels).
+// takes (kMaxFrameSide).
 std::string widestRectangleText();
 // The point text when the point equals the corner, otherwise the rectangle text.
 std::string selectionText(int pointX, int pointY, int cornerX, int cornerY);

@@ -481,9 +481,9 @@ Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
 
 std::string readText(const FileRead& r)
 {
-    static const char* const kSlotNames[6] = {"0°", "45°", "90°", "135°", "45° compensator", "135° compensator"};
     if (r.kind == FileRead::Kind::Project) return "the project";
-    const std::string frame = kSlotNames[std::clamp(r.slot, 1, 6) - 1] + std::string(" frame");
+    const int slot = std::clamp(r.slot, 1, kFrameSlots);
+    const std::string frame = std::to_string(slotAngle(slot)) + "°" + (slot > 4 ? " compensator" : "") + " frame";
     // A reference object's frames name their object; a command's own frames are those of its one object.
     const std::string owner = r.project.empty() ? "the " : "object " + std::to_string(r.object) + "'s ";
     return (r.kind == FileRead::Kind::Background ? "the background subtracted from " : "") + owner + frame;
