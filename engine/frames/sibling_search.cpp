@@ -144,10 +144,10 @@ SiblingTokens scanSiblingTokens(const std::string& baseName)
     return t;
 }
 
-std::array<std::string, 4> decideSiblings(const std::vector<SiblingEntry>& entries, int firstLoadedSlot)
+std::array<std::vector<std::string>, 4> siblingsByAngle(const std::vector<SiblingEntry>& entries, int firstLoadedSlot)
 {
-    std::array<std::string, 4> proposals;
-    if (entries.empty()) return proposals;
+    std::array<std::vector<std::string>, 4> indicated;
+    if (entries.empty()) return indicated;
     std::vector<SiblingTokens> tokens;
     tokens.reserve(entries.size());
     for (const auto& e : entries) tokens.push_back(scanSiblingTokens(e.baseName));
@@ -175,9 +175,18 @@ std::array<std::string, 4> decideSiblings(const std::vector<SiblingEntry>& entri
             bool strict = true;
             for (int o = 0; o < 4; ++o)
                 if (o != cls && w[o] >= w[cls]) strict = false;
-            if (strict && cls + 1 != firstLoadedSlot) proposals[cls] = entries[k].fileName;
+            if (strict && cls + 1 != firstLoadedSlot) indicated[static_cast<std::size_t>(cls)].push_back(entries[k].fileName);
         }
     }
+    return indicated;
+}
+
+std::array<std::string, 4> decideSiblings(const std::vector<SiblingEntry>& entries, int firstLoadedSlot)
+{
+    std::array<std::string, 4> proposals;
+    const auto indicated = siblingsByAngle(entries, firstLoadedSlot);
+    for (std::size_t cls = 0; cls < 4; ++cls)
+        if (!indicated[cls].empty()) proposals[cls] = indicated[cls].back();
     return proposals;
 }
 

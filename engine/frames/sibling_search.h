@@ -27,7 +27,12 @@ struct SiblingEntry {
 };
 
 // Weakens repeated tokens and votes. `entries[0]` is the first frame; the result holds, per angle
-// class, the proposed file name (empty if none). The class of `firstLoadedSlot` is never proposed.
+// class, every candidate whose name indicates that angle, in table order. The class of
+// `firstLoadedSlot` is left empty.
+std::array<std::vector<std::string>, 4> siblingsByAngle(const std::vector<SiblingEntry>& entries, int firstLoadedSlot);
+
+// The proposal of each angle class (empty if none): of the candidates indicating it, the last in
+// table order.
 std::array<std::string, 4> decideSiblings(const std::vector<SiblingEntry>& entries, int firstLoadedSlot);
 
 // Base name of a candidate: the name less ".bmp"/".tga", or less ".fN"/".fNN" for camera files.

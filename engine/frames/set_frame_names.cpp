@@ -1,0 +1,99 @@
+#include "engine/frames/set_frame_names.h"
+
+#include <optional>
+#include <string_view>
+
+namespace sv {
+namespace {
+
+constexpr std::string_view kDegree = "\xC2\xB0";
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number as a file name writes it: an optional "-", digits, an optional "°".
+struct WrittenNumber {
+    long value = 0;
+    bool negative = false;
+    bool degree = false;
+};
+
+std::optional<WrittenNumber> writtenNumber(std::string_view text)
+{
+    WrittenNumber n;
+    if (text.size() >= kDegree.size() && text.substr(text.size() - kDegree.size()) == kDegree) {
+        n.degree = true;
+        text.remove_suffix(kDegree.size());
+    }
+    if (!text.empty() && text.front() == '-') {
+        n.negative = true;
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    for (char c : text) {
+        if (!isDigit(c)) return std::nullopt;
+        n.value = n.value * 10 + (c - '0');
+        if (n.value > 100000) return std::nullopt;  // no angle and no frame number
+    }
+    return n;
+}
+
+// The analyzer angle a number writes, 0..179; none for a number beyond a full turn.
+std::optional<int> angleOf(const WrittenNumber& n)
+{
+    if (n.value > 360) return std::nullopt;
+    const int degrees = static_cast<int>(n.negative ? -n.value : n.value);
+    return ((degrees % 180) + 180) % 180;
+}
+
+// The frame number a number without degree sign writes, 0..4. A "-" before it is no sign: frames
+// are not numbered backwards; the caller asks that both names have it or neither.
+std::optional<int> frameNumberOf(const WrittenNumber& n)
+{
+    if (n.degree || n.value > 4) return std::nullopt;
+    return static_cast<int>(n.value);
+}
+
+}  // namespace
+
+bool namesSetFrame(const std::string& frame0, const std::string& candidate, int angleClass)
+{
+    if (angleClass < 1 || angleClass > 3 || frame0 == candidate) return false;
+    const std::size_t n0 = frame0.size(), n1 = candidate.size();
+    std::size_t prefix = 0;
+    while (prefix < n0 && prefix < n1 && frame0[prefix] == candidate[prefix]) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < n0 - prefix && suffix < n1 - prefix && frame0[n0 - 1 - suffix] == candidate[n1 - 1 - suffix]) ++suffix;
+    // The difference is one number: the digits the names share on either side belong to it ("10"
+    // and "145" differ in "0" and "45" but are no 0° and 45°), and so does a "-" before them.
+    while (prefix > 0 && isDigit(frame0[prefix - 1])) --prefix;
+    if (prefix > 0 && frame0[prefix - 1] == '-') --prefix;
+    while (suffix > 0 && isDigit(frame0[n0 - suffix])) --suffix;
+    const auto middle = [&](const std::string& name) {
+        return std::string_view(name).substr(prefix, name.size() - prefix - suffix);
+    };
+    std::optional<WrittenNumber> first = writtenNumber(middle(frame0));
+    std::optional<WrittenNumber> other = writtenNumber(middle(candidate));
+    if (!first || !other) return false;
+    // A degree sign both names have after the number makes both numbers angles.
+    if (std::string_view(frame0).substr(n0 - suffix).substr(0, kDegree.size()) == kDegree) first->degree = other->degree = true;
+    const std::optional<int> a0 = angleOf(*first), a1 = angleOf(*other);
+    if (a0 && a1 && *a0 == 0 && *a1 == 45 * angleClass) return true;
+    const std::optional<int> f0 = frameNumberOf(*first), f1 = frameNumberOf(*other);
+    return f0 && f1 && first->negative == other->negative && *f0 <= 1 && *f1 == *f0 + angleClass;
+}
+
+std::array<SetFrameFinding, 4> findSetFrames(const std::vector<SiblingEntry>& entries)
+{
+    std::array<SetFrameFinding, 4> found;
+    if (entries.empty()) return found;
+    const auto indicated = siblingsByAngle(entries, 1);
+    for (int cls = 1; cls <= 3; ++cls) {
+        SetFrameFinding& f = found[static_cast<std::size_t>(cls)];
+        f.indicated = indicated[static_cast<std::size_t>(cls)];
+        for (const std::string& name : f.indicated)
+            if (namesSetFrame(entries[0].fileName, name, cls)) f.matching.push_back(name);
+    }
+    return found;
+}
+
+}  // namespace sv
