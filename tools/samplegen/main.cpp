@@ -18,6 +18,7 @@
 
 #include "engine/compute/sample_model.h"
 #include "engine/core/number_parsers.h"
+#include "engine/core/standard_output.h"
 #include "frame_writers.h"
 
 namespace fs = std::filesystem;
@@ -59,7 +60,9 @@ bool number(std::string_view s, double& out)
 
 }  // namespace
 
-int main(int argc, char** argv)
+namespace {
+
+int generate(int argc, char** argv)
 {
     sv::SampleOptions o;
     std::string format = "bmp8";
@@ -189,4 +192,11 @@ int main(int argc, char** argv)
         std::cout << p.string() << "\n";
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return sv::finishStandardOutput(generate(argc, argv), "the list of the files written is lost (they are kept)");
 }

@@ -11,11 +11,13 @@
 
 #include "engine/core/text_file.h"
 #include "engine/core/accepted_ranges.h"
+#include "engine/core/standard_output.h"
 #include "engine/core/number_parsers.h"
 #include "engine/compute/object_fill.h"
 #include "engine/compute/pixel_line.h"
 #include "engine/core/parallel.h"
 #include "engine/app/frame_load.h"
+#include "engine/frames/set_frame_names.h"
 #include "engine/frames/sibling_search.h"
 #include "engine/maps/ellipsometry.h"
 #include "engine/network/project_reader.h"
@@ -48,7 +50,11 @@ std::string commonOptionsLine(unsigned common, bool frameSet)
     add(kDecimal, "--decimal C");
     add(kOut, "--out DIR (where a command writes files)");
     if (line.empty()) return line;
-    return line + (frameSet ? "; a frame set is given by its 0° frame\n" : "\n");
+    if (!frameSet) return line + "\n";
+    return line + ";\na frame set is given by its 0° frame; its 45°, 90° and 135° frames are named by --f45 F,\n"
+                  "--f90 F, --f135 F, or found beside it: of the files of its size whose names indicate the\n"
+                  "angle, the one whose name differs from the 0° frame's only where the angle or the frame\n"
+                  "number is written (none or several: refused); standard error names each frame read\n";
 }
 
 namespace {
@@ -368,6 +374,8 @@ Result<CommonOptions> takeCommon(Args& args, unsigned which)
 Result<FrameSetOptions> takeFrameSet(Args& args)
 {
     FrameSetOptions o;
+    for (std::size_t k = 0; k < o.plain.size(); ++k)
+        if (const auto v = takeOption(args, plainFrameOption(static_cast<int>(k) + 2))) o.plain[k] = fs::path(*v);
     if (const auto v = takeOption(args, "--k45")) o.k45 = fs::path(*v);
     if (const auto v = takeOption(args, "--k135")) o.k135 = fs::path(*v);
     if (o.k45.has_value() != o.k135.has_value()) return fail("--k45 and --k135 go together");
@@ -414,6 +422,108 @@ Result<void> loadOne(Session& s, const fs::path& path)
 
 }  // namespace
 
+std::string plainFrameOption(int slot) { return "--f" + std::to_string(slotAngle(slot)); }
+
+namespace {
+
+// "45° frame: PATH", "45° compensator frame: PATH".
+std::string frameReadLine(int slot, const fs::path& path)
+{
+    return std::to_string(slotAngle(slot)) + "°" + (slot > 4 ? " compensator" : "") + " frame: " + pathText(path) + "\n";
+}
+
+// "a.bmp", "a.bmp and b.bmp", "a.bmp, b.bmp and c.bmp".
+std::string listed(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
+// Why no file beside the 0° frame is taken for `slot`'s frame: none, or more than one, is left.
+std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFinding& found)
+{
+    const std::string angle = std::to_string(slotAngle(slot)) + "°";
+    const std::string first = frame0.filename().string();
+    // What a name of the set is, as namesSetFrame reads it.
+    const std::string setName = first + " with " + angle + " (or the " + angle +
+                                " frame's number) written where the 0° frame's angle or number is";
+    const std::string naming = "; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
+    if (found.indicated.empty())
+        return "no " + angle + " frame found for " + pathText(frame0) + ": no file of its size beside it has a name that indicates " +
+               angle + naming;
+    if (found.matching.empty()) {
+        const bool one = found.indicated.size() == 1;
+        return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.indicated) +
+               (one ? " indicates " : " indicate ") + angle + ", but " + (one ? "its name is not " : "none of their names is ") +
+               setName + naming;
+    }
+    return "more than one " + angle + " frame for " + pathText(frame0) + ": " + listed(found.matching) + " are each " +
+           setName + naming;
+}
+
+bool sameFileAs(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    return fs::equivalent(a, b, ec);
+}
+
+}  // namespace
+
+Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, int width, int height)
+{
+    std::array<fs::path, 3> paths;
+    bool search = false;
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        if (options.plain[k]) paths[k] = *options.plain[k];
+        else search = true;
+    }
+    // A file is one frame of a set: one named for a slot is no other slot's frame, named or found.
+    std::vector<std::pair<std::string, fs::path>> named{{"the 0° frame", options.frame0}};
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        if (!options.plain[k]) continue;
+        const std::string option = plainFrameOption(static_cast<int>(k) + 2);
+        for (const auto& [what, other] : named)
+            if (sameFileAs(*options.plain[k], other))
+                return fail(option + " " + pathText(*options.plain[k]) + " is " + what + " as well: a file is one frame of a set");
+        named.emplace_back("the file " + option + " names", *options.plain[k]);
+    }
+    if (!search) return paths;
+
+    // The files the sibling search finds beside the 0° frame, in the order of their names.
+    const fs::path parent = options.frame0.parent_path();
+    const fs::path folder = parent.empty() ? fs::path(".") : parent;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.is_regular_file()) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const std::string first = options.frame0.filename().string();
+    std::vector<SiblingEntry> table{{first, siblingBaseName(first)}};
+    for (auto& c : collectSiblingCandidates(folder, names, first, width, height)) table.push_back(c);
+    std::array<SetFrameFinding, 4> found = findSetFrames(table);
+
+    std::string refusal;
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        if (options.plain[k]) continue;
+        SetFrameFinding& f = found[k + 1];
+        const auto isNamed = [&](const std::string& name) {
+            return std::any_of(named.begin(), named.end(), [&](const auto& n) { return sameFileAs(parent / name, n.second); });
+        };
+        std::erase_if(f.indicated, isNamed);
+        std::erase_if(f.matching, isNamed);
+        if (f.matching.size() == 1) {
+            paths[k] = parent / f.matching.front();
+            continue;
+        }
+        // Every frame that is not found is said, each on a line of its own.
+        refusal += (refusal.empty() ? "" : "\nerror: ") + unfoundFrameText(static_cast<int>(k) + 2, options.frame0, f);
+    }
+    if (!refusal.empty()) return fail(refusal);
+    return paths;
+}
+
 void noteObjectNeed(const ImageObject& object)
 {
     if (object.memoryNeed().known()) g_objectNeed = object.memoryNeed();
@@ -429,22 +539,11 @@ Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
     if (auto r = loadOne(s, options.frame0); !r) return r;
     ImageObject& o = s.current();
 
-    // The siblings the program would propose, accepted in turn.
-    const fs::path folder = options.frame0.has_parent_path() ? options.frame0.parent_path() : fs::path(".");
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        if (e.is_regular_file()) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    const std::string first = options.frame0.filename().string();
-    std::vector<SiblingEntry> table{{first, siblingBaseName(first)}};
-    for (auto& c : collectSiblingCandidates(folder, names, first, o.ObjectWidth, o.ObjectHeight)) table.push_back(c);
-    const auto proposals = decideSiblings(table, 1);
-    for (int k = 1; k <= 3; ++k) {
-        const std::string& name = proposals[static_cast<std::size_t>(k)];
-        if (name.empty()) return fail("no frame for " + std::to_string(slotAngle(k + 1)) + "° found beside " + first);
-        o.ObjectActiveFrame = static_cast<std::int16_t>(k + 1);
-        if (auto r = loadOne(s, folder / name); !r) return r;
+    const auto paths = plainFramePaths(options, o.ObjectWidth, o.ObjectHeight);
+    if (!paths) return fail(paths.error());
+    for (int slot = 2; slot <= 4; ++slot) {
+        o.ObjectActiveFrame = static_cast<std::int16_t>(slot);
+        if (auto r = loadOne(s, (*paths)[static_cast<std::size_t>(slot - 2)]); !r) return r;
     }
     if (options.k45) {
         o.ObjectActiveFrame = 5;
@@ -452,6 +551,10 @@ Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
         o.ObjectActiveFrame = 6;
         if (auto r = loadOne(s, *options.k135); !r) return r;
     }
+    // What the set was computed from, since the plain frames may have been found rather than named.
+    std::cerr << frameReadLine(1, options.frame0);
+    for (int slot = 2; slot <= 4; ++slot) std::cerr << frameReadLine(slot, (*paths)[static_cast<std::size_t>(slot - 2)]);
+    if (options.k45) std::cerr << frameReadLine(5, *options.k45) << frameReadLine(6, *options.k135);
     if (options.greyRule) {
         if (!readingUsesRule(frameReading(o.frames)))
             return fail(std::string(options.greyRule->rule == 6 ? "--weights" : "--rule") +
@@ -507,10 +610,30 @@ Result<void> writeOutput(const fs::path& path, const std::string& bytes)
     return writeOutput(path, [&](const ByteWriter& write) { return write(bytes); });
 }
 
+namespace {
+bool g_filesWritten = false;
+bool g_outputRefused = false;
+}  // namespace
+
+bool filesWritten() { return g_filesWritten; }
+void noteFilesWritten() { g_filesWritten = true; }
+
+std::string standardOutputRefusal()
+{
+    const std::string failure = standardOutputFailure();
+    if (failure.empty()) return failure;
+    g_outputRefused = true;
+    return failure + ": nothing was written";
+}
+
+bool standardOutputRefused() { return g_outputRefused; }
+
 Result<void> writeOutput(const fs::path& path, const std::function<bool(const ByteWriter&)>& produce)
 {
     // The write makes the file's folder and names the file in every refusal of its own.
-    return writeFileAtomically(path, produce);
+    auto written = writeFileAtomically(path, produce);
+    if (written) g_filesWritten = true;
+    return written;
 }
 
 }  // namespace sv::cli

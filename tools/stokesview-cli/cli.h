@@ -6,8 +6,9 @@
 //   static const sv::cli::CliCommand kMap{"map", "renders a map of a frame set", runMap};
 //
 // Conventions shared by every subcommand: a frame set is named by its 0° frame (the others are
-// found beside it as the program proposes them), `--threads N`, `--decimal C`, `--out DIR`;
+// found beside it, or named by --f45, --f90, --f135), `--threads N`, `--decimal C`, `--out DIR`;
 // errors are printed as "error: …" and end with a non-zero exit.
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -87,8 +88,12 @@ struct CommonOptions {
 Result<CommonOptions> takeCommon(Args& args, unsigned which = kAllCommon);
 
 // Loads a frame set into the current object of `session` as the frame-load command does: the 0°
-// frame, then the 45°, 90° and 135° frames proposed beside it, then the compensator frames when
-// given. A rule given (`greyRule`, --rule or --weights) is the object's whatever its pixels, grey
+// frame, then the 45°, 90° and 135° frames, then the compensator frames when given. A plain frame
+// not named (--f45, --f90, --f135) is found beside the 0° frame, with no one to ask: of the files
+// the sibling search finds for its angle, the one whose name differs from the 0° frame's only
+// where the angle or the frame number is written (namesSetFrame); where no file or more than one
+// is left, the set is refused, naming the files found and the option that names the frame. Each
+// file read is said on standard error, a line a slot ("45° frame: PATH"). A rule given (`greyRule`, --rule or --weights) is the object's whatever its pixels, grey
 // frames and palette frames included, as a project's object keeps its rule: its frames are read
 // under it wherever they are read under a rule, and frames read without one (grey Targa, ST-6)
 // refuse it by name. Without one, colour frames take `promptAnswer` as the brightness-rule dialog
@@ -100,6 +105,8 @@ inline constexpr GreyRule kGreyRuleProposal{4, 0.0f, 0.0f, 0.0f};
 
 struct FrameSetOptions {
     std::filesystem::path frame0;
+    // The 45°, 90° and 135° frames as named (slots 2..4); the others are found beside the 0° frame.
+    std::array<std::optional<std::filesystem::path>, 3> plain;
     std::optional<std::filesystem::path> k45, k135;  // compensator frames (slots 5, 6)
     std::optional<GreyRule> greyRule;
     GreyRule promptAnswer = kGreyRuleProposal;
@@ -111,8 +118,13 @@ struct FrameSetOptions {
     bool approximate = false;
 };
 Result<void> loadFrameSet(Session& session, const FrameSetOptions& options);
-// Takes --k45, --k135, --rule, --weights and --addition and the first positional word as the 0°
-// frame.
+// The 45°, 90° and 135° frames of the set, named or found beside the 0° frame of `width` × `height`
+// as loadFrameSet takes them; the refusal names every frame not found.
+Result<std::array<std::filesystem::path, 3>> plainFramePaths(const FrameSetOptions& options, int width, int height);
+// The option that names a plain frame: "--f45" for slot 2, "--f90", "--f135".
+std::string plainFrameOption(int slot);
+// Takes --f45, --f90, --f135, --k45, --k135, --rule, --weights and --addition and the first
+// positional word as the 0° frame.
 Result<FrameSetOptions> takeFrameSet(Args& args);
 
 // --weights R,G,B: the factors of the weighted-sum brightness rule, in place of the brightness-rule
@@ -161,6 +173,16 @@ std::string overwriteRefusal(const std::string& output, const FileRead& input);
 // What a file read is to a command: "the 0° frame", "the background subtracted from the 45°
 // frame", "object 1's 0° frame", "the project".
 std::string readText(const FileRead& read);
+
+// Whether writeOutput has written a file in this run, or a command said it did (noteFilesWritten).
+bool filesWritten();
+void noteFilesWritten();
+// Standard output flushed before a command writes files whose report it would print: where it
+// cannot be written, the refusal ("…: nothing was written"), so that a command whose answers are
+// lost leaves nothing behind; empty when it can.
+std::string standardOutputRefusal();
+// Whether a command refused so: its end then says the failure no more.
+bool standardOutputRefused();
 
 // Writes bytes to a file through the engine's atomic writer; the message names the file.
 Result<void> writeOutput(const std::filesystem::path& path, const std::string& bytes);

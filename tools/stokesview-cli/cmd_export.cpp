@@ -40,7 +40,8 @@ std::optional<std::array<int, 4>> rectCorners(const std::string& text)
 
 const char* const kExportUsage =
     "usage: stokesview-cli export FRAME0 --mode N [--rect X1,Y1,X2,Y2] [--render]\n"
-    "       [--raw-stokes] [--mark | --marking M] [--saturation-range R] [--k45 F --k135 F]\n"
+    "       [--raw-stokes] [--mark | --marking M] [--saturation-range R]\n"
+    "       [--f45 F] [--f90 F] [--f135 F] [--k45 F --k135 F]\n"
     "       [--rule R] [--weights R,G,B] [--addition A] [--angle RAD] [--without-90] [--approximate]\n"
     "       [--intensity-as-brightness 0|1] [--ellipticity-as-brightness 0|1] [--out DIR]\n"
     "       [--threads N] [--decimal C]\n"

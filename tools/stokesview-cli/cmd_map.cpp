@@ -159,7 +159,8 @@ const sv::cli::CliCommand kMap{
     "map", "renders a display mode of a frame set with its scale panel", runMap,
     "usage: stokesview-cli map FRAME0 --mode N [--marking M] [--saturation-range R] [--strip-width W]\n"
     "       [--angle RAD] [--without-90] [--approximate] [--renderer NAME]\n"
-    "       [--k45 F --k135 F] [--rule N] [--weights R,G,B] [--addition A]\n"
+    "       [--f45 F] [--f90 F] [--f135 F] [--k45 F --k135 F] [--rule N] [--weights R,G,B]\n"
+    "       [--addition A]\n"
     "Writes DIR/map.ppm, its three scale strips and a label table.\n"
     "Without --angle the modes 56, 57, 59 and 60 take 0.7853981625 (pi/4), the angle the\n"
     "polarizer-angle window proposes.\n"};

@@ -163,6 +163,8 @@ int runProject(sv::cli::Args& args)
         return sv::cli::error("the project " + file.string() + " was refused" + (why.empty() ? "" : ":" + why));
     }
     if (planes) {
+        // What was printed so far must have reached standard output before the planes are written.
+        if (const std::string refusal = sv::cli::standardOutputRefusal(); !refusal.empty()) return sv::cli::error(refusal);
         if (const int code = writePlanes(read.values, file, *planes, *weights, common->decimal); code != 0) return code;
         for (const auto& m : read.noticesIfTaken) printMessage(m);
     }

@@ -197,14 +197,15 @@ int runShift(Args& args)
 
 static const CliCommand kShift{"shift",
                                "searches the frame shifts over a fragment: shift <0° frame> [--reference k] "
-                               "[--at x,y] [--rule N] [--weights R,G,B] [--measure A|B|C|D] [--k45 F --k135 F]; with --applied k=dx,dy "
+                               "[--at x,y] [--rule N] [--weights R,G,B] [--measure A|B|C|D] [--f45 F] [--f90 F] [--f135 F] [--k45 F --k135 F]; with --applied k=dx,dy "
                                "(repeatable) the whole-image measures A, B, C (and D) of those shifts instead. Shifts, "
                                "printed and applied, are as the frame-shift window shows them: «Сдвиг кадра на (dx; dy)», "
                                "dx to the right and dy upward",
                                runShift,
                                "usage: stokesview-cli shift FRAME0 [--reference k] [--at x,y] [--measure A|B|C|D]\n"
                                "       [--applied k=dx,dy ...]\n"
-                               "       [--k45 F --k135 F] [--rule N] [--weights R,G,B] [--addition A]\n",
+                               "       [--f45 F] [--f90 F] [--f135 F] [--k45 F --k135 F] [--rule N]\n"
+                               "       [--weights R,G,B] [--addition A]\n",
                                kShiftCommon};
 
 }  // namespace sv::cli

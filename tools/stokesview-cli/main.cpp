@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/memory_need.h"
+#include "engine/core/standard_output.h"
 #include "tools/stokesview-cli/cli.h"
 
 namespace sv::cli {
@@ -23,9 +24,7 @@ int usage(std::ostream& out)
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     if (argc < 2) return usage(std::cerr);
     const std::string name = argv[1];
@@ -59,4 +58,16 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         return sv::cli::error(e.what());
     }
+}
+
+}  // namespace
+
+// A command whose printed answers could not be written fails, whatever it computed; the files a
+// command wrote before it printed what it did are kept and said to be.
+int main(int argc, char** argv)
+{
+    const int code = run(argc, argv);
+    if (sv::cli::standardOutputRefused()) return code;
+    return sv::finishStandardOutput(code, sv::cli::filesWritten() ? "what the command printed is lost (the files it wrote are kept)"
+                                                                  : "what the command printed is lost");
 }

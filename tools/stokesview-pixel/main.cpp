@@ -6,15 +6,19 @@
 // range: the line's intensities are already what they made, so they change no value but the level
 // at which a frame counts as saturated, that of a white pixel under them, as its map shows it.
 // An addition that the single it is kept as shows as another number is told on standard error.
-// Exits with 1 when a line was answered with "error: …" (every other line answered all the same).
+// Exits with 1 when a line was answered with "error: …" (every other line answered all the same),
+// and when standard output could not be written: answers lost are no success.
 #include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "engine/compute/pixel_line.h"
+#include "engine/core/standard_output.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int answer(int argc, char** argv)
 {
     float fullScale = sv::kFullScale8;
     std::optional<sv::LineSaturation> weighted;
@@ -67,3 +71,7 @@ int main(int argc, char** argv)
     }
     return status;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return sv::finishStandardOutput(answer(argc, argv), "the answers are lost"); }

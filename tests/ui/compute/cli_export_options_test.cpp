@@ -15,6 +15,7 @@
 
 #include "engine/core/accepted_ranges.h"
 #include "engine/shift/shift_geometry.h"
+#include "tests/ui/cli_frames_read.h"
 #include "tests/ui/sample_sphere.h"
 
 namespace {
@@ -283,9 +284,11 @@ TEST(CliExport, MarksAWhitePixelUnderWeightsOfBothSignsAndTakesOneMarking)
         std::vector<const char*> absent;  // common options it does nothing with, which it refuses
     } helps[] = {
         {"map", {"--mode", "--marking", "--saturation-range", "--strip-width", "--renderer", "--weights", "--addition",
-                 "--threads", "--decimal", "--out"}, {}},
-        {"export", {"--mode", "--rect", "--mark", "--marking", "--weights", "--intensity-as-brightness"}, {}},
-        {"shift", {"--reference", "--at", "--measure", "--applied", "--weights", "--threads"}, {"--out", "--decimal"}},
+                 "--threads", "--decimal", "--out", "--f45 F", "--f90 F", "--f135 F", "--k45 F --k135 F"}, {}},
+        {"export", {"--mode", "--rect", "--mark", "--marking", "--weights", "--intensity-as-brightness", "--f45 F",
+                    "--f90 F", "--f135 F", "--k45 F --k135 F"}, {}},
+        {"shift", {"--reference", "--at", "--measure", "--applied", "--weights", "--threads", "--f45 F", "--f90 F",
+                   "--f135 F", "--k45 F --k135 F"}, {"--out", "--decimal"}},
         {"synth", {"--rule", "--weights", "--threads", "--out"}, {"--decimal"}},
         {"project", {"--planes", "--weights"}, {}},
         {"pixelinfo", {"--depth", "--weights", "--separator", "--polarizer-angle"}, {"--threads", "--out", "--decimal"}},
@@ -406,6 +409,7 @@ TEST(CliExport, AnAdditionKeptAsAnotherSingleIsSaid)
 {
     QTemporaryDir dir;
     const QString bright = writeFrames(dir, QStringLiteral("bright"), {200, 100, 0, 60});
+    const QString framesRead = sv::testing::framesReadText(QDir(dir.path()).filePath(QStringLiteral("bright")), QStringLiteral("p%1.bmp"));
     const auto exported = [&](const char* addition) {
         const ToolRun r = exportMap(dir, bright, {QStringLiteral("--mode"), QStringLiteral("1"), QStringLiteral("--addition"),
                                                   QString::fromLatin1(addition)});
@@ -422,14 +426,14 @@ TEST(CliExport, AnAdditionKeptAsAnotherSingleIsSaid)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         const auto [said, table] = exported(c.typed);
-        EXPECT_EQ(said, QString::fromStdString(sv::keptAdditionText(1, c.typed, c.kept, '.')) + QStringLiteral("\n"));
+        EXPECT_EQ(said, framesRead + QString::fromStdString(sv::keptAdditionText(1, c.typed, c.kept, '.')) + QStringLiteral("\n"));
         EXPECT_TRUE(said.contains(QStringLiteral("хранится как %1. Действует добавка %1.").arg(QString::fromLatin1(c.inForce))))
             << said.toStdString();
         const auto [quiet, same] = exported(c.inForce);
-        EXPECT_TRUE(quiet.isEmpty()) << quiet.toStdString();
+        EXPECT_EQ(quiet, framesRead);
         EXPECT_EQ(table, same);
     }
-    for (const char* held : {"12.5", "0.1", "1e-6", "-1.5e9"}) EXPECT_TRUE(exported(held).first.isEmpty()) << held;
+    for (const char* held : {"12.5", "0.1", "1e-6", "-1.5e9"}) EXPECT_EQ(exported(held).first, framesRead) << held;
 }
 
 // The synthesis reads colour frames without a rule under the mean, the rule the brightness-rule
@@ -1152,14 +1156,17 @@ TEST(CliOptions, AFailedWriteNamesItsFileOnce)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("a file, not a folder");
     }
+    // The frames read are said before the write fails.
+    const QString greyRead = sv::testing::framesReadText(QDir(dir.path()).filePath(QStringLiteral("grey")), QStringLiteral("p%1.bmp"));
     const struct {
         QStringList arguments;
         const char* file;  // the file the command writes first into its folder
+        QString before;    // what standard error says before the refusal
     } rows[] = {
-        {{"gradation", "--out", blocker}, "градации.txt"},
-        {{"export", grey, "--out", blocker}, "map.bmp"},
-        {{"map", grey, "--mode", "1", "--out", blocker}, "map.ppm"},
-        {{"project", project, "--planes", blocker}, "object1_planes.txt"},
+        {{"gradation", "--out", blocker}, "градации.txt", {}},
+        {{"export", grey, "--out", blocker}, "map.bmp", greyRead},
+        {{"map", grey, "--mode", "1", "--out", blocker}, "map.ppm", greyRead},
+        {{"project", project, "--planes", blocker}, "object1_planes.txt", {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
@@ -1172,7 +1179,7 @@ TEST(CliOptions, AFailedWriteNamesItsFileOnce)
         EXPECT_EQ(cli.exitCode(), 1);
         const QString target = blocker + QLatin1Char('/') + QString::fromUtf8(row.file);
         const QString said = QString::fromUtf8(cli.readAllStandardError());
-        EXPECT_EQ(said, QStringLiteral("error: Не удалось записать файл «%1»: «%2» не является папкой.\n").arg(target, blocker));
+        EXPECT_EQ(said, row.before + QStringLiteral("error: Не удалось записать файл «%1»: «%2» не является папкой.\n").arg(target, blocker));
         EXPECT_EQ(said.count(blocker), 2) << "the file once, its folder once";
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/shift/shift_search.h"
+#include "tests/ui/cli_frames_read.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(CliNumbers, TheShiftSearchCountsTheWeightsAsTyped)
         if (c.sees) {
             EXPECT_TRUE(r.out.endsWith(found)) << r.out.toStdString();
             EXPECT_FALSE(r.out.contains(QStringLiteral("value=0\n"))) << r.out.toStdString();
-            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+            EXPECT_EQ(r.err, sv::testing::framesReadText(dir.path(), QStringLiteral("sphere_%1_pol.bmp")));
         } else {
             EXPECT_TRUE(r.out.endsWith(QStringLiteral("1=0,0\n2=0,0\n3=0,0\n4=0,0\n"))) << r.out.toStdString();
             EXPECT_TRUE(r.err.contains(QStringLiteral("меняются меньше чем на одну ступень серого"))) << r.err.toStdString();
@@ -78,7 +79,8 @@ TEST(CliNumbers, TheShiftSearchCountsTheWeightsAsTyped)
     const ToolOutput flat = cli({QStringLiteral("shift"), frame0, QStringLiteral("--reference"), QStringLiteral("1"), QStringLiteral("--at"),
                           QStringLiteral("40,60"), QStringLiteral("--weights"), QStringLiteral("1,-1,0"), QStringLiteral("--measure"),
                           QStringLiteral("C")});
-    EXPECT_EQ(flat.err, QString::fromStdString(sv::unseenShiftText(true, true, 1.0, '.')) + QStringLiteral("\n"));
+    EXPECT_EQ(flat.err, sv::testing::framesReadText(dir.path(), QStringLiteral("sphere_%1_pol.bmp")) +
+                            QString::fromStdString(sv::unseenShiftText(true, true, 1.0, '.')) + QStringLiteral("\n"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <map>
 #include <gtest/gtest.h>
 
+#include "tests/ui/cli_frames_read.h"
 #include "tests/ui/sample_sphere.h"
 
 namespace {
@@ -196,12 +197,14 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
     const QStringList synthFrames{QStringLiteral("sphere_0_pol.bmp"), QStringLiteral("sphere_45_pol.bmp"),
                                   QStringLiteral("sphere_90_pol.bmp")};
     const QStringList synthFromWork{kSphere0, kSphere45, kSphere90};
+    const QString sphereRead = sv::testing::framesReadText(QStringLiteral("../samples/sphere-bmp8"), QStringLiteral("sphere_%1_pol.bmp"));
     const struct {
         const char* what;
         QString folder;  // where the command runs
         QStringList arguments;
         const char* named;  // the frame or project the refusal names
         const char* opening = nullptr;  // how the refusal begins, where it quotes synth's OUT
+        QString before = {};            // what standard error says first: the frames of a set read
     } rows[] = {
         {"synth's OUT as the 0° frame's name, in the frames' folder", frames,
          QStringList{"synth", "4"} + synthFrames + QStringList{"sphere_0_pol", "--out", "."}, "the 0° frame",
@@ -222,8 +225,10 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
          "the 90° frame"},
         {"synth's OUT a link to a frame", at.work, QStringList{"synth", "4"} + synthFromWork + QStringList{"linked_0"},
          "the 0° frame"},
-        {"export's render a link to the 0° frame", at.work, {"export", kSphere0, "--render", "--out", "."}, "the 0° frame"},
-        {"map's label table a link to the 0° frame", at.work, {"map", kSphere0, "--mode", "1", "--out", "."}, "the 0° frame"},
+        {"export's render a link to the 0° frame", at.work, {"export", kSphere0, "--render", "--out", "."}, "the 0° frame",
+         nullptr, sphereRead},
+        {"map's label table a link to the 0° frame", at.work, {"map", kSphere0, "--mode", "1", "--out", "."}, "the 0° frame",
+         nullptr, sphereRead},
         {"project planes over the project", at.work,
          {"project", "../samples/object2_planes.txt", "--planes", "../samples"}, "the project"},
         {"a run's records over its project", at.work, {"train", "../samples/Результаты схождения.txt", "--accepted", "1"},
@@ -235,10 +240,14 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
         const QStringList workBefore = QDir(at.work).entryList(QDir::Files | QDir::System);
         const CommandRun r = runIn(row.folder, row.arguments, {});
         EXPECT_EQ(r.code, 1) << r.out.toStdString();
-        EXPECT_TRUE(r.err.startsWith(QStringLiteral("error: ")) && r.err.contains(QString::fromUtf8(row.named)) &&
-                    r.err.contains(QStringLiteral("nothing was written")))
+        ASSERT_TRUE(r.err.startsWith(row.before)) << r.err.toStdString();
+        const QString refusal = r.err.mid(row.before.size());
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("error: ")) && refusal.contains(QString::fromUtf8(row.named)) &&
+                    refusal.contains(QStringLiteral("nothing was written")))
             << r.err.toStdString();
-        if (row.opening) EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(row.opening))) << r.err.toStdString();
+        if (row.opening) {
+            EXPECT_TRUE(refusal.startsWith(QString::fromUtf8(row.opening))) << r.err.toStdString();
+        }
         EXPECT_FALSE(r.err.contains(QStringLiteral("././"))) << r.err.toStdString();
         EXPECT_EQ(filesBelow(at.samples), samplesBefore);
         EXPECT_EQ(QDir(at.work).entryList(QDir::Files | QDir::System), workBefore);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/allocation_limit.h"
+#include "tests/ui/cli_frames_read.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/commands/ExportCommands.h"
 #include "ui/core/background_work.h"
@@ -216,7 +217,10 @@ TEST(OutOfMemoryTool, ACommandWithoutMemoryPrintsTheWindowsMessage)
         EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
         EXPECT_NE(cli.exitCode(), 0);
         const QString err = QString::fromUtf8(cli.readAllStandardError());
-        EXPECT_TRUE(err.startsWith(QStringLiteral("error: ") + QString::fromUtf8(kOutOfMemory))) << err.toStdString();
+        // The frames were read; the table is what finds no memory.
+        EXPECT_TRUE(err.startsWith(sv::testing::framesReadText(dir.path(), QStringLiteral("sphere_%1_pol.bmp")) +
+                                   QStringLiteral("error: ") + QString::fromUtf8(kOutOfMemory)))
+            << err.toStdString();
         EXPECT_TRUE(err.contains(QStringLiteral("2048 × 2048 точек × 25 плоскостей"))) << err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("map.ppm"))));
     }

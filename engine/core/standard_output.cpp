@@ -1,0 +1,25 @@
+#include "engine/core/standard_output.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace sv {
+
+std::string standardOutputFailure()
+{
+    std::cout.flush();
+    // The C stream keeps its error once a write failed, whichever stream wrote.
+    const bool cFailed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (std::cout && !cFailed) return {};
+    return "standard output could not be written";
+}
+
+int finishStandardOutput(int code, const std::string& lost)
+{
+    const std::string failure = standardOutputFailure();
+    if (failure.empty()) return code;
+    std::cerr << "error: " << failure << (lost.empty() ? "" : ": " + lost) << '\n';
+    return code != 0 ? code : 1;
+}
+
+}  // namespace sv

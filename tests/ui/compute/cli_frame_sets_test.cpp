@@ -1,0 +1,288 @@
+// The command line computes a frame set from the set's own frames: of the files beside the 0°
+// frame whose names indicate an angle, the one named as the 0° frame is but for the angle or frame
+// number; where that leaves none or several it refuses, and it says which file it read for each
+// slot. A tool whose answers cannot be written fails.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <tuple>
+#include <utility>
+#include <vector>
+#include <gtest/gtest.h>
+
+#include "tests/ui/cli_frames_read.h"
+#include "tests/ui/sample_sphere.h"
+
+namespace {
+
+struct ToolRun {
+    int code = -1;
+    QByteArray out;
+    QString err;
+};
+
+// Runs a tool in `folder` (the working folder when not empty); its standard output goes to
+// `outputFile` when one is given.
+ToolRun runTool(const QString& program, const QStringList& arguments, const QString& folder = {},
+                const QByteArray& input = {}, const QString& outputFile = {})
+{
+    QProcess p;
+    if (!folder.isEmpty()) p.setWorkingDirectory(folder);
+    if (!outputFile.isEmpty()) p.setStandardOutputFile(outputFile);
+    p.start(program, arguments);
+    ToolRun r;
+    if (!p.waitForStarted(60000)) return r;
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(300000)) return r;
+    r.code = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+ToolRun cli(const QStringList& arguments, const QString& folder = {}) { return runTool(QStringLiteral(STOKESVIEW_CLI), arguments, folder); }
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+const char* const kAngles[] = {"0", "45", "90", "135"};
+
+// The sample sphere as day_0.bmp … day_135.bmp and a 160 × 120 horizontal cylinder as
+// night_0.bmp … night_135.bmp: both in one folder, and each alone in a folder of its own.
+struct TwoScenes {
+    QTemporaryDir dir;
+    QString both, alone[2];
+    TwoScenes()
+    {
+        const QString generated = QDir(dir.path()).filePath(QStringLiteral("generated"));
+        const ToolRun gen = runTool(QStringLiteral(STOKESVIEW_SAMPLEGEN),
+                                    {QStringLiteral("--shape"), QStringLiteral("hcylinder"), QStringLiteral("--width"), QStringLiteral("160"),
+                                     QStringLiteral("--height"), QStringLiteral("120"), QStringLiteral("--out"), generated});
+        EXPECT_EQ(gen.code, 0) << gen.err.toStdString();
+        both = QDir(dir.path()).filePath(QStringLiteral("both"));
+        alone[0] = QDir(dir.path()).filePath(QStringLiteral("day"));
+        alone[1] = QDir(dir.path()).filePath(QStringLiteral("night"));
+        for (const QString& folder : {both, alone[0], alone[1]}) QDir().mkpath(folder);
+        for (const char* a : kAngles) {
+            const QString sphere = QStringLiteral(STOKESVIEW_SOURCE_DIR "/samples/sphere-bmp8/sphere_%1_pol.bmp").arg(QLatin1String(a));
+            const QString cylinder = QDir(generated).filePath(QStringLiteral("hcylinder_%1_pol.bmp").arg(QLatin1String(a)));
+            for (const auto& [from, scene, folder] : {std::tuple{sphere, "day", alone[0]}, std::tuple{cylinder, "night", alone[1]}}) {
+                const QString name = QStringLiteral("%1_%2.bmp").arg(QLatin1String(scene), QLatin1String(a));
+                EXPECT_TRUE(QFile::copy(from, QDir(both).filePath(name)));
+                EXPECT_TRUE(QFile::copy(from, QDir(folder).filePath(name)));
+            }
+        }
+    }
+};
+
+// Each scene's map, table, scale panel and shifts from the folder of both are those of the scene
+// alone, and standard error names the scene's own four frames; the later scene in the order of the
+// names no longer lends its frames to the earlier one.
+TEST(CliFrameSets, EachSceneOfAFolderIsComputedFromItsOwnFrames)
+{
+    const TwoScenes at;
+    const struct {
+        const char* command;
+        QStringList options;
+        QStringList files;  // what it writes into --out; its standard output otherwise
+    } commands[] = {
+        {"export", {"--mode", "0"}, {"map.bmp", "table.csv", "object.ppmi"}},
+        {"map", {"--mode", "1"}, {"map.ppm", "picture1.ppm", "panel.txt"}},
+        {"shift", {"--reference", "1"}, {}},
+    };
+    const char* scenes[] = {"day", "night"};
+    for (const auto& c : commands) {
+        std::vector<QByteArray> firstOfScene;
+        for (int scene = 0; scene < 2; ++scene) {
+            SCOPED_TRACE(std::string(c.command) + " of " + scenes[scene]);
+            std::vector<QByteArray> results[2];  // from the folder of both, from the scene's own
+            for (int place = 0; place < 2; ++place) {
+                const QString folder = place == 0 ? at.both : at.alone[scene];
+                const QString out = QDir(at.dir.path()).filePath(QStringLiteral("out%1%2").arg(scene).arg(place));
+                QStringList frames;
+                for (const char* a : kAngles)
+                    frames << QDir(folder).filePath(QStringLiteral("%1_%2.bmp").arg(QLatin1String(scenes[scene]), QLatin1String(a)));
+                QStringList arguments = QStringList{QString::fromLatin1(c.command), frames[0]} + c.options;
+                if (!c.files.isEmpty()) arguments << QStringLiteral("--out") << out;
+                const ToolRun r = cli(arguments);
+                ASSERT_EQ(r.code, 0) << r.err.toStdString();
+                EXPECT_EQ(r.err, sv::testing::framesReadText(frames));
+                if (c.files.isEmpty()) results[place].push_back(r.out);
+                for (const QString& name : c.files) results[place].push_back(contents(QDir(out).filePath(name)));
+            }
+            for (const QByteArray& result : results[0]) EXPECT_FALSE(result.isEmpty());
+            EXPECT_TRUE(results[0] == results[1]) << "the scene's own frames";
+            firstOfScene.push_back(results[0].front());
+        }
+        EXPECT_NE(firstOfScene[0], firstOfScene[1]) << c.command << ": the two scenes differ";
+    }
+}
+
+// A 4 × 4 frame of one grey level.
+void writeGrey(const QString& path, int level)
+{
+    QImage frame(4, 4, QImage::Format_RGB888);
+    frame.fill(QColor(level, level, level));
+    EXPECT_TRUE(frame.save(path, "BMP")) << path.toStdString();
+}
+
+// The levels of the set a command should read, 0° to 135°; every other file holds other levels, so
+// that a frame of another set changes the table.
+const int kSetLevels[] = {200, 100, 0, 60};
+
+// Folders as users keep them: the set the 0° frame names is found or the command refuses, saying
+// what it found and which option names the frame; a frame named is taken as named. The command runs
+// in the folder, so that the frames are named by their file names.
+TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
+{
+    QTemporaryDir dir;
+    // The table of the set's levels, from a folder that holds nothing else.
+    const QString plain = QDir(dir.path()).filePath(QStringLiteral("plain"));
+    QDir().mkpath(plain);
+    for (int k = 0; k < 4; ++k) writeGrey(QDir(plain).filePath(QStringLiteral("p%1.bmp").arg(QLatin1String(kAngles[k]))), kSetLevels[k]);
+    ASSERT_EQ(cli({QStringLiteral("export"), QStringLiteral("p0.bmp"), QStringLiteral("--mode"), QStringLiteral("1"),
+                   QStringLiteral("--out"), QStringLiteral("out")}, plain).code, 0);
+    const QByteArray setTable = contents(QDir(plain).filePath(QStringLiteral("out/table.csv")));
+    ASSERT_FALSE(setTable.isEmpty());
+
+    const struct {
+        const char* what;
+        std::vector<std::pair<QString, int>> files;  // name, level
+        QStringList arguments;                       // the 0° frame and options
+        QStringList read;                            // the frames read, or
+        QString refusal;                             // standard error of a refusal
+    } rows[] = {
+        {"two sets that differ by a number, the first",
+         {{"a1_0.bmp", 200}, {"a1_45.bmp", 100}, {"a1_90.bmp", 0}, {"a1_135.bmp", 60},
+          {"a2_0.bmp", 30}, {"a2_45.bmp", 90}, {"a2_90.bmp", 150}, {"a2_135.bmp", 250}},
+         {"a1_0.bmp"}, {"a1_0.bmp", "a1_45.bmp", "a1_90.bmp", "a1_135.bmp"}, {}},
+        {"two sets that differ by a number, the second",
+         {{"a1_0.bmp", 30}, {"a1_45.bmp", 90}, {"a1_90.bmp", 150}, {"a1_135.bmp", 250},
+          {"a2_0.bmp", 200}, {"a2_45.bmp", 100}, {"a2_90.bmp", 0}, {"a2_135.bmp", 60}},
+         {"a2_0.bmp"}, {"a2_0.bmp", "a2_45.bmp", "a2_90.bmp", "a2_135.bmp"}, {}},
+        {"a set named by frame numbers",
+         {{"0.bmp", 200}, {"1.bmp", 100}, {"2.bmp", 0}, {"3.bmp", 60}},
+         {"0.bmp"}, {"0.bmp", "1.bmp", "2.bmp", "3.bmp"}, {}},
+        {"a candidate that differs in two places",
+         {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"night_135.bmp", 60}},
+         {"day_0.bmp"}, {},
+         "error: no 135° frame of day_0.bmp's set found: night_135.bmp indicates 135°, but its name is not day_0.bmp with "
+         "135° (or the 135° frame's number) written where the 0° frame's angle or number is; name the 135° frame with "
+         "--f135 FILE\n"},
+        {"the frame named that differs in two places",
+         {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"night_135.bmp", 60}},
+         {"day_0.bmp", "--f135", "night_135.bmp"}, {"day_0.bmp", "day_45.bmp", "day_90.bmp", "night_135.bmp"}, {}},
+        {"two names of one angle",
+         {{"x_0.bmp", 200}, {"x_45.bmp", 100}, {"x_45°.bmp", 100}, {"x_90.bmp", 0}, {"x_135.bmp", 60}},
+         {"x_0.bmp"}, {},
+         "error: more than one 45° frame for x_0.bmp: x_45.bmp and x_45°.bmp are each x_0.bmp with 45° (or the 45° "
+         "frame's number) written where the 0° frame's angle or number is; name the 45° frame with --f45 FILE\n"},
+        {"one of the two named",
+         {{"x_0.bmp", 200}, {"x_45.bmp", 30}, {"x_45°.bmp", 100}, {"x_90.bmp", 0}, {"x_135.bmp", 60}},
+         {"x_0.bmp", "--f45", "x_45°.bmp"}, {"x_0.bmp", "x_45°.bmp", "x_90.bmp", "x_135.bmp"}, {}},
+        {"nothing beside the 0° frame for two angles: both said",
+         {{"q_0.bmp", 200}, {"q_45.bmp", 100}},
+         {"q_0.bmp"}, {},
+         "error: no 90° frame found for q_0.bmp: no file of its size beside it has a name that indicates 90°; name the 90° "
+         "frame with --f90 FILE\nerror: no 135° frame found for q_0.bmp: no file of its size beside it has a name that "
+         "indicates 135°; name the 135° frame with --f135 FILE\n"},
+        {"frames of any name, all named",
+         {{"first.bmp", 200}, {"second.bmp", 100}, {"third.bmp", 0}, {"fourth.bmp", 60}, {"f_45.bmp", 30}},
+         {"first.bmp", "--f135", "fourth.bmp", "--f45", "second.bmp", "--f90", "third.bmp"},
+         {"first.bmp", "second.bmp", "third.bmp", "fourth.bmp"}, {}},
+        {"a named frame is no other slot's",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}},
+         {"y_0.bmp", "--f90", "y_0.bmp"}, {},
+         "error: --f90 y_0.bmp is the 0° frame as well: a file is one frame of a set\n"},
+        {"a file named for two slots",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}},
+         {"y_0.bmp", "--f45", "y_45.bmp", "--f135", "./y_45.bmp"}, {},
+         "error: --f135 ./y_45.bmp is the file --f45 names as well: a file is one frame of a set\n"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString folder = QDir(dir.path()).filePath(QStringLiteral("set%1").arg(++n));
+        QDir().mkpath(folder);
+        for (const auto& [name, level] : row.files) writeGrey(QDir(folder).filePath(name), level);
+        const ToolRun r = cli(QStringList{QStringLiteral("export"), QStringLiteral("--mode"), QStringLiteral("1"),
+                                          QStringLiteral("--out"), QStringLiteral("out")} +
+                                  row.arguments,
+                              folder);
+        if (row.read.isEmpty()) {
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.err, row.refusal);
+            EXPECT_FALSE(QDir(folder).exists(QStringLiteral("out"))) << "nothing is written";
+        } else {
+            ASSERT_EQ(r.code, 0) << r.err.toStdString();
+            EXPECT_EQ(r.err, sv::testing::framesReadText(row.read));
+            EXPECT_EQ(contents(QDir(folder).filePath(QStringLiteral("out/table.csv"))), setTable);
+        }
+    }
+}
+
+// Answers that cannot be written are no success: every tool that prints its answers exits with an
+// error when its standard output is full, and the same run into a file succeeds. A run that would
+// go on to write files whose report is lost writes none.
+TEST(CliStandardOutput, AToolWhoseAnswersCannotBeWrittenFails)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full here";
+    QTemporaryDir dir;
+    sv::testing::copySamples(QDir(dir.path()).filePath(QStringLiteral("samples")));
+    const QString frame0 = QDir(dir.path()).filePath(QStringLiteral("samples/sphere-bmp8/sphere_0_pol.bmp"));
+    const QString project = QDir(dir.path()).filePath(QStringLiteral("samples/recognition.txp"));
+    const QString out = QDir(dir.path()).filePath(QStringLiteral("out"));
+    const QString cliPath = QStringLiteral(STOKESVIEW_CLI);
+    const QByteArray pixel = "0 200 120 40 120\n";
+    const QByteArray samples = "10 20 30 40\n100 120 130 140\n60 90 80 70\n";
+    const struct {
+        QString program;
+        QStringList arguments;
+        QByteArray input;
+        const char* lost;      // what the refusal says was lost
+        bool writesNothing;    // no file written into `out` when the answers cannot be
+    } rows[] = {
+        {QStringLiteral(STOKESVIEW_PIXEL), {}, pixel, "the answers are lost", true},
+        {QStringLiteral(STOKESVIEW_PIXEL), {"--help"}, {}, "the answers are lost", true},
+        {cliPath, {"pixelinfo"}, pixel, "what the command printed is lost", true},
+        {cliPath, {"shift", frame0, "--reference", "1"}, {}, "what the command printed is lost", true},
+        {cliPath, {"gradation"}, samples, "what the command printed is lost", true},
+        {cliPath, {"gradation", "--out", out}, samples, "what the command printed is lost (the files it wrote are kept)", false},
+        {cliPath, {"map", frame0, "--mode", "1", "--out", out}, {}, "what the command printed is lost (the files it wrote are kept)", false},
+        {cliPath, {"project", project}, {}, "what the command printed is lost", true},
+        {cliPath, {"project", project, "--planes", out}, {}, "nothing was written", true},
+        {cliPath, {"train", project, "--accepted", "1", "--out", out}, {}, "nothing was written", true},
+        {cliPath, {"--help"}, {}, "what the command printed is lost", true},
+        {cliPath, {"export", "--help"}, {}, "what the command printed is lost", true},
+        {QStringLiteral(STOKESVIEW_SAMPLEGEN), {"--width", "8", "--height", "8", "--out", out}, {},
+         "the list of the files written is lost (they are kept)", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE((QFileInfo(row.program).fileName() + QLatin1Char(' ') + row.arguments.join(QLatin1Char(' '))).toStdString());
+        QDir(out).removeRecursively();
+        const ToolRun written = runTool(row.program, row.arguments, dir.path(), row.input,
+                                        QDir(dir.path()).filePath(QStringLiteral("answers.txt")));
+        ASSERT_EQ(written.code, 0) << written.err.toStdString();
+        EXPECT_FALSE(contents(QDir(dir.path()).filePath(QStringLiteral("answers.txt"))).isEmpty());
+        QDir(out).removeRecursively();
+        const ToolRun full = runTool(row.program, row.arguments, dir.path(), row.input, QStringLiteral("/dev/full"));
+        EXPECT_EQ(full.code, 1);
+        const QStringList lines = full.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        // Said once, last.
+        EXPECT_EQ(full.err.count(QStringLiteral("standard output")), 1) << full.err.toStdString();
+        EXPECT_EQ(lines.back(), QStringLiteral("error: standard output could not be written: ") + QString::fromUtf8(row.lost));
+        if (row.writesNothing) {
+            EXPECT_FALSE(QDir(out).exists()) << "nothing was written";
+        }
+    }
+}
+
+}  // namespace
