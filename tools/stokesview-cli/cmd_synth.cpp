@@ -82,8 +82,9 @@ int runSynth(cli::Args& args)
     if (const std::string obstacle = writeObstacle(outPath); !obstacle.empty()) return cli::error(cli::nothingWritten(obstacle));
     if (auto w = cli::writeOutput(outPath, std::string(frame->bytes())); !w) return cli::error(w.error());
 
-    // The file as the program reads it.
-    auto bytes = readFileBytes(outPath);
+    // The file as the program reads it, where the write put it: a path through a folder the write
+    // did not need to make ("new/../made.bmp") leads the system nowhere.
+    auto bytes = readFileBytes(writtenPath(outPath));
     if (!bytes) return cli::error(bytes.error());
     const ByteReader file(*bytes);
     const std::string name = fileNameOf(outPath);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <map>
@@ -258,7 +259,9 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("error: ")) && r.err.contains(QString::fromUtf8(row.named)) &&
                     r.err.contains(QStringLiteral("nothing was written")))
             << r.err.toStdString();
-        if (row.opening) EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(row.opening))) << r.err.toStdString();
+        if (row.opening) {
+            EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(row.opening))) << r.err.toStdString();
+        }
         EXPECT_FALSE(r.err.contains(QStringLiteral("././"))) << r.err.toStdString();
         EXPECT_EQ(filesBelow(at.samples), samplesBefore);
         EXPECT_EQ(QDir(at.work).entryList(QDir::Files | QDir::System), workBefore);
@@ -268,6 +271,13 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
     const CommandRun made = runIn(frames, QStringList{"synth", "4"} + synthFrames + QStringList{"made"}, {});
     EXPECT_EQ(made.code, 0) << made.err.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(frames).filePath(QStringLiteral("made.bmp"))));
+    // So is one named through a folder not there yet: written where the name leads, read back
+    // from there, and no folder made on the way.
+    const CommandRun through = runIn(frames, QStringList{"synth", "4"} + synthFrames + QStringList{"nodir/../made2"}, {});
+    EXPECT_EQ(through.code, 0) << through.err.toStdString();
+    EXPECT_TRUE(through.out.contains(QStringLiteral("read back unchanged"))) << through.out.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(frames).filePath(QStringLiteral("made2.bmp"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(frames).filePath(QStringLiteral("nodir"))));
 }
 
 }  // namespace
