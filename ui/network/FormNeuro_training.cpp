@@ -446,7 +446,15 @@ void FormNeuro::Command2_Click()
     }
     const std::filesystem::path folder = projectFolder(s_);
     // Nor does it start when it could not write its files there (a folder under one of their
-    // names, a folder that takes no file): it would stop at its first save.
+    // names, a folder that takes no file): it would stop at its first save. The project «Нет»
+    // writes goes first, and is said as its write would say it.
+    if (writePending)
+        if (const std::string obstacle = sv::writeObstacle(std::filesystem::u8path(s_.net.ProjectPath)); !obstacle.empty()) {
+            abandon(QString());
+            showMessage(QStringLiteral("Ошибка записи проекта"),
+                        QString::fromStdString(obstacle) + QStringLiteral("\nОбучение не начато."), true);
+            return;
+        }
     if (const std::string obstacle = sv::trainingRunObstacle(s_.net, static_cast<int>(t.set.objects.size()), folder);
         !obstacle.empty()) {
         abandon(QString::fromStdString(obstacle));
