@@ -974,6 +974,20 @@ namespace {
 
 using sv::testing::TrainingCommandsTest;
 
+// A network window that loaded `project` with its button, ready for a start; `weightsAsked` tells
+// whether a start went as far as the weights prompt (answered «нулевыми»).
+std::unique_ptr<FormNeuro> loadedForStart(TrainingCommandsTest& test, const QString& project, bool& weightsAsked)
+{
+    auto neuro = test.window();
+    neuro->askLoadWeights = [&weightsAsked](const QString&, const QString&) {
+        weightsAsked = true;
+        return false;
+    };
+    neuro->chooseProjectFile = [project] { return project; };
+    neuro->Command3_Click();  // «Загрузить проект для обучения»
+    return neuro;
+}
+
 // A run never writes over a file its project or an open object was read from. The project's
 // folder holds, under a name the run writes there (the target picture its start writes, a picture
 // of a later ten-minute save), a frame of the project or of an object open in the main window: the
@@ -1013,14 +1027,8 @@ TEST_F(TrainingCommandsTest, AStartThatWouldWriteOverAFrameItReadsIsRefused)
             QTest::mouseClick(w->Command1, Qt::LeftButton);
             ASSERT_TRUE(w->session().object(1).CurrentFrameLoaded[0]);
         }
-        auto neuro = window();
         bool weightsAsked = false;
-        neuro->askLoadWeights = [&](const QString&, const QString&) {
-            weightsAsked = true;
-            return false;
-        };
-        neuro->chooseProjectFile = [project] { return project; };
-        neuro->Command3_Click();  // «Загрузить проект для обучения»
+        auto neuro = loadedForStart(*this, project, weightsAsked);
         ASSERT_FALSE(w->session().net.ProjectLoadFailed);
         const std::map<QString, QByteArray> before = checksums(folder);
         shown.clear();
@@ -1039,12 +1047,6 @@ TEST_F(TrainingCommandsTest, AStartThatWouldWriteOverAFrameItReadsIsRefused)
     }
 }
 
-}  // namespace
-
-namespace {
-
-using sv::testing::TrainingCommandsTest;
-
 // A run that could not write its files into its project's folder does not start: a folder there
 // under a name the run writes (its records, a picture of a later save) refuses the start in the
 // writer's words before the weights are asked for, and nothing is written, no file and no folder.
@@ -1057,14 +1059,8 @@ TEST_F(TrainingCommandsTest, AStartThatCouldNotWriteItsFilesIsRefused)
         sv::testing::copySamples(folder);
         ASSERT_TRUE(QDir(folder).mkdir(QString::fromUtf8(taken)));
         const QString project = writeProject(QStringLiteral("t.txp"), {}, folder);
-        auto neuro = window();
         bool weightsAsked = false;
-        neuro->askLoadWeights = [&](const QString&, const QString&) {
-            weightsAsked = true;
-            return false;
-        };
-        neuro->chooseProjectFile = [project] { return project; };
-        neuro->Command3_Click();  // «Загрузить проект для обучения»
+        auto neuro = loadedForStart(*this, project, weightsAsked);
         ASSERT_FALSE(w->session().net.ProjectLoadFailed);
         const std::map<QString, QByteArray> before = checksums(folder);
         const QStringList foldersBefore = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
