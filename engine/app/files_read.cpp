@@ -9,6 +9,7 @@
 #include "engine/network/network_settings.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/run_writers.h"
+#include "engine/network/weights_file.h"
 
 namespace sv {
 
@@ -68,9 +69,12 @@ std::vector<FileRead> sessionFilesRead(const Session& s)
         const std::vector<FileRead> own = objectFilesRead(objects[i], static_cast<int>(i + 1));
         read.insert(read.end(), own.begin(), own.end());
     }
+    // The project in force with its objects' frames and backgrounds: a training run reads them
+    // again, whether the network window loaded the project or the main window opened it (then its
+    // objects above are those frames, unless one was not found or another was loaded since).
     if (!s.net.ProjectPath.empty()) {
-        const fs::path project = fs::u8path(s.net.ProjectPath);
-        read.push_back({project, FileRead::Kind::Project, 0, 0, pathText(project.filename())});
+        const std::vector<FileRead> project = projectFilesRead(s.net, fs::u8path(s.net.ProjectPath));
+        read.insert(read.end(), project.begin(), project.end());
     }
     return read;
 }
@@ -99,6 +103,18 @@ std::optional<RunOverwrite> trainingRunOverwrite(const NetworkSettings& net, int
         if (writtenByTrainingRun(pathText(it->path().filename()), net, objects))
             if (const std::optional<FileRead> read = fileReadAt(reads, it->path())) return RunOverwrite{it->path(), *read};
     return std::nullopt;
+}
+
+std::string trainingRunObstacle(const NetworkSettings& net, int objects, const fs::path& folder)
+{
+    const fs::path into = folder.empty() ? fs::path(".") : folder;
+    // The folder itself: made when it is not there, and taking new files.
+    if (std::string obstacle = writeObstacle(into / fs::u8path(kWeightsFileName)); !obstacle.empty()) return obstacle;
+    std::error_code ec;
+    for (fs::directory_iterator it(into, ec), end; !ec && it != end; it.increment(ec))
+        if (writtenByTrainingRun(pathText(it->path().filename()), net, objects))
+            if (std::string obstacle = writeObstacle(it->path()); !obstacle.empty()) return obstacle;
+    return {};
 }
 
 std::string fileReadText(const FileRead& r)

@@ -34,9 +34,12 @@ std::vector<FileRead> objectFilesRead(const ImageObject& object, int number);
 // folder.
 std::vector<FileRead> projectFilesRead(const NetworkSettings& net, const std::filesystem::path& project);
 // Every object the session holds (a closed window's object too: a project save still names its
-// frames), then the project in force, whose objects were read from it.
+// frames), then the project in force (the one the main window opened or the network window
+// loaded or wrote) with its reference objects' frames and backgrounds, as projectFilesRead gives
+// them: a training run reads them all again.
 std::vector<FileRead> sessionFilesRead(const Session& session);
-// The same without the projects: what a project save may write over is only another project.
+// The same without the projects: what a project save may write over is only another project, never
+// a frame, the project's own included.
 std::vector<FileRead> framesOnly(std::vector<FileRead> reads);
 
 // The first of `reads` that `target` is, by any path to it (sameFile); none when it is none of them.
@@ -51,6 +54,12 @@ struct RunOverwrite {
 };
 std::optional<RunOverwrite> trainingRunOverwrite(const NetworkSettings& net, int objects, const std::filesystem::path& folder,
                                                  std::span<const FileRead> reads);
+
+// Why a training run could not write its files into `folder`, asked before it starts (nothing is
+// written meanwhile): the folder cannot be made or takes no new file, or a name the run writes
+// there is taken by a folder or by a file protected from replacement; writeObstacle's sentence,
+// empty when nothing stands in the way.
+std::string trainingRunObstacle(const NetworkSettings& net, int objects, const std::filesystem::path& folder);
 
 // What the file is to the program, as the windows say it: «кадр для 0° объекта № 1», «кадр с
 // компенсатором для 45° объекта № 2», «кадр, вычитаемый из кадра для 90° объекта № 1», «кадр для 0°

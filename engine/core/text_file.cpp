@@ -3,12 +3,15 @@
 #include "engine/core/input_file.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <random>
-#include <utility>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
@@ -408,7 +411,136 @@ int renameIntoFreeName(const fs::path& temporary, const fs::path& path)
     return ec.value();
 }
 
+// A path followed as the system follows it when a write makes the folders it lacks: `resolved` is
+// where it leads, absolute, the links among its existing parts followed; `missing` counts its last
+// parts that are not there yet (the folders a write makes, and the file itself); `blocker` is the
+// first existing part that is no folder although more of the path follows it (a file in the way),
+// after which the rest of the path is taken as written.
+struct PathWalk {
+    fs::path resolved;
+    int missing = 0;
+    fs::path blocker;
+};
+
+// More links on one path than this is a loop, as the system says (ELOOP) past its own limit.
+constexpr int kMostLinksFollowed = 40;
+
+PathWalk walkPath(const fs::path& path)
+{
+    std::error_code ec;
+    fs::path whole = fs::absolute(path.empty() ? fs::path(".") : path, ec);
+    if (ec) whole = path;
+#ifdef _WIN32
+    // Windows takes ".." off a path by its text, before any folder is looked at.
+    whole = whole.lexically_normal();
+#endif
+    PathWalk walk;
+    walk.resolved = whole.root_path();
+    std::deque<fs::path> rest;
+    for (const fs::path& part : whole.relative_path()) rest.push_back(part);
+    int links = 0;
+    while (!rest.empty()) {
+        const fs::path part = rest.front();
+        rest.pop_front();
+        if (part.empty() || part == ".") continue;
+        if (!walk.blocker.empty()) {
+            walk.resolved /= part;
+            continue;
+        }
+        if (part == "..") {
+            // A folder still to be made is made a real folder: ".." goes back to where it was made.
+            walk.resolved = walk.resolved.parent_path();
+            if (walk.missing > 0) --walk.missing;
+            continue;
+        }
+        const fs::path next = walk.resolved / part;
+        if (walk.missing > 0) {
+            walk.resolved = next;
+            ++walk.missing;
+            continue;
+        }
+        const fs::file_status status = fs::symlink_status(next, ec);
+        if (ec || status.type() == fs::file_type::not_found) {
+            walk.resolved = next;
+            walk.missing = 1;
+            continue;
+        }
+        if (fs::is_symlink(status) && links < kMostLinksFollowed) {
+            ++links;
+            const fs::path target = fs::read_symlink(next, ec);
+            if (!ec) {
+                // The link's text stands in its place, read from the folder that holds the link.
+                std::vector<fs::path> parts;
+                for (const fs::path& p : target.is_absolute() ? target.relative_path() : target) parts.push_back(p);
+                rest.insert(rest.begin(), parts.begin(), parts.end());
+                if (target.is_absolute()) walk.resolved = target.root_path();
+                continue;
+            }
+        }
+        walk.resolved = next;
+        const bool more = std::any_of(rest.begin(), rest.end(), [](const fs::path& p) { return !p.empty(); });
+        if (more && !fs::is_directory(next, ec)) walk.blocker = next;
+    }
+    return walk;
+}
+
+bool isDotName(const fs::path& name) { return name.empty() || name == "." || name == ".."; }
+
+// The folder a write of `path` puts its file into, walked; the file's name is not part of it.
+PathWalk folderWalk(const fs::path& path)
+{
+    const fs::path folder = path.parent_path();
+    return walkPath(folder.empty() ? fs::path(".") : folder);
+}
+
+// Makes a file in `folder` and removes it again: 0 when that went, else the system's error number.
+int folderProbe(const fs::path& folder)
+{
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return ENOTDIR;
+    std::mt19937_64 random(std::random_device{}());
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const fs::path probe = temporaryNameFor(folder / "write-probe", random);
+        NewFile written = writeNewFile(probe, [](const ByteWriter&) { return true; });
+        if (written.created) fs::remove(probe, ec);
+        written.unlock();
+        if (written.error != EEXIST) return written.error;
+    }
+    return EEXIST;
+}
+
 }  // namespace
+
+fs::path writtenPath(const fs::path& path)
+{
+    if (isDotName(path.filename())) return walkPath(path).resolved;
+    return folderWalk(path).resolved / path.filename();
+}
+
+std::string writeObstacle(const fs::path& path)
+{
+    const std::string failed = "Не удалось записать файл " + quoted(path) + ": ";
+    if (isDotName(path.filename())) return failed + "в пути нет имени файла.";
+    const PathWalk folder = folderWalk(path);
+    if (!folder.blocker.empty()) return failed + quoted(folder.blocker) + " не является папкой.";
+    const fs::path target = folder.resolved / path.filename();
+    std::error_code ec;
+    if (fs::is_directory(target, ec)) return failed + "под этим именем есть папка.";
+    fs::path shownFolder = path.parent_path();
+    if (shownFolder.empty()) shownFolder = ".";
+    if (folder.missing == 0 && !fs::is_directory(folder.resolved, ec)) return failed + quoted(shownFolder) + " не является папкой.";
+    // The folders still to be made are made in the nearest one there: that one must take them.
+    fs::path there = folder.resolved;
+    for (int k = 0; k < folder.missing; ++k) there = there.parent_path();
+    if (const int error = folderProbe(there); error != 0) {
+        const std::string reason = writeFailureReason(error, there);
+        return failed + (folder.missing > 0 ? "не удалось создать папку " + quoted(shownFolder) + ": " + reason : reason);
+    }
+    if (folder.missing == 0 && fs::is_regular_file(target, ec))
+        if (const FileProtection protection = fileProtection(target); protection != FileProtection::None)
+            return failed + "не удалось заменить прежний файл: " + replaceRefusalReason(target, protection);
+    return {};
+}
 
 Result<void> writeFileAtomically(const fs::path& path, std::string_view bytes, Overwrite overwrite)
 {
@@ -420,25 +552,33 @@ Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(
 {
     const std::string failed = "Не удалось записать файл " + quoted(path) + ": ";
     std::error_code ec;
-    if (fs::is_directory(path, ec)) return fail(failed + "под этим именем есть папка.");
-    fs::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-    if (!fs::exists(folder, ec)) {
+    if (isDotName(path.filename())) return fail(failed + "в пути нет имени файла.");
+    // The file goes where the path leads once its missing folders are made, and only those are
+    // made: "new/../a.bmp" writes "a.bmp" and leaves no folder "new" behind. The messages name the
+    // path as it was given.
+    const PathWalk walk = folderWalk(path);
+    fs::path shownFolder = path.parent_path();
+    if (shownFolder.empty()) shownFolder = ".";
+    if (!walk.blocker.empty()) return fail(failed + quoted(walk.blocker) + " не является папкой.");
+    const fs::path& folder = walk.resolved;
+    const fs::path target = folder / path.filename();
+    if (fs::is_directory(target, ec)) return fail(failed + "под этим именем есть папка.");
+    if (walk.missing > 0) {
         fs::create_directories(folder, ec);
-        if (ec) return fail(failed + "не удалось создать папку " + quoted(folder) + ": " + writeFailureReason(ec.value(), folder));
+        if (ec) return fail(failed + "не удалось создать папку " + quoted(shownFolder) + ": " + writeFailureReason(ec.value(), folder));
     }
-    if (!fs::is_directory(folder, ec)) return fail(failed + quoted(folder) + " не является папкой.");
+    if (!fs::is_directory(folder, ec)) return fail(failed + quoted(shownFolder) + " не является папкой.");
 
 #ifdef SV_POSIX_FILES
     // What an earlier write of this file left behind when it was killed goes before it takes more room.
-    removeAbandonedTemporaries(path);
+    removeAbandonedTemporaries(target);
 #endif
     std::mt19937_64 random(std::random_device{}());
     fs::path temporary;
     NewFile written;
     // Another writer's temporary under the same name is the only reason to try another name.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        temporary = temporaryNameFor(path, random);
+        temporary = temporaryNameFor(target, random);
         written = writeNewFile(temporary, produce);
         if (written.created || written.error != EEXIST) break;
     }
@@ -450,7 +590,7 @@ Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(
     }
 
     if (overwrite == Overwrite::OnlyNew) {
-        const int error = renameIntoFreeName(temporary, path);
+        const int error = renameIntoFreeName(temporary, target);
         if (error != 0) {
             std::error_code ignored;
             fs::remove(temporary, ignored);
@@ -464,10 +604,10 @@ Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(
         return {};
     }
 
-    const fs::file_status old = fs::status(path, ec);
+    const fs::file_status old = fs::status(target, ec);
     if (!ec && fs::is_regular_file(old)) fs::permissions(temporary, old.permissions(), ec);
 
-    fs::rename(temporary, path, ec);
+    fs::rename(temporary, target, ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
@@ -475,7 +615,7 @@ Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(
         // The folder took the new file, so a refused permission concerns the old one.
         const int error = ec.value();
         if (error == EPERM || error == EACCES)
-            return fail(failed + "не удалось заменить прежний файл: " + replaceRefusalReason(path, fileProtection(path)));
+            return fail(failed + "не удалось заменить прежний файл: " + replaceRefusalReason(path, fileProtection(target)));
         return fail(failed + "не удалось заменить прежний файл: " + writeFailureReason(error, folder));
     }
     written.unlock();
@@ -484,23 +624,15 @@ Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(
 
 bool sameFile(const fs::path& a, const fs::path& b)
 {
+    // Each path as the system would follow it, a write's missing folders made on the way: a path
+    // through a folder not there yet may still lead back to an existing file ("new/../a.bmp").
+    const PathWalk first = walkPath(a), second = walkPath(b);
+    if (first.missing > 0 || second.missing > 0 || !first.blocker.empty() || !second.blocker.empty()) return false;
     std::error_code ec;
-    return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec) && !ec;
+    return fs::exists(first.resolved, ec) && fs::exists(second.resolved, ec) && fs::equivalent(first.resolved, second.resolved, ec) &&
+           !ec;
 }
 
-bool isFolderWritable(const fs::path& folder)
-{
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return false;
-    std::mt19937_64 random(std::random_device{}());
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const fs::path probe = temporaryNameFor(folder / "write-probe", random);
-        NewFile written = writeNewFile(probe, [](const ByteWriter&) { return true; });
-        if (written.created) fs::remove(probe, ec);
-        written.unlock();
-        if (written.error != EEXIST) return written.error == 0;
-    }
-    return false;
-}
+bool isFolderWritable(const fs::path& folder) { return folderProbe(folder) == 0; }
 
 }  // namespace sv

@@ -40,7 +40,8 @@ enum class Overwrite { Replace, OnlyNew };
 
 // Replaces the file at `path` with `bytes`: they are written to a new file in the same folder,
 // flushed to the disk and renamed over the old one, so that the old file stays whole when anything
-// fails. A missing folder is created; the old file's permissions are kept. The temporary's name is
+// fails. The file goes where writtenPath says, and the folders missing on the way there are
+// created (only those: "new/../a.bmp" makes no folder "new"); the old file's permissions are kept. The temporary's name is
 // never longer than the target's (past a short minimum), so any name the file system allows can be
 // written. Temporaries of the same target that an earlier writer left behind (it was killed, or
 // its program ended mid-write) are removed first; those of a writer still at work are kept.
@@ -66,9 +67,25 @@ FileProtection fileProtection(const std::filesystem::path& path);
 std::string replaceRefusalReason(const std::filesystem::path& path, FileProtection protection);
 
 // Whether two paths name one existing file, however each is written: "./a.bmp" and "a.bmp", an
-// absolute path, a path through a link or a second link of the file. A path that names no file is
-// the same file as none: a write to it replaces nothing.
+// absolute path, a path through a link or a second link of the file, and a path through folders
+// not there yet, followed as a write follows it once it has made them ("new/../a.bmp" is "a.bmp").
+// A path that names no file is the same file as none: a write to it replaces nothing.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Where a write of `path` puts its file, made absolute: its folders followed as the system follows
+// them (links among the existing ones; a folder not there yet is made, so that a ".." after it goes
+// back to where it was made), the file's own name as given (a link under that name is replaced by
+// the write, not followed). writeFileAtomically writes there.
+std::filesystem::path writtenPath(const std::filesystem::path& path);
+
+// Why writeFileAtomically could not write `path`, found without writing or making anything (a
+// probe file is made in the folder and removed again): a folder under the file's name, a file
+// where a folder of its path should be, a folder that takes no new file (a missing permission, a
+// read-only or full file system), the nearest existing folder above missing ones likewise, a file
+// there that is protected from replacement. The writer's own sentence, naming the file as given;
+// empty when nothing stands in the way. A command with several files to write asks it of each
+// before writing the first, so that a refusal leaves nothing behind.
+std::string writeObstacle(const std::filesystem::path& path);
 
 // Probes a folder by creating a new file in it and removing it again.
 bool isFolderWritable(const std::filesystem::path& folder);

@@ -160,11 +160,31 @@ std::string unfoundProjectFramesRefusal(const ProjectFrameSearch& search, const 
 std::string unfoundProjectFramesQuestion(const ProjectFrameSearch& search, const std::filesystem::path& projectFolder,
                                          const NetworkSettings& values)
 {
-    const bool frames = std::any_of(search.unfound.begin(), search.unfound.end(), [](const auto& f) { return !f.background; });
-    const bool backgrounds = std::any_of(search.unfound.begin(), search.unfound.end(), [](const auto& f) { return f.background; });
+    // What the open does with each object that lacks a file: one without a frame for 0°, 45°, 90°
+    // or 135° is not computed; one that lacks only a compensator frame is computed from its four
+    // frames as a four-frame object, the compensator frame found (if any) read but not used, since
+    // the compensator's analysis takes both.
+    const auto any = [&](auto&& kind) { return std::any_of(search.unfound.begin(), search.unfound.end(), kind); };
+    const bool uncomputed = any([](const UnfoundProjectFrame& f) { return !f.background && f.slot <= 4; });
+    const bool backgrounds = any([](const UnfoundProjectFrame& f) { return f.background; });
+    bool withoutCompensator = false, compensatorFrameUnused = false;
+    const int count = std::min<int>(values.ReferenceObjectCount, kMaxReferenceObjects);
+    for (int n = 1; n <= count; ++n) {
+        const auto& paths = values.reference(n).ObjectFramePaths;
+        const auto lacks = [&](int slot) { return paths[static_cast<std::size_t>(slot - 1)].empty() || search.isUnfound(n, slot, false); };
+        if (lacks(1) || lacks(2) || lacks(3) || lacks(4) || !(search.isUnfound(n, 5, false) || search.isUnfound(n, 6, false))) continue;
+        withoutCompensator = true;
+        compensatorFrameUnused = compensatorFrameUnused || !lacks(5) || !lacks(6);
+    }
+    std::vector<std::string> outcomes;
+    if (uncomputed) outcomes.emplace_back("объект, которому не хватает кадра для 0°, 45°, 90° или 135°, не будет рассчитан");
+    if (withoutCompensator)
+        outcomes.push_back(std::string("объект, которому не хватает кадра с компенсатором, будет рассчитан по своим четырём кадрам "
+                                       "без компенсатора") +
+                           (compensatorFrameUnused ? " (найденный кадр с компенсатором в расчёт не войдёт)" : ""));
+    if (backgrounds) outcomes.emplace_back("кадр без своего фона будет прочитан без вычитания фона");
     std::string text = unfoundList(search, projectFolder, values) + "\r\n\r\nПроект можно загрузить без этих файлов";
-    if (frames) text += ": объект, которому не хватает кадра, не будет рассчитан";
-    if (backgrounds) text += std::string(frames ? ", а" : ":") + " кадр без своего фона будет прочитан без вычитания фона";
+    for (std::size_t i = 0; i < outcomes.size(); ++i) text += (i == 0 ? ": " : "; ") + outcomes[i];
     return text + ". Открытые объекты будут заменены объектами проекта.\r\n\r\nЗагрузить проект?";
 }
 

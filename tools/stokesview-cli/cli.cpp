@@ -598,12 +598,16 @@ std::string overwriteRefusal(const std::string& output, const FileRead& input)
            ", which the command reads: it never writes over a file it reads, and nothing was written";
 }
 
-std::string overwriteRefusal(const std::vector<fs::path>& outputs, const std::vector<FileRead>& inputs)
+std::string outputsRefusal(const std::vector<fs::path>& outputs, const std::vector<FileRead>& inputs)
 {
     for (const fs::path& out : outputs)
         if (const std::optional<FileRead> read = fileReadAt(inputs, out)) return overwriteRefusal(pathText(out), *read);
+    for (const fs::path& out : outputs)
+        if (const std::string obstacle = writeObstacle(out); !obstacle.empty()) return nothingWritten(obstacle);
     return {};
 }
+
+std::string nothingWritten(const std::string& obstacle) { return "nothing was written: " + obstacle; }
 
 Result<void> writeOutput(const fs::path& path, const std::string& bytes)
 {

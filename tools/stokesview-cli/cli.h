@@ -163,11 +163,17 @@ Result<void> takeMapDisplayOptions(Args& args, DisplayOptions& options);
 void noteObjectNeed(const ImageObject& object);
 const MemoryNeed& objectNeed();
 
-// A command never writes over a file it reads: the refusal of the first of `outputs` that is the
-// same file as one of `inputs` (the files read as the engine lists them: sv::objectFilesRead,
-// sv::projectFilesRead), by whatever path, link or spelling each is given, asked before anything
-// is written; empty when none is.
-std::string overwriteRefusal(const std::vector<std::filesystem::path>& outputs, const std::vector<FileRead>& inputs);
+// Every output of a command is checked before the first is written, so that a refusal leaves
+// nothing behind, no file and no folder: the refusal of the first of `outputs` that is the same
+// file as one of `inputs` (the files read as the engine lists them: sv::objectFilesRead,
+// sv::projectFilesRead), by whatever path, link or spelling each is given, a folder still to be
+// made on the way included (a command never writes over a file it reads); else of the first that
+// could not be written where it goes (sv::writeObstacle: a folder under its name, a file in the way
+// of its folder, a folder that takes no file); empty when every one can be written.
+std::string outputsRefusal(const std::vector<std::filesystem::path>& outputs, const std::vector<FileRead>& inputs);
+// The refusal of a command whose output could not be written (`obstacle`, sv::writeObstacle's
+// sentence), said before anything was.
+std::string nothingWritten(const std::string& obstacle);
 // The refusal of the output shown as `output` (a path, or the words naming it) that is `input`.
 std::string overwriteRefusal(const std::string& output, const FileRead& input);
 // What a file read is to a command: "the 0° frame", "the background subtracted from the 45°

@@ -124,27 +124,35 @@ int runExport(Args& args)
     }
 
     const auto out = [&](const char* name) { return common->out / name; };
-    // Nothing is written when one of the files would be a frame the object was made from.
-    std::vector<std::filesystem::path> outputs = {out("table.csv"), out("object.ppmi")};
-    if (mapImageWritable(object, m)) outputs.push_back(out("map.bmp"));
-    if (render) outputs.push_back(out("render.bmp"));
-    if (const std::string refusal = overwriteRefusal(outputs, objectFilesRead(object, 0)); !refusal.empty()) return error(refusal);
-    if (mapImageWritable(object, m)) {
-        // The writer's refusal names the file.
-        if (auto r = writeMapImageFile(out("map.bmp"), object, session.options, m, res); !r) return error(r.error());
-    } else {
-        std::cerr << "mode " << m << " has no map image writer: map.bmp not written\n";
-    }
+    // What is written is made first, and every file is checked before the first is written: a
+    // refusal (a file the object was made from, a name taken by a folder) leaves nothing behind.
+    const bool mapWritten = mapImageWritable(object, m);
+    std::optional<RenderResult> map;
     if (render) {
-        const RenderResult map = renderMainMap(object, session.options, m);
-        if (map.raster.empty()) return error("mode " + std::to_string(m) + " draws no raster");
-        if (auto r = writeOutput(out("render.bmp"), std::string(bytesOf(bmpFromRaster(map.raster, res)))); !r) return error(r.error());
+        map = renderMainMap(object, session.options, m);
+        if (map->raster.empty()) return error("mode " + std::to_string(m) + " draws no raster");
     }
     ValueTableOptions options;
     options.separator = session.DecimalSeparator;
     options.without90 = session.options.ComputeWithout90Frame;
     options.normalise = !raw;
-    if (const std::optional<std::string> table = valueTable(object, m, rect, options)) {
+    const std::optional<std::string> table = valueTable(object, m, rect, options);
+    std::vector<std::filesystem::path> outputs;
+    if (mapWritten) outputs.push_back(out("map.bmp"));
+    if (render) outputs.push_back(out("render.bmp"));
+    if (table) outputs.push_back(out("table.csv"));
+    outputs.push_back(out("object.ppmi"));
+    if (const std::string refusal = outputsRefusal(outputs, objectFilesRead(object, 0)); !refusal.empty()) return error(refusal);
+    if (mapWritten) {
+        // The writer's refusal names the file.
+        if (auto r = writeMapImageFile(out("map.bmp"), object, session.options, m, res); !r) return error(r.error());
+    } else {
+        std::cerr << "mode " << m << " has no map image writer: map.bmp not written\n";
+    }
+    if (map) {
+        if (auto r = writeOutput(out("render.bmp"), std::string(bytesOf(bmpFromRaster(map->raster, res)))); !r) return error(r.error());
+    }
+    if (table) {
         if (auto r = writeOutput(out("table.csv"), *table); !r) return error(r.error());
     } else {
         std::cerr << "mode " << m << " has no value table: table.csv not written\n";

@@ -47,6 +47,10 @@ int runGradation(sv::cli::Args& args)
     auto common = sv::cli::takeCommon(args);
     if (!common) return sv::cli::error(common.error());
     if (auto rest = sv::cli::leftover(args, 0); !rest.empty()) return sv::cli::error(rest);
+    // A file that could not be written is said before the samples are read and corrected.
+    if (common->outGiven)
+        if (const std::string obstacle = sv::writeObstacle(common->out / std::filesystem::u8path("градации.txt")); !obstacle.empty())
+            return sv::cli::error(sv::cli::nothingWritten(obstacle));
 
     std::vector<sv::GradationSample> samples;
     std::string line;

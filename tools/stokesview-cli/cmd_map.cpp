@@ -135,11 +135,12 @@ int runMap(Args& args)
     sv::ScalePanel panel = sv::designPanel(static_cast<int>(width), 29);
     sv::applyMapPanel(map, panel, sv::scaleInputsOf(o, session.options, static_cast<int>(m), common->decimal));
 
-    // Nothing is written when one of the files would be a frame the map was made from.
+    // Nothing is written when one of the files would be a frame the map was made from, or could
+    // not be written where it goes.
     const std::vector<std::filesystem::path> outputs = {common->out / "map.ppm", common->out / "picture1.ppm",
                                                         common->out / "picture2.ppm", common->out / "picture3.ppm",
                                                         common->out / "panel.txt"};
-    if (const std::string refusal = sv::cli::overwriteRefusal(outputs, sv::objectFilesRead(o, 0)); !refusal.empty())
+    if (const std::string refusal = sv::cli::outputsRefusal(outputs, sv::objectFilesRead(o, 0)); !refusal.empty())
         return sv::cli::error(refusal);
     const auto write = [&](const std::string& name, const std::function<bool(const sv::ByteWriter&)>& produce) {
         return sv::cli::writeOutput(common->out / name, produce);

@@ -98,7 +98,7 @@ int writePlanes(sv::NetworkSettings values, const std::filesystem::path& project
     const auto planesFile = [&](std::size_t n) { return dir / ("object" + std::to_string(n + 1) + "_planes.txt"); };
     std::vector<std::filesystem::path> outputs;
     for (std::size_t n = 0; n < set->objects.size(); ++n) outputs.push_back(planesFile(n));
-    if (const std::string refusal = sv::cli::overwriteRefusal(outputs, sv::projectFilesRead(values, projectFile));
+    if (const std::string refusal = sv::cli::outputsRefusal(outputs, sv::projectFilesRead(values, projectFile));
         !refusal.empty())
         return sv::cli::error(refusal);
     for (std::size_t n = 0; n < set->objects.size(); ++n) {

@@ -10,7 +10,8 @@
 // save dialog adds it (".bmp", or ".f0" for ST-6). With --out DIR a relative OUT lies in DIR ("."
 // the current folder), as it does in the current folder without it; an OUT that names its own
 // folder from the root cannot go into DIR and is refused with it. An OUT that is one of the three
-// frames (by any path to it, its suffix added) is refused and nothing is written.
+// frames (by any path to it, its suffix added, through folders not there yet as well) is refused
+// and nothing is written, no folder made.
 #include <iostream>
 
 #include "engine/frames/frame_file.h"
@@ -78,10 +79,12 @@ int runSynth(cli::Args& args)
             out += " (the file " + pathText(file) + ")";
         return cli::error(cli::overwriteRefusal("OUT " + out, *read));
     }
+    if (const std::string obstacle = writeObstacle(outPath); !obstacle.empty()) return cli::error(cli::nothingWritten(obstacle));
     if (auto w = cli::writeOutput(outPath, std::string(frame->bytes())); !w) return cli::error(w.error());
 
-    // The file as the program reads it.
-    auto bytes = readFileBytes(outPath);
+    // The file as the program reads it, where the write put it: a path through a folder the write
+    // did not need to make ("new/../made.bmp") leads the system nowhere.
+    auto bytes = readFileBytes(writtenPath(outPath));
     if (!bytes) return cli::error(bytes.error());
     const ByteReader file(*bytes);
     const std::string name = fileNameOf(outPath);

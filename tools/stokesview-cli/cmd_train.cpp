@@ -25,7 +25,8 @@
 // With --recognise the weights file is applied to the project's training set instead: as in the
 // window, recognition writes no file; the outputs are summed up on standard output.
 // A run whose folder holds, under a name the run writes, a file the run reads (the project or a
-// frame, by any path to it) is refused before anything is written.
+// frame, by any path to it), or a folder, or whose folder cannot be made or takes no file, is
+// refused before anything is written.
 #include <cstdint>
 #include <iostream>
 #include <limits>
@@ -156,6 +157,8 @@ int runTrain(sv::cli::Args& args)
     if (const auto over = sv::trainingRunOverwrite(net, static_cast<int>(set->objects.size()), folder,
                                                    sv::projectFilesRead(net, project)))
         return sv::cli::error(sv::cli::overwriteRefusal(sv::pathText(over->written), over->read));
+    if (const std::string obstacle = sv::trainingRunObstacle(net, static_cast<int>(set->objects.size()), folder); !obstacle.empty())
+        return sv::cli::error(sv::cli::nothingWritten(obstacle));
     sv::TrainingEnvironment env;
     env.folder = folder;
     env.projectPath = project;

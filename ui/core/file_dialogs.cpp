@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStyle>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <system_error>
 
 #include "engine/app/session.h"
 #include "engine/core/text_file.h"
@@ -123,6 +125,18 @@ std::function<void(QWidget* dialog, const QString& text)> tellRefusedName;
 
 namespace {
 
+// The file a write of `path` reaches: the path itself while its folder is there (the system then
+// follows it as given), else where it leads once the missing folders are made (sv::writtenPath).
+QString landing(const QString& path)
+{
+    // Asked of the system, not of a cleaned text: "new/.." is no folder while "new" is not there.
+    const std::filesystem::path given = std::filesystem::u8path(path.toStdString());
+    std::error_code ec;
+    if (std::filesystem::is_directory(given.parent_path().empty() ? std::filesystem::path(".") : given.parent_path(), ec))
+        return path;
+    return QString::fromStdString(sv::pathText(sv::writtenPath(given)));
+}
+
 bool replaceAsked(QWidget* dialog, const QString& path)
 {
     if (askReplace) return askReplace(dialog, path);
@@ -172,27 +186,30 @@ public:
             refuseName(this, QString::fromStdString(sv::refusedFileName(typed.toStdString())));
             return;
         }
-        const QFileInfo info(target);
+        // A name through a folder not there yet ("new/../a.bmp") is taken as the file the write
+        // reaches, which may be an existing one: that file is judged, asked about and written.
+        const QString reached = landing(target);
+        const QFileInfo info(reached);
         if (info.isDir()) {
             refuseName(this, QStringLiteral("«%1» — это папка, и файл под этим именем не записать. Введите другое имя.")
-                                 .arg(QDir::toNativeSeparators(target)));
+                                 .arg(QDir::toNativeSeparators(reached)));
             return;
         }
-        if (const QString refused = refuse_ ? refuse_(target) : QString(); !refused.isEmpty()) {
+        if (const QString refused = refuse_ ? refuse_(reached) : QString(); !refused.isEmpty()) {
             refuseName(this, refused);
             return;
         }
         // Work still writing this file was answered for it first: the later save takes another name.
-        if (const QString held = heldNameRefusal(target); !held.isEmpty()) {
+        if (const QString held = heldNameRefusal(reached); !held.isEmpty()) {
             refuseName(this, held);
             return;
         }
         const bool there = info.exists() || info.isSymLink();
-        if (there && !replaceAsked(this, target)) return;
+        if (there && !replaceAsked(this, reached)) return;
         // What was agreed is decided here: a file that appears under the name after this answer
         // (while the dialog closes, before the name is held) was never asked about.
-        recordAnswer(target, there);
-        written_ = target;
+        recordAnswer(reached, there);
+        written_ = reached;
         QFileDialog::accept();
     }
 
@@ -282,7 +299,8 @@ std::shared_ptr<HeldName> holdName(const QString& path, const QString& writer, Q
         replace = answered->second;
         names.replaceAgreed.erase(answered);
     } else {
-        replace = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+        const QFileInfo there(landing(path));
+        replace = there.exists() || there.isSymLink();
     }
     return std::shared_ptr<HeldName>(new HeldName(path, key, replace ? sv::Overwrite::Replace : sv::Overwrite::OnlyNew));
 }

@@ -227,12 +227,9 @@ QString FormNeuro::trainingProjectPath()
 
 std::vector<sv::FileRead> FormNeuro::projectSaveReads() const
 {
-    std::vector<sv::FileRead> reads = sv::framesOnly(sv::sessionFilesRead(s_));
-    if (showsProject()) {
-        const std::vector<sv::FileRead> shown = sv::framesOnly(sv::projectFilesRead(s_.net, std::filesystem::u8path(s_.net.ProjectPath)));
-        reads.insert(reads.end(), shown.begin(), shown.end());
-    }
-    return reads;
+    // The frames of every image object and of the project the window holds; the project file
+    // itself may be replaced by the project a start writes.
+    return sv::framesOnly(sv::sessionFilesRead(s_));
 }
 
 QString FormNeuro::runOverwriteRefusal() const
@@ -448,6 +445,21 @@ void FormNeuro::Command2_Click()
         return;
     }
     const std::filesystem::path folder = projectFolder(s_);
+    // Nor does it start when it could not write its files there (a folder under one of their
+    // names, a folder that takes no file): it would stop at its first save. The project «Нет»
+    // writes goes first, and is said as its write would say it.
+    if (writePending)
+        if (const std::string obstacle = sv::writeObstacle(std::filesystem::u8path(s_.net.ProjectPath)); !obstacle.empty()) {
+            abandon(QString());
+            showMessage(QStringLiteral("Ошибка записи проекта"),
+                        QString::fromStdString(obstacle) + QStringLiteral("\nОбучение не начато."), true);
+            return;
+        }
+    if (const std::string obstacle = sv::trainingRunObstacle(s_.net, static_cast<int>(t.set.objects.size()), folder);
+        !obstacle.empty()) {
+        abandon(QString::fromStdString(obstacle));
+        return;
+    }
     // Only the answer «нулевыми» starts from zero. A weights file that is missing or refused is
     // said so and leaves the weights in memory as they were: the run goes on from them. A prompt
     // closed without either button is declined: the start is abandoned, nothing trained or written.

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 void touch(const fs::path& p) { std::ofstream(p) << "frame"; }
 
 // Only what a loaded slot holds counts, its frame and its background each named by the slot; the
-// session adds every object it holds and the project in force.
+// session adds every object it holds and the project in force with its reference objects' frames
+// and backgrounds (which a training run reads, whatever the image objects hold).
 TEST(FilesRead, TheLoadedSlotsOfEveryObjectAndTheProjectInForce)
 {
     Session s;
@@ -33,6 +34,9 @@ TEST(FilesRead, TheLoadedSlotsOfEveryObjectAndTheProjectInForce)
     two.ObjectFramePaths[4] = {"/g/k45.bmp", ""};
     two.CurrentFrameLoaded[4] = true;
     s.net.ProjectPath = "/p/t.txp";
+    s.net.ReferenceObjectCount = 1;
+    s.net.reference(1).ObjectFramePaths[0] = "/q/r0.bmp";
+    s.net.reference(1).ObjectFramePaths[6] = "/q/rdark.bmp";
 
     const std::vector<FileRead> read = sessionFilesRead(s);
     std::vector<std::string> texts;
@@ -43,9 +47,12 @@ TEST(FilesRead, TheLoadedSlotsOfEveryObjectAndTheProjectInForce)
         "/f/dark.bmp кадр, вычитаемый из кадра для 45° объекта № 1",
         "/g/k45.bmp кадр с компенсатором для 45° объекта № 2",
         "/p/t.txp проект «t.txp»",
+        "/q/r0.bmp кадр для 0° объекта № 1 проекта «t.txp»",
+        "/q/rdark.bmp кадр, вычитаемый из кадра для 0° объекта № 1 проекта «t.txp»",
     };
     EXPECT_EQ(texts, expected);
-    EXPECT_EQ(framesOnly(read).size(), 4u);
+    // A project save may replace the project, never a frame of it.
+    EXPECT_EQ(framesOnly(read).size(), 6u);
 }
 
 // A project's frames are found as its build finds them (a Windows path by its name in the
@@ -103,6 +110,43 @@ TEST(FilesRead, TheFilesARunWouldWriteOver)
     // A run of another result type writes no picture of that name.
     net.NetResultType = 1;
     EXPECT_FALSE(trainingRunOverwrite(net, 1, run, reads));
+}
+
+// A run that could not write its files into its folder is refused before it starts, naming what
+// stands in the way: a folder under a name it writes (a picture of any save's number among them), a
+// file where its folder should be. A folder under a name it does not write, or a folder still to be
+// made, is none; asking makes nothing.
+TEST(FilesRead, WhatKeepsARunFromWritingIntoItsFolder)
+{
+    const testing::TempFolder temp{"sv-run-obstacle"};
+    NetworkSettings net;
+    net.NetResultType = 2;
+    net.ReferenceObjectCount = 1;
+    fs::create_directories(temp.path() / "records" / "Результаты схождения.txt");
+    fs::create_directories(temp.path() / "pictures" / "042 карта углов наклона объекта №1.bmp");
+    fs::create_directories(temp.path() / "other" / "notes.txt");
+    touch(temp.path() / "file");
+    const struct {
+        const char* folder;
+        const char* reason;  // empty: nothing in the way
+    } rows[] = {
+        {"records", "/Результаты схождения.txt»: под этим именем есть папка."},
+        {"pictures", "/042 карта углов наклона объекта №1.bmp»: под этим именем есть папка."},
+        {"file", "не является папкой."},
+        {"other", ""},
+        {"new/newer", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.folder);
+        const std::string obstacle = trainingRunObstacle(net, 1, temp.path() / row.folder);
+        if (*row.reason == '\0') {
+            EXPECT_EQ(obstacle, "");
+        } else {
+            EXPECT_NE(obstacle.find(row.reason), std::string::npos) << obstacle;
+        }
+    }
+    EXPECT_FALSE(fs::exists(temp.path() / "new"));
+    EXPECT_TRUE(fs::is_empty(temp.path() / "records" / "Результаты схождения.txt"));
 }
 
 }  // namespace

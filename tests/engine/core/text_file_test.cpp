@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,9 @@ TEST(SameFile, OneFileByAnyPathToIt)
     fs::create_symlink(dir / "a.bmp", dir / "link.bmp");
     fs::create_directory_symlink(dir, dir / "sub" / "up");
     fs::create_hard_link(dir / "a.bmp", dir / "second.bmp");
+    // A link to a folder two levels down: ".." after it is that folder's parent, not "sub".
+    fs::create_directories(dir / "far" / "deep");
+    fs::create_directory_symlink(dir / "far" / "deep", dir / "sub" / "jump");
     const fs::path a = dir / "a.bmp";
     const struct {
         fs::path other;
@@ -231,6 +235,17 @@ TEST(SameFile, OneFileByAnyPathToIt)
         {dir / "sub" / "up" / "a.bmp", true},
         {dir / "link.bmp", true},
         {dir / "second.bmp", true},
+        // Folders not there yet, as a write makes them: ".." goes back to where each was made.
+        {dir / "new" / ".." / "a.bmp", true},
+        {dir / "new" / "newer" / ".." / ".." / "a.bmp", true},
+        {dir / "new" / ".." / "sub" / "up" / "second.bmp", true},
+        {dir / "sub" / "jump" / ".." / ".." / "a.bmp", true},
+        {dir / "sub" / "jump" / ".." / "a.bmp", false},
+        {dir / "new" / ".." / "b.bmp", false},
+        {dir / "new" / "a.bmp", false},
+        {dir / "new" / ".." / "missing.bmp", false},
+        // A file is no folder: nothing is reached through it.
+        {dir / "a.bmp" / ".." / "a.bmp", false},
         {dir / "b.bmp", false},
         {dir / "a", false},
         {dir / "missing.bmp", false},
@@ -246,7 +261,96 @@ TEST(SameFile, OneFileByAnyPathToIt)
     fs::current_path(dir / "sub");
     EXPECT_TRUE(sameFile("../a.bmp", a));
     EXPECT_TRUE(sameFile("up/a.bmp", "../link.bmp"));
+    EXPECT_TRUE(sameFile("new/../../a.bmp", a));
     fs::current_path(before);
+    // Asking made nothing.
+    EXPECT_FALSE(fs::exists(dir / "new"));
+}
+
+// A write goes where its path leads once the folders it lacks are made, and makes only those: a
+// path through a folder not there yet that comes back out of it ("new/../a.txt") writes beside it
+// and leaves no folder behind; through a link to a folder, into that folder.
+TEST(WrittenPath, AWriteMakesOnlyTheFoldersItsFileGoesInto)
+{
+    Folder folder;
+    const fs::path dir = folder.path;
+    fs::create_directory(dir / "real");
+    fs::create_directory_symlink(dir / "real", dir / "link");
+    std::ofstream(dir / "file.txt") << "file";
+    const struct {
+        fs::path given;
+        fs::path written;         // where the file lands
+        std::vector<std::string> names;  // the folder's names afterwards
+    } rows[] = {
+        {dir / "new" / ".." / "a.txt", dir / "a.txt", {"a.txt", "file.txt", "link", "real"}},
+        {dir / "new" / "newer" / ".." / "b.txt", dir / "new" / "b.txt", {"file.txt", "link", "new", "real"}},
+        {dir / "link" / "c.txt", fs::canonical(dir / "real") / "c.txt", {"file.txt", "link", "real"}},
+        {dir / "link" / ".." / "d.txt", dir / "d.txt", {"d.txt", "file.txt", "link", "real"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.given.string());
+        EXPECT_EQ(writtenPath(row.given), fs::weakly_canonical(row.written));
+        EXPECT_EQ(writeObstacle(row.given), "");
+        ASSERT_TRUE(writeFileAtomically(row.given, "new").ok());
+        EXPECT_EQ(textOf(row.written), "new");
+        EXPECT_EQ(folder.names(), row.names);
+        // The next row starts from the same folder.
+        std::vector<fs::path> made;
+        for (const fs::path& in : {dir, dir / "real"})
+            for (const auto& e : fs::directory_iterator(in))
+                if ((e.is_regular_file() && e.path().filename() != "file.txt") || e.path().filename() == "new") made.push_back(e.path());
+        for (const fs::path& p : made) fs::remove_all(p);
+    }
+    // The name of a link is the link's: the write replaces the link, not the file it names.
+    EXPECT_EQ(writtenPath(dir / "link"), fs::canonical(dir) / "link");
+}
+
+// What keeps a file from being written is found before anything is written or made, in the words
+// the write itself would use: a folder under its name, a file where a folder of its path should
+// be, a folder (or the folder its missing folders would be made in) that takes no new file.
+TEST(WriteObstacle, SaysWhatTheWriteWouldMeetAndMakesNothing)
+{
+    Folder folder;
+    const fs::path dir = folder.path;
+    fs::create_directory(dir / "taken.txt");
+    std::ofstream(dir / "file.txt") << "file";
+    const struct {
+        const char* what;
+        fs::path given;
+        std::string reason;  // empty: nothing in the way
+        int refused = 0;     // the system's refusal of every new file, 0 for none
+    } rows[] = {
+        {"a folder under the name", dir / "taken.txt", "под этим именем есть папка."},
+        {"a folder under the name, reached through a folder not there yet", dir / "new" / ".." / "taken.txt",
+         "под этим именем есть папка."},
+        {"a file as the folder", dir / "file.txt" / "a.txt", "«" + pathText(dir / "file.txt") + "» не является папкой."},
+        {"a file on the way to a folder not there yet", dir / "file.txt" / "new" / "a.txt",
+         "«" + pathText(fs::canonical(dir) / "file.txt") + "» не является папкой."},
+        {"a name with no file in it", dir / "new" / "..", "в пути нет имени файла."},
+        {"a read-only file system", dir / "a.txt", "только для чтения", EROFS},
+        {"a folder to be made in a read-only file system", dir / "new" / "a.txt",
+         "не удалось создать папку «" + pathText(dir / "new") + "»: ", EROFS},
+        {"a free name", dir / "a.txt", ""},
+        {"a free name in folders not there yet", dir / "new" / "newer" / "a.txt", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string obstacle;
+        {
+            std::optional<FailingCall> failing;
+            if (row.refused != 0) failing.emplace(FailingCall::Open, row.refused);
+            obstacle = writeObstacle(row.given);
+        }
+        if (row.reason.empty()) {
+            EXPECT_EQ(obstacle, "");
+        } else {
+            EXPECT_EQ(obstacle.rfind("Не удалось записать файл «" + pathText(row.given) + "»: ", 0), 0u) << obstacle;
+            EXPECT_NE(obstacle.find(row.reason), std::string::npos) << obstacle;
+        }
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"file.txt", "taken.txt"}));
+        EXPECT_TRUE(fs::is_empty(dir / "taken.txt"));
+        EXPECT_EQ(textOf(dir / "file.txt"), "file");
+    }
 }
 
 }  // namespace

@@ -226,3 +226,67 @@ TEST_F(ProjectOpen, AnAdditionKeptAsAnotherSingleIsTold)
 }
 
 }  // namespace
+
+namespace {
+
+// An object of six frame lines whose compensator file is not found: the open's question says what
+// comes of it, and it does. Without one of its four frames the object is not computed; with all four
+// but a compensator frame it is computed from its four frames, the compensator frame found read
+// into its slot but left out of the computation, which takes both compensator frames or none.
+TEST_F(ProjectOpen, AMissingCompensatorFrameIsSaidAsTheOpenDoesIt)
+{
+    const QString written = saveFourFrames([](int, int) { return Rgb{90, 90, 90}; });
+    QFile saved(written);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(saved.readAll());
+    saved.close();
+    const QString fourth = QDir(dir.path()).filePath(QStringLiteral("f4.bmp"));
+    ASSERT_TRUE(text.contains(fourth + QStringLiteral("\r\n")));
+    file("k45.bmp", makeBmp24(10, 8, false, [](int, int) { return Rgb{70, 70, 70}; }));
+    text.replace(fourth + QStringLiteral("\r\n"), fourth + QStringLiteral("\r\n") + QDir(dir.path()).filePath(QStringLiteral("k45.bmp")) +
+                                                      QStringLiteral("\r\n") + QDir(dir.path()).filePath(QStringLiteral("k135.bmp")) +
+                                                      QStringLiteral("\r\n"));
+    const QString project = QDir(dir.path()).filePath(QStringLiteral("six.txp"));
+    QFile out(project);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.toUtf8());
+    out.close();
+
+    const QString notComputed = QStringLiteral("объект, которому не хватает кадра для 0°, 45°, 90° или 135°, не будет рассчитан");
+    const QString fourFrames = QStringLiteral(
+        "объект, которому не хватает кадра с компенсатором, будет рассчитан по своим четырём кадрам без компенсатора "
+        "(найденный кадр с компенсатором в расчёт не войдёт)");
+    const struct {
+        const char* what;
+        const char* removed;  // a frame file taken away besides the 135° compensator frame, or none
+        bool computed;
+    } cases[] = {
+        {"only the compensator frame missing", nullptr, true},
+        {"the 90° frame missing as well", "f3.bmp", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.removed) {
+            ASSERT_TRUE(QFile::remove(QDir(dir.path()).filePath(QString::fromUtf8(c.removed))));
+        }
+        QStringList asked;
+        ProjectCommands::of(*w).askToOpenWithoutFiles = [&](const QString&, const QString& q) {
+            asked << q;
+            return true;
+        };
+        ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(QStringLiteral("k135.bmp"))) << asked[0].toStdString();
+        EXPECT_EQ(asked[0].contains(fourFrames), c.computed) << asked[0].toStdString();
+        EXPECT_EQ(asked[0].contains(notComputed), !c.computed) << asked[0].toStdString();
+        const sv::ImageObject& o = w->session().object(1);
+        EXPECT_EQ(o.computed(), c.computed);
+        EXPECT_TRUE(o.CurrentFrameLoaded[4]) << "the compensator frame found is read";
+        EXPECT_FALSE(o.CurrentFrameLoaded[5]);
+        if (c.computed) {
+            EXPECT_EQ(o.ObjectFrameCount, 4);
+        }
+    }
+}
+
+}  // namespace

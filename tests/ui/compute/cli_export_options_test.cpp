@@ -247,7 +247,9 @@ TEST(CliGreyRule, WeightsApplyToGreyFramesToo)
             EXPECT_EQ(tableOf(dir, frames, m + QStringList{QStringLiteral("--weights"), QStringLiteral("1,0,0")}),
                       tableOf(dir, asTheyAre, m));
             // The intensities double (mode 11's degree does not move with the scale).
-            if (std::string(mode) == "1") EXPECT_NE(twice, tableOf(dir, asTheyAre, m));
+            if (std::string(mode) == "1") {
+                EXPECT_NE(twice, tableOf(dir, asTheyAre, m));
+            }
         }
     // map reads them so too: its raster under 2,0,0 is that of the doubled frames.
     const auto mapOf = [&](const QString& frames, const QStringList& options) {
@@ -1142,8 +1144,9 @@ TEST(CliOptions, AnEmptyValueIsRefusedAsAValueLeftOut)
     }
 }
 
-// A write that fails names the file it was to write once, in the words the program uses for a
-// failed write: a folder given that is a file, for each command that writes into --out.
+// A write that could not be made names the file it was to write once, in the words the program
+// uses for a failed write, and says that nothing was written (it was found before the first file
+// was): a folder given that is a file, for each command that writes into --out.
 TEST(CliOptions, AFailedWriteNamesItsFileOnce)
 {
     QTemporaryDir dir;
@@ -1179,7 +1182,7 @@ TEST(CliOptions, AFailedWriteNamesItsFileOnce)
         EXPECT_EQ(cli.exitCode(), 1);
         const QString target = blocker + QLatin1Char('/') + QString::fromUtf8(row.file);
         const QString said = QString::fromUtf8(cli.readAllStandardError());
-        EXPECT_EQ(said, row.before + QStringLiteral("error: Не удалось записать файл «%1»: «%2» не является папкой.\n").arg(target, blocker));
+        EXPECT_EQ(said, row.before + QStringLiteral("error: nothing was written: Не удалось записать файл «%1»: «%2» не является папкой.\n").arg(target, blocker));
         EXPECT_EQ(said.count(blocker), 2) << "the file once, its folder once";
     }
 }

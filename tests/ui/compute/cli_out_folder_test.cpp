@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <map>
@@ -20,7 +21,7 @@ namespace {
 std::map<QString, QByteArray> filesBelow(const QString& folder)
 {
     std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);
@@ -28,6 +29,16 @@ std::map<QString, QByteArray> filesBelow(const QString& folder)
         files[QDir(folder).relativeFilePath(path)] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5);
     }
     return files;
+}
+
+// Every folder below `folder`, as paths from it.
+QStringList foldersBelow(const QString& folder)
+{
+    QStringList folders;
+    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) folders << QDir(folder).relativeFilePath(it.next());
+    folders.sort();
+    return folders;
 }
 
 struct CommandRun {
@@ -225,6 +236,16 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
          "the 90° frame"},
         {"synth's OUT a link to a frame", at.work, QStringList{"synth", "4"} + synthFromWork + QStringList{"linked_0"},
          "the 0° frame"},
+        // A folder the write would make on the way, left again by "..": the file is a frame all the same.
+        {"synth's OUT through a folder not there yet", frames,
+         QStringList{"synth", "4"} + synthFrames + QStringList{"nodir/../sphere_0_pol.bmp"}, "the 0° frame",
+         "error: OUT nodir/../sphere_0_pol.bmp is the 0° frame sphere_0_pol.bmp,"},
+        {"synth's OUT out of an --out folder not there yet", frames,
+         QStringList{"synth", "4"} + synthFrames + QStringList{"../sphere_45_pol", "--out", "newdir"}, "the 45° frame",
+         "error: OUT ../sphere_45_pol (the file sphere_45_pol.bmp) is the 45° frame sphere_45_pol.bmp,"},
+        {"export's files out of an --out folder not there yet", frames,
+         {"export", "sphere_0_pol.bmp", "--render", "--out", "newdir/../../../work"}, "the 0° frame", nullptr,
+         sv::testing::framesReadText(QString(), QStringLiteral("sphere_%1_pol.bmp"))},
         {"export's render a link to the 0° frame", at.work, {"export", kSphere0, "--render", "--out", "."}, "the 0° frame",
          nullptr, sphereRead},
         {"map's label table a link to the 0° frame", at.work, {"map", kSphere0, "--mode", "1", "--out", "."}, "the 0° frame",
@@ -237,6 +258,7 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         const auto samplesBefore = filesBelow(at.samples);
+        const QStringList foldersBefore = foldersBelow(at.dir.path());
         const QStringList workBefore = QDir(at.work).entryList(QDir::Files | QDir::System);
         const CommandRun r = runIn(row.folder, row.arguments, {});
         EXPECT_EQ(r.code, 1) << r.out.toStdString();
@@ -251,11 +273,79 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
         EXPECT_FALSE(r.err.contains(QStringLiteral("././"))) << r.err.toStdString();
         EXPECT_EQ(filesBelow(at.samples), samplesBefore);
         EXPECT_EQ(QDir(at.work).entryList(QDir::Files | QDir::System), workBefore);
+        EXPECT_EQ(foldersBelow(at.dir.path()), foldersBefore) << "no folder made";
     }
     // The same OUT beside the frames under another name is written.
     const CommandRun made = runIn(frames, QStringList{"synth", "4"} + synthFrames + QStringList{"made"}, {});
     EXPECT_EQ(made.code, 0) << made.err.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(frames).filePath(QStringLiteral("made.bmp"))));
+    // So is one named through a folder not there yet: written where the name leads, read back
+    // from there, and no folder made on the way.
+    const CommandRun through = runIn(frames, QStringList{"synth", "4"} + synthFrames + QStringList{"nodir/../made2"}, {});
+    EXPECT_EQ(through.code, 0) << through.err.toStdString();
+    EXPECT_TRUE(through.out.contains(QStringLiteral("read back unchanged"))) << through.out.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(frames).filePath(QStringLiteral("made2.bmp"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(frames).filePath(QStringLiteral("nodir"))));
+}
+
+}  // namespace
+
+namespace {
+
+// Every file a command writes is checked before the first is written: one that could not be
+// written where it goes (a folder under its name, a file where its folder should be) refuses the
+// command with exit 1 and the reason, and leaves nothing behind, not the files before it and not a
+// folder on the way. The obstacle stands where the command's last or a later file goes.
+TEST(CliOutFolder, ARefusalLeavesNothingBehind)
+{
+    const Layout at;
+    const QString in = QStringLiteral("d");
+    const struct {
+        const char* what;
+        QStringList arguments;
+        QString folderNamed;  // the file in d that is a folder, or empty
+        const char* reason;
+    } rows[] = {
+        {"export's table", {"export", kSphere0, "--out", in}, QStringLiteral("table.csv"), "под этим именем есть папка"},
+        {"export's polarimetric file after its render", {"export", kSphere0, "--render", "--out", in},
+         QStringLiteral("object.ppmi"), "под этим именем есть папка"},
+        {"map's label table", {"map", kSphere0, "--mode", "1", "--out", in}, QStringLiteral("panel.txt"),
+         "под этим именем есть папка"},
+        {"project's third planes", {"project", kProject, "--planes", in}, QStringLiteral("object3_planes.txt"),
+         "под этим именем есть папка"},
+        {"synth's frame", {"synth", "4", kSphere0, kSphere45, kSphere90, "made", "--out", in}, QStringLiteral("made.bmp"),
+         "под этим именем есть папка"},
+        {"gradation's file", {"gradation", "--out", in}, QStringLiteral("градации.txt"), "под этим именем есть папка"},
+        {"a run's records", {"train", kProject, "--accepted", "1", "--out", in}, QStringLiteral("Результаты схождения.txt"),
+         "под этим именем есть папка"},
+        {"a file where the folder should be, and a folder to make below it",
+         {"export", kSphere0, "--out", QStringLiteral("plain.txt/new")}, QString(), "plain.txt» не является папкой"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        at.emptyWork();
+        QFile plain(QDir(at.work).filePath(QStringLiteral("plain.txt")));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        if (!row.folderNamed.isEmpty()) {
+            ASSERT_TRUE(QDir(at.work).mkpath(in + QLatin1Char('/') + row.folderNamed));
+        }
+        const auto samplesBefore = filesBelow(at.samples);
+        const auto workBefore = filesBelow(at.work);
+        const QStringList foldersBefore = foldersBelow(at.dir.path());
+        const CommandRun r = runIn(at.work, row.arguments, kGradationSamples);
+        EXPECT_EQ(r.code, 1) << r.out.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("error: nothing was written: ")) && r.err.contains(QString::fromUtf8(row.reason)))
+            << r.err.toStdString();
+        if (!row.folderNamed.isEmpty()) {
+            EXPECT_TRUE(r.err.contains(row.folderNamed)) << r.err.toStdString();
+        }
+        EXPECT_EQ(filesBelow(at.work), workBefore);
+        EXPECT_EQ(foldersBelow(at.dir.path()), foldersBefore);
+        EXPECT_EQ(filesBelow(at.samples), samplesBefore);
+        // Nor does a run say it started.
+        EXPECT_FALSE(r.out.contains(QStringLiteral("accepted="))) << r.out.toStdString();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,7 @@
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
 #include "ui/frames/Form_Open.h"
+#include "engine/app/files_read.h"
 #include "engine/network/project_reader.h"
 #include "ui/network/FormNeuro.h"
 
@@ -401,8 +403,9 @@ TEST_F(SaveDialogs, ANameOtherWorkStillWritesIsRefusedByEverySave)
 
 // No save writes over a file the program read an object or the project from: every save dialog
 // refuses a frame of the object in front, a background subtracted from one, a frame of another open
-// object and (but for a project's own saves) the project in force, typed bare, with "./" or from the
-// root, before any question of replacing it. It stays open for another name, and the file keeps its
+// object, a frame or background of the project in force and (but for a project's own saves) the
+// project itself, typed bare, with "./", from the root or through a folder not there yet, before
+// any question of replacing it. It stays open for another name, and the file keeps its
 // bytes. Each file has the save's own suffix, so that the name typed completes to it.
 TEST_F(SaveDialogs, AFileAnObjectOrTheProjectWasReadFromIsRefusedByEverySave)
 {
@@ -423,6 +426,12 @@ TEST_F(SaveDialogs, AFileAnObjectOrTheProjectWasReadFromIsRefusedByEverySave)
         two.ObjectFramePaths[2][0] = path(QStringLiteral("other") + sfx).toStdString();
         two.CurrentFrameLoaded[2] = true;
         s.net.ProjectPath = path(QStringLiteral("p") + sfx).toStdString();
+        // The project in force has an object of its own, as one the network window loaded: its
+        // frame and background are read again by a training run, whatever the image objects hold.
+        s.net.ReferenceObjectCount = 1;
+        s.net.reference(1).ObjectFramePaths = {};
+        s.net.reference(1).ObjectFramePaths[0] = path(QStringLiteral("net0") + sfx).toStdString();
+        s.net.reference(1).ObjectFramePaths[7] = path(QStringLiteral("netdark") + sfx).toStdString();
         const bool projectSave = command.suffix == QStringLiteral("txp");
         const struct {
             QString typed, file;
@@ -433,6 +442,11 @@ TEST_F(SaveDialogs, AFileAnObjectOrTheProjectWasReadFromIsRefusedByEverySave)
              QStringLiteral("кадр, вычитаемый из кадра для 45° объекта № 1")},
             {path(QStringLiteral("other") + sfx), QStringLiteral("other") + sfx, QStringLiteral("кадр для 90° объекта № 2")},
             {QStringLiteral("p"), QStringLiteral("p") + sfx, projectSave ? QString() : QStringLiteral("проект «p%1»").arg(sfx)},
+            // Typed through a folder not there yet: the file the write would reach.
+            {QStringLiteral("nodir/../f0"), QStringLiteral("f0") + sfx, QStringLiteral("кадр для 0° объекта № 1")},
+            {QStringLiteral("net0"), QStringLiteral("net0") + sfx, QStringLiteral("кадр для 0° объекта № 1 проекта «p%1»").arg(sfx)},
+            {QStringLiteral("netdark"), QStringLiteral("netdark") + sfx,
+             QStringLiteral("кадр, вычитаемый из кадра для 45° объекта № 1 проекта «p%1»").arg(sfx)},
         };
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(command.what) + ": typed \"" + row.typed.toStdString() + "\"");
@@ -457,7 +471,47 @@ TEST_F(SaveDialogs, AFileAnObjectOrTheProjectWasReadFromIsRefusedByEverySave)
             EXPECT_TRUE(told.front().contains(QStringLiteral("выберите другое имя"))) << told.front().toStdString();
             EXPECT_TRUE(asked.isEmpty());
         }
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("nodir"))));
     }
+    file_dialog::tellRefusedName = nullptr;
+}
+
+// The project the network window loaded for training is read again by every run: the main
+// window's map save given the path of one of its frames, which no image object holds, is refused
+// in words naming the frame and its project, the dialog stays for another name, and the frame
+// keeps its bytes. Another name in the same folder is saved.
+TEST_F(SaveDialogs, AFrameOfTheNetworkWindowsProjectIsRefusedByTheMapSave)
+{
+    QStringList told;
+    file_dialog::tellRefusedName = [&told](QWidget*, const QString& text) { told << text; };
+    const QString samples = path(QStringLiteral("samples"));
+    sv::testing::copySamples(samples);
+    neuro = std::make_unique<FormNeuro>(w->session(), w.get());
+    neuro->report = [](const sv::ProjectMessage&) {};
+    ASSERT_TRUE(neuro->loadProjectForTraining(QDir(samples).filePath(QStringLiteral("recognition.txp"))));
+    const QString frame = QDir(samples).filePath(QStringLiteral("sphere-bmp8/sphere_0_pol.bmp"));
+    const QByteArray before = readAll(frame);
+    ASSERT_FALSE(before.isEmpty());
+    for (const sv::FileRead& r : sv::objectFilesRead(w->session().current(), 1)) ASSERT_NE(r.path.filename(), "sphere_0_pol.bmp");
+
+    save([&] { ExportCommands::of(*w).menuitem_SaveAs_Click(); }, frame);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().contains(
+        QStringLiteral("Файл %1 — кадр для 0° объекта № 1 проекта «recognition.txp»").arg(QDir::toNativeSeparators(frame))))
+        << told.front().toStdString();
+    EXPECT_TRUE(told.front().contains(QStringLiteral("выберите другое имя"))) << told.front().toStdString();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(readAll(frame), before);
+
+    told.clear();
+    const QString beside = QDir(samples).filePath(QStringLiteral("sphere-bmp8/map.bmp"));
+    save([&] { ExportCommands::of(*w).menuitem_SaveAs_Click(); }, beside);
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(beside); }, 20000));
+    EXPECT_EQ(readAll(frame), before);
     file_dialog::tellRefusedName = nullptr;
 }
 

@@ -974,6 +974,20 @@ namespace {
 
 using sv::testing::TrainingCommandsTest;
 
+// A network window that loaded `project` with its button, ready for a start; `weightsAsked` tells
+// whether a start went as far as the weights prompt (answered «нулевыми»).
+std::unique_ptr<FormNeuro> loadedForStart(TrainingCommandsTest& test, const QString& project, bool& weightsAsked)
+{
+    auto neuro = test.window();
+    neuro->askLoadWeights = [&weightsAsked](const QString&, const QString&) {
+        weightsAsked = true;
+        return false;
+    };
+    neuro->chooseProjectFile = [project] { return project; };
+    neuro->Command3_Click();  // «Загрузить проект для обучения»
+    return neuro;
+}
+
 // A run never writes over a file its project or an open object was read from. The project's
 // folder holds, under a name the run writes there (the target picture its start writes, a picture
 // of a later ten-minute save), a frame of the project or of an object open in the main window: the
@@ -1013,14 +1027,8 @@ TEST_F(TrainingCommandsTest, AStartThatWouldWriteOverAFrameItReadsIsRefused)
             QTest::mouseClick(w->Command1, Qt::LeftButton);
             ASSERT_TRUE(w->session().object(1).CurrentFrameLoaded[0]);
         }
-        auto neuro = window();
         bool weightsAsked = false;
-        neuro->askLoadWeights = [&](const QString&, const QString&) {
-            weightsAsked = true;
-            return false;
-        };
-        neuro->chooseProjectFile = [project] { return project; };
-        neuro->Command3_Click();  // «Загрузить проект для обучения»
+        auto neuro = loadedForStart(*this, project, weightsAsked);
         ASSERT_FALSE(w->session().net.ProjectLoadFailed);
         const std::map<QString, QByteArray> before = checksums(folder);
         shown.clear();
@@ -1036,6 +1044,37 @@ TEST_F(TrainingCommandsTest, AStartThatWouldWriteOverAFrameItReadsIsRefused)
             EXPECT_TRUE(shown[0].text.contains(part)) << shown[0].text.toStdString();
         EXPECT_EQ(checksums(folder), before);
         EXPECT_EQ(neuro->Command2->text(), QStringLiteral("НАЧАТЬ ОБУЧЕНИЕ нейроподобной сети"));
+    }
+}
+
+// A run that could not write its files into its project's folder does not start: a folder there
+// under a name the run writes (its records, a picture of a later save) refuses the start in the
+// writer's words before the weights are asked for, and nothing is written, no file and no folder.
+TEST_F(TrainingCommandsTest, AStartThatCouldNotWriteItsFilesIsRefused)
+{
+    int k = 0;
+    for (const char* taken : {"Результаты схождения.txt", "009 карта углов наклона объекта №2.bmp"}) {
+        SCOPED_TRACE(taken);
+        const QString folder = QDir(dir.path()).filePath(QStringLiteral("taken%1").arg(++k));
+        sv::testing::copySamples(folder);
+        ASSERT_TRUE(QDir(folder).mkdir(QString::fromUtf8(taken)));
+        const QString project = writeProject(QStringLiteral("t.txp"), {}, folder);
+        bool weightsAsked = false;
+        auto neuro = loadedForStart(*this, project, weightsAsked);
+        ASSERT_FALSE(w->session().net.ProjectLoadFailed);
+        const std::map<QString, QByteArray> before = checksums(folder);
+        const QStringList foldersBefore = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        shown.clear();
+        neuro->Command2_Click();
+        EXPECT_FALSE(neuro->trainingRunning());
+        EXPECT_FALSE(weightsAsked);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title, QStringLiteral("Обучение не начато"));
+        EXPECT_TRUE(shown[0].text.contains(QStringLiteral("%1»: под этим именем есть папка.").arg(QString::fromUtf8(taken))))
+            << shown[0].text.toStdString();
+        EXPECT_EQ(checksums(folder), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), foldersBefore);
+        EXPECT_TRUE(QDir(QDir(folder).filePath(QString::fromUtf8(taken))).isEmpty());
     }
 }
 
