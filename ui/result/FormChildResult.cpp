@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -373,12 +372,7 @@ void FormChildResult::setMapImage(const QImage& image, std::optional<int> fitMar
             else if (outline) view_.ellipseShapeVisible = true;
         }
     }
-    // The separator below the viewport, where the drawing finds the window's bottom row.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        Line2->setGeometry(0, std::max(0, sub->height() - 90), 384, 1);
-    else
-        Line2->setGeometry(0, std::max(0, frameGeometry().height() - 90), 384, 1);
-    Line2->lower();  // drawn on the window's surface, under its controls and the map
+    // Laid out for it, its separator with it.
     refreshMap();
 }
 
@@ -451,6 +445,8 @@ void FormChildResult::placeMarkersOnSelection()
 
 void FormChildResult::layoutViewportAfresh()
 {
+    // A minimised window shows nothing of its content: it is laid out when it comes back.
+    if (minimised()) return;
     // The viewport starts as large as the map, and the bars appear again only where the map does
     // not fit the window as it now stands.
     Picture10->setGeometry(1, 1, Picture11->width(), Picture11->height());

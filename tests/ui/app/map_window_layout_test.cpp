@@ -42,20 +42,39 @@ const QSize kBig(900, 400);
 const QSize kSmall(100, 80);
 
 // What the user sees of a map window: where it stands, whether it is maximised, how large the
-// map picture is and which scroll bars it shows.
+// map picture is, which scroll bars it shows, where its viewport and tools stand and where its
+// separator line crosses it.
 struct Layout {
     QRect geometry;
     bool maximized = false;
     QSize picture;
     bool hBar = false, vBar = false;
+    QRect viewport, tools, separator;
     bool operator==(const Layout&) const = default;
 };
 
+std::ostream& operator<<(std::ostream& os, const QRect& r)
+{
+    return os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
 std::ostream& operator<<(std::ostream& os, const Layout& l)
 {
-    return os << l.geometry.x() << "," << l.geometry.y() << " " << l.geometry.width() << "x" << l.geometry.height()
-              << (l.maximized ? " maximised" : "") << ", picture " << l.picture.width() << "x" << l.picture.height()
-              << ", bars " << l.hBar << l.vBar;
+    return os << l.geometry << (l.maximized ? " maximised" : "") << ", picture " << l.picture.width() << "x"
+              << l.picture.height() << ", bars " << l.hBar << l.vBar << ", viewport " << l.viewport << ", tools " << l.tools
+              << ", separator " << l.separator;
+}
+
+// The separator crosses the window under its map and its horizontal bar, in the row of its tools:
+// 90 pixels above the outer bottom of a window that stands as its layout fits it, never alone in the
+// empty part of a maximised one, nor under its title.
+void expectSeparatorUnderTheMap(const Layout& l)
+{
+    EXPECT_GT(l.separator.top(), l.viewport.bottom() + (l.hBar ? 17 : 0)) << l;
+    EXPECT_LT(l.separator.top(), l.tools.bottom()) << l;
+    if (!l.maximized) {
+        EXPECT_EQ(l.separator.top(), l.geometry.height() - 90) << l;
+    }
 }
 
 struct MapWindowLayout : sv::testing::QuietMainWindowTest {
@@ -106,7 +125,14 @@ struct MapWindowLayout : sv::testing::QuietMainWindowTest {
         FormChildResult* r = w->resultWindow(n, false);
         QMdiSubWindow* sub = w->subWindowFor(r);
         if (!sub) return {};
-        return {sub->geometry(), sub->isMaximized(), r->Picture11->size(), r->HScroll5->isVisible(), r->VScroll5->isVisible()};
+        return {sub->geometry(),
+                sub->isMaximized(),
+                r->Picture11->size(),
+                r->HScroll5->isVisible(),
+                r->VScroll5->isVisible(),
+                r->Picture10->geometry(),
+                r->Option1->geometry() | r->Option4->geometry(),
+                r->Line2->geometry()};
     }
     QMdiSubWindow* mapWindow(int n) const { return w->subWindowFor(w->resultWindow(n, false)); }
     QSize area() const { return w->mdiArea->viewport()->size(); }
@@ -125,6 +151,7 @@ void expectLaidOutForALargeMap(MDIForm1& w, const Layout& l, int n, QSize area)
     EXPECT_EQ(l.geometry.size(), QSize(width, height));
     EXPECT_EQ(l.geometry.bottom(), area.height() - 1);
     EXPECT_EQ(l.geometry.x(), (w.width() - width) * (n + 20) / 30);
+    expectSeparatorUnderTheMap(l);
 }
 
 // Each route that asks for a map and lays its window out: the layout stands before the map lands,
@@ -180,6 +207,7 @@ TEST_F(MapWindowLayout, TheWindowIsLaidOutForTheMapAskedForBeforeItLands)
                 EXPECT_LT(held.geometry.height(), w->height() - 285) << held;
                 EXPECT_FALSE(held.hBar || held.vBar) << held;
                 EXPECT_EQ(held.geometry.bottom(), area().height() - 1) << "the window, fitted to its map, left the bottom: " << held;
+                expectSeparatorUnderTheMap(held);
             }
         }
         ASSERT_TRUE(sv::testing::mapsDrawn(*w));
@@ -217,6 +245,7 @@ TEST_F(MapWindowLayout, AMaximisedWindowStaysMaximisedItsPictureSizedForTheNewMa
             held = layout(1);
             EXPECT_TRUE(held.maximized);
             EXPECT_EQ(held.picture, mapOnScreen(1, kBig)) << held;
+            expectSeparatorUnderTheMap(held);
         }
         ASSERT_TRUE(sv::testing::mapsDrawn(*w));
         EXPECT_EQ(layout(1), held) << "the map's landing laid the window out again";
@@ -393,6 +422,44 @@ TEST_F(MapWindowLayout, AWindowLaidOutWhileMaximisedIsRestoredAsLaidOutWithout)
                 ASSERT_TRUE(sv::testing::mapsDrawn(*w));
                 for (int n : route.windows) EXPECT_EQ(layout(n), expected[n]) << "window " << n << ", once its map landed";
             }
+    }
+}
+
+// A map drawn again (another zoom) while its window is minimised or maximised, with no placement
+// asked: the window comes back, by each route, laid out as the same drawing lays out a window left
+// as it was.
+TEST_F(MapWindowLayout, AWindowRedrawnWhileAwayComesBackLaidOutForItsMap)
+{
+    const auto start = [](MapWindowLayout& t) {
+        t.computeFromFrames(QStringLiteral("small"), kSmall);
+        ASSERT_TRUE(sv::testing::mapsDrawn(*t.w));
+    };
+    const auto redraw = [](MapWindowLayout& t) {
+        t.w->Combo1->setCurrentIndex(3);
+        t.w->Combo1_Click();
+        ASSERT_TRUE(sv::testing::mapsDrawn(*t.w));
+    };
+    ASSERT_NO_FATAL_FAILURE(start(*this));
+    ASSERT_NO_FATAL_FAILURE(redraw(*this));
+    const Layout expected = layout(1);
+    ASSERT_TRUE(expected.vBar) << "the map drawn again fits the window as before: the case shows nothing";
+    expectSeparatorUnderTheMap(expected);
+
+    const struct {
+        bool minimise;
+        Restore how;
+    } cases[] = {{true, Restore::SystemMenu}, {true, Restore::TitleDoubleClick}, {false, Restore::SystemMenu},
+                 {false, Restore::MenuBarButton}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.minimise ? "minimised, " : "maximised, ") + nameOf(c.how));
+        restart();
+        ASSERT_NO_FATAL_FAILURE(start(*this));
+        QMdiSubWindow* sub = mapWindow(1);
+        if (c.minimise) sub->showMinimized();
+        else sub->showMaximized();
+        ASSERT_NO_FATAL_FAILURE(redraw(*this));
+        ASSERT_NO_FATAL_FAILURE(restore(*w, *sub, c.how, {}));
+        EXPECT_EQ(layout(1), expected);
     }
 }
 
