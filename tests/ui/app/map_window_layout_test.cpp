@@ -252,6 +252,82 @@ TEST_F(MapWindowLayout, AMaximisedWindowStaysMaximisedItsPictureSizedForTheNewMa
     }
 }
 
+// ---- A window laid out while it reaches out of the area -------------------------------------------
+
+// A map window that reaches out of the area (the main window made smaller under it, the window
+// dragged partly off) makes the area show its scroll bars; laid out again, it no longer reaches out
+// and the bars go: the window stands on the bottom of the area as it is without them, and inside
+// its width. Bars that another window still needs stay, and the window stands above them.
+TEST_F(MapWindowLayout, AWindowThatReachedOutStandsOnTheAreasEdgesWithoutTheBarsItMade)
+{
+    // One frame of the same size loaded into the object, which computes it again.
+    const auto recompute = [](MapWindowLayout& t) {
+        const QString frame = writeGreyFrames(t.dir.path(), QStringLiteral("again"), kBig).back();
+        loadAndCompute(*t.w, {frame});
+    };
+    const auto shrink = [](MapWindowLayout& t) { t.w->resize(1024, 768); };
+    const struct {
+        const char* what;
+        std::function<void(MapWindowLayout&)> reachOut;  // with the object's map laid out and landed
+        std::function<void(MapWindowLayout&)> act;
+        int window;
+        bool barsStay;  // another window still reaches out
+        bool keepsWidth;  // a project's object: the window keeps its width, as much of it as the area holds
+    } cases[] = {
+        {"the main window made smaller, the object's frames loaded again", shrink, recompute, 1, false, false},
+        {"the main window made smaller, a project opened", shrink,
+         [](MapWindowLayout& t) { t.openProject(t.project(QStringLiteral("pbig"), kBig)); }, 1, false, true},
+        {"the window dragged partly off the area's right edge, the object's frames loaded again",
+         [](MapWindowLayout& t) {
+             QMdiSubWindow* sub = t.mapWindow(1);
+             sub->move(t.area().width() - sub->width() / 2, sub->y());
+         },
+         recompute, 1, false, false},
+        {"the area scrolled to the far corner of the window that reaches out",
+         [&](MapWindowLayout& t) {
+             shrink(t);
+             QApplication::processEvents();
+             t.w->mdiArea->horizontalScrollBar()->setValue(t.w->mdiArea->horizontalScrollBar()->maximum());
+             t.w->mdiArea->verticalScrollBar()->setValue(t.w->mdiArea->verticalScrollBar()->maximum());
+         },
+         recompute, 1, false, false},
+        {"another object's window reaching out too",
+         [&](MapWindowLayout& t) {
+             t.w->menuitem_New_Click();
+             t.computeFromFrames(QStringLiteral("two"), kBig);
+             shrink(t);
+         },
+         recompute, 2, true, false},
+    };
+    const auto barsShown = [this] {
+        QApplication::processEvents();
+        return w->mdiArea->horizontalScrollBar()->isVisible() || w->mdiArea->verticalScrollBar()->isVisible();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        computeFromFrames(QStringLiteral("big"), kBig);
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+        ASSERT_NO_FATAL_FAILURE(c.reachOut(*this));
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+        ASSERT_TRUE(barsShown()) << "no window reaches out: the case shows nothing";
+        ASSERT_NO_FATAL_FAILURE(c.act(*this));
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+        const Layout l = layout(c.window);
+        EXPECT_EQ(barsShown(), c.barsStay) << l;
+        const QSize room = area();
+        EXPECT_EQ(l.geometry.bottom(), room.height() - 1) << "the window stands off the area's bottom: " << l;
+        EXPECT_GE(l.geometry.left(), 0) << l;
+        if (c.keepsWidth) {
+            EXPECT_EQ(l.geometry.right(), room.width() - 1) << "the window stands off the area's right edge: " << l;
+        } else {
+            EXPECT_EQ(l.geometry.width(), w->width() - 200) << l;
+            EXPECT_LE(l.geometry.right(), room.width() - 1) << l;
+        }
+        expectSeparatorUnderTheMap(l);
+    }
+}
+
 // ---- A window laid out while maximised or minimised, and restored -------------------------------
 
 // The ways a user brings a maximised or minimised map window back to its own geometry.
