@@ -297,6 +297,8 @@ private:
     // The frame and the coordinates box of the object's selection in force, and with them the
     // sphere's rim markers, at the zoom of the moment.
     void frameAndNameSelection();
+    // The coordinates box fitted for the text it shows.
+    void fitCoordinatesBox();
     void placeMarkersOnSelection();
 
     // Window state.
