@@ -30,7 +30,7 @@ int boxTextRoom(const QLineEdit* box, int width)
     return contents.width() - text.left() - text.right() - 2 * kBoxTextMargin - kCursorWidth;
 }
 
-bool fitBoxToWidestText(QLineEdit* box, const QString& widest, int leftmost, int rightEnd)
+bool fitBoxToText(QLineEdit* box, const QString& text, int leftmost, int rightEnd)
 {
     const int left = box->x(), right = box->x() + box->width();
     const int widestBox = std::max(box->width(), std::max(right, rightEnd) - std::min(left, leftmost));
@@ -38,7 +38,7 @@ bool fitBoxToWidestText(QLineEdit* box, const QString& widest, int leftmost, int
     // it; the smallest size in the widest box when none fits.
     const QList<QFont> fonts = fontSteps(box->font());
     for (int i = 0; i < fonts.size(); ++i) {
-        const int advance = QFontMetrics(fonts[i]).horizontalAdvance(widest);
+        const int advance = QFontMetrics(fonts[i]).horizontalAdvance(text);
         if (advance > boxTextRoom(box, widestBox) && i + 1 < fonts.size()) continue;
         int width = box->width();
         while (width < widestBox && advance > boxTextRoom(box, width)) ++width;

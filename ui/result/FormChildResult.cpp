@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -41,6 +40,8 @@ const QColor kMapBackground(240, 240, 240);
 
 // What the coordinates box shows before its object has a selection on a computed map.
 constexpr const char* kStartCoordinates = "1 ; 1  —  1 ; 1";
+// The coordinates box's own columns, from which it grows where its text needs more.
+constexpr int kCoordinatesLeft = 232, kCoordinatesWidth = 121;
 
 template <typename T>
 T* named(T* w, const QString& name)
@@ -222,7 +223,7 @@ void FormChildResult::build()
     Label8 = named(new QLabel(QStringLiteral("Габариты выделения:"), this), QStringLiteral("Label8"));
     Label8->setGeometry(96, 292, 129, 18);
     Text1 = named(new QLineEdit(QString::fromUtf8(kStartCoordinates), this), QStringLiteral("Text1"));
-    Text1->setGeometry(232, 292, 121, 19);
+    Text1->setGeometry(kCoordinatesLeft, 292, kCoordinatesWidth, 19);
     // It names the selection in force; a selection is made on the map, not typed. A long text
     // shows its first corner, also once the window's activation gives the box the focus.
     Text1->setReadOnly(true);
@@ -286,13 +287,9 @@ void FormChildResult::build()
     for (QLabel* l : {Label4, Label6}) l->setFont(symbol);
     for (QLabel* l : {Label5, Label7}) l->setFont(subscript);
     for (QLabel* l : {Label4, Label5, Label6, Label7}) l->hide();
-    // The corners of a rectangle on the largest image the program reads show whole: the box grows
-    // into the room between its caption's text and the scales, and where that is not enough its text
-    // takes a smaller size.
-    constexpr int kGap = 4;
-    fitBoxToWidestText(Text1, QString::fromStdString(sv::widestRectangleText()),
-                       Label8->x() + Label8->fontMetrics().horizontalAdvance(Label8->text()) + kGap,
-                       std::min(Label1->x(), Picture1->x()) - kGap / 2);
+    // Whatever selection it names, on whatever object.
+    connect(Text1, &QLineEdit::textChanged, this, [this] { fitCoordinatesBox(); });
+    fitCoordinatesBox();
     Line2 = named(new QFrame(this), QStringLiteral("Line2"));
     Line2->setFrameShape(QFrame::HLine);
     Line2->setGeometry(0, 312, 384, 1);
@@ -318,6 +315,18 @@ void FormChildResult::build()
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     resize(5685 / 15, 330);
     setCursorPicture(0, sv::ReadoutPixel{});  // the map's ordinary cursor
+}
+
+void FormChildResult::fitCoordinatesBox()
+{
+    // The text shows whole in its caption's font wherever the room between the caption's text and
+    // the scales holds it (the box grows into that room from its own place), and in a smaller size
+    // only where it does not: the corners of a rectangle on the largest images.
+    constexpr int kGap = 4;
+    Text1->setFont(Label8->font());
+    Text1->setGeometry(kCoordinatesLeft, Text1->y(), kCoordinatesWidth, Text1->height());
+    fitBoxToText(Text1, Text1->text(), Label8->x() + Label8->fontMetrics().horizontalAdvance(Label8->text()) + kGap,
+                 std::min(Label1->x(), Picture1->x()) - kGap / 2);
 }
 
 Shell* FormChildResult::shell() const { return shell_ ? shell_ : shellOf(this); }
@@ -373,12 +382,7 @@ void FormChildResult::setMapImage(const QImage& image, std::optional<int> fitMar
             else if (outline) view_.ellipseShapeVisible = true;
         }
     }
-    // The separator below the viewport, where the drawing finds the window's bottom row.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        Line2->setGeometry(0, std::max(0, sub->height() - 90), 384, 1);
-    else
-        Line2->setGeometry(0, std::max(0, frameGeometry().height() - 90), 384, 1);
-    Line2->lower();  // drawn on the window's surface, under its controls and the map
+    // Laid out for it, its separator with it.
     refreshMap();
 }
 
@@ -451,6 +455,8 @@ void FormChildResult::placeMarkersOnSelection()
 
 void FormChildResult::layoutViewportAfresh()
 {
+    // A minimised window shows nothing of its content: it is laid out when it comes back.
+    if (minimised()) return;
     // The viewport starts as large as the map, and the bars appear again only where the map does
     // not fit the window as it now stands.
     Picture10->setGeometry(1, 1, Picture11->width(), Picture11->height());

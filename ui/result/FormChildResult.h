@@ -126,6 +126,8 @@ public:
     // The viewport and its bars laid out again for the map and the window as they now stand (after
     // the window was placed and sized by its owner).
     void layoutViewportAfresh();
+    // The window is minimised in its area: nothing of it is laid out until it comes back.
+    bool minimised() const;
     // The height fit of the latest layout applied at once (it is otherwise applied once the event
     // loop turns): a window taller than its content shrinks to it. Not for a maximised window.
     void fitHeightToContent();
@@ -241,7 +243,7 @@ public:
     QLabel* LabelMax = nullptr;
     std::array<QLabel*, 6> LabelM1{};
     std::array<QLabel*, 6> LabelM2{};
-    QFrame* Line2 = nullptr;
+    QFrame* Line2 = nullptr;  // the separator across the tools' row, placed by the layout
     QTimer* Timer1 = nullptr;
 
 signals:
@@ -250,6 +252,7 @@ signals:
     void pointerMovedOnMap(int mapX, int mapY);
 
 protected:
+    bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -294,11 +297,14 @@ private:
     // The frame and the coordinates box of the object's selection in force, and with them the
     // sphere's rim markers, at the zoom of the moment.
     void frameAndNameSelection();
+    // The coordinates box fitted for the text it shows.
+    void fitCoordinatesBox();
     void placeMarkersOnSelection();
 
     // Window state.
     sv::SelectionView view_;
     int heightFitTarget_ = 0;  // the outer height the latest layout fits the window to; 0 none
+    QMetaObject::Connection restoreLayout_;  // the layout made when the window comes back from minimised
     sv::MarkerSquare marker_;
     QColor markerColour_{255, 255, 255};
     QColor ellipseColour_{255, 255, 255};

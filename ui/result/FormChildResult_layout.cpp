@@ -1,6 +1,7 @@
 // The result window's activation and its layout: the viewport as large as the map or the window
 // allows, the scroll bars where the map does not fit, the tools and the scale strips below, and
 // the height fit to the content.
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -32,11 +33,20 @@ void FormChildResult::Form_LostFocus()
     if (Shell* sh = shell()) sh->mapWindowDeactivated();
 }
 
-void FormChildResult::resizeEvent(QResizeEvent*) { Form_Resize(); }
+void FormChildResult::resizeEvent(QResizeEvent*)
+{
+    if (!VScroll5) return;
+    const bool vBarBefore = !VScroll5->isHidden();
+    Form_Resize();
+    // The horizontal step leaves room for the vertical bar only when the bar is already shown: a
+    // pass that showed or hid it runs once more, now that the bar is known (a window restored from
+    // maximised, where its map needed no vertical bar, would otherwise lay its viewport under it).
+    if (!VScroll5->isHidden() != vBarBefore) Form_Resize();
+}
 
 void FormChildResult::Form_Resize()
 {
-    if (!Picture10) return;
+    if (!Picture10 || minimised()) return;
     // The window is measured by its outer size, frame and title bar included, as the offsets
     // below (90 for the tools, 115 for a window fitted to its map) count them in.
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
@@ -149,6 +159,12 @@ void FormChildResult::Form_Resize()
     // A strip that changed its size lost its picture: the panel's drawing is laid again.
     paintPanelStrips();
 
+    // The separator 90 pixels above the window's outer bottom, across the tools' row; where the
+    // window stands taller than its content (maximised, or a wide and short map), above the bottom
+    // the height fit gives it, so that it never stands alone in the empty part below.
+    const int contentHeight = t + h + 90 + (hVisible ? 38 : 25);
+    Line2->setGeometry(0, std::max(0, std::min(Hf, contentHeight) - 90), 384, 1);
+
     // Height fit: a window taller than its content shrinks to it. The new size is applied after
     // this layout has finished; the resize then lays the window out once more.
     heightFitTarget_ = 0;
@@ -171,6 +187,26 @@ void FormChildResult::Form_Resize()
             if (fit > 0 && fit < guard->height()) guard->resize(guard->width(), fit);
         });
     }
+}
+
+bool FormChildResult::minimised() const
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    return sub ? sub->isMinimized() : isMinimized();
+}
+
+bool FormChildResult::event(QEvent* e)
+{
+    if (e->type() == QEvent::ParentChange) {
+        QObject::disconnect(restoreLayout_);
+        // Minimised, the window keeps its size and gets no resize when it comes back, whatever
+        // brings it back: it is laid out then, for the map and the size it has at that moment.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            restoreLayout_ = connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+                if ((before & Qt::WindowMinimized) && !(now & Qt::WindowMinimized)) layoutViewportAfresh();
+            });
+    }
+    return QWidget::event(e);
 }
 
 void FormChildResult::fitHeightToContent()

@@ -12,11 +12,15 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <map>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "engine/compute/object_fill.h"
 #include "engine/result/readout.h"
 #include "engine/result/selection.h"
+#include "tests/ui/app/grey_frames_project.h"
 #include "tests/ui/program_font.h"
 #include "tests/ui/sample_sphere.h"
 #include "tests/ui/widest_readouts.h"
@@ -318,36 +322,85 @@ TEST_F(MainWindowTexts, WidestReadoutShowsWhole)
     EXPECT_EQ(w->Label3->pos(), label3);
 }
 
-// «Габариты выделения» shows the corners of a rectangle on the largest image the program reads
-// whole at the fonts it carries: no part of the text is scrolled out of the box with the cursor at
-// its end. The box keeps its right edge and its row, and clear of its caption's text and of the
-// scale and the buttons around it.
-TEST_F(MainWindowTexts, TheSelectionBoxShowsTheWidestCornersWhole)
+// «Габариты выделения» shows every selection whole, in its caption's font wherever the room
+// between the caption and the scales holds it, and a smaller size only where it must: the
+// corners of a rectangle on the largest images. No part of the text is scrolled out of the box
+// with the cursor at its end; the box keeps its row, clear of its caption's text and of the scale
+// and the buttons around it, and comes back to its place and font for a shorter text.
+TEST_F(MainWindowTexts, TheSelectionBoxShowsItsTextWholeInItsCaptionsFontWhereItFits)
 {
     ASSERT_NO_FATAL_FAILURE(sv::testing::loadSampleSphere(*w));
-    FormChildResult* r = w->resultWindow(1, false);
-    ASSERT_NE(r, nullptr);
-    QLineEdit* box = r->Text1;
+    // A second object of 1200 x 900, shown as its window shows it after its computation.
+    w->menuitem_New_Click();
+    ASSERT_NO_FATAL_FAILURE(svtest::loadAndCompute(*w, svtest::writeGreyFrames(dir.path(), QStringLiteral("large"), QSize(1200, 900))));
+    ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+    FormChildResult* sphere = w->resultWindow(1, false);
+    FormChildResult* large = w->resultWindow(2, false);
+    ASSERT_TRUE(sphere && large);
     const QString widest = QString::fromStdString(sv::widestRectangleText());
     ASSERT_EQ(widest, QStringLiteral("32768 ; 32768  —  32768 ; 32768"));
-    // Where the cursor stands once the box has drawn itself with it at `position`.
-    const auto cursorAt = [box](int position) {
-        box->setCursorPosition(position);
-        box->grab();
-        return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+
+    const struct {
+        const char* what;
+        FormChildResult* r;
+        std::function<void(FormChildResult&)> show;
+        const char* text;  // null: whatever the computation named
+        bool captionFont;
+    } cases[] = {
+        {"the sphere's selection as computed", sphere, [](FormChildResult&) {}, nullptr, true},
+        {"the sphere's whole image", sphere, [](FormChildResult& r) { r.Option4->click(); }, "1 ; 1  —  160 ; 120", true},
+        {"a 1200 x 900 object's whole image", large, [](FormChildResult& r) { r.Option4->click(); }, "1 ; 1  —  1200 ; 900", true},
+        {"a rectangle on a 4000 x 3000 image", large,
+         [](FormChildResult& r) { r.Text1->setText(QStringLiteral("1739 ; 1239  —  3255 ; 2750")); }, "1739 ; 1239  —  3255 ; 2750", false},
+        {"the widest corners", large, [&](FormChildResult& r) { r.Text1->setText(widest); }, nullptr, false},
+        {"the 1200 x 900 object's whole image again", large,
+         [](FormChildResult& r) {
+             r.Option1->click();
+             r.Option4->click();
+         },
+         "1 ; 1  —  1200 ; 900", true},
     };
-    box->setText(widest);
-    const int end = cursorAt(static_cast<int>(widest.size()));
-    const int start = cursorAt(0);
-    EXPECT_EQ(end - start, QFontMetrics(box->font()).horizontalAdvance(widest)) << box->font().pointSizeF() << " pt";
-    EXPECT_LT(end, box->width());
-    EXPECT_GE(box->font().pointSizeF(), 6.5);
-    EXPECT_EQ(box->y(), r->Label8->y());
-    EXPECT_FALSE(box->geometry().intersects(labelTextRect(r->Label8)));
-    for (const QWidget* other : std::initializer_list<const QWidget*>{r->Label1, r->Picture1, r->Option3, r->Option4})
-        EXPECT_FALSE(box->geometry().intersects(other->geometry())) << other->objectName().toStdString();
-    const QStringList found = faults(r);
-    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+    // How each box showed each text: the same text shows the same way again, whatever came between.
+    std::map<std::pair<FormChildResult*, QString>, std::pair<QRect, QFont>> shown;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.show(*c.r);
+        QCoreApplication::processEvents();
+        QLineEdit* box = c.r->Text1;
+        if (c.text) {
+            ASSERT_EQ(box->text(), QString::fromUtf8(c.text));
+        }
+        const QString text = box->text();
+        // Where the cursor stands once the box has drawn itself with it at `position`.
+        const auto cursorAt = [box](int position) {
+            box->setCursorPosition(position);
+            box->grab();
+            return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        const int end = cursorAt(static_cast<int>(text.size()));
+        const int start = cursorAt(0);
+        const QString size = QString::number(box->font().pointSizeF()) + QStringLiteral(" pt, caption ") +
+                             QString::number(c.r->Label8->font().pointSizeF()) + QStringLiteral(" pt");
+        EXPECT_EQ(end - start, QFontMetrics(box->font()).horizontalAdvance(text)) << size.toStdString();
+        EXPECT_LT(end, box->width()) << size.toStdString();
+        const auto before = shown.emplace(std::pair{c.r, text}, std::pair{box->geometry(), box->font()});
+        if (!before.second) {
+            EXPECT_EQ(box->geometry(), before.first->second.first) << "the box did not come back to its place";
+            EXPECT_EQ(box->font(), before.first->second.second) << "the box did not come back to its font";
+        }
+        if (c.captionFont) {
+            EXPECT_EQ(box->font(), c.r->Label8->font()) << size.toStdString();
+        } else {
+            EXPECT_LE(box->font().pointSizeF(), c.r->Label8->font().pointSizeF());
+            EXPECT_GE(box->font().pointSizeF(), 6.5);
+        }
+        EXPECT_EQ(box->y(), c.r->Label8->y());
+        EXPECT_FALSE(box->geometry().intersects(labelTextRect(c.r->Label8)));
+        for (const QWidget* other : std::initializer_list<const QWidget*>{c.r->Label1, c.r->Picture1, c.r->Option3, c.r->Option4})
+            EXPECT_FALSE(box->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+        const QStringList found = faults(c.r);
+        EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+    }
 }
 
 // Every window a menu item opens, with a computed object, shows its texts whole.

@@ -42,20 +42,39 @@ const QSize kBig(900, 400);
 const QSize kSmall(100, 80);
 
 // What the user sees of a map window: where it stands, whether it is maximised, how large the
-// map picture is and which scroll bars it shows.
+// map picture is, which scroll bars it shows, where its viewport and tools stand and where its
+// separator line crosses it.
 struct Layout {
     QRect geometry;
     bool maximized = false;
     QSize picture;
     bool hBar = false, vBar = false;
+    QRect viewport, tools, separator;
     bool operator==(const Layout&) const = default;
 };
 
+std::ostream& operator<<(std::ostream& os, const QRect& r)
+{
+    return os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
 std::ostream& operator<<(std::ostream& os, const Layout& l)
 {
-    return os << l.geometry.x() << "," << l.geometry.y() << " " << l.geometry.width() << "x" << l.geometry.height()
-              << (l.maximized ? " maximised" : "") << ", picture " << l.picture.width() << "x" << l.picture.height()
-              << ", bars " << l.hBar << l.vBar;
+    return os << l.geometry << (l.maximized ? " maximised" : "") << ", picture " << l.picture.width() << "x"
+              << l.picture.height() << ", bars " << l.hBar << l.vBar << ", viewport " << l.viewport << ", tools " << l.tools
+              << ", separator " << l.separator;
+}
+
+// The separator crosses the window under its map and its horizontal bar, in the row of its tools:
+// 90 pixels above the outer bottom of a window that stands as its layout fits it, never alone in the
+// empty part of a maximised one, nor under its title.
+void expectSeparatorUnderTheMap(const Layout& l)
+{
+    EXPECT_GT(l.separator.top(), l.viewport.bottom() + (l.hBar ? 17 : 0)) << l;
+    EXPECT_LT(l.separator.top(), l.tools.bottom()) << l;
+    if (!l.maximized) {
+        EXPECT_EQ(l.separator.top(), l.geometry.height() - 90) << l;
+    }
 }
 
 struct MapWindowLayout : sv::testing::QuietMainWindowTest {
@@ -106,7 +125,14 @@ struct MapWindowLayout : sv::testing::QuietMainWindowTest {
         FormChildResult* r = w->resultWindow(n, false);
         QMdiSubWindow* sub = w->subWindowFor(r);
         if (!sub) return {};
-        return {sub->geometry(), sub->isMaximized(), r->Picture11->size(), r->HScroll5->isVisible(), r->VScroll5->isVisible()};
+        return {sub->geometry(),
+                sub->isMaximized(),
+                r->Picture11->size(),
+                r->HScroll5->isVisible(),
+                r->VScroll5->isVisible(),
+                r->Picture10->geometry(),
+                r->Option1->geometry() | r->Option4->geometry(),
+                r->Line2->geometry()};
     }
     QMdiSubWindow* mapWindow(int n) const { return w->subWindowFor(w->resultWindow(n, false)); }
     QSize area() const { return w->mdiArea->viewport()->size(); }
@@ -125,6 +151,7 @@ void expectLaidOutForALargeMap(MDIForm1& w, const Layout& l, int n, QSize area)
     EXPECT_EQ(l.geometry.size(), QSize(width, height));
     EXPECT_EQ(l.geometry.bottom(), area.height() - 1);
     EXPECT_EQ(l.geometry.x(), (w.width() - width) * (n + 20) / 30);
+    expectSeparatorUnderTheMap(l);
 }
 
 // Each route that asks for a map and lays its window out: the layout stands before the map lands,
@@ -180,6 +207,7 @@ TEST_F(MapWindowLayout, TheWindowIsLaidOutForTheMapAskedForBeforeItLands)
                 EXPECT_LT(held.geometry.height(), w->height() - 285) << held;
                 EXPECT_FALSE(held.hBar || held.vBar) << held;
                 EXPECT_EQ(held.geometry.bottom(), area().height() - 1) << "the window, fitted to its map, left the bottom: " << held;
+                expectSeparatorUnderTheMap(held);
             }
         }
         ASSERT_TRUE(sv::testing::mapsDrawn(*w));
@@ -217,9 +245,86 @@ TEST_F(MapWindowLayout, AMaximisedWindowStaysMaximisedItsPictureSizedForTheNewMa
             held = layout(1);
             EXPECT_TRUE(held.maximized);
             EXPECT_EQ(held.picture, mapOnScreen(1, kBig)) << held;
+            expectSeparatorUnderTheMap(held);
         }
         ASSERT_TRUE(sv::testing::mapsDrawn(*w));
         EXPECT_EQ(layout(1), held) << "the map's landing laid the window out again";
+    }
+}
+
+// ---- A window laid out while it reaches out of the area -------------------------------------------
+
+// A map window that reaches out of the area (the main window made smaller under it, the window
+// dragged partly off) makes the area show its scroll bars; laid out again, it no longer reaches out
+// and the bars go: the window stands on the bottom of the area as it is without them, and inside
+// its width. Bars that another window still needs stay, and the window stands above them.
+TEST_F(MapWindowLayout, AWindowThatReachedOutStandsOnTheAreasEdgesWithoutTheBarsItMade)
+{
+    // One frame of the same size loaded into the object, which computes it again.
+    const auto recompute = [](MapWindowLayout& t) {
+        const QString frame = writeGreyFrames(t.dir.path(), QStringLiteral("again"), kBig).back();
+        loadAndCompute(*t.w, {frame});
+    };
+    const auto shrink = [](MapWindowLayout& t) { t.w->resize(1024, 768); };
+    const struct {
+        const char* what;
+        std::function<void(MapWindowLayout&)> reachOut;  // with the object's map laid out and landed
+        std::function<void(MapWindowLayout&)> act;
+        int window;
+        bool barsStay;  // another window still reaches out
+        bool keepsWidth;  // a project's object: the window keeps its width, as much of it as the area holds
+    } cases[] = {
+        {"the main window made smaller, the object's frames loaded again", shrink, recompute, 1, false, false},
+        {"the main window made smaller, a project opened", shrink,
+         [](MapWindowLayout& t) { t.openProject(t.project(QStringLiteral("pbig"), kBig)); }, 1, false, true},
+        {"the window dragged partly off the area's right edge, the object's frames loaded again",
+         [](MapWindowLayout& t) {
+             QMdiSubWindow* sub = t.mapWindow(1);
+             sub->move(t.area().width() - sub->width() / 2, sub->y());
+         },
+         recompute, 1, false, false},
+        {"the area scrolled to the far corner of the window that reaches out",
+         [&](MapWindowLayout& t) {
+             shrink(t);
+             QApplication::processEvents();
+             t.w->mdiArea->horizontalScrollBar()->setValue(t.w->mdiArea->horizontalScrollBar()->maximum());
+             t.w->mdiArea->verticalScrollBar()->setValue(t.w->mdiArea->verticalScrollBar()->maximum());
+         },
+         recompute, 1, false, false},
+        {"another object's window reaching out too",
+         [&](MapWindowLayout& t) {
+             t.w->menuitem_New_Click();
+             t.computeFromFrames(QStringLiteral("two"), kBig);
+             shrink(t);
+         },
+         recompute, 2, true, false},
+    };
+    const auto barsShown = [this] {
+        QApplication::processEvents();
+        return w->mdiArea->horizontalScrollBar()->isVisible() || w->mdiArea->verticalScrollBar()->isVisible();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        computeFromFrames(QStringLiteral("big"), kBig);
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+        ASSERT_NO_FATAL_FAILURE(c.reachOut(*this));
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+        ASSERT_TRUE(barsShown()) << "no window reaches out: the case shows nothing";
+        ASSERT_NO_FATAL_FAILURE(c.act(*this));
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+        const Layout l = layout(c.window);
+        EXPECT_EQ(barsShown(), c.barsStay) << l;
+        const QSize room = area();
+        EXPECT_EQ(l.geometry.bottom(), room.height() - 1) << "the window stands off the area's bottom: " << l;
+        EXPECT_GE(l.geometry.left(), 0) << l;
+        if (c.keepsWidth) {
+            EXPECT_EQ(l.geometry.right(), room.width() - 1) << "the window stands off the area's right edge: " << l;
+        } else {
+            EXPECT_EQ(l.geometry.width(), w->width() - 200) << l;
+            EXPECT_LE(l.geometry.right(), room.width() - 1) << l;
+        }
+        expectSeparatorUnderTheMap(l);
     }
 }
 
@@ -393,6 +498,44 @@ TEST_F(MapWindowLayout, AWindowLaidOutWhileMaximisedIsRestoredAsLaidOutWithout)
                 ASSERT_TRUE(sv::testing::mapsDrawn(*w));
                 for (int n : route.windows) EXPECT_EQ(layout(n), expected[n]) << "window " << n << ", once its map landed";
             }
+    }
+}
+
+// A map drawn again (another zoom) while its window is minimised or maximised, with no placement
+// asked: the window comes back, by each route, laid out as the same drawing lays out a window left
+// as it was.
+TEST_F(MapWindowLayout, AWindowRedrawnWhileAwayComesBackLaidOutForItsMap)
+{
+    const auto start = [](MapWindowLayout& t) {
+        t.computeFromFrames(QStringLiteral("small"), kSmall);
+        ASSERT_TRUE(sv::testing::mapsDrawn(*t.w));
+    };
+    const auto redraw = [](MapWindowLayout& t) {
+        t.w->Combo1->setCurrentIndex(3);
+        t.w->Combo1_Click();
+        ASSERT_TRUE(sv::testing::mapsDrawn(*t.w));
+    };
+    ASSERT_NO_FATAL_FAILURE(start(*this));
+    ASSERT_NO_FATAL_FAILURE(redraw(*this));
+    const Layout expected = layout(1);
+    ASSERT_TRUE(expected.vBar) << "the map drawn again fits the window as before: the case shows nothing";
+    expectSeparatorUnderTheMap(expected);
+
+    const struct {
+        bool minimise;
+        Restore how;
+    } cases[] = {{true, Restore::SystemMenu}, {true, Restore::TitleDoubleClick}, {false, Restore::SystemMenu},
+                 {false, Restore::MenuBarButton}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.minimise ? "minimised, " : "maximised, ") + nameOf(c.how));
+        restart();
+        ASSERT_NO_FATAL_FAILURE(start(*this));
+        QMdiSubWindow* sub = mapWindow(1);
+        if (c.minimise) sub->showMinimized();
+        else sub->showMaximized();
+        ASSERT_NO_FATAL_FAILURE(redraw(*this));
+        ASSERT_NO_FATAL_FAILURE(restore(*w, *sub, c.how, {}));
+        EXPECT_EQ(layout(1), expected);
     }
 }
 

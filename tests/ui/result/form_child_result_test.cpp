@@ -708,7 +708,7 @@ TEST_F(ResultWindows, IntensityLegendsShowTheirSymbolWithItsPrime)
         EXPECT_EQ(r1->Label7->text(), QStringLiteral("0"));
         EXPECT_GE(r1->Label6->width(), r1->Label6->fontMetrics().horizontalAdvance(r1->Label6->text()));
         EXPECT_GE(r1->Label7->x(), r1->Label6->x() + r1->Label6->width());
-        // The drawing places the separator 90 pixels above the window's outer bottom.
+        // The window laid out for the map places the separator 90 pixels above its outer bottom.
         EXPECT_EQ(r1->Line2->geometry(), QRect(0, w->subWindowFor(r1)->height() - 90, 384, 1));
     }
 }

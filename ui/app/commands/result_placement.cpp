@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "ui/app/MDIForm1.h"
@@ -68,6 +69,33 @@ PlacementOnRestore* pendingPlacement(QMdiSubWindow& sub)
         sub.findChild<QObject*>(QLatin1String(PlacementOnRestore::kName), Qt::FindDirectChildrenOnly));
 }
 
+// The room the area gives `sub`: its viewport as it stands once the window is inside it. The scroll
+// bars that the window alone, reaching out, makes the area show go once it is placed (the area hides
+// them only when the event loop turns, so the viewport still shows them now); those the other
+// windows need stay, as the area decides them.
+QSize roomFor(const QMdiArea& area, const QMdiSubWindow& sub)
+{
+    // The viewport reaches to the end of the area's contents where no bar stands beside it.
+    const QRect contents = area.contentsRect(), viewport = area.viewport()->geometry();
+    const QSize whole(contents.right() - viewport.left() + 1, contents.bottom() - viewport.top() + 1);
+    const QMdiSubWindow* active = area.activeSubWindow();
+    // A maximised window covers the viewport alone: the area shows no bar for the others.
+    if (active && active != &sub && active->isMaximized()) return whole;
+    QRect others;
+    for (const QMdiSubWindow* s : area.subWindowList())
+        if (s != &sub && s->isVisible()) others |= s->geometry();
+    if (others.isNull()) return whole;
+    const auto across = [&](int width) { return others.left() < 0 || others.right() >= width; };
+    const auto down = [&](int height) { return others.top() < 0 || others.bottom() >= height; };
+    const int barHeight = area.horizontalScrollBar()->sizeHint().height();
+    const int barWidth = area.verticalScrollBar()->sizeHint().width();
+    bool hBar = across(whole.width()), vBar = down(whole.height());
+    // One bar takes room from the other direction.
+    if (hBar && !vBar) vBar = down(whole.height() - barHeight);
+    if (vBar && !hBar) hBar = across(whole.width() - barWidth);
+    return whole - QSize(vBar ? barWidth : 0, hBar ? barHeight : 0);
+}
+
 }  // namespace
 
 void placeResultWindow(MDIForm1& w, int object, ResultWidth rule)
@@ -86,7 +114,12 @@ void placeResultWindow(MDIForm1& w, int object, ResultWidth rule)
         return;
     }
     if (pending) pending->retire();
-    const int areaW = w.mdiArea->viewport()->width(), areaH = w.mdiArea->viewport()->height();
+    // The area shown from its start, where the windows stand as the area measures them: a window
+    // placed in an area scrolled to see what reaches out of it would reach out of it itself.
+    w.mdiArea->horizontalScrollBar()->setValue(0);
+    w.mdiArea->verticalScrollBar()->setValue(0);
+    const QSize room = roomFor(*w.mdiArea, *sub);
+    const int areaW = room.width(), areaH = room.height();
     const int mainH = w.height(), mainW = w.width();
     const QSize map = res->Picture11->size();
     // The window laid out for the map as its drawing lays it out.
@@ -100,7 +133,8 @@ void placeResultWindow(MDIForm1& w, int object, ResultWidth rule)
     if (sub->height() - 90 < map.height() && mainH - 285 > sub->height())
         resizeLaidOut(*sub, *res, sub->width(), std::min(mainH - 285, areaH));
     // At the bottom of the area.
-    sub->move(sub->x(), std::max(0, areaH - sub->height()));
+    const int top = std::max(0, areaH - sub->height());
+    sub->move(sub->x(), top);
     // As wide as the main window allows when the map is wider, its left by the object's number.
     if (sub->width() < map.width() && mainW - 200 > sub->width()) {
         const int wide = std::min(mainW - 200, areaW);
@@ -109,5 +143,5 @@ void placeResultWindow(MDIForm1& w, int object, ResultWidth rule)
         sub->move((mainW - wide) * (object + 20) / 30, sub->y());
         resizeLaidOut(*sub, *res, wide, sub->height());
     }
-    sub->move(std::clamp(sub->x(), 0, std::max(0, areaW - sub->width())), sub->y());
+    sub->move(std::clamp(sub->x(), 0, std::max(0, areaW - sub->width())), top);
 }

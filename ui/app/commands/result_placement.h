@@ -11,7 +11,9 @@ enum class ResultWidth {
 // zoom), before that map lands: the window as the map's layout leaves it (shrunk to its content
 // when taller), its width, a height raised to the main window's room when the map is taller than
 // the window, the window at the bottom of the area, then a width raised likewise with its Left
-// moved by the object number, all kept inside the area. Each step lays the window out for the size
-// it gives, as a resize does. A maximised or minimised window stays so: the geometry it returns to
-// is laid out when it returns to it (by whatever restores it), once, for the map it shows then.
+// moved by the object number, all kept inside the area. The area is measured as it stands once the
+// window is inside it, shown from its start: without the scroll bars that the window alone, reaching
+// out of it, made it show, with those the other windows need. Each step lays the window out for the
+// size it gives, as a resize does. A maximised or minimised window stays so: the geometry it returns
+// to is laid out when it returns to it (by whatever restores it), once, for the map it shows then.
 void placeResultWindow(MDIForm1& window, int object, ResultWidth width);
