@@ -245,7 +245,7 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
          "error: OUT ../sphere_45_pol (the file sphere_45_pol.bmp) is the 45° frame sphere_45_pol.bmp,"},
         {"export's files out of an --out folder not there yet", frames,
          {"export", "sphere_0_pol.bmp", "--render", "--out", "newdir/../../../work"}, "the 0° frame", nullptr,
-         sv::testing::framesReadText(QString(), QStringLiteral("sphere_%1_pol.bmp"))},
+         sv::testing::framesReadText({"sphere_0_pol.bmp", "sphere_45_pol.bmp", "sphere_90_pol.bmp", "sphere_135_pol.bmp"})},
         {"export's render a link to the 0° frame", at.work, {"export", kSphere0, "--render", "--out", "."}, "the 0° frame",
          nullptr, sphereRead},
         {"map's label table a link to the 0° frame", at.work, {"map", kSphere0, "--mode", "1", "--out", "."}, "the 0° frame",
@@ -300,17 +300,19 @@ TEST(CliOutFolder, ARefusalLeavesNothingBehind)
 {
     const Layout at;
     const QString in = QStringLiteral("d");
+    const QString sphereRead = sv::testing::framesReadText(QStringLiteral("../samples/sphere-bmp8"), QStringLiteral("sphere_%1_pol.bmp"));
     const struct {
         const char* what;
         QStringList arguments;
         QString folderNamed;  // the file in d that is a folder, or empty
         const char* reason;
+        QString before = {};  // what standard error says first: the frames of a set read
     } rows[] = {
-        {"export's table", {"export", kSphere0, "--out", in}, QStringLiteral("table.csv"), "под этим именем есть папка"},
+        {"export's table", {"export", kSphere0, "--out", in}, QStringLiteral("table.csv"), "под этим именем есть папка", sphereRead},
         {"export's polarimetric file after its render", {"export", kSphere0, "--render", "--out", in},
-         QStringLiteral("object.ppmi"), "под этим именем есть папка"},
+         QStringLiteral("object.ppmi"), "под этим именем есть папка", sphereRead},
         {"map's label table", {"map", kSphere0, "--mode", "1", "--out", in}, QStringLiteral("panel.txt"),
-         "под этим именем есть папка"},
+         "под этим именем есть папка", sphereRead},
         {"project's third planes", {"project", kProject, "--planes", in}, QStringLiteral("object3_planes.txt"),
          "под этим именем есть папка"},
         {"synth's frame", {"synth", "4", kSphere0, kSphere45, kSphere90, "made", "--out", in}, QStringLiteral("made.bmp"),
@@ -319,7 +321,8 @@ TEST(CliOutFolder, ARefusalLeavesNothingBehind)
         {"a run's records", {"train", kProject, "--accepted", "1", "--out", in}, QStringLiteral("Результаты схождения.txt"),
          "под этим именем есть папка"},
         {"a file where the folder should be, and a folder to make below it",
-         {"export", kSphere0, "--out", QStringLiteral("plain.txt/new")}, QString(), "plain.txt» не является папкой"},
+         {"export", kSphere0, "--out", QStringLiteral("plain.txt/new")}, QString(), "plain.txt» не является папкой",
+         sphereRead},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -335,7 +338,9 @@ TEST(CliOutFolder, ARefusalLeavesNothingBehind)
         const QStringList foldersBefore = foldersBelow(at.dir.path());
         const CommandRun r = runIn(at.work, row.arguments, kGradationSamples);
         EXPECT_EQ(r.code, 1) << r.out.toStdString();
-        EXPECT_TRUE(r.err.startsWith(QStringLiteral("error: nothing was written: ")) && r.err.contains(QString::fromUtf8(row.reason)))
+        ASSERT_TRUE(r.err.startsWith(row.before)) << r.err.toStdString();
+        const QString refusal = r.err.mid(row.before.size());
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("error: nothing was written: ")) && refusal.contains(QString::fromUtf8(row.reason)))
             << r.err.toStdString();
         if (!row.folderNamed.isEmpty()) {
             EXPECT_TRUE(r.err.contains(row.folderNamed)) << r.err.toStdString();
