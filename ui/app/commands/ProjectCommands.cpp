@@ -385,6 +385,7 @@ void ProjectCommands::computeObject(int n)
     }
     BusyPointer hourglass(BusyKind::Hourglass);
     terms.pointer = BusyKind::Hourglass;
+    terms.writesTable = true;
     // The worker raises a copy of the session's largest deficit, taken back once the pass is over.
     float deficit = s.MaxBrightnessDeficit;
     // The fill approximates the table where the project records an approximation.
