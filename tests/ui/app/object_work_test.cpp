@@ -537,19 +537,13 @@ TEST_F(MapGoingDuringItsFit, GoesAtOnceWhileTheFitWindsDownAlone)
 // map shows its coordinates without the values of the table before, the profile does not follow
 // it, and a drawing asked for is not begun; once the refill has ended, the map, the pointer's
 // values and the profile are the new table's.
-TEST_F(ObjectBoundWindows, NothingReadsATableWhileARefillWritesIt)
+struct TableBeingWritten : ObjectWork {};
+
+TEST_F(TableBeingWritten, NothingReadsItWhileARefillWritesIt)
 {
     computeCurrent(40, 30, 4, 3, 20, 15);
-    sv::ImageObject& o = w->session().object(1);
-    o.ObjectSelectionKind = sv::SelectionRectangle;
-    o.ObjectPointX = o.ObjectPointY = 1;
-    o.ObjectCornerX = o.ObjectWidth;
-    o.ObjectCornerY = o.ObjectHeight;
-    activate(1);
-    QTest::mouseClick(w->Command5, Qt::LeftButton);
-    waitIdle();
-    FormAnaliz2* gradation = gradationWindow(*w);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gradation->isVisible(); }, 5000));
+    sv::ImageObject& o = object(1);
+    FormAnaliz2* gradation = analyseObject1();
     activate(1);
     trigger("menu_Analiz_gorizon");
     hover(1, 5, 5);
