@@ -19,8 +19,11 @@ void Session::resetToStartup()
     FramePath.clear();
     SelectionExists = false;
     networkWindowSelection = {};
-    net.ScaleRatioXY = 1.0f;
-    net.NetRegularizationType = 1;
+    startupNet = NetworkSettings{};
+    startupNet.ScaleRatioXY = 1.0f;
+    startupNet.NetRegularizationType = 1;
+    net.ScaleRatioXY = startupNet.ScaleRatioXY;
+    net.NetRegularizationType = startupNet.NetRegularizationType;
     MaxBrightnessDeficit = 0.0f;
     ImageObject& first = object(1);
     first.ObjectZoom = 2;

@@ -135,6 +135,17 @@ NetworkSettings freshNetworkWindowSettings()
     return net;
 }
 
+NetworkSettings projectOpenBase(const NetworkSettings& fresh, const NetworkSettings& held)
+{
+    NetworkSettings base = fresh;
+    base.NetIteration = held.NetIteration;
+    base.NetTrainingRunning = held.NetTrainingRunning;
+    base.AzimuthWeightSwitch = held.AzimuthWeightSwitch;
+    base.NetFieldsUnfilled = held.NetFieldsUnfilled;
+    base.NetSettingsChanged = held.NetSettingsChanged;
+    return base;
+}
+
 ProjectReadOutcome loadTrainingProject(const std::filesystem::path& path, const NetworkSettings& start, float& startTemperature,
                                        char sep, const ProjectReporter& report, std::string* bytes)
 {

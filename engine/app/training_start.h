@@ -44,9 +44,16 @@ void settleLoadedNetworkSettings(NetworkSettings& net, char decimalSeparator);
 // the regularization the depth's; the rest keeps the program's start values.
 NetworkSettings freshNetworkWindowSettings();
 
+// What a project's open reads over: every value a project gives or leaves unset is `fresh`'s (a
+// program just started, or a network window just opened, before any project), so that a project
+// opened after another carries nothing of that one; of `held`, the settings in force now, only the
+// state no project holds is kept: the run's iteration count and flags and the window's field state.
+NetworkSettings projectOpenBase(const NetworkSettings& fresh, const NetworkSettings& held);
+
 // A recognition project loaded for training as the network window loads it, by its button and at
-// a new run's start: the file read over `start` (the settings the window holds; the command line
-// passes a fresh window's), its annealing block taken, then the settings settled as above.
+// a new run's start: the file read over `start` (a fresh window's for the button and the command
+// line; the settings the window holds for a new run's start), its annealing block taken, then the
+// settings settled as above.
 // `startTemperature` receives the file's temperature. The window, `train` and `project` all load a
 // project for training through here, so that they train on the same settings. `bytes`, when given,
 // receives the file's bytes.

@@ -933,8 +933,9 @@ AnnealingReread rereadAnnealingSettings(std::string_view bytes, NetworkSettings&
                 if (const auto v = take(value)) {
                     // A 16-bit integer as the project's other whole numbers are read: rounded, halves
                     // to even. Methods 1 to 5 exist; 0 is what a project saved before any run holds
-                    // (no method chosen), which leaves the run's method as it is; any other number
-                    // would name a method that changes nothing and is refused.
+                    // (no method chosen), which leaves the method read over as it is (a run's own at
+                    // its re-read; a project opened is read over a fresh program's); any other
+                    // number would name a method that changes nothing and is refused.
                     const std::optional<std::int16_t> method = roundedInt16(static_cast<double>(*v));
                     const std::string& text = value.text;
                     const auto refuse = [&](const std::string& what) {

@@ -219,7 +219,8 @@ struct AnnealingReread {
     std::string faultDescription;
 };
 // The change methods a project line may name: 1 to 5, those the perturbation knows, and 0, which a
-// project saved before any run holds and which leaves the run's method as it is. The range in words.
+// project saved before any run holds and which leaves the method read over as it is (at a re-read,
+// the run's). The range in words.
 bool changeMethodAccepted(int method);
 extern const char* const kChangeMethodRangeText;
 AnnealingReread rereadAnnealingSettings(std::string_view projectBytes, NetworkSettings& net, float& startTemperature,

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -19,14 +20,16 @@ namespace svtest {
 class WorkerGate {
 public:
     // Holds the works whose `what` is `held`.
-    explicit WorkerGate(QString held) : held_(std::move(held))
+    explicit WorkerGate(const QString& held) : WorkerGate([held](const WorkSpec& terms) { return terms.what == held; }) {}
+    // Holds the works whose terms `held` picks.
+    explicit WorkerGate(std::function<bool(const WorkSpec&)> held) : held_(std::move(held))
     {
         BackgroundWork::aroundWork = [this](const WorkSpec& terms, const std::function<void()>& work) {
             {
                 std::unique_lock<std::mutex> lock(m_);
                 if (terms.object && ++running_[terms.object] > 1) overlapped_ = true;
                 ++active_;
-                if (terms.what == held_ && !open_) {
+                if (held_(terms) && !open_) {
                     ++holding_;
                     changed_.wait(lock, [this] { return open_; });
                     --holding_;
@@ -92,7 +95,7 @@ public:
     }
 
 private:
-    QString held_;
+    std::function<bool(const WorkSpec&)> held_;
     std::mutex m_;
     std::condition_variable changed_;
     std::map<const void*, int> running_;

@@ -245,7 +245,7 @@ void MDIForm1::MDIForm_Load()
         s.options.ShowIntensityAsBrightness = st.ShowIntensityAsBrightness;
         s.options.MarkOverRangePoints = st.MarkOverRangePoints;
         s.ShowTipsAtStartup = st.ShowTipsAtStartup;
-        s.net.NetRegularizationType = loaded->numericKeyMet ? 2 : 1;
+        s.net.NetRegularizationType = s.startupNet.NetRegularizationType = loaded->numericKeyMet ? 2 : 1;
     }
     menuitem_view_overintens->setChecked(s.options.MarkOverRangePoints);
     if (s.ShowTipsAtStartup && showTipsAtStartupEnabled) menuitem_Tipofday_Click();
@@ -426,7 +426,9 @@ void MDIForm1::showChosenPointReadout()
 {
     const sv::ImageObject& o = session_.current();
     FormChildResult* r = resultWindow(session_.CurrentObject, false);
-    if (r && sv::readoutPixelAt(o.table, o.ObjectPointX, o.ObjectPointY)) r->ОтрисовкаИндикаторов();
+    // A table being written on a worker (a refill) is not read: its end shows the point again.
+    if (r && !BackgroundWork::tableBeingWritten(&o) && sv::readoutPixelAt(o.table, o.ObjectPointX, o.ObjectPointY))
+        r->ОтрисовкаИндикаторов();
     else indicatorPanel->clearReadout(true);
 }
 
@@ -783,6 +785,7 @@ void MDIForm1::menuitem_approximation_Click()
     terms.object = &o;
     terms.need = o.memoryNeed();
     terms.what = QStringLiteral("аппроксимация пересвеченных участков");
+    terms.writesTable = true;
     // The object records the approximation with its table (a project keeps it, and every table
     // made for the object again is approximated too).
     const WorkOutcome ran = BackgroundWork::run(terms, [&o](sv::Progress&) { sv::approximateObjectTable(o); });

@@ -14,6 +14,7 @@
 #include "ui/app/commands/MainMapDrawing.h"
 #include "ui/app/commands/analysis_menu.h"
 #include "ui/app/commands/redraw.h"
+#include "ui/core/background_work.h"
 #include "ui/frames/FormChild.h"
 #include "ui/result/FormChildResult.h"
 
@@ -30,7 +31,10 @@ void MDIForm1::followCurrentObject()
     rebuildZoomList();
     // The menus take the object's frame count; a mode it cannot show gives way to the composite map.
     updateDisplayModeMenus();
-    if (o.computed() && displayModeMenus_) displayModeMenus_->captionCompositeItemForComputedObject();
+    // A table being written on a worker (a computation's pass, a refill) is not read, not even for
+    // whether there is one; the work's end shows the object as computed.
+    if (!BackgroundWork::tableBeingWritten(&o) && o.computed() && displayModeMenus_)
+        displayModeMenus_->captionCompositeItemForComputedObject();
 
     showFrontObjectCommands();
     markAnalysisModeOfCurrentObject(*this);
@@ -48,6 +52,12 @@ void MDIForm1::followCurrentObject()
 void MDIForm1::showFrontObjectCommands()
 {
     const sv::Session& s = session_;
+    // The commands follow whether the object is computed, which a table being written on a worker
+    // does not tell yet: they are shown once that work has ended.
+    if (BackgroundWork::tableBeingWritten(&s.current())) {
+        BackgroundWork::whenFree(this, &s.current(), QStringLiteral("команды объекта впереди"), [this] { showFrontObjectCommands(); });
+        return;
+    }
     const sv::FrontObjectCommands c = sv::frontObjectCommands(s.current(), s.DisplayMode, s.ObjectCount);
     menuitem_SaveAs->setEnabled(c.saveMap);
     menuitem_SaveTablesAs->setEnabled(c.saveTable);
@@ -64,6 +74,8 @@ void MDIForm1::showFrontObjectCommands()
 void MDIForm1::redrawFrontMapIfStale()
 {
     const int n = session_.CurrentObject;
+    // A table being written on a worker is drawn by that work's end.
+    if (BackgroundWork::tableBeingWritten(&session_.current())) return;
     if (!session_.current().computed() || !resultWindow(n, false)) return;
     // The mode and the display options stay global: a map drawn while another object was in
     // front is drawn again with them, so that the map, the checked item and a saved file show the

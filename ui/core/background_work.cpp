@@ -237,6 +237,13 @@ BackgroundWork* BackgroundWork::on(const void* object)
     return nullptr;
 }
 
+bool BackgroundWork::tableBeingWritten(const void* object)
+{
+    if (!object) return false;
+    const auto& r = running();
+    return std::any_of(r.begin(), r.end(), [object](const BackgroundWork* w) { return w->spec_.object == object && w->spec_.writesTable; });
+}
+
 bool BackgroundWork::busyForCommands(const void* object)
 {
     if (!object) return false;

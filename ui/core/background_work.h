@@ -52,6 +52,10 @@ struct WorkSpec {
     // refused for it nor kept waiting. The work is dropped (`dropped` is called, to start it again
     // once the command's own work allows) and the command goes first.
     bool yields = false;
+    // The work writes its object's parameter table (a computation's pass, a refill, the
+    // approximation): the window thread reads nothing of the table, its size included, until the
+    // work has ended (tableBeingWritten).
+    bool writesTable = false;
 };
 
 class BackgroundWork : public QObject {
@@ -75,6 +79,9 @@ public:
     // The work running on an object, the latest one when there are several; null when none.
     static BackgroundWork* on(const void* object);
     static bool busy(const void* object) { return on(object) != nullptr; }
+    // Whether work that writes the object's parameter table runs on it: asked before the window
+    // thread reads the table (whether the object is computed, a pixel's values, a profile).
+    static bool tableBeingWritten(const void* object);
     // Whether work that does not yield to commands runs on the object: what a command the user
     // gives has to refuse or wait for. Work that yields is dropped once the command acts on the
     // object (yieldTo), never waited for.

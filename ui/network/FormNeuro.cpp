@@ -593,9 +593,13 @@ bool FormNeuro::loadProjectForTraining(const QString& path, bool keepShownSteps,
     if (keepShownSteps)
         for (const QLineEdit* e : typedByUser_) typed.emplace_back(e, fieldSetting(e));
     const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
-    // The settings, the objects and the annealing steps of the file, all shown as read.
-    sv::ProjectReadOutcome read =
-        sv::loadTrainingProject(file, s_.net, training_->memory.NetStartTemperature, s_.DecimalSeparator, report);
+    // The settings, the objects and the annealing steps of the file, all shown as read. A project
+    // loaded is read over what a window just opened holds, so that it carries nothing of the project
+    // before (a line it lacks, a change method of 0, is a fresh window's); a start reads its project
+    // again over what this window holds, the switches and fields as the user left them.
+    const sv::NetworkSettings base = forStart ? s_.net : sv::projectOpenBase(sv::freshNetworkWindowSettings(), s_.net);
+    float startTemperature = forStart ? training_->memory.NetStartTemperature : sv::TrainingMemory{}.NetStartTemperature;
+    sv::ProjectReadOutcome read = sv::loadTrainingProject(file, base, startTemperature, s_.DecimalSeparator, report);
     Text4->show();
     // The text box shows what the reader echoed, of a refused file as far as it was read.
     Text4->setPlainText(QString::fromStdString(read.echo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -607,6 +611,7 @@ bool FormNeuro::loadProjectForTraining(const QString& path, bool keepShownSteps,
     // The reference objects are the network's own: the open image objects do not change. The
     // window now shows this project, and a new run trains its objects.
     s_.net = std::move(read.values);
+    training_->memory.NetStartTemperature = startTemperature;
     // A start reads its project for the objects and the settings; what the user typed into a step
     // or the temperature stays in force, and the other fields show what the file gives. The run
     // trains what the fields show.

@@ -21,6 +21,7 @@
 #include "engine/result/selection.h"
 #include "engine/result/selection_in_force.h"
 #include "ui/core/PictureBox.h"
+#include "ui/core/background_work.h"
 #include "ui/core/Shell.h"
 #include "ui/core/box_fit.h"
 #include "ui/core/images.h"
@@ -433,7 +434,7 @@ void FormChildResult::frameAndNameSelection()
     // The frame and the coordinates box follow the object's selection in force at the zoom of the
     // moment, whatever changed it (a computation, a project, a tool, the window's return).
     view_.shape[0].rect = sv::selectionFrame(*o, zoom());
-    if (o->computed()) {
+    if (!BackgroundWork::tableBeingWritten(o) && o->computed()) {
         Text1->setText(QString::fromStdString(sv::selectionInForce(*o).text));
         Text1->setCursorPosition(0);  // a text longer than the box shows its start, the first corner
     }
@@ -677,12 +678,17 @@ void FormChildResult::readOutPixel(const sv::PointerPixel& px)
     if (!o || !sh) return;
     lastMapX_ = px.mapX;
     lastMapY_ = px.mapY;
-    const auto pixel = sv::readoutPixelAt(o->table, px.mapX, px.mapY);
-    if (pixel) {
+    const QString xText = QStringLiteral("X:  %1").arg(px.mapX), yText = QStringLiteral("Y:  %1").arg(px.mapY);
+    if (BackgroundWork::tableBeingWritten(o)) {
+        // A table being written on a worker (a refill) is not read: meanwhile the coordinates alone,
+        // without the values of another pixel of the table before.
+        sh->showPointerPosition(xText, yText);
+        sh->clearPixelValues();
+    } else if (const auto pixel = sv::readoutPixelAt(o->table, px.mapX, px.mapY)) {
         showPanel(*pixel, px.mapX, px.mapY, sv::ReadoutKind::Live);
     } else {
         // No computed table: the coordinates only, the degree and ellipticity bars cleared.
-        sh->showPointerPosition(QStringLiteral("X:  %1").arg(px.mapX), QStringLiteral("Y:  %1").arg(px.mapY));
+        sh->showPointerPosition(xText, yText);
         sh->clearPolarizationBars();
     }
     // The panel reads the map: leaving the map shows the chosen point again.
@@ -727,7 +733,7 @@ void FormChildResult::showPanel(const sv::ReadoutPixel& px, int x, int y, sv::Re
 void FormChildResult::ОтрисовкаИндикаторов()
 {
     const sv::ImageObject* o = object();
-    if (!o) return;
+    if (!o || BackgroundWork::tableBeingWritten(o)) return;
     const auto pixel = sv::readoutPixelAt(o->table, o->ObjectPointX, o->ObjectPointY);
     if (!pixel) return;
     showPanel(*pixel, o->ObjectPointX, o->ObjectPointY, sv::ReadoutKind::ChosenPoint);

@@ -18,7 +18,9 @@
 #include "tests/ui/app/object_bound_fixture.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/analysis/FormAnaliz2.h"
+#include "ui/app/IndicatorPanel.h"
 #include "ui/app/commands/ExportCommands.h"
+#include "ui/app/commands/MainMapDrawing.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/app/commands/gradation_run.h"
 #include "ui/core/background_work.h"
@@ -528,6 +530,51 @@ TEST_F(MapGoingDuringItsFit, GoesAtOnceWhileTheFitWindsDownAlone)
     gate.release();
     ASSERT_TRUE(QTest::qWaitFor([] { return BackgroundWork::windingDown() == 0; }, 20000));
     EXPECT_FALSE(object(1).ObjectSphereFitted);
+}
+
+// A refill writes its object's table on its worker (here the one «Добавить ко всем градациям
+// яркости» starts): meanwhile the window thread reads nothing of the table. The pointer over the
+// map shows its coordinates without the values of the table before, the profile does not follow
+// it, and a drawing asked for is not begun; once the refill has ended, the map, the pointer's
+// values and the profile are the new table's.
+struct TableBeingWritten : ObjectWork {};
+
+TEST_F(TableBeingWritten, NothingReadsItWhileARefillWritesIt)
+{
+    computeCurrent(40, 30, 4, 3, 20, 15);
+    sv::ImageObject& o = object(1);
+    FormAnaliz2* gradation = analyseObject1();
+    activate(1);
+    trigger("menu_Analiz_gorizon");
+    hover(1, 5, 5);
+    ASSERT_EQ(o.ObjectProfileY, 5);
+    const QImage before = result(1)->mapImage().copy();
+    const std::uint64_t stamp = o.TableStamp;
+
+    svtest::WorkerGate gate([](const WorkSpec& terms) { return terms.writesTable; });
+    gradation->Combo1->setEditText(QStringLiteral("20"));
+    QTest::mouseClick(gradation->Command2, Qt::LeftButton);
+    ASSERT_TRUE(gate.holds());
+    ASSERT_TRUE(BackgroundWork::tableBeingWritten(&o));
+    hover(1, 12, 9);
+    EXPECT_EQ(panel().Label10->text().toStdString(), "X:  12");
+    EXPECT_EQ(panel().Label16->text().toStdString(), "Интенсивность:") << "a value of the table before";
+    EXPECT_EQ(o.ObjectProfileY, 5) << "the profile followed the pointer into the table being written";
+    w->redrawMap();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->mapDrawing().underWay(1)) << "a drawing began on the table being written";
+    ASSERT_TRUE(gate.holdsNow());
+
+    gate.release();
+    waitIdle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&o); }, 20000));
+    ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+    EXPECT_NE(o.TableStamp, stamp);
+    EXPECT_FLOAT_EQ(o.ObjectBrightnessAddition, 20.0f);
+    EXPECT_FALSE(result(1)->mapImage() == before) << "the map is not the refilled table's";
+    hover(1, 13, 9);
+    EXPECT_TRUE(panel().Label16->text().startsWith(QStringLiteral("Интенсивность = "))) << panel().Label16->text().toStdString();
+    EXPECT_EQ(o.ObjectProfileY, 9);
 }
 
 }  // namespace

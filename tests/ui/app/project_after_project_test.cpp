@@ -1,7 +1,9 @@
 // A project opened after another is made of its own frames only: an object its file gives four frame
 // lines is a four-frame object, whatever the project before held in that slot (the frames behind the
 // compensator of a six-line object included), in the main window's open and in the network window's
-// load alike; a project whose object has six frame lines still opens it with its six frames.
+// load alike; a project whose object has six frame lines still opens it with its six frames. Nor does
+// it keep any value of the network's settings or of the annealing block that the project before gave:
+// opened after another, it saves as a program that opens it alone saves it.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -126,6 +128,43 @@ protected:
 
     QImage shownMap(int n) { return w->resultWindow(n, false)->mapImage().convertToFormat(QImage::Format_RGB32); }
 
+    // What the main window shows and keeps of object 1 once a project is open, and what it says.
+    struct Shown {
+        std::vector<std::string> said;
+        float addition = 0.0f;
+        bool vertical = false;
+        QString box;
+        QImage map;
+        QString saved;
+    };
+
+    // The File menu's «Загрузить проект распознавания...» with `path`, every frame-shift window
+    // confirmed, then «Сохранить проект распознавания как...» into `saveName`.
+    Shown openAndSave(const QString& path, const QString& saveName)
+    {
+        Shown out;
+        ProjectCommands& c = ProjectCommands::of(*w);
+        c.report = [&](const sv::ProjectMessage& m) { out.said.push_back(m.title + ": " + m.text); };
+        c.chooseOpenFile = [path] { return path; };
+        w->menuitem_OpenProj->trigger();
+        waitForComputation();
+        EXPECT_TRUE(sv::testing::mapsDrawn(*w));
+        const sv::ImageObject& o = w->session().object(1);
+        EXPECT_TRUE(o.computed());
+        out.addition = o.ObjectBrightnessAddition;
+        out.vertical = o.ObjectEllipseVertical;
+        out.box = r()->Text1->text();
+        out.map = shownMap(1);
+        const QString savePath = QDir(dir.path()).filePath(saveName);
+        c.chooseSaveFile = [savePath](const QString&) { return savePath; };
+        w->menuitem_SaveProj->trigger();
+        QFile f(savePath);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        out.saved = QString::fromUtf8(f.readAll());
+        c.report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
+        return out;
+    }
+
     bool compensatorRowShown(int n)
     {
         const FormChild* s = w->sourceWindow(n, false);
@@ -196,10 +235,84 @@ TEST_F(ProjectAfterProject, TheNetworkWindowsLoadTakesTheSecondProjectsObjectsAl
     EXPECT_FALSE(neuro.Text4->toPlainText().contains(QStringLiteral("ПутьКГрафФайлам(5, 1")));
 }
 
-// A project's object takes from the project before it no value its block does not give: a second
-// project whose sphere names no brightness addition (or names it on a line the reader skips), or no
-// second focus, opens, shows, computes and saves as a program that opens it alone does, after a first
-// project whose object gave an addition of 50 or foci one above the other.
+// The first line in which `text` differs from `expected`, both split at their line ends; empty
+// when they are the same.
+std::string firstDifference(const std::string& text, const std::string& expected)
+{
+    const QStringList a = QString::fromStdString(text).split(QStringLiteral("\r\n"));
+    const QStringList b = QString::fromStdString(expected).split(QStringLiteral("\r\n"));
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QString x = i < a.size() ? a[i] : QStringLiteral("(none)");
+        const QString y = i < b.size() ? b[i] : QStringLiteral("(none)");
+        if (x != y) return "line " + std::to_string(i + 1) + ": «" + x.toStdString() + "», alone «" + y.toStdString() + "»";
+    }
+    return {};
+}
+
+// The text of the file at `path`.
+QString textOf(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QString::fromUtf8(f.readAll());
+}
+
+// `text` with every «МетодИзмененияВесов(k) = 1» line saying `method` instead.
+QString withChangeMethods(QString text, int method)
+{
+    for (int k = 1; k <= 4; ++k) {
+        const QString line = QStringLiteral("МетодИзмененияВесов(%1) = ").arg(k);
+        EXPECT_EQ(text.count(line + QStringLiteral("1\r\n")), 1) << k;
+        text.replace(line + QStringLiteral("1\r\n"), line + QString::number(method) + QStringLiteral("\r\n"));
+    }
+    return text;
+}
+
+// A project the program saved before any training (its change methods 0) opened after the sample
+// project (methods 1), or after the same project with methods 2, and saved: the file written is the
+// file opened, as a program just started writes it when it opens the file alone.
+TEST_F(ProjectAfterProject, AProjectSavedAfterAnotherIsTheFileOpened)
+{
+    sv::testing::copySamples(dir.path());
+    const QString sample = QDir(dir.path()).filePath(QStringLiteral("recognition.txp"));
+    const auto saveAs = [&](const QString& name, const QString& text) {
+        const QString path = QDir(dir.path()).filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+        return path;
+    };
+    // The program's save of the sample, which trains with methods 1: the sample's own lines, its
+    // frames named where they were found.
+    const QString sampleSaved = openAndSave(sample, QStringLiteral("sample-saved.txp")).saved;
+    const QString never = saveAs(QStringLiteral("never-trained.txp"), withChangeMethods(sampleSaved, 0));
+    const QString two = saveAs(QStringLiteral("methods-2.txp"), withChangeMethods(sampleSaved, 2));
+    const QString expected = textOf(never);
+
+    // After the sample; after a project with methods 2; once more after the sample.
+    const QString before[] = {sample, two, sample};
+    for (const QString& first : before) {
+        SCOPED_TRACE("after " + QFileInfo(first).fileName().toStdString());
+        ASSERT_NO_FATAL_FAILURE(openFromTheMenu(first));
+        const Shown after = openAndSave(never, QStringLiteral("after.txp"));
+        EXPECT_TRUE(after.said.empty()) << after.said.front();
+        EXPECT_EQ(firstDifference(after.saved.toStdString(), expected.toStdString()), "") << "the project saved";
+    }
+
+    // A program just started that opens the file and saves it writes the same file.
+    sv::testing::closeDialogs(*w);
+    w.reset();
+    w = sv::testing::openQuietMainWindow(dir);
+    ProjectCommands::of(*w).askGreyRule = [](sv::ImageObject&) {};
+    const Shown alone = openAndSave(never, QStringLiteral("alone.txp"));
+    EXPECT_EQ(firstDifference(alone.saved.toStdString(), expected.toStdString()), "") << "the project a fresh program saves";
+}
+
+// A project takes from the project before it no value its file does not give: a second project
+// whose sphere names no brightness addition (or names it on a line the reader skips), or no second
+// focus, or whose file gives change methods of 0 or lacks the annealing lines or the network's
+// settings, opens, shows, computes and saves as a program that opens it alone does, after a first
+// project that gave an addition of 50, foci one above the other, methods of 2 or values of its own.
 struct ValueCase {
     const char* name;
     const char* first;       // the lines of object 1 after its shape line, in the first project
@@ -223,23 +336,35 @@ const ValueCase kValueCases[] = {
      "X координата фокуса = 20\r\nY координата фокуса = 10\r\nY координата нижнего фокуса = 20\r\nРадиус эллипса = 8\r\n",
      "X координата фокуса = 20\r\nY координата фокуса = 15\r\nРадиус эллипса = 12\r\n",
      "X координата правого фокуса = 0.000"},
+    // A change method of 0 (what the program writes before any training) is no method, at an open:
+    // it leaves what the file gives a program that opens it alone, not the project before's 2.
+    {"changeMethods",
+     "X координата фокуса = 15\r\nY координата фокуса = 15\r\nX координата правого фокуса = 25\r\nРадиус эллипса = 8\r\n"
+     "МетодИзмененияВесов(1) = 2\r\nМетодИзмененияВесов(2) = 2\r\nМетодИзмененияВесов(3) = 2\r\nМетодИзмененияВесов(4) = 2\r\n",
+     "X координата фокуса = 15\r\nY координата фокуса = 15\r\nX координата правого фокуса = 25\r\nРадиус эллипса = 8\r\n"
+     "МетодИзмененияВесов(1) = 0\r\nМетодИзмененияВесов(2) = 0\r\nМетодИзмененияВесов(3) = 0\r\nМетодИзмененияВесов(4) = 0\r\n",
+     "МетодИзмененияВесов(4) = 0"},
+    // The annealing lines a hand-written project lacks: steps, temperature, energy factors, inertia
+    // and the steepness step.
+    {"annealingLines",
+     "X координата фокуса = 15\r\nY координата фокуса = 15\r\nX координата правого фокуса = 25\r\nРадиус эллипса = 8\r\n"
+     "ШагИнтен(1) = 0.05 :ШагИнтен(2) = 0.04 :ШагИнтен(3) = 0.03\r\nШагСм = 0.02\r\nТемпература = 3.5\r\n"
+     "Коэфa = 2.0\r\nКоэфb = 0.5\r\nКоэфc = 3.0\r\nКоэфИнерцииИнтен = 0.3\r\nКоэфИнерцииОС = 0.2\r\n"
+     "ШагПоказателяКрутизны = 0.002\r\n",
+     "X координата фокуса = 15\r\nY координата фокуса = 15\r\nX координата правого фокуса = 25\r\nРадиус эллипса = 8\r\n",
+     "Температура = 6.0"},
+    // The network's settings a hand-written project lacks, the window's two switches included.
+    {"networkSettings",
+     "X координата фокуса = 15\r\nY координата фокуса = 15\r\nX координата правого фокуса = 25\r\nРадиус эллипса = 8\r\n"
+     "Тип входящих данных = 1\r\nФункция активации нейронов = 5\r\nДиапазон углов направления = 0\r\n"
+     "Отношение масштаба X к Y = 1.5\r\nТип Регуляризации = 2\r\nРегуляризация восьмисвязного cоседства\r\n"
+     "Неотрицательные значения = 0\r\n",
+     "X координата фокуса = 15\r\nY координата фокуса = 15\r\nX координата правого фокуса = 25\r\nРадиус эллипса = 8\r\n",
+     "Неотрицательные значения = 1 , т. е. псевдоглубина без знака наклона"},
 };
 
 void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
 
-// The first line in which `text` differs from `expected`, both split at their line ends; empty
-// when they are the same.
-std::string firstDifference(const std::string& text, const std::string& expected)
-{
-    const QStringList a = QString::fromStdString(text).split(QStringLiteral("\r\n"));
-    const QStringList b = QString::fromStdString(expected).split(QStringLiteral("\r\n"));
-    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
-        const QString x = i < a.size() ? a[i] : QStringLiteral("(none)");
-        const QString y = i < b.size() ? b[i] : QStringLiteral("(none)");
-        if (x != y) return "line " + std::to_string(i + 1) + ": «" + x.toStdString() + "», alone «" + y.toStdString() + "»";
-    }
-    return {};
-}
 
 class ProjectAfterProjectValues : public ProjectAfterProject, public ::testing::WithParamInterface<ValueCase> {
 protected:
@@ -256,43 +381,6 @@ protected:
         f.write(QByteArray::fromStdString(text));
         return path;
     }
-
-    // What the main window shows and keeps of object 1 once a project is open, and what it says.
-    struct Shown {
-        std::vector<std::string> said;
-        float addition = 0.0f;
-        bool vertical = false;
-        QString box;
-        QImage map;
-        QString saved;
-    };
-
-    // The File menu's «Загрузить проект распознавания...» with `path`, every frame-shift window
-    // confirmed, then «Сохранить проект распознавания как...» into `saveName`.
-    Shown openAndSave(const QString& path, const QString& saveName)
-    {
-        Shown out;
-        ProjectCommands& c = ProjectCommands::of(*w);
-        c.report = [&](const sv::ProjectMessage& m) { out.said.push_back(m.title + ": " + m.text); };
-        c.chooseOpenFile = [path] { return path; };
-        w->menuitem_OpenProj->trigger();
-        waitForComputation();
-        EXPECT_TRUE(sv::testing::mapsDrawn(*w));
-        const sv::ImageObject& o = w->session().object(1);
-        EXPECT_TRUE(o.computed());
-        out.addition = o.ObjectBrightnessAddition;
-        out.vertical = o.ObjectEllipseVertical;
-        out.box = r()->Text1->text();
-        out.map = shownMap(1);
-        const QString savePath = QDir(dir.path()).filePath(saveName);
-        c.chooseSaveFile = [savePath](const QString&) { return savePath; };
-        w->menuitem_SaveProj->trigger();
-        QFile f(savePath);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        out.saved = QString::fromUtf8(f.readAll());
-        c.report = [this](const sv::ProjectMessage& m) { messages.push_back(m); };
-        return out;
-    }
 };
 
 TEST_P(ProjectAfterProjectValues, TheMainWindowOpensTheSecondProjectAsAProgramOpeningItAlone)
@@ -308,7 +396,8 @@ TEST_P(ProjectAfterProjectValues, TheMainWindowOpensTheSecondProjectAsAProgramOp
     EXPECT_TRUE(alone.saved.contains(QString::fromUtf8(c.savedLine) + QStringLiteral("\r\n"))) << alone.saved.toStdString();
 
     const Shown before = openAndSave(first, QStringLiteral("first.txp"));
-    EXPECT_TRUE(before.addition != 0.0f || before.vertical) << "the first project gives the value the second lacks";
+    EXPECT_FALSE(before.saved.contains(QString::fromUtf8(c.savedLine) + QStringLiteral("\r\n")))
+        << "the first project gives another value where the second gives none";
 
     const Shown after = openAndSave(second, QStringLiteral("after.txp"));
     EXPECT_EQ(after.said, alone.said);
@@ -348,7 +437,8 @@ TEST_P(ProjectAfterProjectValues, TheNetworkWindowsLoadTakesTheSecondProjectAsAP
     EXPECT_FLOAT_EQ(alone.addition, 0.0f);
     EXPECT_FALSE(alone.vertical);
     EXPECT_NE(alone.written.find(std::string(c.savedLine) + "\r\n"), std::string::npos) << alone.written;
-    load(first);
+    EXPECT_EQ(load(first).written.find(std::string(c.savedLine) + "\r\n"), std::string::npos)
+        << "the first project gives another value where the second gives none";
     Loaded after = load(second);
     EXPECT_EQ(after.said, alone.said);
     EXPECT_EQ(firstDifference(after.echo.replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString(),

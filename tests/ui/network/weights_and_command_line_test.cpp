@@ -513,4 +513,41 @@ TEST_F(TrainingCommandsTest, AProjectsFactorsAndMethodsSteerTheRunFromItsFirstMa
     EXPECT_TRUE(records.back().contains(QStringLiteral(")М=;3;1;1;1;"))) << records.back().toStdString();
 }
 
+// A project loaded with «Загрузить проект для обучения» after another trains as the command line,
+// a program just started, trains it: what its file does not give (the inertia coefficients, the
+// steepness step, the eight-connected neighbourhood, the switch of signed values) is not the project
+// before's. The first project gives them all; the second, the sample's plane, none.
+TEST_F(TrainingCommandsTest, AProjectLoadedAfterAnotherTrainsAsTheCommandLineTrainsIt)
+{
+    const QString first = QDir(dir.path()).filePath(QStringLiteral("first.txp"));
+    {
+        QByteArray text = smallProject(dir.path(), 2, 2);
+        text += "КоэфИнерцииИнтен = 0.4\r\nКоэфИнерцииЭллип = 0.4\r\nКоэфИнерцииАзим = 0.4\r\nКоэфИнерцииОС = 0.4\r\n"
+                "ШагПоказателяКрутизны = 0.002\r\nРегуляризация восьмисвязного cоседства\r\nНеотрицательные значения = 0\r\n";
+        QFile f(first);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("second"));
+    QDir().mkpath(folder);
+    const QString second = QDir(folder).filePath(QStringLiteral("p.txp"));
+    {
+        QFile f(second);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(smallProject(dir.path(), 2, 2));
+    }
+    w->session().SelectionExists = false;  // the start reads the project
+    auto neuro = window();
+    for (const QString& path : {first, second}) {
+        neuro->chooseProjectFile = [path] { return path; };
+        neuro->Command3_Click();
+        ASSERT_FALSE(w->session().net.ProjectLoadFailed) << path.toStdString();
+    }
+    const sv::NetworkSettings& net = w->session().net;
+    EXPECT_EQ(net.NetInertiaIntensity, 0.0f);
+    EXPECT_FALSE(net.NetEightConnected);
+    EXPECT_TRUE(net.NetNonNegative);
+    compareWithCommandLine(*this, *neuro, second, RunTerms{sv::CalendarTime{0, 1, 12, 1, 6, 2024}, 60.0, false, 20});
+}
+
 }  // namespace

@@ -81,7 +81,7 @@ void ComputationStart::holdInput(bool on)
     inputHeld_.reset();
 }
 
-void ComputationStart::inBackground(Pass work, std::function<void()> then, BusyKind pointer)
+void ComputationStart::inBackground(Pass work, std::function<void()> then, TableUse table, BusyKind pointer)
 {
     sv::ImageObject& o = w_.session().object(object_);
     // One task on an object at a time. The computation is not a command the user gives (those
@@ -95,9 +95,9 @@ void ComputationStart::inBackground(Pass work, std::function<void()> then, BusyK
     if (BackgroundWork::busyAfterYielding(&o)) {
         const unsigned run = run_;
         BackgroundWork::whenFree(this, &o, QStringLiteral("расчёт параметров"),
-                                 [this, run, work = std::move(work), then = std::move(then), pointer] {
+                                 [this, run, work = std::move(work), then = std::move(then), table, pointer] {
                                      if (run != run_ || shutDown_ || !running_) return;
-                                     inBackground(work, then, pointer);
+                                     inBackground(work, then, table, pointer);
                                  });
         return;
     }
@@ -108,6 +108,7 @@ void ComputationStart::inBackground(Pass work, std::function<void()> then, BusyK
     terms.object = &o;
     terms.what = QStringLiteral("расчёт параметров");
     terms.need = o.memoryNeed();
+    terms.writesTable = table == TableUse::Written;
     // The object was replaced or closed, or the program ends: the run stops without its end, and
     // what was chained to that end (an analysis of the object that went) does not run either.
     // (This runner going itself, with the main window, drops the run without calling back into it.)
@@ -283,7 +284,8 @@ void ComputationStart::askGreyRule(std::function<void()> then)
                          setBusy(true);
                          then();
                      });
-                 });
+                 },
+                 TableUse::Untouched);
 }
 
 void ComputationStart::alignmentCheck()
@@ -299,7 +301,7 @@ void ComputationStart::alignmentCheck()
                      setBusy(false);
                      showDialog(newShiftTool(w_.session().object(object_), *check), [this](QDialog*) { firstPass(); });
                  },
-                 BusyKind::Progress);
+                 TableUse::Untouched, BusyKind::Progress);
 }
 
 FormDisplShift* ComputationStart::newShiftTool(sv::ImageObject& object, const sv::AlignmentCheck& check)
@@ -322,7 +324,8 @@ void ComputationStart::firstPass()
                      w_.session().MaxBrightnessDeficit = *deficit;
                      ++passCount;
                      offer();
-                 });
+                 },
+                 TableUse::Written);
 }
 
 void ComputationStart::offer()
@@ -349,7 +352,8 @@ void ComputationStart::offer()
                              w_.session().MaxBrightnessDeficit = *deficit;
                              ++passCount;
                              finish();
-                         });
+                         },
+                         TableUse::Written);
         } else {
             o.ObjectBrightnessAddition = 0.0f;
             finish();
@@ -433,6 +437,7 @@ void ComputationStart::ОбновлениеЯркости(int n)
                          const QPointer<ComputationStart> self = this;
                          if (finished) finished();
                          if (self) w_.announceRecomputation(n);
-                     });
+                     },
+                     TableUse::Written);
     });
 }

@@ -75,10 +75,13 @@ private:
     void finish();
     // A pass over the image, given the progress sink whose cancel it looks at.
     using Pass = std::function<void(const sv::Progress&)>;
+    // What a pass does with the object's parameter table: a pass that writes it keeps the window
+    // thread from reading it meanwhile (WorkSpec::writesTable).
+    enum class TableUse { Untouched, Written };
     // `pointer`: the pointer while the work runs (the alignment check shows the first progress
     // picture and does not advance it). On an object whose other work runs, the pass starts when
     // that work has ended; the window thread does not wait for it.
-    void inBackground(Pass work, std::function<void()> then, BusyKind pointer = BusyKind::Hourglass);
+    void inBackground(Pass work, std::function<void()> then, TableUse table, BusyKind pointer = BusyKind::Hourglass);
     void showDialog(QDialog* d, std::function<void(QDialog*)> then);
     void setBusy(bool on);
     // The user's input to the program is held back while a pass runs, and so are other works'

@@ -18,6 +18,9 @@
 namespace {
 
 const QString kDrawingWork = QStringLiteral("прорисовка карты");
+// What waits for work writing an object's table to end: a drawing asked for, a drawing to land.
+const QString kDrawingAfterTable = QStringLiteral("прорисовка карты после расчёта");
+const QString kLandingAfterTable = QStringLiteral("вывод карты после расчёта");
 
 std::size_t slot(int n) { return static_cast<std::size_t>(n - 1); }
 
@@ -81,6 +84,13 @@ bool MainMapDrawing::asksFirst(int n) const
 void MainMapDrawing::drawObject(int n)
 {
     if (n < 1 || n > sv::kMaxObjects) return;
+    // A table being written on a worker (a computation's pass, a refill) is not read, not even for
+    // whether there is one: the drawing is asked for again once that work has ended.
+    const sv::ImageObject& o = main_.session().object(n);
+    if (BackgroundWork::tableBeingWritten(&o)) {
+        BackgroundWork::whenFree(this, &o, kDrawingAfterTable, [this, n] { drawObject(n); });
+        return;
+    }
     // The fits that have marked the window by now: a fit that ends before this drawing lands
     // keeps its mark (see setMapImage).
     const FormChildResult* shown = main_.resultWindow(n, false);
@@ -211,15 +221,20 @@ void MainMapDrawing::launch(int n, unsigned ticket)
     if (!f || f->ticket != ticket || f->stage != Stage::Waiting) return;
     sv::ImageObject& o = main_.session().object(n);
     FormChildResult* w = main_.resultWindow(n, false);
-    if (!w || w != f->window || w->closing() || !o.computed()) {
+    if (!w || w != f->window || w->closing()) {
         takeFlight(n);
         return;
     }
-    // Work the user started on the object (a sphere-boundary fit, a computation) ends first: one
-    // work on an object at a time. A walk that only follows the selection gives way, and walks
-    // again after the drawing.
+    // Work the user started on the object (a sphere-boundary fit, a computation, a refill) ends
+    // first: one work on an object at a time. It is asked about before anything of the object is
+    // read, since a refill writes the table, its size included. A walk that only follows the
+    // selection gives way, and walks again after the drawing.
     if (BackgroundWork::busyAfterYielding(&o)) {
         BackgroundWork::whenFree(this, &o, kDrawingWork, [this, n, ticket] { launch(n, ticket); });
+        return;
+    }
+    if (!o.computed()) {
+        takeFlight(n);
         return;
     }
     // What the object and the view are now: a change meanwhile that asked for no drawing of its
@@ -316,6 +331,12 @@ void MainMapDrawing::land(int n, unsigned ticket)
         QTimer::singleShot(20, this, [this, n, ticket] { land(n, ticket); });
         return;
     }
+    // Work started on the object since the map was rendered may be writing its table (a refill):
+    // the map lands, or is drawn again for the new table, once that work has ended.
+    if (const sv::ImageObject& now = main_.session().object(n); BackgroundWork::tableBeingWritten(&now)) {
+        BackgroundWork::whenFree(this, &now, kLandingAfterTable, [this, n, ticket] { land(n, ticket); });
+        return;
+    }
     Flight done = std::move(*takeFlight(n));
     FormChildResult* w = main_.resultWindow(n, false);
     // The window it was asked for went (closed, or made again for a replaced object): nothing
@@ -365,8 +386,11 @@ void MainMapDrawing::gaveWay(int n, unsigned ticket)
         if (epoch != epochs_[slot(n)]) return;
         if (!window || window != main_.resultWindow(n, false) || window->closing()) return;
         // Asked for again whatever the window shows: what it was drawn for (new data, a view) has
-        // not landed.
-        if (!main_.session().object(n).computed() || underWay(n)) return;
+        // not landed. The command it gave way to may be writing the table now (a refill): the
+        // drawing is asked for all the same, and waits for that work before it reads the table.
+        if (underWay(n)) return;
+        const sv::ImageObject& o = main_.session().object(n);
+        if (!BackgroundWork::tableBeingWritten(&o) && !o.computed()) return;
         drawObject(n);
     });
 }

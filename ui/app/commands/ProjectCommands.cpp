@@ -26,6 +26,7 @@
 #include "engine/network/project_writer.h"
 #include "engine/app/object_project.h"
 #include "engine/app/project_replacement.h"
+#include "engine/app/training_start.h"
 #include "engine/result/ellipse_fit.h"
 #include "engine/result/selection.h"
 #include "engine/result/selection_tool.h"
@@ -172,10 +173,14 @@ bool ProjectCommands::openProject(const QString& path)
     const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
     // The file is judged as every route that reads a project judges it (the network window, the
     // command line): its values, its annealing block and whether its objects are whole, all before
-    // the open objects are replaced, so that a refused file leaves the session as it was.
-    float startTemperature = s.net.NetTemperature;
+    // the open objects are replaced, so that a refused file leaves the session as it was. It is read
+    // over what a program just started holds, not over the project in force: a value the file leaves
+    // unset (a line it lacks, a change method of 0) is what the file gives a fresh program, never the
+    // value of the project before.
+    const sv::NetworkSettings base = sv::projectOpenBase(s.startupNet, s.net);
+    float startTemperature = base.NetTemperature;
     sv::ProjectReadOutcome read = sv::readProjectForTraining(
-        file, s.net, startTemperature, s.DecimalSeparator, [this](const sv::ProjectMessage& m) {
+        file, base, startTemperature, s.DecimalSeparator, [this](const sv::ProjectMessage& m) {
             if (m.kind == sv::ProjectMessage::Fatal && m.title == sv::kProjectContentFaultTitle)
                 report({m.kind, m.title, m.text + "\r\nПроект не загружен, открытые объекты остались как были."});
             else
@@ -212,6 +217,7 @@ bool ProjectCommands::openProject(const QString& path)
         return false;
     s.net = std::move(read.values);
     s.net.ProjectPath = path.toStdString();
+    s.net.ProjectFileName = QFileInfo(path).fileName().toStdString();
     s.net.ProjectLoadFailed = false;
     // The project is taken: what holds for it now (an addition kept as another single) is told,
     // before its objects are read and computed with it.
@@ -379,6 +385,7 @@ void ProjectCommands::computeObject(int n)
     }
     BusyPointer hourglass(BusyKind::Hourglass);
     terms.pointer = BusyKind::Hourglass;
+    terms.writesTable = true;
     // The worker raises a copy of the session's largest deficit, taken back once the pass is over.
     float deficit = s.MaxBrightnessDeficit;
     // The fill approximates the table where the project records an approximation.

@@ -552,6 +552,8 @@ void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int ma
     const int mode = main.session().object(n).ObjectAnalysisMode;
     // The chart of a selection is built from the selection alone: the pointer adds nothing to it.
     if (mode == sv::AnalysisNone || mode == sv::AnalysisSection) return;
+    // A table being written on a worker (a refill) is not read: its end draws the profile again.
+    if (BackgroundWork::tableBeingWritten(&main.session().object(n))) return;
     if (!drawProfileOf(main, n, &result, mapX, mapY)) return;
     FormAnaliz* f = formAnaliz(main);
     if (mode == sv::AnalysisRadius && !f->isVisible()) f->show();
@@ -567,9 +569,10 @@ void analysisFollowsObject(MDIForm1& main, int n, bool selectionChanged)
         return;
     }
     // A profile shows values of the table along its line (the circle and the radius about the
-    // fitted boundary): drawn again through the pixel it ran through last, in a graph that shows it.
+    // fitted boundary): drawn again through the pixel it ran through last, in a graph that shows it;
+    // not from a table being written on a worker, whose end announces the object again.
     if (mode >= sv::AnalysisVertical && mode <= sv::AnalysisRadius && graphOf(main, n) && o.ObjectProfileX > 0 &&
-        o.ObjectProfileY > 0)
+        o.ObjectProfileY > 0 && !BackgroundWork::tableBeingWritten(&o))
         drawProfileOf(main, n, main.resultWindow(n, false), o.ObjectProfileX, o.ObjectProfileY);
 }
 
