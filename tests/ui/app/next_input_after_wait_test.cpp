@@ -68,8 +68,8 @@ struct NextInputAfterAWait : svtest::PressOnAnotherMap {
     {
         const svtest::MapLandings landings(*w, n);
         hand();
-        QTest::qWaitFor([&] { return landings.count > 0 && !w->mapDrawing().underWay(n); }, 10000);
-        return landings.count == 1 && landings.duringPress == 0;
+        const bool landed = QTest::qWaitFor([&] { return landings.count > 0 && !w->mapDrawing().underWay(n); }, 10000);
+        return landed && landings.count == 1 && landings.duringPress == 0;
     }
 
     // Another top-level window, clear of the main window's maps, tiles and command bar.
