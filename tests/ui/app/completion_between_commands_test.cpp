@@ -568,7 +568,7 @@ TEST_F(CompletionBetweenCommands, WaitsUntilTheCommandHasReturnedAndLandsOnlyInI
                 case Kind::Correction: EXPECT_TRUE(completed(kind)); break;
                 }
                 // The frame load's own computation of object 1 ran as well, on its new frames.
-                if (moment == Moment::FrameRead) EXPECT_TRUE(isFreshFill(object(1)));
+                if (moment == Moment::FrameRead) { EXPECT_TRUE(isFreshFill(object(1))); }
                 EXPECT_EQ(object(1).ObjectWidth, 12);
             }
             BackgroundWork::onStart = nullptr;
@@ -837,7 +837,7 @@ TEST_F(CompletionBetweenCommands, ASynthesisWhoseObjectWentWritesNothing)
             else EXPECT_FALSE(QFileInfo::exists(file));
             EXPECT_TRUE(notes.isEmpty()) << notes.join(QStringLiteral(" | ")).toStdString();
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(top)) EXPECT_FALSE(box->isVisible()) << box->text().toStdString();
+                if (auto* box = qobject_cast<QMessageBox*>(top)) { EXPECT_FALSE(box->isVisible()) << box->text().toStdString(); }
             sv::testing::closeDialogs(*w);
             w.reset();
         }

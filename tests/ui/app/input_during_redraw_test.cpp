@@ -172,7 +172,7 @@ TEST_F(InputDuringARedraw, TheViewChangedFiveTimesQuicklyEndsOnTheLastView)
             if (pace == Pace::OneGo) return;
             QCoreApplication::processEvents();
             // The first renderer is held until the next view stops it (its wait lets it go).
-            if (gate && std::exchange(first, false)) ASSERT_TRUE(gate->holds());
+            if (gate && std::exchange(first, false)) { ASSERT_TRUE(gate->holds()); }
         };
         w->displayModeMenus()->item(kS1)->trigger();
         turn();

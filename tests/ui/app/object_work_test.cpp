@@ -174,7 +174,7 @@ TEST_P(ObjectWork, TheEndLandsInItsObjectOrNowhere)
         ASSERT_TRUE(gate.holdsNow()) << "the task ended before its windows went";
         ASSERT_TRUE(QTest::qWaitFor([&] { return !map && !source; }, 5000));
         // The fit went with its map there and then.
-        if (c.task == Task::Fit) EXPECT_FALSE(BackgroundWork::busy(&object(1)));
+        if (c.task == Task::Fit) { EXPECT_FALSE(BackgroundWork::busy(&object(1))); }
         break;
     }
     case Meanwhile::NewObject:
@@ -231,7 +231,7 @@ TEST_P(ObjectWork, TheEndLandsInItsObjectOrNowhere)
     case Task::Refill: EXPECT_EQ(cs().passCount > passesBefore, c.lands); break;
     }
     EXPECT_FALSE(result(1) && result(1)->ellipseFitRunning());
-    if (f && c.meanwhile != Meanwhile::MainWindowClosed) EXPECT_FALSE(f->correctionRunning());
+    if (f && c.meanwhile != Meanwhile::MainWindowClosed) { EXPECT_FALSE(f->correctionRunning()); }
 
     switch (c.meanwhile) {
     case Meanwhile::ProjectOpened:

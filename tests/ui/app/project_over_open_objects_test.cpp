@@ -344,7 +344,7 @@ TEST_F(ProjectOverObjects, AnAdditionIsToldOnlyOnceTheProjectIsTaken)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(text.toUtf8());
             f.close();
-            if (asked == Asked::Unfound) ASSERT_TRUE(QFile::remove(frame2));
+            if (asked == Asked::Unfound) { ASSERT_TRUE(QFile::remove(frame2)); }
             if (asked == Asked::OtherSize) file(name + "1_2.bmp", makeBmp8(12, 6));
             if (asked == Asked::CloseObjects) newObjectWithFrames(1);
             events.clear();

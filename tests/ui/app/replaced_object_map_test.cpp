@@ -149,7 +149,7 @@ TEST_F(ReplacedObjectMap, TheSphereToolTakesItsRimPointsAfreshForTheNewObject)
             for (int k = 1; k < 4; ++k) {
                 const auto& m = r()->Shape()[static_cast<std::size_t>(k)];
                 EXPECT_EQ(m.visible, k <= i) << "marker " << k << " at click " << i + 1;
-                if (k <= i) EXPECT_EQ(m.rect, (sv::MapRect{(rim[i - k].x() - 1) * z, (rim[i - k].y() - 1) * z, z, z}));
+                if (k <= i) { EXPECT_EQ(m.rect, (sv::MapRect{(rim[i - k].x() - 1) * z, (rim[i - k].y() - 1) * z, z, z})); }
             }
         }
         click(rim[3].x(), rim[3].y());

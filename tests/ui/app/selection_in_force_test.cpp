@@ -231,7 +231,7 @@ TEST_P(SelectionInForceTest, EveryReaderUsesTheSelectionTheMapFrames)
     ASSERT_NE(r(), nullptr);
     EXPECT_EQ(r()->Shape()[0].rect, sv::drawnRectangleFrame(region.x1, region.y1, region.x2, region.y2, r()->zoom()));
     EXPECT_EQ(r()->Text1->text().toStdString(), text);
-    if (region.ellipse) EXPECT_TRUE(o().EllipseOutlineShown);
+    if (region.ellipse) { EXPECT_TRUE(o().EllipseOutlineShown); }
     EXPECT_EQ(savedTable(), QSize(region.x2 - region.x1 + 1, region.y2 - region.y1 + 1));
 }
 

@@ -477,7 +477,7 @@ TEST_P(ShapeAfterAnotherTool, TheNextRectangleTakesTheShapeAnswered)
     EXPECT_EQ(saved, drawn) << saved.join('|').toStdString();
     EXPECT_EQ(saved.first(), a.cylinder ? QStringLiteral("Тип объекта = 4 - горизонтальный цилиндр")
                                         : QStringLiteral("Тип объекта = 2 - плоскость"));
-    if (!a.cylinder) EXPECT_TRUE(saved.contains(QStringLiteral("Наклон плоскости = 0,523598775 радиан")));
+    if (!a.cylinder) { EXPECT_TRUE(saved.contains(QStringLiteral("Наклон плоскости = 0,523598775 радиан"))); }
     const QString listed = QStringLiteral("1) Габариты выделения на изображении %1 - объекта № 1 (12; 15)-(35; 25)")
                                .arg(a.cylinder ? QStringLiteral("горизонтального цилиндра") : QStringLiteral("плоскости"));
     EXPECT_TRUE(trainingList().contains(listed)) << trainingList().toStdString();

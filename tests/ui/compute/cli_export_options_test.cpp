@@ -246,7 +246,7 @@ TEST(CliGreyRule, WeightsApplyToGreyFramesToo)
             EXPECT_EQ(tableOf(dir, frames, m + QStringList{QStringLiteral("--weights"), QStringLiteral("1,0,0")}),
                       tableOf(dir, asTheyAre, m));
             // The intensities double (mode 11's degree does not move with the scale).
-            if (std::string(mode) == "1") EXPECT_NE(twice, tableOf(dir, asTheyAre, m));
+            if (std::string(mode) == "1") { EXPECT_NE(twice, tableOf(dir, asTheyAre, m)); }
         }
     // map reads them so too: its raster under 2,0,0 is that of the doubled frames.
     const auto mapOf = [&](const QString& frames, const QStringList& options) {

@@ -238,7 +238,7 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("error: ")) && r.err.contains(QString::fromUtf8(row.named)) &&
                     r.err.contains(QStringLiteral("nothing was written")))
             << r.err.toStdString();
-        if (row.opening) EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(row.opening))) << r.err.toStdString();
+        if (row.opening) { EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(row.opening))) << r.err.toStdString(); }
         EXPECT_FALSE(r.err.contains(QStringLiteral("././"))) << r.err.toStdString();
         EXPECT_EQ(filesBelow(at.samples), samplesBefore);
         EXPECT_EQ(QDir(at.work).entryList(QDir::Files | QDir::System), workBefore);

@@ -340,7 +340,7 @@ TEST_F(RefusedBoxTexts, ARefusedWeightHoldsOnlyTheRuleThatReadsIt)
             }
         }
         // Under any rule, the weight in force is never the refused text's.
-        if (c.rule != 6 || c.held) EXPECT_EQ(o.BrightnessWeightRed, 2.0f);
+        if (c.rule != 6 || c.held) { EXPECT_EQ(o.BrightnessWeightRed, 2.0f); }
         // Back to «Функция» from another rule: the refused box holds «Далее» again.
         if (!c.held) {
             f->show();

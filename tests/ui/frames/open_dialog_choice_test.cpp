@@ -232,10 +232,10 @@ TEST_F(OpenDialogChoice, TheSlotHoldsExactlyTheFileShownAsChosenOrNothing)
             EXPECT_FALSE(w->session().IsAutoLoadAccepted);
             EXPECT_TRUE(w->session().IsOpenCancelled);
             // The cases that choose something do choose what the user picked.
-            if (before == Before::TypedFolder) EXPECT_NE(shown, path("other", "sphere_90.bmp"));
-            if (close == Close::DoubleClick) EXPECT_EQ(QFileInfo(shown).fileName(), QStringLiteral("sphere_135.bmp"));
+            if (before == Before::TypedFolder) { EXPECT_NE(shown, path("other", "sphere_90.bmp")); }
+            if (close == Close::DoubleClick) { EXPECT_EQ(QFileInfo(shown).fileName(), QStringLiteral("sphere_135.bmp")); }
             if (before == Before::Preview || before == Before::TypedName)
-                if (close == Close::Open || close == Close::EnterInList) EXPECT_EQ(shown, path("sphere", "sphere_90.bmp"));
+                if (close == Close::Open || close == Close::EnterInList) { EXPECT_EQ(shown, path("sphere", "sphere_90.bmp")); }
         }
     }
 }

@@ -408,9 +408,10 @@ TEST(PixelWindowButtons, EveryButtonAnswersARealPressInEachCase)
             QWidget* w = chain.window(path[i]);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
             for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-                if (b->isVisible())
+                if (b->isVisible()) {
                     EXPECT_EQ(w->childAt(w->mapFromGlobal(b->mapToGlobal(b->rect().center()))), b)
                         << path[i] << " " << b->objectName().toStdString() << " «" << b->text().toStdString() << "»";
+                }
             // Hide, show again, then step on.
             clickAt(w, centreOf(w->findChild<QPushButton*>(QStringLiteral("Command2"))));
             EXPECT_FALSE(w->isVisible()) << path[i];

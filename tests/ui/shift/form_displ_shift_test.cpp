@@ -327,7 +327,7 @@ TEST(FormDisplShift, NudgesFillTheStatisticsMapsAndCaptions)
     for (auto [a, b] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{2, -1}}) {
         const sv::MapPoint p = sv::statisticsCellPoint(19, 19, a, b);
         const QColor c = A->surface().pixelColor(p.x, p.y);
-        if (c != green) EXPECT_TRUE(c.red() == c.green() && c.green() == c.blue()) << a << "," << b;
+        if (c != green) { EXPECT_TRUE(c.red() == c.green() && c.green() == c.blue()) << a << "," << b; }
         levels.insert(c.red());
     }
     EXPECT_EQ(levels.count(255), 1u) << "the highest visited value is white";
