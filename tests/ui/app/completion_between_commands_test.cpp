@@ -35,6 +35,7 @@
 #include "engine/compute/object_fill.h"
 #include "engine/network/project_writer.h"
 #include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
@@ -137,19 +138,19 @@ public:
     ~Holds()
     {
         letAllGo();
-        (void)QTest::qWaitFor([this] {
+        (void)svtest::eventually([this] {
             std::lock_guard<std::mutex> lock(m_);
             return active_ == 0;
-        }, 20000);
+        });
         BackgroundWork::aroundWork = nullptr;
         BackgroundWork::onWait = nullptr;
     }
     bool holdsWork()
     {
-        return QTest::qWaitFor([this] {
+        return svtest::eventually([this] {
             std::lock_guard<std::mutex> lock(m_);
             return holding_ > 0;
-        }, 20000);
+        });
     }
     void holdCommand(bool on) { set(commandGo_, !on); }
     void letWorkGo() { set(workGo_, true); }
@@ -281,10 +282,10 @@ struct CompletionBetweenCommands : ::testing::Test {
     }
     void waitIdle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             return cs().idle() && modal::waitingCount() == 0 && modalWindows().isEmpty() &&
                    !BackgroundWork::busy(&object(1)) && !BackgroundWork::busy(&object(2));
-        }, 20000)) << modalWindows().join(QStringLiteral(", ")).toStdString();
+        })) << modalWindows().join(QStringLiteral(", ")).toStdString();
     }
 
     // Object 1 (12 x 9) computed; object 2 (16 x 10) with three frames for a synthesis, four not
@@ -606,7 +607,7 @@ TEST_F(CompletionBetweenCommands, AComputationEndsWithItsObjectWhereverItStands)
         case Stand::OwnDialog:
             answering = false;
             cs().НачальныйРасчётПоляризацииИОформление(2);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return cs().waitingDialog() && cs().waitingDialog()->isVisible(); }, 20000));
+            ASSERT_TRUE(svtest::eventually([&] { return cs().waitingDialog() && cs().waitingDialog()->isVisible(); }));
             own = cs().waitingDialog();
             break;
         }
@@ -816,7 +817,7 @@ TEST_F(CompletionBetweenCommands, ASynthesisWhoseObjectWentWritesNothing)
                 ASSERT_TRUE(holds.holdsWork());
                 if (windowClosed) {
                     w->subWindowFor(two)->close();
-                    ASSERT_TRUE(QTest::qWaitFor([&] { return w->sourceWindow(2, false) == nullptr; }, 5000));
+                    ASSERT_TRUE(svtest::eventually([&] { return w->sourceWindow(2, false) == nullptr; }));
                     EXPECT_FALSE(object(2).CurrentFrameLoaded[3]);
                 } else {
                     ASSERT_TRUE(ProjectCommands::of(*w).openProject(writeTwoObjectProject(dir->path())));
@@ -869,7 +870,7 @@ TEST_F(CompletionBetweenCommands, AnAdditionsPointerGoesWithItsDroppedEnd)
             const modal::Scope dialog;
             // The analysis ends behind the dialog; its end waits there.
             holds.letWorkGo();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object(2)); }, 20000));
+            EXPECT_TRUE(svtest::eventually([&] { return !BackgroundWork::busy(&object(2)); }));
             QTest::qWait(100);
             return replaced ? project : QString();
         };

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/app/press_on_another_map.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/MainMapDrawing.h"
@@ -116,16 +117,16 @@ TEST_F(MapClosedWhileDrawn, NothingIsDrawnIntoItNorIsItBroughtBack)
         ASSERT_NE(map(2), nullptr);
         makeMapOfObject2Stale();
         QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
         const QPointer<FormChildResult> closed = map(2);
         drawingsOf2 = 0;
         gate.emplace(kDrawing);
         way.go(*this);
         // Until the drawing has landed, been dropped, or never started.
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        EXPECT_TRUE(svtest::eventually([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return !w->mapDrawing().underWay(2) && !BackgroundWork::busy(&w->session().object(2));
-        }, 10000));
+        }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         EXPECT_FALSE(closed) << "the window did not go";

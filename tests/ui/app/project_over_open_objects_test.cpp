@@ -20,6 +20,7 @@
 
 #include "engine/network/project_writer.h"
 #include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/patience.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/app/commands/analysis_menu.h"
@@ -279,7 +280,7 @@ TEST_F(ProjectOverObjects, TheNextNewObjectFollowsTheProjectsObjects)
         };
         src->Command3_Click(3);
         BackgroundWork::onStart = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 5000));
+        ASSERT_TRUE(svtest::eventually([&] { return holding.load(); }));
         // Let go while the open waits for it.
         std::thread letGo([&] {
             QThread::msleep(300);

@@ -1,3 +1,4 @@
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/result/FormChildResult.h"
 
@@ -78,7 +79,7 @@ struct ResultWindows : ::testing::Test {
         s.ObjectCount = 2;
         r1 = open(1);
         r2 = open(2);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get(), svtest::kPatienceMs));
         ASSERT_TRUE(sv::testing::mapsDrawn(*w));
     }
 
@@ -242,7 +243,7 @@ TEST_F(ResultWindows, TheShapeQuestionCanBeAnsweredForEveryObjectThatAsksIt)
     QMdiSubWindow* sub2 = w->subWindowFor(r2);
     QPointer<FormChildResult> gone = r2;
     sub2->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return gone.isNull(); }));
     ASSERT_FALSE(two.isNull()) << "the question waits for its map";
     EXPECT_FALSE(two->isVisible());
     EXPECT_TRUE(s.object(2).ObjectAskShape);
@@ -254,7 +255,7 @@ TEST_F(ResultWindows, TheShapeQuestionCanBeAnsweredForEveryObjectThatAsksIt)
     two->close();
     EXPECT_FALSE(s.object(2).ObjectAskShape);
     drawRectangle(r2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return questionOf(2) == nullptr; }, 5000)) << "answered: not asked again";
+    EXPECT_TRUE(svtest::eventually([&] { return questionOf(2) == nullptr; })) << "answered: not asked again";
 }
 
 // A shape question answers for the rectangle it asks about only. Left open while the user replaces
@@ -755,7 +756,7 @@ TEST_F(ResultWindows, FittedOutlineStaysUntilTheRectangleOrWholeImageTool)
 {
     sv::ImageObject& o = w->session().object(2);
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
     activate(r2);
     QImage black(o.ObjectWidth, o.ObjectHeight, QImage::Format_RGB32);
     black.fill(qRgb(0, 0, 0));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 
+#include "tests/ui/patience.h"
 #include "engine/compute/sample_model.h"
 #include "engine/shift/strip_pixels.h"
 #include "engine/shift/shift_state.h"
@@ -83,7 +84,7 @@ TEST(FormDisplShift, OptionsNudgesStripClickAndConfirm)
     FormDisplShift f(o, check, state);
     f.prepare();
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, svtest::kPatienceMs));
 
     // Reference 2: options read 45°, 0°, 90°, 135°; options 5 and 6 hidden for four frames.
     const char* captions[] = {"45°", "0°", "90°", "135°"};
