@@ -1,8 +1,8 @@
 #pragma once
 // Paces long work through its progress so that a window test sees every picture the busy
 // pointer takes, without timing: each time the work's shown position changes, the worker waits
-// until the UI thread's poll has shown that picture (or the work has been waited too long, which
-// fails nothing by itself: the test's assertions then see the pictures that were shown).
+// until the UI thread's poll has shown that picture. A work asked to stop, or one the window
+// thread blocks waiting for (it polls no more then), goes on at once.
 #include <QApplication>
 #include <QCursor>
 #include <atomic>
@@ -22,13 +22,15 @@ public:
         BackgroundWork::onStart = [this](BackgroundWork& w) {
             ++started;
             polled_ = 0;
-            w.progress().onShown = [this](float position) {
+            windowWaits_ = false;
+            const sv::Progress* progress = &w.progress();
+            w.progress().onShown = [this, progress](float position) {
                 const int want = std::min(10, static_cast<int>(std::floor(position)));
-                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                while (polled_.load() < want && std::chrono::steady_clock::now() < until)
+                while (polled_.load() < want && !progress->cancelled() && !windowWaits_.load())
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
             };
         };
+        BackgroundWork::onWait = [this](BackgroundWork&) { windowWaits_ = true; };
         BackgroundWork::onPoll = [this](BackgroundWork&, int picture) {
             polled_ = picture;
             const QCursor* c = QApplication::overrideCursor();
@@ -44,6 +46,7 @@ public:
         BackgroundWork::pollInterval = 40;
         BackgroundWork::onStart = nullptr;
         BackgroundWork::onPoll = nullptr;
+        BackgroundWork::onWait = nullptr;
     }
     std::vector<int> shown()
     {
@@ -56,6 +59,7 @@ public:
 
 private:
     std::atomic<int> polled_{0};
+    std::atomic<bool> windowWaits_{false};
     std::mutex m_;
     std::vector<int> pictures;  // progress pictures on the screen, each change once
 };

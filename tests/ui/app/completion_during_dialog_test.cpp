@@ -194,7 +194,7 @@ struct CompletionDuringDialog : ::testing::Test {
         });
         poll->start();
         // A completion that never comes fails the row instead of leaving the dialog open.
-        QTimer::singleShot(15000, own, [poll, answer] {
+        QTimer::singleShot(svtest::kPatienceMs, own, [poll, answer] {
             if (!poll->isActive()) return;
             poll->stop();
             ADD_FAILURE() << "the completion did not come while the dialog was open";

@@ -203,7 +203,7 @@ TEST_F(GraphOfAnObject, ASelectionFittedWhileAnotherObjectComesToTheFrontIsChart
     // The fit reports back after object 1 has come to the front.
     clickRim(3);
     activate(1);
-    ASSERT_TRUE(fitted.count() > 0 || fitted.wait(20000));
+    ASSERT_TRUE(fitted.count() > 0 || fitted.wait(svtest::kPatienceMs));
     ASSERT_TRUE(fitted.at(0).at(0).toBool());
     waitForStates(3);
 
@@ -242,7 +242,7 @@ TEST_F(GraphOfAnObject, AFittedSelectionsStatesAreSeenWhereTheSectionChartWas)
     ASSERT_TRUE(graph()->Picture2->isVisible()) << "the selection's section chart is on the screen";
     QSignalSpy fitted(result(3), &FormChildResult::ellipseFitFinished);
     clickRim(3);
-    ASSERT_TRUE(fitted.count() > 0 || fitted.wait(20000));
+    ASSERT_TRUE(fitted.count() > 0 || fitted.wait(svtest::kPatienceMs));
     ASSERT_TRUE(fitted.at(0).at(0).toBool());
     waitForStates(3);
 

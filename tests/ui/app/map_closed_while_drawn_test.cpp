@@ -39,9 +39,11 @@ struct MapClosedWhileDrawn : svtest::PressOnAnotherMap {
         BackgroundWork::onStart = [this](BackgroundWork& work) {
             if (work.terms().what != kDrawing) return;
             if (work.terms().object == &w->session().object(2)) ++drawingsOf2;
-            QTimer::singleShot(0, qApp, [this, inside = std::exchange(insideDrawing, nullptr)] {
+            // Posted with the main window as context: what a drawing started at the test's very end
+            // posts goes with the window, never into the next test.
+            QTimer::singleShot(0, w.get(), [this, inside = std::exchange(insideDrawing, nullptr)] {
                 if (inside) inside();
-                QTimer::singleShot(0, qApp, [this] {
+                QTimer::singleShot(0, w.get(), [this] {
                     if (gate) gate->release();
                 });
             });

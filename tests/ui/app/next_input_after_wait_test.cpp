@@ -351,9 +351,12 @@ TEST_F(NextInputAfterAWait, ADoubleClickOnTheTitleOfAWindowWhoseMapIsStaleMaximi
                 handAt(window(), QEvent::MouseButtonPress, g, t + 120);
                 handAt(window(), QEvent::MouseButtonRelease, g, t + 130);
             };
+            // What a drawing posts goes with this try, never into the next one with its
+            // locals gone.
+            QObject thisTry;
             BackgroundWork::onStart = [&](BackgroundWork& work) {
                 if (work.terms().what != kDrawing || work.terms().object != &w->session().object(2)) return;
-                QTimer::singleShot(0, qApp, [&] {
+                QTimer::singleShot(0, &thisTry, [&] {
                     secondClick();
                     gate->release();
                 });

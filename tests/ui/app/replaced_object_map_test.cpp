@@ -16,6 +16,7 @@
 #include "tests/ui/app/missing_frame_project.h"
 #include "tests/ui/app/press_on_another_map.h"
 #include "tests/ui/app/selection_fixture.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/IndicatorPanel.h"
 #include "ui/app/commands/DisplayModeMenus.h"
@@ -69,7 +70,7 @@ protected:
     {
         QElapsedTimer t;
         t.start();
-        while (r()->ellipseFitRunning() && t.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (r()->ellipseFitRunning() && t.elapsed() < svtest::kPatienceMs) QApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_FALSE(r()->ellipseFitRunning());
     }
 

@@ -415,7 +415,7 @@ struct FittedEllipseFixture : ExportFixture {
         w->session().current().EllipseClickPoints = {};
         QSignalSpy fitted(r, &FormChildResult::ellipseFitFinished);
         for (const QPoint& p : rim) clickMap(p.x(), p.y());
-        ASSERT_TRUE(fitted.count() > 0 || fitted.wait(20000));
+        ASSERT_TRUE(fitted.count() > 0 || fitted.wait(svtest::kPatienceMs));
         ASSERT_TRUE(fitted.at(0).at(0).toBool());
     }
     // The table in `file` covers (x1, y1) to (x2, y2): one line per row, each ending with CR LF,

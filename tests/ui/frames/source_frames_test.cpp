@@ -81,7 +81,7 @@ struct SourceFramesTest : FrameLoadFixture {
         if (!src()->synthesisRunning() && !finished) return;
         QElapsedTimer t;
         t.start();
-        while (!finished && t.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!finished && t.elapsed() < svtest::kPatienceMs) QApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_TRUE(finished);
     }
 };
