@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
-#include <thread>
 #include <gtest/gtest.h>
 
 #include "engine/network/project_writer.h"
@@ -281,14 +280,17 @@ TEST_F(ProjectOverObjects, TheNextNewObjectFollowsTheProjectsObjects)
         src->Command3_Click(3);
         BackgroundWork::onStart = nullptr;
         ASSERT_TRUE(svtest::eventually([&] { return holding.load(); }));
-        // Let go while the open waits for it.
-        std::thread letGo([&] {
-            QThread::msleep(300);
+        // Let go once the open waits for it.
+        bool waited = false;
+        BackgroundWork::onWait = [&](BackgroundWork&) {
+            waited = true;
             release = true;
-        });
+        };
         const bool opened = ProjectCommands::of(*w).openProject(three);
-        letGo.join();
+        BackgroundWork::onWait = nullptr;
+        release = true;
         ASSERT_TRUE(opened);
+        EXPECT_TRUE(waited) << "the open did not wait for the work on the object it let go of";
         QTest::qWait(100);
         EXPECT_EQ(s.ObjectCount, 3);
         EXPECT_FALSE(o.CurrentFrameLoaded[3] && held > 3) << "the held synthesis was not delivered to a closed object";
