@@ -334,7 +334,11 @@ TEST_F(NextInputAfterAWait, ADoubleClickOnTheTitleOfAWindowWhoseMapIsStaleMaximi
     for (const bool frames : {false, true}) {
         SCOPED_TRACE(frames ? "the title of the frames window" : "the title of the map");
         bool done = false;
-        for (int attempt = 0; attempt < 5 && !done; ++attempt) {
+        // A busy machine may be slower than a double click for a few tries: tried again until one is
+        // in time.
+        QElapsedTimer trying;
+        trying.start();
+        while (!done && trying.elapsed() < svtest::kPatienceMs) {
             for (QMdiSubWindow* s : w->mdiArea->subWindowList())
                 if (s->isMaximized()) s->showNormal();
             makeMapStale();

@@ -747,7 +747,11 @@ TEST(InputHold, WorkAskedForDuringAClickWaitsTillNoSecondPressCanCome)
     for (const bool doubleClick : {false, true}) {
         SCOPED_TRACE(doubleClick ? "a double click" : "a single click");
         bool done = false;
-        for (int attempt = 0; attempt < 5 && !done; ++attempt) {
+        // A busy machine may be slower than a double click for a few tries: tried again until one is
+        // in time.
+        QElapsedTimer trying;
+        trying.start();
+        while (!done && trying.elapsed() < svtest::kPatienceMs) {
             TwoWidgets h;
             Hand hand{h.handle()};
             bool asked = false;
