@@ -282,7 +282,7 @@ TEST_F(CompletionDuringDialog, TheCommandActsOnItsObjectAndTheCompletionWaitsFor
                     askedTitle = asked->windowTitle();
                     // −π/4, then OK.
                     asked->Option3->click();
-                    whileOpen(asked, work, [this] {
+                    whileOpen(asked, work, [] {
                         if (auto* d = qobject_cast<FormPolarAngle*>(QApplication::activeModalWidget())) d->Command1->click();
                     });
                 });
