@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,18 +22,18 @@ public:
         BackgroundWork::pollInterval = 1;
         BackgroundWork::onStart = [this](BackgroundWork& w) {
             ++started;
-            polled_ = 0;
-            windowWaits_ = false;
+            pace_->polled = 0;
+            pace_->windowWaits = false;
             const sv::Progress* progress = &w.progress();
-            w.progress().onShown = [this, progress](float position) {
+            w.progress().onShown = [pace = pace_, progress](float position) {
                 const int want = std::min(10, static_cast<int>(std::floor(position)));
-                while (polled_.load() < want && !progress->cancelled() && !windowWaits_.load())
+                while (pace->polled.load() < want && !progress->cancelled() && !pace->windowWaits.load() && !pace->over.load())
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
             };
         };
-        BackgroundWork::onWait = [this](BackgroundWork&) { windowWaits_ = true; };
+        BackgroundWork::onWait = [pace = pace_](BackgroundWork&) { pace->windowWaits = true; };
         BackgroundWork::onPoll = [this](BackgroundWork&, int picture) {
-            polled_ = picture;
+            pace_->polled = picture;
             const QCursor* c = QApplication::overrideCursor();
             const int screen = BusyPointer::screenPicture();
             std::lock_guard<std::mutex> lock(m_);
@@ -43,6 +44,7 @@ public:
     }
     ~ProgressPacing()
     {
+        pace_->over = true;
         BackgroundWork::pollInterval = 40;
         BackgroundWork::onStart = nullptr;
         BackgroundWork::onPoll = nullptr;
@@ -58,8 +60,14 @@ public:
     bool sawWaitCursor = false;
 
 private:
-    std::atomic<int> polled_{0};
-    std::atomic<bool> windowWaits_{false};
+    // What the workers look at: a worker still running when the pacing goes keeps it, and finds
+    // the pacing over.
+    struct Pace {
+        std::atomic<int> polled{0};
+        std::atomic<bool> windowWaits{false};
+        std::atomic<bool> over{false};
+    };
+    std::shared_ptr<Pace> pace_ = std::make_shared<Pace>();
     std::mutex m_;
     std::vector<int> pictures;  // progress pictures on the screen, each change once
 };
