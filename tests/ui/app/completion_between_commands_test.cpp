@@ -112,70 +112,83 @@ Bytes greyFrame(int width, int height, int k, int shade = 0)
 }
 
 // Holds object 2's work at its start until `letWorkGo`, and the command's own work on object 1
-// until `letCommandGo`; a worker the window thread waits for is let go at once.
+// until `holdCommand(false)`; a held worker the window thread waits for is let go at once (a wait for
+// other work, a map drawing dropped for a command, lets nothing go).
 class Holds {
 public:
-    Holds(QString work, const void* commandObject) : work_(std::move(work)), command_(commandObject)
+    Holds(QString work, const void* commandObject) : s_(std::make_shared<State>(std::move(work), commandObject))
     {
-        BackgroundWork::aroundWork = [this](const WorkSpec& terms, const std::function<void()>& run) {
+        // Each work keeps the state it was started under: a worker that reaches its wrapper only
+        // after the holds have gone finds everything let go.
+        BackgroundWork::aroundWork = [s = s_](const WorkSpec& terms, const std::function<void()>& run) {
             {
-                std::unique_lock<std::mutex> lock(m_);
-                ++active_;
-                if (terms.what == work_ && !workGo_) {
-                    ++holding_;
-                    changed_.wait(lock, [this] { return workGo_; });
-                    --holding_;
-                } else if (terms.object == command_ && terms.what != work_) {
-                    changed_.wait(lock, [this] { return commandGo_; });
+                std::unique_lock<std::mutex> lock(s->m);
+                ++s->active;
+                if (s->isWork(terms)) {
+                    ++s->holding;
+                    s->changed.wait(lock, [&] { return s->workGo; });
+                    --s->holding;
+                } else if (s->isCommand(terms)) {
+                    s->changed.wait(lock, [&] { return s->commandGo; });
                 }
             }
             run();
-            std::lock_guard<std::mutex> lock(m_);
-            --active_;
+            std::lock_guard<std::mutex> lock(s->m);
+            --s->active;
         };
-        BackgroundWork::onWait = [this](BackgroundWork&) { letAllGo(); };
+        BackgroundWork::onWait = [s = s_](BackgroundWork& waited) {
+            if (s->isWork(waited.terms())) s->set(s->workGo, true);
+            else if (s->isCommand(waited.terms())) s->set(s->commandGo, true);
+        };
     }
     ~Holds()
     {
         letAllGo();
-        (void)svtest::eventually([this] {
-            std::lock_guard<std::mutex> lock(m_);
-            return active_ == 0;
+        (void)svtest::eventually([s = s_] {
+            std::lock_guard<std::mutex> lock(s->m);
+            return s->active == 0;
         });
         BackgroundWork::aroundWork = nullptr;
         BackgroundWork::onWait = nullptr;
     }
     bool holdsWork()
     {
-        return svtest::eventually([this] {
-            std::lock_guard<std::mutex> lock(m_);
-            return holding_ > 0;
+        return svtest::eventually([s = s_] {
+            std::lock_guard<std::mutex> lock(s->m);
+            return s->holding > 0;
         });
     }
-    void holdCommand(bool on) { set(commandGo_, !on); }
-    void letWorkGo() { set(workGo_, true); }
+    void holdCommand(bool on) { s_->set(s_->commandGo, !on); }
+    void letWorkGo() { s_->set(s_->workGo, true); }
     void letAllGo()
     {
-        std::lock_guard<std::mutex> lock(m_);
-        workGo_ = commandGo_ = true;
-        changed_.notify_all();
+        std::lock_guard<std::mutex> lock(s_->m);
+        s_->workGo = s_->commandGo = true;
+        s_->changed.notify_all();
     }
 
 private:
-    void set(bool& flag, bool value)
-    {
-        std::lock_guard<std::mutex> lock(m_);
-        flag = value;
-        changed_.notify_all();
-    }
-    QString work_;
-    const void* command_;
-    std::mutex m_;
-    std::condition_variable changed_;
-    int active_ = 0;
-    int holding_ = 0;
-    bool workGo_ = false;
-    bool commandGo_ = true;
+    struct State {
+        State(QString w, const void* c) : work(std::move(w)), command(c) {}
+        const QString work;
+        const void* const command;
+        std::mutex m;
+        std::condition_variable changed;
+        int active = 0;
+        int holding = 0;
+        bool workGo = false;
+        bool commandGo = true;
+
+        bool isWork(const WorkSpec& terms) const { return terms.what == work; }
+        bool isCommand(const WorkSpec& terms) const { return terms.object == command && terms.what != work; }
+        void set(bool& flag, bool value)
+        {
+            std::lock_guard<std::mutex> lock(m);
+            flag = value;
+            changed.notify_all();
+        }
+    };
+    std::shared_ptr<State> s_;
 };
 
 // What the end of the work had done when it was looked at inside the command.
