@@ -29,21 +29,24 @@ bool rectangleInsideImage(const ImageObject& o)
 
 // The rectangle the object keeps for the rectangle tool while another tool is in force, as the
 // project could keep it: its shape and the participle that goes with it ("выделенную плоскость").
-// Nothing when it keeps none (a press of another tool made a new selection) or when the project
+// Null when it keeps none (a press of another tool made a new selection) or when the project
 // would refuse it.
 struct KeptRectangle {
-    const char* participle = "";
-    const char* shape = "";
+    const char* participle;
+    const char* shape;
 };
 
-std::optional<KeptRectangle> keptRectangle(const ImageObject& o)
+const KeptRectangle* keptRectangle(const ImageObject& o)
 {
-    if (!rectangleInsideImage(o)) return std::nullopt;
+    static constexpr KeptRectangle plane{"выделенную", "плоскость"};
+    static constexpr KeptRectangle vertical{"выделенный", "вертикальный цилиндр"};
+    static constexpr KeptRectangle horizontal{"выделенный", "горизонтальный цилиндр"};
+    if (!rectangleInsideImage(o)) return nullptr;
     switch (rectangleShapeOf(o)) {
-    case SelectionRectangle: return KeptRectangle{"выделенную", "плоскость"};
-    case SelectionVerticalCylinder: return KeptRectangle{"выделенный", "вертикальный цилиндр"};
-    case SelectionHorizontalCylinder: return KeptRectangle{"выделенный", "горизонтальный цилиндр"};
-    default: return std::nullopt;
+    case SelectionRectangle: return &plane;
+    case SelectionVerticalCylinder: return &vertical;
+    case SelectionHorizontalCylinder: return &horizontal;
+    default: return nullptr;
     }
 }
 
@@ -79,7 +82,7 @@ std::optional<std::string> unsavableReason(const ImageObject& o, bool open)
     for (int slot = 0; slot < 4; ++slot)
         if (o.ObjectFramePaths[static_cast<std::size_t>(slot)][0].empty())
             return "загружены не все четыре кадра (0°, 45°, 90° и 135°).";
-    const std::optional<KeptRectangle> rectangle = open ? keptRectangle(o) : std::nullopt;
+    const KeptRectangle* rectangle = open ? keptRectangle(o) : nullptr;
     switch (o.ObjectSelectionKind) {
     case SelectionEllipse:
         if (keptSphere(o)) return std::nullopt;

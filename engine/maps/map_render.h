@@ -44,7 +44,7 @@ struct RenderSettings {
     // goes on changing it: the zoom (0: the object's ObjectZoom) and the polarizer angle (none:
     // the object's). The drawing then reads neither from the object.
     int zoom = 0;
-    std::optional<PolarizerAngle> polarizerAngle;
+    std::optional<PolarizerAngle> polarizerAngle{};
 };
 
 // Buffers a drawing writes in full before it reads them: made without being cleared first on one

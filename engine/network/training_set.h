@@ -17,12 +17,12 @@
 namespace sv {
 
 struct TrainingObject {
-    TrainingRegion region;
-    ObjectPlanes planes;
+    TrainingRegion region{};
+    ObjectPlanes planes{};
     // The weighted-sum rule and the weights the object's frames were read with, when the pixels of
     // a frame went through them (colour or palette frames); none for another rule or frames whose
     // levels are read as they are.
-    std::optional<GreyRule> weightedSum;
+    std::optional<GreyRule> weightedSum{};
 };
 
 struct TrainingSet {

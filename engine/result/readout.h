@@ -73,7 +73,7 @@ struct ReadoutObject {
     int brightnessRange = 1;
     float gradationTop = 255;    // the gradation correction's value for 255
     char decimalSeparator = '.';
-    ExactDecimal addAsTyped;     // the sum typed for the addition (ImageObject::ObjectBrightnessAdditionAsTyped)
+    ExactDecimal addAsTyped{};   // the sum typed for the addition (ImageObject::ObjectBrightnessAdditionAsTyped)
 };
 // What the readouts need of object `o`, with the session's decimal separator.
 ReadoutObject readoutObjectOf(const ImageObject& o, char decimalSeparator);

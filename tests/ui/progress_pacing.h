@@ -1,13 +1,14 @@
 #pragma once
 // Paces long work through its progress so that a window test sees every picture the busy
 // pointer takes, without timing: each time the work's shown position changes, the worker waits
-// until the UI thread's poll has shown that picture (or the work has been waited too long, which
-// fails nothing by itself: the test's assertions then see the pictures that were shown).
+// until the UI thread's poll has shown that picture. A work asked to stop, or one the window
+// thread blocks waiting for (it polls no more then), goes on at once.
 #include <QApplication>
 #include <QCursor>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,16 +22,18 @@ public:
         BackgroundWork::pollInterval = 1;
         BackgroundWork::onStart = [this](BackgroundWork& w) {
             ++started;
-            polled_ = 0;
-            w.progress().onShown = [this](float position) {
+            pace_->polled = 0;
+            pace_->windowWaits = false;
+            const sv::Progress* progress = &w.progress();
+            w.progress().onShown = [pace = pace_, progress](float position) {
                 const int want = std::min(10, static_cast<int>(std::floor(position)));
-                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                while (polled_.load() < want && std::chrono::steady_clock::now() < until)
+                while (pace->polled.load() < want && !progress->cancelled() && !pace->windowWaits.load() && !pace->over.load())
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
             };
         };
+        BackgroundWork::onWait = [pace = pace_](BackgroundWork&) { pace->windowWaits = true; };
         BackgroundWork::onPoll = [this](BackgroundWork&, int picture) {
-            polled_ = picture;
+            pace_->polled = picture;
             const QCursor* c = QApplication::overrideCursor();
             const int screen = BusyPointer::screenPicture();
             std::lock_guard<std::mutex> lock(m_);
@@ -41,9 +44,11 @@ public:
     }
     ~ProgressPacing()
     {
+        pace_->over = true;
         BackgroundWork::pollInterval = 40;
         BackgroundWork::onStart = nullptr;
         BackgroundWork::onPoll = nullptr;
+        BackgroundWork::onWait = nullptr;
     }
     std::vector<int> shown()
     {
@@ -55,7 +60,14 @@ public:
     bool sawWaitCursor = false;
 
 private:
-    std::atomic<int> polled_{0};
+    // What the workers look at: a worker still running when the pacing goes keeps it, and finds
+    // the pacing over.
+    struct Pace {
+        std::atomic<int> polled{0};
+        std::atomic<bool> windowWaits{false};
+        std::atomic<bool> over{false};
+    };
+    std::shared_ptr<Pace> pace_ = std::make_shared<Pace>();
     std::mutex m_;
     std::vector<int> pictures;  // progress pictures on the screen, each change once
 };

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/live_widgets.h"
+#include "tests/ui/patience.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -79,9 +80,9 @@ inline void closeDialogs(MDIForm1& w)
 
 // Maps are rendered in the background and land in their windows when ready: true once every
 // drawing asked for has landed (or was dropped).
-inline bool mapsDrawn(MDIForm1& w, int timeoutMs = 20000)
+inline bool mapsDrawn(MDIForm1& w)
 {
-    return QTest::qWaitFor([&] { return !w.mapDrawing().anyUnderWay(); }, timeoutMs);
+    return svtest::eventually([&] { return !w.mapDrawing().anyUnderWay(); });
 }
 
 // A test around the quiet main window: opened before the test, closed with its dialogs after it.
@@ -131,7 +132,7 @@ inline void loadSampleSphere(MDIForm1& w)
         FrameLoadCommand::of(w).loadChosenFile(folder + QStringLiteral("sphere_%1_pol.bmp").arg(QLatin1String(angle)));
         closeDialogs(w);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { closeDialogs(w); return w.session().current().computed(); }, 20000));
+    ASSERT_TRUE(svtest::eventually([&] { closeDialogs(w); return w.session().current().computed(); }));
     closeDialogs(w);
 }
 

@@ -1,18 +1,18 @@
 #pragma once
 // Holds the worker of one kind of background work at its start, so that a test chooses when the
 // work ends: what happens to its object meanwhile happens while it is really running. The held
-// worker goes on when the test lets it, or as soon as the window thread blocks waiting for it
-// (an object replaced or closed waits for its work). The gate also watches every work for a
-// second one running on the same object at the same time.
+// worker goes on when the test lets it, or as soon as the window thread blocks waiting for a work
+// of that kind (an object replaced or closed waits for its work); the window thread waiting for
+// work of another kind (a map drawing dropped for a command) opens nothing. The gate also watches
+// every work for a second one running on the same object at the same time.
 #include <QString>
-#include <QTest>
-#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <thread>
 
+#include "tests/ui/patience.h"
 #include "ui/core/background_work.h"
 
 namespace svtest {
@@ -22,44 +22,21 @@ public:
     // Holds the works whose `what` is `held`.
     explicit WorkerGate(const QString& held) : WorkerGate([held](const WorkSpec& terms) { return terms.what == held; }) {}
     // Holds the works whose terms `held` picks.
-    explicit WorkerGate(std::function<bool(const WorkSpec&)> held) : held_(std::move(held))
+    explicit WorkerGate(std::function<bool(const WorkSpec&)> held) : state_(std::make_shared<State>(std::move(held)))
     {
-        BackgroundWork::aroundWork = [this](const WorkSpec& terms, const std::function<void()>& work) {
-            {
-                std::unique_lock<std::mutex> lock(m_);
-                if (terms.object && ++running_[terms.object] > 1) overlapped_ = true;
-                ++active_;
-                if (held_(terms) && !open_) {
-                    ++holding_;
-                    changed_.wait(lock, [this] { return open_; });
-                    --holding_;
-                }
-            }
-            struct Leave {
-                WorkerGate& g;
-                const void* object;
-                ~Leave()
-                {
-                    std::lock_guard<std::mutex> lock(g.m_);
-                    if (object) --g.running_[object];
-                    --g.active_;
-                }
-            } leave{*this, terms.object};
-            work();
+        // Each work keeps the state it was started under: a worker that reaches its wrapper only
+        // after the gate has gone (a busy machine starts threads late) finds the gate open and
+        // the state still there.
+        BackgroundWork::aroundWork = [state = state_](const WorkSpec& terms, const std::function<void()>& work) {
+            state->pass(terms, work);
         };
-        BackgroundWork::onWait = [this](BackgroundWork&) { release(); };
+        BackgroundWork::onWait = [state = state_](BackgroundWork& waited) {
+            if (state->held(waited.terms())) state->release();
+        };
     }
     ~WorkerGate()
     {
-        release();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < until) {
-            {
-                std::lock_guard<std::mutex> lock(m_);
-                if (active_ == 0) break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        state_->release();
         BackgroundWork::aroundWork = nullptr;
         BackgroundWork::onWait = nullptr;
     }
@@ -69,40 +46,65 @@ public:
     // True once a held worker waits at the gate (the window thread's events go on meanwhile).
     bool holds()
     {
-        return QTest::qWaitFor([this] {
-            std::lock_guard<std::mutex> lock(m_);
-            return holding_ > 0;
-        }, 20000);
+        return eventually([this] { return holdsNow(); });
     }
     // The same without waiting: true while a held worker waits at the gate.
     bool holdsNow()
     {
-        std::lock_guard<std::mutex> lock(m_);
-        return holding_ > 0;
+        std::lock_guard<std::mutex> lock(state_->m);
+        return state_->holding > 0;
     }
     // Lets the held workers go, and every later one pass.
-    void release()
-    {
-        std::lock_guard<std::mutex> lock(m_);
-        open_ = true;
-        changed_.notify_all();
-    }
+    void release() { state_->release(); }
     // Whether two works ever ran on one object at once.
     bool overlapped()
     {
-        std::lock_guard<std::mutex> lock(m_);
-        return overlapped_;
+        std::lock_guard<std::mutex> lock(state_->m);
+        return state_->overlapped;
     }
 
 private:
-    std::function<bool(const WorkSpec&)> held_;
-    std::mutex m_;
-    std::condition_variable changed_;
-    std::map<const void*, int> running_;
-    int active_ = 0;
-    int holding_ = 0;
-    bool open_ = false;
-    bool overlapped_ = false;
+    struct State {
+        explicit State(std::function<bool(const WorkSpec&)> picks) : held(std::move(picks)) {}
+        const std::function<bool(const WorkSpec&)> held;
+        std::mutex m;
+        std::condition_variable changed;
+        std::map<const void*, int> running;
+        int holding = 0;
+        bool open = false;
+        bool overlapped = false;
+
+        // Runs one work on its worker thread: held first when it is of the held kind.
+        void pass(const WorkSpec& terms, const std::function<void()>& work)
+        {
+            {
+                std::unique_lock<std::mutex> lock(m);
+                if (terms.object && ++running[terms.object] > 1) overlapped = true;
+                if (held(terms) && !open) {
+                    ++holding;
+                    changed.wait(lock, [this] { return open; });
+                    --holding;
+                }
+            }
+            struct Leave {
+                State& s;
+                const void* object;
+                ~Leave()
+                {
+                    std::lock_guard<std::mutex> lock(s.m);
+                    if (object) --s.running[object];
+                }
+            } leave{*this, terms.object};
+            work();
+        }
+        void release()
+        {
+            std::lock_guard<std::mutex> lock(m);
+            open = true;
+            changed.notify_all();
+        }
+    };
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace svtest

@@ -93,7 +93,7 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* me
     setModal(true);
     resize(kDialogWidth, kDialogHeight);
 
-    auto make = [this](auto* w, const char* name) {
+    auto make = [](auto* w, const char* name) {
         w->setObjectName(QLatin1String(name));
         return w;
     };

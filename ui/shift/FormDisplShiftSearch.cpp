@@ -151,7 +151,7 @@ void FormDisplShift::runInBackground(std::function<void(const sv::SearchProgress
     // The searches keep their own shown position and report the picture it shows.
     worker_ = BackgroundWork::start(
         this, terms,
-        [this, work = std::move(work)](sv::Progress& progress) {
+        [work = std::move(work)](sv::Progress& progress) {
             sv::SearchProgress p;
             // The search stops on the work's own cancel: Esc, the window's close, and a drop of
             // the work with its object all raise it.

@@ -189,7 +189,7 @@ TEST(SectionChart, ACancelledWalkEndsAndAnUnraisedOneChangesNothing)
         stop.cancel();
         const SectionGrid chart = selectionSectionChart(o);
         const TransmissionReport report = compensatorTransmission(o, '.');
-        if (o.ObjectSelectionKind != SelectionPoint) ASSERT_GT(chart.maximum(), 0.0);
+        if (o.ObjectSelectionKind != SelectionPoint) { ASSERT_GT(chart.maximum(), 0.0); }
         ASSERT_TRUE(report.shown);
         EXPECT_EQ(selectionSectionChart(o.table, walked, &idle).hits, chart.hits);
         EXPECT_EQ(compensatorTransmission(o.table, walked, '.', &idle).text, report.text);

@@ -48,7 +48,7 @@ protected:
         const fs::path dir = folder / t.kind;
         fs::create_directories(dir);
         const fs::path path = dir / fs::u8path(name);
-        if (std::string(t.kind) == "pipe") EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        if (std::string(t.kind) == "pipe") { EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0); }
         if (std::string(t.kind) == "folder") fs::create_directories(path);
         if (std::string(t.kind) == "device") fs::create_symlink("/dev/null", path);
         return path;

@@ -184,8 +184,8 @@ TEST(RectangleToolBeforeItDraws, ToolsChosenInBetweenKeepNothingUndrawn)
                         EXPECT_LE(s.y1, 5);
                         EXPECT_GE(s.y2, 25);
                         EXPECT_EQ(s.text, rectangleText(s.x1, s.y1, s.x2, s.y2));
-                        if (project.ok()) EXPECT_EQ(project->reference(1).ObjectSelectionKind, SelectionEllipse);
-                        if (clicks == 0) EXPECT_EQ(selectionFrame(o, 1), drawnRectangleFrame(s.x1, s.y1, s.x2, s.y2, 1));
+                        if (project.ok()) { EXPECT_EQ(project->reference(1).ObjectSelectionKind, SelectionEllipse); }
+                        if (clicks == 0) { EXPECT_EQ(selectionFrame(o, 1), drawnRectangleFrame(s.x1, s.y1, s.x2, s.y2, 1)); }
                     } else {
                         EXPECT_EQ(s.kind, SelectionPoint);
                         EXPECT_EQ(s.text, pointText(px, py));

@@ -909,7 +909,7 @@ TEST(StoppablePasses, TheFillStopsWithinARowOfEachBand)
         // The band that raised it finishes its row (4 frame rows); every other band is at most
         // within one row when it looks.
         EXPECT_LE(rowsRead.load(), 4 * static_cast<int>(threads));
-        if (threads == 1) EXPECT_EQ(rowsRead.load(), 4);
+        if (threads == 1) { EXPECT_EQ(rowsRead.load(), 4); }
     }
 }
 

@@ -112,7 +112,7 @@ TEST(AcceptedRanges, AnAdditionTooSmallToMoveTheSumIsRefusedByName)
         const AdditionSum sum = addedAddition(c.current, ExactDecimal{}, ExactDecimal::shortestOf(c.typed));
         EXPECT_EQ(sum.refusal, c.refusal);
         EXPECT_EQ(additionAfterAdding(c.current, c.typed).has_value(), c.refusal == AdditionRefusal::None);
-        if (c.refusal == AdditionRefusal::None) EXPECT_EQ(sum.value, c.stored);
+        if (c.refusal == AdditionRefusal::None) { EXPECT_EQ(sum.value, c.stored); }
     }
     // The typed text is read in double: 1000000005 is not the single 10^9 it would round to.
     EXPECT_EQ(acceptedTypedValue("1000000005", '.', additionAccepted), 1000000005.0);

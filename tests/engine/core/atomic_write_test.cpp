@@ -119,10 +119,11 @@ TEST_F(AtomicWrite, OnlyNewKeepsAFileThatAppearedUnderItsName)
         } else {
             ASSERT_FALSE(r);
             EXPECT_NE(r.error().find("Y.bmp"), std::string::npos) << r.error();
-            if (row.appears != Appears::AsFolder)
+            if (row.appears != Appears::AsFolder) {
                 EXPECT_NE(r.error().find("появился"), std::string::npos) << r.error();
-            if (row.appears == Appears::Before || row.appears == Appears::WhileMade) EXPECT_EQ(contentOf(file), "user's map");
-            if (row.appears == Appears::AsDanglingLink) EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+            }
+            if (row.appears == Appears::Before || row.appears == Appears::WhileMade) { EXPECT_EQ(contentOf(file), "user's map"); }
+            if (row.appears == Appears::AsDanglingLink) { EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file))); }
         }
         EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"Y.bmp"});  // no temporary left
     }

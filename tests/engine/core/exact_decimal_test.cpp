@@ -34,7 +34,7 @@ TEST(ExactDecimal, ReadsCNotationAndNothingElse)
     for (const auto& c : cases) {
         const std::optional<ExactDecimal> d = ExactDecimal::fromC(c.text);
         EXPECT_EQ(d.has_value(), c.plain != nullptr) << c.text;
-        if (d && c.plain) EXPECT_EQ(d->text('.'), c.plain) << c.text;
+        if (d && c.plain) { EXPECT_EQ(d->text('.'), c.plain) << c.text; }
     }
     EXPECT_EQ(dec("-2.5").text(','), "-2,5");
 }
@@ -121,8 +121,9 @@ TEST(ExactDecimal, FixedDecimalsRoundHalfAwayFromZero)
     for (const auto& c : cases) {
         EXPECT_EQ(dec(c.value).fixed(c.decimals, '.'), c.text) << c.value << " " << c.decimals;
         // Where a double holds the value exactly, the number pattern writes the same.
-        if (std::string(c.value).size() < 12)
+        if (std::string(c.value).size() < 12) {
             EXPECT_EQ(formatFixedPattern(dec(c.value).nearestDouble(), c.decimals, '.'), c.text) << c.value;
+        }
     }
     EXPECT_EQ(dec("-12.345").fixed(2, ','), "-12,35");
 }

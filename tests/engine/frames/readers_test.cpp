@@ -179,7 +179,7 @@ TEST(TargaReader, AllKindsAndRowOrdersReadExactly)
                     ASSERT_EQ(o.frames.palettes[3].red[i], paletteColour(i).r);
                     ASSERT_EQ(o.frames.palettes[3].blue[i], paletteColour(i).b);
                 }
-                if (c.mapStart > 0) EXPECT_EQ(o.frames.palettes[3].green[0], 0);
+                if (c.mapStart > 0) { EXPECT_EQ(o.frames.palettes[3].green[0], 0); }
             }
         }
 }

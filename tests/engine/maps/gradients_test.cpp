@@ -21,7 +21,7 @@ using testing::rgbText;
 using testing::setAll;
 
 constexpr std::uint32_t kBg = rgb(7, 8, 9);
-const RenderSettings kSettings{kBg, ','};
+const RenderSettings kSettings{.background = kBg, .decimalSeparator = ','};
 
 std::uint32_t grey(int g) { return rgb(g, g, g); }
 

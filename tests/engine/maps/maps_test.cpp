@@ -425,7 +425,7 @@ TEST(MainMapDispatch, CountsFinishedRows)
 TEST(MainMapDispatch, StatusesAndStandIns)
 {
     ImageObject o = makeObject(3, 2, 4);
-    const RenderSettings settings{rgb(9, 9, 9), ','};
+    const RenderSettings settings{.background = rgb(9, 9, 9), .decimalSeparator = ','};
     // Every mode now has its own renderer: none falls to the background-only stand-in.
     for (int mode = 0; mode <= 64; ++mode)
         EXPECT_NE(renderMainMap(o, DisplayOptions{}, mode, settings).status, MapStatus::OtherRenderer) << mode;

@@ -283,7 +283,7 @@ TEST(SpinFluxGradientMap, RobertsCrossOfTheFlux)
     ImageObject o = makeObject(3, 2, 6);
     setAll(o, PlaneEllipticityAngle, 0.7853981633974483f);
     fillPlane(o, PlaneA2, {0, 100, 0, 0, 0, 0});
-    const RenderSettings settings{rgb(9, 9, 9), ','};
+    const RenderSettings settings{.background = rgb(9, 9, 9), .decimalSeparator = ','};
     RenderResult r = renderMainMap(o, DisplayOptions{}, 45, settings);
     EXPECT_EQ(r.status, MapStatus::Drawn);
     // (1, 1): D1 = 0, D2 = 100; (2, 1): D1 = 100, D2 = 0.

@@ -353,7 +353,7 @@ TEST(DegreeScale, GreyHalfVioletRampAndMarks)
         EXPECT_EQ(colourAt(p, 1, c.separator, 20), "(255,255,255)");
         EXPECT_EQ(colourAt(p, 1, c.separator, 12), "(0,0,0)");
         EXPECT_EQ(colourAt(p, 1, c.violetFirst, 20), "(216,118,255)");
-        if (c.lastViolet) EXPECT_EQ(colourAt(p, 1, c.violetLast, 20), c.lastViolet);
+        if (c.lastViolet) { EXPECT_EQ(colourAt(p, 1, c.violetLast, 20), c.lastViolet); }
         EXPECT_EQ(colourAt(p, 1, c.violetLast + 1, 20), c.violetLast + 1 == c.width - 4 ? "(116,218,152)" : "(224,224,224)");
         EXPECT_EQ(colourAt(p, 1, c.width - 4, 20), "(116,218,152)");  // end line at L + 4
         EXPECT_EQ(p.labelMed.left, c.medLeft);

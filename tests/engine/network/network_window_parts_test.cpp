@@ -127,7 +127,7 @@ TEST(StepFields, ReadingRules)
     for (const Degree& d : degrees) {
         const auto v = readDegreeField(d.text, '.');
         EXPECT_EQ(v.has_value(), d.ok) << d.text;
-        if (v && d.ok) EXPECT_FLOAT_EQ(*v, d.value) << d.text;
+        if (v && d.ok) { EXPECT_FLOAT_EQ(*v, d.value) << d.text; }
     }
     double exact = 0.002;
     storeDegreeValue(exact, 0.002f);

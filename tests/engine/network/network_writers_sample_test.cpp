@@ -67,7 +67,7 @@ TEST(NetworkWritersOnTheSample, EveryFileOfARun)
             EXPECT_TRUE(fs::exists(folder / fs::u8path("000 объект №" + std::to_string(n) + ".bmp"))) << type;
             EXPECT_TRUE(fs::exists(folder / fs::u8path(errorMapName(1, kind, n)))) << type;
             EXPECT_TRUE(fs::exists(folder / fs::u8path(resultMapName(1, type, n)))) << type;
-            if (type != 7) EXPECT_TRUE(fs::exists(folder / fs::u8path(centralSectionName(1, type, n)))) << type;
+            if (type != 7) { EXPECT_TRUE(fs::exists(folder / fs::u8path(centralSectionName(1, type, n)))) << type; }
             EXPECT_TRUE(fs::exists(folder / fs::u8path(resultTableName(type, n)))) << type;
         }
         EXPECT_EQ(names->size(), 3u);

@@ -174,7 +174,7 @@ TEST(NetworkTargets, PictureLevelsAndSelection)
 TrainingSet setOf(int count, int w, int h)
 {
     TrainingSet s;
-    for (int k = 0; k < count; ++k) s.objects.push_back({TrainingRegion{}, planes(w, h)});
+    for (int k = 0; k < count; ++k) s.objects.push_back({.planes = planes(w, h)});
     return s;
 }
 

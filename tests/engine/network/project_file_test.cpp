@@ -149,7 +149,7 @@ TEST(ProjectReader, RectangleCornersSwapAndLimits)
     for (const Case& c : cases) {
         r = readText(head + c.lines);
         EXPECT_EQ(r.out.ok, c.ok) << c.lines;
-        if (!c.message.empty()) EXPECT_TRUE(r.has(c.message)) << c.lines;
+        if (!c.message.empty()) { EXPECT_TRUE(r.has(c.message)) << c.lines; }
     }
     // The composed texts keep their words apart: the value from «Внимание!», the object's number from
     // the words after it, each sentence on its own line.
@@ -423,8 +423,8 @@ TEST(ProjectReader, ObjectLinesAndBlocks)
     for (const Case& c : cases) {
         const Read r = readText(c.text);
         EXPECT_EQ(r.out.ok, c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(r.out.values.ReferenceObjectCount, c.count) << c.text;
-        if (!c.message.empty()) EXPECT_TRUE(r.has(c.message)) << c.text;
+        if (c.ok) { EXPECT_EQ(r.out.values.ReferenceObjectCount, c.count) << c.text; }
+        if (!c.message.empty()) { EXPECT_TRUE(r.has(c.message)) << c.text; }
     }
     // Lines before the first object line act on the caller's slot, without a reset.
     const Read before = readText("Тип объекта = 2\r\n", {}, 3);
@@ -700,7 +700,7 @@ TEST(ProjectReader, AnObjectLineStartsEveryValueOfItsObjectAfresh)
             const Read alone = readText(file);
             ASSERT_TRUE(over.out.ok);
             ASSERT_TRUE(alone.out.ok);
-            if (!as.empty()) EXPECT_TRUE(over.has("нет знака \"=\""));
+            if (!as.empty()) { EXPECT_TRUE(over.has("нет знака \"=\"")); }
             for (int n = 1; n <= 2; ++n) {
                 EXPECT_EQ(k.value(over.out.values.reference(n)), k.value(fresh)) << "object " << n;
                 EXPECT_EQ(k.value(over.out.values.reference(n)), k.value(alone.out.values.reference(n))) << "object " << n;

@@ -79,8 +79,8 @@ TEST(ResultTypes, NeuronTrainingSetAndWritersAgreeOnEveryType)
                 if (isKnownResultType(type)) p.at(x, 1, 20) = px[resultTypeInfo(type).targetPlane];
             }
             const std::uint32_t e = errorMap(p, type).at(1, 1);
-            if (isKnownResultType(type) && p.at(1, 1, 20) != 0.0f) EXPECT_EQ(e, rgb(0, 0, 0)) << what;
-            if (!isKnownResultType(type)) EXPECT_EQ(e, rgb(192, 0, 192)) << what;
+            if (isKnownResultType(type) && p.at(1, 1, 20) != 0.0f) { EXPECT_EQ(e, rgb(0, 0, 0)) << what; }
+            if (!isKnownResultType(type)) { EXPECT_EQ(e, rgb(192, 0, 192)) << what; }
             const Raster section = centralSection(p, type, range);
             EXPECT_EQ(section.width > 0, type >= 1 && type <= 5) << what;
             for (int y = 1; y <= section.height; ++y)

@@ -358,7 +358,7 @@ TEST(Trainer, TheSetClockAndItsMinuteStamps)
     for (const auto& t : texts) {
         const std::optional<CalendarTime> r = parseCalendarTime(t.text);
         ASSERT_EQ(r.has_value(), t.valid) << t.text;
-        if (r) EXPECT_EQ(minuteStamp(*r) * 60 + r->second, minuteStamp(t.t) * 60 + t.t.second) << t.text;
+        if (r) { EXPECT_EQ(minuteStamp(*r) * 60 + r->second, minuteStamp(t.t) * 60 + t.t.second) << t.text; }
     }
 }
 

@@ -138,7 +138,7 @@ TEST(RangePainters, EdgeCasesOfTheLinesOfConstantAzimuthAndEllipticity)
     const auto& l1 = ops(linear, "FormPolarizInfo4.Picture1");
     EXPECT_TRUE(hasColour(l1, green, DrawOp::Line));
     for (const DrawOp& op : l1)
-        if (op.colour == green && op.kind == DrawOp::Line) EXPECT_EQ(op.y1, 88.0f);
+        if (op.colour == green && op.kind == DrawOp::Line) { EXPECT_EQ(op.y1, 88.0f); }
     // The second painter steps through its azimuth line too and marks ±i in grey.
     const auto& l2 = ops(linear, "FormPolarizInfo4.Picture2");
     EXPECT_TRUE(hasColour(l2, pink, DrawOp::Line));

@@ -251,15 +251,18 @@ TEST(PixelReport, FirstEstimateAgreesWithTheTable)
         ASSERT_TRUE(r);
         EXPECT_NEAR(r->CurDolp, o.table.at(1, 1, PlaneDolp), 1e-5) << I[0];
         EXPECT_NEAR(r->CurMeanIntensity, o.table.at(1, 1, PlaneMeanIntensity), 1e-4) << I[0];
-        if (o.table.at(1, 1, PlaneStatus) != StatusNoModulation)
+        if (o.table.at(1, 1, PlaneStatus) != static_cast<float>(StatusNoModulation)) {
             EXPECT_NEAR(r->CurAzimuth, o.table.at(1, 1, PlaneAzimuth), 1e-5) << I[0];
-        const ReadoutObject ro{static_cast<int>(I.size()), 0.0f, -1, 65536, 1, 255.0f, '.'};
+        }
+        const ReadoutObject ro{.frameCount = static_cast<int>(I.size())};
         const PanelReadout panel = panelReadout(*readoutPixelAt(o.table, 1, 1), ro, 1, 1, ReadoutKind::ChosenPoint);
-        if (I.size() == 4)
+        if (I.size() == 4) {
             EXPECT_EQ(after(panel.label1, "поляризации "), after(r->text(kWindow1, "Label19"), "поляризации = ")) << I[0];
+        }
         const std::string azimuth = r->text(kWindow1, "Label21");
-        if (azimuth.find(" рад. = ") != std::string::npos && azimuth.find("п/") == std::string::npos)
+        if (azimuth.find(" рад. = ") != std::string::npos && azimuth.find("п/") == std::string::npos) {
             EXPECT_EQ(after(panel.label3, "Азимут = ").substr(0, 5), after(azimuth, "Азимут = ").substr(0, 5)) << I[0];
+        }
         if (I.size() == 6) {
             EXPECT_NEAR(r->CurDop, o.table.at(1, 1, PlaneDop), 1e-5) << I[0];
             EXPECT_NEAR(r->CurEllipticity, o.table.at(1, 1, PlaneEllipticity), 1e-5) << I[0];

@@ -208,7 +208,7 @@ TEST(PolarAngle, DecimalDegreesShowTheirDecimalInRadians)
         const float single = std::stof(c.typed);
         EXPECT_EQ(foldPolarizerAngle(degreesToRadians(single)), *angle);
         const DegreeBoxes b = degreeBreakdown(radiansToDegrees(*angle), '.');
-        if (std::fabs(single) <= 90.0f) EXPECT_EQ(radiansToDegrees(*angle), single);
+        if (std::fabs(single) <= 90.0f) { EXPECT_EQ(radiansToDegrees(*angle), single); }
         EXPECT_EQ(angleOf(b.decimal) == angle, c.decimalBoxShowsIt) << b.decimal;
         EXPECT_EQ(angleOf(b.degrees + "°" + b.minutes + "'" + b.seconds + "\"") == angle, c.secondsShowIt)
             << b.degrees << "°" << b.minutes << "'" << b.seconds;

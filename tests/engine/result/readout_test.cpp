@@ -10,8 +10,8 @@
 namespace sv {
 namespace {
 
-ReadoutObject four(char sep = '.') { return ReadoutObject{4, 0.0f, -1, 65536, 1, 255.0f, sep}; }
-ReadoutObject six(char sep = '.') { return ReadoutObject{6, 0.0f, -1, 65536, 1, 255.0f, sep}; }
+ReadoutObject four(char sep = '.') { return ReadoutObject{.frameCount = 4, .decimalSeparator = sep}; }
+ReadoutObject six(char sep = '.') { return ReadoutObject{.frameCount = 6, .decimalSeparator = sep}; }
 
 ReadoutPixel linearPixel(float dolp, double az = 0.3)
 {
@@ -147,7 +147,7 @@ TEST(PanelReadout, IntensityIsTheSameFigureUnderThePointerAndAtTheChosenPoint)
 
 TEST(PanelReadout, IntensityBarOfHighDepthObjects)
 {
-    ReadoutObject o{4, 0.0f, 4000, 100, 3900, 255.0f, '.'};
+    ReadoutObject o{.frameCount = 4, .maxBrightness = 4000, .minBrightness = 100, .brightnessRange = 3900};
     ReadoutPixel p = linearPixel(0.0f);
     p.a0 = 2050;  // (2050 - 100) * 85 / 3900 = 42.5 -> 42
     auto r = panelReadout(p, o, 1, 1, ReadoutKind::Live);

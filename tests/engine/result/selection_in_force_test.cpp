@@ -113,7 +113,7 @@ TEST(SelectionInForce, EverySelectionButThePointIsARegion)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + (c.fitted ? ", fitted" : ""));
         ImageObject o = computedObject(c.kind, 5, 4, 20, 12);
-        if (c.fitted) ASSERT_NO_FATAL_FAILURE(fitCircle(o));
+        if (c.fitted) { ASSERT_NO_FATAL_FAILURE(fitCircle(o)); }
         const SelectionInForce s = selectionInForce(o);
         EXPECT_EQ(s.region, c.region);
         EXPECT_EQ(s.singlePixel(), !c.region);

@@ -241,7 +241,7 @@ TEST(ShiftMeasures, TheLargestSumsHold)
             EXPECT_EQ(s.ZeroSumA, 1024 * term);
             EXPECT_EQ(s.PreSumA(3, -3, 3, -3, 3, -3), 1024 * term);
         }
-        if (sixteen) EXPECT_GT(s.BestA, INT32_MAX);
+        if (sixteen) { EXPECT_GT(s.BestA, INT32_MAX); }
         const WholeImageMeasures m = measureWholeImage(*buildStatisticsPlanes(o), {}, {});
         EXPECT_EQ(m.SumA, static_cast<std::int64_t>(w - 2) * (h - 2) * term);
         EXPECT_EQ(m.CombCount1, (w - 2) * (h - 2));
@@ -612,7 +612,7 @@ TEST(ShiftMeasures, WeightsGivingTheSameLevelsFindTheSameShifts)
                 EXPECT_EQ(other.BestA, first.BestA);
                 EXPECT_EQ(other.BestB, first.BestB);
                 EXPECT_NEAR(other.BestC, first.BestC, 1e-5 * first.BestC);
-                if (u.frames == 6) EXPECT_NEAR(other.BestD, first.BestD, 1e-5 * first.BestD);
+                if (u.frames == 6) { EXPECT_NEAR(other.BestD, first.BestD, 1e-5 * first.BestD); }
                 const WholeImageMeasures m = whole(w);
                 EXPECT_EQ(m.SumA, firstWhole.SumA);
                 EXPECT_EQ(m.CombCount1, firstWhole.CombCount1);

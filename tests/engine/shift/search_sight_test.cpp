@@ -71,8 +71,8 @@ TEST(SearchSight, ASearchThatCannotTellItsTrialsApartSaysSo)
             EXPECT_EQ(r.balanceUnseen, c.balanceUnseen);
             EXPECT_EQ(r.nothingSeen, c.nothingSeen);
             // Four frames: the zero-shift trial takes a record it ties.
-            if (c.frames == 4 && c.balanceUnseen) EXPECT_EQ(recordedShift(s, 'A', 3), (std::array<int, 2>{0, 0}));
-            if (!c.balanceUnseen) EXPECT_EQ(recordedShift(s, 'A', 3), (std::array<int, 2>{-1, 1})) << "the displacement is found";
+            if (c.frames == 4 && c.balanceUnseen) { EXPECT_EQ(recordedShift(s, 'A', 3), (std::array<int, 2>{0, 0})); }
+            if (!c.balanceUnseen) { EXPECT_EQ(recordedShift(s, 'A', 3), (std::array<int, 2>{-1, 1})) << "the displacement is found"; }
         }
     }
 }

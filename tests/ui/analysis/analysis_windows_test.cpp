@@ -28,6 +28,7 @@
 #include <optional>
 
 #include "tests/ui/live_widgets.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/program_font.h"
 #include "tests/ui/sample_sphere.h"
 #include "tests/ui/window_clicks.h"
@@ -80,9 +81,14 @@ struct AnalysisWindows : ::testing::Test {
     }
 
     QAction* item(const char* name) { return w->findChild<QAction*>(QString::fromLatin1(name)); }
+    // What the test started has ended and landed: no work on the object, no refill, no end
+    // waiting to be delivered, no hourglass.
     void waitIdle()
     {
-        for (int i = 0; i < 100 && QApplication::overrideCursor(); ++i) QTest::qWait(10);
+        ASSERT_TRUE(svtest::eventually([&] {
+            return !BackgroundWork::busy(&w->session().object(1)) && !ComputationStart::of(*w).running() &&
+                   modal::waitingCount() == 0 && !QApplication::overrideCursor();
+        }));
         QCoreApplication::processEvents();
     }
     // The gradation analysis of a rectangle over the whole image; its window once it shows.
@@ -93,9 +99,7 @@ struct AnalysisWindows : ::testing::Test {
         o.ObjectPointX = 1, o.ObjectCornerX = 7, o.ObjectPointY = 1, o.ObjectCornerY = 5;
         w->Command5_Click();
         waitIdle();
-        FormAnaliz2* f = gradationWindow(*w);
-        for (int i = 0; i < 100 && !f->isVisible(); ++i) QTest::qWait(10);
-        return f;
+        return gradationWindow(*w);
     }
 };
 
@@ -265,7 +269,7 @@ TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
 
     // The correction: the file in the settings folder, the corrected set on view afterwards.
     f->Command1_Click();
-    for (int i = 0; i < 500 && f->correctionRunning(); ++i) QTest::qWait(10);
+    ASSERT_TRUE(svtest::eventually([&] { return !f->correctionRunning(); }));
     waitIdle();
     EXPECT_TRUE(w->session().object(1).gradation.GradationCorrected);
     EXPECT_FALSE(f->Command1->isEnabled());
@@ -277,7 +281,6 @@ TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
     f->Combo1->setEditText(QStringLiteral("-3"));
     f->Command2_Click();
     waitIdle();
-    for (int i = 0; i < 100 && QApplication::overrideCursor(); ++i) QTest::qWait(10);
     EXPECT_FLOAT_EQ(w->session().object(1).ObjectBrightnessAddition, -3.0f);
     f->Combo1->setEditText(QStringLiteral("0"));
     f->Command2_Click();
@@ -288,8 +291,7 @@ TEST_F(AnalysisWindows, GradationRunShowsTheWindowAndTheHoldSwapsTheCharts)
 void correct(FormAnaliz2* f)
 {
     f->Command1_Click();
-    for (int i = 0; i < 500 && f->correctionRunning(); ++i) QTest::qWait(10);
-    for (int i = 0; i < 100 && QApplication::overrideCursor(); ++i) QTest::qWait(10);
+    ASSERT_TRUE(svtest::eventually([&] { return !f->correctionRunning() && !QApplication::overrideCursor(); }));
     QCoreApplication::processEvents();
 }
 
@@ -329,7 +331,7 @@ TEST_F(AnalysisWindows, ASecondCorrectionRunsInTheWindowBuiltAfresh)
 
     QPointer<FormAnaliz2> first = f;
     f->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 2000));
+    ASSERT_TRUE(svtest::eventually([&] { return first.isNull(); }));
     FormAnaliz2* g = runGradationOverTheImage();
     ASSERT_TRUE(g->isVisible());
     EXPECT_EQ(g->width(), 713);
@@ -417,7 +419,7 @@ TEST_F(AnalysisWindows, CommandsRefreshLikeTheAnalysisButton)
     f->Combo1->setEditText(QStringLiteral("2"));
     f->Command2_Click();
     EXPECT_FLOAT_EQ(w->session().object(1).ObjectBrightnessAddition, -3.0f);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cs.passCount == passes + 1 && !cs.running(); }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return cs.passCount == passes + 1 && !cs.running(); }));
     waitIdle();
     BackgroundWork::tell = nullptr;
     ASSERT_EQ(refusals.size(), 1);
@@ -477,7 +479,7 @@ TEST(GraphWindow, AClickOnTheSectionChartChangesNothing)
     FormAnaliz f(kind);
     f.Picture2->show();
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, svtest::kPatienceMs));
     const QString title = f.windowTitle();
     QTest::mousePress(f.Picture2, Qt::LeftButton, {}, QPoint(100, 70));
     QTest::mouseRelease(f.Picture2, Qt::LeftButton, {}, QPoint(100, 70));
@@ -495,7 +497,7 @@ TEST(GraphWindow, ADoubleClickStepsTheKindOnce)
     int kind = 1;
     FormAnaliz f(kind);
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, svtest::kPatienceMs));
     svtest::leftDoubleClickAt(f.windowHandle(), f.Picture1->mapTo(&f, QPoint(40, 70)));
     EXPECT_EQ(kind, 2);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("График Азимутального угла эллипса поляризации"));
@@ -512,7 +514,7 @@ TEST(GradationWindow, ListingKeepsEachLevelAndItsValueOnOneLine)
     sv::testing::ProgramFont font;
     FormAnaliz2 f;
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, svtest::kPatienceMs));
     std::string listing;
     for (int g = 0; g < 256; ++g) listing += sv::gradationListingLine(g, 0.95f, ',');
     f.Text1->setPlainText(QString::fromStdString(listing));
@@ -544,7 +546,7 @@ TEST(GradationWindow, StartsWithItsFontsColoursTrackingLineAndHeldPictures)
     EXPECT_EQ(f.Combo1->palette().color(QPalette::Text), QColor(0, 64, 0));
 
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, svtest::kPatienceMs));
     const QImage lines = f.findChild<QWidget*>(QStringLiteral("ChartOverlay"))->grab().toImage();
     EXPECT_EQ(lines.pixelColor(93, 504), QColor(Qt::black));  // on (2, 512)–(184, 496)
 
@@ -572,7 +574,7 @@ struct PendingWork {
     bool standing(const sv::ImageObject& o)
     {
         if (gate) return gate->holds();
-        return QTest::qWaitFor([&] { return !BackgroundWork::busy(&o); }, 20000) && modal::waitingCount() > 0;
+        return svtest::eventually([&] { return !BackgroundWork::busy(&o); }) && modal::waitingCount() > 0;
     }
     void goOn()
     {
@@ -608,9 +610,9 @@ struct SelectionWalks : AnalysisWindows {
     }
     void settle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             return !BackgroundWork::busy(&w->session().object(1)) && modal::waitingCount() == 0;
-        }, 20000));
+        }));
         waitIdle();
     }
     // The chart of the whole image switched on and plotted (its 35 pixels in one cell); its graph.
@@ -931,7 +933,7 @@ TEST_P(CorrectionWhileTheSelectionChanges, TheCorrectedAnalysisWalksTheRegionSho
             ASSERT_EQ(o.ObjectSelectionKind, sv::SelectionPoint);
         }
         gate.release();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !f->correctionRunning(); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return !f->correctionRunning(); }));
         closeMessageBoxes();  // the corrected analysis's notes
         settle();
     }

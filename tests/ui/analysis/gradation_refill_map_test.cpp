@@ -20,6 +20,7 @@
 #include "engine/maps/map_render.h"
 #include "tests/ui/app/computed_object.h"
 #include "tests/ui/object_frames.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/commands/DisplayModeMenus.h"
@@ -71,10 +72,10 @@ struct GradationRefillMap : ::testing::Test {
             width, height);
         o.ObjectZoom = 2;
         ComputationStart::of(*w).НачальныйРасчётПоляризацииИОформление();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             sv::testing::closeDialogs(*w);
             return !ComputationStart::of(*w).running() && o.computed();
-        }, 20000));
+        }));
         ASSERT_EQ(o.ObjectFrameCount, frames);
     }
 
@@ -87,7 +88,7 @@ struct GradationRefillMap : ::testing::Test {
     }
     void waitIdle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !ComputationStart::of(*w).running() && !QApplication::overrideCursor(); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return !ComputationStart::of(*w).running() && !QApplication::overrideCursor(); }));
         sv::testing::closeDialogs(*w);
         ASSERT_TRUE(sv::testing::mapsDrawn(*w));
     }
@@ -114,7 +115,7 @@ struct GradationRefillMap : ::testing::Test {
         QTest::mouseClick(w->Command5, Qt::LeftButton);
         waitIdle();
         FormAnaliz2* gradation = gradationWindow(*w);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return gradation->isVisible(); }, 5000));
+        EXPECT_TRUE(svtest::eventually([&] { return gradation->isVisible(); }));
         EXPECT_EQ(gradation->windowTitle(), QStringLiteral("График яркости и интенсивности объекта № 2: выделение 1 ; 1  —  12 ; 9"));
         return gradation;
     }

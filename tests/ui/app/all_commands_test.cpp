@@ -18,6 +18,7 @@
 
 #include "tests/ui/live_widgets.h"
 #include "tests/ui/approximation_command.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ProjectCommands.h"
@@ -93,7 +94,7 @@ TEST_F(AllCommands, SelectionScanReportsTenMeans)
     o.ObjectCornerY = 70;
     w->Command6_Click();
     // The scan runs as the object's work; its report follows its end.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->lastDolpScanReport.isEmpty(); }, 20000));
+    ASSERT_TRUE(svtest::eventually([&] { return !w->lastDolpScanReport.isEmpty(); }));
     closeDialogs(*w);
     const QStringList lines = w->lastDolpScanReport.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 11);

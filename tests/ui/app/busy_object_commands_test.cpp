@@ -15,6 +15,7 @@
 #include "engine/compute/selection_dolp_scan.h"
 #include "engine/result/selection_in_force.h"
 #include "tests/ui/app/object_bound_fixture.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/ProjectCommands.h"
@@ -100,7 +101,7 @@ struct BusyObjectCommands : ObjectBoundWindows {
 
     void waitForNoWork()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object(1)); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return !BackgroundWork::busy(&object(1)); }));
     }
 };
 
@@ -206,7 +207,7 @@ TEST_F(BusyObjectCommands, ACommandOverEveryObjectNamesTheBusyOneByItsNumber)
         else neuro = startTraining();
         EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), busyText(kFit, 2).toStdString());
         gate.release();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object(2)); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return !BackgroundWork::busy(&object(2)); }));
         waitIdle();
     }
 }
@@ -245,7 +246,7 @@ TEST_F(SelectionScan, RunsAsTheObjectsWorkAndReportsTheScansTenMeans)
             for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
             EXPECT_TRUE(w->lastDolpScanReport.isEmpty()) << "the report came over the dialog the user had open";
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->lastDolpScanReport.isEmpty(); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return !w->lastDolpScanReport.isEmpty(); }));
     }
     EXPECT_EQ(w->lastDolpScanReport, expected);
     EXPECT_EQ(w->lastDolpScanReport.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 11);
@@ -275,9 +276,9 @@ TEST_F(SelectionScan, TheReportNamesItsObjectAndComesUpOverItsMap)
         w->bringObjectToFront(2);
         ASSERT_EQ(w->session().CurrentObject, 2);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->findChild<QMessageBox*>(QStringLiteral("DolpScanReport")) != nullptr; }, 20000));
+    ASSERT_TRUE(svtest::eventually([&] { return w->findChild<QMessageBox*>(QStringLiteral("DolpScanReport")) != nullptr; }));
     auto* box = w->findChild<QMessageBox*>(QStringLiteral("DolpScanReport"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->isVisible(); }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return box->isVisible(); }));
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Коррекция смещения кадров на выделении объекта № 1"));
     QMdiSubWindow* map = w->subWindowFor(result(1));
     ASSERT_NE(map, nullptr);
@@ -352,7 +353,7 @@ TEST_F(SelectionScan, ASelectionReplacedWhileTheScanRunsIsTheOneReported)
         }
         if (how == Replaced::Point || how == Replaced::RimPoint) {
             const auto notice = [&] { return w->findChild<QMessageBox*>(QStringLiteral("DolpScanWithoutRegion")); };
-            ASSERT_TRUE(QTest::qWaitFor([&] { return notice() != nullptr; }, 20000));
+            ASSERT_TRUE(svtest::eventually([&] { return notice() != nullptr; }));
             waitForNoWork();
             EXPECT_TRUE(notice()->text().contains(QStringLiteral("объекта № 1 сменилось точкой"))) << notice()->text().toStdString();
             EXPECT_TRUE(w->lastDolpScanReport.isEmpty());
@@ -362,13 +363,13 @@ TEST_F(SelectionScan, ASelectionReplacedWhileTheScanRunsIsTheOneReported)
         }
         const QString standing = scanReportOf(*w, o);
         ASSERT_NE(standing, before) << "the two selections give one report: the case shows nothing";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->lastDolpScanReport.isEmpty(); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return !w->lastDolpScanReport.isEmpty(); }));
         waitForNoWork();
         EXPECT_EQ(meansOf(w->lastDolpScanReport), meansOf(standing)) << "the report is of the selection before, "
                                                                       << meansOf(before);
         EXPECT_EQ(w->findChildren<QMessageBox*>(QStringLiteral("DolpScanReport")).size(), 1);
         sv::testing::closeDialogs(*w);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->findChildren<QMessageBox*>(QStringLiteral("DolpScanReport")).isEmpty(); }, 5000));
+        ASSERT_TRUE(svtest::eventually([&] { return w->findChildren<QMessageBox*>(QStringLiteral("DolpScanReport")).isEmpty(); }));
     }
 }
 

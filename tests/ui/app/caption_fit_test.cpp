@@ -12,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "tests/ui/patience.h"
 #include "tests/ui/program_font.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/core/label_fit.h"
@@ -200,10 +201,10 @@ TEST_F(WindowCaptions, FrameShiftWindowShowsEveryButtonCaptionWhole)
     for (const char* angle : {"0", "45", "90", "135"})
         FrameLoadCommand::of(*w).loadChosenFile(folder + QStringLiteral("sphere_%1_pol.bmp").arg(QLatin1String(angle)));
     FormDisplShift* shift = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(svtest::eventually([&] {
         shift = qobject_cast<FormDisplShift*>(ComputationStart::of(*w).waitingDialog());
         return shift && shift->isVisible();
-    }, 20000));
+    }));
     QCoreApplication::processEvents();
     EXPECT_GE(countButtons(shift), 6);
     EXPECT_FALSE(captionCut(shift->Option1[1]));

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/DisplayModeMenus.h"
@@ -45,12 +46,11 @@ struct ClosedWindows : FrameLoadFixture {
     void load(const std::string& name)
     {
         open(file(name, makeBmp8(10, 8)));
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(svtest::eventually(
             [&] {
                 sv::testing::closeDialogs(*w);
                 return !ComputationStart::of(*w).running();
-            },
-            20000));
+            }));
     }
     // Closes `window`'s sub-window as its close box does, and lets it go.
     void closeBox(QWidget* window)
@@ -303,7 +303,7 @@ TEST_F(ClosedWindows, ASaveOfAClosedMapBringsItBackFirst)
             // The window is back as the dialog opens, and its map lands while the dialog is up.
             FormChildResult* r = w->resultWindow(1, false);
             mapShownAtTheDialog = r && w->subWindowFor(r) && w->subWindowFor(r)->isVisible() &&
-                                  QTest::qWaitFor([&] { return !r->mapImage().isNull(); }, 10000);
+                                  svtest::eventually([&] { return !r->mapImage().isNull(); });
             return QString();
         };
         ASSERT_TRUE(save.item->isEnabled());

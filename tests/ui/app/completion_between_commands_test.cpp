@@ -35,6 +35,7 @@
 #include "engine/compute/object_fill.h"
 #include "engine/network/project_writer.h"
 #include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
@@ -111,70 +112,83 @@ Bytes greyFrame(int width, int height, int k, int shade = 0)
 }
 
 // Holds object 2's work at its start until `letWorkGo`, and the command's own work on object 1
-// until `letCommandGo`; a worker the window thread waits for is let go at once.
+// until `holdCommand(false)`; a held worker the window thread waits for is let go at once (a wait for
+// other work, a map drawing dropped for a command, lets nothing go).
 class Holds {
 public:
-    Holds(QString work, const void* commandObject) : work_(std::move(work)), command_(commandObject)
+    Holds(QString work, const void* commandObject) : s_(std::make_shared<State>(std::move(work), commandObject))
     {
-        BackgroundWork::aroundWork = [this](const WorkSpec& terms, const std::function<void()>& run) {
+        // Each work keeps the state it was started under: a worker that reaches its wrapper only
+        // after the holds have gone finds everything let go.
+        BackgroundWork::aroundWork = [s = s_](const WorkSpec& terms, const std::function<void()>& run) {
             {
-                std::unique_lock<std::mutex> lock(m_);
-                ++active_;
-                if (terms.what == work_ && !workGo_) {
-                    ++holding_;
-                    changed_.wait(lock, [this] { return workGo_; });
-                    --holding_;
-                } else if (terms.object == command_ && terms.what != work_) {
-                    changed_.wait(lock, [this] { return commandGo_; });
+                std::unique_lock<std::mutex> lock(s->m);
+                ++s->active;
+                if (s->isWork(terms)) {
+                    ++s->holding;
+                    s->changed.wait(lock, [&] { return s->workGo; });
+                    --s->holding;
+                } else if (s->isCommand(terms)) {
+                    s->changed.wait(lock, [&] { return s->commandGo; });
                 }
             }
             run();
-            std::lock_guard<std::mutex> lock(m_);
-            --active_;
+            std::lock_guard<std::mutex> lock(s->m);
+            --s->active;
         };
-        BackgroundWork::onWait = [this](BackgroundWork&) { letAllGo(); };
+        BackgroundWork::onWait = [s = s_](BackgroundWork& waited) {
+            if (s->isWork(waited.terms())) s->set(s->workGo, true);
+            else if (s->isCommand(waited.terms())) s->set(s->commandGo, true);
+        };
     }
     ~Holds()
     {
         letAllGo();
-        (void)QTest::qWaitFor([this] {
-            std::lock_guard<std::mutex> lock(m_);
-            return active_ == 0;
-        }, 20000);
+        (void)svtest::eventually([s = s_] {
+            std::lock_guard<std::mutex> lock(s->m);
+            return s->active == 0;
+        });
         BackgroundWork::aroundWork = nullptr;
         BackgroundWork::onWait = nullptr;
     }
     bool holdsWork()
     {
-        return QTest::qWaitFor([this] {
-            std::lock_guard<std::mutex> lock(m_);
-            return holding_ > 0;
-        }, 20000);
+        return svtest::eventually([s = s_] {
+            std::lock_guard<std::mutex> lock(s->m);
+            return s->holding > 0;
+        });
     }
-    void holdCommand(bool on) { set(commandGo_, !on); }
-    void letWorkGo() { set(workGo_, true); }
+    void holdCommand(bool on) { s_->set(s_->commandGo, !on); }
+    void letWorkGo() { s_->set(s_->workGo, true); }
     void letAllGo()
     {
-        std::lock_guard<std::mutex> lock(m_);
-        workGo_ = commandGo_ = true;
-        changed_.notify_all();
+        std::lock_guard<std::mutex> lock(s_->m);
+        s_->workGo = s_->commandGo = true;
+        s_->changed.notify_all();
     }
 
 private:
-    void set(bool& flag, bool value)
-    {
-        std::lock_guard<std::mutex> lock(m_);
-        flag = value;
-        changed_.notify_all();
-    }
-    QString work_;
-    const void* command_;
-    std::mutex m_;
-    std::condition_variable changed_;
-    int active_ = 0;
-    int holding_ = 0;
-    bool workGo_ = false;
-    bool commandGo_ = true;
+    struct State {
+        State(QString w, const void* c) : work(std::move(w)), command(c) {}
+        const QString work;
+        const void* const command;
+        std::mutex m;
+        std::condition_variable changed;
+        int active = 0;
+        int holding = 0;
+        bool workGo = false;
+        bool commandGo = true;
+
+        bool isWork(const WorkSpec& terms) const { return terms.what == work; }
+        bool isCommand(const WorkSpec& terms) const { return terms.object == command && terms.what != work; }
+        void set(bool& flag, bool value)
+        {
+            std::lock_guard<std::mutex> lock(m);
+            flag = value;
+            changed.notify_all();
+        }
+    };
+    std::shared_ptr<State> s_;
 };
 
 // What the end of the work had done when it was looked at inside the command.
@@ -281,10 +295,10 @@ struct CompletionBetweenCommands : ::testing::Test {
     }
     void waitIdle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             return cs().idle() && modal::waitingCount() == 0 && modalWindows().isEmpty() &&
                    !BackgroundWork::busy(&object(1)) && !BackgroundWork::busy(&object(2));
-        }, 20000)) << modalWindows().join(QStringLiteral(", ")).toStdString();
+        })) << modalWindows().join(QStringLiteral(", ")).toStdString();
     }
 
     // Object 1 (12 x 9) computed; object 2 (16 x 10) with three frames for a synthesis, four not
@@ -568,7 +582,7 @@ TEST_F(CompletionBetweenCommands, WaitsUntilTheCommandHasReturnedAndLandsOnlyInI
                 case Kind::Correction: EXPECT_TRUE(completed(kind)); break;
                 }
                 // The frame load's own computation of object 1 ran as well, on its new frames.
-                if (moment == Moment::FrameRead) EXPECT_TRUE(isFreshFill(object(1)));
+                if (moment == Moment::FrameRead) { EXPECT_TRUE(isFreshFill(object(1))); }
                 EXPECT_EQ(object(1).ObjectWidth, 12);
             }
             BackgroundWork::onStart = nullptr;
@@ -606,7 +620,7 @@ TEST_F(CompletionBetweenCommands, AComputationEndsWithItsObjectWhereverItStands)
         case Stand::OwnDialog:
             answering = false;
             cs().НачальныйРасчётПоляризацииИОформление(2);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return cs().waitingDialog() && cs().waitingDialog()->isVisible(); }, 20000));
+            ASSERT_TRUE(svtest::eventually([&] { return cs().waitingDialog() && cs().waitingDialog()->isVisible(); }));
             own = cs().waitingDialog();
             break;
         }
@@ -816,7 +830,7 @@ TEST_F(CompletionBetweenCommands, ASynthesisWhoseObjectWentWritesNothing)
                 ASSERT_TRUE(holds.holdsWork());
                 if (windowClosed) {
                     w->subWindowFor(two)->close();
-                    ASSERT_TRUE(QTest::qWaitFor([&] { return w->sourceWindow(2, false) == nullptr; }, 5000));
+                    ASSERT_TRUE(svtest::eventually([&] { return w->sourceWindow(2, false) == nullptr; }));
                     EXPECT_FALSE(object(2).CurrentFrameLoaded[3]);
                 } else {
                     ASSERT_TRUE(ProjectCommands::of(*w).openProject(writeTwoObjectProject(dir->path())));
@@ -837,7 +851,7 @@ TEST_F(CompletionBetweenCommands, ASynthesisWhoseObjectWentWritesNothing)
             else EXPECT_FALSE(QFileInfo::exists(file));
             EXPECT_TRUE(notes.isEmpty()) << notes.join(QStringLiteral(" | ")).toStdString();
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(top)) EXPECT_FALSE(box->isVisible()) << box->text().toStdString();
+                if (auto* box = qobject_cast<QMessageBox*>(top)) { EXPECT_FALSE(box->isVisible()) << box->text().toStdString(); }
             sv::testing::closeDialogs(*w);
             w.reset();
         }
@@ -869,7 +883,7 @@ TEST_F(CompletionBetweenCommands, AnAdditionsPointerGoesWithItsDroppedEnd)
             const modal::Scope dialog;
             // The analysis ends behind the dialog; its end waits there.
             holds.letWorkGo();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object(2)); }, 20000));
+            EXPECT_TRUE(svtest::eventually([&] { return !BackgroundWork::busy(&object(2)); }));
             QTest::qWait(100);
             return replaced ? project : QString();
         };

@@ -25,6 +25,7 @@
 #include "engine/maps/display_modes.h"
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/object_frames.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -114,10 +115,10 @@ struct CompletionDuringDialog : ::testing::Test {
     }
     void waitIdle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             sv::testing::closeDialogs(*w);
             return !ComputationStart::of(*w).running() && modal::waitingCount() == 0;
-        }, 20000));
+        }));
     }
 
     // Object 1 with the frames the command needs, object 2 with three frames (a synthesis) or
@@ -193,7 +194,7 @@ struct CompletionDuringDialog : ::testing::Test {
         });
         poll->start();
         // A completion that never comes fails the row instead of leaving the dialog open.
-        QTimer::singleShot(15000, own, [poll, answer] {
+        QTimer::singleShot(svtest::kPatienceMs, own, [poll, answer] {
             if (!poll->isActive()) return;
             poll->stop();
             ADD_FAILURE() << "the completion did not come while the dialog was open";
@@ -281,7 +282,7 @@ TEST_F(CompletionDuringDialog, TheCommandActsOnItsObjectAndTheCompletionWaitsFor
                     askedTitle = asked->windowTitle();
                     // −π/4, then OK.
                     asked->Option3->click();
-                    whileOpen(asked, work, [this] {
+                    whileOpen(asked, work, [] {
                         if (auto* d = qobject_cast<FormPolarAngle*>(QApplication::activeModalWidget())) d->Command1->click();
                     });
                 });
@@ -325,17 +326,17 @@ TEST_F(CompletionDuringDialog, TheCommandActsOnItsObjectAndTheCompletionWaitsFor
                 EXPECT_FALSE(s.object(2).ObjectPolarizerAngle.isSet());
                 // The redraw after OK drew object 1's map in the mode asked for.
                 EXPECT_EQ(s.CurrentObject, 1);
-                EXPECT_TRUE(QTest::qWaitFor([&] { return MainMapDrawing::of(*w).showsCurrentLook(1); }, 10000));
+                EXPECT_TRUE(svtest::eventually([&] { return MainMapDrawing::of(*w).showsCurrentLook(1); }));
                 break;
             }
             EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 
             // Once the dialog is closed, object 2's computation goes on: its frame-shift window
             // names it, and the result is its own.
-            ASSERT_TRUE(QTest::qWaitFor([&] {
+            ASSERT_TRUE(svtest::eventually([&] {
                 QDialog* d = ComputationStart::of(*w).waitingDialog();
                 return d && d->isVisible();
-            }, 20000));
+            }));
             EXPECT_EQ(ComputationStart::of(*w).waitingDialog()->windowTitle(),
                       QStringLiteral("Сравнение и коррекция смещений кадров на целое число пикселей объекта № 2"));
             waitIdle();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/object_frames.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -27,10 +28,10 @@ inline void computeCurrentObject(MDIForm1& w, int frames, int width = 12, int he
         width, height);
     ComputationStart& cs = ComputationStart::of(w);
     cs.НачальныйРасчётПоляризацииИОформление();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(svtest::eventually([&] {
         sv::testing::closeDialogs(w);
         return !cs.running() && o.computed() && !w.mapDrawing().anyUnderWay();
-    }, 20000));
+    }));
     ASSERT_EQ(o.ObjectFrameCount, frames);
 }
 

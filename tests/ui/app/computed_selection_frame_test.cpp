@@ -15,6 +15,7 @@
 #include "tests/ui/app/missing_frame_project.h"
 #include "tests/ui/app/selection_fixture.h"
 #include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/patience.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/frames/FormChild.h"
@@ -94,7 +95,7 @@ TEST_F(SelectionFrame, ANewObjectsWholeImageIsFramedNamedAndOfferedAsTheWholeIma
         open(file("pt" + std::to_string(slot) + ".bmp", greyFrame(60 + 30 * slot)));
         QElapsedTimer t;
         t.start();
-        while (ComputationStart::of(*w).running() && t.elapsed() < 30000) {
+        while (ComputationStart::of(*w).running() && t.elapsed() < svtest::kPatienceMs) {
             sv::testing::closeDialogs(*w);
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/app/computed_object.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
@@ -43,7 +44,7 @@ struct FitMarkAndRedraw : sv::testing::QuietMainWindowTest {
         for (int n = 1; n <= 2; ++n) mapSub(n)->setGeometry(places[n - 1]);
         for (int n = 1; n <= 2; ++n) w->subWindowFor(w->sourceWindow(n, false))->hide();
         QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
         BackgroundWork::onStart = [this](BackgroundWork& work) {
             if (work.terms().object == &w->session().object(1)) worksOf1 << work.terms().what;
         };
@@ -71,12 +72,11 @@ struct FitMarkAndRedraw : sv::testing::QuietMainWindowTest {
     void settle()
     {
         const sv::ImageObject* o = &w->session().object(1);
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(svtest::eventually(
             [&] {
                 return !map(1)->ellipseFitRunning() && !BackgroundWork::busy(o) && !w->mapDrawing().underWay(1) &&
                        w->mapDrawing().showsCurrentLook(1);
-            },
-            20000));
+            }));
         QCoreApplication::processEvents();
     }
     // The points of the centre mark's colour on map 1 as the window paints it.

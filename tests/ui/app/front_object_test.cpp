@@ -36,6 +36,7 @@
 #include "engine/maps/formula_figures.h"
 #include "tests/ui/app/computed_object.h"
 #include "tests/ui/app/press_on_another_map.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/commands/DisplayModeMenus.h"
@@ -227,7 +228,7 @@ TEST_F(FrontObject, AClosedWindowAndANewObjectHandTheCommandsOn)
     bringToFront(3, Way::SourceWindow);
     w->displayModeMenus()->item(kS2)->trigger();
     w->menuitem_Close->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->session().CurrentObject != 3; }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return w->session().CurrentObject != 3; }));
     QCoreApplication::processEvents();
     ASSERT_TRUE(sv::testing::mapsDrawn(*w));
     const int next = w->session().CurrentObject;
@@ -328,7 +329,7 @@ TEST_F(FrontObject, AWindowOutsideTheAreaLeavesTheWindowActiveLastInFront)
         ASSERT_NE(outside, nullptr);
         outside->show();
         outside->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             if (QApplication::activeWindow() != outside) outside->activateWindow();
             return QApplication::activeWindow() == outside;
         }));
@@ -338,7 +339,7 @@ TEST_F(FrontObject, AWindowOutsideTheAreaLeavesTheWindowActiveLastInFront)
 
         w->subWindowFor(w->sourceWindow(closed, false))->close();
         ASSERT_EQ(w->mdiArea->activeSubWindow(), nullptr) << "the area, inactive, activates no other window";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->sourceWindow(closed, false) == nullptr; }, 5000));
+        ASSERT_TRUE(svtest::eventually([&] { return w->sourceWindow(closed, false) == nullptr; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(w->session().CurrentObject, 2);
         EXPECT_EQ(w->mdiArea->currentSubWindow(), mapSub(2));
@@ -347,7 +348,7 @@ TEST_F(FrontObject, AWindowOutsideTheAreaLeavesTheWindowActiveLastInFront)
         EXPECT_TRUE(w->Command5->isHidden());
         outside->hide();
         QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
     }
 }
 
@@ -494,7 +495,7 @@ TEST_F(PressOnAnotherMap, APressOnAStaleMapEndsWholeBeforeTheMapIsRedrawn)
         QTest::mouseMove(window, at(c.letGo));
         QCoreApplication::processEvents();
         QTest::mouseRelease(window, Qt::LeftButton, {}, at(c.letGo));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return landings.count > 0; }, 10000));
+        EXPECT_TRUE(svtest::eventually([&] { return landings.count > 0; }));
         EXPECT_EQ(landings.count, 1);
         EXPECT_EQ(landings.duringPress, 0) << "the map landed while the button was held";
         ASSERT_TRUE(w->mapDrawing().showsCurrentLook(2));
@@ -553,10 +554,10 @@ struct BarAfterComputation : sv::testing::QuietMainWindowTest {
         sv::ImageObject& o = svtest::putFrames(w->session().current(), 4, frames);
         ComputationStart& cs = ComputationStart::of(*w);
         cs.НачальныйРасчётПоляризацииИОформление();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             sv::testing::closeDialogs(*w);
             return !cs.running() && o.computed();
-        }, 20000));
+        }));
         QCoreApplication::processEvents();
     }
 

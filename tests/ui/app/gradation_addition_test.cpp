@@ -15,6 +15,7 @@
 
 #include "tests/ui/live_widgets.h"
 #include "tests/ui/app/object_bound_fixture.h"
+#include "tests/ui/patience.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/commands/gradation_run.h"
 
@@ -44,7 +45,7 @@ struct GradationAddition : ObjectBoundWindows {
         QTest::mouseClick(w->Command5, Qt::LeftButton);
         waitIdle();
         FormAnaliz2* f = gradationWindow(*w);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f->isVisible(); }, 5000));
+        EXPECT_TRUE(svtest::eventually([&] { return f->isVisible(); }));
         return f;
     }
     // «Добавить ко всем градациям яркости» with `units`; returns the text of the message it

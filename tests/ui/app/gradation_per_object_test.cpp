@@ -16,6 +16,7 @@
 #include "engine/compute/object_fill.h"
 #include "tests/ui/app/four_frame_project.h"
 #include "tests/ui/app/object_bound_fixture.h"
+#include "tests/ui/patience.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/app/commands/gradation_run.h"
@@ -119,17 +120,17 @@ struct GradationPerObject : ObjectBoundWindows {
         QTest::mouseClick(w->Command5, Qt::LeftButton);
         waitIdle();
         FormAnaliz2* f = gradationWindow(*w);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f->isVisible(); }, 5000));
+        EXPECT_TRUE(svtest::eventually([&] { return f->isVisible(); }));
         return f;
     }
     // «Исправить градации…» pressed; returns when the refill and the analysis after it are done.
     void correct(FormAnaliz2* f)
     {
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             sv::testing::closeDialogs(*w);
             return !f->correctionRunning();
-        }, 20000));
+        }));
         waitIdle();
     }
     // «Добавить ко всем градациям яркости» with `units`.
@@ -189,7 +190,7 @@ TEST_F(GradationPerObject, ACorrectionStaysWithTheObjectItWasBuiltFor)
     // The same run in a window built afresh after the close box.
     QPointer<FormAnaliz2> closing = f;
     f->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return closing.isNull(); }));
     f = analyse(2);
     expectSameLook(reused, lookOf(f));
 
@@ -262,10 +263,10 @@ TEST_P(RunningCorrection, KeepsTheWindowFromAnotherObjectsAnalysis)
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         ASSERT_TRUE(f->correctionRunning());
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(svtest::eventually([&] {
         sv::testing::closeDialogs(*w);
         return !f->correctionRunning();
-    }, 20000));
+    }));
     waitIdle();
     EXPECT_EQ(refusals, QStringList{QStringLiteral("Идёт исправление градаций объекта № 1.\nАнализ градаций объекта № 2 "
                                                    "не выполнен: дождитесь окончания исправления.")});

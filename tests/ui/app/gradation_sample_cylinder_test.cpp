@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
@@ -61,10 +62,10 @@ struct GradationSampleCylinder : sv::testing::QuietMainWindowTest {
     }
     void waitIdle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             sv::testing::closeDialogs(*w);
             return !ComputationStart::of(*w).running() && !QApplication::overrideCursor();
-        }, 20000));
+        }));
         sv::testing::closeDialogs(*w);
     }
     // Object n in front and the analysis button pressed; the notes answered.
@@ -75,7 +76,7 @@ struct GradationSampleCylinder : sv::testing::QuietMainWindowTest {
         QTest::mouseClick(w->Command5, Qt::LeftButton);
         waitIdle();
         FormAnaliz2* f = gradationWindow(*w);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f->isVisible(); }, 5000));
+        EXPECT_TRUE(svtest::eventually([&] { return f->isVisible(); }));
         return f;
     }
     // The visible message boxes, whatever owns them.
@@ -136,10 +137,10 @@ TEST_F(GradationSampleCylinder, TheWindowIsOwnedAndKeepsTheNotesOfItsCommands)
     f->Combo1->setEditText(QStringLiteral("1"));
     QTest::mouseClick(f->Command2, Qt::LeftButton);
     QList<QMessageBox*> notes;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(svtest::eventually([&] {
         notes = openMessages();
         return !notes.isEmpty();
-    }, 20000));
+    }));
     for (QMessageBox* b : notes) EXPECT_EQ(b->parentWidget(), f) << b->text().toStdString();
     waitIdle();
     // The analysis button again while the window is shown.
@@ -156,7 +157,7 @@ TEST_F(GradationSampleCylinder, TheWindowIsOwnedAndKeepsTheNotesOfItsCommands)
     ASSERT_FALSE(notes.isEmpty());
     for (QMessageBox* b : notes) EXPECT_EQ(b->parentWidget(), w.get()) << b->text().toStdString();
     waitIdle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f->isVisible(); }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return f->isVisible(); }));
     // A minimized window, which nothing else would bring back, comes back with the next run; its
     // notes meanwhile are the main window's.
     f->showMinimized();
@@ -165,7 +166,7 @@ TEST_F(GradationSampleCylinder, TheWindowIsOwnedAndKeepsTheNotesOfItsCommands)
     ASSERT_FALSE(notes.isEmpty());
     for (QMessageBox* b : notes) EXPECT_EQ(b->parentWidget(), w.get()) << b->text().toStdString();
     waitIdle();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f->isVisible() && !f->isMinimized(); }, 5000));
+    EXPECT_TRUE(svtest::eventually([&] { return f->isVisible() && !f->isMinimized(); }));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "engine/analysis/profiles.h"
 #include "tests/ui/app/computed_object.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/app/commands/analysis_menu.h"
@@ -83,7 +84,7 @@ struct GraphOfAnObject : sv::testing::QuietMainWindowTest {
         trigger(analysis.item);
         if (analysis.followsPointer) hover(n, 4, 5);
         // The selection's chart is walked off the window thread.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return graph() && graph()->isVisible(); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return graph() && graph()->isVisible(); }));
         ASSERT_EQ(mode(n), analysis.mode);
         ASSERT_EQ(graph()->objectIndex(), n);
     }
@@ -110,7 +111,7 @@ struct GraphOfAnObject : sv::testing::QuietMainWindowTest {
     void waitForStates(int n)
     {
         const sv::ImageObject* o = &w->session().object(n);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return graph() && statesDrawn() > 0 && !BackgroundWork::busy(o); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return graph() && statesDrawn() > 0 && !BackgroundWork::busy(o); }));
     }
     static int darkGreen(const QImage& chart)
     {
@@ -154,7 +155,7 @@ TEST_F(GraphOfAnObject, TheCloseBoxEndsTheAnalysisOfTheGraphsObjectNotOfTheOneIn
         trigger(shown.item);
         EXPECT_EQ(mode(1), shown.mode);
         EXPECT_TRUE(action(shown.item)->isChecked());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return graph() && graph()->isVisible(); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return graph() && graph()->isVisible(); }));
         EXPECT_EQ(graph()->objectIndex(), 1);
 
         // Both analyses off again for the next round.
@@ -202,7 +203,7 @@ TEST_F(GraphOfAnObject, ASelectionFittedWhileAnotherObjectComesToTheFrontIsChart
     // The fit reports back after object 1 has come to the front.
     clickRim(3);
     activate(1);
-    ASSERT_TRUE(fitted.count() > 0 || fitted.wait(20000));
+    ASSERT_TRUE(fitted.count() > 0 || fitted.wait(svtest::kPatienceMs));
     ASSERT_TRUE(fitted.at(0).at(0).toBool());
     waitForStates(3);
 
@@ -241,7 +242,7 @@ TEST_F(GraphOfAnObject, AFittedSelectionsStatesAreSeenWhereTheSectionChartWas)
     ASSERT_TRUE(graph()->Picture2->isVisible()) << "the selection's section chart is on the screen";
     QSignalSpy fitted(result(3), &FormChildResult::ellipseFitFinished);
     clickRim(3);
-    ASSERT_TRUE(fitted.count() > 0 || fitted.wait(20000));
+    ASSERT_TRUE(fitted.count() > 0 || fitted.wait(svtest::kPatienceMs));
     ASSERT_TRUE(fitted.at(0).at(0).toBool());
     waitForStates(3);
 

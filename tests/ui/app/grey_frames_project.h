@@ -12,6 +12,7 @@
 
 #include "engine/network/project_writer.h"
 #include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -63,12 +64,11 @@ inline void loadAndCompute(MDIForm1& w, const QStringList& frames)
 {
     const int n = w.session().CurrentObject;
     for (const QString& path : frames) ASSERT_TRUE(FrameLoadCommand::of(w).loadChosenFile(path).loaded) << path.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(svtest::eventually(
         [&] {
             sv::testing::closeDialogs(w);
             return !ComputationStart::of(w).running() && w.session().object(n).computed();
-        },
-        20000));
+        }));
 }
 
 }  // namespace svtest

@@ -19,6 +19,7 @@
 #include "engine/maps/display_modes.h"
 #include "engine/maps/map_render.h"
 #include "tests/ui/app/press_on_another_map.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/window_clicks.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -93,9 +94,9 @@ TEST_F(InputDuringARedraw, AClickADragADoubleClickAndKeysActWhileAMapRenders)
     QLineEdit box;
     box.setGeometry(700, 500, 90, 24);
     box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, svtest::kPatienceMs));
     QApplication::setActiveWindow(w.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
 
     svtest::WorkerGate gate(kDrawing);
     const svtest::MapLandings landings(*w, 2);
@@ -172,7 +173,7 @@ TEST_F(InputDuringARedraw, TheViewChangedFiveTimesQuicklyEndsOnTheLastView)
             if (pace == Pace::OneGo) return;
             QCoreApplication::processEvents();
             // The first renderer is held until the next view stops it (its wait lets it go).
-            if (gate && std::exchange(first, false)) ASSERT_TRUE(gate->holds());
+            if (gate && std::exchange(first, false)) { ASSERT_TRUE(gate->holds()); }
         };
         w->displayModeMenus()->item(kS1)->trigger();
         turn();
@@ -224,12 +225,12 @@ TEST_F(InputDuringARedraw, ARenderWhoseWindowGoesOrWhoseObjectIsRecomputedLandsN
         w->mapDrawing().drawObject(2);
         ASSERT_TRUE(gate.holds());
         QTest::mouseClick(window(), Qt::LeftButton, {}, at(mapSub(2), svtest::closeBoxOf(mapSub(2))));
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return map(2) == nullptr;
-        }, 5000)) << "the window did not close while its map rendered";
+        })) << "the window did not close while its map rendered";
         gate.release();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&w->session().object(2)); }, 10000));
+        ASSERT_TRUE(svtest::eventually([&] { return !BackgroundWork::busy(&w->session().object(2)); }));
         QCoreApplication::processEvents();
         EXPECT_FALSE(w->mapDrawing().underWay(2));
         EXPECT_EQ(landings.count, 0);
@@ -256,7 +257,7 @@ TEST_F(InputDuringARedraw, ARenderWhoseWindowGoesOrWhoseObjectIsRecomputedLandsN
         o.ObjectBrightnessAddition = 7.0f;
         ComputationStart& cs = ComputationStart::of(*w);
         cs.ОбновлениеЯркости(2);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !cs.running() && !w->mapDrawing().underWay(2); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return !cs.running() && !w->mapDrawing().underWay(2); }));
         EXPECT_TRUE(refusals.isEmpty()) << refusals.join(QStringLiteral(" | ")).toStdString();
         EXPECT_GT(o.TableStamp, table) << "the refill did not run";
         EXPECT_EQ(landings.count, 1) << "not one map, of the refilled table";

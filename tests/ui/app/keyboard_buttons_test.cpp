@@ -22,6 +22,7 @@
 #include "tests/ui/live_widgets.h"
 #include "engine/shift/shift_state.h"
 #include "tests/ui/object_frames.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/analysis/FormAnaliz3.h"
@@ -87,7 +88,7 @@ void pressEveryButtonFromTheKeyboard(QWidget* window, const char* name)
     window->show();
     window->raise();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([window] {
+    ASSERT_TRUE(svtest::eventually([window] {
         if (QApplication::activeWindow() != window) window->activateWindow();
         return QApplication::activeWindow() == window;
     })) << name;
@@ -241,10 +242,10 @@ TEST_F(KeyboardButtons, TheShapeQuestionAndTheGradationWindowTakeTheKeyboardWhen
     // The main window has the keyboard, as after a click on a map or a button of its own.
     const auto mainWindowActive = [&] {
         w->activateWindow();
-        return QTest::qWaitFor([&] { return QApplication::activeWindow() == w.get(); });
+        return svtest::eventually([&] { return QApplication::activeWindow() == w.get(); });
     };
     const auto hasTheKeyboard = [](QWidget* window) {
-        return QTest::qWaitFor([window] {
+        return svtest::eventually([window] {
             return QApplication::activeWindow() == window && QApplication::focusWidget() &&
                    QApplication::focusWidget()->window() == window;
         });
@@ -273,7 +274,7 @@ TEST_F(KeyboardButtons, TheShapeQuestionAndTheGradationWindowTakeTheKeyboardWhen
         {"the question back with its object",
          [&] {
              front(2);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return questionShown() == nullptr; }));
+             ASSERT_TRUE(svtest::eventually([&] { return questionShown() == nullptr; }));
              ASSERT_TRUE(mainWindowActive());
              front(1);
          }},
@@ -305,7 +306,7 @@ TEST_F(KeyboardButtons, TheShapeQuestionAndTheGradationWindowTakeTheKeyboardWhen
         for (QWidget* top : svtest::topLevelWidgets())  // the analysis's notes
             if (auto* note = qobject_cast<QMessageBox*>(top); note && note->isVisible()) note->close();
         FormAnaliz2* gradation = gradationWindow(*w);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gradation->isVisible() && !QApplication::overrideCursor(); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return gradation->isVisible() && !QApplication::overrideCursor(); }));
         ASSERT_TRUE(hasTheKeyboard(gradation));
         KeysTo keys(gradation);
         QTest::keyClicks(static_cast<QWidget*>(nullptr), QStringLiteral("12"));

@@ -155,7 +155,7 @@ TEST(LabelFit, GrowsWrapsOrShrinksWithinTheFreeRoom)
         EXPECT_EQ(l->font().pointSizeF() < 8, c.smaller) << l->font().pointSizeF();
         EXPECT_TRUE(faults(&form).isEmpty()) << faults(&form).join('\n').toStdString();
         for (QWidget* n : form.findChildren<QWidget*>()) {
-            if (n != l) EXPECT_FALSE(l->geometry().intersects(n->geometry()));
+            if (n != l) { EXPECT_FALSE(l->geometry().intersects(n->geometry())); }
         }
     }
 }
@@ -263,7 +263,7 @@ TEST(LabelFit, LettersKeepClearOfSymbolsAndFigures)
         fitLabel(l);
         EXPECT_FALSE(labelCutsText(l)) << l->font().pointSizeF();
         for (QLabel* s : symbols) EXPECT_FALSE(lettersMeet(l, labelTextRect(s).adjusted(1, 0, -1, 0))) << s->text().toStdString();
-        if (!c.figure.isNull()) EXPECT_FALSE(lettersMeet(l, c.figure));
+        if (!c.figure.isNull()) { EXPECT_FALSE(lettersMeet(l, c.figure)); }
         EXPECT_TRUE(labelFitted(l));
         EXPECT_EQ(l->y(), c.box.y());
     }
@@ -503,7 +503,7 @@ TEST_F(MainWindowTexts, TheS0LineShowsWholeAtTheAdditionsEnds)
                              (c.addition != 0.0f ? label("Label86")->text() + QLatin1Char(' ') : QString()) +
                              label("Label15")->text();
         const bool tipped = !label("Label15")->toolTip().isEmpty();
-        if (c.shown != Either) EXPECT_EQ(tipped, c.shown == Tipped);
+        if (c.shown != Either) { EXPECT_EQ(tipped, c.shown == Tipped); }
         if (tipped) {
             ASSERT_EQ(found.size(), 1) << found.join('\n').toStdString();
             EXPECT_TRUE(found[0].startsWith(QStringLiteral("cut: FormPolarizInfo/Label15"))) << found[0].toStdString();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/app/press_on_another_map.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/MainMapDrawing.h"
@@ -38,9 +39,11 @@ struct MapClosedWhileDrawn : svtest::PressOnAnotherMap {
         BackgroundWork::onStart = [this](BackgroundWork& work) {
             if (work.terms().what != kDrawing) return;
             if (work.terms().object == &w->session().object(2)) ++drawingsOf2;
-            QTimer::singleShot(0, qApp, [this, inside = std::exchange(insideDrawing, nullptr)] {
+            // Posted with the main window as context: what a drawing started at the test's very end
+            // posts goes with the window, never into the next test.
+            QTimer::singleShot(0, w.get(), [this, inside = std::exchange(insideDrawing, nullptr)] {
                 if (inside) inside();
-                QTimer::singleShot(0, qApp, [this] {
+                QTimer::singleShot(0, w.get(), [this] {
                     if (gate) gate->release();
                 });
             });
@@ -116,16 +119,16 @@ TEST_F(MapClosedWhileDrawn, NothingIsDrawnIntoItNorIsItBroughtBack)
         ASSERT_NE(map(2), nullptr);
         makeMapOfObject2Stale();
         QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
         const QPointer<FormChildResult> closed = map(2);
         drawingsOf2 = 0;
         gate.emplace(kDrawing);
         way.go(*this);
         // Until the drawing has landed, been dropped, or never started.
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        EXPECT_TRUE(svtest::eventually([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return !w->mapDrawing().underWay(2) && !BackgroundWork::busy(&w->session().object(2));
-        }, 10000));
+        }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         EXPECT_FALSE(closed) << "the window did not go";

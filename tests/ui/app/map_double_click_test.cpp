@@ -20,6 +20,7 @@
 #include "engine/result/selection_name.h"
 #include "tests/ui/app/gradation_note_hand.h"
 #include "tests/ui/app/press_on_another_map.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/pressed_widget.h"
 #include "tests/ui/window_clicks.h"
 #include "ui/analysis/FormAnaliz2.h"
@@ -71,7 +72,7 @@ struct MapDoubleClick : svtest::PressOnAnotherMap {
             ASSERT_NO_FATAL_FAILURE(drawn());
         }
         QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
     }
 
     // The right edge of map 2's pixel p and, two screen pixels to the right, the left part of the
@@ -84,7 +85,7 @@ struct MapDoubleClick : svtest::PressOnAnotherMap {
     // Waits until map 2 shows the display mode of the moment, and every map asked for has landed.
     void drawn()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->mapDrawing().showsCurrentLook(2) && !w->mapDrawing().anyUnderWay(); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return w->mapDrawing().showsCurrentLook(2) && !w->mapDrawing().anyUnderWay(); }));
     }
 
     // Nothing of the double click is left: no widget holds the mouse, map 2 drags nothing, a move
@@ -214,7 +215,7 @@ TEST_F(MapDoubleClick, WhoseFirstClickClosedAWindowOverTheMapDoesNothingThere)
     over.setGeometry(QRect(global - QPoint(30, 10), QSize(60, 20)));
     QObject::connect(&over, &QPushButton::clicked, &over, &QWidget::close);
     over.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&over));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&over, svtest::kPatienceMs));
     ASSERT_EQ(QApplication::widgetAt(global), &over);
 
     EventCount doubles(map(2)->Picture11, QEvent::MouseButtonDblClick);
@@ -279,7 +280,7 @@ struct RectangleOnTheMap : MapDoubleClick {
         FormSelection* q = FormSelection::askedAbout(w.get(), 2);
         EXPECT_NE(q, nullptr) << "the rectangle asked no shape";
         if (!q) return nullptr;
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(q));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(q, svtest::kPatienceMs));
         overMap = placeOver(q, q->Command1);
         return q;
     }
@@ -290,7 +291,7 @@ struct RectangleOnTheMap : MapDoubleClick {
     {
         const QPoint target = window()->mapToGlobal(atPixel(2, under));
         dialog->move(dialog->pos() + target - button->mapToGlobal(button->rect().center()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::widgetAt(target) == button; }, 2000))
+        EXPECT_TRUE(svtest::eventually([&] { return QApplication::widgetAt(target) == button; }))
             << "the button is not over the map";
         return target;
     }
@@ -409,7 +410,7 @@ TEST_F(RectangleOnTheMap, TheGradationCommandAnalysesTheRectangleItWasGiven)
         modal::setNonBlocking(true);
         ASSERT_TRUE(hand.acted) << "no note was shown";
         if (meanwhile == Meanwhile::DoubleClickOnOK) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return f->isVisible() && f->windowTitle().endsWith(rectangle); }, 10000))
+            EXPECT_TRUE(svtest::eventually([&] { return f->isVisible() && f->windowTitle().endsWith(rectangle); }))
                 << f->windowTitle().toStdString();
             hand.stop();
             expectTheRectangle();

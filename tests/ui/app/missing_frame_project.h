@@ -11,6 +11,7 @@
 
 #include "engine/network/project_writer.h"
 #include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/patience.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/frames/FormChild.h"
 
@@ -74,7 +75,7 @@ inline bool synthesise135(MDIForm1& w, const QString& path)
     src->Command3_Click(3);
     QElapsedTimer t;
     t.start();
-    while ((!synthesised || ComputationStart::of(w).running()) && t.elapsed() < 30000) {
+    while ((!synthesised || ComputationStart::of(w).running()) && t.elapsed() < svtest::kPatienceMs) {
         sv::testing::closeDialogs(w);
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }

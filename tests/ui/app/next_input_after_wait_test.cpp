@@ -30,6 +30,7 @@
 #include <string>
 
 #include "tests/ui/app/press_on_another_map.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/pressed_widget.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/MainMapDrawing.h"
@@ -68,8 +69,8 @@ struct NextInputAfterAWait : svtest::PressOnAnotherMap {
     {
         const svtest::MapLandings landings(*w, n);
         hand();
-        QTest::qWaitFor([&] { return landings.count > 0 && !w->mapDrawing().underWay(n); }, 10000);
-        return landings.count == 1 && landings.duringPress == 0;
+        const bool landed = svtest::eventually([&] { return landings.count > 0 && !w->mapDrawing().underWay(n); });
+        return landed && landings.count == 1 && landings.duringPress == 0;
     }
 
     // Another top-level window, clear of the main window's maps, tiles and command bar.
@@ -79,7 +80,7 @@ struct NextInputAfterAWait : svtest::PressOnAnotherMap {
         elsewhere->setMouseTracking(true);
         elsewhere->setGeometry(700, 500, 90, 90);
         elsewhere->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(elsewhere.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(elsewhere.get(), svtest::kPatienceMs));
         return elsewhere;
     }
 
@@ -123,7 +124,7 @@ struct NextInputAfterAWait : svtest::PressOnAnotherMap {
         ASSERT_EQ(QApplication::widgetAt(w->Command4->mapToGlobal(onButton)), w->Command4);
         QTest::mouseMove(window(), at(w->Command4, onButton - QPoint(2, 0)));
         QTest::mouseMove(window(), at(w->Command4, onButton));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return tips.count > 0; }, 10000)) << "no tooltip for the command button";
+        EXPECT_TRUE(svtest::eventually([&] { return tips.count > 0; })) << "no tooltip for the command button";
         QToolTip::hideText();
 
         // One click later nothing of it is left: the click goes to map 1, and the moves after it go
@@ -146,7 +147,7 @@ TEST_F(NextInputAfterAWait, AClickWhoseRedrawOutlastsItLeavesTheMouseWhereThePoi
     elsewhere.setMouseTracking(true);
     elsewhere.setGeometry(700, 500, 90, 90);
     elsewhere.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere, svtest::kPatienceMs));
     // Object 2's frames shown in its tiles, as a load shows them.
     ASSERT_EQ(w->session().CurrentObject, 2);
     for (int t = 0; t < 4; ++t) w->paintFrameTile(t);
@@ -210,7 +211,7 @@ TEST_F(NextInputAfterAWait, AClickWhoseRedrawOutlastsItLeavesTheMouseWhereThePoi
         // The window manager makes the main window active as the click comes (the shape question
         // a drag opened may be the active window).
         QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
         const QPoint p = way.where();
         ASSERT_NE(QApplication::widgetAt(window()->mapToGlobal(p)), &elsewhere);
         QTest::mouseMove(window(), p);
@@ -273,7 +274,7 @@ TEST_F(NextInputAfterAWait, AStaleMapsScrollBarKeepsItsDragAndRepeatUntilTheButt
         ASSERT_GT(bar->maximum(), 40);
         makeMapStale(3);
         QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
         EventCount hides(bar, QEvent::Hide);
         const QPoint p = partOf(*this, bar, thumb ? QStyle::SC_ScrollBarSlider : QStyle::SC_ScrollBarAddLine);
         ASSERT_EQ(QApplication::widgetAt(window()->mapToGlobal(p)), bar);
@@ -296,7 +297,7 @@ TEST_F(NextInputAfterAWait, AStaleMapsScrollBarKeepsItsDragAndRepeatUntilTheButt
             } else {
                 const int once = bar->value();
                 EXPECT_GT(once, 0);
-                EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() > once; }, 10000)) << "the arrow does not repeat";
+                EXPECT_TRUE(svtest::eventually([&] { return bar->value() > once; })) << "the arrow does not repeat";
                 QTest::mouseRelease(window(), Qt::LeftButton, {}, p);
             }
         }, 3);
@@ -333,12 +334,16 @@ TEST_F(NextInputAfterAWait, ADoubleClickOnTheTitleOfAWindowWhoseMapIsStaleMaximi
     for (const bool frames : {false, true}) {
         SCOPED_TRACE(frames ? "the title of the frames window" : "the title of the map");
         bool done = false;
-        for (int attempt = 0; attempt < 5 && !done; ++attempt) {
+        // A busy machine may be slower than a double click for a few tries: tried again until one is
+        // in time.
+        QElapsedTimer trying;
+        trying.start();
+        while (!done && trying.elapsed() < svtest::kPatienceMs) {
             for (QMdiSubWindow* s : w->mdiArea->subWindowList())
                 if (s->isMaximized()) s->showNormal();
             makeMapStale();
             QApplication::setActiveWindow(w.get());
-            ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
             QMdiSubWindow* sub = frames ? sourceSub(2) : mapSub(2);
             const QPoint g = sub->mapToGlobal(titleBar(sub));
             QTest::mouseMove(window(), window()->mapFromGlobal(g));
@@ -350,9 +355,12 @@ TEST_F(NextInputAfterAWait, ADoubleClickOnTheTitleOfAWindowWhoseMapIsStaleMaximi
                 handAt(window(), QEvent::MouseButtonPress, g, t + 120);
                 handAt(window(), QEvent::MouseButtonRelease, g, t + 130);
             };
+            // What a drawing posts goes with this try, never into the next one with its
+            // locals gone.
+            QObject thisTry;
             BackgroundWork::onStart = [&](BackgroundWork& work) {
                 if (work.terms().what != kDrawing || work.terms().object != &w->session().object(2)) return;
-                QTimer::singleShot(0, qApp, [&] {
+                QTimer::singleShot(0, &thisTry, [&] {
                     secondClick();
                     gate->release();
                 });
@@ -364,7 +372,7 @@ TEST_F(NextInputAfterAWait, ADoubleClickOnTheTitleOfAWindowWhoseMapIsStaleMaximi
             QCoreApplication::processEvents();
             const bool inTime = sinceRelease.elapsed() < interval / 2;
             secondClick();
-            const bool drawn = QTest::qWaitFor([&] { return w->mapDrawing().showsCurrentLook(2); }, 10000);
+            const bool drawn = svtest::eventually([&] { return w->mapDrawing().showsCurrentLook(2); });
             BackgroundWork::onStart = nullptr;
             gate.reset();
             ASSERT_TRUE(drawn) << "the map was not redrawn after the double click";

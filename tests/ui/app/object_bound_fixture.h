@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/object_frames.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/IndicatorPanel.h"
 #include "ui/app/MDIForm1.h"
@@ -41,10 +42,10 @@ struct ObjectBoundWindows : sv::testing::QuietMainWindowTest {
         o.ObjectZoom = zoom;
         for (int tile = 0; tile < frames; ++tile) w->paintFrameTile(tile);
         w->computationStart();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             sv::testing::closeDialogs(*w);
             return !ComputationStart::of(*w).running() && o.computed();
-        }, 20000));
+        }));
     }
     void activate(int n) { w->mdi()->setActiveSubWindow(w->subWindowFor(w->resultWindow(n, false))); }
     FormChildResult* result(int n) { return w->resultWindow(n, false); }
@@ -66,7 +67,7 @@ struct ObjectBoundWindows : sv::testing::QuietMainWindowTest {
     // Waits for the work to end and answers the notes it showed.
     void waitIdle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !ComputationStart::of(*w).running() && !QApplication::overrideCursor(); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return !ComputationStart::of(*w).running() && !QApplication::overrideCursor(); }));
         sv::testing::closeDialogs(*w);
         ASSERT_TRUE(sv::testing::mapsDrawn(*w));
     }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/app/object_bound_fixture.h"
+#include "tests/ui/patience.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/IndicatorPanel.h"
@@ -102,7 +103,7 @@ TEST_F(ObjectBoundWindows, EveryWindowShowsAndChangesTheObjectItNames)
     EXPECT_TRUE(shape->isVisible());
     QTest::mouseClick(shape->Command1, Qt::LeftButton);
     EXPECT_FALSE(s.object(2).ObjectAskShape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shape.isNull(); }, 5000));
+    EXPECT_TRUE(svtest::eventually([&] { return shape.isNull(); }));
 
     // The gradation analysis of object 2's selection names object 2; its addition, pressed
     // while object 1 is current, goes to object 2 and object 2 is analysed again.
@@ -110,7 +111,7 @@ TEST_F(ObjectBoundWindows, EveryWindowShowsAndChangesTheObjectItNames)
     QTest::mouseClick(w->Command5, Qt::LeftButton);
     waitIdle();
     FormAnaliz2* gradation = gradationWindow(*w);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gradation->isVisible(); }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return gradation->isVisible(); }));
     EXPECT_EQ(gradation->windowTitle().section(QStringLiteral(": "), 0, 0), QStringLiteral("График яркости и интенсивности объекта № 2"));
     auto degrees = [&](int n) { return s.object(n).table.planes[sv::PlaneDolp - 1]; };
     const auto degrees1 = degrees(1), degrees2 = degrees(2);

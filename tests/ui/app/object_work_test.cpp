@@ -16,6 +16,7 @@
 
 #include "tests/ui/app/four_frame_project.h"
 #include "tests/ui/app/object_bound_fixture.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/IndicatorPanel.h"
@@ -89,7 +90,7 @@ struct ObjectWork : ObjectBoundWindows, ::testing::WithParamInterface<Case> {
         startAnalysisOfObject1();
         waitIdle();
         FormAnaliz2* f = gradationWindow(*w);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f->isVisible(); }, 5000));
+        EXPECT_TRUE(svtest::eventually([&] { return f->isVisible(); }));
         return f;
     }
 
@@ -174,9 +175,9 @@ TEST_P(ObjectWork, TheEndLandsInItsObjectOrNowhere)
         for (QWidget* own : {map.data(), source.data()})
             if (QMdiSubWindow* sub = w->subWindowFor(own)) sub->close();
         ASSERT_TRUE(gate.holdsNow()) << "the task ended before its windows went";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !map && !source; }, 5000));
+        ASSERT_TRUE(svtest::eventually([&] { return !map && !source; }));
         // The fit went with its map there and then.
-        if (c.task == Task::Fit) EXPECT_FALSE(BackgroundWork::busy(&object(1)));
+        if (c.task == Task::Fit) { EXPECT_FALSE(BackgroundWork::busy(&object(1))); }
         break;
     }
     case Meanwhile::NewObject:
@@ -217,10 +218,10 @@ TEST_P(ObjectWork, TheEndLandsInItsObjectOrNowhere)
     }
     gate.release();
     if (c.meanwhile != Meanwhile::MainWindowClosed) {
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             sv::testing::closeDialogs(*w);
             return !BackgroundWork::busy(&object(1)) && !cs().running() && !(f && f->correctionRunning());
-        }, 20000));
+        }));
         waitIdle();
     }
     EXPECT_FALSE(gate.overlapped()) << "two tasks ran on one object at once";
@@ -233,7 +234,7 @@ TEST_P(ObjectWork, TheEndLandsInItsObjectOrNowhere)
     case Task::Refill: EXPECT_EQ(cs().passCount > passesBefore, c.lands); break;
     }
     EXPECT_FALSE(result(1) && result(1)->ellipseFitRunning());
-    if (f && c.meanwhile != Meanwhile::MainWindowClosed) EXPECT_FALSE(f->correctionRunning());
+    if (f && c.meanwhile != Meanwhile::MainWindowClosed) { EXPECT_FALSE(f->correctionRunning()); }
 
     switch (c.meanwhile) {
     case Meanwhile::ProjectOpened:
@@ -292,16 +293,16 @@ TEST_F(CorrectionEndingInADialog, WaitsForTheDialogThenLands)
     {
         const modal::Scope dialog;
         gate.release();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object(1)); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return !BackgroundWork::busy(&object(1)); }));
         QTest::qWait(100);
         EXPECT_FALSE(object(1).gradation.GradationCorrected);
         EXPECT_EQ(cs().passCount, passesBefore);
         EXPECT_TRUE(f->correctionRunning());
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(svtest::eventually([&] {
         sv::testing::closeDialogs(*w);
         return !cs().running() && !f->correctionRunning();
-    }, 20000));
+    }));
     waitIdle();
     EXPECT_TRUE(object(1).gradation.GradationCorrected);
     EXPECT_GT(cs().passCount, passesBefore);
@@ -324,10 +325,10 @@ TEST_F(CorrectionEndingInADialog, AnAdditionWhileTheObjectIsBusyIsRefused)
     EXPECT_EQ(refusals, QStringList{busyTextFor(heldWork(Task::Correction))});
     EXPECT_EQ(object(1).ObjectBrightnessAddition, before);
     gate.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(svtest::eventually([&] {
         sv::testing::closeDialogs(*w);
         return !cs().running() && !f->correctionRunning();
-    }, 20000));
+    }));
     waitIdle();
 }
 
@@ -359,7 +360,7 @@ void WindowGoingWithItsWork::goesWhileHeld(bool analysis)
         if (analysis) {
             f->close();
             ASSERT_TRUE(gate.holdsNow()) << "the analysis ended before its window went";
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !f; }, 5000));
+            ASSERT_TRUE(svtest::eventually([&] { return !f; }));
         } else {
             delete f.data();
         }
@@ -407,10 +408,10 @@ void ClosedDuringItsCorrection::closeWhileHeld(Task held)
         ASSERT_TRUE(f) << "the window went before its correction";
         EXPECT_TRUE(f->isVisible());
         gate.release();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             sv::testing::closeDialogs(*w);
             return !f;
-        }, 20000)) << "the window stayed after its correction";
+        })) << "the window stayed after its correction";
     }
     waitIdle();
     EXPECT_TRUE(object(1).gradation.GradationCorrected);
@@ -453,7 +454,7 @@ void RefillWaitingForItsObject::objectGoesWhileItWaits(bool projectOpened)
         const int passes = cs().passCount;
         passesStarted = 0;
         gate.release();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object(1)); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return !BackgroundWork::busy(&object(1)); }));
         QTest::qWait(50);
         sv::testing::closeDialogs(*w);
         QTest::qWait(50);
@@ -519,7 +520,7 @@ TEST_F(MapGoingDuringItsFit, GoesAtOnceWhileTheFitWindsDownAlone)
     QMdiSubWindow* sub = w->subWindowFor(map);
     ASSERT_NE(sub, nullptr);
     sub->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !map; }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return !map; }));
     // Gone while the fit is still held: the window thread did not wait for it.
     EXPECT_TRUE(gate.holdsNow()) << "the map waited for its fit before it went";
     EXPECT_TRUE(fitProgress->cancelled()) << "the fit was not asked to stop";
@@ -528,7 +529,7 @@ TEST_F(MapGoingDuringItsFit, GoesAtOnceWhileTheFitWindsDownAlone)
 
     // Let go, the fit sees its cancel and ends by itself; nothing of it lands.
     gate.release();
-    ASSERT_TRUE(QTest::qWaitFor([] { return BackgroundWork::windingDown() == 0; }, 20000));
+    ASSERT_TRUE(svtest::eventually([] { return BackgroundWork::windingDown() == 0; }));
     EXPECT_FALSE(object(1).ObjectSphereFitted);
 }
 

@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/IndicatorPanel.h"
 #include "ui/app/MDIForm1.h"
@@ -45,7 +46,7 @@ struct OpenByDoubleClick : sv::testing::QuietMainWindowTest {
         sv::testing::copySamples(dir.path());
         w->resize(1000, 800);
         QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
     }
     void TearDown() override
     {
@@ -88,7 +89,7 @@ struct OpenByDoubleClick : sv::testing::QuietMainWindowTest {
         driver.start();
         command();
         // The computations the open started, and the dialogs they bring.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !ComputationStart::of(*w).running(); }, 30000));
+        EXPECT_TRUE(svtest::eventually([&] { return !ComputationStart::of(*w).running(); }));
         driver.stop();
         EXPECT_TRUE(acted) << "the first dialog never came";
     }
@@ -96,7 +97,7 @@ struct OpenByDoubleClick : sv::testing::QuietMainWindowTest {
     // Object n's map is drawn as it would be drawn now; waited for with no input.
     bool drawnWithNoInput(int n)
     {
-        return QTest::qWaitFor([&] { return w->mapDrawing().showsCurrentLook(n); }, 10000);
+        return svtest::eventually([&] { return w->mapDrawing().showsCurrentLook(n); });
     }
 
     // A plain move through the main window onto pixel p of object n's map: the panel reads that

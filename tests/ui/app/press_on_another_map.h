@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "tests/ui/app/computed_object.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/IndicatorPanel.h"
 #include "ui/app/MDIForm1.h"
@@ -104,7 +105,7 @@ struct PressOnAnotherMap : sv::testing::QuietMainWindowTest {
         QMdiSubWindow* subs[] = {mapSub(1), mapSub(2), sourceSub(1), sourceSub(2)};
         for (int i = 0; i < 4; ++i) subs[i]->setGeometry(places[i]);
         QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
     }
 
     void chooseAfterComputing(int frames, int width, int height, QPoint at)

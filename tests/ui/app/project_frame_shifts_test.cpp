@@ -14,6 +14,7 @@
 
 #include "engine/network/project_writer.h"
 #include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/FrameLoadCommand.h"
@@ -97,17 +98,17 @@ struct ProjectFrameShifts : FrameLoadFixture {
             return;
         }
         ComputationStart& cs = ComputationStart::of(*w);
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             auto* tool = qobject_cast<FormDisplShift*>(cs.waitingDialog());
             return tool && tool->isVisible();
-        }, 20000));
+        }));
         auto* tool = qobject_cast<FormDisplShift*>(cs.waitingDialog());
         tool->object().FrameShiftX[3] = 1;
         tool->Command6->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             sv::testing::closeDialogs(*w);
             return !cs.running() && o.computed();
-        }, 20000));
+        }));
         ASSERT_TRUE(o.ObjectShiftChecked);
         ASSERT_EQ(o.shiftX(4), 1);
     }
@@ -303,7 +304,7 @@ TEST_F(ProjectFrameShifts, TheCloseBoxDuringTheLoadClosesTheProgramAfterIt)
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(openAfterTheClick) << "the program closed in the middle of the load";
     EXPECT_EQ(toolsShown, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 5000)) << "the close box's click was lost";
+    EXPECT_TRUE(svtest::eventually([&] { return !w->isVisible(); })) << "the close box's click was lost";
 }
 
 }  // namespace

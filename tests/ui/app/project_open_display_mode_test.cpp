@@ -11,6 +11,7 @@
 #include "engine/maps/display_modes.h"
 #include "tests/ui/app/computed_object.h"
 #include "tests/ui/app/four_frame_project.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/MainMapDrawing.h"
@@ -39,7 +40,7 @@ TEST_F(ProjectOpenMode, AFourFrameProjectOverASixFrameModeIsDrawnInTheCompositeM
     ASSERT_NE(graph, nullptr);
     ASSERT_TRUE(graph->isVisible());
     graph->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(graph));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(graph, svtest::kPatienceMs));
 
     const QString project = writeFourFrameProject(dir.path());
     ProjectCommands::of(*w).chooseOpenFile = [project] { return project; };

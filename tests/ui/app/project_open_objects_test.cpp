@@ -17,6 +17,7 @@
 
 #include "engine/network/project_writer.h"
 #include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/patience.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/app/commands/gradation_run.h"
@@ -302,7 +303,7 @@ TEST_F(ProjectObjects, AnOpenLeavesNothingOfTheReplacedObjectsOnTheScreen)
     ASSERT_EQ(w->Label10->text(), QStringLiteral("X:  11"));
     w->Command5_Click();
     QPointer<FormAnaliz2> gradation = gradationWindow(*w);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gradation->isVisible(); }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return gradation->isVisible(); }));
     EXPECT_EQ(gradation->windowTitle().section(QStringLiteral(": "), 0, 0), QStringLiteral("График яркости и интенсивности объекта № 2"));
 
     ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));

@@ -18,6 +18,7 @@
 
 #include "engine/result/selection.h"
 #include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -84,12 +85,11 @@ struct ProjectOpenWindowStates : ::testing::Test {
                                }));
             ASSERT_TRUE(FrameLoadCommand::of(*w).loadChosenFile(path).loaded) << k;
         }
-        ASSERT_TRUE(QTest::qWaitFor(
+        ASSERT_TRUE(svtest::eventually(
             [&] {
                 sv::testing::closeDialogs(*w);
                 return !ComputationStart::of(*w).running() && w->session().object(n).computed();
-            },
-            20000));
+            }));
     }
     // The user's objects before the open, none of the project's size.
     void openThreeObjects()
@@ -212,7 +212,7 @@ TEST_F(ProjectOpenWindowStates, EveryProjectObjectGetsItsOwnFramesWhateverTheWin
         restart();
         openThreeObjects();
         w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
         c.state(*w);
         QApplication::processEvents();
         // The project is chosen in a window of its own; the main window gets the activation back
@@ -223,7 +223,7 @@ TEST_F(ProjectOpenWindowStates, EveryProjectObjectGetsItsOwnFramesWhateverTheWin
             QDialog picker;
             picker.show();
             picker.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&picker));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&picker, svtest::kPatienceMs));
             picker.close();
             QTimer::singleShot(0, w.get(), [this] { w->activateWindow(); });
             return project();

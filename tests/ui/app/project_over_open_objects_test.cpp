@@ -15,11 +15,11 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
-#include <thread>
 #include <gtest/gtest.h>
 
 #include "engine/network/project_writer.h"
 #include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/patience.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/app/commands/analysis_menu.h"
@@ -279,15 +279,18 @@ TEST_F(ProjectOverObjects, TheNextNewObjectFollowsTheProjectsObjects)
         };
         src->Command3_Click(3);
         BackgroundWork::onStart = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 5000));
-        // Let go while the open waits for it.
-        std::thread letGo([&] {
-            QThread::msleep(300);
+        ASSERT_TRUE(svtest::eventually([&] { return holding.load(); }));
+        // Let go once the open waits for it.
+        bool waited = false;
+        BackgroundWork::onWait = [&](BackgroundWork&) {
+            waited = true;
             release = true;
-        });
+        };
         const bool opened = ProjectCommands::of(*w).openProject(three);
-        letGo.join();
+        BackgroundWork::onWait = nullptr;
+        release = true;
         ASSERT_TRUE(opened);
+        EXPECT_TRUE(waited) << "the open did not wait for the work on the object it let go of";
         QTest::qWait(100);
         EXPECT_EQ(s.ObjectCount, 3);
         EXPECT_FALSE(o.CurrentFrameLoaded[3] && held > 3) << "the held synthesis was not delivered to a closed object";
@@ -344,7 +347,7 @@ TEST_F(ProjectOverObjects, AnAdditionIsToldOnlyOnceTheProjectIsTaken)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(text.toUtf8());
             f.close();
-            if (asked == Asked::Unfound) ASSERT_TRUE(QFile::remove(frame2));
+            if (asked == Asked::Unfound) { ASSERT_TRUE(QFile::remove(frame2)); }
             if (asked == Asked::OtherSize) file(name + "1_2.bmp", makeBmp8(12, 6));
             if (asked == Asked::CloseObjects) newObjectWithFrames(1);
             events.clear();

@@ -22,6 +22,7 @@
 #include "engine/result/selection_in_force.h"
 #include "tests/ui/app/missing_frame_project.h"
 #include "tests/ui/app/selection_fixture.h"
+#include "tests/ui/patience.h"
 #include "ui/core/background_work.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/frames/FormChild.h"
@@ -435,7 +436,7 @@ TEST_F(FirstComputation, TheRectangleToolNamesNoRegionUntilARectangleIsDrawn)
         ASSERT_NE(res, nullptr);
         ASSERT_TRUE(w->session().object(n).computed());
         QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
         w->mdi()->setActiveSubWindow(w->subWindowFor(res));
         // A selection was made on a map since start-up: the training start asks where its
         // selections come from.
@@ -518,7 +519,7 @@ void FirstComputation::toolSequences(std::initializer_list<ToolSequence> cases)
         const sv::ImageObject& obj = w->session().object(n);
         ASSERT_TRUE(obj.computed());
         QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
         w->mdi()->setActiveSubWindow(w->subWindowFor(res));
         // The chosen point: the first computation's, then the last pressed pixel.
         int px = c.deficit ? 10 : 1, py = c.deficit ? 15 : 1;

@@ -16,6 +16,7 @@
 #include "tests/ui/app/missing_frame_project.h"
 #include "tests/ui/app/press_on_another_map.h"
 #include "tests/ui/app/selection_fixture.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/IndicatorPanel.h"
 #include "ui/app/commands/DisplayModeMenus.h"
@@ -69,7 +70,7 @@ protected:
     {
         QElapsedTimer t;
         t.start();
-        while (r()->ellipseFitRunning() && t.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (r()->ellipseFitRunning() && t.elapsed() < svtest::kPatienceMs) QApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_FALSE(r()->ellipseFitRunning());
     }
 
@@ -149,7 +150,7 @@ TEST_F(ReplacedObjectMap, TheSphereToolTakesItsRimPointsAfreshForTheNewObject)
             for (int k = 1; k < 4; ++k) {
                 const auto& m = r()->Shape()[static_cast<std::size_t>(k)];
                 EXPECT_EQ(m.visible, k <= i) << "marker " << k << " at click " << i + 1;
-                if (k <= i) EXPECT_EQ(m.rect, (sv::MapRect{(rim[i - k].x() - 1) * z, (rim[i - k].y() - 1) * z, z, z}));
+                if (k <= i) { EXPECT_EQ(m.rect, (sv::MapRect{(rim[i - k].x() - 1) * z, (rim[i - k].y() - 1) * z, z, z})); }
             }
         }
         click(rim[3].x(), rim[3].y());

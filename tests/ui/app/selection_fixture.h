@@ -16,6 +16,7 @@
 
 #include "engine/analysis/poincare_section.h"
 #include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/patience.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/ExportCommands.h"
 #include "ui/app/commands/MainMapDrawing.h"
@@ -44,7 +45,7 @@ protected:
     {
         QElapsedTimer t;
         t.start();
-        while ((ComputationStart::of(*w).running() || w->mapDrawing().anyUnderWay()) && t.elapsed() < 30000) {
+        while ((ComputationStart::of(*w).running() || w->mapDrawing().anyUnderWay()) && t.elapsed() < svtest::kPatienceMs) {
             sv::testing::closeDialogs(*w);
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         }

@@ -23,6 +23,7 @@
 #include "tests/ui/app/missing_frame_project.h"
 #include "tests/ui/app/selection_fixture.h"
 #include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/patience.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/ExportCommands.h"
 #include "ui/app/commands/ProjectCommands.h"
@@ -106,7 +107,7 @@ protected:
             }
             QElapsedTimer t;
             t.start();
-            while (r()->ellipseFitRunning() && t.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+            while (r()->ellipseFitRunning() && t.elapsed() < svtest::kPatienceMs) QApplication::processEvents(QEventLoop::AllEvents, 20);
             ASSERT_FALSE(r()->ellipseFitRunning());
             ASSERT_TRUE(o().ObjectSphereFitted);
             break;
@@ -231,7 +232,7 @@ TEST_P(SelectionInForceTest, EveryReaderUsesTheSelectionTheMapFrames)
     ASSERT_NE(r(), nullptr);
     EXPECT_EQ(r()->Shape()[0].rect, sv::drawnRectangleFrame(region.x1, region.y1, region.x2, region.y2, r()->zoom()));
     EXPECT_EQ(r()->Text1->text().toStdString(), text);
-    if (region.ellipse) EXPECT_TRUE(o().EllipseOutlineShown);
+    if (region.ellipse) { EXPECT_TRUE(o().EllipseOutlineShown); }
     EXPECT_EQ(savedTable(), QSize(region.x2 - region.x1 + 1, region.y2 - region.y1 + 1));
 }
 

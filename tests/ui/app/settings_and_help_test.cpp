@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include "tests/ui/live_widgets.h"
+#include "tests/ui/patience.h"
 #include "engine/core/text_file.h"
 #include "ui/app/FormAbout.h"
 #include "ui/app/MDIForm1.h"
@@ -444,7 +445,7 @@ TEST(TipOfTheDay, ComesUpOverTheMainWindowShownAfterIt)
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* t = qobject_cast<frmTip*>(top)) tip = t;
     ASSERT_NE(tip, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([tip] { return QApplication::activeWindow() == tip; }, 2000));
+    EXPECT_TRUE(svtest::eventually([tip] { return QApplication::activeWindow() == tip; }));
     tip->close();
 }
 
@@ -462,13 +463,13 @@ TEST(TipOfTheDay, ComesBackFromBehindTheMainWindowWithTheKeyboard)
         SCOPED_TRACE(round);
         // The main window clicked: the tip window (open or not yet) lies behind it.
         w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&w] { return QApplication::activeWindow() == &w; }, 2000));
+        ASSERT_TRUE(svtest::eventually([&w] { return QApplication::activeWindow() == &w; }));
         w.menuitem_Tipofday->trigger();
         frmTip* tip = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* t = qobject_cast<frmTip*>(top); t && t->isVisible()) tip = t;
         ASSERT_NE(tip, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([tip] { return QApplication::activeWindow() == tip; }, 2000));
+        EXPECT_TRUE(svtest::eventually([tip] { return QApplication::activeWindow() == tip; }));
     }
     for (QWidget* top : svtest::topLevelWidgets())
         if (auto* t = qobject_cast<frmTip*>(top)) t->close();

@@ -39,6 +39,7 @@
 #include "tests/ui/app/missing_frame_project.h"
 #include "tests/ui/app/press_on_another_map.h"
 #include "tests/ui/app/selection_fixture.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/pressed_widget.h"
 #include "tests/ui/window_clicks.h"
 #include "ui/analysis/FormAnaliz2.h"
@@ -128,7 +129,7 @@ protected:
     {
         window->activateWindow();
         window->windowHandle()->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, svtest::kPatienceMs));
     }
 
     // A new rectangle «10 ; 8 — 30 ; 20» drawn: the question opens, set beside the map.
@@ -143,7 +144,7 @@ protected:
         // Below the map, where it covers none of the map's controls.
         QMdiSubWindow* sub = w->subWindowFor(r());
         q->move(sub->mapToGlobal(QPoint(120, sub->height() + 8)));
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(q));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(q, svtest::kPatienceMs));
         return q;
     }
 
@@ -245,12 +246,12 @@ TEST_P(ShapeQuestionRoutes, TheQuestionComesBackWithItsRectangleAndItsAnswerIsSa
         QMdiSubWindow* sub = w->subWindowFor(r());
         QPointer<FormChildResult> closed = r();
         QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, inWindow(sub, closeBoxOf(sub)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 5000));
+        ASSERT_TRUE(svtest::eventually([&] { return closed.isNull(); }));
         EXPECT_FALSE(q->isVisible()) << "the question steps aside with its map";
         EXPECT_EQ(question(), q.data()) << "and is kept";
         activate(w.get());
         QTest::keyClick(w->windowHandle(), Qt::Key_F5);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return r() != nullptr && r()->isVisible(); }, 5000));
+        ASSERT_TRUE(svtest::eventually([&] { return r() != nullptr && r()->isVisible(); }));
         break;
     }
     }
@@ -264,7 +265,7 @@ TEST_P(ShapeQuestionRoutes, TheQuestionComesBackWithItsRectangleAndItsAnswerIsSa
     clickThroughWindow(q->Option1);
     ASSERT_TRUE(q->Option1->isChecked());
     clickThroughWindow(q->Command1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000));
+    EXPECT_TRUE(svtest::eventually([&] { return q.isNull(); }));
     EXPECT_FALSE(o().ObjectAskShape);
     // Only the shape answered and its rectangle change: a cylinder has no slope lines.
     const ProjectLines after = linesOf(save("after.txp"));
@@ -301,7 +302,7 @@ TEST_F(ShapeQuestion, ItShowsTheSlopeInForceAndOKKeepsWhatItShows)
     expectSameLine(q->line1(), sv::slopeProfile(17.188734f, 68.75494f));
     EXPECT_NE(q->line1().y1, 24.0f) << "not the level plane's profile";
     clickThroughWindow(q->Command1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000));
+    EXPECT_TRUE(svtest::eventually([&] { return q.isNull(); }));
     EXPECT_FALSE(o().ObjectAskShape);
     QStringList drawn = opened.shape;
     drawn.replaceInStrings(QStringLiteral("Начало по X = 5"), QStringLiteral("Начало по X = 10"));
@@ -325,7 +326,7 @@ TEST_F(ShapeQuestion, ASlopeTypedIsTheOneSaved)
     EXPECT_EQ(o().ObjectPlaneSlope, 30.0f);
     expectSameLine(q->line1(), sv::slopeProfile(30.0f, 68.75494f));
     clickThroughWindow(q->Command1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000));
+    EXPECT_TRUE(svtest::eventually([&] { return q.isNull(); }));
     const QStringList shape = linesOf(save("typed.txp")).shape;
     EXPECT_TRUE(shape.contains(QStringLiteral("Наклон плоскости = 0,523598775 радиан"))) << shape.join('|').toStdString();
     EXPECT_EQ(shape.filter(QStringLiteral("Угол направления наклона")), linesOf(project).shape.filter(QStringLiteral("Угол направления наклона")));
@@ -345,7 +346,7 @@ TEST_F(ShapeQuestion, APressThatMakesANewSelectionEndsIt)
         ASSERT_NE(q, nullptr);
         clickThroughWindow(r()->*e.tool);
         QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, inWindow(r()->Picture11, at(12, 15).toPoint()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000)) << "the question goes unanswered";
+        EXPECT_TRUE(svtest::eventually([&] { return q.isNull(); })) << "the question goes unanswered";
         EXPECT_EQ(question(), nullptr);
         EXPECT_TRUE(o().ObjectAskShape);
         clickThroughWindow(r()->Option3);
@@ -369,12 +370,12 @@ TEST_F(ShapeQuestion, ClosingSourceWindowsLeavesTheQuestionOpen)
         activate(w.get());
         QMenuBar* bar = w->menuBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(w->menu_file->menuAction()).center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->menu_file->isVisible(); }, 5000));
+        ASSERT_TRUE(svtest::eventually([&] { return w->menu_file->isVisible(); }));
         QTest::mouseClick(w->menu_file, Qt::LeftButton, {}, w->menu_file->actionGeometry(w->menuitem_Close).center());
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             const std::vector<int> closed = w->closedObjects();
             return std::find(closed.begin(), closed.end(), n) != closed.end();
-        }, 5000)) << "object " << n << "'s source window is still open";
+        })) << "object " << n << "'s source window is still open";
         QApplication::processEvents();
     };
     w->mdi()->setActiveSubWindow(w->subWindowFor(r()));
@@ -389,18 +390,18 @@ TEST_F(ShapeQuestion, ClosingSourceWindowsLeavesTheQuestionOpen)
     // is in front again, and so is the question.
     activate(w.get());
     QTest::keyClick(w->windowHandle(), Qt::Key_N, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->session().ObjectCount == 2 && w->session().CurrentObject == 2; }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return w->session().ObjectCount == 2 && w->session().CurrentObject == 2; }));
     EXPECT_FALSE(q->isVisible());
     closeSourceOf(2);
     ASSERT_FALSE(q.isNull()) << "the question was withdrawn";
     w->mdi()->setActiveSubWindow(w->subWindowFor(r()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->session().CurrentObject == 1; }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return w->session().CurrentObject == 1; }));
     EXPECT_EQ(question(), q.data());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return q->isVisible(); }, 5000)) << "the question is not back with its map";
+    EXPECT_TRUE(svtest::eventually([&] { return q->isVisible(); })) << "the question is not back with its map";
 
     clickThroughWindow(q->Option2);
     clickThroughWindow(q->Command1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000));
+    EXPECT_TRUE(svtest::eventually([&] { return q.isNull(); }));
     EXPECT_FALSE(o().ObjectAskShape);
     EXPECT_EQ(o().ObjectSelectionKind, sv::SelectionHorizontalCylinder);
     expectCylinderSavedAndListed(sv::SelectionHorizontalCylinder, 10, 8, 30, 20);
@@ -434,7 +435,7 @@ TEST_P(ShapeAfterAnotherTool, TheNextRectangleTakesTheShapeAnswered)
         for (const char c : {'3', '0'}) QTest::keyClick(q->windowHandle(), c);
     }
     clickThroughWindow(q->Command1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return q.isNull(); }));
     ASSERT_FALSE(o().ObjectAskShape);
     const QStringList answered = linesOf(save("answered.txp")).shape;
 
@@ -477,7 +478,7 @@ TEST_P(ShapeAfterAnotherTool, TheNextRectangleTakesTheShapeAnswered)
     EXPECT_EQ(saved, drawn) << saved.join('|').toStdString();
     EXPECT_EQ(saved.first(), a.cylinder ? QStringLiteral("Тип объекта = 4 - горизонтальный цилиндр")
                                         : QStringLiteral("Тип объекта = 2 - плоскость"));
-    if (!a.cylinder) EXPECT_TRUE(saved.contains(QStringLiteral("Наклон плоскости = 0,523598775 радиан")));
+    if (!a.cylinder) { EXPECT_TRUE(saved.contains(QStringLiteral("Наклон плоскости = 0,523598775 радиан"))); }
     const QString listed = QStringLiteral("1) Габариты выделения на изображении %1 - объекта № 1 (12; 15)-(35; 25)")
                                .arg(a.cylinder ? QStringLiteral("горизонтального цилиндра") : QStringLiteral("плоскости"));
     EXPECT_TRUE(trainingList().contains(listed)) << trainingList().toStdString();
@@ -580,7 +581,7 @@ TEST_P(ClickSeriesOverTheMap, LeavesTheRectangleAndItsShapeToTheLastPressInTime)
     switch (c.closer) {
     case Closer::OK: {
         bring(q, q->Command1->mapToGlobal(q->Command1->rect().center()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::widgetAt(target) == q->Command1; }, 2000));
+        ASSERT_TRUE(svtest::eventually([&] { return QApplication::widgetAt(target) == q->Command1; }));
         QTest::lastMouseTimestamp += 10000;
         previous = QTest::lastMouseTimestamp;
         svtest::leftClickAt(q->windowHandle(), q->windowHandle()->mapFromGlobal(target), static_cast<ulong>(previous));
@@ -593,7 +594,7 @@ TEST_P(ClickSeriesOverTheMap, LeavesTheRectangleAndItsShapeToTheLastPressInTime)
         // pointer event the program saw was a move over the question.
         QWindow* handle = q->windowHandle();
         bring(q, handle->geometry().topLeft() - QPoint(1, 1));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return handle->geometry().topLeft() - QPoint(1, 1) == target; }, 2000));
+        ASSERT_TRUE(svtest::eventually([&] { return handle->geometry().topLeft() - QPoint(1, 1) == target; }));
         ASSERT_TRUE(handle->frameGeometry().contains(target)) << "no frame to close it by";
         pointer.emplace();
         QCursor::setPos(target);
@@ -607,20 +608,20 @@ TEST_P(ClickSeriesOverTheMap, LeavesTheRectangleAndItsShapeToTheLastPressInTime)
         QCloseEvent close;
         QSpontaneKeyEvent::setSpontaneous(&close);
         qApp->notify(handle, &close);  // as the window system delivers it
-        ASSERT_TRUE(QTest::qWaitFor([&] { return q.isNull() || !q->isVisible(); }, 2000)) << "the close did not close the question";
+        ASSERT_TRUE(svtest::eventually([&] { return q.isNull() || !q->isVisible(); })) << "the close did not close the question";
         // The close came after the move by the time gone at most: a late press is counted from there.
         goOn(static_cast<int>(sinceMove.elapsed()));
         break;
     }
     case Closer::NoteOK: {
         clickThroughWindow(q->Command1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return q.isNull(); }, 5000));
+        ASSERT_TRUE(svtest::eventually([&] { return q.isNull(); }));
         FormAnaliz2* f = gradationWindow(*w);
         f->hide();
         f->setWindowTitle(QString());
         svtest::GradationNoteHand hand([&](QMessageBox* box, QAbstractButton* ok) {
             bring(box, ok->mapToGlobal(ok->rect().center()));
-            if (!QTest::qWaitFor([&] { return QApplication::widgetAt(target) == ok; }, 2000)) {
+            if (!svtest::eventually([&] { return QApplication::widgetAt(target) == ok; })) {
                 ADD_FAILURE() << "the note's «OK» is not over the map";
                 ok->click();
                 return;
@@ -635,7 +636,7 @@ TEST_P(ClickSeriesOverTheMap, LeavesTheRectangleAndItsShapeToTheLastPressInTime)
         modal::setNonBlocking(true);
         ASSERT_TRUE(hand.acted) << "no note was shown";
         const QString rectangle = QString::fromStdString(sv::selectionName(o()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f->isVisible() && f->windowTitle().endsWith(rectangle); }, 10000))
+        EXPECT_TRUE(svtest::eventually([&] { return f->isVisible() && f->windowTitle().endsWith(rectangle); }))
             << f->windowTitle().toStdString();
         hand.stop();
         EXPECT_TRUE(hand.said.isEmpty()) << hand.said.join(QLatin1Char('|')).toStdString();

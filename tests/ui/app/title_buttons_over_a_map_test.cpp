@@ -24,6 +24,7 @@
 
 #include "engine/result/selection.h"
 #include "tests/ui/app/press_on_another_map.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/pressed_widget.h"
 
 namespace {
@@ -104,7 +105,7 @@ protected:
         sub->move(sub->pos() + target - sub->mapToGlobal(spotOf(sub)));
         w->mdiArea->setActiveSubWindow(sub);
         QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
         ASSERT_TRUE(sv::testing::mapsDrawn(*w));
         ASSERT_EQ(w->session().CurrentObject, 2);
         ASSERT_EQ(QApplication::widgetAt(target), sub) << "the title of map 2's window is not over map 1";

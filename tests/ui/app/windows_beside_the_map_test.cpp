@@ -32,6 +32,7 @@
 #include "engine/result/selection_in_force.h"
 #include "engine/result/selection_name.h"
 #include "tests/ui/app/selection_fixture.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz2.h"
@@ -81,14 +82,14 @@ protected:
     // brightness offer) answered; the shape question stays, as the user leaves it.
     void settle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && !qobject_cast<FormSelection*>(d)) d->reject();
             if (QDialog* d = ComputationStart::of(*w).waitingDialog()) d->reject();
             bool busy = ComputationStart::of(*w).running() || modal::waitingCount() != 0;
             for (int n = 1; n <= sv::kMaxObjects; ++n) busy = busy || BackgroundWork::busy(&object(n));
             return !busy;
-        }, 30000));
+        }));
         QApplication::processEvents();
     }
     QStringList shownMessages() const
@@ -367,7 +368,7 @@ protected:
     {
         click(f->Command1);
         const QString said = shownMessages().join(QLatin1Char('|'));
-        EXPECT_TRUE(QTest::qWaitFor([&] { closeMessages(); return !f->correctionRunning(); }, 30000));
+        EXPECT_TRUE(svtest::eventually([&] { closeMessages(); return !f->correctionRunning(); }));
         settle();
         return said;
     }
@@ -395,18 +396,18 @@ TEST_F(GradationBesideTheMap, TheWindowFollowsARectangleAndAFrameAndKeepsItsRegi
         SCOPED_TRACE(route.route);
         if (route.onTheMap) {
             w->activateWindow();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w.get(); }, 5000));
+            ASSERT_TRUE(svtest::eventually([&] { return QApplication::activeWindow() == w.get(); }));
         }
         QStringList notes;
         route.act();
         // The window follows without its notes.
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             notes << shownMessages();
             closeMessages();
             bool busy = false;
             for (int n = 1; n <= sv::kMaxObjects; ++n) busy = busy || BackgroundWork::busy(&object(n));
             return !busy && !ComputationStart::of(*w).running() && modal::waitingCount() == 0;
-        }, 30000));
+        }));
         settle();
         EXPECT_TRUE(notes.filter(QStringLiteral("Решение этой задачи")).isEmpty()) << notes.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(f->isVisible());
@@ -538,11 +539,11 @@ TEST_P(AdditionBesideTheMap, TheAdditionAndTheCorrectionKeepTheRegionTheWindowNa
     ASSERT_EQ(f->Combo1->currentText(), QStringLiteral("5"));
     QStringList notes;
     click(f->Command2);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(svtest::eventually([&] {
         notes << shownMessages();
         closeMessages();
         return !ComputationStart::of(*w).running() && modal::waitingCount() == 0 && !BackgroundWork::busy(&o);
-    }, 30000));
+    }));
     settle();
     EXPECT_FALSE(notes.filter(QStringLiteral("Решение этой задачи")).isEmpty()) << "the command's notes";
     EXPECT_EQ(o.ObjectBrightnessAddition, 5.0f);
@@ -625,7 +626,7 @@ TEST_F(CorrectionRefused, TheRefusalSaysWhichRegionItJudged)
         SCOPED_TRACE(pointChosen ? "a point chosen since" : "the region in force");
         w->Command5_Click();
         waitForComputation();
-        ASSERT_TRUE(QTest::qWaitFor([&] { sv::testing::closeDialogs(*w); return !BackgroundWork::busy(&o); }, 30000));
+        ASSERT_TRUE(svtest::eventually([&] { sv::testing::closeDialogs(*w); return !BackgroundWork::busy(&o); }));
         ASSERT_TRUE(gradationWindow(*w)->isVisible());
         ASSERT_TRUE(o.gradation.GradationSamples.empty());
         if (pointChosen) {

@@ -43,7 +43,7 @@ TEST_F(ZoomList, EveryEntryShowsWhole)
         EXPECT_EQ(c->x(), 64);  // the left edge stays where the window put it
         EXPECT_LT(c->geometry().right(), w->Check1->x());
         EXPECT_EQ(c->font().pointSizeF(), c->parentWidget()->font().pointSizeF());  // the room sufficed, no smaller type
-        if (c->count() == 3) EXPECT_EQ(c->width(), 57);
+        if (c->count() == 3) { EXPECT_EQ(c->width(), 57); }
     }
 }
 

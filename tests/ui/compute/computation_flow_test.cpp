@@ -23,6 +23,7 @@
 #include "tests/ui/live_widgets.h"
 #include "engine/compute/object_fill.h"
 #include "tests/ui/object_frames.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -351,7 +352,7 @@ struct FlowFixture : ::testing::Test {
     // Waits until the computation shows a dialog of the given name or ends.
     QDialog* waitFor(const char* name)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return cs().waitingDialog() || !cs().running(); }, 20000));
+        EXPECT_TRUE(svtest::eventually([&] { return cs().waitingDialog() || !cs().running(); }));
         QDialog* d = cs().waitingDialog();
         if (!d || d->objectName() != QLatin1String(name)) return nullptr;
         EXPECT_TRUE(d->isVisible());
@@ -360,7 +361,7 @@ struct FlowFixture : ::testing::Test {
     }
     void waitForEnd()
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !cs().running() && !w->mapDrawing().anyUnderWay(); }, 20000));
+        EXPECT_TRUE(svtest::eventually([&] { return !cs().running() && !w->mapDrawing().anyUnderWay(); }));
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include "tests/allocation_limit.h"
 #include "tests/ui/cli_frames_read.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/commands/ExportCommands.h"
 #include "ui/core/background_work.h"
@@ -65,12 +66,12 @@ TEST_F(OutOfMemory, ConfirmingTheFrameShiftWindowWithoutMemoryForTheTableIsARefu
     secondObject();
     ComputationStart& cs = ComputationStart::of(*w);
     for (const char* angle : {"0", "45", "90", "135"}) FrameLoadCommand::of(*w).loadChosenFile(sphereFrame(angle));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<FormDisplShift*>(cs.waitingDialog()) != nullptr; }, 20000));
+    ASSERT_TRUE(svtest::eventually([&] { return qobject_cast<FormDisplShift*>(cs.waitingDialog()) != nullptr; }));
     {
         // Every plane of the table (160 × 120 × 4 bytes) is more than the work runner gets.
         sv::testing::AllocationLimit limit(64 * 1024, true);
         qobject_cast<FormDisplShift*>(cs.waitingDialog())->Command6->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !cs.running(); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return !cs.running(); }));
     }
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QString::fromUtf8(kOutOfMemory))) << told[0].toStdString();
@@ -183,7 +184,7 @@ TEST_F(OutOfMemory, AnAppliedShiftSearchWithoutMemoryPutsTheShiftsBack)
         // The frames' brightness planes of the statistics (160 × 120 floats each) do not fit.
         sv::testing::AllocationLimit limit(64 * 1024, true);
         f.Command7_Click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 60000));
+        ASSERT_TRUE(svtest::eventually([&] { return !f.searching(); }));
     }
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QString::fromUtf8(kOutOfMemory))) << told[0].toStdString();

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/session.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/typed_entry.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/compute/FormIntensity.h"
@@ -262,10 +263,10 @@ TEST_F(RefusedBoxTexts, AnEntryEndsHoweverTheFocusLeavesTheBox)
              other.resize(80, 40);
              other.show();
              other.activateWindow();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&other, svtest::kPatienceMs));
              other.close();
              box->window()->activateWindow();
-             ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
+             ASSERT_TRUE(QTest::qWaitForWindowActive(box->window(), svtest::kPatienceMs));
              box->setFocus(Qt::ActiveWindowFocusReason);
          }},
         {"a popup", reason(Qt::PopupFocusReason)},
@@ -282,7 +283,7 @@ TEST_F(RefusedBoxTexts, AnEntryEndsHoweverTheFocusLeavesTheBox)
                 const OpenBox b = c.open(s);
                 b.window->show();
                 b.window->activateWindow();
-                ASSERT_TRUE(QTest::qWaitForWindowActive(b.window.get()));
+                ASSERT_TRUE(QTest::qWaitForWindowActive(b.window.get(), svtest::kPatienceMs));
                 b.box->setFocus(Qt::OtherFocusReason);
                 typed_entry::typeKeys(b.box, c.start);
                 typed_entry::leave(b.box);
@@ -340,7 +341,7 @@ TEST_F(RefusedBoxTexts, ARefusedWeightHoldsOnlyTheRuleThatReadsIt)
             }
         }
         // Under any rule, the weight in force is never the refused text's.
-        if (c.rule != 6 || c.held) EXPECT_EQ(o.BrightnessWeightRed, 2.0f);
+        if (c.rule != 6 || c.held) { EXPECT_EQ(o.BrightnessWeightRed, 2.0f); }
         // Back to «Функция» from another rule: the refused box holds «Далее» again.
         if (!c.held) {
             f->show();

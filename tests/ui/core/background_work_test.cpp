@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "tests/ui/patience.h"
 #include "tests/ui/progress_pacing.h"
 #include "ui/core/background_work.h"
 #include "ui/core/busy_pointer.h"
@@ -114,7 +115,7 @@ TEST(BackgroundWork, WorkInFlightOwnsItsObjectUntilItsEnd)
     EXPECT_TRUE(BackgroundWork::busyText(&object).contains(QStringLiteral("синтез кадра")));
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BitmapCursor);
     release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object); }, 20000));
+    ASSERT_TRUE(svtest::eventually([&] { return !BackgroundWork::busy(&object); }));
     EXPECT_TRUE(ended);
     EXPECT_FALSE(BackgroundWork::busy(&object));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -158,7 +159,7 @@ TEST(BackgroundWork, WorkDroppedWithItsObjectEndsNowhere)
         case Way::ContextGoes: context.reset(); break;
         case Way::EndedFirst:
             release = true;
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object); }, 20000)) << c.name;
+            ASSERT_TRUE(svtest::eventually([&] { return !BackgroundWork::busy(&object); })) << c.name;
             BackgroundWork::abandon(&object);
             break;
         }
@@ -191,7 +192,7 @@ TEST(BackgroundWork, DroppedWorkSeesItsCancel)
                                   sawCancel = p.cancelled();
                               },
                               [](const WorkOutcome&) {});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return started.load(); }));
         if (objectGoes) BackgroundWork::abandon(&object);
         else context.reset();
         EXPECT_FALSE(BackgroundWork::busy(&object));
@@ -230,7 +231,7 @@ TEST(BackgroundWork, WorkThatYieldsGivesWayToACommand)
                                       sawCancel = p.cancelled();
                                   },
                                   [&](const WorkOutcome&) { ++ends; });
-            ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 20000));
+            ASSERT_TRUE(svtest::eventually([&] { return started.load(); }));
             // Looked at before the command acts (its dialog still to come), the work that yields
             // holds nothing against it and goes on.
             EXPECT_EQ(BackgroundWork::busyForCommands(object), !yields);

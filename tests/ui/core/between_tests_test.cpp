@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <functional>
 
+#include "tests/ui/patience.h"
 #include "tests/ui_between_tests.h"
 #include "ui/core/background_work.h"
 #include "ui/core/modal.h"
@@ -70,7 +71,7 @@ TEST(BetweenWindowTests, TheNextTestFindsNothingOfTheLastOne)
             auto* left = new QWidget;
             left->setGeometry(kPlace);
             left->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(left));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(left, svtest::kPatienceMs));
             ending.leave(left);
             BackgroundWork::tell = [](QWidget*, const QString&) {};
             BackgroundWork::onStart = [](BackgroundWork&) {};
@@ -92,7 +93,7 @@ TEST(BetweenWindowTests, TheNextTestFindsNothingOfTheLastOne)
             MoveCount next;
             next.setGeometry(kPlace);
             next.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&next, svtest::kPatienceMs));
             if (throughWindow) QTest::mouseMove(next.windowHandle(), kMiddle);
             else QTest::mouseMove(&next, kMiddle);
             EXPECT_EQ(next.moves, 1) << "the pointer's arrival was no move";

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "tests/ui/patience.h"
 #include "tests/ui/window_clicks.h"
 #include "ui/core/file_dialogs.h"
 #include "ui/core/modal_gate.h"
@@ -49,9 +50,9 @@ TEST(FileDialogs, FilesAreTypedByTheirNamesNotTheirContent)
     auto* model = d.findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
     const auto typeOf = [&](const QString& p) { return model->type(model->index(p)); };
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(svtest::eventually([&] {
         return !typeOf(disguised).isEmpty() && !typeOf(bare).isEmpty() && !typeOf(png).isEmpty();
-    }, 10000));
+    }));
     EXPECT_NE(typeOf(disguised), pngType);
     EXPECT_EQ(typeOf(disguised), QStringLiteral("Файл zq7"));
     EXPECT_NE(typeOf(bare), pngType);
@@ -75,7 +76,7 @@ TEST(FileDialogs, ADialogRunningCountsAsAnOpenModalDialog)
     QTemporaryDir dir;
     EXPECT_TRUE(file_dialog::openFileName(nullptr, QStringLiteral("Загрузить"), dir.path(), QStringLiteral("(*.txt)")).isEmpty());
     EXPECT_TRUE(openInside);
-    ASSERT_TRUE(QTest::qWaitFor([] { return modal::waitingCount() == 0; }, 5000));
+    ASSERT_TRUE(svtest::eventually([] { return modal::waitingCount() == 0; }));
     EXPECT_FALSE(ranInside);
 }
 
@@ -121,7 +122,10 @@ TEST(FileDialogs, AFileOpensOnADoubleClickOfTheLeftButtonOnly)
         svtest::leftDoubleClickAt(window, at);
     });
     hand.start();
-    QTimer::singleShot(10000, [] {
+    // Should the file never be listed, the dialog is closed rather than left to wait for good. The
+    // hand's timer ends with this test, and with it this single shot: no later test's dialog is
+    // closed by it.
+    QTimer::singleShot(svtest::kPatienceMs, &hand, [] {
         if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) d->reject();
     });
     const QString chosen = file_dialog::openFileName(nullptr, QStringLiteral("Загрузить проект"), dir.path(),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <new>
 
+#include "tests/ui/patience.h"
 #include "engine/core/memory_need.h"
 #include "ui/core/background_work.h"
 #include "ui/core/guarded_application.h"
@@ -28,7 +29,7 @@ TEST(GuardedApplication, ACommandThatRunsOutOfMemoryIsToldAndTheWindowGoesOn)
     QPushButton b(QStringLiteral("Команда"));
     b.resize(120, 30);
     b.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&b, svtest::kPatienceMs));
     int runs = 0;
     sv::MemoryNeed need{4096, 2048, 25};
     // Unknown, known, none: the same button, three times.

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/patience.h"
 #include "tests/ui/pressed_widget.h"
 #include "tests/ui/window_clicks.h"
 #include "tests/ui/worker_gate.h"
@@ -94,7 +95,7 @@ struct TwoWidgets {
         pressed->setGeometry(0, 0, 100, 80);
         other->setGeometry(120, 0, 100, 80);
         window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, svtest::kPatienceMs));
     }
     QWindow* handle() { return window.windowHandle(); }
     // A point of the pressed recorder or of the other one, in the window.
@@ -255,7 +256,7 @@ TEST(InputHold, AScrollBarArrowPressedBeforeAWaitStopsRepeatingWhenReleasedDurin
     bar.setRange(0, 1000);
     bar.resize(20, 200);
     bar.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar, svtest::kPatienceMs));
     svtest::WorkerGate gate(kHeld);
     QWindow* handle = bar.windowHandle();
     const QPoint downArrow(10, 195);
@@ -315,7 +316,7 @@ TEST(InputHold, AThumbPressedAsItsWindowIsLaidOutAfreshFollowsTheDragAndLetsGo)
         beside->setGeometry(60, 10, 50, 220);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, svtest::kPatienceMs));
         elsewhere->setFocus();
         svtest::WorkerGate gate(kHeld);
         QWindow* handle = window.windowHandle();
@@ -423,7 +424,7 @@ TEST(InputHold, WorkAskedForWhileAButtonIsHeldRunsOnceTheReleaseHasReachedItsWid
         const QPoint letGo = h.onPressed(then == Then::Drag ? QPoint(40, 30) : QPoint(10, 10));
         hand.release(letGo);
         if (then == Then::DoubleClick) hand.secondClick(letGo);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return h.pressed->log.back() == "work"; }, 10000)) << "the work did not run";
+        ASSERT_TRUE(svtest::eventually([&] { return h.pressed->log.back() == "work"; })) << "the work did not run";
         const Log tail = then == Then::Drag ? Log{"move 40,30 held", "release 40,30", "work"} : Log{"release 10,10", "work"};
         ASSERT_GE(h.pressed->log.size(), tail.size() + 2);
         EXPECT_EQ(Log(h.pressed->log.end() - static_cast<std::ptrdiff_t>(tail.size()), h.pressed->log.end()), tail);
@@ -476,7 +477,7 @@ TEST(InputHold, WorkWaitingForTheButtonsRunsWhateverBecameOfTheRelease)
         }
         switch (meanwhile) {
         case Meanwhile::ADialogTakesTheRelease:
-            EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 10000)) << "the work waits for a release no widget will get";
+            EXPECT_TRUE(svtest::eventually([&] { return ran; })) << "the work waits for a release no widget will get";
             // The window under the dialog takes no mouse: the release reaches none of its widgets.
             h.release(at);
             EXPECT_EQ(h.pressed->log, (Log{"press 10,10 held", "press handled", "work"}));
@@ -485,7 +486,7 @@ TEST(InputHold, WorkWaitingForTheButtonsRunsWhateverBecameOfTheRelease)
         case Meanwhile::AWaitHoldsTheRelease:
             waitHeld(gate, [&] { h.release(at); });
             EXPECT_FALSE(ran) << "the work ran before the release reached its widget";
-            EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 10000));
+            EXPECT_TRUE(svtest::eventually([&] { return ran; }));
             EXPECT_EQ(h.pressed->log, (Log{"press 10,10 held", "press handled", "move 10,10 held", "release 10,10", "work"}));
             break;
         case Meanwhile::TheContextGoes:
@@ -545,7 +546,7 @@ struct OwnWindow {
         window.setGeometry(QRect(at, QSize(100, 80)));
         recorder->setGeometry(0, 0, 100, 80);
         window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, svtest::kPatienceMs));
     }
 };
 
@@ -724,7 +725,7 @@ TEST(InputHold, WorkWaitsForNoPressWhoseReleaseNeverComes)
             Hand over{h.handle()};
             over.moveWithNoButton(h.onOther({40, 40}));
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 10000)) << "the work waits for a release that never comes";
+        EXPECT_TRUE(svtest::eventually([&] { return ran; })) << "the work waits for a release that never comes";
         // (The move's case gives the pressed widget its release, and Qt's record follows.)
         if (then != Then::AMoveWithNoButton) {
             EXPECT_EQ(recordWhenRun, Qt::LeftButton) << "not the case of a release the program never saw";
@@ -746,7 +747,11 @@ TEST(InputHold, WorkAskedForDuringAClickWaitsTillNoSecondPressCanCome)
     for (const bool doubleClick : {false, true}) {
         SCOPED_TRACE(doubleClick ? "a double click" : "a single click");
         bool done = false;
-        for (int attempt = 0; attempt < 5 && !done; ++attempt) {
+        // A busy machine may be slower than a double click for a few tries: tried again until one is
+        // in time.
+        QElapsedTimer trying;
+        trying.start();
+        while (!done && trying.elapsed() < svtest::kPatienceMs) {
             TwoWidgets h;
             Hand hand{h.handle()};
             bool asked = false;
@@ -772,7 +777,7 @@ TEST(InputHold, WorkAskedForDuringAClickWaitsTillNoSecondPressCanCome)
                 hand.secondClick(at);
                 sinceRelease.start();
             }
-            ASSERT_TRUE(QTest::qWaitFor([&] { return waited >= 0; }, 10000)) << "the work did not run";
+            ASSERT_TRUE(svtest::eventually([&] { return waited >= 0; })) << "the work did not run";
             const Log click{"press 10,10 held", "press handled", "release 10,10"};
             Log expected = click;
             if (doubleClick) expected.insert(expected.end(), {"double click 10,10 held", "release 10,10"});

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "tests/ui/patience.h"
 #include "tests/ui/window_clicks.h"
 #include "ui/core/PictureBox.h"
 
@@ -34,7 +35,7 @@ TEST(PictureBox, ANestedPictureKeepsItsPressReleaseClickAndMove)
     QObject::connect(outer, &PictureBox::clicked, [&] { ++outerClicks; });
     QObject::connect(inner, &PictureBox::clicked, [&] { ++innerClicks; });
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, svtest::kPatienceMs));
 
     QTest::mousePress(inner, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseMove(inner, QPoint(8, 8));
@@ -69,7 +70,7 @@ TEST(PictureBox, ADoubleClickIsOneClick)
     QObject::connect(below, &PictureBox::doubleClicked, [&] { ++belowDoubles; });
     QObject::connect(above, &PictureBox::doubleClicked, [&] { ++aboveDoubles; });
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, svtest::kPatienceMs));
     QWindow* handle = window.windowHandle();
     const auto doubleClick = [&] { svtest::leftDoubleClickAt(handle, QPoint(40, 40)); };
 

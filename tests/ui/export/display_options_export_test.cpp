@@ -10,6 +10,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -73,10 +74,10 @@ TEST_F(DisplayOptionsExport, TheCommandLineWritesTheMapTheWindowSavesUnderItsDis
         sv::testing::closeDialogs(*w);
     }
     sv::Session& s = w->session();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(svtest::eventually([&] {
         sv::testing::closeDialogs(*w);
         return !ComputationStart::of(*w).running() && s.current().computed();
-    }, 20000));
+    }));
     ExportCommands& exports = ExportCommands::of(*w);
     QString answer;
     exports.askFileName = [&answer](const QString&, const QString&, const QString&) { return answer; };

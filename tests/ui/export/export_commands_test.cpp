@@ -21,6 +21,7 @@
 #include "engine/export/value_table.h"
 #include "tests/ui/object_frames.h"
 #include "tests/ui/export/small_table.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/progress_pacing.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
@@ -394,7 +395,7 @@ struct FittedEllipseFixture : ExportFixture {
         sub->show();
         r->refreshMap();
         w->mdi()->setActiveSubWindow(sub);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(sub));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sub, svtest::kPatienceMs));
     }
     static QString cell(int x, int y) { return QString::number(2.0 * (10.0f * x + y / 10.0f), 'f', 2); }
     // A left click on map pixel (x, y).
@@ -414,7 +415,7 @@ struct FittedEllipseFixture : ExportFixture {
         w->session().current().EllipseClickPoints = {};
         QSignalSpy fitted(r, &FormChildResult::ellipseFitFinished);
         for (const QPoint& p : rim) clickMap(p.x(), p.y());
-        ASSERT_TRUE(fitted.count() > 0 || fitted.wait(20000));
+        ASSERT_TRUE(fitted.count() > 0 || fitted.wait(svtest::kPatienceMs));
         ASSERT_TRUE(fitted.at(0).at(0).toBool());
     }
     // The table in `file` covers (x1, y1) to (x2, y2): one line per row, each ending with CR LF,
@@ -541,10 +542,10 @@ struct UnpolarizedObjectTable : sv::testing::QuietMainWindowTest {
         }, W, H);
         o.ObjectZoom = 3;
         w->computationStart();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             sv::testing::closeDialogs(*w);
             return !ComputationStart::of(*w).running() && o.computed();
-        }, 20000));
+        }));
         ExportCommands& c = ExportCommands::of(*w);
         c.askYesNo = [this](const QString& text, const QString&) {
             questions << text;

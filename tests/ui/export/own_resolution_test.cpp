@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -81,10 +82,10 @@ struct OwnResolution : sv::testing::QuietMainWindowTest {
             sv::testing::closeDialogs(*w);
         }
         sv::ImageObject& o = w->session().current();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             sv::testing::closeDialogs(*w);
             return !ComputationStart::of(*w).running() && o.computed();
-        }, 20000));
+        }));
     }
 
     // What `stokesview-cli export` writes for the frames of `frame0` in `mode`: its map and .ppmi.

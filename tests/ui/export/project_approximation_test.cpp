@@ -19,6 +19,7 @@
 
 #include "engine/network/project_writer.h"
 #include "tests/ui/approximation_command.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -102,10 +103,10 @@ struct ProjectApproximation : sv::testing::QuietMainWindowTest {
     }
     void waitForWork()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             sv::testing::closeDialogs(*w);
             return !ComputationStart::of(*w).running();
-        }, 20000));
+        }));
     }
 
     // The project of the frames (the whole image as a plane) written as `name` and opened; the 0°
@@ -207,22 +208,22 @@ TEST_F(ProjectApproximation, AnAdditionAndAFrameLoadedAgainKeepTheApproximation)
     w->Command5_Click();
     sv::testing::closeDialogs(*w);
     FormAnaliz2* g = gradationWindow(*w);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(svtest::eventually([&] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) box->close();
         return g->isVisible() && !BackgroundWork::busy(&o);
-    }, 20000));
+    }));
     g->Combo1->setEditText(QStringLiteral("12") + sep + QStringLiteral("5"));
     ASSERT_EQ(g->additionInForce(), 12.5f);
     QWindow* window = g->windowHandle();
     const QPoint button = window->mapFromGlobal(g->Command2->mapToGlobal(g->Command2->rect().center()));
     QTest::mouseClick(window, Qt::LeftButton, {}, button);
     waitForWork();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(svtest::eventually([&] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) box->close();
         return !BackgroundWork::busy(&o);
-    }, 20000));
+    }));
     ASSERT_EQ(o.ObjectBrightnessAddition, 12.5f);
     EXPECT_TRUE(o.ObjectOverexposureApproximated);
     EXPECT_EQ(savedTable(QStringLiteral("added.csv")),

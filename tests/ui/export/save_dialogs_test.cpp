@@ -17,6 +17,7 @@
 
 #include "tests/ui/object_frames.h"
 #include "tests/ui/export/small_table.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/MDIForm1.h"
@@ -185,14 +186,14 @@ std::vector<SaveCommand> everySave(SaveDialogs& dialogs)
         {"synthesis", QStringLiteral("bmp"),
          [src](SaveDialogs& t) {
              src->Command3_Click(3);
-             EXPECT_TRUE(QTest::qWaitFor([src] { return !src->synthesisRunning(); }, 20000));
+             EXPECT_TRUE(svtest::eventually([src] { return !src->synthesisRunning(); }));
              // The computation the fourth frame started ends; the next synthesis starts from the
              // same three frames.
              sv::ImageObject& o = t.w->session().current();
-             EXPECT_TRUE(QTest::qWaitFor([&] {
+             EXPECT_TRUE(svtest::eventually([&] {
                  sv::testing::closeDialogs(*t.w);
                  return !BackgroundWork::busy(&o) && !ComputationStart::of(*t.w).running();
-             }, 20000));
+             }));
              o.CurrentFrameLoaded[3] = false;
              o.FrameLoaded[3] = false;
              src->Command3[3]->show();
@@ -308,7 +309,7 @@ TEST_F(SaveDialogs, AfterAFailedSaveTheNextDialogsProposeTheirOwnNames)
         save([&] { ExportCommands::of(*w).menuitem_SaveAs_Click(); }, QDir(elsewhere).filePath(QStringLiteral("x")));
         EXPECT_FALSE(QFileInfo::exists(QDir(elsewhere).filePath(QStringLiteral("x.bmp"))));
         gate.release();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&w->session().current()); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return !BackgroundWork::busy(&w->session().current()); }));
     }
     const QString last = QDir(dir.path()).absolutePath();
     unexpected.clear();

@@ -25,6 +25,7 @@
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/export/small_table.h"
 #include "tests/ui/object_frames.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/MDIForm1.h"
@@ -187,7 +188,7 @@ struct BackgroundWrites : ::testing::Test {
     // The synthesis of object 1 has ended, and so has everything its end started.
     void waitForEnd(FormChild* src)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !src->synthesisRunning(); }, 20000));
+        ASSERT_TRUE(svtest::eventually([&] { return !src->synthesisRunning(); }));
         sv::testing::closeDialogs(*w);
     }
     // Object n's 135° slot holds a frame from the file `name`, of object n's width.
@@ -282,7 +283,7 @@ TEST_F(BackgroundWrites, AFrameWrittenWhileTheDialogIsOpenIsRefused)
     synthesise(two, {{QStringLiteral("Y"),
                       [&] {
                           gate.release();
-                          EXPECT_TRUE(QTest::qWaitFor([&] { return !one->synthesisRunning(); }, 20000));
+                          EXPECT_TRUE(svtest::eventually([&] { return !one->synthesisRunning(); }));
                       }},
                      {QString()}});
     ASSERT_EQ(refused.size(), 1);
@@ -340,7 +341,7 @@ TEST_F(BackgroundWrites, AFileThatAppearsWhileTheFrameIsMadeIsKept)
         waitForEnd(one);
     }
     EXPECT_EQ(readAll(path(QStringLiteral("X.bmp"))), QByteArray("another program's file"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return !messages.isEmpty(); }));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.front().startsWith(QStringLiteral("При записи файла ") + path(QStringLiteral("X"))))
         << messages.front().toStdString();
@@ -383,7 +384,7 @@ TEST_F(BackgroundWrites, AFileThatAppearsAsTheDialogClosesIsKept)
     synthesise(one, {{QStringLiteral("X"), appearsOnTheAnswer(path(QStringLiteral("X.bmp")))}});
     waitForEnd(one);
     EXPECT_EQ(readAll(path(QStringLiteral("X.bmp"))), QByteArray("another program's file"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return !messages.isEmpty(); }));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.front().contains(QStringLiteral("появился"))) << messages.front().toStdString();
     EXPECT_FALSE(w->session().object(1).CurrentFrameLoaded[3]);

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/patience.h"
 #include "ui/frames/Form_Open.h"
 
 using namespace svtest;
@@ -246,7 +247,7 @@ TEST_F(FormOpenTest, AnUnselectedRowIsChosenNoMore)
 {
     auto d = dialog();
     d->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get(), svtest::kPatienceMs));
     d->Check1->setChecked(true);
     const auto found = d->File1->findItems(QStringLiteral("cube_90.bmp"), Qt::MatchExactly);
     ASSERT_FALSE(found.isEmpty());
@@ -315,7 +316,7 @@ TEST_F(FormOpenTest, SiblingOfferOncePerShowing)
     answer = false;
     auto d = dialog();
     d->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return questions.size() == std::size_t{1}; }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return questions.size() == std::size_t{1}; }));
     EXPECT_EQ(questions[0].title, QStringLiteral("Загрузить файл объекта № 1?"));
     EXPECT_EQ(questions[0].text, QStringLiteral("Загрузить файл изображения при угловом положении линейного анализатора 45° "
                                                 "относительно горизонтали\n\"cube_45.bmp\"\n?"));
@@ -334,7 +335,7 @@ TEST_F(FormOpenTest, SiblingOfferOncePerShowing)
     answer = true;
     auto d2 = dialog();
     d2->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d2->result() == int(QDialog::Accepted); }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return d2->result() == int(QDialog::Accepted); }));
     EXPECT_EQ(d2->framePath(), QDir(root).filePath(QStringLiteral("cube_45.bmp")));
     EXPECT_TRUE(session.IsAutoLoadAccepted);
     EXPECT_FALSE(session.IsOpenCancelled);
@@ -354,7 +355,7 @@ TEST_F(FormOpenTest, NoOfferForCompensatorSlotsOrBeforeTheFirstFrame)
     session.current().ObjectActiveFrame = 6;
     auto d = dialog();
     d->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d->siblingSearchDone(); }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return d->siblingSearchDone(); }));
     EXPECT_TRUE(questions.empty());
     EXPECT_EQ(d->Label5->text(), QStringLiteral("135°"));
     EXPECT_TRUE(d->Shape1->compensator());

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "tests/ui/window_clicks.h"
 #include "tests/ui/worker_gate.h"
@@ -168,7 +169,7 @@ TEST_F(OpenDialogChoice, TheSlotHoldsExactlyTheFileShownAsChosenOrNothing)
                     [](Form_Open* d) { ADD_FAILURE() << "the offer accepted closes the dialog"; d->close(); });
                 if (gate) {
                     gate->release();
-                    ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&object()); }, 20000));
+                    ASSERT_TRUE(svtest::eventually([&] { return !BackgroundWork::busy(&object()); }));
                 }
                 ASSERT_EQ(warnings.size(), 1) << "the accepted offer is refused";
                 ASSERT_TRUE(slot2().empty());
@@ -232,10 +233,10 @@ TEST_F(OpenDialogChoice, TheSlotHoldsExactlyTheFileShownAsChosenOrNothing)
             EXPECT_FALSE(w->session().IsAutoLoadAccepted);
             EXPECT_TRUE(w->session().IsOpenCancelled);
             // The cases that choose something do choose what the user picked.
-            if (before == Before::TypedFolder) EXPECT_NE(shown, path("other", "sphere_90.bmp"));
-            if (close == Close::DoubleClick) EXPECT_EQ(QFileInfo(shown).fileName(), QStringLiteral("sphere_135.bmp"));
+            if (before == Before::TypedFolder) { EXPECT_NE(shown, path("other", "sphere_90.bmp")); }
+            if (close == Close::DoubleClick) { EXPECT_EQ(QFileInfo(shown).fileName(), QStringLiteral("sphere_135.bmp")); }
             if (before == Before::Preview || before == Before::TypedName)
-                if (close == Close::Open || close == Close::EnterInList) EXPECT_EQ(shown, path("sphere", "sphere_90.bmp"));
+                if (close == Close::Open || close == Close::EnterInList) { EXPECT_EQ(shown, path("sphere", "sphere_90.bmp")); }
         }
     }
 }

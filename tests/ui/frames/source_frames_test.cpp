@@ -26,6 +26,7 @@
 #include "engine/app/frame_load.h"
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/progress_pacing.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/core/PictureBox.h"
@@ -80,7 +81,7 @@ struct SourceFramesTest : FrameLoadFixture {
         if (!src()->synthesisRunning() && !finished) return;
         QElapsedTimer t;
         t.start();
-        while (!finished && t.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!finished && t.elapsed() < svtest::kPatienceMs) QApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_TRUE(finished);
     }
 };
@@ -375,7 +376,7 @@ TEST_F(SourceFramesTest, AFrameLoadWaitsForTheSynthesisOfItsObject)
     EXPECT_TRUE(messages.isEmpty());
 
     release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !BackgroundWork::busy(&o()); }, 20000));
+    ASSERT_TRUE(svtest::eventually([&] { return !BackgroundWork::busy(&o()); }));
     EXPECT_FALSE(src()->synthesisRunning());
     EXPECT_TRUE(o().CurrentFrameLoaded[3]);
     // Once the synthesis is over the object takes loads again.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/window_clicks.h"
 #include "ui/core/PictureBox.h"
 #include "ui/result/FormChildResult.h"
@@ -74,7 +75,7 @@ TEST_F(SourceWindowClicks, ADoubleClickOnALabelOrAFrameIsOneClick)
         QCoreApplication::processEvents();
     };
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
     for (QLabel* label : {f->Label14[0], f->Label2[0]}) {
         SCOPED_TRACE(label->objectName().toStdString());
         o().ObjectActiveFrame = 3;
@@ -94,7 +95,7 @@ TEST_F(SourceWindowClicks, ZoomClickOnACompensatorFrameKeepsItsFocusPrompt)
     for (const char* name : {"k_0.bmp", "k_45.bmp", "k_90.bmp", "k_135.bmp", "k_45c.bmp"}) load(name);
     ASSERT_FALSE(f->Picture5[4]->isHidden());
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
     f->Picture4[0]->setFocus();
     click(f->Picture5[4], QPoint(3, 3));
     // The focus chose the tile with its own prompt; the press only zoomed.
@@ -197,7 +198,7 @@ TEST_F(SourceWindowClicks, AClickOnATilesScrollBarChoosesTheTile)
     loadInto(1, "b_0.bmp");
     loadInto(3, "b_90.bmp");
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
     const int secondRow = f->Label2[1]->y() + f->Label2[1]->height();
     const std::string unchanged = "Загрузить изображение для 45°...";
     struct Case {
@@ -265,7 +266,7 @@ TEST_F(SourceWindowClicks, ArrowKeysMoveTheSlotFromTheTileNotFromItsPicture)
     load("k_0.bmp");
     FormChild* f = src();
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
     const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
 
     // The picture takes the focus with the click, which also zooms in; its focus chose tile 0.
@@ -301,7 +302,7 @@ TEST_F(SourceWindowClicks, TabMovesTheFocusOnFromAFramePictureAndATile)
     load("k_0.bmp");
     FormChild* f = src();
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
 
     click(f->Picture5[0], QPoint(3, 3));
     ASSERT_EQ(QApplication::focusWidget(), f->Picture5[0]);
@@ -342,7 +343,7 @@ struct FocusComingBack : SourceWindowClicks {
         load("s_90.bmp");
         load("s_135.bmp");
         w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
         FormChild* f = src();
         click(f->Picture5[0], QPoint(3, 3));
         ASSERT_EQ(QApplication::focusWidget(), f->Picture5[0]);
@@ -424,7 +425,7 @@ TEST_F(FocusComingBack, AClosedModalDialogLeavesTheAdvancedSlot)
     ASSERT_EQ(o().ObjectActiveFrame, 4);
     // The window system hands the activation back to the main window.
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
     EXPECT_EQ(QApplication::focusWidget(), f->Picture5[0]);
     QCoreApplication::processEvents();
     EXPECT_EQ(o().ObjectActiveFrame, 4);
@@ -454,7 +455,7 @@ TEST_F(FocusComingBack, AClickOnTheControlTheFocusCameBackToChoosesItsTile)
         ASSERT_EQ(o().ObjectActiveFrame, 3);
         loadIntoSlot3ThroughADialog();
         w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
         ASSERT_EQ(QApplication::focusWidget(), control);
         ASSERT_EQ(o().ObjectActiveFrame, 4);
         click(control, QPoint(3, 3));
@@ -478,13 +479,13 @@ TEST_F(FocusComingBack, AClickInTheInactiveWindowChoosesTheTile)
     QWidget other;
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, svtest::kPatienceMs));
     ASSERT_FALSE(f->isActiveWindow());
     click(f->HScroll1[1], QPoint(3, 3));
     EXPECT_EQ(o().ObjectActiveFrame, 2);
     EXPECT_EQ(prompt(), "Загрузить изображение для 45°...");
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, svtest::kPatienceMs));
     click(f->Picture5[3], QPoint(3, 3));
     EXPECT_EQ(o().ObjectActiveFrame, 4);
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -107,9 +108,9 @@ struct SynthesisElsewhere : ::testing::Test {
         EXPECT_EQ(w->session().CurrentObject, 3);
         for (int slot = 1; slot <= 4; ++slot) load(QStringLiteral("three"), slot, 16, 12);
         const ComputationStart& cs = ComputationStart::of(*w);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return cs.waitingDialog() != nullptr; }, 20000));
+        EXPECT_TRUE(svtest::eventually([&] { return cs.waitingDialog() != nullptr; }));
         release = true;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !two->synthesisRunning(); }, 20000));
+        EXPECT_TRUE(svtest::eventually([&] { return !two->synthesisRunning(); }));
         return two;
     }
     // The synthesis of the 135° frame started by its button in `src`, written as `name` and held
@@ -172,10 +173,10 @@ TEST_F(SynthesisElsewhere, TheSynthesisedFrameAndItsComputationStayWithTheirObje
         ASSERT_EQ(s.CurrentObject, 1);
         release = true;
         ComputationStart& cs = ComputationStart::of(*w);
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             sv::testing::closeDialogs(*w);
             return !two->synthesisRunning() && !cs.running();
-        }, 20000));
+        }));
         sv::testing::closeDialogs(*w);
         EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 
@@ -227,10 +228,10 @@ TEST_F(SynthesisElsewhere, AnObjectCompletedDuringAnotherComputationIsComputedAf
     EXPECT_EQ(s.CurrentObject, 3);
     EXPECT_EQ(activeWindowsObject(), 3);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(svtest::eventually([&] {
         sv::testing::closeDialogs(*w);
         return !cs.running() && s.object(3).computed() && s.object(2).computed();
-    }, 20000));
+    }));
     sv::testing::closeDialogs(*w);
     EXPECT_EQ(s.object(2).ObjectFrameCount, 4);
     EXPECT_EQ(s.CurrentObject, 2);
@@ -258,7 +259,7 @@ TEST_F(SynthesisElsewhere, AButtonThatHidesItselfLeavesItsOwnWindowInFront)
         ASSERT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
         w->show();
         QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
         activateSourceWindow(1);
         ASSERT_EQ(s.CurrentObject, 1);
         FormChild* one = w->sourceWindow(1, false);
@@ -269,20 +270,20 @@ TEST_F(SynthesisElsewhere, AButtonThatHidesItselfLeavesItsOwnWindowInFront)
         QWidget dialog;
         dialog.show();
         QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, svtest::kPatienceMs));
         if (synthesis) startHeldSynthesis(one, QStringLiteral("one_4.bmp"));
         else one->Command1_Click();
         EXPECT_TRUE(button->isHidden());
         dialog.close();
         QApplication::setActiveWindow(w.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
         EXPECT_EQ(s.CurrentObject, 1);
         EXPECT_EQ(activeWindowsObject(), 1);
         release = true;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(svtest::eventually([&] {
             sv::testing::closeDialogs(*w);
             return !one->synthesisRunning() && !ComputationStart::of(*w).running();
-        }, 20000));
+        }));
         sv::testing::closeDialogs(*w);
         EXPECT_EQ(s.CurrentObject, 1);
         EXPECT_EQ(activeWindowsObject(), 1);
@@ -302,19 +303,19 @@ TEST_F(SynthesisElsewhere, AWaitingComputationStartsAfterADialogOpenWhenTheRunBe
     // Object 3's run ends, and a dialog opens at once.
     std::unique_ptr<modal::Scope> dialog;
     cs.finished = [&] { dialog = std::make_unique<modal::Scope>(); };
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(svtest::eventually([&] {
         sv::testing::closeDialogs(*w);
         return dialog != nullptr;
-    }, 20000));
+    }));
     cs.finished = nullptr;
     QTest::qWait(100);
     EXPECT_TRUE(s.object(3).computed());
     EXPECT_FALSE(s.object(2).computed());
     EXPECT_FALSE(cs.running());
     dialog.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(svtest::eventually([&] {
         sv::testing::closeDialogs(*w);
         return !cs.running() && s.object(2).computed();
-    }, 20000));
+    }));
     sv::testing::closeDialogs(*w);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/maps/display_modes.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
@@ -361,13 +362,13 @@ TEST_F(MenusFixture, RedrawEntryPoints)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // The brightness update refills the table off the UI thread, then draws the map once.
     ОбновлениеЯркости(*w);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.size() == 2; }, 20000));
+    EXPECT_TRUE(svtest::eventually([&] { return calls.size() == 2; }));
     EXPECT_EQ(calls, (std::vector<std::string>{"draw", "draw"}));
     EXPECT_EQ(w->redrawCount, 2);
     // Without a drawing connected the entry points still count and return.
     w->redrawMainMap = nullptr;
     ОбновлениеЯркости(*w);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->redrawCount == 3; }, 20000));
+    EXPECT_TRUE(svtest::eventually([&] { return w->redrawCount == 3; }));
 }
 
 }  // namespace

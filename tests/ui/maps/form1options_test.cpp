@@ -369,7 +369,7 @@ TEST(OptionsDialog, CancelAfterAPreviewShowsTheMapOfTheRestoredOptions)
     const QImage before = r->mapImage();
     ASSERT_FALSE(before.isNull());
     QImage previewed;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, w.get(), [&] {
         Form1Options* d = w->displayModeMenus()->optionsDialog();
         ASSERT_NE(d, nullptr);
         QTest::mouseClick(d->Check1, Qt::LeftButton, {}, QPoint(6, d->Check1->height() / 2));
@@ -444,7 +444,7 @@ TEST_F(OptionsFixture, SettingsCommandShowsTheDialogModalWithCurrentOptions)
     int slider = -1;
     bool marked = false;
     bool modal = false;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, w.get(), [&] {
         Form1Options* d = w->displayModeMenus()->optionsDialog();
         ASSERT_NE(d, nullptr);
         modal = QApplication::activeModalWidget() == d;

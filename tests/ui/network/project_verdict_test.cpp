@@ -376,7 +376,7 @@ TEST_F(ProjectVerdict, AStartTellsAnAdditionOnlyOnceItsRunGoesAndNotTwice)
 
         events.clear();
         withAddition("added.txp", row.additionAtStart);
-        if (row.frameMissing) ASSERT_TRUE(QFile::rename(frame, frame + QStringLiteral(".away")));
+        if (row.frameMissing) { ASSERT_TRUE(QFile::rename(frame, frame + QStringLiteral(".away"))); }
         w->session().SelectionExists = false;  // the start reads its project
         neuro->chooseProjectFile = [&] { return project; };
         neuro->Command2->click();  // «НАЧАТЬ ОБУЧЕНИЕ»
@@ -441,14 +441,14 @@ TEST_F(ProjectVerdict, TheCommandLineTellsAnAdditionOnlyOnceItsCommandGoes)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        if (row.frameMissing) ASSERT_TRUE(QFile::rename(frame, frame + QStringLiteral(".away")));
+        if (row.frameMissing) { ASSERT_TRUE(QFile::rename(frame, frame + QStringLiteral(".away"))); }
         const auto [code, said] = cli(row.arguments);
-        if (row.frameMissing) ASSERT_TRUE(QFile::rename(frame + QStringLiteral(".away"), frame));
+        if (row.frameMissing) { ASSERT_TRUE(QFile::rename(frame + QStringLiteral(".away"), frame)); }
         EXPECT_EQ(code == 0, row.goes) << said.toStdString();
         EXPECT_EQ(said.count(QStringLiteral("Действует добавка")), row.goes ? 1 : 0) << said.toStdString();
-        if (row.goes) EXPECT_TRUE(said.contains(kept)) << said.toStdString();
-        if (row.frameMissing) EXPECT_TRUE(said.contains(QStringLiteral("53"))) << said.toStdString();
-        if (row.after) EXPECT_LT(said.indexOf(QString::fromUtf8(row.after)), said.indexOf(kept)) << said.toStdString();
+        if (row.goes) { EXPECT_TRUE(said.contains(kept)) << said.toStdString(); }
+        if (row.frameMissing) { EXPECT_TRUE(said.contains(QStringLiteral("53"))) << said.toStdString(); }
+        if (row.after) { EXPECT_LT(said.indexOf(QString::fromUtf8(row.after)), said.indexOf(kept)) << said.toStdString(); }
     }
 }
 
@@ -465,7 +465,7 @@ TEST_F(ProjectVerdict, AnUnreadableLineSavedDuringARunEndsItAtTheNextMark)
         sv::TrainingClock clock = sv::TrainingClock::set(sv::CalendarTime{58, 9, 12, 1, 6, 2024}, 0.02);
         clock.iterationDone = [moveOn = clock.iterationDone, project, edited, iterations] {
             moveOn();
-            if (++*iterations == 5) EXPECT_TRUE(sv::writeFileAtomically(project, edited));
+            if (++*iterations == 5) { EXPECT_TRUE(sv::writeFileAtomically(project, edited)); }
         };
         return clock;
     };

@@ -239,7 +239,7 @@ TEST_F(TrainingCommandsTest, TypedStepsAndTemperatureHoldUntilTheirLinesAreEdite
         c.iterationDone = [moveOn = c.iterationDone, held, &net, file, edited, form] {
             moveOn();
             held->push_back({net.NetStepBias, net.NetTemperature, net.NetAbsoluteErrorFactor});
-            if (held->size() == 1) EXPECT_TRUE(sv::writeFileAtomically(file, edited.toStdString()));
+            if (held->size() == 1) { EXPECT_TRUE(sv::writeFileAtomically(file, edited.toStdString())); }
             if (held->size() == 11) form->training().run->requestStop();
         };
         return c;

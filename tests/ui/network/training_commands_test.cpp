@@ -5,6 +5,7 @@
 
 #include "engine/core/text_file.h"
 #include "engine/network/step_fields.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/typed_entry.h"
 
 #include "tests/ui/network/training_commands_fixture.h"
@@ -54,7 +55,7 @@ TEST_F(TrainingCommandsTest, TheCommandLineWritesWhatTheWindowWrites)
     neuro->Command2_Click();
     ASSERT_TRUE(neuro->trainingRunning());
     // The first iteration makes the first periodic save (the clock starts at minute 0).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return exists("001 наклон в центральном сечении объекта №3.bmp"); }, 120000));
+    ASSERT_TRUE(svtest::eventually([&] { return exists("001 наклон в центральном сечении объекта №3.bmp"); }));
     stop(*neuro);
 
     QTemporaryDir other;

@@ -6,6 +6,7 @@
 #include "engine/network/project_writer.h"
 #include "engine/network/weights_file.h"
 #include "tests/ui/network/training_commands_fixture.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/typed_entry.h"
 
 namespace {
@@ -251,7 +252,7 @@ void compareWithCommandLine(TrainingCommandsTest& t, FormNeuro& neuro, const QSt
     t.shown.clear();
     neuro.Command2_Click();
     ASSERT_TRUE(neuro.trainingRunning()) << (t.shown.empty() ? QString() : t.shown.back().text).toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !neuro.trainingRunning(); }, 300000));
+    ASSERT_TRUE(svtest::eventually([&] { return !neuro.trainingRunning(); }));
     ASSERT_FALSE(t.shown.empty());
     ASSERT_TRUE(t.shown.back().text.startsWith(QStringLiteral("Закончено обучение нейросети по "))) << t.shown.back().text.toStdString();
     const long accepted = t.w->session().net.NetIteration - 1;

@@ -1,3 +1,4 @@
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "tests/ui/window_clicks.h"
 #include "ui/pixelinfo/PixelChain.h"
@@ -74,7 +75,7 @@ struct PixelChainWindows : ::testing::Test {
         sub->resize(700, 500);
         sub->show();
         r1->refreshMap();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get(), svtest::kPatienceMs));
     }
     void TearDown() override { w->pixelChain().hideAll(); }
 
@@ -301,7 +302,7 @@ TEST_F(PixelChainWindows, AWindowMovesByItsLabelOnlyWhileTheButtonIsHeld)
     StandInWindowManager manager;
     QTest::mouseClick(w->Command3, Qt::LeftButton);
     QWidget* one = chain().window(PixelChain::Window1);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(one));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(one, svtest::kPatienceMs));
     QWindow* window = one->windowHandle();
     QLabel* title = one->findChild<QLabel*>(QStringLiteral("Label1"));
     const QPoint onTitle = title->mapTo(one, QPoint(10, 5));
@@ -367,7 +368,7 @@ TEST_F(PixelChainWindows, AWindowMovedByHandStopsWhenTheButtonIsUp)
     PixelChain::systemMove = [](QWindow*) { return false; };
     QTest::mouseClick(w->Command3, Qt::LeftButton);
     QWidget* one = chain().window(PixelChain::Window1);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(one));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(one, svtest::kPatienceMs));
     QWindow* window = one->windowHandle();
     const QPoint onTitle = one->findChild<QLabel*>(QStringLiteral("Label1"))->mapTo(one, QPoint(10, 5));
     const QPoint grip = window->mapToGlobal(onTitle);
@@ -413,7 +414,7 @@ TEST_F(PixelChainWindows, AFlickedWindowEndsItsPressAndStaysModalUntilHidden)
     ASSERT_EQ(o.ObjectPointX, 6);
     QTest::mouseClick(w->Command3, Qt::LeftButton);
     QWidget* one = chain().window(PixelChain::Window1);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(one));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(one, svtest::kPatienceMs));
     QWindow* window = one->windowHandle();
     const QPoint onTitle = one->findChild<QLabel*>(QStringLiteral("Label1"))->mapTo(one, QPoint(10, 5));
 
@@ -481,7 +482,7 @@ TEST_F(PixelChainWindows, ADoubleClickThatLeadsOnShowsTheNextWindow)
         SCOPED_TRACE(row.what);
         QTest::mouseClick(w->Command3, Qt::LeftButton);
         auto* one = static_cast<FormPolarizInfo*>(chain().window(PixelChain::Window1));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(one));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(one, svtest::kPatienceMs));
         QWidget* target = row.target(one);
         const QPoint g = target->mapToGlobal(QPoint(10, 10));
         QTest::lastMouseTimestamp += 10000;
@@ -489,7 +490,7 @@ TEST_F(PixelChainWindows, ADoubleClickThatLeadsOnShowsTheNextWindow)
         svtest::leftClickAt(one->windowHandle(), one->windowHandle()->mapFromGlobal(g), t);
         ASSERT_EQ(chain().visibleStep(), PixelChain::Window2);
         QWidget* two = chain().window(PixelChain::Window2);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(two));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(two, svtest::kPatienceMs));
         ASSERT_EQ(two->pos(), one->pos());
         ASSERT_TRUE(QApplication::widgetAt(g) != nullptr && two->isAncestorOf(QApplication::widgetAt(g)));
         svtest::leftClickAt(two->windowHandle(), two->windowHandle()->mapFromGlobal(g), t + 100);

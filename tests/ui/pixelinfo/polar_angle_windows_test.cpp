@@ -11,6 +11,7 @@
 
 #include "tests/ui/live_widgets.h"
 #include "engine/app/session.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/program_font.h"
 #include "engine/model/pixel_parameters.h"
 #include "engine/pixelinfo/one_pixel.h"
@@ -296,7 +297,7 @@ TEST_F(Dialog, ZeroAngleWarnsOnceForOneClickOnTheTypedAngleButton)
     FormPolarAngle d(session, session.CurrentObject);
     d.show();
     QApplication::setActiveWindow(&d);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d, svtest::kPatienceMs));
     ASSERT_TRUE(d.Option2->isChecked());
     ASSERT_EQ(d.Text1->text(), QStringLiteral("0.0000"));
     const auto warningsShown = [&] {
@@ -311,7 +312,7 @@ TEST_F(Dialog, ZeroAngleWarnsOnceForOneClickOnTheTypedAngleButton)
     EXPECT_EQ(warningsShown().size(), 1);
     for (QMessageBox* box : svtest::live(warningsShown())) box->close();
     QApplication::setActiveWindow(&d);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d, svtest::kPatienceMs));
     ASSERT_EQ(QApplication::focusWidget(), d.Option2);
     // Tab leaves the button for the radian box: its check runs once more.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -406,11 +407,12 @@ TEST(PixelWindowButtons, EveryButtonAnswersARealPressInEachCase)
         for (std::size_t i = 0; i + 1 < path.size(); ++i) {
             ASSERT_EQ(chain.visibleStep(), path[i]);
             QWidget* w = chain.window(path[i]);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w, svtest::kPatienceMs));
             for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-                if (b->isVisible())
+                if (b->isVisible()) {
                     EXPECT_EQ(w->childAt(w->mapFromGlobal(b->mapToGlobal(b->rect().center()))), b)
                         << path[i] << " " << b->objectName().toStdString() << " «" << b->text().toStdString() << "»";
+                }
             // Hide, show again, then step on.
             clickAt(w, centreOf(w->findChild<QPushButton*>(QStringLiteral("Command2"))));
             EXPECT_FALSE(w->isVisible()) << path[i];
@@ -451,7 +453,7 @@ TEST(EllipseWindowChain, BackgroundClickHidesAndAPressThatMovesDrags)
         if (step == PixelChain::Window2B) chain.stepFrom(PixelChain::Window2);
         ASSERT_EQ(chain.visibleStep(), step);
         QWidget* w = chain.window(step);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w, svtest::kPatienceMs));
         const QPoint p = backgroundPoint(w);
         ASSERT_GE(p.x(), 0);
         const QPoint before = w->pos();

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "tests/ui/patience.h"
 #include "engine/compute/harmonic_analysis.h"
 #include "engine/pixelinfo/one_pixel.h"
 #include "ui/pixelinfo/FormPolarizInfo5.h"
@@ -137,7 +138,7 @@ TEST_F(SphereWindowTest, LeavingABoxAppliesItOnceMore)
 {
     w.show();
     w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, svtest::kPatienceMs));
     w.render(reportOf({120, 100, 60, 80}));
     const auto shownChords = [&] {
         int n = 0;

@@ -1,3 +1,4 @@
+#include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/result/FormChildResult.h"
 
@@ -78,7 +79,7 @@ struct ResultWindows : ::testing::Test {
         s.ObjectCount = 2;
         r1 = open(1);
         r2 = open(2);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get(), svtest::kPatienceMs));
         ASSERT_TRUE(sv::testing::mapsDrawn(*w));
     }
 
@@ -242,7 +243,7 @@ TEST_F(ResultWindows, TheShapeQuestionCanBeAnsweredForEveryObjectThatAsksIt)
     QMdiSubWindow* sub2 = w->subWindowFor(r2);
     QPointer<FormChildResult> gone = r2;
     sub2->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return gone.isNull(); }));
     ASSERT_FALSE(two.isNull()) << "the question waits for its map";
     EXPECT_FALSE(two->isVisible());
     EXPECT_TRUE(s.object(2).ObjectAskShape);
@@ -254,7 +255,7 @@ TEST_F(ResultWindows, TheShapeQuestionCanBeAnsweredForEveryObjectThatAsksIt)
     two->close();
     EXPECT_FALSE(s.object(2).ObjectAskShape);
     drawRectangle(r2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return questionOf(2) == nullptr; }, 5000)) << "answered: not asked again";
+    EXPECT_TRUE(svtest::eventually([&] { return questionOf(2) == nullptr; })) << "answered: not asked again";
 }
 
 // A shape question answers for the rectangle it asks about only. Left open while the user replaces
@@ -306,7 +307,7 @@ TEST_F(ResultWindows, AShapeQuestionLeftOpenAnswersOnlyForTheRectangleItAsksAbou
              o.EllipseClickPoints = {};
              QSignalSpy fitted(r2, &FormChildResult::ellipseFitFinished);
              for (auto [x, y] : {std::pair{15, 5}, {25, 13}, {15, 21}, {5, 13}}) click(x, y);
-             ASSERT_TRUE(fitted.count() > 0 || fitted.wait(20000));
+             ASSERT_TRUE(fitted.count() > 0 || fitted.wait(svtest::kPatienceMs));
              ASSERT_TRUE(o.ObjectSphereFitted);
          },
          sv::SelectionEllipse, "Тип объекта = 1 - шар", QRect(QPoint(4, 4), QPoint(25, 21))},
@@ -490,7 +491,7 @@ TEST_F(ResultWindows, FourRimClicksFitTheSphereBoundaryOffTheWindowThread)
         QTest::mouseRelease(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x, y));
     }
     EXPECT_EQ(o.ObjectMarkerShapeCount, 4);
-    ASSERT_TRUE(spy.count() > 0 || spy.wait(20000));
+    ASSERT_TRUE(spy.count() > 0 || spy.wait(svtest::kPatienceMs));
     EXPECT_TRUE(spy.at(0).at(0).toBool());
     EXPECT_TRUE(o.ObjectSphereFitted);
     // Semi-axes 10 and 8: foci (9, 13) and (21, 13).
@@ -535,7 +536,7 @@ TEST_F(ResultWindows, FourRimClicksFitTheSphereBoundaryOffTheWindowThread)
         QTest::mousePress(r2->Picture11, Qt::LeftButton, {}, pixel(r2, 10, 10));
         QTest::mouseRelease(r2->Picture11, Qt::LeftButton, {}, pixel(r2, 10, 10));
     }
-    ASSERT_TRUE(spy2.count() > 0 || spy2.wait(20000));
+    ASSERT_TRUE(spy2.count() > 0 || spy2.wait(svtest::kPatienceMs));
     EXPECT_FALSE(spy2.at(0).at(0).toBool());
     EXPECT_TRUE(o.ObjectSphereFitted);
     EXPECT_FLOAT_EQ(o.ObjectEllipseRadius, 10.0f);
@@ -755,7 +756,7 @@ TEST_F(ResultWindows, FittedOutlineStaysUntilTheRectangleOrWholeImageTool)
 {
     sv::ImageObject& o = w->session().object(2);
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), svtest::kPatienceMs));
     activate(r2);
     QImage black(o.ObjectWidth, o.ObjectHeight, QImage::Format_RGB32);
     black.fill(qRgb(0, 0, 0));
@@ -775,7 +776,7 @@ TEST_F(ResultWindows, FittedOutlineStaysUntilTheRectangleOrWholeImageTool)
         QTest::mouseClick(r2->Option2, Qt::LeftButton);
         QSignalSpy done(r2, &FormChildResult::ellipseFitFinished);
         for (auto [x, y] : {std::pair{15, 5}, {25, 13}, {15, 21}, {5, 13}}) onMap(x, y);
-        ASSERT_TRUE(done.count() > 0 || done.wait(20000));
+        ASSERT_TRUE(done.count() > 0 || done.wait(svtest::kPatienceMs));
         ASSERT_TRUE(done.at(0).at(0).toBool());
     };
     enum Step { Point, Ellipse, Rectangle, Whole, ClickAt10 };
@@ -948,7 +949,7 @@ TEST_F(ResultWindows, KeptOutlineShowsItsSidesAtZoomOneAndThree)
         QSignalSpy done(r2, &FormChildResult::ellipseFitFinished);
         for (auto [x, y] : {std::pair{15, 5}, {25, 13}, {15, 21}, {5, 13}})
             QTest::mouseClick(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x, y));
-        ASSERT_TRUE(done.count() > 0 || done.wait(20000));
+        ASSERT_TRUE(done.count() > 0 || done.wait(svtest::kPatienceMs));
         ASSERT_TRUE(done.at(0).at(0).toBool());
         QTest::mouseClick(r2->Option1, Qt::LeftButton);
         MainMapDrawing::of(*w).drawObject(2);
@@ -1024,7 +1025,7 @@ TEST_F(ResultWindows, NetworkWindowIsToldOfANewSelection)
             QTest::mousePress(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x, y));
             QTest::mouseRelease(r2->Picture11, Qt::LeftButton, {}, pixel(r2, x, y));
         }
-        ASSERT_TRUE(spy.count() > 0 || spy.wait(20000));
+        ASSERT_TRUE(spy.count() > 0 || spy.wait(svtest::kPatienceMs));
         w->session().object(2).ObjectSelectionKind = sv::SelectionPoint;
         check(networkWindow(), {true, true, true, true, true});
     }

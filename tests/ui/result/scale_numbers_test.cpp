@@ -108,8 +108,9 @@ TEST(ScaleNumbers, StripCaptionsStandApartOnTheirLine)
                     << c.what << ": \"" << numbers[i]->text().toStdString() << "\" runs into \""
                     << numbers[j]->text().toStdString() << "\"";
         }
-        if (c.greatest == -1 && c.mode == 0)
+        if (c.greatest == -1 && c.mode == 0) {
             for (QLabel* l : numbers) EXPECT_EQ(l->font(), strip->font()) << c.what << ": " << l->text().toStdString();
+        }
     }
 }
 

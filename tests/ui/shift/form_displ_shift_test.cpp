@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 
+#include "tests/ui/patience.h"
 #include "engine/compute/sample_model.h"
 #include "engine/shift/strip_pixels.h"
 #include "engine/shift/shift_state.h"
@@ -83,7 +84,7 @@ TEST(FormDisplShift, OptionsNudgesStripClickAndConfirm)
     FormDisplShift f(o, check, state);
     f.prepare();
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, svtest::kPatienceMs));
 
     // Reference 2: options read 45°, 0°, 90°, 135°; options 5 and 6 hidden for four frames.
     const char* captions[] = {"45°", "0°", "90°", "135°"};
@@ -327,7 +328,7 @@ TEST(FormDisplShift, NudgesFillTheStatisticsMapsAndCaptions)
     for (auto [a, b] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{2, -1}}) {
         const sv::MapPoint p = sv::statisticsCellPoint(19, 19, a, b);
         const QColor c = A->surface().pixelColor(p.x, p.y);
-        if (c != green) EXPECT_TRUE(c.red() == c.green() && c.green() == c.blue()) << a << "," << b;
+        if (c != green) { EXPECT_TRUE(c.red() == c.green() && c.green() == c.blue()) << a << "," << b; }
         levels.insert(c.red());
     }
     EXPECT_EQ(levels.count(255), 1u) << "the highest visited value is white";

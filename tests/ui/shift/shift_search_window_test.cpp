@@ -14,6 +14,7 @@
 #include "engine/compute/sample_model.h"
 #include "engine/shift/shift_state.h"
 #include "engine/shift/fragment_maps.h"
+#include "tests/ui/patience.h"
 #include "tests/ui/progress_pacing.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/core/PictureBox.h"
@@ -89,14 +90,14 @@ TEST(FormDisplShiftSearch, Command8FindsTheDisplacementsAndReportsTheTime)
     SearchWindow w(displacedObject(48, 40), 18, 14, 31, 27);
     FormDisplShift& f = w.f;
     sv::ShiftToolState& state = w.state;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, svtest::kPatienceMs));
     EXPECT_FALSE(f.findChild<QLabel*>(QStringLiteral("Label36"))->isVisible()) << "no heading before a search";
 
     const int before = f.height();
     QTest::mouseClick(f.Command8, Qt::LeftButton);
     EXPECT_TRUE(f.searching());
     EXPECT_FALSE(f.Command8->isEnabled()) << "no second click while the search runs";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 300000));
+    ASSERT_TRUE(svtest::eventually([&] { return !f.searching(); }));
     EXPECT_TRUE(f.Command8->isEnabled());
     EXPECT_GT(f.height(), before) << "the window grows to show the grid";
 
@@ -147,14 +148,14 @@ TEST(FormDisplShiftSearch, ASearchThatCannotSeeThePictureSaysSo)
         SCOPED_TRACE(applied ? "the search over the applied shifts" : "the search over the fragment");
         SearchWindow w(flat, 8, 6, 17, 15);
         FormDisplShift& f = w.f;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, svtest::kPatienceMs));
         if (applied) {
             w.state.ShiftSearchRange = 1;
             f.Command7_Click();
         } else {
             QTest::mouseClick(f.Command8, Qt::LeftButton);
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 300000));
+        ASSERT_TRUE(svtest::eventually([&] { return !f.searching(); }));
         QStringList said;
         for (QMessageBox* m : svtest::live(f.findChildren<QMessageBox*>())) {
             if (m->windowTitle() == QStringLiteral("Смещение не найдено")) said << m->text();
@@ -173,7 +174,7 @@ TEST(FormDisplShiftSearch, Command8StoppedLeavesTheGridAndSaysSo)
     modal::setNonBlocking(true);
     SearchWindow w(displacedObject(48, 40, 6), 5, 5, 44, 36);
     FormDisplShift& f = w.f;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, svtest::kPatienceMs));
     std::map<int, QString> before;
     for (int n = 4; n <= 39; ++n) {
         f.findChild<QLineEdit*>(QStringLiteral("Text%1").arg(n))->setText(QString::number(n % 3 - 1));
@@ -183,7 +184,7 @@ TEST(FormDisplShiftSearch, Command8StoppedLeavesTheGridAndSaysSo)
     QTest::mouseClick(f.Command8, Qt::LeftButton);
     ASSERT_TRUE(f.searching());
     QTest::keyClick(&f, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 300000));
+    ASSERT_TRUE(svtest::eventually([&] { return !f.searching(); }));
     for (int n = 4; n <= 39; ++n) EXPECT_EQ(text(f, n), before[n]) << "Text" << n;
     bool stopped = false, timed = false;
     for (QMessageBox* m : svtest::live(f.findChildren<QMessageBox*>())) {
@@ -210,7 +211,7 @@ TEST(FormDisplShiftSearch, EscAndTheCloseBoxStopAFourFrameSearch)
         SCOPED_TRACE(closeBox ? "close box" : "Esc");
         SearchWindow w(large, 700, 500, 731, 531);
         FormDisplShift& f = w.f;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, svtest::kPatienceMs));
         const QString before = text(f, 8);
         {
             svtest::WorkerGate gate(QStringLiteral("поиск смещений кадров"));
@@ -224,7 +225,7 @@ TEST(FormDisplShiftSearch, EscAndTheCloseBoxStopAFourFrameSearch)
                 EXPECT_TRUE(f.isVisible()) << "Esc stops the search, not the window";
             }
             gate.release();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 60000));
+            ASSERT_TRUE(svtest::eventually([&] { return !f.searching(); }));
         }
         QTest::qWait(50);  // the search's end is delivered
         EXPECT_EQ(w.state.BestA, sv::kNoDifferenceSum) << "no trial measured after the stop";
@@ -276,7 +277,7 @@ TEST(FormDisplShiftSearch, TheObjectGoingStopsTheSearch)
     int shown = 0;
     BackgroundWork::onStart = [&](BackgroundWork& work) { work.progress().onShown = [&](float) { ++shown; }; };
     f.Command8_Click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 300000));
+    ASSERT_TRUE(svtest::eventually([&] { return !f.searching(); }));
     const int wholeSearch = shown;
     ASSERT_GE(wholeSearch, 4);
     for (QMessageBox* m : svtest::live(f.findChildren<QMessageBox*>())) m->close();
@@ -289,7 +290,7 @@ TEST(FormDisplShiftSearch, TheObjectGoingStopsTheSearch)
         BackgroundWork::abandon(&w.o);
         EXPECT_FALSE(BackgroundWork::busy(&w.o));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 5000));
+    ASSERT_TRUE(svtest::eventually([&] { return !f.searching(); }));
     BackgroundWork::onStart = nullptr;
     EXPECT_LT(shown, wholeSearch) << "the dropped search ran to its end";
     for (QMessageBox* m : svtest::live(f.findChildren<QMessageBox*>())) m->close();
@@ -310,10 +311,10 @@ TEST(FormDisplShiftSearch, TheSearchesStepThroughTheProgressPictures)
         ASSERT_TRUE(f.searching()) << frames;
         // The six-frame search is long: it is stopped once its first pass has shown its pictures.
         if (frames == 6) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return pacing.shown().size() >= 4 || !f.searching(); }, 300000));
+            ASSERT_TRUE(svtest::eventually([&] { return pacing.shown().size() >= 4 || !f.searching(); }));
             f.cancelSearch();
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searching(); }, 300000));
+        ASSERT_TRUE(svtest::eventually([&] { return !f.searching(); }));
         const std::vector<int> shown = pacing.shown();
         ASSERT_GE(shown.size(), 4u) << frames;
         EXPECT_EQ(std::vector<int>(shown.begin(), shown.begin() + 4), (std::vector<int>{1, 3, 5, 7})) << frames;
@@ -335,7 +336,7 @@ TEST(FormDisplShiftSearch, TheFragmentSquareFillsAsTheColumnsAreDone)
 {
     SearchWindow w(displacedObject(96, 80, 6), 1, 1, 80, 60);
     FormDisplShift& f = w.f;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, svtest::kPatienceMs));
     StripBox* square = f.Picture3[1];
     // The widths the square is painted with.
     struct Painted : QObject {
