@@ -17,6 +17,7 @@
 #include "tests/ui/app/four_frame_project.h"
 #include "tests/ui/app/object_bound_fixture.h"
 #include "tests/ui/patience.h"
+#include "tests/ui/worker_gate.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/app/commands/gradation_run.h"
@@ -255,13 +256,17 @@ TEST_P(RunningCorrection, KeepsTheWindowFromAnotherObjectsAnalysis)
         activate(2);
         QTest::mouseClick(w->Command5, Qt::LeftButton);
     } else {
-        // The analysis of object 2 runs off the window thread; its end comes with the events
-        // after the correction has started.
+        // The analysis of object 2 runs off the window thread, held there until the correction
+        // has started: its end comes with the events after it, however the threads are scheduled.
+        const void* second = &s.object(2);
+        svtest::WorkerGate gate([second](const WorkSpec& terms) { return terms.object == second && terms.what == QStringLiteral("анализ градаций"); });
         activate(2);
         QTest::mouseClick(w->Command5, Qt::LeftButton);
+        ASSERT_TRUE(gate.holds());
         ASSERT_EQ(f->objectIndex(), 1);
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         ASSERT_TRUE(f->correctionRunning());
+        gate.release();
     }
     ASSERT_TRUE(svtest::eventually([&] {
         sv::testing::closeDialogs(*w);
