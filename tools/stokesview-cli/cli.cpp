@@ -441,6 +441,13 @@ std::string listed(const std::vector<std::string>& names)
     return text;
 }
 
+// A file named on the command line for one slot of the set, and the words that say so.
+struct NamedFrame {
+    std::string option;  // "--f45", "--k135"; empty for the 0° frame
+    fs::path path;
+    std::string what() const { return option.empty() ? "the 0° frame" : "the file " + option + " names"; }
+};
+
 // Why no file beside the 0° frame is taken for `slot`'s frame: none, or more than one, is left.
 std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFinding& found)
 {
@@ -463,10 +470,21 @@ std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFin
            setName + naming;
 }
 
-bool sameFileAs(const fs::path& a, const fs::path& b)
+// The refusal of a set whose `slot` frame, found beside the 0° frame, is the file an option names
+// for another slot.
+std::string namedFoundText(int slot, const fs::path& frame0, const NamedFrame& named)
 {
-    std::error_code ec;
-    return fs::equivalent(a, b, ec);
+    const std::string angle = std::to_string(slotAngle(slot)) + "°";
+    return named.option + " " + pathText(named.path) + " is the " + angle + " frame found beside " + pathText(frame0) +
+           " as well: a file is one frame of a set; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
+}
+
+// The file named on the command line that `path` is, if one is.
+const NamedFrame* namedAs(const std::vector<NamedFrame>& named, const fs::path& path)
+{
+    for (const NamedFrame& n : named)
+        if (sameFile(path, n.path)) return &n;
+    return nullptr;
 }
 
 }  // namespace
@@ -479,16 +497,22 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
         if (options.plain[k]) paths[k] = *options.plain[k];
         else search = true;
     }
-    // A file is one frame of a set: one named for a slot is no other slot's frame, named or found.
-    std::vector<std::pair<std::string, fs::path>> named{{"the 0° frame", options.frame0}};
-    for (std::size_t k = 0; k < paths.size(); ++k) {
-        if (!options.plain[k]) continue;
-        const std::string option = plainFrameOption(static_cast<int>(k) + 2);
-        for (const auto& [what, other] : named)
-            if (sameFileAs(*options.plain[k], other))
-                return fail(option + " " + pathText(*options.plain[k]) + " is " + what + " as well: a file is one frame of a set");
-        named.emplace_back("the file " + option + " names", *options.plain[k]);
-    }
+    // A file is one frame of a set: one named for a slot, plain or compensator, is no other slot's
+    // frame, named or found.
+    std::vector<NamedFrame> named{{{}, options.frame0}};
+    const auto name = [&](const std::string& option, const fs::path& path) -> std::string {
+        if (const NamedFrame* other = namedAs(named, path))
+            return option + " " + pathText(path) + " is " + other->what() + " as well: a file is one frame of a set";
+        named.push_back({option, path});
+        return {};
+    };
+    for (std::size_t k = 0; k < paths.size(); ++k)
+        if (options.plain[k])
+            if (std::string refusal = name(plainFrameOption(static_cast<int>(k) + 2), *options.plain[k]); !refusal.empty()) return fail(refusal);
+    if (options.k45)
+        if (std::string refusal = name("--k45", *options.k45); !refusal.empty()) return fail(refusal);
+    if (options.k135)
+        if (std::string refusal = name("--k135", *options.k135); !refusal.empty()) return fail(refusal);
     if (!search) return paths;
 
     // The files the sibling search finds beside the 0° frame, in the order of their names.
@@ -507,18 +531,25 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
     std::string refusal;
     for (std::size_t k = 0; k < paths.size(); ++k) {
         if (options.plain[k]) continue;
+        const int slot = static_cast<int>(k) + 2;
         SetFrameFinding& f = found[k + 1];
-        const auto isNamed = [&](const std::string& name) {
-            return std::any_of(named.begin(), named.end(), [&](const auto& n) { return sameFileAs(parent / name, n.second); });
-        };
+        const auto isNamed = [&](const std::string& file) { return namedAs(named, parent / file) != nullptr; };
+        // A file of the set that an option names for another slot is that slot's frame: the one
+        // found here would be read twice.
+        std::vector<std::string> namedMatching;
+        std::copy_if(f.matching.begin(), f.matching.end(), std::back_inserter(namedMatching), isNamed);
         std::erase_if(f.indicated, isNamed);
         std::erase_if(f.matching, isNamed);
         if (f.matching.size() == 1) {
             paths[k] = parent / f.matching.front();
             continue;
         }
+        const std::string line =
+            f.matching.empty() && !namedMatching.empty()
+                ? namedFoundText(slot, options.frame0, *namedAs(named, parent / namedMatching.front()))
+                : unfoundFrameText(slot, options.frame0, f);
         // Every frame that is not found is said, each on a line of its own.
-        refusal += (refusal.empty() ? "" : "\nerror: ") + unfoundFrameText(static_cast<int>(k) + 2, options.frame0, f);
+        refusal += (refusal.empty() ? "" : "\nerror: ") + line;
     }
     if (!refusal.empty()) return fail(refusal);
     return paths;

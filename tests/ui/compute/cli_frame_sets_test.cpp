@@ -205,6 +205,29 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}},
          {"y_0.bmp", "--f45", "y_45.bmp", "--f135", "./y_45.bmp"}, {},
          "error: --f135 ./y_45.bmp is the file --f45 names as well: a file is one frame of a set\n"},
+        // The compensator frames are frames of the set too.
+        {"a compensator frame that is the plain frame found",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}, {"ka.bmp", 90}, {"kb.bmp", 30}},
+         {"y_0.bmp", "--k45", "y_45.bmp", "--k135", "kb.bmp"}, {},
+         "error: --k45 y_45.bmp is the 45° frame found beside y_0.bmp as well: a file is one frame of a set; name the 45° "
+         "frame with --f45 FILE\n"},
+        {"a compensator frame that is the 0° frame",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}, {"ka.bmp", 90}, {"kb.bmp", 30}},
+         {"y_0.bmp", "--k45", "ka.bmp", "--k135", "y_0.bmp"}, {},
+         "error: --k135 y_0.bmp is the 0° frame as well: a file is one frame of a set\n"},
+        {"one file for both compensator frames",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}, {"ka.bmp", 90}, {"kb.bmp", 30}},
+         {"y_0.bmp", "--k45", "ka.bmp", "--k135", "./ka.bmp"}, {},
+         "error: --k135 ./ka.bmp is the file --k45 names as well: a file is one frame of a set\n"},
+        {"a compensator frame named as a plain one",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}, {"ka.bmp", 90}, {"kb.bmp", 30}},
+         {"y_0.bmp", "--f90", "ka.bmp", "--k45", "ka.bmp", "--k135", "kb.bmp"}, {},
+         "error: --k45 ka.bmp is the file --f90 names as well: a file is one frame of a set\n"},
+        {"a plain frame named for another slot than the one it is found for",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}},
+         {"y_0.bmp", "--f135", "y_45.bmp"}, {},
+         "error: --f135 y_45.bmp is the 45° frame found beside y_0.bmp as well: a file is one frame of a set; name the 45° "
+         "frame with --f45 FILE\n"},
     };
     int n = 0;
     for (const auto& row : rows) {
