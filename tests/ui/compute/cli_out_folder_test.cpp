@@ -354,3 +354,64 @@ TEST(CliOutFolder, ARefusalLeavesNothingBehind)
 }
 
 }  // namespace
+
+namespace {
+
+// A tool reading its samples or pixels from a file on standard input never writes over that file,
+// whether its output names the file (through a folder not there yet too) or its standard output is
+// appended to it: refused before anything is written, the file as it was and nothing made beside it.
+TEST(CliOutFolder, NoToolWritesOverTheFileOnItsStandardInput)
+{
+    const Layout at;
+    const QString input = QDir(at.work).filePath(QStringLiteral("градации.txt"));
+    const QString cliPath = QStringLiteral(STOKESVIEW_CLI);
+    const QString refusal = QStringLiteral(" is standard input, which the command reads: it never writes over a file it reads, and nothing was written\n");
+    const struct {
+        QString program;
+        QStringList arguments;
+        bool appendOutput;  // standard output appended to the input file
+        QString refused;    // what the refusal names
+    } rows[] = {
+        {cliPath, {"gradation", "--out", "."}, false, QStringLiteral("./градации.txt")},
+        {cliPath, {"gradation", "--out", "nodir/.."}, false, QStringLiteral("nodir/../градации.txt")},
+        {cliPath, {"gradation"}, true, QStringLiteral("standard output")},
+        {cliPath, {"pixelinfo"}, true, QStringLiteral("standard output")},
+        {QStringLiteral(STOKESVIEW_PIXEL), {}, true, QStringLiteral("standard output")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE((QFileInfo(row.program).fileName() + QLatin1Char(' ') + row.arguments.join(QLatin1Char(' '))).toStdString());
+        at.emptyWork();
+        QFile samples(input);
+        ASSERT_TRUE(samples.open(QIODevice::WriteOnly));
+        samples.write(row.arguments.value(0) == QStringLiteral("gradation") ? kGradationSamples : QByteArray("0 200 120 40 120\n"));
+        samples.close();
+        const auto workBefore = filesBelow(at.work);
+        const QStringList foldersBefore = foldersBelow(at.dir.path());
+        QProcess p;
+        p.setWorkingDirectory(at.work);
+        p.setStandardInputFile(input);
+        if (row.appendOutput) p.setStandardOutputFile(input, QIODevice::Append);
+        p.start(row.program, row.arguments);
+        ASSERT_TRUE(p.waitForFinished(300000));
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), QStringLiteral("error: ") + row.refused + refusal);
+        EXPECT_EQ(filesBelow(at.work), workBefore);
+        EXPECT_EQ(foldersBelow(at.dir.path()), foldersBefore);
+    }
+    // The same samples from a file of another name are corrected into the current folder.
+    at.emptyWork();
+    QFile samples(input);
+    ASSERT_TRUE(samples.open(QIODevice::WriteOnly));
+    samples.write(kGradationSamples);
+    samples.close();
+    ASSERT_TRUE(QFile::rename(input, QDir(at.work).filePath(QStringLiteral("samples.txt"))));
+    QProcess p;
+    p.setWorkingDirectory(at.work);
+    p.setStandardInputFile(QDir(at.work).filePath(QStringLiteral("samples.txt")));
+    p.start(cliPath, {QStringLiteral("gradation"), QStringLiteral("--out"), QStringLiteral(".")});
+    ASSERT_TRUE(p.waitForFinished(300000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(input));
+}
+
+}  // namespace
