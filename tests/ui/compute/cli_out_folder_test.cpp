@@ -205,6 +205,18 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
                             QDir(at.samples).filePath(QStringLiteral("Результаты схождения.txt"))));
     ASSERT_TRUE(QFile::copy(QDir(at.samples).filePath(QStringLiteral("recognition.txp")),
                             QDir(at.samples).filePath(QStringLiteral("object2_planes.txt"))));
+    // A project whose first object's 0° frame lies beside it under the name of a run's target picture.
+    ASSERT_TRUE(QFile::copy(frame0, QDir(at.samples).filePath(QStringLiteral("000 объект №1.bmp"))));
+    {
+        QFile from(QDir(at.samples).filePath(QStringLiteral("recognition.txp")));
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+        QByteArray text = from.readAll();
+        ASSERT_TRUE(text.contains("C:\\samples\\sphere-bmp8\\sphere_0_pol.bmp"));
+        text.replace("C:\\samples\\sphere-bmp8\\sphere_0_pol.bmp", QStringLiteral("C:\\samples\\000 объект №1.bmp").toUtf8());
+        QFile to(QDir(at.samples).filePath(QStringLiteral("framed.txp")));
+        ASSERT_TRUE(to.open(QIODevice::WriteOnly));
+        to.write(text);
+    }
     const QStringList synthFrames{QStringLiteral("sphere_0_pol.bmp"), QStringLiteral("sphere_45_pol.bmp"),
                                   QStringLiteral("sphere_90_pol.bmp")};
     const QStringList synthFromWork{kSphere0, kSphere45, kSphere90};
@@ -254,6 +266,11 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
          {"project", "../samples/object2_planes.txt", "--planes", "../samples"}, "the project"},
         {"a run's records over its project", at.work, {"train", "../samples/Результаты схождения.txt", "--accepted", "1"},
          "the project"},
+        {"a run's picture over its frame, in its folder", at.work, {"train", "../samples/framed.txp", "--accepted", "1"},
+         "object 1's 0° frame", "error: ../samples/000 объект №1.bmp is object 1's 0° frame"},
+        {"a run's picture over its frame, out of a folder not there yet", at.samples,
+         {"train", "framed.txp", "--accepted", "1", "--out", "nodir/.."}, "object 1's 0° frame",
+         "error: nodir/../000 объект №1.bmp is object 1's 0° frame"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -286,6 +303,13 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
     EXPECT_TRUE(through.out.contains(QStringLiteral("read back unchanged"))) << through.out.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(frames).filePath(QStringLiteral("made2.bmp"))));
     EXPECT_FALSE(QFileInfo::exists(QDir(frames).filePath(QStringLiteral("nodir"))));
+    // A run out of a folder not there yet writes every file of its into the folder the path
+    // reaches, its records appended there too, and makes no folder on the way.
+    const CommandRun run = runIn(at.work, {"train", kProject, "--accepted", "1", "--out", "nodir/.."}, {});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    for (const char* file : {"Весовые коэффициенты.txt", "Временное изменение.csv", "000 объект №1.bmp"})
+        EXPECT_TRUE(QFile::exists(QDir(at.work).filePath(QString::fromUtf8(file)))) << file;
+    EXPECT_FALSE(QFileInfo::exists(QDir(at.work).filePath(QStringLiteral("nodir"))));
 }
 
 }  // namespace
