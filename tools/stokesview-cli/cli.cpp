@@ -52,9 +52,11 @@ std::string commonOptionsLine(unsigned common, bool frameSet)
     if (line.empty()) return line;
     if (!frameSet) return line + "\n";
     return line + ";\na frame set is given by its 0° frame; its 45°, 90° and 135° frames are named by --f45 F,\n"
-                  "--f90 F, --f135 F, or found beside it: of the files of its size whose names indicate the\n"
-                  "angle, the one whose name differs from the 0° frame's only where the angle or the frame\n"
-                  "number is written (none or several: refused); standard error names each frame read\n";
+                  "--f90 F, --f135 F, or found beside it: the files of its size show where the 0° frame's name\n"
+                  "writes the angle or the frame number (in more than one place: refused), and of the files\n"
+                  "whose names indicate the angle, the one that is the 0° frame's name with that angle or\n"
+                  "number written there is taken (none or several: refused); standard error names each\n"
+                  "frame read\n";
 }
 
 namespace {
@@ -449,14 +451,23 @@ struct NamedFrame {
 };
 
 // Why no file beside the 0° frame is taken for `slot`'s frame: none, or more than one, is left.
-std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFinding& found)
+// `reading` is the one reading of the 0° frame's name that the files beside it show, if there is one.
+std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFinding& found, const NameReading* reading)
 {
     const std::string angle = std::to_string(slotAngle(slot)) + "°";
     const std::string first = frame0.filename().string();
-    // What a name of the set is, as namesSetFrame reads it.
-    const std::string setName = first + " with " + angle + " (or the " + angle +
-                                " frame's number) written where the 0° frame's angle or number is";
+    // What a name of the set is, as setFrameMatches reads it.
+    const std::string setName =
+        first + " with " +
+        (!reading ? angle + " (or the " + angle + " frame's number) written where the 0° frame's angle or number is"
+         : reading->kind == NumberKind::Angle ? angle + " written where its angle is"
+                                              : "the " + angle + " frame's number written where its frame number is");
     const std::string naming = "; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
+    if (found.matching.empty() && !found.unread.empty()) {
+        const bool one = found.unread.size() == 1;
+        return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.unread) + (one ? " is " : " are each ") +
+               setName + ", but " + (one ? "that name does not indicate " : "those names do not indicate ") + angle + naming;
+    }
     if (found.indicated.empty())
         return "no " + angle + " frame found for " + pathText(frame0) + ": no file of its size beside it has a name that indicates " +
                angle + naming;
@@ -526,13 +537,24 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
     const std::string first = options.frame0.filename().string();
     std::vector<SiblingEntry> table{{first, siblingBaseName(first)}};
     for (auto& c : collectSiblingCandidates(folder, names, first, width, height)) table.push_back(c);
-    std::array<SetFrameFinding, 4> found = findSetFrames(table);
+    SetFrames found = findSetFrames(table);
+    // A name that may write the angle in more than one place does not say which files are the set's.
+    if (found.readings.size() > 1) {
+        std::vector<std::string> shown, naming;
+        for (const auto& [reading, file] : found.readings)
+            if (shown.size() < 4) shown.push_back(file);
+        for (std::size_t k = 0; k < paths.size(); ++k)
+            if (!options.plain[k]) naming.push_back(plainFrameOption(static_cast<int>(k) + 2) + " FILE");
+        return fail("the frames of " + pathText(options.frame0) + "'s set are not told apart: its name could write the angle (or " +
+                    "the frame number) in more than one place, as " + listed(shown) + " show; name the frames with " +
+                    listed(naming));
+    }
 
     std::string refusal;
     for (std::size_t k = 0; k < paths.size(); ++k) {
         if (options.plain[k]) continue;
         const int slot = static_cast<int>(k) + 2;
-        SetFrameFinding& f = found[k + 1];
+        SetFrameFinding& f = found.slots[k + 1];
         const auto isNamed = [&](const std::string& file) { return namedAs(named, parent / file) != nullptr; };
         // A file of the set that an option names for another slot is that slot's frame: the one
         // found here would be read twice.
@@ -540,6 +562,7 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
         std::copy_if(f.matching.begin(), f.matching.end(), std::back_inserter(namedMatching), isNamed);
         std::erase_if(f.indicated, isNamed);
         std::erase_if(f.matching, isNamed);
+        std::erase_if(f.unread, isNamed);
         if (f.matching.size() == 1) {
             paths[k] = parent / f.matching.front();
             continue;
@@ -547,7 +570,7 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
         const std::string line =
             f.matching.empty() && !namedMatching.empty()
                 ? namedFoundText(slot, options.frame0, *namedAs(named, parent / namedMatching.front()))
-                : unfoundFrameText(slot, options.frame0, f);
+                : unfoundFrameText(slot, options.frame0, f, found.readings.empty() ? nullptr : &found.readings.front().first);
         // Every frame that is not found is said, each on a line of its own.
         refusal += (refusal.empty() ? "" : "\nerror: ") + line;
     }

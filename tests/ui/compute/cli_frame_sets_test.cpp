@@ -174,16 +174,15 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"night_135.bmp", 60}},
          {"day_0.bmp"}, {},
          "error: no 135° frame of day_0.bmp's set found: night_135.bmp indicates 135°, but its name is not day_0.bmp with "
-         "135° (or the 135° frame's number) written where the 0° frame's angle or number is; name the 135° frame with "
-         "--f135 FILE\n"},
+         "135° written where its angle is; name the 135° frame with --f135 FILE\n"},
         {"the frame named that differs in two places",
          {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"night_135.bmp", 60}},
          {"day_0.bmp", "--f135", "night_135.bmp"}, {"day_0.bmp", "day_45.bmp", "day_90.bmp", "night_135.bmp"}, {}},
         {"two names of one angle",
          {{"x_0.bmp", 200}, {"x_45.bmp", 100}, {"x_45°.bmp", 100}, {"x_90.bmp", 0}, {"x_135.bmp", 60}},
          {"x_0.bmp"}, {},
-         "error: more than one 45° frame for x_0.bmp: x_45.bmp and x_45°.bmp are each x_0.bmp with 45° (or the 45° "
-         "frame's number) written where the 0° frame's angle or number is; name the 45° frame with --f45 FILE\n"},
+         "error: more than one 45° frame for x_0.bmp: x_45.bmp and x_45°.bmp are each x_0.bmp with 45° written where its "
+         "angle is; name the 45° frame with --f45 FILE\n"},
         {"one of the two named",
          {{"x_0.bmp", 200}, {"x_45.bmp", 30}, {"x_45°.bmp", 100}, {"x_90.bmp", 0}, {"x_135.bmp", 60}},
          {"x_0.bmp", "--f45", "x_45°.bmp"}, {"x_0.bmp", "x_45°.bmp", "x_90.bmp", "x_135.bmp"}, {}},
@@ -205,6 +204,40 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}},
          {"y_0.bmp", "--f45", "y_45.bmp", "--f135", "./y_45.bmp"}, {},
          "error: --f135 ./y_45.bmp is the file --f45 names as well: a file is one frame of a set\n"},
+        // Names that write two numbers: the files beside the 0° frame say where its angle is written.
+        {"sets over a second angle: the place of the angle not decided",
+         {{"rot0_pol0.bmp", 200}, {"rot0_pol45.bmp", 100}, {"rot0_pol90.bmp", 0}, {"rot0_pol135.bmp", 60},
+          {"rot45_pol0.bmp", 30}, {"rot90_pol0.bmp", 90}, {"rot135_pol0.bmp", 150}, {"rot45_pol45.bmp", 250}},
+         {"rot0_pol0.bmp"}, {},
+         "error: the frames of rot0_pol0.bmp's set are not told apart: its name could write the angle (or the frame number) in "
+         "more than one place, as rot135_pol0.bmp and rot0_pol135.bmp show; name the frames with --f45 FILE, --f90 FILE and "
+         "--f135 FILE\n"},
+        {"sets over a second angle, named",
+         {{"rot0_pol0.bmp", 200}, {"rot0_pol45.bmp", 100}, {"rot0_pol90.bmp", 0}, {"rot0_pol135.bmp", 60},
+          {"rot45_pol0.bmp", 30}, {"rot90_pol0.bmp", 90}, {"rot135_pol0.bmp", 150}, {"rot45_pol45.bmp", 250}},
+         {"rot0_pol0.bmp", "--f45", "rot0_pol45.bmp", "--f90", "rot0_pol90.bmp", "--f135", "rot0_pol135.bmp"},
+         {"rot0_pol0.bmp", "rot0_pol45.bmp", "rot0_pol90.bmp", "rot0_pol135.bmp"}, {}},
+        {"scenes numbered 1 to 4: a scene number could be a frame number",
+         {{"scene1_0.bmp", 200}, {"scene1_45.bmp", 100}, {"scene1_90.bmp", 0}, {"scene1_135.bmp", 60},
+          {"scene2_0.bmp", 30}, {"scene3_0.bmp", 90}, {"scene4_0.bmp", 150}},
+         {"scene1_0.bmp", "--f45", "scene1_45.bmp"}, {},
+         "error: the frames of scene1_0.bmp's set are not told apart: its name could write the angle (or the frame number) in "
+         "more than one place, as scene2_0.bmp and scene1_135.bmp show; name the frames with --f90 FILE and --f135 FILE\n"},
+        {"an angle's other writing, the other number the scene's",
+         {{"P180_45.bmp", 200}, {"P45_45.bmp", 100}, {"P90_45.bmp", 0}, {"P135_45.bmp", 60},
+          {"P180_90.bmp", 30}, {"P45_90.bmp", 90}, {"P90_90.bmp", 150}, {"P135_90.bmp", 250}},
+         {"P180_45.bmp"}, {"P180_45.bmp", "P45_45.bmp", "P90_45.bmp", "P135_45.bmp"}, {}},
+        {"the angle in brackets after the scene's number",
+         {{"45(0).bmp", 200}, {"45(45).bmp", 100}, {"45(90).bmp", 0}, {"45(135).bmp", 60},
+          {"0(0).bmp", 30}, {"0(45).bmp", 90}, {"0(90).bmp", 150}, {"0(135).bmp", 250}},
+         {"45(0).bmp"}, {"45(0).bmp", "45(45).bmp", "45(90).bmp", "45(135).bmp"}, {}},
+        {"numbered 1 to 4: the numbers the search reads as other angles",
+         {{"1.bmp", 200}, {"2.bmp", 100}, {"3.bmp", 0}, {"4.bmp", 60}},
+         {"1.bmp"}, {},
+         "error: no 45° frame of 1.bmp's set found: 2.bmp is 1.bmp with the 45° frame's number written where its frame number "
+         "is, but that name does not indicate 45°; name the 45° frame with --f45 FILE\n"
+         "error: no 90° frame of 1.bmp's set found: 3.bmp is 1.bmp with the 90° frame's number written where its frame number "
+         "is, but that name does not indicate 90°; name the 90° frame with --f90 FILE\n"},
         // The compensator frames are frames of the set too.
         {"a compensator frame that is the plain frame found",
          {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}, {"ka.bmp", 90}, {"kb.bmp", 30}},
