@@ -434,12 +434,15 @@ std::string frameReadLine(int slot, const fs::path& path)
     return std::to_string(slotAngle(slot)) + "°" + (slot > 4 ? " compensator" : "") + " frame: " + pathText(path) + "\n";
 }
 
-// "a.bmp", "a.bmp and b.bmp", "a.bmp, b.bmp and c.bmp".
-std::string listed(const std::vector<std::string>& names)
+// "a.bmp", "a.bmp and b.bmp", "a.bmp, b.bmp and c.bmp"; past `most` names, "a.bmp, …, e.bmp and
+// 12 more" (a folder may hold hundreds of files that indicate an angle).
+std::string listed(const std::vector<std::string>& names, std::size_t most = 6)
 {
+    const std::size_t shown = names.size() > most ? most - 1 : names.size();
     std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t i = 0; i < shown; ++i)
         text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    if (shown < names.size()) text += " and " + std::to_string(names.size() - shown) + " more";
     return text;
 }
 
@@ -536,7 +539,9 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
     std::sort(names.begin(), names.end());
     const std::string first = options.frame0.filename().string();
     std::vector<SiblingEntry> table{{first, siblingBaseName(first)}};
-    for (auto& c : collectSiblingCandidates(folder, names, first, width, height)) table.push_back(c);
+    // Every file is examined: the command line has no list whose length would bound the search,
+    // and a set beyond the window's 715 names is as much the folder's as one before them.
+    for (auto& c : collectSiblingCandidates(folder, names, first, width, height, names.size())) table.push_back(c);
     SetFrames found = findSetFrames(table);
     // A name that may write the angle in more than one place does not say which files are the set's.
     if (found.readings.size() > 1) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <array>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -282,6 +283,57 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
             EXPECT_EQ(contents(QDir(folder).filePath(QStringLiteral("out/table.csv"))), setTable);
         }
     }
+}
+
+// A folder of more names than the open dialog's list examines: the command line examines every
+// file, so a set whose names sort past the 715th is found as well as the first, from its own
+// frames (its table that of the set alone in a folder).
+TEST(CliFrameSets, EveryFileOfALargeFolderIsExamined)
+{
+    QTemporaryDir dir;
+    const QString many = QDir(dir.path()).filePath(QStringLiteral("many"));
+    QDir().mkpath(many);
+    // 180 sets of four frames, "setaa_0.bmp" … "setgx_135.bmp", each of its own grey levels.
+    const auto setName = [](int i) { return QStringLiteral("set%1%2").arg(QChar(u'a' + i / 26)).arg(QChar(u'a' + i % 26)); };
+    const auto levels = [](int i) { return std::array<int, 4>{100 + i % 100, 50 + i * 3 % 100, i * 7 % 60, 30 + i * 11 % 90}; };
+    for (int i = 0; i < 180; ++i)
+        for (int k = 0; k < 4; ++k)
+            writeGrey(QDir(many).filePath(setName(i) + QStringLiteral("_%1.bmp").arg(QLatin1String(kAngles[k]))), levels(i)[k]);
+    ASSERT_EQ(QDir(many).entryList(QDir::Files).size(), 720);
+    QByteArray firstTable;
+    for (const int i : {0, 178, 179}) {  // the first set; the sets whose names sort past the 715th
+        SCOPED_TRACE(setName(i).toStdString());
+        const QString alone = QDir(dir.path()).filePath(setName(i));
+        QDir().mkpath(alone);
+        for (int k = 0; k < 4; ++k)
+            writeGrey(QDir(alone).filePath(setName(i) + QStringLiteral("_%1.bmp").arg(QLatin1String(kAngles[k]))), levels(i)[k]);
+        QByteArray tables[2];
+        for (const QString& folder : {many, alone}) {
+            const ToolRun r = cli({QStringLiteral("export"), setName(i) + QStringLiteral("_0.bmp"), QStringLiteral("--mode"),
+                                   QStringLiteral("1"), QStringLiteral("--out"), QStringLiteral("out")},
+                                  folder);
+            ASSERT_EQ(r.code, 0) << r.err.toStdString();
+            QStringList read;
+            for (const char* a : kAngles) read << setName(i) + QStringLiteral("_%1.bmp").arg(QLatin1String(a));
+            EXPECT_EQ(r.err, sv::testing::framesReadText(read));
+            tables[folder == many ? 0 : 1] = contents(QDir(folder).filePath(QStringLiteral("out/table.csv")));
+            QDir(QDir(folder).filePath(QStringLiteral("out"))).removeRecursively();
+        }
+        EXPECT_FALSE(tables[0].isEmpty());
+        EXPECT_EQ(tables[0], tables[1]);
+        if (i == 0) firstTable = tables[0];
+        else EXPECT_NE(tables[0], firstTable) << "the sets differ";
+    }
+    // A 0° frame of no set among them: the refusal names a few of the files found, and counts the rest.
+    writeGrey(QDir(many).filePath(QStringLiteral("lone_0.bmp")), 200);
+    const ToolRun lone = cli({QStringLiteral("export"), QStringLiteral("lone_0.bmp"), QStringLiteral("--out"), QStringLiteral("out")}, many);
+    EXPECT_EQ(lone.code, 1);
+    EXPECT_TRUE(lone.err.startsWith(QStringLiteral(
+        "error: no 45° frame of lone_0.bmp's set found: setaa_45.bmp, setab_45.bmp, setac_45.bmp, setad_45.bmp, setae_45.bmp "
+        "and 175 more indicate 45°, but none of their names is lone_0.bmp with 45° (or the 45° frame's number) written where "
+        "the 0° frame's angle or number is; name the 45° frame with --f45 FILE\n")))
+        << lone.err.toStdString();
+    EXPECT_FALSE(QDir(many).exists(QStringLiteral("out")));
 }
 
 // Answers that cannot be written are no success: every tool that prints its answers exits with an
