@@ -371,6 +371,7 @@ TEST(CliStandardOutput, AToolWhoseAnswersCannotBeWrittenFails)
         {cliPath, {"export", "--help"}, {}, "what the command printed is lost", true},
         {QStringLiteral(STOKESVIEW_SAMPLEGEN), {"--width", "8", "--height", "8", "--out", out}, {},
          "the list of the files written is lost (they are kept)", false},
+        {QStringLiteral(STOKESVIEW_SAMPLEGEN), {"--help"}, {}, "what the command printed is lost", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE((QFileInfo(row.program).fileName() + QLatin1Char(' ') + row.arguments.join(QLatin1Char(' '))).toStdString());
