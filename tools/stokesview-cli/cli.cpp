@@ -550,9 +550,12 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
             if (shown.size() < 4) shown.push_back(file);
         for (std::size_t k = 0; k < paths.size(); ++k)
             if (!options.plain[k]) naming.push_back(plainFrameOption(static_cast<int>(k) + 2) + " FILE");
-        return fail("the frames of " + pathText(options.frame0) + "'s set are not told apart: its name could write the angle (or " +
-                    "the frame number) in more than one place, as " + listed(shown) + " show; name the frames with " +
-                    listed(naming));
+        const bool onePlace = std::all_of(found.readings.begin(), found.readings.end(),
+                                          [&](const auto& r) { return r.first.place == found.readings.front().first.place; });
+        return fail("the frames of " + pathText(options.frame0) + "'s set are not told apart: " +
+                    (onePlace ? std::string("its number could be the angle or the frame number")
+                              : std::string("its name could write the angle (or the frame number) in more than one place")) +
+                    ", as " + listed(shown) + " show; name the frames with " + listed(naming));
     }
 
     std::string refusal;

@@ -232,6 +232,11 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {{"45(0).bmp", 200}, {"45(45).bmp", 100}, {"45(90).bmp", 0}, {"45(135).bmp", 60},
           {"0(0).bmp", 30}, {"0(45).bmp", 90}, {"0(90).bmp", 150}, {"0(135).bmp", 250}},
          {"45(0).bmp"}, {"45(0).bmp", "45(45).bmp", "45(90).bmp", "45(135).bmp"}, {}},
+        {"a number alone that could be the angle or the frame number",
+         {{"0.bmp", 200}, {"1.bmp", 100}, {"2.bmp", 0}, {"3.bmp", 60}, {"45.bmp", 30}, {"90.bmp", 90}, {"135.bmp", 150}},
+         {"0.bmp"}, {},
+         "error: the frames of 0.bmp's set are not told apart: its number could be the angle or the frame number, as 135.bmp "
+         "and 1.bmp show; name the frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
         {"numbered 1 to 4: the numbers the search reads as other angles",
          {{"1.bmp", 200}, {"2.bmp", 100}, {"3.bmp", 0}, {"4.bmp", 60}},
          {"1.bmp"}, {},
