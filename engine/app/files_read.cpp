@@ -92,17 +92,36 @@ std::optional<FileRead> fileReadAt(std::span<const FileRead> reads, const fs::pa
     return std::nullopt;
 }
 
+namespace {
+
+// Each file of the training run's names that lies now in the folder a run writes into: the folder
+// as its writes follow it (a folder still to be made, and a ".." after it, as made), each file
+// named as from the folder given.
+template <class Visit>
+bool forEachRunFile(const NetworkSettings& net, int objects, const fs::path& into, Visit visit)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(writtenPath(into), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path name = it->path().filename();
+        if (writtenByTrainingRun(pathText(name), net, objects))
+            if (visit(into / name)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<RunOverwrite> trainingRunOverwrite(const NetworkSettings& net, int objects, const fs::path& folder,
                                                  std::span<const FileRead> reads)
 {
     // The files of those names that are there now are the ones the run would replace; a file of
     // such a name that comes later is none the run read.
-    std::error_code ec;
-    const fs::path into = folder.empty() ? fs::path(".") : folder;
-    for (fs::directory_iterator it(into, ec), end; !ec && it != end; it.increment(ec))
-        if (writtenByTrainingRun(pathText(it->path().filename()), net, objects))
-            if (const std::optional<FileRead> read = fileReadAt(reads, it->path())) return RunOverwrite{it->path(), *read};
-    return std::nullopt;
+    std::optional<RunOverwrite> over;
+    forEachRunFile(net, objects, folder.empty() ? fs::path(".") : folder, [&](const fs::path& file) {
+        if (const std::optional<FileRead> read = fileReadAt(reads, file)) over = RunOverwrite{file, *read};
+        return over.has_value();
+    });
+    return over;
 }
 
 std::string trainingRunObstacle(const NetworkSettings& net, int objects, const fs::path& folder)
@@ -110,11 +129,12 @@ std::string trainingRunObstacle(const NetworkSettings& net, int objects, const f
     const fs::path into = folder.empty() ? fs::path(".") : folder;
     // The folder itself: made when it is not there, and taking new files.
     if (std::string obstacle = writeObstacle(into / fs::u8path(kWeightsFileName)); !obstacle.empty()) return obstacle;
-    std::error_code ec;
-    for (fs::directory_iterator it(into, ec), end; !ec && it != end; it.increment(ec))
-        if (writtenByTrainingRun(pathText(it->path().filename()), net, objects))
-            if (std::string obstacle = writeObstacle(it->path()); !obstacle.empty()) return obstacle;
-    return {};
+    std::string obstacle;
+    forEachRunFile(net, objects, into, [&](const fs::path& file) {
+        obstacle = writeObstacle(file);
+        return !obstacle.empty();
+    });
+    return obstacle;
 }
 
 std::string fileReadText(const FileRead& r)

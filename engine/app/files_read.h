@@ -47,9 +47,11 @@ std::optional<FileRead> fileReadAt(std::span<const FileRead> reads, const std::f
 
 // A file of the folder a training run writes into that the run would write over although it is
 // one of the files read, found by its name among the names the run writes (its records, weights,
-// target pictures and tables, and the pictures of every periodic save, whatever its number).
+// target pictures and tables, and the pictures of every periodic save, whatever its number). The
+// folder is the one the run's writes reach: a folder not there yet and a ".." after it are followed
+// as made ("nodir/.." is the current folder).
 struct RunOverwrite {
-    std::filesystem::path written;  // the file in the run's folder
+    std::filesystem::path written;  // the file in the run's folder, named from `folder` as given
     FileRead read;
 };
 std::optional<RunOverwrite> trainingRunOverwrite(const NetworkSettings& net, int objects, const std::filesystem::path& folder,

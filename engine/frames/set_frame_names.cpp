@@ -1,5 +1,6 @@
 #include "engine/frames/set_frame_names.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -55,9 +56,10 @@ std::optional<int> frameNumberOf(const WrittenNumber& n)
 
 }  // namespace
 
-bool namesSetFrame(const std::string& frame0, const std::string& candidate, int angleClass)
+std::vector<NameMatch> setFrameMatches(const std::string& frame0, const std::string& candidate)
 {
-    if (angleClass < 1 || angleClass > 3 || frame0 == candidate) return false;
+    std::vector<NameMatch> matches;
+    if (frame0 == candidate) return matches;
     const std::size_t n0 = frame0.size(), n1 = candidate.size();
     std::size_t prefix = 0;
     while (prefix < n0 && prefix < n1 && frame0[prefix] == candidate[prefix]) ++prefix;
@@ -73,25 +75,66 @@ bool namesSetFrame(const std::string& frame0, const std::string& candidate, int 
     };
     std::optional<WrittenNumber> first = writtenNumber(middle(frame0));
     std::optional<WrittenNumber> other = writtenNumber(middle(candidate));
-    if (!first || !other) return false;
+    if (!first || !other) return matches;
     // A degree sign both names have after the number makes both numbers angles.
     if (std::string_view(frame0).substr(n0 - suffix).substr(0, kDegree.size()) == kDegree) first->degree = other->degree = true;
     const std::optional<int> a0 = angleOf(*first), a1 = angleOf(*other);
-    if (a0 && a1 && *a0 == 0 && *a1 == 45 * angleClass) return true;
+    if (a0 && a1 && *a0 == 0 && *a1 % 45 == 0 && *a1 != 0) matches.push_back({{prefix, NumberKind::Angle}, *a1 / 45});
     const std::optional<int> f0 = frameNumberOf(*first), f1 = frameNumberOf(*other);
-    return f0 && f1 && first->negative == other->negative && *f0 <= 1 && *f1 == *f0 + angleClass;
+    if (f0 && f1 && first->negative == other->negative && *f0 <= 1 && *f1 > *f0 && *f1 <= *f0 + 3)
+        matches.push_back({{prefix, *f0 == 0 ? NumberKind::FromZero : NumberKind::FromOne}, *f1 - *f0});
+    return matches;
 }
 
-std::array<SetFrameFinding, 4> findSetFrames(const std::vector<SiblingEntry>& entries)
+bool namesSetFrame(const std::string& frame0, const std::string& candidate, int angleClass)
 {
-    std::array<SetFrameFinding, 4> found;
+    for (const NameMatch& m : setFrameMatches(frame0, candidate))
+        if (m.angleClass == angleClass) return true;
+    return false;
+}
+
+SetFrames findSetFrames(const std::vector<SiblingEntry>& entries)
+{
+    SetFrames found;
     if (entries.empty()) return found;
     const auto indicated = siblingsByAngle(entries, 1);
+    std::vector<std::vector<NameMatch>> matches(entries.size());
+    struct Shown {
+        NameReading reading;
+        std::string first;    // the first file showing it
+        unsigned classes = 0;  // the angle classes files show under it, as bits 1..3
+    };
+    std::vector<Shown> shown;
+    for (std::size_t k = 1; k < entries.size(); ++k) {
+        matches[k] = setFrameMatches(entries[0].fileName, entries[k].fileName);
+        for (const NameMatch& m : matches[k]) {
+            auto it = std::find_if(shown.begin(), shown.end(), [&](const Shown& r) { return r.reading == m.reading; });
+            if (it == shown.end()) it = shown.insert(shown.end(), Shown{m.reading, entries[k].fileName, 0});
+            it->classes |= 1u << m.angleClass;
+        }
+    }
+    // A reading under which the folder holds all three other frames outweighs one under which it
+    // holds only some: "a1_0" beside "a1_45", "a1_90", "a1_135" and "a2_0" writes its angle in the
+    // place of the 0, not a frame number in the place of the 1.
+    const auto whole = [](const Shown& r) { return r.classes == 0b1110u; };
+    if (std::any_of(shown.begin(), shown.end(), whole)) std::erase_if(shown, [&](const Shown& r) { return !whole(r); });
+    std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
+        return a.reading.place != b.reading.place ? a.reading.place < b.reading.place : a.reading.kind < b.reading.kind;
+    });
+    for (const Shown& r : shown) found.readings.emplace_back(r.reading, r.first);
     for (int cls = 1; cls <= 3; ++cls) {
-        SetFrameFinding& f = found[static_cast<std::size_t>(cls)];
+        SetFrameFinding& f = found.slots[static_cast<std::size_t>(cls)];
         f.indicated = indicated[static_cast<std::size_t>(cls)];
-        for (const std::string& name : f.indicated)
-            if (namesSetFrame(entries[0].fileName, name, cls)) f.matching.push_back(name);
+        if (found.readings.size() != 1) continue;
+        const NameReading reading = found.readings.front().first;
+        for (std::size_t k = 1; k < entries.size(); ++k) {
+            const std::string& name = entries[k].fileName;
+            if (std::none_of(matches[k].begin(), matches[k].end(),
+                             [&](const NameMatch& m) { return m.reading == reading && m.angleClass == cls; }))
+                continue;
+            const bool read = std::find(f.indicated.begin(), f.indicated.end(), name) != f.indicated.end();
+            (read ? f.matching : f.unread).push_back(name);
+        }
     }
     return found;
 }

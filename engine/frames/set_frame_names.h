@@ -11,23 +11,53 @@
 
 namespace sv {
 
-// Whether `candidate` names the frame of angle class `angleClass` (1, 2, 3: 45°, 90°, 135°) of the
-// set whose 0° frame is `frame0` (file names, suffixes included). The two names must differ in one
-// place only, a number: the differing characters widened to the whole digit runs they touch, with
-// a "-" right before them (the sibling search reads "-45" as 135°), and an optional "°" after the
-// number. Either the 0° frame's number writes 0° (0, 00, 0°, 180, -0) and the candidate's the
-// class's angle (45, 225 / 90, 270, -90 / 135, 315, -45; whole degrees up to 360, read modulo
-// 180), or both are frame numbers of one numbering without degree sign: 0 then 1, 2, 3, or 1
+// Where and how the 0° frame's name writes its angle: one number of the name (`place`, the offset
+// of the number's first character, a "-" sign included) read as an angle, or as a frame number
+// counted from 0 or from 1; under each, that number writes 0°.
+enum class NumberKind { Angle, FromZero, FromOne };
+struct NameReading {
+    std::size_t place = 0;
+    NumberKind kind = NumberKind::Angle;
+    bool operator==(const NameReading&) const = default;
+};
+
+// The readings of `frame0`'s name under which `candidate` is the name of another frame of its set,
+// each with the angle class the candidate's number then writes (1, 2, 3: 45°, 90°, 135°). The two
+// names must differ in one place only, a number: the differing characters widened to the whole
+// digit runs they touch, with a "-" right before them (the sibling search reads "-45" as 135°),
+// and an optional "°" after the number. As an angle, the 0° frame's number writes 0° (0, 00, 0°,
+// 180, -0) and the candidate's 45°, 90° or 135° (45, 225 / 90, 270, -90 / 135, 315, -45; whole
+// degrees up to 360, read modulo 180); as frame numbers (no degree sign), 0 then 1, 2, 3, or 1
 // then 2, 3, 4 ("img-1" and "img-2" too, a "-" both names have being a separator there).
+struct NameMatch {
+    NameReading reading;
+    int angleClass = 0;
+};
+std::vector<NameMatch> setFrameMatches(const std::string& frame0, const std::string& candidate);
+
+// Whether `candidate` names the frame of angle class `angleClass` under some reading of `frame0`.
 bool namesSetFrame(const std::string& frame0, const std::string& candidate, int angleClass);
 
 struct SetFrameFinding {
     std::vector<std::string> indicated;  // every candidate the vote gives the angle, in table order
-    std::vector<std::string> matching;   // those of them whose names namesSetFrame accepts
+    std::vector<std::string> matching;   // those of them named as the frame under the one reading
+    std::vector<std::string> unread;     // named as the frame under that reading, not given the angle by the vote
 };
 
-// For a sibling table whose entry 0 is a 0° frame: per angle class (1..3; class 0 stays empty),
-// the candidates indicating the angle and those that name the frame of the 0° frame's own set.
-std::array<SetFrameFinding, 4> findSetFrames(const std::vector<SiblingEntry>& entries);
+struct SetFrames {
+    // The readings of the 0° frame's name that the candidates' names show, in order of place, each
+    // with the first candidate showing it: those under which candidates are named as all three
+    // other frames where there are any, otherwise every reading shown. The set's frames are sought
+    // under a reading only when it is the one: with none, no candidate is named as a frame of the
+    // set; with several, the name does not say where it writes the angle.
+    std::vector<std::pair<NameReading, std::string>> readings;
+    // Per angle class (1..3; class 0 stays empty).
+    std::array<SetFrameFinding, 4> slots;
+};
+
+// For a sibling table whose entry 0 is a 0° frame and whose other entries are every file of its
+// size beside it: the readings of its name and, per angle class, the candidates the vote gives the
+// angle and those named as the frame of the 0° frame's own set.
+SetFrames findSetFrames(const std::vector<SiblingEntry>& entries);
 
 }  // namespace sv

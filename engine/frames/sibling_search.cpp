@@ -202,10 +202,11 @@ std::string siblingBaseName(const std::string& name)
 
 std::vector<SiblingEntry> collectSiblingCandidates(const std::filesystem::path& folder,
                                                    const std::vector<std::string>& listEntries,
-                                                   const std::string& firstFrameFileName, int width, int height)
+                                                   const std::string& firstFrameFileName, int width, int height,
+                                                   std::size_t maxEntries)
 {
     std::vector<SiblingEntry> bitmaps, targas, cameras;
-    const std::size_t n = std::min<std::size_t>(listEntries.size(), kSiblingMaxEntries);
+    const std::size_t n = std::min(listEntries.size(), maxEntries);
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& name = listEntries[i];
         if (name == firstFrameFileName || name.size() < 3) continue;

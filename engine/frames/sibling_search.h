@@ -38,11 +38,13 @@ std::array<std::string, 4> decideSiblings(const std::vector<SiblingEntry>& entri
 // Base name of a candidate: the name less ".bmp"/".tga", or less ".fN"/".fNN" for camera files.
 std::string siblingBaseName(const std::string& fileName);
 
-// Candidates among `listEntries` (names, at most 715 used) found in `folder`: bitmaps, then
-// Targa files, then camera files, of the given size, the first frame itself left out.
+// Candidates among the first `maxEntries` of `listEntries` (names; the open dialog's list examines
+// 715, a caller without a list may examine every one) found in `folder`: bitmaps, then Targa
+// files, then camera files, of the given size, the first frame itself left out.
 std::vector<SiblingEntry> collectSiblingCandidates(const std::filesystem::path& folder,
                                                    const std::vector<std::string>& listEntries,
-                                                   const std::string& firstFrameFileName, int width, int height);
+                                                   const std::string& firstFrameFileName, int width, int height,
+                                                   std::size_t maxEntries = kSiblingMaxEntries);
 
 // The question for the active slot (1..4).
 std::string siblingQuestion(int slot, const std::string& fileName);

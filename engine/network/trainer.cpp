@@ -230,8 +230,13 @@ std::string TrainingRun::clockText() const
 Result<void> TrainingRun::appendFile(const char* name, const std::string& text)
 {
     const std::filesystem::path path = env_.folder / std::filesystem::u8path(name);
+    // Appended where every other write of the run goes: the folder followed as a write follows it,
+    // a missing folder on the way made (only those the file goes into).
+    const std::filesystem::path target = writtenPath(path);
+    std::error_code made;
+    std::filesystem::create_directories(target.parent_path(), made);
     errno = 0;
-    std::ofstream f(path, std::ios::binary | std::ios::app);
+    std::ofstream f(target, std::ios::binary | std::ios::app);
     f << text;
     f.flush();
     if (!f) return fail("Не удалось записать файл " + pathText(path) + ": " + writeFailureReason(errno ? errno : EIO, env_.folder));

@@ -25,6 +25,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Whether a frame file has been written, for the words of a failure to print their list.
+bool g_filesWritten = false;
+
+
 void usage()
 {
     std::cout << "usage: samplegen [options]\n"
@@ -189,6 +193,7 @@ int generate(int argc, char** argv)
             std::cerr << "samplegen: " << err << "\n";
             return 1;
         }
+        g_filesWritten = true;
         std::cout << p.string() << "\n";
     }
     return 0;
@@ -198,5 +203,8 @@ int generate(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return sv::finishStandardOutput(generate(argc, argv), "the list of the files written is lost (they are kept)");
+    const int code = generate(argc, argv);
+    // What was lost is said as it is: the usage or a refusal's output wrote no file.
+    return sv::finishStandardOutput(code, g_filesWritten ? "the list of the files written is lost (they are kept)"
+                                                         : "what the command printed is lost");
 }

@@ -52,9 +52,11 @@ std::string commonOptionsLine(unsigned common, bool frameSet)
     if (line.empty()) return line;
     if (!frameSet) return line + "\n";
     return line + ";\na frame set is given by its 0° frame; its 45°, 90° and 135° frames are named by --f45 F,\n"
-                  "--f90 F, --f135 F, or found beside it: of the files of its size whose names indicate the\n"
-                  "angle, the one whose name differs from the 0° frame's only where the angle or the frame\n"
-                  "number is written (none or several: refused); standard error names each frame read\n";
+                  "--f90 F, --f135 F, or found beside it: the files of its size show where the 0° frame's name\n"
+                  "writes the angle or the frame number (in more than one place: refused), and of the files\n"
+                  "whose names indicate the angle, the one that is the 0° frame's name with that angle or\n"
+                  "number written there is taken (none or several: refused); standard error names each\n"
+                  "frame read\n";
 }
 
 namespace {
@@ -432,24 +434,43 @@ std::string frameReadLine(int slot, const fs::path& path)
     return std::to_string(slotAngle(slot)) + "°" + (slot > 4 ? " compensator" : "") + " frame: " + pathText(path) + "\n";
 }
 
-// "a.bmp", "a.bmp and b.bmp", "a.bmp, b.bmp and c.bmp".
-std::string listed(const std::vector<std::string>& names)
+// "a.bmp", "a.bmp and b.bmp", "a.bmp, b.bmp and c.bmp"; past `most` names, "a.bmp, …, e.bmp and
+// 12 more" (a folder may hold hundreds of files that indicate an angle).
+std::string listed(const std::vector<std::string>& names, std::size_t most = 6)
 {
+    const std::size_t shown = names.size() > most ? most - 1 : names.size();
     std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t i = 0; i < shown; ++i)
         text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    if (shown < names.size()) text += " and " + std::to_string(names.size() - shown) + " more";
     return text;
 }
 
+// A file named on the command line for one slot of the set, and the words that say so.
+struct NamedFrame {
+    std::string option;  // "--f45", "--k135"; empty for the 0° frame
+    fs::path path;
+    std::string what() const { return option.empty() ? "the 0° frame" : "the file " + option + " names"; }
+};
+
 // Why no file beside the 0° frame is taken for `slot`'s frame: none, or more than one, is left.
-std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFinding& found)
+// `reading` is the one reading of the 0° frame's name that the files beside it show, if there is one.
+std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFinding& found, const NameReading* reading)
 {
     const std::string angle = std::to_string(slotAngle(slot)) + "°";
     const std::string first = frame0.filename().string();
-    // What a name of the set is, as namesSetFrame reads it.
-    const std::string setName = first + " with " + angle + " (or the " + angle +
-                                " frame's number) written where the 0° frame's angle or number is";
+    // What a name of the set is, as setFrameMatches reads it.
+    const std::string setName =
+        first + " with " +
+        (!reading ? angle + " (or the " + angle + " frame's number) written where the 0° frame's angle or number is"
+         : reading->kind == NumberKind::Angle ? angle + " written where its angle is"
+                                              : "the " + angle + " frame's number written where its frame number is");
     const std::string naming = "; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
+    if (found.matching.empty() && !found.unread.empty()) {
+        const bool one = found.unread.size() == 1;
+        return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.unread) + (one ? " is " : " are each ") +
+               setName + ", but " + (one ? "that name does not indicate " : "those names do not indicate ") + angle + naming;
+    }
     if (found.indicated.empty())
         return "no " + angle + " frame found for " + pathText(frame0) + ": no file of its size beside it has a name that indicates " +
                angle + naming;
@@ -463,10 +484,21 @@ std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFin
            setName + naming;
 }
 
-bool sameFileAs(const fs::path& a, const fs::path& b)
+// The refusal of a set whose `slot` frame, found beside the 0° frame, is the file an option names
+// for another slot.
+std::string namedFoundText(int slot, const fs::path& frame0, const NamedFrame& named)
 {
-    std::error_code ec;
-    return fs::equivalent(a, b, ec);
+    const std::string angle = std::to_string(slotAngle(slot)) + "°";
+    return named.option + " " + pathText(named.path) + " is the " + angle + " frame found beside " + pathText(frame0) +
+           " as well: a file is one frame of a set; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
+}
+
+// The file named on the command line that `path` is, if one is.
+const NamedFrame* namedAs(const std::vector<NamedFrame>& named, const fs::path& path)
+{
+    for (const NamedFrame& n : named)
+        if (sameFile(path, n.path)) return &n;
+    return nullptr;
 }
 
 }  // namespace
@@ -479,16 +511,22 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
         if (options.plain[k]) paths[k] = *options.plain[k];
         else search = true;
     }
-    // A file is one frame of a set: one named for a slot is no other slot's frame, named or found.
-    std::vector<std::pair<std::string, fs::path>> named{{"the 0° frame", options.frame0}};
-    for (std::size_t k = 0; k < paths.size(); ++k) {
-        if (!options.plain[k]) continue;
-        const std::string option = plainFrameOption(static_cast<int>(k) + 2);
-        for (const auto& [what, other] : named)
-            if (sameFileAs(*options.plain[k], other))
-                return fail(option + " " + pathText(*options.plain[k]) + " is " + what + " as well: a file is one frame of a set");
-        named.emplace_back("the file " + option + " names", *options.plain[k]);
-    }
+    // A file is one frame of a set: one named for a slot, plain or compensator, is no other slot's
+    // frame, named or found.
+    std::vector<NamedFrame> named{{{}, options.frame0}};
+    const auto name = [&](const std::string& option, const fs::path& path) -> std::string {
+        if (const NamedFrame* other = namedAs(named, path))
+            return option + " " + pathText(path) + " is " + other->what() + " as well: a file is one frame of a set";
+        named.push_back({option, path});
+        return {};
+    };
+    for (std::size_t k = 0; k < paths.size(); ++k)
+        if (options.plain[k])
+            if (std::string refusal = name(plainFrameOption(static_cast<int>(k) + 2), *options.plain[k]); !refusal.empty()) return fail(refusal);
+    if (options.k45)
+        if (std::string refusal = name("--k45", *options.k45); !refusal.empty()) return fail(refusal);
+    if (options.k135)
+        if (std::string refusal = name("--k135", *options.k135); !refusal.empty()) return fail(refusal);
     if (!search) return paths;
 
     // The files the sibling search finds beside the 0° frame, in the order of their names.
@@ -501,24 +539,48 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
     std::sort(names.begin(), names.end());
     const std::string first = options.frame0.filename().string();
     std::vector<SiblingEntry> table{{first, siblingBaseName(first)}};
-    for (auto& c : collectSiblingCandidates(folder, names, first, width, height)) table.push_back(c);
-    std::array<SetFrameFinding, 4> found = findSetFrames(table);
+    // Every file is examined: the command line has no list whose length would bound the search,
+    // and a set beyond the window's 715 names is as much the folder's as one before them.
+    for (auto& c : collectSiblingCandidates(folder, names, first, width, height, names.size())) table.push_back(c);
+    SetFrames found = findSetFrames(table);
+    // A name that may write the angle in more than one place does not say which files are the set's.
+    if (found.readings.size() > 1) {
+        std::vector<std::string> shown, naming;
+        for (const auto& [reading, file] : found.readings)
+            if (shown.size() < 4) shown.push_back(file);
+        for (std::size_t k = 0; k < paths.size(); ++k)
+            if (!options.plain[k]) naming.push_back(plainFrameOption(static_cast<int>(k) + 2) + " FILE");
+        const bool onePlace = std::all_of(found.readings.begin(), found.readings.end(),
+                                          [&](const auto& r) { return r.first.place == found.readings.front().first.place; });
+        return fail("the frames of " + pathText(options.frame0) + "'s set are not told apart: " +
+                    (onePlace ? std::string("its number could be the angle or the frame number")
+                              : std::string("its name could write the angle (or the frame number) in more than one place")) +
+                    ", as " + listed(shown) + " show; name the frames with " + listed(naming));
+    }
 
     std::string refusal;
     for (std::size_t k = 0; k < paths.size(); ++k) {
         if (options.plain[k]) continue;
-        SetFrameFinding& f = found[k + 1];
-        const auto isNamed = [&](const std::string& name) {
-            return std::any_of(named.begin(), named.end(), [&](const auto& n) { return sameFileAs(parent / name, n.second); });
-        };
+        const int slot = static_cast<int>(k) + 2;
+        SetFrameFinding& f = found.slots[k + 1];
+        const auto isNamed = [&](const std::string& file) { return namedAs(named, parent / file) != nullptr; };
+        // A file of the set that an option names for another slot is that slot's frame: the one
+        // found here would be read twice.
+        std::vector<std::string> namedMatching;
+        std::copy_if(f.matching.begin(), f.matching.end(), std::back_inserter(namedMatching), isNamed);
         std::erase_if(f.indicated, isNamed);
         std::erase_if(f.matching, isNamed);
+        std::erase_if(f.unread, isNamed);
         if (f.matching.size() == 1) {
             paths[k] = parent / f.matching.front();
             continue;
         }
+        const std::string line =
+            f.matching.empty() && !namedMatching.empty()
+                ? namedFoundText(slot, options.frame0, *namedAs(named, parent / namedMatching.front()))
+                : unfoundFrameText(slot, options.frame0, f, found.readings.empty() ? nullptr : &found.readings.front().first);
         // Every frame that is not found is said, each on a line of its own.
-        refusal += (refusal.empty() ? "" : "\nerror: ") + unfoundFrameText(static_cast<int>(k) + 2, options.frame0, f);
+        refusal += (refusal.empty() ? "" : "\nerror: ") + line;
     }
     if (!refusal.empty()) return fail(refusal);
     return paths;

@@ -89,10 +89,12 @@ Result<CommonOptions> takeCommon(Args& args, unsigned which = kAllCommon);
 
 // Loads a frame set into the current object of `session` as the frame-load command does: the 0°
 // frame, then the 45°, 90° and 135° frames, then the compensator frames when given. A plain frame
-// not named (--f45, --f90, --f135) is found beside the 0° frame, with no one to ask: of the files
-// the sibling search finds for its angle, the one whose name differs from the 0° frame's only
-// where the angle or the frame number is written (namesSetFrame); where no file or more than one
-// is left, the set is refused, naming the files found and the option that names the frame. Each
+// not named (--f45, --f90, --f135) is found beside the 0° frame, with no one to ask: the files of
+// its size beside it decide where the 0° frame's name writes its angle or frame number
+// (findSetFrames; a name that may write it in more than one place is refused, naming files that
+// show the places), and of the files the sibling search finds for the angle, the one whose name
+// is the 0° frame's with the angle or number written there is taken; where no file or more than
+// one is left, the set is refused, naming the files found and the option that names the frame. Each
 // file read is said on standard error, a line a slot ("45° frame: PATH"). A rule given (`greyRule`, --rule or --weights) is the object's whatever its pixels, grey
 // frames and palette frames included, as a project's object keeps its rule: its frames are read
 // under it wherever they are read under a rule, and frames read without one (grey Targa, ST-6)

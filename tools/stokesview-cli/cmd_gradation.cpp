@@ -12,6 +12,7 @@
 
 #include "engine/analysis/gradation_correction.h"
 #include "engine/core/number_parsers.h"
+#include "engine/core/standard_input.h"
 #include "engine/core/text_file.h"
 #include "tools/stokesview-cli/cli.h"
 
@@ -47,7 +48,11 @@ int runGradation(sv::cli::Args& args)
     auto common = sv::cli::takeCommon(args);
     if (!common) return sv::cli::error(common.error());
     if (auto rest = sv::cli::leftover(args, 0); !rest.empty()) return sv::cli::error(rest);
-    // A file that could not be written is said before the samples are read and corrected.
+    // A file that could not be written is said before the samples are read and corrected, and so
+    // is an output that is the samples' own file (`--out . < градации.txt`).
+    const std::string overInput = common->outGiven ? sv::standardInputOverwrite(common->out / std::filesystem::u8path("градации.txt"))
+                                                   : sv::standardOutputOverwrite();
+    if (!overInput.empty()) return sv::cli::error(overInput);
     if (common->outGiven)
         if (const std::string obstacle = sv::writeObstacle(common->out / std::filesystem::u8path("градации.txt")); !obstacle.empty())
             return sv::cli::error(sv::cli::nothingWritten(obstacle));

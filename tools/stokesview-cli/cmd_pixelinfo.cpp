@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/standard_input.h"
 #include "engine/model/image_object.h"
 #include "engine/pixelinfo/ellipsometry.h"
 #include "engine/pixelinfo/one_pixel.h"
@@ -51,6 +52,8 @@ int runPixelInfo(sv::cli::Args& args)
     sv::PolarizerAngle angle;
     if (*typedAngle) angle = **typedAngle;
     if (const std::string rest = sv::cli::leftover(args, 0); !rest.empty()) return sv::cli::error(rest);
+    // Answers appended to the file being read would be read back as pixels.
+    if (const std::string overInput = sv::standardOutputOverwrite(); !overInput.empty()) return sv::cli::error(overInput);
     std::string line;
     int status = 0;
     for (long number = 1; std::getline(std::cin, line); ++number) {

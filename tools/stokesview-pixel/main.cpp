@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/compute/pixel_line.h"
+#include "engine/core/standard_input.h"
 #include "engine/core/standard_output.h"
 
 namespace {
@@ -56,6 +57,11 @@ int answer(int argc, char** argv)
     if (weighted && fullScale == sv::kFullScale8) {
         fullScale = weighted->fullScale;
         atLevelOnly = weighted->atLevelOnly;
+    }
+    // Answers appended to the file being read would be read back as pixels.
+    if (const std::string overInput = sv::standardOutputOverwrite(); !overInput.empty()) {
+        std::cerr << "error: " << overInput << '\n';
+        return 1;
     }
     std::ios::sync_with_stdio(false);
     std::string line;

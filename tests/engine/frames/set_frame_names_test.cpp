@@ -1,6 +1,8 @@
 // Which of the files the sibling vote finds for an angle belong to the 0° frame's own set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/frames/set_frame_names.h"
 
 using namespace sv;
@@ -78,53 +80,120 @@ TEST(SetFrameNames, DiffersOnlyWhereTheAngleOrFrameNumberIsWritten)
 
 namespace {
 
-std::vector<SiblingEntry> table(std::initializer_list<const char*> names)
+using Names = std::vector<std::string>;
+
+// Names as `prefix{A}suffix` for A = 0, 45, 90, 135 and every `other` in turn: one set a value.
+std::vector<std::string> grid(const char* before, const char* between, const char* after, std::initializer_list<const char*> other,
+                              bool otherFirst)
 {
-    std::vector<SiblingEntry> out;
-    for (const char* n : names) out.push_back({n, siblingBaseName(n)});
+    std::vector<std::string> names;
+    for (const char* o : other)
+        for (const char* a : {"0", "45", "90", "135"})
+            names.push_back(std::string(before) + (otherFirst ? o : a) + between + (otherFirst ? a : o) + after);
+    return names;
+}
+
+// The table the command line builds: the 0° frame, then every other file in the order of the names.
+std::vector<SiblingEntry> folderOf(const std::string& frame0, std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    std::vector<SiblingEntry> out{{frame0, siblingBaseName(frame0)}};
+    for (const std::string& n : names)
+        if (n != frame0) out.push_back({n, siblingBaseName(n)});
     return out;
 }
 
-using Names = std::vector<std::string>;
+std::vector<SiblingEntry> folderOf(const std::string& frame0, std::initializer_list<const char*> names)
+{
+    return folderOf(frame0, std::vector<std::string>(names.begin(), names.end()));
+}
 
 }  // namespace
 
-TEST(SetFrameNames, EveryCandidateOfAnAngleAndThoseOfTheSet)
+// The place where the 0° frame's name writes its angle is decided by the files beside it: every
+// file of the set's size that is the name with one number replaced by another angle (or frame
+// number) shows a reading; only with exactly one reading are the set's frames sought, and then a
+// file named as a frame must also be given its angle by the vote.
+TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
 {
     struct Case {
         const char* what;
         std::vector<SiblingEntry> entries;
-        std::array<Names, 3> indicated, matching;  // 45°, 90°, 135°
+        std::size_t readings;
+        std::array<Names, 3> matching, unread;  // 45°, 90°, 135°
     };
     const Case cases[] = {
         {"two scenes in one folder: the later one no longer wins",
-         table({"day_0.bmp", "day_135.bmp", "day_45.bmp", "day_90.bmp", "night_0.bmp", "night_135.bmp", "night_45.bmp",
-                "night_90.bmp"}),
-         {Names{"day_45.bmp", "night_45.bmp"}, Names{"day_90.bmp", "night_90.bmp"}, Names{"day_135.bmp", "night_135.bmp"}},
-         {Names{"day_45.bmp"}, Names{"day_90.bmp"}, Names{"day_135.bmp"}}},
+         folderOf("day_0.bmp", {"day_0.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp", "night_0.bmp", "night_45.bmp", "night_90.bmp",
+                                "night_135.bmp"}),
+         1, {Names{"day_45.bmp"}, Names{"day_90.bmp"}, Names{"day_135.bmp"}}, {}},
         {"sets that differ by a number",
-         table({"a2_0.bmp", "a1_0.bmp", "a1_135.bmp", "a1_45.bmp", "a1_90.bmp", "a2_135.bmp", "a2_45.bmp", "a2_90.bmp"}),
-         {Names{"a1_45.bmp", "a2_45.bmp"}, Names{"a1_90.bmp", "a2_90.bmp"}, Names{"a1_135.bmp", "a2_135.bmp"}},
-         {Names{"a2_45.bmp"}, Names{"a2_90.bmp"}, Names{"a2_135.bmp"}}},
-        {"two names of one angle in one set",
-         table({"x_0.bmp", "x_45.bmp", "x_45°.bmp", "x_90.bmp"}),
-         {Names{"x_45.bmp", "x_45°.bmp"}, Names{"x_90.bmp"}, Names{}},
-         {Names{"x_45.bmp", "x_45°.bmp"}, Names{"x_90.bmp"}, Names{}}},
-        {"frame numbers beside angles",
-         table({"0.bmp", "1.bmp", "2.bmp", "3.bmp", "45.bmp"}),
-         {Names{"1.bmp", "45.bmp"}, Names{"2.bmp"}, Names{"3.bmp"}},
-         {Names{"1.bmp", "45.bmp"}, Names{"2.bmp"}, Names{"3.bmp"}}},
+         folderOf("a2_0.bmp", {"a1_0.bmp", "a1_135.bmp", "a1_45.bmp", "a1_90.bmp", "a2_135.bmp", "a2_45.bmp", "a2_90.bmp"}), 1,
+         {Names{"a2_45.bmp"}, Names{"a2_90.bmp"}, Names{"a2_135.bmp"}}, {}},
+        {"two names of one angle in one set", folderOf("x_0.bmp", {"x_45.bmp", "x_45°.bmp", "x_90.bmp"}), 1,
+         {Names{"x_45.bmp", "x_45°.bmp"}, Names{"x_90.bmp"}, Names{}}, {}},
+        {"an angle's other writing in the place of the angle", folderOf("P180_45.bmp", grid("P", "_", ".bmp", {"45", "90"}, false)), 1,
+         {Names{"P45_45.bmp"}, Names{"P90_45.bmp"}, Names{"P135_45.bmp"}}, {}},
+        // Sets of sets: the files show two places, so the name does not say which is the angle.
+        {"sets over a second angle", folderOf("rot0_pol0.bmp", grid("rot", "_pol", ".bmp", {"0", "45", "90", "135"}, true)), 2, {}, {}},
+        {"two numbers that write 0°", folderOf("x_0_180.bmp", [] {
+             std::vector<std::string> n = grid("x_", "_", ".bmp", {"180"}, false);
+             for (const std::string& m : grid("x_0_", "", ".bmp", {""}, false)) n.push_back(m);
+             return n;
+         }()),
+         2, {}, {}},
+        {"scenes numbered 1 to 4: a scene number could be a frame number",
+         folderOf("scene1_0.bmp", grid("scene", "_", ".bmp", {"1", "2", "3", "4"}, true)), 2, {}, {}},
+        {"one scene numbered 1", folderOf("scene1_0.bmp", grid("scene", "_", ".bmp", {"1"}, true)), 1,
+         {Names{"scene1_45.bmp"}, Names{"scene1_90.bmp"}, Names{"scene1_135.bmp"}}, {}},
+        {"frame numbers beside angles: 0 may be either", folderOf("0.bmp", {"1.bmp", "2.bmp", "3.bmp", "45.bmp", "90.bmp", "135.bmp"}),
+         2, {}, {}},
+        // A reading under which the folder holds the whole set outweighs one under which it holds a part.
+        {"frame numbers beside a lone angle", folderOf("0.bmp", {"1.bmp", "2.bmp", "3.bmp", "45.bmp"}), 1,
+         {Names{"1.bmp"}, Names{"2.bmp"}, Names{"3.bmp"}}, {}},
+        {"two numbered scenes: the first", folderOf("a1_0.bmp", grid("a", "_", ".bmp", {"1", "2"}, true)), 1,
+         {Names{"a1_45.bmp"}, Names{"a1_90.bmp"}, Names{"a1_135.bmp"}}, {}},
+        {"two numbered scenes, the first incomplete: a part against a part",
+         folderOf("a1_0.bmp", {"a1_45.bmp", "a1_90.bmp", "a2_0.bmp", "a2_45.bmp"}), 2, {}, {}},
+        {"frame numbers from 0", folderOf("0.bmp", {"1.bmp", "2.bmp", "3.bmp"}), 1, {Names{"1.bmp"}, Names{"2.bmp"}, Names{"3.bmp"}},
+         {}},
         {"numbered 1..4: the vote gives 2 to 90°, which the numbering does not",
-         table({"1.bmp", "2.bmp", "3.bmp", "4.bmp"}),
-         {Names{}, Names{"2.bmp"}, Names{"3.bmp", "4.bmp"}},
-         {Names{}, Names{}, Names{"4.bmp"}}},
+         folderOf("1.bmp", {"2.bmp", "3.bmp", "4.bmp"}), 1, {Names{}, Names{}, Names{"4.bmp"}},
+         {Names{"2.bmp"}, Names{"3.bmp"}, Names{}}},
+        {"numbered with leading zeros: the vote reads no angle", folderOf("img0001.bmp", {"img0002.bmp", "img0003.bmp", "img0004.bmp"}),
+         1, {}, {Names{"img0002.bmp"}, Names{"img0003.bmp"}, Names{"img0004.bmp"}}},
+        {"nothing named as a frame of the set", folderOf("q_0.bmp", {"night_135.bmp", "r_45.bmp"}), 0, {}, {}},
     };
     for (const Case& c : cases) {
-        const auto found = findSetFrames(c.entries);
-        EXPECT_TRUE(found[0].indicated.empty() && found[0].matching.empty()) << c.what;
+        const SetFrames found = findSetFrames(c.entries);
+        EXPECT_EQ(found.readings.size(), c.readings) << c.what;
+        EXPECT_TRUE(found.slots[0].indicated.empty() && found.slots[0].matching.empty()) << c.what;
         for (std::size_t k = 0; k < 3; ++k) {
-            EXPECT_EQ(found[k + 1].indicated, c.indicated[k]) << c.what << ", class " << k + 1;
-            EXPECT_EQ(found[k + 1].matching, c.matching[k]) << c.what << ", class " << k + 1;
+            EXPECT_EQ(found.slots[k + 1].matching, c.matching[k]) << c.what << ", class " << k + 1;
+            EXPECT_EQ(found.slots[k + 1].unread, c.unread[k]) << c.what << ", class " << k + 1;
         }
     }
+    // What the vote gives each angle is kept beside: the other scene's frames, which the refusal names.
+    const SetFrames dayNight = findSetFrames(cases[0].entries);
+    EXPECT_EQ(dayNight.slots[1].indicated, (Names{"day_45.bmp", "night_45.bmp"}));
+    EXPECT_EQ(dayNight.slots[3].indicated, (Names{"day_135.bmp", "night_135.bmp"}));
+}
+
+// A reading is a place and a kind; the first file of each is the one a refusal shows.
+TEST(SetFrameNames, ReadingsArePlacesWithAKind)
+{
+    const SetFrames rot = findSetFrames(folderOf("rot0_pol0.bmp", grid("rot", "_pol", ".bmp", {"0", "45", "90", "135"}, true)));
+    ASSERT_EQ(rot.readings.size(), 2u);
+    EXPECT_EQ(rot.readings[0].first, (NameReading{3, NumberKind::Angle}));
+    EXPECT_EQ(rot.readings[0].second, "rot135_pol0.bmp");
+    EXPECT_EQ(rot.readings[1].first, (NameReading{8, NumberKind::Angle}));
+    EXPECT_EQ(rot.readings[1].second, "rot0_pol135.bmp");
+    const SetFrames numbers = findSetFrames(folderOf("0.bmp", {"1.bmp", "45.bmp"}));
+    ASSERT_EQ(numbers.readings.size(), 2u);
+    EXPECT_EQ(numbers.readings[0].first, (NameReading{0, NumberKind::Angle}));
+    EXPECT_EQ(numbers.readings[1].first, (NameReading{0, NumberKind::FromZero}));
+    EXPECT_EQ(findSetFrames(folderOf("img-1.bmp", {"img-2.bmp"})).readings.front().first, (NameReading{3, NumberKind::FromOne}));
+    // Every candidate of the folder counts, not only those the vote gives an angle: rot0_pol45
+    // ties between 0° and 45° in the vote and still shows its place.
+    EXPECT_EQ(findSetFrames(folderOf("rot0_pol0.bmp", {"rot0_pol45.bmp", "rot45_pol0.bmp"})).readings.size(), 2u);
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <array>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -174,16 +175,15 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"night_135.bmp", 60}},
          {"day_0.bmp"}, {},
          "error: no 135° frame of day_0.bmp's set found: night_135.bmp indicates 135°, but its name is not day_0.bmp with "
-         "135° (or the 135° frame's number) written where the 0° frame's angle or number is; name the 135° frame with "
-         "--f135 FILE\n"},
+         "135° written where its angle is; name the 135° frame with --f135 FILE\n"},
         {"the frame named that differs in two places",
          {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"night_135.bmp", 60}},
          {"day_0.bmp", "--f135", "night_135.bmp"}, {"day_0.bmp", "day_45.bmp", "day_90.bmp", "night_135.bmp"}, {}},
         {"two names of one angle",
          {{"x_0.bmp", 200}, {"x_45.bmp", 100}, {"x_45°.bmp", 100}, {"x_90.bmp", 0}, {"x_135.bmp", 60}},
          {"x_0.bmp"}, {},
-         "error: more than one 45° frame for x_0.bmp: x_45.bmp and x_45°.bmp are each x_0.bmp with 45° (or the 45° "
-         "frame's number) written where the 0° frame's angle or number is; name the 45° frame with --f45 FILE\n"},
+         "error: more than one 45° frame for x_0.bmp: x_45.bmp and x_45°.bmp are each x_0.bmp with 45° written where its "
+         "angle is; name the 45° frame with --f45 FILE\n"},
         {"one of the two named",
          {{"x_0.bmp", 200}, {"x_45.bmp", 30}, {"x_45°.bmp", 100}, {"x_90.bmp", 0}, {"x_135.bmp", 60}},
          {"x_0.bmp", "--f45", "x_45°.bmp"}, {"x_0.bmp", "x_45°.bmp", "x_90.bmp", "x_135.bmp"}, {}},
@@ -205,6 +205,68 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}},
          {"y_0.bmp", "--f45", "y_45.bmp", "--f135", "./y_45.bmp"}, {},
          "error: --f135 ./y_45.bmp is the file --f45 names as well: a file is one frame of a set\n"},
+        // Names that write two numbers: the files beside the 0° frame say where its angle is written.
+        {"sets over a second angle: the place of the angle not decided",
+         {{"rot0_pol0.bmp", 200}, {"rot0_pol45.bmp", 100}, {"rot0_pol90.bmp", 0}, {"rot0_pol135.bmp", 60},
+          {"rot45_pol0.bmp", 30}, {"rot90_pol0.bmp", 90}, {"rot135_pol0.bmp", 150}, {"rot45_pol45.bmp", 250}},
+         {"rot0_pol0.bmp"}, {},
+         "error: the frames of rot0_pol0.bmp's set are not told apart: its name could write the angle (or the frame number) in "
+         "more than one place, as rot135_pol0.bmp and rot0_pol135.bmp show; name the frames with --f45 FILE, --f90 FILE and "
+         "--f135 FILE\n"},
+        {"sets over a second angle, named",
+         {{"rot0_pol0.bmp", 200}, {"rot0_pol45.bmp", 100}, {"rot0_pol90.bmp", 0}, {"rot0_pol135.bmp", 60},
+          {"rot45_pol0.bmp", 30}, {"rot90_pol0.bmp", 90}, {"rot135_pol0.bmp", 150}, {"rot45_pol45.bmp", 250}},
+         {"rot0_pol0.bmp", "--f45", "rot0_pol45.bmp", "--f90", "rot0_pol90.bmp", "--f135", "rot0_pol135.bmp"},
+         {"rot0_pol0.bmp", "rot0_pol45.bmp", "rot0_pol90.bmp", "rot0_pol135.bmp"}, {}},
+        {"scenes numbered 1 to 4: a scene number could be a frame number",
+         {{"scene1_0.bmp", 200}, {"scene1_45.bmp", 100}, {"scene1_90.bmp", 0}, {"scene1_135.bmp", 60},
+          {"scene2_0.bmp", 30}, {"scene3_0.bmp", 90}, {"scene4_0.bmp", 150}},
+         {"scene1_0.bmp", "--f45", "scene1_45.bmp"}, {},
+         "error: the frames of scene1_0.bmp's set are not told apart: its name could write the angle (or the frame number) in "
+         "more than one place, as scene2_0.bmp and scene1_135.bmp show; name the frames with --f90 FILE and --f135 FILE\n"},
+        {"an angle's other writing, the other number the scene's",
+         {{"P180_45.bmp", 200}, {"P45_45.bmp", 100}, {"P90_45.bmp", 0}, {"P135_45.bmp", 60},
+          {"P180_90.bmp", 30}, {"P45_90.bmp", 90}, {"P90_90.bmp", 150}, {"P135_90.bmp", 250}},
+         {"P180_45.bmp"}, {"P180_45.bmp", "P45_45.bmp", "P90_45.bmp", "P135_45.bmp"}, {}},
+        {"the angle in brackets after the scene's number",
+         {{"45(0).bmp", 200}, {"45(45).bmp", 100}, {"45(90).bmp", 0}, {"45(135).bmp", 60},
+          {"0(0).bmp", 30}, {"0(45).bmp", 90}, {"0(90).bmp", 150}, {"0(135).bmp", 250}},
+         {"45(0).bmp"}, {"45(0).bmp", "45(45).bmp", "45(90).bmp", "45(135).bmp"}, {}},
+        {"a number alone that could be the angle or the frame number",
+         {{"0.bmp", 200}, {"1.bmp", 100}, {"2.bmp", 0}, {"3.bmp", 60}, {"45.bmp", 30}, {"90.bmp", 90}, {"135.bmp", 150}},
+         {"0.bmp"}, {},
+         "error: the frames of 0.bmp's set are not told apart: its number could be the angle or the frame number, as 135.bmp "
+         "and 1.bmp show; name the frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
+        {"numbered 1 to 4: the numbers the search reads as other angles",
+         {{"1.bmp", 200}, {"2.bmp", 100}, {"3.bmp", 0}, {"4.bmp", 60}},
+         {"1.bmp"}, {},
+         "error: no 45° frame of 1.bmp's set found: 2.bmp is 1.bmp with the 45° frame's number written where its frame number "
+         "is, but that name does not indicate 45°; name the 45° frame with --f45 FILE\n"
+         "error: no 90° frame of 1.bmp's set found: 3.bmp is 1.bmp with the 90° frame's number written where its frame number "
+         "is, but that name does not indicate 90°; name the 90° frame with --f90 FILE\n"},
+        // The compensator frames are frames of the set too.
+        {"a compensator frame that is the plain frame found",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}, {"ka.bmp", 90}, {"kb.bmp", 30}},
+         {"y_0.bmp", "--k45", "y_45.bmp", "--k135", "kb.bmp"}, {},
+         "error: --k45 y_45.bmp is the 45° frame found beside y_0.bmp as well: a file is one frame of a set; name the 45° "
+         "frame with --f45 FILE\n"},
+        {"a compensator frame that is the 0° frame",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}, {"ka.bmp", 90}, {"kb.bmp", 30}},
+         {"y_0.bmp", "--k45", "ka.bmp", "--k135", "y_0.bmp"}, {},
+         "error: --k135 y_0.bmp is the 0° frame as well: a file is one frame of a set\n"},
+        {"one file for both compensator frames",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}, {"ka.bmp", 90}, {"kb.bmp", 30}},
+         {"y_0.bmp", "--k45", "ka.bmp", "--k135", "./ka.bmp"}, {},
+         "error: --k135 ./ka.bmp is the file --k45 names as well: a file is one frame of a set\n"},
+        {"a compensator frame named as a plain one",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}, {"ka.bmp", 90}, {"kb.bmp", 30}},
+         {"y_0.bmp", "--f90", "ka.bmp", "--k45", "ka.bmp", "--k135", "kb.bmp"}, {},
+         "error: --k45 ka.bmp is the file --f90 names as well: a file is one frame of a set\n"},
+        {"a plain frame named for another slot than the one it is found for",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}},
+         {"y_0.bmp", "--f135", "y_45.bmp"}, {},
+         "error: --f135 y_45.bmp is the 45° frame found beside y_0.bmp as well: a file is one frame of a set; name the 45° "
+         "frame with --f45 FILE\n"},
     };
     int n = 0;
     for (const auto& row : rows) {
@@ -226,6 +288,57 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
             EXPECT_EQ(contents(QDir(folder).filePath(QStringLiteral("out/table.csv"))), setTable);
         }
     }
+}
+
+// A folder of more names than the open dialog's list examines: the command line examines every
+// file, so a set whose names sort past the 715th is found as well as the first, from its own
+// frames (its table that of the set alone in a folder).
+TEST(CliFrameSets, EveryFileOfALargeFolderIsExamined)
+{
+    QTemporaryDir dir;
+    const QString many = QDir(dir.path()).filePath(QStringLiteral("many"));
+    QDir().mkpath(many);
+    // 180 sets of four frames, "setaa_0.bmp" … "setgx_135.bmp", each of its own grey levels.
+    const auto setName = [](int i) { return QStringLiteral("set%1%2").arg(QChar(u'a' + i / 26)).arg(QChar(u'a' + i % 26)); };
+    const auto levels = [](int i) { return std::array<int, 4>{100 + i % 100, 50 + i * 3 % 100, i * 7 % 60, 30 + i * 11 % 90}; };
+    for (int i = 0; i < 180; ++i)
+        for (int k = 0; k < 4; ++k)
+            writeGrey(QDir(many).filePath(setName(i) + QStringLiteral("_%1.bmp").arg(QLatin1String(kAngles[k]))), levels(i)[k]);
+    ASSERT_EQ(QDir(many).entryList(QDir::Files).size(), 720);
+    QByteArray firstTable;
+    for (const int i : {0, 178, 179}) {  // the first set; the sets whose names sort past the 715th
+        SCOPED_TRACE(setName(i).toStdString());
+        const QString alone = QDir(dir.path()).filePath(setName(i));
+        QDir().mkpath(alone);
+        for (int k = 0; k < 4; ++k)
+            writeGrey(QDir(alone).filePath(setName(i) + QStringLiteral("_%1.bmp").arg(QLatin1String(kAngles[k]))), levels(i)[k]);
+        QByteArray tables[2];
+        for (const QString& folder : {many, alone}) {
+            const ToolRun r = cli({QStringLiteral("export"), setName(i) + QStringLiteral("_0.bmp"), QStringLiteral("--mode"),
+                                   QStringLiteral("1"), QStringLiteral("--out"), QStringLiteral("out")},
+                                  folder);
+            ASSERT_EQ(r.code, 0) << r.err.toStdString();
+            QStringList read;
+            for (const char* a : kAngles) read << setName(i) + QStringLiteral("_%1.bmp").arg(QLatin1String(a));
+            EXPECT_EQ(r.err, sv::testing::framesReadText(read));
+            tables[folder == many ? 0 : 1] = contents(QDir(folder).filePath(QStringLiteral("out/table.csv")));
+            QDir(QDir(folder).filePath(QStringLiteral("out"))).removeRecursively();
+        }
+        EXPECT_FALSE(tables[0].isEmpty());
+        EXPECT_EQ(tables[0], tables[1]);
+        if (i == 0) firstTable = tables[0];
+        else EXPECT_NE(tables[0], firstTable) << "the sets differ";
+    }
+    // A 0° frame of no set among them: the refusal names a few of the files found, and counts the rest.
+    writeGrey(QDir(many).filePath(QStringLiteral("lone_0.bmp")), 200);
+    const ToolRun lone = cli({QStringLiteral("export"), QStringLiteral("lone_0.bmp"), QStringLiteral("--out"), QStringLiteral("out")}, many);
+    EXPECT_EQ(lone.code, 1);
+    EXPECT_TRUE(lone.err.startsWith(QStringLiteral(
+        "error: no 45° frame of lone_0.bmp's set found: setaa_45.bmp, setab_45.bmp, setac_45.bmp, setad_45.bmp, setae_45.bmp "
+        "and 175 more indicate 45°, but none of their names is lone_0.bmp with 45° (or the 45° frame's number) written where "
+        "the 0° frame's angle or number is; name the 45° frame with --f45 FILE\n")))
+        << lone.err.toStdString();
+    EXPECT_FALSE(QDir(many).exists(QStringLiteral("out")));
 }
 
 // Answers that cannot be written are no success: every tool that prints its answers exits with an
@@ -263,6 +376,7 @@ TEST(CliStandardOutput, AToolWhoseAnswersCannotBeWrittenFails)
         {cliPath, {"export", "--help"}, {}, "what the command printed is lost", true},
         {QStringLiteral(STOKESVIEW_SAMPLEGEN), {"--width", "8", "--height", "8", "--out", out}, {},
          "the list of the files written is lost (they are kept)", false},
+        {QStringLiteral(STOKESVIEW_SAMPLEGEN), {"--help"}, {}, "what the command printed is lost", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE((QFileInfo(row.program).fileName() + QLatin1Char(' ') + row.arguments.join(QLatin1Char(' '))).toStdString());

@@ -205,6 +205,18 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
                             QDir(at.samples).filePath(QStringLiteral("Результаты схождения.txt"))));
     ASSERT_TRUE(QFile::copy(QDir(at.samples).filePath(QStringLiteral("recognition.txp")),
                             QDir(at.samples).filePath(QStringLiteral("object2_planes.txt"))));
+    // A project whose first object's 0° frame lies beside it under the name of a run's target picture.
+    ASSERT_TRUE(QFile::copy(frame0, QDir(at.samples).filePath(QStringLiteral("000 объект №1.bmp"))));
+    {
+        QFile from(QDir(at.samples).filePath(QStringLiteral("recognition.txp")));
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+        QByteArray text = from.readAll();
+        ASSERT_TRUE(text.contains("C:\\samples\\sphere-bmp8\\sphere_0_pol.bmp"));
+        text.replace("C:\\samples\\sphere-bmp8\\sphere_0_pol.bmp", QStringLiteral("C:\\samples\\000 объект №1.bmp").toUtf8());
+        QFile to(QDir(at.samples).filePath(QStringLiteral("framed.txp")));
+        ASSERT_TRUE(to.open(QIODevice::WriteOnly));
+        to.write(text);
+    }
     const QStringList synthFrames{QStringLiteral("sphere_0_pol.bmp"), QStringLiteral("sphere_45_pol.bmp"),
                                   QStringLiteral("sphere_90_pol.bmp")};
     const QStringList synthFromWork{kSphere0, kSphere45, kSphere90};
@@ -254,6 +266,11 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
          {"project", "../samples/object2_planes.txt", "--planes", "../samples"}, "the project"},
         {"a run's records over its project", at.work, {"train", "../samples/Результаты схождения.txt", "--accepted", "1"},
          "the project"},
+        {"a run's picture over its frame, in its folder", at.work, {"train", "../samples/framed.txp", "--accepted", "1"},
+         "object 1's 0° frame", "error: ../samples/000 объект №1.bmp is object 1's 0° frame"},
+        {"a run's picture over its frame, out of a folder not there yet", at.samples,
+         {"train", "framed.txp", "--accepted", "1", "--out", "nodir/.."}, "object 1's 0° frame",
+         "error: nodir/../000 объект №1.bmp is object 1's 0° frame"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -286,6 +303,13 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
     EXPECT_TRUE(through.out.contains(QStringLiteral("read back unchanged"))) << through.out.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(frames).filePath(QStringLiteral("made2.bmp"))));
     EXPECT_FALSE(QFileInfo::exists(QDir(frames).filePath(QStringLiteral("nodir"))));
+    // A run out of a folder not there yet writes every file of its into the folder the path
+    // reaches, its records appended there too, and makes no folder on the way.
+    const CommandRun run = runIn(at.work, {"train", kProject, "--accepted", "1", "--out", "nodir/.."}, {});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    for (const char* file : {"Весовые коэффициенты.txt", "Временное изменение.csv", "000 объект №1.bmp"})
+        EXPECT_TRUE(QFile::exists(QDir(at.work).filePath(QString::fromUtf8(file)))) << file;
+    EXPECT_FALSE(QFileInfo::exists(QDir(at.work).filePath(QStringLiteral("nodir"))));
 }
 
 }  // namespace
@@ -351,6 +375,67 @@ TEST(CliOutFolder, ARefusalLeavesNothingBehind)
         // Nor does a run say it started.
         EXPECT_FALSE(r.out.contains(QStringLiteral("accepted="))) << r.out.toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A tool reading its samples or pixels from a file on standard input never writes over that file,
+// whether its output names the file (through a folder not there yet too) or its standard output is
+// appended to it: refused before anything is written, the file as it was and nothing made beside it.
+TEST(CliOutFolder, NoToolWritesOverTheFileOnItsStandardInput)
+{
+    const Layout at;
+    const QString input = QDir(at.work).filePath(QStringLiteral("градации.txt"));
+    const QString cliPath = QStringLiteral(STOKESVIEW_CLI);
+    const QString refusal = QStringLiteral(" is standard input, which the command reads: it never writes over a file it reads, and nothing was written\n");
+    const struct {
+        QString program;
+        QStringList arguments;
+        bool appendOutput;  // standard output appended to the input file
+        QString refused;    // what the refusal names
+    } rows[] = {
+        {cliPath, {"gradation", "--out", "."}, false, QStringLiteral("./градации.txt")},
+        {cliPath, {"gradation", "--out", "nodir/.."}, false, QStringLiteral("nodir/../градации.txt")},
+        {cliPath, {"gradation"}, true, QStringLiteral("standard output")},
+        {cliPath, {"pixelinfo"}, true, QStringLiteral("standard output")},
+        {QStringLiteral(STOKESVIEW_PIXEL), {}, true, QStringLiteral("standard output")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE((QFileInfo(row.program).fileName() + QLatin1Char(' ') + row.arguments.join(QLatin1Char(' '))).toStdString());
+        at.emptyWork();
+        QFile samples(input);
+        ASSERT_TRUE(samples.open(QIODevice::WriteOnly));
+        samples.write(row.arguments.value(0) == QStringLiteral("gradation") ? kGradationSamples : QByteArray("0 200 120 40 120\n"));
+        samples.close();
+        const auto workBefore = filesBelow(at.work);
+        const QStringList foldersBefore = foldersBelow(at.dir.path());
+        QProcess p;
+        p.setWorkingDirectory(at.work);
+        p.setStandardInputFile(input);
+        if (row.appendOutput) p.setStandardOutputFile(input, QIODevice::Append);
+        p.start(row.program, row.arguments);
+        ASSERT_TRUE(p.waitForFinished(300000));
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), QStringLiteral("error: ") + row.refused + refusal);
+        EXPECT_EQ(filesBelow(at.work), workBefore);
+        EXPECT_EQ(foldersBelow(at.dir.path()), foldersBefore);
+    }
+    // The same samples from a file of another name are corrected into the current folder.
+    at.emptyWork();
+    QFile samples(input);
+    ASSERT_TRUE(samples.open(QIODevice::WriteOnly));
+    samples.write(kGradationSamples);
+    samples.close();
+    ASSERT_TRUE(QFile::rename(input, QDir(at.work).filePath(QStringLiteral("samples.txt"))));
+    QProcess p;
+    p.setWorkingDirectory(at.work);
+    p.setStandardInputFile(QDir(at.work).filePath(QStringLiteral("samples.txt")));
+    p.start(cliPath, {QStringLiteral("gradation"), QStringLiteral("--out"), QStringLiteral(".")});
+    ASSERT_TRUE(p.waitForFinished(300000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(input));
 }
 
 }  // namespace

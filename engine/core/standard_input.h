@@ -1,0 +1,24 @@
+#pragma once
+// A tool that reads standard input from a file must not write over that file: `cmd < a.txt` with
+// an output that reaches a.txt would replace what it is still reading, or what the user keeps as
+// its input.
+#include <filesystem>
+#include <string>
+
+namespace sv {
+
+// Whether standard input is a regular file and a write of `path` (followed as writtenPath follows
+// it) would land on that very file (the same device and inode). False where standard input is a
+// terminal, a pipe or no file, and on systems without POSIX file identities.
+bool writesOverStandardInput(const std::filesystem::path& path);
+
+// Whether standard output is the regular file standard input reads (`cmd < a.txt >> a.txt`).
+bool standardOutputIsStandardInput();
+
+// The refusal of a tool about to write `output` ("standard output" or a path as shown) over the
+// file standard input reads: "… is standard input, which the command reads: …"; empty when the
+// output is not that file.
+std::string standardInputOverwrite(const std::filesystem::path& output);
+std::string standardOutputOverwrite();
+
+}  // namespace sv
