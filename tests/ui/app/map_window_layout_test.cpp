@@ -28,6 +28,8 @@
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/MainMapDrawing.h"
 #include "ui/app/commands/ProjectCommands.h"
+#include "ui/app/commands/result_placement.h"
+#include "ui/frames/FormChild.h"
 #include "ui/result/FormChildResult.h"
 
 using namespace svtest;
@@ -498,6 +500,53 @@ TEST_F(MapWindowLayout, AWindowLaidOutWhileMaximisedIsRestoredAsLaidOutWithout)
                 ASSERT_TRUE(sv::testing::mapsDrawn(*w));
                 for (int n : route.windows) EXPECT_EQ(layout(n), expected[n]) << "window " << n << ", once its map landed";
             }
+    }
+}
+
+// A map window laid out while another window is maximised over the area stands as it stood until
+// that window gives the area back (restored, or closed), then is laid out as with nothing
+// maximised: the maximised window's buttons take a row of the area from the menu bar meanwhile,
+// and a window laid out then would stop short of the area's bottom for good.
+TEST_F(MapWindowLayout, AWindowLaidOutBehindAMaximisedOneWaitsForTheAreaGivenBack)
+{
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "the maximised window closed" : "the maximised window restored");
+        restart();
+        computeTwoLargeObjects(*this);
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+        QMdiSubWindow* map = mapWindow(1);
+        map->setGeometry(10, 10, 400, 300);
+        QMdiSubWindow* frames = w->subWindowFor(w->sourceWindow(2, false));
+        ASSERT_NE(frames, nullptr);
+        frames->showMaximized();
+        ASSERT_TRUE(frames->isMaximized());
+
+        placeResultWindow(*w, 1, ResultWidth::FromScales);
+        QApplication::processEvents();
+        EXPECT_EQ(map->geometry(), QRect(10, 10, 400, 300)) << "laid out behind the maximised window";
+
+        if (closed) {
+            frames->close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+            // The area hands the maximised state on to the window it brings forward: the map
+            // still waits, behind that one, until it too gives the area back.
+            QMdiSubWindow* next = w->mdiArea->activeSubWindow();
+            ASSERT_NE(next, nullptr);
+            ASSERT_NE(next, map);
+            if (next->isMaximized()) {
+                EXPECT_EQ(map->geometry(), QRect(10, 10, 400, 300)) << "laid out behind the next maximised window";
+                ASSERT_NO_FATAL_FAILURE(restore(*w, *next, Restore::SystemMenu, {map}));
+            }
+        } else {
+            ASSERT_NO_FATAL_FAILURE(restore(*w, *frames, Restore::SystemMenu, {map}));
+        }
+        const Layout given = layout(1);
+        EXPECT_NE(given.geometry, QRect(10, 10, 400, 300)) << "not laid out once the area was given back";
+        // A placement with nothing maximised finds it where it stands.
+        placeResultWindow(*w, 1, ResultWidth::FromScales);
+        EXPECT_EQ(layout(1), given);
+        EXPECT_EQ(given.geometry.bottom(), area().height() - 1);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
 #include "ui/app/MDIForm1.h"
@@ -24,8 +25,11 @@ void resizeLaidOut(QMdiSubWindow& sub, FormChildResult& res, int width, int heig
 }
 
 // A placement asked for while the window was maximised or minimised: its own geometry, the one it
-// returns to, is laid out when it returns to it, for the map it shows then. The last placement
-// asked is the one made, once; a child of the window, it goes with it.
+// returns to, is laid out when it returns to it, for the map it shows then. Likewise while another
+// window is maximised over the area: its buttons in the menu bar take a row of the area's height
+// until it gives the area back, and a window laid out meanwhile would stop short of the area's
+// bottom for good. The last placement asked is the one made, once; a child of the window, it goes
+// with it.
 class PlacementOnRestore : public QObject {
 public:
     PlacementOnRestore(QMdiSubWindow& sub, MDIForm1& w, int object) : QObject(&sub), w_(&w), object_(object)
@@ -34,32 +38,52 @@ public:
         // After the window has taken back its geometry (and after the area has raised it).
         connection_ = connect(&sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
             if (now & (Qt::WindowMaximized | Qt::WindowMinimized)) return;
-            const QPointer<MDIForm1> w = w_;
-            const int object = object_;
-            const ResultWidth rule = rule_;
-            retire();
-            if (!w) return;
-            // The menu bar gives back the height the maximised window's buttons took from the area.
-            if (QLayout* l = w->layout()) l->activate();
-            placeResultWindow(*w, object, rule);
+            placeNow();
         });
     }
     static constexpr const char* kName = "placementOnRestore";
     ResultWidth rule_ = ResultWidth::FromScales;
+
+    // Made also once `other`, maximised now, gives the area back: restored, minimised or closed.
+    void alsoWhenGivenBack(QMdiSubWindow& other)
+    {
+        QObject::disconnect(otherState_);
+        QObject::disconnect(otherGone_);
+        otherState_ = connect(&other, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+            if (!(now & Qt::WindowMaximized)) placeNow();
+        });
+        // From the event loop: the window goes while the area may be going itself.
+        otherGone_ = connect(&other, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { placeNow(); }); });
+    }
 
     // Made, or no longer wanted. Not deleted at once: the window may be showing its children as its
     // state changes, over a list that holds this one.
     void retire()
     {
         QObject::disconnect(connection_);
+        QObject::disconnect(otherState_);
+        QObject::disconnect(otherGone_);
         setObjectName(QString());
         deleteLater();
     }
 
 private:
+    void placeNow()
+    {
+        if (objectName().isEmpty()) return;  // made already
+        const QPointer<MDIForm1> w = w_;
+        const int object = object_;
+        const ResultWidth rule = rule_;
+        retire();
+        if (!w) return;
+        // The menu bar gives back the height the maximised window's buttons took from the area.
+        if (QLayout* l = w->layout()) l->activate();
+        placeResultWindow(*w, object, rule);
+    }
+
     QPointer<MDIForm1> w_;
     int object_;
-    QMetaObject::Connection connection_;
+    QMetaObject::Connection connection_, otherState_, otherGone_;
 };
 
 PlacementOnRestore* pendingPlacement(QMdiSubWindow& sub)
@@ -78,9 +102,6 @@ QSize roomFor(const QMdiArea& area, const QMdiSubWindow& sub)
     // The viewport reaches to the end of the area's contents where no bar stands beside it.
     const QRect contents = area.contentsRect(), viewport = area.viewport()->geometry();
     const QSize whole(contents.right() - viewport.left() + 1, contents.bottom() - viewport.top() + 1);
-    const QMdiSubWindow* active = area.activeSubWindow();
-    // A maximised window covers the viewport alone: the area shows no bar for the others.
-    if (active && active != &sub && active->isMaximized()) return whole;
     QRect others;
     for (const QMdiSubWindow* s : area.subWindowList())
         if (s != &sub && s->isVisible()) others |= s->geometry();
@@ -107,10 +128,14 @@ void placeResultWindow(MDIForm1& w, int object, ResultWidth rule)
     // showed another object's map, or none yet, is laid out for this one.
     res->sizeMapForObject();
     PlacementOnRestore* pending = pendingPlacement(*sub);
-    if (sub->isMaximized() || sub->isMinimized()) {
-        // It stays as it is; the geometry it returns to is laid out when it returns.
+    QMdiSubWindow* active = w.mdiArea->activeSubWindow();
+    const bool otherMaximised = active && active != sub && active->isMaximized();
+    if (sub->isMaximized() || sub->isMinimized() || otherMaximised) {
+        // It stays as it is, hidden or behind; the geometry it returns to is laid out when it
+        // returns, or when the maximised window gives the area back.
         if (!pending) pending = new PlacementOnRestore(*sub, w, object);
         pending->rule_ = rule;
+        if (otherMaximised) pending->alsoWhenGivenBack(*active);
         return;
     }
     if (pending) pending->retire();

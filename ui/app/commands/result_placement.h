@@ -16,4 +16,6 @@ enum class ResultWidth {
 // out of it, made it show, with those the other windows need. Each step lays the window out for the
 // size it gives, as a resize does. A maximised or minimised window stays so: the geometry it returns
 // to is laid out when it returns to it (by whatever restores it), once, for the map it shows then.
+// Behind another window maximised over the area (whose buttons take a row of the area's height from
+// the menu bar) the window stays as it stands until that one gives the area back.
 void placeResultWindow(MDIForm1& window, int object, ResultWidth width);
