@@ -160,10 +160,26 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
         QStringList read;                            // the frames read, or
         QString refusal;                             // standard error of a refusal
     } rows[] = {
+        // The 1 of a1_0 could be a frame number (a2_0 the 45° frame's): refused, whole set or not.
         {"two sets that differ by a number, the first",
          {{"a1_0.bmp", 200}, {"a1_45.bmp", 100}, {"a1_90.bmp", 0}, {"a1_135.bmp", 60},
           {"a2_0.bmp", 30}, {"a2_45.bmp", 90}, {"a2_90.bmp", 150}, {"a2_135.bmp", 250}},
-         {"a1_0.bmp"}, {"a1_0.bmp", "a1_45.bmp", "a1_90.bmp", "a1_135.bmp"}, {}},
+         {"a1_0.bmp"}, {},
+         "error: the frames of a1_0.bmp's set are not told apart: its name could write the angle (or the frame number) in "
+         "more than one place, as a2_0.bmp and a1_135.bmp show; name the frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
+        {"two sets that differ by a number, the first, named",
+         {{"a1_0.bmp", 200}, {"a1_45.bmp", 100}, {"a1_90.bmp", 0}, {"a1_135.bmp", 60},
+          {"a2_0.bmp", 30}, {"a2_45.bmp", 90}, {"a2_90.bmp", 150}, {"a2_135.bmp", 250}},
+         {"a1_0.bmp", "--f45", "a1_45.bmp", "--f90", "a1_90.bmp", "--f135", "a1_135.bmp"},
+         {"a1_0.bmp", "a1_45.bmp", "a1_90.bmp", "a1_135.bmp"}, {}},
+        // A grid of two angles lacking P0_A135: the P row is whole, the A row is not; neither
+        // decides, and one frame named leaves the others undecided.
+        {"a grid of two angles lacking a frame",
+         {{"P0_A0.bmp", 200}, {"P45_A0.bmp", 30}, {"P90_A0.bmp", 90}, {"P135_A0.bmp", 150},
+          {"P0_A45.bmp", 100}, {"P0_A90.bmp", 0}, {"P45_A45.bmp", 250}},
+         {"P0_A0.bmp", "--f45", "P0_A45.bmp"}, {},
+         "error: the frames of P0_A0.bmp's set are not told apart: its name could write the angle (or the frame number) in "
+         "more than one place, as P135_A0.bmp and P0_A45.bmp show; name the frames with --f90 FILE and --f135 FILE\n"},
         {"two sets that differ by a number, the second",
          {{"a1_0.bmp", 30}, {"a1_45.bmp", 90}, {"a1_90.bmp", 150}, {"a1_135.bmp", 250},
           {"a2_0.bmp", 200}, {"a2_45.bmp", 100}, {"a2_90.bmp", 0}, {"a2_135.bmp", 60}},
