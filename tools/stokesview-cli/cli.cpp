@@ -484,13 +484,27 @@ std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFin
            setName + naming;
 }
 
-// The refusal of a set whose `slot` frame, found beside the 0° frame, is the file an option names
-// for another slot.
-std::string namedFoundText(int slot, const fs::path& frame0, const NamedFrame& named)
+// The refusal of a set whose `slot` frame, found beside the 0° frame as `found`, is the file named
+// for another slot (the 0° frame or an option's), by its own name or through a link.
+std::string namedFoundText(int slot, const fs::path& frame0, const fs::path& found, const NamedFrame& named)
 {
     const std::string angle = std::to_string(slotAngle(slot)) + "°";
-    return named.option + " " + pathText(named.path) + " is the " + angle + " frame found beside " + pathText(frame0) +
-           " as well: a file is one frame of a set; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
+    const std::string naming = ": a file is one frame of a set; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
+    const std::string foundBeside = "the " + angle + " frame found beside " + pathText(frame0);
+    if (named.option.empty()) return pathText(found) + ", " + foundBeside + ", is the 0° frame as well" + naming;
+    // The found file is said where the option names it otherwise (a link, another spelling).
+    const std::string foundAs = pathText(found) == pathText(named.path) ? "" : ", " + pathText(found) + ",";
+    return named.option + " " + pathText(named.path) + " is " + foundBeside + foundAs + " as well" + naming;
+}
+
+// The refusal of a set whose `slot` frame, found as `found`, is the file found for the earlier
+// slot `other` as `otherFound` (a link or a second name of one file).
+std::string foundTwiceText(int slot, const fs::path& frame0, const fs::path& found, int other, const fs::path& otherFound)
+{
+    const std::string angle = std::to_string(slotAngle(slot)) + "°";
+    return pathText(found) + ", the " + angle + " frame found beside " + pathText(frame0) + ", is the " +
+           std::to_string(slotAngle(other)) + "° frame found beside it, " + pathText(otherFound) +
+           ", as well: a file is one frame of a set; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
 }
 
 // The file named on the command line that `path` is, if one is.
@@ -571,14 +585,20 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
         std::erase_if(f.indicated, isNamed);
         std::erase_if(f.matching, isNamed);
         std::erase_if(f.unread, isNamed);
+        std::string line;
         if (f.matching.size() == 1) {
             paths[k] = parent / f.matching.front();
-            continue;
+            // Two slots found as one file (a link, a hard link): the later one is refused.
+            for (std::size_t j = 0; j < k && line.empty(); ++j)
+                if (!options.plain[j] && !paths[j].empty() && sameFile(paths[j], paths[k]))
+                    line = foundTwiceText(slot, options.frame0, paths[k], static_cast<int>(j) + 2, paths[j]);
+            if (line.empty()) continue;
+        } else if (f.matching.empty() && !namedMatching.empty()) {
+            const fs::path at = parent / namedMatching.front();
+            line = namedFoundText(slot, options.frame0, at, *namedAs(named, at));
+        } else {
+            line = unfoundFrameText(slot, options.frame0, f, found.readings.empty() ? nullptr : &found.readings.front().first);
         }
-        const std::string line =
-            f.matching.empty() && !namedMatching.empty()
-                ? namedFoundText(slot, options.frame0, *namedAs(named, parent / namedMatching.front()))
-                : unfoundFrameText(slot, options.frame0, f, found.readings.empty() ? nullptr : &found.readings.front().first);
         // Every frame that is not found is said, each on a line of its own.
         refusal += (refusal.empty() ? "" : "\nerror: ") + line;
     }

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <array>
+#include <filesystem>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -159,6 +160,8 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
         QStringList arguments;                       // the 0° frame and options
         QStringList read;                            // the frames read, or
         QString refusal;                             // standard error of a refusal
+        // Names made as links to files above: name, target, hard link (else symbolic).
+        std::vector<std::tuple<const char*, const char*, bool>> links = {};
     } rows[] = {
         // The 1 of a1_0 could be a frame number (a2_0 the 45° frame's): refused, whole set or not.
         {"two sets that differ by a number, the first",
@@ -283,6 +286,35 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {"y_0.bmp", "--f135", "y_45.bmp"}, {},
          "error: --f135 y_45.bmp is the 45° frame found beside y_0.bmp as well: a file is one frame of a set; name the 45° "
          "frame with --f45 FILE\n"},
+        // One file under two names is one frame, whichever slots find it.
+        {"two found frames that are one file through a link",
+         {{"y_0.bmp", 200}, {"y_90.bmp", 0}, {"y_135.bmp", 60}},
+         {"y_0.bmp"}, {},
+         "error: y_90.bmp, the 90° frame found beside y_0.bmp, is the 45° frame found beside it, y_45.bmp, as well: a file is "
+         "one frame of a set; name the 90° frame with --f90 FILE\n",
+         {{"y_45.bmp", "y_90.bmp", false}}},
+        {"two found frames that are one file through a hard link",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}},
+         {"y_0.bmp"}, {},
+         "error: y_135.bmp, the 135° frame found beside y_0.bmp, is the 45° frame found beside it, y_45.bmp, as well: a file "
+         "is one frame of a set; name the 135° frame with --f135 FILE\n",
+         {{"y_135.bmp", "y_45.bmp", true}}},
+        {"a found frame that is the 0° frame",
+         {{"y_0.bmp", 200}, {"y_90.bmp", 0}, {"y_135.bmp", 60}},
+         {"y_0.bmp"}, {},
+         "error: y_45.bmp, the 45° frame found beside y_0.bmp, is the 0° frame as well: a file is one frame of a set; name "
+         "the 45° frame with --f45 FILE\n",
+         {{"y_45.bmp", "y_0.bmp", false}}},
+        {"a compensator frame that is a found frame through a link",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}, {"kb.bmp", 30}},
+         {"y_0.bmp", "--k45", "ka.bmp", "--k135", "kb.bmp"}, {},
+         "error: --k45 ka.bmp is the 45° frame found beside y_0.bmp, y_45.bmp, as well: a file is one frame of a set; name "
+         "the 45° frame with --f45 FILE\n",
+         {{"ka.bmp", "y_45.bmp", false}}},
+        {"a found frame linked to a frame named for its own slot",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}},
+         {"y_0.bmp", "--f45", "z.bmp"}, {"y_0.bmp", "z.bmp", "y_90.bmp", "y_135.bmp"}, {},
+         {{"z.bmp", "y_45.bmp", false}}},
     };
     int n = 0;
     for (const auto& row : rows) {
@@ -290,6 +322,11 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
         const QString folder = QDir(dir.path()).filePath(QStringLiteral("set%1").arg(++n));
         QDir().mkpath(folder);
         for (const auto& [name, level] : row.files) writeGrey(QDir(folder).filePath(name), level);
+        for (const auto& [name, target, hard] : row.links) {
+            const std::filesystem::path at = QDir(folder).filePath(QString::fromUtf8(name)).toStdString();
+            if (hard) std::filesystem::create_hard_link(QDir(folder).filePath(QString::fromUtf8(target)).toStdString(), at);
+            else std::filesystem::create_symlink(target, at);
+        }
         const ToolRun r = cli(QStringList{QStringLiteral("export"), QStringLiteral("--mode"), QStringLiteral("1"),
                                           QStringLiteral("--out"), QStringLiteral("out")} +
                                   row.arguments,
