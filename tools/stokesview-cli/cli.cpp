@@ -11,6 +11,7 @@
 
 #include "engine/core/text_file.h"
 #include "engine/core/accepted_ranges.h"
+#include "engine/core/standard_input.h"
 #include "engine/core/standard_output.h"
 #include "engine/core/number_parsers.h"
 #include "engine/compute/object_fill.h"
@@ -142,11 +143,34 @@ std::string valueMissing()
 
 }  // namespace
 
+namespace {
+// The standard streams found to be files the command reads: nothing more is written to them.
+bool g_outputIsInput = false;
+bool g_errorIsInput = false;
+}  // namespace
+
 int error(const std::string& message)
 {
     const std::string missing = valueMissing();
-    std::cerr << "error: " << (missing.empty() ? message : missing) << '\n';
+    // Standard error that is a file the command reads takes no refusal: standard output does, unless
+    // it is one as well.
+    std::ostream* to = !g_errorIsInput ? &std::cerr : !g_outputIsInput ? &std::cout : nullptr;
+    if (to) *to << "error: " << (missing.empty() ? message : missing) << '\n';
     return 1;
+}
+
+std::string standardStreamsRefusal(const std::vector<FileRead>& inputs)
+{
+    std::string refusal;
+    for (const auto& [stream, name] : {std::pair{StandardStream::Output, "standard output"}, std::pair{StandardStream::Error, "standard error"}})
+        for (const FileRead& read : inputs) {
+            if (!standardStreamIsFile(stream, read.path)) continue;
+            (stream == StandardStream::Output ? g_outputIsInput : g_errorIsInput) = true;
+            // Said of the first stream found; the other is kept silent as well.
+            if (refusal.empty()) refusal = overwriteRefusal(name, read);
+            break;
+        }
+    return refusal;
 }
 
 std::optional<std::string> takeOption(Args& args, const std::string& name)
@@ -616,6 +640,14 @@ const MemoryNeed& objectNeed() { return g_objectNeed; }
 Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
 {
     if (!fs::exists(options.frame0)) return fail(options.frame0.string() + ": no such file");
+    // Standard output or standard error appended to a frame would change what is read: the frames
+    // named are asked about first, those found as soon as they are.
+    std::vector<FileRead> reads{{options.frame0, FileRead::Kind::Frame, 0, 1, {}}};
+    for (std::size_t k = 0; k < options.plain.size(); ++k)
+        if (options.plain[k]) reads.push_back({*options.plain[k], FileRead::Kind::Frame, 0, static_cast<int>(k) + 2, {}});
+    if (options.k45) reads.push_back({*options.k45, FileRead::Kind::Frame, 0, 5, {}});
+    if (options.k135) reads.push_back({*options.k135, FileRead::Kind::Frame, 0, 6, {}});
+    if (const std::string refusal = standardStreamsRefusal(reads); !refusal.empty()) return fail(refusal);
     // The 0° frame goes to slot 1 whatever the session's load state was left at.
     s.current().ObjectActiveFrame = 1;
     if (auto r = loadOne(s, options.frame0); !r) return r;
@@ -623,6 +655,10 @@ Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
 
     const auto paths = plainFramePaths(options, o.ObjectWidth, o.ObjectHeight);
     if (!paths) return fail(paths.error());
+    reads.clear();
+    for (std::size_t k = 0; k < options.plain.size(); ++k)
+        if (!options.plain[k]) reads.push_back({(*paths)[k], FileRead::Kind::Frame, 0, static_cast<int>(k) + 2, {}});
+    if (const std::string refusal = standardStreamsRefusal(reads); !refusal.empty()) return fail(refusal);
     for (int slot = 2; slot <= 4; ++slot) {
         o.ObjectActiveFrame = static_cast<std::int16_t>(slot);
         if (auto r = loadOne(s, (*paths)[static_cast<std::size_t>(slot - 2)]); !r) return r;

@@ -41,6 +41,14 @@ int runSynth(cli::Args& args)
     if (common->outGiven && fs::u8path(args[4]).is_absolute())
         return cli::error("OUT " + args[4] + " names its own folder: give a file name with --out DIR, or OUT alone");
 
+    // The three frames the new one is made from, as their slots read them.
+    std::vector<FileRead> inputs;
+    for (int i = 1, k = 1; i <= 3; ++i, ++k) {
+        if (k == slot) ++k;
+        inputs.push_back({fs::u8path(args[static_cast<std::size_t>(i)]), FileRead::Kind::Frame, 0, k, {}});
+    }
+    if (const std::string refusal = cli::standardStreamsRefusal(inputs); !refusal.empty()) return cli::error(refusal);
+
     Session s;
     s.resetToStartup();
     ImageObject& o = s.current();
@@ -66,11 +74,6 @@ int runSynth(cli::Args& args)
     const fs::path outPath = common->outGiven ? common->out / fs::u8path(written) : fs::u8path(written);
     // The frame is made from the three given: OUT naming one of them, however it is spelt, would
     // put the made frame in place of one it was made from.
-    std::vector<FileRead> inputs;
-    for (int i = 1, k = 1; i <= 3; ++i, ++k) {
-        if (k == slot) ++k;
-        inputs.push_back({fs::u8path(args[static_cast<std::size_t>(i)]), FileRead::Kind::Frame, 0, k, {}});
-    }
     if (const std::optional<FileRead> read = fileReadAt(inputs, outPath)) {
         // OUT as it was given, and the file it names where that reads otherwise (its suffix added,
         // or in DIR).

@@ -3,12 +3,14 @@
 // number; where that leaves none or several it refuses, and it says which file it read for each
 // slot. A tool whose answers cannot be written fails.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <array>
 #include <filesystem>
+#include <map>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -392,6 +394,70 @@ TEST(CliFrameSets, EveryFileOfALargeFolderIsExamined)
         "the 0° frame's angle or number is; name the 45° frame with --f45 FILE\n")))
         << lone.err.toStdString();
     EXPECT_FALSE(QDir(many).exists(QStringLiteral("out")));
+}
+
+// Every file under `folder` with its bytes, by its path from there.
+std::map<QString, QByteArray> folderContents(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = contents(path);
+    }
+    return files;
+}
+
+// Standard output or standard error appended to a file the command reads (`>> day_45.bmp`,
+// `2>> day_135.bmp`) is refused before anything is written: the file keeps its bytes, no output
+// file or folder is made, and the refusal goes to the stream that is no input, or nowhere.
+TEST(CliStandardStreams, AStreamThatIsAFileTheCommandReadsIsRefused)
+{
+    QTemporaryDir dir;
+    const QString work = QDir(dir.path()).filePath(QStringLiteral("work"));
+    sv::testing::copySamples(work);
+    for (const char* a : kAngles)
+        ASSERT_TRUE(QFile::copy(QDir(work).filePath(QStringLiteral("sphere-bmp8/sphere_%1_pol.bmp").arg(QLatin1String(a))),
+                                QDir(work).filePath(QStringLiteral("day_%1.bmp").arg(QLatin1String(a)))));
+    const std::map<QString, QByteArray> before = folderContents(work);
+    const char* const refused = ", which the command reads: it never writes over a file it reads, and nothing was written\n";
+    const struct {
+        QStringList arguments;
+        const char* redirection;
+        const char* read;  // what the stream is; empty where both are inputs
+        bool onOutput;     // the refusal is said on standard output (standard error is the input)
+    } rows[] = {
+        {{"shift", "day_0.bmp", "--reference", "1"}, ">> day_45.bmp", "standard output is the 45° frame day_45.bmp", false},
+        {{"map", "day_0.bmp", "--mode", "1", "--out", "o"}, ">> day_90.bmp", "standard output is the 90° frame day_90.bmp", false},
+        {{"export", "day_0.bmp", "--f90", "day_90.bmp", "--out", "o"}, ">> day_90.bmp",
+         "standard output is the 90° frame day_90.bmp", false},
+        {{"export", "day_0.bmp", "--out", "o"}, "2>> day_135.bmp", "standard error is the 135° frame day_135.bmp", true},
+        {{"export", "day_0.bmp", "--out", "o"}, "2>> day_135.bmp >> day_45.bmp", "", false},
+        {{"synth", "4", "day_0.bmp", "day_45.bmp", "day_90.bmp", "s.bmp"}, ">> day_0.bmp",
+         "standard output is the 0° frame day_0.bmp", false},
+        {{"project", "recognition.txp"}, ">> recognition.txp", "standard output is the project recognition.txp", false},
+        {{"project", "recognition.txp", "--planes", "o"}, "2>> sphere-bmp8/sphere_90_pol.bmp",
+         "standard error is object 1's 90° frame ./sphere-bmp8/sphere_90_pol.bmp", true},
+        {{"train", "recognition.txp", "--accepted", "1", "--out", "o"}, ">> recognition.txp",
+         "standard output is the project recognition.txp", false},
+        {{"train", "recognition.txp", "--accepted", "1", "--out", "o"}, "2>> sphere-bmp8/sphere_0_pol.bmp",
+         "standard error is object 1's 0° frame ./sphere-bmp8/sphere_0_pol.bmp", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE((row.arguments.join(QLatin1Char(' ')) + QLatin1Char(' ') + QLatin1String(row.redirection)).toStdString());
+        // The shell opens the streams as a user's line does: "$0" is the tool, "$@" its words.
+        const ToolRun r = runTool(QStringLiteral("/bin/sh"),
+                                  QStringList{QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" ") + QLatin1String(row.redirection),
+                                              QStringLiteral(STOKESVIEW_CLI)} +
+                                      row.arguments,
+                                  work);
+        EXPECT_EQ(r.code, 1);
+        const QString refusal = *row.read ? QStringLiteral("error: ") + QString::fromUtf8(row.read) + QLatin1String(refused) : QString();
+        EXPECT_EQ(QString::fromUtf8(row.onOutput ? r.out : QByteArray()), row.onOutput ? refusal : QString());
+        EXPECT_EQ(r.err, row.onOutput ? QString() : refusal);
+        EXPECT_TRUE(folderContents(work) == before) << "every file as it was, none added";
+        EXPECT_FALSE(QDir(work).exists(QStringLiteral("o")));
+    }
 }
 
 // Answers that cannot be written are no success: every tool that prints its answers exits with an
