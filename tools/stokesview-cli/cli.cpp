@@ -22,6 +22,7 @@
 #include "engine/frames/sibling_search.h"
 #include "engine/maps/ellipsometry.h"
 #include "engine/network/project_reader.h"
+#include "engine/network/training_set.h"
 #include "engine/pixelinfo/polar_angle.h"
 
 namespace sv::cli {
@@ -723,6 +724,16 @@ std::string outputsRefusal(const std::vector<fs::path>& outputs, const std::vect
     for (const fs::path& out : outputs)
         if (const std::string obstacle = writeObstacle(out); !obstacle.empty()) return nothingWritten(obstacle);
     return {};
+}
+
+std::string missingFramePathRefusal(const NetworkSettings& net)
+{
+    const auto missing = missingFramePaths(net);
+    if (missing.empty()) return {};
+    const auto [object, frame] = missing.front();
+    return "object " + std::to_string(object) + " of the project has no path to the image file of its frame " + std::to_string(frame) +
+           " (the " + std::to_string(slotAngle(frame)) + "° frame): the window asks whether to go on with that frame read as 0, "
+           "and the command line cannot ask: nothing was written; give the object that frame's path in the project";
 }
 
 std::string nothingWritten(const std::string& obstacle) { return "nothing was written: " + obstacle; }

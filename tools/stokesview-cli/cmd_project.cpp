@@ -152,6 +152,10 @@ int runProject(sv::cli::Args& args)
     if (read.ok)
         if (const std::string refusal = sv::cli::standardStreamsRefusal(sv::projectFilesRead(read.values, file)); !refusal.empty())
             return sv::cli::error(refusal);
+    // Planes built with a frame read as 0 where the window would ask are not written; the settings
+    // alone read no frame and say what a build would do.
+    if (read.ok && planes)
+        if (const std::string refusal = sv::cli::missingFramePathRefusal(read.values); !refusal.empty()) return sv::cli::error(refusal);
     if (read.ok) {
         // What holds for the project taken is said after what the reading said; with --planes the
         // project is taken only once its planes are written, and what it sets is said then.

@@ -125,6 +125,11 @@ int runTrain(sv::cli::Args& args)
     }
     if (const std::string refusal = sv::cli::standardStreamsRefusal(sv::projectFilesRead(read.values, project)); !refusal.empty())
         return sv::cli::error(refusal);
+    // A frame without a path would be read as 0 where the window asks whether to go on.
+    if (const std::string refusal = sv::cli::missingFramePathRefusal(read.values); !refusal.empty()) {
+        std::cerr << replaced;
+        return sv::cli::error(refusal);
+    }
     std::cerr << replaced;
     sv::NetworkSettings net = read.values;
     // A run that iterates (its temperature above the floor) must be able to accept a state.
