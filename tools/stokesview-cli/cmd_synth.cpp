@@ -11,7 +11,7 @@
 // the current folder), as it does in the current folder without it; an OUT that names its own
 // folder from the root cannot go into DIR and is refused with it. An OUT that is one of the three
 // frames (by any path to it, its suffix added, through folders not there yet as well) is refused
-// and nothing is written, no folder made.
+// and nothing is written, no folder made; so is one file given for two of the frames.
 #include <iostream>
 
 #include "engine/frames/frame_file.h"
@@ -47,6 +47,14 @@ int runSynth(cli::Args& args)
         if (k == slot) ++k;
         inputs.push_back({fs::u8path(args[static_cast<std::size_t>(i)]), FileRead::Kind::Frame, 0, k, {}});
     }
+    // A file is one frame of a set: the same file given twice (by another path, a link, a hard
+    // link) would make the new frame from two.
+    const auto frameText = [](const FileRead& read) { return std::to_string(slotAngle(read.slot)) + "° frame " + pathText(read.path); };
+    for (std::size_t i = 1; i < inputs.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (sameFile(inputs[i].path, inputs[j].path))
+                return cli::error("the " + frameText(inputs[i]) + " is the " + frameText(inputs[j]) +
+                                  " as well: a file is one frame of a set");
     if (const std::string refusal = cli::standardStreamsRefusal(inputs); !refusal.empty()) return cli::error(refusal);
 
     Session s;
@@ -118,7 +126,8 @@ const cli::CliCommand kSynth{"synth", "synthesises a missing plain frame from th
                              runSynth,
                              "usage: stokesview-cli synth SLOT FRAME FRAME FRAME OUT [--rule N] [--weights R,G,B] [--out DIR]\n"
                              "A relative OUT lies in DIR (\".\": the current folder), without --out in the current folder.\n"
-                             "An OUT that is one of the three frames, by any path to it, is refused: nothing is written.\n",
+                             "An OUT that is one of the three frames, by any path to it, is refused: nothing is written;\n"
+                             "so is one file given for two of the frames.\n",
                              kSynthCommon};
 
 }  // namespace
