@@ -152,6 +152,10 @@ TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
         // under one says nothing of which the name writes.
         {"frame numbers beside a lone angle", folderOf("0.bmp", {"1.bmp", "2.bmp", "3.bmp", "45.bmp"}), 2, {}, {}},
         {"two numbered scenes: the first", folderOf("a1_0.bmp", grid("a", "_", ".bmp", {"1", "2"}, true)), 2, {}, {}},
+        // A "-" before a frame number is no sign: the day of a date after it could number frames.
+        {"scenes of two days", folderOf("2026-03-01_0.bmp", grid("2026-03-0", "_", ".bmp", {"1", "2"}, true)), 2, {}, {}},
+        {"a scene of one day", folderOf("2026-03-01_0.bmp", grid("2026-03-0", "_", ".bmp", {"1"}, true)), 1,
+         {Names{"2026-03-01_45.bmp"}, Names{"2026-03-01_90.bmp"}, Names{"2026-03-01_135.bmp"}}, {}},
         {"a grid of two angles lacking one frame: the whole row does not outweigh the part", [] {
              std::vector<std::string> n = grid("P", "_A", ".bmp", {"0", "45", "90", "135"}, true);
              std::erase(n, "P0_A135.bmp");
