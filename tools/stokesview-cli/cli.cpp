@@ -496,9 +496,10 @@ std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFin
         return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.unread) + (one ? " is " : " are each ") +
                setName + ", but " + (one ? "that name does not indicate " : "those names do not indicate ") + angle + naming;
     }
+    // The search reads some endings only: a set saved as ".Bmp" is not seen, and the user is told why.
     if (found.indicated.empty())
         return "no " + angle + " frame found for " + pathText(frame0) + ": no file of its size beside it has a name that indicates " +
-               angle + naming;
+               angle + " (the search reads names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number)" + naming;
     if (found.matching.empty()) {
         const bool one = found.indicated.size() == 1;
         return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.indicated) +
@@ -582,6 +583,19 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
     // and a set beyond the window's 715 names is as much the folder's as one before them.
     for (auto& c : collectSiblingCandidates(folder, names, first, width, height, names.size())) table.push_back(c);
     SetFrames found = findSetFrames(table);
+    // A frame given first that is itself another angle's frame of a set beside it ("day_45.bmp"
+    // beside "day_0.bmp"): said as such, not as frames missing.
+    if (found.readings.empty())
+        for (std::size_t k = 1; k < table.size(); ++k)
+            for (const NameMatch& m : setFrameMatches(table[k].fileName, first)) {
+                if (m.reading.kind != NumberKind::Angle) continue;
+                std::vector<std::string> naming;
+                for (std::size_t j = 0; j < paths.size(); ++j)
+                    if (!options.plain[j]) naming.push_back(plainFrameOption(static_cast<int>(j) + 2) + " FILE");
+                return fail(pathText(options.frame0) + " is no 0° frame of a set beside it: its name writes " +
+                            std::to_string(45 * m.angleClass) + "° where " + pathText(parent / table[k].fileName) +
+                            " writes 0°; give the 0° frame first, or name the frames with " + listed(naming));
+            }
     // A name that may write the angle in more than one place does not say which files are the set's.
     if (found.readings.size() > 1) {
         std::vector<std::string> shown, naming;

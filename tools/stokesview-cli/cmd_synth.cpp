@@ -86,8 +86,11 @@ int runSynth(cli::Args& args)
         // OUT as it was given, and the file it names where that reads otherwise (its suffix added,
         // or in DIR).
         std::string out = args[4];
-        if (const fs::path file = outPath.lexically_normal(); fs::u8path(args[4]).lexically_normal() != file)
-            out += " (the file " + pathText(file) + ")";
+        // The path folded as words may lead elsewhere than the write, past a link to a folder
+        // ("lnk/..", lnk a link): the place the write reaches is said then.
+        fs::path file = outPath.lexically_normal();
+        if (writtenPath(file) != writtenPath(outPath)) file = writtenPath(outPath);
+        if (fs::u8path(args[4]).lexically_normal() != file) out += " (the file " + pathText(file) + ")";
         return cli::error(cli::overwriteRefusal("OUT " + out, *read));
     }
     if (const std::string obstacle = writeObstacle(outPath); !obstacle.empty()) return cli::error(cli::nothingWritten(obstacle));

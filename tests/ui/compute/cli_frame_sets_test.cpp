@@ -211,9 +211,23 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
         {"nothing beside the 0° frame for two angles: both said",
          {{"q_0.bmp", 200}, {"q_45.bmp", 100}},
          {"q_0.bmp"}, {},
-         "error: no 90° frame found for q_0.bmp: no file of its size beside it has a name that indicates 90°; name the 90° "
-         "frame with --f90 FILE\nerror: no 135° frame found for q_0.bmp: no file of its size beside it has a name that "
-         "indicates 135°; name the 135° frame with --f135 FILE\n"},
+         "error: no 90° frame found for q_0.bmp: no file of its size beside it has a name that indicates 90° (the search reads "
+         "names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number); name the 90° frame with --f90 FILE\n"
+         "error: no 135° frame found for q_0.bmp: no file of its size beside it has a name that indicates 135° (the search "
+         "reads names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number); name the 135° frame with --f135 "
+         "FILE\n"},
+        {"a set whose ending the search does not read",
+         {{"eve_0.bmp", 200}, {"eve_45.Bmp", 100}, {"eve_90.Bmp", 0}, {"eve_135.bmp", 60}},
+         {"eve_0.bmp"}, {},
+         "error: no 45° frame found for eve_0.bmp: no file of its size beside it has a name that indicates 45° (the search reads "
+         "names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number); name the 45° frame with --f45 FILE\n"
+         "error: no 90° frame found for eve_0.bmp: no file of its size beside it has a name that indicates 90° (the search reads "
+         "names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number); name the 90° frame with --f90 FILE\n"},
+        {"another angle's frame given first",
+         {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"day_135.bmp", 60}},
+         {"day_45.bmp", "--f90", "day_90.bmp"}, {},
+         "error: day_45.bmp is no 0° frame of a set beside it: its name writes 45° where day_0.bmp writes 0°; give the 0° frame "
+         "first, or name the frames with --f45 FILE and --f135 FILE\n"},
         {"frames of any name, all named",
          {{"first.bmp", 200}, {"second.bmp", 100}, {"third.bmp", 0}, {"fourth.bmp", 60}, {"f_45.bmp", 30}},
          {"first.bmp", "--f135", "fourth.bmp", "--f45", "second.bmp", "--f90", "third.bmp"},

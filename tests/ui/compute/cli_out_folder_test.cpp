@@ -293,6 +293,16 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
         EXPECT_EQ(QDir(at.work).entryList(QDir::Files | QDir::System), workBefore);
         EXPECT_EQ(foldersBelow(at.dir.path()), foldersBefore) << "no folder made";
     }
+    // OUT past a link to a folder ("lnk/.." is the frames' folder, not the current one): the
+    // refusal names the file the write reaches, not the path folded as words.
+    ASSERT_TRUE(QDir(frames).mkdir(QStringLiteral("deeper")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../samples/sphere-bmp8/deeper"), QDir(at.work).filePath(QStringLiteral("lnk"))));
+    const CommandRun past = runIn(at.work, QStringList{"synth", "4"} + synthFromWork + QStringList{"lnk/../sphere_0_pol"}, {});
+    EXPECT_EQ(past.code, 1);
+    EXPECT_TRUE(past.err.startsWith(QStringLiteral("error: OUT lnk/../sphere_0_pol (the file ") +
+                                    QFileInfo(QDir(frames).filePath(QStringLiteral("sphere_0_pol.bmp"))).canonicalFilePath() +
+                                    QStringLiteral(") is the 0° frame ") + kSphere0 + QStringLiteral(",")))
+        << past.err.toStdString();
     // The same OUT beside the frames under another name is written.
     const CommandRun made = runIn(frames, QStringList{"synth", "4"} + synthFrames + QStringList{"made"}, {});
     EXPECT_EQ(made.code, 0) << made.err.toStdString();
