@@ -46,6 +46,20 @@ bool standardOutputIsStandardInput()
 #endif
 }
 
+bool standardStreamIsFile(StandardStream stream, const std::filesystem::path& path)
+{
+#ifdef SV_POSIX_STDIN
+    struct stat written {};
+    struct stat read {};
+    return fstat(static_cast<int>(stream), &written) == 0 && S_ISREG(written.st_mode) && stat(path.c_str(), &read) == 0 &&
+           sameIdentity(written, read);
+#else
+    (void)stream;
+    (void)path;
+    return false;
+#endif
+}
+
 namespace {
 std::string refusal(const std::string& output)
 {

@@ -15,6 +15,13 @@ bool writesOverStandardInput(const std::filesystem::path& path);
 // Whether standard output is the regular file standard input reads (`cmd < a.txt >> a.txt`).
 bool standardOutputIsStandardInput();
 
+// The streams a command writes besides its files: standard output (1) and standard error (2).
+enum class StandardStream { Output = 1, Error = 2 };
+// Whether the stream is the regular file at `path`, followed as a read follows it (the same device
+// and inode): `cmd a.bmp >> a.bmp` would append to a file the command reads. False where the stream
+// is a terminal, a pipe or no file, and on systems without POSIX file identities.
+bool standardStreamIsFile(StandardStream stream, const std::filesystem::path& path);
+
 // The refusal of a tool about to write `output` ("standard output" or a path as shown) over the
 // file standard input reads: "… is standard input, which the command reads: …"; empty when the
 // output is not that file.

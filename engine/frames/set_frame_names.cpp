@@ -101,23 +101,19 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries)
     std::vector<std::vector<NameMatch>> matches(entries.size());
     struct Shown {
         NameReading reading;
-        std::string first;    // the first file showing it
-        unsigned classes = 0;  // the angle classes files show under it, as bits 1..3
+        std::string first;  // the first file showing it
     };
     std::vector<Shown> shown;
     for (std::size_t k = 1; k < entries.size(); ++k) {
         matches[k] = setFrameMatches(entries[0].fileName, entries[k].fileName);
         for (const NameMatch& m : matches[k]) {
-            auto it = std::find_if(shown.begin(), shown.end(), [&](const Shown& r) { return r.reading == m.reading; });
-            if (it == shown.end()) it = shown.insert(shown.end(), Shown{m.reading, entries[k].fileName, 0});
-            it->classes |= 1u << m.angleClass;
+            if (std::none_of(shown.begin(), shown.end(), [&](const Shown& r) { return r.reading == m.reading; }))
+                shown.push_back(Shown{m.reading, entries[k].fileName});
         }
     }
-    // A reading under which the folder holds all three other frames outweighs one under which it
-    // holds only some: "a1_0" beside "a1_45", "a1_90", "a1_135" and "a2_0" writes its angle in the
-    // place of the 0, not a frame number in the place of the 1.
-    const auto whole = [](const Shown& r) { return r.classes == 0b1110u; };
-    if (std::any_of(shown.begin(), shown.end(), whole)) std::erase_if(shown, [&](const Shown& r) { return !whole(r); });
+    // Every reading shown counts, however many frames the folder holds under it: a folder that
+    // lacks one frame of a set under one reading ("P0_A135" missing from a grid of P and A angles)
+    // would otherwise hand the set another scene's frames under the other.
     std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
         return a.reading.place != b.reading.place ? a.reading.place < b.reading.place : a.reading.kind < b.reading.kind;
     });

@@ -46,10 +46,10 @@ struct SetFrameFinding {
 
 struct SetFrames {
     // The readings of the 0° frame's name that the candidates' names show, in order of place, each
-    // with the first candidate showing it: those under which candidates are named as all three
-    // other frames where there are any, otherwise every reading shown. The set's frames are sought
-    // under a reading only when it is the one: with none, no candidate is named as a frame of the
-    // set; with several, the name does not say where it writes the angle.
+    // with the first candidate showing it: every reading shown, however many of the other frames
+    // the folder holds under it. The set's frames are sought under a reading only when it is the
+    // one: with none, no candidate is named as a frame of the set; with several, the name does not
+    // say where it writes the angle ("a1_0" beside "a1_45" … and "a2_0": the 0 or the 1).
     std::vector<std::pair<NameReading, std::string>> readings;
     // Per angle class (1..3; class 0 stays empty).
     std::array<SetFrameFinding, 4> slots;

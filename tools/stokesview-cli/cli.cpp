@@ -11,6 +11,7 @@
 
 #include "engine/core/text_file.h"
 #include "engine/core/accepted_ranges.h"
+#include "engine/core/standard_input.h"
 #include "engine/core/standard_output.h"
 #include "engine/core/number_parsers.h"
 #include "engine/compute/object_fill.h"
@@ -21,6 +22,7 @@
 #include "engine/frames/sibling_search.h"
 #include "engine/maps/ellipsometry.h"
 #include "engine/network/project_reader.h"
+#include "engine/network/training_set.h"
 #include "engine/pixelinfo/polar_angle.h"
 
 namespace sv::cli {
@@ -142,11 +144,34 @@ std::string valueMissing()
 
 }  // namespace
 
+namespace {
+// The standard streams found to be files the command reads: nothing more is written to them.
+bool g_outputIsInput = false;
+bool g_errorIsInput = false;
+}  // namespace
+
 int error(const std::string& message)
 {
     const std::string missing = valueMissing();
-    std::cerr << "error: " << (missing.empty() ? message : missing) << '\n';
+    // Standard error that is a file the command reads takes no refusal: standard output does, unless
+    // it is one as well.
+    std::ostream* to = !g_errorIsInput ? &std::cerr : !g_outputIsInput ? &std::cout : nullptr;
+    if (to) *to << "error: " << (missing.empty() ? message : missing) << '\n';
     return 1;
+}
+
+std::string standardStreamsRefusal(const std::vector<FileRead>& inputs)
+{
+    std::string refusal;
+    for (const auto& [stream, name] : {std::pair{StandardStream::Output, "standard output"}, std::pair{StandardStream::Error, "standard error"}})
+        for (const FileRead& read : inputs) {
+            if (!standardStreamIsFile(stream, read.path)) continue;
+            (stream == StandardStream::Output ? g_outputIsInput : g_errorIsInput) = true;
+            // Said of the first stream found; the other is kept silent as well.
+            if (refusal.empty()) refusal = overwriteRefusal(name, read);
+            break;
+        }
+    return refusal;
 }
 
 std::optional<std::string> takeOption(Args& args, const std::string& name)
@@ -471,9 +496,10 @@ std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFin
         return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.unread) + (one ? " is " : " are each ") +
                setName + ", but " + (one ? "that name does not indicate " : "those names do not indicate ") + angle + naming;
     }
+    // The search reads some endings only: a set saved as ".Bmp" is not seen, and the user is told why.
     if (found.indicated.empty())
         return "no " + angle + " frame found for " + pathText(frame0) + ": no file of its size beside it has a name that indicates " +
-               angle + naming;
+               angle + " (the search reads names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number)" + naming;
     if (found.matching.empty()) {
         const bool one = found.indicated.size() == 1;
         return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.indicated) +
@@ -484,13 +510,27 @@ std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFin
            setName + naming;
 }
 
-// The refusal of a set whose `slot` frame, found beside the 0° frame, is the file an option names
-// for another slot.
-std::string namedFoundText(int slot, const fs::path& frame0, const NamedFrame& named)
+// The refusal of a set whose `slot` frame, found beside the 0° frame as `found`, is the file named
+// for another slot (the 0° frame or an option's), by its own name or through a link.
+std::string namedFoundText(int slot, const fs::path& frame0, const fs::path& found, const NamedFrame& named)
 {
     const std::string angle = std::to_string(slotAngle(slot)) + "°";
-    return named.option + " " + pathText(named.path) + " is the " + angle + " frame found beside " + pathText(frame0) +
-           " as well: a file is one frame of a set; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
+    const std::string naming = ": a file is one frame of a set; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
+    const std::string foundBeside = "the " + angle + " frame found beside " + pathText(frame0);
+    if (named.option.empty()) return pathText(found) + ", " + foundBeside + ", is the 0° frame as well" + naming;
+    // The found file is said where the option names it otherwise (a link, another spelling).
+    const std::string foundAs = pathText(found) == pathText(named.path) ? "" : ", " + pathText(found) + ",";
+    return named.option + " " + pathText(named.path) + " is " + foundBeside + foundAs + " as well" + naming;
+}
+
+// The refusal of a set whose `slot` frame, found as `found`, is the file found for the earlier
+// slot `other` as `otherFound` (a link or a second name of one file).
+std::string foundTwiceText(int slot, const fs::path& frame0, const fs::path& found, int other, const fs::path& otherFound)
+{
+    const std::string angle = std::to_string(slotAngle(slot)) + "°";
+    return pathText(found) + ", the " + angle + " frame found beside " + pathText(frame0) + ", is the " +
+           std::to_string(slotAngle(other)) + "° frame found beside it, " + pathText(otherFound) +
+           ", as well: a file is one frame of a set; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
 }
 
 // The file named on the command line that `path` is, if one is.
@@ -543,6 +583,19 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
     // and a set beyond the window's 715 names is as much the folder's as one before them.
     for (auto& c : collectSiblingCandidates(folder, names, first, width, height, names.size())) table.push_back(c);
     SetFrames found = findSetFrames(table);
+    // A frame given first that is itself another angle's frame of a set beside it ("day_45.bmp"
+    // beside "day_0.bmp"): said as such, not as frames missing.
+    if (found.readings.empty())
+        for (std::size_t k = 1; k < table.size(); ++k)
+            for (const NameMatch& m : setFrameMatches(table[k].fileName, first)) {
+                if (m.reading.kind != NumberKind::Angle) continue;
+                std::vector<std::string> naming;
+                for (std::size_t j = 0; j < paths.size(); ++j)
+                    if (!options.plain[j]) naming.push_back(plainFrameOption(static_cast<int>(j) + 2) + " FILE");
+                return fail(pathText(options.frame0) + " is no 0° frame of a set beside it: its name writes " +
+                            std::to_string(45 * m.angleClass) + "° where " + pathText(parent / table[k].fileName) +
+                            " writes 0°; give the 0° frame first, or name the frames with " + listed(naming));
+            }
     // A name that may write the angle in more than one place does not say which files are the set's.
     if (found.readings.size() > 1) {
         std::vector<std::string> shown, naming;
@@ -571,14 +624,20 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
         std::erase_if(f.indicated, isNamed);
         std::erase_if(f.matching, isNamed);
         std::erase_if(f.unread, isNamed);
+        std::string line;
         if (f.matching.size() == 1) {
             paths[k] = parent / f.matching.front();
-            continue;
+            // Two slots found as one file (a link, a hard link): the later one is refused.
+            for (std::size_t j = 0; j < k && line.empty(); ++j)
+                if (!options.plain[j] && !paths[j].empty() && sameFile(paths[j], paths[k]))
+                    line = foundTwiceText(slot, options.frame0, paths[k], static_cast<int>(j) + 2, paths[j]);
+            if (line.empty()) continue;
+        } else if (f.matching.empty() && !namedMatching.empty()) {
+            const fs::path at = parent / namedMatching.front();
+            line = namedFoundText(slot, options.frame0, at, *namedAs(named, at));
+        } else {
+            line = unfoundFrameText(slot, options.frame0, f, found.readings.empty() ? nullptr : &found.readings.front().first);
         }
-        const std::string line =
-            f.matching.empty() && !namedMatching.empty()
-                ? namedFoundText(slot, options.frame0, *namedAs(named, parent / namedMatching.front()))
-                : unfoundFrameText(slot, options.frame0, f, found.readings.empty() ? nullptr : &found.readings.front().first);
         // Every frame that is not found is said, each on a line of its own.
         refusal += (refusal.empty() ? "" : "\nerror: ") + line;
     }
@@ -596,6 +655,14 @@ const MemoryNeed& objectNeed() { return g_objectNeed; }
 Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
 {
     if (!fs::exists(options.frame0)) return fail(options.frame0.string() + ": no such file");
+    // Standard output or standard error appended to a frame would change what is read: the frames
+    // named are asked about first, those found as soon as they are.
+    std::vector<FileRead> reads{{options.frame0, FileRead::Kind::Frame, 0, 1, {}}};
+    for (std::size_t k = 0; k < options.plain.size(); ++k)
+        if (options.plain[k]) reads.push_back({*options.plain[k], FileRead::Kind::Frame, 0, static_cast<int>(k) + 2, {}});
+    if (options.k45) reads.push_back({*options.k45, FileRead::Kind::Frame, 0, 5, {}});
+    if (options.k135) reads.push_back({*options.k135, FileRead::Kind::Frame, 0, 6, {}});
+    if (const std::string refusal = standardStreamsRefusal(reads); !refusal.empty()) return fail(refusal);
     // The 0° frame goes to slot 1 whatever the session's load state was left at.
     s.current().ObjectActiveFrame = 1;
     if (auto r = loadOne(s, options.frame0); !r) return r;
@@ -603,6 +670,10 @@ Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
 
     const auto paths = plainFramePaths(options, o.ObjectWidth, o.ObjectHeight);
     if (!paths) return fail(paths.error());
+    reads.clear();
+    for (std::size_t k = 0; k < options.plain.size(); ++k)
+        if (!options.plain[k]) reads.push_back({(*paths)[k], FileRead::Kind::Frame, 0, static_cast<int>(k) + 2, {}});
+    if (const std::string refusal = standardStreamsRefusal(reads); !refusal.empty()) return fail(refusal);
     for (int slot = 2; slot <= 4; ++slot) {
         o.ObjectActiveFrame = static_cast<std::int16_t>(slot);
         if (auto r = loadOne(s, (*paths)[static_cast<std::size_t>(slot - 2)]); !r) return r;
@@ -667,6 +738,16 @@ std::string outputsRefusal(const std::vector<fs::path>& outputs, const std::vect
     for (const fs::path& out : outputs)
         if (const std::string obstacle = writeObstacle(out); !obstacle.empty()) return nothingWritten(obstacle);
     return {};
+}
+
+std::string missingFramePathRefusal(const NetworkSettings& net)
+{
+    const auto missing = missingFramePaths(net);
+    if (missing.empty()) return {};
+    const auto [object, frame] = missing.front();
+    return "object " + std::to_string(object) + " of the project has no path to the image file of its frame " + std::to_string(frame) +
+           " (the " + std::to_string(slotAngle(frame)) + "° frame): the window asks whether to go on with that frame read as 0, "
+           "and the command line cannot ask: nothing was written; give the object that frame's path in the project";
 }
 
 std::string nothingWritten(const std::string& obstacle) { return "nothing was written: " + obstacle; }

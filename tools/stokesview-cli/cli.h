@@ -173,6 +173,16 @@ const MemoryNeed& objectNeed();
 // could not be written where it goes (sv::writeObstacle: a folder under its name, a file in the way
 // of its folder, a folder that takes no file); empty when every one can be written.
 std::string outputsRefusal(const std::vector<std::filesystem::path>& outputs, const std::vector<FileRead>& inputs);
+// The refusal of a command whose standard output or standard error is one of the files it reads
+// (`>> a.bmp`, `2>> a.bmp`), asked before anything is written to either: "standard output is the
+// 45° frame a.bmp, which the command reads: …"; empty when neither is. Once a stream is found so,
+// `error` writes nothing to it: a refusal goes to standard output where standard error is such a
+// file, and nowhere where both are.
+std::string standardStreamsRefusal(const std::vector<FileRead>& inputs);
+// The refusal of a command that would build a project's training set with a frame of a reference
+// object that has no path (the window asks whether to go on with it read as 0; no one is asked
+// here): the first such object and frame; empty when every object has its four paths.
+std::string missingFramePathRefusal(const NetworkSettings& net);
 // The refusal of a command whose output could not be written (`obstacle`, sv::writeObstacle's
 // sentence), said before anything was.
 std::string nothingWritten(const std::string& obstacle);

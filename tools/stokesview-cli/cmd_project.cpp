@@ -140,12 +140,22 @@ int runProject(sv::cli::Args& args)
     if (const std::string rest = sv::cli::leftover(args, 1); !rest.empty()) return sv::cli::error(rest);
     if (args.empty()) return sv::cli::error("project: a project file is needed");
     const std::filesystem::path file = args.front();
+    // Nothing is printed into the project or a frame it names (`project a.txp >> a.txp`).
+    const sv::FileRead projectRead{file, sv::FileRead::Kind::Project, 0, 0, {}};
+    if (const std::string refusal = sv::cli::standardStreamsRefusal({projectRead}); !refusal.empty()) return sv::cli::error(refusal);
     std::vector<sv::ProjectMessage> messages;
     float startTemperature = 0.0f;
     // Judged as every route judges a project, the main window's open included.
     sv::ProjectReadOutcome read = sv::loadTrainingProject(
         file, sv::freshNetworkWindowSettings(), startTemperature, common->decimal,
         [&](const sv::ProjectMessage& m) { messages.push_back(m); });
+    if (read.ok)
+        if (const std::string refusal = sv::cli::standardStreamsRefusal(sv::projectFilesRead(read.values, file)); !refusal.empty())
+            return sv::cli::error(refusal);
+    // Planes built with a frame read as 0 where the window would ask are not written; the settings
+    // alone read no frame and say what a build would do.
+    if (read.ok && planes)
+        if (const std::string refusal = sv::cli::missingFramePathRefusal(read.values); !refusal.empty()) return sv::cli::error(refusal);
     if (read.ok) {
         // What holds for the project taken is said after what the reading said; with --planes the
         // project is taken only once its planes are written, and what it sets is said then.

@@ -11,7 +11,7 @@
 // the current folder), as it does in the current folder without it; an OUT that names its own
 // folder from the root cannot go into DIR and is refused with it. An OUT that is one of the three
 // frames (by any path to it, its suffix added, through folders not there yet as well) is refused
-// and nothing is written, no folder made.
+// and nothing is written, no folder made; so is one file given for two of the frames.
 #include <iostream>
 
 #include "engine/frames/frame_file.h"
@@ -41,6 +41,22 @@ int runSynth(cli::Args& args)
     if (common->outGiven && fs::u8path(args[4]).is_absolute())
         return cli::error("OUT " + args[4] + " names its own folder: give a file name with --out DIR, or OUT alone");
 
+    // The three frames the new one is made from, as their slots read them.
+    std::vector<FileRead> inputs;
+    for (int i = 1, k = 1; i <= 3; ++i, ++k) {
+        if (k == slot) ++k;
+        inputs.push_back({fs::u8path(args[static_cast<std::size_t>(i)]), FileRead::Kind::Frame, 0, k, {}});
+    }
+    // A file is one frame of a set: the same file given twice (by another path, a link, a hard
+    // link) would make the new frame from two.
+    const auto frameText = [](const FileRead& read) { return std::to_string(slotAngle(read.slot)) + "° frame " + pathText(read.path); };
+    for (std::size_t i = 1; i < inputs.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (sameFile(inputs[i].path, inputs[j].path))
+                return cli::error("the " + frameText(inputs[i]) + " is the " + frameText(inputs[j]) +
+                                  " as well: a file is one frame of a set");
+    if (const std::string refusal = cli::standardStreamsRefusal(inputs); !refusal.empty()) return cli::error(refusal);
+
     Session s;
     s.resetToStartup();
     ImageObject& o = s.current();
@@ -66,17 +82,15 @@ int runSynth(cli::Args& args)
     const fs::path outPath = common->outGiven ? common->out / fs::u8path(written) : fs::u8path(written);
     // The frame is made from the three given: OUT naming one of them, however it is spelt, would
     // put the made frame in place of one it was made from.
-    std::vector<FileRead> inputs;
-    for (int i = 1, k = 1; i <= 3; ++i, ++k) {
-        if (k == slot) ++k;
-        inputs.push_back({fs::u8path(args[static_cast<std::size_t>(i)]), FileRead::Kind::Frame, 0, k, {}});
-    }
     if (const std::optional<FileRead> read = fileReadAt(inputs, outPath)) {
         // OUT as it was given, and the file it names where that reads otherwise (its suffix added,
         // or in DIR).
         std::string out = args[4];
-        if (const fs::path file = outPath.lexically_normal(); fs::u8path(args[4]).lexically_normal() != file)
-            out += " (the file " + pathText(file) + ")";
+        // The path folded as words may lead elsewhere than the write, past a link to a folder
+        // ("lnk/..", lnk a link): the place the write reaches is said then.
+        fs::path file = outPath.lexically_normal();
+        if (writtenPath(file) != writtenPath(outPath)) file = writtenPath(outPath);
+        if (fs::u8path(args[4]).lexically_normal() != file) out += " (the file " + pathText(file) + ")";
         return cli::error(cli::overwriteRefusal("OUT " + out, *read));
     }
     if (const std::string obstacle = writeObstacle(outPath); !obstacle.empty()) return cli::error(cli::nothingWritten(obstacle));
@@ -115,7 +129,8 @@ const cli::CliCommand kSynth{"synth", "synthesises a missing plain frame from th
                              runSynth,
                              "usage: stokesview-cli synth SLOT FRAME FRAME FRAME OUT [--rule N] [--weights R,G,B] [--out DIR]\n"
                              "A relative OUT lies in DIR (\".\": the current folder), without --out in the current folder.\n"
-                             "An OUT that is one of the three frames, by any path to it, is refused: nothing is written.\n",
+                             "An OUT that is one of the three frames, by any path to it, is refused: nothing is written;\n"
+                             "so is one file given for two of the frames.\n",
                              kSynthCommon};
 
 }  // namespace

@@ -106,16 +106,31 @@ int runTrain(sv::cli::Args& args)
     if (const std::string left = sv::cli::leftover(args, 1); !left.empty()) return sv::cli::error(left);
     if (args.empty()) return sv::cli::error("no project file given");
     const std::filesystem::path project = std::filesystem::u8path(args[0]);
-    std::string problems;
+    // Nothing is written into the project or a frame it names by way of the standard streams
+    // (`train a.txp >> a.txp`): the project is asked about before it is read, its frames once named.
+    if (const std::string refusal = sv::cli::standardStreamsRefusal({{project, sv::FileRead::Kind::Project, 0, 0, {}}});
+        !refusal.empty())
+        return sv::cli::error(refusal);
+    std::string problems, replaced;
     sv::TrainingMemory memory;
     const sv::ProjectReadOutcome read = sv::loadTrainingProject(
         project, sv::freshNetworkWindowSettings(), memory.NetStartTemperature, common->decimal, [&](const sv::ProjectMessage& m) {
-            if (m.kind == sv::ProjectMessage::Fatal) problems += (m.title.empty() ? "" : m.title + ": ") + m.text + "\n";
             // What the network window's load shows without refusing the file (a value replaced) is
-            // said on standard error.
-            else std::cerr << (m.title.empty() ? "" : m.title + ": ") << m.text << '\n';
+            // said on standard error, once the streams are known to be no file the run reads.
+            (m.kind == sv::ProjectMessage::Fatal ? problems : replaced) += (m.title.empty() ? "" : m.title + ": ") + m.text + "\n";
         });
-    if (!read.ok) return sv::cli::error("the project is refused: " + problems);
+    if (!read.ok) {
+        std::cerr << replaced;
+        return sv::cli::error("the project is refused: " + problems);
+    }
+    if (const std::string refusal = sv::cli::standardStreamsRefusal(sv::projectFilesRead(read.values, project)); !refusal.empty())
+        return sv::cli::error(refusal);
+    // A frame without a path would be read as 0 where the window asks whether to go on.
+    if (const std::string refusal = sv::cli::missingFramePathRefusal(read.values); !refusal.empty()) {
+        std::cerr << replaced;
+        return sv::cli::error(refusal);
+    }
+    std::cerr << replaced;
     sv::NetworkSettings net = read.values;
     // A run that iterates (its temperature above the floor) must be able to accept a state.
     const sv::NeuronSettings neuron = sv::neuronSettings(net, sv::defaultRelaxationLimit(net.NetResultType));

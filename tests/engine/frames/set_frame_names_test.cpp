@@ -148,11 +148,20 @@ TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
          {Names{"scene1_45.bmp"}, Names{"scene1_90.bmp"}, Names{"scene1_135.bmp"}}, {}},
         {"frame numbers beside angles: 0 may be either", folderOf("0.bmp", {"1.bmp", "2.bmp", "3.bmp", "45.bmp", "90.bmp", "135.bmp"}),
          2, {}, {}},
-        // A reading under which the folder holds the whole set outweighs one under which it holds a part.
-        {"frame numbers beside a lone angle", folderOf("0.bmp", {"1.bmp", "2.bmp", "3.bmp", "45.bmp"}), 1,
-         {Names{"1.bmp"}, Names{"2.bmp"}, Names{"3.bmp"}}, {}},
-        {"two numbered scenes: the first", folderOf("a1_0.bmp", grid("a", "_", ".bmp", {"1", "2"}, true)), 1,
-         {Names{"a1_45.bmp"}, Names{"a1_90.bmp"}, Names{"a1_135.bmp"}}, {}},
+        // However many frames the folder holds under each reading, two readings are two: a whole set
+        // under one says nothing of which the name writes.
+        {"frame numbers beside a lone angle", folderOf("0.bmp", {"1.bmp", "2.bmp", "3.bmp", "45.bmp"}), 2, {}, {}},
+        {"two numbered scenes: the first", folderOf("a1_0.bmp", grid("a", "_", ".bmp", {"1", "2"}, true)), 2, {}, {}},
+        // A "-" before a frame number is no sign: the day of a date after it could number frames.
+        {"scenes of two days", folderOf("2026-03-01_0.bmp", grid("2026-03-0", "_", ".bmp", {"1", "2"}, true)), 2, {}, {}},
+        {"a scene of one day", folderOf("2026-03-01_0.bmp", grid("2026-03-0", "_", ".bmp", {"1"}, true)), 1,
+         {Names{"2026-03-01_45.bmp"}, Names{"2026-03-01_90.bmp"}, Names{"2026-03-01_135.bmp"}}, {}},
+        {"a grid of two angles lacking one frame: the whole row does not outweigh the part", [] {
+             std::vector<std::string> n = grid("P", "_A", ".bmp", {"0", "45", "90", "135"}, true);
+             std::erase(n, "P0_A135.bmp");
+             return folderOf("P0_A0.bmp", n);
+         }(),
+         2, {}, {}},
         {"two numbered scenes, the first incomplete: a part against a part",
          folderOf("a1_0.bmp", {"a1_45.bmp", "a1_90.bmp", "a2_0.bmp", "a2_45.bmp"}), 2, {}, {}},
         {"frame numbers from 0", folderOf("0.bmp", {"1.bmp", "2.bmp", "3.bmp"}), 1, {Names{"1.bmp"}, Names{"2.bmp"}, Names{"3.bmp"}},

@@ -3,11 +3,14 @@
 // number; where that leaves none or several it refuses, and it says which file it read for each
 // slot. A tool whose answers cannot be written fails.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <array>
+#include <filesystem>
+#include <map>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -159,11 +162,29 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
         QStringList arguments;                       // the 0° frame and options
         QStringList read;                            // the frames read, or
         QString refusal;                             // standard error of a refusal
+        // Names made as links to files above: name, target, hard link (else symbolic).
+        std::vector<std::tuple<const char*, const char*, bool>> links = {};
     } rows[] = {
+        // The 1 of a1_0 could be a frame number (a2_0 the 45° frame's): refused, whole set or not.
         {"two sets that differ by a number, the first",
          {{"a1_0.bmp", 200}, {"a1_45.bmp", 100}, {"a1_90.bmp", 0}, {"a1_135.bmp", 60},
           {"a2_0.bmp", 30}, {"a2_45.bmp", 90}, {"a2_90.bmp", 150}, {"a2_135.bmp", 250}},
-         {"a1_0.bmp"}, {"a1_0.bmp", "a1_45.bmp", "a1_90.bmp", "a1_135.bmp"}, {}},
+         {"a1_0.bmp"}, {},
+         "error: the frames of a1_0.bmp's set are not told apart: its name could write the angle (or the frame number) in "
+         "more than one place, as a2_0.bmp and a1_135.bmp show; name the frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
+        {"two sets that differ by a number, the first, named",
+         {{"a1_0.bmp", 200}, {"a1_45.bmp", 100}, {"a1_90.bmp", 0}, {"a1_135.bmp", 60},
+          {"a2_0.bmp", 30}, {"a2_45.bmp", 90}, {"a2_90.bmp", 150}, {"a2_135.bmp", 250}},
+         {"a1_0.bmp", "--f45", "a1_45.bmp", "--f90", "a1_90.bmp", "--f135", "a1_135.bmp"},
+         {"a1_0.bmp", "a1_45.bmp", "a1_90.bmp", "a1_135.bmp"}, {}},
+        // A grid of two angles lacking P0_A135: the P row is whole, the A row is not; neither
+        // decides, and one frame named leaves the others undecided.
+        {"a grid of two angles lacking a frame",
+         {{"P0_A0.bmp", 200}, {"P45_A0.bmp", 30}, {"P90_A0.bmp", 90}, {"P135_A0.bmp", 150},
+          {"P0_A45.bmp", 100}, {"P0_A90.bmp", 0}, {"P45_A45.bmp", 250}},
+         {"P0_A0.bmp", "--f45", "P0_A45.bmp"}, {},
+         "error: the frames of P0_A0.bmp's set are not told apart: its name could write the angle (or the frame number) in "
+         "more than one place, as P135_A0.bmp and P0_A45.bmp show; name the frames with --f90 FILE and --f135 FILE\n"},
         {"two sets that differ by a number, the second",
          {{"a1_0.bmp", 30}, {"a1_45.bmp", 90}, {"a1_90.bmp", 150}, {"a1_135.bmp", 250},
           {"a2_0.bmp", 200}, {"a2_45.bmp", 100}, {"a2_90.bmp", 0}, {"a2_135.bmp", 60}},
@@ -190,9 +211,23 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
         {"nothing beside the 0° frame for two angles: both said",
          {{"q_0.bmp", 200}, {"q_45.bmp", 100}},
          {"q_0.bmp"}, {},
-         "error: no 90° frame found for q_0.bmp: no file of its size beside it has a name that indicates 90°; name the 90° "
-         "frame with --f90 FILE\nerror: no 135° frame found for q_0.bmp: no file of its size beside it has a name that "
-         "indicates 135°; name the 135° frame with --f135 FILE\n"},
+         "error: no 90° frame found for q_0.bmp: no file of its size beside it has a name that indicates 90° (the search reads "
+         "names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number); name the 90° frame with --f90 FILE\n"
+         "error: no 135° frame found for q_0.bmp: no file of its size beside it has a name that indicates 135° (the search "
+         "reads names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number); name the 135° frame with --f135 "
+         "FILE\n"},
+        {"a set whose ending the search does not read",
+         {{"eve_0.bmp", 200}, {"eve_45.Bmp", 100}, {"eve_90.Bmp", 0}, {"eve_135.bmp", 60}},
+         {"eve_0.bmp"}, {},
+         "error: no 45° frame found for eve_0.bmp: no file of its size beside it has a name that indicates 45° (the search reads "
+         "names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number); name the 45° frame with --f45 FILE\n"
+         "error: no 90° frame found for eve_0.bmp: no file of its size beside it has a name that indicates 90° (the search reads "
+         "names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number); name the 90° frame with --f90 FILE\n"},
+        {"another angle's frame given first",
+         {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"day_135.bmp", 60}},
+         {"day_45.bmp", "--f90", "day_90.bmp"}, {},
+         "error: day_45.bmp is no 0° frame of a set beside it: its name writes 45° where day_0.bmp writes 0°; give the 0° frame "
+         "first, or name the frames with --f45 FILE and --f135 FILE\n"},
         {"frames of any name, all named",
          {{"first.bmp", 200}, {"second.bmp", 100}, {"third.bmp", 0}, {"fourth.bmp", 60}, {"f_45.bmp", 30}},
          {"first.bmp", "--f135", "fourth.bmp", "--f45", "second.bmp", "--f90", "third.bmp"},
@@ -267,6 +302,35 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {"y_0.bmp", "--f135", "y_45.bmp"}, {},
          "error: --f135 y_45.bmp is the 45° frame found beside y_0.bmp as well: a file is one frame of a set; name the 45° "
          "frame with --f45 FILE\n"},
+        // One file under two names is one frame, whichever slots find it.
+        {"two found frames that are one file through a link",
+         {{"y_0.bmp", 200}, {"y_90.bmp", 0}, {"y_135.bmp", 60}},
+         {"y_0.bmp"}, {},
+         "error: y_90.bmp, the 90° frame found beside y_0.bmp, is the 45° frame found beside it, y_45.bmp, as well: a file is "
+         "one frame of a set; name the 90° frame with --f90 FILE\n",
+         {{"y_45.bmp", "y_90.bmp", false}}},
+        {"two found frames that are one file through a hard link",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}},
+         {"y_0.bmp"}, {},
+         "error: y_135.bmp, the 135° frame found beside y_0.bmp, is the 45° frame found beside it, y_45.bmp, as well: a file "
+         "is one frame of a set; name the 135° frame with --f135 FILE\n",
+         {{"y_135.bmp", "y_45.bmp", true}}},
+        {"a found frame that is the 0° frame",
+         {{"y_0.bmp", 200}, {"y_90.bmp", 0}, {"y_135.bmp", 60}},
+         {"y_0.bmp"}, {},
+         "error: y_45.bmp, the 45° frame found beside y_0.bmp, is the 0° frame as well: a file is one frame of a set; name "
+         "the 45° frame with --f45 FILE\n",
+         {{"y_45.bmp", "y_0.bmp", false}}},
+        {"a compensator frame that is a found frame through a link",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}, {"kb.bmp", 30}},
+         {"y_0.bmp", "--k45", "ka.bmp", "--k135", "kb.bmp"}, {},
+         "error: --k45 ka.bmp is the 45° frame found beside y_0.bmp, y_45.bmp, as well: a file is one frame of a set; name "
+         "the 45° frame with --f45 FILE\n",
+         {{"ka.bmp", "y_45.bmp", false}}},
+        {"a found frame linked to a frame named for its own slot",
+         {{"y_0.bmp", 200}, {"y_45.bmp", 100}, {"y_90.bmp", 0}, {"y_135.bmp", 60}},
+         {"y_0.bmp", "--f45", "z.bmp"}, {"y_0.bmp", "z.bmp", "y_90.bmp", "y_135.bmp"}, {},
+         {{"z.bmp", "y_45.bmp", false}}},
     };
     int n = 0;
     for (const auto& row : rows) {
@@ -274,6 +338,11 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
         const QString folder = QDir(dir.path()).filePath(QStringLiteral("set%1").arg(++n));
         QDir().mkpath(folder);
         for (const auto& [name, level] : row.files) writeGrey(QDir(folder).filePath(name), level);
+        for (const auto& [name, target, hard] : row.links) {
+            const std::filesystem::path at = QDir(folder).filePath(QString::fromUtf8(name)).toStdString();
+            if (hard) std::filesystem::create_hard_link(QDir(folder).filePath(QString::fromUtf8(target)).toStdString(), at);
+            else std::filesystem::create_symlink(target, at);
+        }
         const ToolRun r = cli(QStringList{QStringLiteral("export"), QStringLiteral("--mode"), QStringLiteral("1"),
                                           QStringLiteral("--out"), QStringLiteral("out")} +
                                   row.arguments,
@@ -339,6 +408,70 @@ TEST(CliFrameSets, EveryFileOfALargeFolderIsExamined)
         "the 0° frame's angle or number is; name the 45° frame with --f45 FILE\n")))
         << lone.err.toStdString();
     EXPECT_FALSE(QDir(many).exists(QStringLiteral("out")));
+}
+
+// Every file under `folder` with its bytes, by its path from there.
+std::map<QString, QByteArray> folderContents(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = contents(path);
+    }
+    return files;
+}
+
+// Standard output or standard error appended to a file the command reads (`>> day_45.bmp`,
+// `2>> day_135.bmp`) is refused before anything is written: the file keeps its bytes, no output
+// file or folder is made, and the refusal goes to the stream that is no input, or nowhere.
+TEST(CliStandardStreams, AStreamThatIsAFileTheCommandReadsIsRefused)
+{
+    QTemporaryDir dir;
+    const QString work = QDir(dir.path()).filePath(QStringLiteral("work"));
+    sv::testing::copySamples(work);
+    for (const char* a : kAngles)
+        ASSERT_TRUE(QFile::copy(QDir(work).filePath(QStringLiteral("sphere-bmp8/sphere_%1_pol.bmp").arg(QLatin1String(a))),
+                                QDir(work).filePath(QStringLiteral("day_%1.bmp").arg(QLatin1String(a)))));
+    const std::map<QString, QByteArray> before = folderContents(work);
+    const char* const refused = ", which the command reads: it never writes over a file it reads, and nothing was written\n";
+    const struct {
+        QStringList arguments;
+        const char* redirection;
+        const char* read;  // what the stream is; empty where both are inputs
+        bool onOutput;     // the refusal is said on standard output (standard error is the input)
+    } rows[] = {
+        {{"shift", "day_0.bmp", "--reference", "1"}, ">> day_45.bmp", "standard output is the 45° frame day_45.bmp", false},
+        {{"map", "day_0.bmp", "--mode", "1", "--out", "o"}, ">> day_90.bmp", "standard output is the 90° frame day_90.bmp", false},
+        {{"export", "day_0.bmp", "--f90", "day_90.bmp", "--out", "o"}, ">> day_90.bmp",
+         "standard output is the 90° frame day_90.bmp", false},
+        {{"export", "day_0.bmp", "--out", "o"}, "2>> day_135.bmp", "standard error is the 135° frame day_135.bmp", true},
+        {{"export", "day_0.bmp", "--out", "o"}, "2>> day_135.bmp >> day_45.bmp", "", false},
+        {{"synth", "4", "day_0.bmp", "day_45.bmp", "day_90.bmp", "s.bmp"}, ">> day_0.bmp",
+         "standard output is the 0° frame day_0.bmp", false},
+        {{"project", "recognition.txp"}, ">> recognition.txp", "standard output is the project recognition.txp", false},
+        {{"project", "recognition.txp", "--planes", "o"}, "2>> sphere-bmp8/sphere_90_pol.bmp",
+         "standard error is object 1's 90° frame ./sphere-bmp8/sphere_90_pol.bmp", true},
+        {{"train", "recognition.txp", "--accepted", "1", "--out", "o"}, ">> recognition.txp",
+         "standard output is the project recognition.txp", false},
+        {{"train", "recognition.txp", "--accepted", "1", "--out", "o"}, "2>> sphere-bmp8/sphere_0_pol.bmp",
+         "standard error is object 1's 0° frame ./sphere-bmp8/sphere_0_pol.bmp", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE((row.arguments.join(QLatin1Char(' ')) + QLatin1Char(' ') + QLatin1String(row.redirection)).toStdString());
+        // The shell opens the streams as a user's line does: "$0" is the tool, "$@" its words.
+        const ToolRun r = runTool(QStringLiteral("/bin/sh"),
+                                  QStringList{QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" ") + QLatin1String(row.redirection),
+                                              QStringLiteral(STOKESVIEW_CLI)} +
+                                      row.arguments,
+                                  work);
+        EXPECT_EQ(r.code, 1);
+        const QString refusal = *row.read ? QStringLiteral("error: ") + QString::fromUtf8(row.read) + QLatin1String(refused) : QString();
+        EXPECT_EQ(QString::fromUtf8(row.onOutput ? r.out : QByteArray()), row.onOutput ? refusal : QString());
+        EXPECT_EQ(r.err, row.onOutput ? QString() : refusal);
+        EXPECT_TRUE(folderContents(work) == before) << "every file as it was, none added";
+        EXPECT_FALSE(QDir(work).exists(QStringLiteral("o")));
+    }
 }
 
 // Answers that cannot be written are no success: every tool that prints its answers exits with an

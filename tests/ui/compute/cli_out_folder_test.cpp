@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -292,6 +293,16 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
         EXPECT_EQ(QDir(at.work).entryList(QDir::Files | QDir::System), workBefore);
         EXPECT_EQ(foldersBelow(at.dir.path()), foldersBefore) << "no folder made";
     }
+    // OUT past a link to a folder ("lnk/.." is the frames' folder, not the current one): the
+    // refusal names the file the write reaches, not the path folded as words.
+    ASSERT_TRUE(QDir(frames).mkdir(QStringLiteral("deeper")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../samples/sphere-bmp8/deeper"), QDir(at.work).filePath(QStringLiteral("lnk"))));
+    const CommandRun past = runIn(at.work, QStringList{"synth", "4"} + synthFromWork + QStringList{"lnk/../sphere_0_pol"}, {});
+    EXPECT_EQ(past.code, 1);
+    EXPECT_TRUE(past.err.startsWith(QStringLiteral("error: OUT lnk/../sphere_0_pol (the file ") +
+                                    QFileInfo(QDir(frames).filePath(QStringLiteral("sphere_0_pol.bmp"))).canonicalFilePath() +
+                                    QStringLiteral(") is the 0° frame ") + kSphere0 + QStringLiteral(",")))
+        << past.err.toStdString();
     // The same OUT beside the frames under another name is written.
     const CommandRun made = runIn(frames, QStringList{"synth", "4"} + synthFrames + QStringList{"made"}, {});
     EXPECT_EQ(made.code, 0) << made.err.toStdString();
@@ -315,6 +326,44 @@ TEST(CliOutFolder, NoCommandWritesOverAFileItReads)
 }  // namespace
 
 namespace {
+
+// A file is one frame of the three the synthesis is made from, however it is given twice: the same
+// name, another spelling, a link, a hard link. Refused as a set with one file for two slots is,
+// and nothing is made.
+TEST(CliOutFolder, TheSynthesisRefusesOneFileForTwoFrames)
+{
+    const Layout at;
+    ASSERT_TRUE(QFile::link(QStringLiteral("../samples/sphere-bmp8/sphere_90_pol.bmp"), QDir(at.work).filePath(QStringLiteral("linked.bmp"))));
+    std::filesystem::create_hard_link(QDir(at.samples).filePath(QStringLiteral("sphere-bmp8/sphere_45_pol.bmp")).toStdString(),
+                                      QDir(at.work).filePath(QStringLiteral("hard.bmp")).toStdString());
+    const struct {
+        QStringList arguments;
+        const char* refusal;
+    } rows[] = {
+        {{"synth", "4", kSphere0, kSphere0, kSphere90, "made"},
+         "error: the 45° frame ../samples/sphere-bmp8/sphere_0_pol.bmp is the 0° frame ../samples/sphere-bmp8/sphere_0_pol.bmp "
+         "as well: a file is one frame of a set\n"},
+        {{"synth", "1", kSphere45, kSphere90, "../samples/./sphere-bmp8/sphere_45_pol.bmp", "made"},
+         "error: the 135° frame ../samples/./sphere-bmp8/sphere_45_pol.bmp is the 45° frame ../samples/sphere-bmp8/sphere_45_pol.bmp "
+         "as well: a file is one frame of a set\n"},
+        {{"synth", "2", kSphere0, "linked.bmp", kSphere90, "made"},
+         "error: the 135° frame ../samples/sphere-bmp8/sphere_90_pol.bmp is the 90° frame linked.bmp as well: a file is one "
+         "frame of a set\n"},
+        {{"synth", "3", kSphere0, kSphere45, "hard.bmp", "made"},
+         "error: the 135° frame hard.bmp is the 45° frame ../samples/sphere-bmp8/sphere_45_pol.bmp as well: a file is one frame "
+         "of a set\n"},
+    };
+    const auto samplesBefore = filesBelow(at.samples);
+    const QStringList workBefore = QDir(at.work).entryList(QDir::Files | QDir::System);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
+        const CommandRun r = runIn(at.work, row.arguments, {});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, QString::fromUtf8(row.refusal));
+        EXPECT_EQ(filesBelow(at.samples), samplesBefore);
+        EXPECT_EQ(QDir(at.work).entryList(QDir::Files | QDir::System), workBefore) << "nothing made";
+    }
+}
 
 // Every file a command writes is checked before the first is written: one that could not be
 // written where it goes (a folder under its name, a file where its folder should be) refuses the

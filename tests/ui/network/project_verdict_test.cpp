@@ -124,7 +124,8 @@ TEST_F(ProjectVerdict, ANumberWithWordsAfterItIsThatNumberOnEveryRoute)
 
 // A frame slot without a path is no fault of the file on any route: the main window asks, as a
 // training start asks, and opens the project without that frame when told to go on; the command
-// line says so and goes on.
+// line's `project` says so and goes on, but what would read the frame as 0 (the planes, a training
+// run, a recognition) cannot ask and is refused, writing nothing.
 TEST_F(ProjectVerdict, AMissingFramePathIsAskedAboutNotRefused)
 {
     const QString project =
@@ -157,6 +158,22 @@ TEST_F(ProjectVerdict, AMissingFramePathIsAskedAboutNotRefused)
     EXPECT_EQ(described.first, 0) << described.second.toStdString();
     EXPECT_TRUE(described.second.contains(QStringLiteral("У объекта № 2 для кадра № 4 не найден путь")))
         << described.second.toStdString();
+    const QString out = QDir(dir.path()).filePath(QStringLiteral("out"));
+    const QString refusal = QStringLiteral(
+        "error: object 2 of the project has no path to the image file of its frame 4 (the 135° frame): the window asks whether "
+        "to go on with that frame read as 0, and the command line cannot ask: nothing was written; give the object that "
+        "frame's path in the project\n");
+    for (const QStringList& arguments : {QStringList{QStringLiteral("project"), project, QStringLiteral("--planes"), out},
+                                         QStringList{QStringLiteral("train"), project, QStringLiteral("--accepted"), QStringLiteral("1"),
+                                                     QStringLiteral("--out"), out},
+                                         QStringList{QStringLiteral("train"), project, QStringLiteral("--recognise"),
+                                                     QDir(dir.path()).filePath(QStringLiteral("none.w"))}}) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const auto refused = cli(arguments);
+        EXPECT_EQ(refused.first, 1);
+        EXPECT_EQ(refused.second, refusal);
+        EXPECT_FALSE(QDir(out).exists());
+    }
 }
 
 // A line whose value does not read as a number (a sign «+», a letter, nothing, a second separator, a
