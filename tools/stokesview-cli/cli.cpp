@@ -148,6 +148,13 @@ namespace {
 // The standard streams found to be files the command reads: nothing more is written to them.
 bool g_outputIsInput = false;
 bool g_errorIsInput = false;
+// The files this command has written, as it named them: a failure after them (a disk filled by a
+// later one) says they are there.
+std::vector<std::string>& filesWrittenSoFar()
+{
+    static std::vector<std::string> files;
+    return files;
+}
 }  // namespace
 
 int error(const std::string& message)
@@ -156,7 +163,16 @@ int error(const std::string& message)
     // Standard error that is a file the command reads takes no refusal: standard output does, unless
     // it is one as well.
     std::ostream* to = !g_errorIsInput ? &std::cerr : !g_outputIsInput ? &std::cout : nullptr;
-    if (to) *to << "error: " << (missing.empty() ? message : missing) << '\n';
+    if (!to) return 1;
+    const std::string& said = missing.empty() ? message : missing;
+    *to << "error: " << said;
+    const std::vector<std::string>& kept = filesWrittenSoFar();
+    if (!kept.empty()) {
+        const bool sentence = !said.empty() && said.back() == '.';
+        *to << (sentence ? " The " : "; the ") << (kept.size() == 1 ? "file the command wrote before is kept: " : "files the command wrote before are kept: ");
+        for (std::size_t i = 0; i < kept.size(); ++i) *to << (i ? ", " : "") << kept[i];
+    }
+    *to << '\n';
     return 1;
 }
 
@@ -764,6 +780,11 @@ bool g_outputRefused = false;
 
 bool filesWritten() { return g_filesWritten; }
 void noteFilesWritten() { g_filesWritten = true; }
+void noteFileWritten(const fs::path& path)
+{
+    g_filesWritten = true;
+    filesWrittenSoFar().push_back(path.string());
+}
 
 std::string standardOutputRefusal()
 {
@@ -779,7 +800,7 @@ Result<void> writeOutput(const fs::path& path, const std::function<bool(const By
 {
     // The write makes the file's folder and names the file in every refusal of its own.
     auto written = writeFileAtomically(path, produce);
-    if (written) g_filesWritten = true;
+    if (written) noteFileWritten(path);
     return written;
 }
 

@@ -193,8 +193,10 @@ std::string overwriteRefusal(const std::string& output, const FileRead& input);
 std::string readText(const FileRead& read);
 
 // Whether writeOutput has written a file in this run, or a command said it did (noteFilesWritten).
+// A file written otherwise is noted by its path: an error after it says it is kept.
 bool filesWritten();
 void noteFilesWritten();
+void noteFileWritten(const std::filesystem::path& path);
 // Standard output flushed before a command writes files whose report it would print: where it
 // cannot be written, the refusal ("…: nothing was written"), so that a command whose answers are
 // lost leaves nothing behind; empty when it can.

@@ -146,6 +146,7 @@ int runExport(Args& args)
     if (mapWritten) {
         // The writer's refusal names the file.
         if (auto r = writeMapImageFile(out("map.bmp"), object, session.options, m, res); !r) return error(r.error());
+        noteFileWritten(out("map.bmp"));
     } else {
         std::cerr << "mode " << m << " has no map image writer: map.bmp not written\n";
     }

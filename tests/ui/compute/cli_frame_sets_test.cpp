@@ -474,6 +474,29 @@ TEST(CliStandardStreams, AStreamThatIsAFileTheCommandReadsIsRefused)
     }
 }
 
+// A write that fails after others (a disk filled midway, here a file-size limit the first file
+// keeps under) fails the command and says which files it had written and left.
+TEST(CliStandardOutput, AWriteFailingMidwaySaysWhatWasWrittenBefore)
+{
+    QTemporaryDir dir;
+    sv::testing::copySamples(QDir(dir.path()).filePath(QStringLiteral("samples")));
+    const QString frame0 = QDir(dir.path()).filePath(QStringLiteral("samples/sphere-bmp8/sphere_0_pol.bmp"));
+    // The map (57 654 bytes) fits under 150 blocks of 512 bytes; the table does not.
+    const ToolRun r = runTool(QStringLiteral("/bin/sh"),
+                              {QStringLiteral("-c"), QStringLiteral("ulimit -f 150 && trap '' XFSZ && exec \"$0\" \"$@\""),
+                               QStringLiteral(STOKESVIEW_CLI), QStringLiteral("export"), frame0, QStringLiteral("--mode"),
+                               QStringLiteral("0"), QStringLiteral("--out"), QStringLiteral("o")},
+                              dir.path());
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("error: ")) && lines.last().contains(QStringLiteral("o/table.csv")) &&
+                lines.last().endsWith(QStringLiteral("The file the command wrote before is kept: o/map.bmp")))
+        << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("o/map.bmp"))));
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("o/table.csv"))));
+}
+
 // Answers that cannot be written are no success: every tool that prints its answers exits with an
 // error when its standard output is full, and the same run into a file succeeds. A run that would
 // go on to write files whose report is lost writes none.
