@@ -140,6 +140,7 @@ std::string trainingRunObstacle(const NetworkSettings& net, int objects, const f
 std::string fileReadText(const FileRead& r)
 {
     if (r.kind == FileRead::Kind::Project) return "проект «" + r.project + "»";
+    if (r.kind == FileRead::Kind::Weights) return "файл весовых коэффициентов";
     const std::string angle = std::to_string(slotAngle(r.slot)) + "°";
     std::string text = r.kind == FileRead::Kind::Background ? "кадр, вычитаемый из кадра " : "кадр ";
     text += (r.slot <= 4 ? "для " : "с компенсатором для ") + angle;

@@ -16,7 +16,7 @@ struct Session;
 
 // A file an object or a project was read from.
 struct FileRead {
-    enum class Kind { Frame, Background, Project };
+    enum class Kind { Frame, Background, Project, Weights };  // Weights: the file a recognition applies
     std::filesystem::path path;
     Kind kind = Kind::Frame;
     int object = 0;  // the object's number; 0 where the reader names none (a single object)

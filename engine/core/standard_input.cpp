@@ -35,13 +35,14 @@ bool writesOverStandardInput(const std::filesystem::path& path)
 #endif
 }
 
-bool standardOutputIsStandardInput()
+bool standardStreamIsStandardInput(StandardStream stream)
 {
 #ifdef SV_POSIX_STDIN
     struct stat in {};
     struct stat out {};
-    return standardInputFile(in) && fstat(STDOUT_FILENO, &out) == 0 && sameIdentity(in, out);
+    return standardInputFile(in) && fstat(static_cast<int>(stream), &out) == 0 && sameIdentity(in, out);
 #else
+    (void)stream;
     return false;
 #endif
 }
@@ -72,6 +73,11 @@ std::string standardInputOverwrite(const std::filesystem::path& output)
     return writesOverStandardInput(output) ? refusal(pathText(output)) : std::string();
 }
 
-std::string standardOutputOverwrite() { return standardOutputIsStandardInput() ? refusal("standard output") : std::string(); }
+std::string standardOutputOverwrite()
+{
+    if (standardStreamIsStandardInput(StandardStream::Output)) return refusal("standard output");
+    if (standardStreamIsStandardInput(StandardStream::Error)) return refusal("standard error");
+    return {};
+}
 
 }  // namespace sv

@@ -12,9 +12,6 @@ namespace sv {
 // terminal, a pipe or no file, and on systems without POSIX file identities.
 bool writesOverStandardInput(const std::filesystem::path& path);
 
-// Whether standard output is the regular file standard input reads (`cmd < a.txt >> a.txt`).
-bool standardOutputIsStandardInput();
-
 // The streams a command writes besides its files: standard output (1) and standard error (2).
 enum class StandardStream { Output = 1, Error = 2 };
 // Whether the stream is the regular file at `path`, followed as a read follows it (the same device
@@ -22,10 +19,15 @@ enum class StandardStream { Output = 1, Error = 2 };
 // is a terminal, a pipe or no file, and on systems without POSIX file identities.
 bool standardStreamIsFile(StandardStream stream, const std::filesystem::path& path);
 
+// Whether the stream is the regular file standard input reads (`cmd < a.txt 2>> a.txt`).
+bool standardStreamIsStandardInput(StandardStream stream);
+
 // The refusal of a tool about to write `output` ("standard output" or a path as shown) over the
 // file standard input reads: "… is standard input, which the command reads: …"; empty when the
 // output is not that file.
 std::string standardInputOverwrite(const std::filesystem::path& output);
+// The same for standard output, then standard error: a tool that reads standard input from a file
+// asks this before it writes anything to either, and says the refusal on a stream that is not it.
 std::string standardOutputOverwrite();
 
 }  // namespace sv

@@ -1,5 +1,7 @@
 #include "engine/core/standard_output.h"
 
+#include "engine/core/standard_input.h"
+
 #include <cstdio>
 #include <iostream>
 
@@ -18,7 +20,9 @@ int finishStandardOutput(int code, const std::string& lost)
 {
     const std::string failure = standardOutputFailure();
     if (failure.empty()) return code;
-    std::cerr << "error: " << failure << (lost.empty() ? "" : ": " + lost) << '\n';
+    // Standard error that is the file standard input reads is written nothing into.
+    if (!standardStreamIsStandardInput(StandardStream::Error))
+        std::cerr << "error: " << failure << (lost.empty() ? "" : ": " + lost) << '\n';
     return code != 0 ? code : 1;
 }
 

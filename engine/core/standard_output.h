@@ -11,8 +11,8 @@ namespace sv {
 std::string standardOutputFailure();
 
 // The exit code of a tool that ends with `code`: where standard output failed, the failure is said
-// on standard error as "error: …" (with `lost`, what was not printed) and the code is 1 unless it
-// already was a failure.
+// on standard error as "error: …" (with `lost`, what was not printed; nothing where standard error
+// is the file standard input reads) and the code is 1 unless it already was a failure.
 int finishStandardOutput(int code, const std::string& lost);
 
 }  // namespace sv

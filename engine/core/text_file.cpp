@@ -547,6 +547,16 @@ Result<void> writeFileAtomically(const fs::path& path, std::string_view bytes, O
     return writeFileAtomically(path, [bytes](const ByteWriter& write) { return write(bytes); }, overwrite);
 }
 
+namespace {
+// Removes each of `folders` (innermost first) that is empty, up to the first that is not.
+void removeEmptyFolders(const std::vector<fs::path>& folders)
+{
+    std::error_code ec;
+    for (const fs::path& f : folders)
+        if (!fs::is_directory(f, ec) || !fs::is_empty(f, ec) || !fs::remove(f, ec)) break;
+}
+}  // namespace
+
 Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(const ByteWriter&)>& produce,
                                  Overwrite overwrite)
 {
@@ -563,11 +573,25 @@ Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(
     const fs::path& folder = walk.resolved;
     const fs::path target = folder / path.filename();
     if (fs::is_directory(target, ec)) return fail(failed + "под этим именем есть папка.");
+    // The folders this write makes, innermost first: a write that fails takes back those it left
+    // empty, so that a refusal leaves no folder behind either.
+    std::vector<fs::path> made;
     if (walk.missing > 0) {
+        for (fs::path f = folder; !f.empty() && !fs::exists(f, ec); f = f.parent_path()) {
+            made.push_back(f);
+            if (f == f.parent_path()) break;
+        }
         fs::create_directories(folder, ec);
-        if (ec) return fail(failed + "не удалось создать папку " + quoted(shownFolder) + ": " + writeFailureReason(ec.value(), folder));
+        if (ec) {
+            removeEmptyFolders(made);
+            return fail(failed + "не удалось создать папку " + quoted(shownFolder) + ": " + writeFailureReason(ec.value(), folder));
+        }
     }
-    if (!fs::is_directory(folder, ec)) return fail(failed + quoted(shownFolder) + " не является папкой.");
+    const auto failMade = [&made](const std::string& text) {
+        removeEmptyFolders(made);
+        return fail(text);
+    };
+    if (!fs::is_directory(folder, ec)) return failMade(failed + quoted(shownFolder) + " не является папкой.");
 
 #ifdef SV_POSIX_FILES
     // What an earlier write of this file left behind when it was killed goes before it takes more room.
@@ -585,8 +609,8 @@ Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(
     if (!written.ok()) {
         if (written.created) fs::remove(temporary, ec);
         written.unlock();
-        if (written.error == 0) return fail(failed + "ошибка записи на диск.");
-        return fail(failed + writeFailureReason(written.error, folder));
+        if (written.error == 0) return failMade(failed + "ошибка записи на диск.");
+        return failMade(failed + writeFailureReason(written.error, folder));
     }
 
     if (overwrite == Overwrite::OnlyNew) {
@@ -596,9 +620,9 @@ Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(
             fs::remove(temporary, ignored);
             written.unlock();
             if (error == EEXIST)
-                return fail(failed + "файл с этим именем появился уже после того, как имя было выбрано, а о его замене "
-                                     "не спрашивали: он оставлен как был.");
-            return fail(failed + writeFailureReason(error, folder));
+                return failMade(failed + "файл с этим именем появился уже после того, как имя было выбрано, а о его замене "
+                                         "не спрашивали: он оставлен как был.");
+            return failMade(failed + writeFailureReason(error, folder));
         }
         written.unlock();
         return {};
@@ -615,8 +639,8 @@ Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(
         // The folder took the new file, so a refused permission concerns the old one.
         const int error = ec.value();
         if (error == EPERM || error == EACCES)
-            return fail(failed + "не удалось заменить прежний файл: " + replaceRefusalReason(path, fileProtection(target)));
-        return fail(failed + "не удалось заменить прежний файл: " + writeFailureReason(error, folder));
+            return failMade(failed + "не удалось заменить прежний файл: " + replaceRefusalReason(path, fileProtection(target)));
+        return failMade(failed + "не удалось заменить прежний файл: " + writeFailureReason(error, folder));
     }
     written.unlock();
     return {};

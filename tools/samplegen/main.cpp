@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -203,6 +204,11 @@ int generate(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+#ifdef SIGXFSZ
+    // A file over the size limit the user set fails its write, which is said, instead of ending
+    // the command in silence with a half-written file behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     const int code = generate(argc, argv);
     // What was lost is said as it is: the usage or a refusal's output wrote no file.
     return sv::finishStandardOutput(code, g_filesWritten ? "the list of the files written is lost (they are kept)"

@@ -155,6 +155,12 @@ std::vector<std::string>& filesWrittenSoFar()
     static std::vector<std::string> files;
     return files;
 }
+// The folder a command writes its files into by ways of its own (a training run), once it has begun.
+std::string& folderWrittenInto()
+{
+    static std::string folder;
+    return folder;
+}
 }  // namespace
 
 int error(const std::string& message)
@@ -171,9 +177,19 @@ int error(const std::string& message)
         const bool sentence = !said.empty() && said.back() == '.';
         *to << (sentence ? " The " : "; the ") << (kept.size() == 1 ? "file the command wrote before is kept: " : "files the command wrote before are kept: ");
         for (std::size_t i = 0; i < kept.size(); ++i) *to << (i ? ", " : "") << kept[i];
+    } else if (!folderWrittenInto().empty()) {
+        const bool sentence = !said.empty() && said.back() == '.';
+        *to << (sentence ? " The " : "; the ") << "files the command wrote into " << folderWrittenInto() << " before are kept";
     }
     *to << '\n';
     return 1;
+}
+
+std::string standardInputStreamsRefusal()
+{
+    if (standardStreamIsStandardInput(StandardStream::Output)) g_outputIsInput = true;
+    if (standardStreamIsStandardInput(StandardStream::Error)) g_errorIsInput = true;
+    return standardOutputOverwrite();
 }
 
 std::string standardStreamsRefusal(const std::vector<FileRead>& inputs)
@@ -734,6 +750,7 @@ Result<void> loadFrameSet(Session& s, const FrameSetOptions& options)
 std::string readText(const FileRead& r)
 {
     if (r.kind == FileRead::Kind::Project) return "the project";
+    if (r.kind == FileRead::Kind::Weights) return "the weights file";
     const int slot = std::clamp(r.slot, 1, kFrameSlots);
     const std::string frame = std::to_string(slotAngle(slot)) + "°" + (slot > 4 ? " compensator" : "") + " frame";
     // A reference object's frames name their object; a command's own frames are those of its one object.
@@ -779,7 +796,11 @@ bool g_outputRefused = false;
 }  // namespace
 
 bool filesWritten() { return g_filesWritten; }
-void noteFilesWritten() { g_filesWritten = true; }
+void noteFilesWritten(const fs::path& folder)
+{
+    g_filesWritten = true;
+    folderWrittenInto() = pathText(folder.empty() ? fs::path(".") : folder);
+}
 void noteFileWritten(const fs::path& path)
 {
     g_filesWritten = true;

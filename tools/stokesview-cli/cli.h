@@ -179,6 +179,9 @@ std::string outputsRefusal(const std::vector<std::filesystem::path>& outputs, co
 // `error` writes nothing to it: a refusal goes to standard output where standard error is such a
 // file, and nowhere where both are.
 std::string standardStreamsRefusal(const std::vector<FileRead>& inputs);
+// For a command that reads standard input: the refusal where standard output or standard error is
+// the file it reads (`… < a.txt 2>> a.txt`), said on neither of those; empty where neither is.
+std::string standardInputStreamsRefusal();
 // The refusal of a command that would build a project's training set with a frame of a reference
 // object that has no path (the window asks whether to go on with it read as 0; no one is asked
 // here): the first such object and frame; empty when every object has its four paths.
@@ -195,7 +198,9 @@ std::string readText(const FileRead& read);
 // Whether writeOutput has written a file in this run, or a command said it did (noteFilesWritten).
 // A file written otherwise is noted by its path: an error after it says it is kept.
 bool filesWritten();
-void noteFilesWritten();
+// A command that writes into `folder` by ways of its own (a training run): an error after its start
+// says the files it wrote there are kept.
+void noteFilesWritten(const std::filesystem::path& folder);
 void noteFileWritten(const std::filesystem::path& path);
 // Standard output flushed before a command writes files whose report it would print: where it
 // cannot be written, the refusal ("…: nothing was written"), so that a command whose answers are

@@ -45,14 +45,17 @@ std::optional<sv::GradationSample> sampleOf(std::string_view line)
 
 int runGradation(sv::cli::Args& args)
 {
+    // Nothing, a refusal of the options included, is said into the file the samples are read from.
+    if (const std::string overInput = sv::cli::standardInputStreamsRefusal(); !overInput.empty()) return sv::cli::error(overInput);
     auto common = sv::cli::takeCommon(args);
     if (!common) return sv::cli::error(common.error());
     if (auto rest = sv::cli::leftover(args, 0); !rest.empty()) return sv::cli::error(rest);
     // A file that could not be written is said before the samples are read and corrected, and so
     // is an output that is the samples' own file (`--out . < градации.txt`).
-    const std::string overInput = common->outGiven ? sv::standardInputOverwrite(common->out / std::filesystem::u8path("градации.txt"))
-                                                   : sv::standardOutputOverwrite();
-    if (!overInput.empty()) return sv::cli::error(overInput);
+    if (common->outGiven)
+        if (const std::string overInput = sv::standardInputOverwrite(common->out / std::filesystem::u8path("градации.txt"));
+            !overInput.empty())
+            return sv::cli::error(overInput);
     if (common->outGiven)
         if (const std::string obstacle = sv::writeObstacle(common->out / std::filesystem::u8path("градации.txt")); !obstacle.empty())
             return sv::cli::error(sv::cli::nothingWritten(obstacle));

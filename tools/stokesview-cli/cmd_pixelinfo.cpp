@@ -19,6 +19,9 @@ namespace {
 
 int runPixelInfo(sv::cli::Args& args)
 {
+    // Nothing, a refusal of the options included, is said into the file the pixels are read from:
+    // answers appended to it would be read back as pixels.
+    if (const std::string overInput = sv::cli::standardInputStreamsRefusal(); !overInput.empty()) return sv::cli::error(overInput);
     float fullScale = sv::kFullScale8;
     bool atLevelOnly = false;
     if (auto depth = sv::cli::takeOption(args, "--depth")) {
@@ -52,8 +55,6 @@ int runPixelInfo(sv::cli::Args& args)
     sv::PolarizerAngle angle;
     if (*typedAngle) angle = **typedAngle;
     if (const std::string rest = sv::cli::leftover(args, 0); !rest.empty()) return sv::cli::error(rest);
-    // Answers appended to the file being read would be read back as pixels.
-    if (const std::string overInput = sv::standardOutputOverwrite(); !overInput.empty()) return sv::cli::error(overInput);
     std::string line;
     int status = 0;
     for (long number = 1; std::getline(std::cin, line); ++number) {

@@ -106,11 +106,12 @@ int runTrain(sv::cli::Args& args)
     if (const std::string left = sv::cli::leftover(args, 1); !left.empty()) return sv::cli::error(left);
     if (args.empty()) return sv::cli::error("no project file given");
     const std::filesystem::path project = std::filesystem::u8path(args[0]);
-    // Nothing is written into the project or a frame it names by way of the standard streams
-    // (`train a.txp >> a.txp`): the project is asked about before it is read, its frames once named.
-    if (const std::string refusal = sv::cli::standardStreamsRefusal({{project, sv::FileRead::Kind::Project, 0, 0, {}}});
-        !refusal.empty())
-        return sv::cli::error(refusal);
+    // Nothing is written into the project, the weights a recognition applies or a frame the project
+    // names by way of the standard streams (`train a.txp >> a.txp`): the project and the weights are
+    // asked about before they are read, the frames once named.
+    std::vector<sv::FileRead> named{{project, sv::FileRead::Kind::Project, 0, 0, {}}};
+    if (recognise) named.push_back({std::filesystem::u8path(*recognise), sv::FileRead::Kind::Weights, 0, 0, {}});
+    if (const std::string refusal = sv::cli::standardStreamsRefusal(named); !refusal.empty()) return sv::cli::error(refusal);
     std::string problems, replaced;
     sv::TrainingMemory memory;
     const sv::ProjectReadOutcome read = sv::loadTrainingProject(
@@ -187,7 +188,7 @@ int runTrain(sv::cli::Args& args)
     std::cout << "folder=" << (folder.empty() ? std::string(".") : sv::pathText(folder)) << std::endl;
     // A run whose answers cannot be printed is not started: it would write its files and fail.
     if (const std::string refusal = sv::cli::standardOutputRefusal(); !refusal.empty()) return sv::cli::error(refusal);
-    sv::cli::noteFilesWritten();  // from its start on, the run writes into its folder
+    sv::cli::noteFilesWritten(folder);  // from its start on, the run writes into its folder
     if (auto r = run.prepare(false); !r) return sv::cli::error(r.error());
     tellTaken();
     const sv::Result<void> loop = run.run(accepted->has_value() ? static_cast<long>(**accepted) : 0, maxUnchanged);

@@ -19,8 +19,19 @@
 
 namespace {
 
+// A refusal said on a stream that is not the file standard input reads, or on none.
+int refuse(const std::string& text, int code)
+{
+    if (!sv::standardStreamIsStandardInput(sv::StandardStream::Error)) std::cerr << "error: " << text << '\n';
+    else if (!sv::standardStreamIsStandardInput(sv::StandardStream::Output)) std::cout << "error: " << text << '\n';
+    return code;
+}
+
 int answer(int argc, char** argv)
 {
+    // Nothing, a refusal of the options included, is said into the file the pixels are read from:
+    // answers appended to it would be read back as pixels.
+    if (const std::string overInput = sv::standardOutputOverwrite(); !overInput.empty()) return refuse(overInput, 1);
     float fullScale = sv::kFullScale8;
     std::optional<sv::LineSaturation> weighted;
     for (int i = 1; i < argc; ++i) {
@@ -32,14 +43,12 @@ int answer(int argc, char** argv)
             else if (d == "16")
                 fullScale = sv::kFullScale16;
             else {
-                std::cerr << "stokesview-pixel: --depth takes 8 or 16\n";
-                return 2;
+                return refuse("--depth takes 8 or 16", 2);
             }
         } else if (a == "--weights" && i + 1 < argc) {
             const auto w = sv::parseWeightsText(argv[++i]);
             if (!w) {
-                std::cerr << "stokesview-pixel: " << w.error() << "\n";
-                return 2;
+                return refuse(w.error(), 2);
             }
             weighted = sv::lineSaturationOf(*w);
         } else if (a == "--help" || a == "-h") {
@@ -47,8 +56,7 @@ int answer(int argc, char** argv)
                          "each input line: addition I0 I45 I90 I135 [Ik45 Ik135]\n";
             return 0;
         } else {
-            std::cerr << "stokesview-pixel: unknown option " << a << "\n";
-            return 2;
+            return refuse("unknown option " + a, 2);
         }
     }
     // Colour frames under the weights are 8-bit frames: their frames count as saturated where a
@@ -57,11 +65,6 @@ int answer(int argc, char** argv)
     if (weighted && fullScale == sv::kFullScale8) {
         fullScale = weighted->fullScale;
         atLevelOnly = weighted->atLevelOnly;
-    }
-    // Answers appended to the file being read would be read back as pixels.
-    if (const std::string overInput = sv::standardOutputOverwrite(); !overInput.empty()) {
-        std::cerr << "error: " << overInput << '\n';
-        return 1;
     }
     std::ios::sync_with_stdio(false);
     std::string line;

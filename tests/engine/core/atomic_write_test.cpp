@@ -83,6 +83,27 @@ TEST_F(AtomicWrite, FailedProducerKeepsTheOldFile)
     EXPECT_EQ(filesIn(folder), 1u);
 }
 
+// A write that fails takes back the folders it made for its file and left empty, and only those:
+// a refusal leaves no folder behind, and a folder that was there, or holds another file, stays.
+TEST_F(AtomicWrite, AFailedWriteTakesBackTheFoldersItMade)
+{
+    const auto failing = [](const ByteWriter& write) { return write("half of it") && false; };
+    ASSERT_FALSE(writeFileAtomically(folder / "new" / "deeper" / "a.txt", failing));
+    EXPECT_FALSE(fs::exists(folder / "new"));
+    EXPECT_TRUE(fs::is_directory(folder));
+
+    fs::create_directories(folder / "there");
+    ASSERT_FALSE(writeFileAtomically(folder / "there" / "made" / "a.txt", failing));
+    EXPECT_TRUE(fs::is_directory(folder / "there"));
+    EXPECT_FALSE(fs::exists(folder / "there" / "made"));
+
+    // A folder the first write made keeps the file written into it when a second write fails.
+    ASSERT_TRUE(writeFileAtomically(folder / "out" / "map.bmp", std::string_view("map")));
+    ASSERT_FALSE(writeFileAtomically(folder / "out" / "table.csv", failing));
+    EXPECT_EQ(contentOf(folder / "out" / "map.bmp"), "map");
+    EXPECT_EQ(filesIn(folder / "out"), 1u);
+}
+
 // A write whose user was not asked about replacing a file (none was there when the name was chosen)
 // never replaces one that appeared meanwhile: before the write began, while its content was being
 // made (a frame computed for seconds), or a folder or a link put under the name. A free name is

@@ -474,8 +474,61 @@ TEST(CliStandardStreams, AStreamThatIsAFileTheCommandReadsIsRefused)
     }
 }
 
+// A tool that reads standard input from a file writes nothing into it by either stream, a refusal
+// of its options included; a recognition's weights file is as much a file the command reads.
+TEST(CliStandardStreams, NothingIsSaidIntoTheFileStandardInputReads)
+{
+    QTemporaryDir dir;
+    const QString work = dir.path();
+    sv::testing::copySamples(QDir(work).filePath(QStringLiteral("samples")));
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(QDir(work).filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("g.txt", "10 20 30 40\n100 120 130 140\n");
+    write("q.txt", "0 200 120 40 120\n");
+    write("w.txt", "weights\n");
+    const std::map<QString, QByteArray> before = folderContents(work);
+    const QString cliPath = QStringLiteral(STOKESVIEW_CLI), pixelPath = QStringLiteral(STOKESVIEW_PIXEL);
+    const QString refusedTail = QStringLiteral(", which the command reads: it never writes over a file it reads, and nothing was written\n");
+    const struct {
+        QString tool;
+        QStringList arguments;
+        const char* redirection;
+        const char* said;  // what the refusal names, said on standard output
+        int code;
+    } rows[] = {
+        {cliPath, {"gradation"}, "< g.txt 2>> g.txt", "standard error is standard input", 1},
+        {cliPath, {"gradation", "--bad"}, "< g.txt 2>> g.txt", "standard error is standard input", 1},
+        {cliPath, {"pixelinfo", "--depth", "9"}, "< q.txt 2>> q.txt", "standard error is standard input", 1},
+        {pixelPath, {}, "< q.txt 2>> q.txt", "standard error is standard input", 1},
+        {pixelPath, {"--depth", "9"}, "< q.txt 2>> q.txt", "standard error is standard input", 1},
+        {pixelPath, {}, "< q.txt 2>> q.txt > /dev/full", "", 1},
+        {cliPath, {"train", "samples/recognition.txp", "--recognise", "w.txt"}, ">> w.txt 2> err.txt", "", 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE((row.arguments.join(QLatin1Char(' ')) + QLatin1Char(' ') + QLatin1String(row.redirection)).toStdString());
+        const ToolRun r = runTool(QStringLiteral("/bin/sh"),
+                                  QStringList{QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\" ") + QLatin1String(row.redirection), row.tool} +
+                                      row.arguments,
+                                  work);
+        EXPECT_EQ(r.code, row.code);
+        if (*row.said) {
+            EXPECT_EQ(QString::fromUtf8(r.out), QStringLiteral("error: ") + QString::fromUtf8(row.said) + refusedTail);
+        }
+        std::map<QString, QByteArray> after = folderContents(work);
+        if (QString::fromUtf8(row.redirection).contains(QStringLiteral("err.txt"))) {
+            EXPECT_EQ(after[QStringLiteral("err.txt")],
+                      QByteArray("error: standard output is the weights file w.txt") + refusedTail.toUtf8());
+            after.erase(QStringLiteral("err.txt"));
+        }
+        EXPECT_TRUE(after == before) << "every file as it was, none added";
+    }
+}
+
 // A write that fails after others (a disk filled midway, here a file-size limit the first file
-// keeps under) fails the command and says which files it had written and left.
+// keeps under, which ends no tool) fails the command and says which files it had written and left.
 TEST(CliStandardOutput, AWriteFailingMidwaySaysWhatWasWrittenBefore)
 {
     QTemporaryDir dir;
@@ -483,7 +536,7 @@ TEST(CliStandardOutput, AWriteFailingMidwaySaysWhatWasWrittenBefore)
     const QString frame0 = QDir(dir.path()).filePath(QStringLiteral("samples/sphere-bmp8/sphere_0_pol.bmp"));
     // The map (57 654 bytes) fits under 150 blocks of 512 bytes; the table does not.
     const ToolRun r = runTool(QStringLiteral("/bin/sh"),
-                              {QStringLiteral("-c"), QStringLiteral("ulimit -f 150 && trap '' XFSZ && exec \"$0\" \"$@\""),
+                              {QStringLiteral("-c"), QStringLiteral("ulimit -f 150 && exec \"$0\" \"$@\""),
                                QStringLiteral(STOKESVIEW_CLI), QStringLiteral("export"), frame0, QStringLiteral("--mode"),
                                QStringLiteral("0"), QStringLiteral("--out"), QStringLiteral("o")},
                               dir.path());
