@@ -51,13 +51,25 @@ struct SetFrames {
     // one: with none, no candidate is named as a frame of the set; with several, the name does not
     // say where it writes the angle ("a1_0" beside "a1_45" … and "a2_0": the 0 or the 1).
     std::vector<std::pair<NameReading, std::string>> readings;
-    // Per angle class (1..3; class 0 stays empty).
+    // The files beside it of whose set the 0° frame's name is another frame's ("rot0_pol45" is the
+    // 45° frame of "rot0_pol0"'s set under the reading of its second number), in table order, each
+    // with how. Every one found counts, however many frames of that set the folder holds.
+    struct FrameOf {
+        std::string file;
+        NameMatch match;
+    };
+    std::vector<FrameOf> frameOfAnother;
+    // Whether the folder tells the set's frames apart: one reading, and the 0° frame's name no
+    // other set's frame.
+    bool toldApart() const { return readings.size() == 1 && frameOfAnother.empty(); }
+    // Per angle class (1..3; class 0 stays empty); sought only where the set is told apart.
     std::array<SetFrameFinding, 4> slots;
 };
 
 // For a sibling table whose entry 0 is a 0° frame and whose other entries are every file of its
-// size beside it: the readings of its name and, per angle class, the candidates the vote gives the
-// angle and those named as the frame of the 0° frame's own set.
+// size beside it: the readings of its name, the files that leave its set not told apart and, per
+// angle class, the candidates the vote gives the angle and those named as the frame of the 0°
+// frame's own set.
 SetFrames findSetFrames(const std::vector<SiblingEntry>& entries);
 
 }  // namespace sv

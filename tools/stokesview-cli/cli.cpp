@@ -55,7 +55,8 @@ std::string commonOptionsLine(unsigned common, bool frameSet)
     if (!frameSet) return line + "\n";
     return line + ";\na frame set is given by its 0° frame; its 45°, 90° and 135° frames are named by --f45 F,\n"
                   "--f90 F, --f135 F, or found beside it: the files of its size show where the 0° frame's name\n"
-                  "writes the angle or the frame number (in more than one place: refused), and of the files\n"
+                  "writes the angle or the frame number (in more than one place, or where the 0° frame's\n"
+                  "name is another set's frame: refused), and of the files\n"
                   "whose names indicate the angle, the one that is the 0° frame's name with that angle or\n"
                   "number written there is taken (none or several: refused); standard error names each\n"
                   "frame read\n";
@@ -599,32 +600,35 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
     // and a set beyond the window's 715 names is as much the folder's as one before them.
     for (auto& c : collectSiblingCandidates(folder, names, first, width, height, names.size())) table.push_back(c);
     SetFrames found = findSetFrames(table);
+    std::vector<std::string> naming;
+    for (std::size_t k = 0; k < paths.size(); ++k)
+        if (!options.plain[k]) naming.push_back(plainFrameOption(static_cast<int>(k) + 2) + " FILE");
     // A frame given first that is itself another angle's frame of a set beside it ("day_45.bmp"
     // beside "day_0.bmp"): said as such, not as frames missing.
     if (found.readings.empty())
-        for (std::size_t k = 1; k < table.size(); ++k)
-            for (const NameMatch& m : setFrameMatches(table[k].fileName, first)) {
-                if (m.reading.kind != NumberKind::Angle) continue;
-                std::vector<std::string> naming;
-                for (std::size_t j = 0; j < paths.size(); ++j)
-                    if (!options.plain[j]) naming.push_back(plainFrameOption(static_cast<int>(j) + 2) + " FILE");
+        for (const SetFrames::FrameOf& other : found.frameOfAnother)
+            if (other.match.reading.kind == NumberKind::Angle)
                 return fail(pathText(options.frame0) + " is no 0° frame of a set beside it: its name writes " +
-                            std::to_string(45 * m.angleClass) + "° where " + pathText(parent / table[k].fileName) +
+                            std::to_string(45 * other.match.angleClass) + "° where " + pathText(parent / other.file) +
                             " writes 0°; give the 0° frame first, or name the frames with " + listed(naming));
-            }
+    const std::string notToldApart = "the frames of " + pathText(options.frame0) + "'s set are not told apart: ";
     // A name that may write the angle in more than one place does not say which files are the set's.
     if (found.readings.size() > 1) {
-        std::vector<std::string> shown, naming;
+        std::vector<std::string> shown;
         for (const auto& [reading, file] : found.readings)
             if (shown.size() < 4) shown.push_back(file);
-        for (std::size_t k = 0; k < paths.size(); ++k)
-            if (!options.plain[k]) naming.push_back(plainFrameOption(static_cast<int>(k) + 2) + " FILE");
         const bool onePlace = std::all_of(found.readings.begin(), found.readings.end(),
                                           [&](const auto& r) { return r.first.place == found.readings.front().first.place; });
-        return fail("the frames of " + pathText(options.frame0) + "'s set are not told apart: " +
+        return fail(notToldApart +
                     (onePlace ? std::string("its number could be the angle or the frame number")
                               : std::string("its name could write the angle (or the frame number) in more than one place")) +
                     ", as " + listed(shown) + " show; name the frames with " + listed(naming));
+    }
+    // Nor does a name that is a frame of another set beside it as well.
+    if (found.readings.size() == 1 && !found.frameOfAnother.empty()) {
+        const SetFrames::FrameOf& other = found.frameOfAnother.front();
+        return fail(notToldApart + "it could be the " + std::to_string(45 * other.match.angleClass) + "° frame of " +
+                    pathText(parent / other.file) + "'s set as well; name the frames with " + listed(naming));
     }
 
     std::string refusal;

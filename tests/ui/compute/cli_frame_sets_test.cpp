@@ -185,8 +185,20 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {"P0_A0.bmp", "--f45", "P0_A45.bmp"}, {},
          "error: the frames of P0_A0.bmp's set are not told apart: its name could write the angle (or the frame number) in "
          "more than one place, as P135_A0.bmp and P0_A45.bmp show; name the frames with --f90 FILE and --f135 FILE\n"},
+        // The 2 of a2_0 is then the 45° frame's number of a1_0's set as well.
         {"two sets that differ by a number, the second",
          {{"a1_0.bmp", 30}, {"a1_45.bmp", 90}, {"a1_90.bmp", 150}, {"a1_135.bmp", 250},
+          {"a2_0.bmp", 200}, {"a2_45.bmp", 100}, {"a2_90.bmp", 0}, {"a2_135.bmp", 60}},
+         {"a2_0.bmp"}, {},
+         "error: the frames of a2_0.bmp's set are not told apart: it could be the 45° frame of a1_0.bmp's set as well; name the "
+         "frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
+        {"two sets that differ by a number, the second, named",
+         {{"a1_0.bmp", 30}, {"a1_45.bmp", 90}, {"a1_90.bmp", 150}, {"a1_135.bmp", 250},
+          {"a2_0.bmp", 200}, {"a2_45.bmp", 100}, {"a2_90.bmp", 0}, {"a2_135.bmp", 60}},
+         {"a2_0.bmp", "--f45", "a2_45.bmp", "--f90", "a2_90.bmp", "--f135", "a2_135.bmp"},
+         {"a2_0.bmp", "a2_45.bmp", "a2_90.bmp", "a2_135.bmp"}, {}},
+        {"the second set beside the first lacking its 0° frame",
+         {{"a1_45.bmp", 90}, {"a1_90.bmp", 150}, {"a1_135.bmp", 250},
           {"a2_0.bmp", 200}, {"a2_45.bmp", 100}, {"a2_90.bmp", 0}, {"a2_135.bmp", 60}},
          {"a2_0.bmp"}, {"a2_0.bmp", "a2_45.bmp", "a2_90.bmp", "a2_135.bmp"}, {}},
         {"a set named by frame numbers",
@@ -263,10 +275,30 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {{"P180_45.bmp", 200}, {"P45_45.bmp", 100}, {"P90_45.bmp", 0}, {"P135_45.bmp", 60},
           {"P180_90.bmp", 30}, {"P45_90.bmp", 90}, {"P90_90.bmp", 150}, {"P135_90.bmp", 250}},
          {"P180_45.bmp"}, {"P180_45.bmp", "P45_45.bmp", "P90_45.bmp", "P135_45.bmp"}, {}},
+        // A scene's number that writes 45° beside a 0: the first number could be the angle.
         {"the angle in brackets after the scene's number",
          {{"45(0).bmp", 200}, {"45(45).bmp", 100}, {"45(90).bmp", 0}, {"45(135).bmp", 60},
           {"0(0).bmp", 30}, {"0(45).bmp", 90}, {"0(90).bmp", 150}, {"0(135).bmp", 250}},
+         {"45(0).bmp"}, {},
+         "error: the frames of 45(0).bmp's set are not told apart: it could be the 45° frame of 0(0).bmp's set as well; name the "
+         "frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
+        {"the angle in brackets after the scene's number, no scene 0",
+         {{"45(0).bmp", 200}, {"45(45).bmp", 100}, {"45(90).bmp", 0}, {"45(135).bmp", 60},
+          {"90(0).bmp", 30}, {"90(45).bmp", 90}, {"90(90).bmp", 150}, {"90(135).bmp", 250}},
          {"45(0).bmp"}, {"45(0).bmp", "45(45).bmp", "45(90).bmp", "45(135).bmp"}, {}},
+        // A grid over a second angle lacking rot0_pol135: rot0_pol45 writes 0° only in its first
+        // number, but it is the 45° frame of rot0_pol0's set under the second.
+        {"a frame of a grid over a second angle that is another set's frame too",
+         {{"rot0_pol45.bmp", 200}, {"rot45_pol45.bmp", 100}, {"rot90_pol45.bmp", 0}, {"rot135_pol45.bmp", 60},
+          {"rot0_pol0.bmp", 30}, {"rot0_pol90.bmp", 90}, {"rot45_pol0.bmp", 150}, {"rot90_pol90.bmp", 250}},
+         {"rot0_pol45.bmp", "--f45", "rot45_pol45.bmp"}, {},
+         "error: the frames of rot0_pol45.bmp's set are not told apart: it could be the 45° frame of rot0_pol0.bmp's set as "
+         "well; name the frames with --f90 FILE and --f135 FILE\n"},
+        {"a frame of a grid over a second angle that is another set's frame too, named",
+         {{"rot0_pol45.bmp", 200}, {"rot45_pol45.bmp", 100}, {"rot90_pol45.bmp", 0}, {"rot135_pol45.bmp", 60},
+          {"rot0_pol0.bmp", 30}, {"rot0_pol90.bmp", 90}, {"rot45_pol0.bmp", 150}, {"rot90_pol90.bmp", 250}},
+         {"rot0_pol45.bmp", "--f45", "rot45_pol45.bmp", "--f90", "rot90_pol45.bmp", "--f135", "rot135_pol45.bmp"},
+         {"rot0_pol45.bmp", "rot45_pol45.bmp", "rot90_pol45.bmp", "rot135_pol45.bmp"}, {}},
         {"a number alone that could be the angle or the frame number",
          {{"0.bmp", 200}, {"1.bmp", 100}, {"2.bmp", 0}, {"3.bmp", 60}, {"45.bmp", 30}, {"90.bmp", 90}, {"135.bmp", 150}},
          {"0.bmp"}, {},
