@@ -99,6 +99,18 @@ std::vector<NameMatch> setFrameMatches(const std::string& frame0, const std::str
     return matches;
 }
 
+bool namesSameFrame(const std::string& frame0, const std::string& candidate, const NameReading& reading)
+{
+    const std::optional<NumberDifference> d = numberDifference(frame0, candidate);
+    if (!d || d->place != reading.place) return false;
+    if (reading.kind == NumberKind::Angle) {
+        const std::optional<int> a0 = angleOf(d->first), a1 = angleOf(d->other);
+        return a0 && a1 && *a0 == *a1;
+    }
+    const std::optional<int> f0 = frameNumberOf(d->first), f1 = frameNumberOf(d->other);
+    return f0 && f1 && *f0 == *f1 && d->first.negative == d->other.negative;
+}
+
 bool namesSetFrame(const std::string& frame0, const std::string& candidate, int angleClass)
 {
     for (const NameMatch& m : setFrameMatches(frame0, candidate))
@@ -132,10 +144,14 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries)
     });
     for (const Shown& r : shown) found.readings.emplace_back(r.reading, r.first);
     // The 0° frame's name may itself be another frame's of a set beside it ("rot0_pol45" beside
-    // "rot0_pol0"): then the folder does not say which files are its set's.
-    for (std::size_t k = 1; k < entries.size(); ++k)
+    // "rot0_pol0"), or name the 0° frame of its set as another file does ("day_180" beside "day_0"):
+    // either way the folder does not say which files are its set's.
+    for (std::size_t k = 1; k < entries.size(); ++k) {
         for (const NameMatch& m : setFrameMatches(entries[k].fileName, entries[0].fileName))
             found.frameOfAnother.push_back({entries[k].fileName, m});
+        if (found.readings.size() == 1 && namesSameFrame(entries[0].fileName, entries[k].fileName, found.readings.front().first))
+            found.secondZero.push_back(entries[k].fileName);
+    }
     for (int cls = 1; cls <= 3; ++cls) {
         SetFrameFinding& f = found.slots[static_cast<std::size_t>(cls)];
         f.indicated = indicated[static_cast<std::size_t>(cls)];

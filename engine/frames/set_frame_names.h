@@ -38,6 +38,11 @@ std::vector<NameMatch> setFrameMatches(const std::string& frame0, const std::str
 // Whether `candidate` names the frame of angle class `angleClass` under some reading of `frame0`.
 bool namesSetFrame(const std::string& frame0, const std::string& candidate, int angleClass);
 
+// Whether `candidate` is `frame0`'s name with the number at `reading`'s place written otherwise
+// for the same frame: another writing of 0° ("0", "00", "0°", "180") as an angle, of the same
+// frame number ("1", "01") as a frame number.
+bool namesSameFrame(const std::string& frame0, const std::string& candidate, const NameReading& reading);
+
 struct SetFrameFinding {
     std::vector<std::string> indicated;  // every candidate the vote gives the angle, in table order
     std::vector<std::string> matching;   // those of them named as the frame under the one reading
@@ -59,9 +64,12 @@ struct SetFrames {
         NameMatch match;
     };
     std::vector<FrameOf> frameOfAnother;
-    // Whether the folder tells the set's frames apart: one reading, and the 0° frame's name no
-    // other set's frame.
-    bool toldApart() const { return readings.size() == 1 && frameOfAnother.empty(); }
+    // Under the one reading, the files beside it that are its name with the 0° (or the first frame
+    // number) written otherwise ("day_0" beside "day_180"): a second 0° frame of the set.
+    std::vector<std::string> secondZero;
+    // Whether the folder tells the set's frames apart: one reading, and the 0° frame's name neither
+    // another set's frame nor one of two names of the 0° frame.
+    bool toldApart() const { return readings.size() == 1 && frameOfAnother.empty() && secondZero.empty(); }
     // Per angle class (1..3; class 0 stays empty); sought only where the set is told apart.
     std::array<SetFrameFinding, 4> slots;
 };

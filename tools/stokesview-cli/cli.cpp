@@ -56,7 +56,7 @@ std::string commonOptionsLine(unsigned common, bool frameSet)
     return line + ";\na frame set is given by its 0° frame; its 45°, 90° and 135° frames are named by --f45 F,\n"
                   "--f90 F, --f135 F, or found beside it: the files of its size show where the 0° frame's name\n"
                   "writes the angle or the frame number (in more than one place, or where the 0° frame's\n"
-                  "name is another set's frame: refused), and of the files\n"
+                  "name is another set's frame or a second name of its 0° frame: refused), and of the files\n"
                   "whose names indicate the angle, the one that is the 0° frame's name with that angle or\n"
                   "number written there is taken (none or several: refused); standard error names each\n"
                   "frame read\n";
@@ -624,12 +624,16 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
                               : std::string("its name could write the angle (or the frame number) in more than one place")) +
                     ", as " + listed(shown) + " show; name the frames with " + listed(naming));
     }
-    // Nor does a name that is a frame of another set beside it as well.
+    // Nor does a name that is a frame of another set beside it as well, or one of two names of the
+    // set's 0° frame.
     if (found.readings.size() == 1 && !found.frameOfAnother.empty()) {
         const SetFrames::FrameOf& other = found.frameOfAnother.front();
         return fail(notToldApart + "it could be the " + std::to_string(45 * other.match.angleClass) + "° frame of " +
                     pathText(parent / other.file) + "'s set as well; name the frames with " + listed(naming));
     }
+    if (!found.secondZero.empty())
+        return fail(notToldApart + listed(found.secondZero) + (found.secondZero.size() == 1 ? " names" : " name") +
+                    " the 0° frame of that set as well; name the frames with " + listed(naming));
 
     std::string refusal;
     for (std::size_t k = 0; k < paths.size(); ++k) {

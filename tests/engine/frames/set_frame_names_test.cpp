@@ -122,8 +122,8 @@ TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
         std::size_t readings;
         std::array<Names, 3> matching, unread;  // 45°, 90°, 135°
         // The file that leaves the set not told apart though the name shows one reading: the 0° frame
-        // of another set the name is a frame of.
-        std::string frameOf = {};
+        // of another set the name is a frame of, or a second name of the set's 0° frame.
+        std::string frameOf = {}, secondZero = {};
     };
     const Case cases[] = {
         {"two scenes in one folder: the later one no longer wins",
@@ -155,6 +155,15 @@ TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
         {"a decimal number before the angle", folderOf("0.45_0.bmp", grid("0.45_", "", ".bmp", {""}, false)), 1,
          {Names{"0.45_45.bmp"}, Names{"0.45_90.bmp"}, Names{"0.45_135.bmp"}}, {}},
         {"frame numbers from 1 beside a 0", folderOf("1.bmp", {"0.bmp", "2.bmp", "3.bmp", "4.bmp"}), 1, {}, {}, "0.bmp"},
+        // Two names of the set's 0° frame: neither is the one.
+        {"0° written as 180 beside 0", folderOf("day_180.bmp", {"day_0.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}), 1, {}, {}, {},
+         "day_0.bmp"},
+        {"0° written as 0 beside 180", folderOf("day_0.bmp", {"day_180.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}), 1, {}, {}, {},
+         "day_180.bmp"},
+        {"0° with and without a degree sign", folderOf("day_0.bmp", {"day_0°.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}), 1, {},
+         {}, {}, "day_0°.bmp"},
+        {"the first frame number with and without a leading zero", folderOf("img1.bmp", {"img01.bmp", "img2.bmp", "img3.bmp"}), 1, {},
+         {}, {}, "img01.bmp"},
         {"0° and 180° in another scene", folderOf("day_0.bmp", {"night_180.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}), 1,
          {Names{"day_45.bmp"}, Names{"day_90.bmp"}, Names{"day_135.bmp"}}, {}},
         {"signed angles", folderOf("s-0.bmp", {"s-45.bmp", "s-90.bmp", "s-135.bmp"}), 1,
@@ -170,8 +179,15 @@ TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
          1, {Names{"sphere_45_pol.bmp"}, Names{"sphere_90_pol.bmp"}, Names{"sphere_135_pol.bmp"}}, {}},
         {"two names of one angle in one set", folderOf("x_0.bmp", {"x_45.bmp", "x_45°.bmp", "x_90.bmp"}), 1,
          {Names{"x_45.bmp", "x_45°.bmp"}, Names{"x_90.bmp"}, Names{}}, {}},
-        {"an angle's other writing in the place of the angle", folderOf("P180_45.bmp", grid("P", "_", ".bmp", {"45", "90"}, false)), 1,
-         {Names{"P45_45.bmp"}, Names{"P90_45.bmp"}, Names{"P135_45.bmp"}}, {}},
+        {"an angle's other writing in the place of the angle", [] {
+             std::vector<std::string> n = grid("P", "_", ".bmp", {"45", "90"}, false);
+             for (std::string& m : n)
+                 if (m.starts_with("P0_")) m = "P180_" + m.substr(3);
+             return folderOf("P180_45.bmp", n);
+         }(),
+         1, {Names{"P45_45.bmp"}, Names{"P90_45.bmp"}, Names{"P135_45.bmp"}}, {}},
+        {"an angle's other writing in the place of the angle beside its plain writing",
+         folderOf("P180_45.bmp", grid("P", "_", ".bmp", {"45", "90"}, false)), 1, {}, {}, {}, "P0_45.bmp"},
         // Sets of sets: the files show two places, so the name does not say which is the angle.
         {"sets over a second angle", folderOf("rot0_pol0.bmp", grid("rot", "_pol", ".bmp", {"0", "45", "90", "135"}, true)), 2, {}, {}},
         {"two numbers that write 0°", folderOf("x_0_180.bmp", [] {
@@ -216,7 +232,8 @@ TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
         EXPECT_EQ(found.readings.size(), c.readings) << c.what;
         EXPECT_TRUE(found.slots[0].indicated.empty() && found.slots[0].matching.empty()) << c.what;
         EXPECT_EQ(found.frameOfAnother.empty() ? std::string() : found.frameOfAnother.front().file, c.frameOf) << c.what;
-        EXPECT_EQ(found.toldApart(), c.readings == 1 && c.frameOf.empty()) << c.what;
+        EXPECT_EQ(found.secondZero.empty() ? std::string() : found.secondZero.front(), c.secondZero) << c.what;
+        EXPECT_EQ(found.toldApart(), c.readings == 1 && c.frameOf.empty() && c.secondZero.empty()) << c.what;
         for (std::size_t k = 0; k < 3; ++k) {
             EXPECT_EQ(found.slots[k + 1].matching, c.matching[k]) << c.what << ", class " << k + 1;
             EXPECT_EQ(found.slots[k + 1].unread, c.unread[k]) << c.what << ", class " << k + 1;

@@ -299,6 +299,21 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
           {"rot0_pol0.bmp", 30}, {"rot0_pol90.bmp", 90}, {"rot45_pol0.bmp", 150}, {"rot90_pol90.bmp", 250}},
          {"rot0_pol45.bmp", "--f45", "rot45_pol45.bmp", "--f90", "rot90_pol45.bmp", "--f135", "rot135_pol45.bmp"},
          {"rot0_pol45.bmp", "rot45_pol45.bmp", "rot90_pol45.bmp", "rot135_pol45.bmp"}, {}},
+        // Two names of the 0° frame: neither is taken for the set's, whichever is given.
+        {"0° written as 180 beside 0",
+         {{"day_180.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"day_135.bmp", 60}, {"day_0.bmp", 30}},
+         {"day_180.bmp"}, {},
+         "error: the frames of day_180.bmp's set are not told apart: day_0.bmp names the 0° frame of that set as well; name the "
+         "frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
+        {"0° written as 0 beside 180",
+         {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"day_135.bmp", 60}, {"day_180.bmp", 30}},
+         {"day_0.bmp"}, {},
+         "error: the frames of day_0.bmp's set are not told apart: day_180.bmp names the 0° frame of that set as well; name the "
+         "frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
+        {"0° written as 180 beside 0, named",
+         {{"day_180.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"day_135.bmp", 60}, {"day_0.bmp", 30}},
+         {"day_180.bmp", "--f45", "day_45.bmp", "--f90", "day_90.bmp", "--f135", "day_135.bmp"},
+         {"day_180.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}, {}},
         {"a number alone that could be the angle or the frame number",
          {{"0.bmp", 200}, {"1.bmp", 100}, {"2.bmp", 0}, {"3.bmp", 60}, {"45.bmp", 30}, {"90.bmp", 90}, {"135.bmp", 150}},
          {"0.bmp"}, {},
