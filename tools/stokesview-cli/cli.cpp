@@ -497,7 +497,10 @@ struct NamedFrame {
 
 // Why no file beside the 0° frame is taken for `slot`'s frame: none, or more than one, is left.
 // `reading` is the one reading of the 0° frame's name that the files beside it show, if there is one.
-std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFinding& found, const NameReading* reading)
+// `unreadable` is a file beside it that has a name of the set's frame but is no frame of its size
+// ("day_90.bmp" a folder or a link to nothing), with what it is; empty when there is none.
+std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFinding& found, const NameReading* reading,
+                             const std::string& unreadable)
 {
     const std::string angle = std::to_string(slotAngle(slot)) + "°";
     const std::string first = frame0.filename().string();
@@ -507,7 +510,7 @@ std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFin
         (!reading ? angle + " (or the " + angle + " frame's number) written where the 0° frame's angle or number is"
          : reading->kind == NumberKind::Angle ? angle + " written where its angle is"
                                               : "the " + angle + " frame's number written where its frame number is");
-    const std::string naming = "; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
+    const std::string naming = unreadable + "; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
     if (found.matching.empty() && !found.unread.empty()) {
         const bool one = found.unread.size() == 1;
         return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.unread) + (one ? " is " : " are each ") +
@@ -550,6 +553,34 @@ std::string foundTwiceText(int slot, const fs::path& frame0, const fs::path& fou
            ", as well: a file is one frame of a set; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
 }
 
+// The words on a file beside `frame0` named as its set's frame of angle class `angleClass` (under
+// `reading` where there is one) that the search did not take: a folder, a link to nothing, or a
+// file that is no image of the 0° frame's size. Empty when the folder holds no such file.
+std::string unreadableFrameText(const fs::path& parent, const std::string& frame0, int angleClass, const NameReading* reading,
+                                const std::vector<SiblingEntry>& table, const std::vector<std::string>& files,
+                                const std::vector<std::string>& others)
+{
+    const auto named = [&](const std::string& name) {
+        for (const NameMatch& m : setFrameMatches(frame0, name))
+            if (m.angleClass == angleClass && (!reading || m.reading == *reading)) return true;
+        return false;
+    };
+    for (const std::string& name : others)
+        if (named(name)) {
+            std::error_code ec;
+            const fs::path at = parent / name;
+            const std::string what = fs::is_directory(at, ec)  ? "a folder"
+                                     : !fs::exists(at, ec)     ? "a link to nothing"
+                                                               : "no regular file";
+            return "; " + pathText(at) + " is named as that frame, but it is " + what;
+        }
+    for (const std::string& name : files)
+        if (named(name) && std::none_of(table.begin(), table.end(), [&](const SiblingEntry& e) { return e.fileName == name; }))
+            return "; " + pathText(parent / name) + " is named as that frame, but it is no image of " + pathText(parent / frame0) +
+                   "'s size";
+    return {};
+}
+
 // The file named on the command line that `path` is, if one is.
 const NamedFrame* namedAs(const std::vector<NamedFrame>& named, const fs::path& path)
 {
@@ -589,11 +620,14 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
     // The files the sibling search finds beside the 0° frame, in the order of their names.
     const fs::path parent = options.frame0.parent_path();
     const fs::path folder = parent.empty() ? fs::path(".") : parent;
-    std::vector<std::string> names;
+    std::vector<std::string> names, others;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        if (e.is_regular_file()) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        std::error_code typeError;
+        (e.is_regular_file(typeError) ? names : others).push_back(e.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
+    std::sort(others.begin(), others.end());
     const std::string first = options.frame0.filename().string();
     std::vector<SiblingEntry> table{{first, siblingBaseName(first)}};
     // Every file is examined: the command line has no list whose length would bound the search,
@@ -660,7 +694,9 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
             const fs::path at = parent / namedMatching.front();
             line = namedFoundText(slot, options.frame0, at, *namedAs(named, at));
         } else {
-            line = unfoundFrameText(slot, options.frame0, f, found.readings.empty() ? nullptr : &found.readings.front().first);
+            const NameReading* reading = found.readings.empty() ? nullptr : &found.readings.front().first;
+            line = unfoundFrameText(slot, options.frame0, f, reading,
+                                    unreadableFrameText(parent, first, slot - 1, reading, table, names, others));
         }
         // Every frame that is not found is said, each on a line of its own.
         refusal += (refusal.empty() ? "" : "\nerror: ") + line;

@@ -164,6 +164,7 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
         QString refusal;                             // standard error of a refusal
         // Names made as links to files above: name, target, hard link (else symbolic).
         std::vector<std::tuple<const char*, const char*, bool>> links = {};
+        std::vector<const char*> folders = {};  // names made as folders
     } rows[] = {
         // The 1 of a1_0 could be a frame number (a2_0 the 45° frame's): refused, whole set or not.
         {"two sets that differ by a number, the first",
@@ -209,6 +210,21 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {"day_0.bmp"}, {},
          "error: no 135° frame of day_0.bmp's set found: night_135.bmp indicates 135°, but its name is not day_0.bmp with "
          "135° written where its angle is; name the 135° frame with --f135 FILE\n"},
+        // The file of the right name that is no frame is said beside the one of another scene.
+        {"the frame's name a link to nothing",
+         {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_135.bmp", 60}, {"night_90.bmp", 0}},
+         {"day_0.bmp"}, {},
+         "error: no 90° frame of day_0.bmp's set found: night_90.bmp indicates 90°, but its name is not day_0.bmp with "
+         "90° written where its angle is; day_90.bmp is named as that frame, but it is a link to nothing; name the 90° frame "
+         "with --f90 FILE\n",
+         {{"day_90.bmp", "gone.bmp", false}}},
+        {"the frame's name a folder",
+         {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_135.bmp", 60}, {"night_90.bmp", 0}},
+         {"day_0.bmp"}, {},
+         "error: no 90° frame of day_0.bmp's set found: night_90.bmp indicates 90°, but its name is not day_0.bmp with "
+         "90° written where its angle is; day_90.bmp is named as that frame, but it is a folder; name the 90° frame with "
+         "--f90 FILE\n",
+         {}, {"day_90.bmp"}},
         {"the frame named that differs in two places",
          {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"night_135.bmp", 60}},
          {"day_0.bmp", "--f135", "night_135.bmp"}, {"day_0.bmp", "day_45.bmp", "day_90.bmp", "night_135.bmp"}, {}},
@@ -385,6 +401,7 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
         const QString folder = QDir(dir.path()).filePath(QStringLiteral("set%1").arg(++n));
         QDir().mkpath(folder);
         for (const auto& [name, level] : row.files) writeGrey(QDir(folder).filePath(name), level);
+        for (const char* name : row.folders) QDir(folder).mkpath(QString::fromUtf8(name));
         for (const auto& [name, target, hard] : row.links) {
             const std::filesystem::path at = QDir(folder).filePath(QString::fromUtf8(name)).toStdString();
             if (hard) std::filesystem::create_hard_link(QDir(folder).filePath(QString::fromUtf8(target)).toStdString(), at);
