@@ -54,19 +54,23 @@ std::optional<int> frameNumberOf(const WrittenNumber& n)
     return static_cast<int>(n.value);
 }
 
-}  // namespace
+// Where two names differ in one number only: the offset of the number in the first name and the
+// number as each writes it. The digits the names share on either side belong to it ("10" and "145"
+// differ in "0" and "45" but are no 0° and 45°), and so does a "-" before them; a degree sign both
+// names have after the number makes both numbers angles.
+struct NumberDifference {
+    std::size_t place = 0;
+    WrittenNumber first, other;
+};
 
-std::vector<NameMatch> setFrameMatches(const std::string& frame0, const std::string& candidate)
+std::optional<NumberDifference> numberDifference(const std::string& frame0, const std::string& candidate)
 {
-    std::vector<NameMatch> matches;
-    if (frame0 == candidate) return matches;
+    if (frame0 == candidate) return std::nullopt;
     const std::size_t n0 = frame0.size(), n1 = candidate.size();
     std::size_t prefix = 0;
     while (prefix < n0 && prefix < n1 && frame0[prefix] == candidate[prefix]) ++prefix;
     std::size_t suffix = 0;
     while (suffix < n0 - prefix && suffix < n1 - prefix && frame0[n0 - 1 - suffix] == candidate[n1 - 1 - suffix]) ++suffix;
-    // The difference is one number: the digits the names share on either side belong to it ("10"
-    // and "145" differ in "0" and "45" but are no 0° and 45°), and so does a "-" before them.
     while (prefix > 0 && isDigit(frame0[prefix - 1])) --prefix;
     if (prefix > 0 && frame0[prefix - 1] == '-') --prefix;
     while (suffix > 0 && isDigit(frame0[n0 - suffix])) --suffix;
@@ -75,15 +79,36 @@ std::vector<NameMatch> setFrameMatches(const std::string& frame0, const std::str
     };
     std::optional<WrittenNumber> first = writtenNumber(middle(frame0));
     std::optional<WrittenNumber> other = writtenNumber(middle(candidate));
-    if (!first || !other) return matches;
-    // A degree sign both names have after the number makes both numbers angles.
+    if (!first || !other) return std::nullopt;
     if (std::string_view(frame0).substr(n0 - suffix).substr(0, kDegree.size()) == kDegree) first->degree = other->degree = true;
-    const std::optional<int> a0 = angleOf(*first), a1 = angleOf(*other);
-    if (a0 && a1 && *a0 == 0 && *a1 % 45 == 0 && *a1 != 0) matches.push_back({{prefix, NumberKind::Angle}, *a1 / 45});
-    const std::optional<int> f0 = frameNumberOf(*first), f1 = frameNumberOf(*other);
-    if (f0 && f1 && first->negative == other->negative && *f0 <= 1 && *f1 > *f0 && *f1 <= *f0 + 3)
-        matches.push_back({{prefix, *f0 == 0 ? NumberKind::FromZero : NumberKind::FromOne}, *f1 - *f0});
+    return NumberDifference{prefix, *first, *other};
+}
+
+}  // namespace
+
+std::vector<NameMatch> setFrameMatches(const std::string& frame0, const std::string& candidate)
+{
+    std::vector<NameMatch> matches;
+    const std::optional<NumberDifference> d = numberDifference(frame0, candidate);
+    if (!d) return matches;
+    const std::optional<int> a0 = angleOf(d->first), a1 = angleOf(d->other);
+    if (a0 && a1 && *a0 == 0 && *a1 % 45 == 0 && *a1 != 0) matches.push_back({{d->place, NumberKind::Angle}, *a1 / 45});
+    const std::optional<int> f0 = frameNumberOf(d->first), f1 = frameNumberOf(d->other);
+    if (f0 && f1 && d->first.negative == d->other.negative && *f0 <= 1 && *f1 > *f0 && *f1 <= *f0 + 3)
+        matches.push_back({{d->place, *f0 == 0 ? NumberKind::FromZero : NumberKind::FromOne}, *f1 - *f0});
     return matches;
+}
+
+bool namesSameFrame(const std::string& frame0, const std::string& candidate, const NameReading& reading)
+{
+    const std::optional<NumberDifference> d = numberDifference(frame0, candidate);
+    if (!d || d->place != reading.place) return false;
+    if (reading.kind == NumberKind::Angle) {
+        const std::optional<int> a0 = angleOf(d->first), a1 = angleOf(d->other);
+        return a0 && a1 && *a0 == *a1;
+    }
+    const std::optional<int> f0 = frameNumberOf(d->first), f1 = frameNumberOf(d->other);
+    return f0 && f1 && *f0 == *f1 && d->first.negative == d->other.negative;
 }
 
 bool namesSetFrame(const std::string& frame0, const std::string& candidate, int angleClass)
@@ -118,10 +143,19 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries)
         return a.reading.place != b.reading.place ? a.reading.place < b.reading.place : a.reading.kind < b.reading.kind;
     });
     for (const Shown& r : shown) found.readings.emplace_back(r.reading, r.first);
+    // The 0° frame's name may itself be another frame's of a set beside it ("rot0_pol45" beside
+    // "rot0_pol0"), or name the 0° frame of its set as another file does ("day_180" beside "day_0"):
+    // either way the folder does not say which files are its set's.
+    for (std::size_t k = 1; k < entries.size(); ++k) {
+        for (const NameMatch& m : setFrameMatches(entries[k].fileName, entries[0].fileName))
+            found.frameOfAnother.push_back({entries[k].fileName, m});
+        if (found.readings.size() == 1 && namesSameFrame(entries[0].fileName, entries[k].fileName, found.readings.front().first))
+            found.secondZero.push_back(entries[k].fileName);
+    }
     for (int cls = 1; cls <= 3; ++cls) {
         SetFrameFinding& f = found.slots[static_cast<std::size_t>(cls)];
         f.indicated = indicated[static_cast<std::size_t>(cls)];
-        if (found.readings.size() != 1) continue;
+        if (!found.toldApart()) continue;
         const NameReading reading = found.readings.front().first;
         for (std::size_t k = 1; k < entries.size(); ++k) {
             const std::string& name = entries[k].fileName;

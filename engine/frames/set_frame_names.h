@@ -38,6 +38,11 @@ std::vector<NameMatch> setFrameMatches(const std::string& frame0, const std::str
 // Whether `candidate` names the frame of angle class `angleClass` under some reading of `frame0`.
 bool namesSetFrame(const std::string& frame0, const std::string& candidate, int angleClass);
 
+// Whether `candidate` is `frame0`'s name with the number at `reading`'s place written otherwise
+// for the same frame: another writing of 0° ("0", "00", "0°", "180") as an angle, of the same
+// frame number ("1", "01") as a frame number.
+bool namesSameFrame(const std::string& frame0, const std::string& candidate, const NameReading& reading);
+
 struct SetFrameFinding {
     std::vector<std::string> indicated;  // every candidate the vote gives the angle, in table order
     std::vector<std::string> matching;   // those of them named as the frame under the one reading
@@ -51,13 +56,28 @@ struct SetFrames {
     // one: with none, no candidate is named as a frame of the set; with several, the name does not
     // say where it writes the angle ("a1_0" beside "a1_45" … and "a2_0": the 0 or the 1).
     std::vector<std::pair<NameReading, std::string>> readings;
-    // Per angle class (1..3; class 0 stays empty).
+    // The files beside it of whose set the 0° frame's name is another frame's ("rot0_pol45" is the
+    // 45° frame of "rot0_pol0"'s set under the reading of its second number), in table order, each
+    // with how. Every one found counts, however many frames of that set the folder holds.
+    struct FrameOf {
+        std::string file;
+        NameMatch match;
+    };
+    std::vector<FrameOf> frameOfAnother;
+    // Under the one reading, the files beside it that are its name with the 0° (or the first frame
+    // number) written otherwise ("day_0" beside "day_180"): a second 0° frame of the set.
+    std::vector<std::string> secondZero;
+    // Whether the folder tells the set's frames apart: one reading, and the 0° frame's name neither
+    // another set's frame nor one of two names of the 0° frame.
+    bool toldApart() const { return readings.size() == 1 && frameOfAnother.empty() && secondZero.empty(); }
+    // Per angle class (1..3; class 0 stays empty); sought only where the set is told apart.
     std::array<SetFrameFinding, 4> slots;
 };
 
 // For a sibling table whose entry 0 is a 0° frame and whose other entries are every file of its
-// size beside it: the readings of its name and, per angle class, the candidates the vote gives the
-// angle and those named as the frame of the 0° frame's own set.
+// size beside it: the readings of its name, the files that leave its set not told apart and, per
+// angle class, the candidates the vote gives the angle and those named as the frame of the 0°
+// frame's own set.
 SetFrames findSetFrames(const std::vector<SiblingEntry>& entries);
 
 }  // namespace sv

@@ -55,7 +55,8 @@ std::string commonOptionsLine(unsigned common, bool frameSet)
     if (!frameSet) return line + "\n";
     return line + ";\na frame set is given by its 0° frame; its 45°, 90° and 135° frames are named by --f45 F,\n"
                   "--f90 F, --f135 F, or found beside it: the files of its size show where the 0° frame's name\n"
-                  "writes the angle or the frame number (in more than one place: refused), and of the files\n"
+                  "writes the angle or the frame number (in more than one place, or where the 0° frame's\n"
+                  "name is another set's frame or a second name of its 0° frame: refused), and of the files\n"
                   "whose names indicate the angle, the one that is the 0° frame's name with that angle or\n"
                   "number written there is taken (none or several: refused); standard error names each\n"
                   "frame read\n";
@@ -512,7 +513,10 @@ struct NamedFrame {
 
 // Why no file beside the 0° frame is taken for `slot`'s frame: none, or more than one, is left.
 // `reading` is the one reading of the 0° frame's name that the files beside it show, if there is one.
-std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFinding& found, const NameReading* reading)
+// `unreadable` is a file beside it that has a name of the set's frame but is no frame of its size
+// ("day_90.bmp" a folder or a link to nothing), with what it is; empty when there is none.
+std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFinding& found, const NameReading* reading,
+                             const std::string& unreadable)
 {
     const std::string angle = std::to_string(slotAngle(slot)) + "°";
     const std::string first = frame0.filename().string();
@@ -522,7 +526,7 @@ std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFin
         (!reading ? angle + " (or the " + angle + " frame's number) written where the 0° frame's angle or number is"
          : reading->kind == NumberKind::Angle ? angle + " written where its angle is"
                                               : "the " + angle + " frame's number written where its frame number is");
-    const std::string naming = "; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
+    const std::string naming = unreadable + "; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
     if (found.matching.empty() && !found.unread.empty()) {
         const bool one = found.unread.size() == 1;
         return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.unread) + (one ? " is " : " are each ") +
@@ -565,6 +569,34 @@ std::string foundTwiceText(int slot, const fs::path& frame0, const fs::path& fou
            ", as well: a file is one frame of a set; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
 }
 
+// The words on a file beside `frame0` named as its set's frame of angle class `angleClass` (under
+// `reading` where there is one) that the search did not take: a folder, a link to nothing, or a
+// file that is no image of the 0° frame's size. Empty when the folder holds no such file.
+std::string unreadableFrameText(const fs::path& parent, const std::string& frame0, int angleClass, const NameReading* reading,
+                                const std::vector<SiblingEntry>& table, const std::vector<std::string>& files,
+                                const std::vector<std::string>& others)
+{
+    const auto named = [&](const std::string& name) {
+        for (const NameMatch& m : setFrameMatches(frame0, name))
+            if (m.angleClass == angleClass && (!reading || m.reading == *reading)) return true;
+        return false;
+    };
+    for (const std::string& name : others)
+        if (named(name)) {
+            std::error_code ec;
+            const fs::path at = parent / name;
+            const std::string what = fs::is_directory(at, ec)  ? "a folder"
+                                     : !fs::exists(at, ec)     ? "a link to nothing"
+                                                               : "no regular file";
+            return "; " + pathText(at) + " is named as that frame, but it is " + what;
+        }
+    for (const std::string& name : files)
+        if (named(name) && std::none_of(table.begin(), table.end(), [&](const SiblingEntry& e) { return e.fileName == name; }))
+            return "; " + pathText(parent / name) + " is named as that frame, but it is no image of " + pathText(parent / frame0) +
+                   "'s size";
+    return {};
+}
+
 // The file named on the command line that `path` is, if one is.
 const NamedFrame* namedAs(const std::vector<NamedFrame>& named, const fs::path& path)
 {
@@ -604,44 +636,54 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
     // The files the sibling search finds beside the 0° frame, in the order of their names.
     const fs::path parent = options.frame0.parent_path();
     const fs::path folder = parent.empty() ? fs::path(".") : parent;
-    std::vector<std::string> names;
+    std::vector<std::string> names, others;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        if (e.is_regular_file()) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        std::error_code typeError;
+        (e.is_regular_file(typeError) ? names : others).push_back(e.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
+    std::sort(others.begin(), others.end());
     const std::string first = options.frame0.filename().string();
     std::vector<SiblingEntry> table{{first, siblingBaseName(first)}};
     // Every file is examined: the command line has no list whose length would bound the search,
     // and a set beyond the window's 715 names is as much the folder's as one before them.
     for (auto& c : collectSiblingCandidates(folder, names, first, width, height, names.size())) table.push_back(c);
     SetFrames found = findSetFrames(table);
+    std::vector<std::string> naming;
+    for (std::size_t k = 0; k < paths.size(); ++k)
+        if (!options.plain[k]) naming.push_back(plainFrameOption(static_cast<int>(k) + 2) + " FILE");
     // A frame given first that is itself another angle's frame of a set beside it ("day_45.bmp"
     // beside "day_0.bmp"): said as such, not as frames missing.
     if (found.readings.empty())
-        for (std::size_t k = 1; k < table.size(); ++k)
-            for (const NameMatch& m : setFrameMatches(table[k].fileName, first)) {
-                if (m.reading.kind != NumberKind::Angle) continue;
-                std::vector<std::string> naming;
-                for (std::size_t j = 0; j < paths.size(); ++j)
-                    if (!options.plain[j]) naming.push_back(plainFrameOption(static_cast<int>(j) + 2) + " FILE");
+        for (const SetFrames::FrameOf& other : found.frameOfAnother)
+            if (other.match.reading.kind == NumberKind::Angle)
                 return fail(pathText(options.frame0) + " is no 0° frame of a set beside it: its name writes " +
-                            std::to_string(45 * m.angleClass) + "° where " + pathText(parent / table[k].fileName) +
+                            std::to_string(45 * other.match.angleClass) + "° where " + pathText(parent / other.file) +
                             " writes 0°; give the 0° frame first, or name the frames with " + listed(naming));
-            }
+    const std::string notToldApart = "the frames of " + pathText(options.frame0) + "'s set are not told apart: ";
     // A name that may write the angle in more than one place does not say which files are the set's.
     if (found.readings.size() > 1) {
-        std::vector<std::string> shown, naming;
+        std::vector<std::string> shown;
         for (const auto& [reading, file] : found.readings)
             if (shown.size() < 4) shown.push_back(file);
-        for (std::size_t k = 0; k < paths.size(); ++k)
-            if (!options.plain[k]) naming.push_back(plainFrameOption(static_cast<int>(k) + 2) + " FILE");
         const bool onePlace = std::all_of(found.readings.begin(), found.readings.end(),
                                           [&](const auto& r) { return r.first.place == found.readings.front().first.place; });
-        return fail("the frames of " + pathText(options.frame0) + "'s set are not told apart: " +
+        return fail(notToldApart +
                     (onePlace ? std::string("its number could be the angle or the frame number")
                               : std::string("its name could write the angle (or the frame number) in more than one place")) +
                     ", as " + listed(shown) + " show; name the frames with " + listed(naming));
     }
+    // Nor does a name that is a frame of another set beside it as well, or one of two names of the
+    // set's 0° frame.
+    if (found.readings.size() == 1 && !found.frameOfAnother.empty()) {
+        const SetFrames::FrameOf& other = found.frameOfAnother.front();
+        return fail(notToldApart + "it could be the " + std::to_string(45 * other.match.angleClass) + "° frame of " +
+                    pathText(parent / other.file) + "'s set as well; name the frames with " + listed(naming));
+    }
+    if (!found.secondZero.empty())
+        return fail(notToldApart + listed(found.secondZero) + (found.secondZero.size() == 1 ? " names" : " name") +
+                    " the 0° frame of that set as well; name the frames with " + listed(naming));
 
     std::string refusal;
     for (std::size_t k = 0; k < paths.size(); ++k) {
@@ -668,7 +710,9 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
             const fs::path at = parent / namedMatching.front();
             line = namedFoundText(slot, options.frame0, at, *namedAs(named, at));
         } else {
-            line = unfoundFrameText(slot, options.frame0, f, found.readings.empty() ? nullptr : &found.readings.front().first);
+            const NameReading* reading = found.readings.empty() ? nullptr : &found.readings.front().first;
+            line = unfoundFrameText(slot, options.frame0, f, reading,
+                                    unreadableFrameText(parent, first, slot - 1, reading, table, names, others));
         }
         // Every frame that is not found is said, each on a line of its own.
         refusal += (refusal.empty() ? "" : "\nerror: ") + line;

@@ -92,7 +92,8 @@ Result<CommonOptions> takeCommon(Args& args, unsigned which = kAllCommon);
 // not named (--f45, --f90, --f135) is found beside the 0° frame, with no one to ask: the files of
 // its size beside it decide where the 0° frame's name writes its angle or frame number
 // (findSetFrames; a name that may write it in more than one place is refused, naming files that
-// show the places), and of the files the sibling search finds for the angle, the one whose name
+// show the places, and so is one that a file beside it shows to be another set's frame, or a
+// second name of the set's 0° frame), and of the files the sibling search finds for the angle, the one whose name
 // is the 0° frame's with the angle or number written there is taken; where no file or more than
 // one is left, the set is refused, naming the files found and the option that names the frame. Each
 // file read is said on standard error, a line a slot ("45° frame: PATH"). A rule given (`greyRule`, --rule or --weights) is the object's whatever its pixels, grey

@@ -121,19 +121,73 @@ TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
         std::vector<SiblingEntry> entries;
         std::size_t readings;
         std::array<Names, 3> matching, unread;  // 45°, 90°, 135°
+        // The file that leaves the set not told apart though the name shows one reading: the 0° frame
+        // of another set the name is a frame of, or a second name of the set's 0° frame.
+        std::string frameOf = {}, secondZero = {};
     };
     const Case cases[] = {
         {"two scenes in one folder: the later one no longer wins",
          folderOf("day_0.bmp", {"day_0.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp", "night_0.bmp", "night_45.bmp", "night_90.bmp",
                                 "night_135.bmp"}),
          1, {Names{"day_45.bmp"}, Names{"day_90.bmp"}, Names{"day_135.bmp"}}, {}},
-        {"sets that differ by a number",
-         folderOf("a2_0.bmp", {"a1_0.bmp", "a1_135.bmp", "a1_45.bmp", "a1_90.bmp", "a2_135.bmp", "a2_45.bmp", "a2_90.bmp"}), 1,
+        // The 2 of a2_0 could be the 45° frame's number of a1_0's set, as the 1 of a1_0 could be its own.
+        {"sets that differ by a number: the second",
+         folderOf("a2_0.bmp", {"a1_0.bmp", "a1_135.bmp", "a1_45.bmp", "a1_90.bmp", "a2_135.bmp", "a2_45.bmp", "a2_90.bmp"}), 1, {}, {},
+         "a1_0.bmp"},
+        {"sets that differ by a number: the second beside the first lacking its 0° frame",
+         folderOf("a2_0.bmp", {"a1_135.bmp", "a1_45.bmp", "a1_90.bmp", "a2_135.bmp", "a2_45.bmp", "a2_90.bmp"}), 1,
          {Names{"a2_45.bmp"}, Names{"a2_90.bmp"}, Names{"a2_135.bmp"}}, {}},
+        {"scenes numbered 1 to 4: the third", folderOf("scene3_0.bmp", grid("scene", "_", ".bmp", {"1", "2", "3", "4"}, true)), 1, {},
+         {}, "scene1_0.bmp"},
+        // A grid over a second angle: a frame whose first number writes 0° is the frame of the set
+        // of that row's 0° frame under the second number, whatever the frames of the other rows.
+        {"a grid of two angles lacking one frame: a frame of the first row", [] {
+             std::vector<std::string> n = grid("rot", "_pol", ".bmp", {"0", "45", "90", "135"}, true);
+             std::erase(n, "rot0_pol135.bmp");
+             return folderOf("rot0_pol45.bmp", n);
+         }(),
+         1, {}, {}, "rot0_pol0.bmp"},
+        {"the angle in brackets after a number that writes 45°",
+         folderOf("45(0).bmp", grid("", "(", ").bmp", {"0", "45"}, true)), 1, {}, {}, "0(0).bmp"},
+        {"the angle in brackets after a number that writes 45°, no 0 beside it",
+         folderOf("45(0).bmp", grid("", "(", ").bmp", {"45", "90"}, true)), 1,
+         {Names{"45(45).bmp"}, Names{"45(90).bmp"}, Names{"45(135).bmp"}}, {}},
+        {"a decimal number before the angle", folderOf("0.45_0.bmp", grid("0.45_", "", ".bmp", {""}, false)), 1,
+         {Names{"0.45_45.bmp"}, Names{"0.45_90.bmp"}, Names{"0.45_135.bmp"}}, {}},
+        {"frame numbers from 1 beside a 0", folderOf("1.bmp", {"0.bmp", "2.bmp", "3.bmp", "4.bmp"}), 1, {}, {}, "0.bmp"},
+        // Two names of the set's 0° frame: neither is the one.
+        {"0° written as 180 beside 0", folderOf("day_180.bmp", {"day_0.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}), 1, {}, {}, {},
+         "day_0.bmp"},
+        {"0° written as 0 beside 180", folderOf("day_0.bmp", {"day_180.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}), 1, {}, {}, {},
+         "day_180.bmp"},
+        {"0° with and without a degree sign", folderOf("day_0.bmp", {"day_0°.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}), 1, {},
+         {}, {}, "day_0°.bmp"},
+        {"the first frame number with and without a leading zero", folderOf("img1.bmp", {"img01.bmp", "img2.bmp", "img3.bmp"}), 1, {},
+         {}, {}, "img01.bmp"},
+        {"0° and 180° in another scene", folderOf("day_0.bmp", {"night_180.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}), 1,
+         {Names{"day_45.bmp"}, Names{"day_90.bmp"}, Names{"day_135.bmp"}}, {}},
+        {"signed angles", folderOf("s-0.bmp", {"s-45.bmp", "s-90.bmp", "s-135.bmp"}), 1,
+         {Names{}, Names{"s-90.bmp"}, Names{"s-45.bmp"}}, {Names{"s-135.bmp"}, Names{}, Names{}}},
+        {"a six-frame set beside another", folderOf("sphere_0_pol.bmp", [] {
+             std::vector<std::string> n;
+             for (const char* scene : {"sphere", "hcylinder"}) {
+                 for (const std::string& m : grid(scene, "_", "_pol.bmp", {""}, true)) n.push_back(m);
+                 for (const char* k : {"45", "135"}) n.push_back(std::string(scene) + "_" + k + "_qwp.bmp");
+             }
+             return n;
+         }()),
+         1, {Names{"sphere_45_pol.bmp"}, Names{"sphere_90_pol.bmp"}, Names{"sphere_135_pol.bmp"}}, {}},
         {"two names of one angle in one set", folderOf("x_0.bmp", {"x_45.bmp", "x_45°.bmp", "x_90.bmp"}), 1,
          {Names{"x_45.bmp", "x_45°.bmp"}, Names{"x_90.bmp"}, Names{}}, {}},
-        {"an angle's other writing in the place of the angle", folderOf("P180_45.bmp", grid("P", "_", ".bmp", {"45", "90"}, false)), 1,
-         {Names{"P45_45.bmp"}, Names{"P90_45.bmp"}, Names{"P135_45.bmp"}}, {}},
+        {"an angle's other writing in the place of the angle", [] {
+             std::vector<std::string> n = grid("P", "_", ".bmp", {"45", "90"}, false);
+             for (std::string& m : n)
+                 if (m.starts_with("P0_")) m = "P180_" + m.substr(3);
+             return folderOf("P180_45.bmp", n);
+         }(),
+         1, {Names{"P45_45.bmp"}, Names{"P90_45.bmp"}, Names{"P135_45.bmp"}}, {}},
+        {"an angle's other writing in the place of the angle beside its plain writing",
+         folderOf("P180_45.bmp", grid("P", "_", ".bmp", {"45", "90"}, false)), 1, {}, {}, {}, "P0_45.bmp"},
         // Sets of sets: the files show two places, so the name does not say which is the angle.
         {"sets over a second angle", folderOf("rot0_pol0.bmp", grid("rot", "_pol", ".bmp", {"0", "45", "90", "135"}, true)), 2, {}, {}},
         {"two numbers that write 0°", folderOf("x_0_180.bmp", [] {
@@ -177,6 +231,9 @@ TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
         const SetFrames found = findSetFrames(c.entries);
         EXPECT_EQ(found.readings.size(), c.readings) << c.what;
         EXPECT_TRUE(found.slots[0].indicated.empty() && found.slots[0].matching.empty()) << c.what;
+        EXPECT_EQ(found.frameOfAnother.empty() ? std::string() : found.frameOfAnother.front().file, c.frameOf) << c.what;
+        EXPECT_EQ(found.secondZero.empty() ? std::string() : found.secondZero.front(), c.secondZero) << c.what;
+        EXPECT_EQ(found.toldApart(), c.readings == 1 && c.frameOf.empty() && c.secondZero.empty()) << c.what;
         for (std::size_t k = 0; k < 3; ++k) {
             EXPECT_EQ(found.slots[k + 1].matching, c.matching[k]) << c.what << ", class " << k + 1;
             EXPECT_EQ(found.slots[k + 1].unread, c.unread[k]) << c.what << ", class " << k + 1;

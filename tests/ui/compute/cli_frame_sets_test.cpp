@@ -164,6 +164,7 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
         QString refusal;                             // standard error of a refusal
         // Names made as links to files above: name, target, hard link (else symbolic).
         std::vector<std::tuple<const char*, const char*, bool>> links = {};
+        std::vector<const char*> folders = {};  // names made as folders
     } rows[] = {
         // The 1 of a1_0 could be a frame number (a2_0 the 45° frame's): refused, whole set or not.
         {"two sets that differ by a number, the first",
@@ -185,8 +186,20 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {"P0_A0.bmp", "--f45", "P0_A45.bmp"}, {},
          "error: the frames of P0_A0.bmp's set are not told apart: its name could write the angle (or the frame number) in "
          "more than one place, as P135_A0.bmp and P0_A45.bmp show; name the frames with --f90 FILE and --f135 FILE\n"},
+        // The 2 of a2_0 is then the 45° frame's number of a1_0's set as well.
         {"two sets that differ by a number, the second",
          {{"a1_0.bmp", 30}, {"a1_45.bmp", 90}, {"a1_90.bmp", 150}, {"a1_135.bmp", 250},
+          {"a2_0.bmp", 200}, {"a2_45.bmp", 100}, {"a2_90.bmp", 0}, {"a2_135.bmp", 60}},
+         {"a2_0.bmp"}, {},
+         "error: the frames of a2_0.bmp's set are not told apart: it could be the 45° frame of a1_0.bmp's set as well; name the "
+         "frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
+        {"two sets that differ by a number, the second, named",
+         {{"a1_0.bmp", 30}, {"a1_45.bmp", 90}, {"a1_90.bmp", 150}, {"a1_135.bmp", 250},
+          {"a2_0.bmp", 200}, {"a2_45.bmp", 100}, {"a2_90.bmp", 0}, {"a2_135.bmp", 60}},
+         {"a2_0.bmp", "--f45", "a2_45.bmp", "--f90", "a2_90.bmp", "--f135", "a2_135.bmp"},
+         {"a2_0.bmp", "a2_45.bmp", "a2_90.bmp", "a2_135.bmp"}, {}},
+        {"the second set beside the first lacking its 0° frame",
+         {{"a1_45.bmp", 90}, {"a1_90.bmp", 150}, {"a1_135.bmp", 250},
           {"a2_0.bmp", 200}, {"a2_45.bmp", 100}, {"a2_90.bmp", 0}, {"a2_135.bmp", 60}},
          {"a2_0.bmp"}, {"a2_0.bmp", "a2_45.bmp", "a2_90.bmp", "a2_135.bmp"}, {}},
         {"a set named by frame numbers",
@@ -197,6 +210,21 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {"day_0.bmp"}, {},
          "error: no 135° frame of day_0.bmp's set found: night_135.bmp indicates 135°, but its name is not day_0.bmp with "
          "135° written where its angle is; name the 135° frame with --f135 FILE\n"},
+        // The file of the right name that is no frame is said beside the one of another scene.
+        {"the frame's name a link to nothing",
+         {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_135.bmp", 60}, {"night_90.bmp", 0}},
+         {"day_0.bmp"}, {},
+         "error: no 90° frame of day_0.bmp's set found: night_90.bmp indicates 90°, but its name is not day_0.bmp with "
+         "90° written where its angle is; day_90.bmp is named as that frame, but it is a link to nothing; name the 90° frame "
+         "with --f90 FILE\n",
+         {{"day_90.bmp", "gone.bmp", false}}},
+        {"the frame's name a folder",
+         {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_135.bmp", 60}, {"night_90.bmp", 0}},
+         {"day_0.bmp"}, {},
+         "error: no 90° frame of day_0.bmp's set found: night_90.bmp indicates 90°, but its name is not day_0.bmp with "
+         "90° written where its angle is; day_90.bmp is named as that frame, but it is a folder; name the 90° frame with "
+         "--f90 FILE\n",
+         {}, {"day_90.bmp"}},
         {"the frame named that differs in two places",
          {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"night_135.bmp", 60}},
          {"day_0.bmp", "--f135", "night_135.bmp"}, {"day_0.bmp", "day_45.bmp", "day_90.bmp", "night_135.bmp"}, {}},
@@ -263,10 +291,45 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {{"P180_45.bmp", 200}, {"P45_45.bmp", 100}, {"P90_45.bmp", 0}, {"P135_45.bmp", 60},
           {"P180_90.bmp", 30}, {"P45_90.bmp", 90}, {"P90_90.bmp", 150}, {"P135_90.bmp", 250}},
          {"P180_45.bmp"}, {"P180_45.bmp", "P45_45.bmp", "P90_45.bmp", "P135_45.bmp"}, {}},
+        // A scene's number that writes 45° beside a 0: the first number could be the angle.
         {"the angle in brackets after the scene's number",
          {{"45(0).bmp", 200}, {"45(45).bmp", 100}, {"45(90).bmp", 0}, {"45(135).bmp", 60},
           {"0(0).bmp", 30}, {"0(45).bmp", 90}, {"0(90).bmp", 150}, {"0(135).bmp", 250}},
+         {"45(0).bmp"}, {},
+         "error: the frames of 45(0).bmp's set are not told apart: it could be the 45° frame of 0(0).bmp's set as well; name the "
+         "frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
+        {"the angle in brackets after the scene's number, no scene 0",
+         {{"45(0).bmp", 200}, {"45(45).bmp", 100}, {"45(90).bmp", 0}, {"45(135).bmp", 60},
+          {"90(0).bmp", 30}, {"90(45).bmp", 90}, {"90(90).bmp", 150}, {"90(135).bmp", 250}},
          {"45(0).bmp"}, {"45(0).bmp", "45(45).bmp", "45(90).bmp", "45(135).bmp"}, {}},
+        // A grid over a second angle lacking rot0_pol135: rot0_pol45 writes 0° only in its first
+        // number, but it is the 45° frame of rot0_pol0's set under the second.
+        {"a frame of a grid over a second angle that is another set's frame too",
+         {{"rot0_pol45.bmp", 200}, {"rot45_pol45.bmp", 100}, {"rot90_pol45.bmp", 0}, {"rot135_pol45.bmp", 60},
+          {"rot0_pol0.bmp", 30}, {"rot0_pol90.bmp", 90}, {"rot45_pol0.bmp", 150}, {"rot90_pol90.bmp", 250}},
+         {"rot0_pol45.bmp", "--f45", "rot45_pol45.bmp"}, {},
+         "error: the frames of rot0_pol45.bmp's set are not told apart: it could be the 45° frame of rot0_pol0.bmp's set as "
+         "well; name the frames with --f90 FILE and --f135 FILE\n"},
+        {"a frame of a grid over a second angle that is another set's frame too, named",
+         {{"rot0_pol45.bmp", 200}, {"rot45_pol45.bmp", 100}, {"rot90_pol45.bmp", 0}, {"rot135_pol45.bmp", 60},
+          {"rot0_pol0.bmp", 30}, {"rot0_pol90.bmp", 90}, {"rot45_pol0.bmp", 150}, {"rot90_pol90.bmp", 250}},
+         {"rot0_pol45.bmp", "--f45", "rot45_pol45.bmp", "--f90", "rot90_pol45.bmp", "--f135", "rot135_pol45.bmp"},
+         {"rot0_pol45.bmp", "rot45_pol45.bmp", "rot90_pol45.bmp", "rot135_pol45.bmp"}, {}},
+        // Two names of the 0° frame: neither is taken for the set's, whichever is given.
+        {"0° written as 180 beside 0",
+         {{"day_180.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"day_135.bmp", 60}, {"day_0.bmp", 30}},
+         {"day_180.bmp"}, {},
+         "error: the frames of day_180.bmp's set are not told apart: day_0.bmp names the 0° frame of that set as well; name the "
+         "frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
+        {"0° written as 0 beside 180",
+         {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"day_135.bmp", 60}, {"day_180.bmp", 30}},
+         {"day_0.bmp"}, {},
+         "error: the frames of day_0.bmp's set are not told apart: day_180.bmp names the 0° frame of that set as well; name the "
+         "frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
+        {"0° written as 180 beside 0, named",
+         {{"day_180.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"day_135.bmp", 60}, {"day_0.bmp", 30}},
+         {"day_180.bmp", "--f45", "day_45.bmp", "--f90", "day_90.bmp", "--f135", "day_135.bmp"},
+         {"day_180.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}, {}},
         {"a number alone that could be the angle or the frame number",
          {{"0.bmp", 200}, {"1.bmp", 100}, {"2.bmp", 0}, {"3.bmp", 60}, {"45.bmp", 30}, {"90.bmp", 90}, {"135.bmp", 150}},
          {"0.bmp"}, {},
@@ -338,6 +401,7 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
         const QString folder = QDir(dir.path()).filePath(QStringLiteral("set%1").arg(++n));
         QDir().mkpath(folder);
         for (const auto& [name, level] : row.files) writeGrey(QDir(folder).filePath(name), level);
+        for (const char* name : row.folders) QDir(folder).mkpath(QString::fromUtf8(name));
         for (const auto& [name, target, hard] : row.links) {
             const std::filesystem::path at = QDir(folder).filePath(QString::fromUtf8(name)).toStdString();
             if (hard) std::filesystem::create_hard_link(QDir(folder).filePath(QString::fromUtf8(target)).toStdString(), at);
