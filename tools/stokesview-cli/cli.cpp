@@ -1,6 +1,7 @@
 #include "tools/stokesview-cli/cli.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cfloat>
 #include <charconv>
@@ -184,6 +185,46 @@ int error(const std::string& message)
     }
     *to << '\n';
     return 1;
+}
+
+namespace {
+// The file a standard stream writes into, where the system says it (Linux); empty otherwise.
+fs::path streamFile(StandardStream stream)
+{
+    std::error_code ec;
+    const fs::path link = fs::path("/proc/self/fd") / std::to_string(static_cast<int>(stream));
+    const fs::path target = fs::read_symlink(link, ec);
+    return ec ? fs::path() : target;
+}
+
+// Whether a file of this name may be a frame or a project a command reads: an image the frame
+// readers take (.bmp, .tga, ST-6's .f and a number) or a project (.txp), whatever its case.
+bool mayBeReadAsInput(const fs::path& file)
+{
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext == ".bmp" || ext == ".tga" || ext == ".txp") return true;
+    return ext.size() > 2 && ext[1] == 'f' && std::all_of(ext.begin() + 2, ext.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+}  // namespace
+
+void holdStreamsFromInputs(const Args& args)
+{
+    for (const StandardStream stream : {StandardStream::Output, StandardStream::Error}) {
+        bool input = false;
+        // A file named on the command line (a frame, a project, a weights file) …
+        for (const std::string& a : args) {
+            std::error_code ec;
+            const fs::path p = fs::u8path(a);
+            if (fs::is_regular_file(p, ec) && standardStreamIsFile(stream, p)) input = true;
+        }
+        // … or a file of a kind the command may find and read beside them (a sibling frame, a
+        // project's frame), before it is known which it reads.
+        const fs::path target = streamFile(stream);
+        std::error_code ec;
+        if (!target.empty() && fs::is_regular_file(target, ec) && mayBeReadAsInput(target)) input = true;
+        if (input) (stream == StandardStream::Output ? g_outputIsInput : g_errorIsInput) = true;
+    }
 }
 
 std::string standardInputStreamsRefusal()

@@ -183,6 +183,10 @@ std::string standardStreamsRefusal(const std::vector<FileRead>& inputs);
 // For a command that reads standard input: the refusal where standard output or standard error is
 // the file it reads (`… < a.txt 2>> a.txt`), said on neither of those; empty where neither is.
 std::string standardInputStreamsRefusal();
+// Before a command reads its options: a standard stream that is a file named on the command line,
+// or a frame or project file the command may read, takes no error (said on the other stream, or
+// nowhere), so that a refusal of a mistyped option goes into no file the command would read.
+void holdStreamsFromInputs(const Args& args);
 // The refusal of a command that would build a project's training set with a frame of a reference
 // object that has no path (the window asks whether to go on with it read as 0; no one is asked
 // here): the first such object and frame; empty when every object has its four paths.

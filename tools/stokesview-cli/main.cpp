@@ -40,6 +40,7 @@ int run(int argc, char** argv)
         return usage(std::cerr);
     }
     sv::cli::Args args(argv + 2, argv + argc);
+    sv::cli::holdStreamsFromInputs(args);
     // --help answers with the subcommand's summary and every option it takes.
     const bool help = std::find(args.begin(), args.end(), "--help") != args.end() ||
                       std::find(args.begin(), args.end(), "-h") != args.end();

@@ -520,6 +520,14 @@ TEST(CliStandardStreams, AStreamThatIsAFileTheCommandReadsIsRefused)
          "standard output is the project recognition.txp", false},
         {{"train", "recognition.txp", "--accepted", "1", "--out", "o"}, "2>> sphere-bmp8/sphere_0_pol.bmp",
          "standard error is object 1's 0° frame ./sphere-bmp8/sphere_0_pol.bmp", true},
+        // A mistyped option is refused before the files are known: its refusal goes into none of
+        // them either, a frame found beside the 0° frame, the project or a frame it names.
+        {{"shift", "day_0.bmp", "--bogus"}, "2>> day_45.bmp", "", true},
+        {{"export", "day_0.bmp", "--mode", "99"}, "2>> day_45.bmp", "", true},
+        {{"synth", "9", "day_0.bmp", "day_45.bmp", "day_90.bmp", "s.bmp"}, "2>> day_0.bmp", "", true},
+        {{"project", "recognition.txp", "--bogus"}, "2>> recognition.txp", "", true},
+        {{"project", "recognition.txp", "--bogus"}, "2>> sphere-bmp8/sphere_45_pol.bmp", "", true},
+        {{"train", "recognition.txp", "--seed", "x"}, "2>> recognition.txp", "", true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE((row.arguments.join(QLatin1Char(' ')) + QLatin1Char(' ') + QLatin1String(row.redirection)).toStdString());
@@ -530,9 +538,16 @@ TEST(CliStandardStreams, AStreamThatIsAFileTheCommandReadsIsRefused)
                                       row.arguments,
                                   work);
         EXPECT_EQ(r.code, 1);
-        const QString refusal = *row.read ? QStringLiteral("error: ") + QString::fromUtf8(row.read) + QLatin1String(refused) : QString();
-        EXPECT_EQ(QString::fromUtf8(row.onOutput ? r.out : QByteArray()), row.onOutput ? refusal : QString());
-        EXPECT_EQ(r.err, row.onOutput ? QString() : refusal);
+        if (*row.read) {
+            const QString refusal = QStringLiteral("error: ") + QString::fromUtf8(row.read) + QLatin1String(refused);
+            EXPECT_EQ(QString::fromUtf8(row.onOutput ? r.out : QByteArray()), row.onOutput ? refusal : QString());
+            EXPECT_EQ(r.err, row.onOutput ? QString() : refusal);
+        } else if (row.onOutput) {
+            // A refusal of the options: said on standard output, standard error being a file read.
+            EXPECT_TRUE(r.out.startsWith("error: ")) << r.out.toStdString();
+        } else {
+            EXPECT_TRUE(r.out.isEmpty() && r.err.isEmpty()) << "said into a file the command reads";
+        }
         EXPECT_TRUE(folderContents(work) == before) << "every file as it was, none added";
         EXPECT_FALSE(QDir(work).exists(QStringLiteral("o")));
     }
