@@ -2,6 +2,7 @@
 
 #include "engine/core/standard_input.h"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -24,6 +25,13 @@ int finishStandardOutput(int code, const std::string& lost)
     if (!standardStreamIsStandardInput(StandardStream::Error))
         std::cerr << "error: " << failure << (lost.empty() ? "" : ": " + lost) << '\n';
     return code != 0 ? code : 1;
+}
+
+void failWritesOverTheSizeLimit()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 }  // namespace sv

@@ -15,4 +15,9 @@ std::string standardOutputFailure();
 // is the file standard input reads) and the code is 1 unless it already was a failure.
 int finishStandardOutput(int code, const std::string& lost);
 
+// For a tool that writes files: a file over the size limit the user set (`ulimit -f`) fails its
+// write, which the tool says, instead of the system ending the tool in silence with a half-written
+// file behind.
+void failWritesOverTheSizeLimit();
+
 }  // namespace sv

@@ -10,7 +10,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -28,7 +27,6 @@ namespace {
 
 // Whether a frame file has been written, for the words of a failure to print their list.
 bool g_filesWritten = false;
-
 
 void usage()
 {
@@ -204,11 +202,7 @@ int generate(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-#ifdef SIGXFSZ
-    // A file over the size limit the user set fails its write, which is said, instead of ending
-    // the command in silence with a half-written file behind.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    sv::failWritesOverTheSizeLimit();
     const int code = generate(argc, argv);
     // What was lost is said as it is: the usage or a refusal's output wrote no file.
     return sv::finishStandardOutput(code, g_filesWritten ? "the list of the files written is lost (they are kept)"

@@ -1,8 +1,8 @@
 #include "tools/stokesview-cli/cli.h"
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -174,14 +174,13 @@ int error(const std::string& message)
     if (!to) return 1;
     const std::string& said = missing.empty() ? message : missing;
     *to << "error: " << said;
+    // What the command had written before it failed is kept, and said: its files, or its folder.
     const std::vector<std::string>& kept = filesWrittenSoFar();
-    if (!kept.empty()) {
-        const bool sentence = !said.empty() && said.back() == '.';
-        *to << (sentence ? " The " : "; the ") << (kept.size() == 1 ? "file the command wrote before is kept: " : "files the command wrote before are kept: ");
+    if (!kept.empty() || !folderWrittenInto().empty()) {
+        *to << (!said.empty() && said.back() == '.' ? " The " : "; the ");
+        if (kept.empty()) *to << "files the command wrote into " << folderWrittenInto() << " before are kept";
+        else *to << (kept.size() == 1 ? "file the command wrote before is kept: " : "files the command wrote before are kept: ");
         for (std::size_t i = 0; i < kept.size(); ++i) *to << (i ? ", " : "") << kept[i];
-    } else if (!folderWrittenInto().empty()) {
-        const bool sentence = !said.empty() && said.back() == '.';
-        *to << (sentence ? " The " : "; the ") << "files the command wrote into " << folderWrittenInto() << " before are kept";
     }
     *to << '\n';
     return 1;
@@ -876,21 +875,12 @@ Result<void> writeOutput(const fs::path& path, const std::string& bytes)
 }
 
 namespace {
-bool g_filesWritten = false;
 bool g_outputRefused = false;
 }  // namespace
 
-bool filesWritten() { return g_filesWritten; }
-void noteFilesWritten(const fs::path& folder)
-{
-    g_filesWritten = true;
-    folderWrittenInto() = pathText(folder.empty() ? fs::path(".") : folder);
-}
-void noteFileWritten(const fs::path& path)
-{
-    g_filesWritten = true;
-    filesWrittenSoFar().push_back(path.string());
-}
+bool filesWritten() { return !filesWrittenSoFar().empty() || !folderWrittenInto().empty(); }
+void noteFilesWritten(const fs::path& folder) { folderWrittenInto() = pathText(folder.empty() ? fs::path(".") : folder); }
+void noteFileWritten(const fs::path& path) { filesWrittenSoFar().push_back(path.string()); }
 
 std::string standardOutputRefusal()
 {

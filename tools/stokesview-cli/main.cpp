@@ -1,6 +1,5 @@
 // stokesview-cli SUBCOMMAND [options]: the program's computations from the command line.
 #include <algorithm>
-#include <csignal>
 #include <iostream>
 #include <map>
 #include <string_view>
@@ -68,11 +67,7 @@ int run(int argc, char** argv)
 // command wrote before it printed what it did are kept and said to be.
 int main(int argc, char** argv)
 {
-#ifdef SIGXFSZ
-    // A file over the size limit the user set fails its write, which is said, instead of ending
-    // the command in silence with a half-written file behind.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    sv::failWritesOverTheSizeLimit();
     const int code = run(argc, argv);
     if (sv::cli::standardOutputRefused()) return code;
     return sv::finishStandardOutput(code, sv::cli::filesWritten() ? "what the command printed is lost (the files it wrote are kept)"
