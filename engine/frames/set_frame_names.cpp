@@ -46,6 +46,15 @@ std::optional<int> angleOf(const WrittenNumber& n)
     return ((degrees % 180) + 180) % 180;
 }
 
+// The angle a number after a hyphen writes: its digits alone.
+std::optional<int> angleAfterHyphen(const WrittenNumber& n)
+{
+    if (!n.negative) return std::nullopt;
+    WrittenNumber digits = n;
+    digits.negative = false;
+    return angleOf(digits);
+}
+
 // The frame number a number without degree sign writes, 0..4. A "-" before it is no sign: frames
 // are not numbered backwards; the caller asks that both names have it or neither.
 std::optional<int> frameNumberOf(const WrittenNumber& n)
@@ -61,10 +70,18 @@ std::optional<int> frameNumberOf(const WrittenNumber& n)
 struct NumberDifference {
     std::size_t place = 0;
     WrittenNumber first, other;
+    std::size_t otherLength = 0;
 };
 
-std::optional<NumberDifference> numberDifference(const std::string& frame0, const std::string& candidate)
+// A name without its camera ending: the take it is of is no part of which frame it is.
+std::string_view withoutEnding(const std::string& name)
 {
+    return std::string_view(name).substr(0, name.size() - cameraEnding(name).size());
+}
+
+std::optional<NumberDifference> numberDifference(const std::string& frame0Name, const std::string& candidateName)
+{
+    const std::string_view frame0 = withoutEnding(frame0Name), candidate = withoutEnding(candidateName);
     if (frame0 == candidate) return std::nullopt;
     const std::size_t n0 = frame0.size(), n1 = candidate.size();
     std::size_t prefix = 0;
@@ -74,14 +91,12 @@ std::optional<NumberDifference> numberDifference(const std::string& frame0, cons
     while (prefix > 0 && isDigit(frame0[prefix - 1])) --prefix;
     if (prefix > 0 && frame0[prefix - 1] == '-') --prefix;
     while (suffix > 0 && isDigit(frame0[n0 - suffix])) --suffix;
-    const auto middle = [&](const std::string& name) {
-        return std::string_view(name).substr(prefix, name.size() - prefix - suffix);
-    };
+    const auto middle = [&](std::string_view name) { return name.substr(prefix, name.size() - prefix - suffix); };
     std::optional<WrittenNumber> first = writtenNumber(middle(frame0));
     std::optional<WrittenNumber> other = writtenNumber(middle(candidate));
     if (!first || !other) return std::nullopt;
-    if (std::string_view(frame0).substr(n0 - suffix).substr(0, kDegree.size()) == kDegree) first->degree = other->degree = true;
-    return NumberDifference{prefix, *first, *other};
+    if (frame0.substr(n0 - suffix).substr(0, kDegree.size()) == kDegree) first->degree = other->degree = true;
+    return NumberDifference{prefix, *first, *other, middle(candidate).size()};
 }
 
 }  // namespace
@@ -92,10 +107,13 @@ std::vector<NameMatch> setFrameMatches(const std::string& frame0, const std::str
     const std::optional<NumberDifference> d = numberDifference(frame0, candidate);
     if (!d) return matches;
     const std::optional<int> a0 = angleOf(d->first), a1 = angleOf(d->other);
-    if (a0 && a1 && *a0 == 0 && *a1 % 45 == 0 && *a1 != 0) matches.push_back({{d->place, NumberKind::Angle}, *a1 / 45});
+    const auto writesOther = [](std::optional<int> a0, std::optional<int> a1) { return a0 && a1 && *a0 == 0 && *a1 % 45 == 0 && *a1 != 0; };
+    if (writesOther(a0, a1)) matches.push_back({{d->place, NumberKind::Angle}, *a1 / 45, d->otherLength});
+    const std::optional<int> h0 = angleAfterHyphen(d->first), h1 = angleAfterHyphen(d->other);
+    if (writesOther(h0, h1)) matches.push_back({{d->place, NumberKind::AngleAfterHyphen}, *h1 / 45, d->otherLength});
     const std::optional<int> f0 = frameNumberOf(d->first), f1 = frameNumberOf(d->other);
     if (f0 && f1 && d->first.negative == d->other.negative && *f0 <= 1 && *f1 > *f0 && *f1 <= *f0 + 3)
-        matches.push_back({{d->place, *f0 == 0 ? NumberKind::FromZero : NumberKind::FromOne}, *f1 - *f0});
+        matches.push_back({{d->place, *f0 == 0 ? NumberKind::FromZero : NumberKind::FromOne}, *f1 - *f0, d->otherLength});
     return matches;
 }
 
@@ -107,8 +125,24 @@ bool namesSameFrame(const std::string& frame0, const std::string& candidate, con
         const std::optional<int> a0 = angleOf(d->first), a1 = angleOf(d->other);
         return a0 && a1 && *a0 == *a1;
     }
+    if (reading.kind == NumberKind::AngleAfterHyphen) {
+        const std::optional<int> h0 = angleAfterHyphen(d->first), h1 = angleAfterHyphen(d->other);
+        return h0 && h1 && *h0 == *h1;
+    }
     const std::optional<int> f0 = frameNumberOf(d->first), f1 = frameNumberOf(d->other);
     return f0 && f1 && *f0 == *f1 && d->first.negative == d->other.negative;
+}
+
+std::string cameraEnding(const std::string& name)
+{
+    const std::size_t n = name.size();
+    const auto cameraAt = [&](std::size_t length) {
+        return n > length && name[n - length] == '.' && (name[n - length + 1] == 'f' || name[n - length + 1] == 'F') &&
+               isDigit(name[n - 1]);
+    };
+    if (cameraAt(4)) return name.substr(n - 4);
+    if (cameraAt(3)) return name.substr(n - 3);
+    return {};
 }
 
 bool namesSetFrame(const std::string& frame0, const std::string& candidate, int angleClass)
@@ -118,53 +152,180 @@ bool namesSetFrame(const std::string& frame0, const std::string& candidate, int 
     return false;
 }
 
-SetFrames findSetFrames(const std::vector<SiblingEntry>& entries)
+namespace {
+
+using Matches = std::vector<std::vector<NameMatch>>;
+
+// Whether the vote reads `name`'s angle as the match's class from the number the match is of.
+bool readFrom(const SiblingVote& vote, const std::string& name, const NameMatch& m)
+{
+    if (vote.angleClass != m.angleClass) return false;
+    return vote.position >= siblingCharacterPosition(name, m.reading.place) &&
+           vote.position < siblingCharacterPosition(name, m.reading.place + m.length);
+}
+
+// Whether the match counts as showing where a name writes its angle: an angle always, a frame
+// number only where the vote reads the file's angle from it.
+bool counts(const NameMatch& m, const SiblingVote& vote, const std::string& name)
+{
+    return writesAngle(m.reading.kind) || readFrom(vote, name, m);
+}
+
+// At each place with a "-" before the number, one of its two readings: the hyphen where the folder
+// holds -45, -90 and -135 beside the -0 ("sphere-0" … "sphere-135", or a file named for its angle
+// as a hyphen reads it), the sign otherwise ("s-45" beside "s-0" and "s-90" is the 135° frame).
+void settleHyphens(Matches& matches, const std::vector<SiblingEntry>& entries, const std::array<std::string, 4>& named)
+{
+    std::vector<std::size_t> places;
+    for (const auto& ms : matches)
+        for (const NameMatch& m : ms)
+            if (m.reading.kind == NumberKind::AngleAfterHyphen && std::find(places.begin(), places.end(), m.reading.place) == places.end())
+                places.push_back(m.reading.place);
+    for (const std::size_t place : places) {
+        const auto has = [&](const std::vector<NameMatch>& ms, NumberKind kind, int cls) {
+            return std::any_of(ms.begin(), ms.end(), [&](const NameMatch& m) {
+                return m.reading.place == place && m.reading.kind == kind && (cls == 0 || m.angleClass == cls);
+            });
+        };
+        bool hyphen = true;
+        for (int cls = 1; cls <= 3; ++cls)
+            hyphen = hyphen && std::any_of(matches.begin(), matches.end(),
+                                           [&](const auto& ms) { return has(ms, NumberKind::AngleAfterHyphen, cls); });
+        for (int cls = 1; cls <= 3; ++cls) {
+            const std::string& file = named[static_cast<std::size_t>(cls)];
+            for (std::size_t k = 1; k < entries.size() && !file.empty(); ++k) {
+                if (entries[k].fileName != file) continue;
+                const bool asHyphen = has(matches[k], NumberKind::AngleAfterHyphen, cls), asSign = has(matches[k], NumberKind::Angle, cls);
+                if (asHyphen != asSign) hyphen = asHyphen;
+            }
+        }
+        const NumberKind dropped = hyphen ? NumberKind::Angle : NumberKind::AngleAfterHyphen;
+        for (auto& ms : matches)
+            std::erase_if(ms, [&](const NameMatch& m) { return m.reading.place == place && m.reading.kind == dropped; });
+    }
+}
+
+using Shown = std::vector<std::pair<NameReading, std::string>>;
+
+void addShown(Shown& shown, const NameReading& reading, const std::string& file)
+{
+    if (std::none_of(shown.begin(), shown.end(), [&](const auto& r) { return r.first == reading; })) shown.emplace_back(reading, file);
+}
+
+void sortShown(Shown& shown)
+{
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+        return a.first.place != b.first.place ? a.first.place < b.first.place : a.first.kind < b.first.kind;
+    });
+}
+
+// The votes of a table with entry `k` in the place of entry 0: the vote of each other entry is its
+// own, but which tokens are weakened depends on the first frame.
+std::vector<SiblingVote> votesBeside(std::vector<SiblingEntry> entries, std::size_t k)
+{
+    std::swap(entries[0], entries[k]);
+    return siblingVotes(entries);
+}
+
+// A file beside `k`'s that is a frame of the set whose 0° frame `k` is, under a number other than
+// at `place`: an angle, or a frame number the vote reads. Empty when there is none.
+std::string setOfWhichZero(const std::vector<SiblingEntry>& entries, std::size_t k, std::size_t place)
+{
+    std::vector<SiblingVote> votes;
+    for (std::size_t j = 1; j < entries.size(); ++j) {
+        if (j == k) continue;
+        for (const NameMatch& m : setFrameMatches(entries[k].fileName, entries[j].fileName)) {
+            if (m.reading.place == place || m.reading.kind == NumberKind::AngleAfterHyphen) continue;
+            if (m.reading.kind != NumberKind::Angle && votes.empty()) votes = votesBeside(entries, k);
+            if (m.reading.kind == NumberKind::Angle || readFrom(votes[j], entries[j].fileName, m)) return entries[j].fileName;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const std::array<std::string, 4>& named)
 {
     SetFrames found;
     if (entries.empty()) return found;
-    const auto indicated = siblingsByAngle(entries, 1);
-    std::vector<std::vector<NameMatch>> matches(entries.size());
-    struct Shown {
-        NameReading reading;
-        std::string first;  // the first file showing it
-    };
-    std::vector<Shown> shown;
-    for (std::size_t k = 1; k < entries.size(); ++k) {
-        matches[k] = setFrameMatches(entries[0].fileName, entries[k].fileName);
-        for (const NameMatch& m : matches[k]) {
-            if (std::none_of(shown.begin(), shown.end(), [&](const Shown& r) { return r.reading == m.reading; }))
-                shown.push_back(Shown{m.reading, entries[k].fileName});
-        }
-    }
-    // Every reading shown counts, however many frames the folder holds under it: a folder that
+    const std::string& frame0 = entries[0].fileName;
+    const std::vector<SiblingVote> votes = siblingVotes(entries);
+    Matches matches(entries.size());
+    for (std::size_t k = 1; k < entries.size(); ++k) matches[k] = setFrameMatches(frame0, entries[k].fileName);
+    settleHyphens(matches, entries, named);
+    // Every reading that counts, however many frames the folder holds under it: a folder that
     // lacks one frame of a set under one reading ("P0_A135" missing from a grid of P and A angles)
     // would otherwise hand the set another scene's frames under the other.
-    std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
-        return a.reading.place != b.reading.place ? a.reading.place < b.reading.place : a.reading.kind < b.reading.kind;
-    });
-    for (const Shown& r : shown) found.readings.emplace_back(r.reading, r.first);
-    // The 0° frame's name may itself be another frame's of a set beside it ("rot0_pol45" beside
-    // "rot0_pol0"), or name the 0° frame of its set as another file does ("day_180" beside "day_0"):
-    // either way the folder does not say which files are its set's.
-    for (std::size_t k = 1; k < entries.size(); ++k) {
-        for (const NameMatch& m : setFrameMatches(entries[k].fileName, entries[0].fileName))
-            found.frameOfAnother.push_back({entries[k].fileName, m});
-        if (found.readings.size() == 1 && namesSameFrame(entries[0].fileName, entries[k].fileName, found.readings.front().first))
-            found.secondZero.push_back(entries[k].fileName);
+    Shown counted, uncounted;
+    for (std::size_t k = 1; k < entries.size(); ++k)
+        for (const NameMatch& m : matches[k]) addShown(counts(m, votes[k], entries[k].fileName) ? counted : uncounted, m.reading, entries[k].fileName);
+    // A frame number where an angle is read as well: the number may be either ("0" beside "1" and "45").
+    for (const auto& [reading, file] : uncounted)
+        if (std::any_of(counted.begin(), counted.end(), [&](const auto& r) { return writesAngle(r.first.kind) && r.first.place == reading.place; }))
+            addShown(counted, reading, file);
+    sortShown(counted);
+    found.readings = counted;
+    if (counted.empty()) {
+        sortShown(uncounted);
+        found.uncounted = uncounted;
     }
-    for (int cls = 1; cls <= 3; ++cls) {
-        SetFrameFinding& f = found.slots[static_cast<std::size_t>(cls)];
-        f.indicated = indicated[static_cast<std::size_t>(cls)];
-        if (!found.toldApart()) continue;
-        const NameReading reading = found.readings.front().first;
-        for (std::size_t k = 1; k < entries.size(); ++k) {
-            const std::string& name = entries[k].fileName;
-            if (std::none_of(matches[k].begin(), matches[k].end(),
-                             [&](const NameMatch& m) { return m.reading == reading && m.angleClass == cls; }))
-                continue;
-            const bool read = std::find(f.indicated.begin(), f.indicated.end(), name) != f.indicated.end();
-            (read ? f.matching : f.unread).push_back(name);
+    // The 0° frame's name may itself be another frame's of a set beside it ("rot0_pol45" beside
+    // "rot0_pol0"): then the folder does not say which files are its set's.
+    std::vector<SiblingVote> besideVotes;
+    for (std::size_t k = 1; k < entries.size(); ++k) {
+        for (const NameMatch& m : setFrameMatches(entries[k].fileName, frame0)) {
+            if (m.reading.kind == NumberKind::AngleAfterHyphen) continue;  // shown with its sign as well
+            if (m.reading.kind != NumberKind::Angle) besideVotes = votesBeside(entries, k);
+            if (m.reading.kind == NumberKind::Angle || readFrom(besideVotes[k], frame0, m)) found.frameOfAnother.push_back({entries[k].fileName, m});
         }
+    }
+    const auto indicated = siblingsByAngle(entries, 1);
+    for (int cls = 1; cls <= 3; ++cls) found.slots[static_cast<std::size_t>(cls)].indicated = indicated[static_cast<std::size_t>(cls)];
+    // Where no reading counts but one is shown, its files are said as named but not read.
+    const std::optional<NameReading> reading = found.readings.size() == 1 ? std::optional(found.readings.front().first)
+                                               : counted.empty() && found.uncounted.size() == 1 ? std::optional(found.uncounted.front().first)
+                                                                                               : std::nullopt;
+    if (!reading || (!found.readings.empty() && !found.toldApart())) return found;
+    const std::string ending0 = cameraEnding(frame0);
+    // The camera endings of each slot's files: more than one in a slot is more than one take.
+    std::array<std::vector<std::string>, 4> endings;
+    endings[0].push_back(ending0);
+    const auto addEnding = [&](std::size_t cls, const std::string& name) {
+        const std::string e = cameraEnding(name);
+        if (std::find(endings[cls].begin(), endings[cls].end(), e) == endings[cls].end()) endings[cls].push_back(e);
+    };
+    std::array<std::vector<std::size_t>, 4> other;  // of another take
+    for (std::size_t k = 1; k < entries.size(); ++k) {
+        const std::string& name = entries[k].fileName;
+        if (withoutEnding(name) == withoutEnding(frame0) || namesSameFrame(frame0, name, *reading)) {
+            addEnding(0, name);
+            if (!found.readings.empty() && withoutEnding(name) != withoutEnding(frame0)) found.secondZero.push_back(name);
+        }
+        for (const NameMatch& m : matches[k]) {
+            if (m.reading != *reading) continue;
+            SetFrameFinding& f = found.slots[static_cast<std::size_t>(m.angleClass)];
+            if (found.readings.empty() || !counts(m, votes[k], name)) {
+                f.unread.push_back(name);
+                continue;
+            }
+            addEnding(static_cast<std::size_t>(m.angleClass), name);
+            if (cameraEnding(name) == ending0) f.matching.push_back(name);
+            else other[static_cast<std::size_t>(m.angleClass)].push_back(k);
+        }
+    }
+    if (found.readings.empty()) return found;
+    // A frame of another take is taken only where the folder holds one take ("synth" writes its
+    // ST-6 frame with ".f0" beside frames of ".f1"); where it holds several, never across them.
+    const bool oneTake = std::all_of(endings.begin(), endings.end(), [](const auto& e) { return e.size() <= 1; });
+    for (std::size_t cls = 1; cls <= 3; ++cls) {
+        SetFrameFinding& f = found.slots[cls];
+        if (f.matching.empty())
+            for (const std::size_t k : other[cls]) (oneTake ? f.matching : f.otherTake).push_back(entries[k].fileName);
+        if (f.matching.size() != 1) continue;
+        // A file found that is another set's 0° frame may be that set's, not this one's.
+        const auto at = std::find_if(entries.begin(), entries.end(), [&](const SiblingEntry& e) { return e.fileName == f.matching.front(); });
+        f.ofAnotherSet = setOfWhichZero(entries, static_cast<std::size_t>(at - entries.begin()), reading->place);
     }
     return found;
 }

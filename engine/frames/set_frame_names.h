@@ -12,9 +12,11 @@
 namespace sv {
 
 // Where and how the 0° frame's name writes its angle: one number of the name (`place`, the offset
-// of the number's first character, a "-" sign included) read as an angle, or as a frame number
-// counted from 0 or from 1; under each, that number writes 0°.
-enum class NumberKind { Angle, FromZero, FromOne };
+// of the number's first character, a "-" sign included) read as an angle (the "-" its sign, or a
+// hyphen before it), or as a frame number counted from 0 or from 1; under each, that number
+// writes 0°.
+enum class NumberKind { Angle, AngleAfterHyphen, FromZero, FromOne };
+inline bool writesAngle(NumberKind kind) { return kind == NumberKind::Angle || kind == NumberKind::AngleAfterHyphen; }
 struct NameReading {
     std::size_t place = 0;
     NumberKind kind = NumberKind::Angle;
@@ -29,11 +31,17 @@ struct NameReading {
 // 180, -0) and the candidate's 45°, 90° or 135° (45, 225 / 90, 270, -90 / 135, 315, -45; whole
 // degrees up to 360, read modulo 180); as frame numbers (no degree sign), 0 then 1, 2, 3, or 1
 // then 2, 3, 4 ("img-1" and "img-2" too, a "-" both names have being a separator there).
+// A "-" both numbers have is read both ways, the hyphen reading writing "-45" as 45°. Names are
+// compared without a camera ending (".f0", ".f1": the take), which the search leaves out as well.
 struct NameMatch {
     NameReading reading;
     int angleClass = 0;
+    std::size_t length = 0;  // the bytes of the candidate's number, its sign included
 };
 std::vector<NameMatch> setFrameMatches(const std::string& frame0, const std::string& candidate);
+
+// The camera ending of an ST-6 frame's name (".f0", ".F12"), empty for other names.
+std::string cameraEnding(const std::string& fileName);
 
 // Whether `candidate` names the frame of angle class `angleClass` under some reading of `frame0`.
 bool namesSetFrame(const std::string& frame0, const std::string& candidate, int angleClass);
@@ -45,31 +53,39 @@ bool namesSameFrame(const std::string& frame0, const std::string& candidate, con
 
 struct SetFrameFinding {
     std::vector<std::string> indicated;  // every candidate the vote gives the angle, in table order
-    std::vector<std::string> matching;   // those of them named as the frame under the one reading
-    std::vector<std::string> unread;     // named as the frame under that reading, not given the angle by the vote
+    std::vector<std::string> matching;   // those named as the frame under the one reading, of its take
+    std::vector<std::string> unread;     // named as the frame by a frame number the vote does not read as the angle
+    std::vector<std::string> otherTake;  // named as the frame, of another camera take where the folder holds several
+    // With one file matching: a file beside it of whose set that file is the 0° frame (under a
+    // number other than the reading's), which leaves the file in doubt.
+    std::string ofAnotherSet;
 };
 
 struct SetFrames {
-    // The readings of the 0° frame's name that the candidates' names show, in order of place, each
-    // with the first candidate showing it: every reading shown, however many of the other frames
-    // the folder holds under it. The set's frames are sought under a reading only when it is the
-    // one: with none, no candidate is named as a frame of the set; with several, the name does not
-    // say where it writes the angle ("a1_0" beside "a1_45" … and "a2_0": the 0 or the 1).
+    // The readings of the 0° frame's name that the files beside it show, in order of place, each
+    // with the first file showing it. A reading of an angle counts wherever a name shows it; a
+    // reading of a frame number only where the vote reads some file's angle from that very number,
+    // or where an angle is read at the same place ("img_1" beside "img_45"): a scene or take
+    // number the search never reads as an angle ("Образец 2 0" beside "Образец 1 0") names no
+    // frame. The set's frames are sought only under one reading: with several, the name does not
+    // say where it writes the angle ("run1_a0" beside "run1_a45" and "run4_a0", read as 135°).
     std::vector<std::pair<NameReading, std::string>> readings;
+    // The readings shown that do not count, where none counts: what the refusal names.
+    std::vector<std::pair<NameReading, std::string>> uncounted;
     // The files beside it of whose set the 0° frame's name is another frame's ("rot0_pol45" is the
     // 45° frame of "rot0_pol0"'s set under the reading of its second number), in table order, each
-    // with how. Every one found counts, however many frames of that set the folder holds.
+    // with how; a frame number counts as for the readings.
     struct FrameOf {
         std::string file;
         NameMatch match;
     };
     std::vector<FrameOf> frameOfAnother;
     // Under the one reading, the files beside it that are its name with the 0° (or the first frame
-    // number) written otherwise ("day_0" beside "day_180"): a second 0° frame of the set.
+    // number) written otherwise ("day_0" beside "day_180"): a second name of its 0° frame, which
+    // leaves the set in doubt only where another frame has no single file.
     std::vector<std::string> secondZero;
-    // Whether the folder tells the set's frames apart: one reading, and the 0° frame's name neither
-    // another set's frame nor one of two names of the 0° frame.
-    bool toldApart() const { return readings.size() == 1 && frameOfAnother.empty() && secondZero.empty(); }
+    // Whether the folder says where the name writes the angle and the 0° frame is no other set's.
+    bool toldApart() const { return readings.size() == 1 && frameOfAnother.empty(); }
     // Per angle class (1..3; class 0 stays empty); sought only where the set is told apart.
     std::array<SetFrameFinding, 4> slots;
 };
@@ -77,7 +93,8 @@ struct SetFrames {
 // For a sibling table whose entry 0 is a 0° frame and whose other entries are every file of its
 // size beside it: the readings of its name, the files that leave its set not told apart and, per
 // angle class, the candidates the vote gives the angle and those named as the frame of the 0°
-// frame's own set.
-SetFrames findSetFrames(const std::vector<SiblingEntry>& entries);
+// frame's own set. `named` holds, per angle class, the file an option names for it where that file
+// is in the folder: a "-45" named as the 45° frame says the "-" is a hyphen.
+SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const std::array<std::string, 4>& named = {});
 
 }  // namespace sv

@@ -144,10 +144,9 @@ SiblingTokens scanSiblingTokens(const std::string& baseName)
     return t;
 }
 
-std::array<std::vector<std::string>, 4> siblingsByAngle(const std::vector<SiblingEntry>& entries, int firstLoadedSlot)
+std::vector<SiblingVote> siblingVotes(const std::vector<SiblingEntry>& entries)
 {
-    std::array<std::vector<std::string>, 4> indicated;
-    if (entries.empty()) return indicated;
+    std::vector<SiblingVote> votes(entries.size());
     std::vector<SiblingTokens> tokens;
     tokens.reserve(entries.size());
     for (const auto& e : entries) tokens.push_back(scanSiblingTokens(e.baseName));
@@ -175,9 +174,28 @@ std::array<std::vector<std::string>, 4> siblingsByAngle(const std::vector<Siblin
             bool strict = true;
             for (int o = 0; o < 4; ++o)
                 if (o != cls && w[o] >= w[cls]) strict = false;
-            if (strict && cls + 1 != firstLoadedSlot) indicated[static_cast<std::size_t>(cls)].push_back(entries[k].fileName);
+            if (strict) votes[k] = {cls, tokens[k][cls].front().position};
         }
     }
+    return votes;
+}
+
+int siblingCharacterPosition(const std::string& name, std::size_t byteOffset)
+{
+    // The characters before the rest of the name: the rest begins at a number, a character's
+    // start however the name is written.
+    const std::size_t all = decodeUtf8(name).size();
+    const std::size_t after = decodeUtf8(name.substr(std::min(byteOffset, name.size()))).size();
+    return static_cast<int>(all - after) + 1;
+}
+
+std::array<std::vector<std::string>, 4> siblingsByAngle(const std::vector<SiblingEntry>& entries, int firstLoadedSlot)
+{
+    std::array<std::vector<std::string>, 4> indicated;
+    const std::vector<SiblingVote> votes = siblingVotes(entries);
+    for (std::size_t k = 1; k < votes.size(); ++k)
+        if (votes[k].angleClass >= 0 && votes[k].angleClass + 1 != firstLoadedSlot)
+            indicated[static_cast<std::size_t>(votes[k].angleClass)].push_back(entries[k].fileName);
     return indicated;
 }
 

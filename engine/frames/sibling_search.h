@@ -31,6 +31,18 @@ struct SiblingEntry {
 // `firstLoadedSlot` is left empty.
 std::array<std::vector<std::string>, 4> siblingsByAngle(const std::vector<SiblingEntry>& entries, int firstLoadedSlot);
 
+// What the vote makes of each entry of the table (entry 0 reads as none): the angle class the
+// entry's name indicates, -1 for none, and the 1-based character position of the token of that
+// class that decided it, so that a caller can tell which number of the name the angle was read from.
+struct SiblingVote {
+    int angleClass = -1;
+    int position = 0;
+};
+std::vector<SiblingVote> siblingVotes(const std::vector<SiblingEntry>& entries);
+
+// The 1-based position, in the characters the search reads `name` as, of the byte at `byteOffset`.
+int siblingCharacterPosition(const std::string& name, std::size_t byteOffset);
+
 // The proposal of each angle class (empty if none): of the candidates indicating it, the last in
 // table order.
 std::array<std::string, 4> decideSiblings(const std::vector<SiblingEntry>& entries, int firstLoadedSlot);

@@ -42,9 +42,11 @@ TEST(SetFrameNames, DiffersOnlyWhereTheAngleOrFrameNumberIsWritten)
         {"day_10.bmp", "day_145.bmp", 1, false},  // whole numbers: 10 and 145
         {"day_0.bmp", "day_405.bmp", 1, false},   // beyond a full turn
         {"day_5.bmp", "day_50.bmp", 1, false},
-        // A "-" right before the number is its sign, as the sibling search reads it.
+        // A "-" right before the number is its sign, as the sibling search reads it, or a hyphen.
         {"s-0.bmp", "s-45.bmp", 3, true},
-        {"s-0.bmp", "s-45.bmp", 1, false},
+        {"s-0.bmp", "s-45.bmp", 1, true},
+        {"s-0.bmp", "s-45.bmp", 2, false},
+        {"s0.bmp", "s-45.bmp", 1, false},
         {"s-0.bmp", "s-90.bmp", 2, true},
         // Frame numbers: 0..3 or 1..4, of one numbering, never with a degree sign.
         {"0.bmp", "1.bmp", 1, true},
@@ -112,8 +114,9 @@ std::vector<SiblingEntry> folderOf(const std::string& frame0, std::initializer_l
 
 // The place where the 0° frame's name writes its angle is decided by the files beside it: every
 // file of the set's size that is the name with one number replaced by another angle (or frame
-// number) shows a reading; only with exactly one reading are the set's frames sought, and then a
-// file named as a frame must also be given its angle by the vote.
+// number) shows a reading (a frame number only where the vote reads it); only with exactly one
+// reading are the set's frames sought, and then a file named by a frame number must also be given
+// its angle by the vote.
 TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
 {
     struct Case {
@@ -130,15 +133,15 @@ TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
          folderOf("day_0.bmp", {"day_0.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp", "night_0.bmp", "night_45.bmp", "night_90.bmp",
                                 "night_135.bmp"}),
          1, {Names{"day_45.bmp"}, Names{"day_90.bmp"}, Names{"day_135.bmp"}}, {}},
-        // The 2 of a2_0 could be the 45° frame's number of a1_0's set, as the 1 of a1_0 could be its own.
+        // The 2 of a2_0 is no number the search reads as an angle: a2_0 is no frame of a1_0's set.
         {"sets that differ by a number: the second",
-         folderOf("a2_0.bmp", {"a1_0.bmp", "a1_135.bmp", "a1_45.bmp", "a1_90.bmp", "a2_135.bmp", "a2_45.bmp", "a2_90.bmp"}), 1, {}, {},
-         "a1_0.bmp"},
+         folderOf("a2_0.bmp", {"a1_0.bmp", "a1_135.bmp", "a1_45.bmp", "a1_90.bmp", "a2_135.bmp", "a2_45.bmp", "a2_90.bmp"}), 1,
+         {Names{"a2_45.bmp"}, Names{"a2_90.bmp"}, Names{"a2_135.bmp"}}, {}},
         {"sets that differ by a number: the second beside the first lacking its 0° frame",
          folderOf("a2_0.bmp", {"a1_135.bmp", "a1_45.bmp", "a1_90.bmp", "a2_135.bmp", "a2_45.bmp", "a2_90.bmp"}), 1,
          {Names{"a2_45.bmp"}, Names{"a2_90.bmp"}, Names{"a2_135.bmp"}}, {}},
-        {"scenes numbered 1 to 4: the third", folderOf("scene3_0.bmp", grid("scene", "_", ".bmp", {"1", "2", "3", "4"}, true)), 1, {},
-         {}, "scene1_0.bmp"},
+        {"scenes numbered 1 to 4: the third", folderOf("scene3_0.bmp", grid("scene", "_", ".bmp", {"1", "2", "3", "4"}, true)), 1,
+         {Names{"scene3_45.bmp"}, Names{"scene3_90.bmp"}, Names{"scene3_135.bmp"}}, {}},
         // A grid over a second angle: a frame whose first number writes 0° is the frame of the set
         // of that row's 0° frame under the second number, whatever the frames of the other rows.
         {"a grid of two angles lacking one frame: a frame of the first row", [] {
@@ -155,19 +158,28 @@ TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
         {"a decimal number before the angle", folderOf("0.45_0.bmp", grid("0.45_", "", ".bmp", {""}, false)), 1,
          {Names{"0.45_45.bmp"}, Names{"0.45_90.bmp"}, Names{"0.45_135.bmp"}}, {}},
         {"frame numbers from 1 beside a 0", folderOf("1.bmp", {"0.bmp", "2.bmp", "3.bmp", "4.bmp"}), 1, {}, {}, "0.bmp"},
-        // Two names of the set's 0° frame: neither is the one.
-        {"0° written as 180 beside 0", folderOf("day_180.bmp", {"day_0.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}), 1, {}, {}, {},
-         "day_0.bmp"},
-        {"0° written as 0 beside 180", folderOf("day_0.bmp", {"day_180.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}), 1, {}, {}, {},
-         "day_180.bmp"},
-        {"0° with and without a degree sign", folderOf("day_0.bmp", {"day_0°.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}), 1, {},
-         {}, {}, "day_0°.bmp"},
-        {"the first frame number with and without a leading zero", folderOf("img1.bmp", {"img01.bmp", "img2.bmp", "img3.bmp"}), 1, {},
-         {}, {}, "img01.bmp"},
+        // Two names of the set's 0° frame: said, the other frames sought all the same.
+        {"0° written as 180 beside 0", folderOf("day_180.bmp", {"day_0.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}), 1,
+         {Names{"day_45.bmp"}, Names{"day_90.bmp"}, Names{"day_135.bmp"}}, {}, {}, "day_0.bmp"},
+        {"0° written as 0 beside 180", folderOf("day_0.bmp", {"day_180.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}), 1,
+         {Names{"day_45.bmp"}, Names{"day_90.bmp"}, Names{"day_135.bmp"}}, {}, {}, "day_180.bmp"},
+        {"0° with and without a degree sign", folderOf("day_0.bmp", {"day_0°.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}), 1,
+         {Names{"day_45.bmp"}, Names{"day_90.bmp"}, Names{"day_135.bmp"}}, {}, {}, "day_0°.bmp"},
+        {"a scan of half a turn and its end", folderOf("pol_0.bmp", {"pol_45.bmp", "pol_90.bmp", "pol_135.bmp", "pol_180.bmp"}), 1,
+         {Names{"pol_45.bmp"}, Names{"pol_90.bmp"}, Names{"pol_135.bmp"}}, {}, {}, "pol_180.bmp"},
+        {"a scan of a whole turn: two names of each frame",
+         folderOf("pol_0.bmp", {"pol_45.bmp", "pol_90.bmp", "pol_135.bmp", "pol_180.bmp", "pol_225.bmp", "pol_270.bmp", "pol_315.bmp"}),
+         1, {Names{"pol_225.bmp", "pol_45.bmp"}, Names{"pol_270.bmp", "pol_90.bmp"}, Names{"pol_135.bmp", "pol_315.bmp"}}, {}, {},
+         "pol_180.bmp"},
+        // The search reads no angle from "img2": the numbering is shown, but does not count.
+        {"the first frame number with and without a leading zero", folderOf("img1.bmp", {"img01.bmp", "img2.bmp", "img3.bmp"}), 0, {},
+         {Names{"img2.bmp"}, Names{"img3.bmp"}, Names{}}},
         {"0° and 180° in another scene", folderOf("day_0.bmp", {"night_180.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}), 1,
          {Names{"day_45.bmp"}, Names{"day_90.bmp"}, Names{"day_135.bmp"}}, {}},
-        {"signed angles", folderOf("s-0.bmp", {"s-45.bmp", "s-90.bmp", "s-135.bmp"}), 1,
-         {Names{}, Names{"s-90.bmp"}, Names{"s-45.bmp"}}, {Names{"s-135.bmp"}, Names{}, Names{}}},
+        // A "-" before the angle: a hyphen where -45, -90 and -135 all stand, a sign otherwise.
+        {"angles after a hyphen", folderOf("s-0.bmp", {"s-45.bmp", "s-90.bmp", "s-135.bmp"}), 1,
+         {Names{"s-45.bmp"}, Names{"s-90.bmp"}, Names{"s-135.bmp"}}, {}},
+        {"signed angles", folderOf("s-0.bmp", {"s-45.bmp", "s-90.bmp"}), 1, {Names{}, Names{"s-90.bmp"}, Names{"s-45.bmp"}}, {}},
         {"a six-frame set beside another", folderOf("sphere_0_pol.bmp", [] {
              std::vector<std::string> n;
              for (const char* scene : {"sphere", "hcylinder"}) {
@@ -187,7 +199,8 @@ TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
          }(),
          1, {Names{"P45_45.bmp"}, Names{"P90_45.bmp"}, Names{"P135_45.bmp"}}, {}},
         {"an angle's other writing in the place of the angle beside its plain writing",
-         folderOf("P180_45.bmp", grid("P", "_", ".bmp", {"45", "90"}, false)), 1, {}, {}, {}, "P0_45.bmp"},
+         folderOf("P180_45.bmp", grid("P", "_", ".bmp", {"45", "90"}, false)), 1,
+         {Names{"P45_45.bmp"}, Names{"P90_45.bmp"}, Names{"P135_45.bmp"}}, {}, {}, "P0_45.bmp"},
         // Sets of sets: the files show two places, so the name does not say which is the angle.
         {"sets over a second angle", folderOf("rot0_pol0.bmp", grid("rot", "_pol", ".bmp", {"0", "45", "90", "135"}, true)), 2, {}, {}},
         {"two numbers that write 0°", folderOf("x_0_180.bmp", [] {
@@ -196,8 +209,9 @@ TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
              return n;
          }()),
          2, {}, {}},
-        {"scenes numbered 1 to 4: a scene number could be a frame number",
-         folderOf("scene1_0.bmp", grid("scene", "_", ".bmp", {"1", "2", "3", "4"}, true)), 2, {}, {}},
+        {"scenes numbered 1 to 4: the search reads no scene number as an angle",
+         folderOf("scene1_0.bmp", grid("scene", "_", ".bmp", {"1", "2", "3", "4"}, true)), 1,
+         {Names{"scene1_45.bmp"}, Names{"scene1_90.bmp"}, Names{"scene1_135.bmp"}}, {}},
         {"one scene numbered 1", folderOf("scene1_0.bmp", grid("scene", "_", ".bmp", {"1"}, true)), 1,
          {Names{"scene1_45.bmp"}, Names{"scene1_90.bmp"}, Names{"scene1_135.bmp"}}, {}},
         {"frame numbers beside angles: 0 may be either", folderOf("0.bmp", {"1.bmp", "2.bmp", "3.bmp", "45.bmp", "90.bmp", "135.bmp"}),
@@ -205,9 +219,11 @@ TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
         // However many frames the folder holds under each reading, two readings are two: a whole set
         // under one says nothing of which the name writes.
         {"frame numbers beside a lone angle", folderOf("0.bmp", {"1.bmp", "2.bmp", "3.bmp", "45.bmp"}), 2, {}, {}},
-        {"two numbered scenes: the first", folderOf("a1_0.bmp", grid("a", "_", ".bmp", {"1", "2"}, true)), 2, {}, {}},
-        // A "-" before a frame number is no sign: the day of a date after it could number frames.
-        {"scenes of two days", folderOf("2026-03-01_0.bmp", grid("2026-03-0", "_", ".bmp", {"1", "2"}, true)), 2, {}, {}},
+        {"two numbered scenes: the first", folderOf("a1_0.bmp", grid("a", "_", ".bmp", {"1", "2"}, true)), 1,
+         {Names{"a1_45.bmp"}, Names{"a1_90.bmp"}, Names{"a1_135.bmp"}}, {}},
+        // The day of a date could number frames, but the search reads none of them as an angle.
+        {"scenes of two days", folderOf("2026-03-01_0.bmp", grid("2026-03-0", "_", ".bmp", {"1", "2"}, true)), 1,
+         {Names{"2026-03-01_45.bmp"}, Names{"2026-03-01_90.bmp"}, Names{"2026-03-01_135.bmp"}}, {}},
         {"a scene of one day", folderOf("2026-03-01_0.bmp", grid("2026-03-0", "_", ".bmp", {"1"}, true)), 1,
          {Names{"2026-03-01_45.bmp"}, Names{"2026-03-01_90.bmp"}, Names{"2026-03-01_135.bmp"}}, {}},
         {"a grid of two angles lacking one frame: the whole row does not outweigh the part", [] {
@@ -216,15 +232,16 @@ TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
              return folderOf("P0_A0.bmp", n);
          }(),
          2, {}, {}},
-        {"two numbered scenes, the first incomplete: a part against a part",
-         folderOf("a1_0.bmp", {"a1_45.bmp", "a1_90.bmp", "a2_0.bmp", "a2_45.bmp"}), 2, {}, {}},
+        {"two numbered scenes, the first incomplete",
+         folderOf("a1_0.bmp", {"a1_45.bmp", "a1_90.bmp", "a2_0.bmp", "a2_45.bmp"}), 1, {Names{"a1_45.bmp"}, Names{"a1_90.bmp"}, Names{}},
+         {}},
         {"frame numbers from 0", folderOf("0.bmp", {"1.bmp", "2.bmp", "3.bmp"}), 1, {Names{"1.bmp"}, Names{"2.bmp"}, Names{"3.bmp"}},
          {}},
         {"numbered 1..4: the vote gives 2 to 90°, which the numbering does not",
          folderOf("1.bmp", {"2.bmp", "3.bmp", "4.bmp"}), 1, {Names{}, Names{}, Names{"4.bmp"}},
          {Names{"2.bmp"}, Names{"3.bmp"}, Names{}}},
         {"numbered with leading zeros: the vote reads no angle", folderOf("img0001.bmp", {"img0002.bmp", "img0003.bmp", "img0004.bmp"}),
-         1, {}, {Names{"img0002.bmp"}, Names{"img0003.bmp"}, Names{"img0004.bmp"}}},
+         0, {}, {Names{"img0002.bmp"}, Names{"img0003.bmp"}, Names{"img0004.bmp"}}},
         {"nothing named as a frame of the set", folderOf("q_0.bmp", {"night_135.bmp", "r_45.bmp"}), 0, {}, {}},
     };
     for (const Case& c : cases) {
@@ -233,7 +250,7 @@ TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
         EXPECT_TRUE(found.slots[0].indicated.empty() && found.slots[0].matching.empty()) << c.what;
         EXPECT_EQ(found.frameOfAnother.empty() ? std::string() : found.frameOfAnother.front().file, c.frameOf) << c.what;
         EXPECT_EQ(found.secondZero.empty() ? std::string() : found.secondZero.front(), c.secondZero) << c.what;
-        EXPECT_EQ(found.toldApart(), c.readings == 1 && c.frameOf.empty() && c.secondZero.empty()) << c.what;
+        EXPECT_EQ(found.toldApart(), c.readings == 1 && c.frameOf.empty()) << c.what;
         for (std::size_t k = 0; k < 3; ++k) {
             EXPECT_EQ(found.slots[k + 1].matching, c.matching[k]) << c.what << ", class " << k + 1;
             EXPECT_EQ(found.slots[k + 1].unread, c.unread[k]) << c.what << ", class " << k + 1;
@@ -258,8 +275,120 @@ TEST(SetFrameNames, ReadingsArePlacesWithAKind)
     ASSERT_EQ(numbers.readings.size(), 2u);
     EXPECT_EQ(numbers.readings[0].first, (NameReading{0, NumberKind::Angle}));
     EXPECT_EQ(numbers.readings[1].first, (NameReading{0, NumberKind::FromZero}));
-    EXPECT_EQ(findSetFrames(folderOf("img-1.bmp", {"img-2.bmp"})).readings.front().first, (NameReading{3, NumberKind::FromOne}));
+    // A numbering the search does not read is shown, not counted.
+    const SetFrames unread = findSetFrames(folderOf("img-1.bmp", {"img-2.bmp"}));
+    EXPECT_TRUE(unread.readings.empty());
+    ASSERT_EQ(unread.uncounted.size(), 1u);
+    EXPECT_EQ(unread.uncounted.front().first, (NameReading{3, NumberKind::FromOne}));
     // Every candidate of the folder counts, not only those the vote gives an angle: rot0_pol45
     // ties between 0° and 45° in the vote and still shows its place.
     EXPECT_EQ(findSetFrames(folderOf("rot0_pol0.bmp", {"rot0_pol45.bmp", "rot45_pol0.bmp"})).readings.size(), 2u);
+}
+
+namespace {
+
+// "Образец 1 0.bmp" … as "prefix{N}sep{A}.ext" for every N of `numbers` and A of the four angles.
+std::vector<std::string> numbered(const std::string& prefix, std::initializer_list<const char*> numbers, const std::string& sep,
+                                  const std::string& ext)
+{
+    std::vector<std::string> names;
+    for (const char* n : numbers)
+        for (const char* a : {"0", "45", "90", "135"}) names.push_back(prefix + n + sep + a + ext);
+    return names;
+}
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+}  // namespace
+
+// Folders as users keep them: several samples, takes, versions and scans side by side. A number the
+// search never reads as an angle (a sample's, a take's, a day's) is no place the angle could be
+// written; an angle written where the one reading puts it names its frame whatever the vote makes
+// of it; a camera take's ending is no part of the name.
+TEST(SetFrameNames, FoldersAsKeptShowOneReading)
+{
+    struct Case {
+        const char* what;
+        std::vector<SiblingEntry> entries;
+        std::size_t readings;
+        std::array<Names, 3> matching = {};
+        std::array<Names, 3> otherTake = {};
+        std::array<std::string, 3> ofAnotherSet = {};
+        std::array<std::string, 4> named = {};
+        std::string frameOf = {};  // the set the 0° frame's name is a frame of as well
+    };
+    const std::string sample = "\xD0\x9E\xD0\xB1\xD1\x80\xD0\xB0\xD0\xB7\xD0\xB5\xD1\x86 ";  // "Образец " in UTF-8
+    const std::string cp1251 = "\xFD\xF8\xFE\xFF ";  // Cyrillic in cp1251, a byte a character
+    const Case cases[] = {
+        {"numbered samples with spaces and Cyrillic", folderOf(sample + "1 0.bmp", numbered(sample, {"1", "2"}, " ", ".bmp")), 1,
+         {Names{sample + "1 45.bmp"}, Names{sample + "1 90.bmp"}, Names{sample + "1 135.bmp"}}},
+        {"numbered samples, the second", folderOf(sample + "2 0.bmp", numbered(sample, {"1", "2"}, " ", ".bmp")), 1,
+         {Names{sample + "2 45.bmp"}, Names{sample + "2 90.bmp"}, Names{sample + "2 135.bmp"}}},
+        {"versions after the angle", folderOf("sphere_0_v1.bmp", grid("sphere_", "_v", ".bmp", {"1", "2"}, false)), 1,
+         {Names{"sphere_45_v1.bmp"}, Names{"sphere_90_v1.bmp"}, Names{"sphere_135_v1.bmp"}}},
+        {"gains after the angle", folderOf("s_0_gain2.bmp", grid("s_", "_gain", ".bmp", {"1", "2"}, false)), 1,
+         {Names{"s_45_gain2.bmp"}, Names{"s_90_gain2.bmp"}, Names{"s_135_gain2.bmp"}}},
+        {"repeats", folderOf("s_0_3.bmp", grid("s_", "_", ".bmp", {"1", "2", "3"}, false)), 1,
+         {Names{"s_45_3.bmp"}, Names{"s_90_3.bmp"}, Names{"s_135_3.bmp"}}},
+        {"dated sets", folderOf("2026-12-02_0.bmp", grid("2026-12-0", "_", ".bmp", {"1", "2"}, true)), 1,
+         {Names{"2026-12-02_45.bmp"}, Names{"2026-12-02_90.bmp"}, Names{"2026-12-02_135.bmp"}}},
+        {"numbered samples", folderOf("sample002_0.bmp", numbered("sample", {"001", "002", "003", "004", "005"}, "_", ".bmp")), 1,
+         {Names{"sample002_45.bmp"}, Names{"sample002_90.bmp"}, Names{"sample002_135.bmp"}}},
+        // The search reads run4_a0 as 135° from its 4: the run's number could be the frame number.
+        {"a run number the search reads as an angle", folderOf("run1_a0.bmp", numbered("run", {"1", "4"}, "_a", ".bmp")), 2},
+        {"a run number beside one the search reads", folderOf("run3_a0.bmp", numbered("run", {"3", "4"}, "_a", ".bmp")), 1,
+         {Names{"run3_a45.bmp"}, Names{"run3_a90.bmp"}, Names{"run3_a135.bmp"}}},
+        // Where a character is more than a byte: "Проба4_a0" is read as 135° from the 4, its sixth character.
+        {"a run number after Cyrillic", folderOf("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB1\xD0\xB0" "1_a0.bmp",
+                                                 numbered("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB1\xD0\xB0", {"1", "4"}, "_a", ".bmp")),
+         2},
+        {"a run number after cp1251", folderOf(cp1251 + "1_a0.bmp", numbered(cp1251, {"1", "4"}, "_a", ".bmp")), 2},
+        {"numbered samples in cp1251", folderOf(cp1251 + "1 0.bmp", numbered(cp1251, {"1", "2"}, " ", ".bmp")), 1,
+         {Names{cp1251 + "1 45.bmp"}, Names{cp1251 + "1 90.bmp"}, Names{cp1251 + "1 135.bmp"}}},
+        {"a sample number that writes an angle beside one that writes 0°",
+         folderOf("sample045_0.bmp", numbered("sample", {"045", "180"}, "_", ".bmp")), 1, {}, {}, {}, {}, "sample180_0.bmp"},
+        {"zero-padded angles", folderOf("pol000.bmp", {"pol045.bmp", "pol090.bmp", "pol135.bmp"}), 1,
+         {Names{"pol045.bmp"}, Names{"pol090.bmp"}, Names{"pol135.bmp"}}},
+        {"hyphens beside hyphens", folderOf("plane-0.bmp", [] {
+             std::vector<std::string> n = grid("sphere-", "", ".bmp", {""}, false);
+             for (const std::string& m : grid("plane-", "", ".bmp", {""}, false)) n.push_back(m);
+             return n;
+         }()),
+         1, {Names{"plane-45.bmp"}, Names{"plane-90.bmp"}, Names{"plane-135.bmp"}}},
+        {"a hyphen the named 45° frame shows", folderOf("a-0.bmp", {"a-45.bmp", "a-90.bmp"}), 1, {Names{"a-45.bmp"}, Names{"a-90.bmp"}, Names{}},
+         {}, {}, {"", "a-45.bmp"}},
+        {"a sign the named 135° frame shows", folderOf("a-0.bmp", {"a-45.bmp", "a-90.bmp", "a-135.bmp"}), 1,
+         {Names{"a-135.bmp"}, Names{"a-90.bmp"}, Names{"a-45.bmp"}}, {}, {}, {"", "", "", "a-45.bmp"}},
+        // A camera take's ending: the frame synthesised as ".f0" beside a take ".f1".
+        {"a synthesised frame beside one take", folderOf("plane_0_pol.f1", {"plane_45_pol.f1", "plane_90_pol.f1", "plane_135_pol.f0"}), 1,
+         {Names{"plane_45_pol.f1"}, Names{"plane_90_pol.f1"}, Names{"plane_135_pol.f0"}}},
+        {"two takes", folderOf("s_0.f2", joined(grid("s_", "", ".f1", {""}, false), grid("s_", "", ".f2", {""}, false))), 1,
+         {Names{"s_45.f2"}, Names{"s_90.f2"}, Names{"s_135.f2"}}},
+        {"two takes, one lacking a frame", folderOf("s_0.f1", [] {
+             std::vector<std::string> n = joined(grid("s_", "", ".f1", {""}, false), grid("s_", "", ".f2", {""}, false));
+             std::erase(n, "s_135.f1");
+             return n;
+         }()),
+         1, {Names{"s_45.f1"}, Names{"s_90.f1"}, Names{}}, {Names{}, Names{}, Names{"s_135.f2"}}},
+        // A frame found that is the 0° frame of a set over a second angle.
+        {"a found frame that is another set's 0° frame",
+         folderOf("rot0_pol0.bmp", {"rot45_pol0.bmp", "rot90_pol0.bmp", "rot135_pol0.bmp", "rot45_pol45.bmp"}), 1,
+         {Names{"rot45_pol0.bmp"}, Names{"rot90_pol0.bmp"}, Names{"rot135_pol0.bmp"}}, {}, {"rot45_pol45.bmp", "", ""}},
+        {"IMG numbering writes no angle", folderOf("IMG_0137.bmp", {"IMG_0138.bmp", "IMG_0139.bmp", "IMG_0140.bmp"}), 0},
+    };
+    for (const Case& c : cases) {
+        const SetFrames found = findSetFrames(c.entries, c.named);
+        EXPECT_EQ(found.readings.size(), c.readings) << c.what;
+        EXPECT_EQ(found.frameOfAnother.empty() ? std::string() : found.frameOfAnother.front().file, c.frameOf) << c.what;
+        if (!found.toldApart()) continue;
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(found.slots[k + 1].matching, c.matching[k]) << c.what << ", class " << k + 1;
+            EXPECT_EQ(found.slots[k + 1].otherTake, c.otherTake[k]) << c.what << ", class " << k + 1;
+            EXPECT_EQ(found.slots[k + 1].ofAnotherSet, c.ofAnotherSet[k]) << c.what << ", class " << k + 1;
+        }
+    }
 }

@@ -17,44 +17,16 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/cli_frames_read.h"
+#include "tests/ui/cli_tool_run.h"
 #include "tests/ui/sample_sphere.h"
 
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QByteArray out;
-    QString err;
-};
-
-// Runs a tool in `folder` (the working folder when not empty); its standard output goes to
-// `outputFile` when one is given.
-ToolRun runTool(const QString& program, const QStringList& arguments, const QString& folder = {},
-                const QByteArray& input = {}, const QString& outputFile = {})
-{
-    QProcess p;
-    if (!folder.isEmpty()) p.setWorkingDirectory(folder);
-    if (!outputFile.isEmpty()) p.setStandardOutputFile(outputFile);
-    p.start(program, arguments);
-    ToolRun r;
-    if (!p.waitForStarted(60000)) return r;
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(300000)) return r;
-    r.code = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-ToolRun cli(const QStringList& arguments, const QString& folder = {}) { return runTool(QStringLiteral(STOKESVIEW_CLI), arguments, folder); }
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
+using sv::testing::cli;
+using sv::testing::contents;
+using sv::testing::runTool;
+using sv::testing::ToolRun;
+using sv::testing::writeGrey;
 
 const char* const kAngles[] = {"0", "45", "90", "135"};
 
@@ -129,14 +101,6 @@ TEST(CliFrameSets, EachSceneOfAFolderIsComputedFromItsOwnFrames)
     }
 }
 
-// A 4 × 4 frame of one grey level.
-void writeGrey(const QString& path, int level)
-{
-    QImage frame(4, 4, QImage::Format_RGB888);
-    frame.fill(QColor(level, level, level));
-    EXPECT_TRUE(frame.save(path, "BMP")) << path.toStdString();
-}
-
 // The levels of the set a command should read, 0° to 135°; every other file holds other levels, so
 // that a frame of another set changes the table.
 const int kSetLevels[] = {200, 100, 0, 60};
@@ -166,13 +130,11 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
         std::vector<std::tuple<const char*, const char*, bool>> links = {};
         std::vector<const char*> folders = {};  // names made as folders
     } rows[] = {
-        // The 1 of a1_0 could be a frame number (a2_0 the 45° frame's): refused, whole set or not.
+        // The search reads no angle from the 1 or the 2 of a1_0, a2_0: they number scenes, not frames.
         {"two sets that differ by a number, the first",
          {{"a1_0.bmp", 200}, {"a1_45.bmp", 100}, {"a1_90.bmp", 0}, {"a1_135.bmp", 60},
           {"a2_0.bmp", 30}, {"a2_45.bmp", 90}, {"a2_90.bmp", 150}, {"a2_135.bmp", 250}},
-         {"a1_0.bmp"}, {},
-         "error: the frames of a1_0.bmp's set are not told apart: its name could write the angle (or the frame number) in "
-         "more than one place, as a2_0.bmp and a1_135.bmp show; name the frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
+         {"a1_0.bmp"}, {"a1_0.bmp", "a1_45.bmp", "a1_90.bmp", "a1_135.bmp"}, {}},
         {"two sets that differ by a number, the first, named",
          {{"a1_0.bmp", 200}, {"a1_45.bmp", 100}, {"a1_90.bmp", 0}, {"a1_135.bmp", 60},
           {"a2_0.bmp", 30}, {"a2_45.bmp", 90}, {"a2_90.bmp", 150}, {"a2_135.bmp", 250}},
@@ -186,13 +148,17 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {"P0_A0.bmp", "--f45", "P0_A45.bmp"}, {},
          "error: the frames of P0_A0.bmp's set are not told apart: its name could write the angle (or the frame number) in "
          "more than one place, as P135_A0.bmp and P0_A45.bmp show; name the frames with --f90 FILE and --f135 FILE\n"},
-        // The 2 of a2_0 is then the 45° frame's number of a1_0's set as well.
         {"two sets that differ by a number, the second",
          {{"a1_0.bmp", 30}, {"a1_45.bmp", 90}, {"a1_90.bmp", 150}, {"a1_135.bmp", 250},
           {"a2_0.bmp", 200}, {"a2_45.bmp", 100}, {"a2_90.bmp", 0}, {"a2_135.bmp", 60}},
-         {"a2_0.bmp"}, {},
-         "error: the frames of a2_0.bmp's set are not told apart: it could be the 45° frame of a1_0.bmp's set as well; name the "
-         "frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
+         {"a2_0.bmp"}, {"a2_0.bmp", "a2_45.bmp", "a2_90.bmp", "a2_135.bmp"}, {}},
+        // A run number the search reads as an angle (the 4 of run4_a0 as 135°) could number the frames.
+        {"two sets that differ by a number the search reads",
+         {{"run1_a0.bmp", 200}, {"run1_a45.bmp", 100}, {"run1_a90.bmp", 0}, {"run1_a135.bmp", 60},
+          {"run4_a0.bmp", 30}, {"run4_a45.bmp", 90}, {"run4_a90.bmp", 150}, {"run4_a135.bmp", 250}},
+         {"run1_a0.bmp"}, {},
+         "error: the frames of run1_a0.bmp's set are not told apart: its name could write the angle (or the frame number) in "
+         "more than one place, as run4_a0.bmp and run1_a135.bmp show; name the frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
         {"two sets that differ by a number, the second, named",
          {{"a1_0.bmp", 30}, {"a1_45.bmp", 90}, {"a1_90.bmp", 150}, {"a1_135.bmp", 250},
           {"a2_0.bmp", 200}, {"a2_45.bmp", 100}, {"a2_90.bmp", 0}, {"a2_135.bmp", 60}},
@@ -281,12 +247,10 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
           {"rot45_pol0.bmp", 30}, {"rot90_pol0.bmp", 90}, {"rot135_pol0.bmp", 150}, {"rot45_pol45.bmp", 250}},
          {"rot0_pol0.bmp", "--f45", "rot0_pol45.bmp", "--f90", "rot0_pol90.bmp", "--f135", "rot0_pol135.bmp"},
          {"rot0_pol0.bmp", "rot0_pol45.bmp", "rot0_pol90.bmp", "rot0_pol135.bmp"}, {}},
-        {"scenes numbered 1 to 4: a scene number could be a frame number",
+        {"scenes numbered 1 to 4: no scene number the search reads as an angle",
          {{"scene1_0.bmp", 200}, {"scene1_45.bmp", 100}, {"scene1_90.bmp", 0}, {"scene1_135.bmp", 60},
           {"scene2_0.bmp", 30}, {"scene3_0.bmp", 90}, {"scene4_0.bmp", 150}},
-         {"scene1_0.bmp", "--f45", "scene1_45.bmp"}, {},
-         "error: the frames of scene1_0.bmp's set are not told apart: its name could write the angle (or the frame number) in "
-         "more than one place, as scene2_0.bmp and scene1_135.bmp show; name the frames with --f90 FILE and --f135 FILE\n"},
+         {"scene1_0.bmp", "--f45", "scene1_45.bmp"}, {"scene1_0.bmp", "scene1_45.bmp", "scene1_90.bmp", "scene1_135.bmp"}, {}},
         {"an angle's other writing, the other number the scene's",
          {{"P180_45.bmp", 200}, {"P45_45.bmp", 100}, {"P90_45.bmp", 0}, {"P135_45.bmp", 60},
           {"P180_90.bmp", 30}, {"P45_90.bmp", 90}, {"P90_90.bmp", 150}, {"P135_90.bmp", 250}},
@@ -315,17 +279,13 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
           {"rot0_pol0.bmp", 30}, {"rot0_pol90.bmp", 90}, {"rot45_pol0.bmp", 150}, {"rot90_pol90.bmp", 250}},
          {"rot0_pol45.bmp", "--f45", "rot45_pol45.bmp", "--f90", "rot90_pol45.bmp", "--f135", "rot135_pol45.bmp"},
          {"rot0_pol45.bmp", "rot45_pol45.bmp", "rot90_pol45.bmp", "rot135_pol45.bmp"}, {}},
-        // Two names of the 0° frame: neither is taken for the set's, whichever is given.
+        // Two names of the 0° frame: the one given is the set's, each other frame having one file.
         {"0° written as 180 beside 0",
          {{"day_180.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"day_135.bmp", 60}, {"day_0.bmp", 30}},
-         {"day_180.bmp"}, {},
-         "error: the frames of day_180.bmp's set are not told apart: day_0.bmp names the 0° frame of that set as well; name the "
-         "frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
+         {"day_180.bmp"}, {"day_180.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}, {}},
         {"0° written as 0 beside 180",
          {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"day_135.bmp", 60}, {"day_180.bmp", 30}},
-         {"day_0.bmp"}, {},
-         "error: the frames of day_0.bmp's set are not told apart: day_180.bmp names the 0° frame of that set as well; name the "
-         "frames with --f45 FILE, --f90 FILE and --f135 FILE\n"},
+         {"day_0.bmp"}, {"day_0.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}, {}},
         {"0° written as 180 beside 0, named",
          {{"day_180.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"day_135.bmp", 60}, {"day_0.bmp", 30}},
          {"day_180.bmp", "--f45", "day_45.bmp", "--f90", "day_90.bmp", "--f135", "day_135.bmp"},

@@ -1,0 +1,123 @@
+#include "tools/stokesview-cli/frame_set_words.h"
+
+#include <algorithm>
+
+#include "engine/app/frame_load.h"
+#include "engine/core/text_file.h"
+#include "tools/stokesview-cli/cli.h"
+
+namespace sv::cli {
+
+namespace fs = std::filesystem;
+
+std::string listed(const std::vector<std::string>& names, std::size_t most)
+{
+    const std::size_t shown = names.size() > most ? most - 1 : names.size();
+    std::string text;
+    for (std::size_t i = 0; i < shown; ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    if (shown < names.size()) text += " and " + std::to_string(names.size() - shown) + " more";
+    return text;
+}
+
+std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFinding& found, const NameReading* reading,
+                             const std::string& unreadable, const std::vector<std::string>& besideNames)
+{
+    const std::string angle = std::to_string(slotAngle(slot)) + "°";
+    const std::string first = frame0.filename().string();
+    // What a name of the set is, as setFrameMatches reads it.
+    const std::string setName =
+        first + " with " +
+        (!reading ? angle + " (or the " + angle + " frame's number) written where the 0° frame's angle or number is"
+         : writesAngle(reading->kind) ? angle + " written where its angle is"
+                                              : "the " + angle + " frame's number written where its frame number is");
+    const std::string naming = unreadable + "; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
+    if (found.matching.empty() && !found.otherTake.empty()) {
+        const bool one = found.otherTake.size() == 1;
+        return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.otherTake) + (one ? " is " : " are each ") +
+               setName + ", but of another camera take than " + first + " (its ending is not " + cameraEnding(first) +
+               ", and the folder holds more than one take)" + naming;
+    }
+    if (found.matching.empty() && !found.unread.empty()) {
+        const bool one = found.unread.size() == 1;
+        return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.unread) + (one ? " is " : " are each ") +
+               setName + ", but " + (one ? "that name does not indicate " : "those names do not indicate ") + angle + naming;
+    }
+    // Names that write no angle anywhere (a camera's numbering, "IMG_0138"): said so, not the endings.
+    if (found.indicated.empty() && !besideNames.empty())
+        return "no " + angle + " frame found for " + pathText(frame0) + ": the names of the files of its size beside it (" +
+               listed(besideNames) + ") write no angle, nor a frame number the search reads as one" + naming;
+    // The search reads some endings only: a set saved as ".Bmp" is not seen, and the user is told why.
+    if (found.indicated.empty())
+        return "no " + angle + " frame found for " + pathText(frame0) + ": no file of its size beside it has a name that indicates " +
+               angle + " (the search reads names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number)" + naming;
+    if (found.matching.empty()) {
+        const bool one = found.indicated.size() == 1;
+        return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.indicated) +
+               (one ? " indicates " : " indicate ") + angle + ", but " + (one ? "its name is not " : "none of their names is ") +
+               setName + naming;
+    }
+    return "more than one " + angle + " frame for " + pathText(frame0) + ": " + listed(found.matching) + " are each " +
+           setName + naming;
+}
+
+std::string namedFoundText(int slot, const fs::path& frame0, const fs::path& found, const NamedFrame& named)
+{
+    const std::string angle = std::to_string(slotAngle(slot)) + "°";
+    const std::string naming = ": a file is one frame of a set; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
+    const std::string foundBeside = "the " + angle + " frame found beside " + pathText(frame0);
+    if (named.option.empty()) return pathText(found) + ", " + foundBeside + ", is the 0° frame as well" + naming;
+    // The found file is said where the option names it otherwise (a link, another spelling).
+    const std::string foundAs = pathText(found) == pathText(named.path) ? "" : ", " + pathText(found) + ",";
+    return named.option + " " + pathText(named.path) + " is " + foundBeside + foundAs + " as well" + naming;
+}
+
+std::string foundTwiceText(int slot, const fs::path& frame0, const fs::path& found, int other, const fs::path& otherFound)
+{
+    const std::string angle = std::to_string(slotAngle(slot)) + "°";
+    return pathText(found) + ", the " + angle + " frame found beside " + pathText(frame0) + ", is the " +
+           std::to_string(slotAngle(other)) + "° frame found beside it, " + pathText(otherFound) +
+           ", as well: a file is one frame of a set; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
+}
+
+std::string unreadableFrameText(const fs::path& parent, const std::string& frame0, int angleClass, const NameReading* reading,
+                                const std::vector<SiblingEntry>& table, const std::vector<std::string>& files,
+                                const std::vector<std::string>& others)
+{
+    const auto named = [&](const std::string& name) {
+        for (const NameMatch& m : setFrameMatches(frame0, name))
+            if (m.angleClass == angleClass && (!reading || m.reading == *reading)) return true;
+        return false;
+    };
+    for (const std::string& name : others)
+        if (named(name)) {
+            std::error_code ec;
+            const fs::path at = parent / name;
+            const std::string what = fs::is_directory(at, ec)  ? "a folder"
+                                     : !fs::exists(at, ec)     ? "a link to nothing"
+                                                               : "no regular file";
+            return "; " + pathText(at) + " is named as that frame, but it is " + what;
+        }
+    for (const std::string& name : files)
+        if (named(name) && std::none_of(table.begin(), table.end(), [&](const SiblingEntry& e) { return e.fileName == name; }))
+            return "; " + pathText(parent / name) + " is named as that frame, but it is no image of " + pathText(parent / frame0) +
+                   "'s size";
+    return {};
+}
+
+const NamedFrame* namedAs(const std::vector<NamedFrame>& named, const fs::path& path)
+{
+    for (const NamedFrame& n : named)
+        if (sameFile(path, n.path)) return &n;
+    return nullptr;
+}
+
+std::string ofAnotherSetText(int slot, const fs::path& frame0, const fs::path& found, const std::string& shownBy)
+{
+    const std::string angle = std::to_string(slotAngle(slot)) + "°";
+    return "the " + angle + " frame of " + pathText(frame0) + "'s set is not told apart: " + pathText(found) +
+           ", found as that frame, is the 0° frame of another set as well, as " + shownBy + " shows; name the " + angle +
+           " frame with " + plainFrameOption(slot) + " FILE";
+}
+
+}  // namespace sv::cli
