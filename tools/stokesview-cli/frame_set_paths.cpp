@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/app/frame_load.h"
 #include "engine/core/text_file.h"
 #include "engine/frames/set_frame_names.h"
 #include "engine/frames/sibling_search.h"
@@ -108,6 +109,8 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
         // found here would be read twice.
         std::vector<std::string> namedMatching;
         std::copy_if(f.matching.begin(), f.matching.end(), std::back_inserter(namedMatching), isNamed);
+        std::vector<std::string> namedIndicated;
+        std::copy_if(f.indicated.begin(), f.indicated.end(), std::back_inserter(namedIndicated), isNamed);
         std::erase_if(f.indicated, isNamed);
         std::erase_if(f.matching, isNamed);
         std::erase_if(f.unread, isNamed);
@@ -124,6 +127,12 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
         } else if (f.matching.empty() && !namedMatching.empty()) {
             const fs::path at = parent / namedMatching.front();
             line = namedFoundText(slot, options.frame0, at, *namedAs(named, at));
+        } else if (f.matching.empty() && f.unread.empty() && f.otherTake.empty() && f.indicated.empty() && !namedIndicated.empty()) {
+            // The one file whose name indicates the angle is named for another frame ("--f45 sphere-45.bmp").
+            const std::string angle = std::to_string(slotAngle(slot)) + "°";
+            line = "no " + angle + " frame found for " + pathText(options.frame0) + ": " + listed(namedIndicated) +
+                   (namedIndicated.size() == 1 ? ", whose name indicates " : ", whose names indicate ") + angle +
+                   ", is named for another frame; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
         } else {
             line = unfoundFrameText(slot, options.frame0, f, reading,
                                     unreadableFrameText(parent, first, slot - 1, reading, table, names, others), besideNames);

@@ -169,7 +169,8 @@ TEST(CliFoldersAsKept, ARealDoubtIsRefusedInWordsThatNameIt)
          {"rot0_pol0.bmp"}, {"more than one place", "rot45_pol0.bmp"}},
         // Named as the 45° frame, a-45 says the "-" is a hyphen: the 135° frame is then a-135, not a-45.
         {"a hyphen the option shows", {"a-0.bmp", "a-45.bmp", "a-90.bmp"}, {"a-0.bmp", "--f45", "a-45.bmp"},
-         {"no 135° frame", "--f135 FILE"}},
+         {"no 135° frame found for a-0.bmp: a-45.bmp, whose name indicates 135°, is named for another frame; name the 135° frame "
+          "with --f135 FILE"}},
     };
     int n = 0;
     for (const auto& row : rows) {
