@@ -91,11 +91,12 @@ Result<CommonOptions> takeCommon(Args& args, unsigned which = kAllCommon);
 // frame, then the 45°, 90° and 135° frames, then the compensator frames when given. A plain frame
 // not named (--f45, --f90, --f135) is found beside the 0° frame, with no one to ask: the files of
 // its size beside it decide where the 0° frame's name writes its angle or frame number
-// (findSetFrames; a name that may write it in more than one place is refused, naming files that
-// show the places, and so is one that a file beside it shows to be another set's frame, or a
-// second name of the set's 0° frame), and of the files the sibling search finds for the angle, the one whose name
-// is the 0° frame's with the angle or number written there is taken; where no file or more than
-// one is left, the set is refused, naming the files found and the option that names the frame. Each
+// (findSetFrames; a frame number only where the sibling search reads it as the angle; a name that
+// may write it in more than one place is refused, naming files that show the places, and so is one
+// that a file beside it shows to be another set's frame), and the one file whose name is the 0°
+// frame's with the angle (or, read by the search, the frame number) written there is taken, camera
+// take endings aside; where no file or more than one is left, or the one is another set's 0°
+// frame, the set is refused, naming the files found and the option that names the frame. Each
 // file read is said on standard error, a line a slot ("45° frame: PATH"). A rule given (`greyRule`, --rule or --weights) is the object's whatever its pixels, grey
 // frames and palette frames included, as a project's object keeps its rule: its frames are read
 // under it wherever they are read under a rule, and frames read without one (grey Targa, ST-6)
