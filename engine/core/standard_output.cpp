@@ -34,4 +34,13 @@ void failWritesOverTheSizeLimit()
 #endif
 }
 
+std::string keptFilesText(std::string_view said, const std::vector<std::string>& files)
+{
+    if (files.empty()) return {};
+    std::string text = !said.empty() && said.back() == '.' ? " The " : "; the ";
+    text += files.size() == 1 ? "file the command wrote before is kept: " : "files the command wrote before are kept: ";
+    for (std::size_t i = 0; i < files.size(); ++i) text += (i ? ", " : "") + files[i];
+    return text;
+}
+
 }  // namespace sv

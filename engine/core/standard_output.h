@@ -2,6 +2,8 @@
 // The end of a command-line tool whose answers go to standard output: answers that could not be
 // written are a failure, never a success with nothing to show.
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace sv {
 
@@ -19,5 +21,10 @@ int finishStandardOutput(int code, const std::string& lost);
 // write, which the tool says, instead of the system ending the tool in silence with a half-written
 // file behind.
 void failWritesOverTheSizeLimit();
+
+// What a tool's failure `said` goes on to say of the files it had written before (kept where they
+// are): " The file the command wrote before is kept: a.bmp" after a sentence, "; the files the
+// command wrote before are kept: a.bmp, b.bmp" after a clause; empty when it wrote none.
+std::string keptFilesText(std::string_view said, const std::vector<std::string>& files);
 
 }  // namespace sv

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -548,6 +549,8 @@ Result<void> writeFileAtomically(const fs::path& path, std::string_view bytes, O
 }
 
 namespace {
+std::atomic<std::uint64_t> g_filesWrittenWhole{0};
+
 // Removes each of `folders` (innermost first) that is empty, up to the first that is not.
 void removeEmptyFolders(const std::vector<fs::path>& folders)
 {
@@ -556,6 +559,8 @@ void removeEmptyFolders(const std::vector<fs::path>& folders)
         if (!fs::is_directory(f, ec) || !fs::is_empty(f, ec) || !fs::remove(f, ec)) break;
 }
 }  // namespace
+
+std::uint64_t filesWrittenWhole() { return g_filesWrittenWhole.load(); }
 
 Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(const ByteWriter&)>& produce,
                                  Overwrite overwrite)
@@ -625,6 +630,7 @@ Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(
             return failMade(failed + writeFailureReason(error, folder));
         }
         written.unlock();
+        ++g_filesWrittenWhole;
         return {};
     }
 
@@ -643,6 +649,7 @@ Result<void> writeFileAtomically(const fs::path& path, const std::function<bool(
         return failMade(failed + "не удалось заменить прежний файл: " + writeFailureReason(error, folder));
     }
     written.unlock();
+    ++g_filesWrittenWhole;
     return {};
 }
 

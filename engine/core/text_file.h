@@ -50,6 +50,10 @@ enum class Overwrite { Replace, OnlyNew };
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                  Overwrite overwrite = Overwrite::Replace);
 
+// How many files writeFileAtomically has written in this process: a tool whose write failed tells
+// by it whether the work that failed had written any file before.
+std::uint64_t filesWrittenWhole();
+
 // The same for content made piece by piece, so that a large file need not be held in memory
 // whole: `produce` hands every piece in order to the writer it is given, which answers false once
 // a write has failed (the rest may then be skipped); `produce` answers false when it failed.

@@ -1,9 +1,9 @@
 #include "frame_writers.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <system_error>
+#include <string_view>
+
+#include "engine/core/text_file.h"
 
 namespace samplegen {
 
@@ -21,33 +21,15 @@ void put32(std::vector<std::uint8_t>& b, std::uint32_t v)
 }
 std::uint8_t byte(std::uint16_t v) { return static_cast<std::uint8_t>(std::min<std::uint16_t>(v, 255)); }
 
+// Written as the program writes its files: under a temporary name renamed over the target, so a
+// failed write leaves no half a file; its words name the target, and a folder it made for a file
+// it could not write is taken back.
 bool writeAtomically(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes, std::string& err)
 {
-    std::filesystem::path tmp = p;
-    tmp += ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) {
-            err = "cannot create " + tmp.string();
-            return false;
-        }
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        f.flush();
-        if (!f) {
-            err = "cannot write " + tmp.string();
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, p, ec);
-    if (ec) {
-        err = "cannot rename " + tmp.string() + " to " + p.string() + ": " + ec.message();
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    const sv::Result<void> written = sv::writeFileAtomically(
+        p, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!written) err = written.error();
+    return static_cast<bool>(written);
 }
 
 // Windows bitmap: 14-byte file header, 40-byte info header, optional 256-entry palette (4 bytes

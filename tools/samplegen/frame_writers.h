@@ -1,6 +1,7 @@
 #pragma once
 // Minimal writers for the frame formats the program reads. Each writes to a temporary name and
-// renames it over the target, so a failed write never leaves half a file behind.
+// renames it over the target, so a failed write never leaves half a file behind; the folders
+// missing on the way are made, and taken back when the write fails.
 #include <cstdint>
 #include <filesystem>
 #include <string>

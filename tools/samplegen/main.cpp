@@ -15,6 +15,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/compute/sample_model.h"
 #include "engine/core/number_parsers.h"
@@ -25,8 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Whether a frame file has been written, for the words of a failure to print their list.
-bool g_filesWritten = false;
+// The frame files written so far, for the words of a failure that comes after them.
+std::vector<std::string> g_filesWritten;
 
 void usage()
 {
@@ -169,9 +170,8 @@ int generate(int argc, char** argv)
     auto values = sv::quantiseSampleScene(scene, big, fullScale);
     if (margin > 0) values = sv::cutShiftedFrames(values, big.width, o.width, o.height, margin, dx, dy);
 
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    if (frames == 6) fs::create_directories(out / "compensator", ec);
+    // Each write makes the folders its file goes into, and takes back those it made when it fails:
+    // a run whose first frame is not written leaves no folder behind.
     const std::string ext = format == "tga" ? ".tga" : (st6 ? ".f1" : ".bmp");
     const std::string shape = sv::sampleShapeName(o.shape);
     static const char* angles[] = {"0", "45", "90", "135", "45", "135"};
@@ -189,10 +189,10 @@ int generate(int argc, char** argv)
         else
             ok = samplegen::writeSt6(p, o.width, o.height, values[k], err);
         if (!ok) {
-            std::cerr << "samplegen: " << err << "\n";
+            std::cerr << "samplegen: " << err << sv::keptFilesText(err, g_filesWritten) << "\n";
             return 1;
         }
-        g_filesWritten = true;
+        g_filesWritten.push_back(p.string());
         std::cout << p.string() << "\n";
     }
     return 0;
@@ -205,6 +205,6 @@ int main(int argc, char** argv)
     sv::failWritesOverTheSizeLimit();
     const int code = generate(argc, argv);
     // What was lost is said as it is: the usage or a refusal's output wrote no file.
-    return sv::finishStandardOutput(code, g_filesWritten ? "the list of the files written is lost (they are kept)"
+    return sv::finishStandardOutput(code, !g_filesWritten.empty() ? "the list of the files written is lost (they are kept)"
                                                          : "what the command printed is lost");
 }

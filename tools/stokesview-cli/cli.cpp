@@ -156,11 +156,31 @@ std::vector<std::string>& filesWrittenSoFar()
     static std::vector<std::string> files;
     return files;
 }
-// The folder a command writes its files into by ways of its own (a training run), once it has begun.
-std::string& folderWrittenInto()
+// The folder a command writes its files into by ways of its own (a training run), once it has begun:
+// as named, whether it was there before, and how many files the process had written by then.
+struct RunFolder {
+    std::string named;
+    fs::path path;
+    bool existed = false;
+    std::uint64_t writtenBefore = 0;
+};
+RunFolder& folderWrittenInto()
 {
-    static std::string folder;
+    static RunFolder folder;
     return folder;
+}
+
+// What an error after a run's start says of its folder: the files written there are kept; a run that
+// failed at its first write wrote nothing, and a folder it made and left empty goes.
+std::string runFolderText(const std::string& said)
+{
+    const RunFolder& run = folderWrittenInto();
+    const bool sentence = !said.empty() && said.back() == '.';
+    if (filesWrittenWhole() != run.writtenBefore)
+        return (sentence ? " The" : "; the") + std::string(" files the command wrote into ") + run.named + " before are kept";
+    std::error_code ec;
+    if (!run.existed && fs::is_directory(run.path, ec) && fs::is_empty(run.path, ec)) fs::remove(run.path, ec);
+    return sentence ? " Nothing was written" : "; nothing was written";
 }
 }  // namespace
 
@@ -174,13 +194,8 @@ int error(const std::string& message)
     const std::string& said = missing.empty() ? message : missing;
     *to << "error: " << said;
     // What the command had written before it failed is kept, and said: its files, or its folder.
-    const std::vector<std::string>& kept = filesWrittenSoFar();
-    if (!kept.empty() || !folderWrittenInto().empty()) {
-        *to << (!said.empty() && said.back() == '.' ? " The " : "; the ");
-        if (kept.empty()) *to << "files the command wrote into " << folderWrittenInto() << " before are kept";
-        else *to << (kept.size() == 1 ? "file the command wrote before is kept: " : "files the command wrote before are kept: ");
-        for (std::size_t i = 0; i < kept.size(); ++i) *to << (i ? ", " : "") << kept[i];
-    }
+    const std::string keptFiles = keptFilesText(said, filesWrittenSoFar());
+    *to << (!keptFiles.empty() || folderWrittenInto().named.empty() ? keptFiles : runFolderText(said));
     *to << '\n';
     return 1;
 }
@@ -650,8 +665,16 @@ namespace {
 bool g_outputRefused = false;
 }  // namespace
 
-bool filesWritten() { return !filesWrittenSoFar().empty() || !folderWrittenInto().empty(); }
-void noteFilesWritten(const fs::path& folder) { folderWrittenInto() = pathText(folder.empty() ? fs::path(".") : folder); }
+bool filesWritten()
+{
+    return !filesWrittenSoFar().empty() || (!folderWrittenInto().named.empty() && filesWrittenWhole() != folderWrittenInto().writtenBefore);
+}
+void noteFilesWritten(const fs::path& folder)
+{
+    const fs::path path = folder.empty() ? fs::path(".") : folder;
+    std::error_code ec;
+    folderWrittenInto() = {pathText(path), path, fs::exists(path, ec), filesWrittenWhole()};
+}
 void noteFileWritten(const fs::path& path) { filesWrittenSoFar().push_back(path.string()); }
 
 std::string standardOutputRefusal()

@@ -201,11 +201,13 @@ std::string overwriteRefusal(const std::string& output, const FileRead& input);
 // frame", "object 1's 0° frame", "the project".
 std::string readText(const FileRead& read);
 
-// Whether writeOutput has written a file in this run, or a command said it did (noteFilesWritten).
-// A file written otherwise is noted by its path: an error after it says it is kept.
+// Whether writeOutput has written a file in this run, or a command that writes into its folder
+// (noteFilesWritten) has written one there. A file written otherwise is noted by its path: an error
+// after it says it is kept.
 bool filesWritten();
-// A command that writes into `folder` by ways of its own (a training run): an error after its start
-// says the files it wrote there are kept.
+// A command that writes into `folder` by ways of its own (a training run), from here on: an error
+// after it says the files it wrote there are kept, or that it wrote none (a folder it made for them
+// and left empty is taken back).
 void noteFilesWritten(const std::filesystem::path& folder);
 void noteFileWritten(const std::filesystem::path& path);
 // Standard output flushed before a command writes files whose report it would print: where it

@@ -184,11 +184,12 @@ int runTrain(sv::cli::Args& args)
     env.writers = sv::projectResultWriters(*set, net, folder, common->decimal);
     sv::TrainingRun run(*set, weights, net, memory, env);
     // Where the run's files go, before its start writes the first of them: the project's folder
-    // unless --out says otherwise. A run that ends in an error has written its files there as well.
+    // unless --out says otherwise. A run that ends in an error leaves there the files it wrote before.
     std::cout << "folder=" << (folder.empty() ? std::string(".") : sv::pathText(folder)) << std::endl;
     // A run whose answers cannot be printed is not started: it would write its files and fail.
     if (const std::string refusal = sv::cli::standardOutputRefusal(); !refusal.empty()) return sv::cli::error(refusal);
-    sv::cli::noteFilesWritten(folder);  // from its start on, the run writes into its folder
+    // From its start on the run writes into its folder, its first files (the objects' pictures) whole.
+    sv::cli::noteFilesWritten(folder);
     if (auto r = run.prepare(false); !r) return sv::cli::error(r.error());
     tellTaken();
     const sv::Result<void> loop = run.run(accepted->has_value() ? static_cast<long>(**accepted) : 0, maxUnchanged);

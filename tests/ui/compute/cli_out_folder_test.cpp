@@ -47,11 +47,12 @@ struct CommandRun {
     QString out, err;
 };
 
-CommandRun runIn(const QString& folder, const QStringList& arguments, const QByteArray& input)
+CommandRun runIn(const QString& folder, const QStringList& arguments, const QByteArray& input,
+                 const QString& program = QStringLiteral(STOKESVIEW_CLI))
 {
     QProcess cli;
     cli.setWorkingDirectory(folder);
-    cli.start(QStringLiteral(STOKESVIEW_CLI), arguments);
+    cli.start(program, arguments);
     CommandRun r;
     if (!cli.waitForStarted(60000)) return r;
     cli.write(input);
@@ -423,6 +424,68 @@ TEST(CliOutFolder, ARefusalLeavesNothingBehind)
         EXPECT_EQ(filesBelow(at.samples), samplesBefore);
         // Nor does a run say it started.
         EXPECT_FALSE(r.out.contains(QStringLiteral("accepted="))) << r.out.toStdString();
+    }
+}
+
+// A tool whose write fails says the file it meant to write, under its own name, and what it had
+// written before, truly: a training run or a sample set whose first file is refused (over the size
+// limit `ulimit -f` sets) wrote nothing and leaves no folder it made; a run refused later, or a
+// sample set refused after four frames, keeps what it wrote and says so.
+TEST(CliOutFolder, AFailedWriteSaysWhatItLeaves)
+{
+    const Layout at;
+    const QString samplegen = QStringLiteral(STOKESVIEW_SAMPLEGEN);
+    const QString fourFrames = QStringLiteral("frames/sphere_0_pol.bmp, frames/sphere_45_pol.bmp, frames/sphere_90_pol.bmp, "
+                                              "frames/sphere_135_pol.bmp");
+    const struct {
+        const char* what;
+        QString program;
+        QStringList arguments;
+        int sizeLimit;       // in blocks of 512 bytes; 0 for none
+        const char* failed;  // the file named as not written
+        QString tail;        // how the error ends
+        QStringList left;    // every file below the working folder afterwards
+    } rows[] = {
+        {"a run's first picture", QStringLiteral(STOKESVIEW_CLI), {"train", kProject, "--accepted", "1", "--out", "new/run"}, 1,
+         "new/run/", QStringLiteral(" Nothing was written"), {}},
+        // The first picture (36 574 bytes) fits under 100 blocks, the first target table does not.
+        {"a run's first table after its first picture", QStringLiteral(STOKESVIEW_CLI),
+         {"train", kProject, "--accepted", "1", "--out", "later"}, 100, "later/",
+         QStringLiteral(" The files the command wrote into later before are kept"),
+         {QStringLiteral("later"), QStringLiteral("later/000 объект №1.bmp")}},
+        {"the first frame of a sample set", samplegen, {"--out", "new/frames"}, 1, "new/frames/sphere_0_pol.bmp",
+         QStringLiteral("."), {}},
+        {"a compensator frame after four", samplegen, {"--frames", "6", "--out", "frames"}, 0,
+         "frames/compensator/sphere_45_qwp.bmp", QStringLiteral(" The files the command wrote before are kept: ") + fourFrames,
+         fourFrames.split(QStringLiteral(", ")) << QStringLiteral("frames") << QStringLiteral("frames/compensator")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        at.emptyWork();
+        // Where the compensator frames should go, a file.
+        if (row.sizeLimit == 0) {
+            ASSERT_TRUE(QDir(at.work).mkpath(QStringLiteral("frames")));
+            QFile blocker(QDir(at.work).filePath(QStringLiteral("frames/compensator")));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        const auto samplesBefore = filesBelow(at.samples);
+        const QString limit = row.sizeLimit ? QStringLiteral("ulimit -f %1 && ").arg(row.sizeLimit) : QString();
+        const CommandRun r = runIn(at.work, QStringList{QStringLiteral("-c"), limit + QStringLiteral("exec \"$0\" \"$@\""), row.program} +
+                                                row.arguments,
+                                   {}, QStringLiteral("/bin/sh"));
+        EXPECT_EQ(r.code, 1) << r.out.toStdString();
+        const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().contains(QStringLiteral("«") + QString::fromUtf8(row.failed)) && lines.last().endsWith(row.tail))
+            << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral(".tmp"))) << "no temporary name";
+        QStringList left = foldersBelow(at.work);
+        for (const auto& file : filesBelow(at.work)) left << file.first;
+        left.sort();
+        QStringList expected = row.left;
+        expected.sort();
+        EXPECT_EQ(left.join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
+        EXPECT_EQ(filesBelow(at.samples), samplesBefore);
     }
 }
 
