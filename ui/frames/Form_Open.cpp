@@ -16,6 +16,7 @@
 #include "ui/core/double_click.h"
 #include "ui/core/file_dialogs.h"
 #include "ui/core/images.h"
+#include "ui/core/keys_meant_elsewhere.h"
 #include "ui/core/modal.h"
 #include "ui/core/window_keys.h"
 #include "ui/core/state_box.h"
@@ -184,7 +185,11 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* me
     Drive1->addItem(QDir::homePath());
 
     askYesNo = [this](const QString& title, const QString& text) {
-        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        // The offer comes up of itself as the dialog opens, where the user may already be typing a
+        // path: that typing and its Return answer it not.
+        QMessageBox question(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, this);
+        answerOnlyKeysMeantFor(question);
+        return question.exec() == QMessageBox::Yes;
     };
     showMessage = [this](QMessageBox::Icon icon, const QString& title, const QString& text) {
         QMessageBox box(icon, title.isEmpty() ? QApplication::applicationName() : title, text, QMessageBox::Ok, this);

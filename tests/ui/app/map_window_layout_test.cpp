@@ -25,6 +25,7 @@
 #include "tests/ui/sample_sphere.h"
 #include "tests/ui/worker_gate.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/MainMapDrawing.h"
 #include "ui/app/commands/ProjectCommands.h"
@@ -215,6 +216,56 @@ TEST_F(MapWindowLayout, TheWindowIsLaidOutForTheMapAskedForBeforeItLands)
         ASSERT_TRUE(sv::testing::mapsDrawn(*w));
         ASSERT_EQ(w->resultWindow(1, false)->mapImage().size(), c.map);
         EXPECT_EQ(layout(1), held) << "the map's landing laid the window out again";
+    }
+}
+
+// The polarizer-angle question of an ellipsometric map comes before the map is drawn: the window
+// under it already stands as it will show that map, laid out for it and naming the object's
+// selection, not at the size and place of a window just made nor at those of the object before.
+TEST_F(MapWindowLayout, TheAngleQuestionComesOverAWindowLaidOutForItsMap)
+{
+    constexpr int kPsi = 56;  // «Угол тангенса отношения коэффициентов отражения |Rpp/Rss|»
+    const struct {
+        const char* route;
+        std::function<void(MapWindowLayout&)> before;
+        std::function<void(MapWindowLayout&)> act;
+    } cases[] = {
+        {"a new object's first computation", [](MapWindowLayout&) {},
+         [](MapWindowLayout& t) { t.computeFromFrames(QStringLiteral("big"), kBig); }},
+        {"a project's object in a fresh program", [](MapWindowLayout&) {},
+         [](MapWindowLayout& t) { t.openProject(t.project(QStringLiteral("pbig"), kBig)); }},
+        {"a project's object in the window of a small one",
+         [](MapWindowLayout& t) { t.computeFromFrames(QStringLiteral("small"), kSmall); },
+         [](MapWindowLayout& t) { t.openProject(t.project(QStringLiteral("pbig"), kBig)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        restart();
+        bool watching = false;
+        std::optional<Layout> underQuestion;
+        QString named;
+        w->showPolarAngleDialog = [&](int n) {
+            if (watching) {
+                underQuestion = layout(n);
+                named = w->resultWindow(n, false)->Text1->text();
+            }
+            w->session().object(n).ObjectPolarizerAngle = 0.5;
+        };
+        w->displayModeMenus()->item(kPsi)->trigger();
+        ASSERT_NO_FATAL_FAILURE(c.before(*this));
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+        // The object computed next has no angle yet.
+        w->session().object(1).ObjectPolarizerAngle.clear();
+        watching = true;
+        ASSERT_NO_FATAL_FAILURE(c.act(*this));
+        ASSERT_TRUE(sv::testing::mapsDrawn(*w));
+        ASSERT_TRUE(underQuestion.has_value()) << "no angle question was put: the case shows nothing";
+        ASSERT_EQ(w->resultWindow(1, false)->mapImage().size(), kBig);
+        const Layout drawn = layout(1);
+        expectLaidOutForALargeMap(*w, drawn, 1, area());
+        EXPECT_EQ(*underQuestion, drawn) << "the window under the question was not laid out for its map";
+        EXPECT_EQ(named.toStdString(), w->resultWindow(1, false)->Text1->text().toStdString());
+        EXPECT_NE(named.toStdString(), "1 ; 1  —  1 ; 1") << "the window under the question names no selection";
     }
 }
 

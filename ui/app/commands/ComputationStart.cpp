@@ -378,19 +378,17 @@ void ComputationStart::finish()
     res->show();
     res->HScroll5->setMinimum(0);
     res->VScroll5->setMinimum(0);
-    ++w_.redrawCount;
-    if (w_.redrawMainMap) w_.redrawMainMap();
-    // Also when the drawing was put off (a polarizer angle not yet given): the map kept shows the
-    // selection the object now has, with its tool pressed.
-    if (res) {
-        res->selectToolForSelection();
-        res->frameSelection();
-    }
-    setBusy(false);
-
+    // The window stands as it will show the map, its selection framed and named and its tool
+    // pressed, before the drawing starts: the drawing may first ask the polarizer angle, and the
+    // window under that question, or under a drawing put off, is already the object's.
+    res->selectToolForSelection();
+    res->frameSelection();
     // The result window inside the main window: as wide as its read-outs, taller and wider when
     // the map needs it and the main window has room, at the bottom of the window area.
     if (sub) placeResultWindow(w_, object_, ResultWidth::FromScales);
+    ++w_.redrawCount;
+    if (w_.redrawMainMap) w_.redrawMainMap();
+    setBusy(false);
 
     // The frame above named the selection in force in the coordinates box too; the panel shows the
     // chosen point's values instead of an earlier pixel's.

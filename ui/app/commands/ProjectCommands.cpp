@@ -410,11 +410,12 @@ void ProjectCommands::computeObject(int n)
     // No activation need have adapted the display mode to the object (another window may be
     // active): a mode it cannot show gives way before its map is drawn.
     if (DisplayModeMenus* menus = w_.displayModeMenus()) menus->leaveModeObjectCannotShow(n);
+    // Laid out as a computation lays it out, but for its width: the window keeps the width it
+    // has unless its scales would be cut. Before the drawing, which may first ask the polarizer
+    // angle: the window under the question already stands for the object's map.
+    placeResultWindow(w_, n, ResultWidth::AtLeastScales);
     ++w_.redrawCount;
     MainMapDrawing::of(w_).drawObject(n);
-    // Laid out as a computation lays it out, but for its width: the window keeps the width it
-    // has unless its scales would be cut.
-    placeResultWindow(w_, n, ResultWidth::AtLeastScales);
     w_.showComputedObjectCommands();
     w_.announceRecomputation(n);
 }
