@@ -120,12 +120,8 @@ void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectI
     w.drawLine(L4 + W4 + 3, T4 + 255, L4 + W4 + 6, T4 + 255);
     w.drawLine(L4 + W4 + 3, T4, L4 + W4 + 6, T4);
     w.end();
-    // The elliptic walk's own points.
-    for (const sv::GradationPoint& pt : a.directPoints) {
-        const QColor c(pt.colour.r, pt.colour.g, pt.colour.b);
-        if (pt.onPicture1) drawPoint(Picture1, pt.x, pt.y, c);
-        if (pt.onPicture3) drawPoint(Picture3, pt.x, pt.y, c);
-    }
+    // The elliptic walk's own points: millions over a large ellipse, written into the rows.
+    sv::plotGradationPoints(a.directPoints, pixelRowsOf(Picture1->surface()), pixelRowsOf(Picture3->surface()));
     // Seen levels on the diagonal, and the axes.
     for (int v = -1; v <= 514; ++v)
         if (a.levelSeen[static_cast<std::size_t>(v + 1)] >= 1) {
