@@ -1,7 +1,8 @@
 // The elliptic walk's points of a gradation analysis drawn into the window's two 519 × 516 charts:
 // the points of a 4000 x 3000 sphere's whole boundary ellipse (some ten million), as the analysis
-// of the sample sphere leaves them. Written into the pictures' rows, and for comparison one
-// QImage::setPixelColor call each, as the window drew them before; both run on the window thread.
+// of the sample sphere leaves them. Written into the pictures' rows; laid out for the charts (the
+// worker's share) and the covered pixels copied (the window thread's); and for comparison one
+// QImage::setPixelColor call each, as the window thread drew them before.
 #include <QColor>
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -57,6 +58,29 @@ void BM_gradation_points_into_rows(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(a.directPoints.size()));
 }
 
+// The worker's share: the points laid out for the two charts.
+void BM_gradation_points_laid_out(benchmark::State& state)
+{
+    const sv::GradationAnalysis& a = run();
+    for (auto _ : state) {
+        const sv::GradationPointLayers laid = sv::layGradationPoints(a.directPoints, 519, 516, 519, 516);
+        benchmark::DoNotOptimize(laid.corrected.pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(a.directPoints.size()));
+}
+
+// The window thread's share once the worker laid them out: the covered pixels copied.
+void BM_gradation_layers_copied(benchmark::State& state)
+{
+    const sv::GradationPointLayers laid = sv::layGradationPoints(run().directPoints, 519, 516, 519, 516);
+    Charts c;
+    for (auto _ : state) {
+        sv::drawGradationLayer(laid.uncorrected, analiz2::pixelRowsOf(c.uncorrected));
+        sv::drawGradationLayer(laid.corrected, analiz2::pixelRowsOf(c.corrected));
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_gradation_points_one_call_each(benchmark::State& state)
 {
     const sv::GradationAnalysis& a = run();
@@ -77,4 +101,6 @@ void BM_gradation_points_one_call_each(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_gradation_points_into_rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_gradation_points_laid_out)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_gradation_layers_copied)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_gradation_points_one_call_each)->Unit(benchmark::kMillisecond);

@@ -23,4 +23,23 @@ struct PixelRows {
 // colours with a component outside 0..255, are left out.
 void plotGradationPoints(const std::vector<GradationPoint>& points, PixelRows uncorrected, PixelRows corrected);
 
+// The points as they end on one chart: the colour of the last point at each pixel (0xffRRGGBB),
+// 0 where none falls.
+struct GradationPointLayer {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+struct GradationPointLayers {
+    GradationPointLayer uncorrected, corrected;
+};
+
+// The points laid out for charts of the given sizes, off the window thread: the window then only
+// copies what they cover (drawGradationLayer), some half a million pixels however many points.
+GradationPointLayers layGradationPoints(const std::vector<GradationPoint>& points, int uncorrectedWidth,
+                                        int uncorrectedHeight, int correctedWidth, int correctedHeight);
+
+// Writes the pixels a layer covers into a picture of its size, as drawing its points there would;
+// false, with nothing written, for a picture of another size.
+bool drawGradationLayer(const GradationPointLayer& layer, PixelRows target);
+
 }  // namespace sv

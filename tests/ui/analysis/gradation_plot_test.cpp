@@ -1,5 +1,5 @@
-// The walk's points written into a chart's rows make the picture that drawing them one colour call
-// at a time makes, pixel for pixel.
+// The walk's points written into a chart's rows, or laid out first and copied, make the picture
+// that drawing them one colour call at a time makes, pixel for pixel.
 #include <QColor>
 #include <QImage>
 #include <cstdint>
@@ -51,6 +51,25 @@ TEST(GradationPlot, RowsTakeThePointsAsColourCallsDo)
     EXPECT_EQ(rows.corrected, old.corrected);
     EXPECT_EQ(rows.wideRows, old.wideRows);  // nothing written between the rows either
     EXPECT_EQ(rows.corrected.pixel(3, 2), qRgb(0, 255, 0));
+
+    // Laid out on the worker and copied by the window: the same pictures again, the pixels no
+    // point covers left as they were.
+    Pictures laid(W, H);
+    const sv::GradationPointLayers layers = sv::layGradationPoints(points, W, H, W, H);
+    EXPECT_TRUE(sv::drawGradationLayer(layers.uncorrected, analiz2::pixelRowsOf(laid.uncorrected)));
+    EXPECT_TRUE(sv::drawGradationLayer(layers.corrected, analiz2::pixelRowsOf(laid.corrected)));
+    EXPECT_EQ(laid.uncorrected, old.uncorrected);
+    EXPECT_EQ(laid.corrected, old.corrected);
+    EXPECT_EQ(laid.wideRows, old.wideRows);
+
+    // Layers laid out for charts of another size are not copied: nothing is written.
+    Pictures other(W, H);
+    const QImage before = other.uncorrected.copy();
+    const sv::GradationPointLayers wrong = sv::layGradationPoints(points, W + 1, H, W, H - 1);
+    EXPECT_FALSE(sv::drawGradationLayer(wrong.uncorrected, analiz2::pixelRowsOf(other.uncorrected)));
+    EXPECT_FALSE(sv::drawGradationLayer(wrong.corrected, analiz2::pixelRowsOf(other.corrected)));
+    EXPECT_EQ(other.uncorrected, before);
+    EXPECT_EQ(other.wideRows, Pictures(W, H).wideRows);
 }
 
 }  // namespace
