@@ -116,9 +116,9 @@ TransmissionReport compensatorTransmission(const PixelParameters& t, const Walke
     if (kind == SelectionEllipse) {
         double sum = 0.0, used = 0.0;
         walkSelection(s, t, [&](int x, int y) {
-            // An ellipse pixel is used when it is modulated in either harmonic; a pixel with only
-            // one non-zero harmonic is as modulated as one with both.
-            if (t.at(x, y, PlaneA2) != 0.0f || t.at(x, y, PlaneB2) != 0.0f) {
+            // The ellipse is stricter than the rectangle: a pixel counts only when both harmonics
+            // are non-zero, and an ellipse without such a pixel gets the message, not a mean.
+            if (t.at(x, y, PlaneA2) != 0.0f && t.at(x, y, PlaneB2) != 0.0f) {
                 sum += t.at(x, y, PlaneCompensatorTransmission);
                 used += 1.0;
             }

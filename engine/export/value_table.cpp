@@ -242,7 +242,12 @@ Cell ellipsometricCell(const EllipsometricAngle& a)
 
 Cell cellOf(const Pixel& px, int mode, float A, int frames, const ValueTableOptions& o, const EllipsometrySetup& es)
 {
-    const float a0A = px.p(PlaneMeanIntensity) + 2.0f * A;
+    // The frames' own mean: the addition lies in every frame, so it lies once in their mean (the
+    // plane holds the mean without it). Summed in double, a large addition does not round the
+    // mean's digits away. The degrees and their complements stay singles, and each intensity is held in
+    // single precision before it is written: without an addition the cells are the singles' own.
+    const double a0A = static_cast<double>(px.p(PlaneMeanIntensity)) + A;
+    const auto single = [](double v) { return static_cast<double>(static_cast<float>(v)); };
     switch (mode) {
     case 0:
     case 46:
@@ -322,26 +327,26 @@ Cell cellOf(const Pixel& px, int mode, float A, int frames, const ValueTableOpti
     case 52:
     case 63: {
         const float d = px.p(PlaneDop);
-        return number(d < 1.0f ? a0A * d : a0A, 2);
+        return number(single(d < 1.0f ? a0A * d : a0A), 2);
     }
     case 53: {
-        const float v = a0A * (1.0f - px.p(PlaneDop));
-        return number(v < 0.0f ? 0.0f : v, 2);
+        const double v = single(a0A * (1.0f - px.p(PlaneDop)));
+        return number(v < 0.0 ? 0.0 : v, 2);
     }
     case 54:
     case 62: {
         const float d = px.p(PlaneDolp);
-        return number(d < 1.0f ? a0A * d : a0A, 2);
+        return number(single(d < 1.0f ? a0A * d : a0A), 2);
     }
     case 55:
     case 64:
-        return number(a0A * px.p(PlaneDocp), 2);
+        return number(single(a0A * px.p(PlaneDocp)), 2);
     case 58: {
         const float d = px.p(PlaneDolp);
-        return number(d < 1.0f ? a0A * (1.0f - d) : 0.0f, 2);
+        return number(d < 1.0f ? single(a0A * (1.0f - d)) : 0.0, 2);
     }
     case 61:
-        return number(a0A * (1.0f - px.p(PlaneDocp)), 2);
+        return number(single(a0A * (1.0f - px.p(PlaneDocp))), 2);
     case 56:
     case 59:
         return ellipsometricCell(psiAngle(es, ellipsometryPixel(px.t, px.i, A)));

@@ -11,6 +11,7 @@
 
 #include "engine/analysis/gradation_analysis.h"
 #include "engine/analysis/gradation_correction.h"
+#include "engine/analysis/gradation_plot.h"
 #include "engine/analysis/selection_walk.h"
 #include "engine/app/session.h"
 #include "engine/core/accepted_ranges.h"
@@ -66,7 +67,10 @@ public:
     // completed correction of this object, if it has one.
     // `inFront`: an uncorrected run brings the window to the front with the keyboard; a run that
     // follows what the user does elsewhere (another selection on the map) leaves it where it is.
-    void drawRun(const sv::GradationAnalysis& a, float addition, int objectIndex, bool inFront = true);
+    // `laid`: the walk's points as the worker laid them out for the two charts, which the window
+    // then copies; without them (or for charts of another size) the window draws the points itself.
+    void drawRun(const sv::GradationAnalysis& a, float addition, int objectIndex, bool inFront = true,
+                 const sv::GradationPointLayers* laid = nullptr);
     // The region of objectIndex()'s map whose run the window shows, the table it was walked on (its
     // stamp) and its name, which the title gives after the object's number; set by whoever draws
     // the run (gradation_run), so that the window can follow the selection in force and say which

@@ -2,6 +2,7 @@
 // What the gradation window's source files share: its geometry, its fixed texts, the drawing
 // helpers of its pictures and the overlay that lies over the two charts.
 #include <QColor>
+#include <QImage>
 #include <QLabel>
 #include <QLineF>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "engine/analysis/gradation_plot.h"
 #include "ui/analysis/FormAnaliz2.h"
 #include "ui/core/PictureBox.h"
 
@@ -35,6 +37,12 @@ inline void drawPoint(PictureBox* box, int x, int y, const QColor& c)
 {
     QImage& img = box->surface();
     if (x >= 0 && y >= 0 && x < img.width() && y < img.height()) img.setPixelColor(x, y, c);
+}
+
+// A picture's surface (always 32-bit RGB) as rows of pixels to write into.
+inline sv::PixelRows pixelRowsOf(QImage& img)
+{
+    return {reinterpret_cast<std::uint32_t*>(img.bits()), img.width(), img.height(), img.bytesPerLine() / 4};
 }
 
 inline void drawLine(PictureBox* box, int x1, int y1, int x2, int y2, const QColor& c)

@@ -57,7 +57,8 @@ void FormAnaliz2::nameRegion(const sv::WalkedSelection& region, std::uint64_t ta
     setWindowTitle(name.isEmpty() ? titleFor(objectIndex_) : titleFor(objectIndex_) + QStringLiteral(": ") + name);
 }
 
-void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectIndex, bool inFront)
+void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectIndex, bool inFront,
+                          const sv::GradationPointLayers* laid)
 {
     // A window reused for another object keeps nothing of the one before: it starts again as a
     // window built afresh, in the corrected look of the new object when that one has its own.
@@ -120,12 +121,12 @@ void FormAnaliz2::drawRun(const sv::GradationAnalysis& a, float add, int objectI
     w.drawLine(L4 + W4 + 3, T4 + 255, L4 + W4 + 6, T4 + 255);
     w.drawLine(L4 + W4 + 3, T4, L4 + W4 + 6, T4);
     w.end();
-    // The elliptic walk's own points.
-    for (const sv::GradationPoint& pt : a.directPoints) {
-        const QColor c(pt.colour.r, pt.colour.g, pt.colour.b);
-        if (pt.onPicture1) drawPoint(Picture1, pt.x, pt.y, c);
-        if (pt.onPicture3) drawPoint(Picture3, pt.x, pt.y, c);
-    }
+    // The elliptic walk's own points: millions over a large ellipse. Laid out on the worker, only
+    // the pixels they cover are copied here; otherwise they are written into the rows here (after
+    // a copy as well, the last point at each pixel is the colour it gives).
+    const sv::PixelRows rows1 = pixelRowsOf(Picture1->surface()), rows3 = pixelRowsOf(Picture3->surface());
+    if (!laid || !sv::drawGradationLayer(laid->uncorrected, rows1) || !sv::drawGradationLayer(laid->corrected, rows3))
+        sv::plotGradationPoints(a.directPoints, rows1, rows3);
     // Seen levels on the diagonal, and the axes.
     for (int v = -1; v <= 514; ++v)
         if (a.levelSeen[static_cast<std::size_t>(v + 1)] >= 1) {

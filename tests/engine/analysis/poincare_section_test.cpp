@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 #include <functional>
@@ -113,7 +115,7 @@ TEST(Transmission, MeansOverModulatedPixels)
     o.ObjectSelectionKind = SelectionWholeImage;
     EXPECT_EQ(compensatorTransmission(o, '.').text, "Средний коэффициент пропускания 0.3500");
 
-    // An ellipse uses pixels with either harmonic; with none it says so.
+    // An ellipse uses only pixels with both harmonics; with none it says so.
     auto ellipse = [](ImageObject obj) {
         obj.ObjectSelectionKind = SelectionEllipse;
         obj.ObjectSphereFitted = true;
@@ -123,13 +125,63 @@ TEST(Transmission, MeansOverModulatedPixels)
         obj.EllipseBoxLeft = 0.0f, obj.EllipseBoxTop = 0.0f, obj.EllipseBoxWidth = 8.0f, obj.EllipseBoxHeight = 6.0f;
         return obj;
     };
-    EXPECT_EQ(compensatorTransmission(ellipse(transmissionObject(zero, one, ramp)), '.').text,
+    EXPECT_EQ(compensatorTransmission(ellipse(transmissionObject(one, one, ramp)), '.').text,
               "Средний коэффициент пропускания 0.3500");
+    EXPECT_EQ(compensatorTransmission(ellipse(transmissionObject(zero, one, ramp)), '.').text,
+              "Не найдены точки с ненулевой яркостью без компенсатора.");
     EXPECT_EQ(compensatorTransmission(ellipse(transmissionObject(zero, zero, ramp)), '.').text,
               "Не найдены точки с ненулевой яркостью без компенсатора.");
 
     o.ObjectSelectionKind = SelectionVerticalCylinder;
     EXPECT_FALSE(compensatorTransmission(o, '.').shown);
+}
+
+// Which pixels each selection averages. The rectangle and the image take a pixel modulated in
+// either harmonic and fall back to the plain mean; the ellipse takes only pixels with both
+// harmonics and otherwise has nothing to report.
+TEST(Transmission, EachSelectionKindTakesItsOwnPixels)
+{
+    using Column = std::array<float, 6>;
+    const Column one{1, 1, 1, 1, 1, 1}, zero{}, ramp{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+    const Column half{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    const Column rightHalf{0, 0, 0, 2, 2, 2}, rightK{0, 0, 0, 0.8f, 0.8f, 0.8f};
+    const Column leftHalf{3, 3, 3, 0, 0, 0}, rightOnly{0, 0, 0, -1, -1, -1};
+    const std::string mean = "Средний коэффициент пропускания ";
+    const std::string none = "Не найдены точки с ненулевой яркостью без компенсатора.";
+    struct Case {
+        const char* what;
+        int kind;
+        Column a2, b2, k;
+        char sep;
+        std::optional<std::string> text;  // nothing: no message at all
+    } cases[] = {
+        {"point: the whole image", SelectionPoint, one, zero, half, ',', mean + "0,5000"},
+        {"rectangle: unmodulated half left out", SelectionRectangle, rightHalf, zero, rightK, '.', mean + "0.8000"},
+        {"rectangle: nothing modulated, the plain mean", SelectionRectangle, zero, zero, ramp, '.', mean + "0.3500"},
+        {"rectangle: one harmonic is enough", SelectionRectangle, rightHalf, one, ramp, '.', mean + "0.3500"},
+        {"ellipse: one harmonic is not enough", SelectionEllipse, rightHalf, one, ramp, '.', mean + "0.5000"},
+        {"ellipse: both harmonics, negative too", SelectionEllipse, one, rightOnly, ramp, '.', mean + "0.5000"},
+        {"ellipse: a2 or b2 zero in every pixel", SelectionEllipse, leftHalf, rightOnly, ramp, '.', none},
+        {"ellipse: nothing modulated", SelectionEllipse, zero, zero, ramp, '.', none},
+        {"vertical cylinder", SelectionVerticalCylinder, one, one, ramp, '.', std::nullopt},
+        {"horizontal cylinder", SelectionHorizontalCylinder, one, one, ramp, '.', std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageObject o = transmissionObject(c.a2.data(), c.b2.data(), c.k.data());
+        o.ObjectSelectionKind = static_cast<std::int16_t>(c.kind);
+        o.ObjectPointX = 1, o.ObjectCornerX = 6, o.ObjectPointY = 1, o.ObjectCornerY = 4;
+        if (c.kind == SelectionEllipse) {  // every pixel of the image lies inside
+            o.ObjectSphereFitted = true;
+            o.ObjectEllipseFocusX = o.ObjectEllipseRightFocusX = 3.5f;
+            o.ObjectEllipseFocusY = 2.5f;
+            o.ObjectEllipseRadius = 10.0f;
+            o.EllipseBoxLeft = 0.0f, o.EllipseBoxTop = 0.0f, o.EllipseBoxWidth = 8.0f, o.EllipseBoxHeight = 6.0f;
+        }
+        const TransmissionReport r = compensatorTransmission(o, c.sep);
+        EXPECT_EQ(r.shown, c.text.has_value());
+        if (c.text) { EXPECT_EQ(r.text, *c.text); }
+    }
 }
 
 TEST(SectionChart, CountsOnlyTheEllipseInsideTheImage)

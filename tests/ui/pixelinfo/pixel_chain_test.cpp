@@ -835,6 +835,8 @@ TEST_F(PixelChainWindows, EveryOpeningStartsOnTheNextWindowsButton)
 
 TEST_F(PixelChainWindows, AnObjectWithoutATableOpensNothing)
 {
+    // The map the setup asked for is drawn from the table: the table goes only once it has landed.
+    ASSERT_TRUE(sv::testing::mapsDrawn(*w));
     w->session().object(1).table.clear();
     QTest::mouseClick(w->Command3, Qt::LeftButton);
     EXPECT_EQ(visibleCount(), 0);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSize>
 #include <QThread>
 #include <QTimer>
 #include <memory>
@@ -102,6 +103,10 @@ void analyse(MDIForm1& main, int n, std::function<void()> then, RunTerms how = {
     opt.mid = opt.chartWidth / 2;  // 44 for the 89-pixel strip
     opt.decimalSeparator = s.DecimalSeparator;
     auto result = std::make_shared<sv::GradationAnalysis>();
+    // The walk's points are laid out for the charts on the worker too: drawn one by one, the
+    // millions of a large ellipse held the window thread for most of a second.
+    auto laid = std::make_shared<sv::GradationPointLayers>();
+    const QSize chart1 = f->Picture1->size(), chart3 = f->Picture3->size();
     const float add = s.object(n).ObjectBrightnessAddition;
     sv::ImageObject* object = &s.object(n);
     MDIForm1* window = &main;
@@ -127,13 +132,16 @@ void analyse(MDIForm1& main, int n, std::function<void()> then, RunTerms how = {
     const sv::WalkedSelection walked = regionToWalk(*f, *object, n, how);
     BackgroundWork::startCompletion(
         f, terms,
-        [object, walked, opt, result](sv::Progress& work) {
+        [object, walked, opt, result, laid, chart1, chart3](sv::Progress& work) {
             // Dropped (its object or the window goes), the run stops between rows and is thrown away.
             sv::GradationRunOptions stoppable = opt;
             stoppable.stop = &work;
             *result = sv::runGradationAnalysis(*object, walked, stoppable);
+            if (!work.cancelled() && !result->directPoints.empty())
+                *laid = sv::layGradationPoints(result->directPoints, chart1.width(), chart1.height(), chart3.width(),
+                                               chart3.height());
         },
-        [f, window, n, object, walked, result, add, how, then = std::move(then)](const WorkOutcome& outcome) {
+        [f, window, n, object, walked, result, laid, add, how, then = std::move(then)](const WorkOutcome& outcome) {
             if (!outcome) {
                 BusyPointer::clearHourglass();
                 BackgroundWork::refuse(f, outcome.message);
@@ -164,7 +172,7 @@ void analyse(MDIForm1& main, int n, std::function<void()> then, RunTerms how = {
                 const QString name = inForce ? QString::fromStdString(sv::selectionName(*object)) : f->shownRegionName();
                 sv::keepGradationRun(*object, *result);
                 if (!result->corrected) object->gradation.GradationSamplesRegion = name.toStdString();
-                f->drawRun(*result, add, n, !how.quiet);
+                f->drawRun(*result, add, n, !how.quiet, laid.get());
                 f->nameRegion(walked, object->TableStamp, name);
             }
             if (then) then();
