@@ -174,10 +174,15 @@ void FormAnaliz::setKind(int kind, const QString& caption, bool profileFrame, bo
 
 void FormAnaliz::retitle()
 {
-    QString title = caption_;
-    if (objectIndex_ > 0) title += QStringLiteral(" объекта № %1").arg(objectIndex_);
-    if (objectIndex_ > 0 && !region_.isEmpty()) title += QStringLiteral(": ") + region_;
-    setWindowTitle(title);
+    // The object leads: a title too long for the narrow window is cut short in its middle by the
+    // window system, and whose chart it is must stay readable.
+    if (objectIndex_ < 1) {
+        setWindowTitle(caption_);
+        return;
+    }
+    QString title = QStringLiteral("Объект № %1").arg(objectIndex_);
+    if (!region_.isEmpty()) title += QStringLiteral(", ") + region_;
+    setWindowTitle(title + QStringLiteral(". ") + caption_);
 }
 
 void FormAnaliz::nameRegion(const QString& region)

@@ -78,9 +78,9 @@ public:
     // and the analysis mode it shows it in.
     int objectIndex() const { return objectIndex_; }
     int modeShown() const { return mode_; }
-    // The region of the object that the chart shows, named after the object in the title («выделение
-    // 23 ; 5  —  98 ; 86»): the graph may stay with an object that is not in front, and says whose
-    // chart it is. Empty: the title names the object alone.
+    // The region of the object that the chart shows, named with the object in the title («Объект № 1,
+    // выделение 23 ; 5  —  98 ; 86. Диаграмма …»): the graph may stay with an object that is not in
+    // front, and says whose chart it is. Empty: the title names the object alone.
     void nameRegion(const QString& region);
     // The graph's object is gone or replaced: its drawings, counts and the axis texts taken from
     // it are cleared, and the graph names no object until it shows another.
@@ -102,7 +102,7 @@ protected:
 
 private:
     void setKind(int kind, const QString& caption, bool profileFrame, bool middleLine);
-    // The title: the kind's caption, then the graph's object and the region named.
+    // The title: the graph's object and the region named, then the kind's caption.
     void retitle();
     void drawSectionBackground();
     void plotCounts(bool tintDisc);

@@ -159,8 +159,8 @@ TEST_F(GraphFollowsFront, AChartOfTheObjectLeftBehindIsNamedAsItsOwn)
         int mode;
         QString named;  // what the title of object 1's chart says of it
     } analyses[] = {
-        {"menu_Analiz_select", sv::AnalysisSection, QStringLiteral(" объекта № 1: граница сферы ")},
-        {"menu_Analiz_gorizon", sv::AnalysisHorizontal, QStringLiteral(" объекта № 1")},
+        {"menu_Analiz_select", sv::AnalysisSection, QStringLiteral("Объект № 1, граница сферы ")},
+        {"menu_Analiz_gorizon", sv::AnalysisHorizontal, QStringLiteral("Объект № 1. ")},
     };
     for (const auto& a : analyses) {
         SCOPED_TRACE(a.item);
@@ -174,14 +174,13 @@ TEST_F(GraphFollowsFront, AChartOfTheObjectLeftBehindIsNamedAsItsOwn)
             ASSERT_EQ(graph()->Label13->text(), QStringLiteral("точек"));
         }
         const GraphSeen before = seen();
-        EXPECT_TRUE(a.mode == sv::AnalysisSection ? before.title.startsWith(kSectionCaption + a.named) : before.title.endsWith(a.named))
-            << before.title.toStdString();
+        EXPECT_TRUE(before.title.startsWith(a.named)) << before.title.toStdString();
 
         chooseFromWindowMenu(2);
         EXPECT_EQ(checkedItem(), nullptr) << "object 2 has no analysis on";
         const GraphSeen after = seen();
         EXPECT_EQ(after, before) << "object 1's chart, as it was, with its name";
-        EXPECT_TRUE(after.title.contains(QStringLiteral("объекта № 1"))) << after.title.toStdString();
+        EXPECT_TRUE(after.title.startsWith(QStringLiteral("Объект № 1"))) << after.title.toStdString();
 
         chooseFromWindowMenu(1);
         ASSERT_NE(checkedItem(), nullptr);
@@ -237,9 +236,9 @@ TEST_F(GraphFollowsFront, AnObjectWithItsOwnChartTakesTheGraphWhateverItHeldBefo
         EXPECT_TRUE(drawn.diagram);
         EXPECT_EQ(drawn.counted > 0, !point);
         EXPECT_EQ(drawn.largest, point ? QStringLiteral("0") : QString::number(graph()->PoincareChartHits.maximum()));
-        EXPECT_TRUE(drawn.title.startsWith(kSectionCaption + (point ? QStringLiteral(" объекта № 3: точка ")
-                                                                    : QStringLiteral(" объекта № 3: выделение 4 ; 3 "))))
+        EXPECT_TRUE(drawn.title.startsWith(point ? QStringLiteral("Объект № 3, точка ") : QStringLiteral("Объект № 3, выделение 4 ; 3 ")))
             << drawn.title.toStdString();
+        EXPECT_TRUE(drawn.title.endsWith(QStringLiteral(". ") + kSectionCaption)) << drawn.title.toStdString();
         for (const auto& h : histories) {
             SCOPED_TRACE(h.name);
             chooseFromWindowMenu(1);
@@ -279,7 +278,7 @@ TEST_F(GraphFollowsFront, AnObjectWithItsOwnProfileTakesTheGraph)
     const GraphSeen back = seen();
     EXPECT_TRUE(back.visible);
     EXPECT_EQ(back.object, 3);
-    EXPECT_TRUE(back.title.endsWith(QStringLiteral(" объекта № 3"))) << back.title.toStdString();
+    EXPECT_TRUE(back.title.startsWith(QStringLiteral("Объект № 3. "))) << back.title.toStdString();
     EXPECT_EQ(graph()->Label2->text(), QStringLiteral("64")) << "object 3's width, not object 1's";
     EXPECT_NE(back.largest, QStringLiteral("298"));
     // The section's kind that object 1's chart left in force is the user's: the menu item and the

@@ -223,8 +223,9 @@ TEST_F(GraphOfAnObject, ASelectionFittedWhileAnotherObjectComesToTheFrontIsChart
     EXPECT_TRUE(graph()->isVisible());
     EXPECT_EQ(graph()->objectIndex(), 3);
     // Laid out as object 3's chart, not as the profile of object 1 that the graph showed last.
-    EXPECT_TRUE(graph()->windowTitle().startsWith(
-        QStringLiteral("Диаграмма состояний поляризации на сечении сферы Пуанкаре объекта № 3: граница сферы ")))
+    EXPECT_TRUE(graph()->windowTitle().startsWith(QStringLiteral("Объект № 3, граница сферы ")))
+        << graph()->windowTitle().toStdString();
+    EXPECT_TRUE(graph()->windowTitle().endsWith(QStringLiteral(". Диаграмма состояний поляризации на сечении сферы Пуанкаре")))
         << graph()->windowTitle().toStdString();
     EXPECT_TRUE(graph()->Option4->isChecked());
     EXPECT_FALSE(graph()->Option1->isEnabled());
