@@ -1,5 +1,7 @@
 #include "engine/app/session.h"
 
+#include "engine/app/training_start.h"
+
 namespace sv {
 
 void Session::resetToStartup()
@@ -19,11 +21,10 @@ void Session::resetToStartup()
     FramePath.clear();
     SelectionExists = false;
     networkWindowSelection = {};
-    startupNet = NetworkSettings{};
-    startupNet.ScaleRatioXY = 1.0f;
-    startupNet.NetRegularizationType = 1;
-    net.ScaleRatioXY = startupNet.ScaleRatioXY;
-    net.NetRegularizationType = startupNet.NetRegularizationType;
+    // Every use of the network settings (its window, a project opened or saved) loads the
+    // network window first, whose load sets the result type, range, activation and regularization:
+    // a program starts as that window leaves them, with or without a settings file.
+    net = freshNetworkWindowSettings();
     MaxBrightnessDeficit = 0.0f;
     ImageObject& first = object(1);
     first.ObjectZoom = 2;

@@ -51,9 +51,6 @@ struct Session {
     DisplayOptions options;
     // The neural network's settings and reference objects (the recognition project).
     NetworkSettings net;
-    // The network settings of a program just started (its start values and what the settings file
-    // gives them): a project opened from the File menu reads over these, not over the project before.
-    NetworkSettings startupNet;
     // The frame-shift tool's state, kept from one opening of its window to the next.
     ShiftToolState shiftTool;
 

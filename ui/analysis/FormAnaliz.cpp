@@ -63,7 +63,8 @@ FormAnaliz::FormAnaliz(int& graphKind, QWidget* parent)
 {
     setObjectName(QStringLiteral("FormAnaliz"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("График эллиптичности и степени поляризации =степень·cos(2·эллип.)"));
+    caption_ = QStringLiteral("График эллиптичности и степени поляризации =степень·cos(2·эллип.)");
+    retitle();
     setFixedSize(465, 285);
 
     Picture1 = new PictureBox(this, Qt::white);
@@ -161,13 +162,33 @@ FormAnaliz::FormAnaliz(int& graphKind, QWidget* parent)
 void FormAnaliz::setKind(int kind, const QString& caption, bool profileFrame, bool middleLine)
 {
     kind_ = kind;
-    setWindowTitle(caption);
+    caption_ = caption;
+    retitle();
     Shape1->setVisible(profileFrame);
     Line4->setVisible(middleLine);
     for (QWidget* w : std::initializer_list<QWidget*>{Line1, Line2, Line3, Label1, Label2, Label3, Label8, Label9, Label10})
         w->setVisible(profileFrame);
     for (QWidget* w : std::initializer_list<QWidget*>{Image1, Label11, Label12, Label13}) w->setVisible(!profileFrame);
     if (profileFrame) setSectionVisible(false);
+}
+
+void FormAnaliz::retitle()
+{
+    // The object leads: a title too long for the narrow window is cut short in its middle by the
+    // window system, and whose chart it is must stay readable.
+    if (objectIndex_ < 1) {
+        setWindowTitle(caption_);
+        return;
+    }
+    QString title = QStringLiteral("Объект № %1").arg(objectIndex_);
+    if (!region_.isEmpty()) title += QStringLiteral(", ") + region_;
+    setWindowTitle(title + QStringLiteral(". ") + caption_);
+}
+
+void FormAnaliz::nameRegion(const QString& region)
+{
+    region_ = region;
+    retitle();
 }
 
 void FormAnaliz::setSectionVisible(bool on)
@@ -231,6 +252,8 @@ void FormAnaliz::showAxesOf(int n, int mode, int width, int height)
         mode_ = mode;
         chartedSelection.reset();
         chartedStates = false;
+        region_.clear();
+        retitle();
     }
     switch (mode) {
     case 1:  // along the vertical
@@ -262,6 +285,8 @@ void FormAnaliz::letGoOfObject()
     mode_ = 0;
     chartedSelection.reset();
     chartedStates = false;
+    region_.clear();
+    retitle();
     Picture1->clear();
     PoincareChartHits.clear();
     drawSectionBackground();
@@ -280,7 +305,8 @@ void FormAnaliz::Picture1_Click()
     kind_ = kind_ + 1 > 2 ? 0 : kind_ + 1;
     static const char* captions[] = {"График Эллиптичности эллипса поляризации", "График Яркости (интенсивности излучения)",
                                      "График Азимутального угла эллипса поляризации"};
-    setWindowTitle(QString::fromUtf8(captions[kind_]));
+    caption_ = QString::fromUtf8(captions[kind_]);
+    retitle();
 }
 
 void FormAnaliz::selectGraphKind(int kind, bool withOption6)

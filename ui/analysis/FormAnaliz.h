@@ -74,8 +74,14 @@ public:
     // object's. A drawing of another object or mode is wiped, so that no profile stands under an
     // axis that is not its own.
     void showAxesOf(int n, int mode, int width, int height);
-    // The object whose analysis the graph shows (0 before the first, and after it let go of one).
+    // The object whose analysis the graph shows (0 before the first, and after it let go of one),
+    // and the analysis mode it shows it in.
     int objectIndex() const { return objectIndex_; }
+    int modeShown() const { return mode_; }
+    // The region of the object that the chart shows, named with the object in the title («Объект № 1,
+    // выделение 23 ; 5  —  98 ; 86. Диаграмма …»): the graph may stay with an object that is not in
+    // front, and says whose chart it is. Empty: the title names the object alone.
+    void nameRegion(const QString& region);
     // The graph's object is gone or replaced: its drawings, counts and the axis texts taken from
     // it are cleared, and the graph names no object until it shows another.
     void letGoOfObject();
@@ -96,6 +102,8 @@ protected:
 
 private:
     void setKind(int kind, const QString& caption, bool profileFrame, bool middleLine);
+    // The title: the graph's object and the region named, then the kind's caption.
+    void retitle();
     void drawSectionBackground();
     void plotCounts(bool tintDisc);
     // The graph kinds whose vertical axis is the object's brightness.
@@ -103,4 +111,6 @@ private:
     int& kind_;
     int objectIndex_ = 0;
     int mode_ = 0;
+    QString caption_;
+    QString region_;
 };

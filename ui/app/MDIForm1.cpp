@@ -245,7 +245,6 @@ void MDIForm1::MDIForm_Load()
         s.options.ShowIntensityAsBrightness = st.ShowIntensityAsBrightness;
         s.options.MarkOverRangePoints = st.MarkOverRangePoints;
         s.ShowTipsAtStartup = st.ShowTipsAtStartup;
-        s.net.NetRegularizationType = s.startupNet.NetRegularizationType = loaded->numericKeyMet ? 2 : 1;
     }
     menuitem_view_overintens->setChecked(s.options.MarkOverRangePoints);
     if (s.ShowTipsAtStartup && showTipsAtStartupEnabled) menuitem_Tipofday_Click();

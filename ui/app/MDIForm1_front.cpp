@@ -37,7 +37,7 @@ void MDIForm1::followCurrentObject()
         displayModeMenus_->captionCompositeItemForComputedObject();
 
     showFrontObjectCommands();
-    markAnalysisModeOfCurrentObject(*this);
+    analysisFollowsFront(*this);
     if (o.ObjectFrameCount == 4 || o.ObjectFrameCount == 6) indicatorPanel->setFrameCount(o.ObjectFrameCount);
 
     // The redraw may ask the object's polarizer angle: the panel shows this object already then.

@@ -158,7 +158,7 @@ TEST_F(AnalysisWindows, GraphKindFiveOnlyFromTheHorizontalItem)
         f->Picture1_Click();
         EXPECT_EQ(w->session().AnalysisGraphKind, expect);
     }
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("График Эллиптичности эллипса поляризации"));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Объект № 1. График Эллиптичности эллипса поляризации"));
 }
 
 TEST_F(AnalysisWindows, SectionChartOfARectangleAndClosingEndsTheMode)

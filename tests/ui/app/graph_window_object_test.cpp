@@ -1,8 +1,9 @@
-// The graph window keeps the object whose analysis it shows, which need not be the object in front.
-// Three computed objects of different sizes and frame counts: the graph's close box ends the
-// analysis of the graph's own object, switching another object's analysis off leaves the graph
-// alone, and a selection's chart finished while another object is in front goes to its own object
-// and leaves the main window's commands to the object in front.
+// The graph window keeps the object whose analysis it shows, which need not be the object in front
+// (one without an analysis of its own leaves the graph to it). Three computed objects of different
+// sizes and frame counts: the graph's close box ends the analysis of the graph's own object, an
+// object's analysis switched off leaves the graph to another's when that one comes to the front,
+// and a selection's chart finished while another object is in front goes to its own object and
+// leaves the main window's commands to the object in front.
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
@@ -136,18 +137,26 @@ TEST_F(GraphOfAnObject, TheCloseBoxEndsTheAnalysisOfTheGraphsObjectNotOfTheOneIn
 {
     for (const Analysis& shown : {kHorizontal, kSection}) {
         SCOPED_TRACE(shown.item);
-        // Object 2's own vertical profile is on; object 1's analysis is drawn into the graph last.
+        // Object 2's own vertical profile is on; object 1's analysis is drawn into the graph last,
+        // and stays there while object 3, which has no analysis on, is in front.
         drawAnalysis(2, {"menu_Analiz_vertik", sv::AnalysisVertical, true});
         drawAnalysis(1, shown);
-        activate(2);
+        activate(3);
+        ASSERT_EQ(graph()->objectIndex(), 1);
 
         closeGraph();
+        EXPECT_EQ(mode(3), sv::AnalysisNone);
         EXPECT_EQ(mode(2), sv::AnalysisVertical) << "object 2's profile goes on";
         EXPECT_TRUE(result(2)->Line1.visible);
-        EXPECT_TRUE(action("menu_Analiz_vertik")->isChecked());
         EXPECT_EQ(mode(1), sv::AnalysisNone);
         EXPECT_FALSE(result(1)->Line1.visible);
         EXPECT_FALSE(result(1)->Ellips2.visible);
+        // Object 2 brings its profile back into a graph of its own.
+        activate(2);
+        EXPECT_TRUE(action("menu_Analiz_vertik")->isChecked());
+        ASSERT_NE(graph(), nullptr);
+        EXPECT_TRUE(graph()->isVisible());
+        EXPECT_EQ(graph()->objectIndex(), 2);
 
         // Back on object 1 the item is unchecked, and one click brings the graph back.
         activate(1);
@@ -167,21 +176,24 @@ TEST_F(GraphOfAnObject, TheCloseBoxEndsTheAnalysisOfTheGraphsObjectNotOfTheOneIn
     }
 }
 
-TEST_F(GraphOfAnObject, SwitchingAnotherObjectsAnalysisOffLeavesTheGraph)
+TEST_F(GraphOfAnObject, SwitchingOneObjectsAnalysisOffLeavesTheGraphToAnothers)
 {
     for (const Analysis& other : {kHorizontal, kSection}) {
         SCOPED_TRACE(other.item);
         drawAnalysis(1, other);
         drawAnalysis(3, {"menu_Analiz_vertik", sv::AnalysisVertical, true});
 
+        // Object 1 in front takes the graph for its own analysis; switched off, it hides it.
         activate(1);
+        ASSERT_NE(graph(), nullptr);
+        EXPECT_EQ(graph()->objectIndex(), 1);
         trigger(other.item);
         EXPECT_EQ(mode(1), sv::AnalysisNone);
-        ASSERT_NE(graph(), nullptr);
-        EXPECT_TRUE(graph()->isVisible()) << "the graph shows object 3's profile, which goes on";
-        EXPECT_EQ(graph()->objectIndex(), 3);
-        EXPECT_EQ(mode(3), sv::AnalysisVertical);
+        EXPECT_FALSE(graph()->isVisible());
+        EXPECT_EQ(mode(3), sv::AnalysisVertical) << "object 3's profile goes on";
         activate(3);
+        EXPECT_TRUE(graph()->isVisible()) << "the graph shows object 3's profile again";
+        EXPECT_EQ(graph()->objectIndex(), 3);
         EXPECT_TRUE(action("menu_Analiz_vertik")->isChecked());
         EXPECT_TRUE(result(3)->Line1.visible);
 
@@ -211,7 +223,10 @@ TEST_F(GraphOfAnObject, ASelectionFittedWhileAnotherObjectComesToTheFrontIsChart
     EXPECT_TRUE(graph()->isVisible());
     EXPECT_EQ(graph()->objectIndex(), 3);
     // Laid out as object 3's chart, not as the profile of object 1 that the graph showed last.
-    EXPECT_EQ(graph()->windowTitle(), QStringLiteral("Диаграмма состояний поляризации на сечении сферы Пуанкаре"));
+    EXPECT_TRUE(graph()->windowTitle().startsWith(QStringLiteral("Объект № 3, граница сферы ")))
+        << graph()->windowTitle().toStdString();
+    EXPECT_TRUE(graph()->windowTitle().endsWith(QStringLiteral(". Диаграмма состояний поляризации на сечении сферы Пуанкаре")))
+        << graph()->windowTitle().toStdString();
     EXPECT_TRUE(graph()->Option4->isChecked());
     EXPECT_FALSE(graph()->Option1->isEnabled());
     EXPECT_GT(statesDrawn(), 0) << "the states of object 3's fitted selection";

@@ -19,7 +19,9 @@
 
 #include "tests/ui/live_widgets.h"
 #include "tests/ui/patience.h"
+#include "engine/app/training_start.h"
 #include "engine/core/text_file.h"
+#include "engine/network/project_writer.h"
 #include "ui/app/FormAbout.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/settings_messages.h"
@@ -49,6 +51,10 @@ TEST(MainWindowSettings, ExitWritesTheFiveLinesAndStartUpReadsThem)
         w.showTipsAtStartupEnabled = false;
         w.exitHook = [] {};
         w.MDIForm_Load();
+        // A start without a settings file holds the network settings a network window just opened
+        // holds, as a start with one does.
+        EXPECT_EQ(sv::writeProjectText(w.session().net, 1001.0, '.'),
+                  sv::writeProjectText(sv::freshNetworkWindowSettings(), 1001.0, '.'));
         w.session().options.SaturationRange = 0.5f;
         w.session().options.ShowIntensityAsBrightness = true;
         w.session().ShowTipsAtStartup = false;
@@ -68,7 +74,8 @@ TEST(MainWindowSettings, ExitWritesTheFiveLinesAndStartUpReadsThem)
     EXPECT_TRUE(again.session().options.ShowIntensityAsBrightness);
     EXPECT_FALSE(again.session().ShowTipsAtStartup);
     EXPECT_EQ(again.session().ImageFolder, "/data/frames");
-    EXPECT_EQ(again.session().net.NetRegularizationType, 2);  // a numeric key was read
+    EXPECT_EQ(sv::writeProjectText(again.session().net, 1001.0, '.'),
+              sv::writeProjectText(sv::freshNetworkWindowSettings(), 1001.0, '.'));
 }
 
 TEST(MainWindowSettings, GarbageLinesAreIgnoredAndTheRangeClamped)

@@ -1,5 +1,6 @@
 // The weights a run starts from when the weights file is refused, and the command line's training
 // beside the window's on the same project and seed.
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -433,6 +434,57 @@ TEST_F(TrainingCommandsTest, TheWindowAndTheCommandLineTrainTheSame)
         auto neuro = fresh();
         compareWithCommandLine(*this, *neuro, project, terms());
         EXPECT_EQ(w->session().net.NetActivationKind, 5);
+    }
+}
+
+// A project without «Тип Регуляризации» of result type 1, opened from the File menu of a program
+// started without a settings file, as of one started with one: regularization by depth, as the
+// network window's load and the command line give it. Its saved copy says so, and the network
+// window's run over it trains what the command line trains on the file, byte for byte.
+TEST_F(TrainingCommandsTest, AProjectOpenedFromTheMenuTrainsAsTheCommandLineWithOrWithoutSettings)
+{
+    const QString settings = QDir(dir.path()).filePath(QStringLiteral("stokesview.cfg"));
+    for (const bool settingsFile : {false, true}) {
+        SCOPED_TRACE(settingsFile ? "a start with a settings file" : "the first start");
+        if (settingsFile) {
+            // The program started again, now with a settings file beside it.
+            w.reset();
+            QFile f(settings);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("Совет дня = 0\r\n");
+            f.close();
+            w = std::make_unique<MDIForm1>(nullptr, dir.path(), dir.path() + QStringLiteral("/config"));
+            w->showTipsAtStartupEnabled = false;
+            w->exitHook = [] {};
+            w->MDIForm_Load();
+        } else {
+            ASSERT_FALSE(QFile::exists(settings));
+            ASSERT_FALSE(QFile::exists(dir.path() + QStringLiteral("/config/stokesview.cfg")));
+        }
+        const QString folder = QDir(dir.path()).filePath(settingsFile ? QStringLiteral("settings") : QStringLiteral("first"));
+        QDir().mkpath(folder);
+        // The sample project (whose sphere's non-smoothness the two regularizations weigh apart from
+        // the first state on) of depth, its frames named by their paths.
+        const QString project = writeProject(QStringLiteral("p.txp"),
+                                             {{"Тип результата = 2 (угол наклона)", "Тип результата = 1"},
+                                              {"Тип Регуляризации = 1\r\n", ""},
+                                              {"C:\\samples", dir.path().toUtf8()}},
+                                             folder);
+        std::vector<sv::ProjectMessage> said;
+        ProjectCommands::of(*w).report = [&](const sv::ProjectMessage& m) { said.push_back(m); };
+        ProjectCommands::of(*w).askGreyRule = [](sv::ImageObject&) {};
+        ASSERT_TRUE(ProjectCommands::of(*w).openProject(project));
+        for (const sv::ProjectMessage& m : said) ADD_FAILURE() << m.title << ": " << m.text;
+        EXPECT_EQ(w->session().net.NetRegularizationType, 2);
+
+        const QString saved = QDir(dir.path()).filePath(settingsFile ? QStringLiteral("settings.txp") : QStringLiteral("first.txp"));
+        ASSERT_TRUE(ProjectCommands::of(*w).saveProject(saved).ok());
+        EXPECT_TRUE(read(saved).contains(QStringLiteral("\r\nТип Регуляризации = 2\r\n")));
+
+        auto neuro = window();
+        EXPECT_TRUE(neuro->Option[19]->isChecked()) << "«По глубине»";
+        compareWithCommandLine(*this, *neuro, project, RunTerms{{0, 1, 12, 1, 6, 2024}, 60.0});
+        EXPECT_EQ(w->session().net.NetRegularizationType, 2);
     }
 }
 

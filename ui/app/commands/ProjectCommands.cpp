@@ -177,7 +177,7 @@ bool ProjectCommands::openProject(const QString& path)
     // over what a program just started holds, not over the project in force: a value the file leaves
     // unset (a line it lacks, a change method of 0) is what the file gives a fresh program, never the
     // value of the project before.
-    const sv::NetworkSettings base = sv::projectOpenBase(s.startupNet, s.net);
+    const sv::NetworkSettings base = sv::projectOpenBase(sv::freshNetworkWindowSettings(), s.net);
     float startTemperature = base.NetTemperature;
     sv::ProjectReadOutcome read = sv::readProjectForTraining(
         file, base, startTemperature, s.DecimalSeparator, [this](const sv::ProjectMessage& m) {

@@ -19,14 +19,18 @@
 #include "engine/analysis/profiles.h"
 #include "engine/analysis/selection_walk.h"
 #include "engine/core/number_format.h"
+#include "engine/result/selection_name.h"
 #include "ui/analysis/FormAnaliz.h"
 #include "ui/analysis/FormAnaliz3.h"
 #include "ui/app/MDIForm1.h"
+#include "ui/app/commands/analysis_graph.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
 #include "ui/core/modal.h"
 #include "ui/core/screen_placement.h"
 #include "ui/result/FormChildResult.h"
+
+using namespace analysis_graph;
 
 namespace {
 
@@ -70,6 +74,16 @@ FormAnaliz* graphOf(MDIForm1& main, int n)
 {
     FormAnaliz* f = formAnaliz(main, false);
     return f && f->objectIndex() == n ? f : nullptr;
+}
+
+// The graph charts object n's selection and table in force (`states`: as the points of a fitted
+// boundary's states), and its title names the region.
+void noteCharted(FormAnaliz& graph, const sv::ImageObject& o, bool states)
+{
+    graph.chartedSelection = sv::walkedSelectionOf(o);
+    graph.chartedTable = o.TableStamp;
+    graph.chartedStates = states;
+    graph.nameRegion(QString::fromStdString(sv::selectionName(o)));
 }
 
 // The brightness labels of the vertical axis from object n; a graph of no object has none.
@@ -123,7 +137,6 @@ void toggleProfile(MDIForm1& main, int code)
         if (FormAnaliz* g = graphOf(main, n)) g->hide();
         return;
     }
-    FormAnaliz* f = formAnaliz(main);
     o.ObjectAnalysisMode = static_cast<std::int16_t>(code);
     if (r) {
         if (code == sv::AnalysisVertical || code == sv::AnalysisHorizontal) {
@@ -136,12 +149,7 @@ void toggleProfile(MDIForm1& main, int code)
     }
     refreshFigures(r);
     markAnalysisModeOfCurrentObject(main);
-    f->showAxesOf(n, code, o.ObjectWidth, o.ObjectHeight);
-    f->Option1->setEnabled(true);
-    f->Option2->setEnabled(true);
-    f->Option3->setEnabled(true);
-    f->selectGraphKind(main.session().AnalysisGraphKind, code == sv::AnalysisHorizontal);
-    f->show();
+    analysis_graph::layOutProfileOf(main, n)->show();
 }
 
 // Work that walks object n's selection. It runs on a worker under the hourglass over a copy of the
@@ -228,10 +236,12 @@ void walkInBackground(QWidget* context, MDIForm1& main, int n, const WalkTerms& 
         });
 }
 
+}  // namespace
+
 // The graph laid out for the chart of object n's selection on the section of the sphere, whatever
 // another object's analysis left in it: the chart is this object's, and the graph's close box and a
 // switch-off of its analysis act on it.
-FormAnaliz* sectionLayoutOf(MDIForm1& main, int n)
+FormAnaliz* analysis_graph::sectionLayoutOf(MDIForm1& main, int n)
 {
     const sv::ImageObject& o = main.session().object(n);
     FormAnaliz* f = formAnaliz(main);
@@ -247,6 +257,8 @@ FormAnaliz* sectionLayoutOf(MDIForm1& main, int n)
     return f;
 }
 
+namespace {
+
 // The graph taken for the chart of the selection of `result`'s object, when that object is in the
 // selection's analysis.
 FormAnaliz* sectionGraphFor(MDIForm1& main, FormChildResult& result)
@@ -258,11 +270,12 @@ FormAnaliz* sectionGraphFor(MDIForm1& main, FormChildResult& result)
     return sectionLayoutOf(main, n);
 }
 
+}  // namespace
 
 // The selections whose chart has pixels: an ellipse, a rectangle, the whole image. A point and the
 // cylinder rectangles chart nothing; the user who asks gets that empty chart, but a chart on its
 // way is not walked again over one.
-bool chartsPixels(const sv::WalkedSelection& s)
+bool analysis_graph::chartsPixels(const sv::WalkedSelection& s)
 {
     const int kind = s.ObjectSelectionKind;
     return kind == sv::SelectionEllipse || kind == sv::SelectionRectangle || kind == sv::SelectionWholeImage;
@@ -272,12 +285,9 @@ bool chartsPixels(const sv::WalkedSelection& s)
 // the graph laid out for it; the diagram and its legend are hidden meanwhile, so that no chart of
 // another selection shows. `following`: the chart follows a new selection, after the work running
 // on the object (walkInBackground's `again`).
-void chartSelection(MDIForm1& main, FormAnaliz& graph, int n, bool following = false)
+void analysis_graph::chartSelection(MDIForm1& main, FormAnaliz& graph, int n, bool following)
 {
-    const sv::ImageObject& o = main.session().object(n);
-    graph.chartedSelection = sv::walkedSelectionOf(o);
-    graph.chartedTable = o.TableStamp;
-    graph.chartedStates = false;
+    noteCharted(graph, main.session().object(n), false);
     graph.hideSelectionChart();
     QPointer<FormAnaliz> window = &graph;
     MDIForm1* shell = &main;
@@ -300,6 +310,28 @@ void chartSelection(MDIForm1& main, FormAnaliz& graph, int n, bool following = f
                      },
                      following);
 }
+
+void analysis_graph::plotEmptyChart(MDIForm1& main, FormAnaliz& graph, int n)
+{
+    noteCharted(graph, main.session().object(n), false);
+    graph.PoincareChartHits.clear();
+    graph.plotSelectionChart();
+}
+
+FormAnaliz* analysis_graph::layOutProfileOf(MDIForm1& main, int n)
+{
+    const sv::ImageObject& o = main.session().object(n);
+    const int mode = o.ObjectAnalysisMode;
+    FormAnaliz* f = formAnaliz(main);
+    f->showAxesOf(n, mode, o.ObjectWidth, o.ObjectHeight);
+    f->Option1->setEnabled(true);
+    f->Option2->setEnabled(true);
+    f->Option3->setEnabled(true);
+    f->selectGraphKind(main.session().AnalysisGraphKind, mode == sv::AnalysisHorizontal);
+    return f;
+}
+
+namespace {
 
 void message(QWidget* parent, const QString& text)
 {
@@ -462,12 +494,7 @@ void placeProfileFigures(FormChildResult& result, const sv::ProfileDrawing& d, i
 
 }  // namespace
 
-namespace {
-
-// The profile of object n's analysis in force (modes 1 to 4) through map pixel (x, y): the graph
-// drawn for it and, on the object's map when it has one, the line and circle placed. False where
-// the profile draws nothing there.
-bool drawProfileOf(MDIForm1& main, int n, FormChildResult* result, int mapX, int mapY)
+bool analysis_graph::drawProfileOf(MDIForm1& main, int n, FormChildResult* result, int mapX, int mapY)
 {
     sv::ImageObject& o = main.session().object(n);
     const int mode = o.ObjectAnalysisMode;
@@ -512,6 +539,8 @@ bool drawProfileOf(MDIForm1& main, int n, FormChildResult* result, int mapX, int
     return true;
 }
 
+namespace {
+
 // The chart of object n's selection, while the object is in the chart's mode, follows the selection
 // and the table in force: walked again for them unless the graph shows (or walks) that very chart.
 // A selection without pixels to chart (a point, a cylinder) hides the diagram until a region comes
@@ -529,9 +558,7 @@ void followSectionChart(MDIForm1& main, int n, bool taken)
     f = sectionLayoutOf(main, n);
     if (!chartsPixels(standing)) {
         f->hideSelectionChart();
-        f->chartedSelection = standing;
-        f->chartedTable = o.TableStamp;
-        f->chartedStates = false;
+        noteCharted(*f, o, false);
         return;
     }
     // The diagram shows the new selection's chart, not the one before; it stays hidden until that
@@ -604,9 +631,7 @@ void analysisEllipseCompleted(MDIForm1& main, FormChildResult& result)
     // selection's chart: it goes with that chart. Nothing shows there until the points are walked.
     f->Picture1->hide();
     f->hideSelectionChart();
-    f->chartedSelection = sv::walkedSelectionOf(main.session().object(n));
-    f->chartedTable = main.session().object(n).TableStamp;
-    f->chartedStates = true;
+    noteCharted(*f, main.session().object(n), true);
     const int width = f->Picture1->surface().width();
     const int height = f->Picture1->surface().height();
     QPointer<FormAnaliz> window = f;

@@ -31,6 +31,9 @@ void letGoOfAnalysisOf(MDIForm1& main, int object);
 
 // The marks of the five analyses show the mode of the current object: each object keeps its own.
 void markAnalysisModeOfCurrentObject(MDIForm1& main);
+// Another object came to the front: the marks become its own, and the graph shows its analysis when
+// it has one on (analysis_follow.cpp).
+void analysisFollowsFront(MDIForm1& main);
 
 // The profile step of the map's mouse move: redraws the graph for the pixel under the cursor
 // (modes 1 to 4); the section chart of a selection (mode 5) does not follow the cursor.
