@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/text_codec.h"
+
 namespace sv {
 namespace {
 
@@ -63,8 +65,11 @@ struct NumberDifference {
     WrittenNumber first, other;
 };
 
-std::optional<NumberDifference> numberDifference(const std::string& frame0, const std::string& candidate)
+std::optional<NumberDifference> numberDifference(const std::string& frame0Bytes, const std::string& candidateBytes)
 {
+    // Names are compared as the sibling search reads them: a name in the Windows code page has its
+    // "°" and its letters decoded, and places count in the decoded text.
+    const std::string frame0 = wholeTextToUtf8(frame0Bytes), candidate = wholeTextToUtf8(candidateBytes);
     if (frame0 == candidate) return std::nullopt;
     const std::size_t n0 = frame0.size(), n1 = candidate.size();
     std::size_t prefix = 0;
