@@ -298,7 +298,8 @@ std::vector<std::string> describeSt6(const St6Header& h, char sep)
         return std::to_string(roundNearestEven(st6LeadingNumber(v)));
     };
     for (const auto& [key, v] : h.entries) {
-        if (key == "ST-6 Image") { lines.clear(); lines.push_back("Тип файла - ST-6 Image - формат ПЗС матрицы ST-6"); }
+        // The first line names the camera ("ST-6 Image", "ST-7 Image" …).
+        if (isSt6PlainImageLine(key)) { lines.clear(); lines.push_back("Тип файла - " + key + " - формат ПЗС матрицы ST-6"); }
         else if (key == "File_version") lines.push_back("Версия файла " + std::to_string(h.fileVersion));
         else if (key == "Data_version") lines.push_back("Версия данных " + std::to_string(h.dataVersion));
         else if (key == "Exposure") lines.push_back("Выдержка " + num(v));

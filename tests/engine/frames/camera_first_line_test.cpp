@@ -32,7 +32,11 @@ TEST(CameraFirstLine, PlainImagesOfEveryCameraAreRead)
 {
     for (const char* line : {"ST-6 Image", "ST-7 Image", "ST-237 Image", "ST-2000XM Image"}) {
         SCOPED_TRACE(line);
-        expectValues(withFirstLine(line), 3, 2);
+        const Bytes b = withFirstLine(line);
+        expectValues(b, 3, 2);
+        auto h = parseSt6Header(ByteReader(b), "c.f1");
+        ASSERT_TRUE(h.ok());
+        EXPECT_EQ(describeSt6(*h, ',').front(), "Тип файла - " + std::string(line) + " - формат ПЗС матрицы ST-6");
     }
 }
 
