@@ -136,6 +136,11 @@ std::string cp1251ToUtf8(std::string_view bytes)
     return out;
 }
 
+std::string wholeTextToUtf8(std::string_view bytes)
+{
+    return looksLikeUtf8(bytes) ? std::string(bytes) : cp1251ToUtf8(bytes);
+}
+
 namespace {
 
 std::string_view withoutByteOrderMark(std::string_view bytes)

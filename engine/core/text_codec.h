@@ -26,6 +26,11 @@ Utf8Census utf8Census(std::string_view bytes);
 // Windows-1251 bytes to UTF-8. The one unassigned code, 0x98, becomes U+0098.
 std::string cp1251ToUtf8(std::string_view bytes);
 
+// A short text read as one piece (a file name) to UTF-8: kept where all of it is well-formed UTF-8,
+// else read as Windows-1251 from end to end. A name in the single-byte code page then keeps every
+// character: its bytes are never taken for the start of a UTF-8 sequence that swallows the next.
+std::string wholeTextToUtf8(std::string_view bytes);
+
 // Bytes of a text file to UTF-8, line by line: a leading UTF-8 byte-order mark is dropped; a line
 // that is well-formed UTF-8 is kept as it is, any other line is read as Windows-1251. A damaged
 // line (a character cut short, a stray byte) or a line written in the other encoding changes that

@@ -38,22 +38,10 @@ long long paletteDivisor(const BmpHeader& h)
 int BmpHeader::paletteEntryCount() const
 {
     if (bitsPerPixel >= 24 || paletteEntrySize < 3) return 0;
-    const long long room = static_cast<long long>(dataOffset) - 14 - headerSize;
+    const long long room = static_cast<long long>(paletteEnd) - 14 - headerSize;
     long long n = std::min<long long>(paletteDivisor(*this), 256);
     n = std::min<long long>(n, room >= 3 ? (room - 3) / paletteEntrySize + 1 : 0);
     return static_cast<int>(std::max<long long>(n, 0));
-}
-
-long long bmpPaddingEstimate(long long dataLength, int width, int height, int bitsPerPixel)
-{
-    const double pixels = static_cast<double>(width) * height * bitsPerPixel / 8.0;
-    return roundNearestEven((static_cast<double>(dataLength) - pixels) / height);
-}
-
-long long bmpAlignedPadding(int width, int bitsPerPixel)
-{
-    const long long bytes = (static_cast<long long>(width) * bitsPerPixel + 7) / 8;
-    return (4 - bytes % 4) % 4;
 }
 
 Result<BmpHeader> parseBmpHeader(const ByteReader& f, const std::string& name)
@@ -127,30 +115,22 @@ Result<BmpHeader> parseBmpHeader(const ByteReader& f, const std::string& name)
         return fail(frameFault(name, "смещение данных изображения " + std::to_string(h.dataOffset) +
                                           " за концом файла длиной " + std::to_string(h.fileLength) + " байт."));
 
-    // Row padding estimated from the lengths; the header's size field and the real length may
-    // disagree, so both are tried before falling back to 4-byte alignment.
-    const int W = h.width, H = h.height, B = h.bitsPerPixel;
-    const long long length = static_cast<long long>(h.fileLength);
-    const long long stated = h.fileSizeField;
-    const long long off = h.dataOffset;
-    const long long aligned = bmpAlignedPadding(W, B);
-    auto unusable = [](long long p) { return p > 3 || p < 0; };
-    if (h.compression != 0) {
-        h.rowPadding = aligned;
-    } else if (stated < length) {
-        h.rowPadding = bmpPaddingEstimate(length - off, W, H, B);
-        if (h.rowPadding > 3) {
-            h.rowPadding = bmpPaddingEstimate(stated - off, W, H, B);
-            if (unusable(h.rowPadding)) h.rowPadding = aligned;
-        }
-    } else if (stated == length) {
-        h.rowPadding = bmpPaddingEstimate(stated - off, W, H, B);
-    } else {
-        h.rowPadding = bmpPaddingEstimate(length - off, W, H, B);
-        if (h.rowPadding > 3) h.rowPadding = aligned;
+    h.profile = readBmpProfilePlace(f, h.headerSize);
+    h.rowPadding = bmpRowPadding({.width = h.width,
+                                  .height = h.height,
+                                  .bitsPerPixel = h.bitsPerPixel,
+                                  .compression = h.compression,
+                                  .imageSize = h.imageSize,
+                                  .dataOffset = h.dataOffset,
+                                  .fileLength = h.fileLength,
+                                  .fileSizeField = h.fileSizeField,
+                                  .profile = h.profile});
+    h.paletteEnd = h.dataOffset;
+    if (h.bitsPerPixel < 24) {
+        const long long n = paletteDivisor(h);
+        h.paletteEnd = bmpPaletteEnd(infoEnd, h.dataOffset, n, h.profile);
+        h.paletteEntrySize = roundNearestEven(static_cast<double>(h.paletteEnd - infoEnd) / static_cast<double>(n));
     }
-    if (B < 24)
-        h.paletteEntrySize = roundNearestEven(static_cast<double>(off - h.headerSize - 14) / static_cast<double>(paletteDivisor(h)));
     return h;
 }
 
@@ -175,8 +155,7 @@ Result<void> checkBmpReadable(const BmpHeader& h, const std::string& name)
     if (h.rowPadding < 0 || need > room)
         return fail(frameFault(name, "файл обрезан: данные изображения занимают " + std::to_string(room) +
                                           " байт, а для " + std::to_string(h.width) + " x " + std::to_string(h.height) +
-                                          " пикселей нужно не меньше " +
-                                          std::to_string(h.rowBytes() * h.height) + "."));
+                                          " пикселей нужно не меньше " + std::to_string(need) + "."));
     return {};
 }
 
@@ -222,8 +201,9 @@ std::vector<std::string> describeBmp(const BmpHeader& h)
             lines.push_back("Используются все цвета палитры");
         lines.push_back("Число важных цветов " + std::to_string(h.colorsImportant));
     }
-    const long long w4 = h.width % 4;
-    if (h.rowPadding == (4 - w4) % 4 || h.rowPadding == w4)
+    // Rows are aligned where their padding is the format's own: 0 says they are not, unless the
+    // row length is a multiple of 4 already.
+    if (h.rowPadding == bmpAlignedPadding(h.width, h.bitsPerPixel))
         lines.push_back("Есть выравнивание строк по границе, кратной 4 байтам.");
     else
         lines.push_back("Нет выравнивания строк по границе, кратной 4 байтам.");

@@ -7,6 +7,7 @@
 
 #include "engine/core/progress.h"
 #include "engine/core/result.h"
+#include "engine/frames/bmp_rows.h"
 #include "engine/frames/byte_reader.h"
 #include "engine/model/frame_store.h"
 #include "engine/frames/preview.h"
@@ -32,7 +33,9 @@ struct BmpHeader {
     std::int32_t yPelsPerMeter = 0;
     std::uint32_t colorsUsed = 0;
     std::uint32_t colorsImportant = 0;
-    long long rowPadding = 0;     // bytes after each row, estimated from the lengths
+    BmpProfilePlace profile;      // a colour profile a 124-byte header places in the file
+    long long rowPadding = 0;     // bytes after each row: the 4-byte alignment, or 0 (bmpRowPadding)
+    std::uint64_t paletteEnd = 0;  // where the palette's room ends (bmpPaletteEnd)
     long long paletteEntrySize = 0;  // bytes per palette entry (depths below 24)
 
     long long rowBytes() const { return (static_cast<long long>(width) * bitsPerPixel + 7) / 8; }
@@ -45,13 +48,9 @@ struct BmpHeader {
 Result<BmpHeader> parseBmpHeader(const ByteReader& file, const std::string& fileName);
 
 // Whether the pixels can be read: compression 0, 8 or 24 bits, a palette that fits before the
-// data, and pixel rows that fit in the file.
+// data, and pixel rows that fit in the file (a file too short for its rows is refused as cut, with
+// the room it holds and the length its rows need).
 Result<void> checkBmpReadable(const BmpHeader& h, const std::string& fileName);
-
-// Row padding estimated from a data length d: (d − W·H·B/8) / H, rounded half to even.
-long long bmpPaddingEstimate(long long dataLength, int width, int height, int bitsPerPixel);
-// Padding of a row of the given depth on a 4-byte boundary.
-long long bmpAlignedPadding(int width, int bitsPerPixel);
 
 // The description lines of the open dialog, in order.
 std::vector<std::string> describeBmp(const BmpHeader& h);

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/text_codec.h"
+
 namespace sv {
 namespace {
 
@@ -81,7 +83,10 @@ std::string_view withoutEnding(const std::string& name)
 
 std::optional<NumberDifference> numberDifference(const std::string& frame0Name, const std::string& candidateName)
 {
-    const std::string_view frame0 = withoutEnding(frame0Name), candidate = withoutEnding(candidateName);
+    // Names are compared as the sibling search reads them: a name in the Windows code page has its
+    // "°" and its letters decoded, and places count in the decoded text.
+    const std::string frame0 = wholeTextToUtf8(std::string(withoutEnding(frame0Name)));
+    const std::string candidate = wholeTextToUtf8(std::string(withoutEnding(candidateName)));
     if (frame0 == candidate) return std::nullopt;
     const std::size_t n0 = frame0.size(), n1 = candidate.size();
     std::size_t prefix = 0;

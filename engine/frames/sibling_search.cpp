@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/text_codec.h"
 #include "engine/frames/byte_reader.h"
 #include "engine/frames/frame_file.h"
 #include "engine/frames/st6_file.h"
@@ -11,20 +12,9 @@ namespace {
 
 constexpr char32_t kDegree = U'\u00B0';
 
-std::u32string decodeUtf8(const std::string& s)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        if (i + n > s.size()) n = 1;
-        char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back(cp);
-        i += static_cast<std::size_t>(n);
-    }
-    return out;
-}
+// The characters of a name: UTF-8 where the whole name is, else Windows-1251 (a name written on
+// a Russian system), so that no byte of it is taken for part of another character.
+std::u32string nameCharacters(const std::string& s) { return decodeUtf8Lenient(wholeTextToUtf8(s)); }
 
 bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
@@ -45,7 +35,7 @@ bool lowerEq(const std::string& a, const char* b)
 SiblingTokens scanSiblingTokens(const std::string& baseName)
 {
     SiblingTokens t;
-    const std::u32string s = decodeUtf8(baseName);
+    const std::u32string s = nameCharacters(baseName);
     const int L = static_cast<int>(s.size());
     auto at = [&](int p) -> char32_t { return p >= 1 && p <= L ? s[static_cast<std::size_t>(p - 1)] : 0; };
     if (L > 2) {

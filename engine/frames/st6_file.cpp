@@ -10,6 +10,7 @@
 #include "engine/core/text_codec.h"
 #include "engine/core/parallel.h"
 #include "engine/frames/frame_text.h"
+#include "engine/frames/st6_first_line.h"
 #include "engine/model/frame_store.h"
 
 namespace sv {
@@ -67,7 +68,12 @@ HeaderLines splitHeader(const ByteReader& f)
 std::pair<std::string, std::string> splitKey(const std::string& line)
 {
     const auto p = line.find(" =");
-    if (p == std::string::npos) return {line, {}};
+    if (p == std::string::npos) {
+        // Other writers put no blanks around the sign ("Height=120"): the same key and value.
+        const auto q = line.find('=');
+        if (q == std::string::npos || q == 0) return {line, {}};
+        return {line.substr(0, q), line.substr(q + 1)};
+    }
     std::string value = p + 3 <= line.size() ? line.substr(p + 3) : std::string();
     return {line.substr(0, p), value};
 }
@@ -191,6 +197,12 @@ Result<St6Header> parseSt6Header(const ByteReader& f, const std::string& name)
         return fail("Файл " + name + " не является растровым изображением формата ST-6 Image).\r\nЗначения первых байтов формата - " +
                     values);
     }
+    // Rows of another coding ("ST-6 Compressed Image") would be taken for pixels: only the plain
+    // image's first line is read.
+    if (const std::string first = st6FirstLine(f); !isSt6PlainImageLine(first))
+        return fail(frameFault(name, "первая строка заголовка «" + quotedHeaderLine(first) +
+                                          "», а читаются только несжатые кадры, чья первая строка «ST-<камера> Image» "
+                                          "(«ST-6 Image», «ST-7 Image» …)."));
     St6Header h;
     h.fileLength = f.size();
     const HeaderLines hl = splitHeader(f);
@@ -286,7 +298,8 @@ std::vector<std::string> describeSt6(const St6Header& h, char sep)
         return std::to_string(roundNearestEven(st6LeadingNumber(v)));
     };
     for (const auto& [key, v] : h.entries) {
-        if (key == "ST-6 Image") { lines.clear(); lines.push_back("Тип файла - ST-6 Image - формат ПЗС матрицы ST-6"); }
+        // The first line names the camera ("ST-6 Image", "ST-7 Image" …).
+        if (isSt6PlainImageLine(key)) { lines.clear(); lines.push_back("Тип файла - " + key + " - формат ПЗС матрицы ST-6"); }
         else if (key == "File_version") lines.push_back("Версия файла " + std::to_string(h.fileVersion));
         else if (key == "Data_version") lines.push_back("Версия данных " + std::to_string(h.dataVersion));
         else if (key == "Exposure") lines.push_back("Выдержка " + num(v));

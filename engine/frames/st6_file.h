@@ -41,7 +41,8 @@ struct St6Header {
     std::uint64_t fileLength = 0;
 };
 
-// Reads the text header. Fails on a file that does not start with "ST-", a header without "End"
+// Reads the text header. Fails on a file that does not start with "ST-", a first line other than a
+// plain image's ("ST-6 Image"; "ST-6 Compressed Image" is refused), a header without "End"
 // within its 2048 bytes, an unreadable date, time or number, and a missing or out-of-range
 // width or height (1..32768).
 Result<St6Header> parseSt6Header(const ByteReader& file, const std::string& fileName);

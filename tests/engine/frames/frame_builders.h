@@ -193,4 +193,16 @@ inline Bytes makeSt6(int w, int h, const std::vector<std::string>& extraLines = 
     return b;
 }
 
+// A camera file (makeSt6's) with its first line "ST-6 Image" replaced by `line`; the header block
+// keeps its 2048 bytes.
+inline Bytes withSt6FirstLine(const Bytes& st6, const std::string& line)
+{
+    const std::size_t header = 2048, plain = std::string("ST-6 Image").size();
+    Bytes out(line.begin(), line.end());
+    out.insert(out.end(), st6.begin() + static_cast<std::ptrdiff_t>(plain), st6.begin() + static_cast<std::ptrdiff_t>(header));
+    out.resize(header, 0);
+    out.insert(out.end(), st6.begin() + static_cast<std::ptrdiff_t>(header), st6.end());
+    return out;
+}
+
 }  // namespace svtest

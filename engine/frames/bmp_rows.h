@@ -1,0 +1,50 @@
+#pragma once
+// Where the pixel rows and the palette of a bitmap lie. Rows are padded to 4 bytes; a file may hold
+// other bytes after them (a colour profile, a writer's trailer), so the rows are taken at that
+// alignment wherever the file holds them, and an estimate from the lengths serves only the files of
+// writers that left the padding out.
+#include <cstdint>
+
+#include "engine/frames/byte_reader.h"
+
+namespace sv {
+
+// Row padding estimated from a data length d: (d − W·H·B/8) / H, rounded half to even.
+long long bmpPaddingEstimate(long long dataLength, int width, int height, int bitsPerPixel);
+// Padding of a row of the given depth on a 4-byte boundary.
+long long bmpAlignedPadding(int width, int bitsPerPixel);
+
+// The colour profile a 124-byte info header places in the file (offsets from the start of the
+// file). Empty (size 0) when the header names none, or names one that does not lie wholly inside
+// the file after the info header.
+struct BmpProfilePlace {
+    std::uint64_t begin = 0;
+    std::uint64_t size = 0;
+    bool present() const { return size > 0; }
+};
+BmpProfilePlace readBmpProfilePlace(const ByteReader& file, std::uint32_t headerSize);
+
+struct BmpRowFacts {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t imageSize = 0;      // the header's image size, 0 when not stated
+    std::uint64_t dataOffset = 0;     // not beyond the file's end
+    std::uint64_t fileLength = 0;
+    std::uint64_t fileSizeField = 0;
+    BmpProfilePlace profile;
+};
+
+// The padding after each row: the 4-byte alignment wherever the file holds the aligned rows after
+// the data offset, whatever follows them. A file too short for them is read with unpadded rows
+// only where the estimate from the lengths says 0 and the file holds them; otherwise the aligned
+// padding is kept, which leaves the file too short for its rows: a cut file.
+long long bmpRowPadding(const BmpRowFacts& facts);
+
+// Where the palette's room ends: the data offset, or a profile stored between the palette and the
+// pixel data when the room before it holds `entries` entries of at least 3 bytes.
+std::uint64_t bmpPaletteEnd(std::uint64_t paletteStart, std::uint64_t dataOffset, long long entries,
+                            const BmpProfilePlace& profile);
+
+}  // namespace sv
