@@ -172,11 +172,10 @@ std::vector<SiblingVote> siblingVotes(const std::vector<SiblingEntry>& entries)
 
 int siblingCharacterPosition(const std::string& name, std::size_t byteOffset)
 {
-    // The characters before the rest of the name: the rest begins at a number, a character's
-    // start however the name is written.
-    const std::size_t all = decodeUtf8(name).size();
-    const std::size_t after = decodeUtf8(name.substr(std::min(byteOffset, name.size()))).size();
-    return static_cast<int>(all - after) + 1;
+    // The offset counts bytes of the name as the search decodes it (a Windows-1251 name turned into
+    // UTF-8), and the rest begins at a number, so the characters before it are those of the prefix.
+    const std::string text = wholeTextToUtf8(name);
+    return static_cast<int>(decodeUtf8Lenient(text.substr(0, std::min(byteOffset, text.size()))).size()) + 1;
 }
 
 std::array<std::vector<std::string>, 4> siblingsByAngle(const std::vector<SiblingEntry>& entries, int firstLoadedSlot)

@@ -40,7 +40,8 @@ struct SiblingVote {
 };
 std::vector<SiblingVote> siblingVotes(const std::vector<SiblingEntry>& entries);
 
-// The 1-based position, in the characters the search reads `name` as, of the byte at `byteOffset`.
+// The 1-based position, in the characters the search reads `name` as, of the byte at `byteOffset`
+// of the name as it decodes it (UTF-8, or a Windows-1251 name turned into UTF-8).
 int siblingCharacterPosition(const std::string& name, std::size_t byteOffset);
 
 // The proposal of each angle class (empty if none): of the candidates indicating it, the last in

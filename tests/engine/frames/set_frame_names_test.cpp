@@ -323,6 +323,8 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
     };
     const std::string sample = "\xD0\x9E\xD0\xB1\xD1\x80\xD0\xB0\xD0\xB7\xD0\xB5\xD1\x86 ";  // "Образец " in UTF-8
     const std::string cp1251 = "\xFD\xF8\xFE\xFF ";  // Cyrillic in cp1251, a byte a character
+    const std::string cp1251Word = "\xCF\xF0\xEE\xE1\xE0";               // "Проба" in cp1251
+    const std::string cp1251Sample = "\xCE\xE1\xF0\xE0\xE7\xE5\xF6 ";  // "Образец " in cp1251
     const Case cases[] = {
         {"numbered samples with spaces and Cyrillic", folderOf(sample + "1 0.bmp", numbered(sample, {"1", "2"}, " ", ".bmp")), 1,
          {Names{sample + "1 45.bmp"}, Names{sample + "1 90.bmp"}, Names{sample + "1 135.bmp"}}},
@@ -347,6 +349,11 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
                                                  numbered("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB1\xD0\xB0", {"1", "4"}, "_a", ".bmp")),
          2},
         {"a run number after cp1251", folderOf(cp1251 + "1_a0.bmp", numbered(cp1251, {"1", "4"}, "_a", ".bmp")), 2},
+        // "Проба" and "Образец " as a Russian Windows system writes them: a place counts in the
+        // decoded name, so the vote is read at the number it is of.
+        {"a run number after a cp1251 word", folderOf(cp1251Word + "1_a0.bmp", numbered(cp1251Word, {"1", "4"}, "_a", ".bmp")), 2},
+        {"numbered samples named in cp1251", folderOf(cp1251Sample + "2 0.bmp", numbered(cp1251Sample, {"1", "2"}, " ", ".bmp")), 1,
+         {Names{cp1251Sample + "2 45.bmp"}, Names{cp1251Sample + "2 90.bmp"}, Names{cp1251Sample + "2 135.bmp"}}},
         {"numbered samples in cp1251", folderOf(cp1251 + "1 0.bmp", numbered(cp1251, {"1", "2"}, " ", ".bmp")), 1,
          {Names{cp1251 + "1 45.bmp"}, Names{cp1251 + "1 90.bmp"}, Names{cp1251 + "1 135.bmp"}}},
         {"a sample number that writes an angle beside one that writes 0°",
