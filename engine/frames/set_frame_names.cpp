@@ -321,6 +321,20 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const NamedFra
         }
     }
     if (found.readings.empty()) return found;
+    // A 0° frame synth wrote stands for the one a take lacks: where the folder holds one other
+    // take, and no 0° frame of that take, the other frames are that take's.
+    if (!ending0.empty() && ending0 == synthesised) {
+        std::vector<std::string> takes;
+        for (const SetFrameFinding& f : found.slots)
+            for (const std::string& file : f.otherTake)
+                if (std::find(takes.begin(), takes.end(), cameraEnding(file)) == takes.end()) takes.push_back(cameraEnding(file));
+        const bool ownZero = takes.size() == 1 && std::any_of(entries.begin(), entries.end(), [&](const SiblingEntry& e) {
+            return cameraEnding(e.fileName) == takes.front() && withoutEnding(e.fileName) == withoutEnding(frame0);
+        });
+        if (takes.size() == 1 && !ownZero)
+            for (SetFrameFinding& f : found.slots)
+                if (f.matching.empty()) std::swap(f.matching, f.otherTake);
+    }
     for (std::size_t cls = 1; cls <= 3; ++cls) {
         SetFrameFinding& f = found.slots[cls];
         if (f.matching.empty()) f.matching = ofSynthesis[cls];

@@ -103,7 +103,9 @@ struct NamedFrames {
 // where a file `named` in the folder shows it ("-45" named as the 45° frame) or where an option
 // names the 135° frame; otherwise a sign ("-45" is 135°).
 // A set is one camera take's: a file of another take than the 0° frame's is taken only where it is
-// the frame `synth` writes (".f0") for a frame the take lacks; others are said in `otherTake`.
+// the frame `synth` writes (".f0") for a frame the take lacks, or where the 0° frame is that one,
+// of the one other take the folder holds when it has no 0° frame of its own; others are said in
+// `otherTake`.
 SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const NamedFrames& named = {});
 
 }  // namespace sv

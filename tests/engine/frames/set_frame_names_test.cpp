@@ -396,6 +396,14 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
          {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{"p_135.f0"}}},
         {"a synthesised frame beside the take's own", folderOf("p_0.f1", {"p_45.f1", "p_90.f1", "p_135.f1", "p_135.f0"}), 1,
          {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{"p_135.f1"}}},
+        // The 0° frame synth wrote for a take that lacks it: the take's other frames, where the
+        // folder holds no other take and the take no 0° frame of its own.
+        {"a synthesised 0° frame beside one take", folderOf("p_0.f0", {"p_45.f1", "p_90.f1", "p_135.f1"}), 1,
+         {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{"p_135.f1"}}},
+        {"a synthesised 0° frame beside two takes", folderOf("p_0.f0", joined({"p_45.f1", "p_90.f1", "p_135.f1"}, {"p_45.f2"})), 1,
+         {}, {Names{"p_45.f1", "p_45.f2"}, Names{"p_90.f1"}, Names{"p_135.f1"}}},
+        {"a 0° frame of take .f0 beside a whole other take", folderOf("p_0.f0", grid("p_", "", ".f1", {""}, false)), 1, {},
+         {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{"p_135.f1"}}},
         {"two takes, one lacking a frame", folderOf("s_0.f1", [] {
              std::vector<std::string> n = joined(grid("s_", "", ".f1", {""}, false), grid("s_", "", ".f2", {""}, false));
              std::erase(n, "s_135.f1");

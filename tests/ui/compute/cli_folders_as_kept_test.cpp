@@ -228,8 +228,8 @@ TEST(CliFoldersAsKept, NumberedSamplesAreTakenWhereTheirNumberWritesNoAngle)
     }
 }
 
-// The 135° frame `synth` writes for an ST-6 set (".f0" beside frames of ".f1") is found beside
-// them, beside another take as well; of two camera takes each set takes its own, and a frame only
+// The frame `synth` writes for an ST-6 set (".f0" beside frames of ".f1") is found beside them,
+// beside another take as well, and one written for the 0° frame finds them; of two camera takes each set takes its own, and a frame only
 // another take has is refused, even where no frame has two files.
 TEST(CliFoldersAsKept, CameraTakesAndTheSynthesisedFrame)
 {
@@ -250,6 +250,15 @@ TEST(CliFoldersAsKept, CameraTakesAndTheSynthesisedFrame)
     ASSERT_EQ(synth.code, 0) << synth.err.toStdString();
     ASSERT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("plane_135_pol.f0"))));
     expectSet(folder, {"plane_0_pol.f1", "plane_45_pol.f1", "plane_90_pol.f1", "plane_135_pol.f0"});
+
+    // The 0° frame synth writes for a take that lacks it is computed with that take's frames.
+    generate("vcylinder");
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("vcylinder_0_pol.f1"))));
+    const ToolRun synth0 = cli({QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("vcylinder_45_pol.f1"),
+                                QStringLiteral("vcylinder_90_pol.f1"), QStringLiteral("vcylinder_135_pol.f1"), QStringLiteral("vcylinder_0_pol")},
+                               folder);
+    ASSERT_EQ(synth0.code, 0) << synth0.err.toStdString();
+    expectSet(folder, {"vcylinder_0_pol.f0", "vcylinder_45_pol.f1", "vcylinder_90_pol.f1", "vcylinder_135_pol.f1"});
 
     // A second take of the sphere as ".f1" and ".f2": each take its own frames.
     generate("sphere");
