@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/text_codec.h"
+#include "engine/frames/frame_synthesis.h"
 
 namespace sv {
 namespace {
@@ -176,38 +177,42 @@ bool counts(const NameMatch& m, const SiblingVote& vote, const std::string& name
     return writesAngle(m.reading.kind) || readFrom(vote, name, m);
 }
 
-// At each place with a "-" before the number, one of its two readings: the hyphen where the folder
-// holds -45, -90 and -135 beside the -0 ("sphere-0" … "sphere-135", or a file named for its angle
-// as a hyphen reads it), the sign otherwise ("s-45" beside "s-0" and "s-90" is the 135° frame).
-void settleHyphens(Matches& matches, const std::vector<SiblingEntry>& entries, const std::array<std::string, 4>& named)
+// Whether the "-" before the number at `place` of entry `zero`'s name is a hyphen rather than a
+// sign. A writer of signs writes 45° as "-135" never, so a "-135" beside the "-0" makes the folder
+// one of hyphens, whatever else it holds; a file an option names in the folder for a frame shows
+// how its name writes that frame's angle; a 135° frame an option names elsewhere leaves "-45" no
+// 135° frame to be. Only a "-45" without any of these is a sign ("s-45" beside "s-0" is 135°).
+bool readsHyphen(const std::vector<SiblingEntry>& entries, std::size_t zero, std::size_t place, const NamedFrames& named)
 {
-    std::vector<std::size_t> places;
-    for (const auto& ms : matches)
-        for (const NameMatch& m : ms)
-            if (m.reading.kind == NumberKind::AngleAfterHyphen && std::find(places.begin(), places.end(), m.reading.place) == places.end())
-                places.push_back(m.reading.place);
-    for (const std::size_t place : places) {
-        const auto has = [&](const std::vector<NameMatch>& ms, NumberKind kind, int cls) {
-            return std::any_of(ms.begin(), ms.end(), [&](const NameMatch& m) {
-                return m.reading.place == place && m.reading.kind == kind && (cls == 0 || m.angleClass == cls);
-            });
-        };
-        bool hyphen = true;
-        for (int cls = 1; cls <= 3; ++cls)
-            hyphen = hyphen && std::any_of(matches.begin(), matches.end(),
-                                           [&](const auto& ms) { return has(ms, NumberKind::AngleAfterHyphen, cls); });
-        for (int cls = 1; cls <= 3; ++cls) {
-            const std::string& file = named[static_cast<std::size_t>(cls)];
-            for (std::size_t k = 1; k < entries.size() && !file.empty(); ++k) {
-                if (entries[k].fileName != file) continue;
-                const bool asHyphen = has(matches[k], NumberKind::AngleAfterHyphen, cls), asSign = has(matches[k], NumberKind::Angle, cls);
-                if (asHyphen != asSign) hyphen = asHyphen;
-            }
-        }
-        const NumberKind dropped = hyphen ? NumberKind::Angle : NumberKind::AngleAfterHyphen;
-        for (auto& ms : matches)
-            std::erase_if(ms, [&](const NameMatch& m) { return m.reading.place == place && m.reading.kind == dropped; });
+    const std::string& name0 = entries[zero].fileName;
+    const auto reads = [&](const std::string& name, NumberKind kind, int cls) {
+        const std::vector<NameMatch> ms = setFrameMatches(name0, name);
+        return std::any_of(ms.begin(), ms.end(),
+                           [&](const NameMatch& m) { return m.reading.place == place && m.reading.kind == kind && m.angleClass == cls; });
+    };
+    for (std::size_t j = 0; j < entries.size(); ++j)
+        if (j != zero && reads(entries[j].fileName, NumberKind::AngleAfterHyphen, 3)) return true;
+    for (int cls = 1; cls <= 3; ++cls) {
+        const std::string& file = named.here[static_cast<std::size_t>(cls)];
+        if (file.empty()) continue;
+        const bool asHyphen = reads(file, NumberKind::AngleAfterHyphen, cls), asSign = reads(file, NumberKind::Angle, cls);
+        if (asHyphen != asSign) return asHyphen;
     }
+    return named.given[3];
+}
+
+// Keeps, of the two readings of the number with a "-" at `place`, the hyphen's or the sign's.
+void settleHyphen(std::vector<NameMatch>& ms, std::size_t place, bool hyphen)
+{
+    const NumberKind dropped = hyphen ? NumberKind::Angle : NumberKind::AngleAfterHyphen;
+    std::erase_if(ms, [&](const NameMatch& m) { return m.reading.place == place && m.reading.kind == dropped; });
+}
+
+void addHyphenPlaces(std::vector<std::size_t>& places, const std::vector<NameMatch>& ms)
+{
+    for (const NameMatch& m : ms)
+        if (m.reading.kind == NumberKind::AngleAfterHyphen && std::find(places.begin(), places.end(), m.reading.place) == places.end())
+            places.push_back(m.reading.place);
 }
 
 using Shown = std::vector<std::pair<NameReading, std::string>>;
@@ -250,7 +255,7 @@ std::string setOfWhichZero(const std::vector<SiblingEntry>& entries, std::size_t
 
 }  // namespace
 
-SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const std::array<std::string, 4>& named)
+SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const NamedFrames& named)
 {
     SetFrames found;
     if (entries.empty()) return found;
@@ -258,7 +263,12 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const std::arr
     const std::vector<SiblingVote> votes = siblingVotes(entries);
     Matches matches(entries.size());
     for (std::size_t k = 1; k < entries.size(); ++k) matches[k] = setFrameMatches(frame0, entries[k].fileName);
-    settleHyphens(matches, entries, named);
+    std::vector<std::size_t> hyphenPlaces;
+    for (const auto& ms : matches) addHyphenPlaces(hyphenPlaces, ms);
+    for (const std::size_t place : hyphenPlaces) {
+        const bool hyphen = readsHyphen(entries, 0, place, named);
+        for (auto& ms : matches) settleHyphen(ms, place, hyphen);
+    }
     // Every reading that counts, however many frames the folder holds under it: a folder that
     // lacks one frame of a set under one reading ("P0_A135" missing from a grid of P and A angles)
     // would otherwise hand the set another scene's frames under the other.
@@ -279,10 +289,13 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const std::arr
     // "rot0_pol0"): then the folder does not say which files are its set's.
     std::vector<SiblingVote> besideVotes;
     for (std::size_t k = 1; k < entries.size(); ++k) {
-        for (const NameMatch& m : setFrameMatches(entries[k].fileName, frame0)) {
-            if (m.reading.kind == NumberKind::AngleAfterHyphen) continue;  // shown with its sign as well
-            if (m.reading.kind != NumberKind::Angle) besideVotes = votesBeside(entries, k);
-            if (m.reading.kind == NumberKind::Angle || readFrom(besideVotes[k], frame0, m)) found.frameOfAnother.push_back({entries[k].fileName, m});
+        std::vector<NameMatch> ms = setFrameMatches(entries[k].fileName, frame0);
+        std::vector<std::size_t> places;
+        addHyphenPlaces(places, ms);
+        for (const std::size_t place : places) settleHyphen(ms, place, readsHyphen(entries, k, place, named));
+        for (const NameMatch& m : ms) {
+            if (!writesAngle(m.reading.kind)) besideVotes = votesBeside(entries, k);
+            if (writesAngle(m.reading.kind) || readFrom(besideVotes[k], frame0, m)) found.frameOfAnother.push_back({entries[k].fileName, m});
         }
     }
     const auto indicated = siblingsByAngle(entries, 1);
@@ -292,21 +305,14 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const std::arr
                                                : counted.empty() && found.uncounted.size() == 1 ? std::optional(found.uncounted.front().first)
                                                                                                : std::nullopt;
     if (!reading || (!found.readings.empty() && !found.toldApart())) return found;
-    const std::string ending0 = cameraEnding(frame0);
-    // The camera endings of each slot's files: more than one in a slot is more than one take.
-    std::array<std::vector<std::string>, 4> endings;
-    endings[0].push_back(ending0);
-    const auto addEnding = [&](std::size_t cls, const std::string& name) {
-        const std::string e = cameraEnding(name);
-        if (std::find(endings[cls].begin(), endings[cls].end(), e) == endings[cls].end()) endings[cls].push_back(e);
-    };
-    std::array<std::vector<std::size_t>, 4> other;  // of another take
+    // A set is one camera take's: of the files named as a frame, those of the 0° frame's take, or
+    // where it has none, the frame `synth` writes for the take (".f0" beside frames of ".f1").
+    const std::string ending0 = cameraEnding(frame0), synthesised = cameraEnding(st6SynthesisPath("frame"));
+    std::array<std::vector<std::string>, 4> ofSynthesis;
     for (std::size_t k = 1; k < entries.size(); ++k) {
         const std::string& name = entries[k].fileName;
-        if (withoutEnding(name) == withoutEnding(frame0) || namesSameFrame(frame0, name, *reading)) {
-            addEnding(0, name);
-            if (!found.readings.empty() && withoutEnding(name) != withoutEnding(frame0)) found.secondZero.push_back(name);
-        }
+        const std::string ending = cameraEnding(name);
+        if (!found.readings.empty() && ending == ending0 && namesSameFrame(frame0, name, *reading)) found.secondZero.push_back(name);
         for (const NameMatch& m : matches[k]) {
             if (m.reading != *reading) continue;
             SetFrameFinding& f = found.slots[static_cast<std::size_t>(m.angleClass)];
@@ -314,19 +320,29 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const std::arr
                 f.unread.push_back(name);
                 continue;
             }
-            addEnding(static_cast<std::size_t>(m.angleClass), name);
-            if (cameraEnding(name) == ending0) f.matching.push_back(name);
-            else other[static_cast<std::size_t>(m.angleClass)].push_back(k);
+            (ending == ending0 ? f.matching : ending == synthesised ? ofSynthesis[static_cast<std::size_t>(m.angleClass)] : f.otherTake)
+                .push_back(name);
         }
     }
     if (found.readings.empty()) return found;
-    // A frame of another take is taken only where the folder holds one take ("synth" writes its
-    // ST-6 frame with ".f0" beside frames of ".f1"); where it holds several, never across them.
-    const bool oneTake = std::all_of(endings.begin(), endings.end(), [](const auto& e) { return e.size() <= 1; });
+    // A 0° frame synth wrote stands for the one a take lacks: where the folder holds one other
+    // take, and no 0° frame of that take, the other frames are that take's.
+    if (!ending0.empty() && ending0 == synthesised) {
+        std::vector<std::string> takes;
+        for (const SetFrameFinding& f : found.slots)
+            for (const std::string& file : f.otherTake)
+                if (std::find(takes.begin(), takes.end(), cameraEnding(file)) == takes.end()) takes.push_back(cameraEnding(file));
+        const bool ownZero = takes.size() == 1 && std::any_of(entries.begin(), entries.end(), [&](const SiblingEntry& e) {
+            return cameraEnding(e.fileName) == takes.front() && withoutEnding(e.fileName) == withoutEnding(frame0);
+        });
+        if (takes.size() == 1 && !ownZero)
+            for (SetFrameFinding& f : found.slots)
+                if (f.matching.empty()) std::swap(f.matching, f.otherTake);
+    }
     for (std::size_t cls = 1; cls <= 3; ++cls) {
         SetFrameFinding& f = found.slots[cls];
-        if (f.matching.empty())
-            for (const std::size_t k : other[cls]) (oneTake ? f.matching : f.otherTake).push_back(entries[k].fileName);
+        if (f.matching.empty()) f.matching = ofSynthesis[cls];
+        if (!f.matching.empty()) f.otherTake.clear();
         if (f.matching.size() != 1) continue;
         // A file found that is another set's 0° frame may be that set's, not this one's.
         const auto at = std::find_if(entries.begin(), entries.end(), [&](const SiblingEntry& e) { return e.fileName == f.matching.front(); });

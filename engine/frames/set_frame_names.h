@@ -55,7 +55,7 @@ struct SetFrameFinding {
     std::vector<std::string> indicated;  // every candidate the vote gives the angle, in table order
     std::vector<std::string> matching;   // those named as the frame under the one reading, of its take
     std::vector<std::string> unread;     // named as the frame by a frame number the vote does not read as the angle
-    std::vector<std::string> otherTake;  // named as the frame, of another camera take where the folder holds several
+    std::vector<std::string> otherTake;  // named as the frame, of another camera take, where none is taken
     // With one file matching: a file beside it of whose set that file is the 0° frame (under a
     // number other than the reading's), which leaves the file in doubt.
     std::string ofAnotherSet;
@@ -90,11 +90,22 @@ struct SetFrames {
     std::array<SetFrameFinding, 4> slots;
 };
 
+// The files options name for the frames of the 0° frame's set, per angle class (1..3).
+struct NamedFrames {
+    std::array<std::string, 4> here;  // the name of the file named, where it lies in the 0° frame's folder
+    std::array<bool, 4> given = {};   // whether an option names the frame at all, wherever its file lies
+};
+
 // For a sibling table whose entry 0 is a 0° frame and whose other entries are every file of its
 // size beside it: the readings of its name, the files that leave its set not told apart and, per
 // angle class, the candidates the vote gives the angle and those named as the frame of the 0°
-// frame's own set. `named` holds, per angle class, the file an option names for it where that file
-// is in the folder: a "-45" named as the 45° frame says the "-" is a hyphen.
-SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const std::array<std::string, 4>& named = {});
+// frame's own set. A "-" before the angle is a hyphen where the folder holds "-135" beside "-0",
+// where a file `named` in the folder shows it ("-45" named as the 45° frame) or where an option
+// names the 135° frame; otherwise a sign ("-45" is 135°).
+// A set is one camera take's: a file of another take than the 0° frame's is taken only where it is
+// the frame `synth` writes (".f0") for a frame the take lacks, or where the 0° frame is that one,
+// of the one other take the folder holds when it has no 0° frame of its own; others are said in
+// `otherTake`.
+SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const NamedFrames& named = {});
 
 }  // namespace sv

@@ -94,10 +94,14 @@ Result<CommonOptions> takeCommon(Args& args, unsigned which = kAllCommon);
 // (findSetFrames; a frame number only where the sibling search reads it as the angle; a name that
 // may write it in more than one place is refused, naming files that show the places, and so is one
 // that a file beside it shows to be another set's frame), and the one file whose name is the 0°
-// frame's with the angle (or, read by the search, the frame number) written there is taken, camera
-// take endings aside; where no file or more than one is left, or the one is another set's 0°
-// frame, the set is refused, naming the files found and the option that names the frame. Each
-// file read is said on standard error, a line a slot ("45° frame: PATH"). A rule given (`greyRule`, --rule or --weights) is the object's whatever its pixels, grey
+// frame's with the angle (or, read by the search, the frame number) written there is taken (a "-"
+// before it is a hyphen where "-135" stands beside "-0", where an option names the 135° frame or
+// a file an option names shows it, else a sign), of the 0° frame's camera take, or where that
+// take has none, the frame synth writes (".f0"; a 0° frame synth wrote takes the one other take
+// beside it that has no 0° frame); a file of another take is never taken. Where no file or more
+// than one is left, or the one is another set's 0° frame, the set is refused, naming the files
+// found and the option that names the frame. Each file read is said on standard error, a line a
+// slot ("45° frame: PATH"). A rule given (`greyRule`, --rule or --weights) is the object's whatever its pixels, grey
 // frames and palette frames included, as a project's object keeps its rule: its frames are read
 // under it wherever they are read under a rule, and frames read without one (grey Targa, ST-6)
 // refuse it by name. Without one, colour frames take `promptAnswer` as the brightness-rule dialog

@@ -54,12 +54,14 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
     // Every file is examined: the command line has no list whose length would bound the search,
     // and a set beyond the window's 715 names is as much the folder's as one before them.
     for (auto& c : collectSiblingCandidates(folder, names, first, width, height, names.size())) table.push_back(c);
-    // A file an option names in this folder tells how its name writes that frame's angle.
-    std::array<std::string, 4> namedHere;
-    for (std::size_t k = 0; k < paths.size(); ++k)
-        if (options.plain[k] && sameFile(*options.plain[k], parent / options.plain[k]->filename()))
-            namedHere[k + 1] = options.plain[k]->filename().string();
-    SetFrames found = findSetFrames(table, namedHere);
+    // A file an option names tells how the folder writes that frame's angle.
+    NamedFrames namedFrames;
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        if (!options.plain[k]) continue;
+        namedFrames.given[k + 1] = true;
+        if (sameFile(*options.plain[k], parent / options.plain[k]->filename())) namedFrames.here[k + 1] = options.plain[k]->filename().string();
+    }
+    SetFrames found = findSetFrames(table, namedFrames);
     std::vector<std::string> naming;
     for (std::size_t k = 0; k < paths.size(); ++k)
         if (!options.plain[k]) naming.push_back(plainFrameOption(static_cast<int>(k) + 2) + " FILE");
@@ -67,7 +69,7 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
     // beside "day_0.bmp"): said as such, not as frames missing.
     if (found.readings.empty())
         for (const SetFrames::FrameOf& other : found.frameOfAnother)
-            if (other.match.reading.kind == NumberKind::Angle)
+            if (writesAngle(other.match.reading.kind))
                 return fail(pathText(options.frame0) + " is no 0° frame of a set beside it: its name writes " +
                             std::to_string(45 * other.match.angleClass) + "° where " + pathText(parent / other.file) +
                             " writes 0°; give the 0° frame first, or name the frames with " + listed(naming));

@@ -4,6 +4,7 @@
 
 #include "engine/app/frame_load.h"
 #include "engine/core/text_file.h"
+#include "engine/frames/frame_synthesis.h"
 #include "tools/stokesview-cli/cli.h"
 
 namespace sv::cli {
@@ -33,10 +34,14 @@ std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFin
                                               : "the " + angle + " frame's number written where its frame number is");
     const std::string naming = unreadable + "; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
     if (found.matching.empty() && !found.otherTake.empty()) {
+        // Each file is said with its take, which is not the 0° frame's.
+        std::vector<std::string> takes;
+        for (const std::string& file : found.otherTake) takes.push_back(file + " (take " + cameraEnding(file) + ")");
         const bool one = found.otherTake.size() == 1;
-        return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.otherTake) + (one ? " is " : " are each ") +
-               setName + ", but of another camera take than " + first + " (its ending is not " + cameraEnding(first) +
-               ", and the folder holds more than one take)" + naming;
+        return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(takes) + (one ? " is " : " are each ") +
+               setName + ", but of another camera take than " + first + " (take " + cameraEnding(first) +
+               "); a set is computed from one take's frames, and from the frame synth writes (" +
+               cameraEnding(st6SynthesisPath("frame")) + ") where its take lacks one" + naming;
     }
     if (found.matching.empty() && !found.unread.empty()) {
         const bool one = found.unread.size() == 1;
@@ -89,20 +94,24 @@ std::string unreadableFrameText(const fs::path& parent, const std::string& frame
             if (m.angleClass == angleClass && (!reading || m.reading == *reading)) return true;
         return false;
     };
+    // Every such file is said: mending one should not show the next only on the next run.
+    std::vector<std::string> unread, what;
     for (const std::string& name : others)
         if (named(name)) {
             std::error_code ec;
             const fs::path at = parent / name;
-            const std::string what = fs::is_directory(at, ec)  ? "a folder"
-                                     : !fs::exists(at, ec)     ? "a link to nothing"
-                                                               : "no regular file";
-            return "; " + pathText(at) + " is named as that frame, but it is " + what;
+            unread.push_back(pathText(at));
+            what.push_back(fs::is_directory(at, ec) ? "a folder" : !fs::exists(at, ec) ? "a link to nothing" : "no regular file");
         }
     for (const std::string& name : files)
-        if (named(name) && std::none_of(table.begin(), table.end(), [&](const SiblingEntry& e) { return e.fileName == name; }))
-            return "; " + pathText(parent / name) + " is named as that frame, but it is no image of " + pathText(parent / frame0) +
-                   "'s size";
-    return {};
+        if (named(name) && std::none_of(table.begin(), table.end(), [&](const SiblingEntry& e) { return e.fileName == name; })) {
+            unread.push_back(pathText(parent / name));
+            what.push_back("no image of " + pathText(parent / frame0) + "'s size");
+        }
+    if (unread.size() == 1) return "; " + unread.front() + " is named as that frame, but it is " + what.front();
+    std::vector<std::string> each;
+    for (std::size_t i = 0; i < unread.size(); ++i) each.push_back(unread[i] + " is " + what[i]);
+    return unread.empty() ? std::string() : "; " + listed(unread) + " are named as that frame, but " + listed(each);
 }
 
 const NamedFrame* namedAs(const std::vector<NamedFrame>& named, const fs::path& path)

@@ -26,9 +26,9 @@ const NamedFrame* namedAs(const std::vector<NamedFrame>& named, const std::files
 
 // Why no file beside the 0° frame is taken for `slot`'s frame: none, or more than one, is left, or
 // only files of another camera take. `reading` is the one reading of the 0° frame's name that the
-// files beside it show, if there is one. `unreadable` is a file beside it that has a name of the
-// set's frame but is no frame of its size ("day_90.bmp" a folder or a link to nothing), with what
-// it is; empty when there is none. `besideNames` are the files of its size beside it where none of
+// files beside it show, if there is one. `unreadable` says the files beside it that have a name of
+// the set's frame but are no frame of its size ("day_90.bmp" a folder or a link to nothing), each
+// with what it is; empty when there is none. `besideNames` are the files of its size beside it where none of
 // them indicates any angle (a camera's numbering); empty otherwise.
 std::string unfoundFrameText(int slot, const std::filesystem::path& frame0, const SetFrameFinding& found, const NameReading* reading,
                              const std::string& unreadable, const std::vector<std::string>& besideNames);
@@ -42,9 +42,9 @@ std::string namedFoundText(int slot, const std::filesystem::path& frame0, const 
 std::string foundTwiceText(int slot, const std::filesystem::path& frame0, const std::filesystem::path& found, int other,
                            const std::filesystem::path& otherFound);
 
-// The words on a file beside `frame0` named as its set's frame of angle class `angleClass` (under
+// The words on the files beside `frame0` named as its set's frame of angle class `angleClass` (under
 // `reading` where there is one) that the search did not take: a folder, a link to nothing, or a
-// file that is no image of the 0° frame's size. Empty when the folder holds no such file.
+// file that is no image of the 0° frame's size, every one of them. Empty when the folder holds none.
 std::string unreadableFrameText(const std::filesystem::path& parent, const std::string& frame0, int angleClass,
                                 const NameReading* reading, const std::vector<SiblingEntry>& table,
                                 const std::vector<std::string>& files, const std::vector<std::string>& others);

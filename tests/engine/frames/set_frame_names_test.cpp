@@ -318,7 +318,7 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
         std::array<Names, 3> matching = {};
         std::array<Names, 3> otherTake = {};
         std::array<std::string, 3> ofAnotherSet = {};
-        std::array<std::string, 4> named = {};
+        NamedFrames named = {};
         std::string frameOf = {};  // the set the 0° frame's name is a frame of as well
     };
     const std::string sample = "\xD0\x9E\xD0\xB1\xD1\x80\xD0\xB0\xD0\xB7\xD0\xB5\xD1\x86 ";  // "Образец " in UTF-8
@@ -367,14 +367,50 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
          }()),
          1, {Names{"plane-45.bmp"}, Names{"plane-90.bmp"}, Names{"plane-135.bmp"}}},
         {"a hyphen the named 45° frame shows", folderOf("a-0.bmp", {"a-45.bmp", "a-90.bmp"}), 1, {Names{"a-45.bmp"}, Names{"a-90.bmp"}, Names{}},
-         {}, {}, {"", "a-45.bmp"}},
-        {"a sign the named 135° frame shows", folderOf("a-0.bmp", {"a-45.bmp", "a-90.bmp", "a-135.bmp"}), 1,
-         {Names{"a-135.bmp"}, Names{"a-90.bmp"}, Names{"a-45.bmp"}}, {}, {}, {"", "", "", "a-45.bmp"}},
+         {}, {}, {{"", "a-45.bmp"}, {false, true}}},
+        {"a sign the named 135° frame shows", folderOf("a-0.bmp", {"a-45.bmp", "a-90.bmp"}), 1,
+         {Names{}, Names{"a-90.bmp"}, Names{"a-45.bmp"}}, {}, {}, {{"", "", "", "a-45.bmp"}, {false, false, false, true}}},
+        // A writer of signs never writes -135: beside it, a "-45" named as the 135° frame is the
+        // 45° frame the refusal then says is named twice.
+        {"a -135 outweighs a sign the named 135° frame shows", folderOf("a-0.bmp", {"a-45.bmp", "a-90.bmp", "a-135.bmp"}), 1,
+         {Names{"a-45.bmp"}, Names{"a-90.bmp"}, Names{"a-135.bmp"}}, {}, {}, {{"", "", "", "a-45.bmp"}, {false, false, false, true}}},
+        // Naming one frame leaves the hyphen as the folder writes it.
+        {"hyphens, the 90° frame named of another ending", folderOf("sphere-0.bmp", {"sphere-45.bmp", "sphere-135.bmp"}), 1,
+         {Names{"sphere-45.bmp"}, Names{}, Names{"sphere-135.bmp"}}, {}, {}, {{"", "", "sphere-90.BMP", ""}, {false, false, true, false}}},
+        {"hyphens, the 90° frame named elsewhere", folderOf("sphere-0.bmp", {"sphere-45.bmp", "sphere-135.bmp"}), 1,
+         {Names{"sphere-45.bmp"}, Names{}, Names{"sphere-135.bmp"}}, {}, {}, {{}, {false, false, true, false}}},
+        {"hyphens after a number", folderOf("cell-3-0.bmp", {"cell-3-45.bmp", "cell-3-135.bmp"}), 1,
+         {Names{"cell-3-45.bmp"}, Names{}, Names{"cell-3-135.bmp"}}, {}, {}, {{}, {false, false, true, false}}},
+        {"hyphens lacking -45", folderOf("sphere-0.bmp", {"sphere-90.bmp", "sphere-135.bmp"}), 1,
+         {Names{}, Names{"sphere-90.bmp"}, Names{"sphere-135.bmp"}}},
+        {"hyphens lacking -135, the 135° frame named elsewhere", folderOf("sphere-0.bmp", {"sphere-45.bmp", "sphere-90.bmp"}), 1,
+         {Names{"sphere-45.bmp"}, Names{"sphere-90.bmp"}, Names{}}, {}, {}, {{}, {false, false, false, true}}},
         // A camera take's ending: the frame synthesised as ".f0" beside a take ".f1".
         {"a synthesised frame beside one take", folderOf("plane_0_pol.f1", {"plane_45_pol.f1", "plane_90_pol.f1", "plane_135_pol.f0"}), 1,
          {Names{"plane_45_pol.f1"}, Names{"plane_90_pol.f1"}, Names{"plane_135_pol.f0"}}},
         {"two takes", folderOf("s_0.f2", joined(grid("s_", "", ".f1", {""}, false), grid("s_", "", ".f2", {""}, false))), 1,
          {Names{"s_45.f2"}, Names{"s_90.f2"}, Names{"s_135.f2"}}},
+        // Of another take, a frame is never taken, even where no frame has two files.
+        {"two takes, each with half the set", folderOf("p_0.f1", {"p_45.f1", "p_90.f2", "p_135.f2"}), 1,
+         {Names{"p_45.f1"}, Names{}, Names{}}, {Names{}, Names{"p_90.f2"}, Names{"p_135.f2"}}},
+        {"the 0° frame's take holds nothing else", folderOf("p_0.f1", {"p_45.f2", "p_90.f2", "p_135.f2"}), 1, {},
+         {Names{"p_45.f2"}, Names{"p_90.f2"}, Names{"p_135.f2"}}},
+        {"three takes", folderOf("p_0.f1", {"p_45.f1", "p_90.f2", "p_135.f3"}), 1, {Names{"p_45.f1"}, Names{}, Names{}},
+         {Names{}, Names{"p_90.f2"}, Names{"p_135.f3"}}},
+        // The frame synth writes for a take that lacks one, beside a whole other take.
+        {"a synthesised frame beside two takes",
+         folderOf("p_0.f1", joined({"p_45.f1", "p_90.f1", "p_135.f0"}, grid("p_", "", ".f2", {""}, false))), 1,
+         {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{"p_135.f0"}}},
+        {"a synthesised frame beside the take's own", folderOf("p_0.f1", {"p_45.f1", "p_90.f1", "p_135.f1", "p_135.f0"}), 1,
+         {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{"p_135.f1"}}},
+        // The 0° frame synth wrote for a take that lacks it: the take's other frames, where the
+        // folder holds no other take and the take no 0° frame of its own.
+        {"a synthesised 0° frame beside one take", folderOf("p_0.f0", {"p_45.f1", "p_90.f1", "p_135.f1"}), 1,
+         {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{"p_135.f1"}}},
+        {"a synthesised 0° frame beside two takes", folderOf("p_0.f0", joined({"p_45.f1", "p_90.f1", "p_135.f1"}, {"p_45.f2"})), 1,
+         {}, {Names{"p_45.f1", "p_45.f2"}, Names{"p_90.f1"}, Names{"p_135.f1"}}},
+        {"a 0° frame of take .f0 beside a whole other take", folderOf("p_0.f0", grid("p_", "", ".f1", {""}, false)), 1, {},
+         {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{"p_135.f1"}}},
         {"two takes, one lacking a frame", folderOf("s_0.f1", [] {
              std::vector<std::string> n = joined(grid("s_", "", ".f1", {""}, false), grid("s_", "", ".f2", {""}, false));
              std::erase(n, "s_135.f1");
@@ -397,5 +433,27 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
             EXPECT_EQ(found.slots[k + 1].otherTake, c.otherTake[k]) << c.what << ", class " << k + 1;
             EXPECT_EQ(found.slots[k + 1].ofAnotherSet, c.ofAnotherSet[k]) << c.what << ", class " << k + 1;
         }
+    }
+}
+
+// A first frame that is another angle's frame of a set beside it: the angle its name writes is read
+// as the folder writes the "-", a hyphen where "-135" stands beside "-0".
+TEST(SetFrameNames, AFirstFrameOfAnotherSetIsReadAsTheFolderWritesIt)
+{
+    const struct {
+        std::vector<SiblingEntry> entries;
+        std::string frameOf;
+        int angleClass;
+    } cases[] = {
+        {folderOf("sphere-45.bmp", {"sphere-0.bmp", "sphere-90.bmp", "sphere-135.bmp"}), "sphere-0.bmp", 1},
+        {folderOf("sphere-135.bmp", {"sphere-0.bmp", "sphere-45.bmp", "sphere-90.bmp"}), "sphere-0.bmp", 3},
+        {folderOf("s-45.bmp", {"s-0.bmp", "s-90.bmp"}), "s-0.bmp", 3},
+        {folderOf("day_45.bmp", {"day_0.bmp", "day_90.bmp", "day_135.bmp"}), "day_0.bmp", 1},
+    };
+    for (const auto& c : cases) {
+        const SetFrames found = findSetFrames(c.entries);
+        ASSERT_EQ(found.frameOfAnother.size(), 1u) << c.entries[0].fileName;
+        EXPECT_EQ(found.frameOfAnother[0].file, c.frameOf) << c.entries[0].fileName;
+        EXPECT_EQ(found.frameOfAnother[0].match.angleClass, c.angleClass) << c.entries[0].fileName;
     }
 }

@@ -67,13 +67,14 @@ Outcome exportIn(const QString& folder, const QStringList& frames)
     return {r.code, r.err, contents(QDir(folder).filePath(QStringLiteral("out/table.csv")))};
 }
 
-// The set a 0° frame is computed from: found beside it, its table that of the four named.
-void expectSet(const QString& folder, const std::vector<std::string>& four)
+// The set a 0° frame is computed from: found beside it (with the options `given` naming some of
+// its frames), its table that of the four named.
+void expectSet(const QString& folder, const std::vector<std::string>& four, const QStringList& given = {})
 {
     QStringList names;
     for (const std::string& n : four) names << QString::fromStdString(n);
-    SCOPED_TRACE(names.join(QLatin1Char(' ')).toStdString());
-    const Outcome found = exportIn(folder, {names[0]});
+    SCOPED_TRACE((names + given).join(QLatin1Char(' ')).toStdString());
+    const Outcome found = exportIn(folder, QStringList{names[0]} + given);
     ASSERT_EQ(found.code, 0) << found.err.toStdString();
     EXPECT_EQ(found.err, sv::testing::framesReadText(names));
     const Outcome named = exportIn(folder, {names[0], QStringLiteral("--f45"), names[1], QStringLiteral("--f90"), names[2],
@@ -83,14 +84,16 @@ void expectSet(const QString& folder, const std::vector<std::string>& four)
     EXPECT_EQ(found.table, named.table);
 }
 
-// A refusal: exit 1, nothing written, its words holding each of `words`.
-void expectRefusal(const QString& folder, const QStringList& frames, const std::vector<std::string>& words)
+// A refusal: exit 1, nothing written, its words holding each of `words` and none of `absent`.
+void expectRefusal(const QString& folder, const QStringList& frames, const std::vector<std::string>& words,
+                   const std::vector<std::string>& absent = {})
 {
     SCOPED_TRACE(frames.join(QLatin1Char(' ')).toStdString());
     const Outcome r = exportIn(folder, frames);
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.startsWith(QStringLiteral("error: "))) << r.err.toStdString();
     for (const std::string& w : words) EXPECT_TRUE(r.err.contains(QString::fromStdString(w))) << r.err.toStdString() << " lacks " << w;
+    for (const std::string& w : absent) EXPECT_FALSE(r.err.contains(QString::fromStdString(w))) << r.err.toStdString() << " holds " << w;
     EXPECT_FALSE(QDir(folder).exists(QStringLiteral("out")));
 }
 
@@ -146,6 +149,7 @@ TEST(CliFoldersAsKept, ARealDoubtIsRefusedInWordsThatNameIt)
         std::vector<std::string> files;
         QStringList frames;  // the 0° frame and options
         std::vector<std::string> words;
+        std::vector<std::string> absent = {};  // words a refusal must not hold
     } rows[] = {
         {"a full turn of the analyzer",
          set("pol_", ".bmp") + std::vector<std::string>{"pol_180.bmp", "pol_225.bmp", "pol_270.bmp", "pol_315.bmp"},
@@ -171,11 +175,40 @@ TEST(CliFoldersAsKept, ARealDoubtIsRefusedInWordsThatNameIt)
         {"a hyphen the option shows", {"a-0.bmp", "a-45.bmp", "a-90.bmp"}, {"a-0.bmp", "--f45", "a-45.bmp"},
          {"no 135° frame found for a-0.bmp: a-45.bmp, whose name indicates 135°, is named for another frame; name the 135° frame "
           "with --f135 FILE"}},
+        // A "-135" beside the "-0" is a hyphen's: sphere-135 is the 135° frame, only the 45° is lacking.
+        {"hyphens lacking -45", {"sphere-0.bmp", "sphere-90.bmp", "sphere-135.bmp"}, {"sphere-0.bmp"},
+         {"no 45° frame found for sphere-0.bmp", "--f45 FILE"}, {"135° written", "no 135° frame"}},
+        {"another angle's frame given first, of hyphens", set("sphere-", ".bmp"), {"sphere-45.bmp"},
+         {"sphere-45.bmp is no 0° frame of a set beside it: its name writes 45° where sphere-0.bmp writes 0°"}},
+        {"another angle's frame given first, of signs", {"s-0.bmp", "s-45.bmp", "s-90.bmp"}, {"s-45.bmp"},
+         {"s-45.bmp is no 0° frame of a set beside it: its name writes 135° where s-0.bmp writes 0°"}},
     };
     int n = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        expectRefusal(folderOf(dir, ++n, row.files), row.frames, row.words);
+        expectRefusal(folderOf(dir, ++n, row.files), row.frames, row.words, row.absent);
+    }
+}
+
+// A frame named by an option leaves the others where the folder's names put them: a folder of
+// hyphens stays one whichever of its frames the user names, wherever that file lies.
+TEST(CliFoldersAsKept, NamingOneFrameLeavesTheOthersAsTheFolderWritesThem)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* what;
+        std::vector<std::string> set;  // 0°, 45°, 90°, 135°: the folder's files
+        QStringList given;
+    } rows[] = {
+        {"the 90° frame of another ending", {"sphere-0.bmp", "sphere-45.bmp", "sphere-90.BMP", "sphere-135.bmp"}, {"--f90", "sphere-90.BMP"}},
+        {"the 90° frame of another name", {"sphere-0.bmp", "sphere-45.bmp", "synth90.bmp", "sphere-135.bmp"}, {"--f90", "synth90.bmp"}},
+        {"hyphens after a number", {"cell-3-0.bmp", "cell-3-45.bmp", "x90.bmp", "cell-3-135.bmp"}, {"--f90", "x90.bmp"}},
+        {"the 135° frame of another name", {"sphere-0.bmp", "sphere-45.bmp", "sphere-90.bmp", "X.bmp"}, {"--f135", "X.bmp"}},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        expectSet(folderOf(dir, ++n, row.set), row.set, row.given);
     }
 }
 
@@ -195,8 +228,9 @@ TEST(CliFoldersAsKept, NumberedSamplesAreTakenWhereTheirNumberWritesNoAngle)
     }
 }
 
-// The 135° frame `synth` writes for an ST-6 set (".f0" beside frames of ".f1") is found beside
-// them; of two camera takes each set takes its own, and a frame only the other take has is refused.
+// The frame `synth` writes for an ST-6 set (".f0" beside frames of ".f1") is found beside them,
+// beside another take as well, and one written for the 0° frame finds them; of two camera takes each set takes its own, and a frame only
+// another take has is refused, even where no frame has two files.
 TEST(CliFoldersAsKept, CameraTakesAndTheSynthesisedFrame)
 {
     QTemporaryDir dir;
@@ -217,6 +251,15 @@ TEST(CliFoldersAsKept, CameraTakesAndTheSynthesisedFrame)
     ASSERT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("plane_135_pol.f0"))));
     expectSet(folder, {"plane_0_pol.f1", "plane_45_pol.f1", "plane_90_pol.f1", "plane_135_pol.f0"});
 
+    // The 0° frame synth writes for a take that lacks it is computed with that take's frames.
+    generate("vcylinder");
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("vcylinder_0_pol.f1"))));
+    const ToolRun synth0 = cli({QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("vcylinder_45_pol.f1"),
+                                QStringLiteral("vcylinder_90_pol.f1"), QStringLiteral("vcylinder_135_pol.f1"), QStringLiteral("vcylinder_0_pol")},
+                               folder);
+    ASSERT_EQ(synth0.code, 0) << synth0.err.toStdString();
+    expectSet(folder, {"vcylinder_0_pol.f0", "vcylinder_45_pol.f1", "vcylinder_90_pol.f1", "vcylinder_135_pol.f1"});
+
     // A second take of the sphere as ".f1" and ".f2": each take its own frames.
     generate("sphere");
     for (const char* a : kAngles) {
@@ -232,5 +275,30 @@ TEST(CliFoldersAsKept, CameraTakesAndTheSynthesisedFrame)
     expectSet(folder, take2);
     ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("sphere_135_pol.f1"))));
     expectRefusal(folder, {QStringLiteral("sphere_0_pol.f1")},
-                  {"no 135° frame of sphere_0_pol.f1's set found: sphere_135_pol.f2 is", "another camera take", "--f135 FILE"});
+                  {"no 135° frame of sphere_0_pol.f1's set found: sphere_135_pol.f2 (take .f2) is", "another camera take",
+                   "than sphere_0_pol.f1 (take .f1)", "--f135 FILE"});
+
+    // The frame synth wrote for the plane's take still stands in beside a whole other take.
+    const QString sphereOf[] = {QStringLiteral("sphere_0_pol.f1"), QStringLiteral("sphere_45_pol.f1"), QStringLiteral("sphere_90_pol.f1"),
+                                QStringLiteral("sphere_135_pol.f2")};
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE(QFile::copy(QDir(folder).filePath(sphereOf[k]),
+                                QDir(folder).filePath(QStringLiteral("plane_%1_pol.f2").arg(QLatin1String(kAngles[k])))));
+    expectSet(folder, {"plane_0_pol.f1", "plane_45_pol.f1", "plane_90_pol.f1", "plane_135_pol.f0"});
+
+    // Half a set of one take beside half of another (or of two others): no frame has two files,
+    // and still none of another take is taken.
+    const QString mixed = QDir(dir.path()).filePath(QStringLiteral("mixed"));
+    QDir().mkpath(mixed);
+    const QString mixedFrom[][2] = {{QStringLiteral("plane_0_pol.f1"), QStringLiteral("plane_0_pol.f1")},
+                                    {QStringLiteral("plane_45_pol.f1"), QStringLiteral("plane_45_pol.f1")},
+                                    {QStringLiteral("sphere_90_pol.f1"), QStringLiteral("plane_90_pol.f2")},
+                                    {QStringLiteral("sphere_0_pol.f1"), QStringLiteral("plane_135_pol.f2")}};
+    for (const auto& [from, to] : mixedFrom) ASSERT_TRUE(QFile::copy(QDir(folder).filePath(from), QDir(mixed).filePath(to)));
+    expectRefusal(mixed, {QStringLiteral("plane_0_pol.f1")},
+                  {"no 90° frame of plane_0_pol.f1's set found: plane_90_pol.f2 (take .f2) is", "no 135° frame",
+                   "plane_135_pol.f2 (take .f2)", "--f90 FILE", "--f135 FILE"},
+                  {"no 45° frame"});
+    ASSERT_TRUE(QFile::rename(QDir(mixed).filePath(QStringLiteral("plane_135_pol.f2")), QDir(mixed).filePath(QStringLiteral("plane_135_pol.f3"))));
+    expectRefusal(mixed, {QStringLiteral("plane_0_pol.f1")}, {"plane_90_pol.f2 (take .f2)", "plane_135_pol.f3 (take .f3)"});
 }

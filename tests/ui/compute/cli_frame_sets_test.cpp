@@ -191,6 +191,14 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          "90° written where its angle is; day_90.bmp is named as that frame, but it is a folder; name the 90° frame with "
          "--f90 FILE\n",
          {}, {"day_90.bmp"}},
+        {"two names of the frame, a link to nothing and a folder: both said",
+         {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_135.bmp", 60}},
+         {"day_0.bmp"}, {},
+         "error: no 90° frame found for day_0.bmp: no file of its size beside it has a name that indicates 90° (the search "
+         "reads names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number); day_270.bmp and day_90°.bmp are "
+         "named as that frame, but day_270.bmp is a folder and day_90°.bmp is a link to nothing; name the 90° frame with "
+         "--f90 FILE\n",
+         {{"day_90°.bmp", "gone.bmp", false}}, {"day_270.bmp"}},
         {"the frame named that differs in two places",
          {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"night_135.bmp", 60}},
          {"day_0.bmp", "--f135", "night_135.bmp"}, {"day_0.bmp", "day_45.bmp", "day_90.bmp", "night_135.bmp"}, {}},
