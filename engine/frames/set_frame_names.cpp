@@ -276,9 +276,11 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const NamedFra
     for (std::size_t k = 1; k < entries.size(); ++k)
         for (const NameMatch& m : matches[k]) addShown(counts(m, votes[k], entries[k].fileName) ? counted : uncounted, m.reading, entries[k].fileName);
     // A frame number where an angle is read as well: the number may be either ("0" beside "1" and "45").
-    for (const auto& [reading, file] : uncounted)
-        if (std::any_of(counted.begin(), counted.end(), [&](const auto& r) { return writesAngle(r.first.kind) && r.first.place == reading.place; }))
-            addShown(counted, reading, file);
+    for (const auto& shown : uncounted) {
+        const std::size_t place = shown.first.place;
+        if (std::any_of(counted.begin(), counted.end(), [&](const auto& r) { return writesAngle(r.first.kind) && r.first.place == place; }))
+            addShown(counted, shown.first, shown.second);
+    }
     sortShown(counted);
     found.readings = counted;
     if (counted.empty()) {
