@@ -243,9 +243,10 @@ Cell ellipsometricCell(const EllipsometricAngle& a)
 Cell cellOf(const Pixel& px, int mode, float A, int frames, const ValueTableOptions& o, const EllipsometrySetup& es)
 {
     // The frames' own mean: the addition lies in every frame, so it lies once in their mean (the
-    // plane holds the mean without it). Summed in double, a large addition does not round the
-    // mean's digits away. The degrees and their complements stay singles, and each intensity is held in
-    // single precision before it is written: without an addition the cells are the singles' own.
+    // plane holds the mean without it). The degrees and their complements stay singles, and each
+    // intensity is held in single precision before it is written, so without an addition the cells
+    // are the singles' own; an addition of a million or more therefore rounds the mean's last
+    // digits away, as a single holds about seven.
     const double a0A = static_cast<double>(px.p(PlaneMeanIntensity)) + A;
     const auto single = [](double v) { return static_cast<double>(static_cast<float>(v)); };
     switch (mode) {
