@@ -344,7 +344,8 @@ TEST_F(TrainingCommandsTest, TheWindowAndTheCommandLineTrainTheSame)
         return RunTerms{r % 2 ? tenMinuteMark : ordinary, (r / 2) % 2 ? 86400.0 : 60.0, (r / 4) % 2 == 1};
     };
     const auto fresh = [&] {
-        w->session().net = sv::NetworkSettings{};  // the program's start: no project, no window yet
+        // Values no program starts with: the window's own load must set every one it reads.
+        w->session().net = sv::NetworkSettings{};
         return window();
     };
     // The sample's plane in a small rectangle, loaded into `neuro`; then the user's switches; then
