@@ -11,28 +11,6 @@ namespace {
 constexpr std::uint32_t kProfileEmbedded = 0x4D424544;
 constexpr std::uint32_t kProfileLinked = 0x4C494E4B;
 
-// The padding the lengths suggest, trying the real length and the header's size field as a file
-// whose two lengths disagree leaves room for either.
-long long estimateFromLengths(const BmpRowFacts& r)
-{
-    const int W = r.width, H = r.height, B = r.bitsPerPixel;
-    const long long length = static_cast<long long>(r.fileLength);
-    const long long stated = static_cast<long long>(r.fileSizeField);
-    const long long off = static_cast<long long>(r.dataOffset);
-    const long long fallback = bmpAlignedPadding(W, B);
-    if (stated < length) {
-        long long p = bmpPaddingEstimate(length - off, W, H, B);
-        if (p > 3) {
-            p = bmpPaddingEstimate(stated - off, W, H, B);
-            if (p > 3) p = fallback;
-        }
-        return p;
-    }
-    if (stated == length) return bmpPaddingEstimate(stated - off, W, H, B);
-    const long long p = bmpPaddingEstimate(length - off, W, H, B);
-    return p > 3 ? fallback : p;
-}
-
 }  // namespace
 
 long long bmpPaddingEstimate(long long dataLength, int width, int height, int bitsPerPixel)
@@ -72,16 +50,17 @@ long long bmpRowPadding(const BmpRowFacts& r)
     if (r.imageSize != 0 && r.imageSize == static_cast<unsigned long long>(alignedRows)) return aligned;
     const long long unpaddedRows = rowBytes * r.height;
     if (unpaddedRows > room) return aligned;
-    // A profile after the rows ends them: the estimate is taken from the room before it. Its place
-    // counts only where it leaves room for the unpadded rows.
-    long long estimate;
-    if (r.profile.present() && r.profile.begin >= r.dataOffset + static_cast<std::uint64_t>(unpaddedRows))
-        estimate = bmpPaddingEstimate(static_cast<long long>(r.profile.begin - r.dataOffset), r.width, r.height, r.bitsPerPixel);
-    else
-        estimate = estimateFromLengths(r);
-    // Any other estimate (1, 2 or 3 rounded down from the lengths) would read every row from the
-    // wrong place: the file is taken for what its length says, cut.
-    return estimate == 0 ? 0 : aligned;
+    // Rows written without padding fill the room up to where the file says its data ends: the profile
+    // after them, the header's file size or the file's end, give or take a writer's rounding of the
+    // block to 4 bytes. Anything more left over is what a cut file of aligned rows leaves (the old
+    // estimate rounded such a remainder to no padding and read every row from the wrong place): the
+    // file is taken for what its length says, cut.
+    const std::uint64_t rowsEnd = r.dataOffset + static_cast<std::uint64_t>(unpaddedRows);
+    const auto closeBehind = [&](std::uint64_t end) { return end >= rowsEnd && end - rowsEnd < 4; };
+    const bool profileEndsThem = r.profile.present() && closeBehind(r.profile.begin);
+    const bool lengthEndsThem = closeBehind(r.fileLength) ||
+                                (r.fileSizeField < r.fileLength && closeBehind(r.fileSizeField));
+    return profileEndsThem || lengthEndsThem ? 0 : aligned;
 }
 
 std::uint64_t bmpPaletteEnd(std::uint64_t paletteStart, std::uint64_t dataOffset, long long entries,

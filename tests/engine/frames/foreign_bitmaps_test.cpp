@@ -213,6 +213,10 @@ TEST(ForeignBitmaps, CutFilesAreRefusedWithNumbersThatBearItOut)
     const Case cases[] = {
         {"most of a padded row short", 470, 0},
         {"one byte short", 479, 0},
+        // More left after the unpadded rows than a writer's rounding: a padded file cut by a row,
+        // whose size field was written for the cut length, is no file of unpadded rows.
+        {"a padded row short, the size field saying so", 464, 0},
+        {"four bytes past the unpadded rows", 454, 0},
         {"short of the unpadded rows as well", 440, 0},
         {"stating the padded size, short of it", 460, 480},
         {"stating the padded size, exactly the unpadded rows", 450, 480},
