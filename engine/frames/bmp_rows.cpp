@@ -1,7 +1,5 @@
 #include "engine/frames/bmp_rows.h"
 
-#include "engine/frames/frame_text.h"
-
 namespace sv {
 
 namespace {
@@ -12,12 +10,6 @@ constexpr std::uint32_t kProfileEmbedded = 0x4D424544;
 constexpr std::uint32_t kProfileLinked = 0x4C494E4B;
 
 }  // namespace
-
-long long bmpPaddingEstimate(long long dataLength, int width, int height, int bitsPerPixel)
-{
-    const double pixels = static_cast<double>(width) * height * bitsPerPixel / 8.0;
-    return roundNearestEven((static_cast<double>(dataLength) - pixels) / height);
-}
 
 long long bmpAlignedPadding(int width, int bitsPerPixel)
 {

@@ -9,8 +9,6 @@
 
 namespace sv {
 
-// Row padding estimated from a data length d: (d − W·H·B/8) / H, rounded half to even.
-long long bmpPaddingEstimate(long long dataLength, int width, int height, int bitsPerPixel);
 // Padding of a row of the given depth on a 4-byte boundary.
 long long bmpAlignedPadding(int width, int bitsPerPixel);
 
