@@ -1,6 +1,5 @@
 #include "ui/core/keys_meant_elsewhere.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -8,29 +7,32 @@
 
 namespace {
 
-// A pause shorter than this is still the same typing: reading a question takes longer.
-constexpr qint64 kTypingPauseMs = 1000;
-
 class TypingElsewhere : public QObject {
 public:
     explicit TypingElsewhere(QMessageBox& question) : QObject(&question), question_(question) {}
 
 protected:
-    // Watched at the question's window, where each key the window system gives comes once, before
-    // it is routed to the focused button or to the question's own letters.
+    // Watched at the question's window, where each key and press the window system gives comes
+    // once, before it is routed to the focused button or to the question's own letters.
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() != QEvent::KeyPress || watched != question_.windowHandle()) return false;
+        if (watched != question_.windowHandle()) return false;
+        if (e->type() == QEvent::MouseButtonPress) {
+            elsewhere_ = false;
+            return false;
+        }
+        if (e->type() != QEvent::KeyPress) return false;
         const auto* k = static_cast<const QKeyEvent*>(e);
         if (isModifier(k->key())) return false;
-        const bool sameTyping = typing_ && k->timestamp() >= last_ && qint64(k->timestamp() - last_) < kTypingPauseMs;
-        last_ = k->timestamp();
-        if (sameTyping) {
-            // Esc is never typing for a box beneath: it closes the question, which answers nothing.
-            return k->key() != Qt::Key_Escape;
+        // Esc is never typing for a box beneath: it closes the question, which answers nothing.
+        if (k->key() == Qt::Key_Escape) return false;
+        if (turnsToTheQuestion(*k)) {
+            elsewhere_ = false;
+            return false;
         }
-        typing_ = !forTheQuestion(*k);
-        return typing_;
+        if (!elsewhere_ && answers(*k)) return false;
+        elsewhere_ = true;
+        return true;
     }
 
 private:
@@ -47,15 +49,11 @@ private:
         }
     }
 
-    // The keys a question acts on: its answers, its way out, the moves between its buttons, and
-    // the letters of its buttons.
-    bool forTheQuestion(const QKeyEvent& k) const
+    // Keys no typing for another window holds: the moves between the question's buttons, and
+    // Alt with a letter.
+    static bool turnsToTheQuestion(const QKeyEvent& k)
     {
         switch (k.key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-        case Qt::Key_Escape:
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
         case Qt::Key_Left:
@@ -64,18 +62,22 @@ private:
         case Qt::Key_Down: return true;
         default: break;
         }
-        if (k.modifiers() & Qt::AltModifier) return true;
-        if (k.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
-        for (const QAbstractButton* b : question_.buttons()) {
-            const QKeySequence letter = b->shortcut();
-            if (!letter.isEmpty() && letter[0].key() == k.key()) return true;
+        return (k.modifiers() & Qt::AltModifier) != 0;
+    }
+
+    // Keys that answer, but end or fill typing as well.
+    static bool answers(const QKeyEvent& k)
+    {
+        switch (k.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space: return true;
+        default: return false;
         }
-        return false;
     }
 
     QMessageBox& question_;
-    bool typing_ = false;  // the keys come from typing meant for another window
-    ulong last_ = 0;       // the time the window system gave the last key
+    bool elsewhere_ = false;  // keys typed for another window came, and the user has not turned to the question since
 };
 
 }  // namespace

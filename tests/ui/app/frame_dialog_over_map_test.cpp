@@ -6,6 +6,7 @@
 // offer of the file beside the first frame, the typing meant for the path box and its Return do not
 // answer the offer: it waits, over the dialog, for an answer given to it. Everything comes as the
 // window system gives it, to the window under the pointer, keys to the window in front.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -139,14 +140,15 @@ struct FrameDialogOverMap : sv::testing::QuietMainWindowTest {
         bool acted = false;
         bool offered = false;           // the dialog opened with its offer
         bool offerOutlivedTyping = false;
+        bool returnAfterPauseAnswered = false;  // the user paused after typing, then pressed Return
         bool dialogClosedBySecondPress = false;
         QString boxWhileOffered;
     };
 
     // The frame button, the folder typed into the path box with Return, and a double click on
     // sphere_135_pol.bmp lying over the map: press, 70 ms, release, 100 ms, press, `hold` ms (with a
-    // move of a pixel at its end), release. An offer still up after that is answered with Return
-    // once the user has read it.
+    // move of a pixel at its end), release. An offer still up after that, a second later, gets a
+    // Return, and then a click on «Да» once the user has read it.
     Try reload(const QString& folder, int hold)
     {
         Try seen;
@@ -160,6 +162,11 @@ struct FrameDialogOverMap : sv::testing::QuietMainWindowTest {
             seen.offerOutlivedTyping = true;
             seen.boxWhileOffered = map()->Text1->text();
             QTest::keyClick(front->windowHandle(), Qt::Key_Return);
+            seen.returnAfterPauseAnswered = !front->isVisible();
+            if (seen.returnAfterPauseAnswered) return;
+            const QAbstractButton* yes = static_cast<QMessageBox*>(front)->button(QMessageBox::Yes);
+            QTest::lastMouseTimestamp += 1000;
+            QTest::mouseClick(front->windowHandle(), Qt::LeftButton, {}, yes->mapTo(front, yes->rect().center()));
         });
         QTimer driver;
         driver.setInterval(2);
@@ -251,6 +258,7 @@ TEST_F(FrameDialogOverMap, ADoubleClickOnTheFileKeepsTheSelectionAndTheOfferWait
             ASSERT_TRUE(seen.acted);
             EXPECT_TRUE(seen.offered) << "the dialog made no offer: the case shows nothing";
             EXPECT_TRUE(seen.offerOutlivedTyping) << "the typing meant for the path box answered the offer";
+            EXPECT_FALSE(seen.returnAfterPauseAnswered) << "a Return a second after the typing answered the offer";
             EXPECT_EQ(seen.boxWhileOffered.toStdString(), drawnBox.toStdString());
             // Taken once read: the neighbour of the first frame is loaded and the object computed again.
             EXPECT_GT(ComputationStart::of(*w).passCount, passes);
