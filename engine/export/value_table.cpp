@@ -243,12 +243,9 @@ Cell ellipsometricCell(const EllipsometricAngle& a)
 Cell cellOf(const Pixel& px, int mode, float A, int frames, const ValueTableOptions& o, const EllipsometrySetup& es)
 {
     // The frames' own mean: the addition lies in every frame, so it lies once in their mean (the
-    // plane holds the mean without it). The degrees and their complements stay singles, and each
-    // intensity is held in single precision before it is written, so without an addition the cells
-    // are the singles' own; an addition of a million or more therefore rounds the mean's last
-    // digits away, as a single holds about seven.
-    const double a0A = static_cast<double>(px.p(PlaneMeanIntensity)) + A;
-    const auto single = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+    // plane holds the mean without it). A sum and products of singles, kept in single precision: an
+    // addition of a million or more rounds the mean's last digits away, as a single holds about seven.
+    const float a0A = px.p(PlaneMeanIntensity) + A;
     switch (mode) {
     case 0:
     case 46:
@@ -328,26 +325,26 @@ Cell cellOf(const Pixel& px, int mode, float A, int frames, const ValueTableOpti
     case 52:
     case 63: {
         const float d = px.p(PlaneDop);
-        return number(single(d < 1.0f ? a0A * d : a0A), 2);
+        return number(d < 1.0f ? a0A * d : a0A, 2);
     }
     case 53: {
-        const double v = single(a0A * (1.0f - px.p(PlaneDop)));
-        return number(v < 0.0 ? 0.0 : v, 2);
+        const float v = a0A * (1.0f - px.p(PlaneDop));
+        return number(v < 0.0f ? 0.0f : v, 2);
     }
     case 54:
     case 62: {
         const float d = px.p(PlaneDolp);
-        return number(single(d < 1.0f ? a0A * d : a0A), 2);
+        return number(d < 1.0f ? a0A * d : a0A, 2);
     }
     case 55:
     case 64:
-        return number(single(a0A * px.p(PlaneDocp)), 2);
+        return number(a0A * px.p(PlaneDocp), 2);
     case 58: {
         const float d = px.p(PlaneDolp);
-        return number(d < 1.0f ? single(a0A * (1.0f - d)) : 0.0, 2);
+        return number(d < 1.0f ? a0A * (1.0f - d) : 0.0f, 2);
     }
     case 61:
-        return number(single(a0A * (1.0f - px.p(PlaneDocp))), 2);
+        return number(a0A * (1.0f - px.p(PlaneDocp)), 2);
     case 56:
     case 59:
         return ellipsometricCell(psiAngle(es, ellipsometryPixel(px.t, px.i, A)));

@@ -1,8 +1,8 @@
 #pragma once
 // Where the pixel rows and the palette of a bitmap lie. Rows are padded to 4 bytes; a file may hold
 // other bytes after them (a colour profile, a writer's trailer), so the rows are taken at that
-// alignment wherever the file holds them, and an estimate from the lengths serves only the files of
-// writers that left the padding out.
+// alignment wherever the file holds them; only a file too short for them, whose unpadded rows end
+// where its data ends, is one whose writer left the padding out.
 #include <cstdint>
 
 #include "engine/frames/byte_reader.h"
@@ -36,8 +36,9 @@ struct BmpRowFacts {
 
 // The padding after each row: the 4-byte alignment wherever the file holds the aligned rows after
 // the data offset, whatever follows them. A file too short for them is read with unpadded rows
-// only where the estimate from the lengths says 0 and the file holds them; otherwise the aligned
-// padding is kept, which leaves the file too short for its rows: a cut file.
+// only where those end within a writer's rounding of where the file says its data ends (a profile
+// named after them, the header's file size, the file's end); otherwise the aligned padding is kept,
+// which leaves the file too short for its rows: a cut file.
 long long bmpRowPadding(const BmpRowFacts& facts);
 
 // Where the palette's room ends: the data offset, or a profile stored between the palette and the

@@ -289,19 +289,20 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const NamedFra
     }
     // The 0° frame's name may itself be another frame's of a set beside it ("rot0_pol45" beside
     // "rot0_pol0"): then the folder does not say which files are its set's.
-    std::vector<SiblingVote> besideVotes;
     for (std::size_t k = 1; k < entries.size(); ++k) {
         std::vector<NameMatch> ms = setFrameMatches(entries[k].fileName, frame0);
         std::vector<std::size_t> places;
         addHyphenPlaces(places, ms);
         for (const std::size_t place : places) settleHyphen(ms, place, readsHyphen(entries, k, place, named));
+        std::vector<SiblingVote> besideVotes;  // the votes with entry k first, asked for once
         for (const NameMatch& m : ms) {
-            if (!writesAngle(m.reading.kind)) besideVotes = votesBeside(entries, k);
+            if (!writesAngle(m.reading.kind) && besideVotes.empty()) besideVotes = votesBeside(entries, k);
             if (writesAngle(m.reading.kind) || readFrom(besideVotes[k], frame0, m)) found.frameOfAnother.push_back({entries[k].fileName, m});
         }
     }
-    const auto indicated = siblingsByAngle(entries, 1);
-    for (int cls = 1; cls <= 3; ++cls) found.slots[static_cast<std::size_t>(cls)].indicated = indicated[static_cast<std::size_t>(cls)];
+    // What the search proposes for each frame: the votes above, as the window's question reads them.
+    for (std::size_t k = 1; k < entries.size(); ++k)
+        if (votes[k].angleClass > 0) found.slots[static_cast<std::size_t>(votes[k].angleClass)].indicated.push_back(entries[k].fileName);
     // Where no reading counts but one is shown, its files are said as named but not read.
     const std::optional<NameReading> reading = found.readings.size() == 1 ? std::optional(found.readings.front().first)
                                                : counted.empty() && found.uncounted.size() == 1 ? std::optional(found.uncounted.front().first)

@@ -17,7 +17,7 @@ std::string st6FirstLine(const ByteReader& f)
         if (c == '\n' || c == '\r') break;
         line.push_back(c);
     }
-    return looksLikeUtf8(line) ? line : cp1251ToUtf8(line);
+    return wholeTextToUtf8(line);
 }
 
 bool isSt6PlainImageLine(std::string_view line)
